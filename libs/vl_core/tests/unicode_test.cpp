@@ -1,0 +1,43 @@
+#include "vl_core/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace vl::unicode {
+namespace {
+
+TEST(Unicode, FullCaseMapping) {
+  EXPECT_EQ(to_lower("HeLLo ÄÖÜ"), "hello äöü");
+  EXPECT_EQ(to_lower("\u0130"), "i\u0307");  // dotted capital I lowers to two scalars
+  EXPECT_EQ(to_upper("straße"), "STRASSE");
+  EXPECT_EQ(to_lower("\xff" "A"), "\uFFFD" "a");
+}
+
+TEST(Unicode, TrimsWhiteSpaceProperty) {
+  EXPECT_EQ(trim(" \t\n\u00A0\u3000 mid dle \u2028\u0085"), "mid dle");
+  EXPECT_EQ(trim("\u200B x"), "\u200B x");  // zero-width space is not White_Space
+  EXPECT_EQ(trim(""), "");
+  EXPECT_EQ(trim("\u2003\u2003"), "");
+  EXPECT_EQ(trim_start("  a "), "a ");
+  EXPECT_EQ(trim_end("  a "), "  a");
+}
+
+TEST(Unicode, CountsScalarsNotBytes) {
+  EXPECT_EQ(scalar_count(""), 0u);
+  EXPECT_EQ(scalar_count("añ日😀"), 4u);
+  EXPECT_EQ(scalar_count("\xff\xfe"), 2u);
+  EXPECT_EQ(take_scalars("añ日😀", 3), "añ日");
+  EXPECT_EQ(take_scalars("ab", 5), "ab");
+}
+
+TEST(Unicode, Utf8Validation) {
+  EXPECT_TRUE(is_valid_utf8("plain ascii é 😀"));
+  EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));  // an encoded surrogate
+  EXPECT_EQ(to_valid_utf8("a\xc3"), "a\uFFFD");
+  std::string s;
+  append_utf8(s, 0x1F600);
+  append_utf8(s, 0xD800);
+  EXPECT_EQ(s, "😀\uFFFD");
+}
+
+}  // namespace
+}  // namespace vl::unicode
