@@ -205,23 +205,29 @@ bool TextReader::value(Value& out) {
     case '[': {
       if (!enter_nesting()) return false;
       eat();
-      Array items;
+      // Elements gather on a stack shared by all levels, then move into an array of the
+      // exact size: one allocation per array instead of one per doubling.
+      const std::size_t base = value_stack_.size();
       bool first = true, more = false;
       for (;;) {
         if (!next_element(first, more)) return false;
         if (!more) break;
-        items.emplace_back();
-        if (!value(items.back())) return false;
+        Value item;
+        if (!value(item)) return false;
+        value_stack_.push_back(std::move(item));
       }
       leave();
       if (!close_seq()) return false;
+      Array items(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
+                  std::make_move_iterator(value_stack_.end()));
+      value_stack_.resize(base);
       out = Value(std::move(items));
       return true;
     }
     case '{': {
       if (!enter_nesting()) return false;
       eat();
-      Object members;
+      const std::size_t base = member_stack_.size();
       bool first = true, more = false;
       for (;;) {
         if (!next_key(first, more)) return false;
@@ -231,10 +237,15 @@ bool TextReader::value(Value& out) {
         if (!string_body(key) || !object_colon()) return false;
         Value v;
         if (!value(v)) return false;
-        members.insert(std::move(key), std::move(v));
+        member_stack_.push_back(Member{std::move(key), std::move(v)});
       }
       leave();
       if (!close_map()) return false;
+      Object members;
+      members.reserve(member_stack_.size() - base);
+      for (std::size_t i = base; i < member_stack_.size(); ++i)
+        members.insert(std::move(member_stack_[i].key), std::move(member_stack_[i].value));
+      member_stack_.resize(base);
       out = Value(std::move(members));
       return true;
     }
