@@ -160,6 +160,8 @@ vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& com
   return child;  // the child's pipe ends close as `in`, `out` and `err` go out of scope
 }
 
+ChildProcess::ChildProcess() = default;
+
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       reaped_(other.reaped_),

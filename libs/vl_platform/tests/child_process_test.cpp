@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <csignal>
+#include <cerrno>
 
 namespace vl_platform {
 namespace {
@@ -116,6 +118,23 @@ TEST(ChildProcess, MovedFromOwnerLeavesTheChildToTheNewOwner) {
   auto code = moved.wait();
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 4u);
+}
+
+}  // namespace
+}  // namespace vl_platform
+
+namespace vl_platform {
+namespace {
+
+TEST(ChildProcess, DestroyingARunningChildKillsAndReapsIt) {
+  pid_t pid = -1;
+  {
+    auto child = ChildProcess::spawn(Command{"/bin/sh", {"-c", "sleep 30"}});
+    ASSERT_TRUE(child);
+    pid = child->pid();
+  }
+  EXPECT_NE(::kill(pid, 0), 0);  // gone, and not left as a zombie
+  EXPECT_EQ(errno, ESRCH);
 }
 
 }  // namespace

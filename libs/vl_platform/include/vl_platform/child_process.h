@@ -48,6 +48,8 @@ class ChildProcess {
  public:
   [[nodiscard]] static vl::Result<ChildProcess, std::error_code> spawn(const Command& command);
 
+  ChildProcess();  // owns no process
+
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
   ChildProcess(const ChildProcess&) = delete;
@@ -79,7 +81,6 @@ class ChildProcess {
 
  private:
   struct StderrDrain;
-  ChildProcess() = default;
   void release() noexcept;
 
   pid_t pid_ = -1;
