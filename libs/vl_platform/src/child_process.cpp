@@ -39,11 +39,16 @@ struct Pipe {
   }
 };
 
-std::error_code make_pipe(Pipe& p) {
+// Frames of video are megabytes: a larger pipe moves one in a few reads and writes instead of
+// a hundred 64 KiB ones. Best effort; the system's limit may refuse it.
+constexpr int kDataPipeBytes = 1 << 20;
+
+std::error_code make_pipe(Pipe& p, bool carries_data) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return last_error();
   p.read = fds[0];
   p.write = fds[1];
+  if (carries_data) (void)::fcntl(p.write, F_SETPIPE_SZ, kDataPipeBytes);
   return {};
 }
 
@@ -114,10 +119,15 @@ vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& com
   ignore_sigpipe_once();
 
   Pipe in, out, err;
-  for (auto [mode, pipe] : {std::pair{command.stdin_mode, &in}, std::pair{command.stdout_mode, &out},
-                            std::pair{command.stderr_mode, &err}}) {
-    if (mode != Stream::Pipe) continue;
-    if (std::error_code ec = make_pipe(*pipe)) return vl::Err(ec);
+  struct Wanted {
+    Stream mode;
+    Pipe* pipe;
+    bool carries_data;
+  };
+  for (const Wanted& w : {Wanted{command.stdin_mode, &in, true}, Wanted{command.stdout_mode, &out, true},
+                          Wanted{command.stderr_mode, &err, false}}) {
+    if (w.mode != Stream::Pipe) continue;
+    if (std::error_code ec = make_pipe(*w.pipe, w.carries_data)) return vl::Err(ec);
   }
   int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) return vl::Err(last_error());
