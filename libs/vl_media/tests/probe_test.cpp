@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "vl_media/ffmpeg/tool_location.h"
+#include "vl_platform/child_process.h"
+#include "vl_platform/executable_search.h"
 
 namespace vl_media {
 namespace {
@@ -162,6 +165,34 @@ TEST(Probe, MissingFileIsFfprobesOwnFailure) {
   EXPECT_EQ(r.error().kind, MediaError::Kind::FfmpegFailed);
   EXPECT_EQ(r.error().status, "exit code: 1");
   EXPECT_NE(r.error().stderr_text.find("No such file or directory"), std::string::npos) << r.error().stderr_text;
+}
+
+}  // namespace
+}  // namespace vl_media
+
+namespace vl_media {
+namespace {
+
+// Run in a child process (below) whose PATH has no ffprobe, since the tool cells are fixed
+// for the life of a process.
+TEST(ProbeWithoutFfprobe, DISABLED_ReportsFfmpegNotFound) {
+  EXPECT_TRUE(ffmpeg::ffmpeg_command());
+  auto r = probe("anything.mp4");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(), "ffmpeg not found. Install it (brew install ffmpeg) or set VL_FFMPEG=/path/to/ffmpeg");
+}
+
+TEST(Probe, MissingFfprobeIsFfmpegNotFound) {
+  const auto ffmpeg = ffmpeg::ffmpeg_path();
+  const auto self = vl_platform::current_executable();
+  ASSERT_TRUE(ffmpeg && self);
+  auto run = vl_platform::run_to_completion(vl_platform::Command{
+      "/usr/bin/env",
+      {"PATH=/nonexistent", "VL_FFMPEG=" + ffmpeg->string(), self->string(),
+       "--gtest_filter=ProbeWithoutFfprobe.*", "--gtest_also_run_disabled_tests"}});
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->exit_code, 0u) << run->stdout_bytes;
+  EXPECT_NE(run->stdout_bytes.find("[  PASSED  ] 1 test"), std::string::npos) << run->stdout_bytes;
 }
 
 }  // namespace

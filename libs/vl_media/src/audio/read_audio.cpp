@@ -24,7 +24,7 @@ std::vector<std::string> decode_arguments(const std::filesystem::path& path, std
 std::vector<float> samples_from_bytes(std::string_view bytes) {
   static_assert(std::endian::native == std::endian::little, "f32le samples are read in place");
   std::vector<float> samples(bytes.size() / 4);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
   return samples;
 }
 
