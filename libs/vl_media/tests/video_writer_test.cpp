@@ -64,6 +64,14 @@ std::string probe_entries(const fs::path& file, const std::string& entries) {
   return testing::run_tool("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "csv=p=0", file.string()});
 }
 
+// Writes up to `count` copies of `pixels`; the first failure, if any.
+std::optional<MediaError> write_until_failure(VideoWriter& w, const std::vector<std::uint8_t>& pixels, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (auto r = w.write_frame(pixels); !r) return r.error();
+  }
+  return std::nullopt;
+}
+
 std::vector<fs::path> leftovers(const fs::path& dir) {
   std::vector<fs::path> out;
   for (const auto& e : fs::directory_iterator(dir)) {
@@ -161,11 +169,8 @@ TEST(VideoWriter, FfmpegStoppingEarlyIsReportedAndTheTargetKept) {
   o.audio[1].path = (dir / "no-such-voice.m4a").string();
   auto w = VideoWriter::spawn(out, o);
   ASSERT_TRUE(w) << w.error().text();
-  std::optional<MediaError> failure;
-  for (int i = 0; i < 1000 && !failure; ++i) {  // the pipe may take a few frames before ffmpeg is gone
-    auto r = w->write_frame(frame(i));
-    if (!r) failure = r.error();
-  }
+  // The pipe may take a few frames before ffmpeg is gone.
+  const std::optional<MediaError> failure = write_until_failure(*w, frame(0), 1000);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind, MediaError::Kind::FfmpegFailed);
   EXPECT_NE(failure->stderr_text.find("no-such-voice.m4a"), std::string::npos) << failure->stderr_text;
@@ -189,11 +194,8 @@ TEST(VideoWriter, FailedFinishKeepsTheTarget) {
   o.width = 63;  // libx264 with yuv420p refuses an odd width
   auto odd = VideoWriter::spawn(out, o);
   ASSERT_TRUE(odd);
-  std::vector<std::uint8_t> px(std::size_t{63} * kHeight * 4, 128);
-  std::optional<MediaError> failure;
-  for (int i = 0; i < 5 && !failure; ++i) {
-    if (auto r = odd->write_frame(px); !r) failure = r.error();
-  }
+  std::optional<MediaError> failure =
+      write_until_failure(*odd, std::vector<std::uint8_t>(std::size_t{63} * kHeight * 4, 128), 5);
   if (!failure) {
     auto done = std::move(*odd).finish();
     ASSERT_FALSE(done);
