@@ -103,3 +103,27 @@ TEST(JsonParse, NestingLimitIs127Levels) {
 
 }  // namespace
 }  // namespace vl_project::json
+
+namespace vl_project::json {
+namespace {
+
+// Numbers beyond the range of doubles at the very end of the text (found by fuzzing: the
+// exponent was read past the end of the input).
+TEST(JsonParse, OutOfRangeExponentsAtTheEnd) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[1e-757409", "EOF while parsing a list at line 1 column 10"},
+      {"1e-757409", "0.0"},
+      {"-0.00012e-400", "-0.0"},
+      {"123.5e400", "number out of range at line 1 column 9"},
+      {"0.001e310", "1e+307"},
+      {"0.00e400", "0.0"},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in);
+    auto v = parse(std::string_view(in));  // no terminating zero is relied on
+    EXPECT_EQ(v ? print_compact(*v) : v.error().text(), out);
+  }
+}
+
+}  // namespace
+}  // namespace vl_project::json

@@ -1,16 +1,18 @@
 #include "vl_project/json/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace vl_project::json {
 
-void append_double(std::string& out, double d, bool plus_exponent) {
+std::size_t write_double(char* dest, double d, bool plus_exponent) {
+  char* const start = dest;
   // Shortest round-trip digits in scientific form, "d.ddde±XX", then laid out by the exponent.
   char buf[40];
   const auto result = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
   const char* p = buf;
   if (*p == '-') {
-    out += '-';
+    *dest++ = '-';
     ++p;
   }
   char digits[20];
@@ -24,32 +26,40 @@ void append_double(std::string& out, double d, bool plus_exponent) {
 
   if (e >= -5 && e <= 15) {
     if (e >= n - 1) {
-      out.append(digits, n);
-      out.append(static_cast<std::size_t>(e - (n - 1)), '0');
-      out += ".0";
+      dest = std::copy(digits, digits + n, dest);
+      dest = std::fill_n(dest, e - (n - 1), '0');
+      *dest++ = '.';
+      *dest++ = '0';
     } else if (e >= 0) {
-      out.append(digits, e + 1);
-      out += '.';
-      out.append(digits + e + 1, n - e - 1);
+      dest = std::copy(digits, digits + e + 1, dest);
+      *dest++ = '.';
+      dest = std::copy(digits + e + 1, digits + n, dest);
     } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-e - 1), '0');
-      out.append(digits, n);
+      *dest++ = '0';
+      *dest++ = '.';
+      dest = std::fill_n(dest, -e - 1, '0');
+      dest = std::copy(digits, digits + n, dest);
     }
-    return;
+    return static_cast<std::size_t>(dest - start);
   }
-  out += digits[0];
+  *dest++ = digits[0];
   if (n > 1) {
-    out += '.';
-    out.append(digits + 1, n - 1);
+    *dest++ = '.';
+    dest = std::copy(digits + 1, digits + n, dest);
   }
-  out += 'e';
+  *dest++ = 'e';
   if (e < 0) {
-    out += '-';
+    *dest++ = '-';
   } else if (plus_exponent) {
-    out += '+';
+    *dest++ = '+';
   }
-  out += std::to_string(e < 0 ? -e : e);
+  dest = std::to_chars(dest, dest + 8, e < 0 ? -e : e).ptr;
+  return static_cast<std::size_t>(dest - start);
+}
+
+void append_double(std::string& out, double d, bool plus_exponent) {
+  char buf[kMaxDoubleChars];
+  out.append(buf, write_double(buf, d, plus_exponent));
 }
 
 std::string format_double(double d, bool plus_exponent) {

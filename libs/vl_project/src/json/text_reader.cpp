@@ -205,23 +205,29 @@ bool TextReader::value(Value& out) {
     case '[': {
       if (!enter_nesting()) return false;
       eat();
-      Array items;
+      // Elements gather on a stack shared by all levels, then move into an array of the
+      // exact size: one allocation per array instead of one per doubling.
+      const std::size_t base = value_stack_.size();
       bool first = true, more = false;
       for (;;) {
         if (!next_element(first, more)) return false;
         if (!more) break;
-        items.emplace_back();
-        if (!value(items.back())) return false;
+        Value item;
+        if (!value(item)) return false;
+        value_stack_.push_back(std::move(item));
       }
       leave();
       if (!close_seq()) return false;
+      Array items(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
+                  std::make_move_iterator(value_stack_.end()));
+      value_stack_.resize(base);
       out = Value(std::move(items));
       return true;
     }
     case '{': {
       if (!enter_nesting()) return false;
       eat();
-      Object members;
+      const std::size_t base = member_stack_.size();
       bool first = true, more = false;
       for (;;) {
         if (!next_key(first, more)) return false;
@@ -231,10 +237,15 @@ bool TextReader::value(Value& out) {
         if (!string_body(key) || !object_colon()) return false;
         Value v;
         if (!value(v)) return false;
-        members.insert(std::move(key), std::move(v));
+        member_stack_.push_back(Member{std::move(key), std::move(v)});
       }
       leave();
       if (!close_map()) return false;
+      Object members;
+      members.reserve(member_stack_.size() - base);
+      for (std::size_t i = base; i < member_stack_.size(); ++i)
+        members.insert(std::move(member_stack_[i].key), std::move(member_stack_[i].value));
+      member_stack_.resize(base);
       out = Value(std::move(members));
       return true;
     }
@@ -259,6 +270,8 @@ bool TextReader::number(bool positive, Value& out) {
   }
   const char* int_end = p_;
   bool is_float = false;
+  bool positive_exp = true;
+  int exp = 0;
   if (peek() == '.') {
     ++p_;
     is_float = true;
@@ -268,12 +281,11 @@ bool TextReader::number(bool positive, Value& out) {
   if (peek() == 'e' || peek() == 'E') {
     ++p_;
     is_float = true;
-    bool positive_exp = true;
     if (peek() == '+' || peek() == '-') positive_exp = *p_++ == '+';
     if (p_ >= end_) return fail(error(kEofValue));
     const char e0 = *p_++;
     if (!is_digit(e0)) return fail(error(kInvalidNumber));
-    int exp = e0 - '0';
+    exp = e0 - '0';
     while (is_digit(peek())) {
       const int d = *p_++ - '0';
       if (exp > (INT_MAX - d) / 10) {
@@ -307,20 +319,18 @@ bool TextReader::number(bool positive, Value& out) {
   double d = 0;
   const auto r = std::from_chars(start, p_, d);
   if (r.ec == std::errc::result_out_of_range) {
-    // Underflow reads as zero; overflow is refused. The decimal exponent decides which.
-    const char* e = start;
-    while (e < p_ && *e != 'e' && *e != 'E') ++e;
-    long exp10 = (e < p_) ? std::strtol(e + 1, nullptr, 10) : 0;
+    // Underflow reads as zero and overflow is refused: the decimal exponent of the first
+    // significant digit decides which.
+    long magnitude = 0;
     const char* digit = positive ? start : start + 1;
-    long int_digits = int_end - digit;
-    if (int_digits == 1 && *digit == '0') {
-      // 0.000ddd: count the zeros after the point
-      const char* f = int_end + 1;
-      long zeros = 0;
-      while (f < e && *f == '0') ++zeros, ++f;
-      int_digits = -zeros;
+    if (*digit != '0') {
+      magnitude = int_end - digit - 1;
+    } else {
+      const char* f = int_end + 1;  // the token has a fraction or an exponent
+      while (f < p_ && *f == '0') ++f;
+      magnitude = -(f - int_end);
     }
-    if (exp10 + int_digits > 0) return fail(error(kNumberOutOfRange));
+    if (magnitude + (positive_exp ? exp : -static_cast<long>(exp)) > 0) return fail(error(kNumberOutOfRange));
     d = positive ? 0.0 : -0.0;
   }
   out = Value(d);

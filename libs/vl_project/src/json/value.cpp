@@ -2,39 +2,71 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace vl_project::json {
 
 Value::Value(long long n) noexcept {
   if (n >= 0) {
-    kind_ = Kind::UInt;
-    u_ = static_cast<std::uint64_t>(n);
+    set_trivial(Rep::UInt);
+    h_.u = static_cast<std::uint64_t>(n);
   } else {
-    kind_ = Kind::NegInt;
-    i_ = n;
+    set_trivial(Rep::NegInt);
+    h_.i = n;
   }
 }
 
 Value::Value(double d) noexcept {
   if (std::isfinite(d)) {
-    kind_ = Kind::Double;
-    d_ = d;
+    set_trivial(Rep::Double);
+    h_.d = d;
   } else {
-    kind_ = Kind::Null;
-    u_ = 0;
+    set_trivial(Rep::Null);
   }
 }
 
-Value::Value(std::string s) : kind_(Kind::String), s_(new std::string(std::move(s))) {}
-Value::Value(Array a) : kind_(Kind::Array), a_(new Array(std::move(a))) {}
-Value::Value(Object o) : kind_(Kind::Object), o_(new Object(std::move(o))) {}
+Value::Value(std::string_view s) {
+  if (s.size() <= kSmallCapacity) {
+    s_.rep = Rep::SmallString;
+    s_.size = static_cast<std::uint8_t>(s.size());
+    std::memcpy(s_.data, s.data(), s.size());
+  } else {
+    set_trivial(Rep::String);
+    h_.s = new std::string(s);
+  }
+}
 
-Value::Value(const Value& other) : kind_(other.kind_), u_(other.u_) {
-  switch (kind_) {
-    case Kind::String: s_ = new std::string(*other.s_); break;
-    case Kind::Array: a_ = new Array(*other.a_); break;
-    case Kind::Object: o_ = new Object(*other.o_); break;
+Value::Value(std::string&& s) {
+  if (s.size() <= kSmallCapacity) {
+    s_.rep = Rep::SmallString;
+    s_.size = static_cast<std::uint8_t>(s.size());
+    std::memcpy(s_.data, s.data(), s.size());
+  } else {
+    set_trivial(Rep::String);
+    h_.s = new std::string(std::move(s));
+  }
+}
+
+Value::Value(Array a) {
+  set_trivial(Rep::Array);
+  h_.a = new Array(std::move(a));
+}
+
+Value::Value(Object o) {
+  set_trivial(Rep::Object);
+  h_.o = new Object(std::move(o));
+}
+
+Value::Value(const Value& other) : h_(other.h_) {
+  if (other.h_.rep == Rep::SmallString) {
+    s_ = other.s_;
+    return;
+  }
+  switch (h_.rep) {
+    case Rep::String: h_.s = new std::string(*other.h_.s); break;
+    case Rep::Array: h_.a = new Array(*other.h_.a); break;
+    case Rep::Object: h_.o = new Object(*other.h_.o); break;
     default: break;
   }
 }
@@ -47,53 +79,60 @@ Value& Value::operator=(const Value& other) {
 Value& Value::operator=(Value&& other) noexcept {
   if (this != &other) {
     release();
-    kind_ = other.kind_;
-    u_ = other.u_;
-    other.kind_ = Kind::Null;
+    if (other.h_.rep == Rep::SmallString) {
+      s_ = other.s_;
+    } else {
+      h_ = other.h_;
+    }
+    other.set_trivial(Rep::Null);
   }
   return *this;
 }
 
 void Value::release() noexcept {
-  switch (kind_) {
-    case Kind::String: delete s_; break;
-    case Kind::Array: delete a_; break;
-    case Kind::Object: delete o_; break;
+  switch (h_.rep) {
+    case Rep::String: delete h_.s; break;
+    case Rep::Array: delete h_.a; break;
+    case Rep::Object: delete h_.o; break;
     default: break;
   }
-  kind_ = Kind::Null;
+  set_trivial(Rep::Null);
 }
 
-bool Value::as_bool() const { assert(is_bool()); return b_; }
-std::uint64_t Value::as_u64() const { assert(is_u64()); return u_; }
-std::int64_t Value::as_i64() const { assert(is_neg_int()); return i_; }
+bool Value::as_bool() const { assert(is_bool()); return h_.b; }
+std::uint64_t Value::as_u64() const { assert(is_u64()); return h_.u; }
+std::int64_t Value::as_i64() const { assert(is_neg_int()); return h_.i; }
 double Value::as_double() const {
-  switch (kind_) {
-    case Kind::UInt: return static_cast<double>(u_);
-    case Kind::NegInt: return static_cast<double>(i_);
-    default: assert(is_double()); return d_;
+  switch (h_.rep) {
+    case Rep::UInt: return static_cast<double>(h_.u);
+    case Rep::NegInt: return static_cast<double>(h_.i);
+    default: assert(is_double()); return h_.d;
   }
 }
-const std::string& Value::as_string() const { assert(is_string()); return *s_; }
-std::string& Value::as_string() { assert(is_string()); return *s_; }
-const Array& Value::as_array() const { assert(is_array()); return *a_; }
-Array& Value::as_array() { assert(is_array()); return *a_; }
-const Object& Value::as_object() const { assert(is_object()); return *o_; }
-Object& Value::as_object() { assert(is_object()); return *o_; }
+std::string_view Value::as_string() const {
+  assert(is_string());
+  if (h_.rep == Rep::SmallString) return {s_.data, s_.size};
+  return *h_.s;
+}
+const Array& Value::as_array() const { assert(is_array()); return *h_.a; }
+Array& Value::as_array() { assert(is_array()); return *h_.a; }
+const Object& Value::as_object() const { assert(is_object()); return *h_.o; }
+Object& Value::as_object() { assert(is_object()); return *h_.o; }
 
-const Value* Value::find(std::string_view key) const { return is_object() ? o_->get(key) : nullptr; }
+const Value* Value::find(std::string_view key) const { return is_object() ? h_.o->get(key) : nullptr; }
 
 bool operator==(const Value& a, const Value& b) {
-  if (a.kind_ != b.kind_) return false;
-  switch (a.kind_) {
+  const Kind kind = a.kind();
+  if (kind != b.kind()) return false;
+  switch (kind) {
     case Kind::Null: return true;
-    case Kind::Bool: return a.b_ == b.b_;
-    case Kind::UInt: return a.u_ == b.u_;
-    case Kind::NegInt: return a.i_ == b.i_;
-    case Kind::Double: return a.d_ == b.d_;
-    case Kind::String: return *a.s_ == *b.s_;
-    case Kind::Array: return *a.a_ == *b.a_;
-    case Kind::Object: return *a.o_ == *b.o_;
+    case Kind::Bool: return a.h_.b == b.h_.b;
+    case Kind::UInt: return a.h_.u == b.h_.u;
+    case Kind::NegInt: return a.h_.i == b.h_.i;
+    case Kind::Double: return a.h_.d == b.h_.d;
+    case Kind::String: return a.as_string() == b.as_string();
+    case Kind::Array: return *a.h_.a == *b.h_.a;
+    case Kind::Object: return *a.h_.o == *b.h_.o;
   }
   return false;
 }

@@ -83,7 +83,7 @@ template <>
 struct Codec<std::string> {
   static constexpr std::string_view expecting = "a string";
   static detail::Read<std::string> from_value(const Value& v) {
-    if (v.is_string()) return v.as_string();
+    if (v.is_string()) return std::string(v.as_string());
     return vl::Err(invalid_type(describe(v), expecting));
   }
   static detail::Read<std::string> from_text(TextReader& r) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vl_project::json {
 
@@ -81,6 +82,8 @@ class TextReader {
   const char* end_;
   int remaining_depth_ = 128;  // 127 levels of arrays and objects in one text
   Error err_;
+  std::vector<Value> value_stack_;
+  std::vector<Member> member_stack_;
 };
 
 // Parses a whole text into one value; only whitespace may follow it.

@@ -22,46 +22,56 @@ enum class Kind : std::uint8_t { Null, Bool, UInt, NegInt, Double, String, Array
 
 class Value {
  public:
-  Value() noexcept : kind_(Kind::Null), u_(0) {}
+  Value() noexcept { set_trivial(Rep::Null); }
   Value(std::nullptr_t) noexcept : Value() {}
-  Value(bool b) noexcept : kind_(Kind::Bool), b_(b) {}
+  Value(bool b) noexcept {
+    set_trivial(Rep::Bool);
+    h_.b = b;
+  }
   Value(int n) noexcept : Value(static_cast<long long>(n)) {}
   Value(long n) noexcept : Value(static_cast<long long>(n)) {}
   Value(long long n) noexcept;
   Value(unsigned n) noexcept : Value(static_cast<unsigned long long>(n)) {}
   Value(unsigned long n) noexcept : Value(static_cast<unsigned long long>(n)) {}
-  Value(unsigned long long n) noexcept : kind_(Kind::UInt), u_(n) {}
+  Value(unsigned long long n) noexcept {
+    set_trivial(Rep::UInt);
+    h_.u = n;
+  }
   Value(double d) noexcept;
-  Value(const char* s) : Value(std::string(s)) {}
-  Value(std::string_view s) : Value(std::string(s)) {}
-  Value(std::string s);
+  Value(const char* s) : Value(std::string_view(s)) {}
+  Value(std::string_view s);
+  Value(const std::string& s) : Value(std::string_view(s)) {}
+  Value(std::string&& s);
   Value(Array a);
   Value(Object o);
 
   Value(const Value& other);
-  Value(Value&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = Kind::Null; }
+  Value(Value&& other) noexcept : h_(other.h_) { other.set_trivial(Rep::Null); }
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
   ~Value() { release(); }
 
-  Kind kind() const { return kind_; }
-  bool is_null() const { return kind_ == Kind::Null; }
-  bool is_bool() const { return kind_ == Kind::Bool; }
-  bool is_number() const { return kind_ == Kind::UInt || kind_ == Kind::NegInt || kind_ == Kind::Double; }
-  bool is_u64() const { return kind_ == Kind::UInt; }
-  bool is_neg_int() const { return kind_ == Kind::NegInt; }
-  bool is_double() const { return kind_ == Kind::Double; }
-  bool is_string() const { return kind_ == Kind::String; }
-  bool is_array() const { return kind_ == Kind::Array; }
-  bool is_object() const { return kind_ == Kind::Object; }
+  Kind kind() const {
+    constexpr Kind kKinds[] = {Kind::Null,   Kind::Bool,   Kind::UInt,  Kind::NegInt, Kind::Double,
+                               Kind::String, Kind::String, Kind::Array, Kind::Object};
+    return kKinds[static_cast<std::size_t>(h_.rep)];
+  }
+  bool is_null() const { return h_.rep == Rep::Null; }
+  bool is_bool() const { return h_.rep == Rep::Bool; }
+  bool is_number() const { return h_.rep == Rep::UInt || h_.rep == Rep::NegInt || h_.rep == Rep::Double; }
+  bool is_u64() const { return h_.rep == Rep::UInt; }
+  bool is_neg_int() const { return h_.rep == Rep::NegInt; }
+  bool is_double() const { return h_.rep == Rep::Double; }
+  bool is_string() const { return h_.rep == Rep::String || h_.rep == Rep::SmallString; }
+  bool is_array() const { return h_.rep == Rep::Array; }
+  bool is_object() const { return h_.rep == Rep::Object; }
 
   // Accessors for a value of the named kind (checked by assertion only).
   bool as_bool() const;
   std::uint64_t as_u64() const;
   std::int64_t as_i64() const;   // a negative integer
   double as_double() const;      // any number kind, converted to the nearest double
-  const std::string& as_string() const;
-  std::string& as_string();
+  std::string_view as_string() const;
   const Array& as_array() const;
   Array& as_array();
   const Object& as_object() const;
@@ -74,16 +84,35 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
+  // Strings of up to 14 bytes live inside the value itself; most keys' values in package and
+  // recording files are that short, and each saved allocation counts when reading them.
+  enum class Rep : std::uint8_t { Null, Bool, UInt, NegInt, Double, SmallString, String, Array, Object };
+  static constexpr std::size_t kSmallCapacity = 14;
+  struct Heap {
+    Rep rep;
+    union {
+      bool b;
+      std::uint64_t u;
+      std::int64_t i;
+      double d;
+      std::string* s;
+      Array* a;
+      Object* o;
+    };
+  };
+  struct Small {
+    Rep rep;
+    std::uint8_t size;
+    char data[kSmallCapacity];
+  };
+  void set_trivial(Rep rep) noexcept {
+    h_.rep = rep;
+    h_.u = 0;
+  }
   void release() noexcept;
-  Kind kind_;
   union {
-    bool b_;
-    std::uint64_t u_;
-    std::int64_t i_;
-    double d_;
-    std::string* s_;
-    Array* a_;
-    Object* o_;
+    Heap h_;
+    Small s_;
   };
 };
 
