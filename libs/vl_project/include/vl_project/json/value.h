@@ -1,0 +1,138 @@
+#pragma once
+// The JSON value model of every package file.
+//
+// A number is one of three kinds (unsigned 64-bit, negative 64-bit, double) and the kind is part
+// of the value: 1 and 1.0 differ. A double is always finite: one built from NaN or infinity is
+// null instead. Objects keep insertion order and look keys up through a hash index.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl_project::json {
+
+class Value;
+class Object;
+using Array = std::vector<Value>;
+
+enum class Kind : std::uint8_t { Null, Bool, UInt, NegInt, Double, String, Array, Object };
+
+class Value {
+ public:
+  Value() noexcept : kind_(Kind::Null), u_(0) {}
+  Value(std::nullptr_t) noexcept : Value() {}
+  Value(bool b) noexcept : kind_(Kind::Bool), b_(b) {}
+  Value(int n) noexcept : Value(static_cast<long long>(n)) {}
+  Value(long n) noexcept : Value(static_cast<long long>(n)) {}
+  Value(long long n) noexcept;
+  Value(unsigned n) noexcept : Value(static_cast<unsigned long long>(n)) {}
+  Value(unsigned long n) noexcept : Value(static_cast<unsigned long long>(n)) {}
+  Value(unsigned long long n) noexcept : kind_(Kind::UInt), u_(n) {}
+  Value(double d) noexcept;
+  Value(const char* s) : Value(std::string(s)) {}
+  Value(std::string_view s) : Value(std::string(s)) {}
+  Value(std::string s);
+  Value(Array a);
+  Value(Object o);
+
+  Value(const Value& other);
+  Value(Value&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = Kind::Null; }
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value() { release(); }
+
+  Kind kind() const { return kind_; }
+  bool is_null() const { return kind_ == Kind::Null; }
+  bool is_bool() const { return kind_ == Kind::Bool; }
+  bool is_number() const { return kind_ == Kind::UInt || kind_ == Kind::NegInt || kind_ == Kind::Double; }
+  bool is_u64() const { return kind_ == Kind::UInt; }
+  bool is_neg_int() const { return kind_ == Kind::NegInt; }
+  bool is_double() const { return kind_ == Kind::Double; }
+  bool is_string() const { return kind_ == Kind::String; }
+  bool is_array() const { return kind_ == Kind::Array; }
+  bool is_object() const { return kind_ == Kind::Object; }
+
+  // Accessors for a value of the named kind (checked by assertion only).
+  bool as_bool() const;
+  std::uint64_t as_u64() const;
+  std::int64_t as_i64() const;   // a negative integer
+  double as_double() const;      // any number kind, converted to the nearest double
+  const std::string& as_string() const;
+  std::string& as_string();
+  const Array& as_array() const;
+  Array& as_array();
+  const Object& as_object() const;
+  Object& as_object();
+
+  // The member `key` of an object, or null when this is not an object or has no such member.
+  const Value* find(std::string_view key) const;
+
+  // Deep equality: same kind and value; objects compare by key, ignoring order.
+  friend bool operator==(const Value& a, const Value& b);
+
+ private:
+  void release() noexcept;
+  Kind kind_;
+  union {
+    bool b_;
+    std::uint64_t u_;
+    std::int64_t i_;
+    double d_;
+    std::string* s_;
+    Array* a_;
+    Object* o_;
+  };
+};
+
+struct Member {
+  std::string key;
+  Value value;
+};
+
+class Object {
+ public:
+  using iterator = std::vector<Member>::iterator;
+  using const_iterator = std::vector<Member>::const_iterator;
+
+  Object() = default;
+  Object(std::initializer_list<Member> members);
+
+  std::size_t size() const { return members_.size(); }
+  bool empty() const { return members_.empty(); }
+  void reserve(std::size_t n) { members_.reserve(n); }
+  iterator begin() { return members_.begin(); }
+  iterator end() { return members_.end(); }
+  const_iterator begin() const { return members_.begin(); }
+  const_iterator end() const { return members_.end(); }
+  const Member& at(std::size_t i) const { return members_[i]; }
+  Member& at(std::size_t i) { return members_[i]; }
+
+  const Value* get(std::string_view key) const;
+  Value* get(std::string_view key);
+  bool contains(std::string_view key) const { return get(key) != nullptr; }
+  // A new key is appended; an existing key keeps its position and takes the new value.
+  // Returns the value the key held before.
+  std::optional<Value> insert(std::string key, Value value);
+  // Removes `key` by moving the last member into its place; returns its value.
+  std::optional<Value> remove(std::string_view key);
+  // The member `key`, appended as null when absent.
+  Value& operator[](std::string_view key);
+
+  friend bool operator==(const Object& a, const Object& b);
+
+ private:
+  static constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
+  // Objects this small are searched linearly; larger ones get the hash index.
+  static constexpr std::size_t kLinearLimit = 8;
+  std::size_t find_index(std::string_view key) const;
+  void index_member(std::size_t i);
+  void rebuild_index();
+
+  std::vector<Member> members_;
+  std::vector<std::uint32_t> slots_;  // open addressing: member index + 1, 0 = empty
+};
+
+}  // namespace vl_project::json
