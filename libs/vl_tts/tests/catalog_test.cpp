@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "vl_project/json/text_reader.h"
 #include "vl_tts/kokoro_files.h"
 #include "vl_tts/preview.h"
 #include "vl_tts/voices.h"
@@ -103,6 +104,25 @@ TEST(Voices, PublishedCatalogueReplacesTheList) {
   EXPECT_EQ(english[0], "el_en");
   EXPECT_EQ(english[1], "el_");
   EXPECT_EQ(voices::find("el_hi_arjun"), nullptr);
+}
+
+TEST(Voices, CatalogueDocument) {
+  namespace json = vl_project::json;
+  auto doc = [](const char* text) { return *json::parse(text); };
+  EXPECT_FALSE(voices::load_catalog(doc("[]")));
+  EXPECT_FALSE(voices::load_catalog(doc(R"({"list": []})")));
+  EXPECT_FALSE(voices::load_catalog(doc(R"({"voices": {}})")));
+  std::string list = R"({"voices": [1, {"id": "el_x", "name": 5}, {"name": "No id"},)";
+  for (const auto& id : kCore) list += R"({"id": ")" + id + R"(", "name": "N", "extra": 1},)";
+  list += R"({"id": "el_hi_a", "name": "A", "language": "hi", "style": "calm", "female": true},
+             {"id": "el_b", "name": "B", "language": "", "style": 3, "female": "yes"}], "more": 1})";
+  ASSERT_TRUE(voices::load_catalog(doc(list.c_str())));
+  ASSERT_EQ(voices::all().size(), 10u);
+  const Voice* a = voices::find("el_hi_a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(*a, (Voice{"el_hi_a", "A", "calm", std::string("hi"), true}));
+  EXPECT_EQ(*voices::find("el_b"), (Voice{"el_b", "B", "", std::nullopt, false}));
+  EXPECT_EQ(voices::find("el_x"), nullptr);
 }
 
 TEST(KokoroFiles, TableAndLocations) {

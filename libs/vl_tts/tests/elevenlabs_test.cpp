@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vl_project/json/text_reader.h"
+
 namespace vl_tts::elevenlabs {
 namespace {
 
@@ -78,6 +80,18 @@ TEST(WordTimes, OnlyTheCommonLengthIsUsed) {
   auto a = timed({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
   a.character_start_times_seconds.resize(8);
   EXPECT_EQ(texts(word_times(a)), (std::vector<std::string>{"abcdefgh"}));
+}
+
+TEST(Alignment, FromJson) {
+  namespace json = vl_project::json;
+  auto a = Alignment::from_json(*json::parse(
+      R"({"characters": ["H", 5, "i"], "character_start_times_seconds": [0, -1, 0.5, "x"],
+          "character_end_times_seconds": 7})"));
+  EXPECT_EQ(a.characters, (std::vector<std::string>{"H", "", "i"}));
+  EXPECT_EQ(a.character_start_times_seconds, (std::vector<double>{0.0, -1.0, 0.5, 0.0}));
+  EXPECT_TRUE(a.character_end_times_seconds.empty());
+  auto none = Alignment::from_json(*json::parse("[1]"));
+  EXPECT_TRUE(none.characters.empty() && none.character_start_times_seconds.empty());
 }
 
 }  // namespace
