@@ -204,8 +204,9 @@ vl::Result<std::vector<float>, Error> CloneEngine::generate(const SpeakerEncodin
     if (generated[i] != kEndOfSpeech) speech_tokens.push_back(generated[i]);
   speech_tokens.insert(speech_tokens.end(), 3, kSpeechTail);
 
+  const auto token_count = static_cast<std::int64_t>(speech_tokens.size());
   const NamedTensor inputs[] = {
-      {"speech_tokens", Tensor::i64({1, static_cast<std::int64_t>(speech_tokens.size())}, std::move(speech_tokens))},
+      {"speech_tokens", Tensor::i64({1, token_count}, std::move(speech_tokens))},
       {"speaker_embeddings", Tensor::f32({1, kSpeakerEmbeddingWidth}, speaker.speaker_embeddings)},
       {"speaker_features",
        Tensor::f32({1, static_cast<std::int64_t>(speaker.speaker_features_frames), kSpeakerFeatureWidth},

@@ -27,13 +27,15 @@ def const(name, values, dtype=np.float32):
 
 
 def save(graph, path, external_data=None):
+    """With `external_data`, weights of about 1 KB or more go to that file beside the model; the
+    small shape and axis constants stay inline, where shape inference can read them."""
     model = helper.make_model(graph, opset_imports=OPSET, producer_name="vorelle-tests")
     model.ir_version = 8
     onnx.checker.check_model(model)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if external_data:
         onnx.save_model(model, path, save_as_external_data=True, all_tensors_to_one_file=True,
-                        location=external_data, size_threshold=0)
+                        location=external_data, size_threshold=1024)
     else:
         onnx.save_model(model, path)
 
@@ -197,7 +199,9 @@ def conditional_decoder(path):
         n("ReduceMean", ["speaker_features"], ["f"], keepdims=0),
         n("Add", ["e", "f"], ["ef"]),
         n("Mul", ["ef", "zero"], ["ef_zero"]),
-        n("Add", ["voiced", "ef_zero"], ["waveform"]),
+        n("ReduceSum", ["bias"], ["bias_sum"], keepdims=0),
+        n("Add", ["ef_zero", "bias_sum"], ["offset"]),
+        n("Add", ["voiced", "offset"], ["waveform"]),
     ]
     graph = helper.make_graph(
         nodes, "conditional-decoder-tiny",
@@ -207,7 +211,7 @@ def conditional_decoder(path):
         [helper.make_tensor_value_info("waveform", FLOAT, [1, "samples"])],
         [const("col_shape", [-1, 1], np.int64), const("repeats", [1, 40], np.int64),
          const("row_shape", [1, -1], np.int64), const("freq", [0.1]), const("amp", [0.5]),
-         const("zero", [0.0])])
+         const("zero", [0.0]), const("bias", np.zeros(512))])
     save(graph, path, "conditional_decoder_q4.onnx_data")
 
 
