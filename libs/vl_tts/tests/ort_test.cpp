@@ -130,6 +130,36 @@ TEST(KokoroEngine, LoadsOnceAndReadsWithTheTinyModel) {
   EXPECT_GT(speech->words[2].start_ms, speech->words[1].end_ms + 440.0);  // a paragraph gap
 }
 
+TEST(KokoroEngine, AnotherFolderReplacesTheCachedEngine) {
+  const fs::path a = copy_of(kKokoro, "cache-a");
+  const fs::path b = copy_of(kKokoro, "cache-b");
+  auto first = kokoro::engine(a);
+  ASSERT_TRUE(first);
+  auto other = kokoro::engine(b);
+  ASSERT_TRUE(other);
+  EXPECT_NE(other->get(), first->get());
+  auto again = kokoro::engine(a);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->get(), first->get());  // loaded anew
+  EXPECT_EQ((*first)->dir(), a);           // the earlier engine still serves its holders
+}
+
+TEST(KokoroEngine, ThreadsShareOneEngine) {
+  auto engine = kokoro::engine(kKokoro);
+  ASSERT_TRUE(engine);
+  std::vector<std::size_t> sizes(4);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    threads.emplace_back([&, i] {
+      auto speech = (*engine)->synthesize("Hello world. This is a test.", *kokoro_voice("am_puck"), 1.0f);
+      sizes[i] = speech ? speech->samples.size() : 0;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_GT(sizes[0], 0u);
+  for (std::size_t s : sizes) EXPECT_EQ(s, sizes[0]);
+}
+
 TEST(KokoroEngine, LoadFailures) {
   struct Case {
     const char* name;
