@@ -4,6 +4,7 @@
 #include <limits>
 #include <thread>
 
+#include "engine_slot.h"
 #include "read_file.h"
 #include "vl_core/unicode.h"
 #include "vl_tts/clone.h"
@@ -219,14 +220,8 @@ vl::Result<std::vector<float>, Error> CloneEngine::generate(const SpeakerEncodin
 }
 
 vl::Result<std::shared_ptr<CloneEngine>, Error> engine(const fs::path& dir) {
-  static std::mutex lock;
-  static std::shared_ptr<CloneEngine> slot;
-  std::lock_guard guard(lock);
-  if (slot && slot->dir() == dir) return slot;
-  auto loaded = CloneEngine::load(dir);
-  if (!loaded) return vl::Err(loaded.error());
-  slot = *loaded;
-  return slot;
+  static EngineSlot<CloneEngine> slot;
+  return slot.get(dir);
 }
 
 std::optional<fs::path> model_dir() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine_slot.h"
 #include "read_file.h"
 #include "utf32.h"
 #include "vl_core/unicode.h"
@@ -162,14 +163,8 @@ vl::Result<Speech, Error> KokoroEngine::synthesize(std::string_view text, const 
 }
 
 vl::Result<std::shared_ptr<KokoroEngine>, Error> engine(const fs::path& dir) {
-  static std::mutex lock;
-  static std::shared_ptr<KokoroEngine> slot;
-  std::lock_guard guard(lock);
-  if (slot && slot->dir() == dir) return slot;
-  auto loaded = KokoroEngine::load(dir);
-  if (!loaded) return vl::Err(loaded.error());
-  slot = *loaded;
-  return slot;
+  static EngineSlot<KokoroEngine> slot;
+  return slot.get(dir);
 }
 
 }  // namespace vl_tts::kokoro
