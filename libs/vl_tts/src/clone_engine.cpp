@@ -62,6 +62,13 @@ vl::Result<std::shared_ptr<CloneEngine>, Error> CloneEngine::load(const fs::path
       Sessions{std::move(opened[0]), std::move(opened[1]), std::move(opened[2]), std::move(opened[3])});
 }
 
+std::vector<int> CloneEngine::intra_op_threads() const {
+  std::vector<int> out;
+  for (const Locked* s : {&speech_encoder_, &embed_tokens_, &language_model_, &conditional_decoder_})
+    out.push_back(session_intra_op_threads(*s->session));
+  return out;
+}
+
 vl::Result<std::vector<float>, Error> CloneEngine::embed_tokens(std::span<const std::int64_t> ids) const {
   const NamedTensor inputs[] = {
       {"input_ids", Tensor::i64({1, static_cast<std::int64_t>(ids.size())}, {ids.begin(), ids.end()})}};

@@ -90,6 +90,8 @@ vl::Result<std::shared_ptr<KokoroEngine>, Error> KokoroEngine::load(const fs::pa
   return std::make_shared<KokoroEngine>(dir, std::move(*lexicon), std::move(*session));
 }
 
+int KokoroEngine::intra_op_threads() const { return session_intra_op_threads(*session_); }
+
 vl::Result<std::vector<float>, Error> KokoroEngine::run_model(std::vector<std::int64_t> ids,
                                                               std::span<const float> style, float speed) const {
   const auto count = static_cast<std::int64_t>(ids.size());

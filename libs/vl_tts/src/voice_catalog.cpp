@@ -1,5 +1,6 @@
 #include "vl_project/json/value.h"
 #include "vl_tts/voices.h"
+#include "voice_registry.h"
 
 namespace vl_tts::voices {
 namespace {

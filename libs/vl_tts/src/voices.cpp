@@ -1,4 +1,5 @@
 #include "vl_tts/voices.h"
+#include "voice_registry.h"
 
 #include <algorithm>
 #include <array>

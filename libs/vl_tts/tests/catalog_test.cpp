@@ -8,6 +8,7 @@
 #include "vl_tts/kokoro_files.h"
 #include "vl_tts/preview.h"
 #include "vl_tts/voices.h"
+#include "voice_registry.h"
 
 namespace vl_tts {
 namespace {

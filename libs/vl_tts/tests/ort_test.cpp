@@ -111,6 +111,7 @@ TEST(KokoroEngine, LoadsOnceAndReadsWithTheTinyModel) {
   auto again = kokoro::engine(kKokoro);
   ASSERT_TRUE(again);
   EXPECT_EQ(first->get(), again->get());
+  EXPECT_EQ((*first)->intra_op_threads(), stock_voice_threads(std::thread::hardware_concurrency()));
   EXPECT_EQ((*first)->lexicon().get_exact("hello"), "h\u0259l\u02C8O");  // gold over silver
   EXPECT_EQ((*first)->lexicon().get_exact("good"), "\u0261\u02C8\u028Ad");
 
@@ -190,6 +191,7 @@ TEST(CloneEngine, LoadsAndReadsWithTheTinyModels) {
   auto engine = clone::engine(kClone);
   ASSERT_TRUE(engine) << engine.error().text();
   EXPECT_EQ(clone::engine(kClone)->get(), engine->get());
+  EXPECT_EQ((*engine)->intra_op_threads(), std::vector<int>(4, clone_threads(std::thread::hardware_concurrency())));
 
   const std::vector<float> reference(24000 * 5, 0.1f);
   auto speaker = (*engine)->encode_speaker(reference);

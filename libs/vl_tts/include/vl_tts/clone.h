@@ -64,6 +64,8 @@ class CloneEngine {
 
   const std::filesystem::path& dir() const { return dir_; }
   const bpe::Tokenizer& tokenizer() const { return tokenizer_; }
+  // The intra-op thread count of each session, in load order (0 for sessions of other kinds).
+  std::vector<int> intra_op_threads() const;
 
  private:
   struct Locked {

@@ -39,6 +39,8 @@ class KokoroEngine {
 
   const std::filesystem::path& dir() const { return dir_; }
   const g2p::Lexicon& lexicon() const { return lexicon_; }
+  // The intra-op thread count the model's session was opened with (0 for other sessions).
+  int intra_op_threads() const;
 
  private:
   vl::Result<std::vector<float>, Error> run_model(std::vector<std::int64_t> ids, std::span<const float> style,

@@ -43,7 +43,5 @@ void set_elevenlabs_my_voice(const std::optional<std::string>& name);
 // Replaces the catalogue from a document {"voices": [...]}; false (and nothing changed) for a
 // document of another shape or one that lacks any of the eight core voices.
 bool load_catalog(const vl_project::json::Value& document);
-// The same rule over already read voices: entries with bad or repeated ids are dropped.
-bool publish_catalog(std::vector<Voice> voices);
 
 }  // namespace vl_tts::voices
