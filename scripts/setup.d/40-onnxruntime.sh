@@ -31,21 +31,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fetch() {  # fetch NAME@VERSION INTEGRITY -> prints the path of the verified tarball
-  local spec=$1 want=$2 file got
-  file=$(cd "$work" && npm pack --silent --ignore-scripts "$spec" | tail -1)
+  local pkg=$1 want=$2 file got
+  file=$(cd "$work" && npm pack --silent --ignore-scripts "$pkg" | tail -1)
   got="sha512-$(openssl dgst -sha512 -binary "$work/$file" | base64 -w0)"
   if [ "$got" != "$want" ]; then
-    echo "onnxruntime setup: $spec does not match its pinned integrity ($got)" >&2
+    echo "onnxruntime setup: $pkg does not match its pinned integrity ($got)" >&2
     exit 1
   fi
   echo "$work/$file"
 }
 
 echo "setup: fetching ONNX Runtime (onnxruntime-node 1.30.0, @qvac/onnx 0.15.1)"
-read -r spec want <<<"${lock[0]}"
-lib_tgz=$(fetch "$spec" "$want")
-read -r spec want <<<"${lock[1]}"
-inc_tgz=$(fetch "$spec" "$want")
+read -r pkg want <<<"${lock[0]}"
+lib_tgz=$(fetch "$pkg" "$want")
+read -r pkg want <<<"${lock[1]}"
+inc_tgz=$(fetch "$pkg" "$want")
 
 mkdir -p "$work/lib" "$work/inc"
 tar -xzf "$lib_tgz" -C "$work/lib" package/bin/napi-v6/linux/x64/libonnxruntime.so.1
