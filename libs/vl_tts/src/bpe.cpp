@@ -132,12 +132,12 @@ vl::Result<Tokenizer, Error> Tokenizer::load(std::string_view json_text) {
   for (const json::Value& entry : merges_value->as_array()) {
     const std::uint32_t this_rank = rank++;
     if (entry.is_string()) {
-      const std::string& s = entry.as_string();
+      const std::string s(entry.as_string());
       const auto space = s.find(' ');
       if (space == std::string::npos) continue;
       merges.push_back({{s.substr(0, space), s.substr(space + 1)}, this_rank});
     } else if (entry.is_array() && entry.as_array().size() >= 2) {
-      auto text = [](const json::Value& v) { return v.is_string() ? v.as_string() : std::string(); };
+      auto text = [](const json::Value& v) { return v.is_string() ? std::string(v.as_string()) : std::string(); };
       merges.push_back({{text(entry.as_array()[0]), text(entry.as_array()[1])}, this_rank});
     }
   }
@@ -148,7 +148,7 @@ vl::Result<Tokenizer, Error> Tokenizer::load(std::string_view json_text) {
       const json::Value* content = entry.find("content");
       const json::Value* id = entry.find("id");
       if (!content || !content->is_string() || !id) continue;
-      if (auto n = signed_id(*id)) added.emplace_back(content->as_string(), *n);
+      if (auto n = signed_id(*id)) added.emplace_back(std::string(content->as_string()), *n);
     }
   }
   return from_parts(std::move(vocab), merges, std::move(added));

@@ -24,7 +24,7 @@ Alignment Alignment::from_json(const json::Value& value) {
   Alignment a;
   if (!value.is_object()) return a;
   if (const json::Array* list = array_member(value, "characters"))
-    for (const json::Value& v : *list) a.characters.push_back(v.is_string() ? v.as_string() : std::string());
+    for (const json::Value& v : *list) a.characters.push_back(v.is_string() ? std::string(v.as_string()) : std::string());
   a.character_start_times_seconds = seconds(value, "character_start_times_seconds");
   a.character_end_times_seconds = seconds(value, "character_end_times_seconds");
   return a;

@@ -8,12 +8,12 @@ namespace {
 namespace json = vl_project::json;
 
 // A member's phonemes: a non-empty string, or the non-empty string under "DEFAULT".
-const std::string* phonemes_of(const json::Value& value) {
-  if (value.is_string()) return value.as_string().empty() ? nullptr : &value.as_string();
-  if (!value.is_object()) return nullptr;
+std::optional<std::string_view> phonemes_of(const json::Value& value) {
+  if (value.is_string()) return value.as_string().empty() ? std::nullopt : std::optional(value.as_string());
+  if (!value.is_object()) return std::nullopt;
   const json::Value* fallback = value.find("DEFAULT");
-  if (!fallback || !fallback->is_string() || fallback->as_string().empty()) return nullptr;
-  return &fallback->as_string();
+  if (!fallback || !fallback->is_string() || fallback->as_string().empty()) return std::nullopt;
+  return fallback->as_string();
 }
 
 vl::Result<void, Error> merge(std::string_view text, std::unordered_map<std::string, std::string>& into) {
@@ -22,7 +22,7 @@ vl::Result<void, Error> merge(std::string_view text, std::unordered_map<std::str
   if (!parsed->is_object())
     return vl::Err(Error{json::invalid_type(json::describe(*parsed), "a map").text(), {}});
   for (json::Member& m : parsed->as_object()) {
-    if (const std::string* phonemes = phonemes_of(m.value)) into.insert_or_assign(std::move(m.key), *phonemes);
+    if (const auto phonemes = phonemes_of(m.value)) into.insert_or_assign(std::move(m.key), std::string(*phonemes));
   }
   return {};
 }

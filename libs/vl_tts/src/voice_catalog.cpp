@@ -7,9 +7,10 @@ namespace {
 
 namespace json = vl_project::json;
 
-const std::string* text_member(const json::Value& object, std::string_view key) {
+std::optional<std::string> text_member(const json::Value& object, std::string_view key) {
   const json::Value* v = object.find(key);
-  return v && v->is_string() ? &v->as_string() : nullptr;
+  if (v && v->is_string()) return std::string(v->as_string());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -20,11 +21,11 @@ bool load_catalog(const json::Value& document) {
   std::vector<Voice> voices;
   for (const json::Value& entry : list->as_array()) {
     if (!entry.is_object()) continue;
-    const std::string* id = text_member(entry, "id");
-    const std::string* name = text_member(entry, "name");
+    const auto id = text_member(entry, "id");
+    const auto name = text_member(entry, "name");
     if (!id || !name) continue;
-    const std::string* language = text_member(entry, "language");
-    const std::string* style = text_member(entry, "style");
+    const auto language = text_member(entry, "language");
+    const auto style = text_member(entry, "style");
     const json::Value* female = entry.find("female");
     voices.push_back({*id, *name, style ? *style : std::string(),
                       language && !language->empty() ? std::optional<std::string>(*language) : std::nullopt,
