@@ -2,6 +2,8 @@
 
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,12 +81,18 @@ vl::Result<Gpu, RenderError> Gpu::create() {
   }
   if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return vl::Err(egl_error("no OpenGL API in EGL"));
 
-  const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint configs = 0;
-  if (eglChooseConfig(context->display, config_attributes, &config, 1, &configs) != EGL_TRUE ||
-      configs < 1) {
-    return vl::Err(egl_error("no EGL configuration for OpenGL"));
+  // Rendering goes to framebuffer objects only, so no configuration is needed where the
+  // driver allows it; otherwise any configuration that can render OpenGL.
+  EGLConfig config = EGL_NO_CONFIG_KHR;
+  const char* extensions = eglQueryString(context->display, EGL_EXTENSIONS);
+  if (!extensions || !std::strstr(extensions, "EGL_KHR_no_config_context")) {
+    const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE,
+                                        EGL_PBUFFER_BIT, EGL_NONE};
+    EGLint configs = 0;
+    if (eglChooseConfig(context->display, config_attributes, &config, 1, &configs) != EGL_TRUE ||
+        configs < 1) {
+      return vl::Err(egl_error("no EGL configuration for OpenGL"));
+    }
   }
   const EGLint context_attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3,
                                        EGL_CONTEXT_MINOR_VERSION, 3,
@@ -112,6 +120,12 @@ vl::Result<Gpu, RenderError> Gpu::create() {
 }
 
 bool Gpu::make_current() const { return context_->make_current(); }
+
+void Gpu::release_current() const {
+  if (eglGetCurrentContext() != context_->context) return;
+  glFlush();
+  eglMakeCurrent(context_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
 std::uint32_t Gpu::max_texture_size() const { return context_->max_texture_size; }
 std::uint32_t Gpu::max_3d_texture_size() const { return context_->max_3d_texture_size; }
 std::uint32_t Gpu::uniform_offset_alignment() const { return context_->uniform_offset_alignment; }

@@ -3,8 +3,8 @@
 // textures and 3D lookup tables uploaded into it.
 //
 // A context is current on one thread at a time. Every entry point (and every release of a
-// texture) makes its own context current first, so a Gpu and its textures may move between
-// threads as long as one thread uses them at a time.
+// texture) makes its own context current first. To hand a Gpu, its textures or a compositor
+// to another thread, the thread that used them last calls release_current() first.
 
 #include <array>
 #include <cstdint>
@@ -91,8 +91,11 @@ class Gpu {
   // The driver's renderer string, for logs and benchmark labels.
   const std::string& renderer() const;
 
-  // Makes this context current on the calling thread; false when EGL refuses.
+  // Makes this context current on the calling thread; false when EGL refuses (it is still
+  // current on another thread).
   bool make_current() const;
+  // Detaches this context from the calling thread, if it is current there.
+  void release_current() const;
 
   friend bool operator==(const Gpu& a, const Gpu& b) { return a.context_ == b.context_; }
 
