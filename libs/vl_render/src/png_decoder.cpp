@@ -73,7 +73,6 @@ Decoded decode_png(std::span<const std::uint8_t> bytes, const ImageLimits& limit
   if (!png) return vl::Err(RenderError{"out of memory for the PNG decoder", std::nullopt, {}});
   png_infop info = png_create_info_struct(png);
   png_set_read_fn(png, &reader, on_read);
-  png_set_user_limits(png, limits.max_side, limits.max_side);
   RgbaImage image;
   std::vector<png_bytep> rows;
   std::optional<RenderError> too_large;

@@ -34,6 +34,9 @@ struct ImageLimits {
 vl::Result<RgbaImage, RenderError> decode_image_rgba(std::span<const std::uint8_t> bytes,
                                                      const ImageLimits& limits = {});
 
+// Encodes 8-bit RGBA (stored as given, alpha included) as a PNG file's bytes.
+vl::Result<std::vector<std::uint8_t>, RenderError> encode_png(const RgbaImage& image);
+
 // Every channel of a pixel whose alpha a is below 255 becomes (c a + 127) / 255.
 void premultiply(std::span<std::uint8_t> rgba);
 
