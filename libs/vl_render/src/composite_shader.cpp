@@ -1,6 +1,8 @@
 #include "composite_shader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace vl_render {
@@ -101,20 +103,21 @@ vec3 gradient_at(float s) {
 }
 
 // A 64-tap disc blur on a Vogel spiral, turned per pixel by noise, taps kept inside the
-// clip window.
+// clip window. Tap i lies at radius sqrt((i + 0.5) / 64) and angle i x 2.39996323 + phase,
+// with weight exp(-2 r^2): kTaps holds cos and sin of the unturned angle, the radius and the
+// weight, so each pixel turns the spiral by its phase with one sine and one cosine.
 vec4 blurred(vec2 t) {
   float phase = ign(px) * 6.28318530;
+  float c = cos(phase);
+  float s = sin(phase);
   vec4 sum = vec4(0.0);
-  float weights = 0.0;
   for (int i = 0; i < 64; i++) {
-    float r = sqrt((float(i) + 0.5) / 64.0);
-    float angle = float(i) * 2.39996323 + phase;
-    float w = exp(-2.0 * r * r);
-    vec2 tap = clamp(t + vec2(cos(angle), sin(angle)) * r * P.extra.xy, P.grad_start, P.grad_end);
-    sum += textureLod(tex, tap, 0.0) * w;
-    weights += w;
+    vec4 k = kTaps[i];
+    vec2 dir = vec2(k.x * c - k.y * s, k.y * c + k.x * s);
+    vec2 tap = clamp(t + dir * k.z * P.extra.xy, P.grad_start, P.grad_end);
+    sum += textureLod(tex, tap, 0.0) * k.w;
   }
-  return sum / weights;
+  return sum * kTapWeightScale;
 }
 
 vec3 camera_grade(vec3 c, vec2 t, vec2 p) {
@@ -178,6 +181,7 @@ vec3 camera_grade(vec3 c, vec2 t, vec2 p) {
 }
 
 void main() {
+  const uint mode = FIXED_MODE;
   vec2 half_size = P.dst.zw * 0.5;
   vec2 centre = P.dst.xy + half_size;
   vec2 p = px - centre;
@@ -187,11 +191,11 @@ void main() {
   vec2 t = vec2(P.uv.x + (P.uv.z - P.uv.x) * q.x, P.uv.y + (P.uv.w - P.uv.y) * q.y);
   float coverage = 1.0 - smoothstep(-0.5, 0.5, sd);
 
-  if (P.mode == 2u) {
+  if (mode == 2u) {
     vec2 d = P.grad_end - P.grad_start;
     float s = dot(px / P.out_size - P.grad_start, d) / max(dot(d, d), 0.000001);
     frag = vec4(gradient_at(s), 1.0) * P.alpha;
-  } else if (P.mode == 3u) {
+  } else if (mode == 3u) {
     float sd_body = sd_box(p - P.grad_start, half_size, P.radius);
     float k = 1.0 - smoothstep(-P.blur * 0.5, P.blur, sd_body);
     if (P.extra.x > 0.0) {
@@ -200,18 +204,18 @@ void main() {
     }
     float a = k * P.alpha;
     frag = vec4(P.color.rgb * a, a);
-  } else if (P.mode == 0u) {
+  } else if (mode == 0u) {
     float a = coverage * P.alpha * P.color.a;
     frag = vec4(P.color.rgb * a, a);
-  } else if (P.mode == 4u) {
+  } else if (mode == 4u) {
     vec4 s = textureLod(tex, t, 0.0);
     float inside = (q.x >= 0.0 && q.x <= 1.0 && q.y >= 0.0 && q.y <= 1.0) ? 1.0 : 0.0;
     frag = s * P.alpha * inside;
-  } else if (P.mode == 5u) {
+  } else if (mode == 5u) {
     vec3 c = mix(blurred(t).rgb, P.color.rgb, P.extra.z);
     float a = coverage * P.alpha;
     frag = vec4(c * a, a);
-  } else if (P.mode == 6u) {
+  } else if (mode == 6u) {
     float outside = 1.0;
     for (uint i = 0u; i < P.stop_count && i < 8u; i++) {
       vec4 h = P.stops[i];
@@ -220,7 +224,7 @@ void main() {
     }
     float a = coverage * outside * P.color.a * P.alpha;
     frag = vec4(P.color.rgb * a, a);
-  } else if (P.mode == 7u) {
+  } else if (mode == 7u) {
     float d = length(p);
     float r = P.extra.x;
     float w = P.extra.y;
@@ -231,22 +235,41 @@ void main() {
     float fa = disc * (1.0 - e) * P.color.a;
     float a = (e + fa) * P.alpha;
     frag = vec4((ring_color.rgb * e + P.color.rgb * fa) * P.alpha, a);
-  } else if (P.mode == 8u) {
-    vec4 s = (P.extra.x > 0.0 || P.extra.y > 0.0) ? blurred(t) : textureLod(tex, t, 0.0);
+  } else if (mode == 8u) {
+    // The variant's option is set exactly when extra.x or extra.y is above 0.
+    vec4 s = MODE_OPTION ? blurred(t) : textureLod(tex, t, 0.0);
     frag = s * coverage * P.alpha;
   } else {
     vec3 c = textureLod(tex, t, 0.0).rgb;
-    if (P.grade == 1u) c = camera_grade(c, t, px);
+    // The variant's option is set exactly when grade is 1.
+    if (MODE_OPTION) c = camera_grade(c, t, px);
     float a = coverage * P.alpha;
     frag = vec4(c * a, a);
   }
 }
 )";
 
-vl::Result<GLuint, RenderError> compile(GLenum stage, const char* body, const char* what) {
-  const char* sources[] = {"#version 330 core\n", kParamsBlock, body};
+// The blur's 64 taps as a GLSL constant table, with the reciprocal of their weights' sum.
+std::string blur_taps() {
+  std::string text = "const vec4 kTaps[64] = vec4[64](\n";
+  double weights = 0;
+  char entry[160];
+  for (int i = 0; i < 64; ++i) {
+    const double r = std::sqrt((i + 0.5) / 64), angle = i * 2.39996323, w = std::exp(-2 * r * r);
+    weights += w;
+    std::snprintf(entry, sizeof entry, "  vec4(%.9g, %.9g, %.9g, %.9g)%s\n", std::cos(angle),
+                  std::sin(angle), r, w, i < 63 ? "," : "");
+    text += entry;
+  }
+  std::snprintf(entry, sizeof entry, ");\nconst float kTapWeightScale = %.9g;\n", 1 / weights);
+  return text + entry;
+}
+
+vl::Result<GLuint, RenderError> compile(GLenum stage, const std::string& defines, const char* body,
+                                        const char* what) {
+  const char* sources[] = {"#version 330 core\n", defines.c_str(), kParamsBlock, body};
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 3, sources, nullptr);
+  glShaderSource(shader, 4, sources, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -262,10 +285,19 @@ vl::Result<GLuint, RenderError> compile(GLenum stage, const char* body, const ch
 
 }  // namespace
 
-vl::Result<GLuint, RenderError> compile_composite_program() {
-  auto vertex = compile(GL_VERTEX_SHADER, kVertex, "vertex");
+ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, float extra_x, float extra_y) {
+  if (mode == 8) return {8, extra_x > 0 || extra_y > 0};
+  if (mode == 1 || mode > 8) return {1, grade == 1};
+  return {mode, false};
+}
+
+vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant) {
+  const std::string defines = "#define FIXED_MODE " + std::to_string(variant.mode) +
+                              "u\n#define MODE_OPTION " + (variant.option ? "true" : "false") +
+                              "\n";
+  auto vertex = compile(GL_VERTEX_SHADER, defines, kVertex, "vertex");
   if (!vertex) return vl::Err(vertex.error());
-  auto fragment = compile(GL_FRAGMENT_SHADER, kFragment, "fragment");
+  auto fragment = compile(GL_FRAGMENT_SHADER, defines + blur_taps(), kFragment, "fragment");
   if (!fragment) {
     glDeleteShader(*vertex);
     return vl::Err(fragment.error());

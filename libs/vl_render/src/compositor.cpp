@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "composite_shader.h"
@@ -53,7 +54,8 @@ struct RenderTexture {
 
 struct Compositor::State {
   Gpu gpu;
-  GLuint program = 0;
+  // Compiled on first use; 0 until then.
+  std::array<GLuint, kShaderVariants> programs{};
   GLuint vertex_array = 0;
   GLuint sampler = 0;
   GLuint uniforms = 0;
@@ -74,7 +76,9 @@ struct Compositor::State {
     glDeleteBuffers(1, &uniforms);
     glDeleteSamplers(1, &sampler);
     glDeleteVertexArrays(1, &vertex_array);
-    glDeleteProgram(program);
+    for (GLuint program : programs) {
+      if (program != 0) glDeleteProgram(program);
+    }
   }
 
   vl::Result<void, RenderError> ensure_target(std::uint32_t w, std::uint32_t h) {
@@ -115,7 +119,19 @@ struct Compositor::State {
                  GL_STREAM_DRAW);
   }
 
-  void draw(const std::vector<QuadDraw>& quads, std::uint32_t w, std::uint32_t h) {
+  vl::Result<GLuint, RenderError> program_for(const Params& p) {
+    const ShaderVariant variant = variant_for(p.mode, p.grade, p.extra[0], p.extra[1]);
+    GLuint& program = programs[variant_index(variant)];
+    if (program == 0) {
+      auto compiled = compile_composite_program(variant);
+      if (!compiled) return vl::Err(compiled.error());
+      program = *compiled;
+    }
+    return program;
+  }
+
+  vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w,
+                                     std::uint32_t h) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     glDisable(GL_DEPTH_TEST);
@@ -127,13 +143,18 @@ struct Compositor::State {
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied over
-    glUseProgram(program);
     glBindVertexArray(vertex_array);
     glBindSampler(kTextureUnit, sampler);
     glBindSampler(kLutUnit, sampler);
-    GLuint bound_texture = 0, bound_lut = 0;
+    GLuint bound_texture = 0, bound_lut = 0, bound_program = 0;
     for (std::size_t i = 0; i < quads.size(); ++i) {
       const QuadDraw& q = quads[i];
+      auto program = program_for(q.params);
+      if (!program) return vl::Err(program.error());
+      if (*program != bound_program) {
+        glUseProgram(*program);
+        bound_program = *program;
+      }
       const GLuint texture = q.texture ? q.texture.gl_name() : white.gl_name();
       const GLuint lut = q.lut ? q.lut.gl_name() : identity_lut.gl_name();
       if (texture != bound_texture) {
@@ -152,6 +173,7 @@ struct Compositor::State {
     }
     glBindVertexArray(0);
     glUseProgram(0);
+    return {};
   }
 };
 
@@ -163,9 +185,12 @@ Compositor::~Compositor() = default;
 vl::Result<Compositor, RenderError> Compositor::create(const Gpu& gpu) {
   if (!gpu.make_current()) return vl::Err(context_lost());
   auto state = std::make_unique<State>(gpu);
-  auto program = compile_composite_program();
-  if (!program) return vl::Err(program.error());
-  state->program = *program;
+  // The two most common programs up front, so a broken shader fails here, not mid-export.
+  for (ShaderVariant v : {ShaderVariant{0, false}, ShaderVariant{1, false}}) {
+    auto program = compile_composite_program(v);
+    if (!program) return vl::Err(program.error());
+    state->programs[variant_index(v)] = *program;
+  }
   state->stride = round_up(static_cast<std::uint32_t>(sizeof(Params)), gpu.uniform_offset_alignment());
   glGenVertexArrays(1, &state->vertex_array);
   glGenBuffers(1, &state->uniforms);
@@ -201,7 +226,7 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
     s.largest_logged = quads.size();
   }
   s.upload_uniforms(quads);
-  s.draw(quads, w, h);
+  if (auto drawn = s.draw(quads, w, h); !drawn) return drawn;
   if (frame.hold_id) {
     if (auto held = s.hold(*frame.hold_id, w, h); !held) return held;
   }
