@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "demo_scene.h"
 #include "vl_render/compositor.h"
@@ -77,7 +78,6 @@ int main(int argc, char** argv) {
                                                   {0, 0, double(kWidth), double(kHeight)}, 0,
                                                   std::nullopt, std::nullopt}});
 
-  // Interleaved repetitions, so both see the same load on a shared machine.
   const std::pair<const char*, const Frame*> runs[] = {{kBaseline, &quad}, {kDemo, &demo}};
   for (const auto& [name, frame] : runs) {
     benchmark::RegisterBenchmark(name, [&c = *compositor, f = frame](benchmark::State& s) {
@@ -85,7 +85,13 @@ int main(int argc, char** argv) {
     })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
   }
 
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of the two run in random order, so both see the same load on a shared
+  // machine (a flag given on the command line still wins, coming later).
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -41,12 +41,22 @@ layout(std140) uniform Params {
 
 constexpr const char* kVertex = R"(
 out vec2 px;
+// Mode 2's divisors, the same for every pixel of a quad, computed once per vertex:
+// [i] = 1 / max(b - a, 0.00001) for the stop pair i - 1, i ([0] is not used).
+flat out float inverse_span[8];
+// Mode 2's position along the gradient line: affine in the pixel position, so interpolating
+// it from the vertices is exact.
+out float gradient_s;
 
 const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0),
                                  vec2(0.0, 1.0), vec2(1.0, 0.0), vec2(1.0, 1.0));
 
 void main() {
   vec2 corner = kCorners[gl_VertexID];
+  vec2 line = P.grad_end - P.grad_start;
+  float inverse_length = 1.0 / max(dot(line, line), 0.000001);
+  inverse_span[0] = 0.0;
+  for (int i = 1; i < 8; i++) inverse_span[i] = 1.0 / max(P.stops[i].w - P.stops[i - 1].w, 0.00001);
   // A shadow quad grows so the whole feathered, shifted body fits.
   float margin = 0.0;
   if (P.mode == 3u) {
@@ -56,6 +66,7 @@ void main() {
   vec2 size = P.dst.zw + vec2(2.0 * margin);
   vec2 pos = origin + corner * size;
   px = pos;
+  gradient_s = dot(pos / P.out_size - P.grad_start, line) * inverse_length;
   vec2 drawn = pos;
   if (P.mode == 4u && P.rotation != 0.0) {
     float c = cos(P.rotation);
@@ -72,6 +83,8 @@ void main() {
 
 constexpr const char* kFragment = R"(
 in vec2 px;
+flat in float inverse_span[8];
+in float gradient_s;
 out vec4 frag;
 
 uniform sampler2D tex;
@@ -93,32 +106,18 @@ float luma(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
 vec3 gradient_at(float s) {
   s = clamp(s, 0.0, 1.0);
   vec3 c = P.stops[0].rgb;
-  for (uint i = 1u; i < P.stop_count && i < 8u; i++) {
-    vec4 a = P.stops[i - 1u];
+  // The variant's detail is min(stop_count, 8): a constant count, so the loop unrolls.
+  for (int i = 1; i < MODE_DETAIL; i++) {
+    vec4 a = P.stops[i - 1];
     vec4 b = P.stops[i];
-    float f = clamp((s - a.w) / max(b.w - a.w, 0.00001), 0.0, 1.0);
+    float f = clamp((s - a.w) * inverse_span[i], 0.0, 1.0);
     if (s >= a.w) c = mix(a.rgb, b.rgb, f);
   }
   return c;
 }
 
-// A 64-tap disc blur on a Vogel spiral, turned per pixel by noise, taps kept inside the
-// clip window. Tap i lies at radius sqrt((i + 0.5) / 64) and angle i x 2.39996323 + phase,
-// with weight exp(-2 r^2): kTaps holds cos and sin of the unturned angle, the radius and the
-// weight, so each pixel turns the spiral by its phase with one sine and one cosine.
-vec4 blurred(vec2 t) {
-  float phase = ign(px) * 6.28318530;
-  float c = cos(phase);
-  float s = sin(phase);
-  vec4 sum = vec4(0.0);
-  for (int i = 0; i < 64; i++) {
-    vec4 k = kTaps[i];
-    vec2 dir = vec2(k.x * c - k.y * s, k.y * c + k.x * s);
-    vec2 tap = clamp(t + dir * k.z * P.extra.xy, P.grad_start, P.grad_end);
-    sum += textureLod(tex, tap, 0.0) * k.w;
-  }
-  return sum * kTapWeightScale;
-}
+// blurred(t), the 64-tap disc blur, is generated with the taps written out (see blur_function).
+BLUR_FUNCTION
 
 vec3 camera_grade(vec3 c, vec2 t, vec2 p) {
   float temperature = P.grade_a.x;
@@ -192,9 +191,7 @@ void main() {
   float coverage = 1.0 - smoothstep(-0.5, 0.5, sd);
 
   if (mode == 2u) {
-    vec2 d = P.grad_end - P.grad_start;
-    float s = dot(px / P.out_size - P.grad_start, d) / max(dot(d, d), 0.000001);
-    frag = vec4(gradient_at(s), 1.0) * P.alpha;
+    frag = vec4(gradient_at(gradient_s), 1.0) * P.alpha;
   } else if (mode == 3u) {
     float sd_body = sd_box(p - P.grad_start, half_size, P.radius);
     float k = 1.0 - smoothstep(-P.blur * 0.5, P.blur, sd_body);
@@ -217,7 +214,7 @@ void main() {
     frag = vec4(c * a, a);
   } else if (mode == 6u) {
     float outside = 1.0;
-    for (uint i = 0u; i < P.stop_count && i < 8u; i++) {
+    for (int i = 0; i < MODE_DETAIL; i++) {  // min(stop_count, 8) holes
       vec4 h = P.stops[i];
       float inside_i = 1.0 - smoothstep(-0.5, 0.5, sd_box(px - (h.xy + h.zw * 0.5), h.zw * 0.5, 0.0));
       outside = outside * (1.0 - inside_i);
@@ -236,33 +233,45 @@ void main() {
     float a = (e + fa) * P.alpha;
     frag = vec4((ring_color.rgb * e + P.color.rgb * fa) * P.alpha, a);
   } else if (mode == 8u) {
-    // The variant's option is set exactly when extra.x or extra.y is above 0.
-    vec4 s = MODE_OPTION ? blurred(t) : textureLod(tex, t, 0.0);
+    // The variant's detail is 1 exactly when extra.x or extra.y is above 0.
+    vec4 s = MODE_DETAIL == 1 ? blurred(t) : textureLod(tex, t, 0.0);
     frag = s * coverage * P.alpha;
   } else {
     vec3 c = textureLod(tex, t, 0.0).rgb;
-    // The variant's option is set exactly when grade is 1.
-    if (MODE_OPTION) c = camera_grade(c, t, px);
+    // The variant's detail is 1 exactly when grade is 1.
+    if (MODE_DETAIL == 1) c = camera_grade(c, t, px);
     float a = coverage * P.alpha;
     frag = vec4(c * a, a);
   }
 }
 )";
 
-// The blur's 64 taps as a GLSL constant table, with the reciprocal of their weights' sum.
-std::string blur_taps() {
-  std::string text = "const vec4 kTaps[64] = vec4[64](\n";
+// The 64-tap disc blur on a Vogel spiral, turned per pixel by noise, taps kept inside the
+// clip window. Tap i lies at radius r = sqrt((i + 0.5) / 64) and angle i x 2.39996323 +
+// phase, with weight exp(-2 r^2). The taps are written out with their unturned direction,
+// radius and weight as constants, so each pixel turns the spiral with one sine and one
+// cosine and no loop or table lookup remains (software rasterisers gain most from this).
+std::string blur_function() {
+  std::string text =
+      "vec4 blurred(vec2 t) {\n"
+      "  float phase = ign(px) * 6.28318530;\n"
+      "  float c = cos(phase);\n"
+      "  float s = sin(phase);\n"
+      "  vec4 sum = vec4(0.0);\n";
   double weights = 0;
-  char entry[160];
+  char line[256];
   for (int i = 0; i < 64; ++i) {
     const double r = std::sqrt((i + 0.5) / 64), angle = i * 2.39996323, w = std::exp(-2 * r * r);
+    const double x = std::cos(angle), y = std::sin(angle);
     weights += w;
-    std::snprintf(entry, sizeof entry, "  vec4(%.9g, %.9g, %.9g, %.9g)%s\n", std::cos(angle),
-                  std::sin(angle), r, w, i < 63 ? "," : "");
-    text += entry;
+    std::snprintf(line, sizeof line,
+                  "  sum += textureLod(tex, clamp(t + vec2(%.9g * c - %.9g * s, %.9g * c + %.9g * s)"
+                  " * (%.9g * P.extra.xy), P.grad_start, P.grad_end), 0.0) * %.9g;\n",
+                  x, y, y, x, r, w);
+    text += line;
   }
-  std::snprintf(entry, sizeof entry, ");\nconst float kTapWeightScale = %.9g;\n", 1 / weights);
-  return text + entry;
+  std::snprintf(line, sizeof line, "  return sum * %.9g;\n}\n", 1 / weights);
+  return text + line;
 }
 
 vl::Result<GLuint, RenderError> compile(GLenum stage, const std::string& defines, const char* body,
@@ -285,19 +294,23 @@ vl::Result<GLuint, RenderError> compile(GLenum stage, const std::string& defines
 
 }  // namespace
 
-ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, float extra_x, float extra_y) {
-  if (mode == 8) return {8, extra_x > 0 || extra_y > 0};
-  if (mode == 1 || mode > 8) return {1, grade == 1};
-  return {mode, false};
+ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, std::uint32_t stop_count,
+                          float extra_x, float extra_y) {
+  if (mode == 8) return {8, extra_x > 0 || extra_y > 0 ? 1u : 0u};
+  if (mode == 2 || mode == 6) return {mode, std::min(stop_count, 8u)};
+  if (mode == 1 || mode > 8) return {1, grade == 1 ? 1u : 0u};
+  return {mode, 0};
 }
 
 vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant) {
   const std::string defines = "#define FIXED_MODE " + std::to_string(variant.mode) +
-                              "u\n#define MODE_OPTION " + (variant.option ? "true" : "false") +
-                              "\n";
+                              "u\n#define MODE_DETAIL " + std::to_string(variant.detail) + "\n";
   auto vertex = compile(GL_VERTEX_SHADER, defines, kVertex, "vertex");
   if (!vertex) return vl::Err(vertex.error());
-  auto fragment = compile(GL_FRAGMENT_SHADER, defines + blur_taps(), kFragment, "fragment");
+  std::string fragment_text = kFragment;
+  const std::string marker = "BLUR_FUNCTION";
+  fragment_text.replace(fragment_text.find(marker), marker.size(), blur_function());
+  auto fragment = compile(GL_FRAGMENT_SHADER, defines, fragment_text.c_str(), "fragment");
   if (!fragment) {
     glDeleteShader(*vertex);
     return vl::Err(fragment.error());

@@ -120,7 +120,7 @@ struct Compositor::State {
   }
 
   vl::Result<GLuint, RenderError> program_for(const Params& p) {
-    const ShaderVariant variant = variant_for(p.mode, p.grade, p.extra[0], p.extra[1]);
+    const ShaderVariant variant = variant_for(p.mode, p.grade, p.stop_count, p.extra[0], p.extra[1]);
     GLuint& program = programs[variant_index(variant)];
     if (program == 0) {
       auto compiled = compile_composite_program(variant);
@@ -186,7 +186,7 @@ vl::Result<Compositor, RenderError> Compositor::create(const Gpu& gpu) {
   if (!gpu.make_current()) return vl::Err(context_lost());
   auto state = std::make_unique<State>(gpu);
   // The two most common programs up front, so a broken shader fails here, not mid-export.
-  for (ShaderVariant v : {ShaderVariant{0, false}, ShaderVariant{1, false}}) {
+  for (ShaderVariant v : {ShaderVariant{0, 0}, ShaderVariant{1, 0}}) {
     auto program = compile_composite_program(v);
     if (!program) return vl::Err(program.error());
     state->programs[variant_index(v)] = *program;

@@ -12,7 +12,7 @@ namespace {
 // The compiled shader's view of the uniform block must agree byte for byte with Params.
 TEST(ParamsLayout, ShaderOffsetsMatchTheRecord) {
   ASSERT_TRUE(testing::test_gpu().make_current());
-  auto program = compile_composite_program(ShaderVariant{1, true});
+  auto program = compile_composite_program(ShaderVariant{1, 1});
   ASSERT_TRUE(program) << program.error().to_string();
 
   struct Field {
