@@ -55,6 +55,8 @@ bool read_png(png_structp png, png_infop info, const ImageLimits& limits, RgbaIm
   png_set_filler(png, 0xff, PNG_FILLER_AFTER);  // no effect when alpha is present
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  // Every colour type must have become 8-bit RGBA by now; anything else would overrun the rows.
+  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "unexpected PNG row layout");
   image.width = width;
   image.height = height;
   image.pixels.resize(std::size_t{width} * height * 4);

@@ -268,21 +268,26 @@ TEST(CompositorModes, ScreenBorderAndCoverImage) {
   const GpuTexture green = testing::solid_texture(4, 4, {0, 200, 0, 255});
   const CpuTexture wide = pattern(32, 16);
   const Box screen{8, 8, 48, 48};
-  const float radius = 10, border = 12;
+  const float radius = 10;
   const Color white{1, 1, 1, 1};
-  Layer::Screen layer{green, {0, 0, 1, 1}, rect(screen), radius, std::nullopt, Border{border, white}};
-  const Frame f = frame_of({{layer}}, FrameBackground{FrameBackground::Image{upload(wide)}});
-  expect_frame(f, [&](float x, float y) {
-    // The 2:1 picture covers the square frame: its middle half of the width is shown, and
-    // its alpha is ignored.
-    Rgba bg = wide.sample({0.25f + x / kSize * 0.5f, y / kSize});
-    bg[3] = 1;
-    const Box inner{screen.x + border, screen.y + border, screen.w - 2 * border, screen.h - 2 * border};
-    const Rgba g{0, 200 / 255.0f, 0, 1};
-    Rgba out = over(premultiplied(g, screen.coverage({x, y}, radius)), bg);
-    out = over(premultiplied(rgba(white), screen.coverage({x, y}, radius)), out);
-    return over(premultiplied(g, inner.coverage({x, y}, 0)), out);  // square inner corners
-  });
+  // A border wider than the radius leaves the inner picture square; width 0 draws none.
+  for (float border : {12.0f, 0.0f}) {
+    SCOPED_TRACE(border);
+    Layer::Screen layer{green, {0, 0, 1, 1}, rect(screen), radius, std::nullopt, Border{border, white}};
+    const Frame f = frame_of({{layer}}, FrameBackground{FrameBackground::Image{upload(wide)}});
+    expect_frame(f, [&](float x, float y) {
+      // The 2:1 picture covers the square frame: its middle half of the width is shown, and
+      // its alpha is ignored.
+      Rgba bg = wide.sample({0.25f + x / kSize * 0.5f, y / kSize});
+      bg[3] = 1;
+      const Rgba g{0, 200 / 255.0f, 0, 1};
+      Rgba out = over(premultiplied(g, screen.coverage({x, y}, radius)), bg);
+      if (border <= 0) return out;
+      const Box inner{screen.x + border, screen.y + border, screen.w - 2 * border, screen.h - 2 * border};
+      out = over(premultiplied(rgba(white), screen.coverage({x, y}, radius)), out);
+      return over(premultiplied(g, inner.coverage({x, y}, 0)), out);
+    });
+  }
 }
 
 TEST(CompositorModes, CameraMirroredAndUngraded) {

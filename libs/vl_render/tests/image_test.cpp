@@ -121,6 +121,33 @@ TEST(DecodeImage, RefusesOversizePicturesBeforeDecoding) {
   }
 }
 
+TEST(DecodeImage, DamagedFilesFailWithoutHarm) {
+  // Flipped bytes and cut-off ends in every format: each decode returns a picture or an
+  // error, never more pixels than the header promised.
+  Bytes rgba(16 * 12 * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 37 % 251);
+  Bytes rgb(16 * 12 * 3, 90);
+  const Bytes indices(16 * 12, 2);
+  const Bytes files[] = {png_of(image_of(16, 12, rgba)), testing::lossless_webp(16, 12, rgba),
+                         testing::rgb_jpeg(16, 12, rgb), testing::two_frame_gif(16, 12, indices, indices)};
+  std::uint32_t seed = 1;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (const Bytes& file : files) {
+    for (int round = 0; round < 300; ++round) {
+      Bytes damaged = file;
+      if (round % 3 == 0) {
+        damaged.resize(next() % damaged.size());
+      } else {
+        for (int k = 0; k < 1 + round % 4; ++k) damaged[next() % damaged.size()] ^= static_cast<std::uint8_t>(1 + next() % 255);
+      }
+      auto image = decode_image_rgba(damaged, {64, 64 * 64});
+      if (image) {
+        ASSERT_EQ(image->pixels.size(), std::size_t{image->width} * image->height * 4);
+      }
+    }
+  }
+}
+
 TEST(DecodeImage, PremultipliesWithRounding) {
   Bytes px = {255, 255, 255, 128, 10, 20, 30, 0, 200, 100, 50, 255, 255, 3, 1, 1};
   premultiply(px);
