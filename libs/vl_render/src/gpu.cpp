@@ -60,6 +60,18 @@ std::uint32_t gl_integer(GLenum name) {
   return static_cast<std::uint32_t>(std::max(value, 0));
 }
 
+// A new texture of `target` with one mip level and linear filtering, left bound.
+GLuint new_texture(GLenum target) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(target, name);
+  glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return name;
+}
+
 // Drains GL's error flags; returns the first.
 GLenum take_gl_error() {
   GLenum first = GL_NO_ERROR;
@@ -147,12 +159,7 @@ vl::Result<GpuTexture, RenderError> Gpu::make_texture(std::uint32_t width, std::
   object->width = width;
   object->height = height;
   object->label = std::string(label);
-  glGenTextures(1, &object->name);
-  glBindTexture(GL_TEXTURE_2D, object->name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  object->name = new_texture(GL_TEXTURE_2D);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
                static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -232,12 +239,7 @@ vl::Result<GpuLut, RenderError> Gpu::upload_lut(const Lut& table, std::string_vi
   object->title = table.title;
   object->domain_min = table.domain_min;
   object->domain_max = table.domain_max;
-  glGenTextures(1, &object->name);
-  glBindTexture(GL_TEXTURE_3D, object->name);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  object->name = new_texture(GL_TEXTURE_3D);
   const auto side = static_cast<GLsizei>(n);
   glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA16F, side, side, side, 0, GL_RGBA, GL_HALF_FLOAT,
                texels.data());
