@@ -1,10 +1,12 @@
 // Frames per second at 1920 x 1080, readback included: the demo frame (gradient, padded
 // rounded screen with shadow, blur mask, click ring, graded camera bubble, cursor) beside the
 // baseline of a single full-frame textured quad, on the same GPU context in the same run.
-// Each is repeated and their medians compared; the ratio is printed at the end (goal: the
-// demo frame costs at most 4 times the single quad).
+// Each is repeated and their best runs compared (the machine's other load only ever slows a
+// run down); the ratio is printed at the end (goal: the demo frame costs at most 4 times the
+// single quad).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -33,26 +35,29 @@ void draw_and_read(benchmark::State& state, Compositor& compositor, const Frame&
                                              benchmark::Counter::kIsRate);
 }
 
-// Keeps each benchmark's median time per frame to print the ratio after the table.
+// Keeps each benchmark's best time per frame to print the ratio after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Iteration) continue;
+      auto [it, fresh] = best_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+      if (!fresh) it->second = std::min(it->second, run.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto demo = medians_.find(kDemo), quad = medians_.find(kBaseline);
-    if (demo != medians_.end() && quad != medians_.end() && quad->second > 0) {
-      std::printf("median ms per frame: %s %.2f, %s %.2f; ratio %.2f (goal <= 4)\n", kDemo,
-                  demo->second, kBaseline, quad->second, demo->second / quad->second);
+    const auto demo = best_.find(kDemo), quad = best_.find(kBaseline);
+    if (demo != best_.end() && quad != best_.end() && quad->second > 0) {
+      std::printf("best ms per frame: %s %.2f (%.1f fps), %s %.2f (%.1f fps); ratio %.2f (goal <= 4)\n",
+                  kDemo, demo->second, 1000 / demo->second, kBaseline, quad->second,
+                  1000 / quad->second, demo->second / quad->second);
     }
   }
 
  private:
-  std::map<std::string, double> medians_;
+  std::map<std::string, double> best_;
 };
 
 }  // namespace
@@ -82,7 +87,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, frame] : runs) {
     benchmark::RegisterBenchmark(name, [&c = *compositor, f = frame](benchmark::State& s) {
       draw_and_read(s, c, *f);
-    })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
   }
 
   // Repetitions of the two run in random order, so both see the same load on a shared
