@@ -8,6 +8,7 @@
 
 #include "composite_shader.h"
 #include "gl.h"
+#include "gl_objects.h"
 #include "quads.h"
 #include "vl_render/lut.h"
 #include "vl_render/params.h"
@@ -137,6 +138,8 @@ struct Compositor::State {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);  // stored values are written as they are
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -245,6 +248,7 @@ vl::Result<std::vector<std::uint8_t>, RenderError> Compositor::read_pixels() {
   if (!s.gpu.make_current()) return vl::Err(context_lost());
   const std::uint32_t w = s.target.texture.width(), h = s.target.texture.height();
   std::vector<std::uint8_t> pixels(std::size_t{w} * h * 4);
+  detail::use_packed_rows();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,

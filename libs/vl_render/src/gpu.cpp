@@ -15,7 +15,7 @@ namespace vl_render {
 namespace detail {
 
 GlContext::~GlContext() {
-  if (context == EGL_NO_CONTEXT) return;
+  if (context == EGL_NO_CONTEXT || !owned) return;
   if (eglGetCurrentContext() == context) {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
@@ -116,19 +116,30 @@ vl::Result<Gpu, RenderError> Gpu::create() {
     return vl::Err(egl_error("no OpenGL 3.3 core context"));
   }
   if (!context->make_current()) return vl::Err(context_lost());
+  return Gpu(read_limits(std::move(context)));
+}
 
+vl::Result<Gpu, RenderError> Gpu::adopt_current() {
+  auto context = std::make_shared<detail::GlContext>();
+  context->display = eglGetCurrentDisplay();
+  context->context = eglGetCurrentContext();
+  context->owned = false;
+  if (context->context == EGL_NO_CONTEXT) {
+    return vl::Err(RenderError{"no EGL context is current on this thread", std::nullopt, {}});
+  }
+  return Gpu(read_limits(std::move(context)));
+}
+
+// Reads the limits of the context current on this thread.
+std::shared_ptr<detail::GlContext> Gpu::read_limits(std::shared_ptr<detail::GlContext> context) {
   context->max_texture_size = gl_integer(GL_MAX_TEXTURE_SIZE);
   context->max_3d_texture_size = gl_integer(GL_MAX_3D_TEXTURE_SIZE);
   context->uniform_offset_alignment = std::max(gl_integer(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT), 1u);
   if (const GLubyte* name = glGetString(GL_RENDERER)) {
     context->renderer = reinterpret_cast<const char*>(name);
   }
-  // Rows of RGBA8 and RGBA16F are always whole multiples of 4 bytes, but a caller's span
-  // need not be aligned beyond a byte.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   take_gl_error();
-  return Gpu(std::move(context));
+  return context;
 }
 
 bool Gpu::make_current() const { return context_->make_current(); }
@@ -159,6 +170,7 @@ vl::Result<GpuTexture, RenderError> Gpu::make_texture(std::uint32_t width, std::
   object->width = width;
   object->height = height;
   object->label = std::string(label);
+  detail::use_packed_rows();
   object->name = new_texture(GL_TEXTURE_2D);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
                static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -200,6 +212,7 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
                                std::nullopt, {}});
   }
   if (!context_->make_current()) return vl::Err(context_lost());
+  detail::use_packed_rows();
   glBindTexture(GL_TEXTURE_2D, texture.gl_name());
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(texture.width()),
                   static_cast<GLsizei>(texture.height()), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -239,6 +252,7 @@ vl::Result<GpuLut, RenderError> Gpu::upload_lut(const Lut& table, std::string_vi
   object->title = table.title;
   object->domain_min = table.domain_min;
   object->domain_max = table.domain_max;
+  detail::use_packed_rows();
   object->name = new_texture(GL_TEXTURE_3D);
   const auto side = static_cast<GLsizei>(n);
   glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA16F, side, side, side, 0, GL_RGBA, GL_HALF_FLOAT,

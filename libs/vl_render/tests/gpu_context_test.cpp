@@ -89,6 +89,34 @@ TEST(GpuContext, LookupTableUploadChecksEntries) {
   EXPECT_EQ(lut->domain_max()[0], 2.0f);
 }
 
+TEST(GpuContext, AdoptsTheCurrentContextWithoutOwningIt) {
+  ASSERT_TRUE(test_gpu().make_current());
+  {
+    auto adopted = Gpu::adopt_current();
+    ASSERT_TRUE(adopted) << adopted.error().to_string();
+    EXPECT_EQ(adopted->max_texture_size(), test_gpu().max_texture_size());
+    // A texture made through the adopted handle draws in a compositor of the original.
+    const std::uint8_t red[4] = {255, 0, 0, 255};
+    auto texture = adopted->upload_rgba(1, 1, red, "red");
+    ASSERT_TRUE(texture);
+    Frame frame;
+    frame.width = frame.height = 2;
+    frame.background.kind = FrameBackground::Image{*texture};
+    Compositor compositor = make_compositor();
+    EXPECT_EQ(testing::render_and_read(compositor, frame)[0], 255);
+  }
+  // Dropping the adopted handle leaves the context alive.
+  Compositor compositor = make_compositor();
+  EXPECT_TRUE(compositor.render(Frame{}));
+
+  std::thread other([] {
+    auto none = Gpu::adopt_current();
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().to_string(), "no EGL context is current on this thread");
+  });
+  other.join();
+}
+
 TEST(GpuContext, ReadBeforeAnyRenderFails) {
   Compositor compositor = make_compositor();
   auto pixels = compositor.read_pixels();

@@ -67,6 +67,9 @@ class Gpu {
   // Creates a context on the EGL surfaceless platform (the GPU's driver, or llvmpipe where no
   // GPU exists) and makes it current on the calling thread.
   static vl::Result<Gpu, RenderError> create();
+  // Wraps the EGL context current on the calling thread (the interface toolkit's own, for the
+  // editor's preview) without owning it: textures and compositors work the same with it.
+  static vl::Result<Gpu, RenderError> adopt_current();
 
   // Uploads `pixels` (RGBA, rows top to bottom, packed). A width or height of 0 is raised to
   // 1, and the pixels must then cover that 1 x 1 texel. Refuses a pixel span of any other
@@ -101,6 +104,7 @@ class Gpu {
 
  private:
   explicit Gpu(std::shared_ptr<detail::GlContext> c) : context_(std::move(c)) {}
+  static std::shared_ptr<detail::GlContext> read_limits(std::shared_ptr<detail::GlContext> c);
   vl::Result<GpuTexture, RenderError> make_texture(std::uint32_t width, std::uint32_t height,
                                                    const std::uint8_t* pixels,
                                                    std::string_view label) const;
