@@ -71,7 +71,8 @@ struct Compositor::State {
 
   explicit State(Gpu g) : gpu(std::move(g)) {}
   ~State() {
-    if (!gpu.make_current()) return;
+    detail::ContextScope scope(*gpu.context_);
+    if (!scope.ok()) return;
     target.reset();
     held.reset();
     glDeleteBuffers(1, &uniforms);
@@ -186,7 +187,8 @@ Compositor& Compositor::operator=(Compositor&&) noexcept = default;
 Compositor::~Compositor() = default;
 
 vl::Result<Compositor, RenderError> Compositor::create(const Gpu& gpu) {
-  if (!gpu.make_current()) return vl::Err(context_lost());
+  detail::ContextScope scope(*gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
   auto state = std::make_unique<State>(gpu);
   // The two most common programs up front, so a broken shader fails here, not mid-export.
   for (ShaderVariant v : {ShaderVariant{0, 0}, ShaderVariant{1, 0}}) {
@@ -217,7 +219,9 @@ vl::Result<Compositor, RenderError> Compositor::create(const Gpu& gpu) {
 
 vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   State& s = *state_;
-  if (!s.gpu.make_current()) return vl::Err(context_lost());
+  detail::ContextScope scope(*s.gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  while (glGetError() != GL_NO_ERROR) {}  // another user's stale error is not ours
   const std::uint32_t w = std::max(frame.width, 1u), h = std::max(frame.height, 1u);
   if (auto made = s.ensure_target(w, h); !made) return made;
 
@@ -245,7 +249,9 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
 vl::Result<std::vector<std::uint8_t>, RenderError> Compositor::read_pixels() {
   State& s = *state_;
   if (!s.target.texture) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
-  if (!s.gpu.make_current()) return vl::Err(context_lost());
+  detail::ContextScope scope(*s.gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  while (glGetError() != GL_NO_ERROR) {}
   const std::uint32_t w = s.target.texture.width(), h = s.target.texture.height();
   std::vector<std::uint8_t> pixels(std::size_t{w} * h * 4);
   detail::use_packed_rows();

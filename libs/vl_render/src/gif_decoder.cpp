@@ -1,9 +1,9 @@
+#include "image_decoders.h"
+
 #include <gif_lib.h>
 
 #include <cstring>
 #include <string>
-
-#include "image_decoders.h"
 
 namespace vl_render::decoders {
 namespace {

@@ -46,6 +46,25 @@ struct GlContext {
   bool make_current() const;
 };
 
+// Makes `context` current on this thread for the scope's life. When a different context was
+// current there before (an interface's own, say), that one is made current again at the end,
+// so releasing a worker's texture on the interface thread leaves the interface's context be.
+class ContextScope {
+ public:
+  explicit ContextScope(const GlContext& context);
+  ~ContextScope();
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+  EGLContext previous_ = EGL_NO_CONTEXT;
+  EGLSurface draw_ = EGL_NO_SURFACE;
+  EGLSurface read_ = EGL_NO_SURFACE;
+};
+
 struct TextureObject {
   std::shared_ptr<GlContext> context;
   GLuint name = 0;

@@ -28,12 +28,29 @@ bool GlContext::make_current() const {
   return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
 }
 
+ContextScope::ContextScope(const GlContext& context) {
+  const EGLContext current = eglGetCurrentContext();
+  if (current != EGL_NO_CONTEXT && current != context.context) {
+    display_ = eglGetCurrentDisplay();
+    previous_ = current;
+    draw_ = eglGetCurrentSurface(EGL_DRAW);
+    read_ = eglGetCurrentSurface(EGL_READ);
+  }
+  ok_ = context.make_current();
+}
+
+ContextScope::~ContextScope() {
+  if (previous_ != EGL_NO_CONTEXT) eglMakeCurrent(display_, draw_, read_, previous_);
+}
+
 TextureObject::~TextureObject() {
-  if (name != 0 && context->make_current()) glDeleteTextures(1, &name);
+  ContextScope scope(*context);
+  if (name != 0 && scope.ok()) glDeleteTextures(1, &name);
 }
 
 LutObject::~LutObject() {
-  if (name != 0 && context->make_current()) glDeleteTextures(1, &name);
+  ContextScope scope(*context);
+  if (name != 0 && scope.ok()) glDeleteTextures(1, &name);
 }
 
 }  // namespace detail
@@ -115,7 +132,9 @@ vl::Result<Gpu, RenderError> Gpu::create() {
   if (context->context == EGL_NO_CONTEXT) {
     return vl::Err(egl_error("no OpenGL 3.3 core context"));
   }
-  if (!context->make_current()) return vl::Err(context_lost());
+  // Current for reading the limits; a context current before on this thread stays so.
+  detail::ContextScope scope(*context);
+  if (!scope.ok()) return vl::Err(context_lost());
   return Gpu(read_limits(std::move(context)));
 }
 
@@ -164,7 +183,8 @@ vl::Result<GpuTexture, RenderError> Gpu::make_texture(std::uint32_t width, std::
                                    std::to_string(context_->max_texture_size),
                                std::nullopt, {}});
   }
-  if (!context_->make_current()) return vl::Err(context_lost());
+  detail::ContextScope scope(*context_);
+  if (!scope.ok()) return vl::Err(context_lost());
   auto object = std::make_shared<detail::TextureObject>();
   object->context = context_;
   object->width = width;
@@ -211,7 +231,8 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
                                    std::to_string(pixels.size()),
                                std::nullopt, {}});
   }
-  if (!context_->make_current()) return vl::Err(context_lost());
+  detail::ContextScope scope(*context_);
+  if (!scope.ok()) return vl::Err(context_lost());
   detail::use_packed_rows();
   glBindTexture(GL_TEXTURE_2D, texture.gl_name());
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(texture.width()),
@@ -245,7 +266,8 @@ vl::Result<GpuLut, RenderError> Gpu::upload_lut(const Lut& table, std::string_vi
     }
     texels[i * 4 + 3] = one;
   }
-  if (!context_->make_current()) return vl::Err(context_lost());
+  detail::ContextScope scope(*context_);
+  if (!scope.ok()) return vl::Err(context_lost());
   auto object = std::make_shared<detail::LutObject>();
   object->context = context_;
   object->size = table.size;

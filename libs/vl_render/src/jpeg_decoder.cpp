@@ -1,3 +1,5 @@
+#include "image_decoders.h"
+
 // jpeglib.h needs size_t and FILE declared before it.
 #include <csetjmp>
 #include <cstddef>
@@ -5,8 +7,6 @@
 #include <string>
 
 #include <jpeglib.h>
-
-#include "image_decoders.h"
 
 namespace vl_render::decoders {
 namespace {

@@ -1,10 +1,10 @@
+#include "image_decoders.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 #include <string>
-
-#include "image_decoders.h"
 
 namespace vl_render::decoders {
 namespace {

@@ -1,9 +1,9 @@
+#include "vl_render/image.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <string>
-
-#include "vl_render/image.h"
 
 namespace vl_render {
 namespace {

@@ -1,8 +1,8 @@
+#include "image_decoders.h"
+
 #include <webp/decode.h>
 
 #include <string>
-
-#include "image_decoders.h"
 
 namespace vl_render::decoders {
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+
 #include <random>
 #include <thread>
 
@@ -115,6 +117,25 @@ TEST(GpuContext, AdoptsTheCurrentContextWithoutOwningIt) {
     EXPECT_EQ(none.error().to_string(), "no EGL context is current on this thread");
   });
   other.join();
+}
+
+TEST(GpuContext, AnotherContextCurrentBeforeStaysCurrent) {
+  ASSERT_TRUE(test_gpu().make_current());
+  const EGLContext interface_context = eglGetCurrentContext();
+  {
+    auto worker = Gpu::create();
+    ASSERT_TRUE(worker) << worker.error().to_string();
+    EXPECT_EQ(eglGetCurrentContext(), interface_context);
+    const std::uint8_t texel[4] = {1, 2, 3, 4};
+    auto texture = worker->upload_rgba(1, 1, texel, "worker");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(eglGetCurrentContext(), interface_context);
+    auto compositor = Compositor::create(*worker);
+    ASSERT_TRUE(compositor);
+    EXPECT_TRUE(compositor->render(Frame{}));
+    EXPECT_EQ(eglGetCurrentContext(), interface_context);
+  }  // the worker's texture, compositor and context are released here
+  EXPECT_EQ(eglGetCurrentContext(), interface_context);
 }
 
 TEST(GpuContext, ReadBeforeAnyRenderFails) {

@@ -3,8 +3,9 @@
 // textures and 3D lookup tables uploaded into it.
 //
 // A context is current on one thread at a time. Every entry point (and every release of a
-// texture) makes its own context current first. To hand a Gpu, its textures or a compositor
-// to another thread, the thread that used them last calls release_current() first.
+// texture) makes its own context current first; a different context that was current on the
+// thread before is made current again afterwards. To hand a Gpu, its textures or a
+// compositor to another thread, the thread that used them last calls release_current() first.
 
 #include <array>
 #include <cstdint>
@@ -64,8 +65,9 @@ class GpuLut {
 // The headless GPU context: a cheap shared handle, copied into compositors and workers.
 class Gpu {
  public:
+  friend class Compositor;
   // Creates a context on the EGL surfaceless platform (the GPU's driver, or llvmpipe where no
-  // GPU exists) and makes it current on the calling thread.
+  // GPU exists). Textures and compositors belong to the Gpu that made them.
   static vl::Result<Gpu, RenderError> create();
   // Wraps the EGL context current on the calling thread (the interface toolkit's own, for the
   // editor's preview) without owning it: textures and compositors work the same with it.
