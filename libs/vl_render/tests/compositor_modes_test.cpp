@@ -344,6 +344,18 @@ TEST(CompositorModes, Transitions) {
   }
 }
 
+TEST(CompositorModes, HeldFrameIsBlendedUpright) {
+  // A cross-fade at its start shows the held frame alone: the same picture, not flipped.
+  Compositor compositor = testing::make_compositor();
+  Frame held = frame_of({{Layer::Solid{{4, 2, 30, 12}, {1, 0.5f, 0, 1}, 3, std::nullopt}}},
+                        FrameBackground{FrameBackground::Solid{{0, 0, 1, 1}}});
+  held.hold_id = 11;
+  const std::vector<std::uint8_t> first = testing::render_and_read(compositor, held);
+  Frame next = frame_of({}, FrameBackground{FrameBackground::Solid{{0, 1, 0, 1}}});
+  next.transition = FrameTransition{11, 0, 0};
+  EXPECT_EQ(testing::render_and_read(compositor, next), first);
+}
+
 TEST(CompositorModes, HeldFrameOfAnotherSizeIsNotUsed) {
   Compositor compositor = testing::make_compositor();
   Frame held = frame_of({}, FrameBackground{FrameBackground::Solid{{1, 0, 0, 1}}});
