@@ -18,7 +18,8 @@ std::string cube(const char* title) {
 }
 
 struct Places {
-  fs::path root = fs::path(VL_TEST_TMP) / "camera-lut";
+  // One folder per test: the tests run as parallel processes.
+  fs::path root = fs::path(VL_TEST_TMP) / "camera-lut" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::path package = root / "package-assets";
   fs::path program = root / "program-luts";
   int program_lookups = 0;
