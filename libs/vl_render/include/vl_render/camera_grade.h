@@ -2,28 +2,14 @@
 // The camera's colour grade: the project's values (wheels and sliders as the style panel
 // stores them) and the same grade in the units the composite shader reads.
 
+#include "vl_project/value_records.h"
+
 #include <array>
 
 namespace vl_render {
 
-// The project's grade as stored, with its neutral values as defaults. Each wheel is red,
-// green, blue, master.
-struct ColorGrade {
-  std::array<double, 4> lift{0, 0, 0, 0};
-  std::array<double, 4> gamma{0, 0, 0, 0};
-  std::array<double, 4> gain{0, 0, 0, 1};
-  std::array<double, 4> offset{0, 0, 0, 25};
-  double temperature = 0;
-  double tint = 0;
-  double contrast = 1;
-  double pivot = 0.435;
-  double color_boost = 0;
-  double shadows = 0;
-  double highlights = 0;
-  double saturation = 50;
-  double hue = 50;
-  friend bool operator==(const ColorGrade&, const ColorGrade&) = default;
-};
+// The project's grade as stored (wheels are red, green, blue, master).
+using ColorGrade = vl_project::ColorGrade;
 
 // The grade in shader units; the defaults are the neutral grade.
 struct CameraGrade {
