@@ -1,6 +1,7 @@
 #include "vl_render/camera_lut.h"
 
-#include <spdlog/spdlog.h>
+#include "vl_core/log.h"
+
 
 #include <cmath>
 
@@ -26,17 +27,17 @@ GpuLut load_camera_lut(std::string_view name, const CameraLutPlaces& places, con
   std::optional<fs::path> file = package_copy(places.package_assets, name);
   if (!file && places.program_lut_path) file = places.program_lut_path(name);
   if (!file) {
-    spdlog::warn("vl_session: camera LUT {} not found", name);
+    vl::log::warn("vl_session", "camera LUT " + std::string(name) + " not found");
     return {};
   }
   auto table = load_cube(*file);
   if (!table) {
-    spdlog::warn("vl_session: camera LUT {}: {}", name, table.error().to_string());
+    vl::log::warn("vl_session", "camera LUT " + std::string(name) + ": " + table.error().to_string());
     return {};
   }
   auto uploaded = gpu.upload_lut(*table, file->string());
   if (!uploaded) {
-    spdlog::warn("vl_session: camera LUT {}: {}", name, uploaded.error().to_string());
+    vl::log::warn("vl_session", "camera LUT " + std::string(name) + ": " + uploaded.error().to_string());
     return {};
   }
   return *uploaded;

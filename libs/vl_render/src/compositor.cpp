@@ -1,6 +1,7 @@
 #include "vl_render/compositor.h"
 
-#include <spdlog/spdlog.h>
+#include "vl_core/log.h"
+
 
 #include <algorithm>
 #include <array>
@@ -228,8 +229,8 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   const std::vector<QuadDraw> quads =
       build_quads(frame, QuadInputs{s.white, s.identity_lut, s.held.texture, s.held_id});
   if (quads.size() > s.largest_logged) {
-    spdlog::warn("vl_render: a frame of {} quads ({} layers), more than usual", quads.size(),
-                 frame.layers.size());
+    vl::log::warn("vl_render", "a frame of " + std::to_string(quads.size()) + " quads (" +
+                                   std::to_string(frame.layers.size()) + " layers), more than usual");
     s.largest_logged = quads.size();
   }
   s.upload_uniforms(quads);
