@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the text engine's built-in fonts into third_party/fonts (git-ignored): Debian's font
+# files where Debian has the family at the needed version, the rest from pinned npm packages.
+# Rebuilds only when the lock or the build script changed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+recipe="$top/scripts/setup.d/30-fonts"
+out="$top/third_party/fonts"
+stamp="$out/.built-from"
+want=$(cat "$recipe/package-lock.json" "$recipe/build_fonts.py" | sha256sum | cut -d' ' -f1)
+
+built=$(find "$out" -maxdepth 1 \( -name '*.ttf' -o -name '*.otf' \) 2>/dev/null | wc -l)
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ "$built" -eq 13 ]; then
+  exit 0
+fi
+
+echo "setup: building the built-in fonts"
+mkdir -p "$out/npm"
+cp "$recipe/package.json" "$recipe/package-lock.json" "$out/npm/"
+(cd "$out/npm" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+/usr/bin/python3 "$recipe/build_fonts.py" "$out/npm/node_modules" "$out"
+rm -rf "$out/work"
+echo "$want" >"$stamp"
