@@ -1,0 +1,26 @@
+#pragma once
+// Glyph outlines in font units, y up, as the font reader gives them.
+#include <cstdint>
+#include <vector>
+
+#include "vl_render/text/fonts.h"
+
+namespace vl_render::text {
+
+struct OutlineCommand {
+  enum Kind : std::uint8_t { Move, Line, Quad, Cubic };
+  Kind kind;
+  float x[3];  // control points then the end point
+  float y[3];
+};
+
+struct GlyphOutline {
+  std::vector<OutlineCommand> commands;  // every contour starts with Move
+  float x_min = 0, y_min = 0, x_max = 0, y_max = 0;  // box of all points
+  bool empty() const { return commands.empty(); }
+};
+
+// Fills `out` (reusing its storage) with the outline of `glyph`; empty when it has none.
+void glyph_outline(const Face& face, std::uint16_t glyph, GlyphOutline& out);
+
+}  // namespace vl_render::text

@@ -1,0 +1,35 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+
+#include "text/numeric.h"
+
+namespace vl_render::text {
+
+inline float RoundedBox::coverage(std::size_t x, std::size_t y) const {
+  const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+  const float hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
+  const float qx = std::abs(static_cast<float>(x) + 0.5f - cx) - hx + radius;
+  const float qy = std::abs(static_cast<float>(y) + 0.5f - cy) - hy + radius;
+  const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  const float d = outside + std::min(std::max(qx, qy), 0.0f);
+  return std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+}
+
+template <class Strength>
+void blend_rounded_box(Canvas& canvas, const RoundedBox& box, const Rgb& color, Strength strength) {
+  // Pixels more than a pixel outside the box have no coverage; only the rest are visited.
+  const std::size_t col0 = saturating_size(std::floor(box.x0) - 1);
+  const std::size_t row0 = saturating_size(std::floor(box.y0) - 1);
+  const std::size_t col1 = std::min(canvas.width, saturating_size(std::ceil(box.x1) + 1));
+  const std::size_t row1 = std::min(canvas.height, saturating_size(std::ceil(box.y1) + 1));
+  for (std::size_t y = row0; y < row1; ++y) {
+    const float row_strength = strength(y);
+    for (std::size_t x = col0; x < col1; ++x) {
+      const float a = box.coverage(x, y) * row_strength;
+      if (a > 0) canvas.blend(y * canvas.width + x, color, a);
+    }
+  }
+}
+
+}  // namespace vl_render::text
