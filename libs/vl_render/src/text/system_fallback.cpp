@@ -29,6 +29,7 @@ constexpr std::array<std::string_view, 15> kPreferredFamilies = {
 constexpr int kPreferredWeight = 700;
 constexpr int kNormalWidth = 100;
 
+std::atomic<std::size_t> g_searches{0};
 std::atomic<std::size_t> g_walks{0};
 
 // Each cache has its own lock and no lock is held while another is taken.
@@ -84,6 +85,7 @@ const Face* covering(const Face* face, char32_t c) {
 }
 
 const Face* search(char32_t c) {
+  g_searches.fetch_add(1, std::memory_order_relaxed);
   const SystemFontDb& db = SystemFontDb::instance();
   for (std::string_view family : kPreferredFamilies) {
     const auto id = db.query(family, kPreferredWeight, kNormalWidth, false);
@@ -129,6 +131,7 @@ const Face* fallback_face(char32_t c) {
   return answer;
 }
 
+std::size_t system_font_searches() { return g_searches.load(std::memory_order_relaxed); }
 std::size_t system_font_walks() { return g_walks.load(std::memory_order_relaxed); }
 
 }  // namespace vl_render::text
