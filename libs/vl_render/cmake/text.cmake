@@ -9,6 +9,8 @@ find_package(ICU REQUIRED COMPONENTS uc)
 find_package(spdlog REQUIRED)
 list(APPEND VL_RENDER_PRIVATE_DEPS PkgConfig::VL_HARFBUZZ Freetype::Freetype Fontconfig::Fontconfig
      ICU::uc spdlog::spdlog)
+# The tests read the log the engine writes, through the same spdlog.
+list(APPEND VL_RENDER_TEST_DEPS spdlog::spdlog)
 
 set(vl_font_dir ${CMAKE_SOURCE_DIR}/third_party/fonts)
 set(vl_font_files)
