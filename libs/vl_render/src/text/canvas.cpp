@@ -7,25 +7,8 @@
 #include "vl_render/text/raster.h"
 
 namespace vl_render::text {
-namespace {
-
-std::uint8_t blend_channel(std::uint8_t d, float c, float a) {
-  const float v = std::round((1.0f - a) * static_cast<float>(d) + a * c * 255.0f);
-  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-}
-
-}  // namespace
-
 Canvas::Canvas(std::size_t w, std::size_t h, bool with_mask)
     : width(w), height(h), rgba(w * h * 4, 0), mask(with_mask ? w * h : 0, 0.0f) {}
-
-void Canvas::blend(std::size_t i, const Rgb& color, float a) {
-  std::uint8_t* p = rgba.data() + i * 4;
-  p[0] = blend_channel(p[0], color[0], a);
-  p[1] = blend_channel(p[1], color[1], a);
-  p[2] = blend_channel(p[2], color[2], a);
-  p[3] = blend_channel(p[3], 1.0f, a);
-}
 
 TextImage Canvas::into_image() && {
   return {std::move(rgba), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};

@@ -3,6 +3,7 @@
 
 #include "text/image_size.h"
 #include "text/numeric.h"
+#include "text/rescale.h"
 #include "text/rounded_box.h"
 #include "text/script_classes.h"
 #include "vl_render/text/canvas.h"
@@ -21,9 +22,9 @@ struct LaidWord {
   float drop = 0;  // rise offset, pixels downwards
 };
 
-// Shapes and places the words at size u, left to right with the gaps between neighbours.
+// Places the words shaped at `set`, left to right from px with the gaps between neighbours.
 std::vector<LaidWord> lay_out(const FontSet& set, const std::vector<const CaptionWord*>& words,
-                              float px, float& total) {
+                              std::vector<ShapedText> shaped, float px, float& total) {
   std::vector<LaidWord> out;
   total = 0;
   float x = px;
@@ -33,7 +34,7 @@ std::vector<LaidWord> lay_out(const FontSet& set, const std::vector<const Captio
       x += out.back().shaped.width + gap;
       total += gap;
     }
-    out.push_back({words[i], shape_text(set, words[i]->text), x, 0});
+    out.push_back({words[i], std::move(shaped[i]), x, 0});
     total += out.back().shaped.width;
   }
   return out;
@@ -44,17 +45,24 @@ std::vector<LaidWord> lay_out(const FontSet& set, const std::vector<const Captio
 template <class Use>
 void word_coverage(const Canvas& canvas, const FontSet& set, const LaidWord& w, float baseline,
                    std::vector<float>& strip, Use use) {
-  const float margin = set.size_x;  // glyph ink may reach past the advances
+  // Glyph ink may reach past the advances and above the ascent or below the descent.
+  const float margin = 0.5f * set.size_x + 2;
+  const LineMetrics metrics = line_metrics(set);
   const std::size_t x0 = saturating_size(std::floor(w.x - margin));
   const std::size_t x1 = std::min(canvas.width, saturating_size(std::ceil(w.x + w.shaped.width + margin)));
-  if (x1 <= x0) return;
-  const std::size_t sw = x1 - x0;
-  strip.assign(sw * canvas.height, 0.0f);
-  rasterize_shaped(set, w.shaped, w.x - static_cast<float>(x0), baseline, strip, sw, canvas.height);
-  for (std::size_t y = 0; y < canvas.height; ++y) {
+  const std::size_t y0 = saturating_size(std::floor(baseline - metrics.ascent - margin));
+  const std::size_t y1 =
+      std::min(canvas.height,
+               saturating_size(std::ceil(baseline - metrics.ascent + metrics.line_height + margin)));
+  if (x1 <= x0 || y1 <= y0) return;
+  const std::size_t sw = x1 - x0, sh = y1 - y0;
+  strip.assign(sw * sh, 0.0f);
+  rasterize_shaped(set, w.shaped, w.x - static_cast<float>(x0), baseline - static_cast<float>(y0),
+                   strip, sw, sh);
+  for (std::size_t y = 0; y < sh; ++y) {
     for (std::size_t x = 0; x < sw; ++x) {
       const float c = strip[y * sw + x];
-      if (c > 0) use(y * canvas.width + x0 + x, c);
+      if (c > 0) use((y0 + y) * canvas.width + x0 + x, c);
     }
   }
 }
@@ -77,11 +85,15 @@ std::optional<TextImage> render_caption(const CaptionText& caption) {
   if (rtl) std::reverse(words.begin(), words.end());
 
   float u = caption.size;
+  std::vector<ShapedText> shaped;
+  for (const CaptionWord* word : words) shaped.push_back(shape_text(FontSet::at(faces, u), word->text));
   float total = 0;
-  std::vector<LaidWord> laid = lay_out(FontSet::at(faces, u), words, 0.45f * u, total);
+  std::vector<LaidWord> laid = lay_out(FontSet::at(faces, u), words, shaped, 0.45f * u, total);
   if (total > 0 && 0.9f * u + total > caption.max_width) {
-    u *= std::fmax((caption.max_width - 0.9f * u) / total, kMinScale);
-    laid = lay_out(FontSet::at(faces, u), words, 0.45f * u, total);
+    const float factor = std::fmax((caption.max_width - 0.9f * u) / total, kMinScale);
+    u *= factor;
+    for (ShapedText& s : shaped) s = rescaled(std::move(s), factor);
+    laid = lay_out(FontSet::at(faces, u), words, std::move(shaped), 0.45f * u, total);
   }
   const FontSet set = FontSet::at(faces, u);
   const float px = 0.45f * u;

@@ -6,7 +6,7 @@
 namespace vl_render::text {
 namespace {
 
-constexpr float kFlatness = 0.1f;  // pixels a flattened curve may stray from the true curve
+constexpr float kFlatness = 0.25f;  // pixels a flattened curve may stray from the true curve
 constexpr int kMaxCurveSteps = 128;
 
 float length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -17,6 +17,12 @@ int steps_for(float deviation) {
 }
 
 Point lerp(Point a, Point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// ceil of a non-negative value as an index.
+std::size_t ceil_index(float v) {
+  const auto i = static_cast<std::size_t>(v);
+  return static_cast<float>(i) < v ? i + 1 : i;
+}
 
 }  // namespace
 
@@ -32,8 +38,12 @@ void CoverageRasterizer::line(Point a, Point b) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
     return;
   }
-  // Split at the left and right grid edges so that every piece lies on one side of them.
   const float width = static_cast<float>(w_);
+  if (a.x >= 0 && a.x <= width && b.x >= 0 && b.x <= width) {
+    edge(a, b);
+    return;
+  }
+  // Split at the left and right grid edges so that every piece lies on one side of them.
   float cuts[2];
   int n = 0;
   for (float edge_x : {0.0f, width}) {
@@ -56,73 +66,84 @@ void CoverageRasterizer::clipped_line(Point a, Point b) {
   edge(a, b);
 }
 
-// Adds one edge lying within 0 <= x <= w. Rows outside the grid are skipped.
+// Adds one edge lying within 0 <= x <= w. Rows outside the grid are skipped. Coordinates are
+// never negative here, so truncation is floor (and cheaper than a call to floor).
 void CoverageRasterizer::edge(Point p0, Point p1) {
-  if (std::abs(p0.y - p1.y) <= 1e-6f) return;
+  if (p0.y == p1.y) return;
   float dir = 1.0f;
   if (p0.y > p1.y) {
     std::swap(p0, p1);
     dir = -1.0f;
   }
   const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
-  const float height = static_cast<float>(h_);
   const float y_start = std::max(p0.y, 0.0f);
-  const float y_end = std::min(p1.y, height);
-  if (y_start >= y_end) return;
+  const float y_end = std::min(p1.y, static_cast<float>(h_));
+  if (!(y_start < y_end)) return;
   float x = p0.x + (y_start - p0.y) * dxdy;
   const auto first_row = static_cast<std::size_t>(y_start);
-  const auto end_row = static_cast<std::size_t>(std::ceil(y_end));
+  const std::size_t end_row = ceil_index(y_end);
+  const float max_x = static_cast<float>(w_);
   float* cells = cells_.data();
   for (std::size_t y = first_row; y < end_row; ++y) {
-    const std::size_t row = y * w_;
+    float* row = cells + y * w_;
     const float row_top = std::max(static_cast<float>(y), y_start);
     const float dy = std::min(static_cast<float>(y + 1), y_end) - row_top;
-    const float x_next = x + dxdy * dy;
+    const float x_next = std::clamp(x + dxdy * dy, 0.0f, max_x);
     const float d = dy * dir;
     const float x0 = std::min(x, x_next);
     const float x1 = std::max(x, x_next);
-    const float x0_floor = std::floor(x0);
-    const auto x0i = static_cast<std::size_t>(x0_floor);
-    const float x1_ceil = std::ceil(x1);
-    const auto x1i = static_cast<std::size_t>(x1_ceil);
+    const auto x0i = static_cast<std::size_t>(x0);
+    const float x0_floor = static_cast<float>(x0i);
+    const std::size_t x1i = ceil_index(x1);
     if (x1i <= x0i + 1) {
       // The edge stays within one column in this row.
       const float xmf = 0.5f * (x + x_next) - x0_floor;
-      cells[row + x0i] += d - d * xmf;
-      cells[row + x0i + 1] += d * xmf;
+      row[x0i] += d - d * xmf;
+      row[x0i + 1] += d * xmf;
     } else {
       const float s = 1.0f / (x1 - x0);
       const float x0f = x0 - x0_floor;
       const float a0 = 0.5f * s * (1.0f - x0f) * (1.0f - x0f);
-      const float x1f = x1 - x1_ceil + 1.0f;
+      const float x1f = x1 - static_cast<float>(x1i) + 1.0f;
       const float am = 0.5f * s * x1f * x1f;
-      cells[row + x0i] += d * a0;
+      row[x0i] += d * a0;
       if (x1i == x0i + 2) {
-        cells[row + x0i + 1] += d * (1.0f - a0 - am);
+        row[x0i + 1] += d * (1.0f - a0 - am);
       } else {
         const float a1 = s * (1.5f - x0f);
-        cells[row + x0i + 1] += d * (a1 - a0);
-        for (std::size_t xi = x0i + 2; xi + 1 < x1i; ++xi) cells[row + xi] += d * s;
+        row[x0i + 1] += d * (a1 - a0);
+        const float ds = d * s;
+        for (std::size_t xi = x0i + 2; xi + 1 < x1i; ++xi) row[xi] += ds;
         const float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
-        cells[row + x1i - 1] += d * (1.0f - a2 - am);
+        row[x1i - 1] += d * (1.0f - a2 - am);
       }
-      cells[row + x1i] += d * am;
+      row[x1i] += d * am;
     }
     x = x_next;
   }
 }
 
 void CoverageRasterizer::quad(Point a, Point control, Point b) {
-  const float deviation =
-      length(a.x - 2 * control.x + b.x, a.y - 2 * control.y + b.y) * 0.25f;
-  const int n = steps_for(deviation);
+  // Second difference of the curve; its length / 4 is how far it bows from its chord.
+  const float ddx = a.x - 2 * control.x + b.x, ddy = a.y - 2 * control.y + b.y;
+  const int n = steps_for(length(ddx, ddy) * 0.25f);
+  if (n == 1) {
+    line(a, b);
+    return;
+  }
+  // Forward differences: B(t) = a + 2t(control - a) + t^2 (a - 2 control + b).
+  const float dt = 1.0f / static_cast<float>(n);
+  float vx = 2 * (control.x - a.x) * dt + ddx * dt * dt, vy = 2 * (control.y - a.y) * dt + ddy * dt * dt;
+  const float accx = 2 * ddx * dt * dt, accy = 2 * ddy * dt * dt;
   Point from = a;
-  for (int i = 1; i <= n; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    const Point to = i == n ? b : lerp(lerp(a, control, t), lerp(control, b, t), t);
+  for (int i = 1; i < n; ++i) {
+    const Point to{from.x + vx, from.y + vy};
     line(from, to);
     from = to;
+    vx += accx;
+    vy += accy;
   }
+  line(from, b);
 }
 
 void CoverageRasterizer::cubic(Point a, Point c1, Point c2, Point b) {
@@ -144,21 +165,26 @@ void CoverageRasterizer::cubic(Point a, Point c1, Point c2, Point b) {
 
 void CoverageRasterizer::accumulate_into(std::span<float> target, std::size_t tw, std::size_t th,
                                          long ox, long oy) const {
+  // Only the columns that land in the target are written, but the running sum passes every cell.
+  const long first_col = std::clamp<long>(-ox, 0, static_cast<long>(w_));
+  const long end_col = std::clamp<long>(static_cast<long>(tw) - ox, first_col, static_cast<long>(w_));
   float sum = 0;
   for (std::size_t row = 0; row < h_; ++row) {
-    const long ty = oy + static_cast<long>(row);
-    const bool row_inside = ty >= 0 && ty < static_cast<long>(th);
     const float* cells = cells_.data() + row * w_;
-    float* out = row_inside ? target.data() + static_cast<std::size_t>(ty) * tw : nullptr;
-    for (std::size_t col = 0; col < w_; ++col) {
-      sum += cells[col];
-      const long tx = ox + static_cast<long>(col);
-      if (!row_inside || tx < 0 || tx >= static_cast<long>(tw)) continue;
-      const float coverage = std::abs(sum);
-      if (coverage == 0) continue;
-      float& pixel = out[tx];
-      pixel = std::min(pixel + coverage, 1.0f);
+    const long ty = oy + static_cast<long>(row);
+    if (ty < 0 || ty >= static_cast<long>(th) || first_col == end_col) {
+      for (std::size_t col = 0; col < w_; ++col) sum += cells[col];
+      continue;
     }
+    float* out = target.data() + static_cast<std::size_t>(ty) * tw;
+    long col = 0;
+    for (; col < first_col; ++col) sum += cells[col];
+    for (; col < end_col; ++col) {
+      sum += cells[col];
+      float& pixel = out[ox + col];
+      pixel = std::min(pixel + std::abs(sum), 1.0f);
+    }
+    for (; col < static_cast<long>(w_); ++col) sum += cells[col];
   }
 }
 

@@ -3,6 +3,10 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 
 namespace vl_render::text {
 namespace {
@@ -59,10 +63,36 @@ hb_draw_funcs_t* draw_funcs() {
 
 }  // namespace
 
-void glyph_outline(const Face& face, std::uint16_t glyph, GlyphOutline& out) {
+void read_glyph_outline(const Face& face, std::uint16_t glyph, GlyphOutline& out) {
   out.commands.clear();
   out.x_min = out.y_min = out.x_max = out.y_max = 0;
   hb_font_get_glyph_shape(face.font, glyph, draw_funcs(), &out);
+}
+
+const GlyphOutline& glyph_outline(const Face& face, std::uint16_t glyph) {
+  struct Key {
+    const Face* face;
+    std::uint16_t glyph;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.face) * 31 + k.glyph;
+    }
+  };
+  static std::shared_mutex lock;
+  static std::unordered_map<Key, std::unique_ptr<const GlyphOutline>, KeyHash> outlines;
+  const Key key{&face, glyph};
+  {
+    std::shared_lock reading(lock);
+    if (auto it = outlines.find(key); it != outlines.end()) return *it->second;
+  }
+  auto outline = std::make_unique<GlyphOutline>();
+  read_glyph_outline(face, glyph, *outline);
+  outline->commands.shrink_to_fit();
+  std::unique_lock writing(lock);
+  // Another thread may have read the same glyph meanwhile; the first stored one stays.
+  return *outlines.emplace(key, std::move(outline)).first->second;
 }
 
 }  // namespace vl_render::text

@@ -20,7 +20,12 @@ struct GlyphOutline {
   bool empty() const { return commands.empty(); }
 };
 
-// Fills `out` (reusing its storage) with the outline of `glyph`; empty when it has none.
-void glyph_outline(const Face& face, std::uint16_t glyph, GlyphOutline& out);
+// Reads the outline of `glyph` from the font into `out` (reusing its storage); empty when the
+// glyph has none.
+void read_glyph_outline(const Face& face, std::uint16_t glyph, GlyphOutline& out);
+
+// The outline of `glyph`, read once per process and shared: outlines are font data, as
+// immutable as the faces, and reading one costs more than rasterising it.
+const GlyphOutline& glyph_outline(const Face& face, std::uint16_t glyph);
 
 }  // namespace vl_render::text

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "text/image_size.h"
+#include "text/rescale.h"
 #include "text/rounded_box.h"
 #include "vl_render/text/canvas.h"
 #include "vl_render/text/layouts.h"
@@ -25,14 +26,14 @@ struct Row {
   float width = 0;
 };
 
-Row lay_out(std::span<const Face* const> faces, const std::vector<std::string>& keys, float f) {
-  const FontSet labels = FontSet::at(faces, kLabelScale * f);
+// The caps of labels shaped at size f.
+Row lay_out(std::vector<ShapedText> labels, float f) {
   Row row;
   row.d = 0.16f * f;
   float x = row.d;
-  for (const std::string& key : keys) {
+  for (ShapedText& label : labels) {
     Cap cap;
-    cap.label = shape_text(labels, key);
+    cap.label = std::move(label);
     cap.width = std::fmax(cap.label.width + 0.6f * f, f);
     cap.x = x;
     x += cap.width + row.d;
@@ -51,10 +52,16 @@ std::optional<TextImage> render_keycaps(const KeycapRow& request) {
   if (faces.empty()) return std::nullopt;
 
   float f = request.size;
-  Row row = lay_out(faces, request.keys, f);
+  std::vector<ShapedText> shaped_labels;
+  for (const std::string& key : request.keys) {
+    shaped_labels.push_back(shape_text(FontSet::at(faces, kLabelScale * f), key));
+  }
+  Row row = lay_out(shaped_labels, f);
   if (row.width > request.max_width) {
-    f *= std::fmax(request.max_width / row.width, kMinScale);
-    row = lay_out(faces, request.keys, f);
+    const float factor = std::fmax(request.max_width / row.width, kMinScale);
+    f *= factor;
+    for (ShapedText& label : shaped_labels) label = rescaled(std::move(label), factor);
+    row = lay_out(std::move(shaped_labels), f);
   }
   const float d = row.d;
   const ImageSize image = text_image_size(row.width, 2 * d + f, "keycaps");

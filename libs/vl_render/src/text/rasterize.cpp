@@ -8,14 +8,9 @@
 namespace vl_render::text {
 namespace {
 
-struct Scratch {
-  GlyphOutline outline;
-  CoverageRasterizer rasterizer;
-};
-
-Scratch& scratch() {
-  thread_local Scratch s;
-  return s;
+CoverageRasterizer& scratch_rasterizer() {
+  thread_local CoverageRasterizer rasterizer;  // keeps its grid storage between glyphs
+  return rasterizer;
 }
 
 // Feeds the outline, scaled, flipped (y down) and moved by (dx, dy), into the rasterizer.
@@ -57,7 +52,7 @@ void feed(CoverageRasterizer& r, const GlyphOutline& outline, float scale, float
 
 void rasterize_shaped(const FontSet& set, const ShapedText& shaped, float x, float y,
                       std::span<float> coverage, std::size_t w, std::size_t h) {
-  Scratch& s = scratch();
+  CoverageRasterizer& rasterizer = scratch_rasterizer();
   for (const PlacedGlyph& g : shaped.glyphs) {
     const float gx = x + g.x;
     const float gy = y + g.y;
@@ -66,13 +61,13 @@ void rasterize_shaped(const FontSet& set, const ShapedText& shaped, float x, flo
     const float iy = std::trunc(gy);
     const float fx = gx - ix;
     const float fy = gy - iy;
-    glyph_outline(*g.face, g.glyph, s.outline);
-    if (s.outline.empty()) continue;
+    const GlyphOutline& outline = glyph_outline(*g.face, g.glyph);
+    if (outline.empty()) continue;
     const float scale = face_scale(set, *g.face);
-    float left = std::floor(fx + s.outline.x_min * scale);
-    float right = std::ceil(fx + s.outline.x_max * scale);
-    float top = std::floor(fy - s.outline.y_max * scale);
-    float bottom = std::ceil(fy - s.outline.y_min * scale);
+    float left = std::floor(fx + outline.x_min * scale);
+    float right = std::ceil(fx + outline.x_max * scale);
+    float top = std::floor(fy - outline.y_max * scale);
+    float bottom = std::ceil(fy - outline.y_min * scale);
     // Only the part of the glyph box that lands in the buffer is rasterised; what lies left
     // of it still counts as cover of its first column.
     left = std::max(left, -ix);
@@ -80,10 +75,10 @@ void rasterize_shaped(const FontSet& set, const ShapedText& shaped, float x, flo
     right = std::min(right, static_cast<float>(w) - ix);
     bottom = std::min(bottom, static_cast<float>(h) - iy);
     if (!(right > left) || !(bottom > top)) continue;
-    s.rasterizer.reset(static_cast<std::size_t>(right - left),
+    rasterizer.reset(static_cast<std::size_t>(right - left),
                        static_cast<std::size_t>(bottom - top));
-    feed(s.rasterizer, s.outline, scale, fx - left, fy - top);
-    s.rasterizer.accumulate_into(coverage, w, h, static_cast<long>(ix + left),
+    feed(rasterizer, outline, scale, fx - left, fy - top);
+    rasterizer.accumulate_into(coverage, w, h, static_cast<long>(ix + left),
                                  static_cast<long>(iy + top));
   }
 }
