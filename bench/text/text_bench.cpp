@@ -60,7 +60,7 @@ void BM_HarfBuzzShapeOnly(benchmark::State& state) {
   }
   hb_buffer_destroy(buffer);
 }
-BENCHMARK(BM_HarfBuzzShapeOnly);
+BENCHMARK(BM_HarfBuzzShapeOnly)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Our engine: every word shaped and rasterised into the page's coverage, the words wrapped
 // into lines 0.9 x 1920 wide at the caption size of a 1080p output.
@@ -87,23 +87,24 @@ void BM_ShapeAndRasterizePage(benchmark::State& state) {
     benchmark::DoNotOptimize(coverage.data());
   }
 }
-BENCHMARK(BM_ShapeAndRasterizePage);
+BENCHMARK(BM_ShapeAndRasterizePage)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The whole caption entry point with box, shadow and an active word (shrinks to one line).
 void BM_RenderCaptionPage(benchmark::State& state) {
   const CaptionText page = caption_page();
   for (auto _ : state) benchmark::DoNotOptimize(render_caption(page));
 }
-BENCHMARK(BM_RenderCaptionPage);
+BENCHMARK(BM_RenderCaptionPage)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the mean time per iteration of every run, to print the ratio at the end.
+// Keeps the median time of every benchmark (the machine is shared, so single runs are noisy),
+// to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
   for (const char* name : {"BM_ShapeAndRasterizePage", "BM_RenderCaptionPage"}) {
     const auto ours = reporter.seconds.find(name);
     if (base == reporter.seconds.end() || ours == reporter.seconds.end()) continue;
-    std::printf("%s / BM_HarfBuzzShapeOnly: %.2fx\n", name, ours->second / base->second);
+    std::printf("%s / BM_HarfBuzzShapeOnly (medians): %.2fx\n", name, ours->second / base->second);
   }
   std::printf("goal: BM_ShapeAndRasterizePage under 3x\n");
   benchmark::Shutdown();

@@ -14,6 +14,10 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ "$built" -eq 13 ]; th
   exit 0
 fi
 
+if ! command -v npm >/dev/null; then
+  echo "setup: npm (with Node.js) is needed to fetch the built-in font families" >&2
+  exit 1
+fi
 echo "setup: building the built-in fonts"
 mkdir -p "$out/npm"
 cp "$recipe/package.json" "$recipe/package-lock.json" "$out/npm/"

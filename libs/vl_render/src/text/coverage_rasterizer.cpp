@@ -29,9 +29,10 @@ std::size_t ceil_index(float v) {
 void CoverageRasterizer::reset(std::size_t w, std::size_t h) {
   w_ = w;
   h_ = h;
-  // One row's spill past its last column lands in the next row's first cells, where the
-  // running sum cancels it; the last row spills into two extra cells.
-  cells_.assign(w * h + 2, 0.0f);
+  // Two spare cells per row take what an edge at the right border spills past the last
+  // column, so every row sums to zero on its own and rows can be summed independently.
+  stride_ = w + 2;
+  cells_.assign(stride_ * h, 0.0f);
 }
 
 void CoverageRasterizer::line(Point a, Point b) {
@@ -85,7 +86,7 @@ void CoverageRasterizer::edge(Point p0, Point p1) {
   const float max_x = static_cast<float>(w_);
   float* cells = cells_.data();
   for (std::size_t y = first_row; y < end_row; ++y) {
-    float* row = cells + y * w_;
+    float* row = cells + y * stride_;
     const float row_top = std::max(static_cast<float>(y), y_start);
     const float dy = std::min(static_cast<float>(y + 1), y_end) - row_top;
     const float x_next = std::clamp(x + dxdy * dy, 0.0f, max_x);
@@ -163,29 +164,53 @@ void CoverageRasterizer::cubic(Point a, Point c1, Point c2, Point b) {
   }
 }
 
+namespace {
+
+// Running sums along `n` rows at once: the sums of different rows do not depend on each other,
+// so they proceed side by side instead of waiting on one chain of additions.
+template <int N>
+void accumulate_rows(const float* cells, std::size_t stride, float* out, std::size_t out_stride,
+                     long ox, long first_col, long end_col) {
+  const float* in[N];
+  float* to[N];
+  float sum[N];
+  for (int k = 0; k < N; ++k) {
+    in[k] = cells + static_cast<std::size_t>(k) * stride;
+    to[k] = out + static_cast<std::size_t>(k) * out_stride + static_cast<std::size_t>(ox + first_col);
+    sum[k] = 0;
+  }
+  for (long col = 0; col < first_col; ++col) {
+#pragma GCC unroll 4
+    for (int k = 0; k < N; ++k) sum[k] += in[k][col];
+  }
+  for (long col = first_col; col < end_col; ++col) {
+#pragma GCC unroll 4
+    for (int k = 0; k < N; ++k) {
+      sum[k] += in[k][col];
+      float& pixel = to[k][col - first_col];
+      pixel = std::min(pixel + std::abs(sum[k]), 1.0f);
+    }
+  }
+}
+
+}  // namespace
+
 void CoverageRasterizer::accumulate_into(std::span<float> target, std::size_t tw, std::size_t th,
                                          long ox, long oy) const {
-  // Only the columns that land in the target are written, but the running sum passes every cell.
-  const long first_col = std::clamp<long>(-ox, 0, static_cast<long>(w_));
-  const long end_col = std::clamp<long>(static_cast<long>(tw) - ox, first_col, static_cast<long>(w_));
-  float sum = 0;
-  for (std::size_t row = 0; row < h_; ++row) {
-    const float* cells = cells_.data() + row * w_;
-    const long ty = oy + static_cast<long>(row);
-    if (ty < 0 || ty >= static_cast<long>(th) || first_col == end_col) {
-      for (std::size_t col = 0; col < w_; ++col) sum += cells[col];
-      continue;
-    }
-    float* out = target.data() + static_cast<std::size_t>(ty) * tw;
-    long col = 0;
-    for (; col < first_col; ++col) sum += cells[col];
-    for (; col < end_col; ++col) {
-      sum += cells[col];
-      float& pixel = out[ox + col];
-      pixel = std::min(pixel + std::abs(sum), 1.0f);
-    }
-    for (; col < static_cast<long>(w_); ++col) sum += cells[col];
-  }
+  // Only the cells that land in the target are written; the sums start at each row's first cell.
+  const long width = static_cast<long>(w_);
+  const long first_col = std::clamp<long>(-ox, 0, width);
+  const long end_col = std::clamp<long>(static_cast<long>(tw) - ox, first_col, width);
+  const long first_row = std::clamp<long>(-oy, 0, static_cast<long>(h_));
+  const long end_row = std::clamp<long>(static_cast<long>(th) - oy, first_row, static_cast<long>(h_));
+  if (first_col == end_col) return;
+  long row = first_row;
+  const auto rows_at = [&](long r, auto kernel) {
+    kernel(cells_.data() + static_cast<std::size_t>(r) * stride_, stride_,
+           target.data() + static_cast<std::size_t>(oy + r) * tw, tw, ox, first_col, end_col);
+  };
+  for (; row + 4 <= end_row; row += 4) rows_at(row, accumulate_rows<4>);
+  for (; row < end_row; ++row) rows_at(row, accumulate_rows<1>);
 }
 
 }  // namespace vl_render::text

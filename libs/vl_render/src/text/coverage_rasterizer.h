@@ -33,6 +33,7 @@ class CoverageRasterizer {
   void edge(Point a, Point b);
 
   std::size_t w_ = 0;
+  std::size_t stride_ = 2;
   std::size_t h_ = 0;
   std::vector<float> cells_;
 };
