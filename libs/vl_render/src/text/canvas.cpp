@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "text/numeric.h"
+#include "text/scratch.h"
 #include "vl_render/text/raster.h"
 
 namespace vl_render::text {
@@ -33,7 +34,7 @@ void draw_shaped(Canvas& canvas, const FontSet& set, const ShapedText& shaped, f
                                   room(canvas.height, top));
   if (bw == 0 || bh == 0) return;
 
-  std::vector<float> box(bw * bh, 0.0f);
+  std::vector<float>& box = scratch_zeros(Scratch::DrawBox, bw * bh);
   rasterize_shaped(set, shaped, x - static_cast<float>(left), y - static_cast<float>(top), box, bw,
                    bh);
   for (int pass = 0; pass < 3 && r > 0; ++pass) box_blur(box, bw, bh, r);

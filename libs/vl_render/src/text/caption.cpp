@@ -4,6 +4,7 @@
 #include "text/image_size.h"
 #include "text/numeric.h"
 #include "text/rescale.h"
+#include "text/scratch.h"
 #include "text/rounded_box.h"
 #include "text/script_classes.h"
 #include "vl_render/text/canvas.h"
@@ -44,7 +45,7 @@ std::vector<LaidWord> lay_out(const FontSet& set, const std::vector<const Captio
 // forty whole images) and hands each lit pixel to `use(index, coverage)`.
 template <class Use>
 void word_coverage(const Canvas& canvas, const FontSet& set, const LaidWord& w, float baseline,
-                   std::vector<float>& strip, Use use) {
+                   Use use) {
   // Glyph ink may reach past the advances and above the ascent or below the descent.
   const float margin = 0.5f * set.size_x + 2;
   const LineMetrics metrics = line_metrics(set);
@@ -56,7 +57,7 @@ void word_coverage(const Canvas& canvas, const FontSet& set, const LaidWord& w, 
                saturating_size(std::ceil(baseline - metrics.ascent + metrics.line_height + margin)));
   if (x1 <= x0 || y1 <= y0) return;
   const std::size_t sw = x1 - x0, sh = y1 - y0;
-  strip.assign(sw * sh, 0.0f);
+  std::vector<float>& strip = scratch_zeros(Scratch::WordStrip, sw * sh);
   rasterize_shaped(set, w.shaped, w.x - static_cast<float>(x0), baseline - static_cast<float>(y0),
                    strip, sw, sh);
   for (std::size_t y = 0; y < sh; ++y) {
@@ -122,13 +123,12 @@ std::optional<TextImage> render_caption(const CaptionText& caption) {
   }
 
   const float baseline = py + line_metrics(set).ascent;
-  std::vector<float> strip;
   if (caption.shadow) {
-    std::vector<float> shade(canvas.width * canvas.height, 0.0f);
+    std::vector<float>& shade = scratch_zeros(Scratch::CaptionShadow, canvas.width * canvas.height);
     for (const LaidWord& w : laid) {
       const float opacity = w.word->opacity;
       if (!(opacity > 0)) continue;
-      word_coverage(canvas, set, w, baseline + w.drop + 0.04f * u, strip,
+      word_coverage(canvas, set, w, baseline + w.drop + 0.04f * u,
                     [&](std::size_t i, float c) { shade[i] = std::max(shade[i], c * opacity); });
     }
     const std::uint32_t radius = std::max<std::uint32_t>(round_radius(0.07f * u), 1);
@@ -157,7 +157,7 @@ std::optional<TextImage> render_caption(const CaptionText& caption) {
     const Rgba& color = w.word->active && !caption.highlight_box ? hl : caption.text_color;
     const Rgb rgb{color[0], color[1], color[2]};
     const float strength = opacity * color[3];
-    word_coverage(canvas, set, w, baseline + w.drop, strip,
+    word_coverage(canvas, set, w, baseline + w.drop,
                   [&](std::size_t i, float c) { canvas.blend(i, rgb, c * strength); });
   }
   return std::move(canvas).into_image();
