@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <vector>
 
@@ -64,16 +65,17 @@ TEST(TextFonts, KeyboardFaceCoversTheTwentyKeySymbols) {
 }
 
 TEST(TextFonts, FirstParsableSubsetIsPrimaryAndTheKeyboardFaceIsLastOrAlone) {
-  const Face* keyboard = parse_face(builtin_keyboard_symbols(), 0);
-  ASSERT_NE(keyboard, nullptr);
+  const Face* keyboard = font_set(FontKind::Sans).back();
   static const std::array<std::uint8_t, 16> junk{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
   const auto real = builtin_font_data(FontKind::Serif).subsets;
 
-  const auto none = build_face_list({junk, junk, junk}, keyboard);
+  // Faces live for the process; these are kept reachable like the library's own.
+  static auto& kept = *new std::deque<std::vector<const Face*>>;
+  const auto& none = kept.emplace_back(build_face_list({junk, junk, junk}, keyboard));
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0], keyboard);
 
-  const auto cyrillic_only = build_face_list({junk, junk, real[2]}, keyboard);
+  const auto& cyrillic_only = kept.emplace_back(build_face_list({junk, junk, real[2]}, keyboard));
   ASSERT_EQ(cyrillic_only.size(), 2u);
   EXPECT_TRUE(cyrillic_only[0]->covers(U'Ж'));
   EXPECT_EQ(cyrillic_only[1], keyboard);

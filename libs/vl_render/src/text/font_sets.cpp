@@ -22,7 +22,7 @@ std::span<const Face* const> font_set(FontKind kind) {
     std::once_flag once;
     std::vector<const Face*> faces;
   };
-  static std::array<Cell, 4> cells;
+  static auto& cells = *new std::array<Cell, 4>;  // never destroyed, like the faces
   static const Face* const keyboard = parse_face(builtin_keyboard_symbols(), 0);
   Cell& cell = cells.at(static_cast<std::size_t>(kind));
   std::call_once(cell.once,

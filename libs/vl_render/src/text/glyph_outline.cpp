@@ -81,7 +81,8 @@ const GlyphOutline& glyph_outline(const Face& face, std::uint16_t glyph) {
     }
   };
   static std::shared_mutex lock;
-  static std::unordered_map<Key, std::unique_ptr<const GlyphOutline>, KeyHash> outlines;
+  // Never destroyed: other threads may still draw while the process exits.
+  static auto& outlines = *new std::unordered_map<Key, std::unique_ptr<const GlyphOutline>, KeyHash>;
   const Key key{&face, glyph};
   {
     std::shared_lock reading(lock);

@@ -46,17 +46,18 @@ struct FallbackAnswers {
   std::unordered_map<char32_t, const Face*> answers;  // null: nothing covers it
 };
 
+// The caches are never destroyed (not even at exit), like the faces they hold.
 ParsedFaces& parsed_faces() {
-  static ParsedFaces cache;
-  return cache;
+  static auto* cache = new ParsedFaces;
+  return *cache;
 }
 MappedFiles& mapped_files() {
-  static MappedFiles cache;
-  return cache;
+  static auto* cache = new MappedFiles;
+  return *cache;
 }
 FallbackAnswers& fallback_answers() {
-  static FallbackAnswers cache;
-  return cache;
+  static auto* cache = new FallbackAnswers;
+  return *cache;
 }
 
 // The whole file mapped read-only for the life of the process; none when it cannot be opened

@@ -56,8 +56,8 @@ int weight_rank(int have, int want) {
 }  // namespace
 
 const SystemFontDb& SystemFontDb::instance() {
-  static const SystemFontDb db(load_system_fonts());
-  return db;
+  static const auto* db = new SystemFontDb(load_system_fonts());
+  return *db;
 }
 
 std::optional<SystemFaceId> SystemFontDb::query(std::string_view family, int weight, int width,
