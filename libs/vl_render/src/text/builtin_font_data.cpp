@@ -41,21 +41,14 @@ VL_INCBIN(vl_font_keyboard_symbols, "keyboard-symbols.otf")
 namespace vl_render::text {
 
 KindFontData builtin_font_data(FontKind kind) {
-  switch (kind) {
-    case FontKind::Sans:
-      return {{VL_BYTES(vl_font_sans_latin), VL_BYTES(vl_font_sans_latin_ext),
-               VL_BYTES(vl_font_sans_cyrillic)}};
-    case FontKind::Serif:
-      return {{VL_BYTES(vl_font_serif_latin), VL_BYTES(vl_font_serif_latin_ext),
-               VL_BYTES(vl_font_serif_cyrillic)}};
-    case FontKind::Mono:
-      return {{VL_BYTES(vl_font_mono_latin), VL_BYTES(vl_font_mono_latin_ext),
-               VL_BYTES(vl_font_mono_cyrillic)}};
-    case FontKind::Heavy:
-      return {{VL_BYTES(vl_font_heavy_latin), VL_BYTES(vl_font_heavy_latin_ext),
-               VL_BYTES(vl_font_heavy_cyrillic)}};
-  }
-  return {};
+  // One row per kind, in the order of FontKind's values.
+  static const KindFontData kinds[] = {
+      {{VL_BYTES(vl_font_sans_latin), VL_BYTES(vl_font_sans_latin_ext), VL_BYTES(vl_font_sans_cyrillic)}},
+      {{VL_BYTES(vl_font_serif_latin), VL_BYTES(vl_font_serif_latin_ext), VL_BYTES(vl_font_serif_cyrillic)}},
+      {{VL_BYTES(vl_font_mono_latin), VL_BYTES(vl_font_mono_latin_ext), VL_BYTES(vl_font_mono_cyrillic)}},
+      {{VL_BYTES(vl_font_heavy_latin), VL_BYTES(vl_font_heavy_latin_ext), VL_BYTES(vl_font_heavy_cyrillic)}},
+  };
+  return kinds[static_cast<std::size_t>(kind)];
 }
 
 FontBytes builtin_keyboard_symbols() { return VL_BYTES(vl_font_keyboard_symbols); }
