@@ -71,4 +71,10 @@ const Face* parse_face(std::span<const std::uint8_t> data, std::uint32_t index) 
   return face;
 }
 
+void discard_unshared_face(const Face* face) {
+  if (!face) return;
+  hb_font_destroy(face->font);
+  delete face;
+}
+
 }  // namespace vl_render::text

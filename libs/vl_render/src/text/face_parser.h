@@ -11,4 +11,7 @@ namespace vl_render::text {
 // A parsed face is never freed.
 const Face* parse_face(std::span<const std::uint8_t> data, std::uint32_t index);
 
+// Frees a face that parse_face made and nobody was given (another thread parsed it first).
+void discard_unshared_face(const Face* face);
+
 }  // namespace vl_render::text

@@ -114,8 +114,14 @@ const Face* load_face(SystemFaceId id, char32_t c) {
   if (!bytes) return nullptr;
   const Face* face = parse_face(*bytes, entry->index);
   {
+    // Two threads may parse the same face; the first stored one is kept and answered to both,
+    // so one id always gives one Face.
     std::lock_guard guard(cache.lock);
-    cache.faces[id] = face;
+    const auto [it, stored] = cache.faces.emplace(id, face);
+    if (!stored) {
+      discard_unshared_face(face);
+      face = it->second;
+    }
   }
   return covering(face, c);
 }
