@@ -9,7 +9,10 @@ out="$top/third_party/fonts"
 stamp="$out/.built-from"
 want=$(cat "$recipe/package-lock.json" "$recipe/build_fonts.py" | sha256sum | cut -d' ' -f1)
 
-built=$(find "$out" -maxdepth 1 \( -name '*.ttf' -o -name '*.otf' \) 2>/dev/null | wc -l)
+built=0
+if [ -d "$out" ]; then
+  built=$(find "$out" -maxdepth 1 \( -name '*.ttf' -o -name '*.otf' \) | wc -l)
+fi
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ "$built" -eq 13 ]; then
   exit 0
 fi

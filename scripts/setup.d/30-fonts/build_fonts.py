@@ -52,7 +52,7 @@ def merged_web_font(modules: Path, package: str, stem: str, weight: int, work: P
         src = modules / package / "files" / f"{stem}-{piece}-{weight}-normal.woff2"
         if not src.exists():
             continue
-        font = TTFont(src)
+        font = TTFont(src, recalcTimestamp=False)
         font.flavor = None
         out = work / f"{stem}-{piece}.ttf"
         font.save(out)
@@ -60,7 +60,9 @@ def merged_web_font(modules: Path, package: str, stem: str, weight: int, work: P
     if not pieces:
         sys.exit(f"build_fonts: no web font files for {package}")
     merged = work / f"{stem}-merged.ttf"
-    Merger().merge(pieces).save(merged)
+    font = Merger().merge(pieces)
+    font.recalcTimestamp = False
+    font.save(merged)
     return merged
 
 
@@ -71,10 +73,11 @@ def subset(source: Path, codepoints, out: Path):
     options.notdef_outline = True
     options.hinting = False
     options.flavor = None
-    font = TTFont(source)
+    font = TTFont(source, recalcTimestamp=False)  # same bytes on every machine and run
     subsetter = Subsetter(options)
     subsetter.populate(unicodes=codepoints)
     subsetter.subset(font)
+    font["head"].modified = font["head"].created  # merging stamps the time of the run
     font.save(out)
 
 
