@@ -61,6 +61,10 @@ def merged_web_font(modules: Path, package: str, stem: str, weight: int, work: P
         sys.exit(f"build_fonts: no web font files for {package}")
     merged = work / f"{stem}-merged.ttf"
     font = Merger().merge(pieces)
+    # Merging stamps the time of the run; keep the dates of the published files instead.
+    first = TTFont(pieces[0])
+    font["head"].created = first["head"].created
+    font["head"].modified = first["head"].modified
     font.recalcTimestamp = False
     font.save(merged)
     return merged
@@ -77,7 +81,6 @@ def subset(source: Path, codepoints, out: Path):
     subsetter = Subsetter(options)
     subsetter.populate(unicodes=codepoints)
     subsetter.subset(font)
-    font["head"].modified = font["head"].created  # merging stamps the time of the run
     font.save(out)
 
 
