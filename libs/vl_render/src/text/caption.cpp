@@ -3,7 +3,6 @@
 
 #include "text/image_size.h"
 #include "text/numeric.h"
-#include "text/rescale.h"
 #include "text/scratch.h"
 #include "text/rounded_box.h"
 #include "text/script_classes.h"

@@ -35,41 +35,9 @@ void CoverageRasterizer::reset(std::size_t w, std::size_t h) {
   cells_.assign(stride_ * h, 0.0f);
 }
 
-void CoverageRasterizer::line(Point a, Point b) {
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
-    return;
-  }
-  const float width = static_cast<float>(w_);
-  if (a.x >= 0 && a.x <= width && b.x >= 0 && b.x <= width) {
-    edge(a, b);
-    return;
-  }
-  // Split at the left and right grid edges so that every piece lies on one side of them.
-  float cuts[2];
-  int n = 0;
-  for (float edge_x : {0.0f, width}) {
-    if ((a.x - edge_x) * (b.x - edge_x) < 0) cuts[n++] = (edge_x - a.x) / (b.x - a.x);
-  }
-  if (n == 2 && cuts[1] < cuts[0]) std::swap(cuts[0], cuts[1]);
-  Point from = a;
-  for (int i = 0; i < n; ++i) {
-    const Point cut = lerp(a, b, cuts[i]);
-    clipped_line(from, cut);
-    from = cut;
-  }
-  clipped_line(from, b);
-}
-
-void CoverageRasterizer::clipped_line(Point a, Point b) {
-  const float width = static_cast<float>(w_);
-  a.x = std::clamp(a.x, 0.0f, width);
-  b.x = std::clamp(b.x, 0.0f, width);
-  edge(a, b);
-}
-
 // Adds one edge lying within 0 <= x <= w. Rows outside the grid are skipped. Coordinates are
 // never negative here, so truncation is floor (and cheaper than a call to floor).
-void CoverageRasterizer::edge(Point p0, Point p1) {
+[[gnu::always_inline]] inline void CoverageRasterizer::edge(Point p0, Point p1) {
   if (p0.y == p1.y) return;
   float dir = 1.0f;
   if (p0.y > p1.y) {
@@ -124,14 +92,47 @@ void CoverageRasterizer::edge(Point p0, Point p1) {
   }
 }
 
+void CoverageRasterizer::line(Point a, Point b) {
+  // One comparison rejects NaN and infinite points (and absurdly distant ones).
+  if (!(std::abs(a.x) + std::abs(a.y) + std::abs(b.x) + std::abs(b.y) < 1e30f)) return;
+  const float width = static_cast<float>(w_);
+  if (a.x >= 0 && a.x <= width && b.x >= 0 && b.x <= width) {
+    edge(a, b);
+    return;
+  }
+  // Split at the left and right grid edges so that every piece lies on one side of them.
+  float cuts[2];
+  int n = 0;
+  for (float edge_x : {0.0f, width}) {
+    if ((a.x - edge_x) * (b.x - edge_x) < 0) cuts[n++] = (edge_x - a.x) / (b.x - a.x);
+  }
+  if (n == 2 && cuts[1] < cuts[0]) std::swap(cuts[0], cuts[1]);
+  Point from = a;
+  for (int i = 0; i < n; ++i) {
+    const Point cut = lerp(a, b, cuts[i]);
+    clipped_line(from, cut);
+    from = cut;
+  }
+  clipped_line(from, b);
+}
+
+void CoverageRasterizer::clipped_line(Point a, Point b) {
+  const float width = static_cast<float>(w_);
+  a.x = std::clamp(a.x, 0.0f, width);
+  b.x = std::clamp(b.x, 0.0f, width);
+  edge(a, b);
+}
+
 void CoverageRasterizer::quad(Point a, Point control, Point b) {
   // Second difference of the curve; its length / 4 is how far it bows from its chord.
   const float ddx = a.x - 2 * control.x + b.x, ddy = a.y - 2 * control.y + b.y;
-  const int n = steps_for(length(ddx, ddy) * 0.25f);
-  if (n == 1) {
+  // Most curves of small text are flat enough for one line: decided without a square root.
+  const float bow_squared = (ddx * ddx + ddy * ddy) * (0.25f * 0.25f);
+  if (bow_squared <= kFlatness * kFlatness) {
     line(a, b);
     return;
   }
+  const int n = steps_for(std::sqrt(bow_squared));
   // Forward differences: B(t) = a + 2t(control - a) + t^2 (a - 2 control + b).
   const float dt = 1.0f / static_cast<float>(n);
   float vx = 2 * (control.x - a.x) * dt + ddx * dt * dt, vy = 2 * (control.y - a.y) * dt + ddy * dt * dt;

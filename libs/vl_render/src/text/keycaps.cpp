@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "text/image_size.h"
-#include "text/rescale.h"
 #include "text/rounded_box.h"
 #include "vl_render/text/canvas.h"
 #include "vl_render/text/layouts.h"

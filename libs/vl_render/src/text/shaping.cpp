@@ -108,6 +108,15 @@ ShapedText shape_text(const FontSet& set, std::string_view text) {
   return out;
 }
 
+ShapedText rescaled(ShapedText shaped, float factor) {
+  for (PlacedGlyph& g : shaped.glyphs) {
+    g.x *= factor;
+    g.y *= factor;
+  }
+  shaped.width *= factor;
+  return shaped;
+}
+
 float word_gap(const FontSet& set, std::string_view left, std::string_view right) {
   if (!left.empty() && !right.empty()) {
     char32_t last = 0;

@@ -39,6 +39,10 @@ WordWidths measure_words(const FontSet& set, const std::vector<std::string>& wor
 float word_gap(const FontSet& set, std::string_view left, std::string_view right);
 float space_width(const FontSet& set);
 LineMetrics line_metrics(const FontSet& set);
+// The text shaped at one size, at `factor` times that size. Shaping is linear in the size (no
+// hinting), so a layout that shrinks to fit measures again without shaping again.
+ShapedText rescaled(ShapedText shaped, float factor);
+
 // Pixel size of `face` such that its em matches the primary face's em.
 float face_px_size(const FontSet& set, const Face& face);
 // Pixels per font unit of `face` within `set`.
