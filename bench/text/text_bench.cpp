@@ -47,6 +47,13 @@ CaptionText caption_page() {
   return c;
 }
 
+// Every benchmark runs ten times; the fastest run is the one least disturbed by other work on
+// a shared machine, so the ratios are taken between minima.
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+void repeated(benchmark::internal::Benchmark* b) {
+  b->Repetitions(10)->ReportAggregatesOnly(true)->ComputeStatistics("min", fastest);
+}
+
 void BM_HarfBuzzShapeOnly(benchmark::State& state) {
   hb_font_t* font = font_set(FontKind::Sans).front()->font;
   hb_buffer_t* buffer = hb_buffer_create();
@@ -62,7 +69,7 @@ void BM_HarfBuzzShapeOnly(benchmark::State& state) {
   }
   hb_buffer_destroy(buffer);
 }
-BENCHMARK(BM_HarfBuzzShapeOnly)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HarfBuzzShapeOnly)->Apply(repeated);
 
 // Our engine's shaping and rasterising of the caption page as the caption layout places it
 // at 1080p: one line that must fit 0.9 x 1920, so it shrinks (here to about a third), every
@@ -104,7 +111,7 @@ void BM_ShapeAndRasterizeCaption(benchmark::State& state) {
     benchmark::DoNotOptimize(coverage.data());
   }
 }
-BENCHMARK(BM_ShapeAndRasterizeCaption)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShapeAndRasterizeCaption)->Apply(repeated);
 
 // The same words at the full caption size of a 1080p output, wrapped into lines 0.9 x 1920
 // wide instead of shrunk: every glyph three times as tall, nine times the coverage.
@@ -131,23 +138,22 @@ void BM_ShapeAndRasterizePage(benchmark::State& state) {
     benchmark::DoNotOptimize(coverage.data());
   }
 }
-BENCHMARK(BM_ShapeAndRasterizePage)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShapeAndRasterizePage)->Apply(repeated);
 
 // The whole caption entry point with box, shadow and an active word (shrinks to one line).
 void BM_RenderCaptionPage(benchmark::State& state) {
   const CaptionText page = caption_page();
   for (auto _ : state) benchmark::DoNotOptimize(render_caption(page));
 }
-BENCHMARK(BM_RenderCaptionPage)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderCaptionPage)->Apply(repeated);
 
-// Keeps the median time of every benchmark (the machine is shared, so single runs are noisy),
-// to print the ratios at the end.
+// Keeps the fastest time of every benchmark, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
         seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
       }
     }
@@ -166,7 +172,7 @@ int main(int argc, char** argv) {
        {"BM_ShapeAndRasterizeCaption", "BM_ShapeAndRasterizePage", "BM_RenderCaptionPage"}) {
     const auto ours = reporter.seconds.find(name);
     if (base == reporter.seconds.end() || ours == reporter.seconds.end()) continue;
-    std::printf("%s / BM_HarfBuzzShapeOnly (medians): %.2fx\n", name, ours->second / base->second);
+    std::printf("%s / BM_HarfBuzzShapeOnly (fastest runs): %.2fx\n", name, ours->second / base->second);
   }
   std::printf("goal: shaping and rasterising the caption page under 3x HarfBuzz shaping alone\n");
   benchmark::Shutdown();

@@ -18,9 +18,10 @@ int steps_for(float deviation) {
 
 Point lerp(Point a, Point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
-// ceil of a non-negative value as an index.
-std::size_t ceil_index(float v) {
-  const auto i = static_cast<std::size_t>(v);
+// ceil of a non-negative value below 2^31. Signed 32-bit conversions are single instructions;
+// unsigned 64-bit ones are not.
+int ceil_int(float v) {
+  const int i = static_cast<int>(v);
   return static_cast<float>(i) < v ? i + 1 : i;
 }
 
@@ -49,21 +50,21 @@ void CoverageRasterizer::reset(std::size_t w, std::size_t h) {
   const float y_end = std::min(p1.y, static_cast<float>(h_));
   if (!(y_start < y_end)) return;
   float x = p0.x + (y_start - p0.y) * dxdy;
-  const auto first_row = static_cast<std::size_t>(y_start);
-  const std::size_t end_row = ceil_index(y_end);
+  const int first_row = static_cast<int>(y_start);
+  const int end_row = ceil_int(y_end);
   const float max_x = static_cast<float>(w_);
   float* cells = cells_.data();
-  for (std::size_t y = first_row; y < end_row; ++y) {
-    float* row = cells + y * stride_;
+  for (int y = first_row; y < end_row; ++y) {
+    float* row = cells + static_cast<std::size_t>(y) * stride_;
     const float row_top = std::max(static_cast<float>(y), y_start);
     const float dy = std::min(static_cast<float>(y + 1), y_end) - row_top;
     const float x_next = std::clamp(x + dxdy * dy, 0.0f, max_x);
     const float d = dy * dir;
     const float x0 = std::min(x, x_next);
     const float x1 = std::max(x, x_next);
-    const auto x0i = static_cast<std::size_t>(x0);
+    const int x0i = static_cast<int>(x0);
     const float x0_floor = static_cast<float>(x0i);
-    const std::size_t x1i = ceil_index(x1);
+    const int x1i = ceil_int(x1);
     if (x1i <= x0i + 1) {
       // The edge stays within one column in this row.
       const float xmf = 0.5f * (x + x_next) - x0_floor;
@@ -82,7 +83,7 @@ void CoverageRasterizer::reset(std::size_t w, std::size_t h) {
         const float a1 = s * (1.5f - x0f);
         row[x0i + 1] += d * (a1 - a0);
         const float ds = d * s;
-        for (std::size_t xi = x0i + 2; xi + 1 < x1i; ++xi) row[xi] += ds;
+        for (int xi = x0i + 2; xi + 1 < x1i; ++xi) row[xi] += ds;
         const float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
         row[x1i - 1] += d * (1.0f - a2 - am);
       }

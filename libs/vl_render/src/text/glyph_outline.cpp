@@ -3,6 +3,8 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -69,7 +71,9 @@ void read_glyph_outline(const Face& face, std::uint16_t glyph, GlyphOutline& out
   hb_font_get_glyph_shape(face.font, glyph, draw_funcs(), &out);
 }
 
-const GlyphOutline& glyph_outline(const Face& face, std::uint16_t glyph) {
+namespace {
+
+const GlyphOutline& shared_glyph_outline(const Face& face, std::uint16_t glyph) {
   struct Key {
     const Face* face;
     std::uint16_t glyph;
@@ -94,6 +98,25 @@ const GlyphOutline& glyph_outline(const Face& face, std::uint16_t glyph) {
   std::unique_lock writing(lock);
   // Another thread may have read the same glyph meanwhile; the first stored one stays.
   return *outlines.emplace(key, std::move(outline)).first->second;
+}
+
+}  // namespace
+
+const GlyphOutline& glyph_outline(const Face& face, std::uint16_t glyph) {
+  // A small per-thread table in front of the shared one spares the lock for the glyphs a
+  // thread draws again and again. Shared outlines are never freed, so the pointers stay valid.
+  struct Slot {
+    const Face* face = nullptr;
+    std::uint16_t glyph = 0;
+    const GlyphOutline* outline = nullptr;
+  };
+  constexpr std::size_t kSlots = 1024;
+  thread_local std::array<Slot, kSlots> recent{};
+  Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(&face) / sizeof(Face) * 131 + glyph) % kSlots];
+  if (slot.face != &face || slot.glyph != glyph || !slot.outline) {
+    slot = {&face, glyph, &shared_glyph_outline(face, glyph)};
+  }
+  return *slot.outline;
 }
 
 }  // namespace vl_render::text
