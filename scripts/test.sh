@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 jobs=${VL_JOBS:-$(nproc)}
 fuzz_seconds=${VL_FUZZ_SECONDS:-60}
-pure_libs="vl_core;vl_project;vl_engine"
+pure_libs="vl_core;vl_project;vl_engine;vl_recording;vl_platform;vl_media"
 times=()
 
 phase() {

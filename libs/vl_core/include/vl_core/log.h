@@ -1,0 +1,20 @@
+#pragma once
+// The process-wide log: one subscriber writing to standard error, its level taken from VL_LOG
+// (trace, debug, info, warn, error, off; errors only without it), colours off with NO_COLOR.
+// Targets are module paths such as "vl_project::json" or "vorelle::editor".
+
+#include <string_view>
+
+namespace vl::log {
+
+enum class Level { Trace, Debug, Info, Warn, Error };
+
+void write(Level level, std::string_view target, std::string_view message);
+bool enabled(Level level);
+
+inline void debug(std::string_view target, std::string_view message) { write(Level::Debug, target, message); }
+inline void info(std::string_view target, std::string_view message) { write(Level::Info, target, message); }
+inline void warn(std::string_view target, std::string_view message) { write(Level::Warn, target, message); }
+inline void error(std::string_view target, std::string_view message) { write(Level::Error, target, message); }
+
+}  // namespace vl::log

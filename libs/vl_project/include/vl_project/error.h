@@ -1,0 +1,59 @@
+#pragma once
+// The one error of the project model and its package files.
+
+#include "vl_project/json/error.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <variant>
+
+namespace vl_project {
+
+struct Error {
+  struct Io {
+    std::filesystem::path path;
+    std::error_code source;
+    friend bool operator==(const Io&, const Io&) = default;
+  };
+  struct Json {
+    std::filesystem::path path;
+    json::Error source;
+    friend bool operator==(const Json&, const Json&) = default;
+  };
+  struct NotAPackage {
+    std::filesystem::path path;
+    friend bool operator==(const NotAPackage&, const NotAPackage&) = default;
+  };
+  struct UnsupportedVersion {
+    std::string version;
+    friend bool operator==(const UnsupportedVersion&, const UnsupportedVersion&) = default;
+  };
+  struct SuperJson {
+    std::string text;
+    friend bool operator==(const SuperJson&, const SuperJson&) = default;
+  };
+  struct Cancelled {
+    friend bool operator==(const Cancelled&, const Cancelled&) = default;
+  };
+
+  std::variant<Io, Json, NotAPackage, UnsupportedVersion, SuperJson, Cancelled> kind;
+
+  static Error io_at(const std::filesystem::path& path, std::error_code source) { return {Io{path, source}}; }
+  static Error json_in(const std::filesystem::path& path, json::Error source) {
+    return {Json{path, std::move(source)}};
+  }
+
+  // "I/O error at <path>: <system text>", "JSON error in <path>: <reader text>",
+  // "not a project package: <path>", "unsupported project version <v>", "superjson: <text>",
+  // "cancelled". Paths that are not valid UTF-8 show U+FFFD in place of the bad bytes.
+  std::string fmt() const;
+
+  template <class V>
+  bool is() const {
+    return std::holds_alternative<V>(kind);
+  }
+  friend bool operator==(const Error&, const Error&) = default;
+};
+
+}  // namespace vl_project

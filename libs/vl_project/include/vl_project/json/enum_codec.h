@@ -1,0 +1,89 @@
+#pragma once
+// Closed enumerations stored as text. The name table is checked against the enumeration:
+//
+//   enum class Align : std::uint8_t { Left, Center, Right, Count };
+//   template <> struct json::EnumSpec<Align> {
+//     static constexpr std::array<std::string_view, 3> names = {"left", "center", "right"};
+//   };
+//
+// Any other text fails with "unknown variant `x`, expected ...". An object with one member whose
+// value is null also names a variant ({"left": null} reads as left).
+
+#include "vl_project/json/codec.h"
+
+#include <array>
+#include <string_view>
+#include <type_traits>
+
+namespace vl_project::json {
+
+template <class E>
+struct EnumSpec;
+
+template <class E>
+concept TextEnum = std::is_enum_v<E> && requires { EnumSpec<E>::names; };
+
+template <TextEnum E>
+std::string_view enum_name(E e) {
+  return EnumSpec<E>::names[static_cast<std::size_t>(e)];
+}
+
+template <TextEnum E>
+vl::Result<E, Error> enum_from_name(std::string_view text) {
+  constexpr auto& names = EnumSpec<E>::names;
+  if constexpr (requires { E::Count; }) {
+    static_assert(names.size() == static_cast<std::size_t>(E::Count), "enumeration name table out of sync");
+  }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == text) return static_cast<E>(i);
+  return vl::Err(unknown_variant(text, names));
+}
+
+template <TextEnum E>
+struct Codec<E, void> {
+  static constexpr std::string_view expecting = "string or map";
+
+  static vl::Result<E, Error> from_value(const Value& v) {
+    if (v.is_string()) return enum_from_name<E>(v.as_string());
+    if (!v.is_object()) return vl::Err(invalid_type(describe(v), expecting));
+    const Object& o = v.as_object();
+    if (o.size() != 1) return vl::Err(invalid_value("map", "map with a single key"));
+    const Member& only = o.at(0);
+    if (!only.value.is_null()) return vl::Err(invalid_type(describe(only.value), "unit"));
+    return enum_from_name<E>(only.key);
+  }
+
+  static vl::Result<E, Error> from_text(TextReader& r) {
+    const int c = r.peek_after_whitespace();
+    if (c == '"') return variant(r);
+    if (c != '{') return vl::Err(r.peek_error(c < 0 ? syntax::kEofValue : syntax::kExpectedValue));
+    if (auto ok = r.enter(); !ok) return vl::Err(std::move(ok).error());
+    r.eat();
+    auto e = variant(r);
+    if (!e) return e;
+    if (auto ok = r.parse_object_colon(); !ok) return vl::Err(std::move(ok).error());
+    if (r.peek_after_whitespace() != 'n') return vl::Err(r.peek_invalid_type("unit"));
+    if (auto ok = r.parse_ident("null"); !ok) return vl::Err(std::move(ok).error());
+    r.leave();
+    const int close = r.peek_after_whitespace();
+    if (close == '}') {
+      r.eat();
+      return e;
+    }
+    return vl::Err(r.error(close < 0 ? syntax::kEofObject : syntax::kExpectedValue));
+  }
+
+  static Value to_value(E e) { return Value(enum_name(e)); }
+
+ private:
+  static vl::Result<E, Error> variant(TextReader& r) {
+    if (r.peek_after_whitespace() != '"') return vl::Err(r.peek_invalid_type("variant identifier"));
+    auto s = r.parse_string();
+    if (!s) return vl::Err(std::move(s).error());
+    auto e = enum_from_name<E>(*s);
+    if (!e) return vl::Err(r.fix_position(std::move(e).error()));
+    return e;
+  }
+};
+
+}  // namespace vl_project::json

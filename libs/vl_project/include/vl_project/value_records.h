@@ -1,0 +1,249 @@
+#pragma once
+// The small value records nested in the configuration groups, scenes and clips.
+
+#include "vl_project/json/enum_codec.h"
+#include "vl_project/json/field_writers.h"
+#include "vl_project/json/fixed_array.h"
+#include "vl_project/json/record.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vl_project {
+
+struct Point {
+  double x = 0;
+  double y = 0;  // grows downward
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+  double x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct GradientStop {
+  std::string color;  // any text, kept as it is
+  double at = 0;      // 0 at the gradient's start, 1 at its end
+  friend bool operator==(const GradientStop&, const GradientStop&) = default;
+};
+
+struct Gradient {
+  Point start;
+  Point end;
+  std::vector<GradientStop> stops;
+  // The default background's gradient: indigo to violet, top left to bottom right.
+  static Gradient defaults() { return {{0, 0}, {1, 1}, {{"#4776e6", 0}, {"#8e54e9", 1}}}; }
+  friend bool operator==(const Gradient&, const Gradient&) = default;
+};
+
+// A spring-smoothed value: a mass on a damped spring stepped toward its target.
+struct Spring {
+  double stiffness = 0;
+  double damping = 0;
+  double mass = 0;
+  std::optional<bool> clamp;        // stop at the target instead of overshooting
+  std::optional<double> precision;  // settled below this speed and distance
+  friend bool operator==(const Spring&, const Spring&) = default;
+};
+
+struct CursorSet {
+  std::string id;
+  json::Object variants;  // kept exactly as stored
+  friend bool operator==(const CursorSet&, const CursorSet&) = default;
+};
+
+// An internally tagged choice: {"type": "ripple", "pull_size01": 0.3} or {"type": "circle"}.
+struct ClickEffect {
+  enum class Type : std::uint8_t { Ripple, Circle, Count };
+  Type type = Type::Ripple;
+  std::optional<double> pull_size01;  // ripples only
+  friend bool operator==(const ClickEffect&, const ClickEffect&) = default;
+};
+
+using GradeWheel = std::array<double, 4>;  // colour shift x, y, z, then the wheel's master value
+
+// The camera's colour grade, in the units of the camera panel.
+struct ColorGrade {
+  GradeWheel lift{0, 0, 0, 0};
+  GradeWheel gamma{0, 0, 0, 0};
+  GradeWheel gain{0, 0, 0, 1};
+  GradeWheel offset{0, 0, 0, 25};
+  double temperature = 0;
+  double tint = 0;
+  double contrast = 1;
+  double pivot = 0.435;
+  double color_boost = 0;
+  double shadows = 0;
+  double highlights = 0;
+  double saturation = 50;
+  double hue = 50;
+  json::Object extra;
+  // The grade the camera panel starts from (the defaults above).
+  static ColorGrade neutral() { return {}; }
+  // Every number equals its neutral value (kept keys do not count; NaN is not neutral).
+  bool is_neutral() const;
+  friend bool operator==(const ColorGrade&, const ColorGrade&) = default;
+};
+
+// A clip's entrance or exit animation.
+struct ClipAnim {
+  std::string kind;  // "none", "fade", "blur", "words", "rise", "zoom", "slide-left", ...
+  double duration_ms = 450;
+  friend bool operator==(const ClipAnim&, const ClipAnim&) = default;
+};
+
+}  // namespace vl_project
+
+namespace vl_project::json {
+
+template <>
+struct RecordSpec<Point> {
+  static constexpr std::string_view name = "Point";
+  static constexpr auto fields = std::tuple{required("x", &Point::x), required("y", &Point::y)};
+};
+
+template <>
+struct RecordSpec<Rect> {
+  static constexpr std::string_view name = "Rect";
+  static constexpr auto fields = std::tuple{required("x", &Rect::x), required("y", &Rect::y),
+                                            required("width", &Rect::width), required("height", &Rect::height)};
+};
+
+template <>
+struct RecordSpec<GradientStop> {
+  static constexpr std::string_view name = "GradientStop";
+  static constexpr auto fields = std::tuple{required("color", &GradientStop::color), required("at", &GradientStop::at)};
+};
+
+template <>
+struct RecordSpec<Gradient> {
+  static constexpr std::string_view name = "Gradient";
+  static constexpr auto fields = std::tuple{required("start", &Gradient::start), required("end", &Gradient::end),
+                                            required("stops", &Gradient::stops)};
+};
+
+template <>
+struct RecordSpec<Spring> {
+  static constexpr std::string_view name = "Spring";
+  static constexpr auto fields = std::tuple{
+      required("stiffness", &Spring::stiffness), required("damping", &Spring::damping),
+      required("mass", &Spring::mass), optional("clamp", &Spring::clamp).omitted_when_absent(),
+      optional("precision", &Spring::precision).omitted_when_absent()};
+};
+
+template <>
+struct RecordSpec<CursorSet> {
+  static constexpr std::string_view name = "CursorSet";
+  static constexpr auto fields = std::tuple{required("id", &CursorSet::id),
+                                            defaulted("variants", &CursorSet::variants, [] { return Object(); })};
+};
+
+template <>
+struct RecordSpec<ColorGrade> {
+  static constexpr std::string_view name = "ColorGrade";
+  static constexpr auto extra = &ColorGrade::extra;
+  static constexpr auto fields = std::tuple{
+      required("lift", &ColorGrade::lift),
+      required("gamma", &ColorGrade::gamma),
+      required("gain", &ColorGrade::gain),
+      required("offset", &ColorGrade::offset),
+      required("temperature", &ColorGrade::temperature),
+      required("tint", &ColorGrade::tint),
+      required("contrast", &ColorGrade::contrast),
+      required("pivot", &ColorGrade::pivot),
+      required("colorBoost", &ColorGrade::color_boost),
+      required("shadows", &ColorGrade::shadows),
+      required("highlights", &ColorGrade::highlights),
+      required("saturation", &ColorGrade::saturation),
+      required("hue", &ColorGrade::hue),
+  };
+};
+
+template <>
+struct RecordSpec<ClipAnim> {
+  static constexpr std::string_view name = "ClipAnim";
+  static constexpr auto fields = std::tuple{required("kind", &ClipAnim::kind),
+                                            defaulted("durationMs", &ClipAnim::duration_ms, [] { return 450.0; })};
+};
+
+template <>
+struct Codec<ClickEffect> {
+  static constexpr std::string_view expecting = "internally tagged enum ClickEffect";
+  static vl::Result<ClickEffect, Error> from_value(const Value& v);
+  static vl::Result<ClickEffect, Error> from_text(TextReader& r) { return from_text_through_value<Codec>(r); }
+  static Value to_value(const ClickEffect& e);
+};
+
+}  // namespace vl_project::json
+
+namespace vl_project {
+
+// Readers by name, for callers that read one record from a value.
+inline vl::Result<Point, json::Error> read_point(const json::Value& v) { return json::read_record<Point>(v); }
+inline vl::Result<Rect, json::Error> read_rect(const json::Value& v) { return json::read_record<Rect>(v); }
+inline vl::Result<std::vector<Rect>, json::Error> read_rect_list(const json::Value& v) {
+  return json::read_value<std::vector<Rect>>(v);
+}
+inline vl::Result<Gradient, json::Error> read_gradient(const json::Value& v) { return json::read_record<Gradient>(v); }
+inline vl::Result<std::vector<GradientStop>, json::Error> read_gradient_stops(const json::Value& v) {
+  return json::read_value<std::vector<GradientStop>>(v);
+}
+inline vl::Result<Spring, json::Error> read_spring(const json::Value& v) { return json::read_record<Spring>(v); }
+inline vl::Result<CursorSet, json::Error> read_cursor_set(const json::Value& v) {
+  return json::read_record<CursorSet>(v);
+}
+// Null is no animation.
+inline vl::Result<std::optional<ClipAnim>, json::Error> read_clip_anim(const json::Value& v) {
+  return json::read_value<std::optional<ClipAnim>>(v);
+}
+inline vl::Result<GradeWheel, json::Error> read_grade_wheel(const json::Value& v) {
+  return json::read_value<GradeWheel>(v);
+}
+vl::Result<ClickEffect::Type, json::Error> read_click_effect_type(const json::Value& tag);
+// A number, or none for null.
+inline vl::Result<std::optional<double>, json::Error> read_opt_number_entry(const json::Value& v) {
+  return json::read_value<std::optional<double>>(v);
+}
+// Null is no click effect.
+inline vl::Result<std::optional<ClickEffect>, json::Error> read_click_effect(const json::Value& v) {
+  return json::read_value<std::optional<ClickEffect>>(v);
+}
+
+// A value that reads as a Point, or none; the failure is dropped.
+std::optional<Point> read_optional_point(const json::Value* v);
+
+inline json::Value write_point(double x, double y) { return json::write_record(Point{x, y}); }
+inline json::Value write_rect(const Rect& r) { return json::write_record(r); }
+inline json::Value write_spring(const Spring& s) { return json::write_record(s); }
+
+}  // namespace vl_project
+
+namespace vl_project::json {
+
+template <>
+struct EnumSpec<ClickEffect::Type> {
+  static constexpr std::array<std::string_view, 2> names = {"ripple", "circle"};
+};
+
+inline void write_point_field(Object& o, std::string_view key, const Point& p) { write_field(o, key, p); }
+// Left out when absent.
+inline void write_opt_rect_field(Object& o, std::string_view key, const std::optional<Rect>& r) {
+  if (r) write_field(o, key, *r);
+}
+inline void write_clip_anim_field(Object& o, std::string_view key, const std::optional<ClipAnim>& a) {
+  if (a) write_field(o, key, *a);
+}
+inline void write_color_grade_field(Object& o, const std::optional<ColorGrade>& g) {
+  if (g) write_field(o, "vlColorGrade", *g);
+}
+inline void write_wheel_field(Object& o, std::string_view key, const GradeWheel& w) { write_field(o, key, w); }
+// Null when there is no click effect.
+inline void write_click_effect_field(Object& o, const std::optional<ClickEffect>& e) {
+  write_field(o, "clickEffect", e);
+}
+inline void write_type_tag(Object& o, ClickEffect::Type t) { o.insert("type", Value(std::string(enum_name(t)))); }
+
+}  // namespace vl_project::json

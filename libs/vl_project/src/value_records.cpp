@@ -1,0 +1,79 @@
+#include "vl_project/value_records.h"
+
+#include "vl_project/json/enum_codec.h"
+
+namespace vl_project {
+
+vl::Result<ClickEffect::Type, json::Error> read_click_effect_type(const json::Value& tag) {
+  if (!tag.is_string()) return vl::Err(json::invalid_type(json::describe(tag), "variant identifier"));
+  return json::enum_from_name<ClickEffect::Type>(tag.as_string());
+}
+
+bool ColorGrade::is_neutral() const {
+  const ColorGrade n = neutral();
+  return lift == n.lift && gamma == n.gamma && gain == n.gain && offset == n.offset && temperature == n.temperature &&
+         tint == n.tint && contrast == n.contrast && pivot == n.pivot && color_boost == n.color_boost &&
+         shadows == n.shadows && highlights == n.highlights && saturation == n.saturation && hue == n.hue;
+}
+
+std::optional<Point> read_optional_point(const json::Value* v) {
+  if (v == nullptr) return std::nullopt;
+  auto p = read_point(*v);
+  if (!p) return std::nullopt;
+  return *p;
+}
+
+}  // namespace vl_project
+
+namespace vl_project::json {
+namespace {
+
+// The ripple's pull size from the entry set aside for it; null or none is no pull size.
+vl::Result<std::optional<double>, Error> pull_size(const Value* v) {
+  if (v == nullptr) return std::optional<double>();
+  return read_opt_number_entry(*v);
+}
+
+}  // namespace
+
+vl::Result<ClickEffect, Error> Codec<ClickEffect>::from_value(const Value& v) {
+  ClickEffect effect;
+  if (v.is_object()) {
+    const Value* tag = v.as_object().get("type");
+    if (tag == nullptr) return vl::Err(missing_field("type"));
+    auto type = read_click_effect_type(*tag);
+    if (!type) return vl::Err(std::move(type).error());
+    effect.type = *type;
+    if (effect.type == ClickEffect::Type::Ripple) {
+      auto size = pull_size(v.as_object().get("pull_size01"));
+      if (!size) return vl::Err(std::move(size).error());
+      effect.pull_size01 = *size;
+    }
+    return effect;
+  }
+  if (v.is_array()) {
+    const Array& items = v.as_array();
+    if (items.empty()) return vl::Err(missing_field("type"));
+    auto type = read_click_effect_type(items[0]);
+    if (!type) return vl::Err(std::move(type).error());
+    effect.type = *type;
+    const std::size_t fields = effect.type == ClickEffect::Type::Ripple ? 1 : 0;
+    if (items.size() > 1 + fields) return vl::Err(invalid_length(items.size() - 1, "fewer elements in array"));
+    if (fields == 1) {
+      auto size = pull_size(items.size() > 1 ? &items[1] : nullptr);
+      if (!size) return vl::Err(std::move(size).error());
+      effect.pull_size01 = *size;
+    }
+    return effect;
+  }
+  return vl::Err(invalid_type(describe(v), expecting));
+}
+
+Value Codec<ClickEffect>::to_value(const ClickEffect& e) {
+  Object o;
+  write_type_tag(o, e.type);
+  if (e.type == ClickEffect::Type::Ripple && e.pull_size01) o.insert("pull_size01", Value(*e.pull_size01));
+  return Value(std::move(o));
+}
+
+}  // namespace vl_project::json

@@ -1,0 +1,122 @@
+#include "vl_project/envelope.h"
+
+#include "vl_project/json/print.h"
+
+#include <gtest/gtest.h>
+
+namespace vl_project {
+namespace {
+
+std::string outcome(std::string_view bytes) {
+  auto e = read_envelope(bytes);
+  if (!e) return e.error().text();
+  return json::print_compact(e->json) + (e->meta ? " meta v" + std::to_string(e->meta->v) + " " +
+                                                       json::print_compact(json::Value(e->meta->values))
+                                                 : " no meta");
+}
+
+TEST(Envelope, AcceptedForms) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"json":{"a":1}})", R"({"a":1} no meta)"},
+      {R"({"json":{"a":1},"meta":null})", R"({"a":1} no meta)"},
+      {R"({"json":{"a":1},"meta":{}})", R"({"a":1} meta v1 {})"},
+      {R"({"meta":{"v":7},"json":2})", "2 meta v7 {}"},
+      {R"({"json":1,"meta":{"values":{"createdAt":["Date"]},"referentialEqualities":{"x":[1]}},"other":[{}]})",
+       R"(1 meta v1 {"createdAt":["Date"]})"},
+      {R"([{"a":1}])", R"({"a":1} no meta)"},
+      {R"([{"a":1},null])", R"({"a":1} no meta)"},
+      {R"([3,[{"x":["Date"]}]])", R"(3 meta v1 {"x":["Date"]})"},
+      {R"([3,[{},2]])", "3 meta v2 {}"},
+      {R"({"json":{"a":1,"b":2,"a":3}})", R"({"a":3,"b":2} no meta)"},
+  };
+  for (auto [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(outcome(in), out);
+  }
+}
+
+TEST(Envelope, FailureTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"  \n ", "EOF while parsing a value at line 2 column 1"},
+      {"\xEF\xBB\xBF{\"json\":1}", "expected value at line 1 column 1"},
+      {"5", "invalid type: integer `5`, expected struct Envelope at line 1 column 1"},
+      {"null", "invalid type: null, expected struct Envelope at line 1 column 4"},
+      {"\"x\"", "invalid type: string \"x\", expected struct Envelope at line 1 column 3"},
+      {"{}", "missing field `json` at line 1 column 2"},
+      {"[]", "invalid length 0, expected struct Envelope with 2 elements at line 1 column 2"},
+      {"[1,null,3]", "trailing characters at line 1 column 9"},
+      {"[1,null,]", "trailing comma at line 1 column 9"},
+      {R"({"json":1,"json":2})", "duplicate field `json` at line 1 column 16"},
+      {R"({"json":1,"meta":null,"meta":null})", "duplicate field `meta` at line 1 column 28"},
+      {R"({"json":1} x)", "trailing characters at line 1 column 12"},
+      {R"({"json":1,"meta":5})", "invalid type: integer `5`, expected struct Meta at line 1 column 18"},
+      {R"({"json":1,"meta":{"values":3}})", "invalid type: integer `3`, expected a map at line 1 column 28"},
+      {R"({"json":1,"meta":{"v":-1}})", "invalid value: integer `-1`, expected u32 at line 1 column 24"},
+      {R"({"json":1,"meta":{"v":1.5}})", "invalid type: floating point `1.5`, expected u32 at line 1 column 25"},
+      {R"({"json":1,"meta":{"v":1,"v":1}})", "duplicate field `v` at line 1 column 27"},
+      {R"({"json":1,"meta":{"values":{},"x":[}})", "expected value at line 1 column 36"},
+      {"{\"json\":\n  {\"a\": [1,\n 2,]}}", "trailing comma at line 3 column 4"},
+  };
+  for (auto [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(outcome(in), out);
+  }
+}
+
+TEST(Envelope, NestingCountsTheEnvelopeAsTheFirstLevel) {
+  auto nested = [](int levels) {
+    return "{\"json\":" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  EXPECT_TRUE(read_envelope(nested(126)));
+  EXPECT_EQ(read_envelope(nested(127)).error().text(), "recursion limit exceeded at line 1 column 135");
+}
+
+TEST(Envelope, WritesMarkedAndUnmarkedFiles) {
+  json::Object doc;
+  doc.insert("id", "p1");
+  doc.insert("createdAt", "2024-05-01T12:34:56Z");
+  doc.insert("updatedAt", json::Value());
+  doc.insert("lastSavedAt", "2024-05-01T12:35:00Z");
+  doc.insert("scale", 2.0);
+  doc.insert("list", json::Array{});
+  EXPECT_EQ(package_file_bytes(json::Value(doc), PackageFile::Project),
+            "{\n"
+            "  \"json\": {\n"
+            "    \"id\": \"p1\",\n"
+            "    \"createdAt\": \"2024-05-01T12:34:56Z\",\n"
+            "    \"updatedAt\": null,\n"
+            "    \"lastSavedAt\": \"2024-05-01T12:35:00Z\",\n"
+            "    \"scale\": 2,\n"
+            "    \"list\": []\n"
+            "  },\n"
+            "  \"meta\": {\n"
+            "    \"values\": {\n"
+            "      \"createdAt\": [\n"
+            "        \"Date\"\n"
+            "      ],\n"
+            "      \"lastSavedAt\": [\n"
+            "        \"Date\"\n"
+            "      ]\n"
+            "    },\n"
+            "    \"v\": 1\n"
+            "  }\n"
+            "}");
+  EXPECT_EQ(package_file_bytes(json::Value(json::Object{{"a", 0.5}}), PackageFile::Plain),
+            "{\n  \"json\": {\n    \"a\": 0.5\n  }\n}");
+  // A marked file whose date is absent still has a meta, with v alone.
+  EXPECT_EQ(package_file_bytes(json::Value(json::Object{}), PackageFile::Transcript),
+            "{\n  \"json\": {},\n  \"meta\": {\n    \"v\": 1\n  }\n}");
+}
+
+TEST(Envelope, MetaIsWrittenBackAsVersionOne) {
+  auto e = read_envelope(R"({"json":{"createdAt":"2024-01-01T00:00:00Z"},"meta":{"v":7}})");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(package_file_bytes(std::move(e->json), PackageFile::PackageMeta),
+            "{\n  \"json\": {\n    \"createdAt\": \"2024-01-01T00:00:00Z\"\n  },\n"
+            "  \"meta\": {\n    \"values\": {\n      \"createdAt\": [\n        \"Date\"\n      ]\n    },\n"
+            "    \"v\": 1\n  }\n}");
+}
+
+}  // namespace
+}  // namespace vl_project

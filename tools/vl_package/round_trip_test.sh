@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every package file of the example packages prints back byte for byte; a broken file fails
+# with its path, line and column.
+set -euo pipefail
+tool=$1
+examples=$2
+status=0
+while IFS= read -r -d '' file; do
+  if ! "$tool" "$file" | cmp -s - "$file"; then
+    echo "not byte-identical: $file"
+    diff <("$tool" "$file") "$file" | head -20 || true
+    status=1
+  fi
+done < <(find "$examples" -name '*.json' -not -path '*/recording/*' -print0)
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+printf '{\n  "json": {\n    "a": [1,]\n  }\n}' > "$tmp/project.json"
+expected="JSON error in $tmp/project.json: trailing comma at line 3 column 13"
+if out=$("$tool" "$tmp/project.json" 2>&1); then
+  echo "a broken file was accepted"; status=1
+elif [ "$out" != "$expected" ]; then
+  echo "unexpected failure text: $out"; status=1
+fi
+printf '[1, 2.50, "\\u00e9"]' > "$tmp/plain.json"
+if [ "$("$tool" --json "$tmp/plain.json")" != $'[\n  1,\n  2.5,\n  "\xc3\xa9"\n]' ]; then
+  echo "--json did not print the value back"; status=1
+fi
+exit $status
