@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "png_writer.h"
+#include <fstream>
+
+#include "vl_render/image.h"
 #include "vl_render/text/layouts.h"
 
 namespace {
@@ -113,7 +115,14 @@ int main(int argc, char** argv) {
   picture.place_centred(caption({"Привет,", "это", "субтитры", "и", "مرحبا", "بكم", "这是", "字幕"}, 2, true), 620);
   picture.place_centred(keycaps({"⌘", "⇧", "K"}, FontKind::Sans), 780);
   picture.place_centred(keycaps({"Ctrl", "Alt", "Ж", "ب", "漢"}, FontKind::Mono), 900);
-  if (!write_png(argv[1], picture.rgba, picture.width, picture.height)) {
+  const auto png = vl_render::encode_png({picture.width, picture.height, std::move(picture.rgba)});
+  if (!png) {
+    std::fprintf(stderr, "vl-text-demo: %s\n", png.error().to_string().c_str());
+    return 1;
+  }
+  std::ofstream out(argv[1], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  if (!out.flush()) {
     std::fprintf(stderr, "vl-text-demo: cannot write %s\n", argv[1]);
     return 1;
   }
