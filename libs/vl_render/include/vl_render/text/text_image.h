@@ -1,0 +1,23 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vl_render::text {
+
+// Colours are red, green, blue (and alpha) floats 0..1, not premultiplied.
+using Rgba = std::array<float, 4>;
+using Rgb = std::array<float, 3>;
+
+// A rasterised text: premultiplied RGBA8 rows, top to bottom, no gap between rows.
+struct TextImage {
+  std::vector<std::uint8_t> rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// No text image is made larger than this on either side: it is the largest texture side the
+// compositor's GPU device is asked for. Larger requests are cropped to it (and logged).
+inline constexpr std::uint32_t kMaxTextImageSide = 8192;
+
+}  // namespace vl_render::text
