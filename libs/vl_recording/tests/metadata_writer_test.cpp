@@ -225,6 +225,7 @@ TEST(MetadataWriter, FirstPartialDocumentAndChannels) {
   EXPECT_EQ(recorders[0].find("sessions")->as_array()[1].find("outputFilename")->as_string(),
             "channel-1-display-1.m3u8");
   EXPECT_EQ(json::print_compact(*audio_sessions[1].find("durationMs")), "10.5");
+  EXPECT_EQ(channel_audio_file_name(2, "microphone", 0), "channel-2-microphone-0.m4a");
 }
 
 TEST(MetadataWriter, WholeFloatsBecomeIntegers) {
@@ -265,7 +266,15 @@ TEST(MetadataWriter, WriteFailuresNameTheFile) {
   EXPECT_FALSE(fs::exists(dir / "metadata-raw.json"));
   EXPECT_FALSE(fs::exists(dir / "metadata.tmp"));
 
+  // A write that cannot finish leaves the previous document whole.
   fs::remove(dir / "metadata.json");
+  ASSERT_TRUE(write_metadata(full_recording(), dir, "partial"));
+  fs::create_directories(dir / "metadata.tmp");
+  ASSERT_FALSE(write_metadata(full_recording(), dir, "complete"));
+  EXPECT_EQ(*vl_project::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
+  fs::remove(dir / "metadata.tmp");
+
+  fs::remove(dir / "metadata-raw.json");
   fs::create_directories(dir / "metadata-raw.json");
   failed = write_metadata(full_recording(), dir, "partial");
   ASSERT_FALSE(failed);

@@ -36,11 +36,12 @@ Array recorder_sessions(const RecordingInfo& info, Add add) {
   return out;
 }
 
-// A recorder whose sessions each name one media file "<id>-<index><extension>".
+// A recorder whose sessions each name one media file.
+template <class FileName>
 Value media_recorder(const RecordingInfo& info, std::string id, std::string_view type, Object configuration,
-                     std::string_view extension) {
+                     FileName file_name) {
   Array sessions = recorder_sessions(info, [&](Object& s, const SessionSpan& span) {
-    s.insert("outputFilename", Value(id + "-" + std::to_string(span.index) + std::string(extension)));
+    s.insert("outputFilename", Value(file_name(span.index)));
   });
   return Value(Object{{"configuration", Value(std::move(configuration))},
                       {"id", Value(std::move(id))},
@@ -130,11 +131,15 @@ json::Value build_metadata(const RecordingInfo& info, std::string_view state) {
   for (const AudioChannel& audio : info.audio) {
     Object config;
     if (audio.device_id) config.insert("deviceId", Value(*audio.device_id));
-    recorders.push_back(media_recorder(info, channel_id(audio.channel, audio.kind), audio.kind, std::move(config), ".m4a"));
+    recorders.push_back(media_recorder(info, channel_id(audio.channel, audio.kind), audio.kind, std::move(config),
+                                       [&](std::uint64_t session) {
+                                         return channel_audio_file_name(audio.channel, audio.kind, session);
+                                       }));
   }
   if (info.camera) {
-    recorders.push_back(media_recorder(info, channel_id(info.camera->channel, "camera"), "camera",
-                                       Object{{"deviceId", Value(info.camera->device_name)}}, ".m3u8"));
+    const std::string id = channel_id(info.camera->channel, "camera");
+    recorders.push_back(media_recorder(info, id, "camera", Object{{"deviceId", Value(info.camera->device_name)}},
+                                       [&](std::uint64_t session) { return id + "-" + std::to_string(session) + ".m3u8"; }));
   }
   Array sessions;
   for (const SessionSpan& span : info.sessions) sessions.push_back(Value(session_object(span)));
@@ -168,3 +173,11 @@ vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo
 }
 
 }  // namespace vl_recording::metadata
+
+namespace vl_recording {
+
+std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session) {
+  return "channel-" + std::to_string(channel) + "-" + std::string(kind) + "-" + std::to_string(session) + ".m4a";
+}
+
+}  // namespace vl_recording

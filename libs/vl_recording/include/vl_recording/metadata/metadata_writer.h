@@ -13,6 +13,13 @@
 #include <string>
 #include <string_view>
 
+namespace vl_recording {
+
+// "channel-<channel>-<kind>-<session>.m4a", the audio file of one session.
+std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session);
+
+}  // namespace vl_recording
+
 namespace vl_recording::metadata {
 
 namespace json = vl_project::json;
