@@ -2,6 +2,8 @@
 
 #include "vl_project/file_io.h"
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -14,8 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path fresh_recording(std::string_view name) {
-  const fs::path dir = fs::path(VL_TEST_TMP) / name;
-  fs::remove_all(dir);
+  const fs::path dir = fresh_folder(name);
   fs::create_directories(dir / "cursors");
   return dir;
 }

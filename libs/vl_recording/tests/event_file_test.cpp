@@ -2,6 +2,8 @@
 
 #include "vl_project/file_io.h"
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +13,6 @@ namespace vl_recording::input {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path fresh_folder(std::string_view name) {
-  const fs::path dir = fs::path(VL_TEST_TMP) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 InputEvent key(std::string type, std::string character, bool repeat) {
   InputEvent e;

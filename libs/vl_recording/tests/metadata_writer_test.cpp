@@ -5,6 +5,8 @@
 #include "vl_project/recording/metadata.h"
 #include "vl_recording/metadata/metadata_reader.h"
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,13 +17,6 @@ namespace vl_recording::metadata {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path fresh_folder(std::string_view name) {
-  const fs::path dir = fs::path(VL_TEST_TMP) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // Screen with a crop and a move, input, microphone, system audio and camera; one session.
 RecordingInfo full_recording() {

@@ -117,11 +117,18 @@ std::array<std::string, 3> input_file_names(std::uint64_t session) {
 }
 
 json::Object session_object(const SessionSpan& times) {
-  return Object{{"durationMs", Value(times.process_end_ms - times.process_start_ms)},
-                {"processTimeStartMs", Value(times.process_start_ms)},
-                {"processTimeEndMs", Value(times.process_end_ms)},
-                {"unixStartMs", Value(times.unix_start_ms)},
-                {"unixEndMs", Value(times.unix_end_ms)}};
+  vl_project::recording::Session session;
+  session.duration_ms = times.process_end_ms - times.process_start_ms;
+  session.process_time_start_ms = times.process_start_ms;
+  session.process_time_end_ms = times.process_end_ms;
+  session.unix_start_ms = times.unix_start_ms;
+  session.unix_end_ms = times.unix_end_ms;
+  // The session record's keys in its order. Unlike the record writer, a time that is not finite
+  // is written as null: the document's read-back then fails rather than hiding the fault.
+  Object o;
+  std::apply([&](const auto&... field) { (o.insert(std::string(field.key), Value(session.*field.member)), ...); },
+             json::RecordSpec<vl_project::recording::Session>::fields);
+  return o;
 }
 
 json::Value build_metadata(const RecordingInfo& info, std::string_view state) {

@@ -70,16 +70,21 @@ struct RecordingMetadata {
 
 namespace vl_project::json {
 
+namespace detail {
+// The five timing keys that a top-level session and a recorder session share, in this order.
+template <class S>
+constexpr auto session_timing_fields() {
+  return std::tuple{required("durationMs", &S::duration_ms), required("processTimeStartMs", &S::process_time_start_ms),
+                    required("processTimeEndMs", &S::process_time_end_ms), required("unixStartMs", &S::unix_start_ms),
+                    required("unixEndMs", &S::unix_end_ms)};
+}
+}  // namespace detail
+
 template <>
 struct RecordSpec<recording::Session> {
-  using S = recording::Session;
   static constexpr std::string_view name = "Session";
-  static constexpr auto extra = &S::extra;
-  static constexpr auto fields = std::tuple{
-      required("durationMs", &S::duration_ms),       required("processTimeStartMs", &S::process_time_start_ms),
-      required("processTimeEndMs", &S::process_time_end_ms), required("unixStartMs", &S::unix_start_ms),
-      required("unixEndMs", &S::unix_end_ms),
-  };
+  static constexpr auto extra = &recording::Session::extra;
+  static constexpr auto fields = detail::session_timing_fields<recording::Session>();
 };
 
 template <>
@@ -87,20 +92,17 @@ struct RecordSpec<recording::RecorderSession> {
   using S = recording::RecorderSession;
   static constexpr std::string_view name = "RecorderSession";
   static constexpr auto extra = &S::extra;
-  static constexpr auto fields = std::tuple{
-      required("durationMs", &S::duration_ms),
-      required("processTimeStartMs", &S::process_time_start_ms),
-      required("processTimeEndMs", &S::process_time_end_ms),
-      required("unixStartMs", &S::unix_start_ms),
-      required("unixEndMs", &S::unix_end_ms),
-      optional("outputFilename", &S::output_filename).omitted_when_absent(),
-      optional("bounds", &S::bounds).omitted_when_absent(),
-      optional("displayRefreshRate", &S::display_refresh_rate).omitted_when_absent(),
-      optional("recordingScale", &S::recording_scale).omitted_when_absent(),
-      optional("keyStrokesFilename", &S::key_strokes_filename).omitted_when_absent(),
-      optional("mouseClicksFilename", &S::mouse_clicks_filename).omitted_when_absent(),
-      optional("mouseMovesFilename", &S::mouse_moves_filename).omitted_when_absent(),
-  };
+  static constexpr auto fields = std::tuple_cat(
+      detail::session_timing_fields<S>(),
+      std::tuple{
+          optional("outputFilename", &S::output_filename).omitted_when_absent(),
+          optional("bounds", &S::bounds).omitted_when_absent(),
+          optional("displayRefreshRate", &S::display_refresh_rate).omitted_when_absent(),
+          optional("recordingScale", &S::recording_scale).omitted_when_absent(),
+          optional("keyStrokesFilename", &S::key_strokes_filename).omitted_when_absent(),
+          optional("mouseClicksFilename", &S::mouse_clicks_filename).omitted_when_absent(),
+          optional("mouseMovesFilename", &S::mouse_moves_filename).omitted_when_absent(),
+      });
 };
 
 template <>
