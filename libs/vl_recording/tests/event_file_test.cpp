@@ -45,6 +45,9 @@ TEST(EventFile, EventObjectsInKeyOrder) {
   InputEvent coded = key("keyDown", "a\"\n", true);
   coded.key_code = 65;
   InputEvent odd = mouse("mouseMoved", std::numeric_limits<double>::quiet_NaN(), 1e21);
+  // A required time that is not finite is written as 0 rather than null, which would make the
+  // whole file unreadable.
+  odd.process_time_ms = std::numeric_limits<double>::infinity();
   const std::pair<InputEvent, const char*> cases[] = {
       {key("keyDown", "a", false),
        R"({"activeModifiers":[],"character":"a","isARepeat":false,"processTimeMs":1520.25,"type":"keyDown","unixTimeMs":1700000000000.5})"},
@@ -55,7 +58,7 @@ TEST(EventFile, EventObjectsInKeyOrder) {
       {coded,
        R"({"activeModifiers":[],"character":"a\"\n","isARepeat":true,"keyCode":65,"processTimeMs":1520.25,"type":"keyDown","unixTimeMs":1700000000000.5})"},
       {odd,
-       R"({"activeModifiers":[],"cursorId":"arrow","processTimeMs":10.0,"type":"mouseMoved","unixTimeMs":20.0,"x":null,"y":1e+21})"},
+       R"({"activeModifiers":[],"cursorId":"arrow","processTimeMs":0.0,"type":"mouseMoved","unixTimeMs":20.0,"x":null,"y":1e+21})"},
   };
   for (const auto& [event, text] : cases) {
     SCOPED_TRACE(text);
@@ -112,6 +115,19 @@ TEST(EventFile, CreateFailuresNameThePath) {
   ASSERT_FALSE(files);
   EXPECT_EQ(files.error().fmt(), "I/O error at " + (dir / "mouseclicks-0.json").string() + ": Is a directory");
   EXPECT_EQ(*vl_project::read_file(dir / "keystrokes-0.json"), "[");  // closed, not finished
+}
+
+TEST(EventFile, FailedFinishStopsAndClosesTheRestUnfinished) {
+  const fs::path dir = fresh_folder("event_files_full");
+  fs::create_symlink("/dev/full", dir / "keystrokes-0.json");  // every write fails: no space
+  auto files = SessionEventFiles::create(dir, 0);
+  ASSERT_TRUE(files);
+  ASSERT_TRUE(files->write(mouse("mouseMoved", 1, 2)));
+  auto finished = files->finish();
+  ASSERT_FALSE(finished);
+  EXPECT_EQ(finished.error().fmt(), "I/O error at " + (dir / "keystrokes-0.json").string() + ": No space left on device");
+  EXPECT_EQ(*vl_project::read_file(dir / "mouseclicks-0.json"), "[");
+  EXPECT_EQ(*vl_project::read_file(dir / "mousemoves-0.json"), "[\n" + event_text(mouse("mouseMoved", 1, 2)));
 }
 
 }  // namespace

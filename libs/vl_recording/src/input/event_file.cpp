@@ -33,7 +33,7 @@ EventFile::EventFile(EventFile&& other) noexcept
 
 EventFile& EventFile::operator=(EventFile&& other) noexcept {
   if (this != &other) {
-    close_quietly();
+    close();
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
     buffer_ = std::move(other.buffer_);
@@ -42,7 +42,7 @@ EventFile& EventFile::operator=(EventFile&& other) noexcept {
   return *this;
 }
 
-EventFile::~EventFile() { close_quietly(); }
+EventFile::~EventFile() { close(); }
 
 vl::Result<EventFile, RecordingError> EventFile::create(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -66,7 +66,7 @@ vl::Result<void, RecordingError> EventFile::flush() {
   return {};
 }
 
-void EventFile::close_quietly() {
+void EventFile::close() {
   if (fd_ < 0) return;
   (void)flush();
   ::close(fd_);
@@ -117,8 +117,11 @@ vl::Result<void, RecordingError> SessionEventFiles::write(const InputEvent& even
 }
 
 vl::Result<void, RecordingError> SessionEventFiles::finish() {
-  for (EventFile& f : files_) {
-    if (auto ok = f.finish(); !ok) return ok;  // the others close unfinished when dropped
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (auto ok = files_[i].finish(); !ok) {
+      for (std::size_t rest = i + 1; rest < files_.size(); ++rest) files_[rest].close();
+      return ok;
+    }
   }
   return {};
 }

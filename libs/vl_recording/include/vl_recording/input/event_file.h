@@ -31,6 +31,8 @@ class EventFile {
   vl::Result<void, RecordingError> write(const InputEvent& event);
   // "\n]", flushed, closed.
   vl::Result<void, RecordingError> finish();
+  // Flushes what is buffered and closes, without the closing "\n]"; a failure is dropped.
+  void close();
 
   const std::filesystem::path& path() const { return path_; }
   std::uint64_t count() const { return count_; }
@@ -39,7 +41,6 @@ class EventFile {
   static constexpr std::size_t kBufferSize = 8192;
   EventFile(std::filesystem::path path, int fd);
   vl::Result<void, RecordingError> flush();
-  void close_quietly();
 
   std::filesystem::path path_;
   int fd_ = -1;
