@@ -60,10 +60,29 @@ struct RecordSpec<InputEvent> {
 
 namespace vl_project::recording {
 
+struct RecorderSession;
+
+// The events of one input recorder session, each list in its file's order.
+struct SessionInputEvents {
+  std::vector<InputEvent> mouse_moves;
+  std::vector<InputEvent> mouse_clicks;
+  std::vector<InputEvent> key_strokes;
+  friend bool operator==(const SessionInputEvents&, const SessionInputEvents&) = default;
+};
+
 // The events of one event file; Io or Json errors carry the file's path.
-vl::Result<std::vector<InputEvent>, Error> read_input_event_file(const std::filesystem::path& file);
-// No name, or no such entry in the folder, gives an empty list; otherwise the file's events.
-vl::Result<std::vector<InputEvent>, Error> read_optional_event_file(const std::filesystem::path& folder,
-                                                                    const std::optional<std::string>& name);
+vl::Result<std::vector<InputEvent>, Error> read_input_events_file(const std::filesystem::path& file);
+// No name, or no such entry in the folder, gives an empty list; otherwise the file's events. A
+// name that leads outside the folder is refused (Io error, `outside_folder_error`).
+vl::Result<std::vector<InputEvent>, Error> load_event_file(const std::filesystem::path& folder,
+                                                           const std::optional<std::string>& name);
+inline vl::Result<std::vector<InputEvent>, Error> read_optional_event_file(const std::filesystem::path& folder,
+                                                                           const std::optional<std::string>& name) {
+  return load_event_file(folder, name);
+}
+// The session's mouse moves, then clicks, then key strokes; the first failing file is the result
+// and the files after it are not opened.
+vl::Result<SessionInputEvents, Error> load_input_events(const std::filesystem::path& folder,
+                                                        const RecorderSession& session);
 
 }  // namespace vl_project::recording

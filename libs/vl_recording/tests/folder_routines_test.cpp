@@ -1,0 +1,127 @@
+#include "vl_recording/folder/loom_routines.h"
+#include "vl_recording/folder/merge_routines.h"
+
+#include "vl_project/json/print.h"
+#include "vl_project/json/text_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace vl_recording {
+namespace {
+
+namespace json = vl_project::json;
+
+json::Value parse(std::string_view text) { return *json::parse(text); }
+
+TEST(MergeRoutines, RecorderChannel) {
+  const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+      {R"({"id": "channel-2-microphone"})", 2},  {R"({"id": "channel-12-camera"})", 12},
+      {R"({"id": "channel-channel-3-x"})", 3},   {R"({"id": "channel-+7-x"})", 7},
+      {R"({"id": "channel-007-display"})", 7},   {R"({"id": "channel-18446744073709551615"})", UINT64_MAX},
+      {R"({"id": "channel-99999999999999999999-x"})", std::nullopt},
+      {R"({"id": "display"})", std::nullopt},    {R"({"id": "channel--x"})", std::nullopt},
+      {R"({"id": "channel-+-x"})", std::nullopt}, {R"({"id": 7})", std::nullopt},
+      {R"({})", std::nullopt},                   {"[]", std::nullopt},
+  };
+  for (const auto& [entry, channel] : cases) {
+    SCOPED_TRACE(entry);
+    EXPECT_EQ(merge::recorder_channel(parse(entry)), channel);
+  }
+}
+
+TEST(MergeRoutines, PositiveRectAndCursorFolder) {
+  EXPECT_EQ(merge::positive_rect(parse("[0, 0, 0, 10]")), std::nullopt);
+  EXPECT_EQ(merge::positive_rect(parse(R"({"x": 5, "y": 5, "width": 1, "height": 1})")), (merge::Rect{5, 5, 1, 1}));
+  EXPECT_EQ(merge::positive_rect(parse(R"("x")")), std::nullopt);
+  EXPECT_EQ(merge::positive_rect(parse("[0, 0, 4, -1]")), std::nullopt);
+
+  EXPECT_EQ(merge::cursor_images_folder(parse(R"({"recorders": [{"type": "display"}, {"type": "cursor", "cursorImagesFolder": "c"}]})")),
+            "c");
+  EXPECT_EQ(merge::cursor_images_folder(parse(
+                R"({"recorders": [{"type": "cursor"}, {"type": "cursor", "cursorImagesFolder": "c"}]})")),
+            std::nullopt);
+  EXPECT_EQ(merge::cursor_images_folder(parse(R"({"recorders": {}})")), std::nullopt);
+  EXPECT_EQ(merge::DEFAULT_CURSORS_INFO_FILE(), "cursors.json");
+}
+
+TEST(MergeRoutines, JoinLayout) {
+  const merge::ContentRect whole;
+  merge::RecordingSummary a{1920, 1080, {}, 60000, {1440, 810}};
+  const merge::RecordingSummary same_size{1920, 1080, {}, 1000, {1920, 1080}};
+  EXPECT_EQ(merge::join_layout(a, same_size, whole, whole),
+            (merge::JoinLayout{std::nullopt, 1920, 1080, {1920, 1080}, {0.75, 0.75}}));
+
+  // The same aspect ratio needs no parts whatever the sizes: A's canvas holds both.
+  const merge::RecordingSummary smaller{1280, 720, {}, 1000, {1280, 720}};
+  EXPECT_EQ(merge::join_layout(a, smaller, whole, whole).parts, std::nullopt);
+
+  const merge::RecordingSummary squarer{1280, 1024, {}, 1000, {1280, 1024}};
+  const merge::JoinLayout joined = merge::join_layout(a, squarer, whole, whole);
+  EXPECT_EQ(joined.canvas_width, 1920u);
+  EXPECT_EQ(joined.canvas_height, 1080u);
+  EXPECT_EQ(joined.first, (std::pair<double, double>{1280, 1024}));
+  EXPECT_EQ(joined.second, (std::pair<double, double>{0.75, 0.75}));
+  ASSERT_TRUE(joined.parts);
+  ASSERT_EQ(joined.parts->size(), 2u);
+  EXPECT_EQ((*joined.parts)[0], (merge::Part{0, {0, 0, 1, 1}}));
+  EXPECT_EQ((*joined.parts)[1], (merge::Part{60000, {0, 0, 1280.0 / 1920, 1024.0 / 1080}}));
+
+  const merge::RecordingSummary odd{1919, 1079, {}, 0, {1919, 1079}};
+  EXPECT_EQ(merge::join_layout(odd, odd, whole, whole).canvas_width, 1920u);
+  EXPECT_EQ(merge::join_layout(odd, same_size, whole, {{0, 0.5}, {1, 0.5}}).canvas_height, 1080u);
+  // A's own parts are placed in the canvas through A's content rectangle.
+  a.parts = {{0, {0, 0, 1, 1}}, {500, {0.5, 0, 0.5, 1}}};
+  const merge::JoinLayout again = merge::join_layout(a, same_size, {{0.25, 0}, {0.5, 1}}, whole);
+  EXPECT_EQ((*again.parts)[1], (merge::Part{500, {0.25 * 0.5 + 0.5, 0, 0.5 * 0.5, 1}}));
+}
+
+TEST(FolderRoutines, SessionEndsMarkersAndEntries) {
+  json::Value session = parse(R"({"durationMs": 1000, "unixEndMs": "x", "processTimeStartMs": 3})");
+  import::extend_session_end(session, 500);
+  EXPECT_EQ(json::print_compact(session), R"({"durationMs":1500.0,"unixEndMs":"x","processTimeStartMs":3})");
+  json::Value not_object = parse("[1]");
+  import::extend_session_end(not_object, 5);
+  EXPECT_EQ(json::print_compact(not_object), "[1]");
+
+  std::vector<json::Value> markers = parse(R"([{"startMs": 4999.5}, {"startMs": 5000}, {"startMs": "10"}, 3, {}])").as_array();
+  append::markers_before(markers, 5000);
+  EXPECT_EQ(json::print_compact(json::Value(markers)), R"([{"startMs":4999.5}])");
+
+  auto entries = append::entries_before(parse(R"([[1, 2], [], [6000], "x", [4999, "a"], ["1"]])").as_array(), 5000);
+  EXPECT_EQ(json::print_compact(json::Value(entries)), R"([[1,2],[4999,"a"]])");
+
+  EXPECT_EQ(append::playlist_stem("a.m3u8.m3u8"), "a");
+  EXPECT_EQ(append::playlist_stem("a.M3U8"), "a.M3U8");
+  EXPECT_EQ(append::command_error_text({"out", "\t bad \xff byte\r\n"}), "bad \xEF\xBF\xBD byte");
+}
+
+TEST(LoomRoutines, AttributesAndSegmentNames) {
+  const std::string line = R"(#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="aud",URI="a/b.m3u8")";
+  EXPECT_EQ(loom::hls_attribute(line, "URI"), "a/b.m3u8");
+  EXPECT_EQ(loom::hls_attribute(line, "TYPE"), "AUDIO");
+  EXPECT_EQ(loom::hls_attribute(R"(X:URI="open)", "URI"), "open");
+  EXPECT_EQ(loom::hls_attribute("X:A=", "A"), "");
+  EXPECT_EQ(loom::hls_attribute("X:a=1", "A"), std::nullopt);
+
+  EXPECT_EQ(loom::resolve_reference("https://h/p/x.m3u8?sig=1/2", "seg.ts"), "https://h/p/seg.ts");
+  EXPECT_EQ(loom::resolve_reference("https://h/p/x.m3u8", "http://o/s.ts"), "http://o/s.ts");
+
+  loom::NameList names = {{"a", "clip0.ts"}, {"b", "clip1.ts"}, {"c", "clip2.ts"}};
+  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "segment.m4s?t=1", names), "clip3.m4s");
+  EXPECT_EQ(loom::local_segment_name("https://h/p/y.m3u8", "clip", "https://h/p/segment.m4s?t=1", names), "clip3.m4s");
+  EXPECT_EQ(names.size(), 4u);
+  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "part", names), "clip4.bin");
+  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "a.b/c", names), "clip5.bin");
+  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "a.toolong", names), "clip6.bin");
+}
+
+TEST(LoomRoutines, Errors) {
+  const auto invalid = std::make_error_code(std::errc::invalid_argument);
+  EXPECT_EQ(loom::ffmpeg_path_fallback("bin/ffmpeg", invalid), "bin/ffmpeg");
+  EXPECT_EQ(loom::output_path_error("", invalid).fmt(), "I/O error at : Invalid argument");
+  EXPECT_EQ(loom::ffmpeg_run_error(std::make_error_code(std::errc::no_such_file_or_directory)).fmt(),
+            "capture: ffmpeg: No such file or directory");
+}
+
+}  // namespace
+}  // namespace vl_recording
