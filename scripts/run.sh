@@ -4,6 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+# Compiler caches hit across checkouts in other folders (a fresh clone in CI).
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "${VL_JOBS:-$(nproc)}" --target vl-package

@@ -7,9 +7,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+# Compiler caches hit across checkouts in other folders (a fresh clone in CI).
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 jobs=${VL_JOBS:-$(nproc)}
 fuzz_seconds=${VL_FUZZ_SECONDS:-60}
-pure_libs="vl_core;vl_project;vl_engine;vl_recording"
+pure_libs="vl_core;vl_project;vl_engine;vl_recording;vl_platform;vl_media"
 times=()
 
 phase() {

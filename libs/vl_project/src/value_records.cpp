@@ -9,6 +9,13 @@ vl::Result<ClickEffect::Type, json::Error> read_click_effect_type(const json::Va
   return json::enum_from_name<ClickEffect::Type>(tag.as_string());
 }
 
+bool ColorGrade::is_neutral() const {
+  const ColorGrade n = neutral();
+  return lift == n.lift && gamma == n.gamma && gain == n.gain && offset == n.offset && temperature == n.temperature &&
+         tint == n.tint && contrast == n.contrast && pivot == n.pivot && color_boost == n.color_boost &&
+         shadows == n.shadows && highlights == n.highlights && saturation == n.saturation && hue == n.hue;
+}
+
 std::optional<Point> read_optional_point(const json::Value* v) {
   if (v == nullptr) return std::nullopt;
   auto p = read_point(*v);

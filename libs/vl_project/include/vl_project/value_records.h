@@ -34,6 +34,8 @@ struct Gradient {
   Point start;
   Point end;
   std::vector<GradientStop> stops;
+  // The default background's gradient: indigo to violet, top left to bottom right.
+  static Gradient defaults() { return {{0, 0}, {1, 1}, {{"#4776e6", 0}, {"#8e54e9", 1}}}; }
   friend bool operator==(const Gradient&, const Gradient&) = default;
 };
 
@@ -81,6 +83,8 @@ struct ColorGrade {
   json::Object extra;
   // The grade the camera panel starts from (the defaults above).
   static ColorGrade neutral() { return {}; }
+  // Every number equals its neutral value (kept keys do not count; NaN is not neutral).
+  bool is_neutral() const;
   friend bool operator==(const ColorGrade&, const ColorGrade&) = default;
 };
 

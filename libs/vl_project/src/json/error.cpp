@@ -16,8 +16,10 @@ std::string describe_float(double d) { return "floating point `" + format_double
 
 // A string as a failure text quotes it: double quotes around it, with quotes, backslashes and
 // control characters escaped.
-std::string describe_string(std::string_view s) {
-  std::string out = "string \"";
+std::string describe_string(std::string_view s) { return "string " + quote_text(s); }
+
+std::string quote_text(std::string_view s) {
+  std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
       case '"': out += "\\\""; break;

@@ -54,6 +54,8 @@ inline constexpr std::string_view kRecursionLimit = "recursion limit exceeded";
 std::string describe(const Value& v);
 std::string describe_float(double d);
 std::string describe_string(std::string_view s);
+// `s` in double quotes with quotes, backslashes and control characters escaped.
+std::string quote_text(std::string_view s);
 
 // The record-reading texts.
 Error invalid_type(std::string_view found, std::string_view expected);

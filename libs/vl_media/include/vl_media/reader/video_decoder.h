@@ -1,0 +1,90 @@
+#pragma once
+// Decoding a video file into raw RGBA (or BGRA) pictures over ffmpeg's standard output.
+//
+// One decoder is one running ffmpeg from one start time; to seek, drop it and open another.
+// ffmpeg scales, converts and sets the frame rate, so the bytes from the pipe are the frame.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vl_core/result.h"
+#include "vl_media/media_error.h"
+#include "vl_platform/child_process.h"
+
+namespace vl_media::reader {
+
+struct DecodeOptions {
+  std::optional<double> fps;               // output frame rate; none means 60
+  std::optional<std::uint32_t> max_width;  // largest output width; none means the stream's size
+  double start_ms = 0;                     // where decoding starts; 0 or less: the start
+  bool bgra = false;                       // byte order B, G, R, A instead of R, G, B, A
+};
+
+struct VideoFrame {
+  std::shared_ptr<const std::vector<std::uint8_t>> data;  // width x height x 4, top row first
+  double time_ms = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool bgra = false;
+};
+
+struct PictureSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The output size: with a maximum width strictly below the source width, that width and the
+// proportional height, each rounded down to even; otherwise the source size unchanged.
+PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_width);
+
+// ffmpeg's arguments after the common ones, for decoding `path` at `fps` into `size`.
+std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
+                                          PictureSize size);
+
+class VideoDecoder {
+ public:
+  // Probes `path`, then starts ffmpeg; does not wait for the first frame. A video stream
+  // without a picture size is refused here (it could only yield empty frames).
+  [[nodiscard]] static vl::Result<VideoDecoder, MediaError> open(const std::filesystem::path& path,
+                                                                 const DecodeOptions& options);
+
+  // The next picture in order, nothing at the end of the video. Blocks until a whole frame
+  // has arrived. ffmpeg exiting with a non-zero code is a failure (reported once; later
+  // calls see the end).
+  [[nodiscard]] vl::Result<std::optional<VideoFrame>, MediaError> next_frame();
+
+  const DecodeOptions& options() const { return options_; }
+  const std::filesystem::path& path() const { return path_; }
+  double fps() const { return fps_; }
+  double duration_ms() const { return duration_ms_; }
+  std::uint64_t frames_read() const { return frames_read_; }
+  std::uint32_t width() const { return size_.width; }
+  std::uint32_t height() const { return size_.height; }
+  std::uint32_t source_width() const { return source_.width; }
+  std::uint32_t source_height() const { return source_.height; }
+
+  // Start a decoder over an already running child (for tests of the reading and end rules).
+  static VideoDecoder over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size);
+
+ private:
+  VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size);
+  [[nodiscard]] vl::Result<std::optional<VideoFrame>, MediaError> end_of_stream();
+
+  DecodeOptions options_;
+  vl_platform::ChildProcess child_;  // killed and reaped when the decoder is dropped
+  std::filesystem::path path_;
+  std::vector<std::uint8_t> buffer_;
+  double fps_ = 60.0;
+  double duration_ms_ = 0;
+  std::uint64_t frames_read_ = 0;
+  PictureSize size_;
+  PictureSize source_;
+  bool failure_reported_ = false;
+};
+
+}  // namespace vl_media::reader

@@ -1,0 +1,73 @@
+#pragma once
+// The export encoder: one ffmpeg per export that takes raw frames on its standard input,
+// reads and mixes the audio inputs itself, attaches the chapters and writes the output.
+//
+// ffmpeg writes to a temporary sibling of the output path with the same extension (so it
+// picks the same container); only a successful finish renames it over the output. A cancel,
+// a failure or dropping the writer therefore never touches a file that was already there.
+//
+//   auto w = VideoWriter::spawn("out.mp4", options);
+//   for (each frame) if (auto r = w->write_frame(pixels); !r) return r.error();
+//   auto path = std::move(*w).finish();
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "vl_core/result.h"
+#include "vl_media/media_error.h"
+#include "vl_media/writer/writer_options.h"
+#include "vl_platform/child_process.h"
+
+namespace vl_media::writer {
+
+class VideoWriter {
+ public:
+  // Writes the chapters file when there are chapters (not for GIF), builds the command line
+  // and starts ffmpeg.
+  [[nodiscard]] static vl::Result<VideoWriter, MediaError> spawn(const std::filesystem::path& output,
+                                                                 const WriterOptions& options);
+
+  // Hands one frame (width x height x 4 bytes, top row first) to ffmpeg; returns once the
+  // pipe has taken all of it. ffmpeg gone is FfmpegFailed with its error output, after which
+  // the writer takes no more frames.
+  [[nodiscard]] vl::Result<void, MediaError> write_frame(std::span<const std::uint8_t> frame);
+
+  // Ends the input, waits for ffmpeg and puts the file in place; returns the output path.
+  [[nodiscard]] vl::Result<std::filesystem::path, MediaError> finish() &&;
+
+  // Stops ffmpeg at once and removes what it wrote. The output path is left as it was.
+  void cancel() &&;
+
+  // Dropping a writer that was neither finished nor cancelled stops ffmpeg and removes what
+  // it wrote, as a cancel does.
+  ~VideoWriter();
+  VideoWriter(VideoWriter&& other) noexcept;
+  VideoWriter& operator=(VideoWriter&& other) noexcept;
+  VideoWriter(const VideoWriter&) = delete;
+  VideoWriter& operator=(const VideoWriter&) = delete;
+
+  const std::filesystem::path& output_path() const { return output_; }
+  const std::filesystem::path& partial_path() const { return partial_; }
+  const std::optional<std::filesystem::path>& chapters_file() const { return chapters_; }
+
+ private:
+  VideoWriter() = default;
+  void discard() noexcept;  // stop ffmpeg, remove the partial output and the chapters file
+  void remove_chapters_file() noexcept;
+
+  vl_platform::ChildProcess child_;
+  std::filesystem::path output_;
+  std::filesystem::path partial_;
+  std::optional<std::filesystem::path> chapters_;
+  std::optional<MediaError> input_failure_;  // ffmpeg stopped taking frames
+  bool active_ = false;
+};
+
+// True when the located ffmpeg lists `encoder` and a 0.1 s trial encode of a 64 x 64 grey
+// picture in `pixel_format` succeeds. Answers are kept for the process.
+bool encoder_works(std::string_view encoder, std::string_view pixel_format);
+
+}  // namespace vl_media::writer

@@ -1,0 +1,105 @@
+#include "vl_media/reader/video_decoder.h"
+
+#include <cmath>
+
+#include "hls.h"
+#include "number_text.h"
+#include "vl_core/unicode.h"
+#include "vl_media/ffmpeg/tool_location.h"
+#include "vl_media/probe.h"
+
+namespace vl_media::reader {
+
+PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_width) {
+  if (!max_width || *max_width >= source.width) return source;
+  const std::uint32_t m = *max_width;
+  const double height = static_cast<double>(m) * source.height / source.width;
+  return {m & ~1u, round_to_u32(height) & ~1u};
+}
+
+std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
+                                          PictureSize size) {
+  std::vector<std::string> args;
+  if (options.start_ms > 0) args.insert(args.end(), {"-ss", fixed_decimals(options.start_ms / 1000.0, 3)});
+  if (is_hls_playlist(path)) args.insert(args.end(), {"-allowed_extensions", "ALL"});
+  args.insert(args.end(), {"-i", path.string(), "-an", "-sn", "-dn", "-vf",
+                           "fps=" + shortest_decimal(fps) + ",scale=" + std::to_string(size.width) + ":" +
+                               std::to_string(size.height) + ":flags=bicubic",
+                           "-f", "rawvideo", "-pix_fmt", options.bgra ? "bgra" : "rgba", "-"});
+  return args;
+}
+
+VideoDecoder::VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size)
+    : options_(std::move(options)), child_(std::move(child)), fps_(options_.fps.value_or(60.0)), size_(size) {}
+
+VideoDecoder VideoDecoder::over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size) {
+  return VideoDecoder(std::move(child), options, size);
+}
+
+vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::path& path,
+                                                        const DecodeOptions& options) {
+  auto info = probe(path);
+  if (!info) return vl::Err(info.error());
+  const StreamInfo* video = nullptr;
+  for (const StreamInfo& s : info->streams) {
+    if (s.codec_type == "video") {
+      video = &s;
+      break;
+    }
+  }
+  if (!video) return vl::Err(MediaError::probe(path.string() + ": no video stream"));
+  const PictureSize source{video->width.value_or(0), video->height.value_or(0)};
+  const PictureSize size = output_size(source, options.max_width);
+  if (size.width == 0 || size.height == 0) {
+    return vl::Err(MediaError::probe(path.string() + ": video stream has no picture size"));
+  }
+  const double fps = options.fps.value_or(60.0);
+
+  auto command = ffmpeg::ffmpeg_command();
+  if (!command) return vl::Err(command.error());
+  const auto args = decode_arguments(path, options, fps, size);
+  command->args.insert(command->args.end(), args.begin(), args.end());
+  command->stdout_mode = vl_platform::Stream::Pipe;
+  command->stderr_mode = vl_platform::Stream::Pipe;
+  auto child = vl_platform::ChildProcess::spawn(*command);
+  if (!child) return vl::Err(MediaError::io_error(child.error()));
+
+  VideoDecoder decoder(std::move(*child), options, size);
+  decoder.path_ = path;
+  decoder.duration_ms_ = vl_media::duration_ms(*info).value_or(0.0);
+  decoder.source_ = source;
+  return decoder;
+}
+
+vl::Result<std::optional<VideoFrame>, MediaError> VideoDecoder::next_frame() {
+  const std::size_t frame_bytes = std::size_t{size_.width} * size_.height * 4;
+  buffer_.resize(frame_bytes);
+  std::size_t filled = 0;
+  while (filled < frame_bytes) {
+    auto n = child_.read_stdout(std::as_writable_bytes(std::span(buffer_).subspan(filled)));
+    if (!n) return vl::Err(MediaError::io_error(n.error()));
+    if (*n == 0) {
+      if (filled == 0) return end_of_stream();
+      return vl::Err(MediaError::probe("truncated frame from ffmpeg"));
+    }
+    filled += *n;
+  }
+  // Each time comes from the count, so times never drift.
+  const double time_ms = options_.start_ms + static_cast<double>(frames_read_) * 1000.0 / fps_;
+  ++frames_read_;
+  return std::optional<VideoFrame>(VideoFrame{std::make_shared<const std::vector<std::uint8_t>>(buffer_), time_ms,
+                                              size_.width, size_.height, options_.bgra});
+}
+
+vl::Result<std::optional<VideoFrame>, MediaError> VideoDecoder::end_of_stream() {
+  auto code = child_.wait();
+  if (!code) return vl::Err(MediaError::io_error(code.error()));
+  if (*code == 0 || failure_reported_) return std::optional<VideoFrame>();
+  // A decoder that stopped with an error has not reached the end of the video, whatever it
+  // wrote: telling the owner "end" would freeze an export on its last frame.
+  failure_reported_ = true;
+  return vl::Err(MediaError::ffmpeg_failed(vl_platform::exit_status_text(*code),
+                                           vl::unicode::to_valid_utf8(child_.take_stderr())));
+}
+
+}  // namespace vl_media::reader

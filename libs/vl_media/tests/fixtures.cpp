@@ -1,0 +1,96 @@
+#include "fixtures.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "vl_platform/child_process.h"
+
+namespace vl_media::testing {
+namespace fs = std::filesystem;
+
+std::string run_tool(const std::string& tool, const std::vector<std::string>& args) {
+  auto r = vl_platform::run_to_completion(vl_platform::Command{tool, args});
+  if (!r) {
+    ADD_FAILURE() << tool << ": " << r.error().message();
+    return {};
+  }
+  if (r->exit_code != 0) {
+    ADD_FAILURE() << tool << " failed: " << r->stderr_bytes;
+    return {};
+  }
+  return r->stdout_bytes;
+}
+
+namespace {
+
+// Makes `out` with ffmpeg unless it is there. ffmpeg writes a temporary name with the same
+// extension, renamed into place when complete, so an interrupted run leaves no half file.
+void make(const fs::path& out, const std::vector<std::string>& args) {
+  if (fs::exists(out)) return;
+  const fs::path tmp = out.parent_path() / (out.stem().string() + ".partial" + out.extension().string());
+  std::vector<std::string> all = {"-hide_banner", "-loglevel", "error", "-y"};
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back(tmp.string());
+  run_tool("ffmpeg", all);
+  fs::rename(tmp, out);
+}
+
+// Test processes run in parallel; one makes the files while the others wait.
+struct DirLock {
+  int fd;
+  explicit DirLock(const fs::path& dir) : fd(::open((dir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+  }
+  ~DirLock() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Fixtures generate() {
+  Fixtures f;
+  f.dir = fs::path(VL_TEST_TMP) / "fixtures";
+  fs::create_directories(f.dir);
+  f.clip_mp4 = f.dir / "clip.mp4";
+  f.tone_m4a = f.dir / "tone.m4a";
+  f.tone_wav = f.dir / "tone.wav";
+  f.hls = f.dir / "hls" / "rec.m3u8";
+  f.odd_mkv = f.dir / "odd.mkv";
+  DirLock lock(f.dir);
+  make(f.clip_mp4, {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=1", "-f", "lavfi", "-i",
+                    "sine=frequency=440:duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                    "-shortest"});
+  make(f.tone_m4a, {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=44100", "-c:a", "aac"});
+  make(f.tone_wav, {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=48000", "-c:a", "pcm_f32le"});
+  make(f.odd_mkv, {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1", "-vf", "scale=63:47", "-pix_fmt",
+                   "yuv444p", "-c:v", "ffv1"});
+  if (!fs::exists(f.hls)) {
+    const fs::path tmp = f.dir / "hls.partial";
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    run_tool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc2=size=160x120:rate=25:duration=2", "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p",
+                        "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", (tmp / "rec.m3u8").string()});
+    fs::remove_all(f.hls.parent_path());
+    fs::rename(tmp, f.hls.parent_path());
+  }
+  return f;
+}
+
+}  // namespace
+
+const Fixtures& fixtures() {
+  static const Fixtures f = generate();
+  return f;
+}
+
+fs::path scratch_dir(const std::string& name) {
+  const fs::path dir = fs::path(VL_TEST_TMP) / "scratch" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+}  // namespace vl_media::testing

@@ -1,0 +1,179 @@
+#include "vl_media/reader/video_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "vl_media/probe.h"
+
+namespace vl_media::reader {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(DecodeArguments, GoldenLines) {
+  EXPECT_EQ(decode_arguments("clip.mp4", DecodeOptions{}, 60, {1920, 1080}),
+            (Args{"-i", "clip.mp4", "-an", "-sn", "-dn", "-vf", "fps=60,scale=1920:1080:flags=bicubic", "-f",
+                  "rawvideo", "-pix_fmt", "rgba", "-"}));
+  DecodeOptions o;
+  o.start_ms = 2500;
+  o.bgra = true;
+  EXPECT_EQ(decode_arguments("/rec/rec.m3u8", o, 29.97, {1280, 720}),
+            (Args{"-ss", "2.500", "-allowed_extensions", "ALL", "-i", "/rec/rec.m3u8", "-an", "-sn", "-dn", "-vf",
+                  "fps=29.97,scale=1280:720:flags=bicubic", "-f", "rawvideo", "-pix_fmt", "bgra", "-"}));
+  EXPECT_EQ(decode_arguments("REC.M3U8", DecodeOptions{}, 30, {2, 2})[0], "-i");
+}
+
+TEST(OutputSize, EvenScalingBelowTheSourceWidthOnly) {
+  struct Case {
+    PictureSize source;
+    std::optional<std::uint32_t> max_width;
+    PictureSize expected;
+  };
+  const Case cases[] = {
+      {{1920, 1080}, 1280, {1280, 720}},  {{1920, 1080}, 1001, {1000, 562}}, {{1366, 768}, 1000, {1000, 562}},
+      {{1919, 1079}, 1919, {1919, 1079}}, {{1919, 1079}, 4000, {1919, 1079}}, {{1919, 1079}, std::nullopt, {1919, 1079}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source.width) + " max " + std::to_string(c.max_width.value_or(0)));
+    EXPECT_EQ(output_size(c.source, c.max_width), c.expected);
+  }
+}
+
+TEST(VideoDecoder, FramesCarryExactTimesFromTheStart) {
+  DecodeOptions o;
+  o.fps = 30;
+  o.start_ms = 500;
+  o.max_width = 161;
+  auto d = VideoDecoder::open(testing::fixtures().clip_mp4, o);
+  ASSERT_TRUE(d) << d.error().text();
+  EXPECT_EQ(d->width(), 160u);
+  EXPECT_EQ(d->height(), 120u);
+  EXPECT_EQ(d->source_width(), 320u);
+  EXPECT_EQ(d->source_height(), 240u);
+  EXPECT_NEAR(d->duration_ms(), 1000, 50);
+  std::vector<double> times;
+  for (;;) {
+    auto f = d->next_frame();
+    ASSERT_TRUE(f) << f.error().text();
+    if (!*f) break;
+    EXPECT_EQ((*f)->data->size(), 160u * 120u * 4u);
+    EXPECT_EQ((*f)->data->at(3), 255);  // opaque alpha in RGBA order
+    times.push_back((*f)->time_ms);
+  }
+  ASSERT_GE(times.size(), 14u);
+  EXPECT_LE(times.size(), 16u);
+  for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], 500 + static_cast<double>(i) * 1000.0 / 30);
+  EXPECT_EQ(d->frames_read(), times.size());
+  auto again = d->next_frame();  // the end repeats
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(*again);
+}
+
+TEST(VideoDecoder, OddSizesDecodeUnchangedAndHlsPlaylistsOpen) {
+  auto odd = VideoDecoder::open(testing::fixtures().odd_mkv, DecodeOptions{});
+  ASSERT_TRUE(odd) << odd.error().text();
+  EXPECT_EQ(odd->width(), 63u);
+  EXPECT_EQ(odd->height(), 47u);
+  auto f = odd->next_frame();
+  ASSERT_TRUE(f && *f);
+  EXPECT_EQ((*f)->data->size(), 63u * 47u * 4u);
+  EXPECT_EQ((*f)->time_ms, 0);
+
+  DecodeOptions o;
+  o.fps = 25;
+  o.start_ms = 1000;
+  auto hls = VideoDecoder::open(testing::fixtures().hls, o);
+  ASSERT_TRUE(hls) << hls.error().text();
+  int frames = 0;
+  for (;;) {
+    auto next = hls->next_frame();
+    ASSERT_TRUE(next) << next.error().text();
+    if (!*next) break;
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 25, 2);
+}
+
+TEST(VideoDecoder, RefusesFilesWithoutVideo) {
+  const auto& f = testing::fixtures();
+  auto d = VideoDecoder::open(f.tone_m4a, DecodeOptions{});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error().text(), "probe: " + f.tone_m4a.string() + ": no video stream");
+  DecodeOptions tiny;
+  tiny.max_width = 1;  // would scale to 0 x 0: nothing to decode
+  auto empty = VideoDecoder::open(f.clip_mp4, tiny);
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().text(), "probe: " + f.clip_mp4.string() + ": video stream has no picture size");
+  auto missing = VideoDecoder::open(f.dir / "missing.mp4", DecodeOptions{});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, MediaError::Kind::FfmpegFailed);
+}
+
+// Decoders over scripted children, for what ffmpeg does at the end of its output.
+VideoDecoder scripted(const std::string& script) {
+  vl_platform::Command c{"/bin/sh", {"-c", script}};
+  c.stdout_mode = vl_platform::Stream::Pipe;
+  c.stderr_mode = vl_platform::Stream::Pipe;
+  auto child = vl_platform::ChildProcess::spawn(c);
+  EXPECT_TRUE(child);
+  DecodeOptions o;
+  o.fps = 10;
+  return VideoDecoder::over(std::move(*child), o, {2, 1});
+}
+
+TEST(VideoDecoderEnd, HowFfmpegStoppingIsReported) {
+  struct Case {
+    const char* what;
+    const char* script;  // each frame is 8 bytes
+    int frames;
+    std::optional<std::string> error;  // the text of the failure after the frames, or a clean end
+  };
+  const Case cases[] = {
+      {"clean end after a whole frame", "printf 12345678", 1, std::nullopt},
+      {"cut inside a frame", "printf 1234567812", 1, "probe: truncated frame from ffmpeg"},
+      {"error text", "printf 12345678; echo 'Invalid data' >&2; exit 1", 1,
+       "ffmpeg failed (exit code: 1): Invalid data\n"},
+      // A failure is a failure even when ffmpeg says nothing useful about it.
+      {"newline only", "echo >&2; exit 1", 0, "ffmpeg failed (exit code: 1): \n"},
+      {"nothing", "exit 3", 0, "ffmpeg failed (exit code: 3): "},
+      {"not UTF-8", "printf 'bad \\377 byte' >&2; exit 1", 0, "ffmpeg failed (exit code: 1): bad \xEF\xBF\xBD byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VideoDecoder d = scripted(c.script);
+    for (int i = 0; i < c.frames; ++i) {
+      auto f = d.next_frame();
+      ASSERT_TRUE(f && *f);
+      EXPECT_EQ((*f)->time_ms, i * 100.0);
+    }
+    auto last = d.next_frame();
+    if (c.error) {
+      ASSERT_FALSE(last);
+      EXPECT_EQ(last.error().text(), *c.error);
+    } else {
+      ASSERT_TRUE(last);
+      EXPECT_FALSE(*last);
+    }
+    if (c.error && last.error().kind == MediaError::Kind::FfmpegFailed) {
+      auto after = d.next_frame();  // reported once; then the end
+      ASSERT_TRUE(after);
+      EXPECT_FALSE(*after);
+    }
+  }
+}
+
+TEST(FrameRate, FromAverageThenBaseRate) {
+  vl_media::StreamInfo s;
+  s.avg_frame_rate = "30000/1001";
+  EXPECT_NEAR(*s.frame_rate(), 29.97002997, 1e-8);
+  s.avg_frame_rate = "0/0";
+  s.r_frame_rate = "25/1";
+  EXPECT_EQ(s.frame_rate(), 25.0);
+  s.r_frame_rate = "0/0";
+  EXPECT_EQ(s.frame_rate(), std::nullopt);
+  s.r_frame_rate = "30";
+  EXPECT_EQ(s.frame_rate(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vl_media::reader

@@ -1,0 +1,240 @@
+#include "vl_media/writer/video_writer.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fixtures.h"
+#include "writer/output_files.h"
+
+namespace vl_media::writer {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kWidth = 64, kHeight = 48;
+
+std::vector<std::uint8_t> frame(int n) {
+  std::vector<std::uint8_t> px(std::size_t{kWidth} * kHeight * 4);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = &px[(std::size_t{y} * kWidth + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 4 + n * 8);
+      p[1] = static_cast<std::uint8_t>(y * 5);
+      p[2] = static_cast<std::uint8_t>(n * 8);
+      p[3] = 255;
+    }
+  }
+  return px;
+}
+
+WriterOptions small_export(VideoCodec codec) {
+  WriterOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.fps = 30;
+  o.quality = 0.75;
+  o.duration_ms = 1000;
+  o.codec = codec;
+  o.chapters = {{0, "Intro"}, {300, "Setup; part=1"}, {700, "End"}};
+  if (codec != VideoCodec::Gif) {
+    AudioInput mic;
+    mic.path = testing::fixtures().tone_wav.string();
+    AudioInput voice;
+    voice.path = testing::fixtures().tone_m4a.string();
+    voice.delay_ms = 200;
+    voice.volume = 0.5;
+    o.audio = {mic, voice};
+  }
+  return o;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// What ffprobe says of one entry, one value a line.
+std::string probe_entries(const fs::path& file, const std::string& entries) {
+  return testing::run_tool("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "csv=p=0", file.string()});
+}
+
+// Writes up to `count` copies of `pixels`; the first failure, if any.
+std::optional<MediaError> write_until_failure(VideoWriter& w, const std::vector<std::uint8_t>& pixels, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (auto r = w.write_frame(pixels); !r) return r.error();
+  }
+  return std::nullopt;
+}
+
+std::vector<fs::path> leftovers(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().find(".vl-partial-") != std::string::npos) out.push_back(e.path());
+  }
+  return out;
+}
+
+TEST(VideoWriter, ExportsEveryContainer) {
+  struct Case {
+    VideoCodec codec;
+    const char* file;
+    const char* codecs;  // ffprobe's codec names, one a line (MP4 and MOV carry chapters as a data track)
+    bool chapters;
+  };
+  const Case cases[] = {
+      {VideoCodec::H264, "out.mp4", "h264\naac\nbin_data\n", true},
+      {VideoCodec::Hevc, "hevc.mp4", "hevc\naac\nbin_data\n", true},
+      {VideoCodec::ProRes, "out.mov", "prores\naac\nbin_data\n", true},
+      {VideoCodec::WebM, "out.webm", "vp9\nopus\n", true},
+      {VideoCodec::Gif, "out.gif", "gif\n", false},
+  };
+  const fs::path dir = testing::scratch_dir("exports");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path out = dir / c.file;
+    auto w = VideoWriter::spawn(out, small_export(c.codec));
+    ASSERT_TRUE(w) << w.error().text();
+    const std::optional<fs::path> chapters = w->chapters_file();
+    EXPECT_EQ(chapters.has_value(), c.chapters);
+    for (int i = 0; i < 30; ++i) {
+      auto r = w->write_frame(frame(i));
+      ASSERT_TRUE(r) << r.error().text();
+    }
+    auto done = std::move(*w).finish();
+    ASSERT_TRUE(done) << done.error().text();
+    EXPECT_EQ(*done, out);
+    if (chapters) {
+      EXPECT_FALSE(fs::exists(*chapters));
+    }
+
+    EXPECT_EQ(probe_entries(out, "stream=codec_name"), c.codecs);
+    const double duration = std::stod(probe_entries(out, "format=duration"));
+    EXPECT_NEAR(duration, 1.0, 0.1);
+    EXPECT_EQ(probe_entries(out, "stream=width,height").substr(0, 5), "64,48");
+    EXPECT_EQ(probe_entries(out, "chapter_tags=title"), c.chapters ? "Intro\nSetup; part=1\nEnd\n" : "");
+  }
+  EXPECT_TRUE(leftovers(dir).empty());
+}
+
+TEST(VideoWriter, CancelKeepsTheFileThatWasThere) {
+  const fs::path dir = testing::scratch_dir("cancel");
+  const fs::path out = dir / "talk.mp4";
+  std::ofstream(out) << "the user's own file";
+  auto w = VideoWriter::spawn(out, small_export(VideoCodec::H264));
+  ASSERT_TRUE(w) << w.error().text();
+  const fs::path chapters = *w->chapters_file();
+  const fs::path partial = w->partial_path();
+  EXPECT_EQ(partial.parent_path(), dir);
+  EXPECT_EQ(partial.extension(), ".mp4");
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(w->write_frame(frame(i)));
+  std::move(*w).cancel();
+  EXPECT_EQ(read_file(out), "the user's own file");
+  EXPECT_FALSE(fs::exists(chapters));
+  EXPECT_FALSE(fs::exists(partial));
+
+  const fs::path fresh = dir / "fresh.mp4";
+  auto w2 = VideoWriter::spawn(fresh, small_export(VideoCodec::H264));
+  ASSERT_TRUE(w2);
+  ASSERT_TRUE(w2->write_frame(frame(0)));
+  std::move(*w2).cancel();
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_TRUE(leftovers(dir).empty());
+}
+
+TEST(VideoWriter, DroppingTheWriterLeavesNoPartialFile) {
+  const fs::path dir = testing::scratch_dir("drop");
+  std::optional<fs::path> chapters;
+  {
+    auto w = VideoWriter::spawn(dir / "x.webm", small_export(VideoCodec::WebM));
+    ASSERT_TRUE(w);
+    chapters = w->chapters_file();
+    ASSERT_TRUE(w->write_frame(frame(0)));
+  }
+  EXPECT_FALSE(fs::exists(dir / "x.webm"));
+  EXPECT_FALSE(fs::exists(*chapters));
+  EXPECT_TRUE(leftovers(dir).empty());
+}
+
+TEST(VideoWriter, FfmpegStoppingEarlyIsReportedAndTheTargetKept) {
+  const fs::path dir = testing::scratch_dir("broken");
+  const fs::path out = dir / "talk.mp4";
+  std::ofstream(out) << "before";
+  WriterOptions o = small_export(VideoCodec::H264);
+  o.audio[1].path = (dir / "no-such-voice.m4a").string();
+  auto w = VideoWriter::spawn(out, o);
+  ASSERT_TRUE(w) << w.error().text();
+  // The pipe may take a few frames before ffmpeg is gone.
+  const std::optional<MediaError> failure = write_until_failure(*w, frame(0), 1000);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind, MediaError::Kind::FfmpegFailed);
+  EXPECT_NE(failure->stderr_text.find("no-such-voice.m4a"), std::string::npos) << failure->stderr_text;
+
+  auto again = w->write_frame(frame(0));  // a caller error, returned rather than aborting
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().text(), "I/O: writer already finished");
+  auto done = std::move(*w).finish();
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error(), *failure);
+  EXPECT_EQ(read_file(out), "before");
+  EXPECT_TRUE(leftovers(dir).empty());
+}
+
+TEST(VideoWriter, FailedFinishKeepsTheTarget) {
+  const fs::path dir = testing::scratch_dir("failed_finish");
+  const fs::path out = dir / "x.mp4";
+  std::ofstream(out) << "before";
+  WriterOptions o = small_export(VideoCodec::H264);
+  o.audio.clear();
+  o.width = 63;  // libx264 with yuv420p refuses an odd width
+  auto odd = VideoWriter::spawn(out, o);
+  ASSERT_TRUE(odd);
+  std::optional<MediaError> failure =
+      write_until_failure(*odd, std::vector<std::uint8_t>(std::size_t{63} * kHeight * 4, 128), 5);
+  if (!failure) {
+    auto done = std::move(*odd).finish();
+    ASSERT_FALSE(done);
+    failure = done.error();
+  }
+  EXPECT_EQ(failure->kind, MediaError::Kind::FfmpegFailed);
+  EXPECT_EQ(read_file(out), "before");
+  EXPECT_TRUE(leftovers(dir).empty());
+}
+
+TEST(VideoWriter, UnwritableFolderFailsAtSpawn) {
+  const fs::path dir = testing::scratch_dir("unwritable");
+  std::ofstream(dir / "file") << "x";
+  auto w = VideoWriter::spawn(dir / "file" / "out.mp4", small_export(VideoCodec::H264));
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error().kind, MediaError::Kind::Io);
+}
+
+TEST(ChaptersFile, CreatedNewAndPrivate) {
+  auto a = write_chapters_file(";FFMETADATA1\n");
+  auto b = write_chapters_file(";FFMETADATA1\n");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(*a, *b);
+  EXPECT_EQ(a->parent_path(), fs::temp_directory_path());
+  EXPECT_TRUE(a->filename().string().starts_with("vl-chapters-" + std::to_string(::getpid()) + "-"));
+  EXPECT_EQ(a->extension(), ".txt");
+  EXPECT_EQ(read_file(*a), ";FFMETADATA1\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(a->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  fs::remove(*a);
+  fs::remove(*b);
+}
+
+TEST(EncoderWorks, TrialEncode) {
+  EXPECT_TRUE(encoder_works("prores_ks", "yuva444p10le"));
+  EXPECT_FALSE(encoder_works("prores_videotoolbox", "bgra"));  // not listed here
+  EXPECT_FALSE(encoder_works("libx264", "no-such-format"));
+}
+
+}  // namespace
+}  // namespace vl_media::writer

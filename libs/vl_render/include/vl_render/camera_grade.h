@@ -1,0 +1,43 @@
+#pragma once
+// The camera's colour grade: the project's values (wheels and sliders as the style panel
+// stores them) and the same grade in the units the composite shader reads.
+
+#include "vl_project/value_records.h"
+
+#include <array>
+
+namespace vl_render {
+
+// The project's grade as stored (wheels are red, green, blue, master).
+using ColorGrade = vl_project::ColorGrade;
+
+// The grade in shader units; the defaults are the neutral grade.
+struct CameraGrade {
+  std::array<float, 3> lift{0, 0, 0};       // c + lift (1 - c), -1..1
+  std::array<float, 3> gamma{1, 1, 1};      // exponents, 0.2..5
+  std::array<float, 3> gain{1, 1, 1};       // multipliers, 0..4
+  std::array<float, 3> offset{0, 0, 0};     // added, -1..1
+  float temperature = 0;                    // -1 cool .. 1 warm
+  float tint = 0;                           // -1 green .. 1 magenta
+  float contrast = 1;                       // 0..4
+  float pivot = 0.435f;                     // 0..1
+  float shadows = 0;                        // -1..1
+  float highlights = 0;                     // -1..1
+  float color_boost = 0;                    // -1..1
+  float saturation = 1;                     // 0..4, 1 unchanged
+  float hue_turns = 0;                      // -0.5..0.5 of a full turn
+  float lut_mix = 0;                        // 0..1
+  float grain = 0;                          // 0..1
+  float sharpen = 0;                        // 0..1
+  float grain_seed = 0;                     // whole number 0..996
+
+  // Clamps and rescales the project's values; the neutral ColorGrade gives the neutral grade.
+  static CameraGrade from_color_grade(const ColorGrade& grade, double lut_mix, double grain,
+                                      double sharpen, float seed);
+  // Every field but the grain seed at its neutral value: drawn as no grade at all.
+  bool is_neutral() const;
+
+  friend bool operator==(const CameraGrade&, const CameraGrade&) = default;
+};
+
+}  // namespace vl_render

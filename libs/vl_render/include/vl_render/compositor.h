@@ -1,0 +1,47 @@
+#pragma once
+// Draws a Frame with the composite shader into an offscreen target and reads it back.
+//
+// One compositor is used by one thread at a time; every call makes its context current.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vl_core/result.h"
+#include "vl_render/frame.h"
+#include "vl_render/gpu.h"
+#include "vl_render/render_error.h"
+
+namespace vl_render {
+
+class Compositor {
+ public:
+  // Compiles the shader and makes the white texture and the identity lookup table.
+  static vl::Result<Compositor, RenderError> create(const Gpu& gpu);
+
+  Compositor(Compositor&&) noexcept;
+  Compositor& operator=(Compositor&&) noexcept;
+  ~Compositor();
+
+  // Draws `frame` into the target "composite-target" (replaced when the size changes): the
+  // background, every layer in order and the transition, each as one or more quads. Frames
+  // of any number of quads are drawn whole. Returns once the commands are submitted.
+  vl::Result<void, RenderError> render(const Frame& frame);
+
+  // The last rendered frame as RGBA bytes, premultiplied, rows top to bottom, packed;
+  // "nothing rendered" before the first render.
+  vl::Result<std::vector<std::uint8_t>, RenderError> read_pixels();
+
+  // The render target, for a caller that shows it without reading it back (empty before the
+  // first render).
+  const GpuTexture& target() const;
+  // Bytes from one quad's Params to the next in the uniform buffer.
+  std::uint32_t stride() const;
+
+ private:
+  struct State;
+  explicit Compositor(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vl_render

@@ -1,0 +1,274 @@
+#include "vl_render/compositor.h"
+
+#include "vl_core/log.h"
+
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "composite_shader.h"
+#include "gl.h"
+#include "gl_objects.h"
+#include "quads.h"
+#include "vl_render/lut.h"
+#include "vl_render/params.h"
+
+namespace vl_render {
+namespace {
+
+// Above this many quads a frame is unusual (the usual frame has a few dozen); it is still
+// drawn whole, and logged.
+constexpr std::size_t kLargeFrameQuads = 256;
+
+std::uint32_t round_up(std::uint32_t value, std::uint32_t multiple) {
+  return (value + multiple - 1) / multiple * multiple;
+}
+
+RenderError context_lost() {
+  return RenderError{"the GPU context could not be made current", std::nullopt, {}};
+}
+
+// A framebuffer whose one colour attachment is `texture`.
+GLuint framebuffer_for(const GpuTexture& texture) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gl_name(), 0);
+  return fbo;
+}
+
+// A texture with its framebuffer; the framebuffer is deleted with the context current.
+struct RenderTexture {
+  GpuTexture texture;
+  GLuint fbo = 0;
+  void reset() {
+    if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+    fbo = 0;
+    texture = {};
+  }
+  bool has_size(std::uint32_t w, std::uint32_t h) const {
+    return texture && texture.width() == w && texture.height() == h;
+  }
+};
+
+}  // namespace
+
+struct Compositor::State {
+  Gpu gpu;
+  // Compiled on first use; 0 until then.
+  std::array<GLuint, kShaderVariants> programs{};
+  GLuint vertex_array = 0;
+  GLuint sampler = 0;
+  GLuint uniforms = 0;
+  std::uint32_t stride = 0;
+  GpuTexture white;
+  GpuLut identity_lut;
+  RenderTexture target;
+  RenderTexture held;
+  std::uint64_t held_id = 0;
+  std::vector<std::uint8_t> uniform_bytes;
+  std::size_t largest_logged = kLargeFrameQuads;
+
+  explicit State(Gpu g) : gpu(std::move(g)) {}
+  ~State() {
+    detail::ContextScope scope(*gpu.context_);
+    if (!scope.ok()) return;
+    target.reset();
+    held.reset();
+    glDeleteBuffers(1, &uniforms);
+    glDeleteSamplers(1, &sampler);
+    glDeleteVertexArrays(1, &vertex_array);
+    for (GLuint program : programs) {
+      if (program != 0) glDeleteProgram(program);
+    }
+  }
+
+  vl::Result<void, RenderError> ensure_target(std::uint32_t w, std::uint32_t h) {
+    if (target.has_size(w, h)) return {};
+    auto texture = gpu.blank_texture(w, h, "composite-target");
+    if (!texture) return vl::Err(texture.error());
+    target.reset();
+    target.texture = *texture;
+    target.fbo = framebuffer_for(target.texture);
+    return {};
+  }
+
+  vl::Result<void, RenderError> hold(std::uint64_t id, std::uint32_t w, std::uint32_t h) {
+    if (!held.has_size(w, h)) {
+      auto texture = gpu.blank_texture(w, h, "held-frame");
+      if (!texture) return vl::Err(texture.error());
+      held.reset();
+      held.texture = *texture;
+      held.fbo = framebuffer_for(held.texture);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, held.fbo);
+    const auto sw = static_cast<GLint>(w), sh = static_cast<GLint>(h);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    held_id = id;
+    return {};
+  }
+
+  void upload_uniforms(const std::vector<QuadDraw>& quads) {
+    const std::size_t bytes = std::max<std::size_t>(quads.size(), 1) * stride;
+    uniform_bytes.assign(bytes, 0);
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+      std::memcpy(uniform_bytes.data() + i * stride, &quads[i].params, sizeof(Params));
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, uniforms);
+    // A fresh store each frame: the driver need not wait for the previous frame's draws.
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bytes), uniform_bytes.data(),
+                 GL_STREAM_DRAW);
+  }
+
+  vl::Result<GLuint, RenderError> program_for(const Params& p) {
+    const ShaderVariant variant = variant_for(p.mode, p.grade, p.stop_count, p.extra[0], p.extra[1]);
+    GLuint& program = programs[variant_index(variant)];
+    if (program == 0) {
+      auto compiled = compile_composite_program(variant);
+      if (!compiled) return vl::Err(compiled.error());
+      program = *compiled;
+    }
+    return program;
+  }
+
+  vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w,
+                                     std::uint32_t h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);  // stored values are written as they are
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied over
+    glBindVertexArray(vertex_array);
+    glBindSampler(kTextureUnit, sampler);
+    glBindSampler(kLutUnit, sampler);
+    GLuint bound_texture = 0, bound_lut = 0, bound_program = 0;
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+      const QuadDraw& q = quads[i];
+      auto program = program_for(q.params);
+      if (!program) return vl::Err(program.error());
+      if (*program != bound_program) {
+        glUseProgram(*program);
+        bound_program = *program;
+      }
+      const GLuint texture = q.texture ? q.texture.gl_name() : white.gl_name();
+      const GLuint lut = q.lut ? q.lut.gl_name() : identity_lut.gl_name();
+      if (texture != bound_texture) {
+        glActiveTexture(GL_TEXTURE0 + kTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound_texture = texture;
+      }
+      if (lut != bound_lut) {
+        glActiveTexture(GL_TEXTURE0 + kLutUnit);
+        glBindTexture(GL_TEXTURE_3D, lut);
+        bound_lut = lut;
+      }
+      glBindBufferRange(GL_UNIFORM_BUFFER, kParamsBinding, uniforms,
+                        static_cast<GLintptr>(i * stride), sizeof(Params));
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return {};
+  }
+};
+
+Compositor::Compositor(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Compositor::Compositor(Compositor&&) noexcept = default;
+Compositor& Compositor::operator=(Compositor&&) noexcept = default;
+Compositor::~Compositor() = default;
+
+vl::Result<Compositor, RenderError> Compositor::create(const Gpu& gpu) {
+  detail::ContextScope scope(*gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  auto state = std::make_unique<State>(gpu);
+  // The two most common programs up front, so a broken shader fails here, not mid-export.
+  for (ShaderVariant v : {ShaderVariant{0, 0}, ShaderVariant{1, 0}}) {
+    auto program = compile_composite_program(v);
+    if (!program) return vl::Err(program.error());
+    state->programs[variant_index(v)] = *program;
+  }
+  state->stride = round_up(static_cast<std::uint32_t>(sizeof(Params)), gpu.uniform_offset_alignment());
+  glGenVertexArrays(1, &state->vertex_array);
+  glGenBuffers(1, &state->uniforms);
+  glGenSamplers(1, &state->sampler);
+  for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+    glSamplerParameteri(state->sampler, axis, GL_CLAMP_TO_EDGE);
+  }
+  glSamplerParameteri(state->sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(state->sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameterf(state->sampler, GL_TEXTURE_MIN_LOD, 0);
+  glSamplerParameterf(state->sampler, GL_TEXTURE_MAX_LOD, 32);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  auto white_texture = gpu.upload_rgba(1, 1, white, "white");
+  if (!white_texture) return vl::Err(white_texture.error());
+  state->white = *white_texture;
+  auto identity = gpu.upload_lut(Lut::identity(2), "lut-identity");
+  if (!identity) return vl::Err(identity.error());
+  state->identity_lut = *identity;
+  return Compositor(std::move(state));
+}
+
+vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
+  State& s = *state_;
+  detail::ContextScope scope(*s.gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  while (glGetError() != GL_NO_ERROR) {}  // another user's stale error is not ours
+  const std::uint32_t w = std::max(frame.width, 1u), h = std::max(frame.height, 1u);
+  if (auto made = s.ensure_target(w, h); !made) return made;
+
+  const std::vector<QuadDraw> quads =
+      build_quads(frame, QuadInputs{s.white, s.identity_lut, s.held.texture, s.held_id});
+  if (quads.size() > s.largest_logged) {
+    vl::log::warn("vl_render", "a frame of " + std::to_string(quads.size()) + " quads (" +
+                                   std::to_string(frame.layers.size()) + " layers), more than usual");
+    s.largest_logged = quads.size();
+  }
+  s.upload_uniforms(quads);
+  if (auto drawn = s.draw(quads, w, h); !drawn) return drawn;
+  if (frame.hold_id) {
+    if (auto held = s.hold(*frame.hold_id, w, h); !held) return held;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glFlush();
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    return vl::Err(RenderError{"the frame could not be drawn",
+                               "GL error " + std::to_string(static_cast<unsigned>(e)), {}});
+  }
+  return {};
+}
+
+vl::Result<std::vector<std::uint8_t>, RenderError> Compositor::read_pixels() {
+  State& s = *state_;
+  if (!s.target.texture) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
+  detail::ContextScope scope(*s.gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  while (glGetError() != GL_NO_ERROR) {}
+  const std::uint32_t w = s.target.texture.width(), h = s.target.texture.height();
+  std::vector<std::uint8_t> pixels(std::size_t{w} * h * 4);
+  detail::use_packed_rows();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    return vl::Err(RenderError{"the frame could not be read back",
+                               "GL error " + std::to_string(static_cast<unsigned>(e)), {}});
+  }
+  return pixels;
+}
+
+const GpuTexture& Compositor::target() const { return state_->target.texture; }
+std::uint32_t Compositor::stride() const { return state_->stride; }
+
+}  // namespace vl_render

@@ -1,0 +1,64 @@
+#include "vl_render/image.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <string>
+
+namespace vl_render {
+namespace {
+
+struct Writer {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+};
+
+void on_error(png_structp png, png_const_charp message) {
+  static_cast<Writer*>(png_get_error_ptr(png))->error = message ? message : "PNG error";
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+  auto& bytes = static_cast<Writer*>(png_get_io_ptr(png))->bytes;
+  bytes.insert(bytes.end(), data, data + length);
+}
+
+void on_flush(png_structp) {}
+
+bool write_png(png_structp png, png_infop info, const RgbaImage& image, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+vl::Result<std::vector<std::uint8_t>, RenderError> encode_png(const RgbaImage& image) {
+  if (image.width == 0 || image.height == 0 ||
+      image.pixels.size() != std::size_t{image.width} * image.height * 4) {
+    return vl::Err(RenderError{"a PNG needs width x height x 4 bytes of at least one pixel",
+                               std::nullopt, {}});
+  }
+  Writer writer;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, on_error, on_warning);
+  if (!png) return vl::Err(RenderError{"out of memory for the PNG encoder", std::nullopt, {}});
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &writer, on_write, on_flush);
+  std::vector<png_bytep> rows(image.height);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    rows[y] = const_cast<png_bytep>(image.pixels.data() + std::size_t{y} * image.width * 4);
+  }
+  const bool ok = info && write_png(png, info, image, rows);
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (!ok) return vl::Err(RenderError{writer.error, std::nullopt, {}});
+  return std::move(writer.bytes);
+}
+
+}  // namespace vl_render

@@ -1,0 +1,30 @@
+#pragma once
+// Turns a Frame into the list of quads the render pass draws, each with its Params block.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "vl_render/frame.h"
+#include "vl_render/params.h"
+
+namespace vl_render {
+
+struct QuadDraw {
+  GpuTexture texture;  // bound as `tex`; the white texture for quads that sample nothing
+  Params params;
+  GpuLut lut;          // bound as `lut`; the identity table unless a graded camera has one
+};
+
+struct QuadInputs {
+  GpuTexture white;
+  GpuLut identity_lut;
+  GpuTexture held;  // the held frame, empty when there is none
+  std::uint64_t held_id = 0;
+};
+
+// The background quad, each layer's quads (a shadow before its layer) and the transition
+// quads, in drawing order.
+std::vector<QuadDraw> build_quads(const Frame& frame, const QuadInputs& inputs);
+
+}  // namespace vl_render
