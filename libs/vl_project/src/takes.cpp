@@ -43,7 +43,8 @@ std::optional<std::string> kokoro_voice_id(const VoiceOver& take) {
   return source_text(take, "voiceId");
 }
 
-std::optional<std::string> narration_language(const std::optional<std::string>& setting) {
+std::optional<std::string> narration_language(const AudioConfig& audio) {
+  const std::optional<std::string>& setting = audio.vl_narration_language;
   if (!setting) return std::nullopt;
   const std::string_view code = vl::unicode::trim(*setting);
   const bool letters = std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });

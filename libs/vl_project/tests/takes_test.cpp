@@ -64,7 +64,9 @@ TEST(Takes, NarrationLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting.value_or("<none>"));
-    EXPECT_EQ(narration_language(c.setting), c.language);
+    AudioConfig audio;
+    audio.vl_narration_language = c.setting;
+    EXPECT_EQ(narration_language(audio), c.language);
   }
 }
 

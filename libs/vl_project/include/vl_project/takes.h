@@ -2,6 +2,7 @@
 // Voice-over takes: the enhancement (clean-up or re-voicing) remembered in a take's source, so
 // that it can be undone, the stock voice of a synthesized take, and the narration language.
 
+#include "vl_project/config.h"
 #include "vl_project/scene.h"
 
 #include <optional>
@@ -23,6 +24,6 @@ std::optional<std::string> kokoro_voice_id(const VoiceOver& take);
 
 // The narration language of the audio settings (vlNarrationLanguage): two or three lower-case
 // letters after trimming; none for English, the default, and for anything else.
-std::optional<std::string> narration_language(const std::optional<std::string>& setting);
+std::optional<std::string> narration_language(const AudioConfig& audio);
 
 }  // namespace vl_project
