@@ -1,23 +1,15 @@
 #include "vl_project/scene.h"
 
-#include "vl_project/file_io.h"
+#include "fixture_text.h"
 #include "vl_project/json/print.h"
 #include "vl_project/json/text_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace vl_project {
 namespace {
 
-std::string fixture(std::string_view name) {
-  auto bytes = read_file(std::filesystem::path(VL_SOURCE_DIR) / "libs/vl_project/tests/fixtures" / name);
-  EXPECT_TRUE(bytes) << name;
-  std::string text = bytes ? *bytes : std::string();
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
+std::string fixture(std::string_view name) { return testing::fixture_text(name); }
 
 // Scenes as the package layer writes them: whole doubles as integers.
 std::string written(const std::vector<Scene>& scenes) {

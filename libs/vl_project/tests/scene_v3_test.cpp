@@ -1,24 +1,16 @@
 #include "vl_project/scene_v3.h"
 
-#include "vl_project/file_io.h"
+#include "fixture_text.h"
 #include "vl_project/ids.h"
 #include "vl_project/json/print.h"
 #include "vl_project/json/text_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace vl_project {
 namespace {
 
-std::string fixture(std::string_view name) {
-  auto bytes = read_file(std::filesystem::path(VL_SOURCE_DIR) / "libs/vl_project/tests/fixtures" / name);
-  EXPECT_TRUE(bytes) << name;
-  std::string text = bytes ? *bytes : std::string();
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
+std::string fixture(std::string_view name) { return testing::fixture_text(name); }
 
 // Every fresh id is "0000000000".
 ScopedRandomDraw zero_ids() {
