@@ -5,7 +5,7 @@
 namespace vl_project {
 
 vl::Result<Scene, json::Error> read_scene(const json::Object& entries) {
-  return json::detail::read_object<Scene>(entries);
+  return json::read_record<Scene>(entries);
 }
 
 void write_masks(json::Object& scene, const std::vector<Mask>& masks) {

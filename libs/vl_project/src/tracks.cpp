@@ -55,7 +55,7 @@ vl::Result<List, json::Error> read_tracks_for_edit(const Scene& scene) {
 void write_tracks(Scene& scene, List tracks) { detail::store_unless_empty(scene, kKey, std::move(tracks)); }
 
 vl::Result<List, json::Error> tracks_from_value(json::Value value) { return json::read_value<List>(value); }
-vl::Result<Clip, json::Error> read_clip(const json::Object& entries) { return json::detail::read_object<Clip>(entries); }
+vl::Result<Clip, json::Error> read_clip(const json::Object& entries) { return json::read_record<Clip>(entries); }
 
 bool is_layer_track(const Track& track) {
   return track.kind == ItemTrackKind::Text || (track.kind == ItemTrackKind::Video && track.role == "overlay");

@@ -298,6 +298,12 @@ vl::Result<R, Error> visit_seq_text(TextReader& rd) {
 
 }  // namespace detail
 
+// A record from the members of an object already known to be one.
+template <Record R>
+vl::Result<R, Error> read_record(const Object& members) {
+  return detail::read_object<R>(members);
+}
+
 template <Record R>
 vl::Result<R, Error> read_record(const Value& v) {
   if (v.is_object()) return detail::read_object<R>(v.as_object());

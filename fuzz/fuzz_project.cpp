@@ -1,0 +1,20 @@
+// The project document readers (configuration, scenes, extension lists) on arbitrary text: a
+// document that reads writes back to one that reads as the same project.
+#include "vl_project/project.h"
+#include "vl_project/tracks.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vl_project;
+  auto value = json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!value) return 0;
+  if (value->is_object() && value->as_object().get("vlTracks") != nullptr) (void)tracks_from_value(*value->as_object().get("vlTracks"));
+  auto project = read_project_document(*value);
+  if (!project) return 0;
+  auto again = read_project_document(json::write_record(*project));
+  if (!again || !(*again == *project)) std::abort();
+  return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The project document of a version 4 package (project.json): the project the whole system
+// edits, and the element of the editor's undo and redo stacks.
+
+#include "vl_project/config.h"
+#include "vl_project/scene.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vl_project {
+
+struct Project {
+  std::string version;  // "4.0.0"
+  std::string id;
+  std::string name;
+  json::DateTime created_at;
+  json::DateTime updated_at;
+  std::optional<json::DateTime> last_saved_at;
+  Config config;
+  std::vector<Scene> scenes;
+  json::Object data;  // named side documents, also filled from the package's data folder
+  json::Object extra;
+
+  // Corrections applied to every project just read (of either version): a cursor size of 12
+  // or less is multiplied by 16, and every scene layout's cutoutCamera object without
+  // "cutoutCameraPositionX01" gets it with the integer 1.
+  void fix_after_read();
+  friend bool operator==(const Project&, const Project&) = default;
+};
+
+vl::Result<Project, json::Error> read_project_document(const json::Value& document);
+
+}  // namespace vl_project
+
+namespace vl_project::json {
+
+template <>
+struct RecordSpec<Project> {
+  using R = Project;
+  static constexpr std::string_view name = "Project";
+  static constexpr auto extra = &R::extra;
+  static constexpr auto fields = std::tuple{
+      required("version", &R::version),
+      required("id", &R::id),
+      required("name", &R::name),
+      required("createdAt", &R::created_at),
+      required("updatedAt", &R::updated_at),
+      optional("lastSavedAt", &R::last_saved_at),
+      required("config", &R::config),
+      required("scenes", &R::scenes),
+      defaulted("data", &R::data, [] { return Object(); }),
+  };
+};
+
+}  // namespace vl_project::json
