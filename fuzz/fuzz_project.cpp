@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vl_project;
   auto value = json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!value) return 0;
-  if (value->is_object() && value->as_object().get("vlTracks") != nullptr) (void)tracks_from_value(*value->as_object().get("vlTracks"));
+  if (value->is_object() && value->as_object().get("vlTracks") != nullptr) (void)tracks::tracks_from_value(*value->as_object().get("vlTracks"));
   auto project = read_project_document(*value);
   if (!project) return 0;
   auto again = read_project_document(json::write_record(*project));
