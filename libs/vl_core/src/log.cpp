@@ -22,7 +22,7 @@ spdlog::logger& logger() {
         colour ? spdlog::color_mode::automatic : spdlog::color_mode::never);
     auto l = std::make_shared<spdlog::logger>("vorelle", std::move(sink));
     l->set_level(level_from_environment());
-    l->set_pattern("%Y-%m-%dT%H:%M:%S%.6fZ %^%5l%$ %v", spdlog::pattern_time_type::utc);
+    l->set_pattern("%Y-%m-%dT%H:%M:%S.%fZ %^%5l%$ %v", spdlog::pattern_time_type::utc);
     return l;
   }();
   return *instance;

@@ -98,6 +98,21 @@ TEST(Config, FailureTexts) {
          group(o, "camera").insert("vlColorGrade", grade);
        },
        "invalid length 2, expected an array of length 4"},
+      {"audio volume", [](json::Object& o) { group(o, "audio").insert("volume", "loud"); },
+       "invalid type: string \"loud\", expected f64"},
+      {"screen spring null", [](json::Object& o) { group(o, "animations").insert("screenMovementSpring", json::Value()); },
+       "invalid type: null, expected struct Spring"},
+      {"mouse spring null", [](json::Object& o) { group(o, "animations").insert("mouseMovementSpring", json::Value()); }, ""},
+      {"processing", [](json::Object& o) { group(o, "processing").remove("improveRecordingQuality01"); },
+       "missing field `improveRecordingQuality01`"},
+      {"cutout layout", [](json::Object& o) { group(group(o, "defaultLayout"), "cutoutCamera").remove("cutoutCameraZoomedScale"); },
+       "missing field `cutoutCameraZoomedScale`"},
+      {"split ratio text", [](json::Object& o) { group(group(o, "defaultLayout"), "splitScreen").insert("splitScreenRatio01", "half"); },
+       "invalid type: string \"half\", expected f64"},
+      {"camera background", [](json::Object& o) { group(o, "camera").insert("background", json::Array{0, 0.2}); },
+       "invalid type: sequence, expected struct CameraBackground"},
+      {"inset colour", [](json::Object& o) { group(group(o, "styles"), "screenInset").insert("color", 0); },
+       "invalid type: integer `0`, expected a string"},
       {"image kept as any value", [](json::Object& o) { group(group(o, "styles"), "background").insert("image", 5); }, ""},
   };
   for (const Case& c : cases) {
