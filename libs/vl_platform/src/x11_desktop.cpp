@@ -130,7 +130,9 @@ class X11Desktop : public Desktop {
       Window child = 0;
       int x = 0, y = 0;
       XTranslateCoordinates(dpy_, w, root_, 0, 0, &x, &y, &child);
-      t.bounds = {x, y, attrs.width, attrs.height};
+      // The visible frame includes the window's own border.
+      const int b = attrs.border_width;
+      t.bounds = {x - b, y - b, attrs.width + 2 * b, attrs.height + 2 * b};
       t.tool_window = attrs.override_redirect || is_tool_type(w);
       Window owner = 0;
       t.owned = XGetTransientForHint(dpy_, w, &owner) && owner != 0 && owner != root_;
@@ -236,7 +238,18 @@ class X11Desktop : public Desktop {
     }
     if (res) XRRFreeScreenResources(res);
     XRRFreeMonitors(list);
+    mark_primary_when_unset(out);
     return out;
+  }
+
+  // A server where no output was made primary (Xvfb, a bare X session) still has the monitor
+  // programs treat as the main one: the one at the screen's origin, else the first.
+  static void mark_primary_when_unset(std::vector<MonitorDesc>& monitors) {
+    if (monitors.empty() || std::any_of(monitors.begin(), monitors.end(), [](const MonitorDesc& m) { return m.primary; }))
+      return;
+    auto at_origin = std::find_if(monitors.begin(), monitors.end(),
+                                  [](const MonitorDesc& m) { return m.bounds.x == 0 && m.bounds.y == 0; });
+    (at_origin != monitors.end() ? *at_origin : monitors.front()).primary = true;
   }
 
   double refresh_of(XRRScreenResources* res, RROutput output) const {
