@@ -13,16 +13,7 @@ double process_time_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - process_start()).count();
 }
 
-std::thread spawn_named(std::string name, std::function<void()> body) {
-  return std::thread([name = std::move(name), body = std::move(body)] {
-    ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
-    try {
-      body();
-    } catch (...) {
-      // The stop paths drop a body's failure; the thread just ends.
-    }
-  });
-}
+void set_thread_name(const std::string& name) { ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); }
 
 StoppableThread::StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body) {
   thread_ = spawn_named(std::move(name), [flag = stop_, body = std::move(body)] { body(*flag); });

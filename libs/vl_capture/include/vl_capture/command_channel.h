@@ -4,8 +4,8 @@
 //
 //   auto [tx, rx] = channel<WriterMessage>();
 //   std::thread writer([rx = std::move(rx)]() mutable { while (auto m = rx.recv()) ...; });
-//   auto r = request<vl::Result<void, RecordingError>>(tx, "input writer stopped",
-//       [&](ReplySender<vl::Result<void, RecordingError>> reply) { return StartSession{0, folder, reply}; });
+//   vl::Result<void, RecordingError> r = request<void>(tx, "input writer stopped",
+//       [&](ReplySender<void> reply) { return StartSession{0, folder, std::move(reply)}; });
 //
 // Sending fails once the Receiver is gone; recv() returns nothing once the channel is empty
 // and every Sender is gone.
@@ -96,10 +96,11 @@ class Receiver {
   std::optional<T> recv() {
     std::unique_lock lock(state_->mutex);
     state_->ready.wait(lock, [&] { return !state_->queue.empty() || state_->senders == 0; });
-    if (state_->queue.empty()) return std::nullopt;
-    T value = std::move(state_->queue.front());
+    std::optional<T> out;
+    if (state_->queue.empty()) return out;
+    out.emplace(std::move(state_->queue.front()));
     state_->queue.pop_front();
-    return value;
+    return out;
   }
 
  private:
@@ -112,17 +113,20 @@ std::pair<Sender<T>, Receiver<T>> channel() {
   return {Sender<T>(state), Receiver<T>(state)};
 }
 
-// The sending end of a reply channel with room for one message.
-template <class R>
-using ReplySender = Sender<R>;
+// A recorder thread's answer, and the sending end of a reply channel for one answer.
+template <class T>
+using Reply = vl::Result<T, RecordingError>;
+template <class T>
+using ReplySender = Sender<Reply<T>>;
 
 // Sends the request made by `make(reply_sender)` and waits for its reply, without a time
-// limit; Capture with `stopped_text` when the thread has ended or dropped the request.
-template <class R, class Message, class Make>
-vl::Result<R, RecordingError> request(const Sender<Message>& to, const std::string& stopped_text, Make&& make) {
-  auto [reply_tx, reply_rx] = channel<R>();
+// limit, returning the thread's own success or error as it came; Capture with
+// `stopped_text` when the thread has ended or dropped the request unanswered.
+template <class T, class Message, class Make>
+Reply<T> request(const Sender<Message>& to, const std::string& stopped_text, Make&& make) {
+  auto [reply_tx, reply_rx] = channel<Reply<T>>();
   if (!to.send(make(std::move(reply_tx)))) return vl::Err(RecordingError::capture(stopped_text));
-  std::optional<R> reply = reply_rx.recv();
+  std::optional<Reply<T>> reply = reply_rx.recv();
   if (!reply) return vl::Err(RecordingError::capture(stopped_text));
   return std::move(*reply);
 }

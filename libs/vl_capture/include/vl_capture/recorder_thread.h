@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace vl_recording {
 
@@ -17,9 +18,21 @@ std::chrono::steady_clock::time_point process_start();
 // Milliseconds since process_start().
 double process_time_ms();
 
-// Starts `body` on a thread named `name` (cut to the system's 15 characters). A failure that
-// escapes the body ends the thread quietly instead of the process.
-std::thread spawn_named(std::string name, std::function<void()> body);
+// Names the calling thread (cut to the system's 15 characters).
+void set_thread_name(const std::string& name);
+
+// Starts `body` on a thread named `name`. A failure that escapes the body ends the thread
+// quietly instead of the process: the stop paths drop it.
+template <class Body>
+std::thread spawn_named(std::string name, Body body) {
+  return std::thread([name = std::move(name), body = std::move(body)]() mutable {
+    set_thread_name(name);
+    try {
+      body();
+    } catch (...) {
+    }
+  });
+}
 
 // A polling thread and the stop flag it reads. Releasing it sets the flag and joins the
 // thread when that has not been done; stop() does the same earlier. Stopping twice finds
