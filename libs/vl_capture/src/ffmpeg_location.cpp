@@ -57,24 +57,17 @@ namespace {
 
 // The second word of `line`, words split at runs of Unicode white space.
 std::optional<std::string_view> second_word(std::string_view line) {
-  std::size_t pos = 0;
-  int word = 0;
-  while (pos < line.size()) {
-    std::size_t start = pos;
-    // skip white space
-    while (pos < line.size()) {
-      std::size_t next = pos;
-      if (!vl::unicode::is_white_space(vl::unicode::next_scalar(line, next))) break;
-      pos = next;
-    }
-    start = pos;
-    while (pos < line.size()) {
-      std::size_t next = pos;
-      if (vl::unicode::is_white_space(vl::unicode::next_scalar(line, next))) break;
-      pos = next;
-    }
+  const auto at_space = [&](std::size_t pos, std::size_t& next) {
+    next = pos;
+    return vl::unicode::is_white_space(vl::unicode::next_scalar(line, next));
+  };
+  std::size_t pos = 0, next = 0;
+  for (int word = 1; pos < line.size(); ++word) {
+    while (pos < line.size() && at_space(pos, next)) pos = next;
+    const std::size_t start = pos;
+    while (pos < line.size() && !at_space(pos, next)) pos = next;
     if (pos == start) break;
-    if (++word == 2) return line.substr(start, pos - start);
+    if (word == 2) return line.substr(start, pos - start);
   }
   return std::nullopt;
 }
