@@ -10,7 +10,9 @@ std::chrono::steady_clock::time_point process_start() {
 }
 
 double process_time_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - process_start()).count();
+  // The origin first: on the very first use it is fixed here, and must not come after `now`.
+  const auto start = process_start();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void set_thread_name(const std::string& name) { ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); }
