@@ -6,17 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "overloaded.h"
 #include "vl_project/json/error.h"
 
 namespace vl_recording {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 RecordingError refused(std::string message) { return RecordingError::invalid_config(std::move(message)); }
 

@@ -53,36 +53,9 @@ const std::string& FfmpegListing::text(std::string_view flag) {
   return text_;
 }
 
-namespace {
-
-// The second word of `line`, words split at runs of Unicode white space.
-std::optional<std::string_view> second_word(std::string_view line) {
-  const auto at_space = [&](std::size_t pos, std::size_t& next) {
-    next = pos;
-    return vl::unicode::is_white_space(vl::unicode::next_scalar(line, next));
-  };
-  std::size_t pos = 0, next = 0;
-  for (int word = 1; pos < line.size(); ++word) {
-    while (pos < line.size() && at_space(pos, next)) pos = next;
-    const std::size_t start = pos;
-    while (pos < line.size() && !at_space(pos, next)) pos = next;
-    if (pos == start) break;
-    if (word == 2) return line.substr(start, pos - start);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 bool listing_text_has(std::string_view listing, std::string_view name) {
-  while (!listing.empty()) {
-    const std::size_t end = listing.find('\n');
-    std::string_view line = listing.substr(0, end);
-    listing = end == std::string_view::npos ? std::string_view{} : listing.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (second_word(line) == name) return true;
-  }
-  return false;
+  // The media tools read their encoder listing by the same rule.
+  return vl_media::ffmpeg::listing_has_encoder(listing, name);
 }
 
 bool listing_has(FfmpegListing& listing, std::string_view flag, std::string_view name) {

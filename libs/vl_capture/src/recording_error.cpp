@@ -1,18 +1,12 @@
 #include "vl_capture/recording_error.h"
 
+#include "overloaded.h"
 #include "vl_core/unicode.h"
 
 namespace vl_recording {
 namespace {
 
 std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 
