@@ -160,3 +160,20 @@ TEST(X11Desktop, DisplaysWindowsAndPixelsOfARealServer) {
 
 }  // namespace
 }  // namespace vl_recording
+
+namespace vl_recording {
+namespace {
+
+TEST(Cameras, SyntheticCameraOnlyWithTheTestSource) {
+  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
+  const auto with = discover::list_cameras();
+  ::unsetenv("VL_WIN_CAPTURE");
+  const auto without = discover::list_cameras();
+  ASSERT_EQ(with.size(), without.size() + 1);
+  EXPECT_EQ(with.back().id, "lavfi:testsrc=size=1280x720:rate=30");
+  EXPECT_EQ(with.front().is_default, true);
+  for (const CameraDevice& c : without) EXPECT_EQ(c.id.rfind("/dev/video", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vl_recording

@@ -66,7 +66,7 @@ class CaptureProcess {
   std::string component_;
 };
 
-// Starts `args` after ffmpeg's base command (Part of ffmpeg_command), with "-nostdin" first
+// Starts `args` after ffmpeg's base command (see ffmpeg_command), with "-nostdin" first
 // unless the process takes keyboard commands, in `working_folder`.
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
                                                                        const std::filesystem::path& working_folder,
