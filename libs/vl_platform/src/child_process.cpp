@@ -92,8 +92,25 @@ struct ChildProcess::StderrDrain {
   std::thread thread;
   bool taken = false;
 
-  explicit StderrDrain(int read_fd) : fd(read_fd) {
-    thread = std::thread([this] { text = read_fd_to_end(fd); });
+  explicit StderrDrain(int read_fd, std::function<void(std::string_view)> sink) : fd(read_fd) {
+    if (!sink) {
+      thread = std::thread([this] { text = read_fd_to_end(fd); });
+      return;
+    }
+    thread = std::thread([this, sink = std::move(sink)]() mutable {
+      char buf[8192];
+      for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+          sink(std::string_view(buf, static_cast<std::size_t>(n)));
+        } else if (n < 0 && errno == EINTR) {
+          continue;
+        } else {
+          break;
+        }
+      }
+      sink = nullptr;  // whatever the sink holds is released when the stream ends
+    });
   }
   std::string finish() {
     if (thread.joinable()) thread.join();
@@ -136,6 +153,7 @@ vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& com
   posix_spawn_file_actions_adddup2(&setup.actions, command.stdin_mode == Stream::Pipe ? in.read : null_fd, 0);
   posix_spawn_file_actions_adddup2(&setup.actions, command.stdout_mode == Stream::Pipe ? out.write : null_fd, 1);
   posix_spawn_file_actions_adddup2(&setup.actions, command.stderr_mode == Stream::Pipe ? err.write : null_fd, 2);
+  if (!command.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, command.working_dir.c_str());
 
   // We ignore SIGPIPE; the child must not inherit that, nor any mask of the calling thread.
   sigset_t defaults, empty;
@@ -165,7 +183,7 @@ vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& com
   child.stdin_fd_ = std::exchange(in.write, -1);
   child.stdout_fd_ = std::exchange(out.read, -1);
   if (command.stderr_mode == Stream::Pipe) {
-    child.stderr_ = std::make_unique<StderrDrain>(std::exchange(err.read, -1));
+    child.stderr_ = std::make_unique<StderrDrain>(std::exchange(err.read, -1), command.stderr_sink);
   }
   return child;  // the child's pipe ends close as `in`, `out` and `err` go out of scope
 }
@@ -261,13 +279,32 @@ vl::Result<std::uint32_t, std::error_code> ChildProcess::wait() {
     if (::waitpid(pid_, &status, 0) >= 0) break;
     if (errno != EINTR) return vl::Err(last_error());
   }
+  record_status(status);
+  return exit_code_;
+}
+
+vl::Result<std::optional<std::uint32_t>, std::error_code> ChildProcess::try_wait() {
+  if (reaped_) return std::optional<std::uint32_t>(exit_code_);
+  if (pid_ <= 0) return vl::Err(std::make_error_code(std::errc::no_child_process));
+  int status = 0;
+  pid_t got = -1;
+  for (;;) {
+    got = ::waitpid(pid_, &status, WNOHANG);
+    if (got >= 0) break;
+    if (errno != EINTR) return vl::Err(last_error());
+  }
+  if (got == 0) return std::optional<std::uint32_t>();
+  record_status(status);
+  return std::optional<std::uint32_t>(exit_code_);
+}
+
+void ChildProcess::record_status(int status) {
   reaped_ = true;
   if (WIFEXITED(status)) {
     exit_code_ = static_cast<std::uint32_t>(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {
     exit_code_ = killed_by_us_ && WTERMSIG(status) == SIGKILL ? 1u : 128u + static_cast<std::uint32_t>(WTERMSIG(status));
   }
-  return exit_code_;
 }
 
 vl::Result<Completed, std::error_code> run_to_completion(Command command) {

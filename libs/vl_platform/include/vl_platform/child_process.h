@@ -19,9 +19,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -38,6 +41,12 @@ struct Command {
   Stream stdin_mode = Stream::Null;
   Stream stdout_mode = Stream::Null;
   Stream stderr_mode = Stream::Null;
+  // With a piped standard error: when set, the drain thread hands every chunk it reads to
+  // this sink as it arrives (in place of keeping the text for take_stderr) and destroys the
+  // sink once the stream has ended. For children whose error output is a live log.
+  std::function<void(std::string_view chunk)> stderr_sink = {};
+  // The child's working folder; empty keeps ours.
+  std::string working_dir = {};
 };
 
 // "exit code: N", N in decimal, or in lowercase hex with 0x when the top bit of the 32-bit
@@ -78,10 +87,13 @@ class ChildProcess {
   // Waits for the child to exit and returns its exit code (a child killed by a signal we did
   // not send reports 128 + the signal number). Later calls return the same code.
   [[nodiscard]] vl::Result<std::uint32_t, std::error_code> wait();
+  // wait() without blocking: nothing while the child still runs.
+  [[nodiscard]] vl::Result<std::optional<std::uint32_t>, std::error_code> try_wait();
 
  private:
   struct StderrDrain;
   void release() noexcept;
+  void record_status(int status);
 
   pid_t pid_ = -1;
   bool reaped_ = false;

@@ -1,0 +1,26 @@
+// Texts the recording engine reads from ffmpeg (stream headers, device and feature listings,
+// playlist lines) are outside input: any bytes must be read without a fault.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "vl_capture/camera_args.h"
+#include "vl_capture/discover.h"
+#include "vl_capture/ffmpeg_location.h"
+#include "vl_capture/video_encoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (auto frame = vl_recording::camera::parse_y4m_header(text); frame && (frame->width == 0 || frame->height == 0)) {
+    __builtin_trap();
+  }
+  for (const auto& name : vl_recording::discover::parse_dshow_video_devices(text)) {
+    if (name.empty()) __builtin_trap();
+  }
+  (void)vl_recording::ffmpeg::listing_text_has(text, "libx264");
+  const std::vector<std::string_view> lines = {text};
+  auto it = lines.begin();
+  (void)vl_recording::loom::find_audio_rendition(it, lines.end(), "aud");
+  return 0;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Capture programs (ffmpeg) run as child processes of the recording engine.
+//
+// A CaptureProcess owns the child, its standard input and (when asked for) its standard
+// output. Its standard error belongs to a pump thread that writes every line to the
+// recording log as the warning "ffmpeg: <line>" under the owner's component. It ends in one
+// of three ways, each of which joins the pump so that all of ffmpeg's output is logged first:
+//   kill()          - terminate at once (the camera reader);
+//   wait_for_exit() - close its input and wait for it to finish encoding (bounded);
+//   stop()          - send ffmpeg's keyboard command "q" and wait up to 8 s (display capture).
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "vl_capture/recording_error.h"
+#include "vl_capture/recording_log.h"
+#include "vl_core/result.h"
+#include "vl_platform/child_process.h"
+
+namespace vl_recording::ffmpeg {
+
+// How long stop() waits after "q" before it terminates the process.
+inline constexpr std::chrono::milliseconds kStopWait{8000};
+inline constexpr std::chrono::milliseconds kStopPoll{20};
+// How long wait_for_exit() waits for an encoder whose input has been closed before it
+// terminates it: a stuck encoder must not hang the interface thread.
+inline constexpr std::chrono::milliseconds kExitWait{30000};
+
+class CaptureProcess {
+ public:
+  CaptureProcess(CaptureProcess&&) noexcept = default;
+  CaptureProcess& operator=(CaptureProcess&&) noexcept = default;
+
+  pid_t pid() const { return child_.pid(); }
+  const std::string& component() const { return component_; }
+
+  [[nodiscard]] vl::Result<void, std::error_code> write_stdin(std::span<const std::byte> bytes) {
+    return child_.write_stdin(bytes);
+  }
+  [[nodiscard]] vl::Result<std::size_t, std::error_code> read_stdout(std::span<std::byte> bytes) {
+    return child_.read_stdout(bytes);
+  }
+
+  // Each ending operation consumes the process.
+  void kill() &&;
+  [[nodiscard]] vl::Result<void, RecordingError> wait_for_exit(std::chrono::milliseconds limit = kExitWait) &&;
+  [[nodiscard]] vl::Result<void, RecordingError> stop(std::chrono::milliseconds limit = kStopWait) &&;
+
+ private:
+  friend vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command, std::vector<std::string>,
+                                                                       const std::filesystem::path&, RecordingLog,
+                                                                       std::string, bool, bool);
+  CaptureProcess(vl_platform::ChildProcess child, std::string component)
+      : child_(std::move(child)), component_(std::move(component)) {}
+  vl::Result<void, RecordingError> outcome(std::uint32_t code) const;
+  void join_pump() { (void)child_.take_stderr(); }
+
+  vl_platform::ChildProcess child_;
+  std::string component_;
+};
+
+// Starts `args` after ffmpeg's base command (see ffmpeg_command), with "-nostdin" first
+// unless the process takes keyboard commands, in `working_folder`.
+[[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
+                                                                       const std::filesystem::path& working_folder,
+                                                                       RecordingLog log, std::string component,
+                                                                       bool capture_stdout, bool accepts_commands);
+
+// spawn_capture with standard output captured and no keyboard commands (the camera reader).
+[[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(
+    std::vector<std::string> args, const std::filesystem::path& working_folder, RecordingLog log,
+    std::string component);
+
+// spawn_capture over a given base command in place of the located ffmpeg.
+[[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_from(
+    vl_platform::Command base, std::vector<std::string> args, const std::filesystem::path& working_folder,
+    RecordingLog log, std::string component, bool capture_stdout, bool accepts_commands);
+
+// Splits ffmpeg's error output into lines (line feed, and a carriage return before it,
+// removed) and logs each as "ffmpeg: <line>". Bytes that are not UTF-8 are shown as U+FFFD
+// and the draining goes on, so ffmpeg never writes into a closed pipe. A last line without a
+// line feed is logged when the pump is destroyed.
+class StderrPump {
+ public:
+  StderrPump(RecordingLog log, std::string component) : log_(std::move(log)), component_(std::move(component)) {}
+  StderrPump(const StderrPump&) = delete;
+  StderrPump& operator=(const StderrPump&) = delete;
+  ~StderrPump();
+  void feed(std::string_view chunk);
+
+ private:
+  void emit(std::string_view line);
+  RecordingLog log_;
+  std::string component_;
+  std::string pending_;
+};
+
+}  // namespace vl_recording::ffmpeg
+
+namespace vl_recording {
+
+// "channel-<channel>-<kind>-<session>.m4a".
+std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session);
+
+}  // namespace vl_recording

@@ -1,0 +1,65 @@
+#pragma once
+// Where ffmpeg and ffprobe are, the base command every ffmpeg of the recording engine starts
+// from, and what the located ffmpeg lists as its encoders, filters and devices. Each value is
+// worked out once per process on first use (a failed search or an empty listing included).
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vl_capture/recording_error.h"
+#include "vl_core/result.h"
+#include "vl_platform/child_process.h"
+
+namespace vl_recording::ffmpeg {
+
+// The variable's value when it names an existing regular file, then the program's own folder
+// and the folders beside it, then PATH, then /opt/homebrew/bin and /usr/local/bin.
+std::optional<std::filesystem::path> find_executable(std::string_view name, std::string_view variable);
+
+// The once-found locations ("ffmpeg" with VL_FFMPEG, "ffprobe" with VL_FFPROBE).
+const std::optional<std::filesystem::path>& ffmpeg_location();
+const std::optional<std::filesystem::path>& ffprobe_location();
+
+// The located ffmpeg, or FfmpegNotFound.
+[[nodiscard]] vl::Result<std::filesystem::path, RecordingError> ffmpeg_path();
+
+// The located ffmpeg with "-hide_banner", "-loglevel", "warning"; the caller appends its own
+// arguments and sets the streams. FfmpegNotFound when ffmpeg was not located.
+[[nodiscard]] vl::Result<vl_platform::Command, RecordingError> ffmpeg_command();
+
+// The standard output of ffmpeg run with "-nostdin" and one listing flag, read once per
+// process; the empty text when ffmpeg is missing or cannot be run.
+class FfmpegListing {
+ public:
+  const std::string& text(std::string_view flag);
+
+ private:
+  std::once_flag once_;
+  std::string text_;
+};
+
+inline FfmpegListing ENCODERS_LISTING;  // "-encoders"
+inline FfmpegListing FILTERS_LISTING;   // "-filters"
+inline FfmpegListing DEVICES_LISTING;   // "-devices"
+
+// The base command with "-nostdin" and `flag`, run to its end; its output decoded lossily.
+std::string fill_listing(std::string_view flag);
+
+// True when some line of `listing` has `name` as its second white-space separated word
+// (compared byte for byte): the listings put capability letters first and the name second.
+bool listing_text_has(std::string_view listing, std::string_view name);
+
+// listing_text_has over the listing, filled with `flag` on first use.
+bool listing_has(FfmpegListing& listing, std::string_view flag, std::string_view name);
+
+}  // namespace vl_recording::ffmpeg
+
+namespace vl_recording::import {
+
+// An existing regular file whose extension, ASCII letters lowered, is mov, mp4 or m4v.
+bool is_video_file(const std::filesystem::path& path);
+
+}  // namespace vl_recording::import

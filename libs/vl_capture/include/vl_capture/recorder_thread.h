@@ -1,0 +1,57 @@
+#pragma once
+// Threads of the recorders: named, with a failure that ends the body caught at the thread's
+// edge (and dropped by whoever stops it), a stop flag shared with the body, and a release
+// that stops and joins a thread nobody stopped.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace vl_recording {
+
+// The process start instant: the origin of every processTimeMs. Fixed by its first use.
+std::chrono::steady_clock::time_point process_start();
+// Milliseconds since process_start().
+double process_time_ms();
+
+// Names the calling thread (cut to the system's 15 characters).
+void set_thread_name(const std::string& name);
+
+// Starts `body` on a thread named `name`. A failure that escapes the body ends the thread
+// quietly instead of the process: the stop paths drop it.
+template <class Body>
+std::thread spawn_named(std::string name, Body body) {
+  return std::thread([name = std::move(name), body = std::move(body)]() mutable {
+    set_thread_name(name);
+    try {
+      body();
+    } catch (...) {
+    }
+  });
+}
+
+// A polling thread and the stop flag it reads. Releasing it sets the flag and joins the
+// thread when that has not been done; stop() does the same earlier. Stopping twice finds
+// nothing to wait for.
+class StoppableThread {
+ public:
+  StoppableThread() = default;
+  // `body` gets the flag and returns once it finds it set.
+  StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body);
+  StoppableThread(StoppableThread&&) noexcept = default;
+  StoppableThread& operator=(StoppableThread&& other) noexcept;
+  ~StoppableThread() { stop(); }
+
+  void stop();
+  bool running() const { return thread_.joinable(); }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread_;
+};
+
+}  // namespace vl_recording

@@ -1,0 +1,61 @@
+#pragma once
+// The H.264 encoder of every stream the recording engine writes, its output arguments and
+// the segmented HLS output (fragmented-MP4 segments) those arguments end with.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl_recording::ffmpeg {
+
+// VL_VIDEO_ENCODER when the "-encoders" listing names it exactly; otherwise nothing. Chosen
+// once per process.
+const std::optional<std::string>& video_encoder_choice();
+
+// The choice, or "libx264" without one.
+std::string_view video_encoder();
+
+// The choice rule over its inputs: the variable's value when `listed` says ffmpeg has it.
+template <class Listed>
+std::optional<std::string> choose_video_encoder(const std::optional<std::string>& variable, Listed&& listed) {
+  if (variable && listed(*variable)) return variable;
+  return std::nullopt;
+}
+
+// "-c:v" and the encoder, its tuning, the common rate, keyframe and colour options, then the
+// HLS output of the stem "<prefix>-<session>".
+std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64_t bitrate, std::string_view encoder,
+                                            std::uint64_t session);
+
+// The nineteen arguments that make ffmpeg write stem.m3u8, stem-0000.mp4 (the init segment)
+// and stem-0001.m4s, ... (segments of about 2 s, all kept).
+std::vector<std::string> hls_output_args(std::string_view stem);
+
+}  // namespace vl_recording::ffmpeg
+
+namespace vl_recording::loom {
+
+// The value of `name` in one playlist line: the first "name=" (a plain substring search);
+// a quoted value up to the next quote (or the end), else up to the next comma.
+std::optional<std::string_view> hls_attribute(std::string_view line, std::string_view name);
+
+// The first "#EXT-X-MEDIA:" line with TYPE=AUDIO of group `group_id` that has a URI. `lines`
+// is consumed from the front up to and including the line returned.
+template <class It>
+std::optional<std::string_view> find_audio_rendition(It& begin, It end, std::string_view group_id);
+
+bool is_audio_rendition_of(std::string_view line, std::string_view group_id);
+
+template <class It>
+std::optional<std::string_view> find_audio_rendition(It& begin, It end, std::string_view group_id) {
+  while (begin != end) {
+    std::string_view line = *begin;
+    ++begin;
+    if (is_audio_rendition_of(line, group_id)) return line;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vl_recording::loom

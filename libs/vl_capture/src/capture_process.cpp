@@ -1,0 +1,153 @@
+#include "vl_capture/capture_process.h"
+
+#include <memory>
+#include <thread>
+
+#include "vl_capture/ffmpeg_location.h"
+#include "vl_core/unicode.h"
+
+namespace vl_recording::ffmpeg {
+namespace {
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string out;
+  for (const std::string& a : args) {
+    if (!out.empty()) out.push_back(' ');
+    out.append(a);
+  }
+  return out;
+}
+
+RecordingError io_at_ffmpeg(std::error_code ec) { return RecordingError::io_at("ffmpeg", ec); }
+
+}  // namespace
+
+StderrPump::~StderrPump() {
+  if (!pending_.empty()) emit(pending_);
+}
+
+void StderrPump::feed(std::string_view chunk) {
+  for (;;) {
+    const std::size_t end = chunk.find('\n');
+    if (end == std::string_view::npos) {
+      pending_.append(chunk);
+      return;
+    }
+    pending_.append(chunk.substr(0, end));
+    chunk.remove_prefix(end + 1);
+    if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
+    emit(pending_);
+    pending_.clear();
+  }
+}
+
+void StderrPump::emit(std::string_view line) {
+  log_.warning(component_, "ffmpeg: " + vl::unicode::to_valid_utf8(line));
+}
+
+vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command base, std::vector<std::string> args,
+                                                              const std::filesystem::path& working_folder,
+                                                              RecordingLog log, std::string component,
+                                                              bool capture_stdout, bool accepts_commands) {
+  if (!accepts_commands) base.args.emplace_back("-nostdin");
+  log.debug(component, "Spawning ffmpeg " + joined(args));
+  base.args.insert(base.args.end(), args.begin(), args.end());
+  base.working_dir = working_folder.string();
+  base.stdin_mode = vl_platform::Stream::Pipe;
+  base.stdout_mode = capture_stdout ? vl_platform::Stream::Pipe : vl_platform::Stream::Null;
+  base.stderr_mode = vl_platform::Stream::Pipe;
+  auto pump = std::make_shared<StderrPump>(std::move(log), component);
+  base.stderr_sink = [pump = std::move(pump)](std::string_view chunk) { pump->feed(chunk); };
+  auto child = vl_platform::ChildProcess::spawn(base);
+  if (!child) return vl::Err(io_at_ffmpeg(child.error()));
+  return CaptureProcess(std::move(*child), std::move(component));
+}
+
+vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
+                                                         const std::filesystem::path& working_folder, RecordingLog log,
+                                                         std::string component, bool capture_stdout,
+                                                         bool accepts_commands) {
+  auto base = ffmpeg_command();
+  if (!base) return vl::Err(base.error());  // the log copy goes with `log`
+  return spawn_capture_from(std::move(*base), std::move(args), working_folder, std::move(log), std::move(component),
+                            capture_stdout, accepts_commands);
+}
+
+vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(std::vector<std::string> args,
+                                                                const std::filesystem::path& working_folder,
+                                                                RecordingLog log, std::string component) {
+  return spawn_capture(std::move(args), working_folder, std::move(log), std::move(component), true, false);
+}
+
+vl::Result<void, RecordingError> CaptureProcess::outcome(std::uint32_t code) const {
+  if (code == 0) return {};
+  return vl::Err(RecordingError::capture(component_ + ": ffmpeg exited with " + vl_platform::exit_status_text(code)));
+}
+
+void CaptureProcess::kill() && {
+  child_.close_stdin();
+  child_.kill();
+  (void)child_.wait();
+  join_pump();
+}
+
+vl::Result<void, RecordingError> CaptureProcess::wait_for_exit(std::chrono::milliseconds limit) && {
+  child_.close_stdin();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    auto polled = child_.try_wait();
+    if (!polled) return vl::Err(io_at_ffmpeg(polled.error()));  // the pump ends by itself
+    if (*polled) {
+      join_pump();
+      return outcome(**polled);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kStopPoll);
+  }
+  child_.kill();
+  auto code = child_.wait();
+  join_pump();
+  if (!code) return vl::Err(io_at_ffmpeg(code.error()));
+  return vl::Err(RecordingError::capture(component_ + ": ffmpeg did not end within " +
+                                         std::to_string(limit.count() / 1000) + " s after its input closed"));
+}
+
+vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds limit) && {
+  if (child_.has_stdin()) {
+    static constexpr char kQuit[] = "q\n";
+    (void)child_.write_stdin(std::as_bytes(std::span(kQuit, 2)));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::uint32_t code = 0;
+  for (;;) {
+    auto polled = child_.try_wait();
+    if (!polled) return vl::Err(io_at_ffmpeg(polled.error()));
+    if (*polled) {
+      code = **polled;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      child_.kill();
+      auto waited = child_.wait();
+      if (!waited) return vl::Err(io_at_ffmpeg(waited.error()));
+      code = *waited;
+      break;
+    }
+    std::this_thread::sleep_for(kStopPoll);
+  }
+  child_.close_stdin();
+  join_pump();
+  return outcome(code);
+}
+
+}  // namespace vl_recording::ffmpeg
+
+namespace vl_recording {
+
+std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session) {
+  std::string name = "channel-" + std::to_string(channel) + "-";
+  name.append(kind).append("-").append(std::to_string(session)).append(".m4a");
+  return name;
+}
+
+}  // namespace vl_recording

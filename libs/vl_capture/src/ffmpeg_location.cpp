@@ -1,0 +1,82 @@
+#include "vl_capture/ffmpeg_location.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "vl_core/unicode.h"
+#include "vl_media/ffmpeg/tool_location.h"
+
+namespace vl_recording::ffmpeg {
+
+std::optional<std::filesystem::path> find_executable(std::string_view name, std::string_view variable) {
+  // The media tools hold the same search; on this system it tries the bare name (no ".exe").
+  return vl_media::ffmpeg::locate(name, variable);
+}
+
+const std::optional<std::filesystem::path>& ffmpeg_location() {
+  static const std::optional<std::filesystem::path> path = find_executable("ffmpeg", "VL_FFMPEG");
+  return path;
+}
+
+const std::optional<std::filesystem::path>& ffprobe_location() {
+  static const std::optional<std::filesystem::path> path = find_executable("ffprobe", "VL_FFPROBE");
+  return path;
+}
+
+vl::Result<std::filesystem::path, RecordingError> ffmpeg_path() {
+  const auto& path = ffmpeg_location();
+  if (!path) return vl::Err(RecordingError{RecordingError::FfmpegNotFound{}});
+  return *path;
+}
+
+vl::Result<vl_platform::Command, RecordingError> ffmpeg_command() {
+  auto path = ffmpeg_path();
+  if (!path) return vl::Err(path.error());
+  vl_platform::Command command;
+  command.program = path->string();
+  command.args = {"-hide_banner", "-loglevel", "warning"};
+  return command;
+}
+
+std::string fill_listing(std::string_view flag) {
+  auto command = ffmpeg_command();
+  if (!command) return {};
+  command->args.emplace_back("-nostdin");
+  command->args.emplace_back(flag);
+  auto done = vl_platform::run_to_completion(std::move(*command));
+  if (!done) return {};
+  return vl::unicode::to_valid_utf8(done->stdout_bytes);
+}
+
+const std::string& FfmpegListing::text(std::string_view flag) {
+  std::call_once(once_, [&] { text_ = fill_listing(flag); });
+  return text_;
+}
+
+bool listing_text_has(std::string_view listing, std::string_view name) {
+  // The media tools read their encoder listing by the same rule.
+  return vl_media::ffmpeg::listing_has_encoder(listing, name);
+}
+
+bool listing_has(FfmpegListing& listing, std::string_view flag, std::string_view name) {
+  return listing_text_has(listing.text(flag), name);
+}
+
+}  // namespace vl_recording::ffmpeg
+
+namespace vl_recording::import {
+
+bool is_video_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || ec) return false;
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (name == ".." || dot == std::string::npos || dot == 0) return false;
+  std::string ext = name.substr(dot + 1);
+  if (!vl::unicode::is_valid_utf8(ext)) return false;
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return ext == "mov" || ext == "mp4" || ext == "m4v";
+}
+
+}  // namespace vl_recording::import

@@ -1,0 +1,38 @@
+#include "vl_capture/recorder_thread.h"
+
+#include <pthread.h>
+
+namespace vl_recording {
+
+std::chrono::steady_clock::time_point process_start() {
+  static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  return start;
+}
+
+double process_time_ms() {
+  // The origin first: on the very first use it is fixed here, and must not come after `now`.
+  const auto start = process_start();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void set_thread_name(const std::string& name) { ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); }
+
+StoppableThread::StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body) {
+  thread_ = spawn_named(std::move(name), [flag = stop_, body = std::move(body)] { body(*flag); });
+}
+
+StoppableThread& StoppableThread::operator=(StoppableThread&& other) noexcept {
+  if (this != &other) {
+    stop();
+    stop_ = std::move(other.stop_);
+    thread_ = std::move(other.thread_);
+  }
+  return *this;
+}
+
+void StoppableThread::stop() {
+  if (stop_) stop_->store(true);
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace vl_recording

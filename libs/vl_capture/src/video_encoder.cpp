@@ -1,0 +1,97 @@
+#include "vl_capture/video_encoder.h"
+
+#include <cstdlib>
+
+#include "vl_capture/ffmpeg_location.h"
+#include "vl_core/unicode.h"
+
+namespace vl_recording::ffmpeg {
+namespace {
+
+struct Tuning {
+  std::string_view encoder;
+  std::vector<std::string_view> args;
+};
+
+const std::vector<Tuning>& tunings() {
+  static const std::vector<Tuning> table = {
+      {"libx264", {"-preset", "veryfast", "-tune", "zerolatency"}},
+      {"h264_qsv", {"-preset", "veryfast"}},
+      {"h264_amf", {"-usage", "lowlatency"}},
+      {"h264_nvenc", {"-preset", "p4", "-tune", "ll"}},
+      {"h264_videotoolbox", {"-allow_sw", "1", "-realtime", "1"}},
+  };
+  return table;
+}
+
+std::optional<std::string> variable(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !vl::unicode::is_valid_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace
+
+const std::optional<std::string>& video_encoder_choice() {
+  static const std::optional<std::string> choice = choose_video_encoder(
+      variable("VL_VIDEO_ENCODER"), [](std::string_view name) { return listing_has(ENCODERS_LISTING, "-encoders", name); });
+  return choice;
+}
+
+std::string_view video_encoder() {
+  const auto& choice = video_encoder_choice();
+  return choice ? std::string_view(*choice) : std::string_view("libx264");
+}
+
+std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64_t bitrate, std::string_view encoder,
+                                            std::uint64_t session) {
+  std::vector<std::string> args = {"-c:v", std::string(encoder)};
+  for (const Tuning& t : tunings()) {
+    if (t.encoder != encoder) continue;
+    args.insert(args.end(), t.args.begin(), t.args.end());
+  }
+  const std::vector<std::string> common = {
+      "-profile:v", "high", "-b:v", std::to_string(bitrate), "-g", "120", "-pix_fmt", "yuv420p",
+      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+      "-bsf:v",
+      "h264_metadata=video_full_range_flag=0:colour_primaries=1:transfer_characteristics=1:matrix_coefficients=1"};
+  args.insert(args.end(), common.begin(), common.end());
+  std::string stem(prefix);
+  stem.append("-").append(std::to_string(session));
+  for (std::string& a : hls_output_args(stem)) args.push_back(std::move(a));
+  return args;
+}
+
+std::vector<std::string> hls_output_args(std::string_view stem) {
+  const std::string s(stem);
+  return {"-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4",
+          "-hls_flags", "independent_segments", "-hls_list_size", "0", "-start_number", "1",
+          "-hls_fmp4_init_filename", s + "-0000.mp4", "-hls_segment_filename", s + "-%04d.m4s", s + ".m3u8"};
+}
+
+}  // namespace vl_recording::ffmpeg
+
+namespace vl_recording::loom {
+
+std::optional<std::string_view> hls_attribute(std::string_view line, std::string_view name) {
+  std::string key(name);
+  key.push_back('=');
+  const std::size_t at = line.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view value = line.substr(at + key.size());
+  if (!value.empty() && value.front() == '"') {
+    value.remove_prefix(1);
+    return value.substr(0, value.find('"'));
+  }
+  return value.substr(0, value.find(','));
+}
+
+bool is_audio_rendition_of(std::string_view line, std::string_view group_id) {
+  constexpr std::string_view kMedia = "#EXT-X-MEDIA:";
+  if (line.size() < kMedia.size() || line.substr(0, kMedia.size()) != kMedia) return false;
+  if (line.find("TYPE=AUDIO") == std::string_view::npos) return false;
+  if (hls_attribute(line, "GROUP-ID") != group_id) return false;
+  return hls_attribute(line, "URI").has_value();
+}
+
+}  // namespace vl_recording::loom

@@ -1,0 +1,132 @@
+#include "vl_capture/recording_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "test_folder.h"
+
+namespace vl_recording {
+namespace {
+
+using testing::fresh_folder;
+using testing::read_text;
+
+// Pins the process time zone for one test: "UTC-2" in POSIX terms is two hours east.
+class ZoneScope {
+ public:
+  explicit ZoneScope(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ZoneScope() {
+    if (old_.empty()) {
+      ::unsetenv("TZ");
+    } else {
+      ::setenv("TZ", old_.c_str(), 1);
+    }
+    ::tzset();
+  }
+
+ private:
+  std::string old_;
+};
+
+TEST(RecordingLog, TimeIsLocalWithMillisecondsAndOffset) {
+  ZoneScope zone("UTC-2");
+  using namespace std::chrono;
+  // 2024-05-01T07:30:12.045Z
+  const system_clock::time_point at = sys_days{year{2024} / 5 / 1} + hours(7) + minutes(30) + seconds(12) + milliseconds(45);
+  EXPECT_EQ(format_log_time(at), "2024-05-01T09:30:12.045+0200");
+  ZoneScope west("UTC+5:30");
+  EXPECT_EQ(format_log_time(at), "2024-05-01T02:00:12.045-0530");
+}
+
+TEST(RecordingLog, LevelColumnIsEightWide) {
+  struct Case {
+    const char* level;
+    const char* line;
+  } cases[] = {
+      {"notice", "T notice   [Recorder] Recording cancelled; removing output directory.\n"},
+      {"warning", "T warning  [Recorder] Recording cancelled; removing output directory.\n"},
+      {"debug", "T debug    [Recorder] Recording cancelled; removing output directory.\n"},
+      {"error", "T error    [Recorder] Recording cancelled; removing output directory.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    EXPECT_EQ(format_log_line("T", c.level, "Recorder", "Recording cancelled; removing output directory."), c.line);
+  }
+}
+
+TEST(RecordingLog, AppendsEveryLevelToTheFileWhateverTheProcessFilter) {
+  const auto dir = fresh_folder();
+  {
+    std::ofstream(dir / kLogFileName) << "old line\n";
+  }
+  {
+    auto log = RecordingLog::open(dir);
+    ASSERT_TRUE(log);
+    const RecordingLog copy = *log;
+    log->debug("CameraRecorder", "first");
+    copy.warning("CameraRecorder", "multi\nline");
+    log->notice("Recorder", "n");
+    log->error("InputRecorder", "e");
+  }
+  const std::string text = read_text(dir / kLogFileName);
+  const std::regex expected(
+      "old line\n"
+      "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d{4} debug    \\[CameraRecorder\\] first\n"
+      "[^ ]+ warning  \\[CameraRecorder\\] multi\nline\n"
+      "[^ ]+ notice   \\[Recorder\\] n\n"
+      "[^ ]+ error    \\[InputRecorder\\] e\n");
+  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+TEST(RecordingLog, LinesOfEightThreadsNeverMix) {
+  const auto dir = fresh_folder();
+  {
+    auto log = RecordingLog::open(dir);
+    ASSERT_TRUE(log);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([log = *log, t] {
+        const std::string message(200, static_cast<char>('a' + t));
+        for (int i = 0; i < 200; ++i) log.notice("Recorder", message);
+      });
+    }
+    for (auto& th : threads) th.join();
+  }
+  std::istringstream lines(read_text(dir / kLogFileName));
+  std::string line;
+  int count = 0;
+  const std::regex whole("[^ ]+ notice   \\[Recorder\\] ([a-h])\\1{199}");
+  while (std::getline(lines, line)) {
+    ++count;
+    ASSERT_TRUE(std::regex_match(line, whole)) << line;
+  }
+  EXPECT_EQ(count, 1600);
+}
+
+TEST(RecordingLog, OpenFailsOnAFolderThatIsAFile) {
+  const auto dir = fresh_folder();
+  std::ofstream(dir / "file") << "x";
+  EXPECT_FALSE(RecordingLog::open(dir / "file"));
+}
+
+TEST(RecordingLog, AFailedWriteReturnsAndTheNextLineIsTried) {
+  const auto dir = fresh_folder();
+  std::filesystem::create_symlink("/dev/full", dir / kLogFileName);
+  auto log = RecordingLog::open(dir);
+  ASSERT_TRUE(log);
+  log->notice("Recorder", "lost");
+  log->notice("Recorder", "lost too");
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace vl_recording
