@@ -68,6 +68,11 @@ class App final : public ui::AppHooks {
   void back_to_start(ui::Context& ctx);
 
   const Screen& screen() const { return screen_; }
+  // The start screen's state, while it is shown.
+  Home* start_home() {
+    auto* s = std::get_if<screen::Start>(&screen_);
+    return s ? &s->home : nullptr;
+  }
   Prefs& prefs() { return prefs_; }
   std::optional<std::string> alert;
   bool quitting() const { return quitting_; }
