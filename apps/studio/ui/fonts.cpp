@@ -165,7 +165,7 @@ void FontTable::build(ImFontAtlas& atlas, const FontDefinitions& defs, const std
         cfg.FontDataOwnedByAtlas = false;
         cfg.FontNo = src->face_index;
         cfg.MergeMode = font != nullptr;
-        cfg.OversampleH = 2;
+        cfg.OversampleH = font ? 1 : 2;  // fallbacks: many glyphs, plain sampling keeps start-up short
         const ImWchar* ranges = atlas.GetGlyphRangesDefault();
         if (!src->ranges.empty()) {
           std::vector<unsigned short>& r = range_storage_.emplace_back();
