@@ -66,7 +66,9 @@ void Context::begin_frame(RawInput& input) {
 
 bool Context::end_frame() {
   interaction_.end_frame();
-  if (interaction_.wants_hand_cursor() || ImGui::IsAnyItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  // The pointing hand over interactive widgets, unless a widget asked for its own cursor.
+  if ((interaction_.wants_hand_cursor() || ImGui::IsAnyItemHovered()) && ImGui::GetMouseCursor() == ImGuiMouseCursor_Arrow)
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   ImGui::Render();
   return close_requested_ && !close_cancelled_;
 }
