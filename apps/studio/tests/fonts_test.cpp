@@ -27,7 +27,7 @@ TEST(Fonts, ScriptFallbacksComeAfterTheOwnFontsAndCoverTheirScripts) {
   ASSERT_NE(body, nullptr);
   // Latin from our own font; Devanagari and Hangul from the fallbacks where the system has them.
   EXPECT_NE(body->FindGlyphNoFallback(U'A'), nullptr);
-  for (char32_t c : {U'\u0928', U'\uC548'}) {
+  for (char32_t c : {U'\u0928', U'\uC548', U'\uD55C', U'\u7684'}) {
     SCOPED_TRACE(static_cast<unsigned>(c));
     if (fallback_face(c)) {
       EXPECT_NE(body->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr);

@@ -19,20 +19,30 @@ const char32_t kScriptSamples[8] = {U'\u0928', U'\u0645', U'\u4F60', U'\u3053',
 
 namespace {
 
-// The blocks each script sample brings in (ideographs: the common ones, to keep the atlas small).
+std::vector<GlyphRange> from_imgui(const ImWchar* r) {
+  std::vector<GlyphRange> out;
+  for (; r[0]; r += 2) out.emplace_back(r[0], r[1]);
+  return out;
+}
+
+// The blocks each script sample brings in (ideographs: the common ones).
 std::vector<GlyphRange> script_ranges(char32_t sample) {
+  ImFontAtlas lists;  // only for its glyph range tables
   switch (sample) {
     case U'\u0928': return {{0x0900, 0x097F}, {0x200C, 0x200D}};
     case U'\u0645': return {{0x0600, 0x06FF}, {0xFE70, 0xFEFF}};
-    case U'\u4F60': return {{0x3000, 0x303F}, {0x4E00, 0x4FFF}, {0xFF00, 0xFFEF}};
-    case U'\u3053': return {{0x3040, 0x30FF}};
-    case U'\uC548': return {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC00, 0xAFFF}, {0xC000, 0xC7FF}};
+    case U'\u4F60': return from_imgui(lists.GetGlyphRangesChineseSimplifiedCommon());
+    case U'\u3053': return {{0x3000, 0x30FF}, {0x31F0, 0x31FF}};
+    case U'\uC548': return from_imgui(lists.GetGlyphRangesKorean());
     case U'\u0E44': return {{0x0E00, 0x0E7F}};
     case U'\u0995': return {{0x0980, 0x09FF}};
     case U'\u0BA4': return {{0x0B80, 0x0BFF}};
   }
   return {{sample, sample}};
 }
+
+bool is_large_script(char32_t sample) { return sample == U'\u4F60' || sample == U'\uC548'; }
+const std::vector<float> kLargeScriptSizes = {13, 14};
 
 std::optional<FaceFile> match(FcPattern* pattern, std::optional<char32_t> must_cover) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -71,7 +81,7 @@ std::optional<FontSource> source_from(const std::string& name, const std::option
   if (!face) return std::nullopt;
   FontBytes bytes = read_font_file(face->path);
   if (!bytes) return std::nullopt;
-  return FontSource{name, std::move(bytes), face->index, std::move(ranges)};
+  return FontSource{name, std::move(bytes), face->index, std::move(ranges), std::nullopt};
 }
 
 }  // namespace
@@ -143,7 +153,9 @@ void add_fallbacks(FontDefinitions& defs) {
     }
     std::string name = "script-";
     vl::unicode::append_utf8(name, sample);
-    defs.fonts.push_back(FontSource{name, std::move(bytes), face->index, script_ranges(sample)});
+    FontSource src{name, std::move(bytes), face->index, script_ranges(sample), std::nullopt};
+    if (is_large_script(sample)) src.only_sizes = kLargeScriptSizes;
+    defs.fonts.push_back(std::move(src));
     append(name);
   }
 }
@@ -161,6 +173,8 @@ void FontTable::build(ImFontAtlas& atlas, const FontDefinitions& defs, const std
       for (const std::string& name : names) {
         auto src = std::find_if(defs_.fonts.begin(), defs_.fonts.end(), [&](const FontSource& f) { return f.name == name; });
         if (src == defs_.fonts.end()) continue;
+        if (src->only_sizes && std::find(src->only_sizes->begin(), src->only_sizes->end(), size) == src->only_sizes->end())
+          continue;
         ImFontConfig cfg;
         cfg.FontDataOwnedByAtlas = false;
         cfg.FontNo = src->face_index;

@@ -24,6 +24,9 @@ struct FontSource {
   FontBytes bytes;
   int face_index = 0;
   std::vector<GlyphRange> ranges;  // empty: the basic Latin and Latin-1 set
+  // Built only into fonts of these sizes (none: every size). The ideographic and Hangul sets
+  // are large; they go into the body sizes only, which keeps the atlas and start-up small.
+  std::optional<std::vector<float>> only_sizes;
 };
 
 enum class Family : std::uint8_t { Proportional, Monospace };
