@@ -49,6 +49,7 @@ TEST(PrefsFile, ReaderAcceptsAndRejects) {
       {R"({"recent": [], "appearance": "Dark"})",
        "unknown variant `Dark`, expected one of `vorelle`, `vorelle-light`, `system`, `light`, `dark`, `osaka-jade`"},
       {R"({"recent": ["a", 1]})", "invalid type: integer `1`, expected path string"},
+      {R"({"recent": [], "appearance": {"dark": true}})", "invalid type: boolean `true`, expected unit"},
       {R"({"recent": null})", "invalid type: null, expected a sequence"},
       {R"({"recent": [], "check_updates": "true"})", "invalid type: string \"true\", expected a boolean"},
       {R"({"recent": [], "last_update_check": -1})", "invalid value: integer `-1`, expected u64"},
@@ -63,9 +64,12 @@ TEST(PrefsFile, ReaderAcceptsAndRejects) {
       EXPECT_EQ(p.error().message, *c.error);
     }
   }
-  auto three = parse_prefs(R"({"recent": ["a", "a", ""]})");
+  auto three = parse_prefs(R"({"recent": ["a", "a", ""], "appearance": {"vorelle-light": null}})");
   ASSERT_TRUE(three);
-  EXPECT_EQ(three->recent.size(), 3u);
+  EXPECT_EQ(three->recent, (std::vector<std::filesystem::path>{"a", "a", ""}));
+  EXPECT_EQ(three->appearance, Appearance::VorelleLight);
+  EXPECT_TRUE(three->check_updates);
+  EXPECT_FALSE(three->last_update_check);
 }
 
 TEST(PrefsFile, SavesThroughATemporaryFileAndReadsBack) {
