@@ -51,6 +51,10 @@ void paint_icon(ImDrawList* dl, ui::Rect r, std::uint8_t icon, std::uint32_t col
       dl->AddLine(ImVec2(c.x, a.y + h * 0.1f), ImVec2(c.x, b.y - h * 0.1f), color, t);
       dl->AddLine(ImVec2(a.x + w * 0.1f, c.y), ImVec2(b.x - w * 0.1f, c.y), color, t);
       break;
+    case 50:  // close: a cross
+      dl->AddLine(ImVec2(a.x + w * 0.2f, a.y + h * 0.2f), ImVec2(b.x - w * 0.2f, b.y - h * 0.2f), color, t);
+      dl->AddLine(ImVec2(b.x - w * 0.2f, a.y + h * 0.2f), ImVec2(a.x + w * 0.2f, b.y - h * 0.2f), color, t);
+      break;
     default:  // a ring stands in for icons drawn elsewhere
       dl->AddCircle(c, std::min(w, h) * 0.4f, color, 0, t);
       break;
