@@ -1,0 +1,180 @@
+#include "app/prefs.h"
+
+#include "vl_core/log.h"
+#include "vl_project/file_io.h"
+#include "vl_project/json/print.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace vl_project::json {
+
+using vorelle::app::Prefs;
+
+vl::Result<std::filesystem::path, Error> Codec<std::filesystem::path>::from_value(const Value& v) {
+  if (v.is_string()) return std::filesystem::path(std::string(v.as_string()));
+  return vl::Err(invalid_type(describe(v), expecting));
+}
+
+vl::Result<std::filesystem::path, Error> Codec<std::filesystem::path>::from_text(TextReader& r) {
+  const int c = r.peek_after_whitespace();
+  if (c != '"') return vl::Err(c < 0 ? r.peek_error(syntax::kEofValue) : r.peek_invalid_type(expecting));
+  auto s = r.parse_string();
+  if (!s) return vl::Err(std::move(s).error());
+  return std::filesystem::path(std::move(*s));
+}
+
+namespace {
+vl::Result<std::uint64_t, Error> u64_of(const Value& v) {
+  if (v.is_u64()) return v.as_u64();
+  if (v.is_neg_int()) return vl::Err(invalid_value(describe(v), "u64"));
+  return vl::Err(invalid_type(describe(v), "u64"));
+}
+}  // namespace
+
+vl::Result<std::uint64_t, Error> Codec<std::uint64_t>::from_value(const Value& v) { return u64_of(v); }
+
+vl::Result<std::uint64_t, Error> Codec<std::uint64_t>::from_text(TextReader& r) {
+  const int c = r.peek_after_whitespace();
+  if (c != '-' && (c < '0' || c > '9'))
+    return vl::Err(c < 0 ? r.peek_error(syntax::kEofValue) : r.peek_invalid_type(expecting));
+  auto n = r.parse_number();
+  if (!n) return vl::Err(std::move(n).error());
+  auto v = u64_of(*n);
+  if (!v) return vl::Err(r.fix_position(std::move(v).error()));
+  return v;
+}
+
+}  // namespace vl_project::json
+
+namespace vorelle::app {
+
+namespace json = vl_project::json;
+namespace {
+constexpr std::string_view kLog = "vorelle::prefs";
+constexpr std::string_view kDefaultText = R"({"recent": []})";
+
+// Reads what it can from a damaged file: each known member on its own; a member that fails
+// keeps its default.
+Prefs read_members(const json::Object& o, std::string& why) {
+  Prefs p = default_prefs();
+  std::apply(
+      [&](const auto&... field) {
+        auto one = [&](const auto& f) {
+          using F = std::remove_cvref_t<decltype(f)>;
+          const json::Value* v = o.get(f.key);
+          if (!v) return;
+          auto m = F::codec::from_value(*v);
+          if (m) {
+            p.*f.member = std::move(*m);
+          } else if (why.empty()) {
+            why = std::string(f.key) + ": " + m.error().text();
+          }
+        };
+        (one(field), ...);
+      },
+      json::RecordSpec<Prefs>::fields);
+  return p;
+}
+
+}  // namespace
+
+vl::Result<Appearance, json::Error> appearance_from_name(std::string_view name) {
+  return json::enum_from_name<Appearance>(name);
+}
+
+vl::Result<Prefs, json::Error> parse_prefs(std::string_view text) { return json::read_text<Prefs>(text); }
+
+Prefs default_prefs() {
+  auto p = parse_prefs(kDefaultText);
+  if (!p) std::abort();  // "prefs defaults": the built-in text always reads
+  return std::move(*p);
+}
+
+std::string prefs_text(const Prefs& prefs) { return json::print_pretty(json::write_record(prefs)); }
+
+namespace prefs {
+
+std::optional<std::filesystem::path> file_path() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "vorelle" / "prefs.json";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".config" / "vorelle" / "prefs.json";
+  return std::nullopt;
+}
+
+Prefs load_from(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return default_prefs();
+  auto text = vl_project::read_file(file);
+  if (!text) {
+    vl::log::warn(kLog, "prefs.json unreadable, using the defaults: " + text.error().fmt());
+    Prefs p = default_prefs();
+    p.hold_damaged_file = true;
+    return p;
+  }
+  auto strict = parse_prefs(*text);
+  if (strict) return std::move(*strict);
+  Prefs p = default_prefs();
+  std::string why = strict.error().text();
+  auto value = json::parse(*text);
+  if (value && value->is_object()) {
+    std::string member_why;
+    p = read_members(value->as_object(), member_why);
+    if (!member_why.empty()) why = member_why;
+  }
+  vl::log::warn(kLog, "prefs.json is damaged (" + why + "); kept what reads, the file stays until a preference changes");
+  p.hold_damaged_file = true;
+  return p;
+}
+
+Prefs load() {
+  auto file = file_path();
+  return file ? load_from(*file) : default_prefs();
+}
+
+void save_to(const Prefs& prefs, const std::filesystem::path& file) {
+  if (prefs.hold_damaged_file) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  if (!vl_project::write_file(temp, prefs_text(prefs))) return;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    vl::log::warn(kLog, "prefs.json not replaced: " + ec.message());
+    std::filesystem::remove(temp, ec);
+  }
+}
+
+void save(const Prefs& prefs) {
+  if (auto file = file_path()) save_to(prefs, *file);
+}
+
+void save_user_change(Prefs& prefs) {
+  prefs.hold_damaged_file = false;
+  save(prefs);
+}
+
+void put_recent_first(std::vector<std::filesystem::path>& recent, const std::filesystem::path& path) {
+  // Paths compare component by component: "a/b/" equals "a/b", letter case counts.
+  std::erase_if(recent, [&](const std::filesystem::path& p) { return p.lexically_normal() == path.lexically_normal() ||
+                                                                    (p / "").lexically_normal() == (path / "").lexically_normal(); });
+  recent.insert(recent.begin(), path);
+  if (recent.size() > kMaxRecent) recent.resize(kMaxRecent);
+}
+
+void remember_recent(Prefs& prefs, const std::filesystem::path& path) {
+  put_recent_first(prefs.recent, path);
+  save_user_change(prefs);
+}
+
+void prune_recent(Prefs& prefs) {
+  std::erase_if(prefs.recent, [](const std::filesystem::path& p) {
+    std::error_code ec;
+    return !std::filesystem::exists(p, ec);
+  });
+}
+
+}  // namespace prefs
+}  // namespace vorelle::app

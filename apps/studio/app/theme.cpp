@@ -1,0 +1,130 @@
+#include "app/theme.h"
+
+#include <imgui.h>
+
+#include <atomic>
+
+namespace vorelle::theme {
+namespace {
+
+std::atomic<std::uint64_t> apply_count{0};
+
+ImVec4 vec(Rgba c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f); }
+
+PaletteSlot& slot_of(ui::Theme t) { return t == ui::Theme::Dark ? DARK_PALETTE : LIGHT_PALETTE; }
+
+// The toolkit's style built from a palette over the default dark or light base.
+ImGuiStyle style_from(const Palette& p) {
+  ImGuiStyle s;
+  if (p.dark) {
+    ImGui::StyleColorsDark(&s);
+  } else {
+    ImGui::StyleColorsLight(&s);
+  }
+  const auto c = [&](std::size_t i) { return vec(p.colors[i]); };
+  ImVec4* col = s.Colors;
+  col[ImGuiCol_Text] = c(role::Text);
+  col[ImGuiCol_TextDisabled] = c(role::MutedText);
+  // Widget states: inactive, hovered and active fills; no border strokes.
+  col[ImGuiCol_FrameBg] = c(role::Raised);
+  col[ImGuiCol_FrameBgHovered] = c(role::HoverBg);
+  col[ImGuiCol_FrameBgActive] = c(role::HoverBg);
+  col[ImGuiCol_Button] = c(role::Raised);
+  col[ImGuiCol_ButtonHovered] = c(role::HoverBg);
+  col[ImGuiCol_ButtonActive] = c(role::HoverBg);
+  col[ImGuiCol_Header] = c(role::HoverBg);  // open menus and combo boxes, selected rows
+  col[ImGuiCol_HeaderHovered] = c(role::HoverBg);
+  col[ImGuiCol_HeaderActive] = c(role::HoverBg);
+  col[ImGuiCol_TextSelectedBg] = c(role::Accent);
+  col[ImGuiCol_NavHighlight] = c(role::AccentHover);
+  col[ImGuiCol_SliderGrab] = c(role::Text);
+  col[ImGuiCol_SliderGrabActive] = c(role::Text);
+  col[ImGuiCol_CheckMark] = c(role::Text);
+  col[ImGuiCol_Separator] = c(role::MutedText);
+  col[ImGuiCol_ChildBg] = c(role::Panel);   // faint background
+  col[ImGuiCol_TableRowBgAlt] = c(role::Panel);
+  col[ImGuiCol_WindowBg] = c(role::OverlayFill);
+  col[ImGuiCol_Border] = c(role::OverlayStroke);
+  col[ImGuiCol_PopupBg] = c(role::WindowBg);
+  col[ImGuiCol_MenuBarBg] = c(role::WindowBg);  // panels
+  col[ImGuiCol_TitleBg] = c(role::WindowBg);
+  col[ImGuiCol_TitleBgActive] = c(role::WindowBg);
+  col[ImGuiCol_ScrollbarBg] = c(role::WindowBg);  // sunken areas
+  s.FrameBorderSize = 0;
+  s.FrameRounding = 7;
+  s.GrabRounding = 7;
+  s.TabRounding = 7;
+  s.ScrollbarRounding = 7;
+  s.WindowRounding = 14;
+  s.WindowBorderSize = 1;
+  s.ChildRounding = 14;
+  s.PopupRounding = 8;
+  s.PopupBorderSize = 1;
+  s.GrabMinSize = 12;
+  return s;
+}
+
+}  // namespace
+
+std::uint32_t pack(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+std::uint32_t color_u32(std::size_t i) { return pack(ACTIVE_PALETTE.color(i)); }
+
+void tune_style(ImGuiStyle& style, TextSizes& sizes) {
+  style.ItemSpacing = ImVec2(8, 6);
+  style.ItemInnerSpacing = ImVec2(6, 4);
+  style.FramePadding = ImVec2(10, 6);
+  style.WindowPadding = ImVec2(12, 12);
+  style.IndentSpacing = 18;
+  sizes = TextSizes{};
+}
+
+std::uint64_t palette_apply_count() { return apply_count.load(); }
+
+void apply_palette(ui::Context& ctx) {
+  const Palette p = slot_of(ctx.effective_theme()).read();
+  ACTIVE_PALETTE.write(p);
+  ctx.make_current();
+  // The toolkit keeps one style: the style of the theme in effect, tuned.
+  ImGuiStyle style = style_from(p);
+  TextSizes sizes;
+  tune_style(style, sizes);
+  ImGui::GetStyle() = style;
+  ++apply_count;
+}
+
+bool sync_palette(ui::Context& ctx) {
+  const Palette wanted = slot_of(ctx.effective_theme()).read();
+  const Palette active = ACTIVE_PALETTE.read();
+  if (wanted.dark == active.dark && wanted.colors == active.colors) return false;
+  apply_palette(ctx);
+  return true;
+}
+
+}  // namespace vorelle::theme
+
+namespace vorelle::app {
+
+void apply_appearance(Appearance appearance, ui::Context& ctx) {
+  using namespace theme;
+  struct Choice {
+    const Palette* dark;
+    const Palette* light;
+    ui::ThemePreference pref;
+  };
+  static constexpr std::array<Choice, 6> kChoices = {{
+      {&VORELLE_DARK, &VORELLE_LIGHT, ui::ThemePreference::Dark},
+      {&VORELLE_DARK, &VORELLE_LIGHT, ui::ThemePreference::Light},
+      {&VORELLE_DARK, &VORELLE_LIGHT, ui::ThemePreference::System},
+      {&CATPPUCCIN_MOCHA, &SOLARIZED_LIGHT, ui::ThemePreference::Light},
+      {&CATPPUCCIN_MOCHA, &SOLARIZED_LIGHT, ui::ThemePreference::Dark},
+      {&OSAKA_JADE, &SOLARIZED_LIGHT, ui::ThemePreference::Dark},
+  }};
+  static_assert(kChoices.size() == static_cast<std::size_t>(Appearance::Count));
+  const Choice& c = kChoices[static_cast<std::size_t>(appearance)];
+  DARK_PALETTE.write(*c.dark);
+  LIGHT_PALETTE.write(*c.light);
+  ctx.theme_preference = c.pref;
+  sync_palette(ctx);
+}
+
+}  // namespace vorelle::app

@@ -1,0 +1,45 @@
+#pragma once
+// Small themed widgets of the start screen, the settings popover and the agent composer.
+// Each takes its region's top-left corner (the size is the widget's own), paints with the
+// active palette and, where clickable, returns the interaction response.
+
+#include "ui/context.h"
+
+#include <cstdint>
+#include <string_view>
+
+struct ImDrawList;
+
+namespace vorelle::widgets {
+// A vector icon scaled into `rect`.
+void paint_icon(ImDrawList* painter, ui::Rect rect, std::uint8_t icon, std::uint32_t color);
+}  // namespace vorelle::widgets
+
+namespace vorelle::picker {
+ui::Response mode_tile(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view caption, bool selected);
+void bar_divider(ui::Vec2 at);
+}  // namespace vorelle::picker
+
+namespace vorelle::home {
+ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view label,
+                              std::string_view tooltip);
+// The width of an icon link button: the label's width at 13 points plus 44.
+float icon_link_button_width(std::string_view label);
+}  // namespace vorelle::home
+
+namespace vorelle::settings {
+void section_header(std::string_view title, bool first);
+void hint_row(std::string_view text);
+void separator();
+}  // namespace vorelle::settings
+
+namespace vorelle::agent_panel {
+ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, bool selected,
+                             std::string_view tooltip);
+}  // namespace vorelle::agent_panel
+
+namespace vorelle::widgets {
+// The fills of the start panel's widgets, premultiplied, for the palette's dark flag.
+std::uint32_t tile_fill(bool dark, bool selected, bool hovered);  // 0: none
+std::uint32_t line_color(bool dark);
+}  // namespace vorelle::widgets

@@ -1,0 +1,45 @@
+// Vorelle: starts the one window (the start bar) and hands it to the application.
+#include "app/app.h"
+#include "app/icon.h"
+#include "ui/png.h"
+
+#include "vl_core/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vorelle {
+
+int main(const std::vector<std::string>& args) {
+  auto icon = ui::decode_png(app::app_icon_png());
+  if (!icon) {
+    std::fprintf(stderr, "app icon\n");
+    std::abort();
+  }
+  ui::NativeOptions o;
+  o.title = "Vorelle";
+  o.app_id = "vorelle";
+  o.icon = std::move(*icon);
+  o.inner_size = {app::kBarWidth, app::kBarHeight};
+  o.resizable = false;
+  o.transparent = true;
+  o.decorated = false;
+  o.always_on_top = true;
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (data && *data) o.memory_file = std::filesystem::path(data) / "vorelle" / "widgets.ini";
+  else if (home && *home) o.memory_file = std::filesystem::path(home) / ".local/share/vorelle/widgets.ini";
+  if (const char* shot = std::getenv("VL_SCREENSHOT"); shot && *shot) o.screenshot = std::filesystem::path(shot);
+
+  auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return app::create(cc, args); });
+  if (failure) {
+    vl::log::error("vorelle", *failure);
+    std::fprintf(stderr, "vorelle: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vorelle
+
+int main(int argc, char** argv) { return vorelle::main(std::vector<std::string>(argv, argv + argc)); }

@@ -1,0 +1,165 @@
+// Frames of the application object driven headless, with injected input.
+#include "app/app.h"
+#include "app/theme.h"
+#include "app/update.h"
+#include "ui/headless.h"
+
+#include <gtest/gtest.h>
+
+namespace vorelle::app {
+namespace {
+
+using ui::cmd::Resize;
+
+struct Harness {
+  explicit Harness(std::optional<std::uintptr_t> handle = std::nullopt) : app(make_init(handle)) {}
+  static AppInit make_init(std::optional<std::uintptr_t> handle) {
+    AppInit init;
+    init.prefs = default_prefs();
+    init.window_handle = handle;
+    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    return init;
+  }
+  bool frame(std::vector<ui::InputEvent> events = {}) { return runner.frame(app, std::move(events)); }
+  ui::Context& ctx() { return runner.context(); }
+
+  ui::HeadlessRunner runner;
+  App app;
+};
+
+editor::Editor* open_editor(Harness& h, const std::filesystem::path& folder = VL_TEST_TMP) {
+  std::filesystem::create_directories(folder);
+  auto e = std::make_unique<editor::Editor>(folder);
+  editor::Editor* raw = e.get();
+  h.app.show_editor(h.ctx(), std::move(e));
+  return raw;
+}
+
+TEST(FrameUpdate, CloseOnTheStartScreenEnds) {
+  Harness h;
+  EXPECT_FALSE(h.frame());
+  h.ctx().request_close_from_system();
+  EXPECT_TRUE(h.frame());
+}
+
+TEST(FrameUpdate, CloseOnTheEditorReturnsToStart) {
+  Harness h;
+  h.frame();
+  open_editor(h);
+  h.frame();
+  EXPECT_TRUE(h.app.editor_window());
+  h.runner.window().commands.clear();
+  h.ctx().request_close_from_system();
+  EXPECT_FALSE(h.frame());
+  EXPECT_TRUE(h.app.start_home() != nullptr);
+  EXPECT_FALSE(h.app.editor_window());
+  const auto resizes = h.runner.window().sent<Resize>();
+  ASSERT_FALSE(resizes.empty());
+  EXPECT_EQ(resizes.back().size, (ui::Vec2{1200, 82}));
+}
+
+TEST(FrameUpdate, CloseWhileAnExportRunsIsRefused) {
+  Harness h;
+  h.frame();
+  open_editor(h)->export_running = true;
+  h.ctx().request_close_from_system();
+  EXPECT_FALSE(h.frame());
+  EXPECT_TRUE(std::holds_alternative<screen::Editor>(h.app.screen()));
+}
+
+TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
+  Harness h;
+  h.frame();
+  editor::Editor* e = open_editor(h);
+  e->unsaved_changes = true;
+  update::QUIT_REQUESTED = true;
+  EXPECT_FALSE(h.frame());  // the close command reaches the next frame
+  EXPECT_TRUE(h.app.quitting());
+  EXPECT_FALSE(update::QUIT_REQUESTED);
+  EXPECT_TRUE(h.frame());   // not intercepted on the editor once quitting
+  h.app.on_exit();
+  h.app.on_exit();
+  EXPECT_EQ(e->saves, 1);
+}
+
+TEST(FrameUpdate, AlertDismissal) {
+  Harness h;
+  h.frame();
+  h.app.alert = "first";
+  h.frame();
+  h.app.alert = "second";  // replaces the first
+  h.frame();
+  EXPECT_EQ(h.app.alert, "second");
+  // A click inside the frame keeps it; one beside it dismisses it.
+  h.frame({ui::ev::PointerMoved{{600, 41}}, ui::ev::Button{0, true}});
+  h.frame({ui::ev::Button{0, false}});
+  EXPECT_TRUE(h.app.alert);
+  h.frame({ui::ev::PointerMoved{{5, 5}}, ui::ev::Button{0, true}});
+  h.frame({ui::ev::Button{0, false}});
+  EXPECT_FALSE(h.app.alert);
+  // Escape.
+  h.app.alert = "third";
+  h.frame();
+  h.frame({ui::ev::Key{ui::key::Escape, true}});
+  EXPECT_FALSE(h.app.alert);
+}
+
+TEST(FrameUpdate, BarHeightRules) {
+  {
+    Harness h;  // no native handle: the window is the bar
+    h.frame();
+    EXPECT_EQ(h.runner.window().sent<Resize>().at(0).size, (ui::Vec2{1200, 82}));
+  }
+  Harness h(std::uintptr_t{1});
+  h.frame();
+  auto resizes = [&] { return h.runner.window().sent<Resize>(); };
+  ASSERT_EQ(resizes().size(), 1u);
+  EXPECT_EQ(resizes()[0].size, (ui::Vec2{1200, 720}));
+  h.app.start_home()->wanted_height = 300;
+  h.frame();
+  EXPECT_EQ(resizes().size(), 1u);  // still 720: no command
+  EXPECT_EQ(h.app.bar_height(), 300);
+  h.app.start_home()->wanted_height = 300.3f;
+  h.frame();
+  EXPECT_EQ(h.app.bar_height(), 300);  // within half a point
+  h.app.start_home()->wanted_height = 800;
+  h.frame();
+  ASSERT_EQ(resizes().size(), 2u);
+  EXPECT_EQ(resizes()[1].size, (ui::Vec2{1200, 800}));
+}
+
+TEST(FrameUpdate, PointerFollowsAGrowingBar) {
+  Harness h;
+  ui::RawInput first{ui::Vec2{1200, 82}, {ui::ev::PointerMoved{{100, 50}}}, {}};
+  h.app.raw_input_hook(h.ctx(), first);
+  ui::RawInput grown{ui::Vec2{1200, 400}, {}, {}};
+  h.app.raw_input_hook(h.ctx(), grown);
+  ASSERT_EQ(grown.events.size(), 1u);
+  EXPECT_EQ(std::get<ui::ev::PointerMoved>(grown.events[0]).position, (ui::Vec2{100, 368}));
+  ui::RawInput wider{ui::Vec2{1300, 82}, {}, {}};
+  h.app.raw_input_hook(h.ctx(), wider);
+  EXPECT_TRUE(wider.events.empty());
+}
+
+TEST(FrameUpdate, ClearColourFollowsTheWindowForm) {
+  Harness h;
+  h.frame();
+  EXPECT_EQ(h.app.clear_color(h.ctx()), (std::array<float, 4>{0, 0, 0, 0}));
+  open_editor(h);
+  h.frame();
+  const theme::Rgba bg = theme::ACTIVE_PALETTE.color(0);
+  EXPECT_EQ(h.app.clear_color(h.ctx()), (std::array<float, 4>{bg.r / 255.f, bg.g / 255.f, bg.b / 255.f, 1}));
+}
+
+TEST(FrameUpdate, CommandLinePathOpensInTheFirstFrame) {
+  AppInit init = Harness::make_init(std::nullopt);
+  init.pending_open = "/tmp/Demo.vorelle";
+  ui::HeadlessRunner runner;
+  App app(std::move(init));
+  runner.frame(app);
+  ASSERT_TRUE(std::holds_alternative<screen::Opening>(app.screen()));
+  EXPECT_TRUE(app.editor_window());
+}
+
+}  // namespace
+}  // namespace vorelle::app

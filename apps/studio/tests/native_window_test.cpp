@@ -1,0 +1,76 @@
+// The parts of the toolkit layer that need a real window system and OpenGL (under Xvfb).
+#include "ui/png.h"
+#include "ui/secondary_window.h"
+#include "ui/textures.h"
+#include "xvfb.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+namespace vorelle::ui {
+namespace {
+
+class NativeWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(glfwInit());
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    main_ = glfwCreateWindow(64, 64, "main", nullptr, nullptr);
+    ASSERT_TRUE(main_);
+    glfwMakeContextCurrent(main_);
+    glfwDefaultWindowHints();
+    main_ui_ = ImGui::CreateContext();
+  }
+  void TearDown() override {
+    if (main_ui_) ImGui::DestroyContext(main_ui_);
+    if (main_) glfwDestroyWindow(main_);
+    glfwTerminate();
+  }
+  GLFWwindow* main_ = nullptr;
+  ImGuiContext* main_ui_ = nullptr;
+};
+
+TEST_F(NativeWindow, ImageCacheUploadsAFileOnce) {
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "images";
+  std::filesystem::create_directories(dir);
+  ASSERT_FALSE(write_png(dir / "two.png", Rgba8Image{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}}));
+  TextureStore store;
+  ImageCache cache(store);
+  const auto a = cache.file(dir / "two.png");
+  ASSERT_TRUE(a);
+  EXPECT_NE(a->id, nullptr);
+  EXPECT_EQ(a->size, (Vec2{2, 1}));
+  EXPECT_EQ(cache.file(dir / "two.png"), a);
+  EXPECT_FALSE(cache.file(dir / "missing.png"));
+  cache.forget(dir / "two.png");
+  EXPECT_TRUE(cache.file(dir / "two.png"));
+}
+
+TEST_F(NativeWindow, SecondaryWindowDrawsItsOwnContextAndRestoresTheMainOne) {
+  auto win = SecondaryWindow::open("second", {320, 200}, std::make_shared<RepaintSignal>());
+  ASSERT_TRUE(win);
+  ImGuiContext* seen = nullptr;
+  EXPECT_TRUE(win->frame([&](Context& ctx) {
+    seen = ImGui::GetCurrentContext();
+    ImGui::Begin("hello");
+    ImGui::TextUnformatted("a secondary window");
+    ImGui::End();
+    (void)ctx;
+  }));
+  EXPECT_NE(seen, nullptr);
+  EXPECT_NE(seen, main_ui_);
+  EXPECT_EQ(ImGui::GetCurrentContext(), main_ui_);
+  EXPECT_EQ(glfwGetCurrentContext(), main_);
+  // A close command ends it after the next frame.
+  EXPECT_TRUE(win->frame([](Context& ctx) { ctx.send(cmd::Close{}); }));
+  EXPECT_FALSE(win->frame([](Context&) {}));
+}
+
+}  // namespace
+}  // namespace vorelle::ui

@@ -1,0 +1,147 @@
+// The toolkit layer: interaction rules, input feeding, repaint wake-ups, dialogs.
+#include "ui/dialogs.h"
+#include "ui/frame_waiter.h"
+#include "ui/headless.h"
+#include "ui/interact.h"
+#include "xvfb.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <thread>
+
+namespace vorelle::ui {
+namespace {
+
+struct Pointer {
+  Vec2 at;
+  bool down = false, pressed = false, released = false;
+};
+
+void frame(Interaction& in, Pointer p) { in.begin_frame(p.at, true, p.down, p.pressed, p.released, 6); }
+
+TEST(Interaction, TheLastDrawnWidgetGetsTheHover) {
+  Interaction in;
+  const Rect below{{0, 0}, {100, 100}}, above{{50, 50}, {150, 150}};
+  frame(in, {{60, 60}});
+  in.interact(1, below);
+  in.interact(2, above);
+  in.end_frame();
+  frame(in, {{60, 60}});
+  EXPECT_FALSE(in.interact(1, below).hovered);
+  EXPECT_TRUE(in.interact(2, above).hovered);
+  EXPECT_TRUE(in.wants_hand_cursor());
+  in.end_frame();
+  frame(in, {{20, 20}});  // only the lower one is under the pointer
+  EXPECT_TRUE(in.interact(1, below).hovered);
+  EXPECT_FALSE(in.interact(2, above).hovered);
+}
+
+TEST(Interaction, NoClickAfterADrag) {
+  const Rect r{{0, 0}, {100, 100}};
+  struct Case {
+    Vec2 release_at;
+    bool clicked;
+  };
+  for (const Case& c : {Case{{12, 10}, true}, Case{{40, 10}, false}}) {
+    SCOPED_TRACE(c.release_at.x);
+    Interaction in;
+    frame(in, {{10, 10}});
+    in.interact(7, r);
+    in.end_frame();
+    frame(in, {{10, 10}, true, true});
+    EXPECT_TRUE(in.interact(7, r).pressed);
+    in.end_frame();
+    frame(in, {c.release_at, true});
+    const Response moving = in.interact(7, r);
+    EXPECT_EQ(moving.drag_started, !c.clicked);
+    in.end_frame();
+    frame(in, {c.release_at, false, false, true});
+    EXPECT_EQ(in.interact(7, r).clicked, c.clicked);
+    in.end_frame();
+  }
+}
+
+TEST(InputFeeder, APressAndReleaseInOneFrameSpanTwoFrames) {
+  HeadlessRunner runner;  // a toolkit context for the input state
+  ImGuiIO& io = ImGui::GetIO();
+  InputFeeder feeder;
+  feeder.feed(io, {ev::PointerMoved{{5, 6}}, ev::Button{0, true}, ev::Button{0, false}, ev::Key{key::Escape, true}});
+  EXPECT_TRUE(io.MouseDown[0]);
+  EXPECT_EQ(io.MousePos.x, 5);
+  EXPECT_FALSE(io.KeysDown[key::Escape]);  // after the release, in order
+  EXPECT_TRUE(feeder.has_pending());
+  feeder.feed(io, {});
+  EXPECT_FALSE(io.MouseDown[0]);
+  EXPECT_TRUE(io.KeysDown[key::Escape]);
+  EXPECT_FALSE(feeder.has_pending());
+}
+
+class CountingApp : public AppHooks {
+ public:
+  void update(Context& ctx) override {
+    first = ctx.consume_key(key::Escape);
+    second = ctx.key_pressed(key::Escape);
+  }
+  bool first = false, second = false;
+};
+
+TEST(Context, AConsumedKeyIsGoneForLaterCallers) {
+  HeadlessRunner runner;
+  CountingApp app;
+  runner.frame(app, {ev::Key{key::Escape, true}});
+  EXPECT_TRUE(app.first);
+  EXPECT_FALSE(app.second);
+}
+
+TEST(Context, CloseCommandClosesAfterTheNextFrame) {
+  HeadlessRunner runner;
+  CountingApp app;
+  runner.context().send(cmd::Close{});
+  EXPECT_TRUE(runner.context().repaint_signal()->take_deadline());
+  EXPECT_TRUE(runner.frame(app));
+  EXPECT_FALSE(runner.frame(app));
+}
+
+TEST(Repaint, AWorkersRequestWakesAWaitingFrameLoop) {
+  if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(glfwInit());
+  RepaintSignal signal([] { glfwPostEmptyEvent(); });
+  FrameWaiter waiter(signal, {[] { glfwWaitEvents(); }, [](double s) { glfwWaitEventsTimeout(s); },
+                              [] { glfwPollEvents(); }});
+  waiter.wait_for_frame();  // the first frame is always wanted
+  const auto start = Clock::now();
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    signal.request();
+  });
+  waiter.wait_for_frame();  // sleeps in the window system until the worker's request
+  const auto waited = Clock::now() - start;
+  worker.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  // A delayed request wakes it by itself.
+  signal.request_after(std::chrono::milliseconds(100));
+  const auto t0 = Clock::now();
+  waiter.wait_for_frame();
+  EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(90));
+  glfwTerminate();
+}
+
+TEST(Dialogs, ZenityArgumentsAndTheScriptedDouble) {
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "Open a project", {}}),
+            (std::vector<std::string>{"--file-selection", "--title=Open a project", "--directory"}));
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::OpenFile, "Video", {{"Videos", {"mp4", "mov"}}}}),
+            (std::vector<std::string>{"--file-selection", "--title=Video", "--file-filter=Videos | *.mp4 *.mov"}));
+  ScriptedDialogs d;
+  d.answers = {std::filesystem::path("/a"), std::nullopt};
+  EXPECT_EQ(d.ask({}), std::filesystem::path("/a"));
+  EXPECT_EQ(d.ask({}), std::nullopt);
+  EXPECT_EQ(d.ask({}), std::nullopt);
+  EXPECT_EQ(d.asked.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vorelle::ui

@@ -1,0 +1,76 @@
+#include "ui/context.h"
+
+#include <imgui.h>
+
+#include <utility>
+
+namespace vorelle::ui {
+
+Context::Context(Window& window, std::shared_ptr<RepaintSignal> repaint, ImFontAtlas* atlas)
+    : imgui_(ImGui::CreateContext(atlas)), window_(&window), repaint_(std::move(repaint)) {
+  ImGui::SetCurrentContext(imgui_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the runner decides where the widget memory lives
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  install_key_map(io);
+}
+
+Context::~Context() { ImGui::DestroyContext(imgui_); }
+
+void Context::make_current() const { ImGui::SetCurrentContext(imgui_); }
+
+void Context::send(WindowCommand command) {
+  if (std::holds_alternative<cmd::Close>(command)) {
+    close_pending_ = true;
+    repaint_->request();
+  }
+  window_->send(std::move(command));
+}
+
+Theme Context::effective_theme() const {
+  switch (theme_preference) {
+    case ThemePreference::Dark: return Theme::Dark;
+    case ThemePreference::Light: return Theme::Light;
+    case ThemePreference::System: return system_theme.value_or(Theme::Dark);
+  }
+  return Theme::Dark;
+}
+
+bool Context::key_pressed(int code) const {
+  return !consumed_keys_.contains(code) && ImGui::IsKeyPressed(code, false);
+}
+
+bool Context::consume_key(int code) {
+  if (!key_pressed(code)) return false;
+  consumed_keys_.insert(code);
+  return true;
+}
+
+void Context::begin_frame(RawInput& input) {
+  make_current();
+  ImGuiIO& io = ImGui::GetIO();
+  feeder_.feed(io, std::move(input.events));
+  if (feeder_.has_pending()) repaint_->request();
+  const Vec2 size = input.screen_size.value_or(window_->inner_size());
+  io.DisplaySize = ImVec2(size.x, size.y);
+  dropped_ = std::move(input.dropped_files);
+  consumed_keys_.clear();
+  close_requested_ = std::exchange(close_pending_, false);
+  close_cancelled_ = false;
+  ++frame_;
+  ImGui::NewFrame();
+  const bool pointer_known = ImGui::IsMousePosValid();
+  interaction_.begin_frame({io.MousePos.x, io.MousePos.y}, pointer_known, io.MouseDown[0], ImGui::IsMouseClicked(0),
+                           ImGui::IsMouseReleased(0), io.MouseDragThreshold);
+}
+
+bool Context::end_frame() {
+  interaction_.end_frame();
+  // The pointing hand over interactive widgets, unless a widget asked for its own cursor.
+  if ((interaction_.wants_hand_cursor() || ImGui::IsAnyItemHovered()) && ImGui::GetMouseCursor() == ImGuiMouseCursor_Arrow)
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  ImGui::Render();
+  return close_requested_ && !close_cancelled_;
+}
+
+}  // namespace vorelle::ui

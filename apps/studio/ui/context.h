@@ -1,0 +1,91 @@
+#pragma once
+// The interface context of the program's main window: the toolkit context (created and
+// destroyed with it, never global state of our own), the window it draws into, the repaint
+// signal, the theme preference, the frame's close request, dropped and hovered files and the
+// interaction rules the screens rely on.
+
+#include "ui/input.h"
+#include "ui/interact.h"
+#include "ui/repaint.h"
+#include "ui/window.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ImGuiContext;
+struct ImFontAtlas;
+
+namespace vorelle::ui {
+
+enum class ThemePreference : std::uint8_t { Dark, Light, System };
+enum class Theme : std::uint8_t { Dark, Light };
+
+class Context {
+ public:
+  // `atlas` may be null (the toolkit makes its own). The toolkit context becomes current.
+  Context(Window& window, std::shared_ptr<RepaintSignal> repaint, ImFontAtlas* atlas = nullptr);
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  ImGuiContext* imgui() const { return imgui_; }
+  void make_current() const;
+  Window& window() const { return *window_; }
+  void send(WindowCommand command);
+
+  // Repaint on demand.
+  const std::shared_ptr<RepaintSignal>& repaint_signal() const { return repaint_; }
+  void request_repaint() { repaint_->request(); }
+  void request_repaint_after(std::chrono::milliseconds delay) { repaint_->request_after(delay); }
+
+  // Theme: the preference, the system's theme when the platform reports one, and the theme in
+  // effect (the fallback is dark).
+  ThemePreference theme_preference = ThemePreference::Dark;
+  std::optional<Theme> system_theme;
+  Theme effective_theme() const;
+
+  // Close interception: true in a frame whose window close was asked (by the user or by a
+  // Close command of an earlier frame). Unless cancelled, the runner ends after the frame.
+  bool close_requested() const { return close_requested_; }
+  void cancel_close() { close_cancelled_ = true; }
+  // The window system's close (its close button): seen by the next frame.
+  void request_close_from_system() { close_pending_ = true; }
+
+  // Files dropped this frame, and files being dragged over the window (the window system does
+  // not report these here; they can be set, for example by tests).
+  const std::vector<std::string>& dropped_files() const { return dropped_; }
+  std::vector<std::string> hovered_files;
+
+  // Keys: true once per press of `code` this frame; a consumed key reads as not pressed for
+  // every later caller in the frame.
+  bool consume_key(int code);
+  bool key_pressed(int code) const;
+
+  Interaction& interaction() { return interaction_; }
+
+  std::uint64_t frame_number() const { return frame_; }
+
+  // The runner's frame hooks.
+  void begin_frame(RawInput& input);
+  // True when the window is to close after this frame.
+  bool end_frame();
+
+ private:
+  ImGuiContext* imgui_ = nullptr;
+  Window* window_;
+  std::shared_ptr<RepaintSignal> repaint_;
+  InputFeeder feeder_;
+  Interaction interaction_;
+  std::set<int> consumed_keys_;
+  std::vector<std::string> dropped_;
+  bool close_pending_ = false;
+  bool close_requested_ = false;
+  bool close_cancelled_ = false;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace vorelle::ui

@@ -1,0 +1,44 @@
+#include "ui/dialogs.h"
+
+#include "vl_core/log.h"
+#include "vl_platform/child_process.h"
+
+namespace vorelle::ui {
+
+std::vector<std::string> ZenityDialogs::arguments(const DialogRequest& r) {
+  std::vector<std::string> args{"--file-selection", "--title=" + r.title};
+  if (r.kind == DialogRequest::Kind::PickFolder) args.push_back("--directory");
+  for (const FileFilter& f : r.filters) {
+    std::string pattern = "--file-filter=" + f.name + " |";
+    for (const std::string& e : f.extensions) pattern += " *." + e;
+    args.push_back(std::move(pattern));
+  }
+  return args;
+}
+
+std::optional<std::filesystem::path> ZenityDialogs::ask(const DialogRequest& request) {
+  vl_platform::Command cmd{"zenity", arguments(request)};
+  cmd.stdout_mode = vl_platform::Stream::Pipe;
+  auto child = vl_platform::ChildProcess::spawn(cmd);
+  if (!child) {
+    vl::log::warn("vorelle::ui", "file dialog: " + child.error().message());
+    return std::nullopt;
+  }
+  auto out = child->read_stdout_to_end();
+  auto code = child->wait();
+  if (!out || !code || *code != 0) return std::nullopt;  // cancelled
+  std::string path = *out;
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  if (path.empty()) return std::nullopt;
+  return std::filesystem::path(path);
+}
+
+std::optional<std::filesystem::path> ScriptedDialogs::ask(const DialogRequest& request) {
+  asked.push_back(request);
+  if (answers.empty()) return std::nullopt;
+  auto a = std::move(answers.front());
+  answers.pop_front();
+  return a;
+}
+
+}  // namespace vorelle::ui

@@ -1,0 +1,130 @@
+#include "ui/glfw_window.h"
+
+#include <imgui.h>
+
+namespace vorelle::ui {
+
+void GlfwWindow::send(WindowCommand command) {
+  std::visit(
+      [this](const auto& c) {
+        using C = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, cmd::Resize>) {
+          glfwSetWindowSize(w_, static_cast<int>(c.size.x + 0.5f), static_cast<int>(c.size.y + 0.5f));
+        } else if constexpr (std::is_same_v<C, cmd::Move>) {
+          glfwSetWindowPos(w_, static_cast<int>(c.position.x), static_cast<int>(c.position.y));
+        } else if constexpr (std::is_same_v<C, cmd::Decorated>) {
+          glfwSetWindowAttrib(w_, GLFW_DECORATED, c.on ? GLFW_TRUE : GLFW_FALSE);
+        } else if constexpr (std::is_same_v<C, cmd::Resizable>) {
+          glfwSetWindowAttrib(w_, GLFW_RESIZABLE, c.on ? GLFW_TRUE : GLFW_FALSE);
+        } else if constexpr (std::is_same_v<C, cmd::AlwaysOnTop>) {
+          glfwSetWindowAttrib(w_, GLFW_FLOATING, c.on ? GLFW_TRUE : GLFW_FALSE);
+        } else if constexpr (std::is_same_v<C, cmd::Title>) {
+          glfwSetWindowTitle(w_, c.text.c_str());
+        } else if constexpr (std::is_same_v<C, cmd::Focus>) {
+          glfwShowWindow(w_);
+          glfwFocusWindow(w_);
+        } else if constexpr (std::is_same_v<C, cmd::StartMove>) {
+          int wx = 0, wy = 0;
+          glfwGetWindowPos(w_, &wx, &wy);
+          win_at_ = {static_cast<float>(wx), static_cast<float>(wy)};
+          grab_at_ = pointer_on_screen();
+          moving_ = true;
+        }
+        // Close: the context ends the loop after the next frame.
+      },
+      command);
+}
+
+float GlfwWindow::pixels_per_point() const {
+  float x = 1, y = 1;
+  glfwGetWindowContentScale(w_, &x, &y);
+  return x > 0 ? x : 1.0f;
+}
+
+Vec2 GlfwWindow::inner_size() const {
+  int x = 0, y = 0;
+  glfwGetWindowSize(w_, &x, &y);
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+Vec2 GlfwWindow::pointer_on_screen() const {
+  int wx = 0, wy = 0;
+  double cx = 0, cy = 0;
+  glfwGetWindowPos(w_, &wx, &wy);
+  glfwGetCursorPos(w_, &cx, &cy);
+  return {static_cast<float>(wx + cx), static_cast<float>(wy + cy)};
+}
+
+void GlfwWindow::follow_move() {
+  if (!moving_) return;
+  if (glfwGetMouseButton(w_, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS) {
+    moving_ = false;
+    return;
+  }
+  const Vec2 now = pointer_on_screen();
+  glfwSetWindowPos(w_, static_cast<int>(win_at_.x + now.x - grab_at_.x), static_cast<int>(win_at_.y + now.y - grab_at_.y));
+}
+
+void Gathered::add(InputEvent e) {
+  input.events.push_back(std::move(e));
+  if (waiter) waiter->note_input();
+}
+
+namespace {
+Gathered& gathered(GLFWwindow* w) { return *static_cast<Gathered*>(glfwGetWindowUserPointer(w)); }
+void wake(GLFWwindow* w) {
+  if (gathered(w).waiter) gathered(w).waiter->note_input();
+}
+ev::Modifiers modifiers(int mods) {
+  return {(mods & GLFW_MOD_CONTROL) != 0, (mods & GLFW_MOD_SHIFT) != 0, (mods & GLFW_MOD_ALT) != 0,
+          (mods & GLFW_MOD_SUPER) != 0};
+}
+}  // namespace
+
+void install_callbacks(GLFWwindow* w) {
+  glfwSetCursorPosCallback(w, [](GLFWwindow* w, double x, double y) {
+    gathered(w).add(ev::PointerMoved{{static_cast<float>(x), static_cast<float>(y)}});
+  });
+  glfwSetCursorEnterCallback(w, [](GLFWwindow* w, int entered) {
+    if (!entered) gathered(w).add(ev::PointerGone{});
+  });
+  glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int mods) {
+    gathered(w).add(modifiers(mods));
+    gathered(w).add(ev::Button{button, action == GLFW_PRESS});
+  });
+  glfwSetKeyCallback(w, [](GLFWwindow* w, int code, int, int action, int mods) {
+    gathered(w).add(modifiers(mods));
+    if (action != GLFW_REPEAT) gathered(w).add(ev::Key{code, action == GLFW_PRESS});
+  });
+  glfwSetCharCallback(w, [](GLFWwindow* w, unsigned c) { gathered(w).add(ev::Text{static_cast<char32_t>(c)}); });
+  glfwSetScrollCallback(w, [](GLFWwindow* w, double dx, double dy) {
+    gathered(w).add(ev::Scroll{{static_cast<float>(dx), static_cast<float>(dy)}});
+  });
+  glfwSetDropCallback(w, [](GLFWwindow* w, int n, const char** paths) {
+    for (int i = 0; i < n; ++i) gathered(w).input.dropped_files.emplace_back(paths[i]);
+    wake(w);
+  });
+  glfwSetWindowCloseCallback(w, [](GLFWwindow* w) {
+    glfwSetWindowShouldClose(w, GLFW_FALSE);  // the application decides in its next frame
+    gathered(w).ctx->request_close_from_system();
+    wake(w);
+  });
+  glfwSetWindowSizeCallback(w, [](GLFWwindow* w, int, int) { wake(w); });
+  glfwSetWindowRefreshCallback(w, [](GLFWwindow* w) { wake(w); });
+}
+
+CursorShapes::CursorShapes()
+    : hand_(glfwCreateStandardCursor(GLFW_HAND_CURSOR)), beam_(glfwCreateStandardCursor(GLFW_IBEAM_CURSOR)) {}
+
+CursorShapes::~CursorShapes() {
+  glfwDestroyCursor(hand_);
+  glfwDestroyCursor(beam_);
+}
+
+void CursorShapes::show(GLFWwindow* w, int c) {
+  if (c == shown_) return;
+  shown_ = c;
+  glfwSetCursor(w, c == ImGuiMouseCursor_Hand ? hand_ : c == ImGuiMouseCursor_TextInput ? beam_ : nullptr);
+}
+
+}  // namespace vorelle::ui

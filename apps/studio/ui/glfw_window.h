@@ -1,0 +1,52 @@
+#pragma once
+// The GLFW side of a native window: the window commands, and the callbacks that gather the raw
+// input of a frame. Shared by the main window and the secondary windows.
+
+#include "ui/context.h"
+#include "ui/frame_waiter.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace vorelle::ui {
+
+class GlfwWindow final : public Window {
+ public:
+  explicit GlfwWindow(GLFWwindow* w) : w_(w) {}
+  void send(WindowCommand command) override;
+  float pixels_per_point() const override;
+  Vec2 inner_size() const override;
+  // The system move follows the pointer while the primary button is held.
+  void follow_move();
+
+ private:
+  Vec2 pointer_on_screen() const;
+  GLFWwindow* w_;
+  bool moving_ = false;
+  Vec2 win_at_, grab_at_;
+};
+
+// What the callbacks gather between frames (the window's user pointer).
+struct Gathered {
+  Context* ctx = nullptr;
+  FrameWaiter* waiter = nullptr;  // none: nobody waits on this window's events
+  RawInput input;
+  void add(InputEvent e);
+};
+
+void install_callbacks(GLFWwindow* w);
+
+// The mouse cursor the toolkit asks for.
+class CursorShapes {
+ public:
+  CursorShapes();
+  ~CursorShapes();
+  void show(GLFWwindow* w, int imgui_cursor);
+
+ private:
+  GLFWcursor* hand_;
+  GLFWcursor* beam_;
+  int shown_ = 0;
+};
+
+}  // namespace vorelle::ui

@@ -1,0 +1,59 @@
+#include "ui/input.h"
+
+#include <imgui.h>
+
+#include <set>
+
+namespace vorelle::ui {
+
+void install_key_map(ImGuiIO& io) {
+  static constexpr std::pair<ImGuiKey, int> kMap[] = {
+      {ImGuiKey_Tab, key::Tab},         {ImGuiKey_LeftArrow, key::Left}, {ImGuiKey_RightArrow, key::Right},
+      {ImGuiKey_UpArrow, key::Up},      {ImGuiKey_DownArrow, key::Down}, {ImGuiKey_PageUp, key::PageUp},
+      {ImGuiKey_PageDown, key::PageDown}, {ImGuiKey_Home, key::Home},    {ImGuiKey_End, key::End},
+      {ImGuiKey_Insert, key::Insert},   {ImGuiKey_Delete, key::Delete},  {ImGuiKey_Backspace, key::Backspace},
+      {ImGuiKey_Space, key::Space},     {ImGuiKey_Enter, key::Enter},    {ImGuiKey_Escape, key::Escape},
+      {ImGuiKey_KeyPadEnter, key::KeypadEnter}, {ImGuiKey_A, key::A},    {ImGuiKey_C, key::C},
+      {ImGuiKey_V, key::V},             {ImGuiKey_X, key::X},            {ImGuiKey_Y, key::Y},
+      {ImGuiKey_Z, key::Z},
+  };
+  for (const auto& [k, code] : kMap) io.KeyMap[k] = code;
+}
+
+void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
+  for (InputEvent& e : events) pending_.push_back(std::move(e));
+  std::set<int> buttons_changed, keys_changed;
+  while (!pending_.empty()) {
+    const InputEvent& e = pending_.front();
+    if (const auto* b = std::get_if<ev::Button>(&e)) {
+      if (b->button < 0 || b->button >= IM_ARRAYSIZE(io.MouseDown)) {
+        pending_.pop_front();
+        continue;
+      }
+      if (!buttons_changed.insert(b->button).second) break;  // the next frame sees this one
+      io.MouseDown[b->button] = b->down;
+    } else if (const auto* k = std::get_if<ev::Key>(&e)) {
+      if (k->code >= 0 && k->code < IM_ARRAYSIZE(io.KeysDown)) {
+        if (!keys_changed.insert(k->code).second) break;
+        io.KeysDown[k->code] = k->down;
+      }
+    } else if (const auto* m = std::get_if<ev::PointerMoved>(&e)) {
+      io.MousePos = ImVec2(m->position.x, m->position.y);
+    } else if (std::holds_alternative<ev::PointerGone>(e)) {
+      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    } else if (const auto* mod = std::get_if<ev::Modifiers>(&e)) {
+      io.KeyCtrl = mod->ctrl;
+      io.KeyShift = mod->shift;
+      io.KeyAlt = mod->alt;
+      io.KeySuper = mod->super;
+    } else if (const auto* t = std::get_if<ev::Text>(&e)) {
+      io.AddInputCharacter(static_cast<unsigned>(t->scalar));
+    } else if (const auto* s = std::get_if<ev::Scroll>(&e)) {
+      io.MouseWheelH += s->delta.x;
+      io.MouseWheel += s->delta.y;
+    }
+    pending_.pop_front();
+  }
+}
+
+}  // namespace vorelle::ui

@@ -1,0 +1,61 @@
+#pragma once
+// The raw input of one frame, before the toolkit sees it. The runner gathers it from the
+// window system; tests build it by hand. The application may change it (its raw input hook)
+// before it is fed to the toolkit.
+
+#include "ui/window.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct ImGuiIO;
+
+namespace vorelle::ui {
+
+// Key codes are those of GLFW (and the toolkit's key map is built on them).
+namespace key {
+inline constexpr int Space = 32, A = 65, C = 67, V = 86, X = 88, Y = 89, Z = 90;
+inline constexpr int Escape = 256, Enter = 257, Tab = 258, Backspace = 259, Insert = 260, Delete = 261;
+inline constexpr int Right = 262, Left = 263, Down = 264, Up = 265, PageUp = 266, PageDown = 267;
+inline constexpr int Home = 268, End = 269, KeypadEnter = 335;
+}  // namespace key
+
+namespace ev {
+struct PointerMoved { Vec2 position; };  // window co-ordinates, points
+struct PointerGone {};
+struct Button { int button = 0; bool down = false; };
+struct Key { int code = 0; bool down = false; };
+struct Modifiers { bool ctrl = false, shift = false, alt = false, super = false; };
+struct Text { char32_t scalar = 0; };
+struct Scroll { Vec2 delta; };
+}  // namespace ev
+
+using InputEvent = std::variant<ev::PointerMoved, ev::PointerGone, ev::Button, ev::Key, ev::Modifiers, ev::Text,
+                                ev::Scroll>;
+
+struct RawInput {
+  std::optional<Vec2> screen_size;  // the window's inner size, when known this frame
+  std::vector<InputEvent> events;
+  std::vector<std::string> dropped_files;  // paths dropped onto the window this frame
+};
+
+// Feeds events to the toolkit's input state. The toolkit keeps button and key state, not a
+// queue, so a press and release of the same button within one frame would be lost: events
+// after a second change of one button or key wait in `pending` for the next frame.
+class InputFeeder {
+ public:
+  void feed(ImGuiIO& io, std::vector<InputEvent> events);
+  bool has_pending() const { return !pending_.empty(); }
+
+ private:
+  std::deque<InputEvent> pending_;
+};
+
+// The toolkit's key map over GLFW key codes.
+void install_key_map(ImGuiIO& io);
+
+}  // namespace vorelle::ui

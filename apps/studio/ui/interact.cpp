@@ -1,0 +1,61 @@
+#include "ui/interact.h"
+
+#include <cmath>
+
+namespace vorelle::ui {
+
+void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed,
+                              bool button_released, float drag_threshold) {
+  pointer_ = pointer;
+  pointer_known_ = pointer_known;
+  down_ = button_down;
+  pressed_ = button_pressed;
+  released_ = button_released;
+  threshold_ = drag_threshold;
+  // The last widget drawn under the pointer in the frame on screen is the one on top.
+  top_.reset();
+  if (pointer_known_) {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+      if (it->rect.contains(pointer_)) {
+        top_ = it->id;
+        break;
+      }
+    }
+  }
+  hits_.clear();
+  hand_cursor_ = false;
+  if (pressed_) {
+    active_.reset();
+    dragged_ = false;
+    press_at_ = pointer_;
+  }
+}
+
+void Interaction::end_frame() {
+  if (!down_ && !pressed_) active_.reset();
+}
+
+Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
+  hits_.push_back({id, rect});
+  Response r;
+  r.rect = rect;
+  r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_);
+  if (!clickable) return r;
+  if (r.hovered) hand_cursor_ = true;
+  if (pressed_ && r.hovered) {
+    active_ = id;
+    r.pressed = true;
+  }
+  if (active_ != id) return r;
+  const Vec2 delta{pointer_.x - press_at_.x, pointer_.y - press_at_.y};
+  if (!dragged_ && (down_ || released_) && std::hypot(delta.x, delta.y) >= threshold_) {
+    dragged_ = true;
+    r.drag_started = true;
+  }
+  r.dragging = dragged_ && down_;
+  r.drag_delta = delta;
+  if (released_) r.clicked = !dragged_ && rect.contains(pointer_);
+  return r;
+}
+
+}  // namespace vorelle::ui

@@ -1,0 +1,63 @@
+#pragma once
+// The interaction rules of our own widgets, in one place:
+// - where widgets overlap, the one drawn last in the frame gets the hover (it is on top);
+// - a press that turned into a drag is not reported as a click on release;
+// - the pointer over a clickable widget is the pointing hand.
+// Hit rectangles of one frame decide the hover of the next (the frame before is the picture
+// the user sees).
+
+#include "ui/window.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vorelle::ui {
+
+struct Rect {
+  Vec2 min, max;
+  bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+  float width() const { return max.x - min.x; }
+  float height() const { return max.y - min.y; }
+  Vec2 center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Response {
+  Rect rect;
+  bool hovered = false;
+  bool pressed = false;       // the button went down on the widget this frame
+  bool clicked = false;       // released on the widget without a drag
+  bool drag_started = false;  // the press moved beyond the drag threshold this frame
+  bool dragging = false;
+  Vec2 drag_delta;            // since the press
+};
+
+class Interaction {
+ public:
+  // One widget with a stable id (unique within the frame).
+  Response interact(std::uint32_t id, Rect rect, bool clickable = true);
+
+  // Frame hooks (called by the context): the pointer state of the frame.
+  void begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed, bool button_released,
+                   float drag_threshold);
+  void end_frame();
+  bool wants_hand_cursor() const { return hand_cursor_; }
+
+ private:
+  struct Hit {
+    std::uint32_t id;
+    Rect rect;
+  };
+  std::vector<Hit> hits_;            // this frame, in drawing order
+  std::optional<std::uint32_t> top_; // the hover winner from the last frame's rectangles
+  Vec2 pointer_;
+  bool pointer_known_ = false, down_ = false, pressed_ = false, released_ = false;
+  float threshold_ = 6.0f;
+  std::optional<std::uint32_t> active_;  // the widget the button went down on
+  Vec2 press_at_;
+  bool dragged_ = false;
+  bool hand_cursor_ = false;
+};
+
+}  // namespace vorelle::ui

@@ -1,0 +1,139 @@
+#include "ui/runner.h"
+
+#include "ui/clipboard.h"
+#include "ui/frame_waiter.h"
+#include "ui/glfw_window.h"
+#include "ui/png.h"
+#include "vl_core/log.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <GL/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <thread>
+
+namespace vorelle::ui {
+namespace {
+
+constexpr std::string_view kLog = "vorelle::ui";
+
+void save_memory(const std::optional<std::filesystem::path>& file) {
+  if (!file) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file->parent_path(), ec);
+  ImGui::SaveIniSettingsToDisk(file->c_str());
+}
+
+}  // namespace
+
+std::optional<std::string> run_native(const NativeOptions& o, const Creator& creator) {
+  glfwSetErrorCallback([](int code, const char* text) {
+    vl::log::warn(kLog, "window system error " + std::to_string(code) + ": " + text);
+  });
+  if (!glfwInit()) return "the window system could not be started (is there a display?)";
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, o.transparent ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_DECORATED, o.decorated ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_RESIZABLE, o.resizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_FLOATING, o.always_on_top ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, o.app_id.c_str());
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, o.app_id.c_str());
+  GLFWwindow* w = glfwCreateWindow(static_cast<int>(o.inner_size.x), static_cast<int>(o.inner_size.y),
+                                   o.title.c_str(), nullptr, nullptr);
+  if (!w) {
+    glfwTerminate();
+    return "the window could not be created (OpenGL 3.3 is required)";
+  }
+  glfwMakeContextCurrent(w);
+  glfwSwapInterval(1);
+  if (o.icon) {
+    GLFWimage img{o.icon->width, o.icon->height, const_cast<unsigned char*>(o.icon->rgba.data())};
+    glfwSetWindowIcon(w, 1, &img);
+  }
+
+  GlfwWindow window(w);
+  auto signal = std::make_shared<RepaintSignal>([] { glfwPostEmptyEvent(); });
+  std::optional<std::string> failure;
+  {
+    Context ctx(window, signal);
+    Gathered g;
+    g.ctx = &ctx;
+    glfwSetWindowUserPointer(w, &g);
+    FrameWaiter waiter(*signal, {[] { glfwWaitEvents(); }, [](double s) { glfwWaitEventsTimeout(s); },
+                                 [] { glfwPollEvents(); }});
+    g.waiter = &waiter;
+    install_callbacks(w);
+    install_clipboard(ImGui::GetIO(), w);
+    if (o.memory_file && std::filesystem::exists(*o.memory_file)) ImGui::LoadIniSettingsFromDisk(o.memory_file->c_str());
+    ImGui_ImplOpenGL3_Init("#version 330");
+
+    CreationContext cc{ctx, true, static_cast<std::uintptr_t>(glfwGetX11Window(w))};
+    std::unique_ptr<AppHooks> app = creator(cc);
+    ImGui_ImplOpenGL3_DestroyFontsTexture();  // the creator may have replaced the fonts
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+
+    CursorShapes cursors;
+    auto last = Clock::now();
+    auto last_save = last;
+    int frames = 0;
+    int after_input = 0;
+    for (;;) {
+      waiter.wait_for_frame();
+      window.follow_move();
+      RawInput input = std::exchange(g.input, RawInput{});
+      input.screen_size = window.inner_size();
+      const bool had_input = !input.events.empty() || !input.dropped_files.empty();
+      const auto now = Clock::now();
+      const float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      ImGui_ImplOpenGL3_NewFrame();
+      int fbw = 0, fbh = 0;
+      glfwGetFramebufferSize(w, &fbw, &fbh);
+      ImGuiIO& io = ImGui::GetIO();
+      const Vec2 size = *input.screen_size;
+      if (size.x > 0 && size.y > 0) io.DisplayFramebufferScale = ImVec2(fbw / size.x, fbh / size.y);
+      const bool closing = run_frame(ctx, *app, std::move(input), dt);
+      cursors.show(w, ImGui::GetMouseCursor());
+      glViewport(0, 0, fbw, fbh);
+      const auto c = app->clear_color(ctx);
+      glClearColor(c[0], c[1], c[2], c[3]);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      ++frames;
+      if (o.screenshot && frames == o.screenshot_after_frames) {
+        if (auto err = write_png(*o.screenshot, read_framebuffer(fbw, fbh)))
+          vl::log::error(kLog, "screenshot: " + *err);
+        else
+          vl::log::info(kLog, "screenshot written to " + o.screenshot->string());
+        ctx.send(cmd::Close{});
+      }
+      glfwSwapBuffers(w);
+      // The toolkit settles hover and layout one frame after the input that changed them.
+      if (had_input) after_input = 2;
+      if (after_input > 0 && --after_input > 0) signal->request();
+      if (o.screenshot && frames < o.screenshot_after_frames) signal->request();
+      if (now - last_save >= o.auto_save_interval) {
+        save_memory(o.memory_file);
+        last_save = now;
+      }
+      if (closing) break;
+    }
+    app->on_exit();
+    save_memory(o.memory_file);
+    app.reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    glfwSetWindowUserPointer(w, nullptr);
+  }
+  glfwDestroyWindow(w);
+  glfwTerminate();
+  return failure;
+}
+
+
+}  // namespace vorelle::ui

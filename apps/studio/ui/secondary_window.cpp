@@ -1,0 +1,101 @@
+#include "ui/secondary_window.h"
+
+#include "ui/glfw_window.h"
+#include "ui/runner.h"
+
+#include <GL/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+namespace vorelle::ui {
+
+struct SecondaryWindow::State {
+  GLFWwindow* main = nullptr;
+  ImGuiContext* main_ui = nullptr;
+  GLFWwindow* window = nullptr;
+  std::unique_ptr<GlfwWindow> adapter;
+  std::unique_ptr<Context> ctx;
+  Gathered gathered;
+  std::unique_ptr<CursorShapes> cursors;
+  Clock::time_point last = Clock::now();
+
+  // Makes this window's contexts current for the scope, then the main window's again.
+  struct Scope {
+    explicit Scope(State& s) : s(s) {
+      glfwMakeContextCurrent(s.window);
+      s.ctx->make_current();
+    }
+    ~Scope() {
+      glfwMakeContextCurrent(s.main);
+      ImGui::SetCurrentContext(s.main_ui);
+    }
+    State& s;
+  };
+};
+
+SecondaryWindow::SecondaryWindow(std::unique_ptr<State> s) : s_(std::move(s)) {}
+
+std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title, Vec2 size,
+                                                       std::shared_ptr<RepaintSignal> repaint) {
+  auto s = std::make_unique<State>();
+  s->main = glfwGetCurrentContext();
+  s->main_ui = ImGui::GetCurrentContext();
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+  glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, GLFW_FALSE);
+  glfwWindowHint(GLFW_FLOATING, GLFW_FALSE);
+  s->window = glfwCreateWindow(static_cast<int>(size.x), static_cast<int>(size.y), title.c_str(), nullptr, s->main);
+  if (!s->window) return nullptr;
+  s->adapter = std::make_unique<GlfwWindow>(s->window);
+  s->ctx = std::make_unique<Context>(*s->adapter, std::move(repaint));
+  s->gathered.ctx = s->ctx.get();
+  glfwSetWindowUserPointer(s->window, &s->gathered);
+  install_callbacks(s->window);
+  s->cursors = std::make_unique<CursorShapes>();
+  {
+    State::Scope scope(*s);
+    ImGui_ImplOpenGL3_Init("#version 330");
+  }
+  return std::unique_ptr<SecondaryWindow>(new SecondaryWindow(std::move(s)));
+}
+
+SecondaryWindow::~SecondaryWindow() {
+  {
+    State::Scope scope(*s_);
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+  s_->ctx.reset();
+  s_->ctx = nullptr;
+  glfwSetWindowUserPointer(s_->window, nullptr);
+  glfwDestroyWindow(s_->window);
+  ImGui::SetCurrentContext(s_->main_ui);
+}
+
+bool SecondaryWindow::frame(const std::function<void(Context&)>& body) {
+  State::Scope scope(*s_);
+  RawInput input = std::exchange(s_->gathered.input, RawInput{});
+  input.screen_size = s_->adapter->inner_size();
+  const bool had_input = !input.events.empty();
+  ImGui_ImplOpenGL3_NewFrame();
+  const auto now = Clock::now();
+  ImGui::GetIO().DeltaTime = std::max(1e-4f, std::chrono::duration<float>(now - s_->last).count());
+  s_->last = now;
+  s_->ctx->begin_frame(input);
+  body(*s_->ctx);
+  const bool closing = s_->ctx->end_frame();
+  s_->cursors->show(s_->window, ImGui::GetMouseCursor());
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(s_->window, &w, &h);
+  glViewport(0, 0, w, h);
+  const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  glClearColor(bg.x, bg.y, bg.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  glfwSwapBuffers(s_->window);
+  if (had_input) s_->ctx->request_repaint();  // the toolkit settles one frame after input
+  return !closing;
+}
+
+}  // namespace vorelle::ui

@@ -1,0 +1,57 @@
+#include "ui/textures.h"
+
+#include "ui/png.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace vorelle::ui {
+
+TextureStore::~TextureStore() {
+  if (!names_.empty()) glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
+}
+
+Texture TextureStore::upload(const Rgba8Image& image) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  names_.push_back(name);
+  return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(name)),
+          {static_cast<float>(image.width), static_cast<float>(image.height)}};
+}
+
+void TextureStore::release(const Texture& t) {
+  const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t.id));
+  auto it = std::find(names_.begin(), names_.end(), name);
+  if (it == names_.end()) return;
+  names_.erase(it);
+  glDeleteTextures(1, &name);
+}
+
+std::optional<Texture> ImageCache::file(const std::filesystem::path& path) {
+  if (auto it = entries_.find(path); it != entries_.end()) return it->second;
+  std::optional<Texture> t;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (auto image = decode_png(bytes)) t = store_.upload(*image);
+  entries_.emplace(path, t);
+  return t;
+}
+
+void ImageCache::forget(const std::filesystem::path& path) {
+  auto it = entries_.find(path);
+  if (it == entries_.end()) return;
+  if (it->second) store_.release(*it->second);
+  entries_.erase(it);
+}
+
+}  // namespace vorelle::ui
