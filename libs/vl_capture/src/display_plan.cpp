@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "overloaded.h"
+#include "vl_core/overloaded.h"
 #include "vl_project/json/error.h"
 
 namespace vl_recording {
@@ -117,7 +117,7 @@ namespace plan {
 vl::Result<DisplayPlan, RecordingError> display_plan(const CaptureTarget& target, const DiscoveredSources& sources) {
   using T = CaptureTarget;
   return std::visit(
-      Overloaded{
+      vl::Overloaded{
           [&](const T::Display& t) -> vl::Result<DisplayPlan, RecordingError> {
             const DisplayInfo* d = display_by_id(sources.displays, t.display_id);
             if (!d) return vl::Err(refused("unknown display " + std::to_string(t.display_id)));
@@ -163,7 +163,7 @@ std::string to_text(const Rect& r) {
 
 std::string to_text(const CaptureTarget& target) {
   using T = CaptureTarget;
-  return std::visit(Overloaded{
+  return std::visit(vl::Overloaded{
                         [](const T::Display& t) {
                           return Fields("Display").add("display_id", std::to_string(t.display_id)).done();
                         },
@@ -186,7 +186,7 @@ std::string to_text(const CaptureTarget& target) {
 
 std::string to_text(const CaptureBackend& backend) {
   using B = CaptureBackend;
-  return std::visit(Overloaded{
+  return std::visit(vl::Overloaded{
                         [](const B::Dda& b) { return Fields("Dda").add("output_idx", std::to_string(b.output_idx)).done(); },
                         [](const B::Gdi&) { return std::string("Gdi"); },
                     },

@@ -1,6 +1,6 @@
 #include "vl_capture/recording_error.h"
 
-#include "overloaded.h"
+#include "vl_core/overloaded.h"
 #include "vl_core/unicode.h"
 
 namespace vl_recording {
@@ -13,7 +13,7 @@ std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid
 std::string RecordingError::fmt() const {
   using E = RecordingError;
   return std::visit(
-      Overloaded{
+      vl::Overloaded{
           [](const E::Unsupported&) { return std::string("recording is not supported on this platform"); },
           [](const E::MissingPermission& e) { return "missing permission: " + std::string(e.permission); },
           [](const E::FfmpegNotFound&) {

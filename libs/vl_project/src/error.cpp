@@ -1,4 +1,5 @@
 #include "vl_project/error.h"
+#include "vl_core/overloaded.h"
 
 #include "vl_core/unicode.h"
 
@@ -7,18 +8,11 @@ namespace {
 
 std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 }  // namespace
 
 std::string Error::fmt() const {
   return std::visit(
-      Overloaded{
+      vl::Overloaded{
           [](const Io& e) { return "I/O error at " + shown(e.path) + ": " + e.source.message(); },
           [](const Json& e) { return "JSON error in " + shown(e.path) + ": " + e.source.text(); },
           [](const NotAPackage& e) { return "not a project package: " + shown(e.path); },

@@ -1,17 +1,11 @@
 #include "quads.h"
+#include "vl_core/overloaded.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vl_render {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 enum Mode : std::uint32_t {
   kSolid = 0,
@@ -78,7 +72,7 @@ class QuadList {
   }
 
   void add_background() {
-    std::visit(Overloaded{
+    std::visit(vl::Overloaded{
                    [&](const FrameBackground::Solid& b) {
                      add(kSolid, full_frame()).params.color = rgba(b.color);
                    },
@@ -115,7 +109,7 @@ class QuadList {
   }
 
   void add_layer(const Layer& layer) {
-    std::visit(Overloaded{
+    std::visit(vl::Overloaded{
                    [&](const Layer::Screen& l) { add_screen(l); },
                    [&](const Layer::Camera& l) { add_camera(l); },
                    [&](const Layer::Cursor& l) {
@@ -174,7 +168,7 @@ class QuadList {
   }
 
   void add_mask(const Layer::Mask& l) {
-    std::visit(Overloaded{
+    std::visit(vl::Overloaded{
                    [&](const Layer::Mask::Blur& m) {
                      QuadDraw& q = add(kBlurRegion, rect_of(m.dst), l.radius);
                      q.texture = m.texture;

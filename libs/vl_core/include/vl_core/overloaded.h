@@ -1,7 +1,7 @@
 #pragma once
-// The visitor of several lambdas for std::visit.
+// A visitor made of several lambdas, for std::visit: std::visit(vl::Overloaded{...}, v).
 
-namespace vl_recording {
+namespace vl {
 
 template <class... F>
 struct Overloaded : F... {
@@ -10,4 +10,4 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-}  // namespace vl_recording
+}  // namespace vl
