@@ -1,0 +1,35 @@
+#include "vl_project/music_clips.h"
+
+#include "vl_project/ids.h"
+
+namespace vl_project::tracks {
+namespace {
+constexpr std::string_view kKey = "vlMusicClips";
+using List = std::vector<MusicClip>;
+}  // namespace
+
+std::optional<List> read_music_clips(const Scene& scene) { return detail::read_or_warn<List>(scene, kKey); }
+vl::Result<std::optional<List>, json::Error> read_music_clips_for_edit(const Scene& scene) {
+  return detail::read_stored<List>(scene, kKey);
+}
+void write_music_clips(Scene& scene, const std::optional<List>& clips) { detail::store(scene, kKey, clips); }
+
+std::optional<MusicClip> split_music_clip(MusicClip& clip, double t_ms) {
+  constexpr double kEdgeMs = 200;
+  constexpr double kJoinFadeMs = 1000;
+  const double start = clip.output_start_ms;
+  const double duration = clip.duration_ms;
+  if (!(t_ms >= start + kEdgeMs && t_ms <= start + duration - kEdgeMs)) return std::nullopt;
+  const double left = t_ms - start;
+  MusicClip right = clip;
+  right.id = new_id();
+  right.output_start_ms = t_ms;
+  right.duration_ms = duration - left;
+  right.file_offset_ms = clip.file_offset_ms + left;
+  right.fade_in_ms = kJoinFadeMs;
+  clip.duration_ms = left;
+  clip.fade_out_ms = kJoinFadeMs;
+  return right;
+}
+
+}  // namespace vl_project::tracks
