@@ -5,6 +5,7 @@
 #include <whisper.h>
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 namespace vl_transcribe {
@@ -56,7 +57,13 @@ class WhisperRecognizer final : public Recognizer {
 
     if (samples.empty())
       return vl::Err(Error::wrap("running the speech model", "the audio has no samples"));
-    const int rc = whisper_full_with_state(ctx_.get(), state.get(), p, samples.data(), int(samples.size()));
+    int rc = 0;
+    // whisper.cpp is C++ inside: an exception must not cross the worker thread's edge.
+    try {
+      rc = whisper_full_with_state(ctx_.get(), state.get(), p, samples.data(), int(samples.size()));
+    } catch (const std::exception& e) {
+      return vl::Err(Error::wrap("running the speech model", e.what()));
+    }
     if (rc != 0) {
       const std::string why = cancel.load() ? "stopped" : "whisper failed with code " + std::to_string(rc);
       return vl::Err(Error::wrap("running the speech model", why));
@@ -98,7 +105,12 @@ vl::Result<std::shared_ptr<Recognizer>, Error> load_whisper(const std::filesyste
   cp.gpu_device = 0;
   cp.dtw_token_timestamps = false;
   cp.dtw_mem_size = 134'217'728;
-  std::unique_ptr<whisper_context, ContextFree> ctx(whisper_init_from_file_with_params_no_state(path.c_str(), cp));
+  std::unique_ptr<whisper_context, ContextFree> ctx;
+  try {
+    ctx.reset(whisper_init_from_file_with_params_no_state(path.c_str(), cp));
+  } catch (const std::exception& e) {
+    return vl::Err(Error::wrap("loading " + path, e.what()));
+  }
   if (!ctx) return vl::Err(Error::wrap("loading " + path, "whisper could not read the model file"));
   return std::shared_ptr<Recognizer>(std::make_shared<WhisperRecognizer>(std::move(ctx)));
 }
