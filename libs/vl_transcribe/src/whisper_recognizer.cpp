@@ -1,11 +1,14 @@
 #include "vl_transcribe/recognizer.h"
 
+#include "vl_core/log.h"
 #include "vl_core/unicode.h"
 
 #include <whisper.h>
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace vl_transcribe {
@@ -94,11 +97,27 @@ class WhisperRecognizer final : public Recognizer {
 
 bool valid_utf8(const std::string& s) { return vl::unicode::to_valid_utf8(s) == s; }
 
+// whisper.cpp and ggml print their progress to standard error; it goes to the process log at
+// debug level instead, one line at a time.
+void route_whisper_log() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    whisper_log_set(
+        [](enum ggml_log_level, const char* text, void*) {
+          std::string_view line = text ? text : "";
+          while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+          if (!line.empty()) vl::log::debug("vl_transcribe", line);
+        },
+        nullptr);
+  });
+}
+
 }  // namespace
 
 vl::Result<std::shared_ptr<Recognizer>, Error> load_whisper(const std::filesystem::path& model_path) {
   const std::string path = model_path.string();
   if (!valid_utf8(path)) return vl::Err(Error{"model path is not UTF-8", {}});
+  route_whisper_log();
   whisper_context_params cp = whisper_context_default_params();
   cp.use_gpu = false;
   cp.flash_attn = false;

@@ -22,7 +22,12 @@ struct TinyWhisperShape {
   std::int32_t n_text_ctx = 448;
   std::int32_t n_text_layer = 1;
   std::int32_t n_mels = 80;
+  // Without tensors whisper.cpp runs its encoder on zeroed weights and ends every window after
+  // the first token: recognition then costs the same two windows a minute, which a benchmark
+  // needs (random weights decode noise of a length that depends on the noise).
+  bool weights = true;
 };
+
 
 class TinyWhisperWriter {
  public:
@@ -35,6 +40,7 @@ class TinyWhisperWriter {
       i32(v);
     mel_filters(s.n_mels, 201);
     vocabulary(50257);  // the text tokens; whisper adds the special ones itself
+    if (!s.weights) return;
 
     const int st = s.n_state;
     tensor("encoder.positional_embedding", {st, s.n_audio_ctx});
