@@ -9,6 +9,8 @@
 
 #include <whisper.h>
 
+#include <unistd.h>
+
 namespace vl_transcribe {
 namespace {
 
@@ -18,10 +20,12 @@ class Whisper : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     whisper_log_set([](enum ggml_log_level, const char*, void*) {}, nullptr);
-    dir() = fs::path(VL_TEST_TMP) / "whisper";
+    // One folder per process: CTest runs these tests as parallel processes.
+    dir() = fs::path(VL_TEST_TMP) / ("whisper-" + std::to_string(::getpid()));
     fs::create_directories(dir());
     testing::write_tiny_whisper_model(dir() / "ggml-tiny-random.bin");
   }
+  static void TearDownTestSuite() { fs::remove_all(dir()); }
   static fs::path& dir() {
     static fs::path d;
     return d;
