@@ -12,6 +12,7 @@
 #include "tiny_whisper_model.h"
 #include "vl_media/audio/read_audio.h"
 #include "vl_transcribe/transcribe_job.h"
+#include "vl_transcribe/whisper_params.h"
 
 #include <whisper.h>
 
@@ -87,15 +88,9 @@ void BM_Direct(benchmark::State& state) {
     cp.use_gpu = false;
     whisper_context* ctx = whisper_init_from_file_with_params_no_state(s.model.c_str(), cp);
     whisper_state* ws = whisper_init_state(ctx);
-    whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    p.language = "en";
-    p.n_threads = vl_transcribe::recognizer_threads();
-    p.print_progress = false;
-    p.print_realtime = false;
-    p.print_timestamps = false;
-    p.token_timestamps = true;
-    p.max_len = 1;
-    p.split_on_word = true;
+    const vl_transcribe::RecognizeOptions options{"en", std::nullopt, vl_transcribe::recognizer_threads()};
+    const std::string language = "en";
+    whisper_full_params p = vl_transcribe::job_whisper_params(options, language);
     if (whisper_full_with_state(ctx, ws, p, s.samples.data(), int(s.samples.size())) != 0)
       state.SkipWithError("whisper failed");
     segments = whisper_full_n_segments_from_state(ws);

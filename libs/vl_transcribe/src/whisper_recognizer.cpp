@@ -1,4 +1,5 @@
 #include "vl_transcribe/recognizer.h"
+#include "vl_transcribe/whisper_params.h"
 
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
@@ -37,18 +38,8 @@ class WhisperRecognizer final : public Recognizer {
     std::unique_ptr<whisper_state, StateFree> state(whisper_init_state(ctx_.get()));
     if (!state) return vl::Err(Error{"creating the speech model state", {}});
 
-    whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
     const std::string language = options.language.value_or("auto");
-    p.language = language.c_str();
-    if (options.prompt && !vl::unicode::trim(*options.prompt).empty()) p.initial_prompt = options.prompt->c_str();
-    p.n_threads = options.threads;
-    p.print_special = false;
-    p.print_progress = false;
-    p.print_realtime = false;
-    p.print_timestamps = false;
-    p.token_timestamps = true;
-    p.max_len = 1;
-    p.split_on_word = true;
+    whisper_full_params p = job_whisper_params(options, language);
     Callbacks callbacks{&progress, &cancel};
     p.progress_callback = [](whisper_context*, whisper_state*, int percent, void* data) {
       auto* cb = static_cast<Callbacks*>(data);
@@ -113,6 +104,21 @@ void route_whisper_log() {
 }
 
 }  // namespace
+
+whisper_full_params job_whisper_params(const RecognizeOptions& options, const std::string& language) {
+  whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+  p.language = language.c_str();
+  if (options.prompt && !vl::unicode::trim(*options.prompt).empty()) p.initial_prompt = options.prompt->c_str();
+  p.n_threads = options.threads;
+  p.print_special = false;
+  p.print_progress = false;
+  p.print_realtime = false;
+  p.print_timestamps = false;
+  p.token_timestamps = true;
+  p.max_len = 1;
+  p.split_on_word = true;
+  return p;
+}
 
 vl::Result<std::shared_ptr<Recognizer>, Error> load_whisper(const std::filesystem::path& model_path) {
   const std::string path = model_path.string();
