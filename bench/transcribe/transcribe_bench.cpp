@@ -84,9 +84,8 @@ void BM_Direct(benchmark::State& state) {
   auto& s = setup();
   int segments = 0;
   for (auto _ : state) {
-    whisper_context_params cp = whisper_context_default_params();
-    cp.use_gpu = false;
-    whisper_context* ctx = whisper_init_from_file_with_params_no_state(s.model.c_str(), cp);
+    whisper_context* ctx =
+        whisper_init_from_file_with_params_no_state(s.model.c_str(), vl_transcribe::job_context_params());
     whisper_state* ws = whisper_init_state(ctx);
     const vl_transcribe::RecognizeOptions options{"en", std::nullopt, vl_transcribe::recognizer_threads()};
     const std::string language = "en";

@@ -105,6 +105,16 @@ void route_whisper_log() {
 
 }  // namespace
 
+whisper_context_params job_context_params() {
+  whisper_context_params cp = whisper_context_default_params();
+  cp.use_gpu = false;
+  cp.flash_attn = false;
+  cp.gpu_device = 0;
+  cp.dtw_token_timestamps = false;
+  cp.dtw_mem_size = 134'217'728;
+  return cp;
+}
+
 whisper_full_params job_whisper_params(const RecognizeOptions& options, const std::string& language) {
   whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
   p.language = language.c_str();
@@ -124,12 +134,7 @@ vl::Result<std::shared_ptr<Recognizer>, Error> load_whisper(const std::filesyste
   const std::string path = model_path.string();
   if (!valid_utf8(path)) return vl::Err(Error{"model path is not UTF-8", {}});
   route_whisper_log();
-  whisper_context_params cp = whisper_context_default_params();
-  cp.use_gpu = false;
-  cp.flash_attn = false;
-  cp.gpu_device = 0;
-  cp.dtw_token_timestamps = false;
-  cp.dtw_mem_size = 134'217'728;
+  const whisper_context_params cp = job_context_params();
   std::unique_ptr<whisper_context, ContextFree> ctx;
   try {
     ctx.reset(whisper_init_from_file_with_params_no_state(path.c_str(), cp));
