@@ -1,0 +1,50 @@
+#pragma once
+// Verified download of one model file: fetched into "<name>.part", checked against its length
+// and SHA-256 digest while it streams, and only then given its final name.
+
+#include "vl_core/result.h"
+#include "vl_transcribe/error.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vl_transcribe {
+
+struct DownloadProgress {
+  std::uint64_t done = 0;
+  std::optional<std::uint64_t> total;
+  friend bool operator==(const DownloadProgress&, const DownloadProgress&) = default;
+};
+
+// Called with the bytes received so far and the announced length, at most once per MiB and
+// once more at the end of a file.
+using ByteProgress = std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
+
+// The HTTP client's limits: a connection must open within `connect_timeout_s`, and a transfer
+// slower than `low_speed_bytes` per second for `low_speed_seconds` is given up.
+struct HttpLimits {
+  long connect_timeout_s = 30;
+  long low_speed_bytes = 1024;
+  long low_speed_seconds = 60;
+};
+
+inline constexpr std::size_t download_buffer_bytes = 65'536;
+inline constexpr std::uint64_t progress_step_bytes = 1'048'576;
+
+// The temporary name: the destination with its extension replaced by "part".
+std::filesystem::path part_path(const std::filesystem::path& destination);
+
+// Tries each location in order until one verifies. Only one download per destination runs at
+// a time in this process; a second waits (reading `cancel`) until the first has finished.
+// The cancel flag is honoured while a connection is stalled, not only between chunks.
+vl::Result<void, Error> download_verified(const std::vector<std::string>& locations,
+                                          const std::filesystem::path& destination,
+                                          std::string_view expected_sha256, const ByteProgress& progress,
+                                          const std::atomic<bool>& cancel, const HttpLimits& limits = {});
+
+}  // namespace vl_transcribe

@@ -1,0 +1,45 @@
+#pragma once
+// What the transcription job transcribes in a package: each microphone session's recording
+// and each recorded (not narrated) voice-over file.
+
+#include "vl_core/result.h"
+#include "vl_transcribe/error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vl_transcribe {
+
+struct MicrophoneSource {
+  std::uint32_t session_index = 0;  // counted over all sessions, found or not
+  std::filesystem::path file;
+};
+struct VoiceOverSource {
+  std::string file_name;  // as the voice-over names it
+  std::filesystem::path file;
+};
+using TranscriptionSource = std::variant<MicrophoneSource, VoiceOverSource>;
+
+struct PackageSources {
+  std::vector<TranscriptionSource> sources;  // microphone sessions, then voice-overs by name
+  bool has_microphone_recorder = false;
+  bool has_narration_take = false;
+};
+
+// `name` joined under `folder` when it stays inside it (no absolute path, no "..", no root);
+// names come from the project file and are not trusted.
+std::optional<std::filesystem::path> inside(const std::filesystem::path& folder, std::string_view name);
+
+// A session's media file: its name in the recording folder, else the name with its last
+// extension replaced by m3u8, mp4, m4a or mov, the first that exists.
+std::optional<std::filesystem::path> session_file(const std::optional<std::string>& output_file_name,
+                                                  const std::filesystem::path& recording_folder);
+
+// Reads project.json and recording/metadata.json of the package.
+vl::Result<PackageSources, Error> package_sources(const std::filesystem::path& package);
+
+}  // namespace vl_transcribe

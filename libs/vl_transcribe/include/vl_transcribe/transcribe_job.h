@@ -1,0 +1,98 @@
+#pragma once
+// The transcription job: every microphone session and recorded voice-over of a package becomes
+// a word-timed transcript in its "transcripts" folder, recognised on this computer.
+
+#include "vl_transcribe/download.h"
+#include "vl_transcribe/models.h"
+#include "vl_transcribe/recognizer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vorelle::transcribe {
+
+struct TranscribeOptions {
+  std::optional<std::string> language;  // none: the recognizer detects it
+  std::optional<std::string> prompt;
+};
+
+struct Downloading {
+  std::uint64_t received = 0;
+  std::optional<std::uint64_t> total;
+  friend bool operator==(const Downloading&, const Downloading&) = default;
+};
+struct Transcribing {
+  std::uint8_t percent = 0;
+  std::uint64_t source_index = 0;
+  std::uint64_t source_count = 0;
+  friend bool operator==(const Transcribing&, const Transcribing&) = default;
+};
+struct Finished {
+  std::variant<std::uint64_t, std::string> outcome;  // items written over all sources, or the error text
+  friend bool operator==(const Finished&, const Finished&) = default;
+};
+using TranscribeProgress = std::variant<Downloading, Transcribing>;
+using TranscribeMsg = std::variant<Downloading, Transcribing, Finished>;
+
+// The job's end of its channel; a send to a closed channel is the sender's to ignore.
+using TranscribeSender = std::function<void(TranscribeMsg)>;
+
+// A sender behind a mutex, so the recognizer's own threads may report progress too.
+class LockedSender {
+ public:
+  explicit LockedSender(TranscribeSender sender) : sender_(std::move(sender)) {}
+  void send(TranscribeMsg msg) {
+    std::lock_guard lock(mutex_);
+    if (sender_) sender_(std::move(msg));
+  }
+
+ private:
+  std::mutex mutex_;
+  TranscribeSender sender_;
+};
+
+// What the job calls outside itself; the defaults download with the model store, load
+// whisper.cpp and decode with ffmpeg. Tests swap in their own.
+struct JobServices {
+  std::function<vl::Result<std::filesystem::path, vl_transcribe::Error>(
+      vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&, const std::atomic<bool>&)>
+      fetch_model;
+  std::function<vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, vl_transcribe::Error>(
+      const std::filesystem::path&)>
+      load_model;
+  std::function<vl::Result<std::vector<float>, vl_transcribe::Error>(const std::filesystem::path&)> decode;
+};
+JobServices default_services();
+
+struct WrittenTranscript {
+  std::filesystem::path path;
+  std::uint64_t items = 0;
+};
+
+// One entry per source in source order. Sends only Downloading and Transcribing.
+vl::Result<std::vector<WrittenTranscript>, vl_transcribe::Error> transcribe_project(
+    const std::filesystem::path& package, vl_transcribe::WhisperModel model, const TranscribeOptions& options,
+    const std::atomic<bool>& cancel, LockedSender& sender, const JobServices& services = default_services());
+
+// The thread body: runs the job and sends exactly one Finished at the end.
+void worker(std::filesystem::path package, vl_transcribe::WhisperModel model, TranscribeOptions options,
+            std::shared_ptr<std::atomic<bool>> cancel, TranscribeSender sender,
+            JobServices services = default_services());
+
+}  // namespace vorelle::transcribe
+
+namespace vorelle::captions {
+
+// The status line's text for the job's last progress message (none before the first).
+std::string transcription_status_text(const std::optional<transcribe::TranscribeProgress>& last);
+
+}  // namespace vorelle::captions

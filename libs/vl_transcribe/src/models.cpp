@@ -1,0 +1,75 @@
+#include "vl_transcribe/models.h"
+
+#include <array>
+#include <cstdlib>
+#include <system_error>
+
+namespace vl_transcribe {
+namespace {
+
+constexpr std::array<WhisperModelInfo, 2> whisper_models{{
+    {WhisperModel::Base, "base", 147'951'465, "60ed5bc3dd14eea856493d334349b405782ddcaf0028d4b5df4088345fba2efe"},
+    {WhisperModel::Small, "small", 487'601'967, "1be3a9b2063867b937e64e2ec7483364a79917e157fa98c5d94b5c1fffea987b"},
+}};
+
+constexpr std::string_view default_mirror_base = "https://downloads.vorelle.dev/models-v1";
+constexpr std::string_view default_whisper_repository = "https://huggingface.co/ggerganov/whisper.cpp";
+
+std::string setting(const char* variable, std::string_view fallback) {
+  const char* v = std::getenv(variable);
+  std::string out = v && *v ? std::string(v) : std::string(fallback);
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::optional<std::filesystem::path> user_data_dir() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data);
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> models_dir() {
+  if (const char* env = std::getenv("VL_WHISPER_MODELS")) return std::filesystem::path(env);
+  auto data = user_data_dir();
+  if (!data) return std::nullopt;
+  return *data / "Vorelle" / "data" / "models";
+}
+
+const WhisperModelInfo& whisper_model_info(WhisperModel model) {
+  return whisper_models[static_cast<std::size_t>(model)];
+}
+
+std::string whisper_file_name(WhisperModel model) {
+  return "ggml-" + std::string(whisper_model_info(model).name) + ".bin";
+}
+
+std::optional<std::filesystem::path> whisper_model_path(WhisperModel model) {
+  auto dir = models_dir();
+  if (!dir) return std::nullopt;
+  return *dir / whisper_file_name(model);
+}
+
+bool whisper_model_installed(WhisperModel model) {
+  auto path = whisper_model_path(model);
+  if (!path) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) return false;
+  auto size = std::filesystem::file_size(*path, ec);
+  return !ec && size == whisper_model_info(model).size;
+}
+
+std::vector<std::string> whisper_model_urls(WhisperModel model) {
+  const auto hosts = download_hosts();
+  const auto file = whisper_file_name(model);
+  return {hosts.mirror_base + "/" + file, hosts.whisper_repository + "/resolve/main/" + file};
+}
+
+DownloadHosts download_hosts() {
+  return {setting("VL_MODEL_MIRROR_BASE", default_mirror_base),
+          setting("VL_WHISPER_MODEL_REPO", default_whisper_repository)};
+}
+
+}  // namespace vl_transcribe

@@ -1,0 +1,129 @@
+#include "vl_transcribe/sources.h"
+
+#include "vl_project/envelope.h"
+#include "vl_project/error.h"
+#include "vl_project/file_io.h"
+#include "vl_project/json/record.h"
+#include "vl_project/scene.h"
+#include "vl_project/takes.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vl_transcribe {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = vl_project::json;
+
+constexpr std::array<std::string_view, 4> session_extensions = {"m3u8", "mp4", "m4a", "mov"};
+
+bool is_regular(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+const json::Value* member(const json::Value& v, std::string_view key) {
+  if (!v.is_object()) return nullptr;
+  return v.as_object().get(key);
+}
+
+vl::Result<std::optional<json::Value>, Error> read_document(const fs::path& path) {
+  if (!is_regular(path)) return std::optional<json::Value>{};
+  auto bytes = vl_project::read_file(path);
+  if (!bytes) return vl::Err(Error{bytes.error().fmt(), {}});
+  auto envelope = vl_project::read_envelope(*bytes);
+  if (!envelope) return vl::Err(Error{vl_project::Error::json_in(path, envelope.error()).fmt(), {}});
+  return std::optional<json::Value>(std::move(envelope->json));
+}
+
+// The first recorder of type "microphone": one optional output file name per session.
+std::optional<std::vector<std::optional<std::string>>> microphone_sessions(const json::Value& metadata) {
+  const auto* recorders = member(metadata, "recorders");
+  if (!recorders || !recorders->is_array()) return std::nullopt;
+  for (const auto& recorder : recorders->as_array()) {
+    const auto* type = member(recorder, "type");
+    if (!type || !type->is_string() || type->as_string() != "microphone") continue;
+    std::vector<std::optional<std::string>> names;
+    if (const auto* sessions = member(recorder, "sessions"); sessions && sessions->is_array())
+      for (const auto& session : sessions->as_array()) {
+        const auto* name = member(session, "outputFilename");
+        names.push_back(name && name->is_string() ? std::optional<std::string>(std::string(name->as_string()))
+                                                  : std::nullopt);
+      }
+    return names;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> inside(const fs::path& folder, std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  const fs::path rel = fs::path(name).lexically_normal();
+  if (rel.is_absolute() || rel.has_root_path() || rel.empty()) return std::nullopt;
+  for (const auto& part : rel)
+    if (part == "..") return std::nullopt;
+  if (rel == ".") return std::nullopt;
+  return folder / rel;
+}
+
+std::optional<fs::path> session_file(const std::optional<std::string>& output_file_name,
+                                     const fs::path& recording_folder) {
+  if (!output_file_name) return std::nullopt;
+  auto file = inside(recording_folder, *output_file_name);
+  if (!file) return std::nullopt;
+  if (is_regular(*file)) return file;
+  for (auto ext : session_extensions) {
+    auto other = *file;
+    other.replace_extension(ext);
+    if (is_regular(other)) return other;
+  }
+  return std::nullopt;
+}
+
+vl::Result<PackageSources, Error> package_sources(const fs::path& package) {
+  const auto project_path = package / "project.json";
+  if (!is_regular(project_path))
+    return vl::Err(Error{"not a project package: " + project_path.string() + " is missing", {}});
+  auto project = read_document(project_path);
+  if (!project) return vl::Err(std::move(project).error());
+  auto metadata = read_document(package / "recording" / "metadata.json");
+  if (!metadata) return vl::Err(std::move(metadata).error());
+
+  PackageSources out;
+  const auto recording_folder = package / "recording";
+  if (*metadata)
+    if (auto sessions = microphone_sessions(**metadata)) {
+      out.has_microphone_recorder = true;
+      for (std::size_t i = 0; i < sessions->size(); ++i)
+        if (auto file = session_file((*sessions)[i], recording_folder))
+          out.sources.push_back(MicrophoneSource{std::uint32_t(i), *file});
+    }
+
+  std::vector<std::string> names;
+  if (const auto* scenes = member(**project, "scenes"); scenes && scenes->is_array())
+    for (const auto& scene : scenes->as_array()) {
+      const auto* takes = member(scene, "voiceOvers");
+      if (!takes || !takes->is_array()) continue;
+      for (const auto& value : takes->as_array()) {
+        auto take = json::read_record<vl_project::VoiceOver>(value);
+        if (!take) return vl::Err(Error{vl_project::Error::json_in(project_path, take.error()).fmt(), {}});
+        if (vl_project::kokoro_voice_id(*take)) {
+          out.has_narration_take = true;
+          continue;
+        }
+        if (!take->file_name.empty()) names.push_back(take->file_name);
+      }
+    }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  const auto voiceovers = package / "voiceovers";
+  for (const auto& name : names) {
+    auto file = inside(voiceovers, name);
+    if (file && is_regular(*file)) out.sources.push_back(VoiceOverSource{name, *file});
+  }
+  return out;
+}
+
+}  // namespace vl_transcribe

@@ -1,0 +1,174 @@
+#include "vl_transcribe/download.h"
+#include "vl_transcribe/sha256.h"
+
+#include "http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+namespace vl_transcribe {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Answer;
+using testing::HttpServer;
+
+std::string sha256(std::string_view bytes) {
+  Sha256 h;
+  h.update(bytes);
+  return h.hex_digest();
+}
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// 2.5 MiB of a repeating pattern: long enough for two progress steps before the last report.
+std::string big_body() {
+  std::string s(2 * 1'048'576 + 524'288, '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = char(i * 31 % 251);
+  return s;
+}
+
+class Download : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(VL_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dest = dir / "ggml-base.bin";
+  }
+  vl::Result<void, Error> run(const std::vector<std::string>& urls, std::string_view digest,
+                              HttpLimits limits = {}) {
+    return download_verified(urls, dest, digest, [&](std::uint64_t r, std::optional<std::uint64_t> t) {
+      steps.emplace_back(r, t);
+    }, cancel, limits);
+  }
+  HttpServer server;
+  fs::path dir, dest;
+  std::atomic<bool> cancel{false};
+  std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> steps;
+};
+
+TEST(Sha256Test, KnownDigests) {
+  EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // Fed in uneven pieces across block edges, the digest is the same as in one piece.
+  const std::string body = big_body();
+  Sha256 pieces;
+  for (std::size_t at = 0, n = 1; at < body.size(); at += n, n = n * 3 % 997 + 1)
+    pieces.update(std::string_view(body).substr(at, n));
+  EXPECT_EQ(pieces.hex_digest(), sha256(body));
+}
+
+TEST(PartPath, ReplacesTheExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"m/ggml-base.bin", "m/ggml-base.part"},
+      {"m/model.onnx", "m/model.part"},
+      {"m/onnx/speech_encoder_q4.onnx_data", "m/onnx/speech_encoder_q4.part"},
+      {"m/tokenizer", "m/tokenizer.part"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(part_path(in), fs::path(out)) << in;
+}
+
+TEST_F(Download, SucceedsWithProgressEveryMebibyteAndAtTheEnd) {
+  const auto body = big_body();
+  server.answer("/m/ggml-base.bin", {200, body});
+  // An upper-case digest matches too.
+  std::string digest = sha256(body);
+  for (auto& c : digest) c = char(std::toupper(c));
+  ASSERT_TRUE(run({server.url("/m/ggml-base.bin")}, digest));
+  EXPECT_EQ(read(dest), body);
+  EXPECT_FALSE(fs::exists(part_path(dest)));
+  using Step = std::pair<std::uint64_t, std::optional<std::uint64_t>>;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_GE(steps[0].first, 1'048'576u);
+  EXPECT_LT(steps[0].first, 1'048'576u + download_buffer_bytes + 16'384);
+  EXPECT_EQ(steps[0].second, body.size());
+  EXPECT_GE(steps[1].first, steps[0].first + 1'048'576u);
+  EXPECT_EQ(steps[2], Step(body.size(), body.size()));
+}
+
+TEST_F(Download, MirrorErrorFallsBackToThePublicLocation) {
+  server.answer("/public/ggml-base.bin", {200, "model bytes", "+11"});  // "+" before the length is accepted
+  ASSERT_TRUE(run({server.url("/mirror/ggml-base.bin"), server.url("/public/ggml-base.bin")}, sha256("model bytes")));
+  EXPECT_EQ(read(dest), "model bytes");
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/mirror/ggml-base.bin", "/public/ggml-base.bin"}));
+}
+
+// The HTTP client refuses an answer whose Content-Length is not a number, so that location
+// fails like any broken answer and the next one is tried.
+TEST_F(Download, LengthThatIsNotANumberFailsThatLocationOnly) {
+  server.answer("/bad", {200, "abc", "three"});
+  server.answer("/good", {200, "abc"});
+  auto r = run({server.url("/bad"), server.url("/good")}, sha256("abc"));
+  ASSERT_TRUE(r) << r.error().text();
+  EXPECT_EQ(read(dest), "abc");
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(Download, FailuresLeaveNoFileAndListEveryLocation) {
+  server.answer("/short", {200, "only part", "100"});
+  server.answer("/wrong", {200, "other bytes"});
+  auto r = run({server.url("/short"), server.url("/wrong"), server.url("/missing")}, sha256("model bytes"));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(),
+            "could not download the speech model:\n" + server.url("/short") + ": cut short after 9 bytes\n" +
+                server.url("/wrong") + ": checksum " + sha256("other bytes") + " does not match\n" +
+                server.url("/missing") + ": The requested URL returned error: 404");
+  EXPECT_FALSE(fs::exists(dest));
+  EXPECT_FALSE(fs::exists(part_path(dest)));
+}
+
+TEST_F(Download, OldPartFileIsReplaced) {
+  { std::ofstream(part_path(dest)) << "left by a killed run, longer than the new body"; }
+  server.answer("/a", {200, "new"});
+  ASSERT_TRUE(run({server.url("/a")}, sha256("new")));
+  EXPECT_EQ(read(dest), "new");
+}
+
+TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
+  server.answer("/stall", {200, "never sent", std::nullopt, true});
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  auto r = run({server.url("/stall"), server.url("/not-tried")}, sha256("x"));
+  canceller.join();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(), "cancelled");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_FALSE(fs::exists(part_path(dest)));
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(Download, StalledConnectionTimesOut) {
+  server.answer("/stall", {200, "never sent", std::nullopt, true});
+  HttpLimits limits{2, 1, 1};
+  auto r = run({server.url("/stall")}, sha256("x"), limits);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().text().find(server.url("/stall") + ": "), std::string::npos) << r.error().text();
+  EXPECT_FALSE(fs::exists(part_path(dest)));
+}
+
+TEST_F(Download, OneDownloadPerDestinationAtATime) {
+  const auto body = big_body();
+  server.answer("/a", {200, body});
+  std::atomic<bool> no_cancel{false};
+  auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256(body), nullptr, no_cancel); };
+  auto other = std::async(std::launch::async, fetch);
+  auto mine = fetch();
+  EXPECT_TRUE(mine);
+  EXPECT_TRUE(other.get());
+  EXPECT_EQ(read(dest), body);
+  EXPECT_EQ(server.most_at_once(), 1);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vl_transcribe
