@@ -12,7 +12,7 @@
 
 #include "vl_tts/kokoro.h"
 #include "vl_tts/kokoro_files.h"
-#include "vl_tts/models_dir.h"
+#include "vl_core/known_folders.h"
 #include "vl_tts/wav.h"
 
 namespace {
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.models.empty()) {
-    auto models = vl_tts::models_dir();
+    auto models = vl::models_dir();
     if (!models) return fail("no models folder: pass --dir or set VL_WHISPER_MODELS");
     o.models = *models;
   }

@@ -1,5 +1,7 @@
 #include "vl_transcribe/models.h"
 
+#include "vl_core/known_folders.h"
+
 #include <array>
 #include <cstdlib>
 #include <system_error>
@@ -12,7 +14,6 @@ constexpr std::array<WhisperModelInfo, 2> whisper_models{{
     {WhisperModel::Small, "small", 487'601'967, "1be3a9b2063867b937e64e2ec7483364a79917e157fa98c5d94b5c1fffea987b"},
 }};
 
-constexpr std::string_view default_mirror_base = "https://downloads.vorelle.dev/models-v1";
 constexpr std::string_view default_whisper_repository = "https://huggingface.co/ggerganov/whisper.cpp";
 
 std::string setting(const char* variable, std::string_view fallback) {
@@ -22,21 +23,9 @@ std::string setting(const char* variable, std::string_view fallback) {
   return out;
 }
 
-std::optional<std::filesystem::path> user_data_dir() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data);
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share";
-  return std::nullopt;
-}
-
 }  // namespace
 
-std::optional<std::filesystem::path> models_dir() {
-  if (const char* env = std::getenv("VL_WHISPER_MODELS")) return std::filesystem::path(env);
-  auto data = user_data_dir();
-  if (!data) return std::nullopt;
-  return *data / "Vorelle" / "data" / "models";
-}
+std::optional<std::filesystem::path> models_dir() { return vl::models_dir(); }
 
 const WhisperModelInfo& whisper_model_info(WhisperModel model) {
   return whisper_models[static_cast<std::size_t>(model)];
@@ -68,7 +57,7 @@ std::vector<std::string> whisper_model_urls(WhisperModel model) {
 }
 
 DownloadHosts download_hosts() {
-  return {setting("VL_MODEL_MIRROR_BASE", default_mirror_base),
+  return {vl::model_mirror_base(),
           setting("VL_WHISPER_MODEL_REPO", default_whisper_repository)};
 }
 

@@ -8,7 +8,7 @@
 #include "read_file.h"
 #include "vl_core/unicode.h"
 #include "vl_tts/clone.h"
-#include "vl_tts/models_dir.h"
+#include "vl_core/known_folders.h"
 #include "vl_tts/ort.h"
 
 namespace vl_tts::clone {
@@ -232,7 +232,7 @@ vl::Result<std::shared_ptr<CloneEngine>, Error> engine(const fs::path& dir) {
 }
 
 std::optional<fs::path> model_dir() {
-  auto models = models_dir();
+  auto models = vl::models_dir();
   if (!models) return std::nullopt;
   return *models / "chatterbox-turbo-q4";
 }

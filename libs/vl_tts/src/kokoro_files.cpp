@@ -4,7 +4,7 @@
 #include <numeric>
 #include <system_error>
 
-#include "vl_tts/models_dir.h"
+#include "vl_core/known_folders.h"
 
 namespace vl_tts {
 namespace {
@@ -59,11 +59,11 @@ std::uint64_t kokoro_download_bytes() {
 std::vector<std::string> mirror_url(const ModelFile& file) {
   std::string flat = file.path;
   std::replace(flat.begin(), flat.end(), '/', '-');
-  return {std::string(kModelMirrorBase) + "/kokoro-" + flat, file.url};
+  return {vl::model_mirror_base() + "/kokoro-" + flat, file.url};
 }
 
 std::optional<std::filesystem::path> kokoro_dir() {
-  auto models = models_dir();
+  auto models = vl::models_dir();
   if (!models) return std::nullopt;
   return *models / "kokoro-v1.0";
 }

@@ -1,4 +1,5 @@
 // The voice list, the stock-voice file table and the preview sentences.
+#include "vl_core/known_folders.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -140,10 +141,10 @@ TEST(KokoroFiles, TableAndLocations) {
 
   auto gold = mirror_url(files[1]);
   ASSERT_EQ(gold.size(), 2u);
-  EXPECT_EQ(gold[0], std::string(kModelMirrorBase) + "/kokoro-us_gold.json");
+  EXPECT_EQ(gold[0], vl::model_mirror_base() + "/kokoro-us_gold.json");
   EXPECT_EQ(gold[1], files[1].url);
-  EXPECT_EQ(mirror_url(files[3])[0], std::string(kModelMirrorBase) + "/kokoro-voices-am_fenrir.bin");
-  EXPECT_TRUE(kModelMirrorBase.ends_with("models-v1"));
+  EXPECT_EQ(mirror_url(files[3])[0], vl::model_mirror_base() + "/kokoro-voices-am_fenrir.bin");
+  EXPECT_TRUE(vl::model_mirror_base().ends_with("models-v1"));
 
   ASSERT_NE(kokoro_voice("am_fenrir"), nullptr);
   EXPECT_EQ(kokoro_voice("am_fenrir")->name, "Fenrir");

@@ -30,9 +30,6 @@ struct KokoroVoice {
   bool female = false;
 };
 
-// The product's model mirror, tried before each file's public source.
-inline constexpr std::string_view kModelMirrorBase = "https://models.vorelle.app/models-v1";
-
 // The six local voices, in download order.
 const std::vector<KokoroVoice>& kokoro_voices();
 const KokoroVoice* kokoro_voice(std::string_view id);
