@@ -1,18 +1,35 @@
 #include "vl_recording/error.h"
 
+#include "vl_core/overloaded.h"
 #include "vl_core/unicode.h"
 
 namespace vl_recording {
+namespace {
+
+std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
+
+}  // namespace
 
 std::string RecordingError::fmt() const {
-  struct Text {
-    std::string operator()(const Io& e) const {
-      return "I/O error at " + vl::unicode::to_valid_utf8(e.path.string()) + ": " + e.source.message();
-    }
-    std::string operator()(const Json& e) const { return "JSON: " + e.message; }
-    std::string operator()(const Capture& e) const { return "capture: " + e.message; }
-  };
-  return std::visit(Text{}, kind);
+  using E = RecordingError;
+  return std::visit(
+      vl::Overloaded{
+          [](const E::Unsupported&) { return std::string("recording is not supported on this platform"); },
+          [](const E::MissingPermission& e) { return "missing permission: " + std::string(e.permission); },
+          [](const E::FfmpegNotFound&) {
+            return std::string(
+                "ffmpeg not found. Install it (brew install ffmpeg / winget install ffmpeg) or set "
+                "VL_FFMPEG=/path/to/ffmpeg");
+          },
+          [](const E::InvalidConfig& e) { return "invalid configuration: " + e.message; },
+          [](const E::OutputExists& e) { return "output directory already exists and is not empty: " + shown(e.path); },
+          [](const E::Capture& e) { return "capture: " + e.message; },
+          [](const E::Audio& e) { return "audio: " + e.message; },
+          [](const E::Io& e) { return "I/O error at " + shown(e.path) + ": " + e.source.message(); },
+          [](const E::Json& e) { return "JSON: " + e.source.text(); },
+          [](const E::Project& e) { return e.source.fmt(); },
+      },
+      kind);
 }
 
 }  // namespace vl_recording

@@ -19,7 +19,7 @@
 #include <system_error>
 #include <vector>
 
-#include "vl_capture/recording_error.h"
+#include "vl_recording/error.h"
 #include "vl_capture/recording_log.h"
 #include "vl_core/result.h"
 #include "vl_platform/child_process.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-#include "vl_capture/recording_error.h"
+#include "vl_recording/error.h"
 #include "vl_core/result.h"
 
 namespace vl_recording {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "vl_capture/recording_error.h"
+#include "vl_recording/error.h"
 #include "vl_capture/sources.h"
 #include "vl_core/result.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "vl_capture/recording_error.h"
+#include "vl_recording/error.h"
 #include "vl_core/result.h"
 #include "vl_platform/child_process.h"
 

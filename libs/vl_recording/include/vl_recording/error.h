@@ -1,37 +1,72 @@
 #pragma once
-// The error of the recording side: what failed while writing or reading a recording folder.
+// The one error of the recording engine. Its only behaviour is its one-line text, which the
+// recording controls show and the recording log records.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <variant>
+
+#include "vl_project/error.h"
+#include "vl_project/json/error.h"
 
 namespace vl_recording {
 
 struct RecordingError {
+  struct Unsupported {
+    friend bool operator==(const Unsupported&, const Unsupported&) = default;
+  };
+  struct MissingPermission {
+    std::string_view permission;  // a constant text chosen where the error is raised
+    friend bool operator==(const MissingPermission&, const MissingPermission&) = default;
+  };
+  struct FfmpegNotFound {
+    friend bool operator==(const FfmpegNotFound&, const FfmpegNotFound&) = default;
+  };
+  struct InvalidConfig {
+    std::string message;
+    friend bool operator==(const InvalidConfig&, const InvalidConfig&) = default;
+  };
+  struct OutputExists {
+    std::filesystem::path path;
+    friend bool operator==(const OutputExists&, const OutputExists&) = default;
+  };
+  struct Capture {
+    std::string message;
+    friend bool operator==(const Capture&, const Capture&) = default;
+  };
+  struct Audio {
+    std::string message;
+    friend bool operator==(const Audio&, const Audio&) = default;
+  };
   struct Io {
     std::filesystem::path path;
     std::error_code source;
     friend bool operator==(const Io&, const Io&) = default;
   };
   struct Json {
-    std::string message;
+    vl_project::json::Error source;
     friend bool operator==(const Json&, const Json&) = default;
   };
-  struct Capture {
-    std::string message;
-    friend bool operator==(const Capture&, const Capture&) = default;
+  struct Project {
+    vl_project::Error source;
+    friend bool operator==(const Project&, const Project&) = default;
   };
 
-  std::variant<Io, Json, Capture> kind;
+  std::variant<Unsupported, MissingPermission, FfmpegNotFound, InvalidConfig, OutputExists, Capture, Audio, Io, Json,
+               Project>
+      kind;
 
+  static RecordingError json(vl_project::json::Error source) { return {Json{std::move(source)}}; }
+  static RecordingError invalid_config(std::string message) { return {InvalidConfig{std::move(message)}}; }
+  static RecordingError capture(std::string message) { return {Capture{std::move(message)}}; }
   static RecordingError io_at(std::filesystem::path path, std::error_code source) {
     return {Io{std::move(path), source}};
   }
-  static RecordingError json(std::string message) { return {Json{std::move(message)}}; }
-  static RecordingError capture(std::string message) { return {Capture{std::move(message)}}; }
 
-  // "I/O error at <path>: <system text>", "JSON: <message>", "capture: <message>".
+  // One line, no line break: "invalid configuration: no display", "capture: ...",
+  // "I/O error at <path>: <system text>", a project error's own text, ...
   std::string fmt() const;
 
   template <class V>

@@ -36,8 +36,9 @@ std::string cursors_json_text(std::span<const CursorInfo> entries) {
 
 vl::Result<void, RecordingError> write_cursors_json(const std::filesystem::path& folder,
                                                     std::span<const CursorInfo> entries) {
+  // Replaced whole, through a temporary file, so a reader never sees a half-written list.
   const std::filesystem::path file = folder / "cursors.json";
-  if (auto ec = write_whole_file(file, cursors_json_text(entries))) return vl::Err(RecordingError::io_at(file, ec));
+  if (auto ec = replace_file(file, cursors_json_text(entries))) return vl::Err(RecordingError::io_at(file, ec));
   return {};
 }
 

@@ -175,7 +175,7 @@ vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo
     if (auto ec = replace_file(file, text)) return vl::Err(RecordingError::io_at(file, ec));
   }
   auto read = read_metadata(document);
-  if (!read) return vl::Err(RecordingError::json(read.error().text()));
+  if (!read) return vl::Err(RecordingError::json(std::move(read).error()));
   return std::move(*read);
 }
 

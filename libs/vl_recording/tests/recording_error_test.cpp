@@ -1,4 +1,4 @@
-#include "vl_capture/recording_error.h"
+#include "vl_recording/error.h"
 
 #include <gtest/gtest.h>
 
