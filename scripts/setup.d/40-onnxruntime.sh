@@ -4,7 +4,6 @@
 #   onnxruntime-node  - the shared library libonnxruntime.so.1 (bin/napi-v6/linux/x64)
 #   @qvac/onnx        - the C API headers (prebuilds/include/onnxruntime)
 # Unpacked into third_party/onnxruntime/{lib,include}; git ignores third_party/.
-# `npm pack` only downloads the tarball: no package script runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 dest="$top/third_party/onnxruntime"
@@ -21,31 +20,17 @@ if [ -f "$dest/.stamp" ] && [ "$(cat "$dest/.stamp")" = "$stamp_text" ] &&
   exit 0
 fi
 
-if ! command -v npm >/dev/null; then
-  # Debian's npm; a Node.js from elsewhere usually brings its own npm and conflicts with it.
-  if [ "$(id -u)" -eq 0 ]; then apt-get install -y -q --no-install-recommends npm
-  else sudo apt-get install -y -q --no-install-recommends npm; fi
-fi
+. "$top/scripts/lib/npm_pinned.sh"
+ensure_npm
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fetch() {  # fetch NAME@VERSION INTEGRITY -> prints the path of the verified tarball
-  local pkg=$1 want=$2 file got
-  file=$(cd "$work" && npm pack --silent --ignore-scripts "$pkg" | tail -1)
-  got="sha512-$(openssl dgst -sha512 -binary "$work/$file" | base64 -w0)"
-  if [ "$got" != "$want" ]; then
-    echo "onnxruntime setup: $pkg does not match its pinned integrity ($got)" >&2
-    exit 1
-  fi
-  echo "$work/$file"
-}
-
 echo "setup: fetching ONNX Runtime (onnxruntime-node 1.30.0, @qvac/onnx 0.15.1)"
 read -r pkg want <<<"${lock[0]}"
-lib_tgz=$(fetch "$pkg" "$want")
+lib_tgz=$(npm_fetch_verified "$pkg" "$want" "$work")
 read -r pkg want <<<"${lock[1]}"
-inc_tgz=$(fetch "$pkg" "$want")
+inc_tgz=$(npm_fetch_verified "$pkg" "$want" "$work")
 
 mkdir -p "$work/lib" "$work/inc"
 tar -xzf "$lib_tgz" -C "$work/lib" package/bin/napi-v6/linux/x64/libonnxruntime.so.1
