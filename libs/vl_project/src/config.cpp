@@ -13,7 +13,7 @@ json::Value write_config(const Config& config) { return json::write_record(confi
 vl::Result<Config, json::Error> read_grouped_config(const json::Value& value) { return json::read_record<Config>(value); }
 
 vl::Result<Config, json::Error> read_config_fields(const json::Object& entries) {
-  return json::read_record<Config>(json::Value(entries));
+  return json::read_record<Config>(entries);
 }
 
 void fix_config_after_read(Config& config) {
