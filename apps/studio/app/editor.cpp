@@ -6,6 +6,9 @@
 
 namespace vorelle::editor {
 
+Editor::Editor(std::filesystem::path folder)
+    : project_name(folder.stem().string()), folder_(std::move(folder)), remember_(folder_) {}
+
 bool Editor::update(ui::Context&) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(vp->Pos);
@@ -22,6 +25,8 @@ bool Editor::update(ui::Context&) {
 void Editor::save() {
   ++saves;
   unsaved_changes = false;
+  unsaved_config_changes = false;
+  set_status("Saved");
   vl::log::info("vorelle::editor", "saved " + folder_.string());
 }
 

@@ -1,5 +1,7 @@
 #include "app/prefs.h"
 
+#include "app/shell_helpers.h"
+
 #include "vl_core/log.h"
 #include "vl_project/file_io.h"
 #include "vl_project/json/print.h"
@@ -158,8 +160,7 @@ void save_user_change(Prefs& prefs) {
 
 void put_recent_first(std::vector<std::filesystem::path>& recent, const std::filesystem::path& path) {
   // Paths compare component by component: "a/b/" equals "a/b", letter case counts.
-  std::erase_if(recent, [&](const std::filesystem::path& p) { return p.lexically_normal() == path.lexically_normal() ||
-                                                                    (p / "").lexically_normal() == (path / "").lexically_normal(); });
+  std::erase_if(recent, [&](const std::filesystem::path& p) { return same_path(p, path); });
   recent.insert(recent.begin(), path);
   if (recent.size() > kMaxRecent) recent.resize(kMaxRecent);
 }

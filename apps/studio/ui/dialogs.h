@@ -20,6 +20,7 @@ struct DialogRequest {
   enum class Kind { OpenFile, PickFolder } kind = Kind::OpenFile;
   std::string title;
   std::vector<FileFilter> filters;
+  std::optional<std::filesystem::path> start_folder;  // none: the dialog's own default
 };
 
 class Dialogs {

@@ -9,6 +9,16 @@ namespace vl {
 
 // $XDG_DATA_HOME, else ~/.local/share; none without either.
 std::optional<std::filesystem::path> user_data_dir();
+// $XDG_CONFIG_HOME, else ~/.config; none without either.
+std::optional<std::filesystem::path> user_config_dir();
+// $XDG_CACHE_HOME, else ~/.cache; none without either.
+std::optional<std::filesystem::path> user_cache_dir();
+// The user's documents folder: XDG_DOCUMENTS_DIR of the XDG user dirs file when it names one,
+// else ~/Documents; none without a home.
+std::optional<std::filesystem::path> documents_dir();
+// The folder new projects are saved in: "Vorelle Projects" in the home folder (a relative
+// "Vorelle Projects" without one). It need not exist.
+std::filesystem::path projects_dir();
 // The speech models folder: VL_WHISPER_MODELS when set, else Vorelle/data/models in the user's
 // data folder.
 std::optional<std::filesystem::path> models_dir();

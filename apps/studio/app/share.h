@@ -1,0 +1,81 @@
+#pragma once
+// Share jobs as the application runs them: started when the editor asks, cancelled on its
+// request, drained every frame; a finished link goes to the clipboard, a notification and the
+// editor. Also the four copyable forms of a share's links.
+
+#include "app/channel.h"
+#include "app/share_types.h"
+#include "ui/context.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorelle::editor {
+class Editor;
+}
+
+namespace vorelle::share {
+
+// Escaped for the toast XML inside a single-quoted PowerShell string: "&", "<", ">", then every
+// single quote (the typographic ones too, which PowerShell also reads as quotes) doubled.
+std::string escape_toast_text(std::string_view text);
+// Escaped for an HTML attribute value: "&", then the double quote, then "<".
+std::string escape_html_attribute(std::string_view text);
+// Escaped for the markup of a desktop notification's body: "&", "<", ">".
+std::string escape_markup(std::string_view text);
+
+struct LinkFormat {
+  std::string value, label, description;
+  friend bool operator==(const LinkFormat&, const LinkFormat&) = default;
+};
+// "Page", "Video file" (with a video address), "Markdown", "Embed" (with a video address).
+std::vector<LinkFormat> link_formats(const ShareLinks& links, std::string_view title);
+
+// The body of a share job's worker: renders (unless a video is given) and uploads, sending
+// progress and then exactly one Done or Failed.
+using ShareJobBody = std::function<void(Channel<ShareMsg>::Sender, std::filesystem::path folder, ShareDetails,
+                                        ShareRequest, std::shared_ptr<std::atomic<bool>> cancel)>;
+
+// A desktop notification (title, body).
+using Notifier = std::function<void(const std::string&, const std::string&)>;
+
+// Text of a share that ended without a result.
+inline constexpr std::string_view kShareStopped = "the share stopped without a result";
+
+struct ShareJob {
+  Channel<ShareMsg>::Receiver receiver;
+  std::filesystem::path project;
+  std::string title;
+  std::optional<ShareMsg> result;
+  std::uint32_t stage = 0;
+  float fraction = 0;
+  std::shared_ptr<std::atomic<bool>> cancel;
+};
+
+class ShareJobs {
+ public:
+  ShareJobs(ShareJobBody body, Notifier notify) : body_(std::move(body)), notify_(std::move(notify)) {}
+
+  // One frame: `editor` is the open editor, when the editor is the current screen.
+  void step(editor::Editor* editor, ui::Context& ctx);
+  const std::vector<ShareJob>& jobs() const { return jobs_; }
+
+ private:
+  void start(editor::Editor& e);
+  ShareJobBody body_;
+  Notifier notify_;
+  std::vector<ShareJob> jobs_;
+};
+
+}  // namespace vorelle::share
+
+namespace vorelle::app {
+// A desktop notification through notify-send (an argument vector); failures are ignored.
+void notify_desktop(const std::string& title, const std::string& body);
+// The argument vector of that notification, after the program name.
+std::vector<std::string> notify_arguments(const std::string& title, const std::string& body);
+}  // namespace vorelle::app
