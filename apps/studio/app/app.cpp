@@ -1,11 +1,14 @@
 #include "app/app.h"
 
+#include "app/shell_helpers.h"
 #include "app/start_up.h"
 #include "app/theme.h"
+#include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 
@@ -27,18 +30,20 @@ void cover_window() {
 }
 }  // namespace
 
-Home Home::make() {
-  Home h;
-  h.show_templates = std::getenv("VL_SHOW_TEMPLATES") != nullptr;
-  return h;
-}
-
 App::App(AppInit init)
     : prefs_(std::move(init.prefs)),
       screen_(screen::Start{Home::make()}),
       pending_open_(std::move(init.pending_open)),
       window_handle_(init.window_handle),
-      dialogs_(std::move(init.dialogs)) {}
+      dialogs_(std::move(init.dialogs)),
+      jobs_(std::move(init.jobs)),
+      shares_(std::move(init.share_body), std::move(init.notify)),
+      decode_audio_(std::move(init.decode_audio)),
+      textures_(std::move(init.textures)),
+      shaper_(std::move(init.shaper)),
+      tray_(std::move(init.tray)) {
+  if (tray_) tray_tried_ = true;
+}
 
 float App::window_height(float wanted) const { return bar_window_height(wanted, window_handle_.has_value()); }
 
@@ -50,19 +55,21 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
   if (on) {
     settle_frames_ = 3;
     ctx.send(ui::cmd::Resize{{1280, 800}});
+    ctx.send(ui::cmd::Focus{});
+  } else {
+    ctx.send(ui::cmd::Title{"Vorelle"});
+    resize_window(ctx, kBarWidth, window_height(bar_height_));
   }
 }
 
 void App::back_to_start(ui::Context& ctx) {
-  if (auto* e = std::get_if<screen::Editor>(&screen_); e && e->editor->has_unsaved_changes()) {
+  if (auto* e = open_editor(); e && e->has_unsaved_changes()) {
     std::error_code ec;
-    if (std::filesystem::exists(e->editor->folder(), ec)) e->editor->save();
+    if (std::filesystem::exists(e->folder(), ec)) e->save();
   }
   screen_ = screen::Start{Home::make()};
   bar_height_ = kBarHeight;
   set_editor_window(ctx, false);
-  ctx.send(ui::cmd::Title{"Vorelle"});
-  resize_window(ctx, kBarWidth, window_height(kBarHeight));
 }
 
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
@@ -71,9 +78,21 @@ void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) 
   ctx.send(ui::cmd::Title{""});
 }
 
+DropContext App::drop_context() const {
+  DropContext c;
+  c.recording = std::holds_alternative<screen::Recording>(screen_);
+  if (const auto* e = std::get_if<screen::Editor>(&screen_)) {
+    c.editor_shown = true;
+    c.my_voice_open = e->editor->my_voice.open;
+  }
+  return c;
+}
+
 void App::update(ui::Context& ctx) {
   // 1. The open request of this frame (the last writer wins).
   std::optional<std::filesystem::path> open_request = std::exchange(pending_open_, std::nullopt);
+  // 2. Share jobs.
+  shares_.step(open_editor(), ctx);
   // 3. Theme.
   theme::sync_palette(ctx);
   // 5. Settling after a change of window form.
@@ -81,6 +100,10 @@ void App::update(ui::Context& ctx) {
     --settle_frames_;
     ctx.request_repaint();
   }
+  // 6. Tray.
+  tray_step(ctx, open_request);
+  // 7. Drag and drop.
+  drop_step(ctx, open_request);
   // 8. First start-screen sizing.
   if (!start_setup_done_ && std::holds_alternative<screen::Start>(screen_)) {
     start_setup_done_ = true;
@@ -88,16 +111,16 @@ void App::update(ui::Context& ctx) {
   }
   // 9. The current screen.
   std::optional<StartAction> start_action;
+  std::optional<NewProjectAction> new_project_action;
   bool go_back = false;
   std::visit(Overload{[&](screen::Start& s) { start_action = draw_start(ctx, s); },
-                      [&](screen::Recording&) { draw_placeholder("Recording", true, go_back); },
+                      [&](screen::Recording& s) { draw_recording(ctx, s, go_back); },
                       [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
-                      [&](screen::Opening& s) {
-                        bool unused = false;
-                        draw_placeholder(("Opening " + s.path.filename().string()).c_str(), false, unused);
-                      },
-                      [&](screen::NewProject&) { draw_placeholder("New project", true, go_back); }},
+                      [&](screen::Opening& s) { draw_opening(ctx, s); },
+                      [&](screen::NewProject&) { new_project_action = draw_new_project(ctx); }},
              screen_);
+  if (auto* o = std::get_if<screen::Opening>(&screen_)) receive(ctx, *o);
+  if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
   // 10. The installer's quit request.
   if (update::QUIT_REQUESTED.exchange(false)) {
     quitting_ = true;
@@ -105,23 +128,88 @@ void App::update(ui::Context& ctx) {
   }
   // 11. A close of the window: the editor goes back to the start screen instead.
   if (!quitting_ && ctx.close_requested()) {
-    if (auto* e = std::get_if<screen::Editor>(&screen_)) {
+    if (auto* e = open_editor()) {
       ctx.cancel_close();
-      if (!e->editor->task_running()) go_back = true;
+      if (!e->task_running()) go_back = true;
     }
   }
-  // 13. Going back.
+  // 13. Keep-or-trash, then a request to go back that still stands.
+  keep_dialogs(ctx, go_back);
   if (go_back) back_to_start(ctx);
+  // 14. Starting at New.
+  if (!start_action && !start_new_done_ && std::getenv("VL_START_NEW")) {
+    start_new_done_ = true;
+    start_action = action::NewProject{};
+  }
   // 15. The start action.
   if (start_action) carry_out(ctx, *start_action, open_request);
   // 17. Opening.
-  if (open_request) {
-    screen_ = screen::Opening{*open_request};
-    if (!editor_window_) set_editor_window(ctx, true);
-    ctx.send(ui::cmd::Title{""});
-  }
+  if (open_request) start_loader(ctx, *open_request);
   // 18. The alert.
   if (alert) draw_alert(ctx);
+  // 19. The window's shape.
+  shape_step(ctx);
+}
+
+void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open) {
+  if (!tray_tried_) {
+    tray_tried_ = true;
+    tray_ = make_tray();
+  }
+  if (!tray_) return;
+  std::optional<double> recorded;
+  if (std::holds_alternative<screen::Recording>(screen_)) recorded = 0.0;  // the recording clock comes with the controls
+  tray_->set_tooltip(tray_tooltip(recorded));
+  while (!tray_->events.empty()) {
+    const TrayCommand c = tray_->events.front();
+    tray_->events.pop_front();
+    switch (c) {
+      case TrayCommand::NewRecording:
+        if (!std::holds_alternative<screen::Recording>(screen_)) back_to_start(ctx);
+        ctx.send(ui::cmd::Focus{});
+        break;
+      case TrayCommand::OpenProject:
+        // Opening now would replace a running recording and lose it.
+        if (std::holds_alternative<screen::Recording>(screen_)) break;
+        if (dialogs_)
+          if (auto p = pick_project_folder(*dialogs_)) open = *p;
+        break;
+      case TrayCommand::Quit:
+        quitting_ = true;
+        ctx.send(ui::cmd::Close{});
+        break;
+    }
+  }
+  ctx.request_repaint_after(std::chrono::milliseconds(250));
+}
+
+void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open) {
+  const DropContext c = drop_context();
+  std::vector<std::filesystem::path> hovered(ctx.hovered_files.begin(), ctx.hovered_files.end());
+  bool small = false;
+  if (auto text = hover_text(hovered, c, jobs_.is_package, &small)) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    draw_drop_overlay(ImGui::GetForegroundDrawList(), vp->Size.x, vp->Size.y, *text, small);
+  }
+  if (ctx.dropped_files().empty()) return;
+  std::vector<std::filesystem::path> dropped(ctx.dropped_files().begin(), ctx.dropped_files().end());
+  DropTargets t = sort_drops(dropped, c, jobs_.is_package);
+  if (auto* e = open_editor(); e && !t.my_voice.empty()) {
+    if (auto folder = my_voice_folder(); folder && decode_audio_)
+      take_my_voice_recordings(e->my_voice, t.my_voice, *folder, decode_audio_);
+  }
+  if (t.open) open = t.open;
+  if (auto* e = open_editor(); e && t.append) {
+    std::error_code ec;
+    const auto a = std::filesystem::canonical(*t.append, ec);
+    std::error_code ec2;
+    const auto b = std::filesystem::canonical(e->folder(), ec2);
+    if (same_path(*t.append, e->folder()) || (!ec && !ec2 && a == b)) {
+      alert = "That is the project open here. Drop another project to add it to the end of this one.";
+    } else {
+      start_appender(ctx, *t.append);
+    }
+  }
 }
 
 void App::background_drag(ui::Context& ctx) {
@@ -138,25 +226,74 @@ void App::background_drag(ui::Context& ctx) {
 
 std::optional<StartAction> App::draw_start(ui::Context& ctx, screen::Start& s) {
   std::optional<StartAction> out;
+  Home& home = s.home;
   cover_window();
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   if (ImGui::Begin("##start", nullptr, kFullWindow)) {
-    const ImVec2 o = ImGui::GetWindowPos();
+    const ImVec2 vp = ImGui::GetWindowPos(), vs = ImGui::GetWindowSize();
     ImDrawList* dl = ImGui::GetWindowDrawList();
+    // The bar keeps the window's bottom edge; the home section opens above it.
+    const ImVec2 o(vp.x, vp.y + vs.y - kBarHeight);
+    home.bar_rect = ui::Rect{{o.x - vp.x, o.y - vp.y}, {o.x - vp.x + kBarWidth, o.y - vp.y + kBarHeight}};
+    home.home_shown = home.home_open;
+    if (home.home_open) {
+      const ImVec2 h0(vp.x, o.y - 8 - kHomeHeight), h1(vp.x + kBarWidth, o.y - 8);
+      home.home_rect = ui::Rect{{h0.x - vp.x, h0.y - vp.y}, {h1.x - vp.x, h1.y - vp.y}};
+      dl->AddRectFilled(h0, h1, theme::color_u32(theme::role::OverlayFill), 10);
+      dl->AddRect(h0, h1, theme::color_u32(theme::role::OverlayStroke), 10);
+      dl->AddText(ImGui::GetFont(), 11, ImVec2(h0.x + 24, h0.y + 20), theme::color_u32(theme::role::FaintText),
+                  home.show_templates ? "TEMPLATES" : "RECENT PROJECTS");
+      home::choice_row(ctx, {h1.x - 330, h0.y + 12}, home, out);
+      const ui::Rect area{{h0.x + 24, h0.y + 56}, {h1.x - 24, h1.y - 12}};
+      ImGui::SetCursorScreenPos(ImVec2(area.min.x - 6, area.min.y - 6));
+      ImGui::BeginChild("recent_cards", ImVec2(area.width() + 12, area.height() + 6), false,
+                        ImGuiWindowFlags_NoBackground);
+      home::CardFlow flow{area};
+      flow.area.min.y -= ImGui::GetScrollY();
+      flow.area.max.y = area.max.y;
+      if (home.show_templates) {
+        home::template_gallery(ctx, flow, home, textures_.get(), out);
+      } else {
+        if (!home.recent_cards) {
+          home.recent_cards = prefs_.recent;
+          for (const auto& p : *home.recent_cards)
+            if (auto t = home::load_preview(textures_.get(), p)) home.previews.emplace(p, *t);
+        }
+        if (home.recent_cards->empty())
+          ImGui::GetWindowDrawList()->AddText(ImVec2(area.min.x, area.min.y + 8),
+                                              theme::color_u32(theme::role::MutedText),
+                                              "No projects yet. Record something or open a project.");
+        home::recent_cards(ctx, flow, *home.recent_cards, home, out);
+      }
+      ImGui::SetCursorScreenPos(ImVec2(area.min.x, flow.y + 150 + 8 - ImGui::GetScrollY() * 0));
+      ImGui::Dummy(ImVec2(1, 1));
+      ImGui::EndChild();
+    } else {
+      home.home_rect = {};
+    }
+    if (home.notice) {
+      if (std::chrono::steady_clock::now() - home.notice->second < std::chrono::seconds(6)) {
+        dl->AddText(ImVec2(o.x + 700, o.y + 33), theme::color_u32(theme::role::MutedText), home.notice->first.c_str());
+        ctx.request_repaint_after(std::chrono::seconds(1));
+      } else {
+        home.notice.reset();
+      }
+    }
     dl->AddRectFilled(o, ImVec2(o.x + kBarWidth, o.y + kBarHeight), theme::color_u32(theme::role::OverlayFill), 10);
     dl->AddRect(o, ImVec2(o.x + kBarWidth, o.y + kBarHeight), theme::color_u32(theme::role::OverlayStroke), 10);
     dl->AddText(ImGui::GetFont(), 18, ImVec2(o.x + 24, o.y + 30), theme::color_u32(theme::role::Text), "Vorelle");
     static constexpr const char* kModes[] = {"Display", "Window", "Area", "Device"};
     float x = o.x + 130;
     for (int i = 0; i < 4; ++i, x += 70)
-      if (picker::mode_tile(ctx, {x, o.y + 18}, static_cast<std::uint8_t>(i), kModes[i], s.home.mode == i).clicked)
-        s.home.mode = i;
+      if (picker::mode_tile(ctx, {x, o.y + 18}, static_cast<std::uint8_t>(i), kModes[i], home.mode == i).clicked)
+        home.mode = i;
     picker::bar_divider({x + 8, o.y + 21});
     x += 24;
-    if (home::icon_link_button(ctx, {x, o.y + 27}, 31, "Open", "Open a project").clicked) out = action::OpenProject{};
-    x += home::icon_link_button_width("Open") + 8;
-    if (home::icon_link_button(ctx, {x, o.y + 27}, 45, "New", "New project from a video").clicked)
-      out = action::NewProject{};
+    if (home::icon_link_button(ctx, {x, o.y + 27}, 31, "Projects", "Your projects and templates").clicked)
+      home.set_home_open(!home.home_open);
+    x += home::icon_link_button_width("Projects") + 8;
+    if (home::icon_link_button(ctx, {x, o.y + 27}, 0, "Record", "Record the chosen display").clicked)
+      out = action::Record{StartRequest{}};
     const float qx = o.x + kBarWidth - 30 - 24;
     if (agent_panel::composer_button(ctx, {qx, o.y + 26}, 50, false, "Quit Vorelle").clicked) out = action::Quit{};
     background_drag(ctx);
@@ -164,13 +301,28 @@ std::optional<StartAction> App::draw_start(ui::Context& ctx, screen::Start& s) {
   ImGui::End();
   ImGui::PopStyleVar();
   // The window follows the start screen's wanted height.
-  if (std::abs(s.home.wanted_height - bar_height_) > 0.5f) {
+  if (std::abs(home.wanted_height - bar_height_) > 0.5f) {
     const float old_h = window_height(bar_height_);
-    bar_height_ = s.home.wanted_height;
+    bar_height_ = home.wanted_height;
     const float new_h = window_height(bar_height_);
     if (std::abs(new_h - old_h) > 0.5f) resize_window(ctx, kBarWidth, new_h);
   }
   return out;
+}
+
+void App::draw_recording(ui::Context& ctx, screen::Recording& s, bool& back) {
+  // The recording controls come with the recorder interface; this stands in for them.
+  cover_window();
+  if (ImGui::Begin("##recording", nullptr, kFullWindow)) {
+    const ImVec2 o = ImGui::GetWindowPos();
+    s.controls = ui::Rect{{0, 0}, {520, 110}};
+    ImGui::GetWindowDrawList()->AddRectFilled(o, ImVec2(o.x + 520, o.y + 110),
+                                              theme::color_u32(theme::role::OverlayFill), 10);
+    ImGui::SetCursorScreenPos(ImVec2(o.x + 24, o.y + 40));
+    if (ImGui::Button("Stop")) back = true;
+    background_drag(ctx);
+  }
+  ImGui::End();
 }
 
 bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
@@ -182,26 +334,33 @@ bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
   return back;
 }
 
-void App::draw_placeholder(const char* text, bool with_back, bool& back) {
-  cover_window();
-  if (ImGui::Begin("##screen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings)) {
-    ImGui::TextUnformatted(text);
-    if (with_back && ImGui::Button("Back")) back = true;
-  }
-  ImGui::End();
-}
-
 void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::filesystem::path>& open_request) {
-  std::visit(Overload{[&](const action::OpenProject&) {
+  std::visit(Overload{[&](const action::OpenRecent& r) { open_request = r.path; },
+                      [&](const action::OpenProject&) {
                         if (!dialogs_) return;
-                        if (auto p = dialogs_->ask({ui::DialogRequest::Kind::PickFolder, "Open a project", {}}))
-                          open_request = *p;
+                        if (auto p = pick_project_folder(*dialogs_)) open_request = *p;
                       },
                       [&](const action::NewProject&) {
                         screen_ = screen::NewProject{};
                         set_editor_window(ctx, true);
                         ctx.send(ui::cmd::Title{"New project"});
                       },
+                      [&](const action::FromStoryTemplate& t) {
+                        pending_fresh_ = std::filesystem::path("template:" + t.id);
+                        open_request = pending_fresh_;
+                      },
+                      [&](const action::FromUserTemplate& t) {
+                        pending_fresh_ = std::filesystem::path("template-file:" + t.path.string());
+                        open_request = pending_fresh_;
+                      },
+                      [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },
+                      [&](const action::TrashRecent& t) { trash_home_item(t.path, false); },
+                      [&](const action::Record&) {
+                        // The recording itself comes with the recorder interface.
+                        resize_window(ctx, 520, 110);
+                        screen_ = screen::Recording{};
+                      },
+                      [&](const action::SelectArea&) {}, [&](const action::SelectWindow&) {},
                       [&](const action::SetAppearance& s) {
                         prefs_.appearance = s.appearance;
                         prefs::save_user_change(prefs_);
@@ -211,11 +370,58 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                         prefs_.check_updates = s.on;
                         prefs::save_user_change(prefs_);
                       },
+                      [&](const action::CheckForUpdates&) { update::spawn_check(); },
                       [&](const action::Quit&) {
                         quitting_ = true;
                         ctx.send(ui::cmd::Close{});
                       }},
              a);
+}
+
+void App::trash_home_item(const std::filesystem::path& path, bool is_template) {
+  const std::string name = file_stem(path);
+  if (auto error = move_to_recycle_bin(path)) {
+    alert = is_template ? "Could not move the template \u201C" + name + "\u201D to the Trash: " + *error
+                        : "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
+    return;
+  }
+  if (!is_template) {
+    std::erase_if(prefs_.recent, [&](const std::filesystem::path& p) { return same_path(p, path); });
+    prefs::save_user_change(prefs_);
+  }
+  if (Home* h = start_home()) {
+    if (!is_template) h->recent_cards.reset();
+    h->set_notice(is_template ? "Moved the template \u201C" + name + "\u201D to the Trash"
+                              : "Moved \u201C" + name + "\u201D to the Trash");
+  }
+}
+
+void App::shape_step(ui::Context& ctx) {
+  if (!window_handle_) return;
+  Shape wanted = WholeWindow{};
+  std::vector<PointRect> rects;
+  if (!editor_window_) {
+    if (const Home* h = start_home()) {
+      rects.push_back({h->bar_rect, 10});
+      rects.push_back({h->home_shown ? h->home_rect : ui::Rect{}, 10});
+    } else if (const auto* r = std::get_if<screen::Recording>(&screen_)) {
+      rects.push_back({r->controls, 10});
+    }
+  }
+  if (!rects.empty()) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (ImGuiWindow* w : g.Windows) {
+      if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_ChildWindow)) continue;
+      if (std::string_view(w->Name) == "##start" || std::string_view(w->Name) == "##recording") continue;
+      rects.push_back({ui::Rect{{w->Pos.x - vp->Pos.x - 1, w->Pos.y - vp->Pos.y - 1},
+                                {w->Pos.x - vp->Pos.x + w->Size.x + 1, w->Pos.y - vp->Pos.y + w->Size.y + 1}},
+                       0});
+    }
+    wanted = to_pixels(rects, ctx.window().pixels_per_point());
+  }
+  if (wanted == shape_) return;
+  if (!shaper_ || shaper_->apply(wanted)) shape_ = wanted;
 }
 
 void App::draw_alert(ui::Context& ctx) {
@@ -287,10 +493,10 @@ void App::raw_input_hook(ui::Context&, ui::RawInput& input) {
 }
 
 void App::on_exit() {
-  auto* e = std::get_if<screen::Editor>(&screen_);
-  if (!e || !e->editor->has_unsaved_changes()) return;
+  auto* e = open_editor();
+  if (!e || !e->has_unsaved_changes()) return;
   std::error_code ec;
-  if (std::filesystem::exists(e->editor->folder(), ec)) e->editor->save();
+  if (std::filesystem::exists(e->folder(), ec)) e->save();
 }
 
 }  // namespace vorelle::app

@@ -1,11 +1,19 @@
 #pragma once
-// The application object: the current screen, the preferences, the alert, and the per-frame
-// update that moves between screens.
+// The application object: the current screen, the preferences, the running jobs, the alert,
+// and the per-frame update that moves between screens.
 
+#include "app/drop.h"
 #include "app/editor.h"
+#include "app/home.h"
 #include "app/prefs.h"
+#include "app/project_jobs.h"
+#include "app/share.h"
+#include "app/start_action.h"
+#include "app/tray.h"
+#include "app/window_shape.h"
 #include "ui/dialogs.h"
 #include "ui/runner.h"
+#include "ui/textures.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,44 +23,47 @@
 
 namespace vorelle::app {
 
-// The start screen's state.
-struct Home {
-  int mode = 0;                  // the capture mode tile chosen
-  float wanted_height = 82;      // the height the start bar asks for, points
-  bool show_templates = false;   // VL_SHOW_TEMPLATES
-  static Home make();
-};
-
 namespace screen {
 struct Start { Home home; };
-struct Recording {};
+struct Recording {
+  ui::Rect controls;  // where the recording controls were drawn (points)
+};
 struct Editor { std::unique_ptr<editor::Editor> editor; };
-struct Opening { std::filesystem::path path; };
+struct Opening {
+  Channel<LoaderMsg>::Receiver receiver;
+  std::filesystem::path path;
+  std::shared_ptr<OpenProgress> progress;
+  std::optional<std::chrono::steady_clock::time_point> started;  // the estimate's start, per job
+};
 struct NewProject {};
 }  // namespace screen
 using Screen = std::variant<screen::Start, screen::Recording, screen::Editor, screen::Opening, screen::NewProject>;
 
-namespace action {
-struct OpenProject {};
-struct NewProject {};
-struct SetAppearance { Appearance appearance; };
-struct SetCheckUpdates { bool on; };
-struct Quit {};
-}  // namespace action
-// What the start screen asked for in this frame (the recording and template choices join
-// when their screens are built).
-using StartAction =
-    std::variant<action::OpenProject, action::NewProject, action::SetAppearance, action::SetCheckUpdates, action::Quit>;
+// What the new-project screen asked for in one frame.
+namespace new_project {
+struct ChooseVideo {};
+struct BackToProjects {};
+struct Loom { std::string link; };
+}  // namespace new_project
+using NewProjectAction = std::variant<new_project::ChooseVideo, new_project::BackToProjects, new_project::Loom>;
 
 struct AppInit {
   Prefs prefs;
   std::optional<std::filesystem::path> pending_open;
-  std::optional<std::uintptr_t> window_handle;  // a handle the window shaping works with
+  std::optional<std::uintptr_t> window_handle;  // the X11 window the shape is applied to
   std::shared_ptr<ui::Dialogs> dialogs;
+  ProjectJobs jobs = default_project_jobs();
+  share::ShareJobBody share_body;
+  share::Notifier notify = notify_desktop;
+  AudioDecoder decode_audio;
+  std::unique_ptr<ui::TextureStore> textures;  // none without a GPU context (headless tests)
+  std::unique_ptr<WindowShaper> shaper;        // none: the shape is only computed
+  std::unique_ptr<Tray> tray;                  // none: made on the first frame unless VL_NO_TRAY
 };
 
 inline constexpr float kBarWidth = 1200;
 inline constexpr float kBarHeight = 82;
+inline constexpr float kHomeHeight = 430;  // the home section above the bar
 
 class App final : public ui::AppHooks {
  public:
@@ -63,15 +74,18 @@ class App final : public ui::AppHooks {
   std::array<float, 4> clear_color(const ui::Context& ctx) const override;
   void raw_input_hook(ui::Context& ctx, ui::RawInput& input) override;
 
-  // Shows a loaded project in the editor (the project loader's hand-over).
+  // Shows a loaded project in the editor.
   void show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor);
   void back_to_start(ui::Context& ctx);
 
   const Screen& screen() const { return screen_; }
-  // The start screen's state, while it is shown.
   Home* start_home() {
     auto* s = std::get_if<screen::Start>(&screen_);
     return s ? &s->home : nullptr;
+  }
+  editor::Editor* open_editor() {
+    auto* s = std::get_if<screen::Editor>(&screen_);
+    return s ? s->editor.get() : nullptr;
   }
   Prefs& prefs() { return prefs_; }
   std::optional<std::string> alert;
@@ -79,31 +93,62 @@ class App final : public ui::AppHooks {
   float bar_height() const { return bar_height_; }
   bool editor_window() const { return editor_window_; }
   std::optional<ui::Vec2> last_pointer() const { return last_pointer_; }
+  bool keep_dialog_asking() const { return keep_asking_; }
+  const std::vector<share::ShareJob>& share_jobs() const { return shares_.jobs(); }
+  const Shape& applied_shape() const { return shape_; }
+  Tray* tray() { return tray_.get(); }
+  // Sets the link field of the new-project screen (as typing would).
+  std::string loom_text;
 
  private:
   std::optional<StartAction> draw_start(ui::Context& ctx, screen::Start& s);
   bool draw_editor(ui::Context& ctx, screen::Editor& s);
-  void draw_placeholder(const char* text, bool with_back, bool& back);
-  void background_drag(ui::Context& ctx);
+  void draw_recording(ui::Context& ctx, screen::Recording& s, bool& back);
+  void draw_opening(ui::Context& ctx, screen::Opening& s);
+  std::optional<NewProjectAction> draw_new_project(ui::Context& ctx);
+  void dispatch_new_project(ui::Context& ctx, const NewProjectAction& a, std::optional<std::filesystem::path>& open);
+  void receive(ui::Context& ctx, screen::Opening& s);
+  void start_loader(ui::Context& ctx, const std::filesystem::path& path);
+  void start_appender(ui::Context& ctx, const std::filesystem::path& item);
+  void drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
+  void tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
+  void keep_dialogs(ui::Context& ctx, bool& go_back);
   void carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::filesystem::path>& open_request);
+  void trash_home_item(const std::filesystem::path& path, bool is_template);
+  void shape_step(ui::Context& ctx);
+  void background_drag(ui::Context& ctx);
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
   void resize_window(ui::Context& ctx, float w, float h) { ctx.send(ui::cmd::Resize{{w, h}}); }
   float window_height(float wanted) const;
+  DropContext drop_context() const;
 
   Prefs prefs_;
   Screen screen_;
   std::optional<std::filesystem::path> pending_open_;
+  std::optional<std::filesystem::path> pending_fresh_;
   std::optional<std::uintptr_t> window_handle_;
   std::shared_ptr<ui::Dialogs> dialogs_;
+  ProjectJobs jobs_;
+  share::ShareJobs shares_;
+  AudioDecoder decode_audio_;
+  std::unique_ptr<ui::TextureStore> textures_;
+  std::unique_ptr<WindowShaper> shaper_;
+  std::unique_ptr<Tray> tray_;
+  Shape shape_ = NotSet{};
+  std::shared_ptr<AppendErrorSlot> append_error_ = std::make_shared<AppendErrorSlot>();
   std::optional<ui::Vec2> last_screen_size_, last_pointer_;
   float bar_height_ = kBarHeight;
   bool editor_window_ = false;
   bool start_setup_done_ = false;
+  bool tray_tried_ = false;
+  bool appending_ = false;
+  bool start_new_done_ = false;
   bool quitting_ = false;
+  bool keep_asking_ = false;
   bool background_drag_ = false;
   std::uint8_t settle_frames_ = 0;
-  std::optional<ui::Rect> alert_frame_;  // where the alert's frame was drawn last
+  std::optional<ui::Rect> alert_frame_;
 };
 
 // The creator the runner calls once the window exists.

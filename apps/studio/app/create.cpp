@@ -3,6 +3,13 @@
 #include "app/theme.h"
 #include "app/update.h"
 #include "ui/fonts.h"
+#include "app/window_shape.h"
+#include "vl_media/audio/read_audio.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 #include "vl_core/log.h"
 
@@ -55,10 +62,28 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   AppInit init;
   init.prefs = std::move(prefs);
   if (args.size() > 1 && accept_argument(args[1])) init.pending_open = std::filesystem::path(args[1]);
-  // The window shaping that makes a tall bar window click-through is not there yet, so the
-  // bar window keeps the bar's own height: no handle is handed on.
-  init.window_handle = std::nullopt;
+  // With the X11 window in hand the bar window is shaped to what it draws, so it can be taller
+  // than the bar without covering the desktop.
+  if (cc.native_window) {
+    init.shaper = make_x11_shaper(glfwGetX11Display(), static_cast<unsigned long>(*cc.native_window));
+    if (init.shaper) init.window_handle = cc.native_window;
+  }
   init.dialogs = std::make_shared<ui::ZenityDialogs>();
+  if (cc.gpu_available) init.textures = std::make_unique<ui::TextureStore>();
+  init.decode_audio = [](const std::filesystem::path& p, std::string& error) -> std::optional<std::size_t> {
+    auto a = vl_media::audio::read_audio(p, 16'000, 1, std::nullopt);
+    if (!a) {
+      error = a.error().text();
+      return std::nullopt;
+    }
+    return a->frame_count();
+  };
+  init.share_body = [](app::Channel<share::ShareMsg>::Sender tx, std::filesystem::path, share::ShareDetails,
+                       share::ShareRequest, std::shared_ptr<std::atomic<bool>> cancel) {
+    // Rendering and uploading come with the export and share jobs.
+    tx.send(share::msg::Failed{cancel->load() ? "cancelled" : "sharing is not available in this build"});
+    ui::request_global_repaint();
+  };
   ui::store_global_repaint(ctx.repaint_signal());
   return std::make_unique<App>(std::move(init));
 }

@@ -21,7 +21,8 @@ TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {
   const auto shot = dir / "start.png";
   vl_platform::Command cmd{"env",
                            {"XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
-                            "VL_SCREENSHOT=" + shot.string(), VORELLE_BIN}};
+                            "VL_SCREENSHOT=" + shot.string(), "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json",
+                            VORELLE_BIN}};
   auto child = vl_platform::ChildProcess::spawn(cmd);
   ASSERT_TRUE(child);
   auto code = child->wait();
@@ -33,10 +34,11 @@ TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {
   auto image = ui::decode_png(bytes);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 1200);
-  EXPECT_EQ(image->height, 82);
-  // The bar is painted (not the blank clear colour) in its middle.
-  const std::size_t mid = (41 * 1200 + 600) * 4;
+  // The bar window is 720 tall; its shape shows only the bar at its bottom edge.
+  EXPECT_EQ(image->height, 720);
+  const std::size_t mid = ((720 - 41) * 1200 + 600) * 4;
   EXPECT_GT(image->rgba[mid + 3], 0);
+  EXPECT_EQ(image->rgba[(100 * 1200 + 600) * 4 + 3], 0);
 
   // A first start writes prefs.json (the update check became due) and the widget memory.
   EXPECT_TRUE(std::filesystem::exists(dir / "config" / "vorelle" / "prefs.json"));

@@ -131,9 +131,11 @@ TEST(Repaint, AWorkersRequestWakesAWaitingFrameLoop) {
 }
 
 TEST(Dialogs, ZenityArgumentsAndTheScriptedDouble) {
-  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "Open a project", {}}),
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "Open a project", {}, {}}),
             (std::vector<std::string>{"--file-selection", "--title=Open a project", "--directory"}));
-  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::OpenFile, "Video", {{"Videos", {"mp4", "mov"}}}}),
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "P", {}, std::filesystem::path("/home/u/P")}),
+            (std::vector<std::string>{"--file-selection", "--title=P", "--directory", "--filename=/home/u/P/"}));
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::OpenFile, "Video", {{"Videos", {"mp4", "mov"}}}, {}}),
             (std::vector<std::string>{"--file-selection", "--title=Video", "--file-filter=Videos | *.mp4 *.mov"}));
   ScriptedDialogs d;
   d.answers = {std::filesystem::path("/a"), std::nullopt};

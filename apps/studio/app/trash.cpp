@@ -1,0 +1,127 @@
+#include "app/trash.h"
+
+#include "app/shell_helpers.h"
+#include "vl_core/known_folders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace vorelle::app {
+namespace fs = std::filesystem;
+
+std::string trashinfo_path(const std::string& s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      std::string_view("/-._~!$&'()*+,;=:@").find(char(c)) != std::string_view::npos;
+    if (keep) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string failure(const std::string& why, const fs::path& p) {
+  return "cannot move to the Trash (" + why + " for " + p.string() + ")";
+}
+
+std::string local_time_stamp() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+// Claims a free name in the Trash by creating its .trashinfo exclusively (so two programs
+// trashing the same name at once cannot both take it); the name, or the error text.
+std::optional<std::string> claim_name(const fs::path& trash, const std::string& base, const fs::path& original,
+                                      std::string& error) {
+  const std::string info = "[Trash Info]\nPath=" + trashinfo_path(original.string()) +
+                           "\nDeletionDate=" + local_time_stamp() + "\n";
+  const std::size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
+  for (int n = 1; n < 10000; ++n) {
+    const std::string name = n == 1 ? base : stem + " " + std::to_string(n) + ext;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(trash / "files" / name, ec))) continue;
+    const fs::path info_path = trash / "info" / (name + ".trashinfo");
+    const int fd = ::open(info_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      error = std::error_code(errno, std::generic_category()).message();
+      return std::nullopt;
+    }
+    const bool ok = ::write(fd, info.data(), info.size()) == ssize_t(info.size());
+    ::close(fd);
+    if (!ok) {
+      error = "the .trashinfo could not be written";
+      fs::remove(info_path, ec);
+      return std::nullopt;
+    }
+    return name;
+  }
+  error = "no free name in the Trash";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> move_to_recycle_bin(const fs::path& path) {
+  if (path.empty()) return "cannot make an empty path absolute";
+  std::error_code ec;
+  fs::path abs = fs::absolute(path, ec);
+  if (ec) return ec.message();
+  abs = abs.lexically_normal();
+  if (abs.has_relative_path() && abs.filename().empty()) abs = abs.parent_path();
+  if (!fs::exists(fs::symlink_status(abs, ec))) return failure("no such file or folder", abs);
+  auto data = vl::user_data_dir();
+  if (!data) return failure("no Trash folder (no home folder)", abs);
+  const fs::path trash = *data / "Trash";
+  fs::create_directories(trash / "files", ec);
+  fs::create_directories(trash / "info", ec);
+  if (ec) return failure(ec.message(), abs);
+
+  std::string error;
+  auto name = claim_name(trash, abs.filename().string(), abs, error);
+  if (!name) return failure(error, abs);
+  // A rename moves the whole folder at once. Across file systems it fails, and then the item
+  // stays where it is: copying and deleting it here could lose it half-way.
+  fs::rename(abs, trash / "files" / *name, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(trash / "info" / (*name + ".trashinfo"), ignored);
+    return failure(ec.message(), abs);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> trash_project_folder(Prefs& prefs, const fs::path& folder) {
+  std::optional<std::string> last;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    last = move_to_recycle_bin(folder);
+    if (!last) break;
+  }
+  if (last) return last;
+  std::erase_if(prefs.recent, [&](const fs::path& p) { return same_path(p, folder); });
+  prefs::save_user_change(prefs);
+  return std::nullopt;
+}
+
+}  // namespace vorelle::app
