@@ -1,0 +1,138 @@
+// Link formats, the escapes, and share jobs run with fake job bodies.
+#include "app/editor.h"
+#include "app/share.h"
+#include "ui/clipboard.h"
+#include "ui/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vorelle::share {
+namespace {
+
+TEST(LinkFormats, Forms) {
+  const ShareLinks page_only{"https://v.io/p/1", std::nullopt, std::nullopt};
+  auto f = link_formats(page_only, "  ");
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].label, "Page");
+  EXPECT_EQ(f[1].label, "Markdown");
+  EXPECT_EQ(f[1].value, "[Watch the video](https://v.io/p/1)");
+
+  const ShareLinks all{"https://v.io/p/1?a=1&b=2", "https://v.io/v/1.mp4?x&y", "https://v.io/i/1.png"};
+  f = link_formats(all, " My [best] \"demo\" ");
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[1].label, "Video file");
+  EXPECT_EQ(f[2].value, "[![My best \"demo\"](https://v.io/i/1.png)](https://v.io/p/1?a=1&b=2)");
+  EXPECT_EQ(f[3].label, "Embed");
+  EXPECT_EQ(f[3].value,
+            "<video src=\"https://v.io/v/1.mp4?x&amp;y\" poster=\"https://v.io/i/1.png\" controls playsinline "
+            "width=\"640\" title=\"My [best] &quot;demo&quot;\"></video>");
+}
+
+TEST(Escapes, ToastHtmlAndMarkup) {
+  EXPECT_EQ(escape_toast_text("a & <b> it's"), "a &amp; &lt;b&gt; it''s");
+  // PowerShell also closes a single-quoted string at the typographic quotes.
+  EXPECT_EQ(escape_toast_text("\u2018x\u2019 \u201Ay\u201B"), "\u2018\u2018x\u2019\u2019 \u201A\u201Ay\u201B\u201B");
+  EXPECT_EQ(escape_html_attribute("a&\"<>"), "a&amp;&quot;&lt;>");
+  EXPECT_EQ(escape_markup("<i>&"), "&lt;i&gt;&amp;");
+  EXPECT_EQ(app::notify_arguments("-t", "b"), (std::vector<std::string>{"--app-name=Vorelle", "--", "-t", "b"}));
+}
+
+// A share body the test finishes by hand: each started job waits for its script.
+struct FakeShares {
+  struct Started {
+    std::filesystem::path folder;
+    ShareRequest request;
+    std::shared_ptr<std::atomic<bool>> cancel;
+    std::optional<Channel<ShareMsg>::Sender> tx;
+  };
+  std::mutex m;
+  std::vector<Started> started;
+  ShareJobBody body() {
+    return [this](Channel<ShareMsg>::Sender tx, std::filesystem::path folder, ShareDetails, ShareRequest r,
+                  std::shared_ptr<std::atomic<bool>> cancel) {
+      std::lock_guard lock(m);
+      started.push_back({folder, r, cancel, std::move(tx)});
+    };
+  }
+  void wait_for(std::size_t n) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(m);
+        if (started.size() >= n) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+};
+
+TEST(ShareJobs, RunReportAndReplace) {
+  ui::HeadlessRunner runner;
+  FakeShares fake;
+  std::vector<std::pair<std::string, std::string>> notes;
+  ShareJobs jobs(fake.body(), [&](const std::string& t, const std::string& b) { notes.emplace_back(t, b); });
+  editor::Editor a("/p/A.vorelle"), b("/p/B.vorelle");
+
+  // A share of an exported video starts at "Uploading…" with 0.6.
+  a.share_request = ShareRequest{std::filesystem::path("/p/out.mp4")};
+  jobs.step(&a, runner.context());
+  EXPECT_EQ(a.saves, 1);
+  EXPECT_EQ(a.share_progress.label, "Uploading\u2026");
+  EXPECT_FLOAT_EQ(a.share_progress.fraction, 0.6f);
+
+  // A second share of the same project replaces the first and stops it.
+  a.share_request = ShareRequest{};
+  jobs.step(&a, runner.context());
+  fake.wait_for(2);
+  EXPECT_TRUE(fake.started[0].cancel->load());
+  ASSERT_EQ(jobs.jobs().size(), 1u);
+  EXPECT_EQ(a.share_progress.label, "Rendering the video\u2026");
+  fake.started[0].tx->send(msg::Done{{"https://old", {}, {}}});
+  fake.started[0].tx.reset();
+
+  b.share_request = ShareRequest{};
+  jobs.step(&b, runner.context());
+  fake.wait_for(3);
+  fake.started[1].tx->send(msg::Progress{1, 0.5f});
+  jobs.step(&a, runner.context());
+  EXPECT_FLOAT_EQ(a.share_progress.fraction, 0.8f);
+
+  // Both finish in one frame: two notifications, the later link on the clipboard, only the open
+  // project's share changes its editor.
+  fake.started[1].tx->send(msg::Done{{"https://a", {}, {}}});
+  fake.started[2].tx->send(msg::Done{{"https://b", {}, {}}});
+  jobs.step(&a, runner.context());
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].first, "Your share link is ready");
+  EXPECT_EQ(notes[0].second, "\u201CA\u201D is uploaded. The link is on your clipboard: https://a");
+  EXPECT_EQ(ui::clipboard_text(), "https://b");
+  EXPECT_EQ(a.status->text, "Share link copied: https://a");
+  EXPECT_TRUE(jobs.jobs().empty());
+  EXPECT_FALSE(a.share_progress.label);
+
+  // A cancelled share says nothing; one that ends without a result is a failure.
+  a.share_request = ShareRequest{};
+  a.cancel_share = false;
+  jobs.step(&a, runner.context());
+  fake.wait_for(4);
+  a.cancel_share = true;
+  jobs.step(&a, runner.context());
+  EXPECT_TRUE(fake.started[3].cancel->load());
+  fake.started[3].tx->send(msg::Failed{"cancelled"});
+  jobs.step(&a, runner.context());
+  EXPECT_EQ(notes.size(), 2u);
+
+  a.share_request = ShareRequest{};
+  jobs.step(&a, runner.context());
+  fake.wait_for(5);
+  fake.started[4].tx.reset();  // the worker is gone without a word
+  jobs.step(&a, runner.context());
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[2].first, "Share link failed");
+  EXPECT_EQ(a.status->text, "Share link failed: " + std::string(kShareStopped));
+  EXPECT_TRUE(jobs.jobs().empty());
+}
+
+}  // namespace
+}  // namespace vorelle::share

@@ -1,0 +1,196 @@
+// The self-updater: version rules, the manifest, and whole checks against a local HTTP server.
+#include "app/update.h"
+
+#include "vl_platform/child_process.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace vorelle::update {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(UpdateVersions, ParseAndCompare) {
+  const std::pair<std::string_view, std::optional<Version>> cases[] = {
+      {"1.2", Version{1, 2, 0}},          {"1.2.3-beta.1", Version{1, 2, 3}}, {"1.2.3+build.5", Version{1, 2, 3}},
+      {" V2.0.0 ", Version{2, 0, 0}},     {"vv3", Version{3, 0, 0}},          {"1.2.3.4", std::nullopt},
+      {"1..2", std::nullopt},             {"1.2.", std::nullopt},             {"", std::nullopt},
+      {"1.x", std::nullopt},              {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [text, v] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parse_version(text), v);
+  }
+  EXPECT_TRUE(is_newer("1.10.0", "1.9.9"));
+  EXPECT_FALSE(is_newer("1.2.3", "1.2.3"));
+  EXPECT_TRUE(is_newer("2", "1.99.99"));
+  EXPECT_FALSE(is_newer("v0.1.72", "0.1.72"));
+  EXPECT_FALSE(is_newer("0.1.73", "not a version"));
+}
+
+std::string manifest_with(const std::string& assets) {
+  return R"({"tag_name": "v0.1.73", "html_url": "https://example.com/r", "assets": [)" + assets + "]}";
+}
+std::string asset(const std::string& name, const std::string& digest, const std::string& url = "https://d/x.exe",
+                  const std::string& size = "10") {
+  return R"({"name": ")" + name + R"(", "digest": ")" + digest + R"(", "browser_download_url": ")" + url +
+         R"(", "size": )" + size + "}";
+}
+
+TEST(UpdateManifest, TagPageAndAssetChoice) {
+  auto r = read_manifest(R"({"html_url": "x"})", true);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "no tag_name in the release");
+  r = read_manifest("{\"tag_name\": ", true);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().find("line 1 column"), std::string::npos) << r.error();
+
+  const std::string name(kSetupAssetName), hex(64, 'a'), HEX(64, 'A');
+  struct Case {
+    const char* what;
+    std::string assets;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"usable", asset(name, "sha256:" + hex), true},
+      {"upper-case digits are lowered", asset(name, "sha256:" + HEX), true},
+      {"the prefix is exact", asset(name, "SHA256:" + hex), false},
+      {"63 digits", asset(name, "sha256:" + hex.substr(1)), false},
+      {"65 digits", asset(name, "sha256:" + hex + "a"), false},
+      {"name case counts", asset("vorelle-windows-x86_64-setup.exe", "sha256:" + hex), false},
+      {"the first match decides", asset(name, "md5:1") + "," + asset(name, "sha256:" + hex), false},
+      {"plain http elsewhere is refused", asset(name, "sha256:" + hex, "http://example.com/x.exe"), false},
+      {"plain http to this computer", asset(name, "sha256:" + hex, "http://127.0.0.1:8000/x.exe"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = read_manifest(manifest_with(c.assets), true);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->version, "0.1.73");
+    EXPECT_EQ(m->page_url, "https://example.com/r");
+    EXPECT_EQ(m->asset.has_value(), c.usable);
+    if (m->asset) {
+      EXPECT_EQ(m->asset->sha256, hex);
+    }
+  }
+  auto no_size = read_manifest(manifest_with(asset(name, "sha256:" + hex, "https://d/x", "-3")), true);
+  EXPECT_EQ(no_size->asset->size, 0u);
+  EXPECT_FALSE(read_manifest(manifest_with(asset(name, "sha256:" + hex)), false)->asset);  // not installed
+}
+
+TEST(UpdateQuoting, PowerShellLiterals) {
+  EXPECT_EQ(powershell_quote("C:\\it's\\a.exe"), "'C:\\it''s\\a.exe'");
+  EXPECT_EQ(powershell_quote("\u2019x\u201B"), "'\u2019\u2019x\u201B\u201B'");
+}
+
+std::string sha256_hex(const std::string& bytes) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(bytes.data(), bytes.size(), md, &n, EVP_sha256(), nullptr);
+  std::string out;
+  for (unsigned i = 0; i < n; ++i) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02x", md[i]);
+    out += b;
+  }
+  return out;
+}
+
+// python3's http.server on a free port, serving one folder.
+struct LocalServer {
+  fs::path root;
+  std::optional<vl_platform::ChildProcess> child;
+  int port = 0;
+  explicit LocalServer(fs::path dir) : root(std::move(dir)) {
+    vl_platform::Command cmd{"python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", root}};
+    cmd.stdout_mode = vl_platform::Stream::Pipe;
+    auto c = vl_platform::ChildProcess::spawn(cmd);
+    if (!c) return;
+    child = std::move(*c);
+    std::string line;
+    std::byte b[1];
+    while (true) {
+      auto n = child->read_stdout(b);
+      if (!n || *n == 0) return;
+      if (char(b[0]) == '\n') break;
+      line += char(b[0]);
+    }
+    // "Serving HTTP on 127.0.0.1 port 41234 (http://127.0.0.1:41234/) ..."
+    const auto at = line.find("port ");
+    if (at != std::string::npos) port = std::atoi(line.c_str() + at + 5);
+  }
+  std::string url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port) + "/" + name; }
+  void put(const std::string& name, const std::string& bytes) const { std::ofstream(root / name, std::ios::binary) << bytes; }
+};
+
+struct UpdateCheck : ::testing::Test {
+  fs::path dir = fs::path(VL_TEST_TMP) / "update";
+  fs::path temp = dir / "tmp";
+  std::unique_ptr<LocalServer> server;
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "www");
+    fs::create_directories(temp);
+    server = std::make_unique<LocalServer>(dir / "www");
+    if (server->port == 0) GTEST_SKIP() << "no local HTTP server";
+    setenv("VL_FAKE_VERSION", "0.1.72", 1);
+  }
+  void TearDown() override { unsetenv("VL_FAKE_VERSION"); }
+  CheckOptions options(bool installed) {
+    return {server->url("latest.json"), installed, temp, "/opt/vorelle/vorelle"};
+  }
+  void manifest(const std::string& tag, const std::string& assets = "") {
+    server->put("latest.json", R"({"tag_name": ")" + tag + R"(", "html_url": "https://example.com/r", "assets": [)" +
+                                   assets + "]}");
+  }
+};
+
+TEST_F(UpdateCheck, UpToDateAvailableAndFailedFetch) {
+  manifest("v0.1.72");
+  check(options(true));
+  EXPECT_TRUE(std::holds_alternative<state::UpToDate>(snapshot()));
+
+  manifest("v0.1.73");
+  check(options(false));
+  const State s = snapshot();
+  ASSERT_TRUE(std::holds_alternative<state::Available>(s));
+  EXPECT_EQ(std::get<state::Available>(s).version, "0.1.73");
+  EXPECT_EQ(std::get<state::Available>(s).page_url, "https://example.com/r");
+
+  CheckOptions missing = options(false);
+  missing.manifest_url = server->url("nothing-here.json");
+  check(missing);
+  ASSERT_TRUE(std::holds_alternative<state::CheckFailed>(snapshot()));
+  EXPECT_NE(std::get<state::CheckFailed>(snapshot()).message.find("404"), std::string::npos);
+}
+
+TEST_F(UpdateCheck, DownloadIsVerifiedThenStaged) {
+  const std::string setup(3 * 1024 * 1024 + 17, 'z');  // several progress steps
+  server->put("setup.exe", setup);
+  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + sha256_hex(setup), server->url("setup.exe"), "0"));
+  check(options(true));
+  ASSERT_TRUE(std::holds_alternative<state::Ready>(snapshot())) << snapshot().index();
+  const auto staged_update = staged();
+  ASSERT_TRUE(staged_update);
+  EXPECT_EQ(staged_update->setup, temp / "vorelle-update" / std::string(kSetupAssetName));
+  EXPECT_EQ(staged_update->executable, fs::path("/opt/vorelle/vorelle"));
+  EXPECT_EQ(fs::file_size(staged_update->setup), setup.size());
+  EXPECT_FALSE(fs::exists(temp / "vorelle-update" / (std::string(kSetupAssetName) + ".part")));
+  EXPECT_EQ(fs::status(temp / "vorelle-update").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(UpdateCheck, DigestMismatchRemovesTheFile) {
+  server->put("setup.exe", "not the release");
+  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + std::string(64, '0'), server->url("setup.exe")));
+  check(options(true));
+  const State s = snapshot();
+  ASSERT_TRUE(std::holds_alternative<state::Failed>(s));
+  EXPECT_EQ(std::get<state::Failed>(s).message, "the download does not match the release's SHA-256");
+  EXPECT_TRUE(fs::is_empty(temp / "vorelle-update"));
+}
+
+}  // namespace
+}  // namespace vorelle::update
