@@ -16,6 +16,7 @@
 #include "ui/textures.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,8 @@ class App final : public ui::AppHooks {
   const std::vector<share::ShareJob>& share_jobs() const { return shares_.jobs(); }
   const Shape& applied_shape() const { return shape_; }
   Tray* tray() { return tray_.get(); }
+  // Where the open dialog's buttons were drawn last frame, by label.
+  const std::map<std::string, ui::Rect>& dialog_buttons() const { return dialog_buttons_; }
   // Sets the link field of the new-project screen (as typing would).
   std::string loom_text;
 
@@ -149,6 +152,7 @@ class App final : public ui::AppHooks {
   bool background_drag_ = false;
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;
+  std::map<std::string, ui::Rect> dialog_buttons_;
 };
 
 // The creator the runner calls once the window exists.

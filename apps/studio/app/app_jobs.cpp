@@ -240,6 +240,7 @@ void App::dispatch_new_project(ui::Context& ctx, const NewProjectAction& a, std:
 }
 
 void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
+  dialog_buttons_.clear();
   editor::Editor* e = open_editor();
   if (!e) return;
   if (go_back && e->fresh) {
@@ -259,13 +260,18 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     ImGui::TextUnformatted(body.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(1, 10));
-    if (ImGui::Button(primary)) chosen = 1;
+    auto button = [&](const char* label, int id) {
+      if (ImGui::Button(label)) chosen = id;
+      const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+      dialog_buttons_[label] = ui::Rect{{a.x, a.y}, {b.x, b.y}};
+    };
+    button(primary, 1);
     if (three) {
       ImGui::SameLine();
-      if (ImGui::Button("Move to Trash")) chosen = 2;
+      button("Move to Trash", 2);
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel")) chosen = 3;
+    button("Cancel", 3);
     ImGui::End();
     if (ctx.consume_key(ui::key::Escape)) chosen = 3;
     return chosen;

@@ -27,8 +27,18 @@ bool same_path(const fs::path& a, const fs::path& b) {
   return parts(a) == parts(b) && a.is_absolute() == b.is_absolute();
 }
 
+namespace {
+// The last named component: a trailing separator does not hide it ("a/b/" names "b").
+std::string last_name(const fs::path& path) {
+  std::string name;
+  for (const fs::path& c : path.relative_path())
+    if (!c.empty()) name = c.string();
+  return name;
+}
+}  // namespace
+
 std::string file_stem(const fs::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = last_name(path);
   if (name.empty() || name == "." || name == "..") return "";
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -36,7 +46,7 @@ std::string file_stem(const fs::path& path) {
 }
 
 std::string file_extension(const fs::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = last_name(path);
   if (name == "..") return "";
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return "";

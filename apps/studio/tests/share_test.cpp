@@ -77,6 +77,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   // A share of an exported video starts at "Uploading…" with 0.6.
   a.share_request = ShareRequest{std::filesystem::path("/p/out.mp4")};
   jobs.step(&a, runner.context());
+  fake.wait_for(1);
   EXPECT_EQ(a.saves, 1);
   EXPECT_EQ(a.share_progress.label, "Uploading\u2026");
   EXPECT_FLOAT_EQ(a.share_progress.fraction, 0.6f);

@@ -40,6 +40,7 @@ TEST(ShellHelpers, DisplayName) {
       {"template:no-such-story", "template:no-such-story"},  // no dot: the whole text is the stem
       {"template-file:/T/Demo.vorelletemplate", "Demo"},
       {"/P/My Demo.vorelle", "My Demo"},
+      {"/P/My Demo.vorelle/", "My Demo"},
       {"/P/.hidden", ".hidden"},
       {"/P/archive.tar.gz", "archive.tar"},
       {"/", ""},

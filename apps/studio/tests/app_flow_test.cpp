@@ -1,0 +1,260 @@
+// The shell's flows driven headless with fake job bodies: opening through the loader, its
+// failures, appending, templates and the keep-or-trash question, the home's trash buttons.
+#include "app/app.h"
+#include "app/update.h"
+#include "ui/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace vorelle::app {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Env {
+  fs::path dir = fs::path(VL_TEST_TMP) / "flow";
+  Env() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("VL_NO_TRAY", "", 1);
+  }
+  ~Env() {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("VL_NO_TRAY");
+    unsetenv("VL_SHOW_TEMPLATES");
+  }
+  fs::path package(const std::string& name) {
+    fs::create_directories(dir / "projects" / name);
+    std::ofstream(dir / "projects" / name / "project.json") << "{}";
+    return dir / "projects" / name;
+  }
+};
+
+struct Flow {
+  explicit Flow(ProjectJobs jobs, std::optional<fs::path> open = std::nullopt) : app(make(std::move(jobs), open)) {}
+  static AppInit make(ProjectJobs jobs, std::optional<fs::path> open) {
+    AppInit init;
+    init.prefs = default_prefs();
+    init.pending_open = std::move(open);
+    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    init.jobs = std::move(jobs);
+    init.share_body = [](Channel<share::ShareMsg>::Sender, fs::path, share::ShareDetails, share::ShareRequest,
+                         std::shared_ptr<std::atomic<bool>>) {};
+    init.notify = [](const std::string&, const std::string&) {};
+    return init;
+  }
+  bool frame(std::vector<ui::InputEvent> events = {}) { return runner.frame(app, std::move(events)); }
+  // Frames until `done` holds (the jobs run on their own threads).
+  template <class P>
+  bool frames_until(P done) {
+    for (int i = 0; i < 400; ++i) {
+      frame();
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  void click(ui::Vec2 at) {
+    frame({ui::ev::PointerMoved{at}});
+    frame({ui::ev::PointerMoved{at}});
+    frame({ui::ev::Button{0, true}});
+    frame({ui::ev::Button{0, false}});
+  }
+  ui::Context& ctx() { return runner.context(); }
+  ui::HeadlessRunner runner;
+  App app;
+};
+
+bool on_editor(App& a) { return a.open_editor() != nullptr; }
+bool on_start(App& a) { return a.start_home() != nullptr; }
+
+ProjectJobs failing_with(JobError e) {
+  ProjectJobs j = default_project_jobs();
+  j.load = [e](Channel<LoaderMsg>::Sender tx, fs::path, std::shared_ptr<OpenProgress>) { tx.send(loader::Failed{e}); };
+  return j;
+}
+
+TEST(Loader, OpensAPackageAndRemembersIt) {
+  Env env;
+  const fs::path p = env.package("Demo.vorelle");
+  Flow f(default_project_jobs(), p);
+  f.frame();
+  EXPECT_TRUE(std::holds_alternative<screen::Opening>(f.app.screen()));
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  EXPECT_EQ(f.app.prefs().recent.front(), p);
+  EXPECT_TRUE(f.app.editor_window());
+  EXPECT_FALSE(f.app.open_editor()->fresh);  // opened, not made: leaving asks nothing
+  f.ctx().request_close_from_system();
+  f.frame();
+  EXPECT_TRUE(on_start(f.app));
+}
+
+TEST(Loader, FailuresBecomeNoticesOrAnAlert) {
+  Env env;
+  {
+    Flow f(failing_with(JobError{{std::string("importing"), vl_project::Error{vl_project::Error::Cancelled{}}}}),
+           fs::path("/v/clip.mp4"));
+    ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
+    EXPECT_EQ(f.app.start_home()->notice->first, "Import of \u201Cclip\u201D cancelled");
+    EXPECT_FALSE(f.app.alert);
+  }
+  {
+    Flow f(default_project_jobs(), env.dir);  // a folder without a package
+    ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
+    EXPECT_EQ(f.app.start_home()->notice->first, "\u201Cflow\u201D has no recording in it");
+  }
+  {
+    ProjectJobs silent = default_project_jobs();
+    silent.load = [](Channel<LoaderMsg>::Sender, fs::path, std::shared_ptr<OpenProgress>) {};
+    Flow f(silent, fs::path("/p/X.vorelle"));
+    ASSERT_TRUE(f.frames_until([&] { return f.app.alert.has_value(); }));
+    EXPECT_EQ(*f.app.alert, "Could not open /p/X.vorelle:\nthe project loader stopped unexpectedly");
+    EXPECT_TRUE(on_start(f.app));
+  }
+}
+
+TEST(Loader, ASecondOpenReplacesAndStopsTheFirst) {
+  Env env;
+  const fs::path second = env.package("Second.vorelle");
+  std::shared_ptr<OpenProgress> first_progress;
+  std::mutex m;
+  ProjectJobs jobs = default_project_jobs();
+  auto base = jobs.load;
+  jobs.load = [&, base](Channel<LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<OpenProgress> progress) {
+    if (p.filename() == "First.vorelle") {
+      std::lock_guard lock(m);
+      first_progress = progress;
+      for (int i = 0; i < 200 && !progress->cancelled; ++i) std::this_thread::sleep_for(5ms);
+      tx.send(loader::Loaded{p});  // too late: nobody listens any more
+      return;
+    }
+    base(std::move(tx), p, progress);
+  };
+  Flow f(jobs, env.dir / "projects" / "First.vorelle");
+  f.frame();
+  // A drop on the opening screen opens the second.
+  f.runner.frame(f.app, {}, {second.string()});
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  EXPECT_EQ(f.app.open_editor()->folder(), second);
+  std::lock_guard lock(m);
+  ASSERT_TRUE(first_progress);
+  EXPECT_TRUE(first_progress->cancelled);
+}
+
+TEST(Appender, AFailedAppendShowsTheEditorAgainWithAnAlert) {
+  Env env;
+  const fs::path p = env.package("Target.vorelle");
+  const fs::path video = env.dir / "broken.mp4";
+  std::ofstream(video) << "x";
+  ProjectJobs jobs = default_project_jobs();
+  jobs.append = [](Channel<LoaderMsg>::Sender tx, fs::path folder, fs::path, std::shared_ptr<OpenProgress>,
+                   std::shared_ptr<AppendErrorSlot> slot, double) {
+    {
+      std::lock_guard lock(slot->m);
+      slot->text = "probe: no video stream";
+    }
+    tx.send(loader::Loaded{folder});
+  };
+  Flow f(jobs, p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.runner.frame(f.app, {}, {p.string() + "/"});  // its own folder: refused
+  EXPECT_EQ(f.app.alert, "That is the project open here. Drop another project to add it to the end of this one.");
+  f.app.alert.reset();
+  f.runner.frame(f.app, {}, {video.string()});
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app) && f.app.alert; }));
+  EXPECT_EQ(*f.app.alert, "Could not add " + video.string() + " to this project:\nprobe: no video stream");
+}
+
+TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
+  Env env;
+  setenv("VL_SHOW_TEMPLATES", "", 1);
+  const fs::path made = env.package("Sale.vorelle");
+  ProjectJobs jobs = default_project_jobs();
+  std::vector<fs::path> asked;
+  jobs.load = [&](Channel<LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<OpenProgress>) {
+    asked.push_back(p);
+    tx.send(loader::Loaded{made});
+  };
+  Flow f(jobs);
+  f.frame();
+  f.frame();  // the window grew to hold the home section
+  ASSERT_TRUE(f.app.start_home()->home_open);
+  // The ninth story card ("Sale") is the third of the second row.
+  f.click({404 + 88, 220 + 60});
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  ASSERT_EQ(asked, (std::vector<fs::path>{"template:sale"}));
+  EXPECT_TRUE(f.app.open_editor()->fresh);
+  EXPECT_TRUE(f.app.open_editor()->made_from_template);
+
+  // Leaving asks; Escape keeps the editor; leaving again asks again.
+  f.ctx().request_close_from_system();
+  f.frame();
+  EXPECT_TRUE(f.app.keep_dialog_asking());
+  EXPECT_TRUE(f.app.dialog_buttons().count("Keep"));
+  f.frame({ui::ev::Key{ui::key::Escape, true}});
+  f.frame({ui::ev::Key{ui::key::Escape, false}});
+  EXPECT_FALSE(f.app.keep_dialog_asking());
+  EXPECT_TRUE(on_editor(f.app));
+  f.ctx().request_close_from_system();
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.keep_dialog_asking());
+  const ui::Rect trash = f.app.dialog_buttons().at("Move to Trash");
+  f.click(trash.center());
+  EXPECT_TRUE(on_start(f.app));
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_TRUE(fs::exists(env.dir / "data" / "Trash" / "files" / "Sale.vorelle" / "project.json"));
+  EXPECT_TRUE(fs::exists(env.dir / "data" / "Trash" / "info" / "Sale.vorelle.trashinfo"));
+  EXPECT_TRUE(f.app.prefs().recent.empty());
+}
+
+TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
+  Env env;
+  const fs::path rec = env.package("Recording 1.vorelle");
+  Flow f(default_project_jobs());
+  f.frame();
+  // A finished recording opens fresh.
+  f.app.show_editor(f.ctx(), std::make_unique<editor::Editor>(rec));
+  f.app.open_editor()->fresh = true;
+  f.app.open_editor()->unsaved_changes = true;
+  f.ctx().request_close_from_system();
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.keep_dialog_asking());
+  f.click(f.app.dialog_buttons().at("Keep").center());
+  EXPECT_TRUE(on_start(f.app));
+  EXPECT_FALSE(f.app.keep_dialog_asking());
+  EXPECT_TRUE(fs::exists(rec));
+}
+
+TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {
+  Env env;
+  const fs::path p = env.package("Old.vorelle");
+  Flow f(default_project_jobs());
+  f.app.prefs().recent = {p};
+  f.frame();
+  f.app.start_home()->set_home_open(true);
+  f.frame();
+  f.frame();
+  // Hover the first card, then its trash button (top right of the card).
+  f.frame({ui::ev::PointerMoved{{24 + 88, 56 + 50}}});
+  f.frame({ui::ev::PointerMoved{{24 + 158, 56 + 18}}});
+  f.click({24 + 158, 56 + 18});
+  ASSERT_TRUE(on_start(f.app));
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_TRUE(f.app.prefs().recent.empty());
+  ASSERT_TRUE(f.app.start_home()->notice);
+  EXPECT_EQ(f.app.start_home()->notice->first, "Moved \u201COld\u201D to the Trash");
+  EXPECT_FALSE(std::holds_alternative<screen::Opening>(f.app.screen()));  // the card did not open
+}
+
+}  // namespace
+}  // namespace vorelle::app
