@@ -8,6 +8,7 @@
 #include "vl_capture/camera_args.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_capture/loom_link.h"
 #include "vl_capture/video_encoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,5 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> lines = {text};
   auto it = lines.begin();
   (void)vl_recording::loom::find_audio_rendition(it, lines.end(), "aud");
+  // A pasted link: an id, when found, is 16 to 64 hexadecimal digits.
+  if (auto id = vl_recording::loom::parse_video_id(text, "loom.com"); id && (id->size() < 16 || id->size() > 64))
+    __builtin_trap();
   return 0;
 }
