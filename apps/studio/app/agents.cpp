@@ -1,0 +1,114 @@
+#include "app/agents.h"
+
+#include "app/settings.h"
+#include "vl_core/unicode.h"
+#include "vl_platform/child_process.h"
+#include "vl_services/device_id.h"
+
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace vorelle::agent_panel {
+
+vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint(const std::optional<std::string>& device_id) {
+  if (!device_id) return vl::Err(std::string(kNoDeviceId));
+  return vl_agent::AgentEndpoint{settings::backend_url() + "/functions/v1/agent", settings::backend_public_key(),
+                                 *device_id};
+}
+
+vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint() { return agent_endpoint(vl_backend::read_device_id()); }
+
+}  // namespace vorelle::agent_panel
+
+namespace vorelle::agents {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);  // links followed
+}
+
+// What the login shell prints for "command -v claude", or nothing when it does not answer in
+// time (it is then killed; a login shell can hang on a prompt or a slow profile).
+std::optional<std::string> ask_shell(const std::string& shell, std::chrono::milliseconds limit) {
+  struct Shared {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    pid_t pid = -1;
+    std::optional<std::string> out;
+  };
+  auto s = std::make_shared<Shared>();
+  std::thread([s, shell] {
+    vl_platform::Command cmd{shell, {"-lic", "command -v claude"}};
+    cmd.stdout_mode = vl_platform::Stream::Pipe;
+    auto child = vl_platform::ChildProcess::spawn(cmd);
+    if (child) {
+      {
+        std::lock_guard lock(s->m);
+        s->pid = child->pid();
+      }
+      auto text = child->read_stdout_to_end();
+      (void)child->wait();
+      std::lock_guard lock(s->m);
+      if (text) s->out = std::move(*text);
+    }
+    std::lock_guard lock(s->m);
+    s->done = true;
+    s->cv.notify_all();
+  }).detach();
+  std::unique_lock lock(s->m);
+  if (!s->cv.wait_for(lock, limit, [&] { return s->done; })) {
+    if (s->pid > 0) ::kill(s->pid, SIGKILL);
+    // The reader ends once the pipe closes; a child of the shell that keeps it open leaves the
+    // reader behind, but not the caller.
+    s->cv.wait_for(lock, std::chrono::seconds(1), [&] { return s->done; });
+    return std::nullopt;
+  }
+  return s->out;
+}
+
+}  // namespace
+
+std::optional<fs::path> find_claude_cli(std::chrono::milliseconds limit) {
+  const char* home_env = std::getenv("HOME");
+  const fs::path home = home_env ? home_env : "";
+  const fs::path candidates[] = {home / ".local/bin/claude", home / ".claude/local/claude", "/opt/homebrew/bin/claude",
+                                 "/usr/local/bin/claude",    home / ".npm-global/bin/claude", home / ".bun/bin/claude"};
+  for (const fs::path& c : candidates)
+    if (is_file(c)) return c;
+  const char* shell_env = std::getenv("SHELL");
+  const std::string shell = shell_env && vl::unicode::is_valid_utf8(shell_env) ? shell_env : "/bin/zsh";
+  auto out = ask_shell(shell, limit);
+  if (!out) return std::nullopt;
+  std::string text = vl::unicode::to_valid_utf8(*out);
+  std::string line = text.substr(0, text.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const fs::path answer(std::string(vl::unicode::trim(line)));
+  if (answer.is_absolute() && is_file(answer)) return answer;
+  return std::nullopt;
+}
+
+std::string percent_encode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace vorelle::agents
