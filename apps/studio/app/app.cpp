@@ -41,8 +41,11 @@ App::App(AppInit init)
       decode_audio_(std::move(init.decode_audio)),
       textures_(std::move(init.textures)),
       shaper_(std::move(init.shaper)),
-      tray_(std::move(init.tray)) {
+      tray_(std::move(init.tray)),
+      desktop_(std::move(init.desktop)),
+      raise_window_(std::move(init.raise_window)) {
   if (tray_) tray_tried_ = true;
+  if (init.show_permissions) permissions_ = PermissionsWindow{permissions_forced_denied(), 0, std::nullopt, 500, nullptr, false};
 }
 
 float App::window_height(float wanted) const { return bar_window_height(wanted, window_handle_.has_value()); }
@@ -95,6 +98,8 @@ void App::update(ui::Context& ctx) {
   shares_.step(open_editor(), ctx);
   // 3. Theme.
   theme::sync_palette(ctx);
+  // 4. The permissions window.
+  if (permissions_) permissions_step(ctx);
   // 5. Settling after a change of window form.
   if (editor_window_ && settle_frames_ > 0) {
     --settle_frames_;
@@ -143,6 +148,9 @@ void App::update(ui::Context& ctx) {
   }
   // 15. The start action.
   if (start_action) carry_out(ctx, *start_action, open_request);
+  // 16. The selection overlays.
+  if (window_pick_) overlay_step(ctx, window_pick_);
+  if (area_pick_) overlay_step(ctx, area_pick_);
   // 17. Opening.
   if (open_request) start_loader(ctx, *open_request);
   // 18. The alert.
@@ -292,8 +300,12 @@ std::optional<StartAction> App::draw_start(ui::Context& ctx, screen::Start& s) {
     if (home::icon_link_button(ctx, {x, o.y + 27}, 31, "Projects", "Your projects and templates").clicked)
       home.set_home_open(!home.home_open);
     x += home::icon_link_button_width("Projects") + 8;
-    if (home::icon_link_button(ctx, {x, o.y + 27}, 0, "Record", "Record the chosen display").clicked)
-      out = action::Record{StartRequest{}};
+    // Display records at once; Window and Area first let the user pick on the screen.
+    if (home::icon_link_button(ctx, {x, o.y + 27}, 0, "Record", "Record with the chosen source").clicked) {
+      if (home.mode == 1) out = action::SelectWindow{StartRequest{}};
+      else if (home.mode == 2) out = action::SelectArea{StartRequest{}};
+      else out = action::Record{StartRequest{}};
+    }
     const float qx = o.x + kBarWidth - 30 - 24;
     if (agent_panel::composer_button(ctx, {qx, o.y + 26}, 50, false, "Quit Vorelle").clicked) out = action::Quit{};
     background_drag(ctx);
@@ -355,12 +367,9 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                       },
                       [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },
                       [&](const action::TrashRecent& t) { trash_home_item(t.path, false); },
-                      [&](const action::Record&) {
-                        // The recording itself comes with the recorder interface.
-                        resize_window(ctx, 520, 110);
-                        screen_ = screen::Recording{};
-                      },
-                      [&](const action::SelectArea&) {}, [&](const action::SelectWindow&) {},
+                      [&](const action::Record& r) { start_recording(ctx, r.request); },
+                      [&](const action::SelectArea& r) { open_overlay(r.request, true); },
+                      [&](const action::SelectWindow& r) { open_overlay(r.request, false); },
                       [&](const action::SetAppearance& s) {
                         prefs_.appearance = s.appearance;
                         prefs::save_user_change(prefs_);

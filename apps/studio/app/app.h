@@ -12,6 +12,9 @@
 #include "app/tray.h"
 #include "app/window_shape.h"
 #include "ui/dialogs.h"
+#include "ui/secondary_window.h"
+#include "vl_capture/sources.h"
+#include "vl_platform/desktop.h"
 #include "ui/runner.h"
 #include "ui/textures.h"
 
@@ -27,7 +30,8 @@ namespace vorelle::app {
 namespace screen {
 struct Start { Home home; };
 struct Recording {
-  ui::Rect controls;  // where the recording controls were drawn (points)
+  StartRequest request;  // what the recording was started with
+  ui::Rect controls;     // where the recording controls were drawn (points)
 };
 struct Editor { std::unique_ptr<editor::Editor> editor; };
 struct Opening {
@@ -48,6 +52,26 @@ struct Loom { std::string link; };
 }  // namespace new_project
 using NewProjectAction = std::variant<new_project::ChooseVideo, new_project::BackToProjects, new_project::Loom>;
 
+// A full-screen selection overlay over one display.
+struct Overlay {
+  bool area = false;  // the area overlay, else the window overlay
+  StartRequest request;
+  ui::Rect display;   // points
+  std::string display_id;
+  std::optional<ui::Texture> backdrop;
+  std::unique_ptr<ui::SecondaryWindow> window;  // none: drawn inside the main window
+  std::optional<ui::Vec2> drag_from;
+};
+
+struct PermissionsWindow {
+  bool all_denied = false;  // VL_SHOW_PERMISSIONS=denied
+  double last_check = 0;    // the toolkit's input time of the last status read
+  std::optional<ui::Vec2> position;
+  float height = 500;
+  std::unique_ptr<ui::SecondaryWindow> window;
+  bool tried_window = false;
+};
+
 struct AppInit {
   Prefs prefs;
   std::optional<std::filesystem::path> pending_open;
@@ -60,6 +84,9 @@ struct AppInit {
   std::unique_ptr<ui::TextureStore> textures;  // none without a GPU context (headless tests)
   std::unique_ptr<WindowShaper> shaper;        // none: the shape is only computed
   std::unique_ptr<Tray> tray;                  // none: made on the first frame unless VL_NO_TRAY
+  std::shared_ptr<vl_platform::Desktop> desktop;  // displays and windows; none: nothing to pick
+  std::function<void(std::uint64_t)> raise_window;  // brings another program's window forward
+  bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
 };
 
 inline constexpr float kBarWidth = 1200;
@@ -97,6 +124,9 @@ class App final : public ui::AppHooks {
   bool keep_dialog_asking() const { return keep_asking_; }
   const std::vector<share::ShareJob>& share_jobs() const { return shares_.jobs(); }
   const Shape& applied_shape() const { return shape_; }
+  const std::optional<Overlay>& window_pick() const { return window_pick_; }
+  const std::optional<Overlay>& area_pick() const { return area_pick_; }
+  const std::optional<PermissionsWindow>& permissions() const { return permissions_; }
   Tray* tray() { return tray_.get(); }
   // Where the open dialog's buttons were drawn last frame, by label.
   const std::map<std::string, ui::Rect>& dialog_buttons() const { return dialog_buttons_; }
@@ -119,6 +149,10 @@ class App final : public ui::AppHooks {
   void carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::filesystem::path>& open_request);
   void trash_home_item(const std::filesystem::path& path, bool is_template);
   void shape_step(ui::Context& ctx);
+  void open_overlay(const StartRequest& request, bool area);
+  void overlay_step(ui::Context& ctx, std::optional<Overlay>& overlay);
+  void start_recording(ui::Context& ctx, StartRequest request);
+  void permissions_step(ui::Context& ctx);
   void background_drag(ui::Context& ctx);
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
@@ -153,7 +187,17 @@ class App final : public ui::AppHooks {
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;
   std::map<std::string, ui::Rect> dialog_buttons_;
+  std::shared_ptr<vl_platform::Desktop> desktop_;
+  std::function<void(std::uint64_t)> raise_window_;
+  std::optional<Overlay> window_pick_, area_pick_;
+  std::optional<PermissionsWindow> permissions_;
 };
+
+// The permissions window's forced statuses: VL_SHOW_PERMISSIONS=denied makes every permission
+// read as denied.
+bool permissions_forced_denied();
+// Restores a minimised window and brings it to the front (X11: map, raise, activate).
+void raise_window(std::uint64_t window);
 
 // The creator the runner calls once the window exists.
 std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<std::string>& args);

@@ -69,6 +69,9 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
     if (init.shaper) init.window_handle = cc.native_window;
   }
   init.dialogs = std::make_shared<ui::ZenityDialogs>();
+  init.desktop = vl_platform::open_x11_desktop();
+  init.raise_window = raise_window;
+  init.show_permissions = std::getenv("VL_SHOW_PERMISSIONS") != nullptr;
   if (cc.gpu_available) init.textures = std::make_unique<ui::TextureStore>();
   init.decode_audio = [](const std::filesystem::path& p, std::string& error) -> std::optional<std::size_t> {
     auto a = vl_media::audio::read_audio(p, 16'000, 1, std::nullopt);

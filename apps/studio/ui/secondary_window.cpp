@@ -36,18 +36,28 @@ struct SecondaryWindow::State {
 SecondaryWindow::SecondaryWindow(std::unique_ptr<State> s) : s_(std::move(s)) {}
 
 std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title, Vec2 size,
-                                                       std::shared_ptr<RepaintSignal> repaint) {
+                                                       std::shared_ptr<RepaintSignal> repaint,
+                                                       const SecondaryOptions& o) {
   auto s = std::make_unique<State>();
   s->main = glfwGetCurrentContext();
+  if (!s->main) return nullptr;  // no window system (headless)
   s->main_ui = ImGui::GetCurrentContext();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
-  glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, GLFW_FALSE);
-  glfwWindowHint(GLFW_FLOATING, GLFW_FALSE);
+  glfwWindowHint(GLFW_DECORATED, o.decorated ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, o.transparent ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_FLOATING, o.always_on_top ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_RESIZABLE, o.resizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_FOCUS_ON_SHOW, o.focused ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_VISIBLE, o.position ? GLFW_FALSE : GLFW_TRUE);
   s->window = glfwCreateWindow(static_cast<int>(size.x), static_cast<int>(size.y), title.c_str(), nullptr, s->main);
+  glfwDefaultWindowHints();
   if (!s->window) return nullptr;
+  if (o.position) {
+    glfwSetWindowPos(s->window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
+    glfwShowWindow(s->window);
+  }
   s->adapter = std::make_unique<GlfwWindow>(s->window);
   s->ctx = std::make_unique<Context>(*s->adapter, std::move(repaint));
   s->gathered.ctx = s->ctx.get();

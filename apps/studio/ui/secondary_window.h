@@ -8,18 +8,29 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct GLFWwindow;
 
 namespace vorelle::ui {
 
+struct SecondaryOptions {
+  std::optional<Vec2> position;  // screen points; none: the window system places it
+  bool decorated = true;
+  bool transparent = false;
+  bool resizable = true;
+  bool always_on_top = false;
+  bool focused = false;  // takes the focus when shown
+};
+
 class SecondaryWindow {
  public:
   // None when the window cannot be made. Call from the interface thread, with the main window's
   // OpenGL context current.
   static std::unique_ptr<SecondaryWindow> open(const std::string& title, Vec2 size,
-                                               std::shared_ptr<RepaintSignal> repaint);
+                                               std::shared_ptr<RepaintSignal> repaint,
+                                               const SecondaryOptions& options = {});
   ~SecondaryWindow();
   SecondaryWindow(const SecondaryWindow&) = delete;
   SecondaryWindow& operator=(const SecondaryWindow&) = delete;

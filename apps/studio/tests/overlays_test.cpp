@@ -1,0 +1,109 @@
+// The selection overlays and the permissions window, headless (drawn inside the main window)
+// over a fake desktop.
+#include "app/app.h"
+#include "app/widgets.h"
+#include "ui/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace vorelle::app {
+namespace {
+
+struct OverlayFlow {
+  OverlayFlow() : app(make()) {}
+  AppInit make() {
+    setenv("VL_NO_TRAY", "", 1);
+    AppInit init;
+    init.prefs = default_prefs();
+    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    auto d = std::make_shared<vl_platform::FakeDesktop>();
+    d->monitor_list = {{"side", {1920, 0, 1280, 1024}, 60, 96, false}, {"main", {0, 0, 1920, 1080}, 60, 96, true}};
+    d->window_list = {{0x2a, "Editor", 0, {200, 150, 800, 600}, false, false, false}};
+    desktop = d;
+    init.desktop = d;
+    init.raise_window = [this](std::uint64_t id) { raised.push_back(id); };
+    init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
+                         share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
+    return init;
+  }
+  void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
+  void click(ui::Vec2 at) {
+    frame({ui::ev::PointerMoved{at}});
+    frame({ui::ev::PointerMoved{at}});
+    frame({ui::ev::Button{0, true}});
+    frame({ui::ev::Button{0, false}});
+  }
+  // Chooses a capture mode tile and presses Record on the bar.
+  void record_with_mode(int mode) {
+    click({130 + 70.0f * mode + 33, 40});
+    const float record_x = 130 + 280 + 24 + home::icon_link_button_width("Projects") + 8;
+    click({record_x + 20, 41});
+  }
+  std::shared_ptr<vl_platform::FakeDesktop> desktop;
+  std::vector<std::uint64_t> raised;
+  ui::HeadlessRunner runner;
+  App app;
+};
+
+TEST(Overlays, AnAreaDraggedOutIsRecorded) {
+  OverlayFlow f;
+  f.frame();
+  f.record_with_mode(2);
+  ASSERT_TRUE(f.app.area_pick());
+  EXPECT_EQ(f.app.area_pick()->display_id, "2");  // the primary display, second in the server's list
+  f.frame({ui::ev::PointerMoved{{100, 100}}});
+  f.frame({ui::ev::Button{0, true}});
+  f.frame({ui::ev::PointerMoved{{740, 460}}});
+  f.frame({ui::ev::Button{0, false}});
+  ASSERT_FALSE(f.app.area_pick());
+  const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
+  ASSERT_TRUE(rec);
+  const auto* area = std::get_if<StartRequest::Area>(&rec->request.target);
+  ASSERT_TRUE(area);
+  EXPECT_EQ(std::tuple(area->x, area->y, area->width, area->height), std::tuple(100.0, 100.0, 640.0, 360.0));
+}
+
+TEST(Overlays, EscapeLeavesTheStartBarAsItWas) {
+  OverlayFlow f;
+  f.frame();
+  f.record_with_mode(1);
+  ASSERT_TRUE(f.app.window_pick());
+  f.frame({ui::ev::Key{ui::key::Escape, true}});
+  f.frame({ui::ev::Key{ui::key::Escape, false}});
+  EXPECT_FALSE(f.app.window_pick());
+  EXPECT_TRUE(f.app.start_home());
+}
+
+TEST(Overlays, APickedWindowIsRaisedAndRecordedWithItsBounds) {
+  OverlayFlow f;
+  f.frame();
+  f.record_with_mode(1);
+  ASSERT_TRUE(f.app.window_pick());
+  f.desktop->window_list[0].bounds = {210, 160, 800, 600};  // it moved as it came forward
+  f.click({400, 400});
+  EXPECT_EQ(f.raised, (std::vector<std::uint64_t>{0x2a}));
+  const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
+  ASSERT_TRUE(rec);
+  const auto* w = std::get_if<StartRequest::WindowTarget>(&rec->request.target);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->id, "42");
+  EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(210.0, 160.0, 800.0, 600.0));
+}
+
+TEST(Permissions, OpensCentredAndCloses) {
+  OverlayFlow f;
+  AppInit init = f.make();
+  init.show_permissions = true;
+  setenv("VL_SHOW_PERMISSIONS", "denied", 1);
+  App app(std::move(init));
+  f.runner.frame(app);
+  ASSERT_TRUE(app.permissions());
+  EXPECT_TRUE(app.permissions()->all_denied);
+  EXPECT_EQ(app.permissions()->position, (ui::Vec2{720, 250}));
+  unsetenv("VL_SHOW_PERMISSIONS");
+}
+
+}  // namespace
+}  // namespace vorelle::app
