@@ -2,6 +2,7 @@
 #include "ui/png.h"
 #include "ui/secondary_window.h"
 #include "ui/textures.h"
+#include "app/shaped_text.h"
 #include "xvfb.h"
 
 #define GLFW_INCLUDE_NONE
@@ -35,6 +36,28 @@ class NativeWindow : public ::testing::Test {
   GLFWwindow* main_ = nullptr;
   ImGuiContext* main_ui_ = nullptr;
 };
+
+TEST_F(NativeWindow, ShapedTextRendersOncePerKey) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(400, 300);
+  io.Fonts->Build();
+  TextureStore store;
+  widgets::ShapedTextCache cache;
+  for (int frame = 0; frame < 2; ++frame) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 200));
+    ImGui::Begin("labels");
+    widgets::shaped_text(&store, cache, "Plain English", IM_COL32_WHITE);
+    widgets::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
+    widgets::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
+    ImGui::End();
+    ImGui::EndFrame();
+  }
+  EXPECT_EQ(cache.renders, 1);
+  ASSERT_EQ(cache.pictures.size(), 1u);  // the English label left no picture
+  EXPECT_GT(cache.pictures.begin()->second.size.x, 0);
+}
 
 TEST_F(NativeWindow, ImageCacheUploadsAFileOnce) {
   const auto dir = std::filesystem::path(VL_TEST_TMP) / "images";

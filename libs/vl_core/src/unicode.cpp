@@ -103,6 +103,8 @@ std::string to_valid_utf8(std::string_view bytes) {
 std::string to_lower(std::string_view text) { return map_case(text, &ucasemap_utf8ToLower); }
 std::string to_upper(std::string_view text) { return map_case(text, &ucasemap_utf8ToUpper); }
 
+bool is_alphabetic(char32_t c) { return u_isUAlphabetic(static_cast<UChar32>(c)); }
+
 bool is_white_space(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
 }

@@ -1,0 +1,104 @@
+#include "app/shaped_text.h"
+
+#include "vl_core/unicode.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vorelle::widgets {
+
+namespace {
+bool in(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+bool is_rtl(char32_t c) { return in(c, 0x0590, 0x08FF) || in(c, 0xFB1D, 0xFDFF) || in(c, 0xFE70, 0xFEFF); }
+}  // namespace
+
+bool needs_shaping(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = vl::unicode::next_scalar(text, i);
+    if (in(c, 0x0590, 0x0DFF) || in(c, 0x0E00, 0x0FFF) || in(c, 0x1000, 0x109F) || in(c, 0xFB1D, 0xFEFF)) return true;
+  }
+  return false;
+}
+
+bool starts_right_to_left(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = vl::unicode::next_scalar(text, i);
+    const bool ascii_letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (ascii_letter || (c > 0xA9 && vl::unicode::is_alphabetic(c))) return is_rtl(c);
+  }
+  return false;
+}
+
+std::uint32_t key_number(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= double(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(v);
+}
+
+vl_render::text::TextBlock shaped_request(std::string_view text, std::uint32_t c, float size_px, float width_px) {
+  vl_render::text::TextBlock b;
+  std::uint64_t line = 0;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) b.words.push_back({std::move(word), line, 1, 0, 0});
+    word.clear();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t ch = vl::unicode::next_scalar(text, i);
+    if (ch == '\n') {
+      flush();
+      ++line;
+    } else if (vl::unicode::is_white_space(ch)) {
+      flush();
+    } else {
+      word.append(text.substr(at, i - at));
+    }
+  }
+  flush();
+  const unsigned a = (c >> IM_COL32_A_SHIFT) & 0xff;
+  auto channel = [&](int shift) {
+    double v = (c >> shift) & 0xff;
+    if (a != 0 && a != 255) v = std::min(255.0, std::round(v * 255.0 / a));
+    return float(v / 255.0);
+  };
+  const vl_render::text::Rgba rgba{channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT),
+                                   float(a / 255.0)};
+  b.color = b.accent_color = b.subtitle_color = rgba;
+  b.size = size_px;
+  b.max_width = width_px;
+  b.align = starts_right_to_left(text) ? 2 : 0;
+  return b;
+}
+
+void shaped_text(ui::TextureStore* textures, ShapedTextCache& cache, std::string_view text, std::uint32_t color) {
+  if (!needs_shaping(text)) {
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
+    return;
+  }
+  const float p = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
+  const float w = std::max(ImGui::GetContentRegionAvail().x, 40.0f);
+  const ShapedKey key{std::string(text), key_number(double(w) * p), key_number(14.0 * p * 10), color};
+  auto it = cache.pictures.find(key);
+  if (it == cache.pictures.end()) {
+    if (!textures) return;
+    ++cache.renders;
+    auto img = vl_render::text::render_text_block(shaped_request(text, color, 14 * p, w * p));
+    if (!img) return;  // nothing to draw, and nothing kept
+    ui::Rgba8Image pixels{int(img->width), int(img->height), std::move(img->rgba)};
+    it = cache.pictures.emplace(key, textures->upload(pixels)).first;
+  }
+  const ImVec2 size(it->second.size.x / p, it->second.size.y / p);
+  const bool rtl = starts_right_to_left(text);
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(w, size.y));
+  const float x = rtl ? row.x + w - size.x : row.x;
+  ImGui::GetWindowDrawList()->AddImage(it->second.id, ImVec2(x, row.y), ImVec2(x + size.x, row.y + size.y));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(text.size()), text.data());
+}
+
+}  // namespace vorelle::widgets
