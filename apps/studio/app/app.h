@@ -72,6 +72,14 @@ struct PermissionsWindow {
   bool tried_window = false;
 };
 
+// The new-project screen's drop zone (centred, 120 less than the window each way, at most
+// 640 x 440) and the width of its rows of controls.
+struct NewProjectLayout {
+  ui::Vec2 zone;
+  float row_width = 0;
+};
+NewProjectLayout new_project_layout(ui::Vec2 window);
+
 struct AppInit {
   Prefs prefs;
   std::optional<std::filesystem::path> pending_open;

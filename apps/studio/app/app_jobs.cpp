@@ -158,6 +158,11 @@ void App::draw_opening(ui::Context& ctx, screen::Opening& s) {
   ImGui::End();
 }
 
+NewProjectLayout new_project_layout(ui::Vec2 w) {
+  const ui::Vec2 zone{std::min(w.x - 120, 640.0f), std::min(w.y - 120, 440.0f)};
+  return {zone, std::min(zone.x - 48, 400.0f)};
+}
+
 std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
   std::optional<NewProjectAction> out;
   const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -168,7 +173,8 @@ std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 o = vp->Pos, sz = vp->Size;
   dl->AddRectFilled(o, ImVec2(o.x + sz.x, o.y + sz.y), color_u32(role::WindowBg));
-  const float zw = std::min(sz.x - 120, 640.0f), zh = std::min(sz.y - 120, 440.0f);
+  const NewProjectLayout layout = new_project_layout({sz.x, sz.y});
+  const float zw = layout.zone.x, zh = layout.zone.y;
   const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;
   const ImVec2 z0(cx - zw / 2, cy - zh / 2), z1(cx + zw / 2, cy + zh / 2);
   auto dashed = [&](ImVec2 a, ImVec2 b) {
@@ -187,7 +193,7 @@ std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
   text_centred(dl, 18, ImVec2(cx, cy - 78), color_u32(role::Text), "Drop a screencast or video here");
   text_centred(dl, 13, ImVec2(cx, cy - 49), color_u32(role::MutedText),
                "A .mov, .mp4 or .m4v becomes a new project you can edit");
-  const float R = std::min(zw - 48, 400.0f), L = cx - R / 2;
+  const float R = layout.row_width, L = cx - R / 2;
   auto place_button = [&](const char* label, float x, float y, float w, bool enabled) {
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     ImGui::BeginDisabled(!enabled);

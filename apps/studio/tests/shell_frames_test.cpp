@@ -1,0 +1,133 @@
+// Frames of the new-project screen, the tray's commands and the window's shape.
+#include "app/app.h"
+#include "app/widgets.h"
+#include "ui/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace vorelle::app {
+namespace {
+using namespace std::chrono_literals;
+
+struct CountingShaper : WindowShaper {
+  std::vector<Shape> applied;
+  bool apply(const Shape& s) override {
+    applied.push_back(s);
+    return true;
+  }
+};
+
+struct Frames {
+  explicit Frames(AppInit init) : app(std::move(init)) {}
+  static AppInit base() {
+    setenv("VL_NO_TRAY", "", 1);
+    AppInit init;
+    init.prefs = default_prefs();
+    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
+                         share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
+    return init;
+  }
+  void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
+  void click(ui::Vec2 at) {
+    frame({ui::ev::PointerMoved{at}});
+    frame({ui::ev::PointerMoved{at}});
+    frame({ui::ev::Button{0, true}});
+    frame({ui::ev::Button{0, false}});
+  }
+  ui::HeadlessRunner runner;
+  App app;
+};
+
+TEST(NewProjectScreen, Layout) {
+  EXPECT_EQ(new_project_layout({700, 500}).zone, (ui::Vec2{580, 380}));
+  EXPECT_EQ(new_project_layout({700, 500}).row_width, 400);
+  EXPECT_EQ(new_project_layout({500, 400}).zone, (ui::Vec2{380, 280}));
+  EXPECT_EQ(new_project_layout({500, 400}).row_width, 332);
+  EXPECT_EQ(new_project_layout({2000, 1200}).zone, (ui::Vec2{640, 440}));
+}
+
+TEST(NewProjectScreen, StartsWithVlStartNewAndImportsATrimmedLoomLink) {
+  setenv("VL_START_NEW", "", 1);
+  AppInit init = Frames::base();
+  std::vector<std::filesystem::path> opened;
+  init.jobs.load = [&](Channel<LoaderMsg>::Sender tx, std::filesystem::path p, std::shared_ptr<OpenProgress>) {
+    opened.push_back(p);
+    tx.send(loader::Failed{JobError::of(std::string("offline"))});
+  };
+  Frames f(std::move(init));
+  f.frame();
+  unsetenv("VL_START_NEW");
+  ASSERT_TRUE(std::holds_alternative<screen::NewProject>(f.app.screen()));
+  const auto titles = f.runner.window().sent<ui::cmd::Title>();
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.back().text, "New project");
+  f.frame();
+  // An invalid link cannot be imported.
+  f.app.loom_text = "https://example.com/share/" + std::string(32, 'c');
+  f.click({790, 497});
+  EXPECT_TRUE(std::holds_alternative<screen::NewProject>(f.app.screen()));
+  const std::string link = "https://www.loom.com/share/demo-" + std::string(32, 'c');
+  f.app.loom_text = "  " + link + " ";
+  f.click({790, 497});
+  for (int i = 0; i < 200 && opened.empty(); ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_EQ(opened, (std::vector<std::filesystem::path>{link}));
+  EXPECT_TRUE(f.app.loom_text.empty());
+  for (int i = 0; i < 200 && !f.app.alert; ++i) {
+    f.frame();
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(f.app.alert, "Could not open " + link + ":\noffline");
+}
+
+TEST(TrayCommands, OpenIsIgnoredWhileRecordingNewRecordingFocusesQuitCloses) {
+  AppInit init = Frames::base();
+  auto dialogs = std::make_shared<ui::ScriptedDialogs>();
+  init.dialogs = dialogs;
+  init.tray = std::make_unique<Tray>();
+  Frames f(std::move(init));
+  f.frame();
+  // Record (the Display tile is chosen at start).
+  const float record_x = 130 + 280 + 24 + home::icon_link_button_width("Projects") + 8;
+  f.click({record_x + 20, 41});
+  ASSERT_TRUE(std::holds_alternative<screen::Recording>(f.app.screen()));
+  f.app.tray()->events = {TrayCommand::OpenProject, TrayCommand::NewRecording};
+  f.runner.window().commands.clear();
+  f.frame();
+  EXPECT_TRUE(dialogs->asked.empty());
+  EXPECT_TRUE(std::holds_alternative<screen::Recording>(f.app.screen()));
+  EXPECT_EQ(f.runner.window().sent<ui::cmd::Focus>().size(), 1u);
+  EXPECT_EQ(f.app.tray()->tooltip(), "Vorelle \u25CF 0:00");
+  f.app.tray()->events = {TrayCommand::Quit};
+  f.frame();
+  EXPECT_TRUE(f.app.quitting());
+}
+
+TEST(WindowShapeFrames, TheBarIsCutOutOnceAndTheEditorFormIsWhole) {
+  AppInit init = Frames::base();
+  init.window_handle = 7;
+  auto shaper = std::make_unique<CountingShaper>();
+  CountingShaper* counted = shaper.get();
+  init.shaper = std::move(shaper);
+  Frames f(std::move(init));
+  f.frame();
+  f.frame();  // the window has grown to 720
+  const std::size_t settled = counted->applied.size();
+  f.frame();
+  f.frame();
+  ASSERT_EQ(counted->applied.size(), settled);  // the same shape is not handed over again
+  const auto* rects = std::get_if<std::vector<RoundRect>>(&counted->applied.back());
+  ASSERT_TRUE(rects);
+  ASSERT_FALSE(rects->empty());
+  EXPECT_EQ(rects->front(), (RoundRect{0, 720 - 82, 1200, 720, 20}));
+  f.app.show_editor(f.runner.context(), std::make_unique<editor::Editor>("/p/A.vorelle"));
+  f.frame();
+  ASSERT_EQ(counted->applied.size(), settled + 1);
+  EXPECT_TRUE(std::holds_alternative<WholeWindow>(counted->applied.back()));
+}
+
+}  // namespace
+}  // namespace vorelle::app
