@@ -215,8 +215,12 @@ std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
   ImGui::SetCursorScreenPos(ImVec2(L, cy + 79));
   ImGui::SetNextItemWidth(R - 104);
   const std::string hint = vl_recording::loom::domain() + "/share/\u2026";
+  // The field is as tall as the buttons (36).
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (36 - ImGui::GetFontSize()) / 2)));
   const bool entered = ImGui::InputTextWithHint("##loom", hint.c_str(), buf, sizeof buf,
                                                 ImGuiInputTextFlags_EnterReturnsTrue);
+  ImGui::PopStyleVar();
   loom_text = buf;
   const auto valid = loom_link(loom_text);
   const bool import = place_button("Import", L + R - 96, cy + 79, 96, valid.has_value());

@@ -3,6 +3,8 @@
 #include "ui/secondary_window.h"
 #include "ui/textures.h"
 #include "app/shaped_text.h"
+#include "app/shell_helpers.h"
+#include "vl_platform/desktop.h"
 #include "xvfb.h"
 
 #define GLFW_INCLUDE_NONE
@@ -57,6 +59,17 @@ TEST_F(NativeWindow, ShapedTextRendersOncePerKey) {
   EXPECT_EQ(cache.renders, 1);
   ASSERT_EQ(cache.pictures.size(), 1u);  // the English label left no picture
   EXPECT_GT(cache.pictures.begin()->second.size.x, 0);
+}
+
+TEST_F(NativeWindow, ScreenBackdropPicturesTheMonitorNearestThePoint) {
+  TextureStore store;
+  vl_platform::FakeDesktop desktop;
+  EXPECT_FALSE(app::screen_backdrop(store, desktop, 0, 0));
+  // The point lies inside the first monitor, but the second's top-left corner is nearer.
+  desktop.monitor_list = {{"a", {0, 0, 1000, 800}, 60, 96, true}, {"b", {1000, 0, 640, 480}, 60, 96, false}};
+  auto t = app::screen_backdrop(store, desktop, 900, 10);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->size, (Vec2{640, 480}));
 }
 
 TEST_F(NativeWindow, ImageCacheUploadsAFileOnce) {

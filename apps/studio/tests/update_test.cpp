@@ -81,6 +81,17 @@ TEST(UpdateManifest, TagPageAndAssetChoice) {
   EXPECT_FALSE(read_manifest(manifest_with(asset(name, "sha256:" + hex)), false)->asset);  // not installed
 }
 
+TEST(UpdateState, NoSecondCheckWhileOneRunsOrAnUpdateIsReady) {
+  for (State busy : {State(state::Checking{}), State(state::Downloading{"1.0.0", 0, 0}), State(state::Ready{"1.0.0"})}) {
+    set_state(busy);
+    const auto before = checks_started();
+    spawn_check();
+    EXPECT_EQ(checks_started(), before);
+    EXPECT_EQ(snapshot().index(), busy.index());
+  }
+  set_state(state::Idle{});
+}
+
 TEST(UpdateQuoting, PowerShellLiterals) {
   EXPECT_EQ(powershell_quote("C:\\it's\\a.exe"), "'C:\\it''s\\a.exe'");
   EXPECT_EQ(powershell_quote("\u2019x\u201B"), "'\u2019\u2019x\u201B\u201B'");
