@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 
 struct Env {
   fs::path dir = fs::path(VL_TEST_TMP) / "flow";
+  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   Env() {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -26,6 +27,7 @@ struct Env {
     setenv("VL_NO_TRAY", "", 1);
   }
   ~Env() {
+    setenv("HOME", saved_home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("VL_NO_TRAY");
@@ -233,6 +235,23 @@ TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
   EXPECT_TRUE(on_start(f.app));
   EXPECT_FALSE(f.app.keep_dialog_asking());
   EXPECT_TRUE(fs::exists(rec));
+}
+
+TEST(KeepOrTrash, TheEditorsMoveToTrashAsksFirst) {
+  Env env;
+  const fs::path p = env.package("Demo.vorelle");
+  Flow f(default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.app.open_editor()->trash_requested = true;
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.dialog_buttons().count("Move to Trash"));
+  EXPECT_FALSE(f.app.dialog_buttons().count("Keep"));
+  f.click(f.app.dialog_buttons().at("Move to Trash").center());
+  ASSERT_TRUE(on_start(f.app));
+  EXPECT_EQ(f.app.start_home()->notice->first, "Moved \u201CDemo\u201D to the Trash");
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_TRUE(f.app.prefs().recent.empty());
 }
 
 TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {

@@ -37,6 +37,7 @@ void package(const fs::path& p, std::optional<ui::Rgba8Image> preview) {
 
 struct HomeScreens : ::testing::Test {
   fs::path dir = fs::path(VL_TEST_TMP) / "screens" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   void SetUp() override {
     if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
     fs::remove_all(dir);
@@ -58,6 +59,7 @@ struct HomeScreens : ::testing::Test {
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   }
   void TearDown() override {
+    setenv("HOME", saved_home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("VL_SHOW_TEMPLATES");
