@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct Locator : ::testing::Test {
-  fs::path dir = fs::path(VL_TEST_TMP) / "agents";
+  fs::path dir = fs::path(VL_TEST_TMP) / "agents" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::string saved_home, saved_shell;
   void SetUp() override {
     fs::remove_all(dir);

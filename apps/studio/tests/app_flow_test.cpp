@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct Env {
-  fs::path dir = fs::path(VL_TEST_TMP) / "flow";
+  fs::path dir = fs::path(VL_TEST_TMP) / "flow" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   Env() {
     fs::remove_all(dir);
@@ -109,9 +109,10 @@ TEST(Loader, FailuresBecomeNoticesOrAnAlert) {
     EXPECT_FALSE(f.app.alert);
   }
   {
-    Flow f(default_project_jobs(), env.dir);  // a folder without a package
+    fs::create_directories(env.dir / "Plain");
+    Flow f(default_project_jobs(), env.dir / "Plain");  // a folder without a package
     ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
-    EXPECT_EQ(f.app.start_home()->notice->first, "\u201Cflow\u201D has no recording in it");
+    EXPECT_EQ(f.app.start_home()->notice->first, "\u201CPlain\u201D has no recording in it");
   }
   {
     ProjectJobs silent = default_project_jobs();

@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TrashFixture : ::testing::Test {
-  fs::path dir = fs::path(VL_TEST_TMP) / "trash";
+  fs::path dir = fs::path(VL_TEST_TMP) / "trash" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::path data = dir / "data";
   std::string saved_data;
   void SetUp() override {

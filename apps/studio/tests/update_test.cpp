@@ -138,7 +138,7 @@ struct LocalServer {
 };
 
 struct UpdateCheck : ::testing::Test {
-  fs::path dir = fs::path(VL_TEST_TMP) / "update";
+  fs::path dir = fs::path(VL_TEST_TMP) / "update" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::path temp = dir / "tmp";
   std::unique_ptr<LocalServer> server;
   void SetUp() override {
