@@ -124,6 +124,38 @@ TEST(Loader, FailuresBecomeNoticesOrAnAlert) {
   }
 }
 
+TEST(OpeningScreen, EscapeCancelsOnlyTheDetailedView) {
+  Env env;
+  std::shared_ptr<OpenProgress> seen;
+  std::mutex m;
+  ProjectJobs jobs = default_project_jobs();
+  jobs.load = [&](Channel<LoaderMsg>::Sender tx, fs::path, std::shared_ptr<OpenProgress> progress) {
+    {
+      std::lock_guard lock(m);
+      seen = progress;
+    }
+    for (int i = 0; i < 1000 && !progress->cancelled; ++i) std::this_thread::sleep_for(2ms);
+    tx.send(loader::Failed{JobError::of(vl_project::Error{vl_project::Error::Cancelled{}})});
+  };
+  Flow f(jobs, fs::path("/v/clip.mp4"));
+  ASSERT_TRUE(f.frames_until([&] {
+    std::lock_guard lock(m);
+    return seen != nullptr;
+  }));
+  auto escape = [&] {
+    f.frame({ui::ev::Key{ui::key::Escape, true}});
+    f.frame({ui::ev::Key{ui::key::Escape, false}});
+  };
+  escape();  // 0 of 0: the waiting view
+  EXPECT_FALSE(seen->cancelled);
+  seen->total = 200'000;
+  seen->done = 30'000;
+  escape();
+  EXPECT_TRUE(seen->cancelled);
+  ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
+  EXPECT_EQ(f.app.start_home()->notice->first, "Import of \u201Cclip\u201D cancelled");
+}
+
 TEST(Loader, ASecondOpenReplacesAndStopsTheFirst) {
   Env env;
   const fs::path second = env.package("Second.vorelle");
