@@ -14,12 +14,10 @@ namespace {
 
 using vl_project::AudioClip;
 
-bool starts_with(std::string_view id, std::string_view prefix) { return id.substr(0, prefix.size()) == prefix; }
-
 // Detached clips, voice-overs, music parts.
 int packing_group(std::string_view id) {
-  if (starts_with(id, kVoiceOverPrefix)) return 1;
-  if (starts_with(id, kMusicPrefix)) return 2;
+  if (id.starts_with(kVoiceOverPrefix)) return 1;
+  if (id.starts_with(kMusicPrefix)) return 2;
   return 0;
 }
 
