@@ -4,11 +4,14 @@
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "vl_render/image.h"
+#include "vl_render/lut.h"
 #include "vl_session/system_wallpapers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace vl_session::assets {
 namespace {
@@ -131,6 +134,34 @@ TEST(AssetCatalog, CataloguesAndLookups) {
   EXPECT_TRUE(background_audio(empty).empty());
   EXPECT_TRUE(luts(empty).empty());
   EXPECT_EQ(background_path(empty, "Shared/same.png"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vl_session::assets
+
+namespace vl_session::assets {
+namespace {
+
+// The files the program ships: the default backgrounds of new projects are there, every picture
+// decodes and every lookup table parses.
+TEST(ShippedAssets, DefaultsDecodeAndParse) {
+  const AssetCatalog shipped({std::filesystem::path(VL_SOURCE_DIR) / "assets"}, nullptr);
+  const auto names = backgrounds(shipped);
+  EXPECT_TRUE(contains(names, "macOS/san-francisco-dark.jpg"));
+  EXPECT_TRUE(contains(names, "Neon/dracula.jpg"));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::ifstream in(*background_path(shipped, name), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(vl_render::decode_image_rgba(bytes));
+  }
+  EXPECT_FALSE(background_audio(shipped).empty());
+  ASSERT_FALSE(luts(shipped).empty());
+  for (const std::string& name : luts(shipped)) {
+    SCOPED_TRACE(name);
+    auto lut = vl_render::load_cube(*lut_path(shipped, name));
+    EXPECT_TRUE(lut) << lut.error().to_string();
+  }
 }
 
 }  // namespace
