@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   }
 
   constexpr std::uint32_t kCell = 72, kScale = 2;
-  const std::uint32_t columns = static_cast<std::uint32_t>(std::size(cs::kShapedCursorTypes));
+  const std::vector<std::string_view> types = cs::shaped_cursor_types();
+  const std::uint32_t columns = static_cast<std::uint32_t>(types.size());
   const std::uint32_t rows = static_cast<std::uint32_t>(std::size(cs::kCursorSets));
   vl_render::RgbaImage sheet{columns * kCell * kScale, rows * kCell * kScale, {}};
   sheet.pixels.resize(std::size_t{sheet.width} * sheet.height * 4);
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   for (std::uint32_t row = 0; row < rows; ++row) {
     const std::string_view set = cs::kCursorSets[row].id;
     for (std::uint32_t col = 0; col < columns; ++col) {
-      const std::string_view type = cs::kShapedCursorTypes[col];
+      const std::string_view type = types[col];
       const auto image = cs::cursor_image(set, type);
       if (!image) continue;
       const std::filesystem::path file = out / (std::string(set) + "-" + std::string(type) + ".png");
