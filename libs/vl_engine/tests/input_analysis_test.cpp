@@ -35,6 +35,9 @@ TEST(InputAnalysis, SamplesFromMovesAndClicksInTimeOrder) {
   EXPECT_EQ(t.clicks[0], (InputClick{10, 30, 30, true, false}));
 
   EXPECT_TRUE(analyse({}, {}, {}).cursor_names.empty());
+  EXPECT_TRUE(t.clicks_in_time_order);
+  EXPECT_FALSE(analyse({}, {pointer_event("mouseDown", 1010, 1, 1), pointer_event("mouseUp", 1005, 1, 1)}, {})
+                   .clicks_in_time_order);
 }
 
 TEST(InputAnalysis, ClickKinds) {

@@ -108,5 +108,19 @@ TEST(SmoothedCursor, ReinitializeRestsOnTheCurrentSample) {
   EXPECT_EQ(c.filtered_velocity, 0);
 }
 
+TEST(SmoothedCursor, OrderedClicksAnswerAsTheScanDoes) {
+  InputTrack track;
+  for (int i = 0; i < 200; ++i) track.samples.push_back(sample(i * 37.0, (i * 7919) % 1000, (i * 104729) % 700));
+  for (int i = 0; i < 60; ++i) track.clicks.push_back({i * 120.0 + (i % 3) * 40, i * 10.0, i * 5.0, i % 2 == 0, false});
+  InputTrack ordered = track;
+  ordered.clicks_in_time_order = true;
+  SmoothedCursor scan = SmoothedCursor::make(kMouseSpring);
+  SmoothedCursor search = scan;
+  for (double t = -100; t < 8000; t += 16.5) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(scan.step(track, t, 16.5, true, 0.5, 0), search.step(ordered, t, 16.5, true, 0.5, 0));
+  }
+}
+
 }  // namespace
 }  // namespace vl_engine::camera

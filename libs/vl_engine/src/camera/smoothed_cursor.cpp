@@ -29,6 +29,43 @@ const CursorSample& sample_at(const InputTrack& track, double t) {
   return k == 0 ? track.samples.front() : track.samples[k - 1];
 }
 
+// Clicks in time order allow binary searches; otherwise the clicks are scanned from the last.
+// Both find the same click.
+bool searchable(const InputTrack& track, double t) { return track.clicks_in_time_order && !std::isnan(t); }
+
+auto clicks_after(const InputTrack& track, double t) {
+  return std::upper_bound(track.clicks.begin(), track.clicks.end(), t,
+                          [](double s, const InputClick& c) { return s < c.time_ms; });
+}
+
+// The last press made within the 500 ms before `t`: the cursor rests on its point.
+const InputClick* resting_press(const InputTrack& track, double t) {
+  auto is_resting = [t](const InputClick& c) {
+    const double age = t - c.time_ms;
+    return c.is_press && age >= 0 && age <= kPressRestMs;
+  };
+  auto first = track.clicks.begin();
+  auto last = track.clicks.end();
+  if (searchable(track, t)) {
+    last = clicks_after(track, t);
+    // One ms of slack keeps rounding from narrowing the range; is_resting decides.
+    first = std::lower_bound(first, last, t - (kPressRestMs + 1),
+                             [](const InputClick& c, double s) { return c.time_ms < s; });
+  }
+  const auto found = std::find_if(std::make_reverse_iterator(last), std::make_reverse_iterator(first), is_resting);
+  return found == std::make_reverse_iterator(first) ? nullptr : &*found;
+}
+
+// The last click (in list order) made at or before `t`.
+const InputClick* last_click_by(const InputTrack& track, double t) {
+  if (searchable(track, t)) {
+    auto after = clicks_after(track, t);
+    return after == track.clicks.begin() ? nullptr : &*std::prev(after);
+  }
+  auto found = std::find_if(track.clicks.rbegin(), track.clicks.rend(), [t](const InputClick& c) { return c.time_ms <= t; });
+  return found == track.clicks.rend() ? nullptr : &*found;
+}
+
 }  // namespace
 
 SmoothedCursor SmoothedCursor::make(const std::optional<vl_project::Spring>& mouse_spring) {
@@ -59,13 +96,9 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
 
   const CursorSample& recorded = sample_at(track, t);
   double px = recorded.x, py = recorded.y;
-  for (auto it = track.clicks.rbegin(); it != track.clicks.rend(); ++it) {
-    const double age = t - it->time_ms;
-    if (it->is_press && age >= 0 && age <= kPressRestMs) {
-      px = it->x;
-      py = it->y;
-      break;
-    }
+  if (const InputClick* p = resting_press(track, t)) {
+    px = p->x;
+    py = p->y;
   }
 
   if (!initialized) {
@@ -81,9 +114,8 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
   pose.x = x.step(px, dt_ms);
   pose.y = y.step(py, dt_ms);
 
-  auto last_click = std::find_if(track.clicks.rbegin(), track.clicks.rend(),
-                                 [t](const InputClick& c) { return c.time_ms <= t; });
-  const bool held = last_click != track.clicks.rend() && last_click->is_press;
+  const InputClick* last = last_click_by(track, t);
+  const bool held = last && last->is_press;
   pose.scale = scale.step(held ? kPressedScale : 1, dt_ms);
 
   double speed = 0;
