@@ -111,8 +111,8 @@ vl_project::recording::SessionInputEvents synthetic_session(double duration_ms, 
   while (w.now < end - 3000) {
     w.glide(w.uniform(40, screen.width - 40), w.uniform(40, screen.height - 40), w.uniform(350, 1500));
     if (w.chance(0.7)) w.click();
-    if (w.chance(0.3)) w.type_burst();
-    w.now += w.uniform(200, 2500);  // resting
+    if (w.chance(0.1)) w.type_burst();
+    w.now += w.uniform(0, 400);  // a short pause
   }
   return std::move(w.events);
 }

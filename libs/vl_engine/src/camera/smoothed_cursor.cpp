@@ -94,7 +94,8 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
                                                double tilt_ratio, double base_rotation) {
   if (track.samples.empty()) return std::nullopt;
 
-  const CursorSample& recorded = sample_at(track, t);
+  const std::size_t k = samples_until(track, t);
+  const CursorSample& recorded = k == 0 ? track.samples.front() : track.samples[k - 1];
   double px = recorded.x, py = recorded.y;
   if (const InputClick* p = resting_press(track, t)) {
     px = p->x;
@@ -110,16 +111,10 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
     initialized = true;
     start_ms = t;
   }
-  CursorPose pose;
-  pose.x = x.step(px, dt_ms);
-  pose.y = y.step(py, dt_ms);
-
   const InputClick* last = last_click_by(track, t);
-  const bool held = last && last->is_press;
-  pose.scale = scale.step(held ? kPressedScale : 1, dt_ms);
+  const double scale_target = last && last->is_press ? kPressedScale : 1;
 
   double speed = 0;
-  const std::size_t k = samples_until(track, t);
   if (k >= 2 && t - track.samples[k - 1].time_ms <= kSpeedMaxAgeMs) {
     const CursorSample& a = track.samples[k - 2];
     const CursorSample& b = track.samples[k - 1];
@@ -131,7 +126,16 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
   if (tilt_on && t - start_ms >= kTiltDelayMs) {
     tilt_target = std::clamp(filtered_velocity * kTiltGain * tilt_ratio, -kTiltLimit, kTiltLimit);
   }
-  pose.angle = base_rotation + tilt.step(tilt_target, dt_ms);
+
+  // The four springs are independent: stepping them together gives what four steps would.
+  const std::array springs{&x, &y, &scale, &tilt};
+  const std::array targets{px, py, scale_target, tilt_target};
+  step_together(springs, targets, dt_ms);
+  CursorPose pose;
+  pose.x = x.position;
+  pose.y = y.position;
+  pose.scale = scale.position;
+  pose.angle = base_rotation + tilt.position;
   return pose;
 }
 
