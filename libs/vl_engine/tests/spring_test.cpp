@@ -97,5 +97,21 @@ TEST(Spring, ClampStopsTheOvershoot) {
   EXPECT_GT(peak(false), 150);
 }
 
+TEST(Spring, SteppedTogetherAsAlone) {
+  // Springs at rest, settling, jumping (massless) and clamped, stepped side by side.
+  std::array<SpringState, 4> together{spring(125, 12, 1.5), spring(120, 8, 1, false), spring(1, 1, 0),
+                                      spring(200, 2, 1, true, 0.01)};
+  std::array<SpringState, 4> alone = together;
+  const std::array<double, 4> targets{0, 40, 7, 300};
+  for (double dt : {16.0, 16.5, 0.0, 33.3, 16.0, 16.0, 200.0, 16.0}) {
+    SCOPED_TRACE(dt);
+    step_together<4>({&together[0], &together[1], &together[2], &together[3]}, targets, dt);
+    for (std::size_t k = 0; k < 4; ++k) {
+      alone[k].step(targets[k], dt);
+      EXPECT_EQ(together[k], alone[k]) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vl_engine::camera
