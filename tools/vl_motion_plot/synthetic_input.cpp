@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vl_tools {
 namespace {
