@@ -45,7 +45,7 @@ TEST(VideoDetails, DescriptionBody) {
   const std::string second = " " + std::string(199, 'b') + ".";
   EXPECT_EQ(video_details({"", first + second + " c.", {}, "", 0}).description, first);
 
-  // One long piece without sentence ends: cut at the last space among its first 280
+  // One long chunk without sentence ends: cut at the last space among its first 280
   // characters, trailing commas dropped, an ellipsis added.
   std::string words;
   while (words.size() < 400) words += "word, ";
