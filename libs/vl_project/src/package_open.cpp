@@ -17,12 +17,14 @@ struct ProjectFile {
 }  // namespace
 }  // namespace vl_project
 
+namespace vl_project::json {
 template <>
-struct vl_project::json::RecordSpec<vl_project::ProjectFile> {
+struct RecordSpec<ProjectFile> {
   static constexpr std::string_view name = "Envelope";
   static constexpr auto fields =
       std::tuple{required("json", &ProjectFile::json), optional("meta", &ProjectFile::meta)};
 };
+}  // namespace vl_project::json
 
 namespace vl_project {
 namespace fs = std::filesystem;
