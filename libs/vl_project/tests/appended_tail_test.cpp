@@ -36,9 +36,12 @@ ProjectPackage package_with(std::vector<recording::RecorderEntry> recorders, std
   return p;
 }
 
+// One [start, length] entry of "vlAppended".
+json::Value part(double start, double length) { return json::Value(json::Array{start, length}); }
+
 TEST(AppendedTail, Table) {
-  const json::Array one_part{json::Array{10000, 5000}};
-  const json::Array two_parts{json::Array{10000, 5000}, json::Array{15000, 5000}};
+  const json::Array one_part{part(10000, 5000)};
+  const json::Array two_parts{part(10000, 5000), part(15000, 5000)};
   struct Case {
     const char* what;
     ProjectPackage package;
@@ -51,13 +54,13 @@ TEST(AppendedTail, Table) {
       {"window only", package_with({recorder("window", one_part)}, {{0, 10000}}), 10000.0},
       {"display wins over window", package_with({recorder("window", one_part), recorder("display", {})}, {{0, 1}}),
        std::nullopt},
-      {"out of order", package_with({recorder("display", {json::Array{15000, 5000}, json::Array{10000, 5000}})}, {{0, 10000}}),
+      {"out of order", package_with({recorder("display", {part(15000, 5000), part(10000, 5000)})}, {{0, 10000}}),
        10000.0},
       {"1 ms into the part", package_with({recorder("display", one_part)}, {{0, 10001}}), 10000.0},
       {"1.5 ms into the part", package_with({recorder("display", one_part)}, {{0, 10001.5}}), std::nullopt},
       {"second part used", package_with({recorder("display", two_parts)}, {{0, 10000}, {16000, 17000}}), std::nullopt},
       {"first part used", package_with({recorder("display", two_parts)}, {{0, 10000}, {11000, 12000}}), 15000.0},
-      {"slice between the parts", package_with({recorder("display", {json::Array{10000, 1000}, json::Array{15000, 1000}})},
+      {"slice between the parts", package_with({recorder("display", {part(10000, 1000), part(15000, 1000)})},
                                                {{0, 10000}, {12000, 13000}}),
        std::nullopt},
       {"audio clip reaches in", package_with({recorder("display", one_part)}, {{0, 10000}}, {{9000, 10500}}), std::nullopt},

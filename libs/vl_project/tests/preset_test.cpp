@@ -175,6 +175,7 @@ TEST(SanitizeName, Table) {
       {"a/b\\c*d'e`f|g", "abcdefg"},
       {"\u00a0 Caf\u00e9 . \u3000", "Caf\u00e9 ."},
       {"?:", ""},
+      {"a: b", "a b"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(sanitize_name(in), out) << in;
   const std::string long_name(150, 'x');
