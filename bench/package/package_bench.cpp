@@ -1,6 +1,7 @@
 // Open and save of a package whose project has 2,000 slices, 500 zooms and 300 clips, beside the
 // bare parse and print of the same files (read, parsed into values, printed back) in the same
-// run. Goal: open + save within 2x of the bare parse and print.
+// run, and beside the same with the printed files written out. Goal: open + save within 2x of
+// the bare parse and print. Rates are per CPU second.
 
 #include "ratio_reporter.h"
 #include "vl_project/file_io.h"
@@ -110,6 +111,23 @@ void BM_ParsePrint(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
 BENCHMARK(BM_ParsePrint)->Name("package/parse_print")->Unit(benchmark::kMillisecond);
+
+// The same, with each printed file written out (plain writes, no backup, no rename), so the
+// comparison with the save also holds the cost of putting the bytes on disk.
+void BM_ParsePrintWrite(benchmark::State& state) {
+  const Fixture& f = fixture();
+  const fs::path scratch = f.folder.parent_path() / "scratch";
+  fs::create_directories(scratch);
+  for (auto _ : state) {
+    for (const fs::path& file : f.files) {
+      auto bytes = read_file(file);
+      auto v = json::parse(*bytes);
+      if (!write_file(scratch / file.filename(), json::print_pretty(*v))) state.SkipWithError("write failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_ParsePrintWrite)->Name("package/parse_print_write")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
