@@ -65,6 +65,7 @@ Packages two_packages(std::string_view name) {
   own.voice_overs.push_back(VoiceOver{});
   own.voice_overs[0].id = "own-take";
   own.voice_overs[0].file_name = "take.wav";
+  tracks::write_media(own, {MediaItem{"m_1", "media/logo.png", MediaKind::Image, {}, false, false, json::Value("own"), {}}});
   Packages p{saved_package(root / "Dest.vorelle", std::move(own)), {}};
   EXPECT_TRUE(put(root / "Dest.vorelle" / "voiceovers" / "take.wav", "own take"));
   EXPECT_TRUE(write_transcript_file(root / "Dest.vorelle",
@@ -199,8 +200,11 @@ TEST(Merge, AppendsTheSecondProjectRetimed) {
   EXPECT_EQ(tracks[1].kind, ItemTrackKind::Captions);
   EXPECT_NE(tracks[1].id, "tc");
 
-  // Media: both items listed, only the one inside the package copied.
-  ASSERT_EQ(tracks::read_media(s).size(), 2u);
+  // Media: an id the destination has is not added again; only a file inside the package is copied.
+  const auto media = tracks::read_media(s);
+  ASSERT_EQ(media.size(), 2u);
+  EXPECT_EQ(media[0].origin, json::Value("own"));
+  EXPECT_EQ(media[1].id, "m_2");
   EXPECT_EQ(*read_file(dest.folder / "media" / "logo.png"), "png");
 
   // Markers: dates moved by 1001 ms and written in UTC, ids new, everything else as it was.
