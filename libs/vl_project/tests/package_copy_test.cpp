@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace vl_project::package {
@@ -69,9 +71,23 @@ TEST(PackageCopy, CancelDuringAFileRemovesTheImport) {
   const fs::path parent = fresh_folder("import_cancel_target");
   CopyProgress progress;
   std::optional<vl::Result<fs::path, Error>> result;
-  std::thread copier([&] { result = import_package_folder(source, parent, progress); });
-  const int fd = ::open(pipe.c_str(), O_WRONLY);  // returns once the copy has opened the pipe
-  ASSERT_GE(fd, 0);
+  std::atomic<bool> finished = false;
+  std::thread copier([&] {
+    result = import_package_folder(source, parent, progress);
+    finished = true;
+  });
+  // The pipe opens for writing once the copy has opened it for reading; a copy that ended
+  // before reaching it must not leave the test waiting.
+  int fd = -1;
+  while (fd < 0 && !finished) {
+    fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (fd < 0) {
+    copier.join();
+    FAIL() << "the copy ended before it reached the pipe: " << (*result ? "ok" : result->error().fmt());
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const std::uint64_t before = progress.copied.load();
   const std::string chunk(64 * 1024, 'x');
   ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
