@@ -3,7 +3,6 @@
 #include "vl_core/unicode.h"
 #include "vl_project/file_io.h"
 #include "vl_project/ids.h"
-#include "vl_project/recording/folder_path.h"
 
 #include <openssl/evp.h>
 
@@ -94,24 +93,3 @@ vl::Result<MediaItem, MediaImportError> import_media(const fs::path& package_fol
 }
 
 }  // namespace vl_project
-
-namespace vl_project::recording {
-
-std::optional<fs::path> session_media_file(const RecorderSession& session, const fs::path& recording_folder) {
-  if (!session.output_filename) return std::nullopt;
-  const auto exists = [](const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(p, ec);
-  };
-  // The name comes from the recording's own file: one that leads outside the folder names nothing.
-  auto named = path_in_folder(recording_folder, *session.output_filename);
-  if (!named) return std::nullopt;
-  if (exists(*named)) return *named;
-  const std::string& file = *session.output_filename;
-  const std::string stem = file.substr(0, file.rfind('.'));
-  for (const char* ext : {".m3u8", ".mp4", ".m4a", ".mov"})
-    if (exists(recording_folder / (stem + ext))) return recording_folder / (stem + ext);
-  return std::nullopt;
-}
-
-}  // namespace vl_project::recording

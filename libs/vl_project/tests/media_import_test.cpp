@@ -67,19 +67,5 @@ TEST(MediaImport, FailuresLeaveNoPartialFile) {
     EXPECT_EQ(entry.path().filename(), "2cf24dba-photo.png");
 }
 
-TEST(MediaImport, SessionMediaFile) {
-  const fs::path rec = fresh_folder("session_media");
-  recording::RecorderSession session;
-  EXPECT_FALSE(recording::session_media_file(session, rec));
-  session.output_filename = "display-0.mp4";
-  EXPECT_FALSE(recording::session_media_file(session, rec));
-  ASSERT_TRUE(write_file(rec / "display-0.m3u8", ""));
-  EXPECT_EQ(recording::session_media_file(session, rec), rec / "display-0.m3u8");
-  ASSERT_TRUE(write_file(rec / "display-0.mp4", ""));
-  EXPECT_EQ(recording::session_media_file(session, rec), rec / "display-0.mp4");
-  session.output_filename = "../display-0.mp4";
-  EXPECT_FALSE(recording::session_media_file(session, rec / "sub"));
-}
-
 }  // namespace
 }  // namespace vl_project

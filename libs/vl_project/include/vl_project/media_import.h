@@ -1,10 +1,8 @@
 #pragma once
-// Files of the user's copied into a package's "media" folder, named by their content, and the
-// media files of a recording's sessions.
+// Files of the user's copied into a package's "media" folder, named by their content.
 
 #include "vl_core/result.h"
 #include "vl_project/media.h"
-#include "vl_project/recording/metadata.h"
 
 #include <filesystem>
 #include <optional>
@@ -35,12 +33,3 @@ vl::Result<MediaItem, MediaImportError> import_media(const std::filesystem::path
                                                      std::optional<double> duration_ms, bool has_audio);
 
 }  // namespace vl_project
-
-namespace vl_project::recording {
-
-// The session's media file: outputFilename in the recording folder when it exists, else the
-// same stem with ".m3u8", ".mp4", ".m4a" or ".mov" (in this order); none without a file.
-std::optional<std::filesystem::path> session_media_file(const RecorderSession& session,
-                                                        const std::filesystem::path& recording_folder);
-
-}  // namespace vl_project::recording
