@@ -103,10 +103,17 @@ std::string to_valid_utf8(std::string_view bytes) {
 std::string to_lower(std::string_view text) { return map_case(text, &ucasemap_utf8ToLower); }
 std::string to_upper(std::string_view text) { return map_case(text, &ucasemap_utf8ToUpper); }
 
-bool is_alphabetic(char32_t c) { return u_isUAlphabetic(static_cast<UChar32>(c)); }
-
 bool is_white_space(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
+}
+
+bool is_alphabetic(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
+}
+
+bool is_number(char32_t c) {
+  constexpr int32_t kNumberCategories = U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK;
+  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & kNumberCategories) != 0;
 }
 
 std::string_view trim_start(std::string_view text) {
