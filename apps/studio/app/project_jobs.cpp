@@ -1,6 +1,7 @@
 #include "app/project_jobs.h"
 
 #include "ui/repaint.h"
+#include "vl_project/package.h"
 
 namespace vorelle::app {
 
@@ -23,12 +24,17 @@ ProjectJobs default_project_jobs() {
   ProjectJobs jobs;
   jobs.is_package = package_test;
   jobs.load = [](Channel<LoaderMsg>::Sender tx, std::filesystem::path path, std::shared_ptr<OpenProgress> progress) {
-    if (progress->cancelled) tx.send(loader::Failed{JobError::of(vl_project::Error{vl_project::Error::Cancelled{}})});
-    else if (package_test(path)) tx.send(loader::Loaded{path});
-    else if (std::error_code ec; std::filesystem::is_directory(path, ec))
-      tx.send(loader::Failed{JobError::of(vl_project::Error{vl_project::Error::NotAPackage{path}})});
-    else
+    std::error_code ec;
+    if (progress->cancelled) {
+      tx.send(loader::Failed{JobError::of(vl_project::Error{vl_project::Error::Cancelled{}})});
+    } else if (std::filesystem::is_directory(path, ec)) {
+      // A folder opens as a package (a folder without one fails as not a package).
+      auto package = vl_project::open_package(path);
+      if (package) tx.send(loader::Loaded{path});
+      else tx.send(loader::Failed{JobError::of(std::move(package).error())});
+    } else {
       tx.send(loader::Failed{JobError::of(std::string("importing this kind of file is not available in this build"))});
+    }
     ui::request_global_repaint();
   };
   jobs.append = [](Channel<LoaderMsg>::Sender tx, std::filesystem::path folder, std::filesystem::path,

@@ -2,8 +2,8 @@
 // The project loader and appender as the shell runs them: the shared progress record, the one
 // message each job sends, and the job bodies. The bodies (importing, opening a package as an
 // editing session, appending, joining) belong to the import step; until it lands, stand-ins
-// open existing packages and refuse the rest with a message, and the real bodies plug in
-// through ProjectJobs unchanged.
+// open existing packages through the package layer and refuse the rest with a message, and the
+// real bodies plug in through ProjectJobs unchanged.
 
 #include "app/channel.h"
 #include "vl_project/error.h"

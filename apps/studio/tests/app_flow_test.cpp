@@ -34,8 +34,10 @@ struct Env {
     unsetenv("VL_SHOW_TEMPLATES");
   }
   fs::path package(const std::string& name) {
+    // A package the package layer opens: the version 3 fixture of the project library.
     fs::create_directories(dir / "projects" / name);
-    std::ofstream(dir / "projects" / name / "project.json") << "{}";
+    fs::copy_file(fs::path(VL_SOURCE_DIR) / "libs/vl_project/tests/fixtures/packages/V3.vorelle/project.json",
+                  dir / "projects" / name / "project.json");
     return dir / "projects" / name;
   }
 };
