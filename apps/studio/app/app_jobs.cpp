@@ -6,6 +6,7 @@
 #include "app/theme.h"
 #include "app/trash.h"
 #include "app/widgets.h"
+#include "app/worker.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
 #include "vl_services/templates.h"
@@ -39,7 +40,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   auto progress = std::make_shared<OpenProgress>();
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
   if (auto* o = std::get_if<screen::Opening>(&screen_)) o->progress->cancelled = true;
-  std::thread(jobs_.load, std::move(tx), path, progress).detach();
+  spawn_worker("open-project", "spawn project loader", jobs_.load, std::move(tx), path, progress);
   screen_ = screen::Opening{std::move(rx), path, progress, std::nullopt};
   set_editor_window(ctx, true);
   ctx.send(ui::cmd::Title{""});
@@ -51,7 +52,8 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   save_if_changed(e);
   auto [tx, rx] = Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
-  std::thread(jobs_.append, std::move(tx), e->folder(), item, progress, append_error_, e->duration_s).detach();
+  spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
+               append_error_, e->duration_s);
   appending_ = true;
   screen_ = screen::Opening{std::move(rx), item, progress, std::nullopt};
   ctx.request_repaint();

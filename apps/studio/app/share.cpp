@@ -2,6 +2,7 @@
 
 #include "app/editor.h"
 #include "app/shell_helpers.h"
+#include "app/worker.h"
 #include "ui/clipboard.h"
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
@@ -90,7 +91,8 @@ void ShareJobs::start(editor::Editor& e) {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   const std::string title = details.title;
   const bool exported = request.video.has_value();
-  std::thread(body_, std::move(tx), e.folder(), std::move(details), request, cancel).detach();
+  app::spawn_worker("share-link", "spawn share job", body_, std::move(tx), e.folder(), std::move(details), request,
+                    cancel);
   jobs_.push_back(ShareJob{std::move(rx), e.folder(), title, std::nullopt, exported ? 1u : 0u, 0, cancel});
 }
 
