@@ -83,6 +83,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     auto last_save = last;
     int frames = 0;
     int after_input = 0;
+    bool screenshot_taken = false;
     for (;;) {
       waiter.wait_for_frame();
       window.follow_move();
@@ -111,7 +112,9 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
           vl::log::error(kLog, "screenshot: " + *err);
         else
           vl::log::info(kLog, "screenshot written to " + o.screenshot->string());
-        ctx.send(cmd::Close{});
+        // Ends the run outright: a close command could be intercepted (the editor turns the
+        // window's close into going back to the start screen).
+        screenshot_taken = true;
       }
       glfwSwapBuffers(w);
       // The toolkit settles hover and layout one frame after the input that changed them.
@@ -122,7 +125,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         save_memory(o.memory_file);
         last_save = now;
       }
-      if (closing) break;
+      if (closing || screenshot_taken) break;
     }
     app->on_exit();
     save_memory(o.memory_file);
