@@ -41,6 +41,7 @@ class NativeWindow : public ::testing::Test {
 
 TEST_F(NativeWindow, ShapedTextRendersOncePerKey) {
   ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no widget memory file from a test
   io.DisplaySize = ImVec2(400, 300);
   io.Fonts->Build();
   TextureStore store;
