@@ -198,6 +198,17 @@ vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const Recordi
   return DisplayRecorder(std::move(s));
 }
 
+DisplayRecorder::DisplayRecorder(std::unique_ptr<State> s) : state_(std::move(s)) {}
+DisplayRecorder::DisplayRecorder(DisplayRecorder&&) noexcept = default;
+
+DisplayRecorder& DisplayRecorder::operator=(DisplayRecorder&& other) noexcept {
+  if (this != &other) {
+    shutdown();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
 DisplayRecorder::~DisplayRecorder() { shutdown(); }
 
 vl::Result<void, RecordingError> DisplayRecorder::start_session(std::uint64_t session,

@@ -79,8 +79,8 @@ class DisplayRecorder {
   [[nodiscard]] static vl::Result<DisplayRecorder, RecordingError> start(const RecordingOptions& options,
                                                                          const DisplayPlan& plan, RecordingLog log,
                                                                          const std::vector<win::MonitorInfo>& monitors);
-  DisplayRecorder(DisplayRecorder&&) noexcept = default;
-  DisplayRecorder& operator=(DisplayRecorder&&) noexcept = default;
+  DisplayRecorder(DisplayRecorder&&) noexcept;
+  DisplayRecorder& operator=(DisplayRecorder&&) noexcept;
   ~DisplayRecorder();
 
   [[nodiscard]] vl::Result<void, RecordingError> start_session(std::uint64_t session,
@@ -98,7 +98,7 @@ class DisplayRecorder {
 
  private:
   struct State;
-  explicit DisplayRecorder(std::unique_ptr<State> s) : state_(std::move(s)) {}
+  explicit DisplayRecorder(std::unique_ptr<State> s);
   std::unique_ptr<State> state_;
 };
 

@@ -17,7 +17,7 @@ struct RecordingOptions {
   std::string version;                             // "vorelle-0.1.72"
   std::optional<std::string> microphone;           // device name; none: no microphone
   std::optional<std::string> camera;               // device name; none: no camera
-  CaptureTarget target;
+  CaptureTarget target{CaptureTarget::Display{0}};
   double quality = 0.85;
   std::uint32_t fps = 60;  // 0 is refused
   bool system_audio = false;
