@@ -135,10 +135,11 @@ TEST(PulseAudio, RecordsTheDefaultSinksMonitorWhenAServerRuns) {
                                          collect_into(c), errors_into(c));
   ASSERT_TRUE(stream) << stream.error().text();
   ASSERT_TRUE((*stream)->play());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A sink with nothing playing may deliver its monitor in large blocks: only "some" is sure.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   stream->reset();
   std::lock_guard lock(c.mutex);
-  EXPECT_GT(c.callbacks, 5);
+  EXPECT_GT(double(c.samples.size()) / config->channels / config->sample_rate, 0.2);
   EXPECT_TRUE(c.errors.empty());
 }
 
