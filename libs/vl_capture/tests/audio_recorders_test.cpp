@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vl_recording/metadata/metadata_writer.h"
+
 #include <thread>
 
 #include "media_probe.h"
