@@ -1,11 +1,13 @@
 // Pointer images through XFixes: cursor change notifications tell the serial of the cursor now
 // shown, so a poll that finds no notification costs no round trip; the image itself is fetched
-// only when asked for.
+// only when asked for, over a connection opened for it: a connection that was open before
+// another client changed the cursor gets no image of it from the server (seen with Xvfb).
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <memory>
 #include <string>
 
 #include "vl_platform/cursor_image.h"
@@ -16,6 +18,8 @@ namespace {
 class X11CursorWatcher : public CursorWatcher {
  public:
   X11CursorWatcher(Display* dpy, int event_base) : dpy_(dpy), event_base_(event_base) {
+    int major = 6, minor = 0;
+    XFixesQueryVersion(dpy_, &major, &minor);
     XFixesSelectCursorInput(dpy_, DefaultRootWindow(dpy_), XFixesDisplayCursorNotifyMask);
     XSync(dpy_, False);
   }
@@ -35,7 +39,13 @@ class X11CursorWatcher : public CursorWatcher {
   }
 
   std::optional<CursorPixels> current_image() override {
-    XFixesCursorImage* img = XFixesGetCursorImage(dpy_);
+    std::unique_ptr<Display, int (*)(Display*)> fresh(XOpenDisplay(DisplayString(dpy_)), XCloseDisplay);
+    if (!fresh) return std::nullopt;
+    int event_base = 0, error_base = 0, major = 6, minor = 0;
+    if (!XFixesQueryExtension(fresh.get(), &event_base, &error_base) ||
+        !XFixesQueryVersion(fresh.get(), &major, &minor))
+      return std::nullopt;
+    XFixesCursorImage* img = XFixesGetCursorImage(fresh.get());
     if (!img) return std::nullopt;
     CursorPixels out;
     out.width = img->width;
