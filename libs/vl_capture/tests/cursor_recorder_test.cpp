@@ -139,7 +139,9 @@ TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
   ASSERT_TRUE(x.ok());
   const auto dir = fresh_folder();
   Announced announced;
-  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink());
+  auto watcher = vl_platform::open_x11_cursor_watcher();
+  ASSERT_TRUE(watcher) << "no XFixes on " << x.name();
+  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(watcher), 1.0);
   ASSERT_TRUE(cursors) << cursors.error().fmt();
   settle();
   const std::size_t before = cursors->entries().size();
@@ -148,7 +150,11 @@ TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
     vl_platform::Command cmd{"xsetroot", {"-cursor_name", name}};
     auto done = vl_platform::run_to_completion(cmd);
     ASSERT_TRUE(done && done->exit_code == 0) << name;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Seen within a few polls, however busy the machine.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const std::size_t want = announced.get().size() + 1;
+    while (announced.get().size() < want && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   cursors->stop();
   const auto entries = cursors->entries();
