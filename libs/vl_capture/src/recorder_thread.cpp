@@ -15,7 +15,23 @@ double process_time_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void set_thread_name(const std::string& name) { ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); }
+double unix_time_ms() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+  if (ns < 0) return 0;
+  return (double(ns / 1000000000) + double(ns % 1000000000) / 1e9) * 1000.0;
+}
+
+namespace {
+thread_local std::string t_thread_name;
+}  // namespace
+
+void set_thread_name(const std::string& name) {
+  t_thread_name = name;
+  ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+}
+
+const std::string& thread_name() { return t_thread_name; }
 
 StoppableThread::StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body) {
   thread_ = spawn_named(std::move(name), [flag = stop_, body = std::move(body)] { body(*flag); });

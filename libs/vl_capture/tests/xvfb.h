@@ -1,6 +1,8 @@
 #pragma once
 // A private X server for tests: Xvfb picks a free display number itself (-displayfd) and is
-// stopped when the fixture goes. $DISPLAY points at it while it runs.
+// stopped when the fixture goes. $DISPLAY points at it while it runs. It does not reset when
+// its last client leaves (-noreset): connections made during a reset are refused, and the
+// recorders open and close connections of their own.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ namespace vl_recording::testing {
 class Xvfb {
  public:
   explicit Xvfb(const std::string& screen = "1920x1080x24") {
-    vl_platform::Command cmd{"Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-br", "+extension", "RANDR"}};
+    vl_platform::Command cmd{"Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-br", "+extension", "RANDR"}};
     cmd.stdout_mode = vl_platform::Stream::Pipe;
     auto child = vl_platform::ChildProcess::spawn(cmd);
     if (!child) return;
