@@ -7,6 +7,7 @@ CameraCaptureState::~CameraCaptureState() { release(); }
 void CameraCaptureState::set_process(ffmpeg::CaptureProcess process) {
   std::lock_guard lock(process_mutex_);
   process_.emplace(std::move(process));
+  killed_ = false;
 }
 
 void CameraCaptureState::set_reader(std::thread reader) {
@@ -14,16 +15,30 @@ void CameraCaptureState::set_reader(std::thread reader) {
   reader_ = std::move(reader);
 }
 
+vl::Result<std::size_t, std::error_code> CameraCaptureState::read_output(std::span<std::byte> bytes) {
+  ffmpeg::CaptureProcess* process = nullptr;
+  {
+    std::lock_guard lock(process_mutex_);
+    if (process_) process = &*process_;
+  }
+  if (!process) return std::size_t{0};
+  return process->read_stdout(bytes);  // the process stays until the reader has been joined
+}
+
 void CameraCaptureState::release() {
   {
     std::lock_guard lock(process_mutex_);
-    if (process_) {
+    if (process_ && !killed_) {
       std::move(*process_).kill();
-      process_.reset();
+      killed_ = true;
     }
   }
-  std::lock_guard lock(thread_mutex_);
-  if (reader_.joinable()) reader_.join();
+  {
+    std::lock_guard lock(thread_mutex_);
+    if (reader_.joinable()) reader_.join();
+  }
+  std::lock_guard lock(process_mutex_);
+  process_.reset();
 }
 
 }  // namespace vl_recording

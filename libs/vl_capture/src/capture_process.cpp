@@ -141,13 +141,3 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
 }
 
 }  // namespace vl_recording::ffmpeg
-
-namespace vl_recording {
-
-std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session) {
-  std::string name = "channel-" + std::to_string(channel) + "-";
-  name.append(kind).append("-").append(std::to_string(session)).append(".m4a");
-  return name;
-}
-
-}  // namespace vl_recording

@@ -69,7 +69,22 @@ std::vector<AudioDevice> microphones_from(const std::vector<std::string>& names,
   return out;
 }
 
-std::vector<AudioDevice> list_microphones() { return {}; }
+std::vector<AudioDevice> list_microphones(vl_platform::audio::Host& host) {
+  auto devices = host.devices();
+  if (!devices) return {};
+  std::vector<std::string> names;
+  for (const auto& d : *devices) {
+    if (d->flow() != vl_platform::audio::DataFlow::Capture) continue;
+    if (auto name = d->name()) names.push_back(*name);
+  }
+  std::optional<std::string> default_name;
+  if (auto def = host.default_input()) {
+    if (auto name = def->name()) default_name = *name;
+  }
+  return microphones_from(names, default_name);
+}
+
+std::vector<AudioDevice> list_microphones() { return list_microphones(*vl_platform::audio::default_host()); }
 
 std::vector<CameraDevice> cameras_from(const std::vector<std::pair<std::string, std::string>>& id_and_name) {
   std::vector<CameraDevice> out;

@@ -189,6 +189,10 @@ std::string to_text(const CaptureBackend& backend) {
   return std::visit(vl::Overloaded{
                         [](const B::Dda& b) { return Fields("Dda").add("output_idx", std::to_string(b.output_idx)).done(); },
                         [](const B::Gdi&) { return std::string("Gdi"); },
+                        [](const B::X11& b) {
+                          return Fields("X11").add("display", vl_project::json::quote_text(b.display)).done();
+                        },
+                        [](const B::Lavfi&) { return std::string("Lavfi"); },
                     },
                     backend.kind);
 }

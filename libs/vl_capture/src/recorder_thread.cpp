@@ -15,6 +15,13 @@ double process_time_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double unix_time_ms() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+  if (ns < 0) return 0;
+  return (double(ns / 1000000000) + double(ns % 1000000000) / 1e9) * 1000.0;
+}
+
 void set_thread_name(const std::string& name) { ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); }
 
 StoppableThread::StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body) {

@@ -1,5 +1,7 @@
 #include "vl_capture/video_encoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "vl_capture/ffmpeg_location.h"
@@ -41,6 +43,13 @@ const std::optional<std::string>& video_encoder_choice() {
 std::string_view video_encoder() {
   const auto& choice = video_encoder_choice();
   return choice ? std::string_view(*choice) : std::string_view("libx264");
+}
+
+std::uint64_t video_bitrate(std::uint32_t width, std::uint32_t height, double quality) {
+  const double factor = std::clamp(quality / 0.85, 0.3, 1.5);
+  const double bits = std::clamp(double(width) * double(height) * 16943358.0 / 4320000.0 * factor, 1500000.0, 80000000.0);
+  if (std::isnan(bits)) return 0;
+  return static_cast<std::uint64_t>(bits);
 }
 
 std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64_t bitrate, std::string_view encoder,

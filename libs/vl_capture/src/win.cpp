@@ -82,7 +82,10 @@ std::vector<MonitorInfo> list_monitors() {
 }
 
 double scale_at_point(const vl_platform::Desktop& desktop, double x, double y) {
-  const std::vector<MonitorInfo> monitors = list_monitors(desktop);
+  return scale_at_point(list_monitors(desktop), x, y);
+}
+
+double scale_at_point(const std::vector<MonitorInfo>& monitors, double x, double y) {
   const MonitorInfo* m = nearest(monitors, saturate_i32(x), saturate_i32(y));
   return m ? m->scale : 1.0;
 }

@@ -138,10 +138,6 @@ TEST(CameraArgs, Y4mHeader) {
   }
 }
 
-TEST(AudioFileName, ChannelKindAndSession) {
-  EXPECT_EQ(channel_audio_file_name(2, "microphone", 0), "channel-2-microphone-0.m4a");
-  EXPECT_EQ(channel_audio_file_name(1, "systemAudio", 12), "channel-1-systemAudio-12.m4a");
-}
 
 TEST(DshowListing, VideoDeviceNamesOnceInOrder) {
   const std::string listing =

@@ -201,6 +201,14 @@ class X11Desktop : public Desktop {
     return !trap.failed();
   }
 
+  std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const override {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(dpy_, root_, &root, &child, &x, &y, &wx, &wy, &mask)) return std::nullopt;
+    return std::pair<std::int32_t, std::int32_t>{x, y};
+  }
+
  private:
   Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }
 

@@ -103,10 +103,3 @@ class StderrPump {
 };
 
 }  // namespace vl_recording::ffmpeg
-
-namespace vl_recording {
-
-// "channel-<channel>-<kind>-<session>.m4a".
-std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session);
-
-}  // namespace vl_recording

@@ -10,6 +10,7 @@
 // Sending fails once the Receiver is gone; recv() returns nothing once the channel is empty
 // and every Sender is gone.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -90,6 +91,25 @@ class Receiver {
     std::lock_guard lock(state_->mutex);
     state_->receiver_alive = false;
     state_->queue.clear();
+  }
+
+  // The next message when one comes before `deadline`; nothing on time-out or once the channel
+  // is empty and no sender is left (then `closed` is set).
+  template <class Clock, class Duration>
+  std::optional<T> recv_until(std::chrono::time_point<Clock, Duration> deadline, bool& closed) {
+    std::unique_lock lock(state_->mutex);
+    state_->ready.wait_until(lock, deadline, [&] { return !state_->queue.empty() || state_->senders == 0; });
+    std::optional<T> out;
+    closed = state_->queue.empty() && state_->senders == 0;
+    if (state_->queue.empty()) return out;
+    out.emplace(std::move(state_->queue.front()));
+    state_->queue.pop_front();
+    return out;
+  }
+  template <class Clock, class Duration>
+  std::optional<T> recv_until(std::chrono::time_point<Clock, Duration> deadline) {
+    bool closed = false;
+    return recv_until(deadline, closed);
   }
 
   // The next message; nothing once the channel is empty and no sender is left.

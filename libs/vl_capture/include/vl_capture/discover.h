@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vl_capture/sources.h"
+#include "vl_platform/audio.h"
 #include "vl_platform/desktop.h"
 
 namespace vl_recording::discover {
@@ -22,7 +23,9 @@ std::vector<DisplayInfo> list_displays();
 // all marked default).
 std::vector<AudioDevice> microphones_from(const std::vector<std::string>& names,
                                           const std::optional<std::string>& default_name);
-// No audio device layer is linked into the engine yet: no microphones.
+// The capture devices of the audio device layer's host (the default host without one), named
+// by their names, the host's default input marked; empty when the host cannot list them.
+std::vector<AudioDevice> list_microphones(vl_platform::audio::Host& host);
 std::vector<AudioDevice> list_microphones();
 
 // Cameras: the Video4Linux capture devices (the device path is the id, the driver's card

@@ -46,7 +46,16 @@ struct CaptureBackend {
   struct Gdi {
     friend bool operator==(const Gdi&, const Gdi&) = default;
   };
-  std::variant<Dda, Gdi> kind;
+  // This system's grabbers: the X server's screen (ffmpeg's x11grab on `display`), and a
+  // paced test pattern that needs no X (VL_WIN_CAPTURE=lavfi).
+  struct X11 {
+    std::string display;
+    friend bool operator==(const X11&, const X11&) = default;
+  };
+  struct Lavfi {
+    friend bool operator==(const Lavfi&, const Lavfi&) = default;
+  };
+  std::variant<Dda, Gdi, X11, Lavfi> kind;
   friend bool operator==(const CaptureBackend&, const CaptureBackend&) = default;
 };
 

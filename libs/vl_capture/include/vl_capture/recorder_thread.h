@@ -17,6 +17,8 @@ namespace vl_recording {
 std::chrono::steady_clock::time_point process_start();
 // Milliseconds since process_start().
 double process_time_ms();
+// Milliseconds since 1970-01-01 UTC on the wall clock, with its fraction; 0 before 1970.
+double unix_time_ms();
 
 // Names the calling thread (cut to the system's 15 characters).
 void set_thread_name(const std::string& name);

@@ -24,6 +24,10 @@ std::optional<std::string> choose_video_encoder(const std::optional<std::string>
   return std::nullopt;
 }
 
+// Bits per second for a picture of width x height at `quality` (0.85 is the normal factor 1;
+// limited to 0.3 .. 1.5), between 1.5 and 80 Mbit/s.
+std::uint64_t video_bitrate(std::uint32_t width, std::uint32_t height, double quality);
+
 // "-c:v" and the encoder, its tuning, the common rate, keyframe and colour options, then the
 // HLS output of the stem "<prefix>-<session>".
 std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64_t bitrate, std::string_view encoder,

@@ -51,6 +51,8 @@ std::vector<MonitorInfo> list_monitors();
 
 // The scale of the monitor nearest the pixel (x, y).
 double scale_at_point(const vl_platform::Desktop& desktop, double x, double y);
+// The same over monitors listed before (1.0 without any).
+double scale_at_point(const std::vector<MonitorInfo>& monitors, double x, double y);
 
 // Titled, visible (or minimised), unowned top-level windows that are not tool windows and are
 // at least 2x2 pixels, topmost first, each with its monitor's scale and its program's name.

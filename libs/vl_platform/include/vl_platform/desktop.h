@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <sys/types.h>
 #include <vector>
 
@@ -54,6 +55,8 @@ class Desktop {
   // The outer rectangle (decorations included) of a window, when it can be read.
   virtual std::optional<PixelRect> outer_bounds(std::uint64_t handle) const = 0;
   virtual bool move_resize(std::uint64_t handle, PixelRect outer) = 0;
+  // Where the pointer is on the screen; nothing when it cannot be read.
+  virtual std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const { return std::nullopt; }
 };
 
 // The X display named by `display` (or $DISPLAY when empty); nothing when it cannot be opened.
@@ -66,12 +69,14 @@ class FakeDesktop : public Desktop {
   std::vector<TopLevelWindow> window_list;
   std::uint8_t fill[3] = {0, 0, 0};
   std::vector<std::pair<std::uint64_t, PixelRect>> moves;  // every move_resize asked for
+  std::optional<std::pair<std::int32_t, std::int32_t>> pointer_at;
 
   std::vector<MonitorDesc> monitors() const override { return monitor_list; }
   std::vector<TopLevelWindow> windows() const override { return window_list; }
   std::optional<RgbaImage> capture(PixelRect area) const override;
   std::optional<PixelRect> outer_bounds(std::uint64_t handle) const override;
   bool move_resize(std::uint64_t handle, PixelRect outer) override;
+  std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const override { return pointer_at; }
 };
 
 }  // namespace vl_platform

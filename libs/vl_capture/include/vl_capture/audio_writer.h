@@ -1,0 +1,78 @@
+#pragma once
+// The writer of one audio recorder: on the thread "vl-audio-<component>", each session's
+// samples (interleaved 32-bit floats) go to an ffmpeg that writes one AAC file (mono, 48 kHz,
+// 64 kbit/s, MPEG-4 audio). The first chunk is placed on the session's time line (leading
+// silence, or early samples dropped) and the end is filled with silence up to the session's
+// end time, at most two seconds of it.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "vl_capture/command_channel.h"
+#include "vl_capture/recording_log.h"
+
+namespace vl_recording {
+
+class AudioWriter {
+ public:
+  struct StartSession {
+    std::filesystem::path path;
+    ReplySender<void> reply;
+  };
+  struct Samples {
+    std::vector<float> samples;
+    double timestamp_ms = 0;  // process clock: the first frame
+  };
+  struct EndSession {
+    double end_ms = 0;
+    ReplySender<void> reply;
+  };
+  struct Stop {};
+  using Message = std::variant<StartSession, Samples, EndSession, Stop>;
+
+  [[nodiscard]] static vl::Result<AudioWriter, RecordingError> spawn(std::uint32_t sample_rate, std::uint16_t channels,
+                                                                     RecordingLog log, std::string component);
+  AudioWriter(AudioWriter&&) noexcept = default;
+  AudioWriter& operator=(AudioWriter&& other) noexcept;
+  ~AudioWriter() { stop(); }
+
+  [[nodiscard]] vl::Result<void, RecordingError> start_session(const std::filesystem::path& path);
+  [[nodiscard]] vl::Result<void, RecordingError> end_session(double end_ms);
+  // Never blocks; dropped once the writer has ended.
+  void send_samples(std::vector<float> samples, double timestamp_ms) const;
+  void stop();
+
+  // A sending end for the capture callback.
+  Sender<Message> sender() const { return messages_; }
+
+ private:
+  AudioWriter() = default;
+  Sender<Message> messages_;
+  std::thread thread_;
+};
+
+namespace audio {
+
+// The 22 arguments of a session's ffmpeg for a raw f32le input at `rate` with `channels`.
+std::vector<std::string> writer_args(std::uint32_t rate, std::uint16_t channels, const std::string& output_name);
+
+// Where the first chunk of a session goes: `lead` frames of silence before it, or `skip`
+// samples dropped from its front; nothing when it ends at or before the session start.
+struct Alignment {
+  std::uint64_t lead = 0;
+  std::uint64_t skip = 0;
+};
+std::optional<Alignment> align_first_chunk(double timestamp_ms, double session_start_ms, std::size_t samples,
+                                           std::uint32_t rate, std::uint16_t channels);
+
+// Frames of silence that end a session: what is missing up to `end_ms`, at most two seconds.
+std::uint64_t tail_frames(double end_ms, double session_start_ms, std::uint64_t frames_written, std::uint32_t rate);
+
+}  // namespace audio
+
+}  // namespace vl_recording

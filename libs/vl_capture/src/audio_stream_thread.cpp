@@ -1,0 +1,72 @@
+// The stream threads of the two audio recorders and the wait for their one report.
+
+#include "audio_stream_thread.h"
+
+#include <thread>
+
+#include "vl_capture/recorder_thread.h"
+
+namespace vl_recording::audio {
+namespace {
+
+constexpr auto kPoll = std::chrono::milliseconds(50);
+
+bool accepted_microphone_format(layer::SampleFormat f) {
+  using F = layer::SampleFormat;
+  return f == F::I16 || f == F::I32 || f == F::U16 || f == F::F32;
+}
+
+}  // namespace
+
+void stream_thread(StreamArgs args) {
+  const bool microphone = args.kind == StreamKind::Microphone;
+  if (microphone && !accepted_microphone_format(args.format)) {
+    (void)args.reply.send(vl::Err(RecordingError{RecordingError::Audio{
+        "unsupported microphone sample format " + std::string(layer::format_name(args.format))}}));
+    return;
+  }
+  const layer::SampleFormat format = microphone ? args.format : layer::SampleFormat::F32;
+  const std::string component = microphone ? "MicrophoneRecorder" : "SystemAudioRecorder";
+  const std::string prefix = microphone ? "Microphone stream error: " : "System audio stream error: ";
+  RecordingLog log = args.log;
+  auto on_error = [log, component, prefix](const layer::AudioError& e) { log.error(component, prefix + e.text()); };
+  auto stream = args.device->build_input_stream(args.config, format,
+                                                sample_callback(std::move(args.writer), args.device_channels, args.rate),
+                                                std::move(on_error));
+  vl::Result<void, layer::AudioError> played = stream ? (*stream)->play() : vl::Result<void, layer::AudioError>(vl::Err(stream.error()));
+  if (!played) {
+    if (stream) stream->reset();
+    const std::string text = played.error().text();
+    (void)args.reply.send(vl::Err(RecordingError{RecordingError::Audio{microphone ? text : "system audio: " + text}}));
+    return;
+  }
+  (void)args.reply.send(Reply<void>{});
+  while (!args.stop->load()) std::this_thread::sleep_for(kPoll);
+  stream->reset();  // capture stops; the layer's thread ends and lets go of the writer's sender
+}
+
+vl::Result<void, RecordingError> launch_stream(StreamArgs args, std::thread& thread, std::chrono::milliseconds timeout,
+                                               std::string_view timeout_text) {
+  auto [reply_tx, reply_rx] = channel<Reply<void>>();
+  args.reply = std::move(reply_tx);
+  auto stop = args.stop;
+  const std::string name = args.kind == StreamKind::Microphone ? "vl-mic" : "vl-system-audio";
+  try {
+    thread = spawn_named(name, [args = std::move(args)]() mutable { stream_thread(std::move(args)); });
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
+  auto reply = reply_rx.recv_until(std::chrono::steady_clock::now() + timeout);
+  if (reply && *reply) return {};
+  // A stream that failed has ended; one that is late must not go on capturing once it opens:
+  // it finds the flag set and drops its stream right after its report.
+  stop->store(true);
+  if (reply) {
+    thread.join();
+    return std::move(*reply);
+  }
+  thread.detach();
+  return vl::Err(RecordingError{RecordingError::Audio{std::string(timeout_text)}});
+}
+
+}  // namespace vl_recording::audio

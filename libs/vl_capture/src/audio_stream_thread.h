@@ -1,0 +1,38 @@
+#pragma once
+// The stream thread shared by the microphone and system-audio recorders.
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string_view>
+#include <thread>
+
+#include "vl_capture/audio_recorders.h"
+
+namespace vl_recording::audio {
+
+enum class StreamKind { Microphone, SystemAudio };
+
+struct StreamArgs {
+  StreamKind kind = StreamKind::Microphone;
+  Sender<AudioWriter::Message> writer;
+  std::shared_ptr<layer::Device> device;
+  ReplySender<void> reply;
+  layer::StreamConfig config;
+  RecordingLog log;
+  std::shared_ptr<std::atomic<bool>> stop;
+  std::size_t device_channels = 1;
+  std::uint32_t rate = 48000;
+  layer::SampleFormat format = layer::SampleFormat::F32;  // the microphone's; system audio is always F32
+};
+
+// Builds, plays and reports; then keeps the stream until the stop flag is set.
+void stream_thread(StreamArgs args);
+
+// Starts the stream thread into `thread` and waits up to `timeout` for its report. On time-out
+// the flag is set and the thread left to end by itself.
+[[nodiscard]] vl::Result<void, RecordingError> launch_stream(StreamArgs args, std::thread& thread,
+                                                             std::chrono::milliseconds timeout,
+                                                             std::string_view timeout_text);
+
+}  // namespace vl_recording::audio

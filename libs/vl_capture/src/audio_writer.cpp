@@ -1,0 +1,225 @@
+#include "vl_capture/audio_writer.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "vl_capture/capture_process.h"
+#include "vl_capture/recorder_thread.h"
+#include "vl_core/overloaded.h"
+#include "vl_core/unicode.h"
+
+namespace vl_recording {
+namespace {
+
+constexpr std::string_view kStopped = "audio writer stopped";
+// Silence is written in pieces of this many samples, however long the gap.
+constexpr std::size_t kSilenceChunk = 1 << 16;
+
+// round(v) as a count: negative and NaN give 0, too large the largest count.
+std::uint64_t to_count(double v) {
+  const double r = std::round(v);
+  if (!(r > 0)) return 0;
+  if (r >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(r);
+}
+
+std::span<const std::byte> bytes_of(std::span<const float> samples) { return std::as_bytes(samples); }
+
+struct WriterState {
+  Receiver<AudioWriter::Message> messages;
+  std::uint32_t rate = 48000;
+  std::uint16_t channels = 1;
+  RecordingLog log;
+  std::string component;
+
+  bool open = false;
+  double session_start_ms = 0;
+  std::optional<ffmpeg::CaptureProcess> child;
+  std::uint64_t frames_written = 0;
+  bool aligned = false;
+
+  std::uint16_t ch() const { return std::max<std::uint16_t>(channels, 1); }
+
+  vl::Result<void, RecordingError> write(std::span<const float> samples) {
+    if (samples.empty()) return {};
+    auto r = child->write_stdin(bytes_of(samples));
+    if (!r) return vl::Err(RecordingError::io_at("ffmpeg stdin", r.error()));
+    return {};
+  }
+
+  // `samples` zero samples, in bounded pieces.
+  vl::Result<void, RecordingError> write_silence(std::uint64_t samples) {
+    static const std::vector<float> zeros(kSilenceChunk, 0.0f);
+    while (samples > 0) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(samples, kSilenceChunk));
+      if (auto r = write(std::span(zeros.data(), n)); !r) return r;
+      samples -= n;
+    }
+    return {};
+  }
+
+  vl::Result<void, RecordingError> finish_child() {
+    if (!child) return {};
+    auto process = std::move(*child);
+    child.reset();
+    return std::move(process).wait_for_exit();
+  }
+
+  void start_session(AudioWriter::StartSession& m) {
+    open = false;
+    if (auto r = finish_child(); !r) {
+      m.reply.send(vl::Err(std::move(r).error()));
+      return;
+    }
+    const std::string name = vl::unicode::to_valid_utf8(m.path.filename().string());
+    std::filesystem::path folder = m.path.parent_path();
+    if (folder.empty()) folder = ".";
+    auto process = ffmpeg::spawn_capture(audio::writer_args(rate, channels, name), folder, log, component, false, false);
+    if (!process) {
+      m.reply.send(vl::Err(process.error()));
+      return;
+    }
+    child.emplace(std::move(*process));
+    open = true;
+    session_start_ms = process_time_ms();
+    aligned = false;
+    frames_written = 0;
+    log.notice(component, "Started audio session. file=" + name + " rate=" + std::to_string(rate) +
+                              " channels=" + std::to_string(channels));
+    m.reply.send(Reply<void>{});
+  }
+
+  void samples(AudioWriter::Samples& m) {
+    if (!open) return;
+    std::span<const float> rest(m.samples);
+    std::uint64_t lead = 0;
+    if (!aligned) {
+      const auto a = audio::align_first_chunk(m.timestamp_ms, session_start_ms, m.samples.size(), rate, channels);
+      if (!a) return;
+      aligned = true;
+      char offset[32];
+      std::snprintf(offset, sizeof offset, "%.1f", m.timestamp_ms - session_start_ms);
+      log.debug(component, std::string("Aligned first chunk. offsetMs=") + offset);
+      lead = a->lead;
+      rest = rest.subspan(static_cast<std::size_t>(a->skip));
+    }
+    frames_written += rest.size() / ch() + lead;
+    if (!child) return;
+    auto written = write_silence(lead * ch());
+    if (written) written = write(rest);
+    if (!written) {
+      log.error(component, "Audio write failed, stopping session: " + written.error().fmt());
+      auto process = std::move(*child);
+      child.reset();
+      std::move(process).kill();
+    }
+  }
+
+  void end_session(AudioWriter::EndSession& m) {
+    if (open && child) {
+      const std::uint64_t tail = audio::tail_frames(m.end_ms, session_start_ms, frames_written, rate);
+      (void)write_silence(tail * ch());
+    }
+    open = false;
+    m.reply.send(finish_child());
+  }
+
+  void stop() {
+    open = false;
+    if (auto r = finish_child(); !r) log.warning(component, "Could not finish audio file: " + r.error().fmt());
+  }
+};
+
+void run(WriterState s) {
+  while (auto message = s.messages.recv()) {
+    const bool go_on = std::visit(vl::Overloaded{
+                                      [&](AudioWriter::StartSession& m) { s.start_session(m); return true; },
+                                      [&](AudioWriter::Samples& m) { s.samples(m); return true; },
+                                      [&](AudioWriter::EndSession& m) { s.end_session(m); return true; },
+                                      [&](AudioWriter::Stop&) { return false; },
+                                  },
+                                  *message);
+    if (!go_on) break;
+  }
+  s.stop();
+}
+
+}  // namespace
+
+namespace audio {
+
+std::vector<std::string> writer_args(std::uint32_t rate, std::uint16_t channels, const std::string& output_name) {
+  return {"-y", "-f", "f32le", "-ar", std::to_string(rate), "-ac", std::to_string(channels), "-ch_layout",
+          channels == 1 ? "mono" : "stereo", "-i", "pipe:0", "-c:a", "aac", "-b:a", "64k", "-ac", "1", "-ar",
+          "48000", "-f", "ipod", output_name};
+}
+
+std::optional<Alignment> align_first_chunk(double timestamp_ms, double session_start_ms, std::size_t samples,
+                                           std::uint32_t rate, std::uint16_t channels) {
+  const std::size_t ch = std::max<std::uint16_t>(channels, 1);
+  const double offset = (timestamp_ms - session_start_ms) / 1000.0;
+  const std::size_t frames = samples / ch;
+  if (double(frames) / rate + offset <= 0) return std::nullopt;
+  Alignment a;
+  if (offset > 0) {
+    a.lead = to_count(offset * rate);
+  } else {
+    const std::uint64_t skip_frames = to_count(-offset * rate);
+    a.skip = skip_frames > samples / ch ? samples : std::min<std::uint64_t>(ch * skip_frames, samples);
+  }
+  return a;
+}
+
+std::uint64_t tail_frames(double end_ms, double session_start_ms, std::uint64_t frames_written, std::uint32_t rate) {
+  const std::uint64_t expected = to_count(double(rate) * (end_ms - session_start_ms) / 1000.0);
+  const std::uint64_t missing = expected > frames_written ? expected - frames_written : 0;
+  return std::min<std::uint64_t>(missing, 2ull * rate);
+}
+
+}  // namespace audio
+
+vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_rate, std::uint16_t channels,
+                                                           RecordingLog log, std::string component) {
+  AudioWriter w;
+  auto [tx, rx] = channel<Message>();
+  const std::string name = "vl-audio-" + component;
+  WriterState state{std::move(rx), sample_rate, channels, std::move(log), std::move(component), false, 0, std::nullopt, 0, false};
+  try {
+    w.thread_ = spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
+  w.messages_ = std::move(tx);
+  return w;
+}
+
+AudioWriter& AudioWriter::operator=(AudioWriter&& other) noexcept {
+  if (this != &other) {
+    stop();
+    messages_ = std::move(other.messages_);
+    thread_ = std::move(other.thread_);
+  }
+  return *this;
+}
+
+vl::Result<void, RecordingError> AudioWriter::start_session(const std::filesystem::path& path) {
+  return request<void>(messages_, std::string(kStopped),
+                       [&](ReplySender<void> reply) { return Message{StartSession{path, std::move(reply)}}; });
+}
+
+vl::Result<void, RecordingError> AudioWriter::end_session(double end_ms) {
+  return request<void>(messages_, std::string(kStopped),
+                       [&](ReplySender<void> reply) { return Message{EndSession{end_ms, std::move(reply)}}; });
+}
+
+void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms) const {
+  (void)messages_.send(Message{Samples{std::move(samples), timestamp_ms}});
+}
+
+void AudioWriter::stop() {
+  (void)messages_.send(Message{Stop{}});
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace vl_recording

@@ -1,0 +1,161 @@
+#include "vl_capture/camera_repeater.h"
+
+#include <chrono>
+
+#include "vl_capture/capture_process.h"
+#include "vl_capture/recorder_thread.h"
+#include "vl_capture/video_encoder.h"
+#include "vl_core/overloaded.h"
+
+namespace vl_recording {
+namespace {
+
+constexpr std::string_view kComponent = "CameraRecorder";
+constexpr std::string_view kStopped = "camera repeater stopped";
+constexpr auto kFrameInterval = std::chrono::nanoseconds(33333333);
+
+struct RepeaterState {
+  Receiver<CameraRepeater::Command> commands;
+  std::string stem;
+  std::shared_ptr<CameraFrameSlot> slot;
+  std::uint32_t width = 0, height = 0;
+  std::uint64_t bitrate = 0;
+  std::string encoder;
+  RecordingLog log;
+
+  struct Running {
+    ffmpeg::CaptureProcess process;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::optional<Running> running;
+  std::uint64_t frames = 0;
+  bool failed = false;
+};
+
+void tick(RepeaterState& s) {
+  if (!s.failed) {
+    if (Picture picture = s.slot->latest()) {
+      auto written = s.running->process.write_stdin(std::as_bytes(std::span(*picture)));
+      if (!written) {
+        s.log.error(kComponent, "Frame write failed: " + RecordingError::io_at("ffmpeg stdin", written.error()).fmt());
+        s.failed = true;
+      }
+    }
+  }
+  ++s.frames;
+}
+
+std::vector<std::string> session_args(const RepeaterState& s, std::uint64_t session) {
+  std::vector<std::string> args = {"-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size",
+                                   std::to_string(s.width) + "x" + std::to_string(s.height), "-framerate", "30",
+                                   "-i", "pipe:0"};
+  for (std::string& a : ffmpeg::video_encoder_args(s.stem, s.bitrate, s.encoder, session)) args.push_back(std::move(a));
+  return args;
+}
+
+// Handles one command; false on stop.
+bool handle(RepeaterState& s, CameraRepeater::Command& command) {
+  return std::visit(
+      vl::Overloaded{
+          [&](CameraRepeater::StartSession& c) {
+            if (s.running) {
+              (void)std::move(s.running->process).wait_for_exit();
+              s.running.reset();
+            }
+            s.log.notice(kComponent, "Starting video session " + std::to_string(c.session) + ". file=" + s.stem + "-" +
+                                         std::to_string(c.session) + ".m3u8");
+            auto process = ffmpeg::spawn_capture(session_args(s, c.session), c.folder, s.log, std::string(kComponent),
+                                                 false, false);
+            if (!process) {
+              c.reply.send(vl::Err(process.error()));
+              return true;
+            }
+            s.running.emplace(RepeaterState::Running{std::move(*process), std::chrono::steady_clock::now()});
+            s.frames = 0;
+            s.failed = false;
+            c.reply.send(Reply<void>{});
+            return true;
+          },
+          [&](CameraRepeater::EndSession& c) {
+            if (!s.running) {
+              c.reply.send(std::uint64_t{0});
+              return true;
+            }
+            auto process = std::move(s.running->process);
+            s.running.reset();
+            auto done = std::move(process).wait_for_exit();
+            if (!done) {
+              c.reply.send(vl::Err(std::move(done).error()));
+            } else {
+              c.reply.send(s.frames);
+            }
+            return true;
+          },
+          [&](CameraRepeater::Stop&) { return false; },
+      },
+      command);
+}
+
+void run(RepeaterState s) {
+  for (;;) {
+    std::optional<CameraRepeater::Command> command;
+    bool closed = false;
+    if (!s.running) {
+      command = s.commands.recv();
+      closed = !command;
+    } else {
+      const auto deadline = s.running->started + kFrameInterval * static_cast<std::int64_t>(s.frames);
+      // Late: only a look at the queue, then the due frames go out back to back.
+      command = s.commands.recv_until(std::max(deadline, std::chrono::steady_clock::now()), closed);
+    }
+    if (closed) break;
+    if (command) {
+      if (!handle(s, *command)) break;
+      continue;
+    }
+    tick(s);
+  }
+  if (s.running) (void)std::move(s.running->process).wait_for_exit();
+}
+
+}  // namespace
+
+vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr<CameraRecorder> camera,
+                                                                 std::uint64_t channel, double quality,
+                                                                 RecordingLog log) {
+  CameraRepeater r;
+  r.stem_ = "channel-" + std::to_string(channel) + "-camera";
+  const std::uint64_t bitrate = ffmpeg::video_bitrate(camera->width(), camera->height(), quality);
+  log.notice(kComponent, "Camera channel " + r.stem_ + ". device=" + camera->device_name() + " size=" +
+                             std::to_string(camera->width()) + "x" + std::to_string(camera->height()) +
+                             " bitrate=" + std::to_string(bitrate));
+  auto [tx, rx] = vl_recording::channel<Command>();
+  RepeaterState state{std::move(rx), r.stem_, camera->slot(), camera->width(), camera->height(), bitrate,
+                      std::string(ffmpeg::video_encoder()), std::move(log), std::nullopt, 0, false};
+  try {
+    r.thread_ = spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
+  r.commands_ = std::move(tx);
+  r.camera_ = std::move(camera);
+  return r;
+}
+
+vl::Result<void, RecordingError> CameraRepeater::start_session(std::uint64_t session,
+                                                               const std::filesystem::path& folder) {
+  return request<void>(commands_, std::string(kStopped),
+                       [&](ReplySender<void> reply) { return Command{StartSession{std::move(reply), session, folder}}; });
+}
+
+vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session() {
+  return request<std::uint64_t>(commands_, std::string(kStopped),
+                                [&](ReplySender<std::uint64_t> reply) { return Command{EndSession{std::move(reply)}}; });
+}
+
+void CameraRepeater::stop() {
+  (void)commands_.send(Command{Stop{}});
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace vl_recording

@@ -1,0 +1,144 @@
+#include "vl_capture/cursor_recorder.h"
+
+#include <charconv>
+#include <chrono>
+#include <thread>
+
+#include "vl_capture/win.h"
+
+namespace vl_recording {
+namespace {
+
+constexpr std::string_view kComponent = "CursorRecorder";
+constexpr auto kTick = std::chrono::nanoseconds(16667000);
+
+std::string shortest(double v) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+bool usable(const cursor::CursorImage& img) {
+  return img.width >= 1 && img.width <= 512 && img.height >= 1 && img.height <= 512 &&
+         img.pixels.size() == std::size_t(img.width) * img.height * 4;
+}
+
+void announce(CursorRecorder::Shared& s, const std::string& id, const CursorRecorder::Sink& sink) {
+  bool changed = false;
+  {
+    std::lock_guard lock(s.current_mutex);
+    if (s.current != id) {
+      s.current = id;
+      changed = true;
+    }
+  }
+  if (changed && sink) sink(id);  // outside every lock
+}
+
+// One sample; `last` is the serial seen at the previous one.
+void sample(CursorRecorder::Shared& s, vl_platform::CursorWatcher& watcher, std::optional<std::uint64_t>& last,
+            const CursorRecorder::Sink& sink, const RecordingLog& log) {
+  const auto serial = watcher.current_serial();
+  if (!serial || serial == last) return;
+  std::optional<std::string> id;
+  {
+    std::lock_guard lock(s.handles_mutex);
+    if (auto it = s.handles.find(*serial); it != s.handles.end()) id = it->second;
+  }
+  if (!id) {
+    auto pixels = watcher.current_image();
+    cursor::CursorImage image;
+    if (pixels) image = cursor::to_cursor_image(*pixels);
+    if (!pixels || !usable(image)) {
+      last = serial;  // tried again only after another cursor was shown
+      return;
+    }
+    const std::uint64_t hash = cursor::pixel_hash(image.pixels);
+    const std::string new_id = cursor::custom_cursor_id(hash);
+    auto saved = s.store.save_image(new_id, false, image, hash);
+    if (saved) {
+      id = *saved;
+      if (*id == new_id) log.notice(kComponent, "Saved new cursor image. id=" + new_id);
+    } else {
+      log.warning(kComponent, "Could not save cursor " + new_id + ": " + saved.error().fmt());
+      id = new_id;
+    }
+    std::lock_guard lock(s.handles_mutex);
+    if (s.handles.size() > cursor::kMaxHandles) s.handles.clear();
+    s.handles[*serial] = *id;
+  }
+  announce(s, *id, sink);
+  last = serial;
+}
+
+double primary_scale() {
+  for (const auto& m : win::list_monitors())
+    if (m.is_primary) return m.scale;
+  return 1.0;
+}
+
+}  // namespace
+
+vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::filesystem::path& folder,
+                                                                 RecordingLog log, Sink sink) {
+  return start(folder, std::move(log), std::move(sink), vl_platform::open_x11_cursor_watcher(), primary_scale());
+}
+
+vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::filesystem::path& folder,
+                                                                 RecordingLog log, Sink sink,
+                                                                 std::unique_ptr<vl_platform::CursorWatcher> watcher,
+                                                                 double scale) {
+  const std::filesystem::path cursors = folder / "cursors";
+  std::error_code ec;
+  std::filesystem::create_directories(cursors, ec);
+  if (ec) return vl::Err(RecordingError::io_at(cursors, ec));
+
+  auto shared = std::make_shared<Shared>(folder, scale);
+  int loaded = 0;
+  for (const auto& system : cursor::kSystemCursors) {
+    std::optional<vl_platform::CursorPixels> themed;
+    if (watcher) themed = watcher->theme_cursor(cursor::theme_name(system.id));
+    cursor::CursorImage image = themed ? cursor::to_cursor_image(*themed) : cursor::builtin_image(system.id);
+    if (!usable(image)) image = cursor::builtin_image(system.id);
+    ++loaded;
+    const std::uint64_t hash = cursor::pixel_hash(image.pixels);
+    auto saved = shared->store.save_image(system.id, true, image, hash);
+    if (!saved) log.warning(kComponent, "Could not save cursor " + std::string(system.id) + ": " + saved.error().fmt());
+  }
+  const std::size_t saved = shared->store.entries().size();
+  log.notice(kComponent, "Preloaded system cursors. loaded=" + std::to_string(loaded) + " saved=" +
+                             std::to_string(saved) + " scale=" + shortest(scale));
+  if (saved == 0) return vl::Err(RecordingError::capture("could not render any system cursor"));
+
+  CursorRecorder r;
+  r.shared_ = shared;
+  try {
+    r.poll_ = StoppableThread(
+        "vl-cursor-poll", [shared, watcher = std::shared_ptr<vl_platform::CursorWatcher>(std::move(watcher)),
+                           sink = std::move(sink), log](const std::atomic<bool>& stop) {
+          std::optional<std::uint64_t> last;
+          auto base = std::chrono::steady_clock::now();
+          while (!stop.load()) {
+            const auto deadline = base + kTick;
+            if (watcher) sample(*shared, *watcher, last, sink, log);
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+              base = now;
+            } else {
+              std::this_thread::sleep_until(deadline);
+              base = deadline;
+            }
+          }
+        });
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
+  return r;
+}
+
+std::string CursorRecorder::current_id() const {
+  std::lock_guard lock(shared_->current_mutex);
+  return shared_->current;
+}
+
+}  // namespace vl_recording

@@ -1,0 +1,228 @@
+#include "vl_capture/input_recorder.h"
+
+#include <chrono>
+
+#include "vl_capture/recorder_thread.h"
+#include "vl_core/overloaded.h"
+
+namespace vl_recording {
+namespace {
+
+using input::InputEvent;
+
+constexpr std::string_view kComponent = "InputRecorder";
+constexpr std::string_view kStopped = "input writer stopped";
+constexpr auto kReadyWait = std::chrono::seconds(5);
+
+struct WriterState {
+  RecordingLog log;
+  bool capture_keystrokes = false;
+  std::string cursor_id{cursor_default()};
+  std::optional<input::SessionEventFiles> files;
+  std::optional<std::pair<double, double>> last_position;
+  std::optional<std::string> held_button;
+  InputPlatform platform;
+
+  static std::string_view cursor_default() { return "arrow"; }
+
+  std::optional<std::pair<double, double>> pointer_points() const {
+    if (!platform.pointer) return std::nullopt;
+    auto p = platform.pointer();
+    if (!p) return std::nullopt;
+    const double s = platform.scale_at ? platform.scale_at(p->first, p->second) : 1.0;
+    return std::pair{p->first / s, p->second / s};
+  }
+
+  void write(const InputEvent& e) {
+    if (!files) return;
+    if (auto r = files->write(e); !r) log.warning(kComponent, "Could not write event: " + r.error().fmt());
+  }
+
+  InputEvent made_up(std::string type, std::pair<double, double> at) const {
+    InputEvent e;
+    e.type = std::move(type);
+    e.x = at.first;
+    e.y = at.second;
+    e.cursor_id = cursor_id;
+    e.process_time_ms = process_time_ms();
+    e.unix_time_ms = unix_time_ms();
+    return e;
+  }
+
+  void event(InputEvent e) {
+    if (e.x && e.y) last_position = std::pair{*e.x, *e.y};
+    if (e.type == "keyUp" || e.type == "keyDown") {
+      if (!capture_keystrokes) return;
+      if (e.type == "keyUp" && files && platform.caret) {
+        if (auto caret = platform.caret()) {
+          e.caret_x = caret->first;
+          e.caret_y = caret->second;
+        }
+      }
+    }
+    if (e.type == "mouseUp") held_button.reset();
+    if (e.type == "mouseDown") held_button = e.button;
+    if (e.x) e.cursor_id = cursor_id;
+    write(e);
+  }
+
+  void cursor_changed(std::string id) {
+    cursor_id = std::move(id);
+    if (!files) return;
+    const auto at = last_position ? last_position : pointer_points();
+    if (!at) return;
+    InputEvent e = made_up(held_button ? "mouseDragged" : "mouseMoved", *at);
+    if (held_button) e.button = held_button;
+    write(e);
+  }
+
+  vl::Result<void, RecordingError> finish() {
+    if (!files) return {};
+    auto open = std::move(*files);
+    files.reset();
+    return open.finish();
+  }
+
+  void start_session(InputRecorder::StartSession& m) {
+    if (auto r = finish(); !r) {
+      m.reply.send(vl::Err(std::move(r).error()));
+      return;
+    }
+    auto created = input::SessionEventFiles::create(m.folder, m.session);
+    if (!created) {
+      m.reply.send(vl::Err(std::move(created).error()));
+      return;
+    }
+    files.emplace(std::move(*created));
+    if (auto at = last_position ? last_position : pointer_points()) {
+      last_position = at;
+      write(made_up("mouseMoved", *at));
+    }
+    m.reply.send(Reply<void>{});
+  }
+};
+
+void writer_loop(WriterState s, Receiver<InputRecorder::Message> rx) {
+  while (auto m = rx.recv()) {
+    const bool go_on = std::visit(vl::Overloaded{
+                                      [&](InputRecorder::EventMsg& e) { s.event(std::move(e.event)); return true; },
+                                      [&](InputRecorder::CursorChanged& c) { s.cursor_changed(std::move(c.id)); return true; },
+                                      [&](InputRecorder::StartSession& c) { s.start_session(c); return true; },
+                                      [&](InputRecorder::EndSession& c) { c.reply.send(s.finish()); return true; },
+                                      [&](InputRecorder::Stop&) { return false; },
+                                  },
+                                  *m);
+    if (!go_on) break;
+  }
+  if (auto r = s.finish(); !r) s.log.warning(kComponent, "Could not close event files: " + r.error().fmt());
+}
+
+}  // namespace
+
+InputPlatform x11_input_platform() {
+  InputPlatform p;
+  const auto monitors = std::make_shared<const std::vector<win::MonitorInfo>>(win::list_monitors());
+  p.scale_at = [monitors](double x, double y) { return win::scale_at_point(*monitors, x, y); };
+  // The writer thread alone asks for the pointer, over a connection of its own.
+  std::shared_ptr<vl_platform::Desktop> desktop = vl_platform::open_x11_desktop();
+  p.pointer = [desktop]() -> std::optional<std::pair<double, double>> {
+    if (!desktop) return std::nullopt;
+    auto at = desktop->pointer();
+    if (!at) return std::nullopt;
+    return std::pair<double, double>{double(at->first), double(at->second)};
+  };
+  p.caret = [] { return win::caret_position(); };
+  p.start_hook = [](vl_platform::InputHook::Callback callback) {
+    return vl_platform::InputHook::start(std::move(callback), "vl-input-hook");
+  };
+  return p;
+}
+
+vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log, bool capture_keystrokes) {
+  return start(std::move(log), capture_keystrokes, x11_input_platform());
+}
+
+vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log, bool capture_keystrokes,
+                                                               InputPlatform platform) {
+  InputRecorder r;
+  auto [tx, rx] = channel<Message>();
+  r.stop_ = std::make_shared<std::atomic<bool>>(false);
+  r.hook_ = std::make_shared<std::unique_ptr<vl_platform::InputHook>>();
+  auto [ready_tx, ready_rx] = channel<bool>();
+
+  input::HookState hook_state;
+  hook_state.capture_keystrokes = capture_keystrokes;
+  hook_state.scale_at = platform.scale_at;
+  vl_platform::InputHook::Callback callback = [state = std::move(hook_state), events = tx,
+                                               stop = r.stop_](const vl_platform::HookEvent& e) mutable {
+    if (stop->load()) return;
+    auto event = input::convert_hook_event(state, e, process_time_ms(), unix_time_ms());
+    if (event) (void)events.send(Message{EventMsg{std::move(*event)}});
+  };
+  try {
+    r.tap_ = spawn_named("vl-input-tap", [start_hook = platform.start_hook, callback = std::move(callback),
+                                          slot = r.hook_, ready = std::move(ready_tx)]() mutable {
+      auto hook = start_hook ? start_hook(std::move(callback))
+                             : vl::Result<std::unique_ptr<vl_platform::InputHook>, std::string>(vl::Err(std::string()));
+      const bool failed = !hook;
+      if (hook) *slot = std::move(*hook);
+      (void)ready.send(failed);
+    });
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
+  const std::optional<bool> failed = ready_rx.recv_until(std::chrono::steady_clock::now() + kReadyWait);
+  if (!failed || *failed) {
+    r.stop();  // joins the tap thread and drops a hook that came up late
+    return vl::Err(RecordingError{RecordingError::MissingPermission{"inputMonitoring"}});
+  }
+  WriterState state{log, capture_keystrokes, "arrow", std::nullopt, std::nullopt, std::nullopt, std::move(platform)};
+  try {
+    r.writer_ = spawn_named("vl-input-writer", [state = std::move(state), rx = std::move(rx)]() mutable {
+      writer_loop(std::move(state), std::move(rx));
+    });
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
+  r.events_ = std::move(tx);
+  log.notice(kComponent, std::string("Event tap created. captureKeyStrokes=") + (capture_keystrokes ? "true" : "false"));
+  return r;
+}
+
+InputRecorder& InputRecorder::operator=(InputRecorder&& other) noexcept {
+  if (this != &other) {
+    stop();
+    events_ = std::move(other.events_);
+    stop_ = std::move(other.stop_);
+    hook_ = std::move(other.hook_);
+    tap_ = std::move(other.tap_);
+    writer_ = std::move(other.writer_);
+  }
+  return *this;
+}
+
+vl::Result<void, RecordingError> InputRecorder::start_session(std::uint64_t session,
+                                                              const std::filesystem::path& folder) {
+  return request<void>(events_, std::string(kStopped), [&](ReplySender<void> reply) {
+    return Message{StartSession{std::move(reply), folder, session}};
+  });
+}
+
+vl::Result<void, RecordingError> InputRecorder::end_session() {
+  return request<void>(events_, std::string(kStopped),
+                       [&](ReplySender<void> reply) { return Message{EndSession{std::move(reply)}}; });
+}
+
+void InputRecorder::stop() {
+  if (stop_) stop_->store(true);
+  (void)events_.send(Message{Stop{}});
+  if (tap_.joinable()) tap_.join();
+  if (hook_) hook_->reset();  // ends the hook thread: no event of this recording reaches a later one
+  if (writer_.joinable()) writer_.join();
+}
+
+std::function<void(const std::string&)> InputRecorder::cursor_id_sink() const {
+  return [events = events_](const std::string& id) { (void)events.send(Message{CursorChanged{id}}); };
+}
+
+}  // namespace vl_recording

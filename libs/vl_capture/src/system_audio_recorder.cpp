@@ -1,0 +1,67 @@
+#include "vl_capture/audio_recorders.h"
+
+#include "audio_stream_thread.h"
+
+namespace vl_recording {
+namespace {
+
+constexpr std::string_view kComponent = "SystemAudioRecorder";
+
+RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
+
+}  // namespace
+
+StreamGuard& StreamGuard::operator=(StreamGuard&& other) noexcept {
+  if (this != &other) {
+    stop();
+    stop_ = std::move(other.stop_);
+    thread_ = std::move(other.thread_);
+  }
+  return *this;
+}
+
+void StreamGuard::stop() {
+  if (stop_) stop_->store(true);
+  if (thread_.joinable()) thread_.join();
+}
+
+vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(RecordingLog log) {
+  return start(audio::layer::default_host(), std::move(log));
+}
+
+vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(
+    const std::shared_ptr<audio::layer::Host>& host, RecordingLog log, std::chrono::milliseconds open_timeout) {
+  auto device = host->default_output();
+  if (!device) return vl::Err(audio_error("no output device for system audio"));
+  if (device->flow() != audio::layer::DataFlow::Render)
+    return vl::Err(audio_error("system audio: Device does not support output"));
+  auto config = device->default_config();
+  if (!config) return vl::Err(audio_error("system audio: " + config.error().text()));
+
+  const std::uint16_t channels = audio::writer_channels(config->channels);
+  auto writer = AudioWriter::spawn(config->sample_rate, channels, log, std::string(kComponent));
+  if (!writer) return vl::Err(writer.error());
+  SystemAudioRecorder r;
+  r.writer = std::make_unique<AudioWriter>(std::move(*writer));
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  const std::string name = device->name().value_or(std::string());
+  audio::StreamArgs args{audio::StreamKind::SystemAudio,
+                         r.writer->sender(),
+                         device,
+                         {},
+                         {config->channels, config->sample_rate, 0},
+                         log,
+                         stop,
+                         config->channels,
+                         config->sample_rate,
+                         audio::layer::SampleFormat::F32};
+  std::thread thread;
+  auto launched = audio::launch_stream(std::move(args), thread, open_timeout, "timeout opening system audio");
+  if (!launched) return vl::Err(launched.error());
+  r.guard = StreamGuard(std::move(stop), std::move(thread));
+  log.notice(kComponent, "System audio loopback opened. device=\"" + name + "\" rate=" +
+                             std::to_string(config->sample_rate) + " channels=" + std::to_string(channels));
+  return r;
+}
+
+}  // namespace vl_recording

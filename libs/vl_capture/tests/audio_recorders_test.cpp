@@ -1,0 +1,159 @@
+#include "vl_capture/audio_recorders.h"
+
+#include <gtest/gtest.h>
+
+#include "vl_recording/metadata/metadata_writer.h"
+
+#include <thread>
+
+#include "media_probe.h"
+#include "test_folder.h"
+#include "vl_capture/capture_process.h"
+#include "vl_capture/recorder_thread.h"
+
+namespace vl_recording {
+namespace {
+
+namespace layer = vl_platform::audio;
+using testing::fresh_folder;
+using testing::read_text;
+
+TEST(AudioSamples, ConvertedToFloatAndAtMostTwoChannels) {
+  const std::int16_t i16[] = {-32768, 16384};
+  EXPECT_EQ(audio::to_float({layer::SampleFormat::I16, i16, 2}), (std::vector<float>{-1.0f, 0.5f}));
+  const std::uint16_t u16[] = {0, 32768, 49152};
+  EXPECT_EQ(audio::to_float({layer::SampleFormat::U16, u16, 3}), (std::vector<float>{-1.0f, 0.0f, 0.5f}));
+  const std::int32_t i32[] = {1073741824};
+  EXPECT_EQ(audio::to_float({layer::SampleFormat::I32, i32, 1}), (std::vector<float>{0.5f}));
+
+  // Six channels: the first two of every whole frame; a partial frame is dropped.
+  EXPECT_EQ(audio::reduce_channels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 6), (std::vector<float>{1, 2, 7, 8}));
+  EXPECT_EQ(audio::reduce_channels({1, 2, 3}, 6), std::vector<float>{});
+  EXPECT_EQ(audio::reduce_channels({1, 2, 3}, 2), (std::vector<float>{1, 2, 3}));
+  for (auto [device, writer] : {std::pair{0, 1}, {1, 1}, {2, 2}, {6, 2}})
+    EXPECT_EQ(audio::writer_channels(static_cast<std::uint16_t>(device)), writer);
+}
+
+TEST(AudioSamples, StampIsTheFirstFramesProcessTime) {
+  const auto t = std::chrono::steady_clock::now();
+  const layer::CallbackInfo late{t, t - std::chrono::milliseconds(5)};
+  // 480 stereo frames at 48 kHz is 10 ms, and 5 ms passed between capture and callback.
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, late, 960, 2, 48000), 985);
+  const layer::CallbackInfo odd{t, t + std::chrono::milliseconds(5)};  // capture after callback: no latency
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, odd, 960, 2, 48000), 990);
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, odd, 2, 6, 48000), 1000);
+}
+
+std::shared_ptr<layer::SyntheticHost> host_with(layer::SyntheticDeviceSpec mic) {
+  layer::SyntheticDeviceSpec speakers;
+  speakers.name = "Speakers";
+  speakers.flow = layer::DataFlow::Render;
+  speakers.config = {2, 48000, layer::SampleFormat::F32};
+  speakers.tone_hz = 660;
+  return std::make_shared<layer::SyntheticHost>(std::vector{std::move(mic), speakers});
+}
+
+layer::SyntheticDeviceSpec mic_spec(layer::SampleFormat format) {
+  layer::SyntheticDeviceSpec mic;
+  mic.name = "Desk Mic";
+  mic.config = {1, 44100, format};
+  return mic;
+}
+
+TEST(AudioRecorders, TwoSessionsOfMicrophoneAndLoopbackHoldTheTone) {
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto host = host_with(mic_spec(layer::SampleFormat::I16));
+  auto mic = MicrophoneRecorder::start(host, "Desk Mic", log);
+  ASSERT_TRUE(mic) << mic.error().fmt();
+  EXPECT_EQ(mic->name(), "Desk Mic");
+  EXPECT_EQ(mic->id(), "Desk Mic");
+  EXPECT_EQ(mic->sample_rate(), 44100u);
+  auto system = SystemAudioRecorder::start(host, log);
+  ASSERT_TRUE(system) << system.error().fmt();
+
+  std::vector<double> lengths;
+  for (std::uint64_t s = 0; s < 2; ++s) {
+    ASSERT_TRUE(mic->writer().start_session(dir / channel_audio_file_name(2, "microphone", s)));
+    ASSERT_TRUE(system->writer->start_session(dir / channel_audio_file_name(3, "systemAudio", s)));
+    const double start = process_time_ms();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double end = process_time_ms();
+    lengths.push_back((end - start) / 1000);
+    ASSERT_TRUE(mic->writer().end_session(end));
+    ASSERT_TRUE(system->writer->end_session(end));
+  }
+  mic->stop();
+  system->stop();
+  EXPECT_EQ(host->live_streams(), 0);
+  EXPECT_EQ(mic->writer().end_session(0).error().fmt(), "capture: audio writer stopped");
+
+  for (std::uint64_t s = 0; s < 2; ++s) {
+    for (const auto& name : {channel_audio_file_name(2, "microphone", s), channel_audio_file_name(3, "systemAudio", s)}) {
+      SCOPED_TRACE(name);
+      const auto info = testing::probe(dir / name);
+      EXPECT_EQ(info.at("codec_name"), "aac");
+      EXPECT_EQ(info.at("sample_rate"), "48000");
+      EXPECT_EQ(info.at("channels"), "1");
+      EXPECT_NEAR(testing::number(info, "duration"), lengths[s], 0.15);
+      // A sine at half scale is about -9 dB RMS (a stereo one mixed down to mono somewhat
+      // louder); silence, or a file of lead silence only, would be far below.
+      const double level = testing::rms_level_db(dir / name);
+      EXPECT_GT(level, -11.0);
+      EXPECT_LT(level, -4.0);
+    }
+  }
+  const std::string text = read_text(dir / kLogFileName);
+  EXPECT_NE(text.find("Microphone opened. name=\"Desk Mic\" id=Desk Mic rate=44100 channels=1"), std::string::npos);
+  EXPECT_NE(text.find("System audio loopback opened. device=\"Speakers\" rate=48000 channels=2"), std::string::npos);
+  EXPECT_NE(text.find("Aligned first chunk. offsetMs="), std::string::npos);
+}
+
+TEST(AudioRecorders, AStreamThatOpensTooLateIsStoppedAndNothingKeepsCapturing) {
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto spec = mic_spec(layer::SampleFormat::F32);
+  spec.build_delay = std::chrono::milliseconds(400);
+  auto host = host_with(spec);
+  auto mic = MicrophoneRecorder::open(host, "default", log, std::chrono::milliseconds(100));
+  ASSERT_FALSE(mic);
+  EXPECT_EQ(mic.error().fmt(), "audio: timeout opening microphone");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_EQ(host->live_streams(), 0);
+}
+
+TEST(AudioRecorders, StartFailuresCarryTheLayersTexts) {
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto u8 = MicrophoneRecorder::start(host_with(mic_spec(layer::SampleFormat::U8)), "Desk Mic", log);
+  ASSERT_FALSE(u8);
+  EXPECT_EQ(u8.error().fmt(), "audio: unsupported microphone sample format U8");
+  // The retry with the default device meets the same microphone.
+  EXPECT_NE(read_text(dir / kLogFileName).find("Microphone Desk Mic did not open (audio: unsupported microphone sample "
+                                               "format U8); using the system default"),
+            std::string::npos);
+
+  auto missing = MicrophoneRecorder::open(host_with(mic_spec(layer::SampleFormat::F32)), "Nope", log,
+                                          std::chrono::milliseconds(1000));
+  EXPECT_EQ(missing.error().fmt(), "audio: microphone not found: Nope");
+
+  auto busy_spec = mic_spec(layer::SampleFormat::F32);
+  busy_spec.build_error = layer::AudioError{layer::ErrorKind::DeviceBusy, ""};
+  auto busy = MicrophoneRecorder::start(host_with(busy_spec), "default", log);
+  EXPECT_EQ(busy.error().fmt(),
+            "audio: The requested device is temporarily busy. Another application or stream may be using it.");
+
+  auto no_output = SystemAudioRecorder::start(std::make_shared<layer::SyntheticHost>(std::vector{mic_spec(layer::SampleFormat::F32)}), log);
+  EXPECT_EQ(no_output.error().fmt(), "audio: no output device for system audio");
+
+  layer::SyntheticDeviceSpec gone;
+  gone.name = "Gone";
+  gone.flow = layer::DataFlow::Render;
+  gone.build_error = layer::AudioError{layer::ErrorKind::DeviceNotAvailable, ""};
+  auto loopback = SystemAudioRecorder::start(std::make_shared<layer::SyntheticHost>(std::vector{gone}), log);
+  EXPECT_EQ(loopback.error().fmt(),
+            "audio: system audio: The requested audio device is not available. It may have been disconnected.");
+}
+
+}  // namespace
+}  // namespace vl_recording

@@ -1,0 +1,55 @@
+#include "vl_capture/audio_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace vl_recording::audio {
+namespace {
+
+TEST(AudioAlignment, FirstChunkGetsLeadSilenceOrLosesItsEarlySamples) {
+  struct Case {
+    const char* name;
+    double timestamp_ms, start_ms;
+    std::size_t samples;
+    std::uint32_t rate;
+    std::uint16_t channels;
+    std::optional<Alignment> expected;
+  };
+  const Case cases[] = {
+      {"50 ms late, stereo", 1050, 1000, 9600, 48000, 2, Alignment{2400, 0}},
+      {"20 ms early, mono 100 ms chunk", 980, 1000, 4800, 48000, 1, Alignment{0, 960}},
+      {"ends before the start", 800, 1000, 4800, 48000, 1, std::nullopt},
+      {"ends exactly at the start", 900, 1000, 4800, 48000, 1, std::nullopt},
+      {"on time", 1000, 1000, 480, 48000, 1, Alignment{0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto a = align_first_chunk(c.timestamp_ms, c.start_ms, c.samples, c.rate, c.channels);
+    ASSERT_EQ(a.has_value(), c.expected.has_value());
+    if (!a) continue;
+    EXPECT_EQ(a->lead, c.expected->lead);
+    EXPECT_EQ(a->skip, c.expected->skip);
+  }
+}
+
+TEST(AudioAlignment, TailFillsWhatIsMissingUpToTwoSeconds) {
+  EXPECT_EQ(tail_frames(10000, 0, 437000, 44100), 4000u);
+  EXPECT_EQ(tail_frames(10000, 0, 300000, 44100), 88200u);
+  EXPECT_EQ(tail_frames(500, 1000, 0, 48000), 0u);  // an end before the start
+  EXPECT_EQ(tail_frames(10000, 0, 500000, 44100), 0u);
+  // An hour missing still asks for no more than two seconds.
+  EXPECT_EQ(tail_frames(3.6e6, 0, 0, 48000), 96000u);
+}
+
+TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
+  const std::vector<std::string> mono = {"-y", "-f", "f32le", "-ar", "44100", "-ac", "1", "-ch_layout", "mono",
+                                         "-i", "pipe:0", "-c:a", "aac", "-b:a", "64k", "-ac", "1", "-ar", "48000",
+                                         "-f", "ipod", "channel-2-microphone-0.m4a"};
+  EXPECT_EQ(writer_args(44100, 1, "channel-2-microphone-0.m4a"), mono);
+  const auto stereo = writer_args(48000, 2, "x.m4a");
+  EXPECT_EQ(stereo[6], "2");
+  EXPECT_EQ(stereo[8], "stereo");
+  EXPECT_EQ(stereo.size(), 22u);
+}
+
+}  // namespace
+}  // namespace vl_recording::audio

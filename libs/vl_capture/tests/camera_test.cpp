@@ -1,0 +1,109 @@
+#include "vl_capture/camera_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "media_probe.h"
+#include "test_folder.h"
+#include "vl_capture/camera_repeater.h"
+
+namespace vl_recording {
+namespace {
+
+using testing::fresh_folder;
+using testing::read_text;
+
+TEST(CameraPicture, SizeOfAPlanarPictureAndHugeHeadersRefused) {
+  EXPECT_EQ(camera::picture_bytes(640, 480), 460800u);
+  EXPECT_EQ(camera::picture_bytes(641, 481), 463043u);
+  EXPECT_EQ(camera::picture_bytes(1280, 720), 1382400u);
+  // Sizes a header may carry but no camera sends: refused instead of overflowing.
+  EXPECT_FALSE(camera::picture_bytes(4294967295u, 4294967295u));
+  EXPECT_FALSE(camera::picture_bytes(100000, 100000));
+}
+
+TEST(CameraPicture, PreviewIsAtMostTheTargetMirroredOrBlackWhenShort) {
+  struct Case {
+    std::uint32_t w, h, target, out_w, out_h;
+  };
+  const Case cases[] = {{1280, 720, 360, 360, 202}, {720, 1280, 360, 202, 360}, {320, 240, 360, 320, 240},
+                        {4, 2, 0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const std::vector<std::uint8_t> picture(*camera::picture_bytes(c.w, c.h), 128);
+    const auto p = camera::preview_rgba(picture, c.w, c.h, c.target, true);
+    EXPECT_EQ(p.width, c.out_w);
+    EXPECT_EQ(p.height, c.out_h);
+    EXPECT_EQ(p.rgba.size(), std::size_t(c.out_w) * c.out_h * 4);
+  }
+  // A 2x2 picture: left column luma 255 (white), right 16 (black), neutral chroma.
+  const std::vector<std::uint8_t> two = {255, 16, 255, 16, 128, 128};
+  const auto plain = camera::preview_rgba(two, 2, 2, 360, false);
+  const auto mirrored = camera::preview_rgba(two, 2, 2, 360, true);
+  EXPECT_EQ(plain.rgba[0], 255);
+  EXPECT_EQ(plain.rgba[4], 0);
+  EXPECT_EQ(mirrored.rgba[0], 0);
+  EXPECT_EQ(mirrored.rgba[4], 255);
+  const auto short_one = camera::preview_rgba({1, 2, 3}, 2, 2, 360, false);
+  EXPECT_EQ(short_one.rgba, std::vector<std::uint8_t>(16, 0));
+}
+
+TEST(CameraRecorder, ACameraThatCannotOpenFailsAfterItsAttempts) {
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto camera = CameraRecorder::start("lavfi:nosuchsource", log);
+  ASSERT_FALSE(camera);
+  EXPECT_EQ(camera.error().fmt(), "capture: could not open camera lavfi:nosuchsource: no frames received");
+  EXPECT_NE(read_text(dir / kLogFileName).find("Camera attempt 0 failed; trying the next settings."), std::string::npos);
+}
+
+// Ten seconds of a session give 301 frames (the ticks at 0, 1/30 s, ... 10 s), whether the
+// camera goes on delivering or stops after three seconds.
+TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto steady = CameraRecorder::start("lavfi:testsrc=size=320x240:rate=30", log);
+  ASSERT_TRUE(steady) << steady.error().fmt();
+  auto stopping = CameraRecorder::start("lavfi:testsrc=size=320x240:rate=15:duration=3", log);
+  ASSERT_TRUE(stopping) << stopping.error().fmt();
+  EXPECT_EQ((*steady)->width(), 320u);
+  EXPECT_EQ((*steady)->height(), 240u);
+
+  auto a = CameraRepeater::start(*steady, 2, 0.85, log);
+  auto b = CameraRepeater::start(*stopping, 3, 0.85, log);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->end_session().value(), 0u);  // no session yet
+  ASSERT_TRUE(a->start_session(0, dir));
+  ASSERT_TRUE(b->start_session(0, dir));
+  std::this_thread::sleep_for(std::chrono::milliseconds(10010));
+  // Both at once: ending one waits for its encoder to finish.
+  vl::Result<std::uint64_t, RecordingError> frames_b = std::uint64_t{0};
+  std::thread end_b([&] { frames_b = b->end_session(); });
+  auto frames_a = a->end_session();
+  end_b.join();
+  ASSERT_TRUE(frames_a) << frames_a.error().fmt();
+  ASSERT_TRUE(frames_b) << frames_b.error().fmt();
+  EXPECT_EQ(*frames_a, 301u);
+  EXPECT_EQ(*frames_b, 301u);
+  a->stop();
+  EXPECT_EQ(a->start_session(1, dir).error().fmt(), "capture: camera repeater stopped");
+  EXPECT_EQ(a->end_session().error().fmt(), "capture: camera repeater stopped");
+
+  for (const char* stem : {"channel-2-camera-0", "channel-3-camera-0"}) {
+    SCOPED_TRACE(stem);
+    const auto info = testing::probe(dir / (std::string(stem) + ".m3u8"), true);
+    EXPECT_EQ(info.at("codec_name"), "h264");
+    EXPECT_EQ(info.at("width"), "320");
+    EXPECT_EQ(info.at("nb_read_frames"), "301");
+  }
+  // The second camera's stream ended during the session; its video kept the last picture.
+  const std::string text = read_text(dir / kLogFileName);
+  const std::string ended = "Camera stream ended after ";
+  const auto at = text.find(ended);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::atoi(text.c_str() + at + ended.size()), 90, 5);
+}
+
+}  // namespace
+}  // namespace vl_recording

@@ -1,0 +1,168 @@
+#include "vl_capture/cursor_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "test_folder.h"
+#include "xvfb.h"
+
+namespace vl_recording {
+namespace {
+
+using testing::fresh_folder;
+using testing::read_text;
+
+TEST(CursorAlpha, RecoveredFromDrawingsOnBlackAndWhite) {
+  struct Case {
+    std::array<std::uint8_t, 4> black, white;  // blue, green, red, unused
+    std::array<std::uint8_t, 4> rgba;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 0, 0}},        // transparent
+      {{40, 80, 120, 0}, {40, 80, 120, 0}, {120, 80, 40, 255}},  // opaque
+      {{0, 0, 64, 0}, {127, 127, 191, 0}, {128, 0, 0, 128}},     // half covered red
+      {{10, 10, 10, 0}, {0, 0, 0, 0}, {10, 10, 10, 255}},        // white darker than black: opaque
+  };
+  for (const Case& c : cases) {
+    const auto out = cursor::recover_from_black_and_white(c.black, c.white);
+    EXPECT_EQ(std::vector<std::uint8_t>(c.rgba.begin(), c.rgba.end()), out);
+  }
+}
+
+TEST(CursorImages, EverySystemCursorHasAThemeNameAndABuiltInImage) {
+  for (const auto& system : cursor::kSystemCursors) {
+    SCOPED_TRACE(system.id);
+    EXPECT_FALSE(cursor::theme_name(system.id).empty());
+    const auto img = cursor::builtin_image(system.id);
+    EXPECT_GT(img.width, 0u);
+    EXPECT_EQ(img.pixels.size(), std::size_t(img.width) * img.height * 4);
+  }
+  EXPECT_EQ(cursor::theme_name("arrow"), "left_ptr");
+  EXPECT_EQ(cursor::theme_name("openHand"), "fleur");
+}
+
+// A pointer the test shows: each serial has its image.
+struct FakeWatcher : vl_platform::CursorWatcher {
+  std::mutex mutex;
+  std::uint64_t serial = 1;
+  std::map<std::uint64_t, vl_platform::CursorPixels> images;
+  bool theme = false;
+
+  void show(std::uint64_t s, std::uint8_t shade, std::uint32_t size = 8) {
+    vl_platform::CursorPixels p;
+    p.width = p.height = size;
+    p.serial = s;
+    p.rgba.assign(std::size_t(size) * size * 4, shade);
+    std::lock_guard lock(mutex);
+    images[s] = p;
+    serial = s;
+  }
+  std::optional<std::uint64_t> current_serial() override {
+    std::lock_guard lock(mutex);
+    return serial;
+  }
+  std::optional<vl_platform::CursorPixels> current_image() override {
+    std::lock_guard lock(mutex);
+    auto it = images.find(serial);
+    if (it == images.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<vl_platform::CursorPixels> theme_cursor(std::string_view) override { return std::nullopt; }
+};
+
+struct Announced {
+  std::mutex mutex;
+  std::vector<std::string> ids;
+  CursorRecorder::Sink sink() {
+    return [this](const std::string& id) {
+      std::lock_guard lock(mutex);
+      ids.push_back(id);
+    };
+  }
+  std::vector<std::string> get() {
+    std::lock_guard lock(mutex);
+    return ids;
+  }
+};
+
+std::size_t pngs_in(const std::filesystem::path& folder) {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder / "cursors")) n += e.path().extension() == ".png";
+  return n;
+}
+
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
+
+TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
+  const auto dir = fresh_folder();
+  auto owned = std::make_unique<FakeWatcher>();
+  FakeWatcher& pointer = *owned;
+  pointer.show(1, 10);
+  Announced announced;
+  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(owned), 2.0);
+  ASSERT_TRUE(cursors) << cursors.error().fmt();
+  // Without a theme the built-in images stand in; the ones that share the arrow's pixels
+  // are one image.
+  const std::size_t system_pngs = pngs_in(dir);
+  EXPECT_EQ(system_pngs, 3u);
+  settle();
+  const std::string first = cursor::custom_cursor_id(cursor::pixel_hash(pointer.current_image()->rgba));
+  pointer.show(2, 20);
+  settle();
+  pointer.show(3, 10);  // a new handle with the first image's pixels
+  settle();
+  pointer.show(4, 30, 600);  // too large to keep
+  settle();
+  cursors->stop();
+
+  const auto ids = announced.get();
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0], first);
+  EXPECT_NE(ids[1], first);
+  EXPECT_EQ(ids[2], first);
+  EXPECT_EQ(cursors->current_id(), first);
+  EXPECT_EQ(pngs_in(dir), system_pngs + 2);
+  const auto entries = cursors->entries();
+  EXPECT_EQ(entries.size(), system_pngs + 2);
+  EXPECT_EQ(entries.back().standard_size.width, 4);  // 8 pixels at scale 2
+  EXPECT_FALSE(entries.back().system_cursor);
+  const std::string json = read_text(dir / "cursors.json");
+  EXPECT_NE(json.find("\"id\":\"" + first + "\""), std::string::npos);
+  EXPECT_NE(read_text(dir / kLogFileName).find("Preloaded system cursors. loaded=14 saved=3 scale=2"),
+            std::string::npos);
+}
+
+TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
+  testing::Xvfb x;
+  ASSERT_TRUE(x.ok());
+  const auto dir = fresh_folder();
+  Announced announced;
+  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink());
+  ASSERT_TRUE(cursors) << cursors.error().fmt();
+  settle();
+  const std::size_t before = cursors->entries().size();
+  const std::size_t announced_before = announced.get().size();
+  for (const char* name : {"pirate", "dotbox"}) {
+    vl_platform::Command cmd{"xsetroot", {"-cursor_name", name}};
+    auto done = vl_platform::run_to_completion(cmd);
+    ASSERT_TRUE(done && done->exit_code == 0) << name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  cursors->stop();
+  const auto entries = cursors->entries();
+  ASSERT_EQ(entries.size(), before + 2);
+  for (std::size_t i = before; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].id);
+    EXPECT_EQ(entries[i].id.substr(0, 7), "custom-");
+    EXPECT_TRUE(std::filesystem::exists(dir / "cursors" / (entries[i].id + ".png")));
+    EXPECT_NE(read_text(dir / "cursors.json").find(entries[i].id), std::string::npos);
+  }
+  const auto ids = announced.get();
+  ASSERT_EQ(ids.size(), announced_before + 2);
+  EXPECT_EQ(ids.back(), entries.back().id);
+}
+
+}  // namespace
+}  // namespace vl_recording

@@ -1,0 +1,160 @@
+#include "vl_capture/display_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "media_probe.h"
+#include "test_folder.h"
+#include "vl_capture/video_encoder.h"
+#include "xvfb.h"
+
+namespace vl_recording {
+namespace {
+
+using testing::fresh_folder;
+
+TEST(CaptureRect, ScalesRoundsAndKeepsTheSizeEvenAndAtLeastTwo) {
+  struct Case {
+    Rect bounds;
+    double scale, monitor_x, monitor_y;
+    CaptureRect expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 1, 1}, 1, 0, 0, {0, 0, 2, 2, 0, 0}},
+      {{0, 0, 1921, 1080}, 1, 0, 0, {0, 0, 1920, 1080, 0, 0}},
+      {{10.5, 20, 100, 50}, 2, 0, 0, {21, 40, 200, 100, 21, 40}},
+      // A monitor left of the primary one: negative desktop x, offsets inside the monitor.
+      {{-1000, 100, 640, 480}, 1, -1920, 0, {-1000, 100, 640, 480, 920, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(to_text(c.bounds));
+    EXPECT_EQ(capture_rect(c.bounds, c.scale, c.monitor_x, c.monitor_y), c.expected);
+  }
+}
+
+TEST(WindowsBackend, FollowsTheVariableTheOutputAndTheCachedTest) {
+  int runs = 0;
+  DdagrabProbes probes;
+  auto probe_with = [&](bool works) {
+    return [&, works](std::uint32_t n) {
+      return probes.result(n, [&] { ++runs; return works; }, [](bool) {});
+    };
+  };
+  using B = CaptureBackend;
+  const std::optional<std::string> unset, dda = "ddagrab", gdi = "gdigrab", upper = "DDAGRAB";
+  // A failed test is kept: the second start does not test again, and falls back to gdigrab.
+  EXPECT_EQ(choose_windows_backend(unset, 0, probe_with(false), true).value(), B{B::Gdi{}});
+  EXPECT_EQ(choose_windows_backend(upper, 0, probe_with(true), true).value(), B{B::Gdi{}});
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(choose_windows_backend(unset, 1, probe_with(true), false).value(), B{B::Dda{1}});
+  EXPECT_EQ(choose_windows_backend(dda, 5, probe_with(false), false).value(), B{B::Dda{5}});
+  EXPECT_EQ(runs, 2);  // "ddagrab" trusts the output without a test
+  EXPECT_EQ(choose_windows_backend(dda, std::nullopt, probe_with(true), true).value(), B{B::Gdi{}});
+  EXPECT_EQ(choose_windows_backend(gdi, 1, probe_with(true), false).error().fmt(),
+            "capture: this ffmpeg has neither ddagrab nor gdigrab");
+}
+
+TEST(DisplaySession, ArgumentsForEachGrabberAndTheScaleOnlyWhenNeeded) {
+  DisplayPlan plan;
+  plan.width_px = 320;
+  plan.height_px = 240;
+  const CaptureRect same{100, 50, 320, 240, 100, 50};
+  const auto x11 = display_session_args(CaptureBackend{CaptureBackend::X11{":7"}}, plan, same, 30, 0.85, "libx264", 1);
+  const std::vector<std::string> x11_input = {"-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate", "30",
+                                              "-video_size", "320x240", "-i", ":7+100,50"};
+  EXPECT_TRUE(std::equal(x11_input.begin(), x11_input.end(), x11.begin()));
+  EXPECT_EQ(std::find(x11.begin(), x11.end(), "-vf"), x11.end());
+  EXPECT_EQ(x11.back(), "channel-1-display-1.m3u8");
+
+  const CaptureRect wider{0, 0, 640, 480, 0, 0};
+  const auto scaled = display_session_args(CaptureBackend{CaptureBackend::Lavfi{}}, plan, wider, 60, 0.85, "libx264", 0);
+  auto vf = std::find(scaled.begin(), scaled.end(), "-vf");
+  ASSERT_NE(vf, scaled.end());
+  EXPECT_EQ(*(vf + 1), "scale=320:240:flags=bicubic");
+  EXPECT_EQ(scaled[4], "-i");
+  EXPECT_EQ(scaled[5], "testsrc2=size=640x480:rate=60");
+
+  const CaptureRect shifted{-1000, 100, 640, 480, 920, 100};
+  EXPECT_EQ(display_input_args(CaptureBackend{CaptureBackend::Dda{2}}, 60, shifted)[4],
+            "ddagrab=output_idx=2:framerate=60:draw_mouse=0:offset_x=920:offset_y=100:video_size=640x480,"
+            "hwdownload,format=bgra");
+  const auto gdi = display_input_args(CaptureBackend{CaptureBackend::Gdi{}}, 60, shifted);
+  EXPECT_EQ(gdi[8], "-1000");
+}
+
+TEST(VideoBitrate, ScalesWithThePictureAndTheQualityWithinItsLimits) {
+  struct Case {
+    std::uint32_t w, h;
+    double quality;
+    std::uint64_t bits;
+  };
+  const Case cases[] = {{1920, 1080, 0.85, 8132811}, {2560, 1440, 0.85, 14458332}, {3840, 2160, 0.85, 32531247},
+                        {640, 480, 0.85, 1500000},   {1920, 1080, 2.0, 12199217},  {1920, 1080, 0.1, 2439843},
+                        {640, 480, 2.0, 1807291},    {1280, 720, 0.85, 3614583}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.quality));
+    EXPECT_EQ(ffmpeg::video_bitrate(c.w, c.h, c.quality), c.bits);
+  }
+}
+
+TEST(DisplayRecorder, UnknownDisplayIsRefused) {
+  const auto dir = fresh_folder();
+  DisplayPlan plan;
+  plan.display_id = 9;
+  auto r = DisplayRecorder::start(RecordingOptions{}, plan, RecordingLog::open(dir).value(), {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().fmt(), "invalid configuration: display 9 not found");
+}
+
+TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
+  testing::Xvfb x;
+  ASSERT_TRUE(x.ok());
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  const auto monitors = win::list_monitors();
+  ASSERT_FALSE(monitors.empty());
+  DisplayPlan plan;
+  plan.display_id = monitors.front().number;
+  plan.bounds = {100, 50, 320, 240};
+  plan.crop = Rect{100, 50, 320, 240};
+  plan.width_px = 320;
+  plan.height_px = 240;
+  RecordingOptions options;
+  options.fps = 30;
+  options.excluded_window_ids = {7, 8};
+  auto display = DisplayRecorder::start(options, plan, log, monitors);
+  ASSERT_TRUE(display) << display.error().fmt();
+  EXPECT_TRUE(std::holds_alternative<CaptureBackend::X11>(display->backend().kind));
+  EXPECT_EQ(display->hidden_windows(), (std::vector<std::uint32_t>{7, 8}));
+
+  std::vector<double> recorded;
+  for (std::uint64_t s = 0; s < 2; ++s) {
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(display->start_session(s, dir));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    recorded.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    auto frames = display->end_session();
+    ASSERT_TRUE(frames) << frames.error().fmt();
+    EXPECT_NEAR(double(*frames), 30 * recorded.back(), 6);
+  }
+  EXPECT_EQ(display->end_session().value(), 0u);  // no session: nothing to stop
+  display->shutdown();
+  EXPECT_TRUE(display->hidden_windows().empty());
+  EXPECT_FALSE(display->last_error());
+
+  for (std::uint64_t s = 0; s < 2; ++s) {
+    const auto playlist = dir / ("channel-1-display-" + std::to_string(s) + ".m3u8");
+    ASSERT_TRUE(std::filesystem::exists(playlist)) << playlist;
+    EXPECT_TRUE(std::filesystem::exists(dir / ("channel-1-display-" + std::to_string(s) + "-0000.mp4")));
+    const auto info = testing::probe(playlist);
+    EXPECT_EQ(info.at("codec_name"), "h264");
+    EXPECT_EQ(info.at("width"), "320");
+    EXPECT_EQ(info.at("height"), "240");
+    EXPECT_NEAR(testing::number(info, "duration"), recorded[s], 0.8);
+  }
+}
+
+}  // namespace
+}  // namespace vl_recording

@@ -1,0 +1,51 @@
+#pragma once
+// What ffprobe says about a recorded file: the first stream's codec, picture size, frame
+// count and the file's duration.
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "vl_platform/child_process.h"
+
+namespace vl_recording::testing {
+
+// key=value lines of `ffprobe -of default=nw=1` for the given entries.
+inline std::map<std::string, std::string> probe(const std::filesystem::path& file, bool count_frames = false) {
+  vl_platform::Command cmd{"ffprobe", {"-v", "error", "-select_streams", "0", "-show_entries",
+                                       "stream=codec_name,width,height,sample_rate,channels,nb_read_frames:format=duration",
+                                       "-of", "default=nw=1"}};
+  if (count_frames) cmd.args.insert(cmd.args.begin() + 2, "-count_frames");
+  cmd.args.push_back(file.string());
+  std::map<std::string, std::string> out;
+  auto done = vl_platform::run_to_completion(cmd);
+  if (!done) return out;
+  std::istringstream lines(done->stdout_bytes);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) out.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return out;
+}
+
+inline double number(const std::map<std::string, std::string>& m, const std::string& key) {
+  auto it = m.find(key);
+  return it == m.end() ? -1 : std::atof(it->second.c_str());
+}
+
+// ffmpeg's astats over the whole file: the overall RMS level in dB.
+inline double rms_level_db(const std::filesystem::path& file) {
+  vl_platform::Command cmd{"ffmpeg", {"-hide_banner", "-nostdin", "-i", file.string(), "-af", "astats=measure_perchannel=none",
+                                      "-f", "null", "-"}};
+  auto done = vl_platform::run_to_completion(cmd);
+  if (!done) return -1000;
+  const std::string& text = done->stderr_bytes;
+  const auto at = text.rfind("RMS level dB:");
+  if (at == std::string::npos) return -1000;
+  return std::atof(text.c_str() + at + 13);
+}
+
+}  // namespace vl_recording::testing

@@ -1,0 +1,162 @@
+#pragma once
+// The audio device layer: hosts, their devices, a device's default configuration and input
+// streams that call a data callback on a capture thread of their own. An input stream built on
+// an output device captures what that device plays (loopback).
+//
+// Two hosts exist: PulseAudio, used when a server answers (loopback is the sink's monitor), and
+// a synthetic host that needs no sound hardware: its devices produce a tone in real time, with
+// configurable sample formats and channel counts and injectable faults for tests. The default
+// host is PulseAudio when it connects, else the synthetic one; VL_AUDIO=synthetic or
+// VL_AUDIO=pulse forces the choice.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vl_core/result.h"
+
+namespace vl_platform::audio {
+
+enum class SampleFormat : std::uint8_t {
+  I8, I16, I24, I32, I64, U8, U16, U24, U32, U64, F32, F64, DsdU8, DsdU16, DsdU32, Count
+};
+// "I16", "F32", ...
+std::string_view format_name(SampleFormat format);
+// Bytes of one sample in memory (I24/U24 are carried in 4 bytes).
+std::size_t sample_bytes(SampleFormat format);
+
+enum class ErrorKind : std::uint8_t {
+  DeviceBusy, RouteChanged, DeviceNotAvailable, HostNotAvailable, InvalidArgument, PermissionDenied,
+  RealtimeDenied, ResourceLimit, ConfigInvalidated, ConfigNotSupported, OperationNotSupported, Xrun,
+  BackendSpecific, Other, Count
+};
+
+struct AudioError {
+  ErrorKind kind = ErrorKind::Other;
+  std::string message;  // empty: the kind's own text is shown
+  // The message when there is one, else the kind's sentence.
+  std::string text() const;
+  friend bool operator==(const AudioError&, const AudioError&) = default;
+};
+// "The requested device is temporarily busy. ...", one sentence per kind.
+std::string_view kind_text(ErrorKind kind);
+
+enum class DataFlow : std::uint8_t { Capture, Render };
+
+struct StreamConfig {
+  std::uint16_t channels = 2;
+  std::uint32_t sample_rate = 48000;
+  std::uint32_t buffer_frames = 0;  // 0: the layer's default
+};
+
+struct DeviceConfig {
+  std::uint16_t channels = 2;
+  std::uint32_t sample_rate = 48000;
+  SampleFormat format = SampleFormat::F32;
+};
+
+// One callback's interleaved samples, of the element type the stream was built with.
+struct InputBuffer {
+  SampleFormat format = SampleFormat::F32;
+  const void* data = nullptr;
+  std::size_t samples = 0;
+  template <class T>
+  std::span<const T> as() const {
+    return {static_cast<const T*>(data), samples};
+  }
+};
+
+struct CallbackInfo {
+  std::chrono::steady_clock::time_point callback;  // when the callback was called
+  std::chrono::steady_clock::time_point capture;   // when the buffer's first frame was captured
+};
+
+using DataCallback = std::function<void(const InputBuffer&, const CallbackInfo&)>;
+using ErrorCallback = std::function<void(const AudioError&)>;
+
+// A built stream: capturing once played; dropping it stops capture, ends the capture thread
+// and releases both callbacks there.
+class Stream {
+ public:
+  virtual ~Stream() = default;
+  [[nodiscard]] virtual vl::Result<void, AudioError> play() = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  [[nodiscard]] virtual vl::Result<std::string, AudioError> name() const = 0;
+  [[nodiscard]] virtual vl::Result<std::string, AudioError> endpoint_id() const = 0;
+  virtual DataFlow flow() const = 0;
+  // The shared-mode format of the device.
+  [[nodiscard]] virtual vl::Result<DeviceConfig, AudioError> default_config() const = 0;
+  [[nodiscard]] virtual vl::Result<std::unique_ptr<Stream>, AudioError> build_input_stream(
+      const StreamConfig& config, SampleFormat format, DataCallback data, ErrorCallback error) = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual std::string_view name() const = 0;
+  // Active devices of both directions.
+  [[nodiscard]] virtual vl::Result<std::vector<std::shared_ptr<Device>>, AudioError> devices() = 0;
+  virtual std::shared_ptr<Device> default_input() = 0;
+  virtual std::shared_ptr<Device> default_output() = 0;
+};
+
+// The configuration checks every backend makes before it builds a stream.
+[[nodiscard]] vl::Result<void, AudioError> check_stream_config(const StreamConfig& config);
+
+// ---- the synthetic host ------------------------------------------------------------------
+
+struct SyntheticDeviceSpec {
+  std::string name;
+  DataFlow flow = DataFlow::Capture;
+  DeviceConfig config;
+  double tone_hz = 440;        // a sine at half full scale
+  double buffer_ms = 10;       // one callback per buffer, paced on the clock
+  // Faults for tests.
+  std::optional<AudioError> build_error;
+  std::optional<AudioError> play_error;
+  std::optional<AudioError> config_error;
+  std::chrono::milliseconds build_delay{0};  // a device that is slow to open
+  std::optional<AudioError> runtime_error;   // reported through the error callback once playing
+};
+
+class SyntheticHost : public Host {
+ public:
+  // Without specs: "Synthetic Microphone" (48 kHz mono F32, 440 Hz) and "Synthetic Speakers"
+  // (48 kHz stereo F32, 660 Hz), both default.
+  SyntheticHost();
+  explicit SyntheticHost(std::vector<SyntheticDeviceSpec> specs);
+
+  std::string_view name() const override { return "synthetic"; }
+  vl::Result<std::vector<std::shared_ptr<Device>>, AudioError> devices() override;
+  std::shared_ptr<Device> default_input() override;
+  std::shared_ptr<Device> default_output() override;
+
+  // Streams built and not yet dropped, and streams whose capture thread is running.
+  int live_streams() const { return live_->load(); }
+
+ private:
+  std::vector<std::shared_ptr<Device>> devices_;
+  std::shared_ptr<std::atomic<int>> live_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// ---- PulseAudio ---------------------------------------------------------------------------
+
+// A host over the PulseAudio server, when one answers.
+std::shared_ptr<Host> open_pulse_host();
+
+// The process's default host (chosen once).
+std::shared_ptr<Host> default_host();
+
+}  // namespace vl_platform::audio
