@@ -46,12 +46,13 @@ double cpu_seconds() {
   return total;
 }
 
-// An X server for the bench alone; $DISPLAY points at it while it runs.
+// An X server for the bench alone; $DISPLAY points at it while it runs. It must not reset when
+// its last client goes (the default), or a connection made during the reset is refused.
 class OwnXServer {
  public:
   OwnXServer() {
     vl_platform::Command cmd{"Xvfb", {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-br",
-                                      "+extension", "RANDR"}};
+                                      "+extension", "RANDR", "-noreset"}};
     cmd.stdout_mode = vl_platform::Stream::Pipe;
     auto child = vl_platform::ChildProcess::spawn(cmd);
     if (!child) return;
