@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vl_capture/camera_args.h"
+#include "vl_capture/camera_recorder.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/video_encoder.h"
@@ -14,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (auto frame = vl_recording::camera::parse_y4m_header(text); frame && (frame->width == 0 || frame->height == 0)) {
     __builtin_trap();
+  }
+  // The camera reader sizes its pictures from the header: never beyond the limit it allows.
+  if (auto frame = vl_recording::camera::parse_y4m_header(text)) {
+    const auto bytes = vl_recording::camera::picture_bytes(frame->width, frame->height);
+    if (bytes && *bytes > vl_recording::camera::kMaxPictureBytes) __builtin_trap();
   }
   for (const auto& name : vl_recording::discover::parse_dshow_video_devices(text)) {
     if (name.empty()) __builtin_trap();

@@ -22,7 +22,16 @@ double unix_time_ms() {
   return (double(ns / 1000000000) + double(ns % 1000000000) / 1e9) * 1000.0;
 }
 
-void set_thread_name(const std::string& name) { ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); }
+namespace {
+thread_local std::string t_thread_name;
+}  // namespace
+
+void set_thread_name(const std::string& name) {
+  t_thread_name = name;
+  ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+}
+
+const std::string& thread_name() { return t_thread_name; }
 
 StoppableThread::StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body) {
   thread_ = spawn_named(std::move(name), [flag = stop_, body = std::move(body)] { body(*flag); });

@@ -53,3 +53,32 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 
 }  // namespace
 }  // namespace vl_recording::audio
+
+#include <cmath>
+
+#include "media_probe.h"
+#include "test_folder.h"
+#include "vl_capture/recorder_thread.h"
+
+namespace vl_recording {
+namespace {
+
+// A first chunk a minute after the session start gets a minute of silence in front of it.
+TEST(AudioWriter, LongLeadSilenceIsWrittenAndTheFileEndsAtTheSessionEnd) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "MicrophoneRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "late.m4a"));
+  const double start = process_time_ms();
+  std::vector<float> tone(48000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(6.2831853f * 440 * i / 48000.0f);
+  writer->send_samples(tone, start + 60000);
+  ASSERT_TRUE(writer->end_session(start + 61500));
+  writer->stop();
+  EXPECT_EQ(writer->start_session(dir / "again.m4a").error().fmt(), "capture: audio writer stopped");
+  // 60 s of lead, 1 s of tone and 0.5 s of tail silence.
+  EXPECT_NEAR(testing::number(testing::probe(dir / "late.m4a"), "duration"), 61.5, 0.1);
+}
+
+}  // namespace
+}  // namespace vl_recording

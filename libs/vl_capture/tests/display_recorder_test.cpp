@@ -158,3 +158,32 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
 
 }  // namespace
 }  // namespace vl_recording
+
+namespace vl_recording {
+namespace {
+
+TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
+  const auto dir = fresh_folder();
+  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
+  DisplayPlan plan;
+  plan.display_id = 1;
+  plan.bounds = {0, 0, 160, 120};
+  plan.width_px = 160;
+  plan.height_px = 120;
+  RecordingOptions options;
+  options.fps = 30;
+  auto display = DisplayRecorder::start(options, plan, RecordingLog::open(dir).value(), {});
+  ::unsetenv("VL_WIN_CAPTURE");
+  ASSERT_TRUE(display) << display.error().fmt();
+  EXPECT_TRUE(std::holds_alternative<CaptureBackend::Lavfi>(display->backend().kind));
+  ASSERT_TRUE(display->start_session(0, dir));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(display->end_session());
+  const auto info = testing::probe(dir / "channel-1-display-0.m3u8");
+  EXPECT_EQ(info.at("width"), "160");
+  // Paced like a screen: the video lasts about as long as the session ran.
+  EXPECT_NEAR(testing::number(info, "duration"), 1.5, 0.5);
+}
+
+}  // namespace
+}  // namespace vl_recording

@@ -117,3 +117,32 @@ TEST(CameraCaptureState, LastHolderKillsTheReaderThenJoinsItsThread) {
 
 }  // namespace
 }  // namespace vl_recording
+
+namespace vl_recording {
+namespace {
+
+TEST(RecorderThreads, LongNamesStayWholeForTheThreadAndCutForTheSystem) {
+  std::string whole, system(32, '\0');
+  std::thread t = spawn_named("vl-audio-MicrophoneRecorder", [&] {
+    whole = thread_name();
+    pthread_getname_np(pthread_self(), system.data(), system.size());
+  });
+  t.join();
+  EXPECT_EQ(whole, "vl-audio-MicrophoneRecorder");
+  EXPECT_EQ(std::string(system.c_str()), "vl-audio-Microp");
+}
+
+TEST(CommandChannel, TimedReceiveTellsATimeOutFromAClosedChannel) {
+  auto [tx, rx] = channel<int>();
+  bool closed = true;
+  EXPECT_FALSE(rx.recv_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(20), closed));
+  EXPECT_FALSE(closed);
+  tx.send(4);
+  EXPECT_EQ(rx.recv_until(std::chrono::steady_clock::now(), closed), 4);
+  tx = Sender<int>();
+  EXPECT_FALSE(rx.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(5), closed));
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
+}  // namespace vl_recording

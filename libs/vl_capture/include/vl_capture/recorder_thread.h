@@ -20,8 +20,11 @@ double process_time_ms();
 // Milliseconds since 1970-01-01 UTC on the wall clock, with its fraction; 0 before 1970.
 double unix_time_ms();
 
-// Names the calling thread (cut to the system's 15 characters).
+// Names the calling thread. The system keeps at most 15 characters of it; the whole name stays
+// with the thread for whatever reports it (thread_name()).
 void set_thread_name(const std::string& name);
+// The whole name given to the calling thread; "" for a thread never named.
+const std::string& thread_name();
 
 // Starts `body` on a thread named `name`. A failure that escapes the body ends the thread
 // quietly instead of the process: the stop paths drop it.
