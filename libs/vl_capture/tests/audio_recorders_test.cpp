@@ -157,3 +157,29 @@ TEST(AudioRecorders, StartFailuresCarryTheLayersTexts) {
 
 }  // namespace
 }  // namespace vl_recording
+
+namespace vl_recording {
+namespace {
+
+TEST(AudioRecorders, SystemAudioOfAPulseAudioServerWhenOneRuns) {
+  auto host = vl_platform::audio::open_pulse_host();
+  if (!host) GTEST_SKIP() << "no PulseAudio server answers here";
+  const auto dir = testing::fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto system = SystemAudioRecorder::start(host, log);
+  ASSERT_TRUE(system) << system.error().fmt();
+  const auto file = dir / channel_audio_file_name(2, "systemAudio", 0);
+  ASSERT_TRUE(system->writer->start_session(file));
+  const double start = process_time_ms();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const double end = process_time_ms();
+  ASSERT_TRUE(system->writer->end_session(end));
+  system->stop();
+  const auto info = testing::probe(file);
+  EXPECT_EQ(info.at("codec_name"), "aac");
+  // Whatever the server delivered, the tail fills the session up to its end (within 2 s).
+  EXPECT_NEAR(testing::number(info, "duration"), (end - start) / 1000, 0.5);
+}
+
+}  // namespace
+}  // namespace vl_recording

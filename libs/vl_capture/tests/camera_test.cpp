@@ -74,13 +74,20 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
   auto b = CameraRepeater::start(*stopping, 3, 0.85, log);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->end_session().value(), 0u);  // no session yet
+  // Each session's clock starts just before its start is answered: each ends just after its tick at 10 s.
+  using Clock = std::chrono::steady_clock;
+  vl::Result<std::uint64_t, RecordingError> frames_a = std::uint64_t{0}, frames_b = std::uint64_t{0};
   ASSERT_TRUE(a->start_session(0, dir));
+  const auto a_started = Clock::now();
   ASSERT_TRUE(b->start_session(0, dir));
-  std::this_thread::sleep_for(std::chrono::milliseconds(10010));
+  const auto b_started = Clock::now();
   // Both at once: ending one waits for its encoder to finish.
-  vl::Result<std::uint64_t, RecordingError> frames_b = std::uint64_t{0};
-  std::thread end_b([&] { frames_b = b->end_session(); });
-  auto frames_a = a->end_session();
+  std::thread end_b([&] {
+    std::this_thread::sleep_until(b_started + std::chrono::milliseconds(10015));
+    frames_b = b->end_session();
+  });
+  std::this_thread::sleep_until(a_started + std::chrono::milliseconds(10015));
+  frames_a = a->end_session();
   end_b.join();
   ASSERT_TRUE(frames_a) << frames_a.error().fmt();
   ASSERT_TRUE(frames_b) << frames_b.error().fmt();

@@ -177,12 +177,14 @@ TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
   ASSERT_TRUE(display) << display.error().fmt();
   EXPECT_TRUE(std::holds_alternative<CaptureBackend::Lavfi>(display->backend().kind));
   ASSERT_TRUE(display->start_session(0, dir));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   ASSERT_TRUE(display->end_session());
   const auto info = testing::probe(dir / "channel-1-display-0.m3u8");
   EXPECT_EQ(info.at("width"), "160");
-  // Paced like a screen: the video lasts about as long as the session ran.
-  EXPECT_NEAR(testing::number(info, "duration"), 1.5, 0.5);
+  // Paced like a screen: the video lasts as long as the session ran, less ffmpeg's start-up
+  // (not as many frames as the encoder could make).
+  EXPECT_GT(testing::number(info, "duration"), 1.4);
+  EXPECT_LT(testing::number(info, "duration"), 2.8);
 }
 
 }  // namespace
