@@ -4,6 +4,7 @@
 
 #include "vl_recording/metadata/metadata_writer.h"
 
+#include <map>
 #include <thread>
 
 #include "media_probe.h"
@@ -72,36 +73,41 @@ TEST(AudioRecorders, TwoSessionsOfMicrophoneAndLoopbackHoldTheTone) {
   auto system = SystemAudioRecorder::start(host, log);
   ASSERT_TRUE(system) << system.error().fmt();
 
-  std::vector<double> lengths;
+  // Each file's own session length: ending one writer waits for its encoder, and the other
+  // goes on taking samples meanwhile.
+  std::map<std::string, double> lengths;
   for (std::uint64_t s = 0; s < 2; ++s) {
-    ASSERT_TRUE(mic->writer().start_session(dir / channel_audio_file_name(2, "microphone", s)));
-    ASSERT_TRUE(system->writer->start_session(dir / channel_audio_file_name(3, "systemAudio", s)));
-    const double start = process_time_ms();
+    const auto mic_file = channel_audio_file_name(2, "microphone", s);
+    const auto system_file = channel_audio_file_name(3, "systemAudio", s);
+    ASSERT_TRUE(mic->writer().start_session(dir / mic_file));
+    const double mic_start = process_time_ms();
+    ASSERT_TRUE(system->writer->start_session(dir / system_file));
+    const double system_start = process_time_ms();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const double end = process_time_ms();
-    lengths.push_back((end - start) / 1000);
-    ASSERT_TRUE(mic->writer().end_session(end));
-    ASSERT_TRUE(system->writer->end_session(end));
+    const double mic_end = process_time_ms();
+    ASSERT_TRUE(mic->writer().end_session(mic_end));
+    const double system_end = process_time_ms();
+    ASSERT_TRUE(system->writer->end_session(system_end));
+    lengths[mic_file] = (mic_end - mic_start) / 1000;
+    lengths[system_file] = (system_end - system_start) / 1000;
   }
   mic->stop();
   system->stop();
   EXPECT_EQ(host->live_streams(), 0);
   EXPECT_EQ(mic->writer().end_session(0).error().fmt(), "capture: audio writer stopped");
 
-  for (std::uint64_t s = 0; s < 2; ++s) {
-    for (const auto& name : {channel_audio_file_name(2, "microphone", s), channel_audio_file_name(3, "systemAudio", s)}) {
-      SCOPED_TRACE(name);
-      const auto info = testing::probe(dir / name);
-      EXPECT_EQ(info.at("codec_name"), "aac");
-      EXPECT_EQ(info.at("sample_rate"), "48000");
-      EXPECT_EQ(info.at("channels"), "1");
-      EXPECT_NEAR(testing::number(info, "duration"), lengths[s], 0.15);
-      // A sine at half scale is about -9 dB RMS (a stereo one mixed down to mono somewhat
-      // louder); silence, or a file of lead silence only, would be far below.
-      const double level = testing::rms_level_db(dir / name);
-      EXPECT_GT(level, -11.0);
-      EXPECT_LT(level, -4.0);
-    }
+  for (const auto& [name, length] : lengths) {
+    SCOPED_TRACE(name);
+    const auto info = testing::probe(dir / name);
+    EXPECT_EQ(info.at("codec_name"), "aac");
+    EXPECT_EQ(info.at("sample_rate"), "48000");
+    EXPECT_EQ(info.at("channels"), "1");
+    EXPECT_NEAR(testing::number(info, "duration"), length, 0.15);
+    // A sine at half scale is about -9 dB RMS (a stereo one mixed down to mono somewhat
+    // louder); silence, or a file of lead silence only, would be far below.
+    const double level = testing::rms_level_db(dir / name);
+    EXPECT_GT(level, -11.0);
+    EXPECT_LT(level, -4.0);
   }
   const std::string text = read_text(dir / kLogFileName);
   EXPECT_NE(text.find("Microphone opened. name=\"Desk Mic\" id=Desk Mic rate=44100 channels=1"), std::string::npos);

@@ -63,12 +63,12 @@ TEST(CameraRecorder, ACameraThatCannotOpenFailsAfterItsAttempts) {
 TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
   const auto dir = fresh_folder();
   auto log = RecordingLog::open(dir).value();
-  auto steady = CameraRecorder::start("lavfi:testsrc=size=320x240:rate=30", log);
+  auto steady = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=30", log);
   ASSERT_TRUE(steady) << steady.error().fmt();
-  auto stopping = CameraRecorder::start("lavfi:testsrc=size=320x240:rate=15:duration=3", log);
+  auto stopping = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=15:duration=3", log);
   ASSERT_TRUE(stopping) << stopping.error().fmt();
-  EXPECT_EQ((*steady)->width(), 320u);
-  EXPECT_EQ((*steady)->height(), 240u);
+  EXPECT_EQ((*steady)->width(), 160u);
+  EXPECT_EQ((*steady)->height(), 120u);
 
   auto a = CameraRepeater::start(*steady, 2, 0.85, log);
   auto b = CameraRepeater::start(*stopping, 3, 0.85, log);
@@ -101,7 +101,7 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
     SCOPED_TRACE(stem);
     const auto info = testing::probe(dir / (std::string(stem) + ".m3u8"), true);
     EXPECT_EQ(info.at("codec_name"), "h264");
-    EXPECT_EQ(info.at("width"), "320");
+    EXPECT_EQ(info.at("width"), "160");
     EXPECT_EQ(info.at("nb_read_frames"), "301");
   }
   // The second camera's stream ended during the session; its video kept the last picture.

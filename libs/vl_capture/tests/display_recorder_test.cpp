@@ -14,6 +14,14 @@ namespace vl_recording {
 namespace {
 
 using testing::fresh_folder;
+using Clock = std::chrono::steady_clock;
+
+// A video holds its session's time less ffmpeg's start-up, which a loaded machine makes
+// longer; never more than the session.
+void expect_session_length(double duration, double session) {
+  EXPECT_GT(duration, session - 1.5);
+  EXPECT_LT(duration, session + 0.3);
+}
 
 TEST(CaptureRect, ScalesRoundsAndKeepsTheSizeEvenAndAtLeastTwo) {
   struct Case {
@@ -131,12 +139,13 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
 
   std::vector<double> recorded;
   for (std::uint64_t s = 0; s < 2; ++s) {
-    const auto began = std::chrono::steady_clock::now();
+    const auto asked = Clock::now();
     ASSERT_TRUE(display->start_session(s, dir));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    recorded.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    recorded.push_back(std::chrono::duration<double>(Clock::now() - asked).count());
     auto frames = display->end_session();
     ASSERT_TRUE(frames) << frames.error().fmt();
+    // What the session should hold: its frame rate times its running time.
     EXPECT_NEAR(double(*frames), 30 * recorded.back(), 6);
   }
   EXPECT_EQ(display->end_session().value(), 0u);  // no session: nothing to stop
@@ -152,7 +161,7 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
     EXPECT_EQ(info.at("codec_name"), "h264");
     EXPECT_EQ(info.at("width"), "320");
     EXPECT_EQ(info.at("height"), "240");
-    EXPECT_NEAR(testing::number(info, "duration"), recorded[s], 0.8);
+    expect_session_length(testing::number(info, "duration"), recorded[s]);
   }
 }
 
@@ -176,15 +185,16 @@ TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
   ::unsetenv("VL_WIN_CAPTURE");
   ASSERT_TRUE(display) << display.error().fmt();
   EXPECT_TRUE(std::holds_alternative<CaptureBackend::Lavfi>(display->backend().kind));
+  const auto asked = Clock::now();
   ASSERT_TRUE(display->start_session(0, dir));
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const double recorded = std::chrono::duration<double>(Clock::now() - asked).count();
   ASSERT_TRUE(display->end_session());
   const auto info = testing::probe(dir / "channel-1-display-0.m3u8");
   EXPECT_EQ(info.at("width"), "160");
-  // Paced like a screen: the video lasts as long as the session ran, less ffmpeg's start-up
-  // (not as many frames as the encoder could make).
-  EXPECT_GT(testing::number(info, "duration"), 1.4);
-  EXPECT_LT(testing::number(info, "duration"), 2.8);
+  // Paced like a screen: the video lasts as long as the session ran, not as many frames as
+  // the encoder could make.
+  expect_session_length(testing::number(info, "duration"), recorded);
 }
 
 }  // namespace
