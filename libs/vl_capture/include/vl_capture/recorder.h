@@ -1,0 +1,104 @@
+#pragma once
+// The Recorder: one recording from start to finish or cancel.
+//
+// A recording is a run of sessions: pausing ends the running session in every recorder and
+// resuming starts the next, each with its own files numbered by the session index S (0, 1,
+// ...). The Recorder has no thread: its operations run on the caller's thread and block until
+// every recorder has answered. metadata.json says "partial" after the start and after every
+// session end, "complete" after finish.
+//
+//   auto rec = Recorder::start(options, bubble_camera);   // session 0 runs
+//   rec->end_session();  rec->start_session();            // pause, resume
+//   rec->add_marker();
+//   auto done = Recorder::finish(std::move(*rec));        // the metadata written
+//
+// Channels, the n of the "channel-n-kind" names: 0 input and cursor, 1 display, then 2 and up
+// for the microphone, the system audio and the camera, in this order, each when present.
+// A Recorder released without finish or cancel ends its session and stops its recorders; the
+// folder stays with the "partial" metadata.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vl_capture/camera_recorder.h"
+#include "vl_capture/display_plan.h"
+#include "vl_capture/recorder_parts.h"
+#include "vl_capture/recording_options.h"
+#include "vl_core/result.h"
+#include "vl_project/recording/metadata.h"
+#include "vl_recording/error.h"
+#include "vl_recording/metadata/recording_info.h"
+
+namespace vl_recording {
+
+namespace detail {
+struct RecorderState;
+}
+
+struct RecorderStatus {
+  enum class State { Recording, Paused, Failed, Finished, Cancelled };
+  State state = State::Paused;
+  std::string message;  // Failed: the text of the error
+
+  static RecorderStatus failed(std::string message) { return {State::Failed, std::move(message)}; }
+  friend bool operator==(const RecorderStatus&, const RecorderStatus&) = default;
+};
+
+// What finish hands back: the metadata written, and the error of a recorder that could not
+// end the last session cleanly. The folder is complete all the same and can be opened.
+struct FinishedRecording {
+  vl_project::recording::RecordingMetadata metadata;
+  std::optional<RecordingError> warning;
+};
+
+class Recorder {
+ public:
+  // `camera`: a camera reader the caller opened already (the camera bubble's); used when it is
+  // the chosen camera, released otherwise.
+  [[nodiscard]] static vl::Result<Recorder, RecordingError> start(RecordingOptions options,
+                                                                  std::shared_ptr<CameraRecorder> camera);
+  [[nodiscard]] static vl::Result<Recorder, RecordingError> start(RecordingOptions options,
+                                                                  std::shared_ptr<CameraRecorder> camera,
+                                                                  RecorderParts parts);
+
+  Recorder(Recorder&&) noexcept;
+  Recorder& operator=(Recorder&&) noexcept;
+  ~Recorder();
+
+  // Starts session S, S being the number of finished sessions. On a failure the recorders told
+  // before the failing one keep their session open; status and session stay as they were.
+  [[nodiscard]] vl::Result<void, RecordingError> start_session();
+  // Ends the running session in every recorder, even after one fails; records the session and
+  // rewrites the metadata; returns the first failure (the status becomes Failed with it).
+  // Nothing happens without a running session.
+  [[nodiscard]] vl::Result<void, RecordingError> end_session();
+  // Stops every recorder and waits for its threads; a second call stops nothing.
+  void stop_recorders();
+
+  // A chapter marker at the recorded time so far (paused time does not count).
+  void add_marker();
+  std::vector<double> markers() const;
+  // Failed with the display's last capture error while there is one, else the stored state.
+  RecorderStatus status() const;
+
+  // Ends the session, stops everything and removes the recording folder. Never fails.
+  static void cancel(Recorder recorder);
+  // Ends a running session, stops everything and writes the metadata "complete". Fails with the
+  // metadata writer's error, else with Capture when a display capture ended with an error.
+  [[nodiscard]] static vl::Result<FinishedRecording, RecordingError> finish(Recorder recorder);
+
+  const RecordingOptions& options() const;
+  const DisplayPlan& plan() const;
+  const RecordingInfo& info() const;
+
+ private:
+  explicit Recorder(std::unique_ptr<detail::RecorderState> state);
+  void release();
+  std::unique_ptr<detail::RecorderState> s_;
+};
+
+}  // namespace vl_recording

@@ -1,0 +1,111 @@
+#pragma once
+// The recorders of one recording as the Recorder drives them, and how it starts each of them.
+//
+// The Recorder only starts, opens and closes sessions and stops; it never looks inside a
+// recorder. Each kind of recorder is seen through one small interface here, implemented over
+// the real recorders by system_recorder_parts(), so tests can give recorders of their own
+// (for failures no real device produces on demand) while the Recorder's own rules stay real.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vl_capture/camera_recorder.h"
+#include "vl_capture/display_plan.h"
+#include "vl_capture/recording_log.h"
+#include "vl_capture/recording_options.h"
+#include "vl_capture/sources.h"
+#include "vl_core/result.h"
+#include "vl_recording/error.h"
+
+namespace vl_recording {
+
+template <class T>
+using Started = vl::Result<std::unique_ptr<T>, RecordingError>;
+
+// The display: called directly, one capture per session.
+class DisplayPart {
+ public:
+  virtual ~DisplayPart() = default;
+  [[nodiscard]] virtual vl::Result<void, RecordingError> start_session(std::uint64_t session,
+                                                                       const std::filesystem::path& folder) = 0;
+  // The frames of the ended session.
+  [[nodiscard]] virtual vl::Result<std::uint64_t, RecordingError> end_session() = 0;
+  // Stops a capture still running and gives the program's windows back to capture.
+  virtual void shutdown() = 0;
+  // The display text of the last capture that ended with an error.
+  virtual std::optional<std::string> last_error() const = 0;
+};
+
+// The keyboard and mouse events of each session.
+class InputPart {
+ public:
+  virtual ~InputPart() = default;
+  [[nodiscard]] virtual vl::Result<void, RecordingError> start_session(std::uint64_t session,
+                                                                       const std::filesystem::path& folder) = 0;
+  [[nodiscard]] virtual vl::Result<void, RecordingError> end_session() = 0;
+  virtual void stop() = 0;
+  // Where the cursor recorder sends the id of the cursor now shown.
+  virtual std::function<void(const std::string&)> cursor_id_sink() const = 0;
+};
+
+// The pointer images: no sessions, only a stop.
+class CursorPart {
+ public:
+  virtual ~CursorPart() = default;
+  virtual void stop() = 0;
+};
+
+// The microphone or the system audio: one audio file per session.
+class AudioPart {
+ public:
+  virtual ~AudioPart() = default;
+  [[nodiscard]] virtual vl::Result<void, RecordingError> start_session(const std::filesystem::path& file) = 0;
+  // Ends the file at `end_ms` on the process clock.
+  [[nodiscard]] virtual vl::Result<void, RecordingError> end_session(double end_ms) = 0;
+  // The capture stream first, then the writer.
+  virtual void stop() = 0;
+  // The device the stream opened (the microphone's id); nothing for the system audio.
+  virtual std::optional<std::string> device_id() const = 0;
+};
+
+// The camera video of each session, re-encoded from the shared camera reader.
+class CameraPart {
+ public:
+  virtual ~CameraPart() = default;
+  [[nodiscard]] virtual vl::Result<void, RecordingError> start_session(std::uint64_t session,
+                                                                       const std::filesystem::path& folder) = 0;
+  [[nodiscard]] virtual vl::Result<std::uint64_t, RecordingError> end_session() = 0;
+  virtual void stop() = 0;
+  // Pictures the camera reader has delivered so far.
+  virtual std::uint64_t frames_received() const = 0;
+};
+
+// How Recorder::start finds the displays and windows, starts each recorder and reads the clocks.
+struct RecorderParts {
+  std::function<DiscoveredSources()> sources;
+  std::function<Started<InputPart>(RecordingLog log, bool capture_keystrokes)> input;
+  std::function<Started<CursorPart>(const std::filesystem::path& folder, RecordingLog log,
+                                    std::function<void(const std::string&)> cursor_id_sink)>
+      cursor;
+  std::function<Started<AudioPart>(const std::string& device, RecordingLog log)> microphone;
+  std::function<Started<AudioPart>(RecordingLog log)> system_audio;
+  std::function<vl::Result<std::shared_ptr<CameraRecorder>, RecordingError>(const std::string& device,
+                                                                             RecordingLog log)>
+      camera;
+  std::function<Started<CameraPart>(std::shared_ptr<CameraRecorder> camera, std::uint64_t channel, double quality,
+                                    RecordingLog log)>
+      camera_repeater;
+  std::function<Started<DisplayPart>(const RecordingOptions& options, const DisplayPlan& plan, RecordingLog log)>
+      display;
+  std::function<double()> process_time_ms;  // the process clock, ms
+  std::function<double()> unix_time_ms;     // the wall clock, ms since 1970
+};
+
+// The displays and windows of the X server, the real recorders and the real clocks.
+RecorderParts system_recorder_parts();
+
+}  // namespace vl_recording

@@ -1,0 +1,148 @@
+// The Recorder's sessions: starting one in every recorder, ending it in every recorder, and
+// stopping the recorders for good.
+
+#include <charconv>
+
+#include "recorder_state.h"
+#include "vl_recording/metadata/metadata_writer.h"
+
+namespace vl_recording {
+namespace detail {
+
+std::string log_number(double value) {
+  char buf[400];  // a fixed-notation double needs at most 309 digits before the point
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
+vl::Result<void, RecordingError> start_session(RecorderState& s) {
+  const std::uint64_t session = s.info.sessions.size();
+  const auto& folder = s.options.output_dir;
+  if (s.input) {
+    if (auto r = s.input->start_session(session, folder); !r) return r;
+  }
+  for (const AudioChannel& channel : s.info.audio) {
+    AudioPart* part = channel.kind == "microphone" ? s.microphone.get() : s.system_audio.get();
+    if (!part) continue;
+    const auto file = folder / channel_audio_file_name(channel.channel, channel.kind, session);
+    if (auto r = part->start_session(file); !r) return r;
+  }
+  // The session begins once the input and audio files are open, before camera and display.
+  const double process_start_ms = s.parts.process_time_ms();
+  const double unix_start_ms = s.parts.unix_time_ms();
+  if (s.camera) {
+    if (auto r = s.camera->start_session(session, folder); !r) return r;
+  }
+  if (s.display) {
+    if (auto r = s.display->start_session(session, folder); !r) return r;
+  }
+  s.running = RunningSession{session, process_start_ms, unix_start_ms};
+  s.status = RecorderStatus{RecorderStatus::State::Recording, {}};
+  s.log.notice(kRecorderComponent, "Session " + std::to_string(session) +
+                                       " started. processTimeStartMs=" + log_number(process_start_ms) +
+                                       " unixStartMs=" + log_number(unix_start_ms));
+  return {};
+}
+
+vl::Result<void, RecordingError> end_session(RecorderState& s) {
+  if (!s.running) return {};
+  const RunningSession run = *s.running;
+  s.running.reset();
+  const double process_end_ms = s.parts.process_time_ms();
+  const double unix_end_ms = s.parts.unix_time_ms();
+  const std::string S = std::to_string(run.index);
+
+  // Every recorder is told, whatever the one before answered; the first failure is kept.
+  std::optional<RecordingError> first_failure;
+  auto note = [&](std::string_view name, const RecordingError& e) {
+    s.log.error(kRecorderComponent, std::string(name) + ": " + e.fmt());
+    if (!first_failure) first_failure = e;
+  };
+  if (s.microphone) {
+    if (auto r = s.microphone->end_session(process_end_ms); !r) note("microphone", r.error());
+  }
+  if (s.system_audio) {
+    if (auto r = s.system_audio->end_session(process_end_ms); !r) note("systemAudio", r.error());
+  }
+  if (s.input) {
+    if (auto r = s.input->end_session(); !r) note("input", r.error());
+  }
+  if (s.camera) {
+    auto frames = s.camera->end_session();
+    if (frames) {
+      s.log.notice(kRecorderComponent, "Session " + S + " camera finished. frames=" + std::to_string(*frames) +
+                                           " received=" + std::to_string(s.camera->frames_received()));
+    } else {
+      note("camera", frames.error());
+    }
+  }
+  if (s.display) {
+    auto frames = s.display->end_session();
+    if (frames) {
+      s.log.notice(kRecorderComponent, "Session " + S + " video finished. frames=" + std::to_string(*frames));
+    } else {
+      note("video", frames.error());
+    }
+  }
+
+  s.info.sessions.push_back({run.index, run.process_start_ms, process_end_ms, run.unix_start_ms, unix_end_ms});
+  s.status = RecorderStatus{RecorderStatus::State::Paused, {}};
+  s.log.notice(kRecorderComponent,
+               "Session " + S + " ended. durationMs=" + log_number(process_end_ms - run.process_start_ms));
+  if (auto written = metadata::write_metadata(s.info, s.options.output_dir, "partial"); !written) {
+    s.log.warning(kRecorderComponent, "Could not update metadata: " + written.error().fmt());
+  }
+  if (first_failure) {
+    s.status = RecorderStatus::failed(first_failure->fmt());
+    return vl::Err(std::move(*first_failure));
+  }
+  return {};
+}
+
+void stop_recorders(RecorderState& s) {
+  if (s.display && !s.display_shut_down) {
+    s.display->shutdown();
+    s.display_shut_down = true;
+  }
+  // Each is taken out as it is stopped, so a second call finds nothing left.
+  auto stop = [](auto& part) {
+    if (!part) return;
+    part->stop();
+    part.reset();
+  };
+  stop(s.cursor);
+  stop(s.input);
+  stop(s.microphone);
+  stop(s.system_audio);
+  stop(s.camera);  // the camera reader closes when its last holder lets go
+}
+
+}  // namespace detail
+
+Recorder::Recorder(std::unique_ptr<detail::RecorderState> state) : s_(std::move(state)) {}
+Recorder::Recorder(Recorder&&) noexcept = default;
+Recorder& Recorder::operator=(Recorder&& other) noexcept {
+  if (this != &other) {
+    release();
+    s_ = std::move(other.s_);
+  }
+  return *this;
+}
+Recorder::~Recorder() { release(); }
+
+void Recorder::release() {
+  if (!s_ || s_->stopped) return;
+  (void)detail::end_session(*s_);
+  detail::stop_recorders(*s_);
+  s_->stopped = true;
+}
+
+vl::Result<void, RecordingError> Recorder::start_session() { return detail::start_session(*s_); }
+vl::Result<void, RecordingError> Recorder::end_session() { return detail::end_session(*s_); }
+void Recorder::stop_recorders() { detail::stop_recorders(*s_); }
+
+const RecordingOptions& Recorder::options() const { return s_->options; }
+const DisplayPlan& Recorder::plan() const { return s_->plan; }
+const RecordingInfo& Recorder::info() const { return s_->info; }
+
+}  // namespace vl_recording

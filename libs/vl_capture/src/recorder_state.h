@@ -1,0 +1,56 @@
+#pragma once
+// What a Recorder holds, shared by the files of its operations.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vl_capture/recorder.h"
+#include "vl_capture/recording_log.h"
+
+namespace vl_recording::detail {
+
+inline constexpr std::string_view kRecorderComponent = "Recorder";
+
+struct RunningSession {
+  std::uint64_t index = 0;
+  double process_start_ms = 0;
+  double unix_start_ms = 0;
+};
+
+struct RecorderState {
+  RecorderState(RecordingOptions o, RecorderParts p, RecordingLog l)
+      : options(std::move(o)), parts(std::move(p)), log(std::move(l)) {}
+
+  RecordingOptions options;
+  RecorderParts parts;
+  RecordingLog log;
+  DisplayPlan plan;
+  RecordingInfo info;  // what metadata.json is rebuilt from
+
+  // Each present only while it runs: stopping takes it out.
+  std::unique_ptr<DisplayPart> display;  // kept after its shutdown for its last error
+  bool display_shut_down = false;
+  std::unique_ptr<InputPart> input;
+  std::unique_ptr<CursorPart> cursor;
+  std::unique_ptr<AudioPart> microphone;
+  std::unique_ptr<AudioPart> system_audio;
+  std::unique_ptr<CameraPart> camera;
+
+  std::optional<RunningSession> running;
+  std::vector<double> markers;
+  RecorderStatus status;
+  bool stopped = false;  // finish or cancel stopped everything already
+};
+
+vl::Result<void, RecordingError> start_session(RecorderState& s);
+vl::Result<void, RecordingError> end_session(RecorderState& s);
+void stop_recorders(RecorderState& s);
+
+// Times in log lines: the shortest decimal that reads back the same, never with an exponent,
+// whole values without ".0" (1500, 1234.5678).
+std::string log_number(double value);
+
+}  // namespace vl_recording::detail

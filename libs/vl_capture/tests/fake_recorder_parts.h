@@ -1,0 +1,191 @@
+#pragma once
+// Recorders made up for the Recorder's tests: each writes what it was asked into one shared
+// journal, fails where the test says, and runs a thread of its own like a real recorder, so a
+// recorder the Recorder forgets to stop shows up as a thread left running.
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vl_capture/recorder_parts.h"
+#include "vl_capture/recorder_thread.h"
+
+namespace vl_recording::testing {
+
+struct FakeWorld {
+  std::vector<std::string> journal;               // "camera.end_session", "microphone.start_session <file>"
+  std::map<std::string, RecordingError> failing;  // journal entry's first word -> its error
+  double process_ms = 1000;                       // the clocks, moved by the test
+  double unix_ms = 1.7e12;
+  std::optional<std::string> display_last_error;
+  std::uint64_t camera_channel = 0;  // what the repeater was started with
+  DiscoveredSources sources;
+
+  FakeWorld() { sources.displays.push_back({1, "Display 1 (primary)", {0, 0, 1920, 1080}, 1.0, 60.0, true}); }
+
+  // Records the call; its error when the test made it fail.
+  std::optional<RecordingError> call(const std::string& what, const std::string& detail = "") {
+    journal.push_back(detail.empty() ? what : what + " " + detail);
+    auto it = failing.find(what);
+    if (it == failing.end()) return std::nullopt;
+    return it->second;
+  }
+  bool called(const std::string& entry) const {
+    for (const auto& e : journal) {
+      if (e == entry) return true;
+    }
+    return false;
+  }
+  int count(const std::string& entry) const {
+    int n = 0;
+    for (const auto& e : journal) n += e == entry;
+    return n;
+  }
+};
+
+class FakePart {
+ protected:
+  FakePart(std::shared_ptr<FakeWorld> world, std::string name)
+      : world_(std::move(world)), name_(std::move(name)),
+        thread_("vl-fake-" + name_, [](const std::atomic<bool>& stop) {
+          while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }) {}
+  vl::Result<void, RecordingError> step(const std::string& op, const std::string& detail = "") {
+    if (auto e = world_->call(name_ + "." + op, detail)) return vl::Err(*e);
+    return {};
+  }
+  void stop_thread() {
+    world_->call(name_ + ".stop");
+    thread_.stop();
+  }
+  std::shared_ptr<FakeWorld> world_;
+  std::string name_;
+
+ private:
+  StoppableThread thread_;
+};
+
+class FakeDisplay final : public DisplayPart, FakePart {
+ public:
+  explicit FakeDisplay(std::shared_ptr<FakeWorld> w) : FakePart(std::move(w), "display") {}
+  vl::Result<void, RecordingError> start_session(std::uint64_t s, const std::filesystem::path&) override {
+    return step("start_session", std::to_string(s));
+  }
+  vl::Result<std::uint64_t, RecordingError> end_session() override {
+    if (auto r = step("end_session"); !r) return vl::Err(r.error());
+    return std::uint64_t{60};
+  }
+  void shutdown() override { stop_thread(); }
+  std::optional<std::string> last_error() const override { return world_->display_last_error; }
+};
+
+class FakeInput final : public InputPart, FakePart {
+ public:
+  explicit FakeInput(std::shared_ptr<FakeWorld> w) : FakePart(std::move(w), "input") {}
+  vl::Result<void, RecordingError> start_session(std::uint64_t s, const std::filesystem::path&) override {
+    return step("start_session", std::to_string(s));
+  }
+  vl::Result<void, RecordingError> end_session() override { return step("end_session"); }
+  void stop() override { stop_thread(); }
+  std::function<void(const std::string&)> cursor_id_sink() const override {
+    return [w = world_](const std::string& id) { w->call("input.cursor", id); };
+  }
+};
+
+class FakeCursor final : public CursorPart, FakePart {
+ public:
+  explicit FakeCursor(std::shared_ptr<FakeWorld> w) : FakePart(std::move(w), "cursor") {}
+  void stop() override { stop_thread(); }
+};
+
+class FakeAudio final : public AudioPart, FakePart {
+ public:
+  FakeAudio(std::shared_ptr<FakeWorld> w, std::string name, std::optional<std::string> id)
+      : FakePart(std::move(w), std::move(name)), id_(std::move(id)) {}
+  vl::Result<void, RecordingError> start_session(const std::filesystem::path& file) override {
+    return step("start_session", file.filename().string());
+  }
+  vl::Result<void, RecordingError> end_session(double end_ms) override {
+    return step("end_session", std::to_string(static_cast<long long>(end_ms)));
+  }
+  void stop() override { stop_thread(); }
+  std::optional<std::string> device_id() const override { return id_; }
+
+ private:
+  std::optional<std::string> id_;
+};
+
+class FakeCamera final : public CameraPart, FakePart {
+ public:
+  FakeCamera(std::shared_ptr<FakeWorld> w, std::shared_ptr<CameraRecorder> reader)
+      : FakePart(std::move(w), "camera"), reader_(std::move(reader)) {}
+  vl::Result<void, RecordingError> start_session(std::uint64_t s, const std::filesystem::path&) override {
+    return step("start_session", std::to_string(s));
+  }
+  vl::Result<std::uint64_t, RecordingError> end_session() override {
+    if (auto r = step("end_session"); !r) return vl::Err(r.error());
+    return std::uint64_t{30};
+  }
+  void stop() override { stop_thread(); }
+  std::uint64_t frames_received() const override { return 31; }
+
+ private:
+  std::shared_ptr<CameraRecorder> reader_;  // held like the real repeater holds it
+};
+
+// A camera reader with no ffmpeg behind it: only its name matters to the Recorder.
+inline std::shared_ptr<CameraRecorder> fake_camera_reader(const std::string& name) {
+  return std::make_shared<CameraRecorder>(name, std::make_shared<CameraFrameSlot>(), 2, 2, nullptr);
+}
+
+template <class Part>
+Started<Part> started_or_failed(FakeWorld& w, const std::string& what, const std::string& detail,
+                                std::unique_ptr<Part> part) {
+  if (auto e = w.call(what, detail)) return vl::Err(*e);
+  return std::unique_ptr<Part>(std::move(part));
+}
+
+inline RecorderParts fake_parts(const std::shared_ptr<FakeWorld>& world) {
+  RecorderParts p;
+  p.sources = [world] { return world->sources; };
+  p.input = [world](RecordingLog, bool keys) {
+    return started_or_failed<InputPart>(*world, "input.start", keys ? "keys" : "",
+                                        std::make_unique<FakeInput>(world));
+  };
+  p.cursor = [world](const std::filesystem::path&, RecordingLog, std::function<void(const std::string&)> sink) {
+    sink("arrow");  // as the real one does with the first cursor it sees
+    return started_or_failed<CursorPart>(*world, "cursor.start", "", std::make_unique<FakeCursor>(world));
+  };
+  p.microphone = [world](const std::string& device, RecordingLog) {
+    return started_or_failed<AudioPart>(*world, "microphone.start", "",
+                                        std::make_unique<FakeAudio>(world, "microphone", "id:" + device));
+  };
+  p.system_audio = [world](RecordingLog) {
+    return started_or_failed<AudioPart>(*world, "systemAudio.start", "",
+                                        std::make_unique<FakeAudio>(world, "systemAudio", std::nullopt));
+  };
+  p.camera = [world](const std::string& device,
+                     RecordingLog) -> vl::Result<std::shared_ptr<CameraRecorder>, RecordingError> {
+    if (auto e = world->call("camera.open", device)) return vl::Err(*e);
+    return fake_camera_reader(device);
+  };
+  p.camera_repeater = [world](std::shared_ptr<CameraRecorder> reader, std::uint64_t channel, double, RecordingLog) {
+    world->camera_channel = channel;
+    const std::string name = reader->device_name();
+    return started_or_failed<CameraPart>(*world, "camera.start", name,
+                                         std::make_unique<FakeCamera>(world, std::move(reader)));
+  };
+  p.display = [world](const RecordingOptions&, const DisplayPlan&, RecordingLog) {
+    return started_or_failed<DisplayPart>(*world, "display.start", "", std::make_unique<FakeDisplay>(world));
+  };
+  p.process_time_ms = [world] { return world->process_ms; };
+  p.unix_time_ms = [world] { return world->unix_ms; };
+  return p;
+}
+
+}  // namespace vl_recording::testing

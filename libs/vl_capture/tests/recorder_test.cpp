@@ -1,0 +1,449 @@
+#include "vl_capture/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fake_recorder_parts.h"
+#include "test_folder.h"
+#include "vl_project/json/text_reader.h"
+#include "vl_recording/metadata/metadata_reader.h"
+
+namespace vl_recording {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeWorld;
+using testing::fresh_folder;
+using testing::read_text;
+using State = RecorderStatus::State;
+
+std::size_t thread_count() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+RecordingOptions every_source(const fs::path& dir) {
+  RecordingOptions o;
+  o.output_dir = dir / "recording";
+  o.version = "vorelle-test";
+  o.target = CaptureTarget{CaptureTarget::Display{1}};
+  o.fps = 30;
+  o.microphone = "Mic";
+  o.system_audio = true;
+  o.camera = "lavfi:cam";
+  o.record_input = true;
+  o.capture_keystrokes = true;
+  return o;
+}
+
+vl_project::recording::RecordingMetadata metadata_on_disk(const fs::path& folder) {
+  auto value = vl_project::json::parse(read_text(folder / "metadata.json"));
+  EXPECT_TRUE(value);
+  auto m = metadata::read_metadata(*value);
+  EXPECT_TRUE(m);
+  return *m;
+}
+
+struct Started {
+  std::shared_ptr<FakeWorld> world = std::make_shared<FakeWorld>();
+  std::optional<Recorder> recorder;
+  fs::path folder;
+
+  explicit Started(RecordingOptions o, std::shared_ptr<CameraRecorder> camera = nullptr) {
+    folder = o.output_dir;
+    auto r = Recorder::start(std::move(o), std::move(camera), testing::fake_parts(world));
+    EXPECT_TRUE(r) << r.error().fmt();
+    if (r) recorder.emplace(std::move(*r));
+  }
+  // Moves the process clock on and ends the session.
+  void record_for(double ms) {
+    world->process_ms += ms;
+    world->unix_ms += ms;
+  }
+  std::string log() const { return read_text(folder / "zavodarozive.log"); }
+};
+
+TEST(RecorderStart, OpensEverySourceAndSessionZeroInOrder) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  EXPECT_EQ(r.recorder->status(), (RecorderStatus{State::Recording, {}}));
+  EXPECT_EQ(r.world->journal, (std::vector<std::string>{
+                                  "input.start keys", "input.cursor arrow", "cursor.start", "microphone.start",
+                                  "systemAudio.start", "camera.open lavfi:cam", "camera.start lavfi:cam",
+                                  "display.start", "input.start_session 0",
+                                  "microphone.start_session channel-2-microphone-0.m4a",
+                                  "systemAudio.start_session channel-3-systemAudio-0.m4a", "camera.start_session 0",
+                                  "display.start_session 0"}));
+  const auto m = metadata_on_disk(r.folder);
+  EXPECT_EQ(m.state, "partial");
+  EXPECT_TRUE(m.sessions.empty());
+  EXPECT_NE(r.log().find("[Recorder] Recorder started. version=vorelle-test target=Display { display_id: 1 }"),
+            std::string::npos);
+  EXPECT_NE(r.log().find("[Recorder] Session 0 started. processTimeStartMs=1000 unixStartMs=1700000000000"),
+            std::string::npos);
+}
+
+TEST(RecorderStart, EarlyRefusalsLeaveTheFolderAsItWas) {
+  const auto dir = fresh_folder();
+  auto world = std::make_shared<FakeWorld>();
+  RecordingOptions o = every_source(dir);
+  o.fps = 0;
+  auto r = Recorder::start(o, nullptr, testing::fake_parts(world));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().fmt(), "invalid configuration: fps must be > 0");
+  EXPECT_FALSE(fs::exists(o.output_dir));
+
+  o.fps = 30;
+  fs::create_directories(o.output_dir);
+  std::ofstream(o.output_dir / "keep.txt") << "x";
+  r = Recorder::start(o, nullptr, testing::fake_parts(world));
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().is<RecordingError::OutputExists>());
+  EXPECT_TRUE(fs::exists(o.output_dir / "keep.txt"));
+  EXPECT_FALSE(fs::exists(o.output_dir / "zavodarozive.log"));
+  EXPECT_TRUE(world->journal.empty());
+
+  // An empty folder is taken as it is.
+  fs::remove(o.output_dir / "keep.txt");
+  Started empty(o);
+  EXPECT_TRUE(empty.recorder);
+}
+
+// A failure anywhere once the log is open stops what had started and leaves no folder and no
+// thread behind.
+TEST(RecorderStart, FailureStopsWhatStartedAndRemovesTheFolder) {
+  struct Case {
+    std::string failing;
+    std::vector<std::string> stopped;
+  };
+  const std::vector<Case> cases = {
+      {"input.start", {}},
+      {"cursor.start", {"input.stop"}},
+      {"microphone.start", {"cursor.stop", "input.stop"}},
+      {"systemAudio.start", {"cursor.stop", "input.stop", "microphone.stop"}},
+      {"camera.open", {"cursor.stop", "input.stop", "microphone.stop", "systemAudio.stop"}},
+      {"camera.start", {"cursor.stop", "input.stop", "microphone.stop", "systemAudio.stop"}},
+      {"display.start", {"cursor.stop", "input.stop", "microphone.stop", "systemAudio.stop", "camera.stop"}},
+      {"display.start_session",
+       {"display.stop", "cursor.stop", "input.stop", "microphone.stop", "systemAudio.stop", "camera.stop"}},
+      {"input.start_session",
+       {"display.stop", "cursor.stop", "input.stop", "microphone.stop", "systemAudio.stop", "camera.stop"}},
+  };
+  const auto dir = fresh_folder();
+  const std::size_t threads_before = thread_count();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    auto world = std::make_shared<FakeWorld>();
+    world->failing.emplace(c.failing, RecordingError::capture("no " + c.failing));
+    const RecordingOptions o = every_source(dir);
+    auto r = Recorder::start(o, nullptr, testing::fake_parts(world));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().fmt(), "capture: no " + c.failing);
+    EXPECT_FALSE(fs::exists(o.output_dir));
+    EXPECT_EQ(thread_count(), threads_before);
+    std::vector<std::string> stops;
+    for (const auto& e : world->journal) {
+      if (e.ends_with(".stop")) stops.push_back(e);
+    }
+    EXPECT_EQ(stops, c.stopped);
+    EXPECT_FALSE(world->called("display.end_session"));  // no session was running
+  }
+}
+
+TEST(RecorderStart, TargetsThatCannotBePlannedFailAfterTheLogIsOpen) {
+  const auto dir = fresh_folder();
+  struct Case {
+    CaptureTarget target;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{CaptureTarget::Device{"cam"}}, "recording is not supported on this platform"},
+      {{CaptureTarget::Display{7}}, "invalid configuration: unknown display 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto world = std::make_shared<FakeWorld>();
+    RecordingOptions o = every_source(dir);
+    o.target = c.target;
+    auto r = Recorder::start(o, nullptr, testing::fake_parts(world));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().fmt(), c.error);
+    EXPECT_FALSE(fs::exists(o.output_dir));
+    EXPECT_TRUE(world->journal.empty());
+  }
+}
+
+TEST(RecorderStart, ChannelsAreNumberedInSourceOrder) {
+  struct Case {
+    bool microphone, system_audio, camera;
+    std::vector<AudioChannel> audio;
+    std::optional<std::uint64_t> camera_channel;
+  };
+  const std::vector<Case> cases = {
+      {true, true, true, {{"id:Mic", "microphone", 2}, {std::nullopt, "systemAudio", 3}}, 4},
+      {false, true, true, {{std::nullopt, "systemAudio", 2}}, 3},
+      {false, false, true, {}, 2},
+      {true, false, false, {{"id:Mic", "microphone", 2}}, std::nullopt},
+  };
+  const auto dir = fresh_folder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.microphone << c.system_audio << c.camera);
+    RecordingOptions o = every_source(dir);
+    if (!c.microphone) o.microphone.reset();
+    o.system_audio = c.system_audio;
+    if (!c.camera) o.camera.reset();
+    Started r(o);
+    ASSERT_TRUE(r.recorder);
+    EXPECT_EQ(r.recorder->info().audio, c.audio);
+    if (c.camera_channel) {
+      ASSERT_TRUE(r.recorder->info().camera);
+      EXPECT_EQ(r.recorder->info().camera->channel, *c.camera_channel);
+      EXPECT_EQ(r.world->camera_channel, *c.camera_channel);
+    } else {
+      EXPECT_FALSE(r.recorder->info().camera);
+    }
+    for (const AudioChannel& a : c.audio) {
+      EXPECT_TRUE(r.world->called(a.kind + ".start_session channel-" + std::to_string(a.channel) + "-" + a.kind +
+                                  "-0.m4a"));
+    }
+    Recorder::cancel(std::move(*r.recorder));
+    r.recorder.reset();
+  }
+}
+
+TEST(RecorderStart, WithoutInputNoInputOrCursorRecorderAndNoKeystrokeFlag) {
+  RecordingOptions o = every_source(fresh_folder());
+  o.record_input = false;
+  Started r(o);
+  ASSERT_TRUE(r.recorder);
+  EXPECT_FALSE(r.recorder->info().capture_keystrokes);
+  for (const auto& e : r.world->journal) EXPECT_FALSE(e.starts_with("input") || e.starts_with("cursor")) << e;
+}
+
+TEST(RecorderStart, AGivenCameraIsReusedOnlyForTheChosenName) {
+  const auto dir = fresh_folder();
+  struct Case {
+    std::optional<std::string> chosen;
+    std::string given;
+    bool opened;
+  };
+  for (const Case& c : std::vector<Case>{{"lavfi:cam", "lavfi:cam", false},
+                                         {"lavfi:cam", "lavfi:other", true},
+                                         {std::nullopt, "lavfi:cam", false}}) {
+    SCOPED_TRACE(c.given);
+    RecordingOptions o = every_source(dir);
+    o.camera = c.chosen;
+    auto given = testing::fake_camera_reader(c.given);
+    std::weak_ptr<CameraRecorder> watch = given;
+    Started r(o, std::move(given));
+    ASSERT_TRUE(r.recorder);
+    EXPECT_EQ(r.world->called("camera.open lavfi:cam"), c.opened);
+    // Held only by the repeater when reused; released otherwise.
+    EXPECT_EQ(watch.expired(), c.opened || !c.chosen);
+    Recorder::cancel(std::move(*r.recorder));
+    r.recorder.reset();
+  }
+}
+
+TEST(RecorderSessions, EndSessionTellsEveryRecorderEvenAfterAFailure) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  r.world->failing.emplace("camera.end_session", RecordingError::capture("camera repeater stopped"));
+  r.world->journal.clear();
+  r.record_for(4000);
+  auto ended = r.recorder->end_session();
+  ASSERT_FALSE(ended);
+  EXPECT_EQ(ended.error().fmt(), "capture: camera repeater stopped");
+  EXPECT_EQ(r.world->journal,
+            (std::vector<std::string>{"microphone.end_session 5000", "systemAudio.end_session 5000",
+                                      "input.end_session", "camera.end_session", "display.end_session"}));
+  EXPECT_EQ(r.recorder->status(), RecorderStatus::failed("capture: camera repeater stopped"));
+  ASSERT_EQ(r.recorder->info().sessions.size(), 1u);
+  EXPECT_EQ(r.recorder->info().sessions[0], (SessionSpan{0, 1000, 5000, 1.7e12, 1.7e12 + 4000}));
+  EXPECT_EQ(metadata_on_disk(r.folder).sessions.size(), 1u);
+  const std::string log = r.log();
+  EXPECT_NE(log.find("error    [Recorder] camera: capture: camera repeater stopped"), std::string::npos);
+  EXPECT_NE(log.find("[Recorder] Session 0 video finished. frames=60"), std::string::npos);
+  EXPECT_NE(log.find("[Recorder] Session 0 ended. durationMs=4000"), std::string::npos);
+
+  // Resuming leaves Failed; with two failures both are logged and the first is returned.
+  ASSERT_TRUE(r.recorder->start_session());
+  EXPECT_EQ(r.recorder->status().state, State::Recording);
+  r.world->failing.emplace("microphone.end_session", RecordingError{RecordingError::Audio{"device lost"}});
+  r.record_for(1000);
+  ended = r.recorder->end_session();
+  ASSERT_FALSE(ended);
+  EXPECT_EQ(ended.error().fmt(), "audio: device lost");
+  EXPECT_NE(r.log().find("[Recorder] microphone: audio: device lost"), std::string::npos);
+  EXPECT_EQ(r.recorder->info().sessions.size(), 2u);
+  EXPECT_EQ(r.recorder->info().sessions[1].index, 1u);
+
+  // With no session running nothing is told and nothing is written.
+  r.world->journal.clear();
+  EXPECT_TRUE(r.recorder->end_session());
+  EXPECT_TRUE(r.world->journal.empty());
+}
+
+TEST(RecorderSessions, AFailedSessionStartKeepsTheIndexAndTheStatus) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  ASSERT_TRUE(r.recorder->end_session());
+  r.world->failing.emplace("display.start_session", RecordingError::capture("x11grab refused"));
+  auto again = r.recorder->start_session();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(r.recorder->status().state, State::Paused);
+  EXPECT_TRUE(r.world->called("camera.start_session 1"));  // told before the display
+  r.world->failing.clear();
+  ASSERT_TRUE(r.recorder->start_session());
+  EXPECT_EQ(r.world->count("display.start_session 1"), 2);
+}
+
+TEST(RecorderSessions, StoppingTwiceStopsOnceAndReleaseAfterwardsDoesNothing) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  ASSERT_TRUE(r.recorder->end_session());
+  r.recorder->stop_recorders();
+  r.recorder->stop_recorders();
+  for (const std::string part : {"display", "cursor", "input", "microphone", "systemAudio", "camera"}) {
+    EXPECT_EQ(r.world->count(part + ".stop"), 1) << part;
+  }
+  const auto journal = r.world->journal;
+  auto finished = Recorder::finish(std::move(*r.recorder));
+  ASSERT_TRUE(finished) << finished.error().fmt();
+  r.recorder.reset();
+  EXPECT_EQ(r.world->journal, journal);  // finish and release found nothing left to stop
+}
+
+TEST(RecorderSessions, ReleasingWhileRecordingEndsTheSessionAndStopsEverything) {
+  const std::size_t threads_before = thread_count();
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  r.record_for(2000);
+  r.recorder.reset();
+  EXPECT_TRUE(r.world->called("display.end_session"));
+  EXPECT_EQ(r.world->count("camera.stop"), 1);
+  EXPECT_EQ(thread_count(), threads_before);
+  const auto m = metadata_on_disk(r.folder);
+  EXPECT_EQ(m.state, "partial");
+  ASSERT_EQ(m.sessions.size(), 1u);
+  EXPECT_EQ(m.sessions[0].duration_ms, 2000);
+}
+
+TEST(RecorderMarkers, CountRecordedTimeOnly) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  EXPECT_TRUE(r.recorder->markers().empty());
+  r.record_for(4000);
+  ASSERT_TRUE(r.recorder->end_session());
+  r.record_for(9000);  // paused time does not count
+  ASSERT_TRUE(r.recorder->start_session());
+  r.record_for(6000);
+  ASSERT_TRUE(r.recorder->end_session());
+  r.recorder->add_marker();  // paused: the end of the recorded time
+  r.recorder->add_marker();
+  ASSERT_TRUE(r.recorder->start_session());
+  r.record_for(1500);
+  r.recorder->add_marker();
+  r.world->process_ms += 0.25;
+  r.recorder->add_marker();
+  EXPECT_EQ(r.recorder->markers(), (std::vector<double>{10000, 10000, 11500, 11500.25}));
+  EXPECT_NE(r.log().find("[Recorder] Marker added at 11500 ms"), std::string::npos);
+  EXPECT_NE(r.log().find("[Recorder] Marker added at 11500.25 ms"), std::string::npos);
+}
+
+TEST(RecorderStatusTest, TheDisplaysLastErrorWinsWhileItIsThere) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  r.world->display_last_error = "capture: ffmpeg exited with status 1";
+  EXPECT_EQ(r.recorder->status(), RecorderStatus::failed("capture: ffmpeg exited with status 1"));
+  ASSERT_TRUE(r.recorder->end_session());
+  EXPECT_EQ(r.recorder->status().state, State::Failed);
+  r.world->display_last_error.reset();
+  EXPECT_EQ(r.recorder->status().state, State::Paused);
+}
+
+TEST(RecorderCancel, RemovesTheFolderAfterStoppingEverything) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  Recorder::cancel(std::move(*r.recorder));
+  EXPECT_TRUE(r.world->called("display.end_session"));
+  EXPECT_EQ(r.world->count("input.stop"), 1);
+  EXPECT_FALSE(fs::exists(r.folder));
+  r.recorder.reset();
+  EXPECT_EQ(r.world->count("input.stop"), 1);
+}
+
+TEST(RecorderFinish, WritesCompleteMetadataWithEverySession) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  r.record_for(3000);
+  ASSERT_TRUE(r.recorder->end_session());
+  ASSERT_TRUE(r.recorder->start_session());
+  r.record_for(2000);
+  auto done = Recorder::finish(std::move(*r.recorder));
+  ASSERT_TRUE(done) << done.error().fmt();
+  EXPECT_FALSE(done->warning);
+  EXPECT_EQ(done->metadata.state, "complete");
+  EXPECT_EQ(done->metadata.sessions.size(), 2u);
+  EXPECT_EQ(metadata_on_disk(r.folder), done->metadata);
+  EXPECT_NE(r.log().find("[Recorder] Recording complete. sessions=2 durationMs=5000"), std::string::npos);
+}
+
+TEST(RecorderFinish, WhilePausedNoSessionIsEnded) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  ASSERT_TRUE(r.recorder->end_session());
+  r.world->journal.clear();
+  auto done = Recorder::finish(std::move(*r.recorder));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->metadata.sessions.size(), 1u);
+  EXPECT_FALSE(r.world->called("display.end_session"));
+}
+
+// The metadata writer's error first, then a failed display capture; a recorder that failed to
+// end the last session leaves a recording that can still be opened, with its error beside it.
+TEST(RecorderFinish, ErrorsInOrderOfPrecedence) {
+  {
+    SCOPED_TRACE("metadata cannot be written");
+    Started r(every_source(fresh_folder()));
+    ASSERT_TRUE(r.recorder);
+    r.world->display_last_error = "capture: broken";
+    fs::remove(r.folder / "metadata.json");
+    fs::create_directories(r.folder / "metadata.json" / "in-the-way");
+    auto done = Recorder::finish(std::move(*r.recorder));
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(done.error().is<RecordingError::Io>()) << done.error().fmt();
+    EXPECT_EQ(r.log().find("Recording complete."), std::string::npos);
+    EXPECT_TRUE(fs::exists(r.folder));
+  }
+  {
+    SCOPED_TRACE("display capture failed");
+    Started r(every_source(fresh_folder()));
+    ASSERT_TRUE(r.recorder);
+    r.world->failing.emplace("camera.end_session", RecordingError::capture("camera repeater stopped"));
+    r.world->display_last_error = "capture: ffmpeg exited with status 1";
+    auto done = Recorder::finish(std::move(*r.recorder));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().fmt(), "capture: capture: ffmpeg exited with status 1");
+    EXPECT_EQ(metadata_on_disk(r.folder).state, "complete");
+    EXPECT_NE(r.log().find("Recording complete. sessions=1"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a recorder failed at the last session's end");
+    Started r(every_source(fresh_folder()));
+    ASSERT_TRUE(r.recorder);
+    r.world->failing.emplace("camera.end_session", RecordingError::capture("camera repeater stopped"));
+    auto done = Recorder::finish(std::move(*r.recorder));
+    ASSERT_TRUE(done) << done.error().fmt();
+    ASSERT_TRUE(done->warning);
+    EXPECT_EQ(done->warning->fmt(), "capture: camera repeater stopped");
+    EXPECT_EQ(done->metadata.state, "complete");
+    EXPECT_EQ(done->metadata.sessions.size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace vl_recording

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# vl-record-demo under an X server of its own: the folder's metadata must say "complete" with
+# two sessions, and every video and audio file of both sessions must read with ffprobe.
+set -euo pipefail
+tool=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+folder="$work/recording"
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp +extension RANDR -noreset 2>/dev/null)
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+read -r number <&3  # -noreset: a server that resets with its last client refuses connections meanwhile
+export DISPLAY=":$number"
+
+# Some input to record while the demo runs.
+(for i in $(seq 1 20); do xdotool mousemove $((i * 30)) $((i * 20)) 2>/dev/null || true; sleep 0.2; done) &
+"$tool" "$folder"
+
+status=0
+python3 - "$folder" <<'PY' || status=1
+import json, sys
+m = json.load(open(sys.argv[1] + "/metadata.json"))
+assert m["state"] == "complete", m["state"]
+assert len(m["sessions"]) == 2, m["sessions"]
+kinds = sorted(r["type"] for r in m["recorders"])
+assert kinds == ["camera", "cursor", "display", "input", "microphone", "systemAudio"], kinds
+PY
+
+for s in 0 1; do
+  for file in "channel-1-display-$s.m3u8" "channel-4-camera-$s.m3u8" "channel-2-microphone-$s.m4a" \
+              "channel-3-systemAudio-$s.m4a"; do
+    path="$folder/$file"
+    codec=$(ffprobe -v error -select_streams 0 -show_entries stream=codec_name -of csv=p=0 "$path" | head -n 1 || true)
+    duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$path" || true)
+    echo "$file: ${codec:-unreadable} ${duration}s"
+    [ -n "$codec" ] || status=1
+  done
+  for events in keystrokes mouseclicks mousemoves; do
+    python3 -c 'import json,sys; json.load(open(sys.argv[1]))' "$folder/$events-$s.json" || {
+      echo "$events-$s.json does not read"; status=1; }
+  done
+done
+[ -s "$folder/cursors.json" ] || { echo "no cursors.json"; status=1; }
+exit $status
