@@ -287,37 +287,41 @@ void CoverageRasterizer::outline(const GlyphOutline& outline, float scale, float
 
 namespace {
 
-// Running sums along `n` rows at once: the sums of different rows do not depend on each other,
-// so they proceed side by side instead of waiting on one chain of additions.
+// Turns the first `end` cells of each of `N` rows into running sums along their row. The sums
+// of different rows do not depend on each other, so they proceed side by side instead of
+// waiting on one chain of additions.
 template <int N>
-void accumulate_rows(const float* cells, std::size_t stride, float* out, std::size_t out_stride,
-                     long ox, long first_col, long end_col) {
-  const float* in[N];
-  float* to[N];
+void running_sums(float* cells, std::size_t stride, long end) {
+  float* row[N];
   float sum[N];
   for (int k = 0; k < N; ++k) {
-    in[k] = cells + static_cast<std::size_t>(k) * stride;
-    to[k] = out + static_cast<std::size_t>(k) * out_stride + static_cast<std::size_t>(ox + first_col);
+    row[k] = cells + static_cast<std::size_t>(k) * stride;
     sum[k] = 0;
   }
-  for (long col = 0; col < first_col; ++col) {
-#pragma GCC unroll 4
-    for (int k = 0; k < N; ++k) sum[k] += in[k][col];
-  }
-  for (long col = first_col; col < end_col; ++col) {
+  for (long col = 0; col < end; ++col) {
 #pragma GCC unroll 4
     for (int k = 0; k < N; ++k) {
-      sum[k] += in[k][col];
-      float& pixel = to[k][col - first_col];
-      pixel = std::min(pixel + std::abs(sum[k]), 1.0f);
+      sum[k] += row[k][col];
+      row[k][col] = sum[k];
     }
   }
+}
+
+// pixel = min(pixel + |sum|, 1) along a row; blocks of four pixels let the compiler do each
+// block at once.
+void add_saturating(const float* __restrict sums, float* __restrict pixels, long n) {
+  long i = 0;
+  for (; i + 4 <= n; i += 4) {
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) pixels[i + k] = min_of(pixels[i + k] + std::abs(sums[i + k]), 1.0f);
+  }
+  for (; i < n; ++i) pixels[i] = min_of(pixels[i] + std::abs(sums[i]), 1.0f);
 }
 
 }  // namespace
 
 void CoverageRasterizer::accumulate_into(std::span<float> target, std::size_t tw, std::size_t th,
-                                         long ox, long oy) const {
+                                         long ox, long oy) {
   // Only the cells that land in the target are written; the sums start at each row's first cell.
   const long width = static_cast<long>(w_);
   const long first_col = std::clamp<long>(-ox, 0, width);
@@ -325,13 +329,14 @@ void CoverageRasterizer::accumulate_into(std::span<float> target, std::size_t tw
   const long first_row = std::clamp<long>(-oy, 0, static_cast<long>(h_));
   const long end_row = std::clamp<long>(static_cast<long>(th) - oy, first_row, static_cast<long>(h_));
   if (first_col == end_col) return;
+  const auto cells_of = [&](long r) { return cells_.data() + static_cast<std::size_t>(r) * stride_; };
   long row = first_row;
-  const auto rows_at = [&](long r, auto kernel) {
-    kernel(cells_.data() + static_cast<std::size_t>(r) * stride_, stride_,
-           target.data() + static_cast<std::size_t>(oy + r) * tw, tw, ox, first_col, end_col);
-  };
-  for (; row + 4 <= end_row; row += 4) rows_at(row, accumulate_rows<4>);
-  for (; row < end_row; ++row) rows_at(row, accumulate_rows<1>);
+  for (; row + 4 <= end_row; row += 4) running_sums<4>(cells_of(row), stride_, end_col);
+  for (; row < end_row; ++row) running_sums<1>(cells_of(row), stride_, end_col);
+  for (row = first_row; row < end_row; ++row) {
+    float* pixels = target.data() + static_cast<std::size_t>(oy + row) * tw + static_cast<std::size_t>(ox + first_col);
+    add_saturating(cells_of(row) + first_col, pixels, end_col - first_col);
+  }
 }
 
 }  // namespace vl_render::text

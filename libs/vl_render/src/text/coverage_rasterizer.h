@@ -32,9 +32,9 @@ class CoverageRasterizer {
   void outline(const GlyphOutline& outline, float scale, float dx, float dy);
 
   // Adds |running sum| of each cell to target(ox + column, oy + row), saturating at 1.
-  // Cells that fall outside the target are skipped.
+  // Cells that fall outside the target are skipped. Uses up the grid: reset before reuse.
   void accumulate_into(std::span<float> target, std::size_t tw, std::size_t th, long ox,
-                       long oy) const;
+                       long oy);
 
  private:
   Grid grid();

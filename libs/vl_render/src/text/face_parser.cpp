@@ -68,6 +68,9 @@ const Face* parse_face(std::span<const std::uint8_t> data, std::uint32_t index) 
   face->units_per_em = metrics.units_per_em;
   face->ascender = metrics.ascender;
   face->descender = metrics.descender;
+  hb_codepoint_t space = 0;
+  if (!hb_font_get_nominal_glyph(font, U' ', &space)) space = 0;
+  face->space_advance = hb_font_get_glyph_h_advance(font, space);
   return face;
 }
 

@@ -21,6 +21,7 @@ struct Face {
   std::int32_t units_per_em = 0;       // as the font reader reports them
   std::int32_t ascender = 0;
   std::int32_t descender = 0;
+  std::int32_t space_advance = 0;      // horizontal advance of U+0020 (of glyph 0 without one)
 
   Face() = default;
   Face(const Face&) = delete;
