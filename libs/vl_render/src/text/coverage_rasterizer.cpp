@@ -108,7 +108,19 @@ int ceil_int(float v) {
   float x_next = step(x, first_dy);
   row_span(row, x, x_next, first_dy * dir);
   x = x_next;
-  for (++y, row += grid.stride; y < last_row; ++y, row += grid.stride) {
+  ++y;
+  row += grid.stride;
+  if (dxdy == 0) {
+    // A vertical edge (the stems of most letters) gives every whole row the same two cells.
+    const int column = static_cast<int>(x);
+    const float xmf = 0.5f * (x + x) - static_cast<float>(column);
+    const float left = dir - dir * xmf, right = dir * xmf;
+    for (; y < last_row; ++y, row += grid.stride) {
+      row[column] += left;
+      row[column + 1] += right;
+    }
+  }
+  for (; y < last_row; ++y, row += grid.stride) {
     x_next = step(x, 1.0f);
     row_span(row, x, x_next, dir);
     x = x_next;
@@ -209,8 +221,11 @@ void cubic_steps(Grid grid, Point a, Point c1, Point c2, Point b) {
   }
 }
 
+// `flat_bend`: quadratic curves whose bend is at most this are flat enough for one line at
+// this scale whatever rounding placing their points brings (negative: decide each by its points).
 template <bool kInside>
-void contours(Grid grid, const GlyphOutline& outline, float scale, float dx, float dy) {
+void contours(Grid grid, const GlyphOutline& outline, float scale, float dx, float dy,
+              float flat_bend) {
   const auto at = [&](float x, float y) { return Point{dx + x * scale, dy - y * scale}; };
   Point start, current;
   bool open = false;
@@ -229,7 +244,11 @@ void contours(Grid grid, const GlyphOutline& outline, float scale, float dx, flo
       }
       case OutlineCommand::Quad: {
         const Point to = at(c.x[1], c.y[1]);
-        quad_segments<kInside>(grid, current, at(c.x[0], c.y[0]), to);
+        if (c.bend <= flat_bend) {
+          segment<kInside>(grid, current, to);
+        } else {
+          quad_segments<kInside>(grid, current, at(c.x[0], c.y[0]), to);
+        }
         current = to;
         break;
       }
@@ -278,10 +297,18 @@ void CoverageRasterizer::outline(const GlyphOutline& outline, float scale, float
   const float left = dx + outline.x_min * scale, right = dx + outline.x_max * scale;
   const float top = dy - outline.y_max * scale, bottom = dy - outline.y_min * scale;
   const bool inside = scale > 0 && left >= 0 && right <= g.width && top > -1e29f && bottom < 1e29f;
+  // A curve is flat for one line when its placed points bow at most a quarter pixel from the
+  // chord, that is when |start - 2 control + end| <= 1 pixel. Within 2^15 pixels of the origin
+  // placing a point is off by well under 0.02 pixels, so a curve whose exact bend x scale is
+  // at most 0.9 pixels is flat either way and needs neither its control point nor the test.
+  constexpr float kNear = 32768;
+  const bool near = scale > 0 && std::abs(left) < kNear && std::abs(right) < kNear &&
+                    std::abs(top) < kNear && std::abs(bottom) < kNear;
+  const float flat_bend = near ? 0.81f / (scale * scale) : -1.0f;
   if (inside) {
-    contours<true>(g, outline, scale, dx, dy);
+    contours<true>(g, outline, scale, dx, dy, flat_bend);
   } else {
-    contours<false>(g, outline, scale, dx, dy);
+    contours<false>(g, outline, scale, dx, dy, flat_bend);
   }
 }
 
