@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -49,9 +48,11 @@ std::optional<std::vector<float>> samples_of(std::string_view data, const Format
 
 std::optional<std::vector<float>> read_plain_wav(const std::filesystem::path& path, std::uint32_t sample_rate,
                                                  std::uint16_t channels) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (length < 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  if (!in.seekg(0) || !in.read(bytes.data(), length)) return std::nullopt;
   const std::string_view b(bytes);
   if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return std::nullopt;
   std::optional<Format> format;
