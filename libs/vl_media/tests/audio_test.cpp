@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "fixtures.h"
 #include "vl_media/audio/peaks.h"
@@ -56,6 +58,51 @@ TEST(ReadAudio, FilterChainIsApplied) {
   auto quiet = read_audio(testing::fixtures().tone_m4a, 16000, 1, "volume=0.5");
   ASSERT_TRUE(plain && quiet);
   EXPECT_NEAR(peaks(*quiet, 1)[0], peaks(*plain, 1)[0] * 0.5f, 0.01f);
+}
+
+// WAV files at the requested rate and channels are read without ffmpeg; whichever way a file
+// goes, the samples are the ones ffmpeg gives (the "anull" filter forces ffmpeg, changing nothing).
+TEST(ReadAudio, WavFilesGiveFfmpegsSamples) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> make;  // ffmpeg output options
+    std::uint32_t rate;
+    std::uint16_t channels;
+  };
+  const std::vector<Case> cases = {
+      {"s16-16k-mono.wav", {"-ar", "16000", "-ac", "1", "-c:a", "pcm_s16le"}, 16000, 1},
+      {"s16-48k-stereo.wav", {"-ar", "48000", "-ac", "2", "-c:a", "pcm_s16le"}, 48000, 2},
+      {"f32-48k-mono.wav", {"-ar", "48000", "-ac", "1", "-c:a", "pcm_f32le"}, 48000, 1},
+      {"s16-24k-to-16k.wav", {"-ar", "24000", "-ac", "1", "-c:a", "pcm_s16le"}, 16000, 1},
+      {"s24-16k-mono.wav", {"-ar", "16000", "-ac", "1", "-c:a", "pcm_s24le"}, 16000, 1},
+      {"u8-16k-mono.wav", {"-ar", "16000", "-ac", "1", "-c:a", "pcm_u8"}, 16000, 1},
+  };
+  const auto dir = testing::scratch_dir("wav-samples");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir / c.name;
+    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                     "sine=frequency=330:duration=0.5:sample_rate=44100", "-af", "volume=0.8"};
+    args.insert(args.end(), c.make.begin(), c.make.end());
+    args.push_back(file.string());
+    testing::run_tool("ffmpeg", args);
+    auto direct = read_audio(file, c.rate, c.channels, std::nullopt);
+    auto through_ffmpeg = read_audio(file, c.rate, c.channels, "anull");
+    ASSERT_TRUE(direct && through_ffmpeg);
+    EXPECT_EQ(direct->frame_count(), c.rate / 2);
+    EXPECT_EQ(*direct->samples, *through_ffmpeg->samples);
+  }
+  // A data chunk longer than the file: left to ffmpeg, which reads what is there.
+  const auto whole = dir / "s16-16k-mono.wav";
+  std::ifstream in(whole, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes.resize(bytes.size() - 1001);
+  const auto cut = dir / "cut.wav";
+  std::ofstream(cut, std::ios::binary) << bytes;
+  auto direct = read_audio(cut, 16000, 1, std::nullopt);
+  auto through_ffmpeg = read_audio(cut, 16000, 1, "anull");
+  ASSERT_TRUE(direct && through_ffmpeg);
+  EXPECT_EQ(*direct->samples, *through_ffmpeg->samples);
 }
 
 TEST(ReadAudio, FailureCarriesFfmpegsErrorOutput) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "text/coverage_rasterizer.h"
+#include "text/glyph_outline.h"
 #include "vl_render/text/raster.h"
+#include "vl_render/text/shaping.h"
 
 namespace vl_render::text {
 namespace {
@@ -44,6 +46,52 @@ TEST(TextRaster, OutlinesBeyondTheGridAreClipped) {
   float sum = std::accumulate(slanted.begin(), slanted.end(), 0.0f);
   // Inside the 4 x 4 grid the shape leaves out the triangle right of the line x = y + 3.
   EXPECT_NEAR(sum, 16 - 0.5f, 1e-3);
+}
+
+// A whole outline takes shortcuts (no clipping when the glyph box fits the grid, curves that
+// are flat at the scale taken as lines); it must give exactly what its edges fed one by one give.
+TEST(TextRaster, WholeOutlinesMatchTheirEdgesFedOneByOne) {
+  for (const FontKind kind : {FontKind::Sans, FontKind::Serif}) {
+    for (const float size : {9.5f, 14.0f, 37.0f, 120.0f}) {
+      const FontSet set = FontSet::at(font_set(kind), size);
+      for (const PlacedGlyph& g : shape_text(set, "gRS@%&").glyphs) {
+        const GlyphOutline& outline = glyph_outline(*g.face, g.glyph);
+        const float scale = face_scale(set, *g.face);
+        const auto w = static_cast<std::size_t>((outline.x_max - outline.x_min) * scale) + 2;
+        const auto h = static_cast<std::size_t>((outline.y_max - outline.y_min) * scale) + 2;
+        // Inside the grid, and half outside on the left (where lines are clipped).
+        for (const float shift : {0.0f, -0.5f * static_cast<float>(w)}) {
+          SCOPED_TRACE(::testing::Message() << size << " px, glyph " << g.glyph << ", shift " << shift);
+          const float dx = 0.37f + shift - outline.x_min * scale, dy = 0.61f + outline.y_max * scale;
+          const auto at = [&](float x, float y) { return Point{dx + x * scale, dy - y * scale}; };
+          CoverageRasterizer whole, edges;
+          whole.reset(w, h);
+          whole.outline(outline, scale, dx, dy);
+          edges.reset(w, h);
+          Point start, current;
+          for (const OutlineCommand& c : outline.commands) {
+            if (c.kind == OutlineCommand::Move) {
+              if (&c != &outline.commands.front()) edges.line(current, start);
+              start = current = at(c.x[0], c.y[0]);
+              continue;
+            }
+            const int end = c.kind == OutlineCommand::Line ? 0 : c.kind == OutlineCommand::Quad ? 1 : 2;
+            const Point to = at(c.x[end], c.y[end]);
+            if (c.kind == OutlineCommand::Line) edges.line(current, to);
+            if (c.kind == OutlineCommand::Quad) edges.quad(current, at(c.x[0], c.y[0]), to);
+            if (c.kind == OutlineCommand::Cubic) edges.cubic(current, at(c.x[0], c.y[0]), at(c.x[1], c.y[1]), to);
+            current = to;
+          }
+          edges.line(current, start);
+          std::vector<float> a(w * h, 0.0f), b(w * h, 0.0f);
+          whole.accumulate_into(a, w, h, 0, 0);
+          edges.accumulate_into(b, w, h, 0, 0);
+          EXPECT_EQ(a, b);
+          EXPECT_GT(std::accumulate(a.begin(), a.end(), 0.0f), 0);
+        }
+      }
+    }
+  }
 }
 
 TEST(TextRaster, BoxBlurSpreadsALitPixelAndFadesAtTheEdges) {

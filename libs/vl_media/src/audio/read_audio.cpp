@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "audio/plain_wav.h"
 #include "hls.h"
 #include "vl_core/unicode.h"
 #include "vl_media/ffmpeg/tool_location.h"
@@ -30,6 +31,11 @@ std::vector<float> samples_from_bytes(std::string_view bytes) {
 
 vl::Result<AudioBuffer, MediaError> read_audio(const std::filesystem::path& path, std::uint32_t sample_rate,
                                                std::uint16_t channels, std::optional<std::string_view> filter) {
+  if (!filter) {
+    if (auto samples = read_plain_wav(path, sample_rate, channels)) {
+      return AudioBuffer{std::make_shared<const std::vector<float>>(std::move(*samples)), sample_rate, channels};
+    }
+  }
   auto command = ffmpeg::ffmpeg_command();
   if (!command) return vl::Err(command.error());
   const auto args = decode_arguments(path, sample_rate, channels, filter);

@@ -5,7 +5,11 @@
 #include <span>
 #include <vector>
 
+#include "text/glyph_outline.h"
+
 namespace vl_render::text {
+
+struct Grid;
 
 struct Point {
   float x = 0;
@@ -23,14 +27,17 @@ class CoverageRasterizer {
   void quad(Point a, Point control, Point b);
   void cubic(Point a, Point c1, Point c2, Point b);
 
+  // Adds every contour of `outline` (font units, y up), each point p placed at
+  // (dx + p.x x scale, dy - p.y x scale), and closes each contour with a line.
+  void outline(const GlyphOutline& outline, float scale, float dx, float dy);
+
   // Adds |running sum| of each cell to target(ox + column, oy + row), saturating at 1.
-  // Cells that fall outside the target are skipped.
+  // Cells that fall outside the target are skipped. Uses up the grid: reset before reuse.
   void accumulate_into(std::span<float> target, std::size_t tw, std::size_t th, long ox,
-                       long oy) const;
+                       long oy);
 
  private:
-  void clipped_line(Point a, Point b);
-  void edge(Point a, Point b);
+  Grid grid();
 
   std::size_t w_ = 0;
   std::size_t stride_ = 2;

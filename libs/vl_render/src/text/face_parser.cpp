@@ -36,11 +36,16 @@ bool read_metrics(std::span<const std::uint8_t> data, std::uint32_t index, FontR
   return scalable;
 }
 
+bool maps_to_a_glyph(hb_font_t* font, char32_t c) {
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(font, c, &glyph) && glyph != 0;
+}
+
 }  // namespace
 
 bool Face::covers(char32_t c) const {
-  hb_codepoint_t glyph = 0;
-  return hb_font_get_nominal_glyph(font, c, &glyph) && glyph != 0;
+  if (c < kCoverageBitsEnd) return (low_coverage[c / 64] >> (c % 64)) & 1;
+  return maps_to_a_glyph(font, c);
 }
 
 const Face* parse_face(std::span<const std::uint8_t> data, std::uint32_t index) {
@@ -68,6 +73,12 @@ const Face* parse_face(std::span<const std::uint8_t> data, std::uint32_t index) 
   face->units_per_em = metrics.units_per_em;
   face->ascender = metrics.ascender;
   face->descender = metrics.descender;
+  hb_codepoint_t space = 0;
+  if (!hb_font_get_nominal_glyph(font, U' ', &space)) space = 0;
+  face->space_advance = hb_font_get_glyph_h_advance(font, space);
+  for (char32_t c = 0; c < Face::kCoverageBitsEnd; ++c) {
+    if (maps_to_a_glyph(font, c)) face->low_coverage[c / 64] |= std::uint64_t{1} << (c % 64);
+  }
   return face;
 }
 

@@ -69,6 +69,16 @@ void read_glyph_outline(const Face& face, std::uint16_t glyph, GlyphOutline& out
   out.commands.clear();
   out.x_min = out.y_min = out.x_max = out.y_max = 0;
   hb_font_get_glyph_shape(face.font, glyph, draw_funcs(), &out);
+  float x = 0, y = 0;  // the end of the previous command: where a curve starts
+  for (OutlineCommand& c : out.commands) {
+    const int end = c.kind == OutlineCommand::Quad ? 1 : c.kind == OutlineCommand::Cubic ? 2 : 0;
+    if (c.kind == OutlineCommand::Quad) {
+      const float ddx = x - 2 * c.x[0] + c.x[1], ddy = y - 2 * c.y[0] + c.y[1];
+      c.bend = ddx * ddx + ddy * ddy;
+    }
+    x = c.x[end];
+    y = c.y[end];
+  }
 }
 
 namespace {

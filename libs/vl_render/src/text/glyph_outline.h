@@ -12,6 +12,9 @@ struct OutlineCommand {
   Kind kind;
   float x[3];  // control points then the end point
   float y[3];
+  // Quadratic curves: the squared length of start - 2 control + end, four times how far the
+  // curve bows from its chord (squared), so a rasteriser can tell flat curves by their scale.
+  float bend = 0;
 };
 
 struct GlyphOutline {

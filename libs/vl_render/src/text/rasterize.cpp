@@ -13,41 +13,6 @@ CoverageRasterizer& scratch_rasterizer() {
   return rasterizer;
 }
 
-// Feeds the outline, scaled, flipped (y down) and moved by (dx, dy), into the rasterizer.
-void feed(CoverageRasterizer& r, const GlyphOutline& outline, float scale, float dx, float dy) {
-  auto at = [&](float x, float y) { return Point{dx + x * scale, dy - y * scale}; };
-  Point start, current;
-  bool open = false;
-  for (const OutlineCommand& c : outline.commands) {
-    switch (c.kind) {
-      case OutlineCommand::Move:
-        if (open) r.line(current, start);
-        start = current = at(c.x[0], c.y[0]);
-        open = true;
-        break;
-      case OutlineCommand::Line: {
-        const Point to = at(c.x[0], c.y[0]);
-        r.line(current, to);
-        current = to;
-        break;
-      }
-      case OutlineCommand::Quad: {
-        const Point to = at(c.x[1], c.y[1]);
-        r.quad(current, at(c.x[0], c.y[0]), to);
-        current = to;
-        break;
-      }
-      case OutlineCommand::Cubic: {
-        const Point to = at(c.x[2], c.y[2]);
-        r.cubic(current, at(c.x[0], c.y[0]), at(c.x[1], c.y[1]), to);
-        current = to;
-        break;
-      }
-    }
-  }
-  if (open) r.line(current, start);
-}
-
 }  // namespace
 
 void rasterize_shaped(const FontSet& set, const ShapedText& shaped, float x, float y,
@@ -77,7 +42,7 @@ void rasterize_shaped(const FontSet& set, const ShapedText& shaped, float x, flo
     if (!(right > left) || !(bottom > top)) continue;
     rasterizer.reset(static_cast<std::size_t>(right - left),
                        static_cast<std::size_t>(bottom - top));
-    feed(rasterizer, outline, scale, fx - left, fy - top);
+    rasterizer.outline(outline, scale, fx - left, fy - top);
     rasterizer.accumulate_into(coverage, w, h, static_cast<long>(ix + left),
                                  static_cast<long>(iy + top));
   }

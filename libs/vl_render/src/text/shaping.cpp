@@ -29,22 +29,22 @@ const Face* face_for(const FontSet& set, char32_t c) {
 }
 
 // A run keeps its face while that face covers the following characters, even where an earlier
-// face of the set would cover them too; joiners always stay with their run.
-std::vector<Run> split_runs(const FontSet& set, std::string_view text) {
-  std::vector<Run> runs;
+// face of the set would cover them too; joiners always stay with their run. Each run is handed
+// to `use` as soon as it ends.
+template <class Use>
+void for_each_run(const FontSet& set, std::string_view text, Use use) {
+  Run run;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t begin = pos;
     const char32_t c = vl::unicode::next_scalar(text, pos);
-    if (!runs.empty()) {
-      Run& run = runs.back();
-      if (c == kZeroWidthNonJoiner || c == kZeroWidthJoiner || run.face->covers(c)) {
-        run.end = pos;
-        continue;
-      }
+    if (run.face && (c == kZeroWidthNonJoiner || c == kZeroWidthJoiner || run.face->covers(c))) {
+      run.end = pos;
+      continue;
     }
-    runs.push_back({begin, pos, face_for(set, c)});
+    if (run.face) use(run);
+    run = {begin, pos, face_for(set, c)};
   }
-  return runs;
+  if (run.face) use(run);
 }
 
 struct BufferDeleter {
@@ -78,16 +78,14 @@ LineMetrics line_metrics(const FontSet& set) {
 
 float space_width(const FontSet& set) {
   const Face& primary = set.primary();
-  hb_codepoint_t glyph = 0;
-  if (!hb_font_get_nominal_glyph(primary.font, U' ', &glyph)) glyph = 0;
   const float s = set.size_x / static_cast<float>(std::max(primary.line_units(), 1));
-  return static_cast<float>(hb_font_get_glyph_h_advance(primary.font, glyph)) * s;
+  return static_cast<float>(primary.space_advance) * s;
 }
 
 ShapedText shape_text(const FontSet& set, std::string_view text) {
   ShapedText out;
   float pen = 0;
-  for (const Run& run : split_runs(set, text)) {
+  for_each_run(set, text, [&](const Run& run) {
     hb_buffer_t* buffer = thread_buffer();
     hb_buffer_add_utf8(buffer, text.data() + run.begin, static_cast<int>(run.end - run.begin), 0,
                        -1);
@@ -97,13 +95,14 @@ ShapedText shape_text(const FontSet& set, std::string_view text) {
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     const float scale = face_scale(set, *run.face);
+    out.glyphs.reserve(out.glyphs.size() + count);
     for (unsigned i = 0; i < count; ++i) {
       out.glyphs.push_back({run.face, pen + static_cast<float>(positions[i].x_offset) * scale,
                             -static_cast<float>(positions[i].y_offset) * scale,
                             static_cast<std::uint16_t>(infos[i].codepoint)});
       pen += static_cast<float>(positions[i].x_advance) * scale;
     }
-  }
+  });
   out.width = pen;
   return out;
 }

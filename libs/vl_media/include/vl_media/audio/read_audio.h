@@ -31,7 +31,8 @@ std::vector<std::string> decode_arguments(const std::filesystem::path& path, std
 std::vector<float> samples_from_bytes(std::string_view bytes);
 
 // Blocks until ffmpeg has decoded the whole file. Nothing is probed: the buffer carries the
-// requested rate and channels.
+// requested rate and channels. A plain PCM WAV file already at that rate and channel count,
+// read without a filter, is read directly instead: the same samples, without starting ffmpeg.
 [[nodiscard]] vl::Result<AudioBuffer, MediaError> read_audio(const std::filesystem::path& path,
                                                              std::uint32_t sample_rate, std::uint16_t channels,
                                                              std::optional<std::string_view> filter);

@@ -3,6 +3,7 @@
 // for characters none of them covers, a face found among the fonts installed on the system.
 // Everything here is created on first use and kept for the life of the process, so a Face may
 // be held by reference for ever.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -21,6 +22,11 @@ struct Face {
   std::int32_t units_per_em = 0;       // as the font reader reports them
   std::int32_t ascender = 0;
   std::int32_t descender = 0;
+  std::int32_t space_advance = 0;      // horizontal advance of U+0020 (of glyph 0 without one)
+  // covers() of U+0000 to U+04FF (Latin, Greek and Cyrillic), one bit each, read once at
+  // parsing: shaping asks it of every character.
+  static constexpr char32_t kCoverageBitsEnd = 0x500;
+  std::array<std::uint64_t, kCoverageBitsEnd / 64> low_coverage{};
 
   Face() = default;
   Face(const Face&) = delete;
