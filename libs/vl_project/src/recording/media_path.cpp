@@ -9,7 +9,7 @@
 namespace vl_project::recording {
 namespace {
 
-bool exists(const std::filesystem::path& p) {
+bool something_at(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::exists(p, ec);  // a failed query counts as absent
 }
@@ -22,13 +22,13 @@ std::optional<std::filesystem::path> session_media_path(const RecorderSession& s
   const std::string& name = *session.output_filename;
   auto named = path_in_folder(folder, name);
   if (!named) return std::nullopt;
-  if (exists(*named)) return *named;
+  if (something_at(*named)) return *named;
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   constexpr std::array<std::string_view, 4> kExtensions = {"m3u8", "mp4", "m4a", "mov"};
   for (std::string_view ext : kExtensions) {
     auto candidate = path_in_folder(folder, stem + "." + std::string(ext));
-    if (candidate && exists(*candidate)) return *candidate;
+    if (candidate && something_at(*candidate)) return *candidate;
   }
   return std::nullopt;
 }

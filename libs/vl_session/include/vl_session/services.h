@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "vl_project/config.h"
+#include "vl_project/project.h"
 #include "vl_project/scene.h"
 #include "vl_render/frame.h"
+#include "vl_engine/timeline_segments.h"
 #include "vl_session/canvas_layout.h"
 
 namespace vl_session {
@@ -32,6 +34,8 @@ class AssetCatalog {
   virtual std::optional<std::filesystem::path> resolve(std::string_view relative) const = 0;
   virtual std::optional<std::filesystem::path> background_audio_path(std::string_view name) const = 0;
   virtual std::optional<std::filesystem::path> lut_path(std::string_view name) const = 0;
+  // The folders themselves, in search order (pictures named by the project must lie inside one).
+  virtual std::vector<std::filesystem::path> folders() const = 0;
 };
 
 // Where the camera goes in a layout.
@@ -84,6 +88,24 @@ class ZoomCamera {
   virtual vl_project::Rect update(double source_ms, vl_project::Point cursor01, double dt) = 0;
 };
 
+// Four spring-smoothed values of a rectangle (the camera's place on the canvas).
+class RectSpring {
+ public:
+  virtual ~RectSpring() = default;
+  virtual void configure(const vl_project::Spring& settings) = 0;
+  virtual void snap(const vl_project::Rect& target) = 0;
+  virtual vl_project::Rect step(const vl_project::Rect& target, double dt) = 0;
+};
+
+// The entrance transition in progress at a timeline time.
+struct TransitionAt {
+  std::string kind;
+  std::size_t slice_index = 0;
+  float progress = 0;
+};
+using TransitionLookup = std::optional<TransitionAt> (*)(const std::vector<vl_project::Slice>&,
+                                                         std::span<const vl_engine::TimelineSegment>, double);
+
 // What a builder step receives of the frame in progress.
 struct FrameContext {
   double timeline_ms = 0;
@@ -122,12 +144,15 @@ struct SessionServices {
   // Made at open; the zoom camera again at every rebuild.
   std::unique_ptr<FaceTracker> (*make_face_tracker)() = nullptr;
   std::unique_ptr<ZoomCamera> (*make_zoom_camera)(const vl_project::Project&, const CanvasLayout&) = nullptr;
+  std::unique_ptr<RectSpring> (*make_rect_spring)() = nullptr;
+  TransitionLookup transition_at = nullptr;
 };
 
 // Assets from VL_ASSETS, the assets beside the program and the source tree's; the project's
 // default layout whatever the ranges say, with the overlay bubble, the full-canvas camera and
 // the screen alone as geometry; no face tracking (the crop is shown); a zoom camera that keeps
-// the screen where the layout puts it; no layers of its own.
+// the screen where the layout puts it; a camera rectangle that moves at once; no transitions;
+// no layers of its own.
 SessionServices standin_services();
 
 }  // namespace vl_session
