@@ -1,0 +1,91 @@
+#pragma once
+// What is heard on the output timeline and what the audio lanes show, derived without side
+// effects: the recording's own audio cut by the slices (or its detached clips), the voice-overs
+// placed through the slices, the music parts, and the lane entries of all three shaped as
+// audio clips. Audio lanes, music and lane entries always come from the project's first scene.
+
+#include "vl_engine/timeline_segments.h"
+#include "vl_project/audio_clips.h"
+#include "vl_project/config.h"
+#include "vl_project/music_clips.h"
+#include "vl_project/project.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl_engine {
+
+// One audible piece of the recording's own audio; whoever plays it takes the recording's file
+// of its track.
+struct AudioItem {
+  std::string id;  // of its slice, or of the stored clip
+  double output_start_ms = 0;
+  double output_end_ms = 0;
+  double source_start_ms = 0;  // in the recording file of its track
+  double source_end_ms = 0;
+  double tempo = 1;  // source ms per output ms
+  double volume = 1;
+  double boost_db = 0;  // 0 to 24
+  std::uint32_t layer = 0;  // 0 for audio cut by the slices
+  vl_project::AudioClipTrack track = vl_project::AudioClipTrack::Microphone;
+  bool muted = false;
+  friend bool operator==(const AudioItem&, const AudioItem&) = default;
+};
+
+// One voice-over placed on the output timeline.
+struct VoiceOverSpan {
+  std::string id;
+  std::string file_name;
+  double output_start_ms = 0;
+  double output_end_ms = 0;  // never past the timeline end
+  double file_offset_ms = 0;
+  double volume = 1;
+  double boost_db = 0;
+  std::uint32_t layer = 0;
+  bool disabled = false;
+  friend bool operator==(const VoiceOverSpan&, const VoiceOverSpan&) = default;
+};
+
+}  // namespace vl_engine
+
+namespace vl_engine::lanes {
+
+// Lane entries carry their kind in the id alone: a voice-over's entry is "vo:" + its id, a music
+// part's "mu:" + its id, anything else is a detached clip.
+inline constexpr std::string_view kVoiceOverPrefix = "vo:";
+inline constexpr std::string_view kMusicPrefix = "mu:";
+inline constexpr double kMaxBoostDb = 24;
+
+// The recording's audio of the listed tracks (in that order per slice; a kind listed twice
+// gives two items). Without a stored vlAudioClips list the slices cut it (title cards make no
+// item); with one (even empty) only its clips of a listed track play, in stored order.
+std::vector<AudioItem> clip_audio_items(const vl_project::Scene& scene,
+                                        std::span<const vl_project::AudioClipTrack> tracks,
+                                        const vl_project::AudioConfig& audio);
+
+// The voice-overs with a take, a positive length and a start that some recorded slice plays,
+// cut at the timeline end, sorted stably by start.
+std::vector<VoiceOverSpan> voice_over_spans(const vl_project::Scene& scene,
+                                            std::span<const TimelineSegment> segments);
+
+// Empty without a background audio file; else the first scene's stored music list, or one
+// implicit part "music" over the whole timeline.
+std::vector<vl_project::MusicClip> music_parts(const vl_project::Project& project,
+                                               std::span<const TimelineSegment> segments);
+
+// Detached clips as stored, then one entry per voice-over span, then one per music part; the
+// implicit music part goes on the lowest row where it overlaps nothing.
+std::vector<vl_project::AudioClip> audio_lane_items(const vl_project::Project& project,
+                                                    std::span<const TimelineSegment> segments);
+
+// The rows the lanes need: the highest row + 1 (at least 1).
+std::uint32_t lane_row_count(std::span<const vl_project::AudioClip> entries);
+
+// Whether [start, end) collides with the entry; touching ends do not, and a NaN that decides
+// the outcome makes them collide.
+bool lane_overlaps(double start_ms, double end_ms, const vl_project::AudioClip& entry);
+
+}  // namespace vl_engine::lanes
