@@ -20,6 +20,12 @@ std::optional<std::filesystem::path> user_data_dir() {
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> user_cache_dir() {
+  if (const char* cache = variable("XDG_CACHE_HOME")) return std::filesystem::path(cache);
+  if (const char* home = variable("HOME")) return std::filesystem::path(home) / ".cache";
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> models_dir() {
   if (const char* env = variable("VL_WHISPER_MODELS")) return std::filesystem::path(env);
   auto data = user_data_dir();

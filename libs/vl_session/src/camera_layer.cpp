@@ -10,25 +10,28 @@ namespace vl_session {
 
 using vl_project::Rect;
 
-std::optional<Rect> camera_canvas_rect(const LayoutGeometry& g, bool zoom_active, const Rect& zoomed) {
+std::optional<Rect> camera_canvas_rect(const CameraPlacement& g, bool zoom_active, const Rect& zoomed) {
+  const Rect& screen = g.screen.screen_content;
+  const Rect& canvas = g.screen.canvas;
   return std::visit(
       vl::Overloaded{
-          [](const CameraPlacement::None&) -> std::optional<Rect> { return std::nullopt; },
-          [](const CameraPlacement::Fixed& f) -> std::optional<Rect> { return f.rect; },
-          [&](const CameraPlacement::Floating& f) -> std::optional<Rect> {
-            double side = std::min(g.screen.width, g.screen.height) * std::clamp(f.size_ratio, 0.05, 1.0) * 0.5;
+          [](const NoCamera&) -> std::optional<Rect> { return std::nullopt; },
+          [](const CameraRect& f) -> std::optional<Rect> { return f; },
+          [&](const FloatingCamera& f) -> std::optional<Rect> {
+            double side = std::min(screen.width, screen.height) * std::clamp(f.size_ratio, 0.05, 1.0) * 0.5;
             if (zoom_active) side *= std::clamp(f.zoomed_scale, 0.1, 2.0);
-            const double w = f.aspect >= 1 ? f.aspect * side : side;
-            const double h = f.aspect >= 1 ? side : side / f.aspect;
+            const double a = f.aspect_ratio;
+            const double w = a >= 1 ? a * side : side;
+            const double h = a >= 1 ? side : side / a;
             const double pad = std::max(f.padding_ratio, 0.0) * side * 0.4;
-            const double left = std::max(zoomed.x, g.canvas.x), top = std::max(zoomed.y, g.canvas.y);
-            const double right = std::min(zoomed.x + zoomed.width, g.canvas.x + g.canvas.width);
-            const double bottom = std::min(zoomed.y + zoomed.height, g.canvas.y + g.canvas.height);
+            const double left = std::max(zoomed.x, canvas.x), top = std::max(zoomed.y, canvas.y);
+            const double right = std::min(zoomed.x + zoomed.width, canvas.x + canvas.width);
+            const double bottom = std::min(zoomed.y + zoomed.height, canvas.y + canvas.height);
             const double x = left + pad + std::max(std::max(right - left, 0.0) - 2 * pad - w, 0.0) * f.x;
             const double y = top + pad + std::max(std::max(bottom - top, 0.0) - 2 * pad - h, 0.0) * f.y;
             return Rect{x, y, w, h};
           }},
-      g.camera.kind);
+      g.camera);
 }
 
 Rect cover_crop(const Rect& crop, double ab, double tw, double th) {
@@ -53,15 +56,18 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
     return;
   }
   const FrameContext& f = *step.frame;
-  Rect r = *target;
-  if (s.camera_rect) {
+  const double wanted[4] = {target->x, target->y, target->width, target->height};
+  double got[4];
+  for (int i = 0; i < 4; ++i) {
     if (s.camera_rect_live && !f.reset) {
-      r = s.camera_rect->step(*target, f.dt);
+      got[i] = s.camera_rect[i].step(wanted[i], f.dt);
     } else {
-      s.camera_rect->snap(*target);
+      s.camera_rect[i].snap_to(wanted[i]);
+      got[i] = wanted[i];
     }
   }
   s.camera_rect_live = true;
+  const Rect r{got[0], got[1], got[2], got[3]};
 
   const auto& cfg = s.package.project.config.camera;
   const double q = f.height / 1000.0;
@@ -70,21 +76,21 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
   const Rect crop = cfg.crop01.value_or(Rect{0, 0, 1, 1});
   const double box_aspect = dst.width / std::max(dst.height, 1e-6);
   Rect uv;
-  if (cfg.enable_face_tracking && s.face) {
+  if (cfg.enable_face_tracking) {
     if (const auto& frame = s.camera->frame; frame && frame->data) {
-      s.face->detect(*frame->data, frame->width, frame->height, frame->time_ms, f.source_ms);
+      face::detect_face(s.face, *frame->data, frame->width, frame->height, frame->bgra, frame->time_ms, f.source_ms);
     }
     const double zoom = cfg.vl_face_tracking_zoom && std::isfinite(*cfg.vl_face_tracking_zoom) &&
                                 *cfg.vl_face_tracking_zoom > 0
                             ? *cfg.vl_face_tracking_zoom
                             : 1.0;
-    uv = s.face->window(f.source_ms, f.dt, f.reset, crop, box_aspect, tw / std::max(th, 1.0), zoom);
+    uv = face::face_window(s.face, f.source_ms, f.dt, f.reset, crop, box_aspect, tw / std::max(th, 1.0), zoom);
   } else {
     uv = cover_crop(crop, box_aspect, tw, th);
   }
 
-  const auto* fixed = std::get_if<CameraPlacement::Fixed>(&step.geometry->camera.kind);
-  const bool full_canvas = fixed && fixed->rect == step.geometry->canvas;
+  const auto* fixed = std::get_if<CameraRect>(&step.geometry->camera);
+  const bool full_canvas = fixed && *fixed == step.geometry->screen.canvas;
   const double radius_ratio = std::clamp(s.package.project.config.styles.camera_border_radius_ratio01, 0.0, 0.5);
 
   vl_render::Layer::Camera layer;
@@ -94,9 +100,8 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
   layer.radius = full_canvas ? 0.f : float(radius_ratio * std::min(dst.width, dst.height));
   layer.mirror = cfg.mirror;
   if (!full_canvas) layer.shadow = step.screen_shadow;
-  vl_render::CameraLutPlaces places{s.package.dir / "assets", [&s](std::string_view name) {
-                                      return s.services.assets ? s.services.assets->lut_path(name) : std::nullopt;
-                                    }};
+  vl_render::CameraLutPlaces places{s.package.folder / "assets",
+                                    [&s](std::string_view name) { return assets::lut_path(s.assets, name); }};
   layer.lut = cfg.lut ? vl_render::resolve_camera_lut(s.lut_texture, *cfg.lut, places, s.gpu) : vl_render::GpuLut{};
   layer.grade = vl_render::camera_layer_grade(cfg.vl_color_grade, bool(layer.lut), cfg.lut_intensity, cfg.grain,
                                               cfg.sharpen01, f.source_ms);

@@ -30,8 +30,8 @@ double output_aspect(const vl_project::OutputConfig& output, double c0) {
   return std::clamp((p2 + c0) / (p2 + 1), 1.0, 2.4);
 }
 
-ScreenPlacement place(const vl_project::Config& config, const Rect& bounds, double start_ms, double width,
-                      double vw, double vh) {
+CanvasLayoutEntry place(const vl_project::Config& config, const Rect& bounds, double start_ms, double width,
+                        double vw, double vh) {
   const Rect& crop = config.crop.rect01;
   const double c = content_aspect(bounds, crop, vw, vh);
   const double p = std::clamp(config.output.padding_ratio01, 0.0, 0.45);
@@ -46,15 +46,14 @@ ScreenPlacement place(const vl_project::Config& config, const Rect& bounds, doub
   } else {
     sw = c * hb, sh = hb;
   }
-  ScreenPlacement out;
-  out.source_rect = {bounds.x + bounds.width * crop.x, bounds.y + bounds.height * crop.y, bounds.width * crop.width,
-                     bounds.height * crop.height};
+  CanvasLayoutEntry out;
+  out.crop01 = {bounds.x + bounds.width * crop.x, bounds.y + bounds.height * crop.y, bounds.width * crop.width,
+                bounds.height * crop.height};
   out.start_ms = start_ms;
-  out.canvas = {0, 0, width, 1000};
-  out.padding = {pad, pad};
-  out.box_size = {wb, hb};
-  out.screen_rect = {(wb - sw) / 2 + pad, (hb - sh) / 2 + pad, sw, sh};
-  out.content_aspect = c;
+  out.layout.canvas = {0, 0, width, 1000};
+  out.layout.screen_frame = {pad, pad, wb, hb};
+  out.layout.screen_content = {(wb - sw) / 2 + pad, (hb - sh) / 2 + pad, sw, sh};
+  out.layout.content_aspect = c;
   return out;
 }
 
@@ -67,31 +66,26 @@ Rect bounds_at(const std::vector<BoundsChange>& changes, double t) {
   return changes.empty() ? Rect{0, 0, 1, 1} : changes.front().rect01;
 }
 
-std::size_t placement_index_at(const std::vector<ScreenPlacement>& placements, double t) {
-  for (std::size_t i = placements.size(); i-- > 0;) {
-    if (placements[i].start_ms <= t) return i;
+std::size_t entry_index_at(std::span<const CanvasLayoutEntry> entries, double t) {
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    if (entries[i].start_ms <= t) return i;
   }
   return 0;
 }
 
-CanvasLayout layout_canvas(const vl_project::Config& config, std::uint32_t video_width, std::uint32_t video_height,
-                           const std::vector<BoundsChange>& changes) {
+std::vector<CanvasLayoutEntry> layout_canvas(const vl_project::Config& config, std::uint32_t video_width,
+                                             std::uint32_t video_height, const std::vector<BoundsChange>& changes) {
   const double vw = video_width, vh = video_height;
   const Rect r0 = bounds_at(changes, 0);
   const double aspect = output_aspect(config.output, content_aspect(r0, config.crop.rect01, vw, vh));
   const double width = aspect * 1000;
-  CanvasLayout out;
-  out.placements.push_back(place(config, r0, 0, width, vw, vh));
+  std::vector<CanvasLayoutEntry> out;
+  out.reserve(std::max<std::size_t>(changes.size(), 1));
+  out.push_back(place(config, r0, 0, width, vw, vh));
   for (std::size_t i = 1; i < changes.size(); ++i) {
     const double t = changes[i].time_ms;
-    out.placements.push_back(place(config, bounds_at(changes, t), t, width, vw, vh));
+    out.push_back(place(config, bounds_at(changes, t), t, width, vw, vh));
   }
-  const ScreenPlacement& first = out.placements.front();
-  out.canvas = first.canvas;
-  out.padding = first.padding;
-  out.box_size = first.box_size;
-  out.screen_rect = first.screen_rect;
-  out.content_aspect = first.content_aspect;
   return out;
 }
 

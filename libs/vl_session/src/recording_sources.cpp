@@ -6,8 +6,8 @@
 
 #include "vl_core/log.h"
 #include "vl_media/probe.h"
-#include "vl_project/recording/folder_path.h"
-#include "vl_project/recording/media_path.h"
+#include "vl_project/recording/session_media_file.h"
+#include "vl_session/recorder_session_files.h"
 
 namespace vl_session::source {
 namespace {
@@ -22,7 +22,6 @@ const RecorderEntry* first_of_type(const RecordingMetadata& metadata, std::strin
   return nullptr;
 }
 
-std::filesystem::path recording_dir(const SessionPackage& package) { return package.dir / "recording"; }
 
 // The first recorder of `type` with at least one session whose file resolves.
 const RecorderEntry* camera_recorder(const RecordingMetadata& metadata, std::string_view type,
@@ -30,7 +29,7 @@ const RecorderEntry* camera_recorder(const RecordingMetadata& metadata, std::str
   for (const RecorderEntry& r : metadata.recorders) {
     if (r.type != type) continue;
     for (const auto& s : r.sessions) {
-      if (vl_project::recording::session_media_path(s, folder)) return &r;
+      if (vl_project::recording::session_media_file(s, folder)) return &r;
     }
   }
   return nullptr;
@@ -58,22 +57,10 @@ std::vector<BoundsChange> bounds_changes(const std::vector<vl_project::recording
   return out;
 }
 
-std::vector<std::filesystem::path> recorder_files(const RecordingMetadata& metadata, std::string_view type,
-                                                  const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> out;
-  for (const RecorderEntry& r : metadata.recorders) {
-    if (r.type != type) continue;
-    for (const auto& s : r.sessions) {
-      if (auto p = vl_project::recording::session_media_path(s, folder)) out.push_back(std::move(*p));
-    }
-  }
-  return out;
-}
-
 vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& package) {
   if (!package.recording) return vl::Err(SessionError::message("package has no recording/metadata.json"));
   const RecordingMetadata& metadata = *package.recording;
-  const std::filesystem::path folder = recording_dir(package);
+  const std::filesystem::path folder = vl_project::recording_dir(package);
   const RecorderEntry* display = first_of_type(metadata, "display");
   if (!display) display = first_of_type(metadata, "window");
   if (!display) return vl::Err(SessionError::message("no display/window recorder in metadata"));
@@ -81,7 +68,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
 
   RecordingSources out;
   out.display_session = display->sessions.front();
-  auto path = vl_project::recording::session_media_path(out.display_session, folder);
+  auto path = vl_project::recording::session_media_file(out.display_session, folder);
   if (!path) return vl::Err(SessionError::message("display media file missing"));
   out.display_path = std::move(*path);
 
@@ -108,7 +95,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   if (!camera) camera = camera_recorder(metadata, "camera", folder);
   if (camera) {
     for (const auto& s : camera->sessions) {
-      if (auto p = vl_project::recording::session_media_path(s, folder)) out.camera_files.push_back(std::move(*p));
+      if (auto p = vl_project::recording::session_media_file(s, folder)) out.camera_files.push_back(std::move(*p));
     }
     const double offset = out.display_session.process_time_start_ms - camera->sessions.front().process_time_start_ms;
     out.camera_offset_ms = std::isfinite(offset) ? offset : 0;
@@ -128,19 +115,32 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   out.bounds_moves = bounds_changes(vl_project::recording::bounds_moves(*display), out.content_rect, out.start_ms,
                                     out.width, out.height);
   out.parts = vl_project::recording::display_parts(*display);
-  out.microphone_files = recorder_files(metadata, "microphone", folder);
-  out.system_audio_files = recorder_files(metadata, "systemAudio", folder);
+  out.microphone_files = recorder_session_files(metadata, "microphone", folder);
+  out.system_audio_files = recorder_session_files(metadata, "systemAudio", folder);
   return out;
 }
 
-vl::Result<InputRecording, SessionError> open_input(const SessionPackage& package) {
+vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,
+                                                          const SessionPackage& package) {
   if (!package.recording) return vl::Err(SessionError::message("no recording"));
   const RecorderEntry* input = first_of_type(*package.recording, "input");
   if (!input) return vl::Err(SessionError::message("no input recorder"));
   if (input->sessions.empty()) return vl::Err(SessionError::message("input recorder has no sessions"));
-  auto events = vl_project::recording::load_input_events(recording_dir(package), input->sessions.front());
+  const auto& session = input->sessions.front();
+  auto events = vl_project::recording::load_input_events(vl_project::recording_dir(package), session);
   if (!events) return vl::Err(SessionError::from(events.error()));
-  return InputRecording{input->sessions.front(), std::move(*events)};
+  // The engine takes the area's corner moves as stored.
+  std::vector<vl_engine::OriginMove> origins;
+  const RecorderEntry* display = first_of_type(*package.recording, "display");
+  if (!display) display = first_of_type(*package.recording, "window");
+  if (display) {
+    for (const auto& m : vl_project::recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
+  }
+  const auto& r = sources.content_rect;
+  return vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes,
+                                  vl_engine::CaptureBounds{r.x, r.y, r.width, r.height}, origins,
+                                  session.process_time_start_ms,
+                                  package.project.config.cursor.remove_shake_treshold);
 }
 
 }  // namespace vl_session::source

@@ -3,6 +3,8 @@
 #include <numbers>
 
 #include "vl_core/log.h"
+#include "vl_engine/device_frames.h"
+#include "vl_engine/transitions.h"
 #include "vl_session/camera_layer.h"
 #include "vl_session/edit_session.h"
 #include "vl_session/mask_layers.h"
@@ -17,7 +19,6 @@ using vl_render::Layer;
 
 constexpr double kContinuityMs = 500;
 constexpr double kHoldBeforeMs = 250;
-constexpr double kEarlyZoomMs = 350;
 constexpr int kHoldShift = 20;
 
 double decode_fps(double playback_rate) { return 60 / std::max(playback_rate, 1.0); }
@@ -28,13 +29,46 @@ bool recording_hidden(const vl_project::OutputConfig& output) {
   return v && v->is_bool() && v->as_bool();
 }
 
-bool zoom_active(const vl_project::Scene& scene, bool start_early, double s) {
-  for (const auto& z : scene.zooms) {
-    if (z.is_disabled || !(z.source_end_ms > z.source_start_ms)) continue;
-    if (z.source_start_ms <= s && s < z.source_end_ms) return true;
-    if (start_early && z.source_start_ms - kEarlyZoomMs <= s && s < z.source_start_ms) return true;
+vl_engine::camera::CanvasLayout engine_layout(const CanvasLayout& c) {
+  return {c.canvas.width,       c.canvas.height,      c.screen_frame.x,     c.screen_frame.y,
+          c.screen_frame.width, c.screen_frame.height, c.screen_content.x, c.screen_content.y,
+          c.screen_content.width, c.screen_content.height};
+}
+
+// The device pieces around the screen, and where the screen then goes.
+struct DeviceLayers {
+  std::vector<Layer> under, over;
+  FrameRect screen;
+  float radius = 0;
+};
+
+std::optional<DeviceLayers> device_layers(const vl_project::DeviceConfig& device, const FrameRect& d,
+                                          const std::optional<vl_render::DropShadow>& shadow) {
+  if (!device.enable_mockup || !device.frame_key) return std::nullopt;
+  const auto key = vl_engine::parse_device_frame_key(*device.frame_key);
+  if (!key) return std::nullopt;
+  const vl_engine::DeviceFrame df = vl_engine::device_frame(key->first, key->second, d.x, d.y, d.width, d.height);
+  const auto solid = [](const vl_engine::FrameShape& p) {
+    return Layer::Solid{{p.x, p.y, p.width, p.height},
+                        vl_render::parse_hex_color(p.color).value_or(vl_render::Color{0, 0, 0, 1}),
+                        float(p.radius), std::nullopt};
+  };
+  DeviceLayers out;
+  bool body_shadowed = false;
+  for (const auto& piece : df.shapes) {
+    Layer::Solid layer = solid(piece);
+    const bool is_body = piece.x == df.body.x && piece.y == df.body.y && piece.width == df.body.width &&
+                         piece.height == df.body.height;
+    if (is_body && !body_shadowed) {
+      layer.shadow = shadow;
+      body_shadowed = true;
+    }
+    out.under.push_back(Layer{std::move(layer)});
   }
-  return false;
+  for (const auto& piece : df.overlay) out.over.push_back(Layer{solid(piece)});
+  out.screen = {df.content.x, df.content.y, df.content.width, df.content.height};
+  out.radius = float(df.content_radius);
+  return out;
 }
 
 std::optional<vl_render::DropShadow> screen_shadow(const vl_project::Shadow& sh, double q) {
@@ -80,8 +114,7 @@ void EditSession::frame_transition(Frame& frame, double t) const {
     const double start = segments[next].output_start_ms;
     if (start - kHoldBeforeMs <= t && t < start) frame.hold_id = next | (generation << kHoldShift);
   }
-  if (!services.transition_at) return;
-  const auto tr = services.transition_at(slices, segments, t);
+  const auto tr = vl_engine::timeline::transition_at(slices, segments, t);
   if (!tr) return;
   vl_render::FrameTransition out;
   out.progress = tr->progress;
@@ -95,7 +128,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   frame.width = width;
   frame.height = height;
   const vl_project::Config& cfg = package.project.config;
-  LayerBuilders* builders = services.layers.get();
+  LayerBuilders* builders = layers.get();
 
   // Timeline time to recording time.
   double tc = 0, s = 0, rate = 1;
@@ -125,8 +158,8 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   }
 
   // Continuity: small forward steps keep smoothing, anything else snaps it.
-  const std::size_t placement_index = placement_index_at(canvas.placements, s);
-  const ScreenPlacement& placement = canvas.placements[placement_index];
+  const std::size_t placement_index = entry_index_at(canvas_entries, s);
+  const CanvasLayoutEntry& placement = canvas_entries[placement_index];
   bool reset = true;
   double dt = 0;
   if (previous_time && *previous_time <= tc && tc - *previous_time < kContinuityMs) {
@@ -143,16 +176,12 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   const FrameContext ctx{tc, s, dt, reset, width, height};
 
   // Layout and visibility.
-  vl_project::LayoutConfig layout = cfg.default_layout;
-  if (services.layouts) layout = services.layouts->layout_at(cfg.default_layout, scene().layouts, s);
+  const ResolvedLayout layout = camera_layout_at(cfg.default_layout, scene().layouts, s);
   const bool camera_visible = camera && !cfg.camera.hide && layout.type != "screen-only";
-  LayoutGeometry geometry{CameraPlacement{}, placement.canvas,
-                          Rect{placement.padding.x, placement.padding.y, placement.box_size.x, placement.box_size.y},
-                          placement.screen_rect, placement.content_aspect, true};
-  if (services.layouts) geometry = services.layouts->geometry(layout, placement, cfg.camera.aspect_ratio);
-  if (zoom_camera) zoom_camera->set_base(geometry);
+  const CameraPlacement geometry = camera_layout_geometry(layout, placement.layout, cfg.camera.aspect_ratio);
+  zoom_camera.layout = engine_layout(geometry.screen);
   const bool show_recording = !recording_hidden(cfg.output);
-  const bool draw_screen = show_recording && (!camera_visible || geometry.screen_shown);
+  const bool draw_screen = show_recording && (!camera_visible || geometry.show_screen);
 
   // Pictures.
   screen.max_width = decode_width_limit;
@@ -172,15 +201,14 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   // Cursor and zoom.
   const vl_project::Point cursor =
       (builders ? builders->cursor_fraction(*this, ctx) : std::nullopt).value_or(vl_project::Point{0.5, 0.5});
-  Rect zoomed = geometry.screen;
-  if (zoom_camera) {
-    if (reset) zoom_camera->snap(s, cursor);
-    zoomed = zoom_camera->update(s, cursor, dt);
-  }
-  const bool zooming = zoom_active(scene(), cfg.zooms.start_animation_early, s);
+  const vl_engine::camera::Vec2 focus{cursor.x, cursor.y};
+  if (reset) zoom_camera.snap(s, focus);
+  const auto r = zoom_camera.step(s, focus, dt);
+  const Rect zoomed{r.x, r.y, r.width, r.height};
+  const bool zooming = zoom_camera.zoom_at(s) != nullptr;
   const double q = height / 1000.0;
   const FrameRect dst = scaled(zoomed, q);
-  const double z = zoomed.width / std::max(geometry.screen.width, 1e-6);
+  const double z = zoomed.width / std::max(geometry.screen.screen_content.width, 1e-6);
   const auto shadow = screen_shadow(cfg.styles.shadow, q);
   const std::vector<ActiveClip> clips = builders ? builders->active_clips(*this, tc) : std::vector<ActiveClip>{};
 
@@ -188,18 +216,28 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   if (draw_screen) {
     Layer::Screen layer;
     layer.texture = screen.texture;
-    layer.uv = {placement.source_rect.x, placement.source_rect.y, placement.source_rect.width,
-                placement.source_rect.height};
+    layer.uv = {placement.crop01.x, placement.crop01.y, placement.crop01.width, placement.crop01.height};
     layer.dst = dst;
     layer.radius = float(cfg.styles.screen_border_radius * z * q);
     layer.shadow = shadow;
     layer.border = screen_border(cfg.styles.screen_inset, q);
+    auto device = device_layers(cfg.device, dst, shadow);
+    if (device) {
+      for (auto& piece : device->under) frame.layers.push_back(std::move(piece));
+      layer.dst = device->screen;
+      layer.radius = device->radius;
+      layer.shadow.reset();
+      layer.border.reset();
+    }
     screen_dst = layer.dst;
-    const ScreenCover cover{s,          layer.dst,    layer.radius,   placement.source_rect, media.width,
+    const ScreenCover cover{s,           layer.dst,    layer.radius,   placement.crop01, media.width,
                             media.height, screen.texture, screen.frame ? &*screen.frame : nullptr};
     frame.layers.push_back(Layer{std::move(layer)});
     add_mask_layers(cover, scene().masks, clips, frame.layers);
     if (builders) builders->click_effects(*this, ctx, frame.layers);
+    if (device) {
+      for (auto& piece : device->over) frame.layers.push_back(std::move(piece));
+    }
   }
   const CameraStep camera_step{&ctx, camera_visible, zooming, zoomed, shadow, &geometry};
   add_camera_layer(*this, camera_step, frame.layers);
@@ -229,7 +267,7 @@ vl::Result<void, SessionError> EditSession::render_frame(vl_render::Compositor& 
                         (compositor.held_id() == tr->from && compositor.target() &&
                          compositor.held_texture().width() == std::max(width, 1u) &&
                          compositor.held_texture().height() == std::max(height, 1u));
-  const auto at = services.transition_at ? services.transition_at(scene().slices, segments, t) : std::nullopt;
+  const auto at = vl_engine::timeline::transition_at(scene().slices, segments, t);
   if (drawable || !at || at->slice_index >= segments.size()) return draw(*frame);
 
   auto outgoing = build_frame(segments[at->slice_index].output_start_ms - 1, width, height);

@@ -61,14 +61,14 @@ vl_render::FrameBackground EditSession::background_layer() {
   if (!background_texture || background_texture->first != key) {
     std::optional<fs::path> file;
     if (source->kind == PictureKind::System) {
-      if (services.assets) file = services.assets->resolve("backgrounds/" + source->path);
+      file = assets::background_path(assets, source->path);
     } else {
       // A picture the project names must lie inside the package or an assets folder.
       std::error_code ec;
-      const fs::path candidate = fs::weakly_canonical(package.dir / source->path, ec);
-      bool allowed = !ec && is_within(candidate, package.dir);
-      if (!allowed && !ec && services.assets) {
-        for (const auto& folder : services.assets->folders()) allowed = allowed || is_within(candidate, folder);
+      const fs::path candidate = fs::weakly_canonical(package.folder / source->path, ec);
+      bool allowed = !ec && is_within(candidate, package.folder);
+      if (!allowed && !ec) {
+        for (const auto& folder : assets.dirs()) allowed = allowed || is_within(candidate, folder);
       }
       if (allowed) file = candidate;
     }

@@ -37,38 +37,40 @@ TEST(CanvasLayout, PlacesTheScreenInThePaddedBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CanvasLayout layout = layout_canvas(c.config, c.vw, c.vh, {});
-    ASSERT_EQ(layout.placements.size(), 1u);
+    const auto entries = layout_canvas(c.config, c.vw, c.vh, {});
+    ASSERT_EQ(entries.size(), 1u);
+    const CanvasLayout& layout = entries[0].layout;
     expect_rect(layout.canvas, c.canvas.x, c.canvas.y, c.canvas.width, c.canvas.height);
-    expect_rect(layout.screen_rect, c.screen.x, c.screen.y, c.screen.width, c.screen.height);
-    EXPECT_EQ(layout.placements[0].source_rect, (Rect{0, 0, 1, 1}));
+    expect_rect(layout.screen_content, c.screen.x, c.screen.y, c.screen.width, c.screen.height);
+    EXPECT_EQ(entries[0].crop01, (Rect{0, 0, 1, 1}));
   }
 }
 
 TEST(CanvasLayout, WideningUsesTheUncappedPaddingAndAZeroCropStaysFinite) {
-  const CanvasLayout wide = layout_canvas(config_with(0.9), 1600, 1000, {});
+  const CanvasLayout wide = layout_canvas(config_with(0.9), 1600, 1000, {})[0].layout;
   const double a = (1.8 + 1.6) / (1.8 + 1);  // 0.9 widens, only 0.45 pads
   EXPECT_NEAR(wide.canvas.width, 1000 * a, 1e-9);
-  EXPECT_NEAR(wide.padding.x, std::min(1000 / 1.9, 1000 * a / (1.6 + 0.9)) * 0.45, 1e-9);
+  EXPECT_NEAR(wide.screen_frame.x, std::min(1000 / 1.9, 1000 * a / (1.6 + 0.9)) * 0.45, 1e-9);
 
   auto zero = config_with(0);
   zero.crop.rect01 = {0.5, 0.5, 0, 0};
-  const CanvasLayout z = layout_canvas(zero, 1920, 1080, {});
+  const CanvasLayout z = layout_canvas(zero, 1920, 1080, {})[0].layout;
   EXPECT_DOUBLE_EQ(z.content_aspect, 1.0);
-  EXPECT_TRUE(std::isfinite(z.screen_rect.width));
+  EXPECT_TRUE(std::isfinite(z.screen_content.width));
 }
 
 TEST(CanvasLayout, OnePlacementPerBoundsChangeInListOrder) {
   const std::vector<BoundsChange> changes = {
       {{0, 0, 0.5, 1}, 0}, {{0.5, 0, 0.5, 0.5}, 3000}, {{0, 0, 1, 1}, 1000}};
-  const CanvasLayout layout = layout_canvas(config_with(0), 1920, 1080, changes);
-  ASSERT_EQ(layout.placements.size(), 3u);
-  EXPECT_EQ(layout.placements[1].start_ms, 3000);
-  EXPECT_EQ(layout.placements[2].start_ms, 1000);
-  EXPECT_DOUBLE_EQ(layout.placements[1].canvas.width, layout.canvas.width);
+  const auto entries = layout_canvas(config_with(0), 1920, 1080, changes);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[1].start_ms, 3000);
+  EXPECT_EQ(entries[2].start_ms, 1000);
+  EXPECT_DOUBLE_EQ(entries[1].layout.canvas.width, entries[0].layout.canvas.width);
+  EXPECT_NE(entries[1].layout.content_aspect, entries[0].layout.content_aspect);
   // Scanning from the end: at 3500 the entry starting at 1000 comes first.
-  EXPECT_EQ(placement_index_at(layout.placements, 3500), 2u);
-  EXPECT_EQ(placement_index_at(layout.placements, 500), 0u);
+  EXPECT_EQ(entry_index_at(entries, 3500), 2u);
+  EXPECT_EQ(entry_index_at(entries, 500), 0u);
   EXPECT_EQ(bounds_at({}, 10), (Rect{0, 0, 1, 1}));
   EXPECT_EQ(bounds_at(changes, -5), changes[0].rect01);
 }

@@ -14,7 +14,7 @@ using testing::make_package;
 using testing::write_text;
 
 vl::Result<EditSession, SessionError> open(const fs::path& dir) {
-  return EditSession::open(dir, testing::gpu(), standin_services());
+  return EditSession::open(dir, testing::gpu());
 }
 
 TEST(SessionOpen, RefusesPackagesItCannotUse) {
@@ -38,9 +38,7 @@ TEST(SessionOpen, RefusesPackagesItCannotUse) {
          return "JSON error in " + (d / "project.json").string() + ": EOF while parsing a value at line 1 column 9";
        }},
       {"not a project", [](const fs::path& d) { write_text(d / "project.json", "{\"json\": []}"); },
-       [](const fs::path& d) {
-         return "JSON error in " + (d / "project.json").string() + ": invalid type: sequence, expected struct Project";
-       }},
+       [](const fs::path&) { return std::string("superjson: invalid type: sequence, expected struct Project"); }},
       {"malformed metadata", [](const fs::path& d) { write_text(d / "recording" / "metadata.json", "{"); },
        [](const fs::path& d) {
          return "JSON error in " + (d / "recording" / "metadata.json").string() +
@@ -104,10 +102,7 @@ TEST(SessionOpen, ToleratesMissingAndBrokenSideFiles) {
     std::function<void(const fs::path& dir)> spoil;
     std::function<void(const EditSession& s)> check;
   };
-  const auto fresh_meta = [](const EditSession& s) {
-    ASSERT_TRUE(s.package.meta.is_object());
-    EXPECT_EQ(s.package.meta.find("version")->as_string(), "4.0.4-4926");
-  };
+  const auto fresh_meta = [](const EditSession& s) { EXPECT_EQ(s.package.meta.version, "4.0.4-4926"); };
   const Case cases[] = {
       {"no meta.json", [](const fs::path&) {}, fresh_meta},
       {"empty meta.json", [](const fs::path& d) { write_text(d / "meta.json", ""); }, fresh_meta},
@@ -117,7 +112,7 @@ TEST(SessionOpen, ToleratesMissingAndBrokenSideFiles) {
          write_text(d / "meta.json",
                     R"({"json": {"version": "4.1", "requiredVersion": "4.0.0", "createdAt": "2020-01-01T00:00:00Z", "x": 1}})");
        },
-       [](const EditSession& s) { EXPECT_EQ(s.package.meta.find("version")->as_string(), "4.1"); }},
+       [](const EditSession& s) { EXPECT_EQ(s.package.meta.version, "4.1"); }},
       {"data documents",
        [](const fs::path& d) {
          write_text(d / "data" / "notes.json", R"({"json": {"a": 1}})");
@@ -132,7 +127,7 @@ TEST(SessionOpen, ToleratesMissingAndBrokenSideFiles) {
       {"markers",
        [](const fs::path& d) { write_text(d / "recording-markers.json", R"({"json": [{"id": "m"}, 2]})"); },
        [](const EditSession& s) { EXPECT_EQ(s.package.markers.size(), 2u); }},
-      {"no input recorder", [](const fs::path&) {}, [](const EditSession& s) { EXPECT_FALSE(s.input); }},
+      {"no input recorder", [](const fs::path&) {}, [](const EditSession& s) { EXPECT_TRUE(s.input.samples.empty()); }},
       {"unreadable input events",
        [](const fs::path& d) {
          write_text(d / "recording" / "metadata.json",
@@ -141,7 +136,7 @@ TEST(SessionOpen, ToleratesMissingAndBrokenSideFiles) {
                         "processTimeEndMs": 1, "unixStartMs": 0, "unixEndMs": 1, "mouseMovesFilename": "m.json"}]}]})");
          write_text(d / "recording" / "m.json", "[");
        },
-       [](const EditSession& s) { EXPECT_FALSE(s.input); }},
+       [](const EditSession& s) { EXPECT_TRUE(s.input.samples.empty() && s.input.key_presses.empty()); }},
       {"cursors: missing picture and unsafe ids skipped",
        [](const fs::path& d) {
          write_text(d / "recording" / "cursors.json",
@@ -192,7 +187,7 @@ TEST(SessionOpen, SetsUpTheSessionWithoutStartingDecoders) {
   EXPECT_FALSE(s->package.migrated);
   EXPECT_EQ(s->voiceover_path("take.wav"), dir / "voiceovers" / "take.wav");
 
-  for (auto [version, migrated] : {std::pair{"3.0.0", true}, {"4", true}, {"4.2.1", false}}) {
+  for (auto [version, migrated] : {std::pair{"4", true}, {"4.2.1", false}}) {
     SCOPED_TRACE(version);
     const fs::path d = make_package("version", false, [v = std::string(version)](vl_project::Project& p) {
       p.version = v;

@@ -9,6 +9,8 @@ namespace vl {
 
 // $XDG_DATA_HOME, else ~/.local/share; none without either.
 std::optional<std::filesystem::path> user_data_dir();
+// $XDG_CACHE_HOME, else ~/.cache; none without either.
+std::optional<std::filesystem::path> user_cache_dir();
 // The speech models folder: VL_WHISPER_MODELS when set, else Vorelle/data/models in the user's
 // data folder.
 std::optional<std::filesystem::path> models_dir();

@@ -37,6 +37,11 @@ vl::Result<RgbaImage, RenderError> decode_image_rgba(std::span<const std::uint8_
 // Encodes 8-bit RGBA (stored as given, alpha included) as a PNG file's bytes.
 vl::Result<std::vector<std::uint8_t>, RenderError> encode_png(const RgbaImage& image);
 
+// Encodes the red, green and blue of 8-bit RGBA (alpha dropped) as a baseline JPEG file's bytes,
+// every channel at full resolution (no chroma subsampling), with the standard's example
+// quantisation tables scaled for `quality` (1 to 100).
+vl::Result<std::vector<std::uint8_t>, RenderError> encode_jpeg(const RgbaImage& image, int quality);
+
 // Every channel of a pixel whose alpha a is below 255 becomes (c a + 127) / 255.
 void premultiply(std::span<std::uint8_t> rgba);
 

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "vl_render/frame.h"
-#include "vl_session/services.h"
+#include "vl_session/camera_layouts.h"
+#include "vl_session/layer_builders.h"
 
 namespace vl_session {
 
 struct EditSession;
 
-// The camera's rectangle on the canvas, before smoothing; nothing without a placement.
-std::optional<vl_project::Rect> camera_canvas_rect(const LayoutGeometry& geometry, bool zoom_active,
+// The camera's rectangle on the canvas before smoothing; nothing without a camera. A floating
+// bubble stays inside the visible part of the (zoomed) screen.
+std::optional<vl_project::Rect> camera_canvas_rect(const CameraPlacement& geometry, bool zoom_active,
                                                    const vl_project::Rect& zoomed_screen);
 
 // `crop` (fractions of a tw x th picture) narrowed around its centre to `box_aspect`.
@@ -25,7 +27,7 @@ struct CameraStep {
   bool zoom_active = false;
   vl_project::Rect zoomed_screen;  // canvas units
   std::optional<vl_render::DropShadow> screen_shadow;
-  const LayoutGeometry* geometry = nullptr;
+  const CameraPlacement* geometry = nullptr;
 };
 
 void add_camera_layer(EditSession& session, const CameraStep& step, std::vector<vl_render::Layer>& out);

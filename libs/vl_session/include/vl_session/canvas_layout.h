@@ -1,15 +1,34 @@
 #pragma once
-// Where the screen recording sits on the output canvas. The canvas is 1000 units high and the
-// output aspect x 1000 wide; the frame builder scales it to pixels by out_h / 1000.
+// Where the screen sits in the output canvas. Canvas units: the canvas is 1000 units high and
+// output aspect x 1000 wide; rectangles are x, y, width, height in those units. The frame
+// builder turns them into output pixels by multiplying with out_h / 1000.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "vl_project/config.h"
 #include "vl_project/value_records.h"
 
 namespace vl_session {
+
+struct CanvasLayout {
+  vl_project::Rect canvas;          // origin 0, 0
+  vl_project::Rect screen_frame;    // the area the screen may use (inside the padding)
+  vl_project::Rect screen_content;  // the recording fitted into the frame
+  double content_aspect = 1;        // the recording's width over height
+  friend bool operator==(const CanvasLayout&, const CanvasLayout&) = default;
+};
+
+// One stretch of the recording with its own crop; the entry in force at a source time is the
+// last one whose start is not after it.
+struct CanvasLayoutEntry {
+  vl_project::Rect crop01;  // fractions of the source frame
+  double start_ms = 0;      // source time
+  CanvasLayout layout;
+  friend bool operator==(const CanvasLayoutEntry&, const CanvasLayoutEntry&) = default;
+};
 
 // From `time_ms` of the recording on, the recorded area is `rect01` of the video frame.
 struct BoundsChange {
@@ -18,45 +37,18 @@ struct BoundsChange {
   friend bool operator==(const BoundsChange&, const BoundsChange&) = default;
 };
 
-struct CanvasSize {
-  double x = 0, y = 0;
-  friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
-};
-
-// The screen's place on the canvas from `start_ms` (recording time) on.
-struct ScreenPlacement {
-  vl_project::Rect source_rect;  // fractions of the video: the bounds narrowed by the crop
-  double start_ms = 0;
-  vl_project::Rect canvas;       // 0, 0, W, 1000
-  CanvasSize padding;            // both axes equal
-  CanvasSize box_size;           // the canvas less twice the padding
-  vl_project::Rect screen_rect;  // canvas units; overflows the box when covering
-  double content_aspect = 16.0 / 9.0;
-  friend bool operator==(const ScreenPlacement&, const ScreenPlacement&) = default;
-};
-
-struct CanvasLayout {
-  vl_project::Rect canvas;
-  CanvasSize padding;
-  CanvasSize box_size;
-  vl_project::Rect screen_rect;
-  double content_aspect = 16.0 / 9.0;
-  std::vector<ScreenPlacement> placements;  // never empty, the first from 0
-  friend bool operator==(const CanvasLayout&, const CanvasLayout&) = default;
-};
-
 // The bounds rectangle in force at recording time `t`: the last change at or before it, else
 // the first change, else the whole frame.
 vl_project::Rect bounds_at(const std::vector<BoundsChange>& changes, double t);
 
-// The placement in force at recording time `t`: the last (scanning from the end) starting at or
+// The entry in force at recording time `t`: the last (scanning from the end) starting at or
 // before it, else the first.
-std::size_t placement_index_at(const std::vector<ScreenPlacement>& placements, double t);
+std::size_t entry_index_at(std::span<const CanvasLayoutEntry> entries, double t);
 
-// The pure computation behind EditSession::canvas_layout: the video's size in pixels and its
-// bounds changes, laid out with the output and crop settings.
-CanvasLayout layout_canvas(const vl_project::Config& config, std::uint32_t video_width,
-                           std::uint32_t video_height, const std::vector<BoundsChange>& changes);
+// One entry per bounds change, in list order (one for the whole frame without changes), each
+// with the bounds narrowed by the crop, on a canvas whose width is fixed by the bounds at 0.
+std::vector<CanvasLayoutEntry> layout_canvas(const vl_project::Config& config, std::uint32_t video_width,
+                                             std::uint32_t video_height, const std::vector<BoundsChange>& changes);
 
 // A width matching the content's shape at `height`: even, at least 2.
 std::uint32_t preview_width_for(std::uint32_t video_width, std::uint32_t video_height,

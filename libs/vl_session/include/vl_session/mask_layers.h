@@ -8,7 +8,7 @@
 #include "vl_media/reader/video_decoder.h"
 #include "vl_project/scene.h"
 #include "vl_render/frame.h"
-#include "vl_session/services.h"
+#include "vl_session/layer_builders.h"
 
 namespace vl_session {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vl_core/result.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_engine/input_track.h"
 #include "vl_project/recording/metadata.h"
 #include "vl_project/recording/session_extensions.h"
 #include "vl_session/canvas_layout.h"
@@ -46,19 +46,11 @@ std::vector<BoundsChange> bounds_changes(const std::vector<vl_project::recording
                                          const vl_project::Rect& content_rect, double start_ms,
                                          std::uint32_t video_width, std::uint32_t video_height);
 
-// The media files of every session of every recorder of `type`, recorders in file order;
-// sessions whose file cannot be found are skipped.
-std::vector<std::filesystem::path> recorder_files(const vl_project::recording::RecordingMetadata& metadata,
-                                                  std::string_view type, const std::filesystem::path& folder);
-
 // Finds and probes the screen video, and gathers the camera and audio files.
 vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& package);
 
-// The first input session's event files, with the session they belong to.
-struct InputRecording {
-  vl_project::recording::RecorderSession session;
-  vl_project::recording::SessionInputEvents events;
-};
-vl::Result<InputRecording, SessionError> open_input(const SessionPackage& package);
+// The input track of the first input session, its positions in the screen video's content.
+vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,
+                                                          const SessionPackage& package);
 
 }  // namespace vl_session::source

@@ -1,23 +1,14 @@
 #pragma once
-// The documents of one opened project package.
+// The documents of one opened project package, as the package layer reads and saves them.
 
-#include <filesystem>
-#include <optional>
-#include <vector>
-
-#include "vl_project/json/value.h"
-#include "vl_project/project.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_project/package.h"
 
 namespace vl_session {
 
-struct SessionPackage {
-  vl_project::Project project;  // with the data folder's documents in `data`
-  std::filesystem::path dir;
-  vl_project::json::Value meta;  // meta.json's document, or a fresh description
-  std::vector<vl_project::json::Value> markers;
-  std::optional<vl_project::recording::RecordingMetadata> recording;
-  bool migrated = false;  // read from an older layout; written as version 4 at the next save
+struct SessionPackage : vl_project::ProjectPackage {
+  // Read from an older layout (the version text does not begin "4."); written as version 4 at
+  // the next save.
+  bool migrated = false;
 };
 
 }  // namespace vl_session

@@ -1,0 +1,175 @@
+#include "vl_session/system_wallpapers.h"
+
+#include "system_wallpapers/resample.h"
+#include "folder_listing.h"
+#include "vl_core/unicode.h"
+#include "vl_render/image.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace vl_session::system_wallpapers {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kMaxSide = 2880;
+constexpr int kJpegQuality = 88;
+constexpr std::string_view kImageExtensions[] = {"jpg", "jpeg", "png", "webp"};
+
+fs::path cache_folder(const fs::path& root) { return root / "backgrounds" / "Windows"; }
+
+fs::path system_folder_from_env() {
+  const char* root = std::getenv("SystemRoot");
+  return root ? fs::path(root) : fs::path("C:\\Windows");
+}
+
+bool has_image_extension(const fs::path& p) {
+  const std::string ext = p.extension().native();  // "" for ".jpg", "..", "name"
+  if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return false;
+  std::string lower = ext.substr(1);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return std::find(std::begin(kImageExtensions), std::end(kImageExtensions), lower) != std::end(kImageExtensions);
+}
+
+// Links in the cache whose target is gone.
+void remove_dead_links(const fs::path& cache) {
+  each_entry(cache, [](const fs::path& p) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) return;
+    (void)fs::status(p, ec);
+    if (ec) fs::remove(p, ec);
+  });
+}
+
+std::vector<fs::path> source_pictures(const fs::path& system) {
+  const fs::path wallpaper = system / "Web" / "Wallpaper";
+  std::vector<fs::path> folders{wallpaper};
+  std::vector<fs::path> subfolders;
+  each_entry(wallpaper, [&](const fs::path& p) {
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) subfolders.push_back(p);
+  });
+  std::sort(subfolders.begin(), subfolders.end());
+  folders.insert(folders.end(), subfolders.begin(), subfolders.end());
+  folders.push_back(system / "Web" / "Screen");
+
+  std::vector<fs::path> found;
+  for (const fs::path& folder : folders) {
+    each_entry(folder, [&](const fs::path& p) {
+      std::error_code ec;
+      if (!fs::is_regular_file(p, ec) || !has_image_extension(p)) return;
+      fs::path q = fs::canonical(p, ec);
+      if (ec) q = p;
+      if (!has_image_extension(q)) return;  // a link named like a picture whose target is not
+      if (std::find(found.begin(), found.end(), q) == found.end()) found.push_back(std::move(q));
+    });
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+bool convert(const fs::path& source, const fs::path& out) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return false;
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto picture = vl_render::decode_image_rgba(bytes);
+  if (!picture) return false;
+  const PictureSize size = cached_size(picture->width, picture->height);
+  if (size.width != picture->width || size.height != picture->height) {
+    *picture = resample_triangle(*picture, size.width, size.height);
+  }
+  auto jpeg = vl_render::encode_jpeg(*picture, kJpegQuality);
+  if (!jpeg) return false;
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
+  file.close();
+  return static_cast<bool>(file);
+}
+
+void cache_picture(const fs::path& source, const fs::path& cache) {
+  const std::string file_name = source.filename().native();
+  const std::string stem = source.stem().native();
+  if (file_name.empty() || !vl::unicode::is_valid_utf8(file_name) || !vl::unicode::is_valid_utf8(stem)) return;
+  const std::string name = stem + ".jpg";
+  const fs::path target = cache / name;
+  std::error_code ec;
+  if (fs::is_regular_file(target, ec)) return;  // cached already
+  const fs::path temporary = cache / ("." + name + ".tmp.jpg");
+  if (convert(source, temporary)) {
+    fs::rename(temporary, target, ec);  // a failed rename leaves the temporary file
+  } else {
+    fs::remove(temporary, ec);
+  }
+}
+
+}  // namespace
+
+PictureSize cached_size(std::uint32_t width, std::uint32_t height) {
+  if (std::max(width, height) <= kMaxSide) return {width, height};
+  const double r = std::min(double(kMaxSide) / width, double(kMaxSide) / height);
+  auto side = [r](std::uint32_t s) { return static_cast<std::uint32_t>(std::max(1.0, std::round(s * r))); };
+  return {side(width), side(height)};
+}
+
+std::optional<fs::path> cache_root() {
+  const char* local = std::getenv("LOCALAPPDATA");
+  if (!local) return std::nullopt;
+  const fs::path root = fs::path(local) / "vorelle/system-wallpapers";
+  std::error_code ec;
+  fs::create_directories(cache_folder(root), ec);
+  if (ec) return std::nullopt;
+  return root;
+}
+
+void spawn_scan(fs::path root) {
+  try {
+    std::thread([root = std::move(root), system = system_folder_from_env()] {
+      pthread_setname_np(pthread_self(), "system-wallpape");  // the kernel keeps 15 bytes
+      scan(root, system);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: no scan this time.
+  }
+}
+
+void scan(const fs::path& root) { scan(root, system_folder_from_env()); }
+
+void scan(const fs::path& root, const fs::path& system_folder) {
+  // Overlapping scans would convert into the same temporary names; one runs at a time.
+  static std::mutex one_scan;
+  std::lock_guard lock(one_scan);
+  const fs::path cache = cache_folder(root);
+  remove_dead_links(cache);
+  for (const fs::path& source : source_pictures(system_folder)) cache_picture(source, cache);
+}
+
+std::optional<std::string> default_wallpaper() {
+  const auto root = cache_root();
+  if (!root) return std::nullopt;
+  std::error_code ec;
+  fs::directory_iterator it(cache_folder(*root), ec);
+  if (ec) return std::nullopt;
+  std::vector<std::string> names;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string name = it->path().filename().native();
+    if (!name.empty() && name.front() != '.' && vl::unicode::is_valid_utf8(name)) names.push_back(std::move(name));
+  }
+  if (names.empty()) return std::nullopt;
+  std::sort(names.begin(), names.end());
+  auto chosen = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("img0"); });
+  return "Windows/" + (chosen == names.end() ? names.front() : *chosen);
+}
+
+}  // namespace vl_session::system_wallpapers
