@@ -106,12 +106,15 @@ Gradient background_gradient_from(const flat::Config& c) {
   return {{0, 0}, {1, 1}, {{"#3F37C9", 0}, {"#8C87DF", 1}}};
 }
 
-json::Object extra_without_version(json::Object extra) {
-  if (!extra.contains("version")) return extra;
+// The save writes the kept keys after the project's own members and over them: an old
+// "version" would undo the migration, an old "data" would replace the project's data (and, not
+// being an object, make the saved file unreadable).
+json::Object extra_without_own_keys(json::Object extra) {
+  if (!extra.contains("version") && !extra.contains("data")) return extra;
   json::Object kept;
   kept.reserve(extra.size());
   for (json::Member& m : extra)
-    if (m.key != "version") kept.insert(std::move(m.key), std::move(m.value));
+    if (m.key != "version" && m.key != "data") kept.insert(std::move(m.key), std::move(m.value));
   return kept;
 }
 
@@ -206,8 +209,7 @@ Project migrate_v3_project(ProjectV3 doc) {
   p.scenes.reserve(std::max<std::size_t>(doc.scenes.size(), 1));
   for (const SceneV3& scene : doc.scenes) p.scenes.push_back(scene_from_v3(scene));
   if (p.scenes.empty()) p.scenes.push_back(new_scene("Default", 0));
-  // The saved file must say 4.0.0: an old "version" key among the kept keys would replace it.
-  p.extra = extra_without_version(std::move(doc.extra));
+  p.extra = extra_without_own_keys(std::move(doc.extra));
   const json::Value* flags = doc.meta.get("recordingFlags");
   p.data.insert("recordingFlags", flags ? json::value_clone(*flags) : json::Value(json::Array{}));
   return p;

@@ -8,6 +8,25 @@
 #include <algorithm>
 
 namespace vl_project {
+namespace {
+// project.json read straight from its text into the records, without a value tree in between.
+struct ProjectFile {
+  Project json;
+  std::optional<Meta> meta;
+};
+}  // namespace
+}  // namespace vl_project
+
+namespace vl_project::json {
+template <>
+struct RecordSpec<ProjectFile> {
+  static constexpr std::string_view name = "Envelope";
+  static constexpr auto fields =
+      std::tuple{required("json", &ProjectFile::json), optional("meta", &ProjectFile::meta)};
+};
+}  // namespace vl_project::json
+
+namespace vl_project {
 namespace fs = std::filesystem;
 namespace {
 
@@ -49,6 +68,15 @@ bool entry_exists(const fs::path& p) {
 }
 
 std::string_view major_part(std::string_view version) { return version.substr(0, version.find('.')); }
+
+// The common case in one pass: a version 4 document that reads. Anything else (another
+// version, a failure) is left to the reading through a value, which gives the failure texts.
+std::optional<Project> read_current_project(std::string_view bytes) {
+  auto file = json::read_text<ProjectFile>(bytes);
+  if (!file || major_part(file->json.version) != "4") return std::nullopt;
+  file->json.fix_after_read();
+  return std::move(file->json);
+}
 
 }  // namespace
 
@@ -100,13 +128,17 @@ vl::Result<ProjectPackage, Error> open_package(const fs::path& folder, const Rec
   const fs::path project_file = folder / "project.json";
   auto bytes = read_file(project_file);
   if (!bytes) return vl::Err(std::move(bytes).error());
-  auto envelope = read_envelope(*bytes);
-  if (!envelope) return vl::Err(Error::json_in(project_file, std::move(envelope).error()));
-  const std::string version = detect_project_version(envelope->json);
-  package.stored_current = !(version.size() >= 2 && version.starts_with("3."));
-  auto project = read_project(envelope->json);
-  if (!project) return vl::Err(std::move(project).error());
-  package.project = std::move(*project);
+  if (auto current = read_current_project(*bytes)) {
+    package.project = std::move(*current);
+  } else {
+    auto envelope = read_envelope(*bytes);
+    if (!envelope) return vl::Err(Error::json_in(project_file, std::move(envelope).error()));
+    const std::string version = detect_project_version(envelope->json);
+    package.stored_current = !(version.size() >= 2 && version.starts_with("3."));
+    auto project = read_project(envelope->json);
+    if (!project) return vl::Err(std::move(project).error());
+    package.project = std::move(*project);
+  }
 
   lay_data_folder_over(package.project.data, folder / "data");
   package.markers = read_markers(folder / "recording-markers.json");

@@ -12,6 +12,25 @@
 #include <cstdlib>
 
 namespace vl_project::preset {
+namespace {
+// A native meta.json read straight from its text, so that a key given twice is refused.
+struct PresetFile {
+  PresetMeta json;
+  std::optional<Meta> meta;
+};
+}  // namespace
+}  // namespace vl_project::preset
+
+namespace vl_project::json {
+template <>
+struct RecordSpec<preset::PresetFile> {
+  static constexpr std::string_view name = "Envelope";
+  static constexpr auto fields =
+      std::tuple{required("json", &preset::PresetFile::json), optional("meta", &preset::PresetFile::meta)};
+};
+}  // namespace vl_project::json
+
+namespace vl_project::preset {
 namespace fs = std::filesystem;
 namespace {
 
@@ -94,8 +113,14 @@ vl::Result<Preset, Error> read_preset(const fs::path& folder) {
   if (!envelope) return vl::Err(Error::json_in(file, std::move(envelope).error()));
   const json::Object empty;
   const json::Object& described = envelope->json.is_object() ? envelope->json.as_object() : empty;
-  auto description = described.contains("app") ? json::read_record<PresetMeta>(described)
-                                               : json::read_record<PresetMeta>(native_description_of(described));
+  vl::Result<PresetMeta, json::Error> description = vl::Err(json::Error{});
+  if (described.contains("app")) {
+    auto native = json::read_text<PresetFile>(*bytes);
+    if (native) description = std::move(native->json);
+    else description = vl::Err(std::move(native).error());
+  } else {
+    description = json::read_record<PresetMeta>(native_description_of(described));
+  }
   if (!description) return vl::Err(Error::json_in(file, std::move(description).error()));
   // A preset never carries a crop: it belongs to the recording it was made from.
   description->project_config.crop = CropConfig{};

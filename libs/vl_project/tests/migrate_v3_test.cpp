@@ -3,6 +3,7 @@
 #include "package_fixture.h"
 #include "vl_project/json/print.h"
 #include "vl_project/package.h"
+#include "vl_project/json/object_ops.h"
 #include "vl_project/package_save.h"
 
 #include <gtest/gtest.h>
@@ -118,13 +119,28 @@ TEST(MigrateV3, ProjectFields) {
   ASSERT_TRUE(v3) << v3.error().text();
   const Project p = migrate_v3_project(*v3);
   EXPECT_EQ(p.version, "4.0.0");
-  EXPECT_EQ(json::print_compact(json::Value(p.extra)), R"({"a":1,"data":{"x":1},"z":2})");
+  EXPECT_EQ(json::print_compact(json::Value(p.extra)), R"({"a":1,"z":2})");
   EXPECT_EQ(json::print_compact(json::Value(p.data)), R"({"recordingFlags":[]})");
   ASSERT_EQ(p.scenes.size(), 1u);
   EXPECT_EQ(p.scenes[0].name, "Default");
   EXPECT_EQ(p.scenes[0].type, "recording");
   EXPECT_EQ(p.scenes[0].index, 0u);
   EXPECT_EQ(p.scenes[0].id.size(), 10u);
+}
+
+TEST(MigrateV3, KeptKeysThatWouldOverwriteOwnMembersAreLeftOut) {
+  // Kept, each would be written over the member of the same name and the saved file would not open.
+  auto doc = json::parse(R"({"id": "p", "name": "n", "createdAt": "2020-01-01T00:00:00Z",
+      "updatedAt": "2020-01-01T00:00:00Z", "config": {}, "data": 5,
+      "scenes": [{"id": "s", "name": "S", "type": "screen", "index": "x", "zooms": 5, "kept": 1}]})");
+  auto project = read_project(*doc);
+  ASSERT_TRUE(project) << project.error().fmt();
+  EXPECT_EQ(json::print_compact(json::Value(project->scenes[0].extra)), R"({"kept":1})");
+  json::Value written = json::write_record(*project);
+  json::integral_floats_to_ints(written);
+  auto again = read_project(written);
+  ASSERT_TRUE(again) << again.error().fmt();
+  EXPECT_EQ(*again, *project);
 }
 
 TEST(MigrateV3, FixturePackageMigratesSavesAsVersion4AndReopensEqual) {

@@ -84,8 +84,11 @@ TEST(Presets, ReadFailuresAndForeignFallbacks) {
   const fs::path presets = presets_fixture("presets_read");
   auto broken = read_preset(presets / "broken.vorellepreset");
   ASSERT_FALSE(broken);
-  EXPECT_EQ(broken.error().fmt(),
-            "JSON error in " + (presets / "broken.vorellepreset" / "meta.json").string() + ": missing field `version`");
+  EXPECT_EQ(broken.error().fmt().rfind("JSON error in " + (presets / "broken.vorellepreset" / "meta.json").string() +
+                                           ": missing field `version` at line 1 column ",
+                                       0),
+            0u)
+      << broken.error().fmt();
   EXPECT_TRUE(read_preset(presets / "missing.vorellepreset").error().is<Error::Io>());
 
   // A grouped configuration that does not read becomes the default one.
@@ -101,10 +104,18 @@ TEST(Presets, ReadFailuresAndForeignFallbacks) {
   EXPECT_FALSE(from_array->description.name);
   put_preset(presets, "f.vorellepreset", R"({"name": 5})");
   EXPECT_FALSE(read_preset(presets / "f.vorellepreset"));
-  put_preset(presets, "f.vorellepreset", R"({"version": "4", "app": [], "projectConfig": {}})");
-  EXPECT_EQ(read_preset(presets / "f.vorellepreset").error().fmt(),
-            "JSON error in " + (presets / "f.vorellepreset" / "meta.json").string() +
-                ": invalid length 0, expected struct AppInfo with 1 element");
+  const std::pair<const char*, const char*> native_failures[] = {
+      {R"({"version": "4", "app": [], "projectConfig": {}})", "invalid length 0, expected struct AppInfo with 1 element"},
+      {R"({"version": "4", "app": ["1", "2"], "projectConfig": {}})", "trailing characters"},
+      {R"({"version": "4", "name": "a", "app": ["1"], "name": "b"})", "duplicate field `name`"},
+  };
+  for (auto [description, failure] : native_failures) {
+    SCOPED_TRACE(description);
+    put_preset(presets, "f.vorellepreset", description);
+    const std::string text = read_preset(presets / "f.vorellepreset").error().fmt();
+    EXPECT_EQ(text.rfind("JSON error in " + (presets / "f.vorellepreset" / "meta.json").string() + ": " + failure, 0), 0u)
+        << text;
+  }
 }
 
 TEST(Presets, NamesPathsAndTheExistenceTest) {
@@ -175,6 +186,7 @@ TEST(SanitizeName, Table) {
       {"a/b\\c*d'e`f|g", "abcdefg"},
       {"\u00a0 Caf\u00e9 . \u3000", "Caf\u00e9 ."},
       {"?:", ""},
+      {"a: b", "a b"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(sanitize_name(in), out) << in;
   const std::string long_name(150, 'x');

@@ -29,7 +29,8 @@ vl::Result<ProjectV3, json::Error> read_project_v3_document(const json::Value& d
 
 // The version 4 project of a version 3 document: version "4.0.0", the grouped configuration
 // built from the flat keys (every key the table does not name keeps its new-project default),
-// the scenes converted, and data holding only "recordingFlags" from the old meta. Never fails.
+// the scenes converted, data holding only "recordingFlags" from the old meta, and the kept keys
+// without "version" and "data". Never fails.
 Project migrate_v3_project(ProjectV3 document);
 // The configuration part of the migration.
 Config config_from_flat(const flat::Config& flat);

@@ -1,0 +1,134 @@
+// Open and save of a package whose project has 2,000 slices, 500 zooms and 300 clips, beside the
+// bare parse and print of the same files (read, parsed into values, printed back) in the same
+// run, and beside the same with the printed files written out. Goal: open + save within 2x of
+// the bare parse and print. Rates are per CPU second.
+
+#include "ratio_reporter.h"
+#include "vl_project/file_io.h"
+#include "vl_project/json/print.h"
+#include "vl_project/json/text_reader.h"
+#include "vl_project/new_items.h"
+#include "vl_project/package.h"
+#include "vl_project/package_save.h"
+#include "vl_project/tracks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vl_project;
+
+ProjectPackage big_package(const fs::path& folder) {
+  ProjectPackage package;
+  package.folder = folder;
+  package.meta = PackageMeta::create();
+  Project& p = package.project;
+  p.version = "4.0.0";
+  p.id = "bench00001";
+  p.name = "Benchmark";
+  p.created_at = p.updated_at = json::DateTime::now();
+  Scene scene = new_scene("Default", 0);
+  for (int i = 0; i < 2000; ++i) {
+    Slice s;
+    s.id = "slice" + std::to_string(i);
+    s.source_start_ms = i * 1000.25;
+    s.source_end_ms = i * 1000.25 + 950.5;
+    s.time_scale = i % 7 == 0 ? 0.5 : 1;
+    if (i % 50 == 0) s.transition = Transition{"fade", 300};
+    scene.slices.push_back(std::move(s));
+  }
+  for (int i = 0; i < 500; ++i) {
+    Zoom z = i % 3 ? new_follow_click_zoom(i * 4000.0, i * 4000.0 + 2500, 2)
+                   : new_manual_zoom(i * 4000.0, i * 4000.0 + 1800.5, 2.5, Point{0.25, 0.75});
+    scene.zooms.push_back(std::move(z));
+  }
+  Track titles{"t1", ItemTrackKind::from_name("text"), std::nullopt, false, {}, {}};
+  for (int i = 0; i < 300; ++i) titles.clips.push_back(tracks::new_title_clip(i * 6000.0, 2500, "Title " + std::to_string(i)));
+  tracks::write_tracks(scene, {std::move(titles)});
+  p.scenes.push_back(std::move(scene));
+  p.data.insert("last-playback-position-source-time-ms", 123456.5);
+  for (int i = 0; i < 20; ++i) package.markers.push_back(json::Object{{"id", "m" + std::to_string(i)}, {"timeMs", i * 9000}});
+  return package;
+}
+
+struct Fixture {
+  fs::path folder;
+  std::vector<fs::path> files;
+  std::size_t bytes = 0;
+};
+
+const Fixture& fixture() {
+  static const Fixture f = [] {
+    Fixture out;
+    const char* tmp = std::getenv("TMPDIR");
+    out.folder = fs::path(tmp ? tmp : "/tmp") / "vl-bench-package" / "Bench.vorelle";
+    fs::remove_all(out.folder);
+    fs::create_directories(out.folder);
+    if (!save_project(big_package(out.folder))) std::abort();
+    for (const char* name : {"project.json", "meta.json", "recording-markers.json",
+                             "data/last-playback-position-source-time-ms"}) {
+      out.files.push_back(out.folder / name);
+      out.bytes += fs::file_size(out.folder / name);
+    }
+    return out;
+  }();
+  return f;
+}
+
+void BM_OpenSave(benchmark::State& state) {
+  const Fixture& f = fixture();
+  for (auto _ : state) {
+    auto package = open_package(f.folder);
+    if (!package) {
+      state.SkipWithError(package.error().fmt().c_str());
+      break;
+    }
+    if (auto saved = save_project(*package); !saved) {
+      state.SkipWithError(saved.error().fmt().c_str());
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_OpenSave)->Name("package/ours")->Unit(benchmark::kMillisecond);
+
+void BM_ParsePrint(benchmark::State& state) {
+  const Fixture& f = fixture();
+  for (auto _ : state) {
+    for (const fs::path& file : f.files) {
+      auto bytes = read_file(file);
+      auto v = json::parse(*bytes);
+      std::string out = json::print_pretty(*v);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_ParsePrint)->Name("package/parse_print")->Unit(benchmark::kMillisecond);
+
+// The same, with each printed file written out (plain writes, no backup, no rename), so the
+// comparison with the save also holds the cost of putting the bytes on disk.
+void BM_ParsePrintWrite(benchmark::State& state) {
+  const Fixture& f = fixture();
+  const fs::path scratch = f.folder.parent_path() / "scratch";
+  fs::create_directories(scratch);
+  for (auto _ : state) {
+    for (const fs::path& file : f.files) {
+      auto bytes = read_file(file);
+      auto v = json::parse(*bytes);
+      if (!write_file(scratch / file.filename(), json::print_pretty(*v))) state.SkipWithError("write failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_ParsePrintWrite)->Name("package/parse_print_write")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return vl_bench::run_with_ratios(argc, argv); }

@@ -1,0 +1,95 @@
+#include "vl_project/media_import.h"
+
+#include "vl_core/unicode.h"
+#include "vl_project/file_io.h"
+#include "vl_project/ids.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdio>
+
+namespace vl_project {
+namespace fs = std::filesystem;
+namespace {
+
+struct KindByExtension {
+  std::string_view extension;
+  MediaKind kind;
+};
+constexpr KindByExtension kKinds[] = {
+    {"png", MediaKind::Image},  {"jpg", MediaKind::Image},  {"jpeg", MediaKind::Image}, {"gif", MediaKind::Image},
+    {"bmp", MediaKind::Image},  {"tif", MediaKind::Image},  {"tiff", MediaKind::Image}, {"webp", MediaKind::Image},
+    {"mp4", MediaKind::Video},  {"mov", MediaKind::Video},  {"m4v", MediaKind::Video},  {"mkv", MediaKind::Video},
+    {"webm", MediaKind::Video}, {"wav", MediaKind::Audio},  {"mp3", MediaKind::Audio},  {"m4a", MediaKind::Audio},
+    {"aac", MediaKind::Audio},  {"ogg", MediaKind::Audio},  {"flac", MediaKind::Audio},
+};
+
+MediaImportError system_error(const std::error_code& e) { return {e, e.message()}; }
+
+// The first four bytes of the SHA-256 digest as eight lower-case hexadecimal digits.
+std::string content_digits(std::string_view bytes) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int size = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(), nullptr);
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", digest[0], digest[1], digest[2], digest[3]);
+  return hex;
+}
+
+}  // namespace
+
+std::optional<MediaKind> media_kind_of(const fs::path& file) {
+  const std::string ext = file.filename().extension().native();
+  if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return std::nullopt;
+  std::string lower = ext.substr(1);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const KindByExtension& k : kKinds)
+    if (k.extension == lower) return k.kind;
+  return std::nullopt;
+}
+
+vl::Result<MediaItem, MediaImportError> import_media(const fs::path& package_folder, const fs::path& source,
+                                                     std::optional<double> duration_ms, bool has_audio) {
+  const auto kind = media_kind_of(source);
+  if (!kind)
+    return vl::Err(MediaImportError{std::make_error_code(std::errc::invalid_argument),
+                                    "not an image, video or audio file: " + vl::unicode::to_valid_utf8(source.native())});
+  auto bytes = read_file(source);
+  if (!bytes) return vl::Err(system_error(std::get<Error::Io>(bytes.error().kind).source));
+
+  const std::string digits = content_digits(*bytes);
+  const std::string name = source.filename().empty() || !vl::unicode::is_valid_utf8(source.filename().native())
+                               ? std::string("media")
+                               : source.filename().native();
+  const std::string relative = "media/" + digits + "-" + name;
+  const fs::path target = package_folder / relative;
+  std::error_code ec;
+  if (fs::symlink_status(target, ec).type() != fs::file_type::regular) {
+    fs::create_directories(package_folder / "media", ec);
+    if (ec) return vl::Err(system_error(ec));
+    const fs::path temporary = package_folder / "media" / (".import-" + new_id() + ".tmp");
+    if (auto written = write_file(temporary, *bytes); !written) {
+      fs::remove(temporary, ec);
+      return vl::Err(system_error(std::get<Error::Io>(written.error().kind).source));
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return vl::Err(system_error(ec));
+    }
+  }
+  MediaItem item;
+  item.id = "m_" + digits;
+  item.path = relative;
+  item.kind = *kind;
+  item.duration_ms = duration_ms;
+  item.has_audio = has_audio;
+  item.alpha = false;
+  item.origin = json::Value("import");
+  return item;
+}
+
+}  // namespace vl_project
