@@ -116,7 +116,7 @@ std::vector<vl_project::MusicClip> music_parts_of(const vl_project::AudioConfig&
 }  // namespace
 
 bool lane_overlaps(double start_ms, double end_ms, const AudioClip& entry) {
-  return !(entry.output_start_ms >= end_ms || start_ms >= entry.output_end_ms());
+  return lane_ranges_overlap(start_ms, end_ms, entry.output_start_ms, entry.output_end_ms());
 }
 
 std::vector<AudioItem> clip_audio_items(const vl_project::Scene& scene, std::span<const AudioClipTrack> tracks,

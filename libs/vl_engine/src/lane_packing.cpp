@@ -14,12 +14,10 @@ namespace {
 
 using vl_project::AudioClip;
 
-bool starts_with(std::string_view id, std::string_view prefix) { return id.substr(0, prefix.size()) == prefix; }
-
 // Detached clips, voice-overs, music parts.
 int packing_group(std::string_view id) {
-  if (starts_with(id, kVoiceOverPrefix)) return 1;
-  if (starts_with(id, kMusicPrefix)) return 2;
+  if (id.starts_with(kVoiceOverPrefix)) return 1;
+  if (id.starts_with(kMusicPrefix)) return 2;
   return 0;
 }
 
@@ -38,22 +36,29 @@ const AudioClip* entry_for(const std::unordered_map<std::string_view, const Audi
   return it == index.end() ? nullptr : it->second;
 }
 
-// Rows of the entries placed so far, for the collision tests of the packing.
+// Rows of the entries placed so far, for the collision tests of the packing. Ends are worked
+// out once per entry; ids are compared only for entries that collide.
 class PlacedRows {
  public:
-  bool free(std::uint32_t row, const AudioClip& entry) const {
+  bool free(std::uint32_t row, const AudioClip& entry, double end_ms) const {
     const auto it = rows_.find(row);
     if (it == rows_.end()) return true;
     const double start = entry.output_start_ms;
-    const double end = entry.output_end_ms();
-    return std::none_of(it->second.begin(), it->second.end(), [&](const AudioClip* placed) {
-      return placed->id != entry.id && lane_overlaps(start, end, *placed);
+    return std::none_of(it->second.begin(), it->second.end(), [&](const Placed& p) {
+      return lane_ranges_overlap(start, end_ms, p.start, p.end) && *p.id != entry.id;
     });
   }
-  void add(const AudioClip& entry) { rows_[entry.layer].push_back(&entry); }
+  void add(const AudioClip& entry, double end_ms) {
+    rows_[entry.layer].push_back(Placed{entry.output_start_ms, end_ms, &entry.id});
+  }
 
  private:
-  std::map<std::uint32_t, std::vector<const AudioClip*>> rows_;
+  struct Placed {
+    double start;
+    double end;
+    const std::string* id;
+  };
+  std::map<std::uint32_t, std::vector<Placed>> rows_;
 };
 
 }  // namespace
@@ -70,12 +75,13 @@ void pack_audio_lanes(vl_project::Project& project, std::span<const TimelineSegm
   });
   PlacedRows rows;
   for (AudioClip& entry : placed) {
-    if (!rows.free(entry.layer, entry)) {
+    const double end = entry.output_end_ms();
+    if (!rows.free(entry.layer, entry, end)) {
       std::uint32_t row = 0;
-      while (!rows.free(row, entry)) ++row;  // ends: a row past every placed one is free
+      while (!rows.free(row, entry, end)) ++row;  // ends: a row past every placed one is free
       entry.layer = row;
     }
-    rows.add(entry);
+    rows.add(entry, end);
   }
   vl_project::tracks::compact_audio_layers(placed);
 

@@ -76,9 +76,8 @@ double insert_card_slice(vl_project::Scene& scene, std::size_t index, double len
 
 std::optional<std::string> add_title_card(vl_project::Scene& scene, std::size_t index, std::string_view text,
                                           double length_ms) {
-  auto tracks = vl_project::tracks::read_tracks_for_edit(scene);
-  if (!tracks) {
-    vl::log::warn(kLog, "no title card added: the stored tracks cannot be read: " + tracks.error().text());
+  if (auto readable = vl_project::tracks::read_tracks_for_edit(scene); !readable) {
+    vl::log::warn(kLog, "no title card added: the stored tracks cannot be read: " + readable.error().text());
     return std::nullopt;
   }
   const double start = insert_card_slice(scene, index, length_ms);
@@ -90,6 +89,7 @@ std::optional<std::string> add_title_card(vl_project::Scene& scene, std::size_t 
     vl_project::Slice& next = scene.slices[k + 1];
     if (!next.card && !next.transition) next.transition = vl_project::Transition{"crossfade", kCardCrossfadeMs};
   }
+  // Made after the card's shift, so that it is not moved by it.
   vl_project::Clip clip = vl_project::tracks::new_title_clip(start, length, std::string(text));
   if (clip.text) {
     clip.text->align = "center";
@@ -97,11 +97,10 @@ std::optional<std::string> add_title_card(vl_project::Scene& scene, std::size_t 
     clip.text->position01 = vl_project::Point{0.5, 0.5};
   }
   std::string id = clip.id;
-  // Read again: the card's shift may have moved the stored clips.
-  auto shifted = vl_project::tracks::read_tracks_for_edit(scene);
-  std::vector<vl_project::Track> list = shifted ? std::move(*shifted) : std::move(*tracks);
-  vl_project::tracks::add_overlay_clip(list, std::move(clip));
-  vl_project::tracks::write_tracks(scene, std::move(list));
+  auto tracks = vl_project::tracks::read_tracks_for_edit(scene);  // readable: the shift wrote what it read
+  if (!tracks) return std::nullopt;
+  vl_project::tracks::add_overlay_clip(*tracks, std::move(clip));
+  vl_project::tracks::write_tracks(scene, std::move(*tracks));
   return id;
 }
 

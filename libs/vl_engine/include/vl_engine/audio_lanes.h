@@ -86,6 +86,9 @@ std::uint32_t lane_row_count(std::span<const vl_project::AudioClip> entries);
 
 // Whether [start, end) collides with the entry; touching ends do not, and a NaN that decides
 // the outcome makes them collide.
+inline bool lane_ranges_overlap(double start_ms, double end_ms, double other_start_ms, double other_end_ms) {
+  return !(other_start_ms >= end_ms || start_ms >= other_end_ms);
+}
 bool lane_overlaps(double start_ms, double end_ms, const vl_project::AudioClip& entry);
 
 }  // namespace vl_engine::lanes
