@@ -274,6 +274,12 @@ CursorImage draw_bitmap(const Bitmap& bm) {
 
 }  // namespace
 
+std::vector<std::string_view> shaped_cursor_types() {
+  std::vector<std::string_view> out;
+  for (const TypeShape& t : kTypeShapes) out.push_back(t.type);
+  return out;
+}
+
 std::optional<CursorImage> cursor_image(std::string_view set, std::string_view name) {
   if (set == "dot") return draw_discs(kDot);
   if (set == "touch") return draw_discs(kTouch);

@@ -37,10 +37,8 @@ inline constexpr CursorSetInfo kCursorSets[] = {{"macos-tahoe", "Regular"}, {"ma
 // none when the set draws nothing for it. Both texts are compared exactly.
 std::optional<CursorImage> cursor_image(std::string_view set, std::string_view name);
 
-// The cursor types that have a drawn shape, for tools that list every image.
-inline constexpr std::string_view kShapedCursorTypes[] = {
-    "arrow",        "contextualMenu", "dragCopy",  "dragLink",  "disappearingItem",
-    "busyButClickable", "operationNotAllowed", "pointingHand", "iBeam",
-    "iBeamCursorForVerticalLayout", "crosshair", "openHand", "closedHand"};
+// The cursor types that have a drawn shape, in the order of the shape table, for tools that
+// list every image.
+std::vector<std::string_view> shaped_cursor_types();
 
 }  // namespace vl_session::cursor_sets

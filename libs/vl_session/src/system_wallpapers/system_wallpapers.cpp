@@ -146,8 +146,9 @@ void spawn_scan(fs::path root) {
 void scan(const fs::path& root) { scan(root, system_folder_from_env()); }
 
 void scan(const fs::path& root, const fs::path& system_folder) {
-  // Overlapping scans would convert into the same temporary names; one runs at a time.
-  static std::mutex one_scan;
+  // Overlapping scans would convert into the same temporary names; one runs at a time. Never
+  // destroyed, since a detached scan may still hold it while the process exits.
+  static std::mutex& one_scan = *new std::mutex;
   std::lock_guard lock(one_scan);
   const fs::path cache = cache_folder(root);
   remove_dead_links(cache);
