@@ -1,13 +1,20 @@
-// vl-package: prints a package file, or every package file of a package folder, back in the
-// form the program writes it; with --json, any JSON text through the parser and printer.
+// vl-package: prints a package file, or what the program reads from a package folder, back in
+// the form the program writes it; resaves a package of any supported version as version 4;
+// with --json, any JSON text through the parser and printer.
 //
 //   vl-package PATH/project.json      the file as the program would write it
-//   vl-package PATH/Name.vorelle      each JSON file of the package, under "== relative/path"
+//   vl-package PATH/Name.vorelle      the opened package: project, description, markers, data
+//                                     entries and recording, each under "== <file>"
+//   vl-package OTHER-FOLDER           each JSON file of the folder, under "== relative/path"
+//   vl-package --resave PACKAGE       opens the package and saves it in place (with the backup)
 //   vl-package --json FILE            the text printed back, or its failure text (exit 1)
 
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
 #include "vl_project/json/print.h"
+#include "vl_project/package.h"
+#include "vl_project/package_save.h"
+#include "vl_project/single_name.h"
 
 #include <unistd.h>
 
@@ -60,7 +67,7 @@ int print_json(const fs::path& file) {
   return 0;
 }
 
-// The package's own JSON files; the recording folder inside holds the recorder's plain files.
+// Each JSON file of a folder that is no package (a preset, say); recording folders are skipped.
 int print_folder(const fs::path& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
@@ -89,16 +96,59 @@ int print_folder(const fs::path& folder) {
   return status;
 }
 
+void print_section(const std::string& title, const std::string& text) {
+  std::cout << "== " << title << "\n" << text << "\n" << std::flush;
+}
+
+std::string recording_summary(const vl_project::recording::RecordingMetadata& metadata) {
+  std::string text = "recorders:";
+  for (const auto& recorder : metadata.recorders) text += " " + recorder.type;
+  text += "\nsessions: " + std::to_string(metadata.sessions.size());
+  text += "\nstate: " + metadata.state.value_or("(none)");
+  return text;
+}
+
+// What the open read, each part as the save would write it.
+int print_package(const fs::path& folder) {
+  auto package = vl_project::open_package(folder);
+  if (!package) return fail(package.error().fmt());
+  const vl_project::Project& project = package->project;
+  print_section(std::string("project.json") + (package->stored_current ? "" : " (stored as version 3)"),
+                vl_project::package_file_bytes(vl_project::json::write_record(project), PackageFile::Project));
+  print_section("meta.json",
+                vl_project::package_file_bytes(vl_project::json::write_record(package->meta), PackageFile::PackageMeta));
+  print_section("recording-markers.json", *vl_project::list_envelope_text(package->markers));
+  for (const auto& entry : project.data) {
+    const bool file = vl_project::is_single_name(entry.key);
+    print_section("data/" + entry.key + (file ? "" : " (kept only inside project.json)"),
+                  *vl_project::value_envelope_text(entry.value));
+  }
+  print_section("recording/metadata.json", package->recording ? recording_summary(*package->recording) : "(none)");
+  return 0;
+}
+
+int resave(const fs::path& folder) {
+  auto package = vl_project::open_package(folder);
+  if (!package) return fail(package.error().fmt());
+  if (auto saved = vl_project::save_project(*package); !saved) return fail(saved.error().fmt());
+  std::cout << "saved " << folder.string() << " as version " << package->project.version << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--json") return print_json(args[1]);
+  if (args.size() == 2 && args[0] == "--resave") return resave(args[1]);
   if (args.size() != 1 || args[0].starts_with("-")) {
-    std::fprintf(stderr, "usage: vl-package FILE | PACKAGE-FOLDER\n       vl-package --json FILE\n");
+    std::fprintf(stderr,
+                 "usage: vl-package FILE | FOLDER\n       vl-package --resave PACKAGE-FOLDER\n"
+                 "       vl-package --json FILE\n");
     return 2;
   }
   const fs::path path = args[0];
+  if (vl_project::is_project_package(path)) return print_package(path);
   if (fs::is_directory(path)) return print_folder(path);
   auto text = package_file(path);
   if (!text) return fail(text.error().fmt());

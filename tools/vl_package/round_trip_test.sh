@@ -26,4 +26,23 @@ printf '[1, 2.50, "\\u00e9"]' > "$tmp/plain.json"
 if [ "$("$tool" --json "$tmp/plain.json")" != $'[\n  1,\n  2.5,\n  "\xc3\xa9"\n]' ]; then
   echo "--json did not print the value back"; status=1
 fi
+# A version 3 package resaves as version 4 with the backup; the opened package prints its parts.
+fixtures=$3
+cp -r "$fixtures/V3.vorelle" "$tmp/V3.vorelle"
+if ! "$tool" --resave "$tmp/V3.vorelle" > "$tmp/resave.out"; then
+  echo "--resave failed"; status=1
+fi
+if ! cmp -s "$tmp/V3.vorelle/project.json.bak" "$fixtures/V3.vorelle/project.json"; then
+  echo "--resave left no backup of the old project.json"; status=1
+fi
+"$tool" "$tmp/V3.vorelle" > "$tmp/print.out"
+if ! grep -q '^    "version": "4.0.0",$' "$tmp/V3.vorelle/project.json" || grep -q 'stored as version 3' "$tmp/print.out"; then
+  echo "the resaved package is not version 4"; status=1
+fi
+"$tool" "$fixtures/Native.vorelle" > "$tmp/native.out"
+for section in '== project.json' '== meta.json' '== recording-markers.json' '== data/notes.json' \
+    '== data/../escape (kept only inside project.json)' '== recording/metadata.json'; do
+  grep -qxF -- "$section" "$tmp/native.out" || { echo "missing section: $section"; status=1; }
+done
+grep -qx 'recorders: display' "$tmp/native.out" || { echo "the recording was not read"; status=1; }
 exit $status

@@ -107,6 +107,15 @@ bool is_white_space(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
 }
 
+bool is_alphabetic(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
+}
+
+bool is_number(char32_t c) {
+  constexpr int32_t kNumberCategories = U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK;
+  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & kNumberCategories) != 0;
+}
+
 std::string_view trim_start(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {

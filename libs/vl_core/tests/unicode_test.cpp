@@ -21,6 +21,18 @@ TEST(Unicode, TrimsWhiteSpaceProperty) {
   EXPECT_EQ(trim_end("  a "), "  a");
 }
 
+TEST(Unicode, CharacterClasses) {
+  struct Case { char32_t c; bool alphabetic; bool number; };
+  constexpr Case kCases[] = {{U'a', true, false}, {U'\u00E5', true, false}, {U'\u65E5', true, false},
+                             {U'7', false, true}, {U'\u216B', true, true}, {U'\u00BD', false, true},
+                             {U'-', false, false}, {U'\u2019', false, false}, {U' ', false, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.c));
+    EXPECT_EQ(is_alphabetic(c.c), c.alphabetic);
+    EXPECT_EQ(is_number(c.c), c.number);
+  }
+}
+
 TEST(Unicode, CountsScalarsNotBytes) {
   EXPECT_EQ(scalar_count(""), 0u);
   EXPECT_EQ(scalar_count("añ日😀"), 4u);

@@ -4,8 +4,12 @@
 
 namespace vl_project::preset {
 
+bool display_name_less(std::string_view a, std::string_view b) {
+  return vl::unicode::to_lower(a) < vl::unicode::to_lower(b);
+}
+
 bool name_less(const std::filesystem::path& a_folder, const std::filesystem::path& b_folder) {
-  return vl::unicode::to_lower(a_folder.stem().native()) < vl::unicode::to_lower(b_folder.stem().native());
+  return display_name_less(a_folder.stem().native(), b_folder.stem().native());
 }
 
 }  // namespace vl_project::preset

@@ -35,19 +35,6 @@ std::optional<double> start_of(const json::Object& o) {
   return number_at(o, "sourceStartMs");
 }
 
-// Each coordinate snaps to 0, 0.5 or 1; the exact centre means the default corner.
-Point snap_camera_anchor(Point p) {
-  if (std::abs(p.x - 0.5) < 1e-9 && std::abs(p.y - 0.5) < 1e-9) return {1, 1};
-  const auto snap = [](double c) {
-    constexpr double kThird = 1.0 / 3.0;
-    constexpr double kTwoThirds = 2.0 / 3.0;
-    if (c < kThird) return 0.0;
-    if (c > kTwoThirds) return 1.0;
-    return 0.5;
-  };
-  return {snap(p.x), snap(p.y)};
-}
-
 std::string layout_type_from_v3(const json::Object& o) {
   const auto type = text_at(o, "type");
   if (type == "only-screen") return "screen-only";
@@ -64,6 +51,18 @@ std::vector<T> convert_each(const json::Array& entries, F&& convert) {
 }
 
 }  // namespace
+
+Point snap_camera_anchor(Point p) {
+  if (std::abs(p.x - 0.5) < 1e-9 && std::abs(p.y - 0.5) < 1e-9) return {1, 1};
+  const auto snap = [](double c) {
+    constexpr double kThird = 1.0 / 3.0;
+    constexpr double kTwoThirds = 2.0 / 3.0;
+    if (c < kThird) return 0.0;
+    if (c > kTwoThirds) return 1.0;
+    return 0.5;
+  };
+  return {snap(p.x), snap(p.y)};
+}
 
 vl::Result<std::vector<SceneV3>, json::Error> read_scenes_v3(const json::Value& scenes) {
   return json::read_value<std::vector<SceneV3>>(scenes);
@@ -128,7 +127,11 @@ std::vector<Layout> layout_from_v3(const json::Array& entries) {
     layout.id = id_or_new(o);
     layout.is_disabled = bool_at(o, "isDisabled").value_or(false);
     const Point anchor = snap_camera_anchor(read_optional_point(o.get("cameraPositionPoint")).value_or(Point{1, 1}));
-    json::object_insert(layout.camera_overlay, "overlayCameraPosition01", write_point(anchor.x, anchor.y));
+    // Whole numbers as integers, as a new layout holds them and as a save writes them, so that
+    // a migrated project equals itself saved and opened again.
+    json::Value position = write_point(anchor.x, anchor.y);
+    json::integral_floats_to_ints(position);
+    json::object_insert(layout.camera_overlay, "overlayCameraPosition01", std::move(position));
     return layout;
   });
 }

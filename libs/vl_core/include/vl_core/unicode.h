@@ -15,6 +15,10 @@ std::string to_upper(std::string_view text);
 
 // True for a code point with the White_Space property (space, tab, line breaks, NBSP, U+3000...).
 bool is_white_space(char32_t c);
+// True for a code point with the Alphabetic property (letters, also CJK ideographs and kana).
+bool is_alphabetic(char32_t c);
+// True for a number character: general category Nd, Nl or No ("7", "Ⅻ", "½").
+bool is_number(char32_t c);
 // `text` without White_Space characters at either end (a view into `text`).
 std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);

@@ -67,6 +67,10 @@ vl::Result<std::vector<SceneV3>, json::Error> read_scenes_v3(const json::Value& 
 // either); "endTime", else "sourceEndMs", else the start, as the end. Non-objects give none.
 std::optional<std::pair<double, double>> read_source_range_v3(const json::Value& entry);
 
+// A version 3 camera position as one of the nine anchors: each coordinate snaps to 0 (below
+// 1/3), 1 (above 2/3) or 0.5; the exact centre means the default corner (1, 1).
+Point snap_camera_anchor(Point p);
+
 // The converted records of the entries that convert, in order; the others are skipped.
 std::vector<Mask> mask_from_v3(const json::Array& entries);
 std::vector<Zoom> zoom_from_v3(const json::Array& entries);

@@ -109,8 +109,7 @@ Object collect_extra_fields(std::vector<Member> set_aside) {
   return extra;
 }
 
-vl::Result<std::pair<double, double>, Error> value_as_number_pair(const Value& v) {
-  constexpr std::string_view kPair = "a tuple of size 2";
+vl::Result<std::pair<double, double>, Error> value_as_number_pair(const Value& v, std::string_view kPair) {
   if (!v.is_array()) return vl::Err(invalid_type(describe(v), kPair));
   const Array& items = v.as_array();
   // Elements are read in order, so a wrong element is reported before a wrong length.

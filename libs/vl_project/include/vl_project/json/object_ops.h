@@ -46,7 +46,9 @@ vl::Result<Object, Error> value_to_object(const Value& v);
 // The entries a record reader set aside, in order, as the record's kept keys.
 Object collect_extra_fields(std::vector<Member> set_aside);
 
-// An array of exactly two numbers, such as a range [start, end].
-vl::Result<std::pair<double, double>, Error> value_as_number_pair(const Value& v);
+// An array of exactly two numbers, such as a range [start, end]; `expected` names the form in
+// the invalid-type and short-array texts.
+vl::Result<std::pair<double, double>, Error> value_as_number_pair(const Value& v,
+                                                                  std::string_view expected = "a tuple of size 2");
 
 }  // namespace vl_project::json

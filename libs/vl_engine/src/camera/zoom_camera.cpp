@@ -1,0 +1,107 @@
+#include "vl_engine/camera/zoom_camera.h"
+
+#include "vl_core/total_order.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vl_engine::camera {
+namespace {
+
+constexpr double kEarlyStartMs = 350;
+
+Vec2 path_point_at(const FollowPath& path, double t) {
+  if (path.points.empty()) return {0.5, 0.5};
+  const std::size_t n = path.points.size();
+  const double u = std::clamp((t - path.start_ms) / 10, 0.0, double(n - 1));
+  const std::size_t i = std::min(static_cast<std::size_t>(std::floor(u)), n - 1);
+  const std::size_t j = std::min(i + 1, n - 1);
+  const double f = u - double(i);
+  const Vec2& a = path.points[i];
+  const Vec2& b = path.points[j];
+  return {a.first + f * (b.first - a.first), a.second + f * (b.second - a.second)};
+}
+
+// The left (or top) edge that puts the focus in the middle of the viewport while the enlarged
+// screen still covers it; a screen smaller than the viewport is centred.
+double place(double origin, double extent, double size, double focus) {
+  if (size < extent) return origin + (extent - size) / 2;
+  const double at = origin + extent / 2 - std::clamp(focus, 0.0, 1.0) * size;
+  return std::min(std::max(at, origin + extent - size), origin);
+}
+
+}  // namespace
+
+CameraZoom camera_zoom(const vl_project::Zoom& zoom, FollowPath path) {
+  CameraZoom z;
+  if (zoom.manual_target_point) z.manual_point = Vec2{zoom.manual_target_point->x, zoom.manual_target_point->y};
+  z.type = zoom.type;
+  z.level = zoom.zoom;
+  z.start_ms = zoom.source_start_ms;
+  z.end_ms = zoom.source_end_ms;
+  z.instant = zoom.has_instant_animation;
+  z.path = std::move(path);
+  z.zoom = zoom;
+  return z;
+}
+
+ZoomCamera ZoomCamera::make(std::vector<CameraZoom> zooms, const vl_project::Spring& screen_spring,
+                            const CanvasLayout& layout, bool start_early) {
+  ZoomCamera camera;
+  vl::stable_sort_by_total_order(zooms, &CameraZoom::start_ms);
+  camera.zooms = std::move(zooms);
+  camera.x = SpringState::from_settings(screen_spring, layout.screen_x);
+  camera.y = SpringState::from_settings(screen_spring, layout.screen_y);
+  camera.width = SpringState::from_settings(screen_spring, layout.screen_width);
+  camera.height = SpringState::from_settings(screen_spring, layout.screen_height);
+  camera.layout = layout;
+  camera.start_early = start_early;
+  return camera;
+}
+
+const CameraZoom* ZoomCamera::zoom_at(double t) const {
+  for (const CameraZoom& z : zooms) {
+    if (z.start_ms <= t && t < z.end_ms) return &z;
+  }
+  if (!start_early) return nullptr;
+  for (const CameraZoom& z : zooms) {
+    if (z.start_ms - kEarlyStartMs <= t && t < z.start_ms) return &z;
+  }
+  return nullptr;
+}
+
+CameraTarget ZoomCamera::target(double t, Vec2 focus) const {
+  double level = 1;
+  bool instant = false;
+  if (const CameraZoom* z = zoom_at(t)) {
+    if (z->type == "manual") {
+      focus = z->manual_point.value_or(Vec2{0.5, 0.5});
+    } else {
+      focus = path_point_at(z->path, t);
+    }
+    level = std::max(z->level, 1.0);
+    instant = z->instant;
+  }
+  const double w = layout.screen_width * level;
+  const double h = layout.screen_height * level;
+  return {place(layout.viewport_x, layout.viewport_width, w, focus.first),
+          place(layout.viewport_y, layout.viewport_height, h, focus.second), w, h, instant};
+}
+
+CameraRect ZoomCamera::snap(double t, Vec2 focus) {
+  const CameraTarget to = target(t, focus);
+  x.snap_to(to.x);
+  y.snap_to(to.y);
+  width.snap_to(to.width);
+  height.snap_to(to.height);
+  initialized = true;
+  return {to.x, to.y, to.width, to.height};
+}
+
+CameraRect ZoomCamera::step(double t, Vec2 focus, double dt_ms) {
+  const CameraTarget to = target(t, focus);
+  if (to.instant || !initialized) return snap(t, focus);
+  return {x.step(to.x, dt_ms), y.step(to.y, dt_ms), width.step(to.width, dt_ms), height.step(to.height, dt_ms)};
+}
+
+}  // namespace vl_engine::camera

@@ -1,0 +1,38 @@
+#pragma once
+// The package description kept in a package's meta.json.
+
+#include "vl_project/json/record.h"
+
+#include <string>
+
+namespace vl_project {
+
+struct PackageMeta {
+  std::string version;           // the label of the application that made the package
+  std::string required_version;  // the oldest application that opens it
+  json::DateTime created_at;
+  json::Object extra;
+  // The description of a package made now by this application.
+  static PackageMeta create();
+  friend bool operator==(const PackageMeta&, const PackageMeta&) = default;
+};
+
+inline constexpr std::string_view kApplicationVersionLabel = "4.0.4-4926";
+
+}  // namespace vl_project
+
+namespace vl_project::json {
+
+template <>
+struct RecordSpec<PackageMeta> {
+  using R = PackageMeta;
+  static constexpr std::string_view name = "PackageMeta";
+  static constexpr auto extra = &R::extra;
+  static constexpr auto fields = std::tuple{
+      required("version", &R::version),
+      required("requiredVersion", &R::required_version),
+      required("createdAt", &R::created_at),
+  };
+};
+
+}  // namespace vl_project::json

@@ -1,0 +1,98 @@
+#pragma once
+// Presets: named copies of a project's configuration, each a folder "<name>.vorellepreset"
+// (foreign ones "<name>.roverirevezepreset") in the user's presets folder, holding the
+// description meta.json and an optional "assets" folder.
+
+#include "vl_core/result.h"
+#include "vl_project/config.h"
+#include "vl_project/error.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vl_project::preset {
+
+// The application that wrote a description; read from {"version": ...} (other keys dropped)
+// or from the one-element array [version].
+struct AppInfo {
+  std::string version;
+  friend bool operator==(const AppInfo&, const AppInfo&) = default;
+};
+
+struct PresetMeta {
+  std::string version;  // of the description format: "4.0.0"
+  AppInfo app;
+  Config project_config;
+  std::optional<std::string> name;  // none: the folder's stem is shown
+  json::Object extra;
+  friend bool operator==(const PresetMeta&, const PresetMeta&) = default;
+};
+
+struct Preset {
+  PresetMeta description;
+  std::filesystem::path folder;
+  friend bool operator==(const Preset&, const Preset&) = default;
+};
+
+// The texts of the rename's refusals, as the error of an Io failure.
+enum class PresetErrc { EmptyName = 1, NameTaken };
+std::error_code make_error_code(PresetErrc e);
+
+// $HOME/Documents/Vorelle Presets; none without HOME. Nothing is created or tested.
+std::optional<std::filesystem::path> presets_dir();
+
+// The preset of a folder. A description without "app" is foreign: its configuration (grouped,
+// or flat and migrated) becomes a native description first. Whatever crop it holds, the preset
+// read has none.
+vl::Result<Preset, Error> read_preset(const std::filesystem::path& folder);
+// The file text of a description: version, app, projectConfig, name (when set), kept keys.
+std::string description_text(const PresetMeta& description);
+
+// Every preset of the folder that reads, by display name lower-cased (equal names keep the
+// listing's order). A folder that cannot be listed gives none.
+std::vector<Preset> list_presets(const std::filesystem::path& presets_folder);
+std::string preset_name(const Preset& preset);
+// True when a listed preset's display name or folder stem equals the sanitised name, ASCII
+// letters compared without case.
+bool preset_exists(const std::filesystem::path& presets_folder, std::string_view wanted);
+std::filesystem::path preset_path(const std::filesystem::path& presets_folder, std::string_view name);
+
+// Names the preset anew: rewrites its meta.json, then renames its folder (keeping its
+// extension). The record follows.
+vl::Result<void, Error> rename_preset(Preset& preset, std::string_view new_name);
+vl::Result<void, Error> delete_preset(Preset preset);
+// Applies the preset: the project's configuration becomes the preset's except its crop group,
+// then the files of the preset's "assets" folder are copied into the package's.
+vl::Result<void, Error> copy_preset_assets(const Preset& preset, Config& config,
+                                           const std::filesystem::path& package_folder);
+
+}  // namespace vl_project::preset
+
+template <>
+struct std::is_error_code_enum<vl_project::preset::PresetErrc> : std::true_type {};
+
+namespace vl_project::json {
+
+template <>
+struct RecordSpec<preset::AppInfo> {
+  static constexpr std::string_view name = "AppInfo";
+  static constexpr auto fields = std::tuple{required("version", &preset::AppInfo::version)};
+};
+
+template <>
+struct RecordSpec<preset::PresetMeta> {
+  using R = preset::PresetMeta;
+  static constexpr std::string_view name = "PresetMeta";
+  static constexpr auto extra = &R::extra;
+  static constexpr auto fields = std::tuple{
+      required("version", &R::version),
+      required("app", &R::app),
+      required("projectConfig", &R::project_config),
+      optional("name", &R::name).omitted_when_absent(),
+  };
+};
+
+}  // namespace vl_project::json

@@ -1,0 +1,9 @@
+#include "vl_project/package_meta.h"
+
+namespace vl_project {
+
+PackageMeta PackageMeta::create() {
+  return {std::string(kApplicationVersionLabel), "4.0.0", json::DateTime::now(), json::Object()};
+}
+
+}  // namespace vl_project

@@ -1,0 +1,122 @@
+#include "vl_project/package.h"
+
+#include "vl_core/unicode.h"
+#include "vl_project/envelope.h"
+#include "vl_project/file_io.h"
+#include "vl_project/project_v3.h"
+
+#include <algorithm>
+
+namespace vl_project {
+namespace fs = std::filesystem;
+namespace {
+
+// The document of a package file, or none when it cannot be read or is no envelope.
+std::optional<json::Value> optional_document(const fs::path& file) {
+  auto bytes = read_file(file);
+  if (!bytes) return std::nullopt;
+  auto envelope = read_envelope(*bytes);
+  if (!envelope) return std::nullopt;
+  return std::move(envelope->json);
+}
+
+PackageMeta read_meta_or_new(const fs::path& file) {
+  if (auto doc = optional_document(file))
+    if (auto meta = json::read_record<PackageMeta>(*doc)) return std::move(*meta);
+  return PackageMeta::create();
+}
+
+// Each readable envelope in the data folder, by file name, over the project's own "data".
+void lay_data_folder_over(json::Object& data, const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    files.push_back(it->path());
+  std::sort(files.begin(), files.end());  // the listing's order is the file system's: make it stable
+  for (const fs::path& file : files)
+    if (auto doc = optional_document(file)) data.insert(vl::unicode::to_valid_utf8(file.filename().native()), std::move(*doc));
+}
+
+std::vector<json::Value> read_markers(const fs::path& file) {
+  auto doc = optional_document(file);
+  if (!doc || !doc->is_array()) return {};
+  return std::move(doc->as_array());
+}
+
+bool entry_exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string_view major_part(std::string_view version) { return version.substr(0, version.find('.')); }
+
+}  // namespace
+
+bool is_project_package(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  return fs::is_regular_file(folder / "project.json", ec);
+}
+
+fs::path recording_dir(const ProjectPackage& package) { return package.folder / "recording"; }
+
+std::string detect_project_version(const json::Value& document) {
+  if (!document.is_object()) return "3.0.0";
+  if (const json::Value* v = document.find("version"); v && v->is_string()) return std::string(v->as_string());
+  if (const json::Value* config = document.find("config"); config && config->is_object()) {
+    if (config->find("recordingCrop")) return "3.0.0";
+    if (config->find("crop")) return "4.0.0";
+  }
+  return "3.0.0";
+}
+
+vl::Result<Project, Error> read_project(const json::Value& document) {
+  const std::string version = detect_project_version(document);
+  const std::string_view major = major_part(version);
+  if (major != "3" && major != "4") return vl::Err(Error{Error::UnsupportedVersion{version}});
+  vl::Result<Project, json::Error> project = vl::Err(json::Error{});
+  if (major == "4") {
+    project = read_project_document(document);
+  } else if (auto v3 = read_project_v3_document(document)) {
+    project = migrate_v3_project(std::move(*v3));
+  } else {
+    project = vl::Err(std::move(v3).error());
+  }
+  if (!project) return vl::Err(Error{Error::SuperJson{project.error().text()}});
+  project->fix_after_read();
+  return std::move(*project);
+}
+
+vl::Result<ProjectPackage, Error> open_package(const fs::path& folder) {
+  return open_package(folder, load_recording_metadata);
+}
+
+vl::Result<ProjectPackage, Error> open_package(const fs::path& folder, const RecordingMetadataReader& read_recording) {
+  if (!is_project_package(folder)) return vl::Err(Error{Error::NotAPackage{folder}});
+  ProjectPackage package;
+  package.folder = folder;
+  package.meta = read_meta_or_new(folder / "meta.json");
+
+  const fs::path project_file = folder / "project.json";
+  auto bytes = read_file(project_file);
+  if (!bytes) return vl::Err(std::move(bytes).error());
+  auto envelope = read_envelope(*bytes);
+  if (!envelope) return vl::Err(Error::json_in(project_file, std::move(envelope).error()));
+  const std::string version = detect_project_version(envelope->json);
+  package.stored_current = !(version.size() >= 2 && version.starts_with("3."));
+  auto project = read_project(envelope->json);
+  if (!project) return vl::Err(std::move(project).error());
+  package.project = std::move(*project);
+
+  lay_data_folder_over(package.project.data, folder / "data");
+  package.markers = read_markers(folder / "recording-markers.json");
+  const fs::path recording = recording_dir(package);
+  if (entry_exists(recording / "metadata.json")) {
+    auto metadata = read_recording(recording);
+    if (!metadata) return vl::Err(std::move(metadata).error());
+    package.recording = std::move(*metadata);
+  }
+  return package;
+}
+
+}  // namespace vl_project

@@ -1,0 +1,82 @@
+#include "vl_project/package_save.h"
+
+#include "package_save_steps.h"
+#include "vl_project/envelope.h"
+#include "vl_project/file_io.h"
+#include "vl_project/folder_lock.h"
+#include "vl_project/single_name.h"
+
+#include <cstdio>
+
+namespace vl_project {
+namespace fs = std::filesystem;
+
+vl::Result<std::string, Error> list_envelope_text(const std::vector<json::Value>& values) {
+  return package_file_bytes(json::Value(json::Array(values)), PackageFile::Plain);
+}
+
+vl::Result<std::string, Error> value_envelope_text(const json::Value& value) {
+  return package_file_bytes(value, PackageFile::Plain);
+}
+
+vl::Result<void, Error> save_project(const ProjectPackage& package) {
+  return package::save_project_with(package, package::write_atomically);
+}
+
+}  // namespace vl_project
+
+namespace vl_project::package {
+
+fs::path temporary_path(const fs::path& target) {
+  fs::path tmp = target;
+  tmp.replace_extension("tmp");
+  return tmp;
+}
+
+vl::Result<void, Error> write_atomically(const fs::path& target, std::string_view bytes) {
+  const fs::path tmp = temporary_path(target);
+  if (auto written = write_file(tmp, bytes); !written) return written;
+  if (std::rename(tmp.c_str(), target.c_str()) != 0)
+    return vl::Err(Error::io_at(target, std::error_code(errno, std::generic_category())));
+  return {};
+}
+
+vl::Result<void, Error> save_project_with(const ProjectPackage& package, const FileWriter& write) {
+  const FolderLock lock(package.folder);
+  const fs::path folder = package.folder;
+
+  // The backup: the project.json found now, whatever this save does next.
+  std::error_code ec;
+  const fs::path project_file = folder / "project.json";
+  if (fs::status(project_file, ec).type() != fs::file_type::none && !ec) {
+    const fs::path backup = folder / "project.json.bak";
+    if (!fs::copy_file(project_file, backup, fs::copy_options::overwrite_existing, ec) || ec)
+      return vl::Err(Error::io_at(backup, ec ? ec : std::make_error_code(std::errc::io_error)));
+  }
+
+  json::Value document = json::write_record(package.project);
+  document.as_object().insert("lastSavedAt", json::to_value(json::DateTime::now()));
+  if (auto ok = write(project_file, package_file_bytes(std::move(document), PackageFile::Project)); !ok) return ok;
+
+  if (auto ok = write(folder / "meta.json", package_file_bytes(json::write_record(package.meta), PackageFile::PackageMeta));
+      !ok)
+    return ok;
+
+  auto markers = list_envelope_text(package.markers);
+  if (!markers) return vl::Err(std::move(markers).error());
+  if (auto ok = write(folder / "recording-markers.json", *markers); !ok) return ok;
+
+  const fs::path data = folder / "data";
+  fs::create_directories(data, ec);
+  if (ec) return vl::Err(Error::io_at(data, ec));
+  for (const json::Member& entry : package.project.data) {
+    // A name that is no single file name stays only inside project.json.
+    if (!is_single_name(entry.key)) continue;
+    auto text = value_envelope_text(entry.value);
+    if (!text) return vl::Err(std::move(text).error());
+    if (auto ok = write(data / entry.key, *text); !ok) return ok;
+  }
+  return {};
+}
+
+}  // namespace vl_project::package

@@ -1,0 +1,193 @@
+#include "vl_project/preset.h"
+
+#include "vl_core/unicode.h"
+#include "vl_project/envelope.h"
+#include "vl_project/file_io.h"
+#include "vl_project/package.h"
+#include "vl_project/package_save.h"
+#include "vl_project/preset_order.h"
+#include "vl_project/sanitize_name.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vl_project::preset {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kExtension = "vorellepreset";
+constexpr std::string_view kForeignExtension = "roverirevezepreset";
+
+class PresetCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "preset"; }
+  std::string message(int e) const override {
+    return static_cast<PresetErrc>(e) == PresetErrc::EmptyName ? "empty preset name"
+                                                               : "a preset with this name already exists";
+  }
+};
+
+// A name's extension without its full stop; ".x" and ".." have none (the path rules).
+std::string extension_of(const fs::path& p) {
+  const std::string ext = p.filename().extension().native();
+  return ext.empty() ? std::string() : ext.substr(1);
+}
+
+std::string stem_text(const fs::path& folder) { return vl::unicode::to_valid_utf8(folder.filename().stem().native()); }
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+// The configuration of a foreign description: grouped when it has an "audio" group, else read
+// as a version 3 project's flat one and migrated; the default when either fails.
+Config foreign_config(const json::Value* project_config) {
+  const json::Value config = project_config ? json::value_clone(*project_config) : json::Value(json::Object());
+  if (config.is_object() && config.find("audio")) {
+    auto grouped = read_grouped_config(config);
+    return grouped ? std::move(*grouped) : Config::defaults();
+  }
+  constexpr std::string_view kDate = "2020-01-01T00:00:00.000Z";
+  json::Object document{{"id", "x"},
+                        {"name", "x"},
+                        {"createdAt", kDate},
+                        {"updatedAt", kDate},
+                        {"lastSavedAt", kDate},
+                        {"config", config},
+                        {"scenes", json::Array{}}};
+  auto project = read_project(json::Value(std::move(document)));
+  return project ? std::move(project->config) : Config::defaults();
+}
+
+json::Value native_description_of(const json::Object& foreign) {
+  const json::Value* version = foreign.get("version");
+  const json::Value* name = foreign.get("name");
+  json::Object native;
+  native.insert("name", name ? json::value_clone(*name) : json::Value());
+  native.insert("version", "4.0.0");
+  native.insert("app", json::Object{{"version", version && version->is_string() ? *version : json::Value("unknown")}});
+  native.insert("projectConfig", write_config(foreign_config(foreign.get("projectConfig"))));
+  return json::Value(std::move(native));
+}
+
+}  // namespace
+
+std::error_code make_error_code(PresetErrc e) {
+  static const PresetCategory category;
+  return {static_cast<int>(e), category};
+}
+
+std::optional<fs::path> presets_dir() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr) return std::nullopt;
+  return fs::path(home) / "Documents" / "Vorelle Presets";
+}
+
+vl::Result<Preset, Error> read_preset(const fs::path& folder) {
+  const fs::path file = folder / "meta.json";
+  auto bytes = read_file(file);
+  if (!bytes) return vl::Err(std::move(bytes).error());
+  auto envelope = read_envelope(*bytes);
+  if (!envelope) return vl::Err(Error::json_in(file, std::move(envelope).error()));
+  const json::Object empty;
+  const json::Object& described = envelope->json.is_object() ? envelope->json.as_object() : empty;
+  auto description = described.contains("app") ? json::read_record<PresetMeta>(described)
+                                               : json::read_record<PresetMeta>(native_description_of(described));
+  if (!description) return vl::Err(Error::json_in(file, std::move(description).error()));
+  // A preset never carries a crop: it belongs to the recording it was made from.
+  description->project_config.crop = CropConfig{};
+  description->project_config.camera.crop01.reset();
+  return Preset{std::move(*description), folder};
+}
+
+std::string description_text(const PresetMeta& description) {
+  return package_file_bytes(json::write_record(description), PackageFile::Plain);
+}
+
+std::vector<Preset> list_presets(const fs::path& presets_folder) {
+  std::vector<Preset> presets;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(presets_folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string ext = extension_of(it->path());
+    if (ext != kExtension && ext != kForeignExtension) continue;
+    if (auto preset = read_preset(it->path())) presets.push_back(std::move(*preset));
+  }
+  std::vector<std::pair<std::string, Preset>> named;
+  named.reserve(presets.size());
+  for (Preset& p : presets) named.emplace_back(preset_name(p), std::move(p));
+  std::stable_sort(named.begin(), named.end(),
+                   [](const auto& a, const auto& b) { return display_name_less(a.first, b.first); });
+  presets.clear();
+  for (auto& [name, p] : named) presets.push_back(std::move(p));
+  return presets;
+}
+
+std::string preset_name(const Preset& preset) {
+  if (preset.description.name) return *preset.description.name;
+  return stem_text(preset.folder);
+}
+
+bool preset_exists(const fs::path& presets_folder, std::string_view wanted) {
+  const std::string name = sanitize_name(wanted);
+  for (const Preset& p : list_presets(presets_folder))
+    if (ascii_iequal(preset_name(p), name) || ascii_iequal(stem_text(p.folder), name)) return true;
+  return false;
+}
+
+fs::path preset_path(const fs::path& presets_folder, std::string_view name) {
+  return presets_folder / (sanitize_name(name) + "." + std::string(kExtension));
+}
+
+vl::Result<void, Error> rename_preset(Preset& preset, std::string_view new_name) {
+  const std::string name = sanitize_name(new_name);
+  if (name.empty()) return vl::Err(Error::io_at(preset.folder, PresetErrc::EmptyName));
+  std::string ext = extension_of(preset.folder);
+  if (ext.empty() || !vl::unicode::is_valid_utf8(ext)) ext = kExtension;
+  const fs::path target = preset.folder.parent_path() / (name + "." + ext);
+  const bool moves = target != preset.folder;
+  std::error_code ec;
+  if (moves && fs::symlink_status(target, ec).type() != fs::file_type::not_found)
+    return vl::Err(Error::io_at(target, PresetErrc::NameTaken));
+
+  preset.description.name = name;
+  if (auto ok = package::write_atomically(preset.folder / "meta.json", description_text(preset.description)); !ok)
+    return ok;
+  if (!moves) return {};
+  fs::rename(preset.folder, target, ec);
+  if (ec) return vl::Err(Error::io_at(preset.folder, ec));
+  preset.folder = target;
+  return {};
+}
+
+vl::Result<void, Error> delete_preset(Preset preset) {
+  std::error_code ec;
+  fs::remove_all(preset.folder, ec);
+  if (ec) return vl::Err(Error::io_at(preset.folder, ec));
+  return {};
+}
+
+vl::Result<void, Error> copy_preset_assets(const Preset& preset, Config& config, const fs::path& package_folder) {
+  CropConfig crop = std::move(config.crop);
+  config = preset.description.project_config.clone();
+  config.crop = std::move(crop);
+
+  const fs::path source = preset.folder / "assets";
+  std::error_code ec;
+  if (!fs::is_directory(source, ec)) return {};
+  const fs::path target = package_folder / "assets";
+  fs::create_directories(target, ec);
+  if (ec) return vl::Err(Error::io_at(target, ec));
+  auto it = fs::directory_iterator(source, ec);
+  if (ec) return vl::Err(Error::io_at(source, ec));
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code copy_ec;  // a file that does not copy (a sub-folder among them) is skipped
+    fs::copy_file(it->path(), target / it->path().filename(), fs::copy_options::overwrite_existing, copy_ec);
+  }
+  return {};
+}
+
+}  // namespace vl_project::preset
