@@ -6,6 +6,7 @@
 #include "vl_engine/device_frames.h"
 #include "vl_engine/transitions.h"
 #include "vl_session/camera_layer.h"
+#include "engine_layout.h"
 #include "vl_session/edit_session.h"
 #include "vl_session/mask_layers.h"
 
@@ -27,12 +28,6 @@ double decode_fps(double playback_rate) { return 60 / std::max(playback_rate, 1.
 bool recording_hidden(const vl_project::OutputConfig& output) {
   const auto* v = output.extra.get("vlHideRecording");
   return v && v->is_bool() && v->as_bool();
-}
-
-vl_engine::camera::CanvasLayout engine_layout(const CanvasLayout& c) {
-  return {c.canvas.width,       c.canvas.height,      c.screen_frame.x,     c.screen_frame.y,
-          c.screen_frame.width, c.screen_frame.height, c.screen_content.x, c.screen_content.y,
-          c.screen_content.width, c.screen_content.height};
 }
 
 // The device pieces around the screen, and where the screen then goes.

@@ -1,21 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine_layout.h"
 #include "vl_engine/camera/follow_path.h"
 #include "vl_session/edit_session.h"
 #include "vl_session/zoom_plans.h"
 
 namespace vl_session {
-namespace {
-
-vl_engine::camera::CanvasLayout engine_layout(const CanvasLayout& c) {
-  return {c.canvas.width,       c.canvas.height,      c.screen_frame.x,     c.screen_frame.y,
-          c.screen_frame.width, c.screen_frame.height, c.screen_content.x, c.screen_content.y,
-          c.screen_content.width, c.screen_content.height};
-}
-
-}  // namespace
-
 std::vector<CanvasLayoutEntry> EditSession::canvas_layout(const vl_project::Config& config,
                                                           const RecordingSources& media) {
   return layout_canvas(config, media.width, media.height, media.bounds_moves);

@@ -61,13 +61,14 @@ struct Opened {
   std::shared_ptr<SpyLayers> spy;
 };
 
-Opened open_synthetic(const std::string& name, const std::function<void(vl_project::Project&)>& more = {}) {
+Opened open_synthetic(const std::string& name, const std::function<void(vl_project::Project&)>& more = {},
+                      std::optional<face::FaceFinder> finder = std::nullopt) {
   const fs::path dir = testing::make_package(name, true, [&](vl_project::Project& p) {
     synthetic(p);
     if (more) more(p);
   });
   auto spy = std::make_shared<SpyLayers>();
-  auto s = EditSession::open(dir, testing::gpu(), SessionSetup{spy, std::nullopt});
+  auto s = EditSession::open(dir, testing::gpu(), SessionSetup{spy, std::move(finder)});
   if (!s) {
     ADD_FAILURE() << s.error().text();
     std::abort();
@@ -208,6 +209,21 @@ TEST(SceneBuilder, LayoutsHiddenRecordingsDevicesAndFailingDecoders) {
     const auto& screen = std::get<Layer::Screen>(f.layers.at(i).kind);
     EXPECT_FALSE(screen.shadow);
     EXPECT_FALSE(screen.border);
+  }
+  {
+    // A square bubble shows the centre square of the 4:3 camera, or follows the face found.
+    auto [plain, spy] = open_synthetic("no-face");
+    const auto centre = std::get<Layer::Camera>(build(plain, 500).layers[2].kind).uv;
+    EXPECT_NEAR(centre.x, 0.125, 1e-9);
+    EXPECT_NEAR(centre.width, 0.75, 1e-9);
+    const face::FaceFinder left_face = [](std::span<const std::uint8_t>, std::uint32_t, std::uint32_t, bool) {
+      return std::optional<vl_vision::FaceBox>(vl_vision::FaceBox{0.05, 0.1, 0.2, 0.3, 9});
+    };
+    auto [tracked, spy2] = open_synthetic(
+        "face", [](vl_project::Project& p) { p.config.camera.enable_face_tracking = true; }, left_face);
+    build(tracked, 450);  // the first frame finds the face
+    const auto followed = std::get<Layer::Camera>(build(tracked, 500).layers[2].kind).uv;
+    EXPECT_LT(followed.x, centre.x);
   }
   {
     auto [s, spy] = open_synthetic("camera-fails");
