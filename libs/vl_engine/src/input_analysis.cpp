@@ -104,6 +104,14 @@ InputTrack analyse_input(const std::vector<InputEvent>& moves, const std::vector
                             e.type == "mouseDown" || e.type == "rightMouseDown", is_right_click(e)});
   }
 
+  // Times that are not numbers compare false either way, so they rule the order out.
+  const auto out_of_order = std::adjacent_find(track.clicks.begin(), track.clicks.end(), [](const auto& a, const auto& b) {
+    return !(a.time_ms <= b.time_ms);
+  });
+  track.clicks_in_time_order =
+      out_of_order == track.clicks.end() &&
+      std::none_of(track.clicks.begin(), track.clicks.end(), [](const InputClick& c) { return std::isnan(c.time_ms); });
+
   for (const InputEvent& e : keystrokes) {
     const double time_ms = e.process_time_ms - start_ms;
     if (e.type == "keyDown") {

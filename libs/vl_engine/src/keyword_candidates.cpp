@@ -33,12 +33,12 @@ bool only_ascii_digits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A piece's hyphens and straight apostrophes at either end are not part of the word.
-std::string_view strip_marks(std::string_view piece) {
+// A chunk's hyphens and straight apostrophes at either end are not part of the word.
+std::string_view strip_marks(std::string_view chunk) {
   auto mark = [](char c) { return c == '-' || c == '\''; };
-  while (!piece.empty() && mark(piece.front())) piece.remove_prefix(1);
-  while (!piece.empty() && mark(piece.back())) piece.remove_suffix(1);
-  return piece;
+  while (!chunk.empty() && mark(chunk.front())) chunk.remove_prefix(1);
+  while (!chunk.empty() && mark(chunk.back())) chunk.remove_suffix(1);
+  return chunk;
 }
 
 }  // namespace

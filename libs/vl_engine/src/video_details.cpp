@@ -17,21 +17,21 @@ constexpr std::size_t kMinRepeats = 3;       // a transcript word must come this
 constexpr std::size_t kMinTranscriptTagChars = 4;
 constexpr std::string_view kEllipsis = "\u2026";
 
-// The text's pieces between white space, joined with one space.
+// The text's chunks between white space, joined with one space.
 std::string single_spaced(std::string_view text) {
   std::string out;
-  std::size_t pos = 0, piece = 0;
+  std::size_t pos = 0, chunk = 0;
   auto flush = [&](std::size_t end) {
-    if (end > piece) {
+    if (end > chunk) {
       if (!out.empty()) out += ' ';
-      out.append(text.substr(piece, end - piece));
+      out.append(text.substr(chunk, end - chunk));
     }
   };
   while (pos < text.size()) {
     const std::size_t at = pos;
     if (vl::unicode::is_white_space(vl::unicode::next_scalar(text, pos))) {
       flush(at);
-      piece = pos;
+      chunk = pos;
     }
   }
   flush(text.size());
@@ -45,28 +45,28 @@ std::string_view cut_at_word(std::string_view text, std::size_t limit) {
   return head;
 }
 
-// Sentence pieces: each ends just after '.', '!' or '?' and keeps the space it begins with.
-std::vector<std::string_view> sentence_pieces(std::string_view text) {
-  std::vector<std::string_view> pieces;
+// Sentence chunks: each ends just after '.', '!' or '?' and keeps the space it begins with.
+std::vector<std::string_view> sentence_chunks(std::string_view text) {
+  std::vector<std::string_view> chunks;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '.' || text[i] == '!' || text[i] == '?') {
-      pieces.push_back(text.substr(start, i + 1 - start));
+      chunks.push_back(text.substr(start, i + 1 - start));
       start = i + 1;
     }
   }
-  if (start < text.size()) pieces.push_back(text.substr(start));
-  return pieces;
+  if (start < text.size()) chunks.push_back(text.substr(start));
+  return chunks;
 }
 
 std::string description_body(const std::string& spoken) {
   if (vl::unicode::scalar_count(spoken) <= kBodyLimit) return std::string(vl::unicode::trim(spoken));
   std::string body;
   std::size_t length = 0;
-  for (std::string_view piece : sentence_pieces(spoken)) {
-    const std::size_t n = vl::unicode::scalar_count(piece);
+  for (std::string_view chunk : sentence_chunks(spoken)) {
+    const std::size_t n = vl::unicode::scalar_count(chunk);
     if (!body.empty() && length + n > kBodyLimit) break;
-    body += piece;
+    body += chunk;
     length += n;
   }
   if (length > kBodyHardLimit) {

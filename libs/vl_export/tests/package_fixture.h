@@ -31,6 +31,7 @@ class TestPackage final : public ExportSession {
   vl_project::Project project_value;
   std::vector<fs::path> microphone;
   std::vector<fs::path> system_audio;
+  std::vector<vl_engine::captions::CaptionPage> pages;
 
   const fs::path& dir() const { return dir_; }
   // Lays the first scene out again, as the session does after every edit.
@@ -44,6 +45,7 @@ class TestPackage final : public ExportSession {
   std::span<const fs::path> microphone_files() const override { return microphone; }
   std::span<const fs::path> system_audio_files() const override { return system_audio; }
   fs::path voiceovers_folder() const override { return dir_ / "voiceovers"; }
+  std::span<const vl_engine::captions::CaptionPage> caption_pages() const override { return pages; }
   std::optional<fs::path> asset_path(std::string_view name) const override {
     const auto slash = name.rfind('/');
     const fs::path file = dir_ / "assets" / std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));

@@ -54,6 +54,9 @@ struct InputTrack {
   std::vector<double> key_down_times;     // the keystroke file's order
   std::vector<CaretSample> carets;        // inside the captured area, sorted by time
   std::vector<KeyPress> key_presses;      // the keystroke file's order
+  // Every click is at or after the one before it (as the recorder writes them), so per-frame
+  // lookups may binary-search the clicks instead of scanning them; their results are the same.
+  bool clicks_in_time_order = false;
   friend bool operator==(const InputTrack&, const InputTrack&) = default;
 };
 

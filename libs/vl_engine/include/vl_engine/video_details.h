@@ -44,7 +44,7 @@ std::string transcript_in_range(const std::vector<captions::CaptionWord>& words,
 VideoDetails video_details(const DetailsInput& input);
 
 // The keyword candidates of a text, one at a time in text order: lower-cased words of at least
-// three characters that are neither stopwords nor plain numbers.
+// three characters that are neither stopwords nor plain numbers. The text must outlive it.
 class KeywordCandidates {
  public:
   explicit KeywordCandidates(std::string_view text) : text_(text) {}

@@ -29,6 +29,43 @@ const CursorSample& sample_at(const InputTrack& track, double t) {
   return k == 0 ? track.samples.front() : track.samples[k - 1];
 }
 
+// Clicks in time order allow binary searches; otherwise the clicks are scanned from the last.
+// Both find the same click.
+bool searchable(const InputTrack& track, double t) { return track.clicks_in_time_order && !std::isnan(t); }
+
+auto clicks_after(const InputTrack& track, double t) {
+  return std::upper_bound(track.clicks.begin(), track.clicks.end(), t,
+                          [](double s, const InputClick& c) { return s < c.time_ms; });
+}
+
+// The last press made within the 500 ms before `t`: the cursor rests on its point.
+const InputClick* resting_press(const InputTrack& track, double t) {
+  auto is_resting = [t](const InputClick& c) {
+    const double age = t - c.time_ms;
+    return c.is_press && age >= 0 && age <= kPressRestMs;
+  };
+  auto first = track.clicks.begin();
+  auto last = track.clicks.end();
+  if (searchable(track, t)) {
+    last = clicks_after(track, t);
+    // One ms of slack keeps rounding from narrowing the range; is_resting decides.
+    first = std::lower_bound(first, last, t - (kPressRestMs + 1),
+                             [](const InputClick& c, double s) { return c.time_ms < s; });
+  }
+  const auto found = std::find_if(std::make_reverse_iterator(last), std::make_reverse_iterator(first), is_resting);
+  return found == std::make_reverse_iterator(first) ? nullptr : &*found;
+}
+
+// The last click (in list order) made at or before `t`.
+const InputClick* last_click_by(const InputTrack& track, double t) {
+  if (searchable(track, t)) {
+    auto after = clicks_after(track, t);
+    return after == track.clicks.begin() ? nullptr : &*std::prev(after);
+  }
+  auto found = std::find_if(track.clicks.rbegin(), track.clicks.rend(), [t](const InputClick& c) { return c.time_ms <= t; });
+  return found == track.clicks.rend() ? nullptr : &*found;
+}
+
 }  // namespace
 
 SmoothedCursor SmoothedCursor::make(const std::optional<vl_project::Spring>& mouse_spring) {
@@ -57,15 +94,12 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
                                                double tilt_ratio, double base_rotation) {
   if (track.samples.empty()) return std::nullopt;
 
-  const CursorSample& recorded = sample_at(track, t);
+  const std::size_t k = samples_until(track, t);
+  const CursorSample& recorded = k == 0 ? track.samples.front() : track.samples[k - 1];
   double px = recorded.x, py = recorded.y;
-  for (auto it = track.clicks.rbegin(); it != track.clicks.rend(); ++it) {
-    const double age = t - it->time_ms;
-    if (it->is_press && age >= 0 && age <= kPressRestMs) {
-      px = it->x;
-      py = it->y;
-      break;
-    }
+  if (const InputClick* p = resting_press(track, t)) {
+    px = p->x;
+    py = p->y;
   }
 
   if (!initialized) {
@@ -77,17 +111,10 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
     initialized = true;
     start_ms = t;
   }
-  CursorPose pose;
-  pose.x = x.step(px, dt_ms);
-  pose.y = y.step(py, dt_ms);
-
-  auto last_click = std::find_if(track.clicks.rbegin(), track.clicks.rend(),
-                                 [t](const InputClick& c) { return c.time_ms <= t; });
-  const bool held = last_click != track.clicks.rend() && last_click->is_press;
-  pose.scale = scale.step(held ? kPressedScale : 1, dt_ms);
+  const InputClick* last = last_click_by(track, t);
+  const double scale_target = last && last->is_press ? kPressedScale : 1;
 
   double speed = 0;
-  const std::size_t k = samples_until(track, t);
   if (k >= 2 && t - track.samples[k - 1].time_ms <= kSpeedMaxAgeMs) {
     const CursorSample& a = track.samples[k - 2];
     const CursorSample& b = track.samples[k - 1];
@@ -99,7 +126,16 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
   if (tilt_on && t - start_ms >= kTiltDelayMs) {
     tilt_target = std::clamp(filtered_velocity * kTiltGain * tilt_ratio, -kTiltLimit, kTiltLimit);
   }
-  pose.angle = base_rotation + tilt.step(tilt_target, dt_ms);
+
+  // The four springs are independent: stepping them together gives what four steps would.
+  const std::array springs{&x, &y, &scale, &tilt};
+  const std::array targets{px, py, scale_target, tilt_target};
+  step_together(springs, targets, dt_ms);
+  CursorPose pose;
+  pose.x = x.position;
+  pose.y = y.position;
+  pose.scale = scale.position;
+  pose.angle = base_rotation + tilt.position;
   return pose;
 }
 

@@ -37,17 +37,17 @@ void SpringState::snap_to(double value) {
   threshold = precision;
 }
 
-double SpringState::step(double new_target, double dt_ms) {
+std::optional<SpringState::Motion> SpringState::begin_step(double new_target, double dt_ms) {
   if (std::abs(new_target - target) > std::numeric_limits<double>::epsilon()) {
     // The tolerance grows with the length of the jump and is never below the precision.
     threshold = std::max(std::abs(position - new_target), 1.0) * precision;
     target = new_target;
   }
-  if (!(dt_ms > 0)) return position;
+  if (!(dt_ms > 0)) return std::nullopt;
   if (!(mass > 0)) {
     position = target;
     velocity = 0;
-    return position;
+    return std::nullopt;
   }
 
   double c = damping;
@@ -61,20 +61,15 @@ double SpringState::step(double new_target, double dt_ms) {
   if (n > kMaxSubSteps) {
     position = target;
     velocity = 0;
-    return position;
+    return std::nullopt;
   }
-  const bool whole = dt_ms == std::floor(dt_ms);
-  for (std::uint64_t i = 1; i <= n; ++i) {
-    const double h = (i == n && !whole) ? (dt_ms - static_cast<double>(i - 1)) / 1000 : 0.001;
-    const double a = (stiffness * (target - position) - c * velocity) / mass;
-    velocity += a * h;
-    position += velocity * h;
-    if (std::abs(velocity) < threshold && std::abs(position - target) < threshold) {
-      position = target;
-      velocity = 0;
-      break;
-    }
-  }
+  // Sub-steps of 1 ms; a step that is not whole ends with the rest.
+  const double last_h = dt_ms == std::floor(dt_ms) ? 0.001 : (dt_ms - static_cast<double>(n - 1)) / 1000;
+  return Motion{c, n, last_h};
+}
+
+double SpringState::step(double new_target, double dt_ms) {
+  step_together<1>({this}, {new_target}, dt_ms);
   return position;
 }
 

@@ -101,7 +101,10 @@ CameraRect ZoomCamera::snap(double t, Vec2 focus) {
 CameraRect ZoomCamera::step(double t, Vec2 focus, double dt_ms) {
   const CameraTarget to = target(t, focus);
   if (to.instant || !initialized) return snap(t, focus);
-  return {x.step(to.x, dt_ms), y.step(to.y, dt_ms), width.step(to.width, dt_ms), height.step(to.height, dt_ms)};
+  const std::array springs{&x, &y, &width, &height};
+  const std::array targets{to.x, to.y, to.width, to.height};
+  step_together(springs, targets, dt_ms);
+  return {x.position, y.position, width.position, height.position};
 }
 
 }  // namespace vl_engine::camera

@@ -3,6 +3,7 @@
 // length. The editing session provides the first; ffprobe the second.
 
 #include "vl_core/result.h"
+#include "vl_engine/captions.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_media/probe.h"
 #include "vl_project/project.h"
@@ -28,6 +29,9 @@ class ExportSession {
   virtual std::filesystem::path voiceovers_folder() const = 0;
   // The file of an asset named in the project, or none.
   virtual std::optional<std::filesystem::path> asset_path(std::string_view name) const = 0;
+  // The caption pages of every microphone transcript and voice-over, on the recording's clock,
+  // in start order.
+  virtual std::span<const vl_engine::captions::CaptionPage> caption_pages() const = 0;
 };
 
 class MediaProbe {

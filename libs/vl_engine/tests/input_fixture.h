@@ -1,0 +1,33 @@
+#pragma once
+// Input events and tracks for the input, camera, cursor, zoom and keystroke tests.
+
+#include "vl_engine/input_track.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vl_engine::testing {
+
+inline vl_project::InputEvent pointer_event(std::string type, double t, std::optional<double> x,
+                                            std::optional<double> y) {
+  vl_project::InputEvent e;
+  e.type = std::move(type);
+  e.process_time_ms = t;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+inline vl_project::InputEvent key_event(std::string type, double t) {
+  vl_project::InputEvent e;
+  e.type = std::move(type);
+  e.process_time_ms = t;
+  return e;
+}
+
+inline CursorSample sample(double t, double x, double y) { return {x, y, 0, t}; }
+inline InputClick press(double t, double x = 0, double y = 0) { return {t, x, y, true, false}; }
+inline InputClick release(double t, double x = 0, double y = 0) { return {t, x, y, false, false}; }
+
+}  // namespace vl_engine::testing
