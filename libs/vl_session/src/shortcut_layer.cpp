@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vl_core/log.h"
 #include "vl_render/color.h"
 
 namespace vl_session::shortcuts {
@@ -72,10 +71,7 @@ void shortcut_layer(ShortcutsState& state, const vl_project::CaptionsConfig& con
     const auto image = vl_render::text::render_keycaps(row);
     if (!image) return;
     auto texture = gpu.upload_rgba(image->width, image->height, image->rgba, "shortcut");
-    if (!texture) {
-      vl::log::warn("vl_session", "keystroke badge upload: " + texture.error().to_string());
-      return;
-    }
+    if (!texture) return;  // no badge this frame; badges log nothing
     state.cache_key = std::move(key);
     state.texture = std::move(*texture);
   }
