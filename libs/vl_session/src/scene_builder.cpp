@@ -169,7 +169,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   }
   previous_canvas_entry = placement_index;
   previous_time = tc;
-  const FrameContext ctx{tc, s, dt, reset, width, height};
+  FrameContext ctx{tc, s, dt, reset, width, height};
 
   // Layout and visibility.
   const ResolvedLayout layout = camera_layout_at(cfg.default_layout, scene().layouts, s);
@@ -205,6 +205,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   const double q = height / 1000.0;
   const FrameRect dst = scaled(zoomed, q);
   const double z = zoomed.width / std::max(geometry.screen.screen_content.width, 1e-6);
+  ctx.zoom = z;
   const auto shadow = screen_shadow(cfg.styles.shadow, q);
   const std::vector<ActiveClip> clips = builders ? builders->active_clips(*this, tc) : std::vector<ActiveClip>{};
 

@@ -5,6 +5,7 @@
 #include "vl_engine/camera/spring.h"
 #include "vl_project/recording/cursor_info.h"
 #include "vl_render/image.h"
+#include "vl_session/frame_overlays.h"
 
 namespace vl_session {
 namespace {
@@ -95,7 +96,8 @@ vl::Result<EditSession, SessionError> EditSession::open(const fs::path& dir, vl_
 
   EditSession s(std::move(*package), std::move(*media), assets::AssetCatalog::create(), std::move(gpu),
                 std::move(*screen), std::move(camera), std::move(tracker));
-  s.layers = setup.layers ? std::move(setup.layers) : std::make_shared<LayerBuilders>();
+  s.layers = setup.layers ? std::move(setup.layers) : frame_overlays();
+  s.cursor_motion = vl_engine::camera::SmoothedCursor::make(s.package.project.config.animations.mouse_movement_spring);
   if (auto input = source::open_input(s.media, s.package)) s.input = std::move(*input);  // else: an empty track
   load_recorded_cursors(s);
   s.rebuild();

@@ -58,6 +58,10 @@ void EditSession::rebuild() {
   keystrokes =
       vl_engine::keystrokes(input.key_presses, package.project.config.captions.show_shortcuts_with_single_letters);
   sync_items(media_items, package.project, segments);
+  captions = captions::transcript_for_microphone(package, media.start_ms, segments);
+  shortcuts = shortcuts::ShortcutsState{
+      vl_engine::keystrokes(input.key_presses, package.project.config.captions.show_shortcuts_with_single_letters),
+      std::nullopt, {}};
   ++generation;
 }
 

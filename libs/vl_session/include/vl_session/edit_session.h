@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "vl_core/result.h"
+#include "vl_engine/camera/smoothed_cursor.h"
 #include "vl_engine/camera/spring.h"
 #include "vl_engine/camera/zoom_camera.h"
 #include "vl_engine/input_track.h"
@@ -28,17 +30,21 @@
 #include "vl_render/gpu.h"
 #include "vl_session/assets/asset_catalog.h"
 #include "vl_session/canvas_layout.h"
+#include "vl_session/captions.h"
 #include "vl_session/face_tracker.h"
 #include "vl_session/item_sources.h"
 #include "vl_session/layer_builders.h"
 #include "vl_session/recording_sources.h"
 #include "vl_session/session_error.h"
 #include "vl_session/session_package.h"
+#include "vl_session/shortcuts.h"
 #include "vl_session/video_source.h"
 
 namespace vl_session {
 
-// A cursor picture captured during the recording, with its size and hot spot from cursors.json.
+// A cursor picture on the GPU (premultiplied) with its drawing size and hot spot, in the
+// picture's own units: one captured during the recording (sized by cursors.json), or one drawn
+// by a cursor set.
 struct RecordedCursor {
   vl_render::GpuTexture texture;
   double width = 0, height = 0;
@@ -47,7 +53,7 @@ struct RecordedCursor {
 
 // What a session is opened with besides its package.
 struct SessionSetup {
-  std::shared_ptr<LayerBuilders> layers;  // none: the base set, which adds no layers
+  std::shared_ptr<LayerBuilders> layers;  // none: the cursor, items, captions and badges
   // The face detector's stand-in (tests); none: the built-in detector.
   std::optional<face::FaceFinder> face_finder;
 };
@@ -68,13 +74,17 @@ struct EditSession {
   source::VideoSource screen;
   std::optional<source::VideoSource> camera;
   std::unordered_map<std::string, std::shared_ptr<const RecordedCursor>> recorded_cursors;
-  std::unordered_map<std::string, std::optional<vl_render::GpuTexture>> cursor_set_images;  // "set\nname"
+  // By cursor set and type; null: the set draws nothing for it (never asked again).
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<const RecordedCursor>> cursor_set_images;
   std::optional<std::pair<std::string, vl_render::GpuTexture>> background_texture;
   vl_engine::camera::ZoomCamera zoom_camera;
   face::FaceTracker face;
   vl_render::CameraLutCache lut_texture;
   std::vector<vl_engine::Keystroke> keystrokes;  // the shortcut presses the badges show
   ItemSources media_items;
+  captions::CaptionsState captions;
+  shortcuts::ShortcutsState shortcuts;
+  vl_engine::camera::SmoothedCursor cursor_motion;
   std::shared_ptr<LayerBuilders> layers;
 
   // Plain state.
@@ -118,6 +128,9 @@ struct EditSession {
   vl::Result<void, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,
                                               std::uint32_t height);
   vl_render::FrameBackground background_layer();
+  // The picture of cursor type `name` in cursor set `set`, made and uploaded on first use; null
+  // when the set draws nothing for it.
+  std::shared_ptr<const RecordedCursor> cursor_texture(const std::string& set, const std::string& name);
   vl::Result<vl_render::Frame, SessionError> preview_source_frame(double t, std::uint32_t width,
                                                                   std::uint32_t height);
 

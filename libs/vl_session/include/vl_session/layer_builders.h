@@ -22,6 +22,7 @@ struct FrameContext {
   double dt = 0;       // ms the springs advance
   bool reset = false;  // every smoothed value snaps to its target
   std::uint32_t width = 0, height = 0;
+  double zoom = 1;  // how much the zoom camera enlarges the screen (known after the cursor fraction)
 };
 
 // A clip drawn at the frame's time, as far as the screen's backdrop effects need it.

@@ -1,0 +1,132 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "package_fixture.h"
+#include "vl_project/transcript_files.h"
+#include "vl_render/image.h"
+#include "vl_session/edit_session.h"
+
+namespace vl_session {
+namespace {
+
+namespace fs = std::filesystem;
+using vl_render::Layer;
+
+std::string event(const char* type, double process_ms, const std::string& more) {
+  return R"({"type": ")" + std::string(type) + R"(", "processTimeMs": )" + std::to_string(process_ms) +
+         R"(, "unixTimeMs": 0)" + more + "}";
+}
+
+std::string at(double x, double y) {
+  return R"(, "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "cursorId": "arrow")";
+}
+
+// The screen recording (320 x 180, started at process time 1000) with the pointer gliding to the
+// middle and pressing there at 1400 ms, command-C typed at 1200 ms, the microphone saying
+// "Hello overlay world" from 1000 ms and a title over the whole slice. At 1500 ms every
+// overlay is on screen.
+fs::path overlay_package(const std::string& name) {
+  const fs::path dir = testing::make_package(name, false, [](vl_project::Project& p) {
+    auto& cursor = p.config.cursor;
+    cursor.set.id = "macos";
+    cursor.click_effect = vl_project::ClickEffect{vl_project::ClickEffect::Type::Circle, {}};
+    p.config.captions.enable_shortcuts = true;
+    p.config.captions.vl_style = "highlight";
+    p.config.captions.words_reveal = "word-by-word";
+    vl_project::Clip title;
+    title.id = "title";
+    title.source_end_ms = 3000;
+    title.text = vl_project::TextStyle{};
+    title.text->content = "Your *title* here";
+    title.text->subtitle = "and a subtitle";
+    title.text->position01 = {0.06, 0.18};
+    vl_project::Track track;
+    track.id = "t";
+    track.kind = vl_project::ItemTrackKind::Text;
+    track.clips = {title};
+    vl_project::tracks::write_tracks(p.scenes.front(), {track});
+  });
+  const fs::path rec = dir / "recording";
+  std::string metadata = testing::display_metadata(false);
+  metadata.resize(metadata.size() - 2);  // reopen the recorder list
+  metadata += R"(, {"id": "channel-3-input", "type": "input", "sessions": [{"durationMs": 4000,
+      "processTimeStartMs": 1000, "processTimeEndMs": 5000, "unixStartMs": 0, "unixEndMs": 4000,
+      "mouseMovesFilename": "mousemoves-0.json", "mouseClicksFilename": "mouseclicks-0.json",
+      "keyStrokesFilename": "keystrokes-0.json"}]},
+    {"id": "channel-4-microphone", "type": "microphone", "sessions": [{"durationMs": 4000,
+      "processTimeStartMs": 1000, "processTimeEndMs": 5000, "unixStartMs": 0, "unixEndMs": 4000,
+      "outputFilename": "mic.m4a"}]}]})";
+  testing::write_text(rec / "metadata.json", metadata);
+  std::string moves = "[";
+  for (int i = 0; i <= 10; ++i) {
+    moves += (i ? ", " : "") + event("mouseMoved", 2000 + 45 * i, at(40 + 12 * i, 30 + 6 * i));
+  }
+  testing::write_text(rec / "mousemoves-0.json", moves + "]");
+  testing::write_text(rec / "mouseclicks-0.json", "[" + event("mouseDown", 2400, at(160, 90)) + ", " +
+                                                       event("mouseUp", 2700, at(160, 90)) + "]");
+  testing::write_text(rec / "keystrokes-0.json",
+                      "[" + event("keyDown", 2200, R"(, "activeModifiers": ["command"], "character": "c", "keyCode": 8)") +
+                          "]");
+  std::vector<vl_project::TranscriptItem> words;
+  for (const auto& [start, text] : {std::pair{1000.0, "Hello"}, {1350.0, "overlay"}, {1750.0, "world"}}) {
+    words.push_back({std::uint32_t(words.size()), start, start + 300, text, {}, {}});
+  }
+  EXPECT_TRUE(vl_project::write_transcript_file(
+      dir, vl_project::new_microphone_transcript(0, vl_project::Generator{"whisper", "base", {}, {}, {}}, words)));
+  return dir;
+}
+
+std::vector<std::size_t> kinds(const vl_render::Frame& f) {
+  std::vector<std::size_t> out;
+  for (const Layer& l : f.layers) out.push_back(l.kind.index());
+  return out;
+}
+constexpr std::size_t kScreen = 0, kCursor = 2, kClick = 5, kOverlay = 6;
+
+TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
+  auto session = EditSession::open(overlay_package("overlay-frame"), testing::gpu());
+  ASSERT_TRUE(session) << session.error().text();
+  EditSession& s = *session;
+  ASSERT_EQ(s.captions.words.size(), 3u);
+  ASSERT_EQ(s.shortcuts.keystrokes.size(), 1u);
+  EXPECT_EQ(s.shortcuts.keystrokes[0].keys, (std::vector<std::string>{"⌘", "C"}));
+
+  auto frame = s.build_frame(1500, 640, 360);
+  ASSERT_TRUE(frame) << frame.error().text();
+  // Screen, click, cursor, then title, caption and badge (the last two are sprites).
+  EXPECT_EQ(kinds(*frame), (std::vector<std::size_t>{kScreen, kClick, kCursor, kOverlay, kCursor, kCursor}));
+  const auto& cursor = std::get<Layer::Cursor>(frame->layers[2].kind);
+  EXPECT_EQ(cursor.texture.label(), "cursor macos/arrow");
+  // Resting on the press point, the middle of the screen.
+  const auto& screen = std::get<Layer::Screen>(frame->layers[0].kind);
+  EXPECT_NEAR(cursor.pivot.x, screen.dst.x + screen.dst.width / 2, 0.5);
+  EXPECT_EQ(std::get<Layer::Click>(frame->layers[1].kind).center, cursor.pivot);
+  const auto& caption = std::get<Layer::Cursor>(frame->layers[4].kind);
+  const auto& badge = std::get<Layer::Cursor>(frame->layers[5].kind);
+  EXPECT_EQ(caption.texture.label(), "caption");
+  EXPECT_EQ(badge.texture.label(), "shortcut");
+  // The badges sit 1.9 caption sizes above the captions' margin.
+  EXPECT_NEAR(badge.dst.y + badge.dst.height, 360 - 0.045 * 360 - 0.05 * 360 * 1.9, 1);
+  EXPECT_LT(badge.dst.y + badge.dst.height, caption.dst.y + caption.dst.height / 2);
+  EXPECT_TRUE(s.media_items.rects.contains("title"));
+
+  // Later the press, the badge and the caption's page are over.
+  auto later = s.build_frame(2900, 640, 360);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(kinds(*later), (std::vector<std::size_t>{kScreen, kCursor, kOverlay}));
+
+  auto compositor = vl_render::Compositor::create(testing::gpu());
+  ASSERT_TRUE(compositor);
+  ASSERT_TRUE(s.render_frame(*compositor, 1500, 640, 360));
+  auto pixels = compositor->read_pixels();
+  ASSERT_TRUE(pixels);
+  auto png = vl_render::encode_png(vl_render::RgbaImage{640, 360, *pixels});
+  ASSERT_TRUE(png);
+  fs::create_directories(fs::path(VL_TEST_TMP) / "frames");
+  std::ofstream(fs::path(VL_TEST_TMP) / "frames" / "overlays.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+}
+
+}  // namespace
+}  // namespace vl_session
