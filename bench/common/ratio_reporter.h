@@ -18,7 +18,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
+      // The function name leaves out the options (min_time, real_time) a benchmark adds.
+      const std::string name = run.run_name.function_name;
       const auto slash = name.rfind('/');
       if (slash == std::string::npos || run.run_type != Run::RT_Iteration) continue;
       auto it = run.counters.find("bytes_per_second");

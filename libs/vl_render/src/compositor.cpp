@@ -269,6 +269,11 @@ vl::Result<std::vector<std::uint8_t>, RenderError> Compositor::read_pixels() {
 }
 
 const GpuTexture& Compositor::target() const { return state_->target.texture; }
+std::optional<std::uint64_t> Compositor::held_id() const {
+  if (!state_->held.texture) return std::nullopt;
+  return state_->held_id;
+}
+const GpuTexture& Compositor::held_texture() const { return state_->held.texture; }
 std::uint32_t Compositor::stride() const { return state_->stride; }
 
 }  // namespace vl_render

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "vl_core/result.h"
@@ -35,6 +36,10 @@ class Compositor {
   // The render target, for a caller that shows it without reading it back (empty before the
   // first render).
   const GpuTexture& target() const;
+  // The id of the frame kept for transitions and its picture; nothing before the first frame
+  // with a hold id.
+  std::optional<std::uint64_t> held_id() const;
+  const GpuTexture& held_texture() const;
   // Bytes from one quad's Params to the next in the uniform buffer.
   std::uint32_t stride() const;
 

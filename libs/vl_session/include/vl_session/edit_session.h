@@ -1,0 +1,131 @@
+#pragma once
+// One project package opened for previewing, editing or export: its documents, the decoders of
+// its recordings, everything derived from the project for drawing, the texture caches and the
+// per-frame state that keeps motion smooth between consecutive frames.
+//
+// A session is used by one thread at a time and takes no locks; its textures are shared
+// handles, so a built Frame may outlive the caches it came from.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "vl_core/result.h"
+#include "vl_engine/camera/spring.h"
+#include "vl_engine/camera/zoom_camera.h"
+#include "vl_engine/input_track.h"
+#include "vl_engine/timeline_segments.h"
+#include "vl_render/camera_lut.h"
+#include "vl_render/compositor.h"
+#include "vl_render/frame.h"
+#include "vl_render/gpu.h"
+#include "vl_session/assets/asset_catalog.h"
+#include "vl_session/canvas_layout.h"
+#include "vl_session/face_tracker.h"
+#include "vl_session/item_sources.h"
+#include "vl_session/layer_builders.h"
+#include "vl_session/recording_sources.h"
+#include "vl_session/session_error.h"
+#include "vl_session/session_package.h"
+#include "vl_session/video_source.h"
+
+namespace vl_session {
+
+// A cursor picture captured during the recording, with its size and hot spot from cursors.json.
+struct RecordedCursor {
+  vl_render::GpuTexture texture;
+  double width = 0, height = 0;
+  double hot_spot_x = 0, hot_spot_y = 0;
+};
+
+// What a session is opened with besides its package.
+struct SessionSetup {
+  std::shared_ptr<LayerBuilders> layers;  // none: the base set, which adds no layers
+  // The face detector's stand-in (tests); none: the built-in detector.
+  std::optional<face::FaceFinder> face_finder;
+};
+
+struct EditSession {
+  EditSession(SessionPackage p, RecordingSources m, assets::AssetCatalog a, vl_render::Gpu g,
+              source::VideoSource sc, std::optional<source::VideoSource> cam, face::FaceTracker f)
+      : package(std::move(p)), media(std::move(m)), assets(std::move(a)), gpu(std::move(g)), screen(std::move(sc)),
+        camera(std::move(cam)), face(std::move(f)) {}
+
+  SessionPackage package;
+  RecordingSources media;
+  std::vector<vl_engine::TimelineSegment> segments;  // of the first scene
+  vl_engine::InputTrack input;                       // empty: no cursor, clicks or keys
+  assets::AssetCatalog assets;
+  std::vector<CanvasLayoutEntry> canvas_entries;  // never empty, the first from 0
+  vl_render::Gpu gpu;
+  source::VideoSource screen;
+  std::optional<source::VideoSource> camera;
+  std::unordered_map<std::string, std::shared_ptr<const RecordedCursor>> recorded_cursors;
+  std::unordered_map<std::string, std::optional<vl_render::GpuTexture>> cursor_set_images;  // "set\nname"
+  std::optional<std::pair<std::string, vl_render::GpuTexture>> background_texture;
+  vl_engine::camera::ZoomCamera zoom_camera;
+  face::FaceTracker face;
+  vl_render::CameraLutCache lut_texture;
+  ItemSources media_items;
+  std::shared_ptr<LayerBuilders> layers;
+
+  // Plain state.
+  std::optional<std::size_t> previous_canvas_entry;
+  std::optional<double> previous_time;  // cleared: the next frame snaps every smoothed value
+  std::array<vl_engine::camera::SpringState, 4> camera_rect{};  // x, y, width, height on the canvas
+  bool camera_rect_live = false;
+  CanvasLayout canvas;  // in force at the recording's start
+  double playback_rate = 1.0;  // the preview's speed of the slice under the playhead
+  std::optional<std::uint32_t> decode_width_limit;
+  std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
+  bool screen_drawn = false;     // in the last frame, with its destination, for the editor's overlays
+  vl_render::FrameRect screen_dst;
+
+  // Opens the package at `dir`, creating its textures on `gpu`. Starts no decoder.
+  static vl::Result<EditSession, SessionError> open(const std::filesystem::path& dir, vl_render::Gpu gpu,
+                                                    SessionSetup setup = {});
+  // The zoom camera of the project's zoom ranges over the canvas entries.
+  static vl_engine::camera::ZoomCamera init_motion(const vl_project::Project& project, double screen_width,
+                                                   double screen_height, const vl_engine::InputTrack& input,
+                                                   const CanvasLayout& canvas,
+                                                   const std::vector<CanvasLayoutEntry>& entries);
+
+  // Recomputes everything derived from the project after an edit; decoders are kept.
+  void rebuild();
+  // Points the session at its package's new folder after a rename; on failure the old sources stay.
+  vl::Result<void, SessionError> reload_sources(const std::filesystem::path& new_dir);
+
+  static std::vector<CanvasLayoutEntry> canvas_layout(const vl_project::Config& config,
+                                                      const RecordingSources& media);
+  // The recording time shown at timeline time `t`, kept within one frame of its slice's end.
+  double source_time_at(double t) const;
+  std::uint32_t preview_width_at(double t, std::uint32_t height) const;
+  std::pair<std::uint32_t, std::uint32_t> source_size_at(double t) const;
+
+  // The frame of timeline time `t`; only a screen decode failure fails it.
+  vl::Result<vl_render::Frame, SessionError> build_frame(double t, std::uint32_t width, std::uint32_t height);
+  void frame_transition(vl_render::Frame& frame, double t) const;
+  // Builds and draws the frame of `t`, first drawing the outgoing picture of a transition that
+  // the compositor does not hold.
+  vl::Result<void, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,
+                                              std::uint32_t height);
+  vl_render::FrameBackground background_layer();
+  vl::Result<vl_render::Frame, SessionError> preview_source_frame(double t, std::uint32_t width,
+                                                                  std::uint32_t height);
+
+  // The package's file of an audio asset name, else the shared assets'.
+  std::optional<std::filesystem::path> asset_path(std::string_view name) const;
+  std::filesystem::path voiceover_path(std::string_view file_name) const;
+  const vl_project::Scene& scene() const { return package.project.scenes.front(); }
+};
+
+// The project's gradient for the compositor.
+vl_render::LinearGradient gradient_of(const vl_project::Gradient& gradient);
+
+}  // namespace vl_session

@@ -1,0 +1,38 @@
+#pragma once
+// The items drawn over the recording (text clips, pictures and videos on tracks) and the
+// caches the titles and overlays fill while drawing them. Kept in line with the project after
+// every edit: what is gone is released, what is still used keeps its ffmpeg and texture.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "vl_engine/timeline_segments.h"
+#include "vl_project/media.h"
+#include "vl_project/project.h"
+#include "vl_project/tracks.h"
+#include "vl_render/frame.h"
+#include "vl_session/video_source.h"
+
+namespace vl_session {
+
+struct ItemSources {
+  std::vector<vl_project::Track> tracks;  // drawn over the recording, linked clips re-anchored
+  std::unordered_map<std::string, vl_project::MediaItem> media;
+  std::unordered_map<std::string, std::optional<vl_render::GpuTexture>> images;  // none: failed load
+  std::unordered_map<std::string, source::VideoSource> videos;
+  std::unordered_map<std::string, std::pair<std::string, vl_render::GpuTexture>> texts;  // key, texture
+  std::unordered_map<std::string, vl_render::FrameRect> rects;
+};
+
+// A track is drawn over the recording when it holds text, or videos in the overlay role.
+bool is_drawn_over_recording(const vl_project::Track& track);
+
+// The items of the project's first scene; a project without scenes leaves `items` as it was.
+void sync_items(ItemSources& items, const vl_project::Project& project,
+                std::span<const vl_engine::TimelineSegment> segments);
+
+}  // namespace vl_session

@@ -1,0 +1,36 @@
+#pragma once
+// One video file shown as a GPU texture at any media time. The running ffmpeg is kept while
+// playback moves forward and restarted for a jump back of more than half a frame, a jump
+// forward of more than 3 s, or a change of frame rate. Dropping the source stops its ffmpeg.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "vl_core/result.h"
+#include "vl_media/reader/video_decoder.h"
+#include "vl_render/gpu.h"
+#include "vl_session/session_error.h"
+
+namespace vl_session::source {
+
+struct VideoSource {
+  std::optional<vl_media::reader::VideoDecoder> decoder;
+  std::filesystem::path path;
+  std::optional<std::uint32_t> max_width;  // set by the caller before each use
+  std::optional<vl_media::reader::VideoFrame> frame;
+  vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
+  std::string label;              // "screen", "camera" or "overlay"
+  double fps = 60.0;              // set by the caller before each use
+
+  // Idle, with a 2 x 2 transparent placeholder so a layer can be drawn before any frame.
+  static vl::Result<VideoSource, SessionError> create(const vl_render::Gpu& gpu, std::filesystem::path path,
+                                                      std::string label);
+
+  // Brings the texture to media time `t_ms`: true when a new frame was written, false when it
+  // already showed that frame or no frame came (past the end the last frame stays).
+  vl::Result<bool, SessionError> frame_at(const vl_render::Gpu& gpu, double t_ms);
+};
+
+}  // namespace vl_session::source

@@ -1,0 +1,146 @@
+#include "vl_session/recording_sources.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "vl_core/log.h"
+#include "vl_media/probe.h"
+#include "vl_project/recording/session_media_file.h"
+#include "vl_session/recorder_session_files.h"
+
+namespace vl_session::source {
+namespace {
+
+using vl_project::recording::RecorderEntry;
+using vl_project::recording::RecordingMetadata;
+
+const RecorderEntry* first_of_type(const RecordingMetadata& metadata, std::string_view type) {
+  for (const RecorderEntry& r : metadata.recorders) {
+    if (r.type == type) return &r;
+  }
+  return nullptr;
+}
+
+
+// The first recorder of `type` with at least one session whose file resolves.
+const RecorderEntry* camera_recorder(const RecordingMetadata& metadata, std::string_view type,
+                                     const std::filesystem::path& folder) {
+  for (const RecorderEntry& r : metadata.recorders) {
+    if (r.type != type) continue;
+    for (const auto& s : r.sessions) {
+      if (vl_project::recording::session_media_file(s, folder)) return &r;
+    }
+  }
+  return nullptr;
+}
+
+bool is_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+std::vector<BoundsChange> bounds_changes(const std::vector<vl_project::recording::BoundsMove>& moves,
+                                         const vl_project::Rect& content_rect, double start_ms,
+                                         std::uint32_t video_width, std::uint32_t video_height) {
+  std::vector<BoundsChange> out;
+  if (moves.empty()) return out;
+  const double vw = std::max(video_width, 1u), vh = std::max(video_height, 1u);
+  const auto area = [&](double x, double y) {
+    return vl_project::Rect{x / vw, y / vh, content_rect.width / vw, content_rect.height / vh};
+  };
+  out.reserve(moves.size() + 1);
+  out.push_back({area(content_rect.x, content_rect.y), 0});
+  for (const auto& m : moves) out.push_back({area(m.x, m.y), m.time_ms - start_ms});
+  return out;
+}
+
+vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& package) {
+  if (!package.recording) return vl::Err(SessionError::message("package has no recording/metadata.json"));
+  const RecordingMetadata& metadata = *package.recording;
+  const std::filesystem::path folder = vl_project::recording_dir(package);
+  const RecorderEntry* display = first_of_type(metadata, "display");
+  if (!display) display = first_of_type(metadata, "window");
+  if (!display) return vl::Err(SessionError::message("no display/window recorder in metadata"));
+  if (display->sessions.empty()) return vl::Err(SessionError::message("display recorder has no sessions"));
+
+  RecordingSources out;
+  out.display_session = display->sessions.front();
+  auto path = vl_project::recording::session_media_file(out.display_session, folder);
+  if (!path) return vl::Err(SessionError::message("display media file missing"));
+  out.display_path = std::move(*path);
+
+  auto info = vl_media::probe(out.display_path);
+  if (!info) return vl::Err(SessionError::from(info.error()));
+  const vl_media::StreamInfo* video = nullptr;
+  for (const auto& s : info->streams) {
+    if (s.codec_type == "video") {
+      video = &s;
+      break;
+    }
+  }
+  if (!video) return vl::Err(SessionError::message("display media has no video stream"));
+
+  if (out.display_session.bounds) {
+    out.content_rect = *out.display_session.bounds;
+  } else if (auto crop = vl_project::recording::crop_rect(*display)) {
+    out.content_rect = *crop;
+  } else {
+    out.content_rect = {0, 0, double(video->width.value_or(1)), double(video->height.value_or(1))};
+  }
+
+  const RecorderEntry* camera = camera_recorder(metadata, "webcam", folder);
+  if (!camera) camera = camera_recorder(metadata, "camera", folder);
+  if (camera) {
+    for (const auto& s : camera->sessions) {
+      if (auto p = vl_project::recording::session_media_file(s, folder)) out.camera_files.push_back(std::move(*p));
+    }
+    const double offset = out.display_session.process_time_start_ms - camera->sessions.front().process_time_start_ms;
+    out.camera_offset_ms = std::isfinite(offset) ? offset : 0;
+  }
+  if (const char* debug = std::getenv("VL_DEBUG_CAMERA"); debug && is_file(debug)) {
+    out.camera_files = {std::filesystem::path(debug)};
+    out.camera_offset_ms = 0;
+    vl::log::info("vl_session::source",
+                  std::string("using ") + debug + " as the camera channel (VL_DEBUG_CAMERA)");
+  }
+
+  out.width = video->width.value_or(0);
+  out.height = video->height.value_or(0);
+  out.fps = video->frame_rate().value_or(60.0);
+  out.duration_ms = vl_media::duration_ms(*info).value_or(out.display_session.duration_ms);
+  out.start_ms = out.display_session.process_time_start_ms;
+  out.bounds_moves = bounds_changes(vl_project::recording::bounds_moves(*display), out.content_rect, out.start_ms,
+                                    out.width, out.height);
+  out.parts = vl_project::recording::display_parts(*display);
+  out.microphone_files = recorder_session_files(metadata, "microphone", folder);
+  out.system_audio_files = recorder_session_files(metadata, "systemAudio", folder);
+  return out;
+}
+
+vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,
+                                                          const SessionPackage& package) {
+  if (!package.recording) return vl::Err(SessionError::message("no recording"));
+  const RecorderEntry* input = first_of_type(*package.recording, "input");
+  if (!input) return vl::Err(SessionError::message("no input recorder"));
+  if (input->sessions.empty()) return vl::Err(SessionError::message("input recorder has no sessions"));
+  const auto& session = input->sessions.front();
+  auto events = vl_project::recording::load_input_events(vl_project::recording_dir(package), session);
+  if (!events) return vl::Err(SessionError::from(events.error()));
+  // The engine takes the area's corner moves as stored.
+  std::vector<vl_engine::OriginMove> origins;
+  const RecorderEntry* display = first_of_type(*package.recording, "display");
+  if (!display) display = first_of_type(*package.recording, "window");
+  if (display) {
+    for (const auto& m : vl_project::recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
+  }
+  const auto& r = sources.content_rect;
+  return vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes,
+                                  vl_engine::CaptureBounds{r.x, r.y, r.width, r.height}, origins,
+                                  session.process_time_start_ms,
+                                  package.project.config.cursor.remove_shake_treshold);
+}
+
+}  // namespace vl_session::source

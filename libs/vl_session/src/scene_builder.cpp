@@ -1,0 +1,295 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "vl_core/log.h"
+#include "vl_engine/device_frames.h"
+#include "vl_engine/transitions.h"
+#include "vl_session/camera_layer.h"
+#include "engine_layout.h"
+#include "vl_session/edit_session.h"
+#include "vl_session/mask_layers.h"
+
+namespace vl_session {
+namespace {
+
+using vl_project::Rect;
+using vl_render::Frame;
+using vl_render::FrameRect;
+using vl_render::Layer;
+
+constexpr double kContinuityMs = 500;
+constexpr double kHoldBeforeMs = 250;
+constexpr int kHoldShift = 20;
+
+double decode_fps(double playback_rate) { return 60 / std::max(playback_rate, 1.0); }
+
+// The output group's "vlHideRecording": only a JSON true hides the recording.
+bool recording_hidden(const vl_project::OutputConfig& output) {
+  const auto* v = output.extra.get("vlHideRecording");
+  return v && v->is_bool() && v->as_bool();
+}
+
+// The device pieces around the screen, and where the screen then goes.
+struct DeviceLayers {
+  std::vector<Layer> under, over;
+  FrameRect screen;
+  float radius = 0;
+};
+
+std::optional<DeviceLayers> device_layers(const vl_project::DeviceConfig& device, const FrameRect& d,
+                                          const std::optional<vl_render::DropShadow>& shadow) {
+  if (!device.enable_mockup || !device.frame_key) return std::nullopt;
+  const auto key = vl_engine::parse_device_frame_key(*device.frame_key);
+  if (!key) return std::nullopt;
+  const vl_engine::DeviceFrame df = vl_engine::device_frame(key->first, key->second, d.x, d.y, d.width, d.height);
+  const auto solid = [](const vl_engine::FrameShape& p) {
+    return Layer::Solid{{p.x, p.y, p.width, p.height},
+                        vl_render::parse_hex_color(p.color).value_or(vl_render::Color{0, 0, 0, 1}),
+                        float(p.radius), std::nullopt};
+  };
+  DeviceLayers out;
+  bool body_shadowed = false;
+  for (const auto& piece : df.shapes) {
+    Layer::Solid layer = solid(piece);
+    const bool is_body = piece.x == df.body.x && piece.y == df.body.y && piece.width == df.body.width &&
+                         piece.height == df.body.height;
+    if (is_body && !body_shadowed) {
+      layer.shadow = shadow;
+      body_shadowed = true;
+    }
+    out.under.push_back(Layer{std::move(layer)});
+  }
+  for (const auto& piece : df.overlay) out.over.push_back(Layer{solid(piece)});
+  out.screen = {df.content.x, df.content.y, df.content.width, df.content.height};
+  out.radius = float(df.content_radius);
+  return out;
+}
+
+std::optional<vl_render::DropShadow> screen_shadow(const vl_project::Shadow& sh, double q) {
+  if (!(static_cast<float>(sh.intensity) > 0)) return std::nullopt;
+  const float angle = static_cast<float>(sh.angle * std::numbers::pi / 180);
+  vl_render::DropShadow out;
+  out.color = {0, 0, 0, 1};
+  out.offset = {float(std::cos(angle) * sh.distance * q), float(std::sin(angle) * sh.distance * q)};
+  out.blur = float(std::max(sh.blur * q, 0.5));
+  out.opacity = float(sh.intensity);
+  out.falloff = sh.is_directional ? float(2 * sh.blur * q + sh.distance * q) : 0.f;
+  return out;
+}
+
+std::optional<vl_render::Border> screen_border(const vl_project::ScreenInset& inset, double q) {
+  if (!(inset.size > 0)) return std::nullopt;
+  vl_render::Color c = vl_render::parse_hex_color(inset.color).value_or(vl_render::Color{0, 0, 0, 1});
+  c.alpha = float(inset.alpha);
+  return vl_render::Border{float(inset.size * q), c};
+}
+
+FrameRect scaled(const Rect& r, double q) { return {r.x * q, r.y * q, r.width * q, r.height * q}; }
+
+}  // namespace
+
+vl_render::LinearGradient gradient_of(const vl_project::Gradient& gradient) {
+  vl_render::LinearGradient out;
+  for (const auto& stop : gradient.stops) {
+    const vl_render::Color c = vl_render::parse_hex_color(stop.color).value_or(vl_render::Color{0, 0, 0, 1});
+    out.stops.push_back({c.red, c.green, c.blue, c.alpha, float(stop.at)});
+  }
+  out.start = {float(gradient.start.x), float(gradient.start.y)};
+  out.end = {float(gradient.end.x), float(gradient.end.y)};
+  return out;
+}
+
+void EditSession::frame_transition(Frame& frame, double t) const {
+  if (segments.empty()) return;
+  const auto& slices = scene().slices;
+  const std::size_t i = vl_engine::timeline::segment_index_at(segments, std::max(t, 0.0));
+  const std::size_t next = segments[i].slice_index + 1;
+  if (next < segments.size() && next < slices.size() && slices[next].transition) {
+    const double start = segments[next].output_start_ms;
+    if (start - kHoldBeforeMs <= t && t < start) frame.hold_id = next | (generation << kHoldShift);
+  }
+  const auto tr = vl_engine::timeline::transition_at(slices, segments, t);
+  if (!tr) return;
+  vl_render::FrameTransition out;
+  out.progress = tr->progress;
+  out.kind = tr->kind == "blur" ? 2 : tr->kind == "fade-black" ? 1 : 0;
+  if (tr->slice_index != 0) out.from = (generation << kHoldShift) | tr->slice_index;
+  frame.transition = out;
+}
+
+vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t width, std::uint32_t height) {
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  const vl_project::Config& cfg = package.project.config;
+  LayerBuilders* builders = layers.get();
+
+  // Timeline time to recording time.
+  double tc = 0, s = 0, rate = 1;
+  std::size_t seg_index = 0;
+  if (!segments.empty()) {
+    tc = std::clamp(std::isnan(t) ? 0.0 : t, 0.0, std::max(segments.back().output_end_ms, 0.0));
+    seg_index = vl_engine::timeline::segment_index_at(segments, tc);
+    const auto& seg = segments[seg_index];
+    if (seg.is_title_card) {
+      previous_time.reset();
+      screen_drawn = false;
+      const auto& card = scene().slices[seg.slice_index].card;
+      const auto colour = card && card->background ? vl_render::parse_hex_color(*card->background) : std::nullopt;
+      frame.background = colour ? vl_render::FrameBackground{vl_render::FrameBackground::Solid{*colour}}
+                                : background_layer();
+      if (builders) {
+        const FrameContext ctx{tc, seg.source_start_ms, 0, true, width, height};
+        builders->titles_and_overlays(*this, ctx, builders->active_clips(*this, tc), frame.layers);
+      }
+      frame_transition(frame, tc);
+      return frame;
+    }
+    s = seg.source_start_ms +
+        (std::clamp(tc, seg.output_start_ms, seg.output_end_ms) - seg.output_start_ms) / seg.time_scale;
+    s = std::max(seg.source_start_ms, std::min(s, seg.source_end_ms - 1000 / std::max(media.fps, 1.0)));
+    rate = 1 / seg.time_scale;
+  }
+
+  // Continuity: small forward steps keep smoothing, anything else snaps it.
+  const std::size_t placement_index = entry_index_at(canvas_entries, s);
+  const CanvasLayoutEntry& placement = canvas_entries[placement_index];
+  bool reset = true;
+  double dt = 0;
+  if (previous_time && *previous_time <= tc && tc - *previous_time < kContinuityMs) {
+    reset = previous_canvas_entry != placement_index;
+    if (!segments.empty() && seg_index > 0) {
+      const auto& seg = segments[seg_index];
+      const bool at_start = tc >= seg.output_start_ms && tc - seg.output_start_ms <= 1;
+      if (at_start && std::abs(segments[seg_index - 1].source_end_ms - seg.source_start_ms) > 1) reset = true;
+    }
+    dt = (tc - *previous_time) * rate;
+  }
+  previous_canvas_entry = placement_index;
+  previous_time = tc;
+  const FrameContext ctx{tc, s, dt, reset, width, height};
+
+  // Layout and visibility.
+  const ResolvedLayout layout = camera_layout_at(cfg.default_layout, scene().layouts, s);
+  const bool camera_visible = camera && !cfg.camera.hide && layout.type != "screen-only";
+  const CameraPlacement geometry = camera_layout_geometry(layout, placement.layout, cfg.camera.aspect_ratio);
+  zoom_camera.layout = engine_layout(geometry.screen);
+  const bool show_recording = !recording_hidden(cfg.output);
+  const bool draw_screen = show_recording && (!camera_visible || geometry.show_screen);
+
+  // Pictures.
+  screen.max_width = decode_width_limit;
+  screen.fps = decode_fps(playback_rate);
+  if (auto got = screen.frame_at(gpu, s); !got) return vl::Err(std::move(got.error()));
+  if (camera && camera_visible) {
+    camera->max_width = decode_width_limit;
+    camera->fps = decode_fps(playback_rate);
+    const double camera_ms = s + media.camera_offset_ms;
+    if (auto got = camera->frame_at(gpu, camera_ms); !got) {
+      vl::log::warn("vl_session", "camera decode failed at " + std::to_string(camera_ms) +
+                                      " ms: " + got.error().text());
+      camera->decoder.reset();  // the next frame starts a new one; this one keeps the last picture
+    }
+  }
+
+  // Cursor and zoom.
+  const vl_project::Point cursor =
+      (builders ? builders->cursor_fraction(*this, ctx) : std::nullopt).value_or(vl_project::Point{0.5, 0.5});
+  const vl_engine::camera::Vec2 focus{cursor.x, cursor.y};
+  if (reset) zoom_camera.snap(s, focus);
+  const auto r = zoom_camera.step(s, focus, dt);
+  const Rect zoomed{r.x, r.y, r.width, r.height};
+  const bool zooming = zoom_camera.zoom_at(s) != nullptr;
+  const double q = height / 1000.0;
+  const FrameRect dst = scaled(zoomed, q);
+  const double z = zoomed.width / std::max(geometry.screen.screen_content.width, 1e-6);
+  const auto shadow = screen_shadow(cfg.styles.shadow, q);
+  const std::vector<ActiveClip> clips = builders ? builders->active_clips(*this, tc) : std::vector<ActiveClip>{};
+
+  screen_drawn = draw_screen;
+  if (draw_screen) {
+    Layer::Screen layer;
+    layer.texture = screen.texture;
+    layer.uv = {placement.crop01.x, placement.crop01.y, placement.crop01.width, placement.crop01.height};
+    layer.dst = dst;
+    layer.radius = float(cfg.styles.screen_border_radius * z * q);
+    layer.shadow = shadow;
+    layer.border = screen_border(cfg.styles.screen_inset, q);
+    auto device = device_layers(cfg.device, dst, shadow);
+    if (device) {
+      for (auto& piece : device->under) frame.layers.push_back(std::move(piece));
+      layer.dst = device->screen;
+      layer.radius = device->radius;
+      layer.shadow.reset();
+      layer.border.reset();
+    }
+    screen_dst = layer.dst;
+    const ScreenCover cover{s,           layer.dst,    layer.radius,   placement.crop01, media.width,
+                            media.height, screen.texture, screen.frame ? &*screen.frame : nullptr};
+    frame.layers.push_back(Layer{std::move(layer)});
+    add_mask_layers(cover, scene().masks, clips, frame.layers);
+    if (builders) builders->click_effects(*this, ctx, frame.layers);
+    if (device) {
+      for (auto& piece : device->over) frame.layers.push_back(std::move(piece));
+    }
+  }
+  const CameraStep camera_step{&ctx, camera_visible, zooming, zoomed, shadow, &geometry};
+  add_camera_layer(*this, camera_step, frame.layers);
+  if (builders) {
+    if (show_recording) builders->cursor(*this, ctx, frame.layers);
+    builders->titles_and_overlays(*this, ctx, clips, frame.layers);
+    builders->captions(*this, ctx, frame.layers);
+    builders->keystrokes(*this, ctx, frame.layers);
+  }
+
+  frame.background = background_layer();
+  frame_transition(frame, tc);
+  return frame;
+}
+
+vl::Result<void, SessionError> EditSession::render_frame(vl_render::Compositor& compositor, double t,
+                                                         std::uint32_t width, std::uint32_t height) {
+  const auto draw = [&compositor](const Frame& f) -> vl::Result<void, SessionError> {
+    if (auto r = compositor.render(f); !r) return vl::Err(SessionError::from(r.error()));
+    return {};
+  };
+  auto frame = build_frame(t, width, height);
+  if (!frame) return vl::Err(std::move(frame.error()));
+  const auto& tr = frame->transition;
+  // The held picture must be the one this frame blends from, at this frame's size.
+  const bool drawable = !tr || !tr->from ||
+                        (compositor.held_id() == tr->from && compositor.target() &&
+                         compositor.held_texture().width() == std::max(width, 1u) &&
+                         compositor.held_texture().height() == std::max(height, 1u));
+  const auto at = vl_engine::timeline::transition_at(scene().slices, segments, t);
+  if (drawable || !at || at->slice_index >= segments.size()) return draw(*frame);
+
+  auto outgoing = build_frame(segments[at->slice_index].output_start_ms - 1, width, height);
+  if (!outgoing) return vl::Err(std::move(outgoing.error()));
+  if (auto drawn = draw(*outgoing); !drawn) return drawn;
+  auto again = build_frame(t, width, height);
+  if (!again) return vl::Err(std::move(again.error()));
+  return draw(*again);
+}
+
+vl::Result<Frame, SessionError> EditSession::preview_source_frame(double t, std::uint32_t width,
+                                                                  std::uint32_t height) {
+  const double s = source_time_at(t);
+  screen.fps = decode_fps(playback_rate);
+  if (auto got = screen.frame_at(gpu, s); !got) return vl::Err(std::move(got.error()));
+  previous_time.reset();
+  const Rect area = bounds_at(media.bounds_moves, s);
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.background = vl_render::FrameBackground{vl_render::FrameBackground::Solid{{0, 0, 0, 1}}};
+  Layer::Screen layer;
+  layer.texture = screen.texture;
+  layer.uv = {area.x, area.y, area.width, area.height};
+  layer.dst = {0, 0, double(width), double(height)};
+  frame.layers.push_back(Layer{std::move(layer)});
+  return frame;
+}
+
+}  // namespace vl_session

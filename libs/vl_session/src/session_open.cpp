@@ -1,0 +1,119 @@
+#include <system_error>
+
+#include "vl_engine/camera/spring.h"
+#include "vl_project/recording/cursor_info.h"
+#include "vl_render/image.h"
+#include "vl_session/edit_session.h"
+
+namespace vl_session {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool file_at(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+// Cursor ids become file names: one that could name another folder is skipped.
+bool is_plain_cursor_id(std::string_view id) {
+  return !id.empty() && id.find('/') == std::string_view::npos && id.find('\\') == std::string_view::npos &&
+         id.find("..") == std::string_view::npos;
+}
+
+void load_recorded_cursors(EditSession& s) {
+  const fs::path folder = vl_project::recording_dir(s.package);
+  auto infos = vl_project::recording::load_cursors(folder);
+  if (!infos) return;
+  for (const auto& info : *infos) {
+    if (!is_plain_cursor_id(info.id)) continue;
+    auto file = vl_project::recording::cursor_image_path(folder, info.id);
+    if (!file) continue;
+    auto texture = vl_render::load_image_rgba(s.gpu, *file);
+    if (!texture) continue;
+    s.recorded_cursors.insert_or_assign(
+        info.id, std::make_shared<const RecordedCursor>(RecordedCursor{*texture, info.standard_size.width,
+                                                                       info.standard_size.height, info.hot_spot.x,
+                                                                       info.hot_spot.y}));
+  }
+}
+
+// The face tracker's region glides on the timeline engine's springs.
+class EngineSpring final : public face::Smoothing {
+ public:
+  EngineSpring(const face::SpringSettings& s, double initial) {
+    spring_.stiffness = s.stiffness;
+    spring_.damping = s.damping;
+    spring_.mass = s.mass;
+    spring_.precision = s.precision;
+    spring_.clamp = s.overshoot_clamp;
+    spring_.snap_to(initial);
+  }
+  void rest_on(double v) override { spring_.snap_to(v); }
+  double step(double target, double dt_ms) override { return spring_.step(target, dt_ms); }
+
+ private:
+  vl_engine::camera::SpringState spring_;
+};
+
+face::SmoothingFactory engine_springs() {
+  return [](const face::SpringSettings& s, double initial) -> std::unique_ptr<face::Smoothing> {
+    return std::make_unique<EngineSpring>(s, initial);
+  };
+}
+
+vl::Result<SessionPackage, SessionError> read_package(const fs::path& dir) {
+  auto opened = vl_project::open_package(dir);
+  if (!opened) return vl::Err(SessionError::from(std::move(opened.error())));
+  SessionPackage package;
+  static_cast<vl_project::ProjectPackage&>(package) = std::move(*opened);
+  const std::string& version = package.project.version;
+  package.migrated = !package.stored_current || version.size() < 2 || version.compare(0, 2, "4.") != 0;
+  return package;
+}
+
+}  // namespace
+
+vl::Result<EditSession, SessionError> EditSession::open(const fs::path& dir, vl_render::Gpu gpu, SessionSetup setup) {
+  auto package = read_package(dir);
+  if (!package) return vl::Err(std::move(package.error()));
+  auto media = source::open_video(*package);
+  if (!media) return vl::Err(std::move(media.error()).with_context("locating the screen recording"));
+  if (package->project.scenes.empty()) return vl::Err(SessionError::message("project has no scenes"));
+
+  auto screen = source::VideoSource::create(gpu, media->display_path, "screen");
+  if (!screen) return vl::Err(std::move(screen.error()));
+  std::optional<source::VideoSource> camera;
+  if (!media->camera_files.empty()) {
+    auto made = source::VideoSource::create(gpu, media->camera_files.front(), "camera");
+    if (!made) return vl::Err(std::move(made.error()));
+    camera = std::move(*made);
+  }
+  face::FaceTracker tracker = setup.face_finder ? face::FaceTracker(std::move(setup.face_finder), engine_springs())
+                                                : face::FaceTracker(engine_springs());
+
+  EditSession s(std::move(*package), std::move(*media), assets::AssetCatalog::create(), std::move(gpu),
+                std::move(*screen), std::move(camera), std::move(tracker));
+  s.layers = setup.layers ? std::move(setup.layers) : std::make_shared<LayerBuilders>();
+  if (auto input = source::open_input(s.media, s.package)) s.input = std::move(*input);  // else: an empty track
+  load_recorded_cursors(s);
+  s.rebuild();
+  s.generation = 0;  // opening derives what a rebuild does, but the count starts here
+  return s;
+}
+
+fs::path EditSession::voiceover_path(std::string_view file_name) const {
+  return package.folder / "voiceovers" / fs::path(std::string(file_name));
+}
+
+std::optional<fs::path> EditSession::asset_path(std::string_view name) const {
+  const std::size_t slash = name.rfind('/');
+  const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  if (!file.empty() && file != "." && file != "..") {
+    const fs::path candidate = package.folder / "assets" / fs::path(std::string(file));
+    if (file_at(candidate)) return candidate;
+  }
+  return assets::background_audio_path(assets, name);
+}
+
+}  // namespace vl_session

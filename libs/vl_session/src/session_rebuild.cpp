@@ -1,0 +1,108 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine_layout.h"
+#include "vl_engine/camera/follow_path.h"
+#include "vl_session/edit_session.h"
+#include "vl_session/zoom_plans.h"
+
+namespace vl_session {
+std::vector<CanvasLayoutEntry> EditSession::canvas_layout(const vl_project::Config& config,
+                                                          const RecordingSources& media) {
+  return layout_canvas(config, media.width, media.height, media.bounds_moves);
+}
+
+vl_engine::camera::ZoomCamera EditSession::init_motion(const vl_project::Project& project, double screen_width,
+                                                       double screen_height, const vl_engine::InputTrack& input,
+                                                       const CanvasLayout& canvas,
+                                                       const std::vector<CanvasLayoutEntry>& entries) {
+  namespace cam = vl_engine::camera;
+  const FollowPathFn follow = [&input](double start, double end, const vl_project::Rect& crop, vl_project::Point seen) {
+    const cam::FollowPath path =
+        cam::follow_path(input, start, end, {crop.x, crop.y}, {crop.width, crop.height}, {seen.x, seen.y});
+    FollowPath out{path.start_ms, {}};
+    out.points.reserve(path.points.size());
+    for (const auto& [x, y] : path.points) out.points.push_back({x, y});
+    return out;
+  };
+  std::vector<cam::CameraZoom> zooms;
+  for (const ZoomPlan& plan : zoom_plans(project.scenes.front().zooms, entries, screen_width, screen_height, follow)) {
+    cam::FollowPath path{{}, plan.follow.start_ms};
+    path.points.reserve(plan.follow.points.size());
+    for (const auto& p : plan.follow.points) path.points.push_back({p.x, p.y});
+    zooms.push_back(cam::camera_zoom(plan.zoom, std::move(path)));
+  }
+  const auto& cfg = project.config;
+  return cam::ZoomCamera::make(std::move(zooms), cfg.animations.screen_movement_spring, engine_layout(canvas),
+                               cfg.zooms.start_animation_early);
+}
+
+void EditSession::rebuild() {
+  segments = vl_engine::timeline::build_segments(scene().slices);
+  canvas_entries = canvas_layout(package.project.config, media);
+  canvas = canvas_entries.front().layout;
+  zoom_camera = init_motion(package.project, media.width, media.height, input, canvas, canvas_entries);
+  for (auto& spring : camera_rect) {
+    // New settings; the motion in progress is kept.
+    auto fresh = vl_engine::camera::SpringState::from_settings(
+        package.project.config.animations.screen_movement_spring, spring.position);
+    fresh.velocity = spring.velocity;
+    fresh.target = spring.target;
+    fresh.threshold = spring.threshold;
+    spring = fresh;
+  }
+  camera_rect_live = false;
+  previous_time.reset();
+  sync_items(media_items, package.project, segments);
+  ++generation;
+}
+
+vl::Result<void, SessionError> EditSession::reload_sources(const std::filesystem::path& new_dir) {
+  package.folder = new_dir;
+  auto fresh = source::open_video(package);
+  if (!fresh) return vl::Err(std::move(fresh.error()));
+  auto made_screen = source::VideoSource::create(gpu, fresh->display_path, "screen");
+  if (!made_screen) return vl::Err(std::move(made_screen.error()));
+  std::optional<source::VideoSource> made_camera;
+  if (!fresh->camera_files.empty()) {
+    auto c = source::VideoSource::create(gpu, fresh->camera_files.front(), "camera");
+    if (!c) return vl::Err(std::move(c.error()));
+    made_camera = std::move(*c);
+  }
+  media = std::move(*fresh);
+  screen = std::move(*made_screen);  // the old source's ffmpeg stops here
+  camera = std::move(made_camera);
+  previous_time.reset();
+  return {};
+}
+
+double EditSession::source_time_at(double t) const {
+  if (segments.empty()) return 0;
+  const double end = std::max(segments.back().output_end_ms, 0.0);
+  const double d = std::max(0.0, std::min(t < 0 || std::isnan(t) ? 0.0 : t, end));
+  const auto& seg = segments[vl_engine::timeline::segment_index_at(segments, d)];
+  double s = seg.is_title_card ? seg.source_start_ms
+                               : seg.source_start_ms +
+                                     (std::clamp(d, seg.output_start_ms, seg.output_end_ms) - seg.output_start_ms) /
+                                         seg.time_scale;
+  const double last = seg.source_end_ms - 1000 / std::max(media.fps, 1.0);
+  if (!std::isnan(last)) s = std::min(s, last);
+  if (!std::isnan(seg.source_start_ms) && !(s > seg.source_start_ms)) s = seg.source_start_ms;
+  return s;
+}
+
+std::uint32_t EditSession::preview_width_at(double t, std::uint32_t height) const {
+  return preview_width_for(media.width, media.height, bounds_at(media.bounds_moves, source_time_at(t)), height);
+}
+
+std::pair<std::uint32_t, std::uint32_t> EditSession::source_size_at(double t) const {
+  const auto& e = canvas_entries[entry_index_at(canvas_entries, source_time_at(t))];
+  const auto side = [](double pixels) {
+    const double r = std::round(pixels);  // halves away from zero
+    if (!(r >= 2)) return 2u;
+    return static_cast<std::uint32_t>(std::min(r, 4294967295.0));
+  };
+  return {side(media.width * e.crop01.width), side(media.height * e.crop01.height)};
+}
+
+}  // namespace vl_session

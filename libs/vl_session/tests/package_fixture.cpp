@@ -1,0 +1,148 @@
+#include "package_fixture.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "vl_platform/child_process.h"
+#include "vl_project/envelope.h"
+
+namespace vl_session::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+void ffmpeg(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"-hide_banner", "-loglevel", "error", "-y"};
+  all.insert(all.end(), args.begin(), args.end());
+  auto r = vl_platform::run_to_completion(vl_platform::Command{"ffmpeg", all});
+  ASSERT_TRUE(r && r->exit_code == 0) << (r ? r->stderr_bytes : r.error().message());
+}
+
+// Parallel test processes: one makes the files while the others wait.
+struct DirLock {
+  int fd;
+  explicit DirLock(const fs::path& dir) : fd(::open((dir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+  }
+  ~DirLock() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Media generate() {
+  Media m;
+  const fs::path dir = fs::path(VL_TEST_TMP) / "media";
+  fs::create_directories(dir);
+  DirLock lock(dir);
+  m.hls_dir = dir / "hls";
+  m.camera = dir / "camera.mp4";
+  m.tone = dir / "tone.m4a";
+  if (!fs::exists(m.hls_dir / "screen.m3u8")) {
+    const fs::path tmp = dir / "hls.partial";
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4", "-c:v", "libx264", "-g", "30",
+            "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
+            (tmp / "screen.m3u8").string()});
+    fs::remove_all(m.hls_dir);
+    fs::rename(tmp, m.hls_dir);
+  }
+  if (!fs::exists(m.camera)) {
+    ffmpeg({"-f", "lavfi", "-i", "smptebars=size=160x120:rate=30:duration=4", "-c:v", "libx264", "-pix_fmt",
+            "yuv420p", (dir / "camera.partial.mp4").string()});
+    fs::rename(dir / "camera.partial.mp4", m.camera);
+  }
+  if (!fs::exists(m.tone)) {
+    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", (dir / "tone.partial.m4a").string()});
+    fs::rename(dir / "tone.partial.m4a", m.tone);
+  }
+  return m;
+}
+
+}  // namespace
+
+const Media& media() {
+  static const Media m = generate();
+  return m;
+}
+
+const vl_render::Gpu& gpu() {
+  static const vl_render::Gpu g = [] {
+    auto made = vl_render::Gpu::create();
+    if (!made) {
+      ADD_FAILURE() << made.error().to_string();
+      std::abort();
+    }
+    return *made;
+  }();
+  return g;
+}
+
+fs::path scratch_dir(const std::string& name) {
+  const fs::path dir = fs::path(VL_TEST_TMP) / "scratch" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void write_text(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+vl_project::Project basic_project() {
+  vl_project::Project p;
+  p.version = "4.0.0";
+  p.id = "p1";
+  p.name = "Fixture";
+  vl_project::Scene scene;
+  scene.type = "recording";
+  scene.id = "sc1";
+  scene.name = "Default";
+  vl_project::Slice slice;
+  slice.id = "s0";
+  slice.source_end_ms = 3000;
+  scene.slices.push_back(slice);
+  p.scenes.push_back(std::move(scene));
+  return p;
+}
+
+void write_project(const fs::path& dir, const vl_project::Project& project) {
+  write_text(dir / "project.json",
+             vl_project::write_envelope(vl_project::Envelope{vl_project::json::write_record(project), std::nullopt}));
+}
+
+std::string display_metadata(bool camera, const std::string& display_extra) {
+  std::string recorders =
+      R"({"id": "channel-1-display", "type": "display", "configuration": {)" + display_extra +
+      R"(}, "sessions": [{"durationMs": 4000, "processTimeStartMs": 1000, "processTimeEndMs": 5000,
+          "unixStartMs": 0, "unixEndMs": 4000, "outputFilename": "screen.mp4"}]})";
+  if (camera) {
+    recorders += R"(, {"id": "channel-2-webcam", "type": "webcam", "sessions": [{"durationMs": 4000,
+        "processTimeStartMs": 800, "processTimeEndMs": 4800, "unixStartMs": 0, "unixEndMs": 4000,
+        "outputFilename": "camera.mp4"}]})";
+  }
+  return R"({"recorders": [)" + recorders + "]}";
+}
+
+fs::path make_package(const std::string& name, bool camera, const std::function<void(vl_project::Project&)>& edit) {
+  const fs::path dir = scratch_dir(name) / "p.vorelle";
+  fs::create_directories(dir / "recording");
+  vl_project::Project project = basic_project();
+  if (edit) edit(project);
+  write_project(dir, project);
+  write_text(dir / "recording" / "metadata.json",
+             display_metadata(camera));
+  for (const auto& entry : fs::directory_iterator(media().hls_dir)) {
+    if (entry.path().filename() != ".lock") fs::copy_file(entry.path(), dir / "recording" / entry.path().filename());
+  }
+  if (camera) fs::copy_file(media().camera, dir / "recording" / "camera.mp4");
+  return dir;
+}
+
+}  // namespace vl_session::testing

@@ -1,0 +1,40 @@
+#pragma once
+// Project packages for the session's tests: a project written from records, recording metadata
+// as text, a screen recording as an HLS playlist and a camera clip made once per run with
+// ffmpeg's testsrc2.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "vl_project/project.h"
+#include "vl_render/gpu.h"
+
+namespace vl_session::testing {
+
+struct Media {
+  std::filesystem::path hls_dir;  // screen.m3u8 and its segments: 320x180, 30 fps, 4 s
+  std::filesystem::path camera;   // camera.mp4: 160x120, 30 fps, 4 s
+  std::filesystem::path tone;     // tone.m4a: audio only
+};
+const Media& media();
+
+std::filesystem::path scratch_dir(const std::string& name);
+// One headless GPU context for the whole test run.
+const vl_render::Gpu& gpu();
+void write_text(const std::filesystem::path& p, const std::string& text);
+
+// A project with one scene of one 3 s slice and the default configuration.
+vl_project::Project basic_project();
+// The project as project.json's envelope.
+void write_project(const std::filesystem::path& dir, const vl_project::Project& project);
+
+// A display recorder with one session naming "screen.mp4" (the playlist "screen.m3u8" is what
+// exists), started at process time 1000; `camera` adds a webcam recorder started 200 ms earlier.
+std::string display_metadata(bool camera, const std::string& display_extra = "");
+
+// A complete package at scratch_dir(name)/p.vorelle; `edit` changes the basic project.
+std::filesystem::path make_package(const std::string& name, bool camera = true,
+                                   const std::function<void(vl_project::Project&)>& edit = {});
+
+}  // namespace vl_session::testing

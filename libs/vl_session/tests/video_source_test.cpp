@@ -1,0 +1,66 @@
+#include "vl_session/video_source.h"
+
+#include <gtest/gtest.h>
+
+#include "package_fixture.h"
+
+namespace vl_session::source {
+namespace {
+
+VideoSource camera_source() {
+  auto s = VideoSource::create(testing::gpu(), testing::media().camera, "camera");
+  EXPECT_TRUE(s);
+  return std::move(*s);
+}
+
+bool shows(VideoSource& s, double t) {
+  auto r = s.frame_at(testing::gpu(), t);
+  EXPECT_TRUE(r) << r.error().text();
+  return r && *r;
+}
+
+TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
+  VideoSource s = camera_source();
+  s.fps = 30;  // half a frame is 16.7 ms
+  EXPECT_EQ(s.texture.width(), 2u);  // the placeholder until a frame comes
+  EXPECT_FALSE(s.decoder);
+  ASSERT_TRUE(shows(s, 1000));
+  const vl_render::GpuTexture first_texture = s.texture;
+  EXPECT_EQ(first_texture.width(), 160u);
+  const double g = s.frame->time_ms;
+  EXPECT_LT(std::abs(g - 1000), 1000.0 / 30);
+
+  EXPECT_FALSE(shows(s, g + 10));  // within half a frame: the texture already shows it
+  ASSERT_TRUE(shows(s, g + 20));
+  const double g2 = s.frame->time_ms;
+  EXPECT_NEAR(g2, g + 1000.0 / 30, 1e-6);
+  EXPECT_EQ(s.texture, first_texture);  // same size: the texture is reused
+  const auto reads = s.decoder->frames_read();
+  EXPECT_FALSE(shows(s, g2 - 10));  // half a frame back is still this frame
+  ASSERT_TRUE(shows(s, g2 - 20));   // further back restarts
+  EXPECT_LT(s.decoder->frames_read(), reads);
+
+  ASSERT_TRUE(shows(s, 500));
+  const double g3 = s.frame->time_ms;
+  ASSERT_TRUE(shows(s, g3 + 2999));  // read forward through the frames in between
+  EXPECT_GT(s.decoder->frames_read(), 80u);
+  ASSERT_TRUE(shows(s, 200));
+  ASSERT_TRUE(shows(s, s.frame->time_ms + 3001));
+  EXPECT_LE(s.decoder->frames_read(), 2u);  // a jump of more than 3 s forward restarts
+
+  s.fps = 15;  // a slice played at twice the speed
+  ASSERT_TRUE(shows(s, s.frame->time_ms + 100));
+  EXPECT_NEAR(s.decoder->fps(), 15, 1e-9);
+
+  // Past the end the texture keeps the last picture.
+  EXPECT_FALSE(shows(s, 60000));
+  EXPECT_EQ(s.texture, first_texture);
+
+  VideoSource missing = camera_source();
+  missing.path = "/nonexistent.mp4";
+  EXPECT_FALSE(missing.frame_at(testing::gpu(), 0));
+  EXPECT_FALSE(missing.decoder);
+}
+
+}  // namespace
+}  // namespace vl_session::source
