@@ -53,6 +53,8 @@ void EditSession::rebuild() {
   }
   camera_rect_live = false;
   previous_time.reset();
+  keystrokes =
+      vl_engine::keystrokes(input.key_presses, package.project.config.captions.show_shortcuts_with_single_letters);
   sync_items(media_items, package.project, segments);
   ++generation;
 }

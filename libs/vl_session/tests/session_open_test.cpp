@@ -137,6 +137,25 @@ TEST(SessionOpen, ToleratesMissingAndBrokenSideFiles) {
          write_text(d / "recording" / "m.json", "[");
        },
        [](const EditSession& s) { EXPECT_TRUE(s.input.samples.empty() && s.input.key_presses.empty()); }},
+      {"input events",
+       [](const fs::path& d) {
+         write_text(d / "recording" / "metadata.json",
+                    testing::display_metadata(false).substr(0, testing::display_metadata(false).size() - 2) +
+                        R"(, {"id": "in", "type": "input", "sessions": [{"durationMs": 1, "processTimeStartMs": 1000,
+                        "processTimeEndMs": 1, "unixStartMs": 0, "unixEndMs": 1, "mouseMovesFilename": "m.json",
+                        "keyStrokesFilename": "k.json"}]}]})");
+         write_text(d / "recording" / "m.json",
+                    R"([{"type": "mouseMoved", "processTimeMs": 1100, "unixTimeMs": 0, "x": 10, "y": 20}])");
+         write_text(d / "recording" / "k.json",
+                    R"([{"type": "keyDown", "processTimeMs": 1500, "unixTimeMs": 0, "character": "s",
+                         "activeModifiers": ["command"]}])");
+       },
+       [](const EditSession& s) {
+         EXPECT_EQ(s.input.samples.size(), 1u);
+         ASSERT_EQ(s.keystrokes.size(), 1u);
+         EXPECT_EQ(s.keystrokes[0].keys, (std::vector<std::string>{"\u2318", "S"}));
+         EXPECT_EQ(s.keystrokes[0].time_ms, 500);
+       }},
       {"cursors: missing picture and unsafe ids skipped",
        [](const fs::path& d) {
          write_text(d / "recording" / "cursors.json",

@@ -20,6 +20,7 @@
 #include "vl_engine/camera/spring.h"
 #include "vl_engine/camera/zoom_camera.h"
 #include "vl_engine/input_track.h"
+#include "vl_engine/keystrokes.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_render/camera_lut.h"
 #include "vl_render/compositor.h"
@@ -72,6 +73,7 @@ struct EditSession {
   vl_engine::camera::ZoomCamera zoom_camera;
   face::FaceTracker face;
   vl_render::CameraLutCache lut_texture;
+  std::vector<vl_engine::Keystroke> keystrokes;  // the shortcut presses the badges show
   ItemSources media_items;
   std::shared_ptr<LayerBuilders> layers;
 
