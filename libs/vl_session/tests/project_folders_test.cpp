@@ -94,7 +94,7 @@ TEST(ProjectFolders, RoveriRevezeImport) {
   // Already in the projects folder: renamed to a free name there.
   testing::write_file(projects / "Demo.roverireveze/project.json", "{}");
   fs::create_directories(projects / "Demo.vorelle");
-  EXPECT_EQ(import_roveri_reveze(projects / "Demo.roverireveze", projects.string() + "/", progress).value(),
+  EXPECT_EQ(import_roveri_reveze(projects / "Demo.roverireveze/", projects.string() + "/", progress).value(),
             projects / "Demo 2.vorelle");
   EXPECT_TRUE(fs::exists(projects / "Demo 2.vorelle/project.json"));
 

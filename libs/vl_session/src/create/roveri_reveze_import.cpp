@@ -28,10 +28,12 @@ vl::Result<fs::path, SessionError> import_roveri_reveze(const fs::path& path,
   return import_roveri_reveze(path, projects_dir(), progress);
 }
 
-vl::Result<fs::path, SessionError> import_roveri_reveze(const fs::path& path, const fs::path& projects,
+vl::Result<fs::path, SessionError> import_roveri_reveze(const fs::path& given, const fs::path& projects,
                                                         vl_project::package::CopyProgress& progress) {
+  // A folder named with a trailing separator is the same folder.
+  const fs::path path = given.has_filename() || !given.has_parent_path() ? given : given.parent_path();
   // path::extension() already gives none for ".name" and "..".
-  if (path.filename().extension().native() != kForeignExtension) return path;
+  if (path.filename().extension().native() != kForeignExtension) return given;
 
   if (same_folder(path.parent_path(), projects) && vl_project::is_project_package(path)) {
     const std::string stem = path.filename().stem().native();
