@@ -1,13 +1,14 @@
+#include "vl_session/edit_session.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "engine_layout.h"
 #include "vl_core/log.h"
 #include "vl_engine/device_frames.h"
 #include "vl_engine/transitions.h"
 #include "vl_session/camera_layer.h"
-#include "engine_layout.h"
-#include "vl_session/edit_session.h"
 #include "vl_session/mask_layers.h"
 
 namespace vl_session {
@@ -30,7 +31,7 @@ bool recording_hidden(const vl_project::OutputConfig& output) {
   return v && v->is_bool() && v->as_bool();
 }
 
-// The device pieces around the screen, and where the screen then goes.
+// The device's shapes around the screen, and where the screen then goes.
 struct DeviceLayers {
   std::vector<Layer> under, over;
   FrameRect screen;
@@ -50,17 +51,17 @@ std::optional<DeviceLayers> device_layers(const vl_project::DeviceConfig& device
   };
   DeviceLayers out;
   bool body_shadowed = false;
-  for (const auto& piece : df.shapes) {
-    Layer::Solid layer = solid(piece);
-    const bool is_body = piece.x == df.body.x && piece.y == df.body.y && piece.width == df.body.width &&
-                         piece.height == df.body.height;
+  for (const auto& shape : df.shapes) {
+    Layer::Solid layer = solid(shape);
+    const bool is_body = shape.x == df.body.x && shape.y == df.body.y && shape.width == df.body.width &&
+                         shape.height == df.body.height;
     if (is_body && !body_shadowed) {
       layer.shadow = shadow;
       body_shadowed = true;
     }
     out.under.push_back(Layer{std::move(layer)});
   }
-  for (const auto& piece : df.overlay) out.over.push_back(Layer{solid(piece)});
+  for (const auto& shape : df.overlay) out.over.push_back(Layer{solid(shape)});
   out.screen = {df.content.x, df.content.y, df.content.width, df.content.height};
   out.radius = float(df.content_radius);
   return out;
@@ -218,7 +219,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
     layer.border = screen_border(cfg.styles.screen_inset, q);
     auto device = device_layers(cfg.device, dst, shadow);
     if (device) {
-      for (auto& piece : device->under) frame.layers.push_back(std::move(piece));
+      for (auto& shape : device->under) frame.layers.push_back(std::move(shape));
       layer.dst = device->screen;
       layer.radius = device->radius;
       layer.shadow.reset();
@@ -231,7 +232,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
     add_mask_layers(cover, scene().masks, clips, frame.layers);
     if (builders) builders->click_effects(*this, ctx, frame.layers);
     if (device) {
-      for (auto& piece : device->over) frame.layers.push_back(std::move(piece));
+      for (auto& shape : device->over) frame.layers.push_back(std::move(shape));
     }
   }
   const CameraStep camera_step{&ctx, camera_visible, zooming, zoomed, shadow, &geometry};

@@ -1,7 +1,8 @@
+#include "vl_session/edit_session.h"
+
 #include <system_error>
 
 #include "vl_render/image.h"
-#include "vl_session/edit_session.h"
 
 namespace vl_session {
 namespace {

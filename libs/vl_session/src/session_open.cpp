@@ -1,9 +1,10 @@
+#include "vl_session/edit_session.h"
+
 #include <system_error>
 
 #include "vl_engine/camera/spring.h"
 #include "vl_project/recording/cursor_info.h"
 #include "vl_render/image.h"
-#include "vl_session/edit_session.h"
 
 namespace vl_session {
 namespace {

@@ -1,12 +1,14 @@
+#include "vl_session/edit_session.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine_layout.h"
 #include "vl_engine/camera/follow_path.h"
-#include "vl_session/edit_session.h"
 #include "vl_session/zoom_plans.h"
 
 namespace vl_session {
+
 std::vector<CanvasLayoutEntry> EditSession::canvas_layout(const vl_project::Config& config,
                                                           const RecordingSources& media) {
   return layout_canvas(config, media.width, media.height, media.bounds_moves);

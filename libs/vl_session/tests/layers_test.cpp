@@ -2,6 +2,7 @@
 
 #include "package_fixture.h"
 #include "vl_session/camera_layer.h"
+#include "vl_session/edit_session.h"
 #include "vl_session/mask_layers.h"
 #include "vl_session/recording_sources.h"
 
@@ -106,6 +107,19 @@ TEST(CameraLayer, BubblesStayOnTheVisibleScreenAndCropsCoverTheBox) {
   const Rect tall = cover_crop({0.2, 0.2, 0.5, 0.5}, 16.0 / 9, 1000, 1000);
   EXPECT_NEAR(tall.height, 0.5 * 9 / 16, 1e-12);
   EXPECT_NEAR(tall.y, 0.2 + (0.5 - 0.5 * 9 / 16) / 2, 1e-12);
+}
+
+TEST(Background, GradientKeepsEveryStopAndBlackensBadColours) {
+  vl_project::Gradient g{{0.1, 0.2}, {0.9, 1}, {}};
+  for (int i = 0; i < 10; ++i) g.stops.push_back({i == 3 ? "nope" : "#ff000080", i / 9.0});
+  const auto out = gradient_of(g);
+  ASSERT_EQ(out.stops.size(), 10u);
+  EXPECT_EQ(out.stops[0].red, 1.0f);
+  EXPECT_NEAR(out.stops[0].alpha, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(out.stops[3].red, 0.0f);
+  EXPECT_EQ(out.stops[3].alpha, 1.0f);
+  EXPECT_FLOAT_EQ(out.stops[9].position, 1.0f);
+  EXPECT_EQ(out.start, (vl_render::FramePoint{0.1f, 0.2f}));
 }
 
 TEST(RecordingSources, CornerMovesBecomeAreasOfTheVideo) {
