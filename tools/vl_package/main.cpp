@@ -7,6 +7,8 @@
 //                                     entries and recording, each under "== <file>"
 //   vl-package OTHER-FOLDER           each JSON file of the folder, under "== relative/path"
 //   vl-package --resave PACKAGE       opens the package and saves it in place (with the backup)
+//   vl-package --preview PACKAGE      renders the package's QuickLook/Preview.png through an
+//                                     editing session
 //   vl-package --json FILE            the text printed back, or its failure text (exit 1)
 
 #include "vl_project/envelope.h"
@@ -15,6 +17,8 @@
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_project/single_name.h"
+#include "vl_render/image.h"
+#include "vl_session/preview_picture.h"
 
 #include <unistd.h>
 
@@ -135,16 +139,28 @@ int resave(const fs::path& folder) {
   return 0;
 }
 
+int preview(const fs::path& folder) {
+  if (auto written = vl_session::preview::write_preview(folder); !written) return fail(written.error().text());
+  const fs::path picture = folder / "QuickLook" / "Preview.png";
+  auto bytes = vl_project::read_file(picture);
+  if (!bytes) return fail(bytes.error().fmt());
+  auto image = vl_render::decode_image_rgba(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  if (!image) return fail(image.error().to_string());
+  std::cout << "wrote " << picture.string() << " (" << image->width << "x" << image->height << ")\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--json") return print_json(args[1]);
   if (args.size() == 2 && args[0] == "--resave") return resave(args[1]);
+  if (args.size() == 2 && args[0] == "--preview") return preview(args[1]);
   if (args.size() != 1 || args[0].starts_with("-")) {
     std::fprintf(stderr,
                  "usage: vl-package FILE | FOLDER\n       vl-package --resave PACKAGE-FOLDER\n"
-                 "       vl-package --json FILE\n");
+                 "       vl-package --preview PACKAGE-FOLDER\n       vl-package --json FILE\n");
     return 2;
   }
   const fs::path path = args[0];

@@ -5,6 +5,7 @@
 #include "vl_project/package.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +139,13 @@ std::uint64_t tree_size(const fs::path& folder, FolderPath& path) {
   return total;
 }
 
+// NAME.vorelle for the first, NAME N.vorelle for the N-th.
+fs::path package_candidate(const fs::path& parent, std::string_view name, std::uint64_t n) {
+  std::string file(name);
+  if (n > 1) file += " " + std::to_string(n);
+  return parent / (file + ".vorelle");
+}
+
 std::string package_name_of(const fs::path& source) {
   const fs::path name = source.filename().empty() ? source.parent_path().filename() : source.filename();
   if (name.empty()) return "Imported";
@@ -151,10 +159,26 @@ fs::path unique_package_path(const fs::path& parent, std::string_view name) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
   };
-  fs::path candidate = parent / (std::string(name) + ".vorelle");
-  for (std::uint64_t n = 2; taken(candidate); ++n)
-    candidate = parent / (std::string(name) + " " + std::to_string(n) + ".vorelle");
+  fs::path candidate = package_candidate(parent, name, 1);
+  for (std::uint64_t n = 2; taken(candidate); ++n) candidate = package_candidate(parent, name, n);
   return candidate;
+}
+
+vl::Result<fs::path, Error> create_unique_package(const fs::path& parent, std::string_view name) {
+  for (std::uint64_t n = 1;; ++n) {
+    fs::path candidate = package_candidate(parent, name, n);
+    if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
+    if (errno != EEXIST) return vl::Err(Error::io_at(candidate, last_error()));
+  }
+}
+
+vl::Result<fs::path, Error> rename_to_unique_package(const fs::path& source, const fs::path& parent,
+                                                     std::string_view name) {
+  for (std::uint64_t n = 1;; ++n) {
+    fs::path candidate = package_candidate(parent, name, n);
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
+    if (errno != EEXIST) return vl::Err(Error::io_at(source, last_error()));
+  }
 }
 
 vl::Result<fs::path, Error> import_package_folder(const fs::path& source, const fs::path& destination_parent,

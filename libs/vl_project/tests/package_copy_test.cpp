@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace vl_project::package {
 namespace {
@@ -33,6 +35,29 @@ TEST(PackageCopy, UniquePaths) {
   EXPECT_EQ(unique_package_path(parent, "Demo"), parent / "Demo.vorelle");
   fs::create_directories(parent / "Demo.vorelle");
   EXPECT_EQ(unique_package_path(parent, "Demo"), parent / "Demo 3.vorelle");
+}
+
+TEST(PackageCopy, CreatesAndRenamesUnderNamesNoOneElseHolds) {
+  const fs::path parent = fresh_folder("unique_create");
+  fs::create_directories(parent / "Demo.vorelle");
+  // Callers racing for one name each get a folder of their own.
+  std::vector<fs::path> made(8);
+  std::vector<std::thread> threads;
+  for (auto& out : made)
+    threads.emplace_back([&parent, &out] { out = create_unique_package(parent, "Demo").value(); });
+  for (auto& t : threads) t.join();
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
+  EXPECT_EQ(made.front(), parent / "Demo 2.vorelle");
+  EXPECT_TRUE(fs::is_directory(parent / "Demo 9.vorelle"));
+
+  // An empty folder at the first free name is not replaced by the rename.
+  fs::create_directories(parent / "source");
+  fs::create_directories(parent / "Demo 10.vorelle");
+  EXPECT_EQ(rename_to_unique_package(parent / "source", parent, "Demo").value(), parent / "Demo 11.vorelle");
+  EXPECT_FALSE(fs::exists(parent / "source"));
+  EXPECT_TRUE(rename_to_unique_package(parent / "source", parent, "Demo").error().is<Error::Io>());
+  EXPECT_TRUE(create_unique_package(parent / "missing", "Demo").error().is<Error::Io>());
 }
 
 TEST(PackageCopy, ImportsUnderAFreeNameWithProgress) {

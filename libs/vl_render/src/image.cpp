@@ -58,6 +58,14 @@ vl::Result<RgbaImage, RenderError> decode_image_rgba(std::span<const std::uint8_
   return vl::Err(RenderError{"the image format could not be determined", std::nullopt, {}});
 }
 
+vl::Result<RgbaImage, RenderError> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                                   const ImageLimits& limits) {
+  constexpr Decoder kByFormat[] = {decoders::decode_png, decoders::decode_jpeg, decoders::decode_webp,
+                                   decoders::decode_gif};
+  static_assert(std::size(kByFormat) == std::size_t(ImageFormat::Gif) + 1, "decoder table out of sync");
+  return kByFormat[static_cast<std::size_t>(format)](bytes, limits);
+}
+
 void premultiply(std::span<std::uint8_t> rgba) {
   for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
     const unsigned a = rgba[i + 3];

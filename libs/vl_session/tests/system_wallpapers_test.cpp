@@ -22,6 +22,12 @@ std::string png_bytes(std::uint32_t w, std::uint32_t h) {
   return {png->begin(), png->end()};
 }
 
+std::string jpeg_bytes(std::uint32_t w, std::uint32_t h) {
+  vl_render::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 90)};
+  auto jpeg = vl_render::encode_jpeg(img, 90);
+  return {jpeg->begin(), jpeg->end()};
+}
+
 std::optional<vl_render::RgbaImage> decode(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -55,8 +61,9 @@ TEST(SystemWallpapers, ScanCopiesEachPictureOnce) {
   const fs::path dir = testing::fresh_folder();
   const fs::path web = dir / "windows/Web";
   write_file(web / "Wallpaper/a.png", png_bytes(8, 8));
-  write_file(web / "Screen/a.jpg", png_bytes(4, 4));  // same stem; "Screen" sorts first (content is PNG)
-  write_file(web / "Wallpaper/Theme/IMG1.JPG", png_bytes(5, 3));
+  write_file(web / "Screen/a.jpg", jpeg_bytes(4, 4));  // same stem; "Screen" sorts first
+  write_file(web / "Wallpaper/named.webp", png_bytes(4, 4));  // decoded as its name says: fails
+  write_file(web / "Wallpaper/Theme/IMG1.JPG", jpeg_bytes(5, 3));
   write_file(web / "Wallpaper/Theme/wide.png", png_bytes(2881, 100));
   write_file(web / "Wallpaper/img1.bmp", "BM");
   write_file(web / "Wallpaper/.jpg", png_bytes(2, 2));
@@ -84,7 +91,7 @@ TEST(SystemWallpapers, ScanCopiesEachPictureOnce) {
   EXPECT_EQ(decode(cache / "IMG1.jpg")->pixels[0], 90);
 
   // Never refreshed: a changed source keeps its picture; a deleted picture is made again.
-  write_file(web / "Screen/a.jpg", png_bytes(6, 6));
+  write_file(web / "Screen/a.jpg", jpeg_bytes(6, 6));
   fs::remove(cache / "IMG1.jpg");
   scan(*root, dir / "windows");
   EXPECT_EQ(decode(cache / "a.jpg")->width, 4u);

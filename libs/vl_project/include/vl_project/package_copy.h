@@ -23,6 +23,15 @@ struct CopyProgress {
 // parent/NAME.vorelle, else parent/NAME 2.vorelle, NAME 3.vorelle ...: the first whose status
 // cannot be read. The name is used as it is.
 std::filesystem::path unique_package_path(const std::filesystem::path& parent, std::string_view name);
+// The same sequence of names, but the folder is made here with a create that fails on an
+// existing entry, moving on to the next name, so two callers at once never get one folder.
+vl::Result<std::filesystem::path, Error> create_unique_package(const std::filesystem::path& parent,
+                                                               std::string_view name);
+// Renames `source` to the first free name of that sequence; the rename refuses to replace an
+// entry that appeared meanwhile and moves on to the next name. Failure: Io at the source.
+vl::Result<std::filesystem::path, Error> rename_to_unique_package(const std::filesystem::path& source,
+                                                                  const std::filesystem::path& parent,
+                                                                  std::string_view name);
 
 // Copies a package folder into `destination_parent` as a new package named after the source's
 // stem: into a temporary ".import-<id>" folder first, renamed to a free name when complete and

@@ -34,6 +34,12 @@ struct ImageLimits {
 vl::Result<RgbaImage, RenderError> decode_image_rgba(std::span<const std::uint8_t> bytes,
                                                      const ImageLimits& limits = {});
 
+// Decodes as `format` only, for callers that go by a file's name: content of another format
+// fails as that format's decoder reports it.
+enum class ImageFormat : std::uint8_t { Png, Jpeg, Webp, Gif };
+vl::Result<RgbaImage, RenderError> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                                   const ImageLimits& limits = {});
+
 // Encodes 8-bit RGBA (stored as given, alpha included) as a PNG file's bytes.
 vl::Result<std::vector<std::uint8_t>, RenderError> encode_png(const RgbaImage& image);
 

@@ -24,7 +24,15 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kMaxSide = 2880;
 constexpr int kJpegQuality = 88;
-constexpr std::string_view kImageExtensions[] = {"jpg", "jpeg", "png", "webp"};
+struct ImageExtension {
+  std::string_view extension;  // lower case
+  vl_render::ImageFormat format;
+};
+// A source is decoded in the format its name gives, whatever its content looks like.
+constexpr ImageExtension kImageExtensions[] = {{"jpg", vl_render::ImageFormat::Jpeg},
+                                               {"jpeg", vl_render::ImageFormat::Jpeg},
+                                               {"png", vl_render::ImageFormat::Png},
+                                               {"webp", vl_render::ImageFormat::Webp}};
 
 fs::path cache_folder(const fs::path& root) { return root / "backgrounds" / "Windows"; }
 
@@ -33,14 +41,18 @@ fs::path system_folder_from_env() {
   return root ? fs::path(root) : fs::path("C:\\Windows");
 }
 
-bool has_image_extension(const fs::path& p) {
+std::optional<vl_render::ImageFormat> image_format(const fs::path& p) {
   const std::string ext = p.extension().native();  // "" for ".jpg", "..", "name"
-  if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return false;
+  if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return std::nullopt;
   std::string lower = ext.substr(1);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return std::find(std::begin(kImageExtensions), std::end(kImageExtensions), lower) != std::end(kImageExtensions);
+  for (const ImageExtension& e : kImageExtensions)
+    if (e.extension == lower) return e.format;
+  return std::nullopt;
 }
+
+bool has_image_extension(const fs::path& p) { return image_format(p).has_value(); }
 
 // Links in the cache whose target is gone.
 void remove_dead_links(const fs::path& cache) {
@@ -80,10 +92,12 @@ std::vector<fs::path> source_pictures(const fs::path& system) {
 }
 
 bool convert(const fs::path& source, const fs::path& out) {
+  const auto format = image_format(source);
+  if (!format) return false;
   std::ifstream in(source, std::ios::binary);
   if (!in) return false;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto picture = vl_render::decode_image_rgba(bytes);
+  auto picture = vl_render::decode_image_as(bytes, *format);
   if (!picture) return false;
   const PictureSize size = cached_size(picture->width, picture->height);
   if (size.width != picture->width || size.height != picture->height) {

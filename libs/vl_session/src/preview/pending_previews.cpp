@@ -1,0 +1,63 @@
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vl_session/preview_picture.h"
+
+namespace vl_session::preview {
+namespace {
+
+// The path's components joined by "/": "\" also separates, empty components are dropped, and
+// a leading separator is kept.
+std::string pending_key(const std::filesystem::path& package) {
+  const std::string_view text = package.native();
+  const bool rooted = !text.empty() && (text.front() == '/' || text.front() == '\\');
+  std::vector<std::string_view> components;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '/' && text[i] != '\\') continue;
+    if (i > from) components.push_back(text.substr(from, i - from));
+    from = i + 1;
+  }
+  std::string key(rooted ? "/" : "");
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) key.push_back('/');
+    key.append(components[i]);
+  }
+  return key;
+}
+
+struct PendingMap {
+  std::mutex mutex;
+  std::map<std::string, std::int64_t> counts;
+};
+
+// Never destroyed: detached writers may still end while the process exits.
+PendingMap& pending() {
+  static PendingMap& map = *new PendingMap;
+  return map;
+}
+
+}  // namespace
+
+void adjust_pending(const std::filesystem::path& package, std::int64_t change) {
+  PendingMap& map = pending();
+  std::lock_guard lock(map.mutex);
+  const std::string key = pending_key(package);
+  const std::int64_t count = (map.counts.count(key) ? map.counts[key] : 0) + change;
+  if (count >= 1) {
+    map.counts[key] = count;
+  } else {
+    map.counts.erase(key);
+  }
+}
+
+bool preview_pending(const std::filesystem::path& package) {
+  PendingMap& map = pending();
+  std::lock_guard lock(map.mutex);
+  return map.counts.count(pending_key(package)) != 0;
+}
+
+}  // namespace vl_session::preview

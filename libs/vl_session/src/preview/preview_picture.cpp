@@ -1,0 +1,108 @@
+#include "vl_session/preview_picture.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#include "vl_core/log.h"
+#include "vl_engine/timeline_segments.h"
+#include "vl_project/ids.h"
+#include "vl_project/package.h"
+#include "vl_render/compositor.h"
+#include "vl_render/image.h"
+#include "vl_session/edit_session.h"
+
+namespace vl_session::preview {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kWarmUpMs = 2000;  // of frames built before the picture, so motion has settled as in playback
+constexpr double kFrameMs = 1000.0 / 60;
+
+SessionError io_error(const std::error_code& ec) { return SessionError::message(ec.message()); }
+
+// Writes the PNG under a name of this writer's own beside the picture, then renames it into
+// place; the temporary file is removed after a failure.
+vl::Result<void, SessionError> store_picture(const fs::path& picture, const std::vector<std::uint8_t>& png) {
+  const fs::path temporary = picture.parent_path() / ("Preview." + vl_project::new_id() + ".tmp.png");
+  std::error_code ec;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+      fs::remove(temporary, ec);
+      return vl::Err(SessionError::message("could not write " + temporary.string()));
+    }
+  }
+  fs::rename(temporary, picture, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return vl::Err(io_error(ec));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::uint32_t picture_width(double canvas_width, double canvas_height) {
+  const double w = std::round(canvas_width * kPictureHeight / canvas_height);
+  // A NaN clamps to 0 here: std::clamp would pass it through.
+  const double clamped = w >= 4294967295.0 ? 4294967295.0 : w > 0 ? w : 0;
+  return static_cast<std::uint32_t>(clamped) & ~std::uint32_t{1};
+}
+
+double picture_time(double end_ms) { return std::min(std::max(0.1 * end_ms, 1000.0), std::max(end_ms - 100, 0.0)); }
+
+vl::Result<void, SessionError> write_preview(const fs::path& package) {
+  auto gpu = vl_render::Gpu::create();
+  if (!gpu) return vl::Err(SessionError::from(gpu.error()));
+  auto session = EditSession::open(package, *gpu);
+  if (!session) return vl::Err(std::move(session).error());
+  auto compositor = vl_render::Compositor::create(*gpu);
+  if (!compositor) return vl::Err(SessionError::from(compositor.error()));
+
+  const std::uint32_t width = picture_width(session->canvas.canvas.width, session->canvas.canvas.height);
+  const double t = picture_time(vl_engine::timeline::timeline_end(session->segments));
+  for (double h = std::max(t - kWarmUpMs, 0.0); h < t; h += kFrameMs) {
+    if (auto built = session->build_frame(h, width, kPictureHeight); !built) return vl::Err(std::move(built).error());
+  }
+  if (auto drawn = session->render_frame(*compositor, t, width, kPictureHeight); !drawn) return drawn;
+  auto pixels = compositor->read_pixels();
+  if (!pixels) return vl::Err(SessionError::from(pixels.error()));
+
+  // Deleted or emptied meanwhile: nothing is written and no folder made again.
+  if (!vl_project::is_project_package(package)) return {};
+  const fs::path picture = package / "QuickLook" / "Preview.png";
+  std::error_code ec;
+  fs::create_directories(picture.parent_path(), ec);
+  if (ec) return vl::Err(io_error(ec));
+  auto png = vl_render::encode_png(vl_render::RgbaImage{width, kPictureHeight, std::move(*pixels)});
+  if (!png) return vl::Err(SessionError::from(png.error()));
+  return store_picture(picture, *png);
+}
+
+void spawn_preview(const fs::path& package) {
+  fs::path path = package;
+  adjust_pending(path, +1);
+  try {
+    std::thread([path] {
+      pthread_setname_np(pthread_self(), "quicklook-previ");  // the kernel keeps 15 bytes
+      if (auto written = write_preview(path); !written) {
+        vl::log::warn("vl_session::preview",
+                      "QuickLook preview for " + path.string() + " failed: " + written.error().text());
+      }
+      adjust_pending(path, -1);
+    }).detach();
+  } catch (const std::system_error&) {
+    adjust_pending(path, -1);
+  }
+}
+
+}  // namespace vl_session::preview
