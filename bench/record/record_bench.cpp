@@ -30,6 +30,7 @@
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_platform/child_process.h"
+#include "vl_platform/xvfb_server.h"
 
 namespace {
 
@@ -45,37 +46,6 @@ double cpu_seconds() {
   }
   return total;
 }
-
-// An X server for the bench alone; $DISPLAY points at it while it runs. It must not reset when
-// its last client goes (the default), or a connection made during the reset is refused.
-class OwnXServer {
- public:
-  OwnXServer() {
-    vl_platform::Command cmd{"Xvfb", {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-br",
-                                      "+extension", "RANDR", "-noreset"}};
-    cmd.stdout_mode = vl_platform::Stream::Pipe;
-    auto child = vl_platform::ChildProcess::spawn(cmd);
-    if (!child) return;
-    server_.emplace(std::move(*child));
-    std::string number;
-    std::byte c;
-    while (true) {
-      auto n = server_->read_stdout(std::span(&c, 1));
-      if (!n || *n == 0 || c == std::byte{'\n'}) break;
-      number.push_back(static_cast<char>(c));
-    }
-    if (number.empty()) return;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    // Something on the screen besides black: a stipple over the root window.
-    (void)vl_platform::run_to_completion({"xsetroot", {"-mod", "7", "5", "-fg", "#3a7bd5", "-bg", "#f2c14e"}});
-    ok_ = true;
-  }
-  bool ok() const { return ok_; }
-
- private:
-  std::optional<vl_platform::ChildProcess> server_;
-  bool ok_ = false;
-};
 
 // The arguments of the display's ffmpeg as the recording log records them ("Spawning ffmpeg"
 // and the arguments joined by blanks; x11grab's arguments hold no blanks).
@@ -162,11 +132,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_record [--seconds 20] [--rounds 2]\n");
     return 2;
   }
-  OwnXServer x;
+  vl_platform::XvfbServer x{"1280x720x24"};
   if (!x.ok()) {
     std::fprintf(stderr, "bench_record: could not start Xvfb\n");
     return 1;
   }
+  // Something on the screen besides black: a stipple over the root window.
+  (void)vl_platform::run_to_completion({"xsetroot", {"-mod", "7", "5", "-fg", "#3a7bd5", "-bg", "#f2c14e"}});
   // What every process works out once (ffmpeg's place and listings, the encoder) is settled
   // before anything is measured, so the first run does not pay for it alone.
   (void)rec::ffmpeg::ffmpeg_path();

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "test_folder.h"
-#include "xvfb.h"
+#include "vl_platform/xvfb_server.h"
 
 namespace vl_recording {
 namespace {
@@ -135,7 +135,7 @@ TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
 }
 
 TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
-  testing::Xvfb x;
+  vl_platform::XvfbServer x{"1920x1080x24"};
   ASSERT_TRUE(x.ok());
   const auto dir = fresh_folder();
   Announced announced;

@@ -8,7 +8,7 @@
 #include "vl_capture/win.h"
 #include "vl_core/unicode.h"
 #include "x11_own_window.h"
-#include "xvfb.h"
+#include "vl_platform/xvfb_server.h"
 
 namespace vl_recording {
 namespace {
@@ -117,7 +117,7 @@ TEST(Screen, CaptureOfAnEmptyAreaIsNothing) {
 }
 
 TEST(X11Desktop, DisplaysWindowsAndPixelsOfARealServer) {
-  testing::Xvfb server;
+  vl_platform::XvfbServer server{"1920x1080x24"};
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
 
   const auto displays = discover::list_displays();

@@ -8,7 +8,7 @@
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/video_encoder.h"
-#include "xvfb.h"
+#include "vl_platform/xvfb_server.h"
 
 namespace vl_recording {
 namespace {
@@ -118,7 +118,7 @@ TEST(DisplayRecorder, UnknownDisplayIsRefused) {
 }
 
 TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
-  testing::Xvfb x;
+  vl_platform::XvfbServer x{"1920x1080x24"};
   ASSERT_TRUE(x.ok());
   const auto dir = fresh_folder();
   auto log = RecordingLog::open(dir).value();

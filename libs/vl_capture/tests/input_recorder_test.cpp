@@ -6,7 +6,7 @@
 
 #include "test_folder.h"
 #include "vl_project/recording/input_event.h"
-#include "xvfb.h"
+#include "vl_platform/xvfb_server.h"
 
 namespace vl_recording {
 namespace {
@@ -173,7 +173,7 @@ void run(std::vector<std::string> args) {
 }
 
 TEST(InputRecorder, RecordsTheDesktopsEventsOnceAlsoInASecondRecording) {
-  testing::Xvfb x;
+  vl_platform::XvfbServer x{"1920x1080x24"};
   ASSERT_TRUE(x.ok());
   const auto dir = fresh_folder();
   auto log = RecordingLog::open(dir).value();
