@@ -1,6 +1,7 @@
 #include "app/agents.h"
 
 #include "app/settings.h"
+#include "vl_core/percent_encoding.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
 #include "vl_services/device_id.h"
@@ -95,20 +96,6 @@ std::optional<fs::path> find_claude_cli(std::chrono::milliseconds limit) {
   return std::nullopt;
 }
 
-std::string percent_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string percent_encode(std::string_view text) { return vl::percent_encode(text, "-._~"); }
 
 }  // namespace vorelle::agents

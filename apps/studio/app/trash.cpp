@@ -2,6 +2,7 @@
 
 #include "app/shell_helpers.h"
 #include "vl_core/known_folders.h"
+#include "vl_core/percent_encoding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,22 +16,8 @@
 namespace vorelle::app {
 namespace fs = std::filesystem;
 
-std::string trashinfo_path(const std::string& s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      std::string_view("/-._~!$&'()*+,;=:@").find(char(c)) != std::string_view::npos;
-    if (keep) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+// RFC 3986 path characters stay as they are.
+std::string trashinfo_path(const std::string& s) { return vl::percent_encode(s, "/-._~!$&'()*+,;=:@"); }
 
 namespace {
 
