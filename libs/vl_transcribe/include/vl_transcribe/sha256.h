@@ -1,8 +1,7 @@
 #pragma once
-// Streaming SHA-256, for checking downloads while they are written.
+// Streaming SHA-256 (OpenSSL underneath), for checking downloads while they are written.
 
-#include <array>
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,16 +10,18 @@ namespace vl_transcribe {
 class Sha256 {
  public:
   Sha256();
+  ~Sha256();
+  Sha256(Sha256&&) noexcept;
+  Sha256& operator=(Sha256&&) noexcept;
+
   void update(std::string_view bytes);
-  // Finishes the digest as 64 lowercase hexadecimal characters; the object is spent.
+  // Finishes the digest as 64 lowercase hexadecimal characters; the object is spent. Empty
+  // when OpenSSL failed (out of memory), which matches no expected digest.
   std::string hex_digest();
 
  private:
-  void block(const std::uint8_t* p);
-  std::array<std::uint32_t, 8> h_;
-  std::array<std::uint8_t, 64> buf_{};
-  std::size_t buf_len_ = 0;
-  std::uint64_t total_ = 0;
+  struct Context;  // owns the EVP_MD_CTX, so OpenSSL's headers stay out of this one
+  std::unique_ptr<Context> ctx_;
 };
 
 }  // namespace vl_transcribe
