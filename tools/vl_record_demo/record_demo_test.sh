@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # vl-record-demo under an X server of its own: the folder's metadata must say "complete" with
-# two sessions, and every video and audio file of both sessions must read with ffprobe.
+# two sessions, and every video and audio file of both sessions must read with ffprobe. Then
+# the recording becomes a project whose frames, in each session, show the red screen.
 set -euo pipefail
 tool=$1
 work=$2
+new_project=$3
+frame=$4
 rm -rf "$work"
 mkdir -p "$work"
 folder="$work/recording"
@@ -14,6 +17,7 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 read -r number <&3  # -noreset: a server that resets with its last client refuses connections meanwhile
 export DISPLAY=":$number"
 
+xsetroot -solid "#ff0000"
 # Some input to record while the demo runs.
 (for i in $(seq 1 20); do xdotool mousemove $((i * 30)) $((i * 20)) 2>/dev/null || true; sleep 0.2; done) &
 "$tool" "$folder"
@@ -43,4 +47,18 @@ for s in 0 1; do
   done
 done
 [ -s "$folder/cursors.json" ] || { echo "no cursors.json"; status=1; }
+
+# One time in each session, away from their ends (a session's display video starts late).
+times=$(python3 -c 'import json,sys; s=json.load(open(sys.argv[1]))["sessions"]; a,b=s[0]["durationMs"],s[1]["durationMs"]; print(a/2, a+b/4)' "$folder/metadata.json")
+package=$("$new_project" "$folder" "$work/projects")
+echo "package: $package"
+for t in $times; do
+  png="$work/frame-$t.png"
+  "$frame" "$package" "$t" "$png" --height 360
+  # A pixel of the screen away from the cursor (middle) and the camera (bottom right).
+  rgb=$(ffmpeg -v error -i "$png" -vf "crop=1:1:iw/4:ih/4" -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | xargs)
+  echo "frame at $t ms: screen pixel $rgb"
+  read -r r g b <<<"$rgb"
+  [ "${r:-0}" -gt 180 ] && [ "${g:-255}" -lt 70 ] && [ "${b:-255}" -lt 70 ] || { echo "not the red screen"; status=1; }
+done
 exit $status

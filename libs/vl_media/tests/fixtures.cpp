@@ -76,6 +76,21 @@ Fixtures generate() {
     fs::remove_all(f.hls.parent_path());
     fs::rename(tmp, f.hls.parent_path());
   }
+  f.fmp4_hls = f.dir / "fmp4-hls" / "red.m3u8";
+  if (!fs::exists(f.fmp4_hls)) {
+    const fs::path tmp = f.dir / "fmp4-hls.partial";
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    run_tool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-filter_complex",
+                        "color=red:s=160x120:r=25:d=1.5[a];color=blue:s=160x120:r=25:d=1.5[b];[a][b]concat",
+                        "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1",
+                        "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4", "-hls_flags", "independent_segments",
+                        "-hls_list_size", "0", "-start_number", "1", "-hls_fmp4_init_filename",
+                        "red-0000.mp4", "-hls_segment_filename", (tmp / "red-%04d.m4s").string(),
+                        (tmp / "red.m3u8").string()});
+    fs::remove_all(f.fmp4_hls.parent_path());
+    fs::rename(tmp, f.fmp4_hls.parent_path());
+  }
   return f;
 }
 

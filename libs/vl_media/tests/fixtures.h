@@ -13,6 +13,8 @@ struct Fixtures {
   std::filesystem::path tone_m4a;  // 1 s, 440 Hz, AAC, 44.1 kHz mono
   std::filesystem::path tone_wav;  // 1 s, 440 Hz, 48 kHz mono PCM: an exact sample count
   std::filesystem::path hls;       // rec.m3u8 with its segments (2 s of 160x120 video)
+  std::filesystem::path fmp4_hls;  // red.m3u8 in the recorder's layout: fragmented-MP4 segments of
+                                   // 1 s, 160x120 at 25 fps, red for 1.5 s, then blue for 1.5 s
   std::filesystem::path odd_mkv;   // 63x47 FFV1, 10 frames at 10 fps
 };
 

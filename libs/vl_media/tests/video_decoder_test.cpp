@@ -94,6 +94,73 @@ TEST(VideoDecoder, OddSizesDecodeUnchangedAndHlsPlaylistsOpen) {
   EXPECT_NEAR(frames, 25, 2);
 }
 
+TEST(SegmentSeek, ListsTheInitAndTheSegmentsFromTheStartTime) {
+  const std::string playlist =
+      "#EXTM3U\r\n#EXT-X-VERSION:7\n#EXT-X-MAP:URI=\"s-0000.mp4\"\n#EXTINF:2.5,\ns-0001.m4s\n#EXTINF:2.0,\n"
+      "s-0002.m4s\n#EXTINF:1.0,\ns-0003.m4s\n#EXT-X-ENDLIST\n";
+  struct Case {
+    double start_ms;
+    std::string input;
+    double segment_start_ms;
+  };
+  const Case cases[] = {
+      {0, "concat:s-0000.mp4|s-0001.m4s|s-0002.m4s|s-0003.m4s", 0},
+      {2499, "concat:s-0000.mp4|s-0001.m4s|s-0002.m4s|s-0003.m4s", 0},
+      {2500, "concat:s-0000.mp4|s-0002.m4s|s-0003.m4s", 2500},
+      {99000, "concat:s-0000.mp4|s-0003.m4s", 4500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start_ms);
+    const auto seek = segment_seek(playlist, c.start_ms);
+    ASSERT_TRUE(seek);
+    EXPECT_EQ(seek->input, c.input);
+    EXPECT_EQ(seek->segment_start_ms, c.segment_start_ms);
+  }
+  // Playlists that the plain reader keeps: transport-stream segments, a second init section,
+  // names that the concat input cannot carry.
+  for (const char* other : {"#EXTINF:2,\na.ts\n", "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\na.m4s\n#EXT-X-MAP:URI=\"j.mp4\"\n",
+                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\na|b.m4s\n",
+                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\nhttp://host/a.m4s\n", "#EXT-X-MAP:URI=\"i.mp4\"\n"}) {
+    EXPECT_FALSE(segment_seek(other, 1000)) << other;
+  }
+  const SegmentSeek seek{"concat:s-0000.mp4|s-0002.m4s", 2500};
+  DecodeOptions o;
+  o.start_ms = 3000;
+  EXPECT_EQ(decode_arguments("/rec/s.m3u8", o, 30, {2, 2}, seek),
+            (Args{"-ss", "0.500", "-i", "concat:s-0000.mp4|s-0002.m4s", "-an", "-sn", "-dn", "-vf",
+                  "fps=30,scale=2:2:flags=bicubic", "-f", "rawvideo", "-pix_fmt", "rgba", "-"}));
+}
+
+// ffmpeg's playlist reader decodes nothing after a seek into fragmented-MP4 segments.
+TEST(VideoDecoder, SeeksIntoFragmentedMp4Playlists) {
+  struct Case {
+    double start_ms;
+    bool red;
+  };
+  for (const Case c : {Case{500, true}, Case{1200, true}, Case{2000, false}}) {
+    SCOPED_TRACE(c.start_ms);
+    DecodeOptions o;
+    o.fps = 25;
+    o.start_ms = c.start_ms;
+    auto d = VideoDecoder::open(testing::fixtures().fmp4_hls, o);
+    ASSERT_TRUE(d) << d.error().text();
+    auto first = d->next_frame();
+    ASSERT_TRUE(first) << first.error().text();
+    ASSERT_TRUE(*first);
+    const auto& px = *(*first)->data;
+    EXPECT_GT(c.red ? px[0] : px[2], 200) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    EXPECT_LT(c.red ? px[2] : px[0], 60) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    int frames = 1;
+    for (;;) {
+      auto next = d->next_frame();
+      ASSERT_TRUE(next) << next.error().text();
+      if (!*next) break;
+      ++frames;
+    }
+    EXPECT_NEAR(frames, (3000 - c.start_ms) / 40, 2);
+  }
+}
+
 TEST(VideoDecoder, RefusesFilesWithoutVideo) {
   const auto& f = testing::fixtures();
   auto d = VideoDecoder::open(f.tone_m4a, DecodeOptions{});

@@ -35,6 +35,21 @@ const RecorderEntry* camera_recorder(const RecordingMetadata& metadata, std::str
   return nullptr;
 }
 
+// The files of the sessions after the first, each from the sum of the durations before it.
+std::vector<LaterFile> later_files(const RecorderEntry& recorder, const std::filesystem::path& folder) {
+  std::vector<LaterFile> out;
+  double start_ms = 0;
+  for (std::size_t i = 0; i < recorder.sessions.size(); ++i) {
+    if (i > 0) {
+      if (auto p = vl_project::recording::session_media_file(recorder.sessions[i], folder)) {
+        out.push_back({std::move(*p), start_ms});
+      }
+    }
+    start_ms += recorder.sessions[i].duration_ms;
+  }
+  return out;
+}
+
 bool is_file(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::is_regular_file(p, ec);
@@ -71,6 +86,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   auto path = vl_project::recording::session_media_file(out.display_session, folder);
   if (!path) return vl::Err(SessionError::message("display media file missing"));
   out.display_path = std::move(*path);
+  out.later_display_files = later_files(*display, folder);
 
   auto info = vl_media::probe(out.display_path);
   if (!info) return vl::Err(SessionError::from(info.error()));
@@ -97,11 +113,13 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
     for (const auto& s : camera->sessions) {
       if (auto p = vl_project::recording::session_media_file(s, folder)) out.camera_files.push_back(std::move(*p));
     }
+    out.later_camera_files = later_files(*camera, folder);
     const double offset = out.display_session.process_time_start_ms - camera->sessions.front().process_time_start_ms;
     out.camera_offset_ms = std::isfinite(offset) ? offset : 0;
   }
   if (const char* debug = std::getenv("VL_DEBUG_CAMERA"); debug && is_file(debug)) {
     out.camera_files = {std::filesystem::path(debug)};
+    out.later_camera_files.clear();
     out.camera_offset_ms = 0;
     vl::log::info("vl_session::source",
                   std::string("using ") + debug + " as the camera channel (VL_DEBUG_CAMERA)");

@@ -85,10 +85,12 @@ vl::Result<EditSession, SessionError> EditSession::open(const fs::path& dir, vl_
 
   auto screen = source::VideoSource::create(gpu, media->display_path, "screen");
   if (!screen) return vl::Err(std::move(screen.error()));
+  screen->later_files = media->later_display_files;
   std::optional<source::VideoSource> camera;
   if (!media->camera_files.empty()) {
     auto made = source::VideoSource::create(gpu, media->camera_files.front(), "camera");
     if (!made) return vl::Err(std::move(made.error()));
+    made->later_files = media->later_camera_files;
     camera = std::move(*made);
   }
   face::FaceTracker tracker = setup.face_finder ? face::FaceTracker(std::move(setup.face_finder), engine_springs())

@@ -71,10 +71,12 @@ vl::Result<void, SessionError> EditSession::reload_sources(const std::filesystem
   if (!fresh) return vl::Err(std::move(fresh.error()));
   auto made_screen = source::VideoSource::create(gpu, fresh->display_path, "screen");
   if (!made_screen) return vl::Err(std::move(made_screen.error()));
+  made_screen->later_files = fresh->later_display_files;
   std::optional<source::VideoSource> made_camera;
   if (!fresh->camera_files.empty()) {
     auto c = source::VideoSource::create(gpu, fresh->camera_files.front(), "camera");
     if (!c) return vl::Err(std::move(c.error()));
+    c->later_files = fresh->later_camera_files;
     made_camera = std::move(*c);
   }
   media = std::move(*fresh);

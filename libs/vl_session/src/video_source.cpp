@@ -27,14 +27,22 @@ vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& 
 }
 
 vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, double t_ms) {
-  const double t = std::isnan(t_ms) ? 0 : std::max(t_ms, 0.0);
+  double t = std::isnan(t_ms) ? 0 : std::max(t_ms, 0.0);
+  const std::filesystem::path* file = &path;
+  for (const LaterFile& later : later_files) {
+    if (later.start_ms <= t_ms) {
+      file = &later.path;
+      t = std::max(t_ms - later.start_ms, 0.0);
+    }
+  }
   const double d = 500 / fps;
 
   bool restart = false;
-  if (!decoder) {
+  if (!decoder || decoder->path() != *file) {
     restart = true;
   } else if (!frame) {
-    restart = rate_differs(*decoder, fps);
+    // A decoder that gave nothing yet (or ended without a frame) only serves later times.
+    restart = rate_differs(*decoder, fps) || t < decoder->options().start_ms;
   } else {
     const double g = frame->time_ms;
     if (t > g + kMaxForwardReadMs || g - d > t || rate_differs(*decoder, fps)) {
@@ -49,7 +57,7 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
     options.fps = fps;
     options.max_width = max_width;
     options.start_ms = std::max(t - d, 0.0);
-    auto opened = vl_media::reader::VideoDecoder::open(path, options);
+    auto opened = vl_media::reader::VideoDecoder::open(*file, options);
     if (!opened) return vl::Err(SessionError::from(opened.error()));
     decoder.reset();  // the old ffmpeg is killed before the new one takes its place
     decoder.emplace(std::move(*opened));

@@ -62,5 +62,21 @@ TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
   EXPECT_FALSE(missing.decoder);
 }
 
+// A paused recording: one file per session, each from the time its session begins.
+TEST(VideoSource, LaterFilesAndSeeksBackAfterTheEnd) {
+  VideoSource s = camera_source();
+  s.fps = 30;
+  EXPECT_FALSE(shows(s, 60000));  // a first seek past the end: nothing came
+  ASSERT_TRUE(shows(s, 1000));    // an earlier time starts again instead of reading on
+  EXPECT_LT(std::abs(s.frame->time_ms - 1000), 1000.0 / 30);
+
+  s.later_files = {{testing::media().hls_dir / "screen.m3u8", 3000}};
+  ASSERT_TRUE(shows(s, 3500));  // the later file at its own media time 500
+  EXPECT_EQ(s.decoder->path(), testing::media().hls_dir / "screen.m3u8");
+  EXPECT_LT(std::abs(s.frame->time_ms - 500), 1000.0 / 30);
+  ASSERT_TRUE(shows(s, 2000));  // back in the first file
+  EXPECT_EQ(s.decoder->path(), testing::media().camera);
+}
+
 }  // namespace
 }  // namespace vl_session::source

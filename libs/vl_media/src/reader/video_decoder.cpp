@@ -18,11 +18,12 @@ PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_wid
 }
 
 std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
-                                          PictureSize size) {
+                                          PictureSize size, const std::optional<SegmentSeek>& seek) {
   std::vector<std::string> args;
-  if (options.start_ms > 0) args.insert(args.end(), {"-ss", fixed_decimals(options.start_ms / 1000.0, 3)});
-  if (is_hls_playlist(path)) args.insert(args.end(), {"-allowed_extensions", "ALL"});
-  args.insert(args.end(), {"-i", path.string(), "-an", "-sn", "-dn", "-vf",
+  const double start_ms = seek ? options.start_ms - seek->segment_start_ms : options.start_ms;
+  if (start_ms > 0) args.insert(args.end(), {"-ss", fixed_decimals(start_ms / 1000.0, 3)});
+  if (!seek && is_hls_playlist(path)) args.insert(args.end(), {"-allowed_extensions", "ALL"});
+  args.insert(args.end(), {"-i", seek ? seek->input : path.string(), "-an", "-sn", "-dn", "-vf",
                            "fps=" + shortest_decimal(fps) + ",scale=" + std::to_string(size.width) + ":" +
                                std::to_string(size.height) + ":flags=bicubic",
                            "-f", "rawvideo", "-pix_fmt", options.bgra ? "bgra" : "rgba", "-"});
@@ -57,7 +58,10 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
 
   auto command = ffmpeg::ffmpeg_command();
   if (!command) return vl::Err(command.error());
-  const auto args = decode_arguments(path, options, fps, size);
+  std::optional<SegmentSeek> seek;
+  if (options.start_ms > 0 && is_hls_playlist(path)) seek = segment_seek_file(path, options.start_ms);
+  if (seek) command->working_dir = path.parent_path().empty() ? "." : path.parent_path().string();
+  const auto args = decode_arguments(path, options, fps, size, seek);
   command->args.insert(command->args.end(), args.begin(), args.end());
   command->stdout_mode = vl_platform::Stream::Pipe;
   command->stderr_mode = vl_platform::Stream::Pipe;

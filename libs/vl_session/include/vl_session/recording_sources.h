@@ -14,17 +14,22 @@
 #include "vl_session/canvas_layout.h"
 #include "vl_session/session_error.h"
 #include "vl_session/session_package.h"
+#include "vl_session/video_source.h"
 
 namespace vl_session {
 
 struct RecordingSources {
   vl_project::recording::RecorderSession display_session;
   std::filesystem::path display_path;
+  // The display's files of the sessions after the first, from the recording time at which each
+  // session begins (the durations of the sessions before it added up).
+  std::vector<source::LaterFile> later_display_files;
   std::vector<BoundsChange> bounds_moves;
   std::vector<vl_project::recording::Part> parts;
   std::vector<std::filesystem::path> microphone_files;
   std::vector<std::filesystem::path> system_audio_files;
   std::vector<std::filesystem::path> camera_files;
+  std::vector<source::LaterFile> later_camera_files;  // as later_display_files, for the camera
   double fps = 60.0;
   double duration_ms = 0;
   vl_project::Rect content_rect;  // video pixels

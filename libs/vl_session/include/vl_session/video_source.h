@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vl_core/result.h"
 #include "vl_media/reader/video_decoder.h"
@@ -15,9 +16,16 @@
 
 namespace vl_session::source {
 
+// A later file of the same source: from time `start_ms` on, its media time 0.
+struct LaterFile {
+  std::filesystem::path path;
+  double start_ms = 0;
+};
+
 struct VideoSource {
   std::optional<vl_media::reader::VideoDecoder> decoder;
   std::filesystem::path path;
+  std::vector<LaterFile> later_files;  // a recording paused and resumed: one file per session
   std::optional<std::uint32_t> max_width;  // set by the caller before each use
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
@@ -28,7 +36,7 @@ struct VideoSource {
   static vl::Result<VideoSource, SessionError> create(const vl_render::Gpu& gpu, std::filesystem::path path,
                                                       std::string label);
 
-  // Brings the texture to media time `t_ms`: true when a new frame was written, false when it
+  // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
   // already showed that frame or no frame came (past the end the last frame stays).
   vl::Result<bool, SessionError> frame_at(const vl_render::Gpu& gpu, double t_ms);
 };

@@ -13,6 +13,7 @@
 
 #include "vl_core/result.h"
 #include "vl_media/media_error.h"
+#include "vl_media/reader/segment_seek.h"
 #include "vl_platform/child_process.h"
 
 namespace vl_media::reader {
@@ -42,9 +43,10 @@ struct PictureSize {
 // proportional height, each rounded down to even; otherwise the source size unchanged.
 PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_width);
 
-// ffmpeg's arguments after the common ones, for decoding `path` at `fps` into `size`.
+// ffmpeg's arguments after the common ones, for decoding `path` at `fps` into `size`. With
+// `seek`, the input is its segments instead (ffmpeg then runs in the playlist's folder).
 std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
-                                          PictureSize size);
+                                          PictureSize size, const std::optional<SegmentSeek>& seek = std::nullopt);
 
 class VideoDecoder {
  public:
