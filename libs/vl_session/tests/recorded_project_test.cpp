@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "../../vl_capture/tests/xvfb.h"
 #include "package_fixture.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
@@ -13,6 +12,7 @@
 #include "vl_capture/recorder.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_platform/child_process.h"
+#include "vl_platform/xvfb_server.h"
 #include "vl_render/compositor.h"
 #include "vl_render/image.h"
 #include "vl_session/create/new_project.h"
@@ -42,7 +42,7 @@ Rgb screen_pixel(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std
 
 TEST(RecordedProject, EverySessionShowsItsScreen) {
   const fs::path dir = testing::fresh_folder();
-  rec::testing::Xvfb xvfb("640x360x24");
+  vl_platform::XvfbServer xvfb("640x360x24");
   ASSERT_TRUE(xvfb.ok());
   testing::ScopedEnv audio("VL_AUDIO", "synthetic");
   testing::ScopedEnv local("LOCALAPPDATA", std::nullopt);
