@@ -48,8 +48,14 @@ for s in 0 1; do
 done
 [ -s "$folder/cursors.json" ] || { echo "no cursors.json"; status=1; }
 
-# One time in each session, away from their ends (a session's display video starts late).
-times=$(python3 -c 'import json,sys; s=json.load(open(sys.argv[1]))["sessions"]; a,b=s[0]["durationMs"],s[1]["durationMs"]; print(a/2, a+b/4)' "$folder/metadata.json")
+# One time in each session, inside what its display video holds: the video starts after the
+# session does (ffmpeg starts late, by more than a second on a loaded machine).
+video_ms() {
+  local playlist
+  playlist=$(ls "$folder"/*-display-"$1".m3u8 | head -1)
+  ffprobe -v error -show_entries format=duration -of csv=p=0 "$playlist" | python3 -c 'import sys; print(float(sys.stdin.read()) * 1000)'
+}
+times=$(python3 -c 'import json,sys; s=json.load(open(sys.argv[1]))["sessions"]; a,b=s[0]["durationMs"],s[1]["durationMs"]; va,vb=float(sys.argv[2]),float(sys.argv[3]); print(min(a,va)/2, a+min(b,vb)/4)' "$folder/metadata.json" "$(video_ms 0)" "$(video_ms 1)")
 package=$("$new_project" "$folder" "$work/projects")
 echo "package: $package"
 for t in $times; do

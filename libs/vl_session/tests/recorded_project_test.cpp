@@ -2,6 +2,7 @@
 // screen showed in each of its sessions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "vl_capture/discover.h"
 #include "vl_capture/recorder.h"
 #include "vl_capture/recorder_thread.h"
+#include "vl_media/probe.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/xvfb_server.h"
 #include "vl_render/compositor.h"
@@ -38,6 +40,20 @@ struct Rgb {
 Rgb screen_pixel(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height) {
   const std::size_t at = (std::size_t(height / 4) * width + width / 4) * 4;
   return {rgba[at], rgba[at + 1], rgba[at + 2]};
+}
+
+// The length of the display video of one recording session in the package.
+double display_video_ms(const fs::path& package, int session) {
+  const std::string suffix = "-display-" + std::to_string(session) + ".m3u8";
+  for (const auto& entry : fs::directory_iterator(package / "recording")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    auto info = vl_media::probe(entry.path());
+    if (!info) break;
+    return vl_media::duration_ms(*info).value_or(0);
+  }
+  ADD_FAILURE() << "no display video of session " << session;
+  return 0;
 }
 
 TEST(RecordedProject, EverySessionShowsItsScreen) {
@@ -96,13 +112,16 @@ TEST(RecordedProject, EverySessionShowsItsScreen) {
     double time_ms;
     bool red;
   };
-  // Each shot seeks; the second session comes first on purpose, then back and forth. (The
-  // display's video of a session begins a little after the session, so the shots keep away
-  // from the sessions' ends.)
+  // The display's video of a session begins after the session does (ffmpeg starts late, by
+  // more than a second on a loaded machine), so its video can be much shorter than the
+  // session: the shots stay inside what the video holds.
+  const double first_shown = std::min(first_ms, display_video_ms(made->folder, 0));
+  const double second_shown = std::min(second_ms, display_video_ms(made->folder, 1));
+  // Each shot seeks; the second session comes first on purpose, then back and forth.
   const Shot shots[] = {
-      {"second session", first_ms + second_ms / 4, false},
-      {"first session", first_ms / 2, true},
-      {"second session again", first_ms + second_ms / 3, false},
+      {"second session", first_ms + second_shown / 4, false},
+      {"first session", first_shown / 2, true},
+      {"second session again", first_ms + second_shown / 3, false},
   };
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.name);
