@@ -1,8 +1,12 @@
 #include "vl_core/known_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 namespace vl {
 namespace {
@@ -12,6 +16,17 @@ constexpr const char* kDefaultModelMirror = "https://downloads.vorelle.dev/model
 const char* variable(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? v : nullptr;
+}
+
+std::optional<std::string> account_home_folder() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) {
+    return std::nullopt;
+  }
+  return std::string(found->pw_dir);
 }
 
 }  // namespace
@@ -62,9 +77,16 @@ std::optional<std::filesystem::path> documents_dir() {
   return std::filesystem::path(home) / "Documents";
 }
 
+std::filesystem::path projects_dir_from(const std::optional<std::string>& home,
+                                        const std::optional<std::string>& account_home) {
+  const std::filesystem::path profile = home ? *home : account_home ? *account_home : std::string(".");
+  return profile / "Vorelle Projects";
+}
+
 std::filesystem::path projects_dir() {
-  if (const char* home = variable("HOME")) return std::filesystem::path(home) / "Vorelle Projects";
-  return "Vorelle Projects";
+  // HOME counts when set, even empty (then the folder is relative to the working folder).
+  if (const char* home = std::getenv("HOME")) return projects_dir_from(std::string(home), std::nullopt);
+  return projects_dir_from(std::nullopt, account_home_folder());
 }
 
 std::optional<std::filesystem::path> models_dir() {

@@ -4,6 +4,7 @@
 
 #include "package_fixture.h"
 #include "temp_folder.h"
+#include "vl_core/known_folders.h"
 #include "vl_session/create/move_dir.h"
 #include "vl_session/create/project_names.h"
 #include "vl_session/create/roveri_reveze_import.h"
@@ -39,10 +40,10 @@ TEST(ProjectFolders, SanitizeFileName) {
 }
 
 TEST(ProjectFolders, ProjectsDir) {
-  EXPECT_EQ(projects_dir_from("/home/ann", "/home/other"), fs::path("/home/ann/Vorelle Projects"));
-  EXPECT_EQ(projects_dir_from("", "/home/other"), fs::path("Vorelle Projects"));
-  EXPECT_EQ(projects_dir_from(std::nullopt, "/home/other"), fs::path("/home/other/Vorelle Projects"));
-  EXPECT_EQ(projects_dir_from(std::nullopt, std::nullopt), fs::path("./Vorelle Projects"));
+  EXPECT_EQ(vl::projects_dir_from("/home/ann", "/home/other"), fs::path("/home/ann/Vorelle Projects"));
+  EXPECT_EQ(vl::projects_dir_from("", "/home/other"), fs::path("Vorelle Projects"));
+  EXPECT_EQ(vl::projects_dir_from(std::nullopt, "/home/other"), fs::path("/home/other/Vorelle Projects"));
+  EXPECT_EQ(vl::projects_dir_from(std::nullopt, std::nullopt), fs::path("./Vorelle Projects"));
 }
 
 // A recording with a subfolder, a link to a file and a link to a folder.

@@ -16,9 +16,13 @@ std::optional<std::filesystem::path> user_cache_dir();
 // The user's documents folder: XDG_DOCUMENTS_DIR of the XDG user dirs file when it names one,
 // else ~/Documents; none without a home.
 std::optional<std::filesystem::path> documents_dir();
-// The folder new projects are saved in: "Vorelle Projects" in the home folder (a relative
-// "Vorelle Projects" without one). It need not exist.
+// The folder new projects are saved in: "Vorelle Projects" in HOME (used as it is, even when
+// empty), else in the account's home folder from the user database, else in the working folder
+// ".". It need not exist.
 std::filesystem::path projects_dir();
+// The same rule over given answers, for callers and tests that know them.
+std::filesystem::path projects_dir_from(const std::optional<std::string>& home,
+                                        const std::optional<std::string>& account_home);
 // The speech models folder: VL_WHISPER_MODELS when set, else Vorelle/data/models in the user's
 // data folder.
 std::optional<std::filesystem::path> models_dir();

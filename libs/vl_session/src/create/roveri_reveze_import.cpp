@@ -1,5 +1,6 @@
 #include "vl_session/create/roveri_reveze_import.h"
 
+#include "vl_core/known_folders.h"
 #include "vl_core/unicode.h"
 #include "vl_project/package.h"
 #include "vl_session/create/project_names.h"
@@ -25,7 +26,7 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 
 vl::Result<fs::path, SessionError> import_roveri_reveze(const fs::path& path,
                                                         vl_project::package::CopyProgress& progress) {
-  return import_roveri_reveze(path, projects_dir(), progress);
+  return import_roveri_reveze(path, vl::projects_dir(), progress);
 }
 
 vl::Result<fs::path, SessionError> import_roveri_reveze(const fs::path& given, const fs::path& projects,
