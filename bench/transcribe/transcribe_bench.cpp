@@ -1,11 +1,16 @@
 // The transcription job beside whisper.cpp called directly: one package with a 60 s voice-over
 // (16 kHz mono WAV) and a model of the smallest published whisper's size written without
-// weights, so that each 30 s window costs one encoder run and one decoder step. The job reads the project, decodes the
-// file with ffmpeg, loads the model, recognises and writes the transcript; the baseline loads
-// the same model and runs whisper_full_with_state on the same, already decoded samples with the
-// same parameters. Goal: the job within 1.05x of the direct call.
+// weights, so that each 30 s window costs one encoder run and one decoder step. The job reads
+// the project, decodes the file, loads the model, recognises and writes the transcript; the
+// baseline loads the same model and runs whisper_full_with_state on the same, already decoded
+// samples with the same parameters. Goal: the job within 1.05x of the direct call.
 //
-//   bench_transcribe   (runs of both interleaved; prints the ratio of the best times at the end)
+// The two sides run in pairs, the order swapped from one pair to the next, so that a burst of
+// load on a shared machine falls on both alike; the figure is the median of the pairs' ratios.
+// A third benchmark runs the job with a recogniser that hands back the segments the model gave,
+// which is the job's own work around the model, measured without the model's noise.
+//
+//   bench_transcribe [pairs]   (default 15 pairs)
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +21,14 @@
 
 #include <whisper.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +88,46 @@ void BM_Job(benchmark::State& state) {
   state.counters["items"] = double(items);
 }
 
+// Hands back what the model gave once, at no cost: what is left is the job's own work.
+class ReplayRecognizer final : public vl_transcribe::Recognizer {
+ public:
+  explicit ReplayRecognizer(std::vector<vl_transcribe::RecognizedSegment> segments) : segments_(std::move(segments)) {}
+  vl::Result<std::vector<vl_transcribe::RecognizedSegment>, vl_transcribe::Error> recognize(
+      std::span<const float>, const vl_transcribe::RecognizeOptions&, const vl_transcribe::PercentProgress&,
+      const std::atomic<bool>&) override {
+    return segments_;
+  }
+
+ private:
+  std::vector<vl_transcribe::RecognizedSegment> segments_;
+};
+
+void BM_JobAroundModel(benchmark::State& state) {
+  auto& s = setup();
+  static const std::vector<vl_transcribe::RecognizedSegment> segments = [&] {
+    auto recognizer = vl_transcribe::load_whisper(s.model);
+    if (!recognizer) std::abort();
+    std::atomic<bool> never{false};
+    const vl_transcribe::RecognizeOptions options{"en", std::nullopt, vl_transcribe::recognizer_threads()};
+    auto r = (*recognizer)->recognize(s.samples, options, {}, never);
+    if (!r) std::abort();
+    return *r;
+  }();
+  JobServices services = default_services();
+  services.fetch_model = [&](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
+                             const std::atomic<bool>&) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
+  services.load_model = [](const fs::path&) -> vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, vl_transcribe::Error> {
+    return std::shared_ptr<vl_transcribe::Recognizer>(std::make_shared<ReplayRecognizer>(segments));
+  };
+  std::atomic<bool> cancel{false};
+  for (auto _ : state) {
+    LockedSender sender([](TranscribeMsg) {});
+    auto r = transcribe_project(s.package, vl_transcribe::WhisperModel::Base, {"en", std::nullopt}, cancel, sender,
+                                services);
+    if (!r) state.SkipWithError(r.error().text().c_str());
+  }
+}
+
 void BM_Direct(benchmark::State& state) {
   auto& s = setup();
   int segments = 0;
@@ -100,25 +148,39 @@ void BM_Direct(benchmark::State& state) {
   state.counters["items"] = double(segments);
 }
 
-class BestTimes : public benchmark::ConsoleReporter {
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Keeps every run's time in order, so that the n-th job run pairs with the n-th direct run.
+class PairedTimes : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      double& best = best_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))];
-      const double t = run.GetAdjustedRealTime();
-      if (best == 0 || t < best) best = t;
-    }
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double job = best_["transcribe_job"], direct = best_["whisper_direct"];
-    std::printf("60 s file, tiny model: job %.0f ms, whisper.cpp direct %.0f ms: %.3fx (goal <= 1.05x)\n", job,
-                direct, direct > 0 ? job / direct : 0.0);
+    const auto& job = times_["transcribe_job"];
+    const auto& direct = times_["whisper_direct"];
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(job.size(), direct.size()); ++i) ratios.push_back(job[i] / direct[i]);
+    const double job_ms = median(job), direct_ms = median(direct), around_ms = median(times_["job_around_model"]);
+    std::printf("60 s file, tiny model, %zu pairs: job median %.0f ms, whisper.cpp direct median %.0f ms\n",
+                ratios.size(), job_ms, direct_ms);
+    std::printf("  median of the pairs' ratios: %.3fx (goal <= 1.05x); pairs range %.3fx .. %.3fx\n", median(ratios),
+                ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()),
+                ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("  the job's own work around the model: %.1f ms, %.2f%% of the direct call\n", around_ms,
+                direct_ms > 0 ? 100 * around_ms / direct_ms : 0.0);
   }
 
  private:
-  std::map<std::string, double> best_;
+  std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
@@ -126,12 +188,22 @@ class BestTimes : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   if (!std::getenv("VL_BENCH_WHISPER_LOG")) whisper_log_set([](enum ggml_log_level, const char*, void*) {}, nullptr);
   benchmark::Initialize(&argc, argv);
-  // Interleaved, so a burst of load on the shared machine hits both sides alike.
-  for (int i = 0; i < 5; ++i) {
-    benchmark::RegisterBenchmark("whisper_direct", BM_Direct)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    benchmark::RegisterBenchmark("transcribe_job", BM_Job)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const auto add = [](const char* name, void (*fn)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  };
+  for (int i = 0; i < pairs; ++i) {
+    if (i % 2 == 0) {
+      add("whisper_direct", BM_Direct);
+      add("transcribe_job", BM_Job);
+    } else {
+      add("transcribe_job", BM_Job);
+      add("whisper_direct", BM_Direct);
+    }
   }
-  BestTimes reporter;
+  benchmark::RegisterBenchmark("job_around_model", BM_JobAroundModel)->Unit(benchmark::kMillisecond)->UseRealTime()
+      ->Iterations(20)->Repetitions(5);
+  PairedTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   fs::remove_all(setup().dir);
