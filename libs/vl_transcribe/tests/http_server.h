@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -100,17 +101,22 @@ class HttpServer {
     send_all(c, head);
     if (a.stall_after_headers) {
       while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      --open_;
     } else {
-      send_all(c, a.body);
+      // The request counts as open until just before its last byte: a client cannot be done
+      // with it earlier, so a download that waited for this one is never counted beside it.
+      const std::string_view body = a.body;
+      send_all(c, body.substr(0, body.empty() ? 0 : body.size() - 1));
+      --open_;
+      send_all(c, body.substr(body.empty() ? 0 : body.size() - 1));
     }
     // Let the client read everything before the connection goes.
     ::shutdown(c, SHUT_WR);
     while (::recv(c, buf, sizeof buf, 0) > 0) {}
     ::close(c);
-    --open_;
   }
 
-  static void send_all(int c, const std::string& s) {
+  static void send_all(int c, std::string_view s) {
     std::size_t sent = 0;
     while (sent < s.size()) {
       const ssize_t n = ::send(c, s.data() + sent, s.size() - sent, MSG_NOSIGNAL);
