@@ -1,29 +1,13 @@
 #include "image_decoders.h"
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <csetjmp>
-#include <cstddef>
-#include <cstdio>
 #include <string>
 
-#include <jpeglib.h>
+#include "jpeg_errors.h"
 
 namespace vl_render::decoders {
 namespace {
 
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void on_error(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-  cinfo->err->format_message(cinfo, errors->message);
-  std::longjmp(errors->jump, 1);
-}
-
-void on_message(j_common_ptr, int) {}
+using jpeg::ErrorManager;
 
 // Adobe CMYK JPEGs store inverted ink values.
 void cmyk_to_rgba(std::uint8_t* row, std::size_t width) {
@@ -64,9 +48,7 @@ bool read_jpeg(jpeg_decompress_struct& cinfo, ErrorManager& errors,
 Decoded decode_jpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   jpeg_decompress_struct cinfo{};
   ErrorManager errors{};
-  cinfo.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = on_error;
-  errors.base.emit_message = on_message;
+  cinfo.err = jpeg::error_manager(errors);
   jpeg_create_decompress(&cinfo);
   RgbaImage image;
   std::optional<RenderError> too_large;

@@ -1,30 +1,14 @@
 #include "vl_render/image.h"
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <csetjmp>
-#include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <jpeglib.h>
+#include "jpeg_errors.h"
 
 namespace vl_render {
 namespace {
 
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void on_error(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-  cinfo->err->format_message(cinfo, errors->message);
-  std::longjmp(errors->jump, 1);
-}
-
-void on_message(j_common_ptr, int) {}
+using jpeg::ErrorManager;
 
 bool write_jpeg(jpeg_compress_struct& cinfo, ErrorManager& errors, const RgbaImage& image, int quality,
                 unsigned char** out, unsigned long* out_size) {
@@ -59,9 +43,7 @@ vl::Result<std::vector<std::uint8_t>, RenderError> encode_jpeg(const RgbaImage& 
   }
   jpeg_compress_struct cinfo{};
   ErrorManager errors{};
-  cinfo.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = on_error;
-  errors.base.emit_message = on_message;
+  cinfo.err = jpeg::error_manager(errors);
   jpeg_create_compress(&cinfo);
   unsigned char* out = nullptr;
   unsigned long out_size = 0;
