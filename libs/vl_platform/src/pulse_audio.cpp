@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "capture_thread.h"
 #include "vl_platform/audio.h"
 
 namespace vl_platform::audio {
@@ -119,12 +120,7 @@ class PulseStream : public Stream {
 
   vl::Result<void, AudioError> play() override {
     if (thread_.joinable()) return {};
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error& e) {
-      return vl::Err(AudioError{ErrorKind::ResourceLimit, std::string("Failed to create audio thread: ") + e.what()});
-    }
-    return {};
+    return start_capture_thread(thread_, [this] { run(); });
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "capture_thread.h"
 #include "vl_platform/audio.h"
 
 namespace vl_platform::audio {
@@ -72,12 +73,7 @@ class SyntheticStream : public Stream {
   vl::Result<void, AudioError> play() override {
     if (spec_.play_error) return vl::Err(*spec_.play_error);
     if (thread_.joinable()) return {};
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error& e) {
-      return vl::Err(AudioError{ErrorKind::ResourceLimit, std::string("Failed to create audio thread: ") + e.what()});
-    }
-    return {};
+    return start_capture_thread(thread_, [this] { run(); });
   }
 
  private:
