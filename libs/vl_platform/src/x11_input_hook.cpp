@@ -16,26 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "vl_core/unicode.h"
+
 namespace vl_platform {
 namespace {
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x110000) {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 class X11InputHook : public InputHook {
  public:
@@ -118,8 +102,6 @@ class X11InputHook : public InputHook {
         break;
       case MotionNotify:
         ev.kind = HookEvent::Kind::PointerMove;
-        ev.x = e->u.keyButtonPointer.rootX;
-        ev.y = e->u.keyButtonPointer.rootY;
         break;
       default:
         return;
@@ -191,11 +173,11 @@ std::string keysym_text(std::uint32_t keysym) {
   }
   std::string out;
   if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) {
-    append_utf8(out, keysym);
-  } else if ((keysym & 0xff000000u) == 0x01000000u) {
-    append_utf8(out, keysym & 0x00ffffffu);
+    vl::unicode::append_utf8(out, keysym);
+  } else if ((keysym & 0xff000000u) == 0x01000000u && (keysym & 0x00ffffffu) <= 0x10ffff) {
+    vl::unicode::append_utf8(out, keysym & 0x00ffffffu);
   } else if (keysym >= XK_KP_0 && keysym <= XK_KP_9) {
-    append_utf8(out, '0' + (keysym - XK_KP_0));
+    vl::unicode::append_utf8(out, U'0' + (keysym - XK_KP_0));
   }
   return out;
 }
