@@ -8,20 +8,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The name without its extension: before the last dot, unless that dot is the first character.
-std::string stem_of(const fs::path& video) {
-  const fs::path name = video.filename();
-  if (name.empty() || name == "." || name == "..") return "export";
+std::string stem_of(const fs::path& name) {
   const std::string text = vl::unicode::to_valid_utf8(name.string());
   const auto dot = text.rfind('.');
   return dot == std::string::npos || dot == 0 ? text : text.substr(0, dot);
 }
 
 fs::path sibling(const fs::path& video, std::string_view suffix) {
-  const std::string name = stem_of(video) + std::string(suffix);
-  const fs::path last = video.filename();
-  if (last.empty() || last == "." || last == "..") return video / name;
+  const fs::path name = video.filename();
+  if (name.empty() || name == "." || name == "..") return video / ("export" + std::string(suffix));
   fs::path out = video;
-  out.replace_filename(name);
+  out.replace_filename(stem_of(name) + std::string(suffix));
   return out;
 }
 
