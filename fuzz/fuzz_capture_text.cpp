@@ -14,11 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (auto frame = vl_recording::camera::parse_y4m_header(text); frame && (frame->width == 0 || frame->height == 0)) {
-    __builtin_trap();
-  }
-  // The camera reader sizes its pictures from the header: never beyond the limit it allows.
   if (auto frame = vl_recording::camera::parse_y4m_header(text)) {
+    if (frame->width == 0 || frame->height == 0) __builtin_trap();
+    // The camera reader sizes its pictures from the header: never beyond the limit it allows.
     const auto bytes = vl_recording::camera::picture_bytes(frame->width, frame->height);
     if (bytes && *bytes > vl_recording::camera::kMaxPictureBytes) __builtin_trap();
   }
