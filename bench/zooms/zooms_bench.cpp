@@ -59,11 +59,13 @@ void BM_Derive(benchmark::State& state) {
   const Session& s = session();
   const vl_project::CursorConfig cursor_settings;
   const vl_project::AnimationsConfig springs;
+  std::size_t zoom_count = 0;
   for (auto _ : state) {
     const vl_engine::InputTrack track =
         vl_engine::analyse_input(s.events.mouse_moves, s.events.mouse_clicks, s.events.key_strokes,
                                  {0, 0, 1920, 1080}, {}, kStartMs, cursor_settings.remove_shake_treshold);
     auto zooms = vl_engine::auto_zooms(track, kHourMs, 2, true);
+    zoom_count = zooms.size();
     auto badges = vl_engine::keystrokes(track.key_presses, false);
     auto cursor = vl_engine::camera::SmoothedCursor::make(springs.mouse_movement_spring);
     double angle = 0;
@@ -75,10 +77,7 @@ void BM_Derive(benchmark::State& state) {
     benchmark::DoNotOptimize(angle);
   }
   state.SetBytesProcessed(state.iterations() * s.bytes);
-  state.counters["zooms"] = double(vl_engine::auto_zooms(
-      vl_engine::analyse_input(s.events.mouse_moves, s.events.mouse_clicks, s.events.key_strokes, {0, 0, 1920, 1080}, {},
-                               kStartMs, 0),
-      kHourMs, 2, true).size());
+  state.counters["zooms"] = double(zoom_count);
 }
 BENCHMARK(BM_Derive)->Name("zooms/hour/ours")->Unit(benchmark::kMillisecond);
 
