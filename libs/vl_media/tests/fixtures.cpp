@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vl_platform/child_process.h"
 
 namespace vl_media::testing {
@@ -38,6 +40,24 @@ void make(const fs::path& out, const std::vector<std::string>& args) {
   fs::rename(tmp, out);
 }
 
+// Makes the folder of `playlist` with ffmpeg unless the playlist is there, the same way: ffmpeg
+// writes into "<folder>.partial", renamed into place when complete. `args` are given that
+// temporary folder, for segment names; the playlist's own name is added last.
+void make_playlist(const fs::path& playlist, const std::function<std::vector<std::string>(const fs::path&)>& args) {
+  if (fs::exists(playlist)) return;
+  const fs::path folder = playlist.parent_path();
+  const fs::path tmp = folder.parent_path() / (folder.filename().string() + ".partial");
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  std::vector<std::string> all = {"-hide_banner", "-loglevel", "error", "-y"};
+  const std::vector<std::string> own = args(tmp);
+  all.insert(all.end(), own.begin(), own.end());
+  all.push_back((tmp / playlist.filename()).string());
+  run_tool("ffmpeg", all);
+  fs::remove_all(folder);
+  fs::rename(tmp, folder);
+}
+
 // Test processes run in parallel; one makes the files while the others wait.
 struct DirLock {
   int fd;
@@ -66,31 +86,18 @@ Fixtures generate() {
   make(f.tone_wav, {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=48000", "-c:a", "pcm_f32le"});
   make(f.odd_mkv, {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1", "-vf", "scale=63:47", "-pix_fmt",
                    "yuv444p", "-c:v", "ffv1"});
-  if (!fs::exists(f.hls)) {
-    const fs::path tmp = f.dir / "hls.partial";
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
-    run_tool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                        "testsrc2=size=160x120:rate=25:duration=2", "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p",
-                        "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", (tmp / "rec.m3u8").string()});
-    fs::remove_all(f.hls.parent_path());
-    fs::rename(tmp, f.hls.parent_path());
-  }
+  make_playlist(f.hls, [](const fs::path&) -> std::vector<std::string> {
+    return {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=2", "-c:v", "libx264", "-g", "25",
+            "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod"};
+  });
   f.fmp4_hls = f.dir / "fmp4-hls" / "red.m3u8";
-  if (!fs::exists(f.fmp4_hls)) {
-    const fs::path tmp = f.dir / "fmp4-hls.partial";
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
-    run_tool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-filter_complex",
-                        "color=red:s=160x120:r=25:d=1.5[a];color=blue:s=160x120:r=25:d=1.5[b];[a][b]concat",
-                        "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1",
-                        "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4", "-hls_flags", "independent_segments",
-                        "-hls_list_size", "0", "-start_number", "1", "-hls_fmp4_init_filename",
-                        "red-0000.mp4", "-hls_segment_filename", (tmp / "red-%04d.m4s").string(),
-                        (tmp / "red.m3u8").string()});
-    fs::remove_all(f.fmp4_hls.parent_path());
-    fs::rename(tmp, f.fmp4_hls.parent_path());
-  }
+  make_playlist(f.fmp4_hls, [](const fs::path& tmp) -> std::vector<std::string> {
+    return {"-filter_complex", "color=red:s=160x120:r=25:d=1.5[a];color=blue:s=160x120:r=25:d=1.5[b];[a][b]concat",
+            "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1",
+            "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4", "-hls_flags", "independent_segments",
+            "-hls_list_size", "0", "-start_number", "1", "-hls_fmp4_init_filename", "red-0000.mp4",
+            "-hls_segment_filename", (tmp / "red-%04d.m4s").string()};
+  });
   return f;
 }
 
