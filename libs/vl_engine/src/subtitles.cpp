@@ -1,5 +1,6 @@
 #include "vl_engine/subtitles.h"
 
+#include "last_scalar.h"
 #include "vl_core/unicode.h"
 
 #include <algorithm>
@@ -19,12 +20,6 @@ bool is_join_cjk(char32_t c) {
 char32_t first_scalar(std::string_view text) {
   std::size_t pos = 0;
   return vl::unicode::next_scalar(text, pos);
-}
-
-char32_t last_scalar(std::string_view text) {
-  std::size_t start = text.size() - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  return vl::unicode::next_scalar(text, start);
 }
 
 // "HH:MM:SS,mmm"; hours do not wrap and may take more digits.
