@@ -1,6 +1,7 @@
 #include "vl_engine/subtitles.h"
 
 #include "last_scalar.h"
+#include "saturating_count.h"
 #include "vl_core/unicode.h"
 
 #include <algorithm>
@@ -24,10 +25,7 @@ char32_t first_scalar(std::string_view text) {
 
 // "HH:MM:SS,mmm"; hours do not wrap and may take more digits.
 std::string time_text(double ms) {
-  if (!(ms > 0)) ms = 0;
-  const double rounded = std::round(ms);
-  const std::uint64_t count =
-      rounded < 18446744073709551616.0 ? static_cast<std::uint64_t>(rounded) : UINT64_MAX;
+  const std::uint64_t count = saturating_count(std::round(ms));  // 0 for a NaN or a time before 0
   char buf[48];
   std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu,%03llu", static_cast<unsigned long long>(count / 3'600'000),
                 static_cast<unsigned long long>(count / 60'000 % 60), static_cast<unsigned long long>(count / 1000 % 60),
