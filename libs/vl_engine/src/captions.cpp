@@ -1,5 +1,6 @@
 #include "vl_engine/captions.h"
 
+#include "last_scalar.h"
 #include "vl_core/total_order.h"
 #include "vl_core/unicode.h"
 
@@ -19,12 +20,6 @@ bool starts_cjk(std::string_view word) {
   std::size_t pos = 0;
   const char32_t c = vl::unicode::next_scalar(word, pos);
   return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF);
-}
-
-char32_t last_scalar(std::string_view text) {
-  std::size_t start = text.size() - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  return vl::unicode::next_scalar(text, start);
 }
 
 bool ends_sentence(std::string_view word) {

@@ -1,10 +1,10 @@
 #include "vl_engine/chapters.h"
 
+#include "saturating_count.h"
 #include "vl_core/unicode.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <limits>
 
 namespace vl_engine {
 namespace {
@@ -14,14 +14,8 @@ constexpr double kFirstChapterSlackMs = 1000;  // a first chapter before 0:01 co
 constexpr double kShortestChapterMs = 10000;
 constexpr std::size_t kFewestChapters = 3;
 
-std::uint64_t whole_seconds(double ms) {
-  const double s = ms > 0 ? ms / 1000 : 0;  // NaN gives 0
-  constexpr double kPastLargest = 18446744073709551616.0;  // 2^64
-  return s >= kPastLargest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(s);
-}
-
 std::string time_text(double ms, bool with_hours) {
-  const std::uint64_t s = whole_seconds(ms);
+  const std::uint64_t s = saturating_count(ms / 1000);  // 0 for a NaN or a time before 0
   char buf[64];
   if (with_hours)
     std::snprintf(buf, sizeof buf, "%" PRIu64 ":%02" PRIu64 ":%02" PRIu64, s / 3600, (s / 60) % 60, s % 60);

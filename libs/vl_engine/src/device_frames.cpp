@@ -40,6 +40,18 @@ constexpr double kCameraDot = 0.012;    // of the short side
 
 const FrameColorEntry& finish(FrameColor c) { return FRAME_COLORS[static_cast<std::size_t>(c)]; }
 
+struct Size {
+  double width;
+  double height;
+};
+
+// The largest size of width-to-height ratio `aspect` that fits in a box of `box_width` by
+// `box_height`.
+Size fit_aspect(double box_width, double box_height, double aspect) {
+  if (box_width / std::max(box_height, 1e-9) > aspect) return {box_height * aspect, box_height};
+  return {box_width, box_width / std::max(aspect, 1e-9)};
+}
+
 }  // namespace
 
 std::string device_frame_key(DeviceKind kind, FrameColor color) {
@@ -72,14 +84,7 @@ DeviceFrame device_frame(DeviceKind kind, FrameColor color, double x, double y, 
   const double ratio = (1 - g.bezel_share) / g.screen_aspect + g.bezel_share;
   const double a = upright ? 1 / ratio : ratio;
 
-  double d = 0, e = 0;
-  if (c > a) {
-    e = h;
-    d = h * a;
-  } else {
-    d = w;
-    e = w / std::max(a, 1e-9);
-  }
+  const auto [d, e] = fit_aspect(w, h, a);
   const double X = x + (w - d) / 2;
   const double Y = y + (h - e) / 2;
   const double l = std::isnan(e) ? d : std::min(d, e);
@@ -149,15 +154,7 @@ DeviceFrame device_frame(DeviceKind kind, FrameColor color, double x, double y, 
     }
   }
 
-  const double q = K / std::max(e0 - 2 * H, 1e-9);
-  double cw = 0, ch = 0;
-  if (q > c) {
-    ch = O;
-    cw = c * O;
-  } else {
-    cw = K;
-    ch = K / std::max(c, 1e-9);
-  }
+  const auto [cw, ch] = fit_aspect(K, O, c);
   f.content = {f.screen.x + (K - cw) / 2, f.screen.y + (O - ch) / 2, cw, ch};
   const bool fills = ch >= 0.95 * O && cw >= 0.95 * K;
   f.content_radius = fills ? std::max(A - C - H, 0.02 * l) : M;

@@ -16,7 +16,7 @@ struct KeyLabel {
 };
 
 struct CodeLabel {
-  std::uint32_t code;
+  std::uint32_t key;  // the key code
   std::string_view label;
 };
 
@@ -42,7 +42,7 @@ constexpr CodeLabel kCharacterKeys[] = {
 };
 
 struct CharLabel {
-  char32_t c;
+  char32_t key;  // the character
   std::string_view label;
 };
 
@@ -59,13 +59,7 @@ constexpr CharLabel kControlCharacters[] = {{0x08, "\u232B"}, {0x09, "\u21E5"}, 
 
 template <class Table, class Key>
 const auto* find_in(const Table& table, Key key) {
-  auto it = std::find_if(std::begin(table), std::end(table), [&](const auto& e) {
-    if constexpr (requires { e.code; }) {
-      return e.code == key;
-    } else {
-      return e.c == key;
-    }
-  });
+  auto it = std::find_if(std::begin(table), std::end(table), [&](const auto& e) { return e.key == key; });
   return it == std::end(table) ? nullptr : &*it;
 }
 

@@ -1,5 +1,7 @@
 #include "vl_engine/subtitles.h"
 
+#include "last_scalar.h"
+#include "saturating_count.h"
 #include "vl_core/unicode.h"
 
 #include <algorithm>
@@ -11,23 +13,6 @@
 namespace vl_engine::captions {
 namespace {
 
-// A source time placed on the timeline through the first segment that plays it (the rule of
-// timeline::output_time_of), with that segment's position, which tells the stretches apart.
-struct Placed {
-  double output_ms;
-  std::size_t segment;
-};
-
-std::optional<Placed> place(std::span<const TimelineSegment> segments, double source_ms) {
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const TimelineSegment& s = segments[i];
-    if (s.source_start_ms <= source_ms && source_ms < s.source_end_ms) {
-      return Placed{s.output_start_ms + (source_ms - s.source_start_ms) * s.time_scale, i};
-    }
-  }
-  return std::nullopt;
-}
-
 bool is_join_cjk(char32_t c) {
   return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60);
@@ -38,18 +23,9 @@ char32_t first_scalar(std::string_view text) {
   return vl::unicode::next_scalar(text, pos);
 }
 
-char32_t last_scalar(std::string_view text) {
-  std::size_t start = text.size() - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  return vl::unicode::next_scalar(text, start);
-}
-
 // "HH:MM:SS,mmm"; hours do not wrap and may take more digits.
 std::string time_text(double ms) {
-  if (!(ms > 0)) ms = 0;
-  const double rounded = std::round(ms);
-  const std::uint64_t count =
-      rounded < 18446744073709551616.0 ? static_cast<std::uint64_t>(rounded) : UINT64_MAX;
+  const std::uint64_t count = saturating_count(std::round(ms));  // 0 for a NaN or a time before 0
   char buf[48];
   std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu,%03llu", static_cast<unsigned long long>(count / 3'600'000),
                 static_cast<unsigned long long>(count / 60'000 % 60), static_cast<unsigned long long>(count / 1000 % 60),
@@ -81,22 +57,23 @@ std::vector<CaptionCue> cues(const std::vector<CaptionPage>& pages, std::span<co
     std::optional<CaptionCue> open;
     std::size_t open_segment = 0;
     for (const CaptionWord& word : page.words) {
-      const auto start = place(segments, word.start_ms);
+      const auto start = timeline::played_at(segments, word.start_ms);
       if (!start) continue;
-      const auto end = place(segments, std::min(word.end_ms, page.end_ms));
+      const auto end = timeline::played_at(segments, std::min(word.end_ms, page.end_ms));
       const double end_ms = end ? end->output_ms : start->output_ms;
-      if (open && start->segment == open_segment) {
+      if (open && start->segment_index == open_segment) {
         open->end_ms = std::max(open->end_ms, end_ms);
         open->words.push_back(word.text);
         continue;
       }
       if (open) result.push_back(std::move(*open));
       open = CaptionCue{start->output_ms, std::max(start->output_ms, end_ms), {word.text}};
-      open_segment = start->segment;
+      open_segment = start->segment_index;
     }
     if (!open) continue;
     // The page's lingering end, when it still lies on the timeline.
-    if (const auto linger = place(segments, page.end_ms - 1); linger && !(linger->output_ms < open->end_ms)) {
+    const auto linger = timeline::played_at(segments, page.end_ms - 1);
+    if (linger && !(linger->output_ms < open->end_ms)) {
       open->end_ms = linger->output_ms;
     }
     result.push_back(std::move(*open));

@@ -58,10 +58,17 @@ std::optional<double> locate(std::span<const TimelineSegment> segments, double o
   return (clamped - s.output_start_ms) / s.time_scale + s.source_start_ms;
 }
 
-std::optional<double> output_time_of(std::span<const TimelineSegment> segments, double source_ms) {
-  for (const TimelineSegment& s : segments)
+std::optional<PlayedAt> played_at(std::span<const TimelineSegment> segments, double source_ms) {
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const TimelineSegment& s = segments[i];
     if (s.source_start_ms <= source_ms && source_ms < s.source_end_ms)
-      return s.output_start_ms + (source_ms - s.source_start_ms) * s.time_scale;
+      return PlayedAt{s.output_start_ms + (source_ms - s.source_start_ms) * s.time_scale, i};
+  }
+  return std::nullopt;
+}
+
+std::optional<double> output_time_of(std::span<const TimelineSegment> segments, double source_ms) {
+  if (const auto at = played_at(segments, source_ms)) return at->output_ms;
   return std::nullopt;
 }
 

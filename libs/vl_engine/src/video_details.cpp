@@ -1,5 +1,6 @@
 #include "vl_engine/video_details.h"
 
+#include "last_scalar.h"
 #include "vl_core/total_order.h"
 #include "vl_core/unicode.h"
 
@@ -181,8 +182,7 @@ std::string clean_details_title(std::string_view title) {
     t.remove_prefix(pos);
   }
   while (!t.empty()) {
-    std::size_t start = t.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
+    const std::size_t start = last_scalar_start(t);
     std::size_t pos = start;
     if (!is_quote(vl::unicode::next_scalar(t, pos))) break;
     t = t.substr(0, start);

@@ -53,6 +53,15 @@ std::optional<double> locate(std::span<const TimelineSegment> segments, double o
 // answers, so title cards and empty or reversed ranges never do; none when no slice plays it.
 std::optional<double> output_time_of(std::span<const TimelineSegment> segments, double source_ms);
 
+// output_time_of together with the index of the segment that answered, for callers that tell
+// apart the stretches played without a cut.
+struct PlayedAt {
+  double output_ms = 0;
+  std::size_t segment_index = 0;
+  friend bool operator==(const PlayedAt&, const PlayedAt&) = default;
+};
+std::optional<PlayedAt> played_at(std::span<const TimelineSegment> segments, double source_ms);
+
 // What a chapter anchored at a timeline time stores: the source time there, and the id of the
 // title-card slice under it when there is one.
 struct SliceAnchor {

@@ -1,5 +1,7 @@
 #include "vl_engine/camera/follow_path.h"
 
+#include "saturating_count.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,14 +21,6 @@ std::array<double, kReach + 1> smoothing_weights() {
   std::array<double, kReach + 1> w{};
   for (int k = 0; k <= kReach; ++k) w[k] = std::exp(-double(k * k) / 288);
   return w;
-}
-
-// ceil(x) as a count; values beyond the count's range saturate, a NaN counts as 0.
-std::uint64_t saturating_count(double x) {
-  const double c = std::ceil(x);
-  if (!(c > 0)) return 0;
-  if (!(c < 18446744073709551616.0)) return UINT64_MAX;
-  return static_cast<std::uint64_t>(c);
 }
 
 template <class T>
@@ -74,7 +68,8 @@ FollowPath follow_path(const InputTrack& track, double start_ms, double end_ms, 
   path.start_ms = start_ms;
   if (!(start_ms < end_ms) || (track.samples.empty() && track.carets.empty())) return path;
 
-  const std::uint64_t h = std::min<std::uint64_t>(saturating_count((end_ms - start_ms) / kStepMs), kMaxFollowPoints - 1);
+  const std::uint64_t h =
+      std::min<std::uint64_t>(saturating_count(std::ceil((end_ms - start_ms) / kStepMs)), kMaxFollowPoints - 1);
   const std::size_t raw_count = static_cast<std::size_t>(h) + 2 * kReach + 1;
   const Normaliser normalise{frame_origin, frame_size};
   auto raw_time = [&](std::size_t i) { return start_ms + kLookAheadMs + (double(i) - kReach) * kStepMs; };

@@ -66,6 +66,17 @@ const InputClick* last_click_by(const InputTrack& track, double t) {
   return found == track.clicks.rend() ? nullptr : &*found;
 }
 
+// A (re)start at `t`: at rest on (x, y), full size, upright, not moving.
+void rest_on(SmoothedCursor& c, double x, double y, double t) {
+  c.x.snap_to(x);
+  c.y.snap_to(y);
+  c.scale.snap_to(1);
+  c.tilt.snap_to(0);
+  c.filtered_velocity = 0;
+  c.initialized = true;
+  c.start_ms = t;
+}
+
 }  // namespace
 
 SmoothedCursor SmoothedCursor::make(const std::optional<vl_project::Spring>& mouse_spring) {
@@ -81,13 +92,7 @@ SmoothedCursor SmoothedCursor::make(const std::optional<vl_project::Spring>& mou
 void SmoothedCursor::reinitialize(const InputTrack& track, double t) {
   if (track.samples.empty()) return;
   const CursorSample& s = sample_at(track, t);
-  x.snap_to(s.x);
-  y.snap_to(s.y);
-  scale.snap_to(1);
-  tilt.snap_to(0);
-  filtered_velocity = 0;
-  initialized = true;
-  start_ms = t;
+  rest_on(*this, s.x, s.y, t);
 }
 
 std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t, double dt_ms, bool tilt_on,
@@ -102,15 +107,7 @@ std::optional<CursorPose> SmoothedCursor::step(const InputTrack& track, double t
     py = p->y;
   }
 
-  if (!initialized) {
-    x.snap_to(px);
-    y.snap_to(py);
-    scale.snap_to(1);
-    tilt.snap_to(0);
-    filtered_velocity = 0;
-    initialized = true;
-    start_ms = t;
-  }
+  if (!initialized) rest_on(*this, px, py, t);
   const InputClick* last = last_click_by(track, t);
   const double scale_target = last && last->is_press ? kPressedScale : 1;
 

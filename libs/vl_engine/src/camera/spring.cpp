@@ -1,5 +1,7 @@
 #include "vl_engine/camera/spring.h"
 
+#include "saturating_count.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,12 +12,8 @@ namespace {
 
 constexpr std::uint64_t kMaxSubSteps = 10000;
 
-// ceil(d) as a count of at least 1; values beyond the count's range saturate.
-std::uint64_t sub_step_count(double dt_ms) {
-  const double n = std::ceil(dt_ms);
-  if (!(n < 18446744073709551616.0)) return std::numeric_limits<std::uint64_t>::max();
-  return std::max<std::uint64_t>(static_cast<std::uint64_t>(n), 1);
-}
+// ceil(d) as a count of at least 1 for a d above 0; values beyond the count's range saturate.
+std::uint64_t sub_step_count(double dt_ms) { return std::max<std::uint64_t>(saturating_count(std::ceil(dt_ms)), 1); }
 
 }  // namespace
 

@@ -30,6 +30,16 @@ double place(double origin, double extent, double size, double focus) {
   return std::min(std::max(at, origin + extent - size), origin);
 }
 
+// Puts the camera's springs at rest on the target.
+CameraRect rest_on(ZoomCamera& camera, const CameraTarget& to) {
+  camera.x.snap_to(to.x);
+  camera.y.snap_to(to.y);
+  camera.width.snap_to(to.width);
+  camera.height.snap_to(to.height);
+  camera.initialized = true;
+  return {to.x, to.y, to.width, to.height};
+}
+
 }  // namespace
 
 CameraZoom camera_zoom(const vl_project::Zoom& zoom, FollowPath path) {
@@ -88,19 +98,11 @@ CameraTarget ZoomCamera::target(double t, Vec2 focus) const {
           place(layout.viewport_y, layout.viewport_height, h, focus.second), w, h, instant};
 }
 
-CameraRect ZoomCamera::snap(double t, Vec2 focus) {
-  const CameraTarget to = target(t, focus);
-  x.snap_to(to.x);
-  y.snap_to(to.y);
-  width.snap_to(to.width);
-  height.snap_to(to.height);
-  initialized = true;
-  return {to.x, to.y, to.width, to.height};
-}
+CameraRect ZoomCamera::snap(double t, Vec2 focus) { return rest_on(*this, target(t, focus)); }
 
 CameraRect ZoomCamera::step(double t, Vec2 focus, double dt_ms) {
   const CameraTarget to = target(t, focus);
-  if (to.instant || !initialized) return snap(t, focus);
+  if (to.instant || !initialized) return rest_on(*this, to);
   const std::array springs{&x, &y, &width, &height};
   const std::array targets{to.x, to.y, to.width, to.height};
   step_together(springs, targets, dt_ms);
