@@ -47,6 +47,10 @@ class StoppableThread {
   StoppableThread() = default;
   // `body` gets the flag and returns once it finds it set.
   StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body);
+  // Takes over a thread already started that reads `stop` (for a start that must wait for the
+  // thread's first report before it knows whether to keep it).
+  StoppableThread(std::shared_ptr<std::atomic<bool>> stop, std::thread thread)
+      : stop_(std::move(stop)), thread_(std::move(thread)) {}
   StoppableThread(StoppableThread&&) noexcept = default;
   StoppableThread& operator=(StoppableThread&& other) noexcept;
   ~StoppableThread() { stop(); }
