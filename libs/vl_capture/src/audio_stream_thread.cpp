@@ -48,14 +48,11 @@ vl::Result<StoppableThread, RecordingError> launch_stream(StreamArgs args, std::
   auto [reply_tx, reply_rx] = channel<Reply<void>>();
   auto stop = std::make_shared<std::atomic<bool>>(false);
   const std::string name = args.kind == StreamKind::Microphone ? "vl-mic" : "vl-system-audio";
-  std::thread thread;
-  try {
-    thread = spawn_named(name, [args = std::move(args), reply = std::move(reply_tx), stop]() mutable {
-      stream_thread(std::move(args), std::move(reply), std::move(stop));
-    });
-  } catch (const std::system_error& e) {
-    return vl::Err(RecordingError::io_at("thread", e.code()));
-  }
+  auto started = try_spawn_named(name, [args = std::move(args), reply = std::move(reply_tx), stop]() mutable {
+    stream_thread(std::move(args), std::move(reply), std::move(stop));
+  });
+  if (!started) return vl::Err(std::move(started).error());
+  std::thread thread = std::move(*started);
   auto reply = reply_rx.recv_until(std::chrono::steady_clock::now() + timeout);
   if (reply && *reply) return StoppableThread(std::move(stop), std::move(thread));
   // A stream that failed has ended; one that is late must not go on capturing once it opens:

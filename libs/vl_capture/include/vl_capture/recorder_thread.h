@@ -8,8 +8,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "vl_core/result.h"
+#include "vl_recording/error.h"
 
 namespace vl_recording {
 
@@ -37,6 +41,16 @@ std::thread spawn_named(std::string name, Body body) {
     } catch (...) {
     }
   });
+}
+
+// spawn_named for a recorder's start: a thread the system cannot create is an error value.
+template <class Body>
+vl::Result<std::thread, RecordingError> try_spawn_named(std::string name, Body body) {
+  try {
+    return spawn_named(std::move(name), std::move(body));
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
 }
 
 // A polling thread and the stop flag it reads. Releasing it sets the flag and joins the
