@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -11,6 +12,9 @@
 #include "vl_capture/recorder_thread.h"
 
 namespace vl_recording::audio {
+
+// A failure of the audio device layer, as the two recorders report it.
+inline RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
 
 enum class StreamKind { Microphone, SystemAudio };
 

@@ -6,9 +6,9 @@
 namespace vl_recording {
 namespace {
 
-constexpr std::string_view kComponent = "MicrophoneRecorder";
+using audio::audio_error;
 
-RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
+constexpr std::string_view kComponent = "MicrophoneRecorder";
 
 struct Chosen {
   std::shared_ptr<audio::layer::Device> device;

@@ -5,9 +5,9 @@
 namespace vl_recording {
 namespace {
 
-constexpr std::string_view kComponent = "SystemAudioRecorder";
+using audio::audio_error;
 
-RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
+constexpr std::string_view kComponent = "SystemAudioRecorder";
 
 }  // namespace
 
