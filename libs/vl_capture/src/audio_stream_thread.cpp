@@ -4,8 +4,6 @@
 
 #include <thread>
 
-#include "vl_capture/recorder_thread.h"
-
 namespace vl_recording::audio {
 namespace {
 
@@ -18,11 +16,11 @@ bool accepted_microphone_format(layer::SampleFormat f) {
 
 }  // namespace
 
-void stream_thread(StreamArgs args) {
+void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<const std::atomic<bool>> stop) {
   const bool microphone = args.kind == StreamKind::Microphone;
   if (microphone && !accepted_microphone_format(args.format)) {
-    (void)args.reply.send(vl::Err(RecordingError{RecordingError::Audio{
-        "unsupported microphone sample format " + std::string(layer::format_name(args.format))}}));
+    (void)reply.send(
+        vl::Err(audio_error("unsupported microphone sample format " + std::string(layer::format_name(args.format)))));
     return;
   }
   const layer::SampleFormat format = microphone ? args.format : layer::SampleFormat::F32;
@@ -37,36 +35,35 @@ void stream_thread(StreamArgs args) {
   if (!played) {
     if (stream) stream->reset();
     const std::string text = played.error().text();
-    (void)args.reply.send(vl::Err(RecordingError{RecordingError::Audio{microphone ? text : "system audio: " + text}}));
+    (void)reply.send(vl::Err(audio_error(microphone ? text : "system audio: " + text)));
     return;
   }
-  (void)args.reply.send(Reply<void>{});
-  while (!args.stop->load()) std::this_thread::sleep_for(kPoll);
+  (void)reply.send(Reply<void>{});
+  while (!stop->load()) std::this_thread::sleep_for(kPoll);
   stream->reset();  // capture stops; the layer's thread ends and lets go of the writer's sender
 }
 
-vl::Result<void, RecordingError> launch_stream(StreamArgs args, std::thread& thread, std::chrono::milliseconds timeout,
-                                               std::string_view timeout_text) {
+vl::Result<StoppableThread, RecordingError> launch_stream(StreamArgs args, std::chrono::milliseconds timeout,
+                                                          std::string_view timeout_text) {
   auto [reply_tx, reply_rx] = channel<Reply<void>>();
-  args.reply = std::move(reply_tx);
-  auto stop = args.stop;
+  auto stop = std::make_shared<std::atomic<bool>>(false);
   const std::string name = args.kind == StreamKind::Microphone ? "vl-mic" : "vl-system-audio";
-  try {
-    thread = spawn_named(name, [args = std::move(args)]() mutable { stream_thread(std::move(args)); });
-  } catch (const std::system_error& e) {
-    return vl::Err(RecordingError::io_at("thread", e.code()));
-  }
+  auto started = try_spawn_named(name, [args = std::move(args), reply = std::move(reply_tx), stop]() mutable {
+    stream_thread(std::move(args), std::move(reply), std::move(stop));
+  });
+  if (!started) return vl::Err(std::move(started).error());
+  std::thread thread = std::move(*started);
   auto reply = reply_rx.recv_until(std::chrono::steady_clock::now() + timeout);
-  if (reply && *reply) return {};
+  if (reply && *reply) return StoppableThread(std::move(stop), std::move(thread));
   // A stream that failed has ended; one that is late must not go on capturing once it opens:
   // it finds the flag set and drops its stream right after its report.
   stop->store(true);
   if (reply) {
     thread.join();
-    return std::move(*reply);
+    return vl::Err(std::move(*reply).error());
   }
   thread.detach();
-  return vl::Err(RecordingError{RecordingError::Audio{std::string(timeout_text)}});
+  return vl::Err(audio_error(std::string(timeout_text)));
 }
 
 }  // namespace vl_recording::audio

@@ -4,12 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 
 #include "vl_capture/audio_recorders.h"
+#include "vl_capture/recorder_thread.h"
 
 namespace vl_recording::audio {
+
+// A failure of the audio device layer, as the two recorders report it.
+inline RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
 
 enum class StreamKind { Microphone, SystemAudio };
 
@@ -17,22 +22,21 @@ struct StreamArgs {
   StreamKind kind = StreamKind::Microphone;
   Sender<AudioWriter::Message> writer;
   std::shared_ptr<layer::Device> device;
-  ReplySender<void> reply;
   layer::StreamConfig config;
   RecordingLog log;
-  std::shared_ptr<std::atomic<bool>> stop;
   std::size_t device_channels = 1;
   std::uint32_t rate = 48000;
   layer::SampleFormat format = layer::SampleFormat::F32;  // the microphone's; system audio is always F32
 };
 
-// Builds, plays and reports; then keeps the stream until the stop flag is set.
-void stream_thread(StreamArgs args);
+// Builds, plays and reports to `reply`; then keeps the stream until `stop` is set.
+void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<const std::atomic<bool>> stop);
 
-// Starts the stream thread into `thread` and waits up to `timeout` for its report. On time-out
-// the flag is set and the thread left to end by itself.
-[[nodiscard]] vl::Result<void, RecordingError> launch_stream(StreamArgs args, std::thread& thread,
-                                                             std::chrono::milliseconds timeout,
-                                                             std::string_view timeout_text);
+// Starts the stream thread and waits up to `timeout` for its report; the thread that reported
+// success is returned with its stop flag. On time-out the flag is set and the thread left to
+// end by itself.
+[[nodiscard]] vl::Result<StoppableThread, RecordingError> launch_stream(StreamArgs args,
+                                                                        std::chrono::milliseconds timeout,
+                                                                        std::string_view timeout_text);
 
 }  // namespace vl_recording::audio

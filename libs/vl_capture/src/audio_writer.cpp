@@ -185,11 +185,9 @@ vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_
   auto [tx, rx] = channel<Message>();
   const std::string name = "vl-audio-" + component;
   WriterState state{std::move(rx), sample_rate, channels, std::move(log), std::move(component), false, 0, std::nullopt, 0, false};
-  try {
-    w.thread_ = spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
-  } catch (const std::system_error& e) {
-    return vl::Err(RecordingError::io_at("thread", e.code()));
-  }
+  auto thread = try_spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
+  if (!thread) return vl::Err(std::move(thread).error());
+  w.thread_ = std::move(*thread);
   w.messages_ = std::move(tx);
   return w;
 }

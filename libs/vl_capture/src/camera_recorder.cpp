@@ -177,13 +177,11 @@ vl::Result<std::shared_ptr<CameraRecorder>, RecordingError> CameraRecorder::star
     auto state = std::make_unique<CameraCaptureState>();
     state->set_process(std::move(*process));
     auto [tx, rx] = channel<StartUp>();
-    try {
-      state->set_reader(spawn_named("vl-camera-reader", [s = state.get(), tx = std::move(tx), log]() mutable {
-        read_frames(*s, std::move(tx), std::move(log));
-      }));
-    } catch (const std::system_error& e) {
-      return vl::Err(RecordingError::io_at("thread", e.code()));
-    }
+    auto reader = try_spawn_named("vl-camera-reader", [s = state.get(), tx = std::move(tx), log]() mutable {
+      read_frames(*s, std::move(tx), std::move(log));
+    });
+    if (!reader) return vl::Err(std::move(reader).error());
+    state->set_reader(std::move(*reader));
     std::optional<StartUp> up = rx.recv_until(std::chrono::steady_clock::now() + kHeaderWait);
     if (up) {
       const auto arrived = std::chrono::steady_clock::now();

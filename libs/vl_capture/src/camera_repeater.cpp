@@ -132,11 +132,9 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
   auto [tx, rx] = vl_recording::channel<Command>();
   RepeaterState state{std::move(rx), r.stem_, camera->slot(), camera->width(), camera->height(), bitrate,
                       std::string(ffmpeg::video_encoder()), std::move(log), std::nullopt, 0, false};
-  try {
-    r.thread_ = spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
-  } catch (const std::system_error& e) {
-    return vl::Err(RecordingError::io_at("thread", e.code()));
-  }
+  auto thread = try_spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
+  if (!thread) return vl::Err(std::move(thread).error());
+  r.thread_ = std::move(*thread);
   r.commands_ = std::move(tx);
   r.camera_ = std::move(camera);
   return r;

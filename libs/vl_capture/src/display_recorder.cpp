@@ -2,14 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
+#include "environment_variable.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_core/overloaded.h"
-#include "vl_core/unicode.h"
 
 namespace vl_recording {
 namespace {
@@ -38,12 +37,6 @@ std::string shortest(double v) {
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
-}
-
-std::optional<std::string> variable(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !vl::unicode::is_valid_utf8(v)) return std::nullopt;
-  return std::string(v);
 }
 
 std::string size_text(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
@@ -167,7 +160,7 @@ vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const Recordi
 vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const RecordingOptions& options,
                                                                    const DisplayPlan& plan, RecordingLog log,
                                                                    const std::vector<win::MonitorInfo>& monitors) {
-  const std::optional<std::string> choice = variable("VL_WIN_CAPTURE");
+  const std::optional<std::string> choice = environment_variable("VL_WIN_CAPTURE");
   const bool lavfi = choice && *choice == "lavfi";
   const win::MonitorInfo* monitor = nullptr;
   for (const auto& m : monitors)
@@ -180,7 +173,7 @@ vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const Recordi
     return vl::Err(RecordingError::invalid_config("display " + std::to_string(plan.display_id) + " not found"));
   const double scale = monitor ? monitor->scale : plan.scale;
 
-  auto backend = choose_linux_backend(choice, variable("DISPLAY"), lavfi || ffmpeg::listing_has(ffmpeg::DEVICES_LISTING, "-devices", "x11grab"));
+  auto backend = choose_linux_backend(choice, environment_variable("DISPLAY"), lavfi || ffmpeg::listing_has(ffmpeg::DEVICES_LISTING, "-devices", "x11grab"));
   if (!backend) return vl::Err(backend.error());
 
   auto s = std::make_unique<State>(plan, *backend, std::move(log));

@@ -159,31 +159,27 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
     auto event = input::convert_hook_event(state, e, process_time_ms(), unix_time_ms());
     if (event) (void)events.send(Message{EventMsg{std::move(*event)}});
   };
-  try {
-    r.tap_ = spawn_named("vl-input-tap", [start_hook = platform.start_hook, callback = std::move(callback),
-                                          slot = r.hook_, ready = std::move(ready_tx)]() mutable {
-      auto hook = start_hook ? start_hook(std::move(callback))
-                             : vl::Result<std::unique_ptr<vl_platform::InputHook>, std::string>(vl::Err(std::string()));
-      const bool failed = !hook;
-      if (hook) *slot = std::move(*hook);
-      (void)ready.send(failed);
-    });
-  } catch (const std::system_error& e) {
-    return vl::Err(RecordingError::io_at("thread", e.code()));
-  }
+  auto tap = try_spawn_named("vl-input-tap", [start_hook = platform.start_hook, callback = std::move(callback),
+                                              slot = r.hook_, ready = std::move(ready_tx)]() mutable {
+    auto hook = start_hook ? start_hook(std::move(callback))
+                           : vl::Result<std::unique_ptr<vl_platform::InputHook>, std::string>(vl::Err(std::string()));
+    const bool failed = !hook;
+    if (hook) *slot = std::move(*hook);
+    (void)ready.send(failed);
+  });
+  if (!tap) return vl::Err(std::move(tap).error());
+  r.tap_ = std::move(*tap);
   const std::optional<bool> failed = ready_rx.recv_until(std::chrono::steady_clock::now() + kReadyWait);
   if (!failed || *failed) {
     r.stop();  // joins the tap thread and drops a hook that came up late
     return vl::Err(RecordingError{RecordingError::MissingPermission{"inputMonitoring"}});
   }
   WriterState state{log, capture_keystrokes, "arrow", std::nullopt, std::nullopt, std::nullopt, std::move(platform)};
-  try {
-    r.writer_ = spawn_named("vl-input-writer", [state = std::move(state), rx = std::move(rx)]() mutable {
-      writer_loop(std::move(state), std::move(rx));
-    });
-  } catch (const std::system_error& e) {
-    return vl::Err(RecordingError::io_at("thread", e.code()));
-  }
+  auto writer = try_spawn_named("vl-input-writer", [state = std::move(state), rx = std::move(rx)]() mutable {
+    writer_loop(std::move(state), std::move(rx));
+  });
+  if (!writer) return vl::Err(std::move(writer).error());
+  r.writer_ = std::move(*writer);
   r.events_ = std::move(tx);
   log.notice(kComponent, std::string("Event tap created. captureKeyStrokes=") + (capture_keystrokes ? "true" : "false"));
   return r;

@@ -6,9 +6,9 @@
 namespace vl_recording {
 namespace {
 
-constexpr std::string_view kComponent = "MicrophoneRecorder";
+using audio::audio_error;
 
-RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
+constexpr std::string_view kComponent = "MicrophoneRecorder";
 
 struct Chosen {
   std::shared_ptr<audio::layer::Device> device;
@@ -113,19 +113,17 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::open(const st
   auto writer = AudioWriter::spawn(r.rate_, r.channels_, log, std::string(kComponent));
   if (!writer) return vl::Err(writer.error());
   r.writer_ = std::make_unique<AudioWriter>(std::move(*writer));
-  r.stop_ = std::make_shared<std::atomic<bool>>(false);
   audio::StreamArgs args{audio::StreamKind::Microphone,
                          r.writer_->sender(),
                          dev,
-                         {},
                          {config->channels, config->sample_rate, 0},
                          log,
-                         r.stop_,
                          config->channels,
                          config->sample_rate,
                          config->format};
-  auto launched = audio::launch_stream(std::move(args), r.stream_thread_, open_timeout, "timeout opening microphone");
+  auto launched = audio::launch_stream(std::move(args), open_timeout, "timeout opening microphone");
   if (!launched) return vl::Err(launched.error());  // the writer goes with `r`
+  r.stream_ = std::move(*launched);
   r.id_ = std::move(id);
   r.name_ = std::move(display_name);
   log.notice(kComponent, "Microphone opened. name=\"" + r.name_ + "\" id=" + r.id_ + " rate=" + std::to_string(r.rate_) +
@@ -134,8 +132,7 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::open(const st
 }
 
 void MicrophoneRecorder::stop() {
-  if (stop_) stop_->store(true);
-  if (stream_thread_.joinable()) stream_thread_.join();
+  stream_.stop();
   if (writer_) writer_->stop();
 }
 

@@ -30,10 +30,8 @@ RecorderStatus Recorder::status() const {
 }
 
 void Recorder::cancel(Recorder recorder) {
+  recorder.release();  // ends the session and stops every recorder
   detail::RecorderState& s = *recorder.s_;
-  (void)detail::end_session(s);
-  detail::stop_recorders(s);
-  s.stopped = true;
   s.log.notice(kRecorderComponent, "Recording cancelled; removing output directory.");
   std::error_code ignored;  // what cannot be removed stays
   std::filesystem::remove_all(s.options.output_dir, ignored);

@@ -5,25 +5,11 @@
 namespace vl_recording {
 namespace {
 
+using audio::audio_error;
+
 constexpr std::string_view kComponent = "SystemAudioRecorder";
 
-RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
-
 }  // namespace
-
-StreamGuard& StreamGuard::operator=(StreamGuard&& other) noexcept {
-  if (this != &other) {
-    stop();
-    stop_ = std::move(other.stop_);
-    thread_ = std::move(other.thread_);
-  }
-  return *this;
-}
-
-void StreamGuard::stop() {
-  if (stop_) stop_->store(true);
-  if (thread_.joinable()) thread_.join();
-}
 
 vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(RecordingLog log) {
   return start(audio::layer::default_host(), std::move(log));
@@ -43,22 +29,18 @@ vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(
   if (!writer) return vl::Err(writer.error());
   SystemAudioRecorder r;
   r.writer = std::make_unique<AudioWriter>(std::move(*writer));
-  auto stop = std::make_shared<std::atomic<bool>>(false);
   const std::string name = device->name().value_or(std::string());
   audio::StreamArgs args{audio::StreamKind::SystemAudio,
                          r.writer->sender(),
                          device,
-                         {},
                          {config->channels, config->sample_rate, 0},
                          log,
-                         stop,
                          config->channels,
                          config->sample_rate,
                          audio::layer::SampleFormat::F32};
-  std::thread thread;
-  auto launched = audio::launch_stream(std::move(args), thread, open_timeout, "timeout opening system audio");
+  auto launched = audio::launch_stream(std::move(args), open_timeout, "timeout opening system audio");
   if (!launched) return vl::Err(launched.error());
-  r.guard = StreamGuard(std::move(stop), std::move(thread));
+  r.stream = std::move(*launched);
   log.notice(kComponent, "System audio loopback opened. device=\"" + name + "\" rate=" +
                              std::to_string(config->sample_rate) + " channels=" + std::to_string(channels));
   return r;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "environment_variable.h"
 #include "vl_capture/ffmpeg_location.h"
-#include "vl_core/unicode.h"
 
 namespace vl_recording::ffmpeg {
 namespace {
@@ -26,17 +25,11 @@ const std::vector<Tuning>& tunings() {
   return table;
 }
 
-std::optional<std::string> variable(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !vl::unicode::is_valid_utf8(v)) return std::nullopt;
-  return std::string(v);
-}
-
 }  // namespace
 
 const std::optional<std::string>& video_encoder_choice() {
   static const std::optional<std::string> choice = choose_video_encoder(
-      variable("VL_VIDEO_ENCODER"), [](std::string_view name) { return listing_has(ENCODERS_LISTING, "-encoders", name); });
+      environment_variable("VL_VIDEO_ENCODER"), [](std::string_view name) { return listing_has(ENCODERS_LISTING, "-encoders", name); });
   return choice;
 }
 

@@ -6,17 +6,16 @@
 // (at most two channels), stamps it with the process time of its first frame and hands it to
 // the writer.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "vl_capture/audio_writer.h"
+#include "vl_capture/recorder_thread.h"
 #include "vl_capture/recording_log.h"
 #include "vl_platform/audio.h"
 
@@ -76,26 +75,9 @@ class MicrophoneRecorder {
   MicrophoneRecorder() = default;
   std::unique_ptr<AudioWriter> writer_;
   std::string id_, name_;
-  std::shared_ptr<std::atomic<bool>> stop_;
-  std::thread stream_thread_;
+  StoppableThread stream_;
   std::uint32_t rate_ = 0;
   std::uint16_t channels_ = 1;
-};
-
-// The stream thread of the system audio with its stop flag; releasing it stops the thread.
-class StreamGuard {
- public:
-  StreamGuard() = default;
-  StreamGuard(std::shared_ptr<std::atomic<bool>> stop, std::thread thread)
-      : stop_(std::move(stop)), thread_(std::move(thread)) {}
-  StreamGuard(StreamGuard&&) noexcept = default;
-  StreamGuard& operator=(StreamGuard&& other) noexcept;
-  ~StreamGuard() { stop(); }
-  void stop();
-
- private:
-  std::shared_ptr<std::atomic<bool>> stop_;
-  std::thread thread_;
 };
 
 class SystemAudioRecorder {
@@ -112,12 +94,12 @@ class SystemAudioRecorder {
 
   // The stream first, then the writer.
   void stop() {
-    guard.stop();
+    stream.stop();
     if (writer) writer->stop();
   }
 
   std::unique_ptr<AudioWriter> writer;
-  StreamGuard guard;
+  StoppableThread stream;
 };
 
 }  // namespace vl_recording

@@ -103,7 +103,6 @@ class InputRecorder {
 
   // Tells the writer the id of the cursor image now shown; dropped once the writer has ended.
   std::function<void(const std::string&)> cursor_id_sink() const;
-  std::function<void(const std::string&)> cursor_sink() const { return cursor_id_sink(); }
 
  private:
   InputRecorder() = default;

@@ -8,8 +8,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "vl_core/result.h"
+#include "vl_recording/error.h"
 
 namespace vl_recording {
 
@@ -39,6 +43,16 @@ std::thread spawn_named(std::string name, Body body) {
   });
 }
 
+// spawn_named for a recorder's start: a thread the system cannot create is an error value.
+template <class Body>
+vl::Result<std::thread, RecordingError> try_spawn_named(std::string name, Body body) {
+  try {
+    return spawn_named(std::move(name), std::move(body));
+  } catch (const std::system_error& e) {
+    return vl::Err(RecordingError::io_at("thread", e.code()));
+  }
+}
+
 // A polling thread and the stop flag it reads. Releasing it sets the flag and joins the
 // thread when that has not been done; stop() does the same earlier. Stopping twice finds
 // nothing to wait for.
@@ -47,6 +61,10 @@ class StoppableThread {
   StoppableThread() = default;
   // `body` gets the flag and returns once it finds it set.
   StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body);
+  // Takes over a thread already started that reads `stop` (for a start that must wait for the
+  // thread's first report before it knows whether to keep it).
+  StoppableThread(std::shared_ptr<std::atomic<bool>> stop, std::thread thread)
+      : stop_(std::move(stop)), thread_(std::move(thread)) {}
   StoppableThread(StoppableThread&&) noexcept = default;
   StoppableThread& operator=(StoppableThread&& other) noexcept;
   ~StoppableThread() { stop(); }
