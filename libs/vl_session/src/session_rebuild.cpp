@@ -5,6 +5,7 @@
 
 #include "engine_layout.h"
 #include "vl_engine/camera/follow_path.h"
+#include "vl_engine/keystrokes.h"
 #include "vl_session/zoom_plans.h"
 
 namespace vl_session {
@@ -55,8 +56,6 @@ void EditSession::rebuild() {
   }
   camera_rect_live = false;
   previous_time.reset();
-  keystrokes =
-      vl_engine::keystrokes(input.key_presses, package.project.config.captions.show_shortcuts_with_single_letters);
   sync_items(media_items, package.project, segments);
   captions = captions::transcript_for_microphone(package, media.start_ms, segments);
   shortcuts = shortcuts::ShortcutsState{
