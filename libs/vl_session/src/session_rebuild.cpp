@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine_layout.h"
+#include "spring_settings.h"
 #include "vl_engine/camera/follow_path.h"
 #include "vl_engine/keystrokes.h"
 #include "vl_session/zoom_plans.h"
@@ -45,15 +46,7 @@ void EditSession::rebuild() {
   canvas_entries = canvas_layout(package.project.config, media);
   canvas = canvas_entries.front().layout;
   zoom_camera = init_motion(package.project, media.width, media.height, input, canvas, canvas_entries);
-  for (auto& spring : camera_rect) {
-    // New settings; the motion in progress is kept.
-    auto fresh = vl_engine::camera::SpringState::from_settings(
-        package.project.config.animations.screen_movement_spring, spring.position);
-    fresh.velocity = spring.velocity;
-    fresh.target = spring.target;
-    fresh.threshold = spring.threshold;
-    spring = fresh;
-  }
+  for (auto& spring : camera_rect) take_settings(spring, package.project.config.animations.screen_movement_spring);
   camera_rect_live = false;
   previous_time.reset();
   sync_items(media_items, package.project, segments);
