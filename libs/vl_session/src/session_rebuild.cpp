@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine_layout.h"
+#include "recording_videos.h"
 #include "spring_settings.h"
 #include "vl_engine/camera/follow_path.h"
 #include "vl_engine/keystrokes.h"
@@ -61,19 +62,11 @@ vl::Result<void, SessionError> EditSession::reload_sources(const std::filesystem
   package.folder = new_dir;
   auto fresh = source::open_video(package);
   if (!fresh) return vl::Err(std::move(fresh.error()));
-  auto made_screen = source::VideoSource::create(gpu, fresh->display_path, "screen");
-  if (!made_screen) return vl::Err(std::move(made_screen.error()));
-  made_screen->later_files = fresh->later_display_files;
-  std::optional<source::VideoSource> made_camera;
-  if (!fresh->camera_files.empty()) {
-    auto c = source::VideoSource::create(gpu, fresh->camera_files.front(), "camera");
-    if (!c) return vl::Err(std::move(c.error()));
-    c->later_files = fresh->later_camera_files;
-    made_camera = std::move(*c);
-  }
+  auto videos = source::create_videos(gpu, *fresh);
+  if (!videos) return vl::Err(std::move(videos.error()));
   media = std::move(*fresh);
-  screen = std::move(*made_screen);  // the old source's ffmpeg stops here
-  camera = std::move(made_camera);
+  screen = std::move(videos->screen);  // the old source's ffmpeg stops here
+  camera = std::move(videos->camera);
   previous_time.reset();
   return {};
 }
