@@ -76,8 +76,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   if (!package.recording) return vl::Err(SessionError::message("package has no recording/metadata.json"));
   const RecordingMetadata& metadata = *package.recording;
   const std::filesystem::path folder = vl_project::recording_dir(package);
-  const RecorderEntry* display = first_of_type(metadata, "display");
-  if (!display) display = first_of_type(metadata, "window");
+  const RecorderEntry* display = vl_project::recording::display_recorder(metadata);
   if (!display) return vl::Err(SessionError::message("no display/window recorder in metadata"));
   if (display->sessions.empty()) return vl::Err(SessionError::message("display recorder has no sessions"));
 
