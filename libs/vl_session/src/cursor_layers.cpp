@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "spring_settings.h"
 #include "vl_core/log.h"
 #include "vl_render/image.h"
 #include "vl_session/cursor_sets.h"
@@ -38,14 +39,6 @@ constexpr ClickLook kClickLooks[] = {
 };
 static_assert(std::size(kClickLooks) == std::size_t(vl_project::ClickEffect::Type::Count),
               "click look table out of sync");
-
-void take_settings(SpringState& spring, const vl_project::Spring& settings) {
-  SpringState fresh = SpringState::from_settings(settings, spring.position);
-  fresh.velocity = spring.velocity;
-  fresh.target = spring.target;
-  fresh.threshold = spring.threshold;
-  spring = fresh;
-}
 
 // The index of the last sample at or before `t` plus one (0: none yet).
 std::size_t samples_until(const InputTrack& input, double t) {

@@ -3,19 +3,6 @@
 #include "item_drawing.h"
 
 namespace vl_session::tracks {
-namespace {
-
-// Where a pinned clip starts: the timeline time its moment of the recording plays at.
-std::optional<double> linked_start(const vl_project::Link& link, std::span<const vl_engine::TimelineSegment> segments) {
-  for (const auto& s : segments) {
-    if (s.source_start_ms <= link.source_ms && link.source_ms < s.source_end_ms) {
-      return (link.source_ms - s.source_start_ms) * s.time_scale + s.output_start_ms;
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::vector<ActiveClip> active_clips(std::span<const vl_project::Track> tracks,
                                      std::span<const vl_engine::TimelineSegment> segments, double t) {
@@ -23,7 +10,9 @@ std::vector<ActiveClip> active_clips(std::span<const vl_project::Track> tracks,
   for (auto track = tracks.rbegin(); track != tracks.rend(); ++track) {
     if (track->hidden) continue;
     for (const auto& clip : track->clips) {
-      const std::optional<double> start = clip.link ? linked_start(*clip.link, segments) : clip.output_start_ms;
+      // A pinned clip starts where its moment of the recording plays.
+      const std::optional<double> start =
+          clip.link ? vl_engine::timeline::output_time_of(segments, clip.link->source_ms) : clip.output_start_ms;
       if (!start) continue;
       const auto look = vl_engine::tracks::clip_look_at(clip, *start, t);
       if (look.mode == vl_engine::tracks::kLookHidden) continue;

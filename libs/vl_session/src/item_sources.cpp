@@ -9,13 +9,7 @@ namespace {
 // plays leaves the stored start.
 void re_anchor(vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments) {
   if (!clip.link) return;
-  const double at = clip.link->source_ms;
-  for (const auto& s : segments) {
-    if (s.source_start_ms <= at && at < s.source_end_ms) {
-      clip.output_start_ms = s.output_start_ms + (at - s.source_start_ms) * s.time_scale;
-      return;
-    }
-  }
+  if (auto at = vl_engine::timeline::output_time_of(segments, clip.link->source_ms)) clip.output_start_ms = *at;
 }
 
 template <class Map, class Keep>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "input_track.h"
 #include "vl_core/log.h"
 #include "vl_media/probe.h"
 #include "vl_project/recording/session_media_file.h"
@@ -21,7 +22,6 @@ const RecorderEntry* first_of_type(const RecordingMetadata& metadata, std::strin
   }
   return nullptr;
 }
-
 
 // The first recorder of `type` with at least one session whose file resolves.
 const RecorderEntry* camera_recorder(const RecordingMetadata& metadata, std::string_view type,
@@ -76,8 +76,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   if (!package.recording) return vl::Err(SessionError::message("package has no recording/metadata.json"));
   const RecordingMetadata& metadata = *package.recording;
   const std::filesystem::path folder = vl_project::recording_dir(package);
-  const RecorderEntry* display = first_of_type(metadata, "display");
-  if (!display) display = first_of_type(metadata, "window");
+  const RecorderEntry* display = vl_project::recording::display_recorder(metadata);
   if (!display) return vl::Err(SessionError::message("no display/window recorder in metadata"));
   if (display->sessions.empty()) return vl::Err(SessionError::message("display recorder has no sessions"));
 
@@ -138,27 +137,31 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   return out;
 }
 
-vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,
-                                                          const SessionPackage& package) {
-  if (!package.recording) return vl::Err(SessionError::message("no recording"));
-  const RecorderEntry* input = first_of_type(*package.recording, "input");
+vl::Result<vl_engine::InputTrack, SessionError> read_input_track(const RecordingMetadata& metadata,
+                                                                const std::filesystem::path& recording_folder,
+                                                                const vl_project::Rect& area,
+                                                                double shake_threshold) {
+  const RecorderEntry* input = first_of_type(metadata, "input");
   if (!input) return vl::Err(SessionError::message("no input recorder"));
   if (input->sessions.empty()) return vl::Err(SessionError::message("input recorder has no sessions"));
   const auto& session = input->sessions.front();
-  auto events = vl_project::recording::load_input_events(vl_project::recording_dir(package), session);
+  auto events = vl_project::recording::load_input_events(recording_folder, session);
   if (!events) return vl::Err(SessionError::from(events.error()));
   // The engine takes the area's corner moves as stored.
   std::vector<vl_engine::OriginMove> origins;
-  const RecorderEntry* display = first_of_type(*package.recording, "display");
-  if (!display) display = first_of_type(*package.recording, "window");
-  if (display) {
+  if (const RecorderEntry* display = vl_project::recording::display_recorder(metadata)) {
     for (const auto& m : vl_project::recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
   }
-  const auto& r = sources.content_rect;
   return vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes,
-                                  vl_engine::CaptureBounds{r.x, r.y, r.width, r.height}, origins,
-                                  session.process_time_start_ms,
-                                  package.project.config.cursor.remove_shake_treshold);
+                                  vl_engine::CaptureBounds{area.x, area.y, area.width, area.height}, origins,
+                                  session.process_time_start_ms, shake_threshold);
+}
+
+vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,
+                                                          const SessionPackage& package) {
+  if (!package.recording) return vl::Err(SessionError::message("no recording"));
+  return read_input_track(*package.recording, vl_project::recording_dir(package), sources.content_rect,
+                          package.project.config.cursor.remove_shake_treshold);
 }
 
 }  // namespace vl_session::source

@@ -147,9 +147,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
       frame_transition(frame, tc);
       return frame;
     }
-    s = seg.source_start_ms +
-        (std::clamp(tc, seg.output_start_ms, seg.output_end_ms) - seg.output_start_ms) / seg.time_scale;
-    s = std::max(seg.source_start_ms, std::min(s, seg.source_end_ms - 1000 / std::max(media.fps, 1.0)));
+    s = source_time_at(tc);
     rate = 1 / seg.time_scale;
   }
 

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "recording_videos.h"
 #include "vl_engine/camera/spring.h"
 #include "vl_project/recording/cursor_info.h"
 #include "vl_render/image.h"
@@ -83,21 +84,13 @@ vl::Result<EditSession, SessionError> EditSession::open(const fs::path& dir, vl_
   if (!media) return vl::Err(std::move(media.error()).with_context("locating the screen recording"));
   if (package->project.scenes.empty()) return vl::Err(SessionError::message("project has no scenes"));
 
-  auto screen = source::VideoSource::create(gpu, media->display_path, "screen");
-  if (!screen) return vl::Err(std::move(screen.error()));
-  screen->later_files = media->later_display_files;
-  std::optional<source::VideoSource> camera;
-  if (!media->camera_files.empty()) {
-    auto made = source::VideoSource::create(gpu, media->camera_files.front(), "camera");
-    if (!made) return vl::Err(std::move(made.error()));
-    made->later_files = media->later_camera_files;
-    camera = std::move(*made);
-  }
+  auto videos = source::create_videos(gpu, *media);
+  if (!videos) return vl::Err(std::move(videos.error()));
   face::FaceTracker tracker = setup.face_finder ? face::FaceTracker(std::move(setup.face_finder), engine_springs())
                                                 : face::FaceTracker(engine_springs());
 
   EditSession s(std::move(*package), std::move(*media), assets::AssetCatalog::create(), std::move(gpu),
-                std::move(*screen), std::move(camera), std::move(tracker));
+                std::move(videos->screen), std::move(videos->camera), std::move(tracker));
   s.layers = setup.layers ? std::move(setup.layers) : frame_overlays();
   s.cursor_motion = vl_engine::camera::SmoothedCursor::make(s.package.project.config.animations.mouse_movement_spring);
   if (auto input = source::open_input(s.media, s.package)) s.input = std::move(*input);  // else: an empty track

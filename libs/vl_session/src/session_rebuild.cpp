@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine_layout.h"
+#include "recording_videos.h"
+#include "spring_settings.h"
 #include "vl_engine/camera/follow_path.h"
+#include "vl_engine/keystrokes.h"
 #include "vl_session/zoom_plans.h"
 
 namespace vl_session {
@@ -44,19 +47,9 @@ void EditSession::rebuild() {
   canvas_entries = canvas_layout(package.project.config, media);
   canvas = canvas_entries.front().layout;
   zoom_camera = init_motion(package.project, media.width, media.height, input, canvas, canvas_entries);
-  for (auto& spring : camera_rect) {
-    // New settings; the motion in progress is kept.
-    auto fresh = vl_engine::camera::SpringState::from_settings(
-        package.project.config.animations.screen_movement_spring, spring.position);
-    fresh.velocity = spring.velocity;
-    fresh.target = spring.target;
-    fresh.threshold = spring.threshold;
-    spring = fresh;
-  }
+  for (auto& spring : camera_rect) take_settings(spring, package.project.config.animations.screen_movement_spring);
   camera_rect_live = false;
   previous_time.reset();
-  keystrokes =
-      vl_engine::keystrokes(input.key_presses, package.project.config.captions.show_shortcuts_with_single_letters);
   sync_items(media_items, package.project, segments);
   captions = captions::transcript_for_microphone(package, media.start_ms, segments);
   shortcuts = shortcuts::ShortcutsState{
@@ -69,19 +62,11 @@ vl::Result<void, SessionError> EditSession::reload_sources(const std::filesystem
   package.folder = new_dir;
   auto fresh = source::open_video(package);
   if (!fresh) return vl::Err(std::move(fresh.error()));
-  auto made_screen = source::VideoSource::create(gpu, fresh->display_path, "screen");
-  if (!made_screen) return vl::Err(std::move(made_screen.error()));
-  made_screen->later_files = fresh->later_display_files;
-  std::optional<source::VideoSource> made_camera;
-  if (!fresh->camera_files.empty()) {
-    auto c = source::VideoSource::create(gpu, fresh->camera_files.front(), "camera");
-    if (!c) return vl::Err(std::move(c.error()));
-    c->later_files = fresh->later_camera_files;
-    made_camera = std::move(*c);
-  }
+  auto videos = source::create_videos(gpu, *fresh);
+  if (!videos) return vl::Err(std::move(videos.error()));
   media = std::move(*fresh);
-  screen = std::move(*made_screen);  // the old source's ffmpeg stops here
-  camera = std::move(made_camera);
+  screen = std::move(videos->screen);  // the old source's ffmpeg stops here
+  camera = std::move(videos->camera);
   previous_time.reset();
   return {};
 }

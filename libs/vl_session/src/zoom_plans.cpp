@@ -7,11 +7,6 @@
 namespace vl_session {
 namespace {
 
-const CanvasLayoutEntry& entry_at(std::span<const CanvasLayoutEntry> entries, double t) {
-  auto it = std::find_if(entries.rbegin(), entries.rend(), [t](const CanvasLayoutEntry& e) { return e.start_ms <= t; });
-  return it == entries.rend() ? entries.front() : *it;
-}
-
 double visible_fraction(double canvas_extent, double zoom, double screen_extent) {
   const double v = canvas_extent / (zoom * screen_extent);
   return std::isnan(v) ? 1.0 : std::min(v, 1.0);
@@ -25,7 +20,7 @@ std::vector<ZoomPlan> zoom_plans(std::span<const vl_project::Zoom> zooms, std::s
   std::vector<ZoomPlan> plans;
   for (const vl_project::Zoom& z : zooms) {
     if (z.is_disabled || !(z.source_end_ms > z.source_start_ms)) continue;
-    const CanvasLayoutEntry& entry = entry_at(entries, z.source_start_ms);
+    const CanvasLayoutEntry& entry = entries[entry_index_at(entries, z.source_start_ms)];
     const vl_project::Rect crop_px{entry.crop01.x * source_width, entry.crop01.y * source_height,
                                    entry.crop01.width * source_width, entry.crop01.height * source_height};
     const double level = z.zoom >= 1 ? z.zoom : 1.0;  // NaN too

@@ -152,9 +152,9 @@ TEST(SessionOpen, ToleratesMissingAndBrokenSideFiles) {
        },
        [](const EditSession& s) {
          EXPECT_EQ(s.input.samples.size(), 1u);
-         ASSERT_EQ(s.keystrokes.size(), 1u);
-         EXPECT_EQ(s.keystrokes[0].keys, (std::vector<std::string>{"\u2318", "S"}));
-         EXPECT_EQ(s.keystrokes[0].time_ms, 500);
+         ASSERT_EQ(s.shortcuts.keystrokes.size(), 1u);
+         EXPECT_EQ(s.shortcuts.keystrokes[0].keys, (std::vector<std::string>{"\u2318", "S"}));
+         EXPECT_EQ(s.shortcuts.keystrokes[0].time_ms, 500);
        }},
       {"cursors: missing picture and unsafe ids skipped",
        [](const fs::path& d) {

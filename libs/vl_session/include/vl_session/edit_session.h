@@ -22,7 +22,6 @@
 #include "vl_engine/camera/spring.h"
 #include "vl_engine/camera/zoom_camera.h"
 #include "vl_engine/input_track.h"
-#include "vl_engine/keystrokes.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_render/camera_lut.h"
 #include "vl_render/compositor.h"
@@ -80,10 +79,9 @@ struct EditSession {
   vl_engine::camera::ZoomCamera zoom_camera;
   face::FaceTracker face;
   vl_render::CameraLutCache lut_texture;
-  std::vector<vl_engine::Keystroke> keystrokes;  // the shortcut presses the badges show
   ItemSources media_items;
   captions::CaptionsState captions;
-  shortcuts::ShortcutsState shortcuts;
+  shortcuts::ShortcutsState shortcuts;  // with the shortcut presses the badges show
   vl_engine::camera::SmoothedCursor cursor_motion;
   std::shared_ptr<LayerBuilders> layers;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "input_track.h"
 #include "vl_engine/auto_zoom.h"
 #include "vl_engine/device_frames.h"
 #include "vl_engine/input_track.h"
@@ -35,12 +36,6 @@ constexpr double kDeviceFramePadding = 0.08;
 constexpr double kPhoneRatio = 1.6;  // long side over short side from which a device is a phone
 
 SessionError io_error(const std::error_code& ec) { return SessionError::message(ec.message()); }
-
-const RecorderEntry* first_of_type(const RecordingMetadata& metadata, std::string_view type) {
-  for (const RecorderEntry& r : metadata.recorders)
-    if (r.type == type) return &r;
-  return nullptr;
-}
 
 // The captured area: the first session's bounds, else the recorder's crop rectangle.
 std::optional<Rect> screen_area(const RecorderEntry& screen) {
@@ -76,21 +71,14 @@ void add_device_frame(Config& config, const RecorderEntry* screen) {
 }
 
 // Zooms from the first input recorder's first session; none when its files cannot be read.
+// `screen` is the metadata's display recorder.
 std::vector<vl_project::Zoom> automatic_zooms(const RecordingMetadata& metadata, const RecorderEntry& screen,
                                               const fs::path& recording, const Config& config, double duration) {
-  const RecorderEntry* input = first_of_type(metadata, "input");
-  if (!input || input->sessions.empty() || screen.sessions.empty()) return {};
-  const auto& session = input->sessions.front();
-  auto events = vl_project::recording::load_input_events(recording, session);
-  if (!events) return {};
+  if (screen.sessions.empty()) return {};
   const Rect area = screen_area(screen).value_or(Rect{0, 0, 0, 0});
-  std::vector<vl_engine::OriginMove> origins;
-  for (const auto& m : vl_project::recording::bounds_moves(screen)) origins.push_back({m.time_ms, m.x, m.y});
-  const vl_engine::InputTrack track = vl_engine::analyse_input(
-      events->mouse_moves, events->mouse_clicks, events->key_strokes,
-      vl_engine::CaptureBounds{area.x, area.y, area.width, area.height}, origins, session.process_time_start_ms,
-      config.cursor.remove_shake_treshold);
-  return vl_engine::auto_zooms(track, duration, kAutoZoomLevel, config.zooms.vl_zoom_on_typing.value_or(true));
+  const auto track = source::read_input_track(metadata, recording, area, config.cursor.remove_shake_treshold);
+  if (!track) return {};
+  return vl_engine::auto_zooms(*track, duration, kAutoZoomLevel, config.zooms.vl_zoom_on_typing.value_or(true));
 }
 
 vl_project::Slice whole_recording_slice(double duration) {
