@@ -66,10 +66,7 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
 }
 
 void App::back_to_start(ui::Context& ctx) {
-  if (auto* e = open_editor(); e && e->has_unsaved_changes()) {
-    std::error_code ec;
-    if (std::filesystem::exists(e->folder(), ec)) e->save();
-  }
+  if (auto* e = open_editor()) e->save_if_changed();
   screen_ = screen::Start{Home::make()};
   bar_height_ = kBarHeight;
   set_editor_window(ctx, false);
@@ -502,10 +499,7 @@ void App::raw_input_hook(ui::Context&, ui::RawInput& input) {
 }
 
 void App::on_exit() {
-  auto* e = open_editor();
-  if (!e || !e->has_unsaved_changes()) return;
-  std::error_code ec;
-  if (std::filesystem::exists(e->folder(), ec)) e->save();
+  if (auto* e = open_editor()) e->save_if_changed();
 }
 
 }  // namespace vorelle::app

@@ -21,12 +21,6 @@ using theme::color_u32;
 namespace role = theme::role;
 
 namespace {
-void save_if_changed(editor::Editor* e) {
-  if (!e || !e->has_unsaved_changes()) return;
-  std::error_code ec;
-  if (std::filesystem::exists(e->folder(), ec)) e->save();
-}
-
 void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color, const std::string& s) {
   const ImVec2 ts = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, s.c_str());
   dl->AddText(ImGui::GetFont(), size, ImVec2(centre.x - ts.x / 2, centre.y - ts.y / 2), color, s.c_str());
@@ -35,7 +29,7 @@ void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   appending_ = false;
-  save_if_changed(open_editor());
+  if (auto* e = open_editor()) e->save_if_changed();
   auto [tx, rx] = Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
@@ -49,7 +43,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
 
 void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   editor::Editor* e = open_editor();
-  save_if_changed(e);
+  e->save_if_changed();
   auto [tx, rx] = Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
