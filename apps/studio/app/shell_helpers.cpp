@@ -96,14 +96,12 @@ std::optional<fs::path> pick_project_folder(ui::Dialogs& dialogs) {
   return package_of_pick(*picked);
 }
 
-namespace {
-std::int32_t saturate(double v) {
+std::int32_t saturate_i32(double v) {
   if (std::isnan(v)) return 0;
   if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
   if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(v);  // toward zero
 }
-}  // namespace
 
 std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_platform::Desktop& desktop, float x,
                                            float y) {
@@ -116,8 +114,8 @@ std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_pla
     if (!best || d < best_d) best = &m, best_d = d;
   }
   const auto& b = best->bounds;
-  auto pixels = vl_recording::win::capture_screen_area(desktop, saturate(b.x), saturate(b.y), saturate(b.width),
-                                                       saturate(b.height));
+  auto pixels = vl_recording::win::capture_screen_area(desktop, saturate_i32(b.x), saturate_i32(b.y),
+                                                       saturate_i32(b.width), saturate_i32(b.height));
   if (!pixels || pixels->width == 0 || pixels->height == 0) return std::nullopt;
   ui::Rgba8Image img{int(pixels->width), int(pixels->height), std::move(pixels->rgba)};
   return store.upload(img);

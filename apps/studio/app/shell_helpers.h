@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers several screens share: path comparisons and names, the openable test, Loom
-// links, the project folder picker, a picture of one monitor, and the crop helpers.
+// links, the project folder picker, a saturating cast, a picture of one monitor, and the crop
+// helpers.
 
 #include "ui/dialogs.h"
 #include "ui/interact.h"
@@ -41,6 +42,9 @@ std::optional<std::string> loom_link(std::string_view text);
 std::optional<std::filesystem::path> pick_project_folder(ui::Dialogs& dialogs);
 // The picker's rule for a picked folder.
 std::filesystem::path package_of_pick(const std::filesystem::path& picked);
+
+// The value toward zero as a 32-bit integer, the type's ends beyond its range; NaN gives 0.
+std::int32_t saturate_i32(double v);
 
 // A picture of the monitor whose logical top-left corner is nearest (x, y), in points.
 std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_platform::Desktop& desktop, float x,
