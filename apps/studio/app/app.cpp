@@ -355,11 +355,11 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                         ctx.send(ui::cmd::Title{"New project"});
                       },
                       [&](const action::FromStoryTemplate& t) {
-                        pending_fresh_ = std::filesystem::path("template:" + t.id);
+                        pending_fresh_ = std::filesystem::path(std::string(kStoryTemplatePrefix) + t.id);
                         open_request = pending_fresh_;
                       },
                       [&](const action::FromUserTemplate& t) {
-                        pending_fresh_ = std::filesystem::path("template-file:" + t.path.string());
+                        pending_fresh_ = std::filesystem::path(std::string(kTemplateFilePrefix) + t.path.string());
                         open_request = pending_fresh_;
                       },
                       [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },

@@ -9,7 +9,6 @@
 #include "app/worker.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
-#include "vl_services/templates.h"
 
 #include <imgui.h>
 
@@ -78,10 +77,7 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
   auto e = std::make_unique<editor::Editor>(folder);
   if (auto fresh = std::exchange(pending_fresh_, std::nullopt); fresh && same_path(*fresh, path)) {
     e->fresh = true;
-    const std::string text = fresh->string();
-    e->made_from_template = (text.starts_with("template:") &&
-                             vl_services::templates::story_templates(std::string_view(text).substr(9))) ||
-                            text.starts_with("template-file:");
+    e->made_from_template = story_template_of(*fresh) || fresh->string().starts_with(kTemplateFilePrefix);
   }
   if (!same_path(folder, path)) prefs::prune_recent(prefs_);
   prefs::remember_recent(prefs_, folder);

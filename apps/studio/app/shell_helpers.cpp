@@ -53,13 +53,17 @@ std::string file_extension(const fs::path& path) {
   return name.substr(dot + 1);
 }
 
-std::string display_name(const fs::path& path) {
+const vl_services::templates::StoryTemplate* story_template_of(const fs::path& path) {
   const std::string text = path.string();
-  constexpr std::string_view kStory = "template:", kFile = "template-file:";
-  if (text.size() > kStory.size() && text.starts_with(kStory))
-    if (const auto* t = vl_services::templates::story_templates(std::string_view(text).substr(kStory.size())))
-      return std::string(t->name);
-  if (text.size() > kFile.size() && text.starts_with(kFile)) return file_stem(fs::path(text.substr(kFile.size())));
+  if (!vl::unicode::is_valid_utf8(text) || !text.starts_with(kStoryTemplatePrefix)) return nullptr;
+  return vl_services::templates::story_templates(std::string_view(text).substr(kStoryTemplatePrefix.size()));
+}
+
+std::string display_name(const fs::path& path) {
+  if (const auto* t = story_template_of(path)) return std::string(t->name);
+  const std::string text = path.string();
+  if (text.size() > kTemplateFilePrefix.size() && text.starts_with(kTemplateFilePrefix))
+    return file_stem(fs::path(text.substr(kTemplateFilePrefix.size())));
   // A drive-less root or a path ending in a separator has no file name here either.
   return file_stem(path);
 }

@@ -17,6 +17,9 @@ struct ImDrawList;
 namespace vl_platform {
 class Desktop;
 }
+namespace vl_services::templates {
+struct StoryTemplate;
+}
 
 namespace vorelle::app {
 
@@ -28,6 +31,12 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 std::string file_stem(const std::filesystem::path& path);
 // The extension after the last dot of the file name ("" for ".vorelle", "..", or none).
 std::string file_extension(const std::filesystem::path& path);
+
+// The open paths of the template actions: "template:<id>" for a story template,
+// "template-file:<path>" for a template the user saved.
+inline constexpr std::string_view kStoryTemplatePrefix = "template:", kTemplateFilePrefix = "template-file:";
+// The story template a "template:<id>" path names; none for any other path.
+const vl_services::templates::StoryTemplate* story_template_of(const std::filesystem::path& path);
 
 // The short name of something being opened, imported or shared: a story template's name for
 // "template:<id>", the template file's stem for "template-file:<path>", else the path's stem.
