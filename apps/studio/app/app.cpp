@@ -391,10 +391,7 @@ void App::trash_home_item(const std::filesystem::path& path, bool is_template) {
                         : "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
     return;
   }
-  if (!is_template) {
-    std::erase_if(prefs_.recent, [&](const std::filesystem::path& p) { return same_path(p, path); });
-    prefs::save_user_change(prefs_);
-  }
+  if (!is_template) prefs::forget_recent(prefs_, path);
   if (Home* h = start_home()) {
     if (!is_template) h->recent_cards.reset();
     h->set_notice(is_template ? "Moved the template \u201C" + name + "\u201D to the Trash"
