@@ -20,6 +20,19 @@ using theme::color_u32;
 namespace role = theme::role;
 
 namespace {
+// A window over the whole viewport, painted in the window colour; the draw list to paint on.
+// The caller ends the window.
+ImDrawList* begin_filled_screen(const char* name) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(vp->Pos);
+  ImGui::SetNextWindowSize(vp->Size);
+  ImGui::Begin(name, nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilled(vp->Pos, ImVec2(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y), color_u32(role::WindowBg));
+  return dl;
+}
+
 void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color, const std::string& s) {
   const ImVec2 ts = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, s.c_str());
   dl->AddText(ImGui::GetFont(), size, ImVec2(centre.x - ts.x / 2, centre.y - ts.y / 2), color, s.c_str());
@@ -88,14 +101,9 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
 }
 
 void App::draw_opening(ui::Context& ctx, screen::Opening& s) {
+  ImDrawList* dl = begin_filled_screen("##opening");
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
-  ImGui::Begin("##opening", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                         ImGuiWindowFlags_NoBackground);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 o = vp->Pos, sz = vp->Size;
-  dl->AddRectFilled(o, ImVec2(o.x + sz.x, o.y + sz.y), color_u32(role::WindowBg));
   const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;
   const std::uint64_t done = s.progress->done, total = s.progress->total;
   if (done >= total) {
@@ -157,14 +165,9 @@ NewProjectLayout new_project_layout(ui::Vec2 w) {
 
 std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
   std::optional<NewProjectAction> out;
+  ImDrawList* dl = begin_filled_screen("##new-project");
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
-  ImGui::Begin("##new-project", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                             ImGuiWindowFlags_NoBackground);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 o = vp->Pos, sz = vp->Size;
-  dl->AddRectFilled(o, ImVec2(o.x + sz.x, o.y + sz.y), color_u32(role::WindowBg));
   const NewProjectLayout layout = new_project_layout({sz.x, sz.y});
   const float zw = layout.zone.x, zh = layout.zone.y;
   const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;
