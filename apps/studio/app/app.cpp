@@ -6,6 +6,7 @@
 #include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"
+#include "vl_core/overloaded.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -16,12 +17,6 @@ namespace vorelle::app {
 namespace {
 constexpr ImGuiWindowFlags kFullWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
 
 void cover_window() {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -115,11 +110,11 @@ void App::update(ui::Context& ctx) {
   std::optional<StartAction> start_action;
   std::optional<NewProjectAction> new_project_action;
   bool go_back = false;
-  std::visit(Overload{[&](screen::Start& s) { start_action = draw_start(ctx, s); },
-                      [&](screen::Recording& s) { draw_recording(ctx, s, go_back); },
-                      [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
-                      [&](screen::Opening& s) { draw_opening(ctx, s); },
-                      [&](screen::NewProject&) { new_project_action = draw_new_project(ctx); }},
+  std::visit(vl::Overloaded{[&](screen::Start& s) { start_action = draw_start(ctx, s); },
+                            [&](screen::Recording& s) { draw_recording(ctx, s, go_back); },
+                            [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
+                            [&](screen::Opening& s) { draw_opening(ctx, s); },
+                            [&](screen::NewProject&) { new_project_action = draw_new_project(ctx); }},
              screen_);
   if (auto* o = std::get_if<screen::Opening>(&screen_)) receive(ctx, *o);
   if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
@@ -344,43 +339,44 @@ bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
 }
 
 void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::filesystem::path>& open_request) {
-  std::visit(Overload{[&](const action::OpenRecent& r) { open_request = r.path; },
-                      [&](const action::OpenProject&) {
-                        if (!dialogs_) return;
-                        if (auto p = pick_project_folder(*dialogs_)) open_request = *p;
-                      },
-                      [&](const action::NewProject&) {
-                        screen_ = screen::NewProject{};
-                        set_editor_window(ctx, true);
-                        ctx.send(ui::cmd::Title{"New project"});
-                      },
-                      [&](const action::FromStoryTemplate& t) {
-                        pending_fresh_ = std::filesystem::path(std::string(kStoryTemplatePrefix) + t.id);
-                        open_request = pending_fresh_;
-                      },
-                      [&](const action::FromUserTemplate& t) {
-                        pending_fresh_ = std::filesystem::path(std::string(kTemplateFilePrefix) + t.path.string());
-                        open_request = pending_fresh_;
-                      },
-                      [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },
-                      [&](const action::TrashRecent& t) { trash_home_item(t.path, false); },
-                      [&](const action::Record& r) { start_recording(ctx, r.request); },
-                      [&](const action::SelectArea& r) { open_overlay(r.request, true); },
-                      [&](const action::SelectWindow& r) { open_overlay(r.request, false); },
-                      [&](const action::SetAppearance& s) {
-                        prefs_.appearance = s.appearance;
-                        prefs::save_user_change(prefs_);
-                        apply_appearance(s.appearance, ctx);
-                      },
-                      [&](const action::SetCheckUpdates& s) {
-                        prefs_.check_updates = s.on;
-                        prefs::save_user_change(prefs_);
-                      },
-                      [&](const action::CheckForUpdates&) { update::spawn_check(); },
-                      [&](const action::Quit&) {
-                        quitting_ = true;
-                        ctx.send(ui::cmd::Close{});
-                      }},
+  std::visit(vl::Overloaded{[&](const action::OpenRecent& r) { open_request = r.path; },
+                            [&](const action::OpenProject&) {
+                              if (!dialogs_) return;
+                              if (auto p = pick_project_folder(*dialogs_)) open_request = *p;
+                            },
+                            [&](const action::NewProject&) {
+                              screen_ = screen::NewProject{};
+                              set_editor_window(ctx, true);
+                              ctx.send(ui::cmd::Title{"New project"});
+                            },
+                            [&](const action::FromStoryTemplate& t) {
+                              pending_fresh_ = std::filesystem::path(std::string(kStoryTemplatePrefix) + t.id);
+                              open_request = pending_fresh_;
+                            },
+                            [&](const action::FromUserTemplate& t) {
+                              pending_fresh_ =
+                                  std::filesystem::path(std::string(kTemplateFilePrefix) + t.path.string());
+                              open_request = pending_fresh_;
+                            },
+                            [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },
+                            [&](const action::TrashRecent& t) { trash_home_item(t.path, false); },
+                            [&](const action::Record& r) { start_recording(ctx, r.request); },
+                            [&](const action::SelectArea& r) { open_overlay(r.request, true); },
+                            [&](const action::SelectWindow& r) { open_overlay(r.request, false); },
+                            [&](const action::SetAppearance& s) {
+                              prefs_.appearance = s.appearance;
+                              prefs::save_user_change(prefs_);
+                              apply_appearance(s.appearance, ctx);
+                            },
+                            [&](const action::SetCheckUpdates& s) {
+                              prefs_.check_updates = s.on;
+                              prefs::save_user_change(prefs_);
+                            },
+                            [&](const action::CheckForUpdates&) { update::spawn_check(); },
+                            [&](const action::Quit&) {
+                              quitting_ = true;
+                              ctx.send(ui::cmd::Close{});
+                            }},
              a);
 }
 
