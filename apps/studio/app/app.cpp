@@ -114,7 +114,7 @@ void App::update(ui::Context& ctx) {
                             [&](screen::Recording& s) { draw_recording(ctx, s, go_back); },
                             [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
                             [&](screen::Opening& s) { draw_opening(ctx, s); },
-                            [&](screen::NewProject&) { new_project_action = draw_new_project(ctx); }},
+                            [&](screen::NewProject&) { new_project_action = draw_new_project(); }},
              screen_);
   if (auto* o = std::get_if<screen::Opening>(&screen_)) receive(ctx, *o);
   if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
@@ -265,7 +265,7 @@ std::optional<StartAction> App::draw_start(ui::Context& ctx, screen::Start& s) {
                                               "No projects yet. Record something or open a project.");
         home::recent_cards(ctx, flow, *home.recent_cards, home, out);
       }
-      ImGui::SetCursorScreenPos(ImVec2(area.min.x, flow.y + 150 + 8 - ImGui::GetScrollY() * 0));
+      ImGui::SetCursorScreenPos(ImVec2(area.min.x, flow.y + 150 + 8));
       ImGui::Dummy(ImVec2(1, 1));
       ImGui::EndChild();
     } else {

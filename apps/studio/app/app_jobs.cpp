@@ -163,7 +163,7 @@ NewProjectLayout new_project_layout(ui::Vec2 w) {
   return {zone, std::min(zone.x - 48, 400.0f)};
 }
 
-std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
+std::optional<NewProjectAction> App::draw_new_project() {
   std::optional<NewProjectAction> out;
   ImDrawList* dl = begin_filled_screen("##new-project");
   const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -232,7 +232,6 @@ std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
   dl->AddText(ImGui::GetFont(), 12, ImVec2(cx - ms.x / 2, cy + 125), color_u32(ok ? role::FaintText : role::Danger), msg,
               nullptr, R);
   ImGui::End();
-  (void)ctx;
   return out;
 }
 
