@@ -100,6 +100,18 @@ std::optional<fs::path> pick_project_folder(ui::Dialogs& dialogs) {
   return package_of_pick(*picked);
 }
 
+std::string double_single_quotes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t c = vl::unicode::next_scalar(text, i);
+    const std::string_view piece = text.substr(at, i - at);
+    out += piece;
+    if (c == U'\'' || (c >= 0x2018 && c <= 0x201B)) out += piece;
+  }
+  return out;
+}
+
 std::int32_t saturate_i32(double v) {
   if (std::isnan(v)) return 0;
   if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();

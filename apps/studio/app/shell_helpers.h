@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers several screens share: path comparisons and names, the openable test, Loom
-// links, the project folder picker, a saturating cast, a picture of one monitor, and the crop
-// helpers.
+// links, the project folder picker, PowerShell quoting, a saturating cast, a picture of one
+// monitor, and the crop helpers.
 
 #include "ui/dialogs.h"
 #include "ui/interact.h"
@@ -51,6 +51,10 @@ std::optional<std::string> loom_link(std::string_view text);
 std::optional<std::filesystem::path> pick_project_folder(ui::Dialogs& dialogs);
 // The picker's rule for a picked folder.
 std::filesystem::path package_of_pick(const std::filesystem::path& picked);
+
+// The inside of a single-quoted PowerShell string: every single quote doubled, the
+// typographic ones (U+2018 to U+201B) too, which PowerShell also reads as quotes.
+std::string double_single_quotes(std::string_view text);
 
 // The value toward zero as a 32-bit integer, the type's ends beyond its range; NaN gives 0.
 std::int32_t saturate_i32(double v);
