@@ -6,6 +6,7 @@
 #include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"
+#include "vl_core/overloaded.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -16,12 +17,6 @@ namespace vorelle::app {
 namespace {
 constexpr ImGuiWindowFlags kFullWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
 
 void cover_window() {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -66,10 +61,7 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
 }
 
 void App::back_to_start(ui::Context& ctx) {
-  if (auto* e = open_editor(); e && e->has_unsaved_changes()) {
-    std::error_code ec;
-    if (std::filesystem::exists(e->folder(), ec)) e->save();
-  }
+  if (auto* e = open_editor()) e->save_if_changed();
   screen_ = screen::Start{Home::make()};
   bar_height_ = kBarHeight;
   set_editor_window(ctx, false);
@@ -118,11 +110,11 @@ void App::update(ui::Context& ctx) {
   std::optional<StartAction> start_action;
   std::optional<NewProjectAction> new_project_action;
   bool go_back = false;
-  std::visit(Overload{[&](screen::Start& s) { start_action = draw_start(ctx, s); },
-                      [&](screen::Recording& s) { draw_recording(ctx, s, go_back); },
-                      [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
-                      [&](screen::Opening& s) { draw_opening(ctx, s); },
-                      [&](screen::NewProject&) { new_project_action = draw_new_project(ctx); }},
+  std::visit(vl::Overloaded{[&](screen::Start& s) { start_action = draw_start(ctx, s); },
+                            [&](screen::Recording& s) { draw_recording(ctx, s, go_back); },
+                            [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
+                            [&](screen::Opening& s) { draw_opening(ctx, s); },
+                            [&](screen::NewProject&) { new_project_action = draw_new_project(); }},
              screen_);
   if (auto* o = std::get_if<screen::Opening>(&screen_)) receive(ctx, *o);
   if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
@@ -273,7 +265,7 @@ std::optional<StartAction> App::draw_start(ui::Context& ctx, screen::Start& s) {
                                               "No projects yet. Record something or open a project.");
         home::recent_cards(ctx, flow, *home.recent_cards, home, out);
       }
-      ImGui::SetCursorScreenPos(ImVec2(area.min.x, flow.y + 150 + 8 - ImGui::GetScrollY() * 0));
+      ImGui::SetCursorScreenPos(ImVec2(area.min.x, flow.y + 150 + 8));
       ImGui::Dummy(ImVec2(1, 1));
       ImGui::EndChild();
     } else {
@@ -347,43 +339,44 @@ bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
 }
 
 void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::filesystem::path>& open_request) {
-  std::visit(Overload{[&](const action::OpenRecent& r) { open_request = r.path; },
-                      [&](const action::OpenProject&) {
-                        if (!dialogs_) return;
-                        if (auto p = pick_project_folder(*dialogs_)) open_request = *p;
-                      },
-                      [&](const action::NewProject&) {
-                        screen_ = screen::NewProject{};
-                        set_editor_window(ctx, true);
-                        ctx.send(ui::cmd::Title{"New project"});
-                      },
-                      [&](const action::FromStoryTemplate& t) {
-                        pending_fresh_ = std::filesystem::path("template:" + t.id);
-                        open_request = pending_fresh_;
-                      },
-                      [&](const action::FromUserTemplate& t) {
-                        pending_fresh_ = std::filesystem::path("template-file:" + t.path.string());
-                        open_request = pending_fresh_;
-                      },
-                      [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },
-                      [&](const action::TrashRecent& t) { trash_home_item(t.path, false); },
-                      [&](const action::Record& r) { start_recording(ctx, r.request); },
-                      [&](const action::SelectArea& r) { open_overlay(r.request, true); },
-                      [&](const action::SelectWindow& r) { open_overlay(r.request, false); },
-                      [&](const action::SetAppearance& s) {
-                        prefs_.appearance = s.appearance;
-                        prefs::save_user_change(prefs_);
-                        apply_appearance(s.appearance, ctx);
-                      },
-                      [&](const action::SetCheckUpdates& s) {
-                        prefs_.check_updates = s.on;
-                        prefs::save_user_change(prefs_);
-                      },
-                      [&](const action::CheckForUpdates&) { update::spawn_check(); },
-                      [&](const action::Quit&) {
-                        quitting_ = true;
-                        ctx.send(ui::cmd::Close{});
-                      }},
+  std::visit(vl::Overloaded{[&](const action::OpenRecent& r) { open_request = r.path; },
+                            [&](const action::OpenProject&) {
+                              if (!dialogs_) return;
+                              if (auto p = pick_project_folder(*dialogs_)) open_request = *p;
+                            },
+                            [&](const action::NewProject&) {
+                              screen_ = screen::NewProject{};
+                              set_editor_window(ctx, true);
+                              ctx.send(ui::cmd::Title{"New project"});
+                            },
+                            [&](const action::FromStoryTemplate& t) {
+                              pending_fresh_ = std::filesystem::path(std::string(kStoryTemplatePrefix) + t.id);
+                              open_request = pending_fresh_;
+                            },
+                            [&](const action::FromUserTemplate& t) {
+                              pending_fresh_ =
+                                  std::filesystem::path(std::string(kTemplateFilePrefix) + t.path.string());
+                              open_request = pending_fresh_;
+                            },
+                            [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },
+                            [&](const action::TrashRecent& t) { trash_home_item(t.path, false); },
+                            [&](const action::Record& r) { start_recording(ctx, r.request); },
+                            [&](const action::SelectArea& r) { open_overlay(r.request, true); },
+                            [&](const action::SelectWindow& r) { open_overlay(r.request, false); },
+                            [&](const action::SetAppearance& s) {
+                              prefs_.appearance = s.appearance;
+                              prefs::save_user_change(prefs_);
+                              apply_appearance(s.appearance, ctx);
+                            },
+                            [&](const action::SetCheckUpdates& s) {
+                              prefs_.check_updates = s.on;
+                              prefs::save_user_change(prefs_);
+                            },
+                            [&](const action::CheckForUpdates&) { update::spawn_check(); },
+                            [&](const action::Quit&) {
+                              quitting_ = true;
+                              ctx.send(ui::cmd::Close{});
+                            }},
              a);
 }
 
@@ -394,10 +387,7 @@ void App::trash_home_item(const std::filesystem::path& path, bool is_template) {
                         : "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
     return;
   }
-  if (!is_template) {
-    std::erase_if(prefs_.recent, [&](const std::filesystem::path& p) { return same_path(p, path); });
-    prefs::save_user_change(prefs_);
-  }
+  if (!is_template) prefs::forget_recent(prefs_, path);
   if (Home* h = start_home()) {
     if (!is_template) h->recent_cards.reset();
     h->set_notice(is_template ? "Moved the template \u201C" + name + "\u201D to the Trash"
@@ -502,10 +492,7 @@ void App::raw_input_hook(ui::Context&, ui::RawInput& input) {
 }
 
 void App::on_exit() {
-  auto* e = open_editor();
-  if (!e || !e->has_unsaved_changes()) return;
-  std::error_code ec;
-  if (std::filesystem::exists(e->folder(), ec)) e->save();
+  if (auto* e = open_editor()) e->save_if_changed();
 }
 
 }  // namespace vorelle::app

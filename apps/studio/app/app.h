@@ -146,7 +146,7 @@ class App final : public ui::AppHooks {
   bool draw_editor(ui::Context& ctx, screen::Editor& s);
   void draw_recording(ui::Context& ctx, screen::Recording& s, bool& back);
   void draw_opening(ui::Context& ctx, screen::Opening& s);
-  std::optional<NewProjectAction> draw_new_project(ui::Context& ctx);
+  std::optional<NewProjectAction> draw_new_project();
   void dispatch_new_project(ui::Context& ctx, const NewProjectAction& a, std::optional<std::filesystem::path>& open);
   void receive(ui::Context& ctx, screen::Opening& s);
   void start_loader(ui::Context& ctx, const std::filesystem::path& path);

@@ -9,7 +9,6 @@
 #include "app/worker.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
-#include "vl_services/templates.h"
 
 #include <imgui.h>
 
@@ -21,10 +20,17 @@ using theme::color_u32;
 namespace role = theme::role;
 
 namespace {
-void save_if_changed(editor::Editor* e) {
-  if (!e || !e->has_unsaved_changes()) return;
-  std::error_code ec;
-  if (std::filesystem::exists(e->folder(), ec)) e->save();
+// A window over the whole viewport, painted in the window colour; the draw list to paint on.
+// The caller ends the window.
+ImDrawList* begin_filled_screen(const char* name) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(vp->Pos);
+  ImGui::SetNextWindowSize(vp->Size);
+  ImGui::Begin(name, nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilled(vp->Pos, ImVec2(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y), color_u32(role::WindowBg));
+  return dl;
 }
 
 void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color, const std::string& s) {
@@ -35,7 +41,7 @@ void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   appending_ = false;
-  save_if_changed(open_editor());
+  if (auto* e = open_editor()) e->save_if_changed();
   auto [tx, rx] = Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
@@ -49,7 +55,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
 
 void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   editor::Editor* e = open_editor();
-  save_if_changed(e);
+  e->save_if_changed();
   auto [tx, rx] = Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
@@ -84,10 +90,7 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
   auto e = std::make_unique<editor::Editor>(folder);
   if (auto fresh = std::exchange(pending_fresh_, std::nullopt); fresh && same_path(*fresh, path)) {
     e->fresh = true;
-    const std::string text = fresh->string();
-    e->made_from_template = (text.starts_with("template:") &&
-                             vl_services::templates::story_templates(std::string_view(text).substr(9))) ||
-                            text.starts_with("template-file:");
+    e->made_from_template = story_template_of(*fresh) || fresh->string().starts_with(kTemplateFilePrefix);
   }
   if (!same_path(folder, path)) prefs::prune_recent(prefs_);
   prefs::remember_recent(prefs_, folder);
@@ -98,14 +101,9 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
 }
 
 void App::draw_opening(ui::Context& ctx, screen::Opening& s) {
+  ImDrawList* dl = begin_filled_screen("##opening");
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
-  ImGui::Begin("##opening", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                         ImGuiWindowFlags_NoBackground);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 o = vp->Pos, sz = vp->Size;
-  dl->AddRectFilled(o, ImVec2(o.x + sz.x, o.y + sz.y), color_u32(role::WindowBg));
   const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;
   const std::uint64_t done = s.progress->done, total = s.progress->total;
   if (done >= total) {
@@ -165,16 +163,11 @@ NewProjectLayout new_project_layout(ui::Vec2 w) {
   return {zone, std::min(zone.x - 48, 400.0f)};
 }
 
-std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
+std::optional<NewProjectAction> App::draw_new_project() {
   std::optional<NewProjectAction> out;
+  ImDrawList* dl = begin_filled_screen("##new-project");
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
-  ImGui::Begin("##new-project", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                             ImGuiWindowFlags_NoBackground);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 o = vp->Pos, sz = vp->Size;
-  dl->AddRectFilled(o, ImVec2(o.x + sz.x, o.y + sz.y), color_u32(role::WindowBg));
   const NewProjectLayout layout = new_project_layout({sz.x, sz.y});
   const float zw = layout.zone.x, zh = layout.zone.y;
   const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;
@@ -239,7 +232,6 @@ std::optional<NewProjectAction> App::draw_new_project(ui::Context& ctx) {
   dl->AddText(ImGui::GetFont(), 12, ImVec2(cx - ms.x / 2, cy + 125), color_u32(ok ? role::FaintText : role::Danger), msg,
               nullptr, R);
   ImGui::End();
-  (void)ctx;
   return out;
 }
 

@@ -140,18 +140,12 @@ void App::overlay_step(ui::Context& ctx, std::optional<Overlay>& slot) {
     result = overlay_body(ctx, o, windows);
   }
   if (std::holds_alternative<std::monostate>(result)) return;
-  auto release = [&] {
-    if (o.backdrop && textures_) textures_->release(*o.backdrop);
-  };
-  if (std::holds_alternative<Cancelled>(result)) {
-    release();
-    slot.reset();
-    return;
-  }
-  StartRequest request = o.request;
+  // The overlay ends with any answer; `o` goes with the slot.
+  if (o.backdrop && textures_) textures_->release(*o.backdrop);
+  StartRequest request = std::move(o.request);
+  slot.reset();
+  if (std::holds_alternative<Cancelled>(result)) return;
   if (const auto* picked = std::get_if<vl_recording::WindowInfo>(&result)) {
-    release();
-    slot.reset();
     if (raise_window_) raise_window_(picked->id);
     vl_recording::Rect bounds = picked->bounds;
     // The window may move as it comes forward: its bounds are read again once it is up.
@@ -165,8 +159,6 @@ void App::overlay_step(ui::Context& ctx, std::optional<Overlay>& slot) {
     request.target = StartRequest::WindowTarget{std::to_string(picked->id), bounds.x, bounds.y, bounds.width, bounds.height};
   } else {
     const auto& a = std::get<PickedArea>(result);
-    release();
-    slot.reset();
     request.target = area_from_corners(a.a, a.b);
   }
   start_recording(ctx, std::move(request));
@@ -180,8 +172,6 @@ void App::permissions_step(ui::Context& ctx) {
     p.all_denied = permissions_forced_denied();
   }
   if (!p.position) {
-    const ui::Vec2 screen = ctx.window().inner_size();
-    (void)screen;
     std::optional<ui::Vec2> monitor;
     if (desktop_)
       if (auto d = overlay_display(vl_recording::discover::list_displays(*desktop_)))

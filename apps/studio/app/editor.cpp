@@ -30,4 +30,10 @@ void Editor::save() {
   vl::log::info("vorelle::editor", "saved " + folder_.string());
 }
 
+void Editor::save_if_changed() {
+  if (!has_unsaved_changes()) return;
+  std::error_code ec;
+  if (std::filesystem::exists(folder_, ec)) save();
+}
+
 }  // namespace vorelle::editor

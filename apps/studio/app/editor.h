@@ -52,6 +52,9 @@ class Editor {
   bool task_running() const { return export_running || agent_running; }
   // The announcing save.
   void save();
+  // Saves unsaved changes, unless the project folder is gone (a project moved to the Trash is
+  // not written back).
+  void save_if_changed();
   // The project path to put into Recent, once.
   std::optional<std::filesystem::path> take_recent_path() { return std::exchange(remember_, std::nullopt); }
   void set_status(std::string text) { status = StatusLine{std::move(text), std::chrono::system_clock::now()}; }

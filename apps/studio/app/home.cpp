@@ -242,28 +242,22 @@ void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<fs::path>&
 
 namespace {
 
-// The toolkit blends straight (not premultiplied) colours: undo the premultiplication of a
-// colour from hex_color before drawing it.
-std::uint32_t straight(std::uint32_t c) {
-  const unsigned a = (c >> IM_COL32_A_SHIFT) & 0xff;
-  if (a == 0 || a == 255) return c;
-  auto ch = [&](int shift) { return std::min(255u, unsigned(std::lround(((c >> shift) & 0xff) * 255.0 / a))); };
-  return IM_COL32(ch(IM_COL32_R_SHIFT), ch(IM_COL32_G_SHIFT), ch(IM_COL32_B_SHIFT), a);
-}
-
+// The toolkit blends straight (not premultiplied) colours: a see-through colour from hex_color
+// is made straight before it is drawn.
 void drawn_preview(ImDrawList* dl, ui::Vec2 at, const vl_services::templates::StoryTemplate& t) {
   dl->PushClipRect(ImVec2(at.x, at.y), ImVec2(at.x + kCardW, at.y + kPreviewH), true);
   for (const auto& g : t.glows) {
     const ImVec2 c(at.x + float(g.x) * kCardW, at.y + float(g.y) * kPreviewH);
     const float r = float(g.radius) * kPreviewH;
-    for (int j = 6; j >= 1; --j) dl->AddCircleFilled(c, r * j / 6, straight(hex_color(g.color, 14)), 48);
+    for (int j = 6; j >= 1; --j) dl->AddCircleFilled(c, r * j / 6, theme::unpremultiply(hex_color(g.color, 14)), 48);
   }
-  const std::uint32_t white235 = straight(hex_color("#ffffff", 235)), white150 = straight(hex_color("#ffffff", 150));
+  const std::uint32_t white235 = theme::unpremultiply(hex_color("#ffffff", 235));
+  const std::uint32_t white150 = theme::unpremultiply(hex_color("#ffffff", 150));
   dl->AddRectFilled(ImVec2(at.x + 88 - 35, at.y + 22 - 3.5f), ImVec2(at.x + 88 + 35, at.y + 22 + 3.5f), white235, 2);
   dl->AddRectFilled(ImVec2(at.x + 88 - 46, at.y + 56 - 3.5f), ImVec2(at.x + 88 + 46, at.y + 56 + 3.5f),
                     hex_color(t.accent, 255), 2);
   const float cx = at.x + 88 - 48, cy = at.y + 96 - 25;
-  dl->AddRectFilled(ImVec2(cx, cy), ImVec2(cx + 96, cy + 50), straight(hex_color(t.card, 245)), 5);
+  dl->AddRectFilled(ImVec2(cx, cy), ImVec2(cx + 96, cy + 50), theme::unpremultiply(hex_color(t.card, 245)), 5);
   for (int i = 0; i < 3; ++i) {
     dl->AddCircleFilled(ImVec2(cx + 12, cy + 12 + 13.0f * i), 3.5f, hex_color(t.accent, 255));
     dl->AddRectFilled(ImVec2(cx + 21, cy + 9.5f + 13.0f * i), ImVec2(cx + 79 - 9.0f * i, cy + 14.5f + 13.0f * i),

@@ -170,6 +170,11 @@ void remember_recent(Prefs& prefs, const std::filesystem::path& path) {
   save_user_change(prefs);
 }
 
+void forget_recent(Prefs& prefs, const std::filesystem::path& path) {
+  std::erase_if(prefs.recent, [&](const std::filesystem::path& p) { return same_path(p, path); });
+  save_user_change(prefs);
+}
+
 void prune_recent(Prefs& prefs) {
   std::erase_if(prefs.recent, [](const std::filesystem::path& p) {
     std::error_code ec;

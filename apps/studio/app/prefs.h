@@ -63,6 +63,8 @@ void save_user_change(Prefs& prefs);
 void remember_recent(Prefs& prefs, const std::filesystem::path& path);
 // The list rule alone.
 void put_recent_first(std::vector<std::filesystem::path>& recent, const std::filesystem::path& path);
+// Drops `path` from the Recent list (as put_recent_first compares paths) and saves.
+void forget_recent(Prefs& prefs, const std::filesystem::path& path);
 // Drops the entries whose path no longer exists, keeping the order of the rest.
 void prune_recent(Prefs& prefs);
 

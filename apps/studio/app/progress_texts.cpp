@@ -12,12 +12,6 @@
 namespace vorelle::app {
 namespace {
 
-const vl_services::templates::StoryTemplate* story_of(const std::filesystem::path& path) {
-  const std::string text = path.string();
-  if (!vl::unicode::is_valid_utf8(text) || text.size() < 9 || !text.starts_with("template:")) return nullptr;
-  return vl_services::templates::story_templates(std::string_view(text).substr(9));
-}
-
 std::string format(const char* f, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, f, v);
@@ -27,7 +21,7 @@ std::string format(const char* f, double v) {
 }  // namespace
 
 OpeningKind opening_kind(const std::filesystem::path& path, bool appending) {
-  if (story_of(path)) return OpeningKind::Template;
+  if (story_template_of(path)) return OpeningKind::Template;
   const bool loom = loom_link(path.string()).has_value();
   if (loom) return OpeningKind::Loom;
   const bool video = vl_recording::import::is_video_file(path);
@@ -55,7 +49,7 @@ OpeningTexts opening_texts(const std::filesystem::path& path, OpeningKind kind) 
   static_assert(std::size(kRows) == std::size_t(OpeningKind::Project) + 1, "one row per kind");
   const Row& r = kRows[std::size_t(kind)];
   std::string source;
-  if (kind == OpeningKind::Template) source = std::string(story_of(path)->name);
+  if (kind == OpeningKind::Template) source = std::string(story_template_of(path)->name);
   else if (kind == OpeningKind::Loom) source = vl::unicode::to_valid_utf8(path.string());
   else source = vl::unicode::to_valid_utf8(path.filename().string());
   return {r.title, r.note, source};

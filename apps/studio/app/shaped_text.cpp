@@ -1,10 +1,10 @@
 #include "app/shaped_text.h"
 
+#include "app/theme.h"
 #include "vl_core/unicode.h"
 
 #include <imgui.h>
 
-#include <cmath>
 #include <limits>
 
 namespace vorelle::widgets {
@@ -58,14 +58,10 @@ vl_render::text::TextBlock shaped_request(std::string_view text, std::uint32_t c
     }
   }
   flush();
-  const unsigned a = (c >> IM_COL32_A_SHIFT) & 0xff;
-  auto channel = [&](int shift) {
-    double v = (c >> shift) & 0xff;
-    if (a != 0 && a != 255) v = std::min(255.0, std::round(v * 255.0 / a));
-    return float(v / 255.0);
-  };
+  const std::uint32_t straight = theme::unpremultiply(c);
+  auto channel = [&](int shift) { return float(((straight >> shift) & 0xff) / 255.0); };
   const vl_render::text::Rgba rgba{channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT),
-                                   float(a / 255.0)};
+                                   channel(IM_COL32_A_SHIFT)};
   b.color = b.accent_color = b.subtitle_color = rgba;
   b.size = size_px;
   b.max_width = width_px;

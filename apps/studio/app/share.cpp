@@ -40,13 +40,7 @@ std::string escape_markup(std::string_view text) {
   return replace_each(text, {{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}});
 }
 
-std::string escape_toast_text(std::string_view text) {
-  return replace_each(escape_markup(text), {{"'", "''"},
-                                            {"\u2018", "\u2018\u2018"},
-                                            {"\u2019", "\u2019\u2019"},
-                                            {"\u201A", "\u201A\u201A"},
-                                            {"\u201B", "\u201B\u201B"}});
-}
+std::string escape_toast_text(std::string_view text) { return app::double_single_quotes(escape_markup(text)); }
 
 std::string escape_html_attribute(std::string_view text) {
   return replace_each(text, {{"&", "&amp;"}, {"\"", "&quot;"}, {"<", "&lt;"}});

@@ -53,13 +53,17 @@ std::string file_extension(const fs::path& path) {
   return name.substr(dot + 1);
 }
 
-std::string display_name(const fs::path& path) {
+const vl_services::templates::StoryTemplate* story_template_of(const fs::path& path) {
   const std::string text = path.string();
-  constexpr std::string_view kStory = "template:", kFile = "template-file:";
-  if (text.size() > kStory.size() && text.starts_with(kStory))
-    if (const auto* t = vl_services::templates::story_templates(std::string_view(text).substr(kStory.size())))
-      return std::string(t->name);
-  if (text.size() > kFile.size() && text.starts_with(kFile)) return file_stem(fs::path(text.substr(kFile.size())));
+  if (!vl::unicode::is_valid_utf8(text) || !text.starts_with(kStoryTemplatePrefix)) return nullptr;
+  return vl_services::templates::story_templates(std::string_view(text).substr(kStoryTemplatePrefix.size()));
+}
+
+std::string display_name(const fs::path& path) {
+  if (const auto* t = story_template_of(path)) return std::string(t->name);
+  const std::string text = path.string();
+  if (text.size() > kTemplateFilePrefix.size() && text.starts_with(kTemplateFilePrefix))
+    return file_stem(fs::path(text.substr(kTemplateFilePrefix.size())));
   // A drive-less root or a path ending in a separator has no file name here either.
   return file_stem(path);
 }
@@ -96,14 +100,24 @@ std::optional<fs::path> pick_project_folder(ui::Dialogs& dialogs) {
   return package_of_pick(*picked);
 }
 
-namespace {
-std::int32_t saturate(double v) {
+std::string double_single_quotes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t c = vl::unicode::next_scalar(text, i);
+    const std::string_view piece = text.substr(at, i - at);
+    out += piece;
+    if (c == U'\'' || (c >= 0x2018 && c <= 0x201B)) out += piece;
+  }
+  return out;
+}
+
+std::int32_t saturate_i32(double v) {
   if (std::isnan(v)) return 0;
   if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
   if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(v);  // toward zero
 }
-}  // namespace
 
 std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_platform::Desktop& desktop, float x,
                                            float y) {
@@ -116,8 +130,8 @@ std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_pla
     if (!best || d < best_d) best = &m, best_d = d;
   }
   const auto& b = best->bounds;
-  auto pixels = vl_recording::win::capture_screen_area(desktop, saturate(b.x), saturate(b.y), saturate(b.width),
-                                                       saturate(b.height));
+  auto pixels = vl_recording::win::capture_screen_area(desktop, saturate_i32(b.x), saturate_i32(b.y),
+                                                       saturate_i32(b.width), saturate_i32(b.height));
   if (!pixels || pixels->width == 0 || pixels->height == 0) return std::nullopt;
   ui::Rgba8Image img{int(pixels->width), int(pixels->height), std::move(pixels->rgba)};
   return store.upload(img);

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers several screens share: path comparisons and names, the openable test, Loom
-// links, the project folder picker, a picture of one monitor, and the crop helpers.
+// links, the project folder picker, PowerShell quoting, a saturating cast, a picture of one
+// monitor, and the crop helpers.
 
 #include "ui/dialogs.h"
 #include "ui/interact.h"
@@ -16,6 +17,9 @@ struct ImDrawList;
 namespace vl_platform {
 class Desktop;
 }
+namespace vl_services::templates {
+struct StoryTemplate;
+}
 
 namespace vorelle::app {
 
@@ -27,6 +31,12 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 std::string file_stem(const std::filesystem::path& path);
 // The extension after the last dot of the file name ("" for ".vorelle", "..", or none).
 std::string file_extension(const std::filesystem::path& path);
+
+// The open paths of the template actions: "template:<id>" for a story template,
+// "template-file:<path>" for a template the user saved.
+inline constexpr std::string_view kStoryTemplatePrefix = "template:", kTemplateFilePrefix = "template-file:";
+// The story template a "template:<id>" path names; none for any other path.
+const vl_services::templates::StoryTemplate* story_template_of(const std::filesystem::path& path);
 
 // The short name of something being opened, imported or shared: a story template's name for
 // "template:<id>", the template file's stem for "template-file:<path>", else the path's stem.
@@ -41,6 +51,13 @@ std::optional<std::string> loom_link(std::string_view text);
 std::optional<std::filesystem::path> pick_project_folder(ui::Dialogs& dialogs);
 // The picker's rule for a picked folder.
 std::filesystem::path package_of_pick(const std::filesystem::path& picked);
+
+// The inside of a single-quoted PowerShell string: every single quote doubled, the
+// typographic ones (U+2018 to U+201B) too, which PowerShell also reads as quotes.
+std::string double_single_quotes(std::string_view text);
+
+// The value toward zero as a 32-bit integer, the type's ends beyond its range; NaN gives 0.
+std::int32_t saturate_i32(double v);
 
 // A picture of the monitor whose logical top-left corner is nearest (x, y), in points.
 std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_platform::Desktop& desktop, float x,

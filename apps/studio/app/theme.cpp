@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace vorelle::theme {
 namespace {
@@ -68,6 +70,13 @@ ImGuiStyle style_from(const Palette& p) {
 
 std::uint32_t pack(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 std::uint32_t color_u32(std::size_t i) { return pack(ACTIVE_PALETTE.color(i)); }
+
+std::uint32_t unpremultiply(std::uint32_t c) {
+  const unsigned a = (c >> IM_COL32_A_SHIFT) & 0xff;
+  if (a == 0 || a == 255) return c;
+  auto ch = [&](int shift) { return std::min(255u, unsigned(std::lround(((c >> shift) & 0xff) * 255.0 / a))); };
+  return IM_COL32(ch(IM_COL32_R_SHIFT), ch(IM_COL32_G_SHIFT), ch(IM_COL32_B_SHIFT), a);
+}
 
 void tune_style(ImGuiStyle& style, TextSizes& sizes) {
   style.ItemSpacing = ImVec2(8, 6);

@@ -69,6 +69,9 @@ extern PaletteSlot DARK_PALETTE, LIGHT_PALETTE, ACTIVE_PALETTE;
 // The active palette's colour `i`, as the toolkit's packed colour.
 std::uint32_t color_u32(std::size_t i);
 std::uint32_t pack(Rgba c);
+// A premultiplied packed colour made straight, as the toolkit blends: each colour channel
+// divided by the alpha and rounded (at most 255); clear and opaque colours stay as they are.
+std::uint32_t unpremultiply(std::uint32_t c);
 
 // Spacing and text sizes of one style.
 struct TextSizes {

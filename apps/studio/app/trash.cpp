@@ -1,6 +1,5 @@
 #include "app/trash.h"
 
-#include "app/shell_helpers.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/percent_encoding.h"
 
@@ -106,8 +105,7 @@ std::optional<std::string> trash_project_folder(Prefs& prefs, const fs::path& fo
     if (!last) break;
   }
   if (last) return last;
-  std::erase_if(prefs.recent, [&](const fs::path& p) { return same_path(p, folder); });
-  prefs::save_user_change(prefs);
+  prefs::forget_recent(prefs, folder);
   return std::nullopt;
 }
 

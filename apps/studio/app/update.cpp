@@ -2,6 +2,7 @@
 
 #include "app/http_get.h"
 #include "app/settings.h"
+#include "app/shell_helpers.h"
 #include "ui/repaint.h"
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
@@ -218,16 +219,7 @@ void check(const CheckOptions& o) {
 }
 
 std::string powershell_quote(const std::filesystem::path& path) {
-  std::string out = "'";
-  const std::string text = vl::unicode::to_valid_utf8(path.string());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t at = i;
-    const char32_t c = vl::unicode::next_scalar(text, i);
-    const std::string_view piece(text.data() + at, i - at);
-    out += piece;
-    if (c == U'\'' || (c >= 0x2018 && c <= 0x201B)) out += piece;
-  }
-  return out + "'";
+  return "'" + app::double_single_quotes(vl::unicode::to_valid_utf8(path.string())) + "'";
 }
 
 void install_and_restart() {

@@ -1,5 +1,6 @@
 #include "app/update.h"
 
+#include "app/http_get.h"
 #include "ui/repaint.h"
 
 #include <curl/curl.h>
@@ -9,10 +10,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-namespace vorelle::app {
-void init_curl_once();
-}
 
 namespace vorelle::update {
 namespace {

@@ -1,34 +1,25 @@
 #include "app/window_shape.h"
 
+#include "app/shell_helpers.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace vorelle::app {
-namespace {
-
-std::int32_t saturate(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-  if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
-
-}  // namespace
 
 std::vector<RoundRect> to_pixels(const std::vector<PointRect>& rects, float p) {
   std::vector<RoundRect> out;
   for (const PointRect& r : rects) {
     if (!(r.rect.max.x > r.rect.min.x) || !(r.rect.max.y > r.rect.min.y)) continue;
     RoundRect px;
-    px.left = saturate(std::floor(double(r.rect.min.x) * p));
-    px.top = saturate(std::floor(double(r.rect.min.y) * p));
-    px.right = std::max(saturate(std::ceil(double(r.rect.max.x) * p)), px.left + 1);
-    px.bottom = std::max(saturate(std::ceil(double(r.rect.max.y) * p)), px.top + 1);
-    px.diameter = saturate(std::round(2.0 * r.radius * p));
+    px.left = saturate_i32(std::floor(double(r.rect.min.x) * p));
+    px.top = saturate_i32(std::floor(double(r.rect.min.y) * p));
+    px.right = std::max(saturate_i32(std::ceil(double(r.rect.max.x) * p)), px.left + 1);
+    px.bottom = std::max(saturate_i32(std::ceil(double(r.rect.max.y) * p)), px.top + 1);
+    px.diameter = saturate_i32(std::round(2.0 * r.radius * p));
     out.push_back(px);
   }
   return out;
