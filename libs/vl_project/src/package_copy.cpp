@@ -1,6 +1,7 @@
 #include "vl_project/package_copy.h"
 
 #include "vl_core/unicode.h"
+#include "vl_project/file_io.h"
 #include "vl_project/ids.h"
 #include "vl_project/package.h"
 
@@ -155,12 +156,8 @@ std::string package_name_of(const fs::path& source) {
 }  // namespace
 
 fs::path unique_package_path(const fs::path& parent, std::string_view name) {
-  const auto taken = [](const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-  };
   fs::path candidate = package_candidate(parent, name, 1);
-  for (std::uint64_t n = 2; taken(candidate); ++n) candidate = package_candidate(parent, name, n);
+  for (std::uint64_t n = 2; entry_exists(candidate); ++n) candidate = package_candidate(parent, name, n);
   return candidate;
 }
 
