@@ -1,7 +1,7 @@
 #include "vl_transcribe/download.h"
 
 #include "vl_core/log.h"
-#include "vl_transcribe/sha256.h"
+#include "vl_core/sha256.h"
 
 #include <curl/curl.h>
 
@@ -84,7 +84,7 @@ struct Attempt {
   std::optional<std::uint64_t> length;
   std::FILE* file = nullptr;
   std::string write_error;
-  Sha256 hash;
+  vl::Sha256 hash;
   std::uint64_t received = 0;
   std::uint64_t reported = 0;
 
