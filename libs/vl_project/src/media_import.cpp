@@ -1,5 +1,6 @@
 #include "vl_project/media_import.h"
 
+#include "vl_core/ascii.h"
 #include "vl_core/sha256.h"
 #include "vl_core/unicode.h"
 #include "vl_project/file_io.h"
@@ -35,11 +36,8 @@ std::string content_digits(std::string_view bytes) {
 std::optional<MediaKind> media_kind_of(const fs::path& file) {
   const std::string ext = file.filename().extension().native();
   if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return std::nullopt;
-  std::string lower = ext.substr(1);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   for (const KindByExtension& k : kKinds)
-    if (k.extension == lower) return k.kind;
+    if (vl::equal_ignoring_ascii_case(k.extension, std::string_view(ext).substr(1))) return k.kind;
   return std::nullopt;
 }
 
