@@ -190,17 +190,14 @@ vl::Result<fs::path, Error> import_package_folder(const fs::path& source, const 
 
   FolderPath path;
   auto copied = copy_tree(source, temporary, progress, path);
-  vl::Result<fs::path, Error> result = vl::Err(Error{Error::Cancelled{}});
-  if (!copied) {
-    result = vl::Err(std::move(copied).error());
-  } else {
+  if (copied) {
     const fs::path final_path = unique_package_path(destination_parent, name);
     fs::rename(temporary, final_path, ec);
     if (!ec) return final_path;
-    result = vl::Err(Error::io_at(final_path, ec));
+    copied = vl::Err(Error::io_at(final_path, ec));
   }
   fs::remove_all(temporary, ec);  // a failure to clean up is no matter for the error reported
-  return result;
+  return vl::Err(std::move(copied).error());
 }
 
 vl::Result<void, Error> copy_dir_recursive(const fs::path& source, const fs::path& destination, CopyProgress& progress) {
