@@ -18,6 +18,13 @@ const char* variable(const char* name) {
   return v && *v ? v : nullptr;
 }
 
+// An XDG base folder: its variable when set, else `under_home` in HOME; none without either.
+std::optional<std::filesystem::path> xdg_base_dir(const char* variable_name, const char* under_home) {
+  if (const char* v = variable(variable_name)) return std::filesystem::path(v);
+  if (const char* home = variable("HOME")) return std::filesystem::path(home) / under_home;
+  return std::nullopt;
+}
+
 std::optional<std::string> account_home_folder() {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -31,23 +38,9 @@ std::optional<std::string> account_home_folder() {
 
 }  // namespace
 
-std::optional<std::filesystem::path> user_data_dir() {
-  if (const char* data = variable("XDG_DATA_HOME")) return std::filesystem::path(data);
-  if (const char* home = variable("HOME")) return std::filesystem::path(home) / ".local" / "share";
-  return std::nullopt;
-}
-
-std::optional<std::filesystem::path> user_config_dir() {
-  if (const char* v = variable("XDG_CONFIG_HOME")) return std::filesystem::path(v);
-  if (const char* home = variable("HOME")) return std::filesystem::path(home) / ".config";
-  return std::nullopt;
-}
-
-std::optional<std::filesystem::path> user_cache_dir() {
-  if (const char* v = variable("XDG_CACHE_HOME")) return std::filesystem::path(v);
-  if (const char* home = variable("HOME")) return std::filesystem::path(home) / ".cache";
-  return std::nullopt;
-}
+std::optional<std::filesystem::path> user_data_dir() { return xdg_base_dir("XDG_DATA_HOME", ".local/share"); }
+std::optional<std::filesystem::path> user_config_dir() { return xdg_base_dir("XDG_CONFIG_HOME", ".config"); }
+std::optional<std::filesystem::path> user_cache_dir() { return xdg_base_dir("XDG_CACHE_HOME", ".cache"); }
 
 std::optional<std::filesystem::path> documents_dir() {
   const char* home = variable("HOME");

@@ -51,4 +51,9 @@ vl::Result<void, Error> write_file(const std::filesystem::path& path, std::strin
   return {};
 }
 
+bool entry_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
 }  // namespace vl_project

@@ -1,13 +1,10 @@
 #include "vl_project/media_import.h"
 
+#include "vl_core/ascii.h"
+#include "vl_core/sha256.h"
 #include "vl_core/unicode.h"
 #include "vl_project/file_io.h"
 #include "vl_project/ids.h"
-
-#include <openssl/evp.h>
-
-#include <array>
-#include <cstdio>
 
 namespace vl_project {
 namespace fs = std::filesystem;
@@ -29,12 +26,9 @@ MediaImportError system_error(const std::error_code& e) { return {e, e.message()
 
 // The first four bytes of the SHA-256 digest as eight lower-case hexadecimal digits.
 std::string content_digits(std::string_view bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(), nullptr);
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", digest[0], digest[1], digest[2], digest[3]);
-  return hex;
+  vl::Sha256 hash;
+  hash.update(bytes);
+  return hash.hex_digest().substr(0, 8);
 }
 
 }  // namespace
@@ -42,11 +36,8 @@ std::string content_digits(std::string_view bytes) {
 std::optional<MediaKind> media_kind_of(const fs::path& file) {
   const std::string ext = file.filename().extension().native();
   if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return std::nullopt;
-  std::string lower = ext.substr(1);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   for (const KindByExtension& k : kKinds)
-    if (k.extension == lower) return k.kind;
+    if (vl::equal_ignoring_ascii_case(k.extension, std::string_view(ext).substr(1))) return k.kind;
   return std::nullopt;
 }
 

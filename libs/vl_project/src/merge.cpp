@@ -1,5 +1,6 @@
 #include "vl_project/merge.h"
 
+#include "vl_project/file_io.h"
 #include "vl_project/ids.h"
 #include "vl_project/json/datetime.h"
 #include "vl_project/media.h"
@@ -19,21 +20,15 @@ bool holds_file(const fs::path& p) {
   return fs::is_regular_file(p, ec);
 }
 
-// Anything there at all, a dangling link included (it would lead the copy elsewhere).
-bool taken(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
 // `name` in `folder`, or name-2.ext, name-3.ext ... when it is taken.
 std::string free_name(const fs::path& folder, const std::string& name) {
-  if (!taken(folder / name)) return name;
+  if (!entry_exists(folder / name)) return name;
   const fs::path p(name);
   const std::string stem = p.stem().native();
   const std::string ext = p.extension().native();
   for (std::uint64_t n = 2;; ++n) {
     std::string candidate = stem + "-" + std::to_string(n) + ext;
-    if (!taken(folder / candidate)) return candidate;
+    if (!entry_exists(folder / candidate)) return candidate;
   }
 }
 
@@ -83,7 +78,7 @@ vl::Result<void, Error> copy_media(const ProjectPackage& destination, const Proj
     if (!stays_inside(path)) continue;  // an absolute path names the same file from both packages
     const fs::path source = appended.folder / path;
     const fs::path target = destination.folder / path;
-    if (!holds_file(source) || taken(target)) continue;
+    if (!holds_file(source) || entry_exists(target)) continue;
     if (auto ok = merge::copy_file(source, target); !ok) return ok;
   }
   return {};

@@ -110,11 +110,12 @@ Gradient background_gradient_from(const flat::Config& c) {
 // "version" would undo the migration, an old "data" would replace the project's data (and, not
 // being an object, make the saved file unreadable).
 json::Object extra_without_own_keys(json::Object extra) {
-  if (!extra.contains("version") && !extra.contains("data")) return extra;
+  if (std::none_of(extra.begin(), extra.end(), [](const json::Member& m) { return json::names_key<Project>(m.key); }))
+    return extra;
   json::Object kept;
   kept.reserve(extra.size());
   for (json::Member& m : extra)
-    if (m.key != "version" && m.key != "data") kept.insert(std::move(m.key), std::move(m.value));
+    if (!json::names_key<Project>(m.key)) kept.insert(std::move(m.key), std::move(m.value));
   return kept;
 }
 

@@ -1,6 +1,7 @@
 #include "vl_project/package_copy.h"
 
 #include "vl_core/unicode.h"
+#include "vl_project/file_io.h"
 #include "vl_project/ids.h"
 #include "vl_project/package.h"
 
@@ -155,12 +156,8 @@ std::string package_name_of(const fs::path& source) {
 }  // namespace
 
 fs::path unique_package_path(const fs::path& parent, std::string_view name) {
-  const auto taken = [](const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-  };
   fs::path candidate = package_candidate(parent, name, 1);
-  for (std::uint64_t n = 2; taken(candidate); ++n) candidate = package_candidate(parent, name, n);
+  for (std::uint64_t n = 2; entry_exists(candidate); ++n) candidate = package_candidate(parent, name, n);
   return candidate;
 }
 
@@ -193,17 +190,14 @@ vl::Result<fs::path, Error> import_package_folder(const fs::path& source, const 
 
   FolderPath path;
   auto copied = copy_tree(source, temporary, progress, path);
-  vl::Result<fs::path, Error> result = vl::Err(Error{Error::Cancelled{}});
-  if (!copied) {
-    result = vl::Err(std::move(copied).error());
-  } else {
+  if (copied) {
     const fs::path final_path = unique_package_path(destination_parent, name);
     fs::rename(temporary, final_path, ec);
     if (!ec) return final_path;
-    result = vl::Err(Error::io_at(final_path, ec));
+    copied = vl::Err(Error::io_at(final_path, ec));
   }
   fs::remove_all(temporary, ec);  // a failure to clean up is no matter for the error reported
-  return result;
+  return vl::Err(std::move(copied).error());
 }
 
 vl::Result<void, Error> copy_dir_recursive(const fs::path& source, const fs::path& destination, CopyProgress& progress) {

@@ -62,11 +62,6 @@ std::vector<json::Value> read_markers(const fs::path& file) {
   return std::move(doc->as_array());
 }
 
-bool entry_exists(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
 std::string_view major_part(std::string_view version) { return version.substr(0, version.find('.')); }
 
 // The common case in one pass: a version 4 document that reads. Anything else (another

@@ -1,5 +1,6 @@
 #include "vl_project/preset.h"
 
+#include "vl_core/ascii.h"
 #include "vl_core/unicode.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
@@ -53,13 +54,6 @@ std::string extension_of(const fs::path& p) {
 }
 
 std::string stem_text(const fs::path& folder) { return vl::unicode::to_valid_utf8(folder.filename().stem().native()); }
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
 
 // The configuration of a foreign description: grouped when it has an "audio" group, else read
 // as a version 3 project's flat one and migrated; the default when either fails.
@@ -158,7 +152,7 @@ std::string preset_name(const Preset& preset) {
 bool preset_exists(const fs::path& presets_folder, std::string_view wanted) {
   const std::string name = sanitize_name(wanted);
   for (const Preset& p : list_presets(presets_folder))
-    if (ascii_iequal(preset_name(p), name) || ascii_iequal(stem_text(p.folder), name)) return true;
+    if (vl::equal_ignoring_ascii_case(preset_name(p), name) || vl::equal_ignoring_ascii_case(stem_text(p.folder), name)) return true;
   return false;
 }
 

@@ -176,10 +176,11 @@ Scene scene_from_v3(const SceneV3& v3) {
   }
   scene.masks = mask_from_v3(v3.masks);
   scene.voice_overs = voice_over_from_v3(v3.voice_overs);
-  // "index" and "zooms" are no keys of the old layout, so they sit among its kept keys; kept,
-  // they would be written over the new scene's own members and the saved file would not open.
+  // Keys of the new scene that the old layout lacks ("index", "zooms") sit among its kept keys;
+  // kept, they would be written over the new scene's own members and the saved file would not
+  // open.
   for (const json::Member& m : v3.extra)
-    if (m.key != "index" && m.key != "zooms") scene.extra.insert(m.key, json::value_clone(m.value));
+    if (!json::names_key<Scene>(m.key)) scene.extra.insert(m.key, json::value_clone(m.value));
   if (!v3.resolved_typing_speed_increase_suggestions.empty())
     json::object_insert(scene.extra, "resolvedTypingSpeedIncreaseSuggestions",
                         json::Value(json::value_clone(v3.resolved_typing_speed_increase_suggestions)));

@@ -1,7 +1,8 @@
 #include "vl_transcribe/download.h"
 
+#include "vl_core/ascii.h"
 #include "vl_core/log.h"
-#include "vl_transcribe/sha256.h"
+#include "vl_core/sha256.h"
 
 #include <curl/curl.h>
 
@@ -68,14 +69,6 @@ std::optional<std::uint64_t> parse_length(std::string_view v) {
   return n;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (low(a[i]) != low(b[i])) return false;
-  return true;
-}
-
 // One attempt at one location: the answer streamed into the temporary file.
 struct Attempt {
   const std::filesystem::path& part;
@@ -84,7 +77,7 @@ struct Attempt {
   std::optional<std::uint64_t> length;
   std::FILE* file = nullptr;
   std::string write_error;
-  Sha256 hash;
+  vl::Sha256 hash;
   std::uint64_t received = 0;
   std::uint64_t reported = 0;
 
@@ -111,7 +104,7 @@ struct Attempt {
     // A redirect brings a new status line; only the last answer's headers count.
     if (line.starts_with("HTTP/")) a->length.reset();
     constexpr std::string_view key = "content-length:";
-    if (line.size() > key.size() && equal_ignoring_ascii_case(line.substr(0, key.size()), key))
+    if (line.size() > key.size() && vl::equal_ignoring_ascii_case(line.substr(0, key.size()), key))
       a->length = parse_length(line.substr(key.size()));
     return size * count;
   }
@@ -201,7 +194,7 @@ AttemptResult attempt(const std::string& location, const std::filesystem::path& 
   if (progress) progress(a.received, a.received);
   if (!a.close()) return fail("writing " + part.string() + ": " + std::error_code(errno, std::generic_category()).message());
   const std::string digest = a.hash.hex_digest();
-  if (!equal_ignoring_ascii_case(digest, expected)) return fail("checksum " + digest + " does not match");
+  if (!vl::equal_ignoring_ascii_case(digest, expected)) return fail("checksum " + digest + " does not match");
   return {Outcome::Verified, {}};
 }
 

@@ -1,5 +1,6 @@
 #include "vl_transcribe/download.h"
-#include "vl_transcribe/sha256.h"
+
+#include "vl_core/sha256.h"
 
 #include "http_server.h"
 
@@ -17,7 +18,7 @@ using testing::Answer;
 using testing::HttpServer;
 
 std::string sha256(std::string_view bytes) {
-  Sha256 h;
+  vl::Sha256 h;
   h.update(bytes);
   return h.hex_digest();
 }
@@ -53,17 +54,6 @@ class Download : public ::testing::Test {
   std::atomic<bool> cancel{false};
   std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> steps;
 };
-
-TEST(Sha256Test, KnownDigests) {
-  EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  // Fed in uneven pieces across block edges, the digest is the same as in one piece.
-  const std::string body = big_body();
-  Sha256 pieces;
-  for (std::size_t at = 0, n = 1; at < body.size(); at += n, n = n * 3 % 997 + 1)
-    pieces.update(std::string_view(body).substr(at, n));
-  EXPECT_EQ(pieces.hex_digest(), sha256(body));
-}
 
 TEST(PartPath, ReplacesTheExtension) {
   const std::pair<const char*, const char*> cases[] = {

@@ -298,6 +298,13 @@ vl::Result<R, Error> visit_seq_text(TextReader& rd) {
 
 }  // namespace detail
 
+// True when `key` is one of R's own keys. Kept keys taken over from another record drop these:
+// written after R's members, they would replace them.
+template <Record R>
+bool names_key(std::string_view key) {
+  return detail::find_field<R>([&](auto, const auto& f) { return f.key == key; });
+}
+
 // A record from the members of an object already known to be one.
 template <Record R>
 vl::Result<R, Error> read_record(const Object& members) {

@@ -1,11 +1,12 @@
 #pragma once
-// Streaming SHA-256 (OpenSSL underneath), for checking downloads while they are written.
+// Streaming SHA-256 (OpenSSL underneath), for checking downloads while they are written and for
+// naming files by their content.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace vl_transcribe {
+namespace vl {
 
 class Sha256 {
  public:
@@ -24,4 +25,4 @@ class Sha256 {
   std::unique_ptr<Context> ctx_;
 };
 
-}  // namespace vl_transcribe
+}  // namespace vl

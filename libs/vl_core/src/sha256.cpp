@@ -1,8 +1,8 @@
-#include "vl_transcribe/sha256.h"
+#include "vl_core/sha256.h"
 
 #include <openssl/evp.h>
 
-namespace vl_transcribe {
+namespace vl {
 
 struct Sha256::Context {
   EVP_MD_CTX* md = EVP_MD_CTX_new();
@@ -33,4 +33,4 @@ std::string Sha256::hex_digest() {
   return out;
 }
 
-}  // namespace vl_transcribe
+}  // namespace vl
