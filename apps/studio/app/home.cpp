@@ -97,9 +97,7 @@ std::string fit_row(const std::string& text, float size, float width) {
   if (text_size(text, size).x <= width) return text;
   std::string cut = text;
   while (!cut.empty()) {
-    std::size_t back = cut.size() - 1;
-    while (back > 0 && (static_cast<unsigned char>(cut[back]) & 0xC0) == 0x80) --back;
-    cut.resize(back);
+    cut.resize(vl::unicode::last_scalar_start(cut));
     if (text_size(cut + "\u2026", size).x <= width) return cut + "\u2026";
   }
   return "\u2026";

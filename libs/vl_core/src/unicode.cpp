@@ -4,6 +4,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
 
+#include <cassert>
 #include <memory>
 
 namespace vl::unicode {
@@ -56,6 +57,18 @@ char32_t next_scalar(std::string_view text, std::size_t& pos) {
   }
   pos = static_cast<std::size_t>(i);
   return static_cast<char32_t>(c);
+}
+
+std::size_t last_scalar_start(std::string_view text) {
+  assert(!text.empty() && "last_scalar_start: empty text");
+  std::size_t start = text.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  return start;
+}
+
+char32_t last_scalar(std::string_view text) {
+  std::size_t pos = last_scalar_start(text);
+  return next_scalar(text, pos);
 }
 
 void append_utf8(std::string& out, char32_t c) {

@@ -41,6 +41,16 @@ TEST(Unicode, CountsScalarsNotBytes) {
   EXPECT_EQ(take_scalars("ab", 5), "ab");
 }
 
+TEST(Unicode, StepsBackToTheLastScalar) {
+  EXPECT_EQ(last_scalar_start("ab"), 1u);
+  EXPECT_EQ(last_scalar_start("a\u65E5"), 1u);
+  EXPECT_EQ(last_scalar_start("\u00E5\U0001F600"), 2u);
+  EXPECT_EQ(last_scalar_start("\x80\x80"), 0u);  // only continuation bytes
+  EXPECT_EQ(last_scalar("a\u65E5"), U'\u65E5');
+  EXPECT_EQ(last_scalar("x\U0001F600"), U'\U0001F600');
+  EXPECT_EQ(last_scalar("a\xe6\x97"), U'\uFFFD');  // a cut-off sequence
+}
+
 TEST(Unicode, Utf8Validation) {
   EXPECT_TRUE(is_valid_utf8("plain ascii é 😀"));
   EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));  // an encoded surrogate

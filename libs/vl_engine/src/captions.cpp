@@ -1,6 +1,5 @@
 #include "vl_engine/captions.h"
 
-#include "last_scalar.h"
 #include "vl_core/total_order.h"
 #include "vl_core/unicode.h"
 
@@ -24,7 +23,7 @@ bool starts_cjk(std::string_view word) {
 
 bool ends_sentence(std::string_view word) {
   if (word.empty()) return false;
-  switch (last_scalar(word)) {
+  switch (vl::unicode::last_scalar(word)) {
     case U'!': case U'.': case U'?': case 0x061F: case 0x0964: case 0x3002: case 0xFF01: case 0xFF1F:
       return true;
     default:

@@ -1,6 +1,5 @@
 #include "vl_engine/subtitles.h"
 
-#include "last_scalar.h"
 #include "saturating_count.h"
 #include "vl_core/unicode.h"
 
@@ -45,7 +44,7 @@ std::string file_cue_text(const CaptionCue& cue) {
 std::string join_words(std::span<const std::string_view> words) {
   std::string text;
   for (std::string_view w : words) {
-    if (!text.empty() && !(is_join_cjk(last_scalar(text)) && !w.empty() && is_join_cjk(first_scalar(w)))) text += ' ';
+    if (!text.empty() && !(is_join_cjk(vl::unicode::last_scalar(text)) && !w.empty() && is_join_cjk(first_scalar(w)))) text += ' ';
     text += w;
   }
   return text;

@@ -1,6 +1,5 @@
 #include "vl_engine/video_details.h"
 
-#include "last_scalar.h"
 #include "vl_core/total_order.h"
 #include "vl_core/unicode.h"
 
@@ -182,7 +181,7 @@ std::string clean_details_title(std::string_view title) {
     t.remove_prefix(pos);
   }
   while (!t.empty()) {
-    const std::size_t start = last_scalar_start(t);
+    const std::size_t start = vl::unicode::last_scalar_start(t);
     std::size_t pos = start;
     if (!is_quote(vl::unicode::next_scalar(t, pos))) break;
     t = t.substr(0, start);

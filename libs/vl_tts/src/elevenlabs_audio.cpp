@@ -25,14 +25,6 @@ char32_t first_code_point(const std::string& text) {
   return vl::unicode::next_scalar(text, pos);
 }
 
-char32_t last_code_point(const std::string& text) {
-  // Step back over UTF-8 continuation bytes to the start of the last character.
-  std::size_t at = text.size();
-  while (at > 0 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80) --at;
-  if (at > 0) --at;
-  return vl::unicode::next_scalar(text, at);
-}
-
 bool blank(const std::string& text) { return vl::unicode::trim(text).empty(); }
 
 void raise_end(SpeechWord& word, double end) {
@@ -77,7 +69,7 @@ std::vector<SpeechWord> word_times(const Alignment& a) {
       words.push_back({ch, start, end});
     } else if (!open) {
       begin(ch, start, end);
-    } else if (in(kSingleCharacterWords, last_code_point(current.text))) {
+    } else if (in(kSingleCharacterWords, vl::unicode::last_scalar(current.text))) {
       close();
       begin(ch, start, end);
     } else {

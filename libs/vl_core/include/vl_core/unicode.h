@@ -32,6 +32,11 @@ std::string_view take_scalars(std::string_view text, std::size_t count);
 // Decodes one scalar value at `pos` and advances `pos`; an invalid sequence yields U+FFFD and
 // advances by one byte.
 char32_t next_scalar(std::string_view text, std::size_t& pos);
+// Where the last scalar value of a non-empty text begins: back over its continuation bytes
+// (0 when every byte is one).
+std::size_t last_scalar_start(std::string_view text);
+// The last scalar value of a non-empty text (U+FFFD for an invalid sequence).
+char32_t last_scalar(std::string_view text);
 // Appends the UTF-8 form of `c` (U+FFFD for a surrogate or a value past U+10FFFF).
 void append_utf8(std::string& out, char32_t c);
 // `bytes` as valid UTF-8, each invalid sequence replaced by U+FFFD.
