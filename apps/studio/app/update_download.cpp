@@ -2,9 +2,9 @@
 
 #include "app/http_get.h"
 #include "ui/repaint.h"
+#include "vl_core/sha256.h"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +21,7 @@ std::string sys_error(int e) { return std::error_code(e, std::generic_category()
 
 struct Transfer {
   std::FILE* file = nullptr;
-  EVP_MD_CTX* sha = nullptr;
+  vl::Sha256 sha;
   std::string version;
   std::uint64_t total = 0, downloaded = 0, reported = 0;
   std::optional<std::uint64_t> length;  // Content-Length of the last answer
@@ -52,7 +52,7 @@ struct Transfer {
     auto* t = static_cast<Transfer*>(self);
     const std::size_t len = s * n;
     if (t->total == 0 && t->length) t->total = *t->length;
-    EVP_DigestUpdate(t->sha, d, len);
+    t->sha.update(std::string_view(d, len));
     std::size_t written = 0;
     while (written < len) {
       const std::size_t w = std::fwrite(d + written, 1, len - written, t->file);
@@ -86,9 +86,6 @@ std::optional<std::string> download(const Asset& asset, const std::filesystem::p
   t.total = asset.size;
   t.file = std::fopen(part.c_str(), "wb");
   if (!t.file) return part.string() + ": " + sys_error(errno);
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  t.sha = sha.get();
-  EVP_DigestInit_ex(t.sha, EVP_sha256(), nullptr);
 
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   char error[CURL_ERROR_SIZE] = {};
@@ -119,14 +116,8 @@ std::optional<std::string> download(const Asset& asset, const std::filesystem::p
     return std::string(error[0] ? error : curl_easy_strerror(code));
   }
   if (!closed) return sys_error(errno);
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int md_len = 0;
-  EVP_DigestFinal_ex(t.sha, md, &md_len);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < md_len; ++i) hex += {kHex[md[i] >> 4], kHex[md[i] & 15]};
   std::error_code ec;
-  if (hex != asset.sha256) {
+  if (t.sha.hex_digest() != asset.sha256) {
     std::filesystem::remove(part, ec);
     return "the download does not match the release's SHA-256";
   }

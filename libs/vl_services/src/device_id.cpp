@@ -1,6 +1,6 @@
 #include "vl_services/device_id.h"
 
-#include <openssl/evp.h>
+#include "vl_core/sha256.h"
 
 #include <fstream>
 #include <mutex>
@@ -10,13 +10,11 @@ namespace vl_backend {
 std::optional<std::string> device_id_from(std::string id) {
   while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
   if (id.empty()) return std::nullopt;
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  if (!EVP_Digest(id.data(), id.size(), md, &n, EVP_sha256(), nullptr)) return std::nullopt;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < n; ++i) out += {kHex[md[i] >> 4], kHex[md[i] & 15]};
-  return out;
+  vl::Sha256 sha;
+  sha.update(id);
+  std::string digest = sha.hex_digest();
+  if (digest.empty()) return std::nullopt;
+  return digest;
 }
 
 std::optional<std::string> read_device_id() {
