@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "vl_core/ascii.h"
 #include "vl_core/unicode.h"
 #include "vl_media/ffmpeg/tool_location.h"
 
@@ -72,10 +73,8 @@ bool is_video_file(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
   if (name == ".." || dot == std::string::npos || dot == 0) return false;
-  std::string ext = name.substr(dot + 1);
+  const std::string ext = vl::ascii_lower(std::string_view(name).substr(dot + 1));
   if (!vl::unicode::is_valid_utf8(ext)) return false;
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return ext == "mov" || ext == "mp4" || ext == "m4v";
 }
 

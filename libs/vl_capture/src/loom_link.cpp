@@ -1,5 +1,6 @@
 #include "vl_capture/loom_link.h"
 
+#include "vl_core/ascii.h"
 #include "vl_core/unicode.h"
 
 #include <cstdlib>
@@ -11,16 +12,7 @@ namespace {
 #define VL_DEFAULT_LOOM_DOMAIN "loom.com"
 #endif
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (lower(c) >= 'a' && lower(c) <= 'f'); }
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 
@@ -34,16 +26,16 @@ std::optional<std::string> parse_video_id(std::string_view text) { return parse_
 std::optional<std::string> parse_video_id(std::string_view text, std::string_view dom) {
   std::string_view s = vl::unicode::trim(text);
   for (std::string_view scheme : {"https://", "http://"})
-    if (s.size() >= scheme.size() && equal_ignoring_case(s.substr(0, scheme.size()), scheme)) {
+    if (s.size() >= scheme.size() && vl::equal_ignoring_ascii_case(s.substr(0, scheme.size()), scheme)) {
       s.remove_prefix(scheme.size());
       break;
     }
   const std::size_t slash = s.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   const std::string_view host = s.substr(0, slash);
-  const bool host_ok = equal_ignoring_case(host, dom) ||
+  const bool host_ok = vl::equal_ignoring_ascii_case(host, dom) ||
                        (host.size() > dom.size() + 1 && host[host.size() - dom.size() - 1] == '.' &&
-                        equal_ignoring_case(host.substr(host.size() - dom.size()), dom));
+                        vl::equal_ignoring_ascii_case(host.substr(host.size() - dom.size()), dom));
   if (!host_ok) return std::nullopt;
   std::string_view path = s.substr(slash + 1);
   path = path.substr(0, path.find_first_of("?#"));

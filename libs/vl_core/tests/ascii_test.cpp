@@ -23,5 +23,12 @@ TEST(Ascii, EqualIgnoringCaseFoldsOnlyAsciiLetters) {
   }
 }
 
+TEST(Ascii, LowerFoldsOnlyAsciiLetters) {
+  EXPECT_EQ(ascii_lower(""), "");
+  EXPECT_EQ(ascii_lower("Clip.MP4"), "clip.mp4");
+  EXPECT_EQ(ascii_lower("@[`{"), "@[`{");
+  EXPECT_EQ(ascii_lower("\u00C9X"), "\u00C9x");  // É keeps its case
+}
+
 }  // namespace
 }  // namespace vl

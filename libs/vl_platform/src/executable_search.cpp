@@ -1,5 +1,7 @@
 #include "vl_platform/executable_search.h"
 
+#include "vl_core/ascii.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,16 +18,6 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
     if (at == std::string_view::npos) return parts;
     text.remove_prefix(at + 1);
   }
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
 }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -84,7 +76,7 @@ std::optional<std::string> find_executable_windows(std::string_view name, std::o
     for (std::string_view ext : extensions) {
       const std::string wanted = std::string(name) + std::string(ext);
       for (const DirEntry& e : entries) {
-        if (!e.is_directory && equal_ignoring_ascii_case(e.name, wanted)) return join_windows(dir, e.name);
+        if (!e.is_directory && vl::equal_ignoring_ascii_case(e.name, wanted)) return join_windows(dir, e.name);
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "vl_session/assets/asset_catalog.h"
 
 #include "folder_listing.h"
+#include "vl_core/ascii.h"
 #include "vl_core/unicode.h"
 #include "vl_project/recording/folder_path.h"
 #include "vl_session/assets/track_names.h"
@@ -125,9 +126,7 @@ std::vector<std::string> luts(const AssetCatalog& catalog) {
   for (const fs::path& dir : catalog.dirs()) {
     each_entry(dir / "luts", [&](const fs::path& entry) {
       std::string name = name_text(entry);
-      std::string lower = name;
-      std::transform(lower.begin(), lower.end(), lower.begin(),
-                     [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+      const std::string lower = vl::ascii_lower(name);
       if (lower.size() >= 5 && lower.ends_with(".cube")) add_once(out, std::move(name));
     });
   }

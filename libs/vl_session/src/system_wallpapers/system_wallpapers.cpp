@@ -2,6 +2,7 @@
 
 #include "system_wallpapers/resample.h"
 #include "folder_listing.h"
+#include "vl_core/ascii.h"
 #include "vl_core/unicode.h"
 #include "vl_render/image.h"
 
@@ -44,9 +45,7 @@ fs::path system_folder_from_env() {
 std::optional<vl_render::ImageFormat> image_format(const fs::path& p) {
   const std::string ext = p.extension().native();  // "" for ".jpg", "..", "name"
   if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return std::nullopt;
-  std::string lower = ext.substr(1);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  const std::string lower = vl::ascii_lower(std::string_view(ext).substr(1));
   for (const ImageExtension& e : kImageExtensions)
     if (e.extension == lower) return e.format;
   return std::nullopt;
