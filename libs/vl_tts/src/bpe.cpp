@@ -4,7 +4,6 @@
 #include <limits>
 #include <optional>
 
-#include "char_classes.h"
 #include "vl_core/unicode.h"
 #include "vl_project/json/text_reader.h"
 
@@ -34,8 +33,8 @@ enum class CharClass { Space, Letter, Digit, Other };
 
 CharClass class_of(char32_t c) {
   if (vl::unicode::is_white_space(c)) return CharClass::Space;
-  if (chars::is_alphabetic(c)) return CharClass::Letter;
-  if (chars::is_numeric(c)) return CharClass::Digit;
+  if (vl::unicode::is_alphabetic(c)) return CharClass::Letter;
+  if (vl::unicode::is_number(c)) return CharClass::Digit;
   return CharClass::Other;
 }
 
