@@ -5,6 +5,7 @@
 #include "app/shell_helpers.h"
 #include "ui/repaint.h"
 #include "vl_core/log.h"
+#include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
 #include "vl_project/json/text_reader.h"
 
@@ -67,16 +68,9 @@ std::optional<Version> parse_version(std::string_view text) {
   for (std::size_t i = 0;; ++i) {
     if (i == 3) return std::nullopt;
     const std::size_t dot = s.find('.');
-    const std::string_view part = s.substr(0, dot);
-    if (part.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (char c : part) {
-      if (c < '0' || c > '9') return std::nullopt;
-      const std::uint64_t d = std::uint64_t(c - '0');
-      if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-      n = n * 10 + d;
-    }
-    parts[i] = n;
+    const auto n = vl::parse_decimal_u64(s.substr(0, dot));
+    if (!n) return std::nullopt;
+    parts[i] = *n;
     if (dot == std::string_view::npos) break;
     s.remove_prefix(dot + 1);
   }

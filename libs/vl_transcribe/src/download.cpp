@@ -2,6 +2,7 @@
 
 #include "vl_core/ascii.h"
 #include "vl_core/log.h"
+#include "vl_core/parse_decimal.h"
 #include "vl_core/sha256.h"
 
 #include <curl/curl.h>
@@ -58,15 +59,7 @@ std::optional<std::uint64_t> parse_length(std::string_view v) {
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
   while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  if (v.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const std::uint64_t d = std::uint64_t(c - '0');
-    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-    n = n * 10 + d;
-  }
-  return n;
+  return vl::parse_decimal_u64(v);
 }
 
 // One attempt at one location: the answer streamed into the temporary file.

@@ -1,5 +1,6 @@
 #include "vl_recording/folder/merge_routines.h"
 
+#include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
 
 #include <cmath>
@@ -13,15 +14,7 @@ namespace {
 // An optional "+" and one or more digits, nothing else, within u64.
 std::optional<std::uint64_t> parse_u64(std::string_view s) {
   if (s.starts_with('+')) s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
-    n = n * 10 + digit;
-  }
-  return n;
+  return vl::parse_decimal_u64(s);
 }
 
 std::uint32_t even_up(std::uint32_t n) { return n % 2 ? n + 1 : n; }

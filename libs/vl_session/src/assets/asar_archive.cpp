@@ -1,6 +1,7 @@
 #include "vl_session/assets/asar_archive.h"
 
 #include "vl_core/known_folders.h"
+#include "vl_core/parse_decimal.h"
 #include "vl_project/json/text_reader.h"
 #include "vl_project/recording/folder_path.h"
 
@@ -31,15 +32,7 @@ std::uint32_t le32(const unsigned char* b) {
 // An unsigned decimal text with one optional leading "+", at most 2^64 - 1.
 std::optional<std::uint64_t> parse_offset(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (n > (kU64Max - digit) / 10) return std::nullopt;
-    n = n * 10 + digit;
-  }
-  return n;
+  return vl::parse_decimal_u64(s);
 }
 
 fs::path default_cache_dir() {
