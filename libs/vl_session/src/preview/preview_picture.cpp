@@ -79,7 +79,7 @@ vl::Result<void, SessionError> write_preview(const fs::path& package) {
 
   // Deleted or emptied meanwhile: nothing is written and no folder made again.
   if (!vl_project::is_project_package(package)) return {};
-  const fs::path picture = package / "QuickLook" / "Preview.png";
+  const fs::path picture = vl_project::preview_image_path(package);
   std::error_code ec;
   fs::create_directories(picture.parent_path(), ec);
   if (ec) return vl::Err(io_error(ec));
