@@ -68,7 +68,7 @@ vl::Result<void, SessionError> write_preview(const fs::path& package) {
   auto compositor = vl_render::Compositor::create(*gpu);
   if (!compositor) return vl::Err(SessionError::from(compositor.error()));
 
-  const std::uint32_t width = picture_width(session->canvas.canvas.width, session->canvas.canvas.height);
+  const std::uint32_t width = picture_width(session->canvas().canvas.width, session->canvas().canvas.height);
   const double t = picture_time(vl_engine::timeline::timeline_end(session->segments));
   for (double h = std::max(t - kWarmUpMs, 0.0); h < t; h += kFrameMs) {
     if (auto built = session->build_frame(h, width, kPictureHeight); !built) return vl::Err(std::move(built).error());
