@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   if (!session) return fail(session.error().text());
 
   // The canvas's shape at the asked height, in even pixels as encoders want them.
-  const double aspect = session->canvas.canvas.width / 1000;
+  const double aspect = session->canvas().canvas.width / 1000;
   const auto width = std::uint32_t(std::lround(aspect * a.height / 2) * 2);
   const std::uint32_t height = a.height & ~1u;
 

@@ -141,7 +141,7 @@ int resave(const fs::path& folder) {
 
 int preview(const fs::path& folder) {
   if (auto written = vl_session::preview::write_preview(folder); !written) return fail(written.error().text());
-  const fs::path picture = folder / "QuickLook" / "Preview.png";
+  const fs::path picture = vl_project::preview_image_path(folder);
   auto bytes = vl_project::read_file(picture);
   if (!bytes) return fail(bytes.error().fmt());
   auto image = vl_render::decode_image_rgba(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));

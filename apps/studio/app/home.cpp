@@ -5,6 +5,7 @@
 #include "app/widgets.h"
 #include "ui/png.h"
 #include "vl_core/unicode.h"
+#include "vl_project/package.h"
 #include "vl_services/templates.h"
 
 #include <imgui.h>
@@ -135,7 +136,7 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
   std::error_code ec;
   if (!picture) {
     dl->AddRectFilled(a, pb, color_u32(32), 8);
-    const bool loading = fs::is_regular_file(path / "QuickLook" / "Preview.png", ec);
+    const bool loading = fs::is_regular_file(vl_project::preview_image_path(path), ec);
     const char* msg = loading ? "Loading\u2026" : "No preview";
     const ImVec2 ts = text_size(msg, 12);
     text_at(dl, ImVec2(at.x + (kCardW - ts.x) / 2, at.y + (kPreviewH - ts.y) / 2), 12, color_u32(role::MutedText), msg);
@@ -300,7 +301,7 @@ void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::Tex
     auto it = home.user_template_pictures.find(t.path);
     if (it == home.user_template_pictures.end())
       it = home.user_template_pictures
-               .emplace(t.path, load_picture(textures, vl_services::preview_image_path(t.path), &fit_user))
+               .emplace(t.path, load_picture(textures, vl_project::preview_image_path(t.path), &fit_user))
                .first;
     const CardResult r = project_card(ctx, flow.next(), t.path, it->second, false, flow.area);
     if (r.trash_clicked) {
@@ -315,7 +316,7 @@ void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::Tex
 }
 
 std::optional<ui::Texture> load_preview(ui::TextureStore* textures, const fs::path& package) {
-  return load_picture(textures, vl_services::preview_image_path(package), nullptr);
+  return load_picture(textures, vl_project::preview_image_path(package), nullptr);
 }
 
 }  // namespace vorelle::home

@@ -19,8 +19,8 @@ bool accepted_microphone_format(layer::SampleFormat f) {
 void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<const std::atomic<bool>> stop) {
   const bool microphone = args.kind == StreamKind::Microphone;
   if (microphone && !accepted_microphone_format(args.format)) {
-    (void)reply.send(
-        vl::Err(audio_error("unsupported microphone sample format " + std::string(layer::format_name(args.format)))));
+    (void)reply.send(vl::Err(
+        RecordingError::audio("unsupported microphone sample format " + std::string(layer::format_name(args.format)))));
     return;
   }
   const layer::SampleFormat format = microphone ? args.format : layer::SampleFormat::F32;
@@ -35,7 +35,7 @@ void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<con
   if (!played) {
     if (stream) stream->reset();
     const std::string text = played.error().text();
-    (void)reply.send(vl::Err(audio_error(microphone ? text : "system audio: " + text)));
+    (void)reply.send(vl::Err(RecordingError::audio(microphone ? text : "system audio: " + text)));
     return;
   }
   (void)reply.send(Reply<void>{});
@@ -63,7 +63,7 @@ vl::Result<StoppableThread, RecordingError> launch_stream(StreamArgs args, std::
     return vl::Err(std::move(*reply).error());
   }
   thread.detach();
-  return vl::Err(audio_error(std::string(timeout_text)));
+  return vl::Err(RecordingError::audio(std::string(timeout_text)));
 }
 
 }  // namespace vl_recording::audio

@@ -13,9 +13,6 @@
 
 namespace vl_recording::audio {
 
-// A failure of the audio device layer, as the two recorders report it.
-inline RecordingError audio_error(std::string text) { return RecordingError{RecordingError::Audio{std::move(text)}}; }
-
 enum class StreamKind { Microphone, SystemAudio };
 
 struct StreamArgs {

@@ -6,8 +6,6 @@
 namespace vl_recording {
 namespace {
 
-using audio::audio_error;
-
 constexpr std::string_view kComponent = "MicrophoneRecorder";
 
 struct Chosen {
@@ -17,7 +15,7 @@ struct Chosen {
 
 vl::Result<Chosen, RecordingError> choose(audio::layer::Host& host, const std::string& device,
                                           const std::vector<AudioDevice>& list) {
-  const auto not_found = [&] { return vl::Err(audio_error("microphone not found: " + device)); };
+  const auto not_found = [&] { return vl::Err(RecordingError::audio("microphone not found: " + device)); };
   Chosen out;
   if (device.empty() || device == "default") {
     for (const auto& m : list)
@@ -48,7 +46,7 @@ vl::Result<Chosen, RecordingError> choose(audio::layer::Host& host, const std::s
     wanted_name = device;
   }
   auto devices = host.devices();
-  if (!devices) return vl::Err(audio_error(devices.error().text()));
+  if (!devices) return vl::Err(RecordingError::audio(devices.error().text()));
   for (const auto& d : *devices) {
     if (d->flow() != audio::layer::DataFlow::Capture) continue;
     const auto id = d->endpoint_id();
@@ -92,7 +90,7 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::open(const st
     if (m.id == device) display_name = m.name;
   if (display_name.empty()) {
     auto n = dev->name();
-    if (!n) return vl::Err(audio_error(n.error().text()));
+    if (!n) return vl::Err(RecordingError::audio(n.error().text()));
     display_name = *n;
   }
   std::string id;
@@ -103,9 +101,10 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::open(const st
   } else {
     id = display_name;
   }
-  if (dev->flow() != audio::layer::DataFlow::Capture) return vl::Err(audio_error("Device does not support input"));
+  if (dev->flow() != audio::layer::DataFlow::Capture)
+    return vl::Err(RecordingError::audio("Device does not support input"));
   auto config = dev->default_config();
-  if (!config) return vl::Err(audio_error(config.error().text()));
+  if (!config) return vl::Err(RecordingError::audio(config.error().text()));
 
   MicrophoneRecorder r;
   r.channels_ = audio::writer_channels(config->channels);

@@ -5,8 +5,6 @@
 namespace vl_recording {
 namespace {
 
-using audio::audio_error;
-
 constexpr std::string_view kComponent = "SystemAudioRecorder";
 
 }  // namespace
@@ -18,11 +16,11 @@ vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(Recor
 vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(
     const std::shared_ptr<audio::layer::Host>& host, RecordingLog log, std::chrono::milliseconds open_timeout) {
   auto device = host->default_output();
-  if (!device) return vl::Err(audio_error("no output device for system audio"));
+  if (!device) return vl::Err(RecordingError::audio("no output device for system audio"));
   if (device->flow() != audio::layer::DataFlow::Render)
-    return vl::Err(audio_error("system audio: Device does not support output"));
+    return vl::Err(RecordingError::audio("system audio: Device does not support output"));
   auto config = device->default_config();
-  if (!config) return vl::Err(audio_error("system audio: " + config.error().text()));
+  if (!config) return vl::Err(RecordingError::audio("system audio: " + config.error().text()));
 
   const std::uint16_t channels = audio::writer_channels(config->channels);
   auto writer = AudioWriter::spawn(config->sample_rate, channels, log, std::string(kComponent));

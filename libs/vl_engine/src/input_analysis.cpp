@@ -115,7 +115,6 @@ InputTrack analyse_input(const std::vector<InputEvent>& moves, const std::vector
   for (const InputEvent& e : keystrokes) {
     const double time_ms = e.process_time_ms - start_ms;
     if (e.type == "keyDown") {
-      track.key_down_times.push_back(time_ms);
       track.key_presses.push_back({e.active_modifiers, e.character, e.key_code, time_ms, e.is_a_repeat.value_or(false)});
     }
     if (!e.caret_x || !e.caret_y) continue;

@@ -46,7 +46,7 @@ TEST(AutoZooms, NearbyEventsShareAZoom) {
 TEST(AutoZooms, WhichEventsCount) {
   InputTrack t;
   t.clicks = {release(1000), {20000, 0, 0, true, true}};  // a right press counts, a release does not
-  t.key_down_times = {40000};
+  t.key_presses = {testing::key_press(40000)};
   EXPECT_EQ(windows(t), (std::vector<ZoomWindow>{{19700, 22500}, {39700, 42500}}));
   EXPECT_EQ(windows(t, 60000, false), (std::vector<ZoomWindow>{{19700, 22500}}));
   EXPECT_TRUE(windows(InputTrack{}).empty());

@@ -26,6 +26,12 @@ inline vl_project::InputEvent key_event(std::string type, double t) {
   return e;
 }
 
+inline KeyPress key_press(double t) {
+  KeyPress k;
+  k.time_ms = t;
+  return k;
+}
+
 inline CursorSample sample(double t, double x, double y) { return {x, y, 0, t}; }
 inline InputClick press(double t, double x = 0, double y = 0) { return {t, x, y, true, false}; }
 inline InputClick release(double t, double x = 0, double y = 0) { return {t, x, y, false, false}; }

@@ -83,6 +83,8 @@ bool is_project_package(const fs::path& folder) {
 
 fs::path recording_dir(const ProjectPackage& package) { return package.folder / "recording"; }
 
+fs::path preview_image_path(const fs::path& package) { return package / "QuickLook" / "Preview.png"; }
+
 std::string detect_project_version(const json::Value& document) {
   if (!document.is_object()) return "3.0.0";
   if (const json::Value* v = document.find("version"); v && v->is_string()) return std::string(v->as_string());

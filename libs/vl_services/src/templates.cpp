@@ -92,9 +92,3 @@ const StoryTemplate* story_templates(std::string_view id) {
 }
 
 }  // namespace vl_services::templates
-
-namespace vl_services {
-std::filesystem::path preview_image_path(const std::filesystem::path& package) {
-  return package / "QuickLook" / "Preview.png";
-}
-}  // namespace vl_services

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "spring_settings.h"
 #include "vl_core/log.h"
 #include "vl_render/image.h"
 #include "vl_session/cursor_sets.h"
@@ -52,7 +51,7 @@ std::size_t samples_until(const InputTrack& input, double t) {
 void configure_springs(vl_engine::camera::SmoothedCursor& cursor, const std::optional<vl_project::Spring>& mouse,
                        bool unsmoothed) {
   const vl_project::Spring& settings = !unsmoothed && mouse ? *mouse : kUnsmoothed;
-  for (SpringState* s : {&cursor.x, &cursor.y, &cursor.scale}) take_settings(*s, settings);
+  for (SpringState* s : {&cursor.x, &cursor.y, &cursor.scale}) s->take_settings(settings);
 }
 
 std::optional<CursorPose> step_cursor(vl_engine::camera::SmoothedCursor& cursor, const InputTrack& input,
@@ -84,7 +83,7 @@ bool cursor_hidden(const InputTrack& input, const vl_project::CursorConfig& conf
   }
   if (moved == 0) return false;  // typing before the first movement does not hide
   std::optional<double> key;
-  for (const double k : input.key_down_times) {
+  for (const double k : input.key_down_times()) {
     if (k <= s && (!key || k > *key)) key = k;
   }
   return key && s - *key <= kTypingHidesMs && *key > input.samples[moved - 1].time_ms;

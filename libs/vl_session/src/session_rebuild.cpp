@@ -5,7 +5,6 @@
 
 #include "engine_layout.h"
 #include "recording_videos.h"
-#include "spring_settings.h"
 #include "vl_engine/camera/follow_path.h"
 #include "vl_engine/keystrokes.h"
 #include "vl_session/zoom_plans.h"
@@ -45,9 +44,8 @@ vl_engine::camera::ZoomCamera EditSession::init_motion(const vl_project::Project
 void EditSession::rebuild() {
   segments = vl_engine::timeline::build_segments(scene().slices);
   canvas_entries = canvas_layout(package.project.config, media);
-  canvas = canvas_entries.front().layout;
-  zoom_camera = init_motion(package.project, media.width, media.height, input, canvas, canvas_entries);
-  for (auto& spring : camera_rect) take_settings(spring, package.project.config.animations.screen_movement_spring);
+  zoom_camera = init_motion(package.project, media.width, media.height, input, canvas(), canvas_entries);
+  for (auto& spring : camera_rect) spring.take_settings(package.project.config.animations.screen_movement_spring);
   camera_rect_live = false;
   previous_time.reset();
   sync_items(media_items, package.project, segments);

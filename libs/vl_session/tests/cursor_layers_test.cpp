@@ -10,13 +10,19 @@ namespace {
 using vl_engine::InputTrack;
 using vl_render::Layer;
 
+vl_engine::KeyPress key_at(double ms) {
+  vl_engine::KeyPress k;
+  k.time_ms = ms;
+  return k;
+}
+
 // Moves at 100, 1000 and 2000 ms (the last one over an unknown cursor index), keys at 2200 and
 // 900 (the file's order need not be the time order).
 InputTrack track() {
   InputTrack t;
   t.cursor_names = {"iBeam"};
   t.samples = {{100, 50, 0, 100}, {200, 100, 0, 1000}, {300, 150, 7, 2000}};
-  t.key_down_times = {2200, 900};
+  t.key_presses = {key_at(2200), key_at(900)};
   return t;
 }
 
@@ -60,7 +66,7 @@ TEST(CursorLayers, VisibilityFollowsSettingsStillnessAndTyping) {
       {"a key before any move", 50, false, [](auto&, auto&) {}},
   };
   InputTrack input = track();
-  input.key_down_times.push_back(40);
+  input.key_presses.push_back(key_at(40));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vl_project::CursorConfig config;

@@ -110,7 +110,7 @@ TEST(SceneBuilder, FramesHaveTheLayerOrderAndTransitionStateOfTheirTime) {
   EXPECT_TRUE(std::holds_alternative<vl_render::FrameBackground::Gradient>(masked.background.kind));
   // The zoom doubles the screen; the corner radius grows with it.
   const auto& screen = std::get<Layer::Screen>(masked.layers[0].kind);
-  EXPECT_NEAR(screen.dst.width, 2 * s.canvas.screen_content.width * 0.36, 1e-6);
+  EXPECT_NEAR(screen.dst.width, 2 * s.canvas().screen_content.width * 0.36, 1e-6);
   EXPECT_NEAR(screen.radius, 16 * 2 * 0.36, 1e-4);
   EXPECT_EQ(screen.texture.width(), 320u);  // the decoded picture replaced the placeholder
 

@@ -28,6 +28,14 @@ SpringState SpringState::from_settings(const vl_project::Spring& settings, doubl
   return s;
 }
 
+void SpringState::take_settings(const vl_project::Spring& settings) {
+  SpringState fresh = from_settings(settings, position);
+  fresh.velocity = velocity;
+  fresh.target = target;
+  fresh.threshold = threshold;
+  *this = fresh;
+}
+
 void SpringState::snap_to(double value) {
   position = value;
   velocity = 0;

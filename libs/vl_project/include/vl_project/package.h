@@ -33,6 +33,8 @@ struct ProjectPackage {
 // An existing directory holding a regular file "project.json" (links followed).
 bool is_project_package(const std::filesystem::path& folder);
 std::filesystem::path recording_dir(const ProjectPackage& package);
+// The picture a package carries of itself: "QuickLook/Preview.png" inside `package`.
+std::filesystem::path preview_image_path(const std::filesystem::path& package);
 
 // The layout version of a project document: its "version" text when that is a string, else
 // "3.0.0" or "4.0.0" by the configuration's keys ("recordingCrop" marks version 3, "crop"

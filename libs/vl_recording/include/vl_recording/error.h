@@ -61,6 +61,7 @@ struct RecordingError {
   static RecordingError json(vl_project::json::Error source) { return {Json{std::move(source)}}; }
   static RecordingError invalid_config(std::string message) { return {InvalidConfig{std::move(message)}}; }
   static RecordingError capture(std::string message) { return {Capture{std::move(message)}}; }
+  static RecordingError audio(std::string message) { return {Audio{std::move(message)}}; }
   static RecordingError io_at(std::filesystem::path path, std::error_code source) {
     return {Io{std::move(path), source}};
   }

@@ -61,8 +61,3 @@ const std::array<StoryTemplate, 9>& story_template_table();
 const StoryTemplate* story_templates(std::string_view id);
 
 }  // namespace vl_services::templates
-
-namespace vl_services {
-// "QuickLook/Preview.png" inside a package.
-std::filesystem::path preview_image_path(const std::filesystem::path& package);
-}  // namespace vl_services

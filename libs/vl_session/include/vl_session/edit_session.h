@@ -90,7 +90,6 @@ struct EditSession {
   std::optional<double> previous_time;  // cleared: the next frame snaps every smoothed value
   std::array<vl_engine::camera::SpringState, 4> camera_rect{};  // x, y, width, height on the canvas
   bool camera_rect_live = false;
-  CanvasLayout canvas;  // in force at the recording's start
   double playback_rate = 1.0;  // the preview's speed of the slice under the playhead
   std::optional<std::uint32_t> decode_width_limit;
   std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
@@ -113,6 +112,8 @@ struct EditSession {
 
   static std::vector<CanvasLayoutEntry> canvas_layout(const vl_project::Config& config,
                                                       const RecordingSources& media);
+  // The canvas layout in force at the recording's start.
+  const CanvasLayout& canvas() const { return canvas_entries.front().layout; }
   // The recording time shown at timeline time `t`, kept within one frame of its slice's end.
   double source_time_at(double t) const;
   std::uint32_t preview_width_at(double t, std::uint32_t height) const;

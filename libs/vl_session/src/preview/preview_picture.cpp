@@ -68,7 +68,7 @@ vl::Result<void, SessionError> write_preview(const fs::path& package) {
   auto compositor = vl_render::Compositor::create(*gpu);
   if (!compositor) return vl::Err(SessionError::from(compositor.error()));
 
-  const std::uint32_t width = picture_width(session->canvas.canvas.width, session->canvas.canvas.height);
+  const std::uint32_t width = picture_width(session->canvas().canvas.width, session->canvas().canvas.height);
   const double t = picture_time(vl_engine::timeline::timeline_end(session->segments));
   for (double h = std::max(t - kWarmUpMs, 0.0); h < t; h += kFrameMs) {
     if (auto built = session->build_frame(h, width, kPictureHeight); !built) return vl::Err(std::move(built).error());
@@ -79,7 +79,7 @@ vl::Result<void, SessionError> write_preview(const fs::path& package) {
 
   // Deleted or emptied meanwhile: nothing is written and no folder made again.
   if (!vl_project::is_project_package(package)) return {};
-  const fs::path picture = package / "QuickLook" / "Preview.png";
+  const fs::path picture = vl_project::preview_image_path(package);
   std::error_code ec;
   fs::create_directories(picture.parent_path(), ec);
   if (ec) return vl::Err(io_error(ec));

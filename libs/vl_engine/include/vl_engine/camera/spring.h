@@ -34,6 +34,8 @@ struct SpringState {
   double step(double new_target, double dt_ms);
   // Rests on `value`; the settings stay.
   void snap_to(double value);
+  // Takes `settings` and keeps the motion in progress: position, velocity, target and threshold.
+  void take_settings(const vl_project::Spring& settings);
 
   friend bool operator==(const SpringState&, const SpringState&) = default;
 
