@@ -1,5 +1,6 @@
 #include "vl_export/audio_inputs.h"
 
+#include "vl_core/file_checks.h"
 #include "vl_core/log.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_media/audio/voice_cleanup_filter.h"
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <system_error>
 
 namespace vl_export {
 namespace {
@@ -63,11 +63,6 @@ std::optional<fs::path> take_path(const fs::path& folder, std::string_view file_
   return joined;
 }
 
-bool exists_as_file(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
-
 void add_voice_overs(const ExportSession& session, const vl_project::Scene& scene, std::vector<AudioInput>& out) {
   const std::string& preset = session.project().config.audio.microphone_audio_preset;
   const fs::path folder = session.voiceovers_folder();
@@ -78,7 +73,7 @@ void add_voice_overs(const ExportSession& session, const vl_project::Scene& scen
       vl::log::warn(kLog, "voice-over " + span.id + " left out: its file name leads outside the voiceovers folder");
       continue;
     }
-    if (!exists_as_file(*path)) continue;  // a missing take or a folder
+    if (!vl::is_file(*path)) continue;  // a missing take or a folder
     AudioInput in;
     in.start_ms = span.file_offset_ms;
     in.end_ms = span.file_offset_ms + (span.output_end_ms - span.output_start_ms);

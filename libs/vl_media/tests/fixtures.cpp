@@ -1,13 +1,11 @@
 #include "fixtures.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "vl_core/testing/dir_lock.h"
+#include "vl_core/testing/ffmpeg_args.h"
 #include "vl_platform/child_process.h"
 
 namespace vl_media::testing {
@@ -33,8 +31,7 @@ namespace {
 void make(const fs::path& out, const std::vector<std::string>& args) {
   if (fs::exists(out)) return;
   const fs::path tmp = out.parent_path() / (out.stem().string() + ".partial" + out.extension().string());
-  std::vector<std::string> all = {"-hide_banner", "-loglevel", "error", "-y"};
-  all.insert(all.end(), args.begin(), args.end());
+  std::vector<std::string> all = vl::testing::quiet_ffmpeg_args(args);
   all.push_back(tmp.string());
   run_tool("ffmpeg", all);
   fs::rename(tmp, out);
@@ -49,25 +46,12 @@ void make_playlist(const fs::path& playlist, const std::function<std::vector<std
   const fs::path tmp = folder.parent_path() / (folder.filename().string() + ".partial");
   fs::remove_all(tmp);
   fs::create_directories(tmp);
-  std::vector<std::string> all = {"-hide_banner", "-loglevel", "error", "-y"};
-  const std::vector<std::string> own = args(tmp);
-  all.insert(all.end(), own.begin(), own.end());
+  std::vector<std::string> all = vl::testing::quiet_ffmpeg_args(args(tmp));
   all.push_back((tmp / playlist.filename()).string());
   run_tool("ffmpeg", all);
   fs::remove_all(folder);
   fs::rename(tmp, folder);
 }
-
-// Test processes run in parallel; one makes the files while the others wait.
-struct DirLock {
-  int fd;
-  explicit DirLock(const fs::path& dir) : fd(::open((dir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
-    if (fd >= 0) ::flock(fd, LOCK_EX);
-  }
-  ~DirLock() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 Fixtures generate() {
   Fixtures f;
@@ -78,7 +62,7 @@ Fixtures generate() {
   f.tone_wav = f.dir / "tone.wav";
   f.hls = f.dir / "hls" / "rec.m3u8";
   f.odd_mkv = f.dir / "odd.mkv";
-  DirLock lock(f.dir);
+  vl::testing::DirLock lock(f.dir);
   make(f.clip_mp4, {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=1", "-f", "lavfi", "-i",
                     "sine=frequency=440:duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
                     "-shortest"});

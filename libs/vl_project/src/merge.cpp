@@ -1,5 +1,6 @@
 #include "vl_project/merge.h"
 
+#include "vl_core/file_checks.h"
 #include "vl_project/file_io.h"
 #include "vl_project/ids.h"
 #include "vl_project/json/datetime.h"
@@ -14,11 +15,6 @@
 namespace vl_project::merge {
 namespace fs = std::filesystem;
 namespace {
-
-bool holds_file(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
 
 // `name` in `folder`, or name-2.ext, name-3.ext ... when it is taken.
 std::string free_name(const fs::path& folder, const std::string& name) {
@@ -48,7 +44,7 @@ vl::Result<Renames, Error> copy_voice_overs(const ProjectPackage& destination, c
     for (const std::string& name : take_file_names(take)) {
       if (renames.contains(name)) continue;
       // A name from the other package that is no single file name would reach outside both.
-      if (!is_single_name(name) || !holds_file(from / name)) continue;
+      if (!is_single_name(name) || !vl::is_file(from / name)) continue;
       const std::string target = free_name(to, name);
       if (auto ok = merge::copy_file(from / name, to / target); !ok) return vl::Err(std::move(ok).error());
       auto transcript = read_voice_over_transcript(appended.folder, name);
@@ -78,7 +74,7 @@ vl::Result<void, Error> copy_media(const ProjectPackage& destination, const Proj
     if (!stays_inside(path)) continue;  // an absolute path names the same file from both packages
     const fs::path source = appended.folder / path;
     const fs::path target = destination.folder / path;
-    if (!holds_file(source) || entry_exists(target)) continue;
+    if (!vl::is_file(source) || entry_exists(target)) continue;
     if (auto ok = merge::copy_file(source, target); !ok) return ok;
   }
   return {};

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
 #include "input_track.h"
+#include "vl_core/file_checks.h"
 #include "vl_core/log.h"
 #include "vl_media/probe.h"
 #include "vl_project/recording/session_media_file.h"
@@ -48,11 +48,6 @@ std::vector<LaterFile> later_files(const RecorderEntry& recorder, const std::fil
     start_ms += recorder.sessions[i].duration_ms;
   }
   return out;
-}
-
-bool is_file(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(p, ec);
 }
 
 }  // namespace
@@ -116,7 +111,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
     const double offset = out.display_session.process_time_start_ms - camera->sessions.front().process_time_start_ms;
     out.camera_offset_ms = std::isfinite(offset) ? offset : 0;
   }
-  if (const char* debug = std::getenv("VL_DEBUG_CAMERA"); debug && is_file(debug)) {
+  if (const char* debug = std::getenv("VL_DEBUG_CAMERA"); debug && vl::is_file(debug)) {
     out.camera_files = {std::filesystem::path(debug)};
     out.later_camera_files.clear();
     out.camera_offset_ms = 0;

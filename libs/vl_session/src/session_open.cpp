@@ -1,8 +1,7 @@
 #include "vl_session/edit_session.h"
 
-#include <system_error>
-
 #include "recording_videos.h"
+#include "vl_core/file_checks.h"
 #include "vl_engine/camera/spring.h"
 #include "vl_project/recording/cursor_info.h"
 #include "vl_render/image.h"
@@ -12,11 +11,6 @@ namespace vl_session {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool file_at(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
 
 // Cursor ids become file names: one that could name another folder is skipped.
 bool is_plain_cursor_id(std::string_view id) {
@@ -109,7 +103,7 @@ std::optional<fs::path> EditSession::asset_path(std::string_view name) const {
   const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
   if (!file.empty() && file != "." && file != "..") {
     const fs::path candidate = package.folder / "assets" / fs::path(std::string(file));
-    if (file_at(candidate)) return candidate;
+    if (vl::is_file(candidate)) return candidate;
   }
   return assets::background_audio_path(assets, name);
 }

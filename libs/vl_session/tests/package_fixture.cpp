@@ -1,13 +1,11 @@
 #include "package_fixture.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "vl_core/testing/dir_lock.h"
+#include "vl_core/testing/ffmpeg_args.h"
 #include "vl_platform/child_process.h"
 #include "vl_project/envelope.h"
 
@@ -17,28 +15,15 @@ namespace fs = std::filesystem;
 namespace {
 
 void ffmpeg(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"-hide_banner", "-loglevel", "error", "-y"};
-  all.insert(all.end(), args.begin(), args.end());
-  auto r = vl_platform::run_to_completion(vl_platform::Command{"ffmpeg", all});
+  auto r = vl_platform::run_to_completion(vl_platform::Command{"ffmpeg", vl::testing::quiet_ffmpeg_args(args)});
   ASSERT_TRUE(r && r->exit_code == 0) << (r ? r->stderr_bytes : r.error().message());
 }
-
-// Parallel test processes: one makes the files while the others wait.
-struct DirLock {
-  int fd;
-  explicit DirLock(const fs::path& dir) : fd(::open((dir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
-    if (fd >= 0) ::flock(fd, LOCK_EX);
-  }
-  ~DirLock() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 Media generate() {
   Media m;
   const fs::path dir = fs::path(VL_TEST_TMP) / "media";
   fs::create_directories(dir);
-  DirLock lock(dir);
+  vl::testing::DirLock lock(dir);
   m.hls_dir = dir / "hls";
   m.camera = dir / "camera.mp4";
   m.tone = dir / "tone.m4a";

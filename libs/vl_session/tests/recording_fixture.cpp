@@ -1,12 +1,10 @@
 #include "recording_fixture.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "vl_capture/video_encoder.h"
+#include "vl_core/testing/dir_lock.h"
+#include "vl_core/testing/ffmpeg_args.h"
 #include "vl_platform/child_process.h"
 #include "vl_recording/input/event_file.h"
 #include "vl_recording/metadata/metadata_writer.h"
@@ -23,15 +21,14 @@ const fs::path& screen_hls() {
   static const fs::path dir = [] {
     const fs::path out = fs::path(VL_TEST_TMP) / "media" / "recorder-hls";
     fs::create_directories(out.parent_path());
-    const int lock = ::open((out.parent_path() / ".recorder-hls.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const vl::testing::DirLock lock(out.parent_path(), ".recorder-hls.lock");
     if (!fs::exists(out / (std::string(kScreenStem) + ".m3u8"))) {
       const fs::path partial = out.string() + ".partial";
       fs::remove_all(partial);
       fs::create_directories(partial);
-      std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=size=320x180:rate=30:duration=4", "-c:v", "libx264",
-                                       "-pix_fmt", "yuv420p", "-g", "30"};
+      std::vector<std::string> args = vl::testing::quiet_ffmpeg_args(
+          {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+           "-g", "30"});
       for (std::string& a : vl_recording::ffmpeg::hls_output_args(kScreenStem)) args.push_back(std::move(a));
       vl_platform::Command command{"ffmpeg", args};
       command.stderr_mode = vl_platform::Stream::Pipe;
@@ -41,7 +38,6 @@ const fs::path& screen_hls() {
       fs::remove_all(out);
       fs::rename(partial, out);
     }
-    if (lock >= 0) ::close(lock);
     return out;
   }();
   return dir;

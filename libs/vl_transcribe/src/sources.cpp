@@ -1,5 +1,6 @@
 #include "vl_transcribe/sources.h"
 
+#include "vl_core/file_checks.h"
 #include "vl_project/envelope.h"
 #include "vl_project/error.h"
 #include "vl_project/file_io.h"
@@ -18,18 +19,13 @@ namespace json = vl_project::json;
 
 constexpr std::array<std::string_view, 4> session_extensions = {"m3u8", "mp4", "m4a", "mov"};
 
-bool is_regular(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
-
 const json::Value* member(const json::Value& v, std::string_view key) {
   if (!v.is_object()) return nullptr;
   return v.as_object().get(key);
 }
 
 vl::Result<std::optional<json::Value>, Error> read_document(const fs::path& path) {
-  if (!is_regular(path)) return std::optional<json::Value>{};
+  if (!vl::is_file(path)) return std::optional<json::Value>{};
   auto bytes = vl_project::read_file(path);
   if (!bytes) return vl::Err(Error{bytes.error().fmt(), {}});
   auto envelope = vl_project::read_envelope(*bytes);
@@ -73,18 +69,18 @@ std::optional<fs::path> session_file(const std::optional<std::string>& output_fi
   if (!output_file_name) return std::nullopt;
   auto file = inside(recording_folder, *output_file_name);
   if (!file) return std::nullopt;
-  if (is_regular(*file)) return file;
+  if (vl::is_file(*file)) return file;
   for (auto ext : session_extensions) {
     auto other = *file;
     other.replace_extension(ext);
-    if (is_regular(other)) return other;
+    if (vl::is_file(other)) return other;
   }
   return std::nullopt;
 }
 
 vl::Result<PackageSources, Error> package_sources(const fs::path& package) {
   const auto project_path = package / "project.json";
-  if (!is_regular(project_path))
+  if (!vl::is_file(project_path))
     return vl::Err(Error{"not a project package: " + project_path.string() + " is missing", {}});
   auto project = read_document(project_path);
   if (!project) return vl::Err(std::move(project).error());
@@ -121,7 +117,7 @@ vl::Result<PackageSources, Error> package_sources(const fs::path& package) {
   const auto voiceovers = package / "voiceovers";
   for (const auto& name : names) {
     auto file = inside(voiceovers, name);
-    if (file && is_regular(*file)) out.sources.push_back(VoiceOverSource{name, *file});
+    if (file && vl::is_file(*file)) out.sources.push_back(VoiceOverSource{name, *file});
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "vl_session/assets/asar_archive.h"
 
+#include "vl_core/file_checks.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_project/json/text_reader.h"
@@ -19,11 +20,6 @@ namespace json = vl_project::json;
 
 constexpr std::string_view kInstalledArchive = "Applications/Roveri Reveze.app/Contents/Resources/app.asar";
 constexpr std::uint64_t kU64Max = std::numeric_limits<std::uint64_t>::max();
-
-bool is_file(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
 
 std::uint32_t le32(const unsigned char* b) {
   return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
@@ -66,7 +62,7 @@ std::shared_ptr<AsarArchive> AsarArchive::open_installed() {
   const char* home = std::getenv("HOME");
   const fs::path candidates[] = {fs::path("/") / kInstalledArchive, fs::path(home ? home : "/") / kInstalledArchive};
   for (const fs::path& candidate : candidates) {
-    if (is_file(candidate)) return open(candidate, default_cache_dir());
+    if (vl::is_file(candidate)) return open(candidate, default_cache_dir());
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "folder_listing.h"
 #include "vl_core/ascii.h"
+#include "vl_core/file_checks.h"
 #include "vl_core/unicode.h"
 #include "vl_project/recording/folder_path.h"
 #include "vl_session/assets/track_names.h"
@@ -20,11 +21,6 @@ namespace fs = std::filesystem;
 bool is_dir(const fs::path& p) {
   std::error_code ec;
   return fs::is_directory(p, ec);
-}
-
-bool is_file(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
 }
 
 std::string name_text(const fs::path& p) { return vl::unicode::to_valid_utf8(p.filename().native()); }
@@ -89,7 +85,7 @@ std::optional<fs::path> AssetCatalog::resolve(std::string_view relative) const {
     // Names come from project files: one that leads out of the assets folders finds nothing.
     auto candidate = vl_project::recording::path_in_folder(dir, relative);
     if (!candidate) return std::nullopt;
-    if (is_file(*candidate)) return *candidate;
+    if (vl::is_file(*candidate)) return *candidate;
   }
   if (roveri_reveze_) return roveri_reveze_->extract("assets/" + std::string(relative));
   return std::nullopt;

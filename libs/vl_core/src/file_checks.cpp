@@ -1,0 +1,12 @@
+#include "vl_core/file_checks.h"
+
+#include <system_error>
+
+namespace vl {
+
+bool is_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+}  // namespace vl
