@@ -181,9 +181,17 @@ TEST(Loader, ASecondOpenReplacesAndStopsTheFirst) {
   f.runner.frame(f.app, {}, {second.string()});
   ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
   EXPECT_EQ(f.app.open_editor()->folder(), second);
-  std::lock_guard lock(m);
-  ASSERT_TRUE(first_progress);
-  EXPECT_TRUE(first_progress->cancelled);
+  // The first load's thread may only start once the second is open: wait for it to check in.
+  std::shared_ptr<OpenProgress> seen;
+  for (int i = 0; i < 1000 && !seen; ++i) {
+    {
+      std::lock_guard lock(m);
+      seen = first_progress;
+    }
+    if (!seen) std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(seen->cancelled);
 }
 
 TEST(Appender, AFailedAppendShowsTheEditorAgainWithAnAlert) {
