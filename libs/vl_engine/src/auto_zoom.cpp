@@ -48,7 +48,7 @@ std::vector<vl_project::Zoom> auto_zooms(const InputTrack& track, double duratio
     if (c.is_press) add(c.time_ms);
   }
   if (typing) {
-    for (double t : track.key_down_times()) add(t);
+    for (const KeyPress& k : track.key_presses) add(k.time_ms);
   }
   vl::stable_sort_by_total_order(windows, &ZoomWindow::first);
 

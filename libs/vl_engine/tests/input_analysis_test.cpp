@@ -97,8 +97,9 @@ TEST(InputAnalysis, KeysAndCarets) {
       down, caret("keyUp", 1150, 100, 50), caret("keyDown", 1300, 901, 60), caret("keyUp", 1400, 99, 60),
       key_event("keyDown", 1500)};
   const InputTrack t = analyse({}, {}, keys);
-  const auto key_downs = t.key_down_times();
-  EXPECT_EQ(std::vector<double>(key_downs.begin(), key_downs.end()), (std::vector<double>{200, 300, 500}));
+  std::vector<double> key_downs;
+  for (const KeyPress& k : t.key_presses) key_downs.push_back(k.time_ms);
+  EXPECT_EQ(key_downs, (std::vector<double>{200, 300, 500}));
   ASSERT_EQ(t.key_presses.size(), 3u);
   EXPECT_EQ(t.key_presses[0], (KeyPress{{"command"}, "c", 8, 200, false}));
   EXPECT_FALSE(t.key_presses[2].is_repeat);

@@ -83,7 +83,8 @@ bool cursor_hidden(const InputTrack& input, const vl_project::CursorConfig& conf
   }
   if (moved == 0) return false;  // typing before the first movement does not hide
   std::optional<double> key;
-  for (const double k : input.key_down_times()) {
+  for (const vl_engine::KeyPress& press : input.key_presses) {
+    const double k = press.time_ms;
     if (k <= s && (!key || k > *key)) key = k;
   }
   return key && s - *key <= kTypingHidesMs && *key > input.samples[moved - 1].time_ms;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -53,13 +52,11 @@ struct InputTrack {
   std::vector<std::string> cursor_names;  // distinct shape names, in order of first use
   std::vector<InputClick> clicks;         // the click file's order
   std::vector<CaretSample> carets;        // inside the captured area, sorted by time
-  std::vector<KeyPress> key_presses;      // the keystroke file's order
+  std::vector<KeyPress> key_presses;      // the keystroke file's order: one per "keyDown" event
   // Every click is at or after the one before it (as the recorder writes them), so per-frame
   // lookups may binary-search the clicks instead of scanning them; their results are the same.
   bool clicks_in_time_order = false;
 
-  // The times of the key presses, in their order: every "keyDown" event is one.
-  auto key_down_times() const { return std::views::transform(key_presses, &KeyPress::time_ms); }
   friend bool operator==(const InputTrack&, const InputTrack&) = default;
 };
 
