@@ -14,21 +14,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (auto frame = vl_recording::camera::parse_y4m_header(text)) {
+  if (auto frame = vl_capture::camera::parse_y4m_header(text)) {
     if (frame->width == 0 || frame->height == 0) __builtin_trap();
     // The camera reader sizes its pictures from the header: never beyond the limit it allows.
-    const auto bytes = vl_recording::camera::picture_bytes(frame->width, frame->height);
-    if (bytes && *bytes > vl_recording::camera::kMaxPictureBytes) __builtin_trap();
+    const auto bytes = vl_capture::camera::picture_bytes(frame->width, frame->height);
+    if (bytes && *bytes > vl_capture::camera::kMaxPictureBytes) __builtin_trap();
   }
-  for (const auto& name : vl_recording::discover::parse_dshow_video_devices(text)) {
+  for (const auto& name : vl_capture::discover::parse_dshow_video_devices(text)) {
     if (name.empty()) __builtin_trap();
   }
-  (void)vl_recording::ffmpeg::listing_text_has(text, "libx264");
+  (void)vl_capture::ffmpeg::listing_text_has(text, "libx264");
   const std::vector<std::string_view> lines = {text};
   auto it = lines.begin();
-  (void)vl_recording::loom::find_audio_rendition(it, lines.end(), "aud");
+  (void)vl_capture::loom::find_audio_rendition(it, lines.end(), "aud");
   // A pasted link: an id, when found, is 16 to 64 hexadecimal digits.
-  if (auto id = vl_recording::loom::parse_video_id(text, "loom.com"); id && (id->size() < 16 || id->size() > 64))
+  if (auto id = vl_capture::loom::parse_video_id(text, "loom.com"); id && (id->size() < 16 || id->size() > 64))
     __builtin_trap();
   return 0;
 }

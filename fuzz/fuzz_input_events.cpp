@@ -1,6 +1,6 @@
 // Records read straight from text (a recording's input events) on arbitrary bytes: reading must
 // fail cleanly or agree with reading the parsed value.
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/recording/input_event.h"
 
 #include <cstdint>

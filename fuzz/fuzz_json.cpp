@@ -1,7 +1,7 @@
 // The JSON reader on arbitrary bytes: it must fail cleanly or give a value whose printed forms
 // read back as the same value.
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The recording folder's readers on arbitrary bytes: metadata.json, event files and cursors.json
 // read straight from text must fail cleanly or agree with reading the parsed value, and the
 // extension keys of every recorder read without failing.
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 #include "vl_project/recording/cursor_info.h"
 #include "vl_project/recording/input_event.h"
 #include "vl_project/recording/metadata.h"

@@ -4,7 +4,7 @@
 
 #include "ratio_reporter.h"
 #include "vl_project/file_io.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 #include "vl_project/recording/input_event.h"
 #include "vl_recording/input/event_file.h"
 

@@ -2,8 +2,8 @@
 // in the recorder's own layout), beside nlohmann::ordered_json on the same text.
 
 #include "ratio_reporter.h"
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 #include "vl_project/recording/input_event.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 
 #include "ratio_reporter.h"
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 #include "vl_project/new_items.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"

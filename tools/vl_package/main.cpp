@@ -13,7 +13,7 @@
 
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_project/single_name.h"

@@ -209,7 +209,7 @@ std::optional<NewProjectAction> App::draw_new_project() {
   std::snprintf(buf, sizeof buf, "%s", loom_text.c_str());
   ImGui::SetCursorScreenPos(ImVec2(L, cy + 79));
   ImGui::SetNextItemWidth(R - 104);
-  const std::string hint = vl_recording::loom::domain() + "/share/\u2026";
+  const std::string hint = vl_capture::loom::domain() + "/share/\u2026";
   // The field is as tall as the buttons (36).
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                       ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (36 - ImGui::GetFontSize()) / 2)));

@@ -46,7 +46,7 @@ void App::start_recording(ui::Context& ctx, StartRequest request) {
 
 void App::open_overlay(const StartRequest& request, bool area) {
   if (!desktop_) return;
-  const auto display = overlay_display(vl_recording::discover::list_displays(*desktop_));
+  const auto display = overlay_display(vl_capture::discover::list_displays(*desktop_));
   if (!display) return;
   Overlay o;
   o.area = area;
@@ -61,12 +61,12 @@ namespace {
 
 struct Cancelled {};
 struct PickedArea { ui::Vec2 a, b; };
-using OverlayResult = std::variant<std::monostate, Cancelled, vl_recording::WindowInfo, PickedArea>;
+using OverlayResult = std::variant<std::monostate, Cancelled, vl_capture::WindowInfo, PickedArea>;
 
 // The overlay's content (the recorder interface draws its own; this one does what the shell
 // needs of it): the picture of the display, a hint, Escape to cancel, a drag for an area, a
 // click for a window.
-OverlayResult overlay_body(ui::Context& ctx, Overlay& o, const std::vector<vl_recording::WindowInfo>& windows) {
+OverlayResult overlay_body(ui::Context& ctx, Overlay& o, const std::vector<vl_capture::WindowInfo>& windows) {
   OverlayResult out;
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(vp->Pos);
@@ -118,9 +118,9 @@ OverlayResult overlay_body(ui::Context& ctx, Overlay& o, const std::vector<vl_re
 void App::overlay_step(ui::Context& ctx, std::optional<Overlay>& slot) {
   Overlay& o = *slot;
   if (!o.backdrop && textures_ && desktop_) o.backdrop = screen_backdrop(*textures_, *desktop_, o.display.min.x, o.display.min.y);
-  const std::vector<vl_recording::WindowInfo> windows =
-      o.area || !desktop_ ? std::vector<vl_recording::WindowInfo>{}
-                          : vl_recording::win::list_windows(*desktop_, true, std::uint32_t(::getpid()));
+  const std::vector<vl_capture::WindowInfo> windows =
+      o.area || !desktop_ ? std::vector<vl_capture::WindowInfo>{}
+                          : vl_capture::win::list_windows(*desktop_, true, std::uint32_t(::getpid()));
   if (!o.window && textures_) {
     ui::SecondaryOptions opt;
     opt.position = o.display.min;
@@ -145,14 +145,14 @@ void App::overlay_step(ui::Context& ctx, std::optional<Overlay>& slot) {
   StartRequest request = std::move(o.request);
   slot.reset();
   if (std::holds_alternative<Cancelled>(result)) return;
-  if (const auto* picked = std::get_if<vl_recording::WindowInfo>(&result)) {
+  if (const auto* picked = std::get_if<vl_capture::WindowInfo>(&result)) {
     if (raise_window_) raise_window_(picked->id);
-    vl_recording::Rect bounds = picked->bounds;
+    vl_capture::Rect bounds = picked->bounds;
     // The window may move as it comes forward: its bounds are read again once it is up.
     for (int attempt = 0; attempt < 8 && desktop_; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(120));
       bool hit = false;
-      for (const auto& w : vl_recording::win::list_windows(*desktop_, true, std::uint32_t(::getpid())))
+      for (const auto& w : vl_capture::win::list_windows(*desktop_, true, std::uint32_t(::getpid())))
         if (w.id == picked->id) bounds = w.bounds, hit = true;
       if (hit) break;
     }
@@ -174,7 +174,7 @@ void App::permissions_step(ui::Context& ctx) {
   if (!p.position) {
     std::optional<ui::Vec2> monitor;
     if (desktop_)
-      if (auto d = overlay_display(vl_recording::discover::list_displays(*desktop_)))
+      if (auto d = overlay_display(vl_capture::discover::list_displays(*desktop_)))
         monitor = ui::Vec2{float(d->bounds.width), float(d->bounds.height)};
     p.position = permissions_window_position(monitor);
   }

@@ -39,7 +39,7 @@ DropTargets sort_drops(const std::vector<fs::path>& dropped, const DropContext& 
     if (c.editor_shown && c.my_voice_open && is_audio_file(p)) {
       t.my_voice.push_back(p);
     } else if (can_open(p)) {
-      if (c.editor_shown && (vl_recording::import::is_video_file(p) || appendable_package(p, is_package)))
+      if (c.editor_shown && (vl_capture::import::is_video_file(p) || appendable_package(p, is_package)))
         t.append = p;
       else
         t.open = p;
@@ -61,7 +61,7 @@ std::optional<std::string> hover_text(const std::vector<fs::path>& hovered, cons
     if (small) *small = true;
     return "Only projects and videos (MP4, MOV, M4V) can be opened here";
   }
-  if (any([](const fs::path& p) { return vl_recording::import::is_video_file(p); }))
+  if (any([](const fs::path& p) { return vl_capture::import::is_video_file(p); }))
     return c.editor_shown ? "Drop to add the video to the end of this project" : "Drop the video to make a project";
   if (c.editor_shown && any([&](const fs::path& p) { return appendable_package(p, is_package); }))
     return "Drop to add the project to the end of this one";

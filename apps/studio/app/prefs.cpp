@@ -4,7 +4,7 @@
 
 #include "vl_core/log.h"
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <cstdlib>
 #include <system_error>

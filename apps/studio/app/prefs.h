@@ -3,8 +3,8 @@
 // recently opened projects, the automatic update check and when it last ran.
 
 #include "vl_core/result.h"
-#include "vl_project/json/enum_codec.h"
-#include "vl_project/json/record.h"
+#include "vl_json/enum_codec.h"
+#include "vl_json/record.h"
 
 #include <array>
 #include <cstdint>

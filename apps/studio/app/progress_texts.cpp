@@ -24,7 +24,7 @@ OpeningKind opening_kind(const std::filesystem::path& path, bool appending) {
   if (story_template_of(path)) return OpeningKind::Template;
   const bool loom = loom_link(path.string()).has_value();
   if (loom) return OpeningKind::Loom;
-  const bool video = vl_recording::import::is_video_file(path);
+  const bool video = vl_capture::import::is_video_file(path);
   if (appending) return video ? OpeningKind::AddingVideo : OpeningKind::AppendingProject;
   return video ? OpeningKind::Video : OpeningKind::Project;
 }

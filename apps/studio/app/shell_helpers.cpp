@@ -69,14 +69,14 @@ std::string display_name(const fs::path& path) {
 }
 
 bool can_open(const fs::path& path) {
-  if (vl_recording::import::is_video_file(path)) return true;
+  if (vl_capture::import::is_video_file(path)) return true;
   const std::string ext = vl::unicode::to_lower(file_extension(path));
   return ext == "vorelle" || ext == "roverireveze";
 }
 
 std::optional<std::string> loom_link(std::string_view text) {
   const std::string valid = vl::unicode::to_valid_utf8(text);
-  if (!vl_recording::loom::parse_video_id(valid)) return std::nullopt;
+  if (!vl_capture::loom::parse_video_id(valid)) return std::nullopt;
   return std::string(vl::unicode::trim(valid));
 }
 
@@ -121,16 +121,16 @@ std::int32_t saturate_i32(double v) {
 
 std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_platform::Desktop& desktop, float x,
                                            float y) {
-  const auto monitors = vl_recording::win::list_monitors(desktop);
+  const auto monitors = vl_capture::win::list_monitors(desktop);
   if (monitors.empty()) return std::nullopt;
-  const vl_recording::win::MonitorInfo* best = nullptr;
+  const vl_capture::win::MonitorInfo* best = nullptr;
   double best_d = 0;
   for (const auto& m : monitors) {
     const double d = std::abs(m.bounds.x / m.scale - x) + std::abs(m.bounds.y / m.scale - y);
     if (!best || d < best_d) best = &m, best_d = d;
   }
   const auto& b = best->bounds;
-  auto pixels = vl_recording::win::capture_screen_area(desktop, saturate_i32(b.x), saturate_i32(b.y),
+  auto pixels = vl_capture::win::capture_screen_area(desktop, saturate_i32(b.x), saturate_i32(b.y),
                                                        saturate_i32(b.width), saturate_i32(b.height));
   if (!pixels || pixels->width == 0 || pixels->height == 0) return std::nullopt;
   ui::Rgba8Image img{int(pixels->width), int(pixels->height), std::move(pixels->rgba)};

@@ -4,7 +4,7 @@
 
 namespace vorelle::app {
 
-std::optional<vl_recording::DisplayInfo> overlay_display(const std::vector<vl_recording::DisplayInfo>& displays) {
+std::optional<vl_capture::DisplayInfo> overlay_display(const std::vector<vl_capture::DisplayInfo>& displays) {
   if (displays.empty()) return std::nullopt;
   const auto primary = std::find_if(displays.begin(), displays.end(), [](const auto& d) { return d.is_primary; });
   return primary != displays.end() ? *primary : displays.front();

@@ -7,7 +7,7 @@
 #include "vl_core/log.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -116,7 +116,7 @@ TEST(Crop, ClampAndEdgeDrags) {
 TEST(StartRules, AreaDisplayAndPermissionsPosition) {
   const auto a = area_from_corners({100, 100}, {740, 460});
   EXPECT_EQ(std::tuple(a.x, a.y, a.width, a.height), std::tuple(100.0, 100.0, 640.0, 360.0));
-  vl_recording::DisplayInfo d1, d2;
+  vl_capture::DisplayInfo d1, d2;
   d1.id = 1;
   d2.id = 2;
   d2.is_primary = true;

@@ -4,7 +4,7 @@
 
 #include "vl_capture/recorder_thread.h"
 
-namespace vl_recording::audio {
+namespace vl_capture::audio {
 
 std::uint16_t writer_channels(std::uint16_t device_channels) {
   return device_channels == 0 ? 1 : std::min<std::uint16_t>(device_channels, 2);
@@ -69,4 +69,4 @@ layer::DataCallback sample_callback(Sender<AudioWriter::Message> writer, std::si
   };
 }
 
-}  // namespace vl_recording::audio
+}  // namespace vl_capture::audio

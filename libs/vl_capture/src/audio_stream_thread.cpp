@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace vl_recording::audio {
+namespace vl_capture::audio {
 namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(50);
@@ -66,4 +66,4 @@ vl::Result<StoppableThread, RecordingError> launch_stream(StreamArgs args, std::
   return vl::Err(RecordingError::audio(std::string(timeout_text)));
 }
 
-}  // namespace vl_recording::audio
+}  // namespace vl_capture::audio

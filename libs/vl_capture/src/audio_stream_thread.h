@@ -11,7 +11,7 @@
 #include "vl_capture/audio_recorders.h"
 #include "vl_capture/recorder_thread.h"
 
-namespace vl_recording::audio {
+namespace vl_capture::audio {
 
 enum class StreamKind { Microphone, SystemAudio };
 
@@ -36,4 +36,4 @@ void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<con
                                                                         std::chrono::milliseconds timeout,
                                                                         std::string_view timeout_text);
 
-}  // namespace vl_recording::audio
+}  // namespace vl_capture::audio

@@ -9,7 +9,7 @@
 #include "vl_core/overloaded.h"
 #include "vl_core/unicode.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kStopped = "audio writer stopped";
@@ -220,4 +220,4 @@ void AudioWriter::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace vl_recording::camera {
+namespace vl_capture::camera {
 namespace {
 
 // The option sets of the three attempts, each asking the device for less than the one before.
@@ -89,4 +89,4 @@ std::optional<FrameSize> parse_y4m_header(std::string_view line) {
   return FrameSize{*width, *height};
 }
 
-}  // namespace vl_recording::camera
+}  // namespace vl_capture::camera

@@ -1,6 +1,6 @@
 #include "vl_capture/camera_capture_state.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 CameraCaptureState::~CameraCaptureState() { release(); }
 
@@ -41,4 +41,4 @@ void CameraCaptureState::release() {
   process_.reset();
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

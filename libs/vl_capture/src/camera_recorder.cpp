@@ -10,7 +10,7 @@
 #include "vl_capture/recorder_thread.h"
 #include "vl_core/unicode.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kComponent = "CameraRecorder";
@@ -205,4 +205,4 @@ vl::Result<std::shared_ptr<CameraRecorder>, RecordingError> CameraRecorder::star
   return vl::Err(RecordingError::capture(message));
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

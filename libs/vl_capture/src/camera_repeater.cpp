@@ -7,7 +7,7 @@
 #include "vl_capture/video_encoder.h"
 #include "vl_core/overloaded.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kComponent = "CameraRecorder";
@@ -129,7 +129,7 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
   log.notice(kComponent, "Camera channel " + r.stem_ + ". device=" + camera->device_name() + " size=" +
                              std::to_string(camera->width()) + "x" + std::to_string(camera->height()) +
                              " bitrate=" + std::to_string(bitrate));
-  auto [tx, rx] = vl_recording::channel<Command>();
+  auto [tx, rx] = vl_capture::channel<Command>();
   RepeaterState state{std::move(rx), r.stem_, camera->slot(), camera->width(), camera->height(), bitrate,
                       std::string(ffmpeg::video_encoder()), std::move(log), std::nullopt, 0, false};
   auto thread = try_spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
@@ -156,4 +156,4 @@ void CameraRepeater::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -6,7 +6,7 @@
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/unicode.h"
 
-namespace vl_recording::ffmpeg {
+namespace vl_capture::ffmpeg {
 namespace {
 
 std::string joined(const std::vector<std::string>& args) {
@@ -140,4 +140,4 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
   return outcome(code);
 }
 
-}  // namespace vl_recording::ffmpeg
+}  // namespace vl_capture::ffmpeg

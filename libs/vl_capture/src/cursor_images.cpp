@@ -6,7 +6,7 @@
 
 #include "vl_capture/cursor_recorder.h"
 
-namespace vl_recording::cursor {
+namespace vl_capture::cursor {
 namespace {
 
 struct ThemeName {
@@ -109,4 +109,4 @@ CursorImage to_cursor_image(const vl_platform::CursorPixels& p) {
   return img;
 }
 
-}  // namespace vl_recording::cursor
+}  // namespace vl_capture::cursor

@@ -6,7 +6,7 @@
 
 #include "vl_capture/win.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kComponent = "CursorRecorder";
@@ -141,4 +141,4 @@ std::string CursorRecorder::current_id() const {
   return shared_->current;
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -10,7 +10,7 @@
 #include "vl_capture/win.h"
 #include "vl_core/unicode.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 Rect divided(const Rect& r, double s) { return {r.x / s, r.y / s, r.width / s, r.height / s}; }
@@ -167,4 +167,4 @@ std::vector<WindowInfo> list_windows(bool on_screen_only) {
 }
 
 }  // namespace win
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "vl_core/overloaded.h"
-#include "vl_project/json/error.h"
+#include "vl_json/error.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 RecordingError refused(std::string message) { return RecordingError::invalid_config(std::move(message)); }
@@ -210,4 +210,4 @@ std::string to_text(const DisplayPlan& p) {
       .done();
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -10,7 +10,7 @@
 #include "vl_capture/video_encoder.h"
 #include "vl_core/overloaded.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kComponent = "DisplayRecorder";
@@ -259,4 +259,4 @@ const CaptureBackend& DisplayRecorder::backend() const { return state_->backend;
 const CaptureRect& DisplayRecorder::capture() const { return state_->rect; }
 std::vector<std::uint32_t> DisplayRecorder::hidden_windows() const { return state_->exclusion.excluded; }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

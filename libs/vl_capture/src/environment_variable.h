@@ -7,7 +7,7 @@
 
 #include "vl_core/unicode.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 // The variable's text; nothing when it is unset or not UTF-8.
 inline std::optional<std::string> environment_variable(const char* name) {
@@ -16,4 +16,4 @@ inline std::optional<std::string> environment_variable(const char* name) {
   return std::string(v);
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -7,7 +7,7 @@
 #include "vl_core/unicode.h"
 #include "vl_media/ffmpeg/tool_location.h"
 
-namespace vl_recording::ffmpeg {
+namespace vl_capture::ffmpeg {
 
 std::optional<std::filesystem::path> find_executable(std::string_view name, std::string_view variable) {
   // The media tools hold the same search; on this system it tries the bare name (no ".exe").
@@ -63,9 +63,9 @@ bool listing_has(FfmpegListing& listing, std::string_view flag, std::string_view
   return listing_text_has(listing.text(flag), name);
 }
 
-}  // namespace vl_recording::ffmpeg
+}  // namespace vl_capture::ffmpeg
 
-namespace vl_recording::import {
+namespace vl_capture::import {
 
 bool is_video_file(const std::filesystem::path& path) {
   std::error_code ec;
@@ -78,4 +78,4 @@ bool is_video_file(const std::filesystem::path& path) {
   return ext == "mov" || ext == "mp4" || ext == "m4v";
 }
 
-}  // namespace vl_recording::import
+}  // namespace vl_capture::import

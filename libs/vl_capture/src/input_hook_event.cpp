@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vl_recording::input {
+namespace vl_capture::input {
 namespace {
 
 using Kind = vl_platform::HookEvent::Kind;
@@ -115,4 +115,4 @@ std::optional<InputEvent> convert_hook_event(HookState& s, const vl_platform::Ho
   return out;
 }
 
-}  // namespace vl_recording::input
+}  // namespace vl_capture::input

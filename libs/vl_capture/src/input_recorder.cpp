@@ -5,7 +5,7 @@
 #include "vl_capture/recorder_thread.h"
 #include "vl_core/overloaded.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using input::InputEvent;
@@ -221,4 +221,4 @@ std::function<void(const std::string&)> InputRecorder::cursor_id_sink() const {
   return [events = events_](const std::string& id) { (void)events.send(Message{CursorChanged{id}}); };
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

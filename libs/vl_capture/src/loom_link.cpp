@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace vl_recording::loom {
+namespace vl_capture::loom {
 namespace {
 
 #ifndef VL_DEFAULT_LOOM_DOMAIN
@@ -53,4 +53,4 @@ std::optional<std::string> parse_video_id(std::string_view text, std::string_vie
   return std::string(id);
 }
 
-}  // namespace vl_recording::loom
+}  // namespace vl_capture::loom

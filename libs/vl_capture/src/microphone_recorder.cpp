@@ -3,7 +3,7 @@
 #include "audio_stream_thread.h"
 #include "vl_capture/discover.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kComponent = "MicrophoneRecorder";
@@ -135,4 +135,4 @@ void MicrophoneRecorder::stop() {
   if (writer_) writer_->stop();
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

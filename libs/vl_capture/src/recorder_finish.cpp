@@ -6,7 +6,7 @@
 #include "recorder_state.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 using detail::kRecorderComponent;
 using detail::log_number;
@@ -48,7 +48,7 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   s.stopped = true;
   const std::optional<std::string> display_failure = s.display ? s.display->last_error() : std::nullopt;
 
-  auto written = metadata::write_metadata(s.info, s.options.output_dir, "complete");
+  auto written = vl_recording::metadata::write_metadata(s.info, s.options.output_dir, "complete");
   if (!written) return vl::Err(std::move(written).error());
   double duration_ms = 0;
   for (const auto& session : written->sessions) duration_ms += session.duration_ms;
@@ -63,4 +63,4 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   return FinishedRecording{std::move(*written), std::move(session_failure)};
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -8,7 +8,7 @@
 #include "vl_capture/input_recorder.h"
 #include "vl_capture/recorder_thread.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using Done = vl::Result<void, RecordingError>;
@@ -133,4 +133,4 @@ RecorderParts system_recorder_parts() {
   return p;
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -6,7 +6,7 @@
 #include "recorder_state.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace detail {
 
 std::string log_number(double value) {
@@ -24,7 +24,7 @@ vl::Result<void, RecordingError> start_session(RecorderState& s) {
   for (const AudioChannel& channel : s.info.audio) {
     AudioPart* part = channel.kind == "microphone" ? s.microphone.get() : s.system_audio.get();
     if (!part) continue;
-    const auto file = folder / channel_audio_file_name(channel.channel, channel.kind, session);
+    const auto file = folder / vl_recording::channel_audio_file_name(channel.channel, channel.kind, session);
     if (auto r = part->start_session(file); !r) return r;
   }
   // The session begins once the input and audio files are open, before camera and display.
@@ -89,7 +89,7 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   s.status = RecorderStatus{RecorderStatus::State::Paused, {}};
   s.log.notice(kRecorderComponent,
                "Session " + S + " ended. durationMs=" + log_number(process_end_ms - run.process_start_ms));
-  if (auto written = metadata::write_metadata(s.info, s.options.output_dir, "partial"); !written) {
+  if (auto written = vl_recording::metadata::write_metadata(s.info, s.options.output_dir, "partial"); !written) {
     s.log.warning(kRecorderComponent, "Could not update metadata: " + written.error().fmt());
   }
   if (first_failure) {
@@ -145,4 +145,4 @@ const RecordingOptions& Recorder::options() const { return s_->options; }
 const DisplayPlan& Recorder::plan() const { return s_->plan; }
 const RecordingInfo& Recorder::info() const { return s_->info; }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

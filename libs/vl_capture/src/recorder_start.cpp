@@ -9,7 +9,7 @@
 #include "vl_capture/recorder_thread.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,7 +100,7 @@ Done start_recorders(RecorderState& s, std::shared_ptr<CameraRecorder> given_cam
   s.display = std::move(*display);
 
   // The first metadata lists the recorders and no session yet.
-  if (auto written = metadata::write_metadata(info, o.output_dir, "partial"); !written) {
+  if (auto written = vl_recording::metadata::write_metadata(info, o.output_dir, "partial"); !written) {
     return vl::Err(std::move(written).error());
   }
   return detail::start_session(s);
@@ -135,4 +135,4 @@ vl::Result<Recorder, RecordingError> Recorder::start(RecordingOptions options, s
   return Recorder(std::move(state));
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

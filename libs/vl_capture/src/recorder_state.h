@@ -10,7 +10,7 @@
 #include "vl_capture/recorder.h"
 #include "vl_capture/recording_log.h"
 
-namespace vl_recording::detail {
+namespace vl_capture::detail {
 
 inline constexpr std::string_view kRecorderComponent = "Recorder";
 
@@ -53,4 +53,4 @@ void stop_recorders(RecorderState& s);
 // whole values without ".0" (1500, 1234.5678).
 std::string log_number(double value);
 
-}  // namespace vl_recording::detail
+}  // namespace vl_capture::detail

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-namespace vl_recording {
+namespace vl_capture {
 
 std::chrono::steady_clock::time_point process_start() {
   static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -51,4 +51,4 @@ void StoppableThread::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

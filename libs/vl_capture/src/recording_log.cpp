@@ -10,7 +10,7 @@
 
 #include "vl_core/log.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kTarget = "vl_recording";
@@ -112,4 +112,4 @@ std::string format_log_line(std::string_view time, std::string_view level, std::
   return line;
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -2,7 +2,7 @@
 
 #include "audio_stream_thread.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 constexpr std::string_view kComponent = "SystemAudioRecorder";
@@ -44,4 +44,4 @@ vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(
   return r;
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

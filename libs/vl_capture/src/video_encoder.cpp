@@ -6,7 +6,7 @@
 #include "environment_variable.h"
 #include "vl_capture/ffmpeg_location.h"
 
-namespace vl_recording::ffmpeg {
+namespace vl_capture::ffmpeg {
 namespace {
 
 struct Tuning {
@@ -71,9 +71,9 @@ std::vector<std::string> hls_output_args(std::string_view stem) {
           "-hls_fmp4_init_filename", s + "-0000.mp4", "-hls_segment_filename", s + "-%04d.m4s", s + ".m3u8"};
 }
 
-}  // namespace vl_recording::ffmpeg
+}  // namespace vl_capture::ffmpeg
 
-namespace vl_recording::loom {
+namespace vl_capture::loom {
 
 std::optional<std::string_view> hls_attribute(std::string_view line, std::string_view name) {
   std::string key(name);
@@ -96,4 +96,4 @@ bool is_audio_rendition_of(std::string_view line, std::string_view group_id) {
   return hls_attribute(line, "URI").has_value();
 }
 
-}  // namespace vl_recording::loom
+}  // namespace vl_capture::loom

@@ -8,7 +8,7 @@
 
 #include "vl_core/unicode.h"
 
-namespace vl_recording::win {
+namespace vl_capture::win {
 namespace {
 
 Rect to_rect(const vl_platform::PixelRect& r) { return {double(r.x), double(r.y), double(r.width), double(r.height)}; }
@@ -196,4 +196,4 @@ std::vector<std::uint32_t> own_window_ids(const vl_platform::Desktop& desktop, s
   return ids;
 }
 
-}  // namespace vl_recording::win
+}  // namespace vl_capture::win

@@ -12,7 +12,7 @@
 #include "vl_capture/capture_process.h"
 #include "vl_capture/recorder_thread.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 namespace layer = vl_platform::audio;
@@ -77,8 +77,8 @@ TEST(AudioRecorders, TwoSessionsOfMicrophoneAndLoopbackHoldTheTone) {
   // goes on taking samples meanwhile.
   std::map<std::string, double> lengths;
   for (std::uint64_t s = 0; s < 2; ++s) {
-    const auto mic_file = channel_audio_file_name(2, "microphone", s);
-    const auto system_file = channel_audio_file_name(3, "systemAudio", s);
+    const auto mic_file = vl_recording::channel_audio_file_name(2, "microphone", s);
+    const auto system_file = vl_recording::channel_audio_file_name(3, "systemAudio", s);
     ASSERT_TRUE(mic->writer().start_session(dir / mic_file));
     const double mic_start = process_time_ms();
     ASSERT_TRUE(system->writer->start_session(dir / system_file));
@@ -162,9 +162,9 @@ TEST(AudioRecorders, StartFailuresCarryTheLayersTexts) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 TEST(AudioRecorders, SystemAudioOfAPulseAudioServerWhenOneRuns) {
@@ -174,7 +174,7 @@ TEST(AudioRecorders, SystemAudioOfAPulseAudioServerWhenOneRuns) {
   auto log = RecordingLog::open(dir).value();
   auto system = SystemAudioRecorder::start(host, log);
   ASSERT_TRUE(system) << system.error().fmt();
-  const auto file = dir / channel_audio_file_name(2, "systemAudio", 0);
+  const auto file = dir / vl_recording::channel_audio_file_name(2, "systemAudio", 0);
   ASSERT_TRUE(system->writer->start_session(file));
   const double start = process_time_ms();
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -188,4 +188,4 @@ TEST(AudioRecorders, SystemAudioOfAPulseAudioServerWhenOneRuns) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

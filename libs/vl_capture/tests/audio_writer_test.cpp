@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vl_recording::audio {
+namespace vl_capture::audio {
 namespace {
 
 TEST(AudioAlignment, FirstChunkGetsLeadSilenceOrLosesItsEarlySamples) {
@@ -52,7 +52,7 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 }
 
 }  // namespace
-}  // namespace vl_recording::audio
+}  // namespace vl_capture::audio
 
 #include <cmath>
 
@@ -60,7 +60,7 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 #include "test_folder.h"
 #include "vl_capture/recorder_thread.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 // A first chunk a minute after the session start gets a minute of silence in front of it.
@@ -81,4 +81,4 @@ TEST(AudioWriter, LongLeadSilenceIsWrittenAndTheFileEndsAtTheSessionEnd) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -8,7 +8,7 @@
 #include "test_folder.h"
 #include "vl_capture/camera_repeater.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using testing::fresh_folder;
@@ -113,4 +113,4 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -8,7 +8,7 @@
 #include "vl_capture/camera_args.h"
 #include "vl_capture/video_encoder.h"
 
-namespace vl_recording::ffmpeg {
+namespace vl_capture::ffmpeg {
 namespace {
 
 using testing::fresh_folder;
@@ -167,4 +167,4 @@ TEST(CaptureProcessFfmpeg, Y4mReaderHeaderParses) {
 }
 
 }  // namespace
-}  // namespace vl_recording::ffmpeg
+}  // namespace vl_capture::ffmpeg

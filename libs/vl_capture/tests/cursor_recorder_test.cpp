@@ -8,7 +8,7 @@
 #include "test_folder.h"
 #include "vl_platform/xvfb_server.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using testing::fresh_folder;
@@ -171,4 +171,4 @@ TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -10,7 +10,7 @@
 #include "x11_own_window.h"
 #include "vl_platform/xvfb_server.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using vl_platform::FakeDesktop;
@@ -159,9 +159,9 @@ TEST(X11Desktop, DisplaysWindowsAndPixelsOfARealServer) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 TEST(Cameras, SyntheticCameraOnlyWithTheTestSource) {
@@ -176,4 +176,4 @@ TEST(Cameras, SyntheticCameraOnlyWithTheTestSource) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 DisplayInfo display(std::uint32_t id, Rect bounds, double scale = 1.0, bool primary = false) {
@@ -137,4 +137,4 @@ TEST(DisplayPlan, TextForms) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

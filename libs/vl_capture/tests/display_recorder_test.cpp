@@ -10,7 +10,7 @@
 #include "vl_capture/video_encoder.h"
 #include "vl_platform/xvfb_server.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using testing::fresh_folder;
@@ -167,9 +167,9 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
@@ -199,4 +199,4 @@ TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -15,7 +15,7 @@
 #include "vl_capture/recorder_parts.h"
 #include "vl_capture/recorder_thread.h"
 
-namespace vl_recording::testing {
+namespace vl_capture::testing {
 
 struct FakeWorld {
   std::vector<std::string> journal;               // "camera.end_session", "microphone.start_session <file>"
@@ -188,4 +188,4 @@ inline RecorderParts fake_parts(const std::shared_ptr<FakeWorld>& world) {
   return p;
 }
 
-}  // namespace vl_recording::testing
+}  // namespace vl_capture::testing

@@ -9,7 +9,7 @@
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/video_encoder.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -185,4 +185,4 @@ TEST(HlsRendition, FirstAudioLineOfTheGroupWithAUri) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

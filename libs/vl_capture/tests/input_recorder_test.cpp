@@ -8,7 +8,7 @@
 #include "vl_project/recording/input_event.h"
 #include "vl_platform/xvfb_server.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using vl_platform::HookEvent;
@@ -205,4 +205,4 @@ TEST(InputRecorder, RecordsTheDesktopsEventsOnceAlsoInASecondRecording) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

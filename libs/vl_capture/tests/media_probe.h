@@ -10,7 +10,7 @@
 
 #include "vl_platform/child_process.h"
 
-namespace vl_recording::testing {
+namespace vl_capture::testing {
 
 // key=value lines of `ffprobe -of default=nw=1` for the given entries.
 inline std::map<std::string, std::string> probe(const std::filesystem::path& file, bool count_frames = false) {
@@ -48,4 +48,4 @@ inline double rms_level_db(const std::filesystem::path& file) {
   return std::atof(text.c_str() + at + 13);
 }
 
-}  // namespace vl_recording::testing
+}  // namespace vl_capture::testing

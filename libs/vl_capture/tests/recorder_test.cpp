@@ -7,10 +7,10 @@
 
 #include "fake_recorder_parts.h"
 #include "test_folder.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 #include "vl_recording/metadata/metadata_reader.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +42,7 @@ RecordingOptions every_source(const fs::path& dir) {
 vl_project::recording::RecordingMetadata metadata_on_disk(const fs::path& folder) {
   auto value = vl_project::json::parse(read_text(folder / "metadata.json"));
   EXPECT_TRUE(value);
-  auto m = metadata::read_metadata(*value);
+  auto m = vl_recording::metadata::read_metadata(*value);
   EXPECT_TRUE(m);
   return *m;
 }
@@ -446,4 +446,4 @@ TEST(RecorderFinish, ErrorsInOrderOfPrecedence) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

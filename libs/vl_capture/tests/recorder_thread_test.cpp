@@ -8,7 +8,7 @@
 #include "vl_capture/command_channel.h"
 #include "vl_capture/recorder_thread.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 struct StartSession {
@@ -116,9 +116,9 @@ TEST(CameraCaptureState, LastHolderKillsTheReaderThenJoinsItsThread) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 TEST(RecorderThreads, LongNamesStayWholeForTheThreadAndCutForTheSystem) {
@@ -145,4 +145,4 @@ TEST(CommandChannel, TimedReceiveTellsATimeOutFromAClosedChannel) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -10,7 +10,7 @@
 
 #include "test_folder.h"
 
-namespace vl_recording {
+namespace vl_capture {
 namespace {
 
 using testing::fresh_folder;
@@ -129,4 +129,4 @@ TEST(RecordingLog, AFailedWriteReturnsAndTheNextLineIsTried) {
 }
 
 }  // namespace
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace vl_recording::testing {
+namespace vl_capture::testing {
 
 inline std::filesystem::path fresh_folder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -25,4 +25,4 @@ inline std::string read_text(const std::filesystem::path& path) {
   return s.str();
 }
 
-}  // namespace vl_recording::testing
+}  // namespace vl_capture::testing

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-namespace vl_recording::testing {
+namespace vl_capture::testing {
 
 OwnWindow::OwnWindow() {
   Display* dpy = XOpenDisplay(nullptr);
@@ -23,4 +23,4 @@ OwnWindow::~OwnWindow() {
   if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
 
-}  // namespace vl_recording::testing
+}  // namespace vl_capture::testing

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vl_recording::testing {
+namespace vl_capture::testing {
 
 class OwnWindow {
  public:
@@ -20,4 +20,4 @@ class OwnWindow {
   unsigned long window_ = 0;
 };
 
-}  // namespace vl_recording::testing
+}  // namespace vl_capture::testing

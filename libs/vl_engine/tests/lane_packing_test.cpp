@@ -1,7 +1,7 @@
 #include "vl_engine/lane_packing.h"
 
 #include "scene_fixture.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <gtest/gtest.h>
 

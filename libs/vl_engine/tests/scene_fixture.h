@@ -3,7 +3,7 @@
 
 #include "slices_fixture.h"
 #include "vl_project/audio_clips.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 #include "vl_project/tracks.h"
 
 #include <gtest/gtest.h>

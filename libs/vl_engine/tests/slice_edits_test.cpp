@@ -2,7 +2,7 @@
 
 #include "slices_fixture.h"
 #include "vl_engine/timeline_segments.h"
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 
 #include <gtest/gtest.h>
 

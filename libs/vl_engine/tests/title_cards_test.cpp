@@ -3,7 +3,7 @@
 #include "scene_fixture.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_engine/transitions.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/track_edits.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // probe records. Keys the records do not name are skipped, whatever they hold.
 
 #include "vl_media/probe.h"
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 
 namespace vl_project::json {
 

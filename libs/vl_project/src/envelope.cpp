@@ -1,6 +1,6 @@
 #include "vl_project/envelope.h"
 
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "vl_core/file_checks.h"
 #include "vl_project/file_io.h"
 #include "vl_project/ids.h"
-#include "vl_project/json/datetime.h"
+#include "vl_json/datetime.h"
 #include "vl_project/media.h"
 #include "vl_project/single_name.h"
 #include "vl_project/transcript_files.h"

@@ -1,6 +1,6 @@
 #include "vl_project/project_v3.h"
 
-#include "vl_project/json/object_ops.h"
+#include "vl_json/object_ops.h"
 #include "vl_project/new_items.h"
 
 #include <algorithm>

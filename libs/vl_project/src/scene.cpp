@@ -1,6 +1,6 @@
 #include "vl_project/scene.h"
 
-#include "vl_project/json/object_ops.h"
+#include "vl_json/object_ops.h"
 
 namespace vl_project {
 

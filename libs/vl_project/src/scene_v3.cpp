@@ -1,7 +1,7 @@
 #include "vl_project/scene_v3.h"
 
 #include "vl_project/ids.h"
-#include "vl_project/json/object_ops.h"
+#include "vl_json/object_ops.h"
 #include "vl_project/new_items.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "vl_project/takes.h"
 
 #include "vl_core/unicode.h"
-#include "vl_project/json/object_ops.h"
+#include "vl_json/object_ops.h"
 
 #include <algorithm>
 

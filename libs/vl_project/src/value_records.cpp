@@ -1,6 +1,6 @@
 #include "vl_project/value_records.h"
 
-#include "vl_project/json/enum_codec.h"
+#include "vl_json/enum_codec.h"
 
 namespace vl_project {
 

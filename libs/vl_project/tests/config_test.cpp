@@ -1,7 +1,7 @@
 #include "vl_project/config.h"
 
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "vl_project/music_clips.h"
 #include "vl_project/tracks.h"
 
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

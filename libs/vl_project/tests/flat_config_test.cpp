@@ -1,6 +1,6 @@
 #include "vl_project/flat_config.h"
 
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "vl_project/recording/input_event.h"
 
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/merge.h"
 
 #include <gtest/gtest.h>

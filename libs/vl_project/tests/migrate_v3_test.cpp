@@ -1,9 +1,9 @@
 #include "vl_project/project_v3.h"
 
 #include "package_fixture.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/package.h"
-#include "vl_project/json/object_ops.h"
+#include "vl_json/object_ops.h"
 #include "vl_project/package_save.h"
 
 #include <gtest/gtest.h>

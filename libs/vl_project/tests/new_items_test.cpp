@@ -1,7 +1,7 @@
 #include "vl_project/ids.h"
 #include "vl_project/new_items.h"
 
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <gtest/gtest.h>
 

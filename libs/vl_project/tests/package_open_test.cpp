@@ -3,7 +3,7 @@
 #include "package_fixture.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "package_fixture.h"
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/sanitize_name.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/recording/cursor_info.h"
 #include "vl_project/recording/folder_path.h"
 #include "vl_project/recording/input_event.h"

@@ -2,8 +2,8 @@
 
 #include "fixture_text.h"
 #include "vl_project/ids.h"
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

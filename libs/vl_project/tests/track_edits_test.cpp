@@ -1,8 +1,8 @@
 #include "vl_project/track_edits.h"
 
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/new_items.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The key order of every file the recorder writes: members sorted by their keys' bytes at every
 // depth, arrays in their order.
 
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 
 namespace vl_recording {
 

@@ -1,8 +1,8 @@
 #include "vl_recording/folder/loom_routines.h"
 #include "vl_recording/folder/merge_routines.h"
 
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

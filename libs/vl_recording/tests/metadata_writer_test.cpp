@@ -1,7 +1,7 @@
 #include "vl_recording/metadata/metadata_writer.h"
 
 #include "vl_project/file_io.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_project/recording/metadata.h"
 #include "vl_recording/metadata/metadata_reader.h"
 

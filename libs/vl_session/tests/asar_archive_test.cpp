@@ -3,7 +3,7 @@
 #include "asar_fixtures.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "vl_session/camera_layouts.h"
 
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@ const fs::path& screen_hls() {
       std::vector<std::string> args = vl::testing::quiet_ffmpeg_args(
           {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4", "-c:v", "libx264", "-pix_fmt", "yuv420p",
            "-g", "30"});
-      for (std::string& a : vl_recording::ffmpeg::hls_output_args(kScreenStem)) args.push_back(std::move(a));
+      for (std::string& a : vl_capture::ffmpeg::hls_output_args(kScreenStem)) args.push_back(std::move(a));
       vl_platform::Command command{"ffmpeg", args};
       command.stderr_mode = vl_platform::Stream::Pipe;
       command.working_dir = partial.string();

@@ -4,7 +4,7 @@
 #include "vl_project/envelope.h"
 #include "vl_project/error.h"
 #include "vl_project/file_io.h"
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 #include "vl_project/scene.h"
 #include "vl_project/takes.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "vl_core/unicode.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 
 namespace vl_tts::bpe {
 namespace {

@@ -1,5 +1,5 @@
-#include "vl_project/json/error.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/error.h"
+#include "vl_json/text_reader.h"
 #include "vl_tts/lexicon.h"
 
 namespace vl_tts::g2p {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 #include "vl_tts/kokoro_files.h"
 #include "vl_tts/preview.h"
 #include "vl_tts/voices.h"

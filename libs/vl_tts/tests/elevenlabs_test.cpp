@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 
 namespace vl_tts::elevenlabs {
 namespace {

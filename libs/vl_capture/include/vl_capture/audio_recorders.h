@@ -19,7 +19,7 @@
 #include "vl_capture/recording_log.h"
 #include "vl_platform/audio.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 namespace audio {
 
@@ -102,4 +102,4 @@ class SystemAudioRecorder {
   StoppableThread stream;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -16,7 +16,7 @@
 #include "vl_capture/command_channel.h"
 #include "vl_capture/recording_log.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 class AudioWriter {
  public:
@@ -75,4 +75,4 @@ std::uint64_t tail_frames(double end_ms, double session_start_ms, std::uint64_t 
 
 }  // namespace audio
 
-}  // namespace vl_recording
+}  // namespace vl_capture

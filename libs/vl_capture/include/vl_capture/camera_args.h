@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace vl_recording::camera {
+namespace vl_capture::camera {
 
 // Three input attempts for the input text ("video=<device name>"): 30 fps at 1280x720,
 // 1280x720 at the device's rate, the device's default mode.
@@ -34,4 +34,4 @@ struct FrameSize {
 // other header.
 std::optional<FrameSize> parse_y4m_header(std::string_view line);
 
-}  // namespace vl_recording::camera
+}  // namespace vl_capture::camera

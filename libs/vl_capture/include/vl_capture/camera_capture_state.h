@@ -14,7 +14,7 @@
 
 #include "vl_capture/capture_process.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 class CameraCaptureState {
  public:
@@ -38,4 +38,4 @@ class CameraCaptureState {
   std::thread reader_;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

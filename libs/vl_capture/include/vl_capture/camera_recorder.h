@@ -19,9 +19,9 @@
 #include "vl_capture/camera_args.h"
 #include "vl_capture/camera_capture_state.h"
 #include "vl_capture/recording_log.h"
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 using Picture = std::shared_ptr<const std::vector<std::uint8_t>>;
 
@@ -84,4 +84,4 @@ class CameraRecorder {
   std::unique_ptr<CameraCaptureState> state_;  // released last: kills ffmpeg, joins the reader
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

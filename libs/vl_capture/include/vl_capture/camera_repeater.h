@@ -17,7 +17,7 @@
 #include "vl_capture/command_channel.h"
 #include "vl_capture/recording_log.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 class CameraRepeater {
  public:
@@ -56,4 +56,4 @@ class CameraRepeater {
   std::thread thread_;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

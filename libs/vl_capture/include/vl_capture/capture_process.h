@@ -19,12 +19,12 @@
 #include <system_error>
 #include <vector>
 
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 #include "vl_capture/recording_log.h"
 #include "vl_core/result.h"
 #include "vl_platform/child_process.h"
 
-namespace vl_recording::ffmpeg {
+namespace vl_capture::ffmpeg {
 
 // How long stop() waits after "q" before it terminates the process.
 inline constexpr std::chrono::milliseconds kStopWait{8000};
@@ -102,4 +102,4 @@ class StderrPump {
   std::string pending_;
 };
 
-}  // namespace vl_recording::ffmpeg
+}  // namespace vl_capture::ffmpeg

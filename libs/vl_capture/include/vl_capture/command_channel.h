@@ -19,10 +19,10 @@
 #include <string>
 #include <utility>
 
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 #include "vl_core/result.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 namespace detail {
 template <class T>
@@ -151,4 +151,4 @@ Reply<T> request(const Sender<Message>& to, const std::string& stopped_text, Mak
   return std::move(*reply);
 }
 
-}  // namespace vl_recording
+}  // namespace vl_capture

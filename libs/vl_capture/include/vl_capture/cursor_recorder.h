@@ -23,9 +23,18 @@
 #include "vl_platform/cursor_image.h"
 #include "vl_recording/cursor/cursor_store.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 namespace cursor {
+
+// The pointer images and their list are the recording folder's records.
+using vl_recording::cursor::CursorImage;
+using vl_recording::cursor::CursorInfo;
+using vl_recording::cursor::CursorStore;
+using vl_recording::cursor::custom_cursor_id;
+using vl_recording::cursor::kInitialCursorId;
+using vl_recording::cursor::kSystemCursors;
+using vl_recording::cursor::pixel_hash;
 
 // A cursor drawn once on black and once on white (blue, green, red, unused per pixel) gives its
 // straight RGBA: the difference between the two is the transparency, the black drawing divided
@@ -84,4 +93,4 @@ class CursorRecorder {
   StoppableThread poll_;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -12,7 +12,7 @@
 #include "vl_platform/audio.h"
 #include "vl_platform/desktop.h"
 
-namespace vl_recording::discover {
+namespace vl_capture::discover {
 
 // Monitors as displays, primary first: "Display <n>" (+ " (primary)"), bounds in points. When
 // none is primary the first becomes so, its name unchanged.
@@ -41,13 +41,13 @@ std::vector<std::string> parse_dshow_video_devices(std::string_view listing);
 DiscoveredSources discover_sources(const vl_platform::Desktop& desktop);
 DiscoveredSources discover_sources();
 
-}  // namespace vl_recording::discover
+}  // namespace vl_capture::discover
 
-namespace vl_recording::win {
+namespace vl_capture::win {
 
 // Other programs' windows (never those of `own_pid`), topmost first; minimised ones only
 // when `on_screen_only` is false. Bounds are in points.
 std::vector<WindowInfo> list_windows(const vl_platform::Desktop& desktop, bool on_screen_only, std::uint32_t own_pid);
 std::vector<WindowInfo> list_windows(bool on_screen_only);
 
-}  // namespace vl_recording::win
+}  // namespace vl_capture::win

@@ -7,11 +7,11 @@
 #include <string>
 #include <variant>
 
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 #include "vl_capture/sources.h"
 #include "vl_core/result.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 struct CaptureTarget {
   struct Display {
@@ -87,4 +87,4 @@ std::string to_text(const CaptureBackend& backend);
 std::string to_text(const DisplayPlan& plan);
 std::string to_text(const Rect& rect);
 
-}  // namespace vl_recording
+}  // namespace vl_capture

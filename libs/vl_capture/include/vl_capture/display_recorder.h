@@ -25,7 +25,7 @@
 #include "vl_capture/recording_options.h"
 #include "vl_capture/win.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 // The captured rectangle in pixels: absolute on the desktop, and relative to its monitor.
 struct CaptureRect {
@@ -102,4 +102,4 @@ class DisplayRecorder {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 #include "vl_core/result.h"
 #include "vl_platform/child_process.h"
 
-namespace vl_recording::ffmpeg {
+namespace vl_capture::ffmpeg {
 
 // The variable's value when it names an existing regular file, then the program's own folder
 // and the folders beside it, then PATH, then /opt/homebrew/bin and /usr/local/bin.
@@ -55,11 +55,11 @@ bool listing_text_has(std::string_view listing, std::string_view name);
 // listing_text_has over the listing, filled with `flag` on first use.
 bool listing_has(FfmpegListing& listing, std::string_view flag, std::string_view name);
 
-}  // namespace vl_recording::ffmpeg
+}  // namespace vl_capture::ffmpeg
 
-namespace vl_recording::import {
+namespace vl_capture::import {
 
 // An existing regular file whose extension, ASCII letters lowered, is mov, mp4 or m4v.
 bool is_video_file(const std::filesystem::path& path);
 
-}  // namespace vl_recording::import
+}  // namespace vl_capture::import

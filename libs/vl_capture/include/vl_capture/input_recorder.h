@@ -26,9 +26,12 @@
 #include "vl_platform/input_hook.h"
 #include "vl_recording/input/event_file.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 namespace input {
+
+using vl_recording::input::InputEvent;
+using vl_recording::input::SessionEventFiles;
 
 // A key as the hook reports it: its symbol's name, or (unnamed) its code.
 struct KeyId {
@@ -113,4 +116,4 @@ class InputRecorder {
   std::thread writer_;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vl_recording::loom {
+namespace vl_capture::loom {
 
 // Loom's domain: VL_LOOM_DOMAIN when set, else the build's default ("loom.com").
 std::string domain();
@@ -17,4 +17,4 @@ std::string domain();
 std::optional<std::string> parse_video_id(std::string_view text);
 std::optional<std::string> parse_video_id(std::string_view text, std::string_view domain);
 
-}  // namespace vl_recording::loom
+}  // namespace vl_capture::loom

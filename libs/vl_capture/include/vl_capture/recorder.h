@@ -30,10 +30,15 @@
 #include "vl_capture/recording_options.h"
 #include "vl_core/result.h"
 #include "vl_project/recording/metadata.h"
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 #include "vl_recording/metadata/recording_info.h"
 
-namespace vl_recording {
+namespace vl_capture {
+
+using vl_recording::AudioChannel;
+using vl_recording::CameraChannel;
+using vl_recording::RecordingInfo;
+using vl_recording::SessionSpan;
 
 namespace detail {
 struct RecorderState;
@@ -101,4 +106,4 @@ class Recorder {
   std::unique_ptr<detail::RecorderState> s_;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

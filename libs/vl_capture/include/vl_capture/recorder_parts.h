@@ -19,9 +19,9 @@
 #include "vl_capture/recording_options.h"
 #include "vl_capture/sources.h"
 #include "vl_core/result.h"
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 template <class T>
 using Started = vl::Result<std::unique_ptr<T>, RecordingError>;
@@ -108,4 +108,4 @@ struct RecorderParts {
 // The displays and windows of the X server, the real recorders and the real clocks.
 RecorderParts system_recorder_parts();
 
-}  // namespace vl_recording
+}  // namespace vl_capture

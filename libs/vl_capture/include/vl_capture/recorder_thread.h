@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "vl_core/result.h"
-#include "vl_recording/error.h"
+#include "vl_capture/recording_error.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 // The process start instant: the origin of every processTimeMs. Fixed by its first use.
 std::chrono::steady_clock::time_point process_start();
@@ -77,4 +77,4 @@ class StoppableThread {
   std::thread thread_;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

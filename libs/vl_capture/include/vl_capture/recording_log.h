@@ -18,7 +18,7 @@
 
 #include "vl_core/result.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 inline constexpr std::string_view kLogFileName = "zavodarozive.log";
 
@@ -48,4 +48,4 @@ std::string format_log_time(std::chrono::system_clock::time_point at);
 std::string format_log_line(std::string_view time, std::string_view level, std::string_view component,
                             std::string_view message);
 
-}  // namespace vl_recording
+}  // namespace vl_capture

@@ -9,7 +9,7 @@
 
 #include "vl_capture/display_plan.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 struct RecordingOptions {
   std::filesystem::path output_dir;                // must not exist yet, or be empty
@@ -26,4 +26,4 @@ struct RecordingOptions {
   bool exclude_desktop_icons = false;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

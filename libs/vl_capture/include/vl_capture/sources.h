@@ -8,7 +8,7 @@
 
 #include "vl_project/value_records.h"
 
-namespace vl_recording {
+namespace vl_capture {
 
 using vl_project::Rect;
 
@@ -54,4 +54,4 @@ struct DiscoveredSources {
   std::vector<CameraDevice> cameras;
 };
 
-}  // namespace vl_recording
+}  // namespace vl_capture

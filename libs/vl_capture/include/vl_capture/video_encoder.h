@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vl_recording::ffmpeg {
+namespace vl_capture::ffmpeg {
 
 // VL_VIDEO_ENCODER when the "-encoders" listing names it exactly; otherwise nothing. Chosen
 // once per process.
@@ -37,9 +37,9 @@ std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64
 // and stem-0001.m4s, ... (segments of about 2 s, all kept).
 std::vector<std::string> hls_output_args(std::string_view stem);
 
-}  // namespace vl_recording::ffmpeg
+}  // namespace vl_capture::ffmpeg
 
-namespace vl_recording::loom {
+namespace vl_capture::loom {
 
 // The value of `name` in one playlist line: the first "name=" (a plain substring search);
 // a quoted value up to the next quote (or the end), else up to the next comma.
@@ -62,4 +62,4 @@ std::optional<std::string_view> find_audio_rendition(It& begin, It end, std::str
   return std::nullopt;
 }
 
-}  // namespace vl_recording::loom
+}  // namespace vl_capture::loom

@@ -14,7 +14,7 @@
 #include "vl_capture/sources.h"
 #include "vl_platform/desktop.h"
 
-namespace vl_recording::win {
+namespace vl_capture::win {
 
 // Per-monitor DPI awareness has no X11 counterpart (the server always speaks pixels): kept as
 // the once-only call its callers make, doing nothing.
@@ -95,4 +95,4 @@ struct CaptureExclusion {
   void reset() { excluded.clear(); }
 };
 
-}  // namespace vl_recording::win
+}  // namespace vl_capture::win

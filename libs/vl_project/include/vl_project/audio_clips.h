@@ -5,7 +5,7 @@
 // its clips.
 
 #include "vl_project/extension_list.h"
-#include "vl_project/json/enum_codec.h"
+#include "vl_json/enum_codec.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // below is the single definition of its keys, their order, kinds and absent-value rules. Every
 // group keeps the keys it does not know (in file order, written after its own).
 
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 #include "vl_project/value_records.h"
 
 #include <optional>

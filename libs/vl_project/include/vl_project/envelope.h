@@ -3,7 +3,7 @@
 // date members, type marks under "meta" ({"values": {"createdAt": ["Date"]}, "v": 1}).
 
 #include "vl_core/result.h"
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 
 #include <optional>
 #include <span>

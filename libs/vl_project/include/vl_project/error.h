@@ -1,7 +1,7 @@
 #pragma once
 // The one error of the project model and its package files.
 
-#include "vl_project/json/error.h"
+#include "vl_json/error.h"
 
 #include <filesystem>
 #include <string>

@@ -6,7 +6,7 @@
 // list alone rather than write an empty one over it.
 
 #include "vl_core/log.h"
-#include "vl_project/json/object_ops.h"
+#include "vl_json/object_ops.h"
 #include "vl_project/scene.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // settled by the migration into the grouped configuration (migrate_v3.h).
 
 #include "vl_core/result.h"
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 #include "vl_project/value_records.h"
 
 #include <optional>

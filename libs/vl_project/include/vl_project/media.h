@@ -3,7 +3,7 @@
 // kept under "vlMedia" in the first scene. Media clips refer to an item by its id.
 
 #include "vl_project/extension_list.h"
-#include "vl_project/json/enum_codec.h"
+#include "vl_json/enum_codec.h"
 
 #include <optional>
 #include <string>

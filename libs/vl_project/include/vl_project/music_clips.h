@@ -3,7 +3,7 @@
 // the project's background audio set and no readable list, one clip plays over everything.
 
 #include "vl_project/extension_list.h"
-#include "vl_project/json/default_omission.h"
+#include "vl_json/default_omission.h"
 
 #include <optional>
 #include <string>

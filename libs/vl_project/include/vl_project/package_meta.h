@@ -1,7 +1,7 @@
 #pragma once
 // The package description kept in a package's meta.json.
 
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 
 #include <string>
 

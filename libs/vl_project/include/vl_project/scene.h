@@ -4,7 +4,7 @@
 // Times are in ms and are stored unchecked. The project's extension lists (vlTracks, vlMedia,
 // vlAudioClips, vlMusicClips, vlChapters) live in the first scene's kept keys.
 
-#include "vl_project/json/default_omission.h"
+#include "vl_json/default_omission.h"
 #include "vl_project/slice.h"
 #include "vl_project/value_records.h"
 

@@ -2,7 +2,7 @@
 // A slice: one stretch of the recording placed on the edited timeline, optionally entered
 // through a transition or shown as a title card.
 
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 
 #include <optional>
 #include <string>

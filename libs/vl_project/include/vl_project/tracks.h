@@ -4,7 +4,7 @@
 // and writes the whole list back.
 
 #include "vl_project/extension_list.h"
-#include "vl_project/json/default_omission.h"
+#include "vl_json/default_omission.h"
 #include "vl_project/value_records.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // Word-timed transcripts of a package's audio sources.
 
-#include "vl_project/json/datetime.h"
-#include "vl_project/json/record.h"
+#include "vl_json/datetime.h"
+#include "vl_json/record.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,11 @@
 #pragma once
 // The small value records nested in the configuration groups, scenes and clips.
 
-#include "vl_project/json/enum_codec.h"
-#include "vl_project/json/field_writers.h"
-#include "vl_project/json/fixed_array.h"
-#include "vl_project/json/record.h"
+#include "vl_core/geometry.h"
+#include "vl_json/enum_codec.h"
+#include "vl_json/field_writers.h"
+#include "vl_json/fixed_array.h"
+#include "vl_json/record.h"
 
 #include <array>
 #include <optional>
@@ -13,16 +14,9 @@
 
 namespace vl_project {
 
-struct Point {
-  double x = 0;
-  double y = 0;  // grows downward
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Rect {
-  double x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Point = vl::Point;
+using Rect = vl::Rect;
+using Size = vl::Size;
 
 struct GradientStop {
   std::string color;  // any text, kept as it is

@@ -2,7 +2,7 @@
 // A whole recording-folder file read straight from its text as one T.
 
 #include "vl_project/file_io.h"
-#include "vl_project/json/codec.h"
+#include "vl_json/codec.h"
 
 #include <filesystem>
 

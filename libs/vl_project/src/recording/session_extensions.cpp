@@ -1,7 +1,7 @@
 #include "vl_project/recording/session_extensions.h"
 
 #include "vl_core/total_order.h"
-#include "vl_project/json/fixed_array.h"
+#include "vl_json/fixed_array.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "vl_project/error.h"
-#include "vl_project/json/error.h"
+#include "vl_json/error.h"
 
 namespace vl_recording {
 

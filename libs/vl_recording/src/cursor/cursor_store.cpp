@@ -2,7 +2,7 @@
 
 #include "json_layout.h"
 #include "replace_file.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
 #include <algorithm>
 #include <cstdio>

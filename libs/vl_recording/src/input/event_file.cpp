@@ -1,7 +1,7 @@
 #include "vl_recording/input/event_file.h"
 
 #include "json_layout.h"
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
 #include <cerrno>

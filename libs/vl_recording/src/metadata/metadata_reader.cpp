@@ -1,6 +1,6 @@
 #include "vl_recording/metadata/metadata_reader.h"
 
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 
 namespace vl_recording::metadata {
 

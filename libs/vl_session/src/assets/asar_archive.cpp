@@ -3,7 +3,7 @@
 #include "vl_core/file_checks.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/parse_decimal.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 #include "vl_project/recording/folder_path.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 #include "vl_engine/device_frames.h"
 #include "vl_engine/input_track.h"
 #include "vl_project/ids.h"
-#include "vl_project/json/datetime.h"
+#include "vl_json/datetime.h"
 #include "vl_project/new_items.h"
 #include "vl_project/package_copy.h"
 #include "vl_project/package_meta.h"

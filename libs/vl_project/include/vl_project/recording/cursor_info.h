@@ -4,24 +4,13 @@
 
 #include "vl_core/result.h"
 #include "vl_project/error.h"
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 #include "vl_project/value_records.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace vl_project {
-
-// A width and a height, in logical points where cursors use it.
-struct Size {
-  double width = 0;
-  double height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
-}  // namespace vl_project
 
 namespace vl_project::recording {
 

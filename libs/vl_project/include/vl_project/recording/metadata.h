@@ -5,7 +5,7 @@
 
 #include "vl_core/result.h"
 #include "vl_project/error.h"
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 #include "vl_project/value_records.h"
 
 #include <filesystem>

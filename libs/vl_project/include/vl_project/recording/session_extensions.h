@@ -3,7 +3,7 @@
 // "vlParts" and "vlAppended". The readers are lenient: an absent key or a value of the wrong
 // shape reads as the empty result, without a message.
 
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 #include "vl_project/recording/metadata.h"
 #include "vl_project/value_records.h"
 

@@ -2,7 +2,7 @@
 // Small reads of a recording's metadata document (an untyped value) and the layout of a joined
 // recording, shared by the join, append and import of recordings.
 
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 #include "vl_project/recording/session_extensions.h"
 #include "vl_project/value_records.h"
 

@@ -3,8 +3,8 @@
 // routines that edit a recording's document as a value. The records are the package side's.
 
 #include "vl_core/result.h"
-#include "vl_project/json/error.h"
-#include "vl_project/json/value.h"
+#include "vl_json/error.h"
+#include "vl_json/value.h"
 #include "vl_project/recording/metadata.h"
 
 #include <span>

@@ -3,7 +3,7 @@
 // the same bytes, rebuilt whole from the RecordingInfo on every write.
 
 #include "vl_core/result.h"
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 #include "vl_project/recording/metadata.h"
 #include "vl_recording/error.h"
 #include "vl_recording/metadata/recording_info.h"

@@ -9,7 +9,7 @@
 // "offset" (a decimal text, from the start of the stored files); "unpacked": true marks a file
 // kept outside the archive.
 
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -9,7 +9,7 @@
 // Any other text fails with "unknown variant `x`, expected ...". An object with one member whose
 // value is null also names a variant ({"left": null} reads as left).
 
-#include "vl_project/json/codec.h"
+#include "vl_json/codec.h"
 
 #include <array>
 #include <string_view>

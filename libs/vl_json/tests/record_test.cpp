@@ -1,8 +1,8 @@
 // The record toolkit on two small records: one that drops unknown keys (and reads the array
 // form), one that keeps them.
-#include "vl_project/json/enum_codec.h"
-#include "vl_project/json/print.h"
-#include "vl_project/json/record.h"
+#include "vl_json/enum_codec.h"
+#include "vl_json/print.h"
+#include "vl_json/record.h"
 
 #include <gtest/gtest.h>
 

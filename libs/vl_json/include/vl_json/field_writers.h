@@ -2,7 +2,7 @@
 // Field writers for records written by hand rather than from a record table. Each inserts with
 // object_insert, so the key is present even when its value is null.
 
-#include "vl_project/json/codec.h"
+#include "vl_json/codec.h"
 
 #include <optional>
 #include <string>

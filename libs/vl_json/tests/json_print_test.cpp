@@ -1,7 +1,7 @@
-#include "vl_project/json/number_format.h"
-#include "vl_project/json/object_ops.h"
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/number_format.h"
+#include "vl_json/object_ops.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 
 #include <cassert>
 #include <cmath>

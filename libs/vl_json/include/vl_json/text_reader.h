@@ -6,8 +6,8 @@
 // lines and columns count from 1 and columns count bytes.
 
 #include "vl_core/result.h"
-#include "vl_project/json/error.h"
-#include "vl_project/json/value.h"
+#include "vl_json/error.h"
+#include "vl_json/value.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
-#include "vl_project/json/print.h"
+#include "vl_json/print.h"
 
-#include "vl_project/json/number_format.h"
+#include "vl_json/number_format.h"
 
 #include <array>
 #include <charconv>

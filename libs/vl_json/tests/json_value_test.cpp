@@ -1,6 +1,6 @@
-#include "vl_project/json/object_ops.h"
-#include "vl_project/json/print.h"
-#include "vl_project/json/text_reader.h"
+#include "vl_json/object_ops.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>
 

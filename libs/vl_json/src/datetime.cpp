@@ -1,6 +1,6 @@
-#include "vl_project/json/datetime.h"
+#include "vl_json/datetime.h"
 
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 
 #include <chrono>
 #include <cstdio>

@@ -11,7 +11,7 @@
 // Reading is unchanged. A field whose value compares equal to its default is left out; so is a
 // double that is not finite, which the record writer would otherwise write as its default.
 
-#include "vl_project/json/record.h"
+#include "vl_json/record.h"
 
 #include <algorithm>
 #include <cmath>

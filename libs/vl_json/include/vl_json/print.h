@@ -1,7 +1,7 @@
 #pragma once
 // The JSON printer of package files.
 
-#include "vl_project/json/value.h"
+#include "vl_json/value.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "vl_project/json/number_format.h"
+#include "vl_json/number_format.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // A fixed number of values written as an array, such as a colour wheel's four numbers. The
 // expectation named in failures is "an array of length N".
 
-#include "vl_project/json/codec.h"
+#include "vl_json/codec.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // Date-times of package files: RFC 3339 text, stored in UTC.
 
 #include "vl_core/result.h"
-#include "vl_project/json/error.h"
+#include "vl_json/error.h"
 
 #include <cstdint>
 #include <string>

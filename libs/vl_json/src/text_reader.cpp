@@ -1,4 +1,4 @@
-#include "vl_project/json/text_reader.h"
+#include "vl_json/text_reader.h"
 
 #include "vl_core/unicode.h"
 

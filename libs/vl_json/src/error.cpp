@@ -1,7 +1,7 @@
-#include "vl_project/json/error.h"
+#include "vl_json/error.h"
 
-#include "vl_project/json/number_format.h"
-#include "vl_project/json/value.h"
+#include "vl_json/number_format.h"
+#include "vl_json/value.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // Operations on JSON values that the records and their users share.
 
 #include "vl_core/result.h"
-#include "vl_project/json/error.h"
-#include "vl_project/json/value.h"
+#include "vl_json/error.h"
+#include "vl_json/value.h"
 
 #include <cstdint>
 #include <optional>

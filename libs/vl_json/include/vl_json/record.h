@@ -22,7 +22,7 @@
 // A field may name its own codec: required<MyCodec>("key", &R::m).
 
 #include "vl_core/log.h"
-#include "vl_project/json/codec.h"
+#include "vl_json/codec.h"
 
 #include <array>
 #include <cmath>

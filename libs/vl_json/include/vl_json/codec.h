@@ -8,11 +8,11 @@
 //   static Value to_value(const T&);
 
 #include "vl_core/result.h"
-#include "vl_project/json/datetime.h"
-#include "vl_project/json/error.h"
-#include "vl_project/json/object_ops.h"
-#include "vl_project/json/text_reader.h"
-#include "vl_project/json/value.h"
+#include "vl_json/datetime.h"
+#include "vl_json/error.h"
+#include "vl_json/object_ops.h"
+#include "vl_json/text_reader.h"
+#include "vl_json/value.h"
 
 #include <cstdint>
 #include <optional>
