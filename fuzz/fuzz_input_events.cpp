@@ -1,7 +1,7 @@
 // Records read straight from text (a recording's input events) on arbitrary bytes: reading must
 // fail cleanly or agree with reading the parsed value.
 #include "vl_json/print.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,10 @@
 #include "vl_recording/metadata/metadata_writer.h"
 
-#include "vl_project/file_io.h"
-#include "vl_json/print.h"
-#include "vl_project/recording/metadata.h"
-#include "vl_recording/metadata/metadata_reader.h"
-
 #include "test_folder.h"
+#include "vl_recording/file_read.h"
+#include "vl_json/print.h"
+#include "vl_recording/metadata.h"
+#include "vl_recording/metadata/metadata_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -240,8 +239,8 @@ TEST(MetadataWriter, WritesBothFilesAndReadsBack) {
   const fs::path dir = fresh_folder("metadata_write");
   auto metadata = write_metadata(full_recording(), dir, "complete");
   ASSERT_TRUE(metadata) << metadata.error().fmt();
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata.json"), kFullDocument);
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata-raw.json"), kFullDocument);
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata.json"), kFullDocument);
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata-raw.json"), kFullDocument);
   EXPECT_FALSE(fs::exists(dir / "metadata.tmp"));
   EXPECT_EQ(metadata->log_filename, "zavodarozive.log");
   EXPECT_EQ(metadata->recorder_version, "vorelle-0.1.72");
@@ -249,7 +248,7 @@ TEST(MetadataWriter, WritesBothFilesAndReadsBack) {
   EXPECT_TRUE(metadata->extra.empty());
   ASSERT_EQ(metadata->recorders.size(), 6u);
   // The package side reads the file it wrote into the same record.
-  EXPECT_EQ(*vl_project::load_recording_metadata(dir), *metadata);
+  EXPECT_EQ(*vl_recording::load_recording_metadata(dir), *metadata);
 }
 
 TEST(MetadataWriter, WriteFailuresNameTheFile) {
@@ -266,7 +265,7 @@ TEST(MetadataWriter, WriteFailuresNameTheFile) {
   ASSERT_TRUE(write_metadata(full_recording(), dir, "partial"));
   fs::create_directories(dir / "metadata.tmp");
   ASSERT_FALSE(write_metadata(full_recording(), dir, "complete"));
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
   fs::remove(dir / "metadata.tmp");
 
   fs::remove(dir / "metadata-raw.json");
@@ -274,7 +273,7 @@ TEST(MetadataWriter, WriteFailuresNameTheFile) {
   failed = write_metadata(full_recording(), dir, "partial");
   ASSERT_FALSE(failed);
   EXPECT_EQ(std::get<RecordingError::Io>(failed.error().kind).path, dir / "metadata-raw.json");
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
 }
 
 TEST(MetadataWriter, NonFiniteTimeIsNullAndFailsTheReadBack) {
@@ -284,7 +283,7 @@ TEST(MetadataWriter, NonFiniteTimeIsNullAndFailsTheReadBack) {
   auto failed = write_metadata(info, dir, "partial");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().fmt(), "JSON: invalid type: unit value, expected f64");
-  EXPECT_NE(vl_project::read_file(dir / "metadata.json")->find("\"durationMs\": null"), std::string::npos);
+  EXPECT_NE(vl_recording::read_file(dir / "metadata.json")->find("\"durationMs\": null"), std::string::npos);
 }
 
 std::string read_back(std::string_view text) {

@@ -30,7 +30,7 @@ std::optional<std::uint64_t> recorder_channel(const json::Value& entry) {
 }
 
 std::optional<Rect> positive_rect(const json::Value& value) {
-  auto r = vl_project::read_rect(value);
+  auto r = json::read_record<Rect>(value);
   if (!r || !(r->width > 0) || !(r->height > 0)) return std::nullopt;
   return *r;
 }

@@ -117,7 +117,7 @@ std::array<std::string, 3> input_file_names(std::uint64_t session) {
 }
 
 json::Object session_object(const SessionSpan& times) {
-  vl_project::recording::Session session;
+  vl_recording::Session session;
   session.duration_ms = times.process_end_ms - times.process_start_ms;
   session.process_time_start_ms = times.process_start_ms;
   session.process_time_end_ms = times.process_end_ms;
@@ -127,7 +127,7 @@ json::Object session_object(const SessionSpan& times) {
   // is written as null: the document's read-back then fails rather than hiding the fault.
   Object o;
   std::apply([&](const auto&... field) { (o.insert(std::string(field.key), Value(session.*field.member)), ...); },
-             json::RecordSpec<vl_project::recording::Session>::fields);
+             json::RecordSpec<vl_recording::Session>::fields);
   return o;
 }
 

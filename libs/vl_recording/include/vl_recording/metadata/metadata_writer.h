@@ -4,7 +4,7 @@
 
 #include "vl_core/result.h"
 #include "vl_json/value.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 #include "vl_recording/error.h"
 #include "vl_recording/metadata/recording_info.h"
 
@@ -23,7 +23,7 @@ std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind
 namespace vl_recording::metadata {
 
 namespace json = vl_project::json;
-using vl_project::recording::RecordingMetadata;
+using vl_recording::RecordingMetadata;
 
 inline constexpr std::string_view kLogFilename = "zavodarozive.log";
 

@@ -1,11 +1,11 @@
-#include "vl_project/recording/session_extensions.h"
+#include "vl_recording/session_extensions.h"
 
 #include "vl_core/total_order.h"
 #include "vl_json/fixed_array.h"
 
 #include <algorithm>
 
-namespace vl_project::recording {
+namespace vl_recording {
 namespace {
 
 // The key's value read as T, or the empty T when it is absent or does not read.
@@ -63,4 +63,4 @@ Rect part_region_at(const std::vector<Part>& sorted_parts, double t) {
   return after == sorted_parts.begin() ? sorted_parts.front().rect01 : std::prev(after)->rect01;
 }
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording
