@@ -1,6 +1,7 @@
 #include "vl_recording/metadata/metadata_writer.h"
 
 #include "test_folder.h"
+#include "vl_recording/file_names.h"
 #include "vl_recording/file_read.h"
 #include "vl_json/print.h"
 #include "vl_recording/metadata.h"
@@ -219,7 +220,7 @@ TEST(MetadataWriter, FirstPartialDocumentAndChannels) {
   EXPECT_EQ(recorders[0].find("sessions")->as_array()[1].find("outputFilename")->as_string(),
             "channel-1-display-1.m3u8");
   EXPECT_EQ(json::print_compact(*audio_sessions[1].find("durationMs")), "10.5");
-  EXPECT_EQ(channel_audio_file_name(2, "microphone", 0), "channel-2-microphone-0.m4a");
+  EXPECT_EQ(session_file_name(2, "microphone", 0, "m4a"), "channel-2-microphone-0.m4a");
 }
 
 TEST(MetadataWriter, WholeFloatsBecomeIntegers) {

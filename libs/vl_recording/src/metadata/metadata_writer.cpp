@@ -3,6 +3,7 @@
 #include "json_layout.h"
 #include "replace_file.h"
 #include "vl_json/print.h"
+#include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_reader.h"
 
 #include <utility>
@@ -18,10 +19,6 @@ using json::Value;
 constexpr std::string_view kCursorsFolder = "cursors";
 constexpr std::string_view kCursorsInfoFile = "cursors.json";
 constexpr std::string_view kYAxis = "topBasedIncreasingDownwards";
-
-std::string channel_id(std::uint64_t channel, std::string_view kind) {
-  return "channel-" + std::to_string(channel) + "-" + std::string(kind);
-}
 
 // One timing object per session, each extended by `add(session object, span)`.
 template <class Add>
@@ -75,7 +72,7 @@ void append_input_recorders(const RecordingInfo& info, bool capture_keystrokes, 
   recorders.push_back(Value(Object{{"configuration", Value(Object())},
                                    {"cursorImagesFolder", Value(kCursorsFolder)},
                                    {"cursorsInfoFile", Value(kCursorsInfoFile)},
-                                   {"id", Value("channel-0-cursor")},
+                                   {"id", Value(recorder_id(kInputChannel, "cursor"))},
                                    {"type", Value("cursor")}}));
   Array sessions = recorder_sessions(info, [](Object& s, const SessionSpan& span) {
     auto [keys, clicks, moves] = input_file_names(span.index);
@@ -84,20 +81,21 @@ void append_input_recorders(const RecordingInfo& info, bool capture_keystrokes, 
     s.insert("mouseMovesFilename", Value(std::move(moves)));
   });
   recorders.push_back(Value(Object{{"configuration", Value(Object{{"captureKeyStrokes", Value(capture_keystrokes)}})},
-                                   {"id", Value("channel-0-input")},
+                                   {"id", Value(recorder_id(kInputChannel, "input"))},
                                    {"sessions", Value(std::move(sessions))},
                                    {"type", Value("input")}}));
 }
 
 void append_display_recorder(const RecordingInfo& info, Array& recorders) {
+  const std::string id = recorder_id(kDisplayChannel, "display");
   Array sessions = recorder_sessions(info, [&](Object& s, const SessionSpan& span) {
     s.insert("bounds", Value(rect_object(info.bounds)));
     s.insert("displayRefreshRate", Value(info.refresh_rate));
-    s.insert("outputFilename", Value("channel-1-display-" + std::to_string(span.index) + ".m3u8"));
+    s.insert("outputFilename", Value(session_file_name(id, span.index, "m3u8")));
     s.insert("recordingScale", Value(info.recording_scale));
   });
   recorders.push_back(Value(Object{{"configuration", Value(display_configuration(info))},
-                                   {"id", Value("channel-1-display")},
+                                   {"id", Value(id)},
                                    {"sessions", Value(std::move(sessions))},
                                    {"type", Value("display")}}));
 }
@@ -109,11 +107,6 @@ json::Value sort_json_keys(json::Value value) { return sort_keys(std::move(value
 json::Object rect_object(const Rect& r) {
   // Value(double) is null for a value that is not finite.
   return Object{{"x", Value(r.x)}, {"y", Value(r.y)}, {"width", Value(r.width)}, {"height", Value(r.height)}};
-}
-
-std::array<std::string, 3> input_file_names(std::uint64_t session) {
-  const std::string n = std::to_string(session);
-  return {"keystrokes-" + n + ".json", "mouseclicks-" + n + ".json", "mousemoves-" + n + ".json"};
 }
 
 json::Object session_object(const SessionSpan& times) {
@@ -138,15 +131,15 @@ json::Value build_metadata(const RecordingInfo& info, std::string_view state) {
   for (const AudioChannel& audio : info.audio) {
     Object config;
     if (audio.device_id) config.insert("deviceId", Value(*audio.device_id));
-    recorders.push_back(media_recorder(info, channel_id(audio.channel, audio.kind), audio.kind, std::move(config),
-                                       [&](std::uint64_t session) {
-                                         return channel_audio_file_name(audio.channel, audio.kind, session);
-                                       }));
+    const std::string id = recorder_id(audio.channel, audio.kind);
+    recorders.push_back(media_recorder(info, id, audio.kind, std::move(config), [&](std::uint64_t session) {
+      return session_file_name(id, session, "m4a");
+    }));
   }
   if (info.camera) {
-    const std::string id = channel_id(info.camera->channel, "camera");
+    const std::string id = recorder_id(info.camera->channel, "camera");
     recorders.push_back(media_recorder(info, id, "camera", Object{{"deviceId", Value(info.camera->device_name)}},
-                                       [&](std::uint64_t session) { return id + "-" + std::to_string(session) + ".m3u8"; }));
+                                       [&](std::uint64_t session) { return session_file_name(id, session, "m3u8"); }));
   }
   Array sessions;
   for (const SessionSpan& span : info.sessions) sessions.push_back(Value(session_object(span)));
@@ -180,11 +173,3 @@ vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo
 }
 
 }  // namespace vl_recording::metadata
-
-namespace vl_recording {
-
-std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session) {
-  return "channel-" + std::to_string(channel) + "-" + std::string(kind) + "-" + std::to_string(session) + ".m4a";
-}
-
-}  // namespace vl_recording

@@ -13,13 +13,6 @@
 #include <string>
 #include <string_view>
 
-namespace vl_recording {
-
-// "channel-<channel>-<kind>-<session>.m4a", the audio file of one session.
-std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session);
-
-}  // namespace vl_recording
-
 namespace vl_recording::metadata {
 
 namespace json = vl_project::json;
@@ -32,8 +25,6 @@ inline constexpr std::string_view kLogFilename = "zavodarozive.log";
 json::Value sort_json_keys(json::Value value);
 // x, y, width, height.
 json::Object rect_object(const Rect& r);
-// "keystrokes-S.json", "mouseclicks-S.json", "mousemoves-S.json".
-std::array<std::string, 3> input_file_names(std::uint64_t session);
 // durationMs, processTimeStartMs, processTimeEndMs, unixStartMs, unixEndMs.
 json::Object session_object(const SessionSpan& times);
 
