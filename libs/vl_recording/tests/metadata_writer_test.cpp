@@ -1,7 +1,9 @@
 #include "vl_recording/metadata/metadata_writer.h"
 
 #include "test_folder.h"
+#include "vl_recording/display_configuration.h"
 #include "vl_recording/file_names.h"
+#include "vl_recording/session_extensions.h"
 #include "vl_recording/file_read.h"
 #include "vl_json/print.h"
 #include "vl_recording/metadata.h"
@@ -275,6 +277,21 @@ TEST(MetadataWriter, WriteFailuresNameTheFile) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(std::get<RecordingError::Io>(failed.error().kind).path, dir / "metadata-raw.json");
   EXPECT_EQ(*vl_recording::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
+}
+
+// The display configuration written is the record's, and the program's lenient readers of its
+// keys get the crop and the moves back.
+TEST(MetadataWriter, DisplayConfigurationReadsBack) {
+  const RecordingMetadata m = metadata_record(full_recording(), "complete");
+  const RecorderEntry* display = display_recorder(m);
+  ASSERT_NE(display, nullptr);
+  auto config = json::read_record<DisplayConfiguration>(json::Value(display->configuration));
+  ASSERT_TRUE(config) << config.error().text();
+  EXPECT_EQ(config->crop_rect, CropRect::of(Rect{10, 20, 800, 600.5}));
+  EXPECT_EQ(config->video_compression, (VideoCompressionSettings{120, 0.85}));
+  EXPECT_EQ(config->excluded_window_ids, (std::vector<std::uint32_t>{7, 9}));
+  EXPECT_EQ(crop_rect(*display), (Rect{10, 20, 800, 600.5}));
+  EXPECT_EQ(bounds_moves(*display), (std::vector<BoundsMove>{{1500.25, 30, 40}}));
 }
 
 TEST(MetadataWriter, NonFiniteTimeIsNullAndFailsTheReadBack) {

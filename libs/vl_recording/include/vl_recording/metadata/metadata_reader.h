@@ -1,6 +1,6 @@
 #pragma once
-// metadata.json read from a document already held as a value: the writer's read-back and the
-// routines that edit a recording's document as a value. The records are the package side's.
+// metadata.json read from a document already held as a value, for the routines that edit a
+// recording's document as a value. The records are those of metadata.h.
 
 #include "vl_core/result.h"
 #include "vl_json/error.h"
