@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vl_project;
+  using vl_recording::InputEvent;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto from_text = json::read_text<std::vector<InputEvent>>(text);
   if (!from_text) return 0;

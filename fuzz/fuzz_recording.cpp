@@ -15,6 +15,7 @@
 namespace {
 
 using namespace vl_project;
+using vl_recording::InputEvent;
 
 template <class T, class FromValue>
 void check_agrees(std::string_view text, const vl::Result<json::Value, json::Error>& parsed, FromValue from_value) {

@@ -3,7 +3,7 @@
 // JSON values in the same run.
 
 #include "ratio_reporter.h"
-#include "vl_project/file_io.h"
+#include "vl_recording/file_read.h"
 #include "vl_json/text_reader.h"
 #include "vl_recording/input_event.h"
 #include "vl_recording/input/event_file.h"
@@ -62,7 +62,7 @@ BENCHMARK(BM_ReadMovesOurs)->Name("events/mousemoves/ours")->Unit(benchmark::kMi
 void BM_ReadMovesBareParse(benchmark::State& state) {
   const fs::path& file = moves_file();
   for (auto _ : state) {
-    auto bytes = vl_project::read_file(file);
+    auto bytes = vl_recording::read_file(file);
     if (!bytes) state.SkipWithError("file did not read");
     auto v = vl_project::json::parse(*bytes);
     if (!v) state.SkipWithError(v.error().text().c_str());
