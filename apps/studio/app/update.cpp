@@ -2,7 +2,7 @@
 
 #include "app/http_get.h"
 #include "app/settings.h"
-#include "app/shell_helpers.h"
+#include "app/single_quotes.h"
 #include "ui/repaint.h"
 #include "vl_core/log.h"
 #include "vl_core/parse_decimal.h"
