@@ -31,7 +31,8 @@ App::App(AppInit init)
       shaper_(std::move(init.shaper)),
       tray_(std::move(init.tray)),
       desktop_(std::move(init.desktop)),
-      raise_window_(std::move(init.raise_window)) {
+      raise_window_(std::move(init.raise_window)),
+      updater_(std::move(init.updater)) {
   if (tray_) tray_tried_ = true;
   if (init.show_permissions) permissions_ = PermissionsWindow{permissions_forced_denied(), 0, std::nullopt, 500, nullptr, false};
 }
@@ -119,7 +120,7 @@ void App::update(ui::Context& ctx) {
   if (auto* o = std::get_if<screen::Opening>(&screen_)) receive(ctx, *o);
   if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
   // 10. The installer's quit request.
-  if (update::QUIT_REQUESTED.exchange(false)) {
+  if (updater_->quit_requested.exchange(false)) {
     quitting_ = true;
     ctx.send(ui::cmd::Close{});
   }
@@ -265,7 +266,7 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                               prefs_.check_updates = s.on;
                               prefs::save_user_change(prefs_);
                             },
-                            [&](const action::CheckForUpdates&) { update::spawn_check(); },
+                            [&](const action::CheckForUpdates&) { update::spawn_check(updater_); },
                             [&](const action::Quit&) {
                               quitting_ = true;
                               ctx.send(ui::cmd::Close{});

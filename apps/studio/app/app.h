@@ -13,6 +13,7 @@
 #include "app/share.h"
 #include "app/start_action.h"
 #include "app/tray.h"
+#include "app/update.h"
 #include "app/window_shape.h"
 #include "ui/dialogs.h"
 #include "ui/secondary_window.h"
@@ -71,6 +72,7 @@ struct AppInit {
   std::shared_ptr<vl_platform::Desktop> desktop;  // displays and windows; none: nothing to pick
   std::function<void(std::uint64_t)> raise_window;  // brings another program's window forward
   bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
+  std::shared_ptr<update::Updater> updater = std::make_shared<update::Updater>();
 };
 
 class App final : public ui::AppHooks {
@@ -108,6 +110,7 @@ class App final : public ui::AppHooks {
   const std::optional<Overlay>& area_pick() const { return area_pick_; }
   const std::optional<PermissionsWindow>& permissions() const { return permissions_; }
   Tray* tray() { return tray_.get(); }
+  update::Updater& updater() { return *updater_; }
   // Where the open dialog's buttons were drawn last frame, by label.
   const std::map<std::string, ui::Rect>& dialog_buttons() const { return dialog_buttons_; }
   // Sets the link field of the new-project screen (as typing would).
@@ -167,6 +170,7 @@ class App final : public ui::AppHooks {
   std::function<void(std::uint64_t)> raise_window_;
   std::optional<Overlay> window_pick_, area_pick_;
   std::optional<PermissionsWindow> permissions_;
+  std::shared_ptr<update::Updater> updater_;
 };
 
 // The permissions window's forced statuses: VL_SHOW_PERMISSIONS=denied makes every permission

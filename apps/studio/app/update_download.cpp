@@ -20,6 +20,7 @@ constexpr std::uint64_t kReportStep = 1'048'576;
 std::string sys_error(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 struct Transfer {
+  Updater* updater = nullptr;
   std::FILE* file = nullptr;
   vl::Sha256 sha;
   std::string version;
@@ -66,7 +67,7 @@ struct Transfer {
     t->downloaded += len;
     if (t->downloaded - t->reported >= kReportStep) {
       t->reported = t->downloaded;
-      set_state(state::Downloading{t->version, t->downloaded, t->total});
+      set_state(*t->updater, state::Downloading{t->version, t->downloaded, t->total});
       ui::request_global_repaint();
     }
     return len;
@@ -75,13 +76,14 @@ struct Transfer {
 
 }  // namespace
 
-std::optional<std::string> download(const Asset& asset, const std::filesystem::path& destination,
+std::optional<std::string> download(Updater& updater, const Asset& asset, const std::filesystem::path& destination,
                                     const std::string& version) {
   app::init_curl_once();
   if (!acceptable_download_url(asset.url)) return "the release names a download address that is not https";
   std::filesystem::path part = destination;
   part += ".part";
   Transfer t;
+  t.updater = &updater;
   t.version = version;
   t.total = asset.size;
   t.file = std::fopen(part.c_str(), "wb");
