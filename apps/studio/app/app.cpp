@@ -3,12 +3,12 @@
 #include "app/open_targets.h"
 #include "app/path_names.h"
 #include "app/project_picker.h"
+#include "app/screens/screen_window.h"
 #include "app/start_up.h"
 #include "app/theme.h"
 #include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"
-#include "app/screens/screen_window.h"
 #include "ui/window_scope.h"
 #include "vl_core/overloaded.h"
 

@@ -4,7 +4,6 @@
 #include "app/screens/screen_window.h"
 #include "app/theme.h"
 #include "app/widgets.h"
-#include "ui/window_scope.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
 
@@ -22,9 +21,8 @@ NewProjectLayout new_project_layout(ui::Vec2 w) {
 
 std::optional<NewProjectAction> draw_new_project(std::string& loom_text) {
   std::optional<NewProjectAction> out;
-  cover_window();
-  const ui::WindowScope window("##new-project", kFilledScreen);
-  ImDrawList* dl = paint_screen_background();
+  const FilledScreen screen("##new-project");
+  ImDrawList* dl = screen.painter;
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const ImVec2 o = vp->Pos, sz = vp->Size;
   const NewProjectLayout layout = new_project_layout({sz.x, sz.y});

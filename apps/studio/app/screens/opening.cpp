@@ -5,7 +5,6 @@
 #include "app/screens/screen_window.h"
 #include "app/theme.h"
 #include "app/widgets.h"
-#include "ui/window_scope.h"
 
 #include <cstdio>
 
@@ -15,9 +14,8 @@ namespace role = theme::role;
 
 std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) {
   std::optional<CancelOpening> out;
-  cover_window();
-  const ui::WindowScope window("##opening", kFilledScreen);
-  ImDrawList* dl = paint_screen_background();
+  const FilledScreen screen("##opening");
+  ImDrawList* dl = screen.painter;
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const ImVec2 o = vp->Pos, sz = vp->Size;
   const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;

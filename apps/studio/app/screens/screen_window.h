@@ -3,6 +3,7 @@
 // background, centred text and the drag that moves the bar window.
 
 #include "ui/context.h"
+#include "ui/window_scope.h"
 
 #include <imgui.h>
 
@@ -22,6 +23,14 @@ inline constexpr ImGuiWindowFlags kFilledScreen =
 void cover_window();
 // Paints the current window's viewport in the window colour; the draw list to paint on.
 ImDrawList* paint_screen_background();
+
+// The window of a filled screen, from the placement over the viewport to its End.
+struct FilledScreen {
+  explicit FilledScreen(const char* name)
+      : window((cover_window(), name), kFilledScreen), painter(paint_screen_background()) {}
+  ui::WindowScope window;
+  ImDrawList* painter;
+};
 void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color, const std::string& s);
 // A drag that starts on the current window's background (no widget under it) moves the
 // window; `dragging` holds the drag between frames.
