@@ -2,7 +2,7 @@
 
 #include "vl_core/sha256.h"
 
-#include "http_server.h"
+#include "vl_http/testing/test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ namespace vl_transcribe {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Answer;
-using testing::HttpServer;
+using vl_http::testing::Cut;
+using vl_http::testing::TestServer;
 
 std::string sha256(std::string_view bytes) {
   vl::Sha256 h;
@@ -49,7 +49,7 @@ class Download : public ::testing::Test {
       steps.emplace_back(r, t);
     }, cancel, limits);
   }
-  HttpServer server;
+  TestServer server;
   fs::path dir, dest;
   std::atomic<bool> cancel{false};
   std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> steps;
@@ -67,7 +67,7 @@ TEST(PartPath, ReplacesTheExtension) {
 
 TEST_F(Download, SucceedsWithProgressEveryMebibyteAndAtTheEnd) {
   const auto body = big_body();
-  server.answer("/m/ggml-base.bin", {200, body});
+  server.reply("/m/ggml-base.bin", {200, body});
   // An upper-case digest matches too.
   std::string digest = sha256(body);
   for (auto& c : digest) c = char(std::toupper(c));
@@ -84,26 +84,26 @@ TEST_F(Download, SucceedsWithProgressEveryMebibyteAndAtTheEnd) {
 }
 
 TEST_F(Download, MirrorErrorFallsBackToThePublicLocation) {
-  server.answer("/public/ggml-base.bin", {200, "model bytes", "+11"});  // "+" before the length is accepted
+  server.reply("/public/ggml-base.bin", {200, "model bytes", "+11"});  // "+" before the length is accepted
   ASSERT_TRUE(run({server.url("/mirror/ggml-base.bin"), server.url("/public/ggml-base.bin")}, sha256("model bytes")));
   EXPECT_EQ(read(dest), "model bytes");
-  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/mirror/ggml-base.bin", "/public/ggml-base.bin"}));
+  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/mirror/ggml-base.bin", "/public/ggml-base.bin"}));
 }
 
 // The HTTP client refuses an answer whose Content-Length is not a number, so that location
 // fails like any broken answer and the next one is tried.
 TEST_F(Download, LengthThatIsNotANumberFailsThatLocationOnly) {
-  server.answer("/bad", {200, "abc", "three"});
-  server.answer("/good", {200, "abc"});
+  server.reply("/bad", {200, "abc", "three"});
+  server.reply("/good", {200, "abc"});
   auto r = run({server.url("/bad"), server.url("/good")}, sha256("abc"));
   ASSERT_TRUE(r) << r.error().text();
   EXPECT_EQ(read(dest), "abc");
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.paths().size(), 2u);
 }
 
 TEST_F(Download, FailuresLeaveNoFileAndListEveryLocation) {
-  server.answer("/short", {200, "only part", "100"});
-  server.answer("/wrong", {200, "other bytes"});
+  server.reply("/short", {200, "only part", "100"});
+  server.reply("/wrong", {200, "other bytes"});
   auto r = run({server.url("/short"), server.url("/wrong"), server.url("/missing")}, sha256("model bytes"));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text(),
@@ -116,13 +116,13 @@ TEST_F(Download, FailuresLeaveNoFileAndListEveryLocation) {
 
 TEST_F(Download, OldPartFileIsReplaced) {
   { std::ofstream(part_path(dest)) << "left by a killed run, longer than the new body"; }
-  server.answer("/a", {200, "new"});
+  server.reply("/a", {200, "new"});
   ASSERT_TRUE(run({server.url("/a")}, sha256("new")));
   EXPECT_EQ(read(dest), "new");
 }
 
 TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
-  server.answer("/stall", {200, "never sent", std::nullopt, true});
+  server.reply("/stall", {200, "never sent", std::nullopt, Cut::StallAfterHeaders});
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     cancel = true;
@@ -134,12 +134,12 @@ TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
   EXPECT_EQ(r.error().text(), "cancelled");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_FALSE(fs::exists(part_path(dest)));
-  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.paths().size(), 1u);
 }
 
 TEST_F(Download, StalledConnectionTimesOut) {
-  server.answer("/stall", {200, "never sent", std::nullopt, true});
-  HttpLimits limits{2, 1, 1};
+  server.reply("/stall", {200, "never sent", std::nullopt, Cut::StallAfterHeaders});
+  HttpLimits limits{2, vl_http::LowSpeed{1, 1}, std::nullopt};
   auto r = run({server.url("/stall")}, sha256("x"), limits);
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().text().find(server.url("/stall") + ": "), std::string::npos) << r.error().text();
@@ -148,7 +148,7 @@ TEST_F(Download, StalledConnectionTimesOut) {
 
 TEST_F(Download, OneDownloadPerDestinationAtATime) {
   const auto body = big_body();
-  server.answer("/a", {200, body});
+  server.reply("/a", {200, body});
   std::atomic<bool> no_cancel{false};
   auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256(body), nullptr, no_cancel); };
   auto other = std::async(std::launch::async, fetch);
@@ -157,7 +157,7 @@ TEST_F(Download, OneDownloadPerDestinationAtATime) {
   EXPECT_TRUE(other.get());
   EXPECT_EQ(read(dest), body);
   EXPECT_EQ(server.most_at_once(), 1);
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.paths().size(), 2u);
 }
 
 }  // namespace
