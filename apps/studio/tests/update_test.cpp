@@ -1,10 +1,10 @@
 // The self-updater: version rules, the manifest, and whole checks against a local HTTP server.
 #include "app/update.h"
 
+#include "vl_http/testing/payload.h"
 #include "vl_http/testing/test_server.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstdlib>
 
@@ -96,18 +96,7 @@ TEST(UpdateQuoting, PowerShellLiterals) {
   EXPECT_EQ(powershell_quote("\u2019x\u201B"), "'\u2019\u2019x\u201B\u201B'");
 }
 
-std::string sha256_hex(const std::string& bytes) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(bytes.data(), bytes.size(), md, &n, EVP_sha256(), nullptr);
-  std::string out;
-  for (unsigned i = 0; i < n; ++i) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02x", md[i]);
-    out += b;
-  }
-  return out;
-}
+using vl_http::testing::sha256_hex;
 
 struct UpdateCheck : ::testing::Test {
   fs::path dir = fs::path(VL_TEST_TMP) / "update" / ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -1,7 +1,7 @@
 #include "vl_http/download.h"
 
-#include "vl_core/sha256.h"
 #include "vl_http/testing/test_certificates.h"
+#include "vl_http/testing/payload.h"
 #include "vl_http/testing/test_server.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +19,9 @@ using testing::Reply;
 using testing::TestServer;
 using testing::Tls;
 
-std::string sha256(std::string_view bytes) {
-  vl::Sha256 h;
-  h.update(bytes);
-  return h.hex_digest();
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// 2.5 MiB of a repeating pattern: two progress steps before the last report.
-std::string big_body() {
-  std::string s(2 * 1'048'576 + 524'288, '\0');
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = char(i * 31 % 251);
-  return s;
-}
+using testing::two_and_a_half_mib;
+using testing::read_file;
+using testing::sha256_hex;
 
 struct TrustTestCa {
   TrustTestCa() { ::setenv("VL_EXTRA_CA_FILE", testing::test_certificates().trusted_ca_file.c_str(), 1); }
@@ -62,7 +48,7 @@ TEST(PartPath, AppendedOrInPlaceOfTheExtension) {
 }
 
 TEST_F(Download, VerifiedOverHttpAndHttpsWithProgress) {
-  const std::string body = big_body();
+  const std::string body = two_and_a_half_mib();
   for (Tls tls : {Tls::None, Tls::Trusted}) {
     SCOPED_TRACE(tls == Tls::None ? "http" : "https");
     fs::remove(dest);
@@ -74,10 +60,10 @@ TEST_F(Download, VerifiedOverHttpAndHttpsWithProgress) {
     for (const char* path : {"/sized", "/chunked"}) {
       SCOPED_TRACE(path);
       std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> steps;
-      auto r = download_verified(server.url(path), dest, sha256(body),
+      auto r = download_verified(server.url(path), dest, sha256_hex(body),
                                  [&](std::uint64_t got, std::optional<std::uint64_t> length) { steps.emplace_back(got, length); });
       ASSERT_TRUE(r) << r.error().text();
-      EXPECT_EQ(read(dest), body);
+      EXPECT_EQ(read_file(dest), body);
       EXPECT_FALSE(fs::exists(part_path(dest, PartName::AppendSuffix)));
       ASSERT_EQ(steps.size(), 3u);
       EXPECT_GE(steps[0].first, 1'048'576u);
@@ -100,8 +86,8 @@ TEST_F(Download, MismatchLeavesNoFile) {
     std::string text;
   };
   const Case cases[] = {
-      {"digest", sha256("model bytes"), {}, ErrorCode::DigestMismatch, "checksum " + sha256("other bytes") + " does not match"},
-      {"size", sha256("other bytes"), sized, ErrorCode::SizeMismatch, "size 11 does not match 5"},
+      {"digest", sha256_hex("model bytes"), {}, ErrorCode::DigestMismatch, "checksum " + sha256_hex("other bytes") + " does not match"},
+      {"size", sha256_hex("other bytes"), sized, ErrorCode::SizeMismatch, "size 11 does not match 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +101,7 @@ TEST_F(Download, MismatchLeavesNoFile) {
 
 TEST_F(Download, CancelEndsAStalledConnection) {
   TestServer server;
-  server.reply("/stall", {200, big_body(), std::nullopt, Cut::StallMidBody});
+  server.reply("/stall", {200, two_and_a_half_mib(), std::nullopt, Cut::StallMidBody});
   std::stop_source stop;
   DownloadOptions o;
   o.http.stop = stop.get_token();
@@ -124,7 +110,7 @@ TEST_F(Download, CancelEndsAStalledConnection) {
     stop.request_stop();
   });
   const auto started = std::chrono::steady_clock::now();
-  auto r = download_verified(server.url("/stall"), dest, sha256("x"), nullptr, o);
+  auto r = download_verified(server.url("/stall"), dest, sha256_hex("x"), nullptr, o);
   canceller.join();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().code, ErrorCode::Cancelled);
@@ -139,7 +125,7 @@ TEST_F(Download, StallPastTheLowSpeedLimit) {
   server.reply("/stall", {200, "ab", std::nullopt, Cut::StallMidBody});  // one byte, then nothing
   DownloadOptions o;
   o.http.limits.low_speed = LowSpeed{1, 1};
-  auto r = download_verified(server.url("/stall"), dest, sha256("x"), nullptr, o);
+  auto r = download_verified(server.url("/stall"), dest, sha256_hex("x"), nullptr, o);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().code, ErrorCode::Timeout) << r.error().text();
   EXPECT_GT(r.error().received, 0u);
@@ -148,12 +134,12 @@ TEST_F(Download, StallPastTheLowSpeedLimit) {
 
 TEST_F(Download, DroppedConnections) {
   TestServer server;
-  server.reply("/mid", {200, big_body(), std::nullopt, Cut::DropMidBody});
+  server.reply("/mid", {200, two_and_a_half_mib(), std::nullopt, Cut::DropMidBody});
   server.reply("/nothing", {200, "x", std::nullopt, Cut::DropBeforeAnswer});
   const std::pair<const char*, ErrorCode> cases[] = {{"/mid", ErrorCode::CutShort}, {"/nothing", ErrorCode::Dropped}};
   for (auto [path, code] : cases) {
     SCOPED_TRACE(path);
-    auto r = download_verified(server.url(path), dest, sha256("x"), nullptr);
+    auto r = download_verified(server.url(path), dest, sha256_hex("x"), nullptr);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code, code) << r.error().text();
     EXPECT_TRUE(nothing_left());
@@ -161,7 +147,7 @@ TEST_F(Download, DroppedConnections) {
   // Where asked, a failed transfer keeps what it had.
   DownloadOptions keep;
   keep.keep_part_after_transfer_failure = true;
-  ASSERT_FALSE(download_verified(server.url("/mid"), dest, sha256("x"), nullptr, keep));
+  ASSERT_FALSE(download_verified(server.url("/mid"), dest, sha256_hex("x"), nullptr, keep));
   EXPECT_GT(fs::file_size(part_path(dest, PartName::AppendSuffix)), 0u);
   EXPECT_FALSE(fs::exists(dest));
 }

@@ -1,7 +1,7 @@
 #include "vl_transcribe/download.h"
 
-#include "vl_core/sha256.h"
 
+#include "vl_http/testing/payload.h"
 #include "vl_http/testing/test_server.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +17,9 @@ namespace fs = std::filesystem;
 using vl_http::testing::Cut;
 using vl_http::testing::TestServer;
 
-std::string sha256(std::string_view bytes) {
-  vl::Sha256 h;
-  h.update(bytes);
-  return h.hex_digest();
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// 2.5 MiB of a repeating pattern: long enough for two progress steps before the last report.
-std::string big_body() {
-  std::string s(2 * 1'048'576 + 524'288, '\0');
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = char(i * 31 % 251);
-  return s;
-}
+using vl_http::testing::two_and_a_half_mib;
+using vl_http::testing::read_file;
+using vl_http::testing::sha256_hex;
 
 class Download : public ::testing::Test {
  protected:
@@ -66,13 +52,13 @@ TEST(PartPath, ReplacesTheExtension) {
 }
 
 TEST_F(Download, SucceedsWithProgressEveryMebibyteAndAtTheEnd) {
-  const auto body = big_body();
+  const auto body = two_and_a_half_mib();
   server.reply("/m/ggml-base.bin", {200, body});
   // An upper-case digest matches too.
-  std::string digest = sha256(body);
+  std::string digest = sha256_hex(body);
   for (auto& c : digest) c = char(std::toupper(c));
   ASSERT_TRUE(run({server.url("/m/ggml-base.bin")}, digest));
-  EXPECT_EQ(read(dest), body);
+  EXPECT_EQ(read_file(dest), body);
   EXPECT_FALSE(fs::exists(part_path(dest)));
   using Step = std::pair<std::uint64_t, std::optional<std::uint64_t>>;
   ASSERT_EQ(steps.size(), 3u);
@@ -85,8 +71,8 @@ TEST_F(Download, SucceedsWithProgressEveryMebibyteAndAtTheEnd) {
 
 TEST_F(Download, MirrorErrorFallsBackToThePublicLocation) {
   server.reply("/public/ggml-base.bin", {200, "model bytes", "+11"});  // "+" before the length is accepted
-  ASSERT_TRUE(run({server.url("/mirror/ggml-base.bin"), server.url("/public/ggml-base.bin")}, sha256("model bytes")));
-  EXPECT_EQ(read(dest), "model bytes");
+  ASSERT_TRUE(run({server.url("/mirror/ggml-base.bin"), server.url("/public/ggml-base.bin")}, sha256_hex("model bytes")));
+  EXPECT_EQ(read_file(dest), "model bytes");
   EXPECT_EQ(server.paths(), (std::vector<std::string>{"/mirror/ggml-base.bin", "/public/ggml-base.bin"}));
 }
 
@@ -95,20 +81,20 @@ TEST_F(Download, MirrorErrorFallsBackToThePublicLocation) {
 TEST_F(Download, LengthThatIsNotANumberFailsThatLocationOnly) {
   server.reply("/bad", {200, "abc", "three"});
   server.reply("/good", {200, "abc"});
-  auto r = run({server.url("/bad"), server.url("/good")}, sha256("abc"));
+  auto r = run({server.url("/bad"), server.url("/good")}, sha256_hex("abc"));
   ASSERT_TRUE(r) << r.error().text();
-  EXPECT_EQ(read(dest), "abc");
+  EXPECT_EQ(read_file(dest), "abc");
   EXPECT_EQ(server.paths().size(), 2u);
 }
 
 TEST_F(Download, FailuresLeaveNoFileAndListEveryLocation) {
   server.reply("/short", {200, "only part", "100"});
   server.reply("/wrong", {200, "other bytes"});
-  auto r = run({server.url("/short"), server.url("/wrong"), server.url("/missing")}, sha256("model bytes"));
+  auto r = run({server.url("/short"), server.url("/wrong"), server.url("/missing")}, sha256_hex("model bytes"));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text(),
             "could not download the speech model:\n" + server.url("/short") + ": cut short after 9 bytes\n" +
-                server.url("/wrong") + ": checksum " + sha256("other bytes") + " does not match\n" +
+                server.url("/wrong") + ": checksum " + sha256_hex("other bytes") + " does not match\n" +
                 server.url("/missing") + ": The requested URL returned error: 404");
   EXPECT_FALSE(fs::exists(dest));
   EXPECT_FALSE(fs::exists(part_path(dest)));
@@ -117,8 +103,8 @@ TEST_F(Download, FailuresLeaveNoFileAndListEveryLocation) {
 TEST_F(Download, OldPartFileIsReplaced) {
   { std::ofstream(part_path(dest)) << "left by a killed run, longer than the new body"; }
   server.reply("/a", {200, "new"});
-  ASSERT_TRUE(run({server.url("/a")}, sha256("new")));
-  EXPECT_EQ(read(dest), "new");
+  ASSERT_TRUE(run({server.url("/a")}, sha256_hex("new")));
+  EXPECT_EQ(read_file(dest), "new");
 }
 
 TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
@@ -128,7 +114,7 @@ TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
     cancel = true;
   });
   const auto started = std::chrono::steady_clock::now();
-  auto r = run({server.url("/stall"), server.url("/not-tried")}, sha256("x"));
+  auto r = run({server.url("/stall"), server.url("/not-tried")}, sha256_hex("x"));
   canceller.join();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text(), "cancelled");
@@ -140,22 +126,22 @@ TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
 TEST_F(Download, StalledConnectionTimesOut) {
   server.reply("/stall", {200, "never sent", std::nullopt, Cut::StallAfterHeaders});
   HttpLimits limits{2, vl_http::LowSpeed{1, 1}, std::nullopt};
-  auto r = run({server.url("/stall")}, sha256("x"), limits);
+  auto r = run({server.url("/stall")}, sha256_hex("x"), limits);
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().text().find(server.url("/stall") + ": "), std::string::npos) << r.error().text();
   EXPECT_FALSE(fs::exists(part_path(dest)));
 }
 
 TEST_F(Download, OneDownloadPerDestinationAtATime) {
-  const auto body = big_body();
+  const auto body = two_and_a_half_mib();
   server.reply("/a", {200, body});
   std::atomic<bool> no_cancel{false};
-  auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256(body), nullptr, no_cancel); };
+  auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256_hex(body), nullptr, no_cancel); };
   auto other = std::async(std::launch::async, fetch);
   auto mine = fetch();
   EXPECT_TRUE(mine);
   EXPECT_TRUE(other.get());
-  EXPECT_EQ(read(dest), body);
+  EXPECT_EQ(read_file(dest), body);
   EXPECT_EQ(server.most_at_once(), 1);
   EXPECT_EQ(server.paths().size(), 2u);
 }
