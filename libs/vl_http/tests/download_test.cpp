@@ -22,6 +22,7 @@ using testing::Tls;
 using testing::two_and_a_half_mib;
 using testing::read_file;
 using testing::sha256_hex;
+using testing::fresh_dir_for_this_test;
 
 struct TrustTestCa {
   TrustTestCa() { ::setenv("VL_EXTRA_CA_FILE", testing::test_certificates().trusted_ca_file.c_str(), 1); }
@@ -31,9 +32,7 @@ struct TrustTestCa {
 class Download : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(VL_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_dir_for_this_test(VL_TEST_TMP);
     dest = dir / "setup.exe";
   }
   bool nothing_left() const { return fs::is_empty(dir); }

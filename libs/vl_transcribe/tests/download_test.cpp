@@ -14,19 +14,13 @@ namespace vl_transcribe {
 namespace {
 
 namespace fs = std::filesystem;
-using vl_http::testing::Cut;
-using vl_http::testing::TestServer;
-
-using vl_http::testing::two_and_a_half_mib;
-using vl_http::testing::read_file;
-using vl_http::testing::sha256_hex;
+// Test server, bodies, digests and folders.
+using namespace vl_http::testing;
 
 class Download : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(VL_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_dir_for_this_test(VL_TEST_TMP);
     dest = dir / "ggml-base.bin";
   }
   vl::Result<void, Error> run(const std::vector<std::string>& urls, std::string_view digest,

@@ -1,6 +1,7 @@
 #pragma once
 // Bodies for download tests and the checks on what arrived.
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -34,6 +35,14 @@ inline std::string sha256_hex(std::string_view bytes) {
     out += b;
   }
   return out;
+}
+
+// `root`/<the running test's name>, made empty: where a download test writes.
+inline std::filesystem::path fresh_dir_for_this_test(const std::filesystem::path& root) {
+  const auto dir = root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 inline std::string read_file(const std::filesystem::path& p) {
