@@ -11,8 +11,6 @@ void init_once() {
 
 vl::Result<std::unique_ptr<Easy>, Error> Easy::open(const std::string& url, const Options& o) {
   init_once();
-  auto ca = extra_ca_pem();
-  if (!ca) return vl::Err(ca.error());
   CURL* curl = curl_easy_init();
   if (!curl) {
     const std::string text = "the HTTP client could not start";
@@ -20,6 +18,10 @@ vl::Result<std::unique_ptr<Easy>, Error> Easy::open(const std::string& url, cons
   }
   std::unique_ptr<Easy> e(new Easy(curl, o));
   CURL* h = curl;
+  char* system_ca = nullptr;
+  curl_easy_getinfo(h, CURLINFO_CAINFO, &system_ca);
+  auto ca = ca_bundle(system_ca);
+  if (!ca) return vl::Err(ca.error());
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, e->error_);
@@ -36,7 +38,6 @@ vl::Result<std::unique_ptr<Easy>, Error> Easy::open(const std::string& url, cons
   }
   if (o.limits.total_seconds) curl_easy_setopt(h, CURLOPT_TIMEOUT, *o.limits.total_seconds);
   if (o.buffer_bytes) curl_easy_setopt(h, CURLOPT_BUFFERSIZE, long(o.buffer_bytes));
-  // The blob is added to the CA bundle libcurl loads by default, it does not replace it.
   e->ca_ = std::move(*ca);
   if (!e->ca_.empty()) {
     curl_blob blob{e->ca_.data(), e->ca_.size(), CURL_BLOB_NOCOPY};

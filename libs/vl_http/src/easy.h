@@ -42,8 +42,10 @@ class Easy {
 // libcurl's process-wide set-up, exactly once and before the first handle.
 void init_once();
 
-// The PEM text of the file VL_EXTRA_CA_FILE names; empty when the variable is unset or empty.
-vl::Result<std::string, Error> extra_ca_pem();
+// The CA certificates a handle trusts, as PEM: empty (libcurl's own bundle) when
+// VL_EXTRA_CA_FILE is unset or empty, else `system_ca_file` (libcurl's default bundle) followed
+// by the extra file. A CA blob replaces libcurl's bundle file, so the system one is copied in.
+vl::Result<std::string, Error> ca_bundle(const char* system_ca_file);
 
 // libcurl's text for a failure: its error buffer where it wrote one, else the code's own text.
 std::string curl_text(CURLcode code, const char* error_buffer);

@@ -1,5 +1,8 @@
 #include "vl_http/request.h"
 
+#include "easy.h"
+
+#include "vl_http/testing/payload.h"
 #include "vl_http/testing/test_certificates.h"
 #include "vl_http/testing/test_server.h"
 #include "vl_json/text_reader.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace vl_http {
 namespace {
@@ -52,6 +56,20 @@ TEST(ExtraCaFile, TrustsItsServersAndNoOthers) {
   ExtraCa env("/nonexistent/ca.pem");
   EXPECT_EQ(get_text(trusted.url("/t")).error().text(),
             "the extra CA file /nonexistent/ca.pem: No such file or directory");
+}
+
+// The extra CA is trusted beside the system's certificates, never in their place.
+TEST(ExtraCaFile, FollowsTheSystemBundle) {
+  const auto& certs = testing::test_certificates();
+  const std::string extra = testing::read_file(certs.trusted_ca_file);
+  const std::string system_file = std::string(VL_TEST_TMP) + "/system-ca.pem";
+  std::filesystem::create_directories(VL_TEST_TMP);
+  { std::ofstream(system_file, std::ios::binary) << certs.unknown.certificate_pem; }
+  ExtraCa env(certs.trusted_ca_file.c_str());
+  EXPECT_EQ(detail::ca_bundle(system_file.c_str()).value(), certs.unknown.certificate_pem + extra);
+  EXPECT_EQ(detail::ca_bundle("/nonexistent/system.pem").value(), extra);
+  ExtraCa unset(nullptr);
+  EXPECT_EQ(detail::ca_bundle(system_file.c_str()).value(), "");
 }
 
 TEST(GetText, ErrorStatusAndUserAgent) {
