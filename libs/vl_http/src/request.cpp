@@ -14,7 +14,6 @@ struct Exchange {
   const Request& request;
   Response response;
   std::string upload_error;
-  bool stopped = false;
   const detail::Easy* easy = nullptr;
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
@@ -62,24 +61,27 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
   if (!opened) return vl::Err(opened.error());
   detail::Easy& easy = **opened;
   CURL* h = easy.handle();
-  Exchange x{request, {}, {}, false, &easy};
-  if (request.method == "GET") curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  else if (request.method == "HEAD") curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-  else curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  Exchange x{request, {}, {}, &easy};
+  const bool has_body = request.reader || !request.body.empty() || (request.method != "GET" && request.method != "HEAD");
   if (request.reader) {
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &Exchange::on_read);
     curl_easy_setopt(h, CURLOPT_READDATA, &x);
     if (request.reader_size) curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(*request.reader_size));
     else easy.add_header("Transfer-Encoding: chunked");
-  } else if (!request.body.empty() || request.method != "GET") {
+  } else if (has_body) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
-  // CURLOPT_UPLOAD and POSTFIELDS set their own method; the custom one is put back over it.
-  if (request.method != "GET" && request.method != "HEAD") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  // No "Expect: 100-continue" round trip before a body.
-  easy.add_header("Expect:");
+  // CURLOPT_UPLOAD and POSTFIELDS imply PUT and POST; the method asked for is put back over them.
+  if (has_body) {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    easy.add_header("Expect:");  // no "100-continue" round trip before the body
+  }
   for (const Header& header : request.headers) easy.add_header(header.name + ": " + header.value);
   if (request.fail_on_error_status) curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
