@@ -93,6 +93,20 @@ TEST(GetText, ErrorStatusAndUserAgent) {
   EXPECT_EQ(seen[3].header("User-Agent"), std::nullopt);
 }
 
+TEST(Limits, TheTotalLimitEndsASlowAnswer) {
+  TestServer server;
+  Reply slow{200, "late"};
+  slow.delay = std::chrono::seconds(30);
+  server.reply("/slow", slow);
+  Options o;
+  o.limits.total_seconds = 1;
+  const auto started = std::chrono::steady_clock::now();
+  auto r = get_text(server.url("/slow"), o);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().code, ErrorCode::Timeout) << r.error().text();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
 TEST(SendJson, PostsAndReadsJson) {
   TestServer server;
   server.reply("POST", "/items", {201, R"({"id":7})"});
