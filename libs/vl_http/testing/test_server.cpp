@@ -254,7 +254,7 @@ void TestServer::handle(int fd) {
   for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
   head += "Connection: close\r\n\r\n";
   c.send(head);
-  if (r.cut == Cut::StallAfterHeaders) return stall(c);
+  if (r.cut == Cut::StallAfterHeaders) return stall();
 
   const std::string_view body = r.body;
   auto send_body = [&](std::string_view part) {
@@ -265,7 +265,7 @@ void TestServer::handle(int fd) {
   };
   if (r.cut == Cut::StallMidBody || r.cut == Cut::DropMidBody) {
     send_body(body.substr(0, body.size() / 2));
-    if (r.cut == Cut::StallMidBody) return stall(c);
+    if (r.cut == Cut::StallMidBody) return stall();
     return;
   }
   // The request counts as open until just before its last byte: a client cannot be done with
@@ -277,8 +277,7 @@ void TestServer::handle(int fd) {
   c.finish();
 }
 
-void TestServer::stall(Connection& c) const {
-  (void)c;
+void TestServer::stall() const {
   while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

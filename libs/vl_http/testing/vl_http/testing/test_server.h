@@ -72,8 +72,7 @@ class TestServer {
   struct Connection;
   void serve();
   void handle(int fd);
-  void answer(Connection& c, const Reply& r);
-  void stall(Connection& c) const;
+  void stall() const;  // until the server is destroyed
 
   Tls tls_;
   void* ssl_ctx_ = nullptr;
