@@ -44,15 +44,12 @@ vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, s
 
 namespace vl_project::tracks {
 namespace {
-constexpr std::string_view kKey = "vlTracks";
 using List = std::vector<Track>;
 }  // namespace
 
-List read_tracks(const Scene& scene) { return detail::read_or_empty<List>(scene, kKey); }
-vl::Result<List, json::Error> read_tracks_for_edit(const Scene& scene) {
-  return detail::read_or_empty_for_edit<List>(scene, kKey);
-}
-void write_tracks(Scene& scene, List tracks) { detail::store_unless_empty(scene, kKey, std::move(tracks)); }
+List read_tracks(const Scene& scene) { return kTrackList.read(scene); }
+vl::Result<List, json::Error> read_tracks_for_edit(const Scene& scene) { return kTrackList.read_for_edit(scene); }
+void write_tracks(Scene& scene, List tracks) { kTrackList.write(scene, tracks); }
 
 vl::Result<List, json::Error> tracks_from_value(json::Value value) { return json::read_value<List>(value); }
 vl::Result<Clip, json::Error> read_clip(const json::Object& entries) { return json::read_record<Clip>(entries); }

@@ -173,6 +173,8 @@ vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, s
 
 namespace vl_project::tracks {
 
+inline constexpr ExtensionList<Track, Unstored::IsEmpty> kTrackList{"vlTracks"};
+
 // In stored order; empty when there is no list or it cannot be read.
 std::vector<Track> read_tracks(const Scene& scene);
 vl::Result<std::vector<Track>, json::Error> read_tracks_for_edit(const Scene& scene);
