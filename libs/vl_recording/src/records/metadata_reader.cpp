@@ -1,0 +1,27 @@
+#include "vl_recording/file_read.h"
+#include "vl_recording/metadata.h"
+
+namespace vl_recording {
+
+vl::Result<RecordingMetadata, json::Error> read_recording_metadata(json::TextReader& reader) {
+  return json::read_record_text<RecordingMetadata>(reader);
+}
+
+vl::Result<RecorderEntry, json::Error> read_recorder_entry(json::TextReader& reader) {
+  return json::detail::visit_map_text<RecorderEntry>(reader);
+}
+
+const RecorderEntry* display_recorder(const RecordingMetadata& metadata) {
+  for (std::string_view type : {kDisplayRecorderType, std::string_view("window")}) {
+    for (const RecorderEntry& entry : metadata.recorders) {
+      if (entry.type == type) return &entry;
+    }
+  }
+  return nullptr;
+}
+
+vl::Result<RecordingMetadata, FileError> load_recording_metadata(const std::filesystem::path& folder) {
+  return read_json_file<RecordingMetadata>(folder / "metadata.json");
+}
+
+}  // namespace vl_recording
