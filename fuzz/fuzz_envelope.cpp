@@ -1,15 +1,17 @@
 // The envelope reader on arbitrary bytes: a file that reads must write and read back the same.
-#include "vl_project/envelope.h"
+#include "vl_json/envelope.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+namespace json = vl_project::json;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  auto envelope = vl_project::read_envelope(bytes);
+  auto envelope = json::read_envelope(bytes);
   if (!envelope) return 0;
-  auto back = vl_project::read_envelope(vl_project::write_envelope(*envelope));
+  auto back = json::read_envelope(json::write_envelope(*envelope));
   if (!back || !(*back == *envelope)) std::abort();
   return 0;
 }

@@ -48,7 +48,7 @@ ProjectPackage big_package(const fs::path& folder) {
                    : new_manual_zoom(i * 4000.0, i * 4000.0 + 1800.5, 2.5, Point{0.25, 0.75});
     scene.zooms.push_back(std::move(z));
   }
-  Track titles{"t1", ItemTrackKind::from_name("text"), std::nullopt, false, {}, {}};
+  Track titles{"t1", ItemTrackKind::Text, std::nullopt, false, {}, {}};
   for (int i = 0; i < 300; ++i) titles.clips.push_back(tracks::new_title_clip(i * 6000.0, 2500, "Title " + std::to_string(i)));
   tracks::write_tracks(scene, {std::move(titles)});
   p.scenes.push_back(std::move(scene));

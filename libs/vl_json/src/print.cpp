@@ -1,6 +1,7 @@
 #include "vl_json/print.h"
 
 #include "vl_json/number_format.h"
+#include "string_escapes.h"
 
 #include <array>
 #include <charconv>
@@ -8,14 +9,6 @@
 
 namespace vl_project::json {
 namespace {
-
-constexpr std::array<bool, 256> kNeedsEscape = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = true;
-  t['"'] = true;
-  t['\\'] = true;
-  return t;
-}();
 
 // Writes into the string's storage through a cursor: the string grows geometrically and is cut
 // to the written length at the end, so each piece costs a copy rather than an append call.
@@ -53,25 +46,19 @@ class Writer {
     const char* const end = run + s.size();
     for (const char* p = run; p < end; ++p) {
       const auto c = static_cast<unsigned char>(*p);
-      if (!kNeedsEscape[c]) [[likely]]
+      if (!escapes::kNeedsEscape[c]) [[likely]]
         continue;
       std::memcpy(w, run, static_cast<std::size_t>(p - run));
       w += p - run;
       run = p + 1;
       *w++ = '\\';
-      switch (c) {
-        case '"': *w++ = '"'; break;
-        case '\\': *w++ = '\\'; break;
-        case '\b': *w++ = 'b'; break;
-        case '\t': *w++ = 't'; break;
-        case '\n': *w++ = 'n'; break;
-        case '\f': *w++ = 'f'; break;
-        case '\r': *w++ = 'r'; break;
-        default:
-          std::memcpy(w, "u00", 3);
-          w[3] = kHex[c >> 4];
-          w[4] = kHex[c & 0xF];
-          w += 5;
+      if (const char letter = escapes::kLetterOf[c]) {
+        *w++ = letter;
+      } else {
+        std::memcpy(w, "u00", 3);
+        w[3] = kHex[c >> 4];
+        w[4] = kHex[c & 0xF];
+        w += 5;
       }
     }
     std::memcpy(w, run, static_cast<std::size_t>(end - run));

@@ -1,6 +1,7 @@
 #include "vl_json/text_reader.h"
 
 #include "vl_core/unicode.h"
+#include "string_escapes.h"
 
 #include <array>
 #include <cerrno>
@@ -14,15 +15,6 @@ namespace {
 using namespace syntax;
 
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-// Bytes that end the plain run of a string: the quote, the backslash and control bytes.
-constexpr std::array<bool, 256> kStringStops = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = true;
-  t['"'] = true;
-  t['\\'] = true;
-  return t;
-}();
 
 int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -354,17 +346,12 @@ bool TextReader::hex4(unsigned& n) {
 // One escape; the backslash was consumed.
 bool TextReader::escape(std::string& out) {
   if (p_ >= end_) return fail(error(kEofString));
-  switch (*p_++) {
-    case '"': out += '"'; return true;
-    case '\\': out += '\\'; return true;
-    case '/': out += '/'; return true;
-    case 'b': out += '\b'; return true;
-    case 'f': out += '\f'; return true;
-    case 'n': out += '\n'; return true;
-    case 'r': out += '\r'; return true;
-    case 't': out += '\t'; return true;
-    case 'u': break;
-    default: return fail(error(kInvalidEscape));
+  const auto letter = static_cast<unsigned char>(*p_++);
+  if (letter != 'u') {
+    const char byte = escapes::kByteOf[letter];
+    if (byte == 0) return fail(error(kInvalidEscape));
+    out += byte;
+    return true;
   }
   unsigned n = 0;
   if (!hex4(n)) return false;
@@ -398,7 +385,7 @@ bool TextReader::string_body(std::string& out) {
   const std::size_t out_start = out.size();
   for (;;) {
     const char* run = p_;
-    while (p_ < end_ && !kStringStops[static_cast<unsigned char>(*p_)]) ++p_;
+    while (p_ < end_ && !escapes::kNeedsEscape[static_cast<unsigned char>(*p_)]) ++p_;
     out.append(run, p_);
     if (p_ >= end_) return fail(error(kEofString));
     const char c = *p_++;
@@ -419,7 +406,7 @@ bool TextReader::string_body(std::string& out) {
 bool TextReader::skip_string_body() {
   std::string scratch;
   for (;;) {
-    while (p_ < end_ && !kStringStops[static_cast<unsigned char>(*p_)]) ++p_;
+    while (p_ < end_ && !escapes::kNeedsEscape[static_cast<unsigned char>(*p_)]) ++p_;
     if (p_ >= end_) return fail(error(kEofString));
     const char c = *p_++;
     if (c == '"') return true;

@@ -1,33 +1,10 @@
 #include "vl_project/envelope.h"
 
-#include "vl_json/print.h"
+#include "vl_json/object_ops.h"
 
 #include <array>
 
 namespace vl_project {
-
-vl::Result<Envelope, json::Error> read_envelope(std::string_view bytes) {
-  return json::read_text<Envelope>(bytes);
-}
-
-vl::Result<std::optional<Meta>, json::Error> read_envelope_meta(json::TextReader& reader) {
-  return json::Codec<std::optional<Meta>>::from_text(reader);
-}
-
-std::string write_envelope(const Envelope& envelope) {
-  std::string out = "{\n  \"json\": ";
-  out.reserve(4096);
-  json::append_pretty(out, envelope.json, 1);
-  if (envelope.meta) {
-    json::Object meta;
-    if (!envelope.meta->values.empty()) meta.insert("values", envelope.meta->values);
-    meta.insert("v", envelope.meta->v);
-    out += ",\n  \"meta\": ";
-    json::append_pretty(out, json::Value(std::move(meta)), 1);
-  }
-  out += "\n}";
-  return out;
-}
 
 std::span<const std::string_view> date_paths(PackageFile file) {
   static constexpr std::array<std::string_view, 3> kProject = {"createdAt", "updatedAt", "lastSavedAt"};

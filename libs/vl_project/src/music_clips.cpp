@@ -4,15 +4,14 @@
 
 namespace vl_project::tracks {
 namespace {
-constexpr std::string_view kKey = "vlMusicClips";
 using List = std::vector<MusicClip>;
 }  // namespace
 
-std::optional<List> read_music_clips(const Scene& scene) { return detail::read_or_warn<List>(scene, kKey); }
+std::optional<List> read_music_clips(const Scene& scene) { return kMusicClipList.read(scene); }
 vl::Result<std::optional<List>, json::Error> read_music_clips_for_edit(const Scene& scene) {
-  return detail::read_stored<List>(scene, kKey);
+  return kMusicClipList.read_for_edit(scene);
 }
-void write_music_clips(Scene& scene, const std::optional<List>& clips) { detail::store(scene, kKey, clips); }
+void write_music_clips(Scene& scene, const std::optional<List>& clips) { kMusicClipList.write(scene, clips); }
 
 std::optional<MusicClip> split_music_clip(MusicClip& clip, double t_ms) {
   constexpr double kEdgeMs = 200;

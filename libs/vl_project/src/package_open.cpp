@@ -8,25 +8,6 @@
 #include <algorithm>
 
 namespace vl_project {
-namespace {
-// project.json read straight from its text into the records, without a value tree in between.
-struct ProjectFile {
-  Project json;
-  std::optional<Meta> meta;
-};
-}  // namespace
-}  // namespace vl_project
-
-namespace vl_project::json {
-template <>
-struct RecordSpec<ProjectFile> {
-  static constexpr std::string_view name = "Envelope";
-  static constexpr auto fields =
-      std::tuple{required("json", &ProjectFile::json), optional("meta", &ProjectFile::meta)};
-};
-}  // namespace vl_project::json
-
-namespace vl_project {
 namespace fs = std::filesystem;
 namespace {
 
@@ -67,7 +48,7 @@ std::string_view major_part(std::string_view version) { return version.substr(0,
 // The common case in one pass: a version 4 document that reads. Anything else (another
 // version, a failure) is left to the reading through a value, which gives the failure texts.
 std::optional<Project> read_current_project(std::string_view bytes) {
-  auto file = json::read_text<ProjectFile>(bytes);
+  auto file = json::read_envelope<Project>(bytes);  // straight from the text, no value tree between
   if (!file || major_part(file->json.version) != "4") return std::nullopt;
   file->json.fix_after_read();
   return std::move(file->json);

@@ -13,25 +13,6 @@
 #include <cstdlib>
 
 namespace vl_project::preset {
-namespace {
-// A native meta.json read straight from its text, so that a key given twice is refused.
-struct PresetFile {
-  PresetMeta json;
-  std::optional<Meta> meta;
-};
-}  // namespace
-}  // namespace vl_project::preset
-
-namespace vl_project::json {
-template <>
-struct RecordSpec<preset::PresetFile> {
-  static constexpr std::string_view name = "Envelope";
-  static constexpr auto fields =
-      std::tuple{required("json", &preset::PresetFile::json), optional("meta", &preset::PresetFile::meta)};
-};
-}  // namespace vl_project::json
-
-namespace vl_project::preset {
 namespace fs = std::filesystem;
 namespace {
 
@@ -109,7 +90,7 @@ vl::Result<Preset, Error> read_preset(const fs::path& folder) {
   const json::Object& described = envelope->json.is_object() ? envelope->json.as_object() : empty;
   vl::Result<PresetMeta, json::Error> description = vl::Err(json::Error{});
   if (described.contains("app")) {
-    auto native = json::read_text<PresetFile>(*bytes);
+    auto native = json::read_envelope<PresetMeta>(*bytes);  // from the text: a key given twice is refused
     if (native) description = std::move(native->json);
     else description = vl::Err(std::move(native).error());
   } else {

@@ -6,32 +6,12 @@
 #include <array>
 
 namespace vl_project {
-namespace {
-constexpr std::array<std::string_view, 5> kKindNames = {"video", "audio", "captions", "text", "other"};
-}  // namespace
-
-ItemTrackKind ItemTrackKind::from_name(std::string_view name) {
-  for (std::size_t i = 0; i + 1 < kKindNames.size(); ++i)
-    if (kKindNames[i] == name) return static_cast<Value>(i);
-  return Other;
-}
-
-std::string_view ItemTrackKind::name() const { return kKindNames[value]; }
 
 double Clip::output_length() const { return std::max(source_end_ms - source_start_ms, 0.0) / std::max(speed, 0.01); }
 
 }  // namespace vl_project
 
 namespace vl_project::json {
-
-vl::Result<ItemTrackKind, Error> Codec<ItemTrackKind>::from_value(const Value& v) {
-  if (v.is_string()) return ItemTrackKind::from_name(v.as_string());
-  if (!v.is_object()) return vl::Err(invalid_type(describe(v), expecting));
-  const Object& o = v.as_object();
-  if (o.size() != 1) return vl::Err(invalid_value("map", "map with a single key"));
-  if (!o.at(0).value.is_null()) return vl::Err(invalid_type(describe(o.at(0).value), "unit"));
-  return ItemTrackKind::from_name(o.at(0).key);
-}
 
 vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, std::size_t& next) {
   if (next >= items.size()) return std::optional<Point>();
@@ -44,15 +24,12 @@ vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, s
 
 namespace vl_project::tracks {
 namespace {
-constexpr std::string_view kKey = "vlTracks";
 using List = std::vector<Track>;
 }  // namespace
 
-List read_tracks(const Scene& scene) { return detail::read_or_empty<List>(scene, kKey); }
-vl::Result<List, json::Error> read_tracks_for_edit(const Scene& scene) {
-  return detail::read_or_empty_for_edit<List>(scene, kKey);
-}
-void write_tracks(Scene& scene, List tracks) { detail::store_unless_empty(scene, kKey, std::move(tracks)); }
+List read_tracks(const Scene& scene) { return kTrackList.read(scene); }
+vl::Result<List, json::Error> read_tracks_for_edit(const Scene& scene) { return kTrackList.read_for_edit(scene); }
+void write_tracks(Scene& scene, List tracks) { kTrackList.write(scene, tracks); }
 
 vl::Result<List, json::Error> tracks_from_value(json::Value value) { return json::read_value<List>(value); }
 vl::Result<Clip, json::Error> read_clip(const json::Object& entries) { return json::read_record<Clip>(entries); }

@@ -114,7 +114,8 @@ void EditSession::frame_transition(Frame& frame, double t) const {
   if (!tr) return;
   vl_render::FrameTransition out;
   out.progress = tr->progress;
-  out.kind = tr->kind == "blur" ? 2 : tr->kind == "fade-black" ? 1 : 0;
+  using Kind = vl_project::TransitionKind;
+  out.kind = tr->kind == Kind::Blur ? 2 : tr->kind == Kind::FadeBlack ? 1 : 0;
   if (tr->slice_index != 0) out.from = (generation << kHoldShift) | tr->slice_index;
   frame.transition = out;
 }

@@ -2,6 +2,7 @@
 // The transition in progress at a timeline time, for drawing a frame.
 
 #include "vl_engine/timeline_segments.h"
+#include "vl_project/slice.h"
 
 #include <optional>
 #include <span>
@@ -11,7 +12,7 @@
 namespace vl_engine {
 
 struct ActiveTransition {
-  std::string kind;  // as stored; the renderer decides what each kind looks like
+  vl_project::json::KeptEnum<vl_project::TransitionKind> kind;  // as stored; the renderer decides its look
   std::size_t slice_index = 0;
   float progress = 0;  // in [0, 1)
   friend bool operator==(const ActiveTransition&, const ActiveTransition&) = default;

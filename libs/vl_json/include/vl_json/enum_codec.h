@@ -6,8 +6,10 @@
 //     static constexpr std::array<std::string_view, 3> names = {"left", "center", "right"};
 //   };
 //
-// Any other text fails with "unknown variant `x`, expected ...". An object with one member whose
-// value is null also names a variant ({"left": null} reads as left).
+// Any other text fails with "unknown variant `x`, expected ...", unless the spec names the
+// enumerator that stands for every other text (`static constexpr Align unknown = ...;`). An
+// object with one member whose value is null also names a variant ({"left": null} reads as left).
+// A set whose unknown texts must survive a save is a KeptEnum (kept_enum.h).
 
 #include "vl_json/codec.h"
 
@@ -36,7 +38,11 @@ vl::Result<E, Error> enum_from_name(std::string_view text) {
   }
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == text) return static_cast<E>(i);
-  return vl::Err(unknown_variant(text, names));
+  if constexpr (requires { EnumSpec<E>::unknown; }) {
+    return EnumSpec<E>::unknown;
+  } else {
+    return vl::Err(unknown_variant(text, names));
+  }
 }
 
 template <TextEnum E>

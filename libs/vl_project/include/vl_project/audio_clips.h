@@ -73,6 +73,8 @@ struct RecordSpec<AudioClip> {
 
 namespace vl_project::tracks {
 
+inline constexpr ExtensionList<AudioClip, Unstored::Absent> kAudioClipList{"vlAudioClips"};
+
 // None when there is no list or it cannot be read; an empty array is an empty list.
 std::optional<std::vector<AudioClip>> read_audio_clips(const Scene& scene);
 vl::Result<std::optional<std::vector<AudioClip>>, json::Error> read_audio_clips_for_edit(const Scene& scene);

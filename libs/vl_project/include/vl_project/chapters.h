@@ -38,6 +38,8 @@ struct RecordSpec<Chapter> {
 
 namespace vl_project::tracks {
 
+inline constexpr ExtensionList<Chapter, Unstored::IsEmpty> kChapterList{"vlChapters"};
+
 // In stored order; empty when there is no list or it cannot be read.
 std::vector<Chapter> read_chapters(const Scene& scene);
 // The stored list (empty when there is none), or why it cannot be read.

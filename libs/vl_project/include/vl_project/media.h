@@ -53,6 +53,8 @@ struct RecordSpec<MediaItem> {
 
 namespace vl_project::tracks {
 
+inline constexpr ExtensionList<MediaItem, Unstored::IsEmpty> kMediaList{"vlMedia"};
+
 // In stored order; empty when there is no list or it cannot be read.
 std::vector<MediaItem> read_media(const Scene& scene);
 vl::Result<std::vector<MediaItem>, json::Error> read_media_for_edit(const Scene& scene);

@@ -53,6 +53,8 @@ struct Codec<MusicClip> : RecordCodecOmittingDefaults<MusicClip> {};
 
 namespace vl_project::tracks {
 
+inline constexpr ExtensionList<MusicClip, Unstored::Absent> kMusicClipList{"vlMusicClips"};
+
 // None when there is no list or it cannot be read; an empty array is an empty list.
 std::optional<std::vector<MusicClip>> read_music_clips(const Scene& scene);
 vl::Result<std::optional<std::vector<MusicClip>>, json::Error> read_music_clips_for_edit(const Scene& scene);

@@ -2,6 +2,7 @@
 // A slice: one stretch of the recording placed on the edited timeline, optionally entered
 // through a transition or shown as a title card.
 
+#include "vl_json/kept_enum.h"
 #include "vl_json/record.h"
 
 #include <optional>
@@ -12,8 +13,22 @@ namespace vl_project {
 
 // The transition into a slice from the one before: "crossfade", "fade-black", "blur", "none"
 // or any other text, kept as it is.
+enum class TransitionKind : std::uint8_t { Crossfade, FadeBlack, Blur, None, Count };
+
+}  // namespace vl_project
+
+namespace vl_project::json {
+template <>
+struct EnumSpec<TransitionKind> {
+  static constexpr std::array<std::string_view, 4> names = {"crossfade", "fade-black", "blur", "none"};
+};
+
+}  // namespace vl_project::json
+
+namespace vl_project {
+
 struct Transition {
-  std::string kind;
+  json::KeptEnum<TransitionKind> kind;
   double duration_ms = 0;
   friend bool operator==(const Transition&, const Transition&) = default;
 };

@@ -5,6 +5,7 @@
 
 #include "vl_project/extension_list.h"
 #include "vl_json/default_omission.h"
+#include "vl_json/enum_codec.h"
 #include "vl_project/value_records.h"
 
 #include <optional>
@@ -15,14 +16,7 @@ namespace vl_project {
 
 // What a track holds. Any text other than "video", "audio", "captions" and "text" reads as
 // Other, which is written as "other".
-struct ItemTrackKind {
-  enum Value : std::uint8_t { Video, Audio, Captions, Text, Other };
-  Value value = Other;
-  constexpr ItemTrackKind(Value v = Other) : value(v) {}
-  static ItemTrackKind from_name(std::string_view name);
-  std::string_view name() const;
-  friend bool operator==(ItemTrackKind, ItemTrackKind) = default;
-};
+enum class ItemTrackKind : std::uint8_t { Video, Audio, Captions, Text, Other, Count };
 
 // The words and look of a title or text clip.
 struct TextStyle {
@@ -75,7 +69,7 @@ struct Clip {
 
 struct Track {
   std::string id;
-  ItemTrackKind kind;
+  ItemTrackKind kind = ItemTrackKind::Other;
   std::optional<std::string> role;  // "overlay" for the tracks of images and videos
   bool hidden = false;
   std::vector<Clip> clips;
@@ -88,11 +82,9 @@ struct Track {
 namespace vl_project::json {
 
 template <>
-struct Codec<ItemTrackKind> {
-  static constexpr std::string_view expecting = "string or map";
-  static vl::Result<ItemTrackKind, Error> from_value(const Value& v);
-  static vl::Result<ItemTrackKind, Error> from_text(TextReader& r) { return from_text_through_value<Codec>(r); }
-  static Value to_value(ItemTrackKind k) { return Value(k.name()); }
+struct EnumSpec<ItemTrackKind> {
+  static constexpr std::array<std::string_view, 5> names = {"video", "audio", "captions", "text", "other"};
+  static constexpr ItemTrackKind unknown = ItemTrackKind::Other;
 };
 
 template <>
@@ -172,6 +164,8 @@ vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, s
 }  // namespace vl_project::json
 
 namespace vl_project::tracks {
+
+inline constexpr ExtensionList<Track, Unstored::IsEmpty> kTrackList{"vlTracks"};
 
 // In stored order; empty when there is no list or it cannot be read.
 std::vector<Track> read_tracks(const Scene& scene);

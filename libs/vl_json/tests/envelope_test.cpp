@@ -1,17 +1,18 @@
-#include "vl_project/envelope.h"
+#include "vl_json/envelope.h"
 
+#include "vl_json/object_ops.h"
 #include "vl_json/print.h"
 
 #include <gtest/gtest.h>
 
-namespace vl_project {
+namespace vl_project::json {
 namespace {
 
 std::string outcome(std::string_view bytes) {
   auto e = read_envelope(bytes);
   if (!e) return e.error().text();
-  return json::print_compact(e->json) + (e->meta ? " meta v" + std::to_string(e->meta->v) + " " +
-                                                       json::print_compact(json::Value(e->meta->values))
+  return print_compact(e->json) + (e->meta ? " meta v" + std::to_string(e->meta->v) + " " +
+                                                       print_compact(Value(e->meta->values))
                                                  : " no meta");
 }
 
@@ -72,51 +73,54 @@ TEST(Envelope, NestingCountsTheEnvelopeAsTheFirstLevel) {
   EXPECT_EQ(read_envelope(nested(127)).error().text(), "recursion limit exceeded at line 1 column 135");
 }
 
-TEST(Envelope, WritesMarkedAndUnmarkedFiles) {
-  json::Object doc;
-  doc.insert("id", "p1");
-  doc.insert("createdAt", "2024-05-01T12:34:56Z");
-  doc.insert("updatedAt", json::Value());
-  doc.insert("lastSavedAt", "2024-05-01T12:35:00Z");
-  doc.insert("scale", 2.0);
-  doc.insert("list", json::Array{});
-  EXPECT_EQ(package_file_bytes(json::Value(doc), PackageFile::Project),
-            "{\n"
-            "  \"json\": {\n"
-            "    \"id\": \"p1\",\n"
-            "    \"createdAt\": \"2024-05-01T12:34:56Z\",\n"
-            "    \"updatedAt\": null,\n"
-            "    \"lastSavedAt\": \"2024-05-01T12:35:00Z\",\n"
-            "    \"scale\": 2,\n"
-            "    \"list\": []\n"
-            "  },\n"
-            "  \"meta\": {\n"
-            "    \"values\": {\n"
-            "      \"createdAt\": [\n"
-            "        \"Date\"\n"
-            "      ],\n"
-            "      \"lastSavedAt\": [\n"
-            "        \"Date\"\n"
-            "      ]\n"
-            "    },\n"
-            "    \"v\": 1\n"
-            "  }\n"
-            "}");
-  EXPECT_EQ(package_file_bytes(json::Value(json::Object{{"a", 0.5}}), PackageFile::Plain),
-            "{\n  \"json\": {\n    \"a\": 0.5\n  }\n}");
-  // A marked file whose date is absent still has a meta, with v alone.
-  EXPECT_EQ(package_file_bytes(json::Value(json::Object{}), PackageFile::Transcript),
-            "{\n  \"json\": {},\n  \"meta\": {\n    \"v\": 1\n  }\n}");
+// A record as the document: read straight from the text, with the same failure texts as the
+// value tree and positions inside the document.
+struct Size {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+}  // namespace
+
+template <>
+struct RecordSpec<Size> {
+  static constexpr std::string_view name = "Size";
+  static constexpr auto fields = std::tuple{required("width", &Size::width), required("height", &Size::height)};
+};
+
+namespace {
+
+TEST(Envelope, ReadsARecordDocumentStraightFromText) {
+  auto e = read_envelope<Size>(R"({"json":{"width":4,"height":3},"meta":{"v":2}})");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, (Envelope<Size>{Size{4, 3}, EnvelopeMeta{Object(), 2}}));
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"5", "invalid type: integer `5`, expected struct Envelope at line 1 column 1"},
+      {"{}", "missing field `json` at line 1 column 2"},
+      {R"({"json":{"width":4}})", "missing field `height` at line 1 column 19"},
+      {R"({"json":{"width":4,"width":5,"height":3}})", "duplicate field `width` at line 1 column 26"},
+      {R"({"json":{"width":"4","height":3}})", "invalid type: string \"4\", expected u32 at line 1 column 20"},
+  };
+  for (auto [in, out] : cases) {
+    SCOPED_TRACE(in);
+    auto failed = read_envelope<Size>(in);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().text(), out);
+  }
 }
 
-TEST(Envelope, MetaIsWrittenBackAsVersionOne) {
-  auto e = read_envelope(R"({"json":{"createdAt":"2024-01-01T00:00:00Z"},"meta":{"v":7}})");
-  ASSERT_TRUE(e);
-  EXPECT_EQ(package_file_bytes(std::move(e->json), PackageFile::PackageMeta),
-            "{\n  \"json\": {\n    \"createdAt\": \"2024-01-01T00:00:00Z\"\n  },\n"
-            "  \"meta\": {\n    \"values\": {\n      \"createdAt\": [\n        \"Date\"\n      ]\n    },\n"
-            "    \"v\": 1\n  }\n}");
+TEST(Envelope, WritesValueDocumentsWithAndWithoutMeta) {
+  const Value doc(Object{{"a", 1}});
+  EXPECT_EQ(write_envelope({value_clone(doc), std::nullopt}), "{\n  \"json\": {\n    \"a\": 1\n  }\n}");
+  EXPECT_EQ(write_envelope({value_clone(doc), EnvelopeMeta{Object{{"a", Array{"Date"}}}, 1}}),
+            "{\n  \"json\": {\n    \"a\": 1\n  },\n  \"meta\": {\n    \"values\": {\n      \"a\": [\n"
+            "        \"Date\"\n      ]\n    },\n    \"v\": 1\n  }\n}");
+  auto back = read_envelope(write_envelope({value_clone(doc), EnvelopeMeta{Object(), 3}}));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->meta, (EnvelopeMeta{Object(), 3}));
 }
 
 }  // namespace
-}  // namespace vl_project
+}  // namespace vl_project::json
