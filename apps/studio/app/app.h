@@ -35,7 +35,7 @@ struct Recording {
 };
 struct Editor { std::unique_ptr<editor::Editor> editor; };
 struct Opening {
-  Channel<LoaderMsg>::Receiver receiver;
+  vl::Channel<LoaderMsg>::Receiver receiver;
   std::filesystem::path path;
   std::shared_ptr<OpenProgress> progress;
   std::optional<std::chrono::steady_clock::time_point> started;  // the estimate's start, per job

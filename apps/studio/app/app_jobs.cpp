@@ -42,10 +42,10 @@ void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   appending_ = false;
   if (auto* e = open_editor()) e->save_if_changed();
-  auto [tx, rx] = Channel<LoaderMsg>::make();
+  auto [tx, rx] = vl::Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
-  if (auto* o = std::get_if<screen::Opening>(&screen_)) o->progress->cancelled = true;
+  if (auto* o = std::get_if<screen::Opening>(&screen_)) o->progress->cancel.request_stop();
   spawn_worker("open-project", "spawn project loader", jobs_.load, std::move(tx), path, progress);
   screen_ = screen::Opening{std::move(rx), path, progress, std::nullopt};
   set_editor_window(ctx, true);
@@ -56,7 +56,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
 void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   editor::Editor* e = open_editor();
   e->save_if_changed();
-  auto [tx, rx] = Channel<LoaderMsg>::make();
+  auto [tx, rx] = vl::Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
                append_error_, e->duration_s);
@@ -66,10 +66,10 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
 }
 
 void App::receive(ui::Context& ctx, screen::Opening& s) {
-  Channel<LoaderMsg>::Empty why;
+  vl::Channel<LoaderMsg>::Empty why;
   std::optional<LoaderMsg> m = s.receiver.try_recv(&why);
   if (!m) {
-    if (why != Channel<LoaderMsg>::Empty::Closed) return;
+    if (why != vl::Channel<LoaderMsg>::Empty::Closed) return;
     m = loader::Failed{JobError::of(std::string("the project loader stopped unexpectedly"))};
   }
   const std::filesystem::path path = s.path;  // `s` goes with the screen
@@ -116,7 +116,7 @@ void App::draw_opening(ui::Context& ctx, screen::Opening& s) {
     return;
   }
   const double fraction = std::min(1.0, double(done) / double(total));
-  const bool cancelling = s.progress->cancelled;
+  const bool cancelling = s.progress->cancel.stop_requested();
   // The estimate starts with this job, not with an earlier job on the same path.
   if (!s.started) s.started = std::chrono::steady_clock::now();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - *s.started).count();
@@ -153,7 +153,7 @@ void App::draw_opening(ui::Context& ctx, screen::Opening& s) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
   ImGui::EndDisabled();
   ImGui::PopTextWrapPos();
-  if (cancel || ctx.consume_key(ui::key::Escape)) s.progress->cancelled = true;
+  if (cancel || ctx.consume_key(ui::key::Escape)) s.progress->cancel.request_stop();
   ctx.request_repaint_after(std::chrono::milliseconds(100));
   ImGui::End();
 }

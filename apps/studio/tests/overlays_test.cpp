@@ -24,8 +24,8 @@ struct OverlayFlow {
     desktop = d;
     init.desktop = d;
     init.raise_window = [this](std::uint64_t id) { raised.push_back(id); };
-    init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
-                         share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
+    init.share_body = [](vl::Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
+                         share::ShareRequest, std::stop_token) {};
     return init;
   }
   void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }

@@ -27,8 +27,8 @@ struct Frames {
     AppInit init;
     init.prefs = default_prefs();
     init.dialogs = std::make_shared<ui::ScriptedDialogs>();
-    init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
-                         share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
+    init.share_body = [](vl::Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
+                         share::ShareRequest, std::stop_token) {};
     return init;
   }
   void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
@@ -54,7 +54,7 @@ TEST(NewProjectScreen, StartsWithVlStartNewAndImportsATrimmedLoomLink) {
   setenv("VL_START_NEW", "", 1);
   AppInit init = Frames::base();
   std::vector<std::filesystem::path> opened;
-  init.jobs.load = [&](Channel<LoaderMsg>::Sender tx, std::filesystem::path p, std::shared_ptr<OpenProgress>) {
+  init.jobs.load = [&](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path p, std::shared_ptr<OpenProgress>) {
     opened.push_back(p);
     tx.send(loader::Failed{JobError::of(std::string("offline"))});
   };
