@@ -6,6 +6,7 @@
 #include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"
+#include "vl_core/env.h"
 #include "vl_core/overloaded.h"
 
 #include <imgui.h>
@@ -134,7 +135,7 @@ void App::update(ui::Context& ctx) {
   keep_dialogs(ctx, go_back);
   if (go_back) back_to_start(ctx);
   // 14. Starting at New.
-  if (!start_action && !start_new_done_ && std::getenv("VL_START_NEW")) {
+  if (!start_action && !start_new_done_ && vl::env::is_set("VL_START_NEW")) {
     start_new_done_ = true;
     start_action = action::NewProject{};
   }

@@ -5,6 +5,7 @@
 #include "app/start_rules.h"
 #include "app/theme.h"
 #include "vl_capture/discover.h"
+#include "vl_core/env.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,8 +18,7 @@
 namespace vorelle::app {
 
 bool permissions_forced_denied() {
-  const char* v = std::getenv("VL_SHOW_PERMISSIONS");
-  return v && std::string_view(v) == "denied";
+  return vl::env::value("VL_SHOW_PERMISSIONS") == "denied";
 }
 
 void raise_window(std::uint64_t id) {

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/shell_helpers.h"
 #include "ui/repaint.h"
+#include "vl_core/env.h"
 #include "vl_core/log.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
@@ -56,7 +57,7 @@ std::optional<StagedUpdate> staged() {
 }
 
 std::string running_version() {
-  if (const char* v = std::getenv("VL_FAKE_VERSION"); v && vl::unicode::is_valid_utf8(v)) return v;
+  if (auto v = vl::env::utf8("VL_FAKE_VERSION")) return *v;
   return std::string(kBuiltInVersion);
 }
 
