@@ -35,7 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace rec = vl_recording;
+namespace rec = vl_capture;
 
 double cpu_seconds() {
   double total = 0;

@@ -23,7 +23,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace rec = vl_recording;
+namespace rec = vl_capture;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "vl-record-demo: %s\n", message.c_str());

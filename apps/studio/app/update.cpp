@@ -1,6 +1,5 @@
 #include "app/update.h"
 
-#include "app/http_get.h"
 #include "app/settings.h"
 #include "app/shell_helpers.h"
 #include "ui/repaint.h"
@@ -8,6 +7,7 @@
 #include "vl_core/log.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
+#include "vl_http/request.h"
 #include "vl_json/text_reader.h"
 
 #include <sys/stat.h>
@@ -163,6 +163,20 @@ CheckOptions default_check_options() {
 
 namespace {
 
+// The manifest is small: ten seconds for the whole answer.
+vl_http::Options manifest_request_options() {
+  vl_http::Options o;
+  o.user_agent = std::string(kUserAgent);
+  o.limits = {std::nullopt, std::nullopt, 10};
+  return o;
+}
+
+vl::Result<std::string, std::string> fetch_manifest(const std::string& url) {
+  auto text = vl_http::get_text(url, manifest_request_options());
+  if (!text) return vl::Err(text.error().text());
+  return std::move(*text);
+}
+
 // The private download folder: made anew, ours alone, and not a link.
 std::optional<std::string> make_private_folder(const std::filesystem::path& dir) {
   std::error_code ec;
@@ -178,7 +192,7 @@ std::optional<std::string> make_private_folder(const std::filesystem::path& dir)
 
 void check(const CheckOptions& o) {
   auto finish = [] { ui::request_global_repaint(); };
-  auto text = app::http_get_text(o.manifest_url, std::string(kUserAgent), 10);
+  auto text = fetch_manifest(o.manifest_url);
   vl::Result<Release, std::string> release =
       text ? read_manifest(*text, o.installed_by_setup) : vl::Result<Release, std::string>(vl::Err(text.error()));
   if (!release) {

@@ -24,7 +24,7 @@ namespace vl_session {
 namespace {
 
 namespace fs = std::filesystem;
-namespace rec = vl_recording;
+namespace rec = vl_capture;
 using namespace std::chrono_literals;
 
 void paint_screen(const char* colour) {
