@@ -75,11 +75,11 @@ void BM_Job(benchmark::State& state) {
   auto& s = setup();
   JobServices services = default_services();
   services.fetch_model = [&](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
-                             const std::atomic<bool>&) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
-  std::atomic<bool> cancel{false};
+                             std::stop_token) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
+  std::stop_token cancel;
   std::uint64_t items = 0;
   for (auto _ : state) {
-    LockedSender sender([](TranscribeMsg) {});
+    const TranscribeSender sender;  // empty: the progress goes nowhere
     auto r = transcribe_project(s.package, vl_transcribe::WhisperModel::Base, {"en", std::nullopt}, cancel, sender,
                                 services);
     if (!r) state.SkipWithError(r.error().text().c_str());
@@ -94,7 +94,7 @@ class ReplayRecognizer final : public vl_transcribe::Recognizer {
   explicit ReplayRecognizer(std::vector<vl_transcribe::RecognizedSegment> segments) : segments_(std::move(segments)) {}
   vl::Result<std::vector<vl_transcribe::RecognizedSegment>, vl_transcribe::Error> recognize(
       std::span<const float>, const vl_transcribe::RecognizeOptions&, const vl_transcribe::PercentProgress&,
-      const std::atomic<bool>&) override {
+      std::stop_token) override {
     return segments_;
   }
 
@@ -107,21 +107,20 @@ void BM_JobAroundModel(benchmark::State& state) {
   static const std::vector<vl_transcribe::RecognizedSegment> segments = [&] {
     auto recognizer = vl_transcribe::load_whisper(s.model);
     if (!recognizer) std::abort();
-    std::atomic<bool> never{false};
     const vl_transcribe::RecognizeOptions options{"en", std::nullopt, vl_transcribe::recognizer_threads()};
-    auto r = (*recognizer)->recognize(s.samples, options, {}, never);
+    auto r = (*recognizer)->recognize(s.samples, options, {}, std::stop_token{});
     if (!r) std::abort();
     return *r;
   }();
   JobServices services = default_services();
   services.fetch_model = [&](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
-                             const std::atomic<bool>&) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
+                             std::stop_token) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
   services.load_model = [](const fs::path&) -> vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, vl_transcribe::Error> {
     return std::shared_ptr<vl_transcribe::Recognizer>(std::make_shared<ReplayRecognizer>(segments));
   };
-  std::atomic<bool> cancel{false};
+  std::stop_token cancel;
   for (auto _ : state) {
-    LockedSender sender([](TranscribeMsg) {});
+    const TranscribeSender sender;  // empty: the progress goes nowhere
     auto r = transcribe_project(s.package, vl_transcribe::WhisperModel::Base, {"en", std::nullopt}, cancel, sender,
                                 services);
     if (!r) state.SkipWithError(r.error().text().c_str());

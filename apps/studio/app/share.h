@@ -20,8 +20,6 @@ class Editor;
 
 namespace vorelle::share {
 
-using app::Channel;
-
 // Escaped for the toast XML inside a single-quoted PowerShell string: "&", "<", ">", then every
 // single quote (the typographic ones too, which PowerShell also reads as quotes) doubled.
 std::string escape_toast_text(std::string_view text);
