@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tiny_whisper_model.h"
+#include "vl_core/env.h"
 #include "vl_media/audio/read_audio.h"
 #include "vl_transcribe/transcribe_job.h"
 #include "vl_transcribe/whisper_params.h"
@@ -185,7 +186,7 @@ class PairedTimes : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("VL_BENCH_WHISPER_LOG")) whisper_log_set([](enum ggml_log_level, const char*, void*) {}, nullptr);
+  if (!vl::env::is_set("VL_BENCH_WHISPER_LOG")) whisper_log_set([](enum ggml_log_level, const char*, void*) {}, nullptr);
   benchmark::Initialize(&argc, argv);
   const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const auto add = [](const char* name, void (*fn)(benchmark::State&)) {

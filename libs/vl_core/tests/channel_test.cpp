@@ -101,7 +101,7 @@ TEST(Channel, FullChannelWaitsForRoomOrAStop) {
 
 TEST(Channel, StopEndsAWaitingReceive) {
   auto [tx, rx] = channel<int>();
-  std::jthread receiver([&rx](std::stop_token st) { EXPECT_EQ(rx.recv(st), std::nullopt); });
+  std::jthread receiver([&r = rx](std::stop_token st) { EXPECT_EQ(r.recv(st), std::nullopt); });
   std::this_thread::sleep_for(20ms);
   receiver.request_stop();
   receiver.join();
