@@ -36,11 +36,11 @@ std::string failure_text(const vl_http::Error& e, const std::filesystem::path& d
 
 }  // namespace
 
-std::optional<std::string> download(const Asset& asset, const std::filesystem::path& destination,
+std::optional<std::string> download(Updater& updater, const Asset& asset, const std::filesystem::path& destination,
                                     const std::string& version) {
   if (!acceptable_download_url(asset.url)) return "the release names a download address that is not https";
   auto progress = [&](std::uint64_t received, std::optional<std::uint64_t> length) {
-    set_state(state::Downloading{version, received, asset.size ? asset.size : length.value_or(0)});
+    set_state(updater, state::Downloading{version, received, asset.size ? asset.size : length.value_or(0)});
     ui::request_global_repaint();
   };
   auto r = vl_http::download_verified(asset.url, destination, asset.sha256, progress, setup_download_options(asset));

@@ -81,14 +81,15 @@ TEST(UpdateManifest, TagPageAndAssetChoice) {
 }
 
 TEST(UpdateState, NoSecondCheckWhileOneRunsOrAnUpdateIsReady) {
+  const auto updater = std::make_shared<Updater>();
   for (State busy : {State(state::Checking{}), State(state::Downloading{"1.0.0", 0, 0}), State(state::Ready{"1.0.0"})}) {
-    set_state(busy);
-    const auto before = checks_started();
-    spawn_check();
-    EXPECT_EQ(checks_started(), before);
-    EXPECT_EQ(snapshot().index(), busy.index());
+    set_state(*updater, busy);
+    const auto before = checks_started(*updater);
+    spawn_check(updater);
+    EXPECT_EQ(checks_started(*updater), before);
+    EXPECT_EQ(snapshot(*updater).index(), busy.index());
   }
-  set_state(state::Idle{});
+  set_state(*updater, state::Idle{});
 }
 
 TEST(UpdateQuoting, PowerShellLiterals) {
@@ -102,6 +103,7 @@ struct UpdateCheck : ::testing::Test {
   fs::path dir = fs::path(VL_TEST_TMP) / "update" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::path temp = dir / "tmp";
   vl_http::testing::TestServer server;
+  Updater updater;
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(temp);
@@ -121,30 +123,30 @@ struct UpdateCheck : ::testing::Test {
 
 TEST_F(UpdateCheck, UpToDateAvailableAndFailedFetch) {
   manifest("v0.1.72");
-  check(options(true));
-  EXPECT_TRUE(std::holds_alternative<state::UpToDate>(snapshot()));
+  check(updater, options(true));
+  EXPECT_TRUE(std::holds_alternative<state::UpToDate>(snapshot(updater)));
 
   manifest("v0.1.73");
-  check(options(false));
-  const State s = snapshot();
+  check(updater, options(false));
+  const State s = snapshot(updater);
   ASSERT_TRUE(std::holds_alternative<state::Available>(s));
   EXPECT_EQ(std::get<state::Available>(s).version, "0.1.73");
   EXPECT_EQ(std::get<state::Available>(s).page_url, "https://example.com/r");
 
   CheckOptions missing = options(false);
   missing.manifest_url = url("nothing-here.json");
-  check(missing);
-  ASSERT_TRUE(std::holds_alternative<state::CheckFailed>(snapshot()));
-  EXPECT_NE(std::get<state::CheckFailed>(snapshot()).message.find("404"), std::string::npos);
+  check(updater, missing);
+  ASSERT_TRUE(std::holds_alternative<state::CheckFailed>(snapshot(updater)));
+  EXPECT_NE(std::get<state::CheckFailed>(snapshot(updater)).message.find("404"), std::string::npos);
 }
 
 TEST_F(UpdateCheck, DownloadIsVerifiedThenStaged) {
   const std::string setup(3 * 1024 * 1024 + 17, 'z');  // several progress steps
   put("setup.exe", setup);
   manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + sha256_hex(setup), url("setup.exe"), "0"));
-  check(options(true));
-  ASSERT_TRUE(std::holds_alternative<state::Ready>(snapshot())) << snapshot().index();
-  const auto staged_update = staged();
+  check(updater, options(true));
+  ASSERT_TRUE(std::holds_alternative<state::Ready>(snapshot(updater))) << snapshot(updater).index();
+  const auto staged_update = staged(updater);
   ASSERT_TRUE(staged_update);
   EXPECT_EQ(staged_update->setup, temp / "vorelle-update" / std::string(kSetupAssetName));
   EXPECT_EQ(staged_update->executable, fs::path("/opt/vorelle/vorelle"));
@@ -156,8 +158,8 @@ TEST_F(UpdateCheck, DownloadIsVerifiedThenStaged) {
 TEST_F(UpdateCheck, DigestMismatchRemovesTheFile) {
   put("setup.exe", "not the release");
   manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + std::string(64, '0'), url("setup.exe")));
-  check(options(true));
-  const State s = snapshot();
+  check(updater, options(true));
+  const State s = snapshot(updater);
   ASSERT_TRUE(std::holds_alternative<state::Failed>(s));
   EXPECT_EQ(std::get<state::Failed>(s).message, "the download does not match the release's SHA-256");
   EXPECT_TRUE(fs::is_empty(temp / "vorelle-update"));
