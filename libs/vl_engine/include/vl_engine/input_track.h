@@ -5,7 +5,7 @@
 // of the input session: the recording's source clock.
 
 #include "vl_core/geometry.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 
 #include <cstdint>
 #include <optional>
@@ -72,9 +72,9 @@ struct OriginMove {
 // Builds the track of one session's events. `origin_moves` is sorted by time; `start_ms` is
 // the session's start on the process clock; a `shake_threshold` of 0 or less keeps every
 // pointer sample, a larger one drops samples the pointer jumps away from for good.
-InputTrack analyse_input(const std::vector<vl_project::InputEvent>& moves,
-                         const std::vector<vl_project::InputEvent>& clicks,
-                         const std::vector<vl_project::InputEvent>& keystrokes, const vl::Rect& bounds,
+InputTrack analyse_input(const std::vector<vl_recording::InputEvent>& moves,
+                         const std::vector<vl_recording::InputEvent>& clicks,
+                         const std::vector<vl_recording::InputEvent>& keystrokes, const vl::Rect& bounds,
                          const std::vector<OriginMove>& origin_moves, double start_ms, double shake_threshold);
 
 }  // namespace vl_engine
