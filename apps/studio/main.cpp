@@ -3,6 +3,7 @@
 #include "app/icon.h"
 #include "ui/png.h"
 
+#include "vl_core/env.h"
 #include "vl_core/log.h"
 
 #include <cstdio>
@@ -25,11 +26,11 @@ int main(const std::vector<std::string>& args) {
   o.transparent = true;
   o.decorated = false;
   o.always_on_top = true;
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data && *data) o.memory_file = std::filesystem::path(data) / "vorelle" / "widgets.ini";
-  else if (home && *home) o.memory_file = std::filesystem::path(home) / ".local/share/vorelle/widgets.ini";
-  if (const char* shot = std::getenv("VL_SCREENSHOT"); shot && *shot) o.screenshot = std::filesystem::path(shot);
+  if (auto data = vl::env::non_empty("XDG_DATA_HOME"))
+    o.memory_file = std::filesystem::path(*data) / "vorelle" / "widgets.ini";
+  else if (auto home = vl::env::non_empty("HOME"))
+    o.memory_file = std::filesystem::path(*home) / ".local/share/vorelle/widgets.ini";
+  if (auto shot = vl::env::non_empty("VL_SCREENSHOT")) o.screenshot = std::filesystem::path(*shot);
 
   auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return app::create(cc, args); });
   if (failure) {

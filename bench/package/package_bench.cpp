@@ -4,6 +4,7 @@
 // the bare parse and print. Rates are per CPU second.
 
 #include "ratio_reporter.h"
+#include "vl_core/env.h"
 #include "vl_project/file_io.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
@@ -66,8 +67,7 @@ struct Fixture {
 const Fixture& fixture() {
   static const Fixture f = [] {
     Fixture out;
-    const char* tmp = std::getenv("TMPDIR");
-    out.folder = fs::path(tmp ? tmp : "/tmp") / "vl-bench-package" / "Bench.vorelle";
+    out.folder = fs::path(vl::env::value("TMPDIR").value_or("/tmp")) / "vl-bench-package" / "Bench.vorelle";
     fs::remove_all(out.folder);
     fs::create_directories(out.folder);
     if (!save_project(big_package(out.folder))) std::abort();

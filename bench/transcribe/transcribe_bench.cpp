@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tiny_whisper_model.h"
+#include "vl_core/env.h"
 #include "vl_media/audio/read_audio.h"
 #include "vl_transcribe/transcribe_job.h"
 #include "vl_transcribe/whisper_params.h"
@@ -75,11 +76,11 @@ void BM_Job(benchmark::State& state) {
   auto& s = setup();
   JobServices services = default_services();
   services.fetch_model = [&](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
-                             const std::atomic<bool>&) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
-  std::atomic<bool> cancel{false};
+                             std::stop_token) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
+  std::stop_token cancel;
   std::uint64_t items = 0;
   for (auto _ : state) {
-    LockedSender sender([](TranscribeMsg) {});
+    const TranscribeSender sender;  // empty: the progress goes nowhere
     auto r = transcribe_project(s.package, vl_transcribe::WhisperModel::Base, {"en", std::nullopt}, cancel, sender,
                                 services);
     if (!r) state.SkipWithError(r.error().text().c_str());
@@ -94,7 +95,7 @@ class ReplayRecognizer final : public vl_transcribe::Recognizer {
   explicit ReplayRecognizer(std::vector<vl_transcribe::RecognizedSegment> segments) : segments_(std::move(segments)) {}
   vl::Result<std::vector<vl_transcribe::RecognizedSegment>, vl_transcribe::Error> recognize(
       std::span<const float>, const vl_transcribe::RecognizeOptions&, const vl_transcribe::PercentProgress&,
-      const std::atomic<bool>&) override {
+      std::stop_token) override {
     return segments_;
   }
 
@@ -107,21 +108,20 @@ void BM_JobAroundModel(benchmark::State& state) {
   static const std::vector<vl_transcribe::RecognizedSegment> segments = [&] {
     auto recognizer = vl_transcribe::load_whisper(s.model);
     if (!recognizer) std::abort();
-    std::atomic<bool> never{false};
     const vl_transcribe::RecognizeOptions options{"en", std::nullopt, vl_transcribe::recognizer_threads()};
-    auto r = (*recognizer)->recognize(s.samples, options, {}, never);
+    auto r = (*recognizer)->recognize(s.samples, options, {}, std::stop_token{});
     if (!r) std::abort();
     return *r;
   }();
   JobServices services = default_services();
   services.fetch_model = [&](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
-                             const std::atomic<bool>&) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
+                             std::stop_token) -> vl::Result<fs::path, vl_transcribe::Error> { return s.model; };
   services.load_model = [](const fs::path&) -> vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, vl_transcribe::Error> {
     return std::shared_ptr<vl_transcribe::Recognizer>(std::make_shared<ReplayRecognizer>(segments));
   };
-  std::atomic<bool> cancel{false};
+  std::stop_token cancel;
   for (auto _ : state) {
-    LockedSender sender([](TranscribeMsg) {});
+    const TranscribeSender sender;  // empty: the progress goes nowhere
     auto r = transcribe_project(s.package, vl_transcribe::WhisperModel::Base, {"en", std::nullopt}, cancel, sender,
                                 services);
     if (!r) state.SkipWithError(r.error().text().c_str());
@@ -186,7 +186,7 @@ class PairedTimes : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("VL_BENCH_WHISPER_LOG")) whisper_log_set([](enum ggml_log_level, const char*, void*) {}, nullptr);
+  if (!vl::env::is_set("VL_BENCH_WHISPER_LOG")) whisper_log_set([](enum ggml_log_level, const char*, void*) {}, nullptr);
   benchmark::Initialize(&argc, argv);
   const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const auto add = [](const char* name, void (*fn)(benchmark::State&)) {

@@ -28,7 +28,7 @@ constexpr double kScreenW = 1920, kScreenH = 1080;
 struct Frame {
   double t = 0;
   bool zoomed = false;
-  cam::CameraRect camera;
+  vl::Rect camera;
   cam::CameraTarget target;
   double raw_x = 0, raw_y = 0;
   cam::CursorPose cursor;

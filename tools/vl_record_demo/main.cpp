@@ -18,6 +18,7 @@
 #include "vl_capture/discover.h"
 #include "vl_capture/recorder.h"
 #include "vl_capture/recorder_thread.h"
+#include "vl_core/version.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
 
   rec::RecordingOptions options;
   options.output_dir = folder;
-  options.version = "vorelle-0.1.72";
+  options.version = std::string(vl::kRecorderVersion);
   options.target = rec::CaptureTarget{rec::CaptureTarget::Display{displays.front().id}};
   options.fps = 30;
   options.microphone = "default";

@@ -122,7 +122,7 @@ Frame demo_frame(const DemoScene& scene, std::uint32_t width, std::uint32_t heig
   // The screen, padded and centred at its own 1.6 aspect.
   const double pad = 70 * u;
   const double screen_h = h - 2 * pad, screen_w = screen_h * 1.6;
-  const FrameRect screen{(w - screen_w) / 2, pad, screen_w, screen_h};
+  const vl::Rect screen{(w - screen_w) / 2, pad, screen_w, screen_h};
   const float radius = static_cast<float>(18 * u);
   f.layers.push_back({Layer::Screen{scene.screen, {0, 0, 1, 1}, screen, radius,
                                     DropShadow{{0.05f, 0.02f, 0.12f, 1},
@@ -132,24 +132,24 @@ Frame demo_frame(const DemoScene& scene, std::uint32_t width, std::uint32_t heig
 
   // Blur the card of the recording that holds private details (x 1180..1540, y 90..640).
   auto on_screen = [&](double fx, double fy, double fw, double fh) {
-    return FrameRect{screen.x + fx * screen.width, screen.y + fy * screen.height, fw * screen.width,
+    return vl::Rect{screen.x + fx * screen.width, screen.y + fy * screen.height, fw * screen.width,
                      fh * screen.height};
   };
-  const FrameRect card{1180 / 1600.0, 90 / 1000.0, 360 / 1600.0, 550 / 1000.0};
+  const vl::Rect card{1180 / 1600.0, 90 / 1000.0, 360 / 1600.0, 550 / 1000.0};
   f.layers.push_back({Layer::Mask{static_cast<float>(10 * u),
                                   Layer::Mask::Blur{scene.screen, card, {0, 0, 1, 1},
                                                     on_screen(card.x, card.y, card.width, card.height),
                                                     18, {1, 1, 1, 1}, 0.15f}}});
 
   // A click on the chart, between two bars.
-  const FrameRect click_at = on_screen(0.47, 0.8, 0, 0);
+  const vl::Rect click_at = on_screen(0.47, 0.8, 0, 0);
   const FramePoint click{static_cast<float>(click_at.x), static_cast<float>(click_at.y)};
   f.layers.push_back({Layer::Click{click, static_cast<float>(26 * u), static_cast<float>(3 * u),
                                    {0.25f, 0.45f, 1, 0.3f}, {0.2f, 0.35f, 0.95f, 0.9f}}});
 
   // The camera bubble at the lower right, graded a little warmer.
   const double bubble = 230 * u;
-  const FrameRect camera{w - bubble - 40 * u, h - bubble - 40 * u, bubble, bubble};
+  const vl::Rect camera{w - bubble - 40 * u, h - bubble - 40 * u, bubble, bubble};
   ColorGrade warm;
   warm.temperature = 18;
   warm.contrast = 1.08;
@@ -162,7 +162,7 @@ Frame demo_frame(const DemoScene& scene, std::uint32_t width, std::uint32_t heig
 
   // The cursor, its tip on the click, tilted slightly.
   const double cursor = 64 * u;
-  const FrameRect arrow{click.x - cursor * 4 / 64, click.y - cursor * 4 / 64, cursor, cursor};
+  const vl::Rect arrow{click.x - cursor * 4 / 64, click.y - cursor * 4 / 64, cursor, cursor};
   f.layers.push_back({Layer::Cursor{scene.cursor, arrow, click, -0.12f, 1}});
   return f;
 }

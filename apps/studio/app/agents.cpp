@@ -1,6 +1,7 @@
 #include "app/agents.h"
 
 #include "app/settings.h"
+#include "vl_core/env.h"
 #include "vl_core/percent_encoding.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
@@ -78,14 +79,12 @@ std::optional<std::string> ask_shell(const std::string& shell, std::chrono::mill
 }  // namespace
 
 std::optional<fs::path> find_claude_cli(std::chrono::milliseconds limit) {
-  const char* home_env = std::getenv("HOME");
-  const fs::path home = home_env ? home_env : "";
+  const fs::path home = vl::env::value("HOME").value_or("");
   const fs::path candidates[] = {home / ".local/bin/claude", home / ".claude/local/claude", "/opt/homebrew/bin/claude",
                                  "/usr/local/bin/claude",    home / ".npm-global/bin/claude", home / ".bun/bin/claude"};
   for (const fs::path& c : candidates)
     if (is_file(c)) return c;
-  const char* shell_env = std::getenv("SHELL");
-  const std::string shell = shell_env && vl::unicode::is_valid_utf8(shell_env) ? shell_env : "/bin/zsh";
+  const std::string shell = vl::env::utf8("SHELL").value_or("/bin/zsh");
   auto out = ask_shell(shell, limit);
   if (!out) return std::nullopt;
   std::string text = vl::unicode::to_valid_utf8(*out);

@@ -10,6 +10,7 @@
 #include "app/update.h"
 #include "app/widgets.h"
 #include "ui/window_scope.h"
+#include "vl_core/env.h"
 #include "vl_core/overloaded.h"
 
 #include <imgui.h>
@@ -113,7 +114,7 @@ void App::update(ui::Context& ctx) {
                             },
                             [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
                             [&](screen::Opening& s) {
-                              if (draw_opening(ctx, s)) s.progress->cancelled = true;
+                              if (draw_opening(ctx, s)) s.progress->cancel.request_stop();
                             },
                             [&](screen::NewProject&) { new_project_action = draw_new_project(loom_text); }},
              screen_);
@@ -135,7 +136,7 @@ void App::update(ui::Context& ctx) {
   keep_dialogs(ctx, go_back);
   if (go_back) back_to_start(ctx);
   // 14. Starting at New.
-  if (!start_action && !start_new_done_ && std::getenv("VL_START_NEW")) {
+  if (!start_action && !start_new_done_ && vl::env::is_set("VL_START_NEW")) {
     start_new_done_ = true;
     start_action = action::NewProject{};
   }

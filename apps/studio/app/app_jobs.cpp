@@ -13,10 +13,10 @@ namespace vorelle::app {
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   if (auto* e = open_editor()) e->save_if_changed();
-  auto [tx, rx] = Channel<LoaderMsg>::make();
+  auto [tx, rx] = vl::Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
-  if (auto* o = std::get_if<screen::Opening>(&screen_)) o->progress->cancelled = true;
+  if (auto* o = std::get_if<screen::Opening>(&screen_)) o->progress->cancel.request_stop();
   spawn_worker("open-project", "spawn project loader", jobs_.load, std::move(tx), path, progress);
   screen_ = screen::Opening{std::move(rx), path, progress, std::nullopt, false};
   set_editor_window(ctx, true);
@@ -27,7 +27,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
 void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   editor::Editor* e = open_editor();
   e->save_if_changed();
-  auto [tx, rx] = Channel<LoaderMsg>::make();
+  auto [tx, rx] = vl::Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
                append_error_, e->duration_s);
@@ -36,10 +36,10 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
 }
 
 void App::receive(ui::Context& ctx, screen::Opening& s) {
-  Channel<LoaderMsg>::Empty why;
+  vl::Channel<LoaderMsg>::Empty why;
   std::optional<LoaderMsg> m = s.receiver.try_recv(&why);
   if (!m) {
-    if (why != Channel<LoaderMsg>::Empty::Closed) return;
+    if (why != vl::Channel<LoaderMsg>::Empty::Closed) return;
     m = loader::Failed{JobError::of(std::string("the project loader stopped unexpectedly"))};
   }
   const std::filesystem::path path = s.path;  // `s` goes with the screen

@@ -6,6 +6,7 @@
 #include "app/theme.h"
 #include "ui/window_scope.h"
 #include "vl_capture/discover.h"
+#include "vl_core/env.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,8 +19,7 @@
 namespace vorelle::app {
 
 bool permissions_forced_denied() {
-  const char* v = std::getenv("VL_SHOW_PERMISSIONS");
-  return v && std::string_view(v) == "denied";
+  return vl::env::value("VL_SHOW_PERMISSIONS") == "denied";
 }
 
 void raise_window(std::uint64_t id) {

@@ -11,6 +11,7 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 
+#include "vl_core/env.h"
 #include "vl_core/log.h"
 
 #include <imgui.h>
@@ -53,7 +54,7 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   Prefs prefs = prefs::load();
   apply_appearance(prefs.appearance, ctx);
   auto updater = std::make_shared<update::Updater>();
-  if (update_due(prefs.check_updates, prefs.last_update_check, now_seconds(), std::getenv("VL_FAKE_VERSION") != nullptr)) {
+  if (update_due(prefs.check_updates, prefs.last_update_check, now_seconds(), vl::env::is_set("VL_FAKE_VERSION"))) {
     update::spawn_check(updater);
     prefs.last_update_check = static_cast<std::uint64_t>(now_seconds());
     prefs::save(prefs);
@@ -73,7 +74,7 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   init.dialogs = std::make_shared<ui::ZenityDialogs>();
   init.desktop = vl_platform::open_x11_desktop();
   init.raise_window = raise_window;
-  init.show_permissions = std::getenv("VL_SHOW_PERMISSIONS") != nullptr;
+  init.show_permissions = vl::env::is_set("VL_SHOW_PERMISSIONS");
   if (cc.gpu_available) init.textures = std::make_unique<ui::TextureStore>();
   init.decode_audio = [](const std::filesystem::path& p, std::string& error) -> std::optional<std::size_t> {
     auto a = vl_media::audio::read_audio(p, 16'000, 1, std::nullopt);
@@ -83,10 +84,10 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
     }
     return a->frame_count();
   };
-  init.share_body = [](app::Channel<share::ShareMsg>::Sender tx, std::filesystem::path, share::ShareDetails,
-                       share::ShareRequest, std::shared_ptr<std::atomic<bool>> cancel) {
+  init.share_body = [](vl::Channel<share::ShareMsg>::Sender tx, std::filesystem::path, share::ShareDetails,
+                       share::ShareRequest, std::stop_token cancel) {
     // Rendering and uploading come with the export and share jobs.
-    tx.send(share::msg::Failed{cancel->load() ? "cancelled" : "sharing is not available in this build"});
+    tx.send(share::msg::Failed{cancel.stop_requested() ? "cancelled" : "sharing is not available in this build"});
     ui::request_global_repaint();
   };
   ui::store_global_repaint(ctx.repaint_signal());

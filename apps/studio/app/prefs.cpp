@@ -2,9 +2,10 @@
 
 #include "app/path_names.h"
 
+#include "vl_core/env.h"
 #include "vl_core/log.h"
-#include "vl_project/file_io.h"
 #include "vl_json/print.h"
+#include "vl_project/file_io.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -98,10 +99,8 @@ std::string prefs_text(const Prefs& prefs) { return json::print_pretty(json::wri
 namespace prefs {
 
 std::optional<std::filesystem::path> file_path() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return std::filesystem::path(xdg) / "vorelle" / "prefs.json";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / ".config" / "vorelle" / "prefs.json";
+  if (auto xdg = vl::env::non_empty("XDG_CONFIG_HOME")) return std::filesystem::path(*xdg) / "vorelle" / "prefs.json";
+  if (auto home = vl::env::non_empty("HOME")) return std::filesystem::path(*home) / ".config" / "vorelle" / "prefs.json";
   return std::nullopt;
 }
 

@@ -23,9 +23,9 @@ bool package_test(const std::filesystem::path& folder) {
 ProjectJobs default_project_jobs() {
   ProjectJobs jobs;
   jobs.is_package = package_test;
-  jobs.load = [](Channel<LoaderMsg>::Sender tx, std::filesystem::path path, std::shared_ptr<OpenProgress> progress) {
+  jobs.load = [](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path path, std::shared_ptr<OpenProgress> progress) {
     std::error_code ec;
-    if (progress->cancelled) {
+    if (progress->cancel.stop_requested()) {
       tx.send(loader::Failed{JobError::of(vl_project::Error{vl_project::Error::Cancelled{}})});
     } else if (std::filesystem::is_directory(path, ec)) {
       // A folder opens as a package (a folder without one fails as not a package).
@@ -37,9 +37,9 @@ ProjectJobs default_project_jobs() {
     }
     ui::request_global_repaint();
   };
-  jobs.append = [](Channel<LoaderMsg>::Sender tx, std::filesystem::path folder, std::filesystem::path,
+  jobs.append = [](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path folder, std::filesystem::path,
                    std::shared_ptr<OpenProgress> progress, std::shared_ptr<AppendErrorSlot> slot, double) {
-    if (!progress->cancelled) {
+    if (!progress->cancel.stop_requested()) {
       std::lock_guard lock(slot->m);
       slot->text = "adding to a project is not available in this build";
     }

@@ -5,7 +5,7 @@
 // open existing packages through the package layer and refuse the rest with a message, and the
 // real bodies plug in through ProjectJobs unchanged.
 
-#include "app/channel.h"
+#include "vl_core/channel.h"
 #include "vl_project/error.h"
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,7 +24,7 @@ namespace vorelle::app {
 
 struct OpenProgress {
   std::atomic<std::uint64_t> done{0}, total{0};
-  std::atomic<bool> cancelled{false};
+  std::stop_source cancel;
 };
 
 // A failure with its chain of causes, outermost first; project errors keep their kind so the
@@ -56,9 +57,9 @@ struct AppendErrorSlot {
 };
 
 struct ProjectJobs {
-  using LoadBody = std::function<void(Channel<LoaderMsg>::Sender, std::filesystem::path path,
+  using LoadBody = std::function<void(vl::Channel<LoaderMsg>::Sender, std::filesystem::path path,
                                       std::shared_ptr<OpenProgress>)>;
-  using AppendBody = std::function<void(Channel<LoaderMsg>::Sender, std::filesystem::path folder,
+  using AppendBody = std::function<void(vl::Channel<LoaderMsg>::Sender, std::filesystem::path folder,
                                         std::filesystem::path item, std::shared_ptr<OpenProgress>,
                                         std::shared_ptr<AppendErrorSlot>, double duration_s)>;
   LoadBody load;

@@ -80,15 +80,15 @@ void ShareJobs::start(editor::Editor& e) {
   // would otherwise render and upload the same files.
   std::erase_if(jobs_, [&](ShareJob& j) {
     if (!app::same_path(j.project, e.folder())) return false;
-    j.cancel->store(true);
+    j.cancel.request_stop();
     return true;
   });
-  auto [tx, rx] = Channel<ShareMsg>::make();
-  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  auto [tx, rx] = vl::Channel<ShareMsg>::make();
+  std::stop_source cancel;
   const std::string title = details.title;
   const bool exported = request.video.has_value();
   app::spawn_worker("share-link", "spawn share job", body_, std::move(tx), e.folder(), std::move(details), request,
-                    cancel);
+                    cancel.get_token());
   jobs_.push_back(ShareJob{std::move(rx), e.folder(), title, std::nullopt, exported ? 1u : 0u, 0, cancel});
 }
 
@@ -96,7 +96,7 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
   if (e && e->cancel_share) {
     e->cancel_share = false;
     for (ShareJob& j : jobs_)
-      if (app::same_path(j.project, e->folder())) j.cancel->store(true);
+      if (app::same_path(j.project, e->folder())) j.cancel.request_stop();
   }
   if (e && e->share_request) start(*e);
 
@@ -104,12 +104,12 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
   for (std::size_t i = 0; i < jobs_.size(); ++i) {
     ShareJob& j = jobs_[i];
     for (;;) {
-      Channel<ShareMsg>::Empty why;
+      vl::Channel<ShareMsg>::Empty why;
       auto m = j.receiver.try_recv(&why);
       if (!m) {
         // A worker that went away without a result has failed; say so rather than keep
         // showing its last progress for ever.
-        if (why == Channel<ShareMsg>::Empty::Closed && !j.result) {
+        if (why == vl::Channel<ShareMsg>::Empty::Closed && !j.result) {
           j.result = msg::Failed{std::string(kShareStopped)};
           finished.push_back(i);
         }

@@ -3,13 +3,13 @@
 // request, drained every frame; a finished link goes to the clipboard, a notification and the
 // editor. Also the four copyable forms of a share's links.
 
-#include "app/channel.h"
+#include "vl_core/channel.h"
 #include "app/share_types.h"
 #include "ui/context.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +19,6 @@ class Editor;
 }
 
 namespace vorelle::share {
-
-using app::Channel;
 
 // Escaped for the toast XML inside a single-quoted PowerShell string: "&", "<", ">", then every
 // single quote (the typographic ones too, which PowerShell also reads as quotes) doubled.
@@ -39,8 +37,8 @@ std::vector<LinkFormat> link_formats(const ShareLinks& links, std::string_view t
 
 // The body of a share job's worker: renders (unless a video is given) and uploads, sending
 // progress and then exactly one Done or Failed.
-using ShareJobBody = std::function<void(Channel<ShareMsg>::Sender, std::filesystem::path folder, ShareDetails,
-                                        ShareRequest, std::shared_ptr<std::atomic<bool>> cancel)>;
+using ShareJobBody = std::function<void(vl::Channel<ShareMsg>::Sender, std::filesystem::path folder, ShareDetails,
+                                        ShareRequest, std::stop_token cancel)>;
 
 // A desktop notification (title, body).
 using Notifier = std::function<void(const std::string&, const std::string&)>;
@@ -49,13 +47,13 @@ using Notifier = std::function<void(const std::string&, const std::string&)>;
 inline constexpr std::string_view kShareStopped = "the share stopped without a result";
 
 struct ShareJob {
-  Channel<ShareMsg>::Receiver receiver;
+  vl::Channel<ShareMsg>::Receiver receiver;
   std::filesystem::path project;
   std::string title;
   std::optional<ShareMsg> result;
   std::uint32_t stage = 0;
   float fraction = 0;
-  std::shared_ptr<std::atomic<bool>> cancel;
+  std::stop_source cancel;
 };
 
 class ShareJobs {

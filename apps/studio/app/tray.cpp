@@ -1,5 +1,7 @@
 #include "app/tray.h"
 
+#include "vl_core/env.h"
+
 #include <cstdlib>
 
 namespace vorelle::app {
@@ -10,7 +12,7 @@ const std::vector<std::string>& Tray::menu() {
 }
 
 std::unique_ptr<Tray> make_tray() {
-  if (std::getenv("VL_NO_TRAY")) return nullptr;
+  if (vl::env::is_set("VL_NO_TRAY")) return nullptr;
   auto t = std::make_unique<Tray>();
   t->set_tooltip("Vorelle");
   return t;

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/single_quotes.h"
 #include "ui/repaint.h"
+#include "vl_core/env.h"
 #include "vl_core/log.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
@@ -42,7 +43,7 @@ std::optional<StagedUpdate> staged(Updater& u) {
 }
 
 std::string running_version() {
-  if (const char* v = std::getenv("VL_FAKE_VERSION"); v && vl::unicode::is_valid_utf8(v)) return v;
+  if (auto v = vl::env::utf8("VL_FAKE_VERSION")) return *v;
   return std::string(kBuiltInVersion);
 }
 

@@ -8,6 +8,7 @@
 // is sent to the release page). The download and the staging are built and tested all the same.
 
 #include "vl_core/result.h"
+#include "vl_core/version.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,8 +58,8 @@ State snapshot(Updater& updater);
 void set_state(Updater& updater, State s);
 std::optional<StagedUpdate> staged(Updater& updater);
 
-inline constexpr std::string_view kBuiltInVersion = "0.1.72";
-inline constexpr std::string_view kUserAgent = "Vorelle/0.1.72";
+inline constexpr std::string_view kBuiltInVersion = vl::kVersion;
+inline constexpr std::string_view kUserAgent = vl::kUserAgent;
 inline constexpr std::string_view kSetupAssetName = "Vorelle-windows-x86_64-setup.exe";
 
 // VL_FAKE_VERSION when set (an empty value counts), else the built-in version.

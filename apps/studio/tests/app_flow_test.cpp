@@ -49,8 +49,8 @@ struct Flow {
     init.pending_open = std::move(open);
     init.dialogs = std::make_shared<ui::ScriptedDialogs>();
     init.jobs = std::move(jobs);
-    init.share_body = [](Channel<share::ShareMsg>::Sender, fs::path, share::ShareDetails, share::ShareRequest,
-                         std::shared_ptr<std::atomic<bool>>) {};
+    init.share_body = [](vl::Channel<share::ShareMsg>::Sender, fs::path, share::ShareDetails, share::ShareRequest,
+                         std::stop_token) {};
     init.notify = [](const std::string&, const std::string&) {};
     return init;
   }
@@ -76,7 +76,7 @@ bool on_start(App& a) { return a.start_home() != nullptr; }
 
 ProjectJobs failing_with(JobError e) {
   ProjectJobs j = default_project_jobs();
-  j.load = [e](Channel<LoaderMsg>::Sender tx, fs::path, std::shared_ptr<OpenProgress>) { tx.send(loader::Failed{e}); };
+  j.load = [e](vl::Channel<LoaderMsg>::Sender tx, fs::path, std::shared_ptr<OpenProgress>) { tx.send(loader::Failed{e}); };
   return j;
 }
 
@@ -112,7 +112,7 @@ TEST(Loader, FailuresBecomeNoticesOrAnAlert) {
   }
   {
     ProjectJobs silent = default_project_jobs();
-    silent.load = [](Channel<LoaderMsg>::Sender, fs::path, std::shared_ptr<OpenProgress>) {};
+    silent.load = [](vl::Channel<LoaderMsg>::Sender, fs::path, std::shared_ptr<OpenProgress>) {};
     Flow f(silent, fs::path("/p/X.vorelle"));
     ASSERT_TRUE(f.frames_until([&] { return f.app.alert.has_value(); }));
     EXPECT_EQ(*f.app.alert, "Could not open /p/X.vorelle:\nthe project loader stopped unexpectedly");
@@ -125,12 +125,12 @@ TEST(OpeningScreen, EscapeCancelsOnlyTheDetailedView) {
   std::shared_ptr<OpenProgress> seen;
   std::mutex m;
   ProjectJobs jobs = default_project_jobs();
-  jobs.load = [&](Channel<LoaderMsg>::Sender tx, fs::path, std::shared_ptr<OpenProgress> progress) {
+  jobs.load = [&](vl::Channel<LoaderMsg>::Sender tx, fs::path, std::shared_ptr<OpenProgress> progress) {
     {
       std::lock_guard lock(m);
       seen = progress;
     }
-    for (int i = 0; i < 1000 && !progress->cancelled; ++i) std::this_thread::sleep_for(2ms);
+    for (int i = 0; i < 1000 && !progress->cancel.stop_requested(); ++i) std::this_thread::sleep_for(2ms);
     tx.send(loader::Failed{JobError::of(vl_project::Error{vl_project::Error::Cancelled{}})});
   };
   Flow f(jobs, fs::path("/v/clip.mp4"));
@@ -143,11 +143,11 @@ TEST(OpeningScreen, EscapeCancelsOnlyTheDetailedView) {
     f.frame({ui::ev::Key{ui::key::Escape, false}});
   };
   escape();  // 0 of 0: the waiting view
-  EXPECT_FALSE(seen->cancelled);
+  EXPECT_FALSE(seen->cancel.stop_requested());
   seen->total = 200'000;
   seen->done = 30'000;
   escape();
-  EXPECT_TRUE(seen->cancelled);
+  EXPECT_TRUE(seen->cancel.stop_requested());
   ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
   EXPECT_EQ(f.app.start_home()->notice->first, "Import of \u201Cclip\u201D cancelled");
 }
@@ -159,11 +159,11 @@ TEST(Loader, ASecondOpenReplacesAndStopsTheFirst) {
   std::mutex m;
   ProjectJobs jobs = default_project_jobs();
   auto base = jobs.load;
-  jobs.load = [&, base](Channel<LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<OpenProgress> progress) {
+  jobs.load = [&, base](vl::Channel<LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<OpenProgress> progress) {
     if (p.filename() == "First.vorelle") {
       std::lock_guard lock(m);
       first_progress = progress;
-      for (int i = 0; i < 200 && !progress->cancelled; ++i) std::this_thread::sleep_for(5ms);
+      for (int i = 0; i < 200 && !progress->cancel.stop_requested(); ++i) std::this_thread::sleep_for(5ms);
       tx.send(loader::Loaded{p});  // too late: nobody listens any more
       return;
     }
@@ -185,7 +185,7 @@ TEST(Loader, ASecondOpenReplacesAndStopsTheFirst) {
     if (!seen) std::this_thread::sleep_for(5ms);
   }
   ASSERT_TRUE(seen);
-  EXPECT_TRUE(seen->cancelled);
+  EXPECT_TRUE(seen->cancel.stop_requested());
 }
 
 TEST(Appender, AFailedAppendShowsTheEditorAgainWithAnAlert) {
@@ -194,7 +194,7 @@ TEST(Appender, AFailedAppendShowsTheEditorAgainWithAnAlert) {
   const fs::path video = env.dir / "broken.mp4";
   std::ofstream(video) << "x";
   ProjectJobs jobs = default_project_jobs();
-  jobs.append = [](Channel<LoaderMsg>::Sender tx, fs::path folder, fs::path, std::shared_ptr<OpenProgress>,
+  jobs.append = [](vl::Channel<LoaderMsg>::Sender tx, fs::path folder, fs::path, std::shared_ptr<OpenProgress>,
                    std::shared_ptr<AppendErrorSlot> slot, double) {
     {
       std::lock_guard lock(slot->m);
@@ -218,7 +218,7 @@ TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
   const fs::path made = env.package("Sale.vorelle");
   ProjectJobs jobs = default_project_jobs();
   std::vector<fs::path> asked;
-  jobs.load = [&](Channel<LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<OpenProgress>) {
+  jobs.load = [&](vl::Channel<LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<OpenProgress>) {
     asked.push_back(p);
     tx.send(loader::Loaded{made});
   };

@@ -16,8 +16,8 @@ inline AppInit quiet_init() {
   AppInit init;
   init.prefs = default_prefs();
   init.dialogs = std::make_shared<ui::ScriptedDialogs>();
-  init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
-                       share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
+  init.share_body = [](vl::Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
+                       share::ShareRequest, std::stop_token) {};
   return init;
 }
 

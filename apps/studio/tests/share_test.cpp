@@ -44,14 +44,14 @@ struct FakeShares {
   struct Started {
     std::filesystem::path folder;
     ShareRequest request;
-    std::shared_ptr<std::atomic<bool>> cancel;
-    std::optional<Channel<ShareMsg>::Sender> tx;
+    std::stop_token cancel;
+    std::optional<vl::Channel<ShareMsg>::Sender> tx;
   };
   std::mutex m;
   std::vector<Started> started;
   ShareJobBody body() {
-    return [this](Channel<ShareMsg>::Sender tx, std::filesystem::path folder, ShareDetails, ShareRequest r,
-                  std::shared_ptr<std::atomic<bool>> cancel) {
+    return [this](vl::Channel<ShareMsg>::Sender tx, std::filesystem::path folder, ShareDetails, ShareRequest r,
+                  std::stop_token cancel) {
       std::lock_guard lock(m);
       started.push_back({folder, r, cancel, std::move(tx)});
     };
@@ -86,7 +86,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   a.share_request = ShareRequest{};
   jobs.step(&a, runner.context());
   fake.wait_for(2);
-  EXPECT_TRUE(fake.started[0].cancel->load());
+  EXPECT_TRUE(fake.started[0].cancel.stop_requested());
   ASSERT_EQ(jobs.jobs().size(), 1u);
   EXPECT_EQ(a.share_progress.label, "Rendering the video\u2026");
   fake.started[0].tx->send(msg::Done{{"https://old", {}, {}}});
@@ -119,7 +119,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   fake.wait_for(4);
   a.cancel_share = true;
   jobs.step(&a, runner.context());
-  EXPECT_TRUE(fake.started[3].cancel->load());
+  EXPECT_TRUE(fake.started[3].cancel.stop_requested());
   fake.started[3].tx->send(msg::Failed{"cancelled"});
   jobs.step(&a, runner.context());
   EXPECT_EQ(notes.size(), 2u);

@@ -40,7 +40,7 @@ TEST(NewProjectScreen, StartsWithVlStartNewAndImportsATrimmedLoomLink) {
   setenv("VL_START_NEW", "", 1);
   AppInit init = Frames::base();
   std::vector<std::filesystem::path> opened;
-  init.jobs.load = [&](Channel<LoaderMsg>::Sender tx, std::filesystem::path p, std::shared_ptr<OpenProgress>) {
+  init.jobs.load = [&](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path p, std::shared_ptr<OpenProgress>) {
     opened.push_back(p);
     tx.send(loader::Failed{JobError::of(std::string("offline"))});
   };

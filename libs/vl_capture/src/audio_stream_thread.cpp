@@ -16,7 +16,7 @@ bool accepted_microphone_format(layer::SampleFormat f) {
 
 }  // namespace
 
-void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<const std::atomic<bool>> stop) {
+void stream_thread(StreamArgs args, ReplySender<void> reply, std::stop_token stop) {
   const bool microphone = args.kind == StreamKind::Microphone;
   if (microphone && !accepted_microphone_format(args.format)) {
     (void)reply.send(vl::Err(
@@ -39,25 +39,25 @@ void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<con
     return;
   }
   (void)reply.send(Reply<void>{});
-  while (!stop->load()) std::this_thread::sleep_for(kPoll);
+  while (!stop.stop_requested()) std::this_thread::sleep_for(kPoll);
   stream->reset();  // capture stops; the layer's thread ends and lets go of the writer's sender
 }
 
 vl::Result<StoppableThread, RecordingError> launch_stream(StreamArgs args, std::chrono::milliseconds timeout,
                                                           std::string_view timeout_text) {
   auto [reply_tx, reply_rx] = channel<Reply<void>>();
-  auto stop = std::make_shared<std::atomic<bool>>(false);
+  std::stop_source stop;
   const std::string name = args.kind == StreamKind::Microphone ? "vl-mic" : "vl-system-audio";
-  auto started = try_spawn_named(name, [args = std::move(args), reply = std::move(reply_tx), stop]() mutable {
-    stream_thread(std::move(args), std::move(reply), std::move(stop));
+  auto started = try_spawn_named(name, [args = std::move(args), reply = std::move(reply_tx), token = stop.get_token()]() mutable {
+    stream_thread(std::move(args), std::move(reply), token);
   });
   if (!started) return vl::Err(std::move(started).error());
   std::thread thread = std::move(*started);
   auto reply = reply_rx.recv_until(std::chrono::steady_clock::now() + timeout);
   if (reply && *reply) return StoppableThread(std::move(stop), std::move(thread));
   // A stream that failed has ended; one that is late must not go on capturing once it opens:
-  // it finds the flag set and drops its stream right after its report.
-  stop->store(true);
+  // it finds the stop requested and drops its stream right after its report.
+  stop.request_stop();
   if (reply) {
     thread.join();
     return vl::Err(std::move(*reply).error());

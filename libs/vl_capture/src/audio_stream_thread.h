@@ -1,9 +1,9 @@
 #pragma once
 // The stream thread shared by the microphone and system-audio recorders.
 
-#include <atomic>
 #include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,12 +26,12 @@ struct StreamArgs {
   layer::SampleFormat format = layer::SampleFormat::F32;  // the microphone's; system audio is always F32
 };
 
-// Builds, plays and reports to `reply`; then keeps the stream until `stop` is set.
-void stream_thread(StreamArgs args, ReplySender<void> reply, std::shared_ptr<const std::atomic<bool>> stop);
+// Builds, plays and reports to `reply`; then keeps the stream until a stop is requested.
+void stream_thread(StreamArgs args, ReplySender<void> reply, std::stop_token stop);
 
 // Starts the stream thread and waits up to `timeout` for its report; the thread that reported
-// success is returned with its stop flag. On time-out the flag is set and the thread left to
-// end by itself.
+// success is returned with its stop source. On time-out the stop is requested and the thread
+// left to end by itself.
 [[nodiscard]] vl::Result<StoppableThread, RecordingError> launch_stream(StreamArgs args,
                                                                         std::chrono::milliseconds timeout,
                                                                         std::string_view timeout_text);

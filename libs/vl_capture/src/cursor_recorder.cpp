@@ -115,10 +115,10 @@ vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::file
   try {
     r.poll_ = StoppableThread(
         "vl-cursor-poll", [shared, watcher = std::shared_ptr<vl_platform::CursorWatcher>(std::move(watcher)),
-                           sink = std::move(sink), log](const std::atomic<bool>& stop) {
+                           sink = std::move(sink), log](std::stop_token stop) {
           std::optional<std::uint64_t> last;
           auto base = std::chrono::steady_clock::now();
-          while (!stop.load()) {
+          while (!stop.stop_requested()) {
             const auto deadline = base + kTick;
             if (watcher) sample(*shared, *watcher, last, sink, log);
             const auto now = std::chrono::steady_clock::now();

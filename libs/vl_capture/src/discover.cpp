@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "vl_capture/win.h"
+#include "vl_core/env.h"
 #include "vl_core/unicode.h"
 
 namespace vl_capture {
@@ -94,8 +95,7 @@ std::vector<CameraDevice> cameras_from(const std::vector<std::pair<std::string, 
 
 std::vector<CameraDevice> list_cameras() {
   auto devices = v4l2_devices();
-  const char* capture = std::getenv("VL_WIN_CAPTURE");
-  if (capture && std::string_view(capture) == "lavfi") devices.emplace_back(kLavfiCamera, kLavfiCamera);
+  if (vl::env::value("VL_WIN_CAPTURE") == "lavfi") devices.emplace_back(kLavfiCamera, kLavfiCamera);
   return cameras_from(devices);
 }
 

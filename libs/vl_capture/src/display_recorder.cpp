@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "environment_variable.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
-#include "vl_recording/file_names.h"
+#include "vl_core/env.h"
 #include "vl_core/overloaded.h"
+#include "vl_recording/file_names.h"
 
 namespace vl_capture {
 namespace {
@@ -161,7 +161,7 @@ vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const Recordi
 vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const RecordingOptions& options,
                                                                    const DisplayPlan& plan, RecordingLog log,
                                                                    const std::vector<win::MonitorInfo>& monitors) {
-  const std::optional<std::string> choice = environment_variable("VL_WIN_CAPTURE");
+  const std::optional<std::string> choice = vl::env::utf8("VL_WIN_CAPTURE");
   const bool lavfi = choice && *choice == "lavfi";
   const win::MonitorInfo* monitor = nullptr;
   for (const auto& m : monitors)
@@ -174,7 +174,7 @@ vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const Recordi
     return vl::Err(RecordingError::invalid_config("display " + std::to_string(plan.display_id) + " not found"));
   const double scale = monitor ? monitor->scale : plan.scale;
 
-  auto backend = choose_linux_backend(choice, environment_variable("DISPLAY"), lavfi || ffmpeg::listing_has(ffmpeg::DEVICES_LISTING, "-devices", "x11grab"));
+  auto backend = choose_linux_backend(choice, vl::env::utf8("DISPLAY"), lavfi || ffmpeg::listing_has(ffmpeg::DEVICES_LISTING, "-devices", "x11grab"));
   if (!backend) return vl::Err(backend.error());
 
   auto s = std::make_unique<State>(plan, *backend, std::move(log));

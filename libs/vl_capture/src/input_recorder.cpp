@@ -146,7 +146,6 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
                                                                InputPlatform platform) {
   InputRecorder r;
   auto [tx, rx] = channel<Message>();
-  r.stop_ = std::make_shared<std::atomic<bool>>(false);
   r.hook_ = std::make_shared<std::unique_ptr<vl_platform::InputHook>>();
   auto [ready_tx, ready_rx] = channel<bool>();
 
@@ -154,8 +153,8 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
   hook_state.capture_keystrokes = capture_keystrokes;
   hook_state.scale_at = platform.scale_at;
   vl_platform::InputHook::Callback callback = [state = std::move(hook_state), events = tx,
-                                               stop = r.stop_](const vl_platform::HookEvent& e) mutable {
-    if (stop->load()) return;
+                                               stop = r.stop_.get_token()](const vl_platform::HookEvent& e) mutable {
+    if (stop.stop_requested()) return;
     auto event = input::convert_hook_event(state, e, process_time_ms(), unix_time_ms());
     if (event) (void)events.send(Message{EventMsg{std::move(*event)}});
   };
@@ -210,7 +209,7 @@ vl::Result<void, RecordingError> InputRecorder::end_session() {
 }
 
 void InputRecorder::stop() {
-  if (stop_) stop_->store(true);
+  stop_.request_stop();
   (void)events_.send(Message{Stop{}});
   if (tap_.joinable()) tap_.join();
   if (hook_) hook_->reset();  // ends the hook thread: no event of this recording reaches a later one

@@ -1,6 +1,7 @@
 #include "vl_capture/loom_link.h"
 
 #include "vl_core/ascii.h"
+#include "vl_core/env.h"
 #include "vl_core/unicode.h"
 
 #include <cstdlib>
@@ -17,8 +18,7 @@ bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
 }  // namespace
 
 std::string domain() {
-  const char* v = std::getenv("VL_LOOM_DOMAIN");
-  return v && *v ? v : VL_DEFAULT_LOOM_DOMAIN;
+  return vl::env::value_or("VL_LOOM_DOMAIN", VL_DEFAULT_LOOM_DOMAIN);
 }
 
 std::optional<std::string> parse_video_id(std::string_view text) { return parse_video_id(text, domain()); }

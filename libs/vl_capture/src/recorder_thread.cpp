@@ -33,8 +33,8 @@ void set_thread_name(const std::string& name) {
 
 const std::string& thread_name() { return t_thread_name; }
 
-StoppableThread::StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body) {
-  thread_ = spawn_named(std::move(name), [flag = stop_, body = std::move(body)] { body(*flag); });
+StoppableThread::StoppableThread(std::string name, std::function<void(std::stop_token stop)> body) {
+  thread_ = spawn_named(std::move(name), [stop = stop_.get_token(), body = std::move(body)] { body(stop); });
 }
 
 StoppableThread& StoppableThread::operator=(StoppableThread&& other) noexcept {
@@ -47,7 +47,7 @@ StoppableThread& StoppableThread::operator=(StoppableThread&& other) noexcept {
 }
 
 void StoppableThread::stop() {
-  if (stop_) stop_->store(true);
+  stop_.request_stop();
   if (thread_.joinable()) thread_.join();
 }
 

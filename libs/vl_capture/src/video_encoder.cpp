@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "environment_variable.h"
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_core/env.h"
 
 namespace vl_capture::ffmpeg {
 namespace {
@@ -29,7 +29,7 @@ const std::vector<Tuning>& tunings() {
 
 const std::optional<std::string>& video_encoder_choice() {
   static const std::optional<std::string> choice = choose_video_encoder(
-      environment_variable("VL_VIDEO_ENCODER"), [](std::string_view name) { return listing_has(ENCODERS_LISTING, "-encoders", name); });
+      vl::env::utf8("VL_VIDEO_ENCODER"), [](std::string_view name) { return listing_has(ENCODERS_LISTING, "-encoders", name); });
   return choice;
 }
 

@@ -52,8 +52,8 @@ class FakePart {
  protected:
   FakePart(std::shared_ptr<FakeWorld> world, std::string name)
       : world_(std::move(world)), name_(std::move(name)),
-        thread_("vl-fake-" + name_, [](const std::atomic<bool>& stop) {
-          while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_("vl-fake-" + name_, [](std::stop_token stop) {
+          while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }) {}
   vl::Result<void, RecordingError> step(const std::string& op, const std::string& detail = "") {
     if (auto e = world_->call(name_ + "." + op, detail)) return vl::Err(*e);

@@ -51,27 +51,14 @@ TEST(CommandChannel, RequestGetsTheThreadsReplyOrTheStoppedError) {
   EXPECT_FALSE(tx.send(Stop{}));  // a second stop fails silently
 }
 
-TEST(CommandChannel, ReceiverEndsWhenEverySenderIsGone) {
-  auto [tx, rx] = channel<int>();
-  {
-    Sender<int> copy = tx;
-    copy.send(1);
-  }
-  tx.send(2);
-  tx = Sender<int>();
-  EXPECT_EQ(rx.recv(), 1);
-  EXPECT_EQ(rx.recv(), 2);
-  EXPECT_EQ(rx.recv(), std::nullopt);
-}
-
 TEST(RecorderThreads, StoppableThreadStopsOnceAndOnRelease) {
   std::atomic<int> passes{0};
   {
-    StoppableThread t("vl-cursor-poll", [&](const std::atomic<bool>& stop) {
+    StoppableThread t("vl-cursor-poll", [&](std::stop_token stop) {
       do {
         ++passes;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      } while (!stop.load());
+      } while (!stop.stop_requested());
     });
     EXPECT_TRUE(t.running());
     t.stop();
@@ -80,14 +67,14 @@ TEST(RecorderThreads, StoppableThreadStopsOnceAndOnRelease) {
   }
   std::atomic<bool> ended{false};
   {
-    StoppableThread t("vl-system-audio", [&](const std::atomic<bool>& stop) {
-      while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StoppableThread t("vl-system-audio", [&](std::stop_token stop) {
+      while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       ended = true;
     });
   }  // released without a stop: stopped and joined
   EXPECT_TRUE(ended.load());
   // A body that fails ends its thread, not the process.
-  StoppableThread failing("vl-mic", [](const std::atomic<bool>&) { throw std::runtime_error("device lost"); });
+  StoppableThread failing("vl-mic", [](std::stop_token) { throw std::runtime_error("device lost"); });
   failing.stop();
   EXPECT_GT(passes.load(), 0);
   EXPECT_GE(process_time_ms(), 0);
@@ -130,18 +117,6 @@ TEST(RecorderThreads, LongNamesStayWholeForTheThreadAndCutForTheSystem) {
   t.join();
   EXPECT_EQ(whole, "vl-audio-MicrophoneRecorder");
   EXPECT_EQ(std::string(system.c_str()), "vl-audio-Microp");
-}
-
-TEST(CommandChannel, TimedReceiveTellsATimeOutFromAClosedChannel) {
-  auto [tx, rx] = channel<int>();
-  bool closed = true;
-  EXPECT_FALSE(rx.recv_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(20), closed));
-  EXPECT_FALSE(closed);
-  tx.send(4);
-  EXPECT_EQ(rx.recv_until(std::chrono::steady_clock::now(), closed), 4);
-  tx = Sender<int>();
-  EXPECT_FALSE(rx.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(5), closed));
-  EXPECT_TRUE(closed);
 }
 
 }  // namespace

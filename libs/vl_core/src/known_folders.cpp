@@ -3,25 +3,21 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <vector>
+
+#include "vl_core/env.h"
 
 namespace vl {
 namespace {
 
 constexpr const char* kDefaultModelMirror = "https://downloads.vorelle.dev/models-v1";
 
-const char* variable(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : nullptr;
-}
-
 // An XDG base folder: its variable when set, else `under_home` in HOME; none without either.
 std::optional<std::filesystem::path> xdg_base_dir(const char* variable_name, const char* under_home) {
-  if (const char* v = variable(variable_name)) return std::filesystem::path(v);
-  if (const char* home = variable("HOME")) return std::filesystem::path(home) / under_home;
+  if (auto v = env::non_empty(variable_name)) return std::filesystem::path(*v);
+  if (auto home = env::non_empty("HOME")) return std::filesystem::path(*home) / under_home;
   return std::nullopt;
 }
 
@@ -43,7 +39,7 @@ std::optional<std::filesystem::path> user_config_dir() { return xdg_base_dir("XD
 std::optional<std::filesystem::path> user_cache_dir() { return xdg_base_dir("XDG_CACHE_HOME", ".cache"); }
 
 std::optional<std::filesystem::path> documents_dir() {
-  const char* home = variable("HOME");
+  const std::optional<std::string> home = env::non_empty("HOME");
   if (!home) return std::nullopt;
   // user-dirs.dirs holds shell-style lines: XDG_DOCUMENTS_DIR="$HOME/Documents".
   if (auto config = user_config_dir()) {
@@ -57,17 +53,17 @@ std::optional<std::filesystem::path> documents_dir() {
       v = v.substr(0, end);
       std::string out;
       if (v.starts_with("$HOME")) {
-        out = home;
+        out = *home;
         v.remove_prefix(5);
       }
       out += v;
       // "$HOME/" alone means the home folder itself, which is no documents folder.
-      if (!out.empty() && out.front() == '/' && std::filesystem::path(out) != std::filesystem::path(home) / "")
+      if (!out.empty() && out.front() == '/' && std::filesystem::path(out) != std::filesystem::path(*home) / "")
         return std::filesystem::path(out);
       break;
     }
   }
-  return std::filesystem::path(home) / "Documents";
+  return std::filesystem::path(*home) / "Documents";
 }
 
 std::filesystem::path projects_dir_from(const std::optional<std::string>& home,
@@ -78,22 +74,19 @@ std::filesystem::path projects_dir_from(const std::optional<std::string>& home,
 
 std::filesystem::path projects_dir() {
   // HOME counts when set, even empty (then the folder is relative to the working folder).
-  if (const char* home = std::getenv("HOME")) return projects_dir_from(std::string(home), std::nullopt);
+  if (auto home = env::value("HOME")) return projects_dir_from(*home, std::nullopt);
   return projects_dir_from(std::nullopt, account_home_folder());
 }
 
 std::optional<std::filesystem::path> models_dir() {
-  if (const char* env = variable("VL_WHISPER_MODELS")) return std::filesystem::path(env);
+  if (auto folder = env::non_empty("VL_WHISPER_MODELS")) return std::filesystem::path(*folder);
   auto data = user_data_dir();
   if (!data) return std::nullopt;
   return *data / "Vorelle" / "data" / "models";
 }
 
 std::string model_mirror_base() {
-  const char* v = variable("VL_MODEL_MIRROR_BASE");
-  std::string out = v ? v : kDefaultModelMirror;
-  while (!out.empty() && out.back() == '/') out.pop_back();
-  return out;
+  return env::without_trailing_slashes(env::value_or("VL_MODEL_MIRROR_BASE", kDefaultModelMirror));
 }
 
 }  // namespace vl

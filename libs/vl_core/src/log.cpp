@@ -1,5 +1,7 @@
 #include "vl_core/log.h"
 
+#include "vl_core/env.h"
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -10,14 +12,14 @@ namespace vl::log {
 namespace {
 
 spdlog::level::level_enum level_from_environment() {
-  const char* v = std::getenv("VL_LOG");
-  if (v == nullptr || *v == '\0') return spdlog::level::err;
-  return spdlog::level::from_str(v);  // an unknown name turns logging off
+  const std::optional<std::string> v = env::non_empty("VL_LOG");
+  if (!v) return spdlog::level::err;
+  return spdlog::level::from_str(*v);  // an unknown name turns logging off
 }
 
 spdlog::logger& logger() {
   static const std::shared_ptr<spdlog::logger> instance = [] {
-    const bool colour = std::getenv("NO_COLOR") == nullptr;
+    const bool colour = !env::is_set("NO_COLOR");
     auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(
         colour ? spdlog::color_mode::automatic : spdlog::color_mode::never);
     auto l = std::make_shared<spdlog::logger>("vorelle", std::move(sink));

@@ -40,14 +40,9 @@ constexpr double kCameraDot = 0.012;    // of the short side
 
 const FrameColorEntry& finish(FrameColor c) { return FRAME_COLORS[static_cast<std::size_t>(c)]; }
 
-struct Size {
-  double width;
-  double height;
-};
-
 // The largest size of width-to-height ratio `aspect` that fits in a box of `box_width` by
 // `box_height`.
-Size fit_aspect(double box_width, double box_height, double aspect) {
+vl::Size fit_aspect(double box_width, double box_height, double aspect) {
   if (box_width / std::max(box_height, 1e-9) > aspect) return {box_height * aspect, box_height};
   return {box_width, box_width / std::max(aspect, 1e-9)};
 }

@@ -17,7 +17,7 @@ struct Origin {
 };
 
 // The captured area's corner in force at `process_time_ms`.
-Origin origin_at(const CaptureBounds& bounds, const std::vector<OriginMove>& moves, double process_time_ms) {
+Origin origin_at(const vl::Rect& bounds, const std::vector<OriginMove>& moves, double process_time_ms) {
   auto after = std::upper_bound(moves.begin(), moves.end(), process_time_ms,
                                 [](double t, const OriginMove& m) { return t < m.time_ms; });
   if (after == moves.begin()) return {bounds.x, bounds.y};
@@ -76,7 +76,7 @@ bool is_right_click(const InputEvent& e) {
 }  // namespace
 
 InputTrack analyse_input(const std::vector<InputEvent>& moves, const std::vector<InputEvent>& clicks,
-                         const std::vector<InputEvent>& keystrokes, const CaptureBounds& bounds,
+                         const std::vector<InputEvent>& keystrokes, const vl::Rect& bounds,
                          const std::vector<OriginMove>& origin_moves, double start_ms, double shake_threshold) {
   InputTrack track;
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr double kTol = 0.01;
 
-void expect_rect(const FrameRect& r, double x, double y, double w, double h) {
+void expect_rect(const vl::Rect& r, double x, double y, double w, double h) {
   EXPECT_NEAR(r.x, x, kTol);
   EXPECT_NEAR(r.y, y, kTol);
   EXPECT_NEAR(r.width, w, kTol);

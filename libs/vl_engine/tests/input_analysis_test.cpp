@@ -10,7 +10,7 @@ namespace {
 using testing::key_event;
 using testing::pointer_event;
 
-const CaptureBounds kBounds{100, 50, 800, 600};
+const vl::Rect kBounds{100, 50, 800, 600};
 
 InputTrack analyse(const std::vector<vl_recording::InputEvent>& moves, const std::vector<vl_recording::InputEvent>& clicks,
                    const std::vector<vl_recording::InputEvent>& keys, double shake = 0,

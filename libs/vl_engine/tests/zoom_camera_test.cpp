@@ -85,13 +85,13 @@ TEST(ZoomCamera, StepsSnapFirstThenSmooth) {
   CameraZoom instant = zoom(2000, 3000);
   instant.instant = true;
   ZoomCamera cam = ZoomCamera::make({zoom(1000, 2000, 2, "manual"), instant}, kScreenSpring, layout(), false);
-  EXPECT_EQ(cam.step(0, {0.5, 0.5}, 16), (CameraRect{100, 50, 1600, 900}));
+  EXPECT_EQ(cam.step(0, {0.5, 0.5}, 16), (vl::Rect{100, 50, 1600, 900}));
   EXPECT_TRUE(cam.initialized);
-  const CameraRect moving = cam.step(1000, {0.5, 0.5}, 16);
+  const vl::Rect moving = cam.step(1000, {0.5, 0.5}, 16);
   EXPECT_GT(moving.width, 1600);
   EXPECT_LT(moving.width, 3200);
-  EXPECT_EQ(cam.step(2000, {0.5, 0.5}, 16), (CameraRect{-700, -400, 3200, 1800}));  // instant: exact
-  const CameraRect back = cam.step(3000, {0.5, 0.5}, 16);
+  EXPECT_EQ(cam.step(2000, {0.5, 0.5}, 16), (vl::Rect{-700, -400, 3200, 1800}));  // instant: exact
+  const vl::Rect back = cam.step(3000, {0.5, 0.5}, 16);
   EXPECT_LT(back.width, 3200);
   EXPECT_GT(back.width, 1600);
 }

@@ -9,9 +9,11 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "capture_thread.h"
+#include "vl_core/env.h"
 #include "vl_platform/audio.h"
 
 namespace vl_platform::audio {
@@ -113,7 +115,7 @@ class PulseStream : public Stream {
       : simple_(s), fragment_(fragment_bytes), rate_(rate), channels_(channels), data_(std::move(data)),
         error_(std::move(error)) {}
   ~PulseStream() override {
-    stop_ = true;
+    stop_.request_stop();
     if (thread_.joinable()) thread_.join();
     pa_simple_free(simple_);
   }
@@ -128,7 +130,7 @@ class PulseStream : public Stream {
     std::vector<float> buffer(fragment_ / sizeof(float));
     const std::size_t frames = buffer.size() / channels_;
     const auto length = std::chrono::duration<double>(double(frames) / rate_);
-    while (!stop_) {
+    while (!stop_.stop_requested()) {
       int err = 0;
       if (pa_simple_read(simple_, buffer.data(), fragment_, &err) < 0) {
         error_(pulse_error(err));
@@ -148,7 +150,7 @@ class PulseStream : public Stream {
   std::uint16_t channels_;
   DataCallback data_;
   ErrorCallback error_;
-  std::atomic<bool> stop_{false};
+  std::stop_source stop_;
   std::thread thread_;
 };
 
@@ -221,9 +223,7 @@ std::shared_ptr<Host> open_pulse_host() {
 
 std::shared_ptr<Host> default_host() {
   static const std::shared_ptr<Host> host = []() -> std::shared_ptr<Host> {
-    const char* forced = std::getenv("VL_AUDIO");
-    const std::string_view choice = forced ? forced : "";
-    if (choice != "synthetic") {
+    if (vl::env::value("VL_AUDIO") != "synthetic") {
       if (auto pulse = open_pulse_host()) return pulse;
     }
     return std::make_shared<SyntheticHost>();

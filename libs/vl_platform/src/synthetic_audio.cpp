@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stop_token>
 #include <thread>
 
 #include "capture_thread.h"
@@ -63,7 +64,7 @@ class SyntheticStream : public Stream {
     ++*live_;
   }
   ~SyntheticStream() override {
-    stop_ = true;
+    stop_.request_stop();
     if (thread_.joinable()) thread_.join();
     data_ = nullptr;
     error_ = nullptr;
@@ -88,10 +89,10 @@ class SyntheticStream : public Stream {
     const auto start = clock::now();
     std::uint64_t frame_index = 0;
     bool reported = false;
-    for (std::uint64_t n = 1; !stop_; ++n) {
+    for (std::uint64_t n = 1; !stop_.stop_requested(); ++n) {
       const auto due = start + std::chrono::duration_cast<clock::duration>(period * double(n));
       std::this_thread::sleep_until(due);
-      if (stop_) break;
+      if (stop_.stop_requested()) break;
       for (std::size_t f = 0; f < frames; ++f, ++frame_index) {
         const double v = 0.5 * std::sin(kTwoPi * spec_.tone_hz * double(frame_index) / config_.sample_rate);
         for (std::size_t c = 0; c < config_.channels; ++c)
@@ -113,7 +114,7 @@ class SyntheticStream : public Stream {
   DataCallback data_;
   ErrorCallback error_;
   std::shared_ptr<std::atomic<int>> live_;
-  std::atomic<bool> stop_{false};
+  std::stop_source stop_;
   std::thread thread_;
 };
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "vl_core/env.h"
+
 namespace vl_platform {
 
 XvfbServer::XvfbServer(const std::string& screen) {
@@ -23,7 +25,7 @@ XvfbServer::XvfbServer(const std::string& screen) {
   }
   if (number.empty()) return;
   name_ = ":" + number;
-  if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
+  old_display_ = vl::env::value("DISPLAY");
   ::setenv("DISPLAY", name_.c_str(), 1);
 }
 

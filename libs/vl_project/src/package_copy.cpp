@@ -73,7 +73,7 @@ vl::Result<void, Error> copy_one_file(const fs::path& source, const fs::path& ta
   if (out.get() < 0) return vl::Err(Error::io_at(target, last_error()));
   const auto buffer = std::make_unique<char[]>(kChunk);
   for (;;) {
-    if (progress.cancel.load()) return vl::Err(cancelled());
+    if (progress.cancel.stop_requested()) return vl::Err(cancelled());
     ssize_t n = 0;
     do {
       n = ::read(in.get(), buffer.get(), kChunk);
@@ -110,7 +110,7 @@ vl::Result<void, Error> copy_tree(const fs::path& source, const fs::path& destin
   if (ec) return vl::Err(Error::io_at(source, ec));
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return vl::Err(Error::io_at(source, ec));
-    if (progress.cancel.load()) return vl::Err(cancelled());
+    if (progress.cancel.stop_requested()) return vl::Err(cancelled());
     const fs::path target = destination / it->path().filename();
     std::error_code status_ec;
     if (fs::is_directory(it->path(), status_ec)) {

@@ -1,13 +1,14 @@
 #include "vl_project/preset.h"
 
 #include "vl_core/ascii.h"
+#include "vl_core/env.h"
+#include "vl_core/file_name.h"
 #include "vl_core/unicode.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_project/preset_order.h"
-#include "vl_project/sanitize_name.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,9 +76,9 @@ std::error_code make_error_code(PresetErrc e) {
 }
 
 std::optional<fs::path> presets_dir() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr) return std::nullopt;
-  return fs::path(home) / "Documents" / "Vorelle Presets";
+  const std::optional<std::string> home = vl::env::value("HOME");
+  if (!home) return std::nullopt;
+  return fs::path(*home) / "Documents" / "Vorelle Presets";
 }
 
 vl::Result<Preset, Error> read_preset(const fs::path& folder) {
@@ -131,18 +132,18 @@ std::string preset_name(const Preset& preset) {
 }
 
 bool preset_exists(const fs::path& presets_folder, std::string_view wanted) {
-  const std::string name = sanitize_name(wanted);
+  const std::string name = vl::sanitize_file_name(wanted, vl::kPresetFileName);
   for (const Preset& p : list_presets(presets_folder))
     if (vl::equal_ignoring_ascii_case(preset_name(p), name) || vl::equal_ignoring_ascii_case(stem_text(p.folder), name)) return true;
   return false;
 }
 
 fs::path preset_path(const fs::path& presets_folder, std::string_view name) {
-  return presets_folder / (sanitize_name(name) + "." + std::string(kExtension));
+  return presets_folder / (vl::sanitize_file_name(name, vl::kPresetFileName) + "." + std::string(kExtension));
 }
 
 vl::Result<void, Error> rename_preset(Preset& preset, std::string_view new_name) {
-  const std::string name = sanitize_name(new_name);
+  const std::string name = vl::sanitize_file_name(new_name, vl::kPresetFileName);
   if (name.empty()) return vl::Err(Error::io_at(preset.folder, PresetErrc::EmptyName));
   std::string ext = extension_of(preset.folder);
   if (ext.empty() || !vl::unicode::is_valid_utf8(ext)) ext = kExtension;

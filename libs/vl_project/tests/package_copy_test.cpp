@@ -117,7 +117,7 @@ TEST(PackageCopy, CancelDuringAFileRemovesTheImport) {
   const std::string chunk(64 * 1024, 'x');
   ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
   while (progress.copied.load() < before + chunk.size()) std::this_thread::yield();
-  progress.cancel = true;
+  progress.cancel.request_stop();
   ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
   ::close(fd);
   copier.join();

@@ -1,9 +1,9 @@
 #include "vl_project/preset.h"
 
 #include "package_fixture.h"
+#include "vl_core/file_name.h"
 #include "vl_project/file_io.h"
 #include "vl_json/print.h"
-#include "vl_project/sanitize_name.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +180,8 @@ TEST(Presets, RenameDeleteAndApply) {
   EXPECT_EQ(names(list_presets(presets)), (std::vector<std::string>{"apple", "nameless", "Renamedflat", "taken"}));
 }
 
+std::string sanitize(std::string_view name) { return vl::sanitize_file_name(name, vl::kPresetFileName); }
+
 TEST(SanitizeName, Table) {
   const std::pair<const char*, const char*> cases[] = {
       {"My: \"preset\" <1>?", "My preset 1"},
@@ -188,13 +190,13 @@ TEST(SanitizeName, Table) {
       {"?:", ""},
       {"a: b", "a b"},
   };
-  for (auto [in, out] : cases) EXPECT_EQ(sanitize_name(in), out) << in;
+  for (auto [in, out] : cases) EXPECT_EQ(sanitize(in), out) << in;
   const std::string long_name(150, 'x');
-  EXPECT_EQ(sanitize_name(long_name), std::string(100, 'x'));
+  EXPECT_EQ(sanitize(long_name), std::string(100, 'x'));
   std::string accented;
   for (int i = 0; i < 120; ++i) accented += "\u00e9";
-  EXPECT_EQ(sanitize_name(accented).size(), 200u);  // 100 characters of two bytes
-  EXPECT_EQ(sanitize_name(std::string(99, 'x') + " y"), std::string(99, 'x') + " ");  // no second trim
+  EXPECT_EQ(sanitize(accented).size(), 200u);  // 100 characters of two bytes
+  EXPECT_EQ(sanitize(std::string(99, 'x') + " y"), std::string(99, 'x') + " ");  // no second trim
 }
 
 }  // namespace

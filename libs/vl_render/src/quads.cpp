@@ -21,13 +21,13 @@ enum Mode : std::uint32_t {
 
 constexpr std::size_t kMaxStops = 8;
 
-std::array<float, 4> rect_of(const FrameRect& r) {
+std::array<float, 4> rect_of(const vl::Rect& r) {
   return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
           static_cast<float>(r.height)};
 }
 
 // A source rectangle (x, y, w, h) as left, top, right, bottom.
-std::array<float, 4> uv_of(const FrameRect& r) {
+std::array<float, 4> uv_of(const vl::Rect& r) {
   return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.width),
           static_cast<float>(r.y + r.height)};
 }
@@ -60,7 +60,7 @@ class QuadList {
     return {0, 0, static_cast<float>(frame_.width), static_cast<float>(frame_.height)};
   }
 
-  void add_shadow(const std::optional<DropShadow>& shadow, const FrameRect& dst, float radius,
+  void add_shadow(const std::optional<DropShadow>& shadow, const vl::Rect& dst, float radius,
                   float opacity_scale = 1) {
     if (!shadow) return;
     QuadDraw& q = add(kShadow, rect_of(dst), radius);
@@ -138,7 +138,7 @@ class QuadList {
     if (!l.border || l.border->width <= 0) return;
     const double b = l.border->width;
     add(kSolid, rect_of(l.dst), l.radius).params.color = rgba(l.border->color);
-    const FrameRect inner{l.dst.x + b, l.dst.y + b, l.dst.width - 2 * b, l.dst.height - 2 * b};
+    const vl::Rect inner{l.dst.x + b, l.dst.y + b, l.dst.width - 2 * b, l.dst.height - 2 * b};
     QuadDraw& picture = add(kPicture, rect_of(inner), std::max(l.radius - l.border->width, 0.0f));
     picture.texture = l.texture;
     picture.params.uv = uv_of(l.uv);

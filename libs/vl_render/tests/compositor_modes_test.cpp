@@ -29,7 +29,7 @@ Frame frame_of(std::vector<Layer> layers, FrameBackground background = {}) {
   return f;
 }
 
-FrameRect rect(const Box& b) { return {b.x, b.y, b.w, b.h}; }
+vl::Rect rect(const Box& b) { return {b.x, b.y, b.w, b.h}; }
 Rgba rgba(const Color& c) { return {c.red, c.green, c.blue, c.alpha}; }
 
 void expect_frame(const Frame& frame, const std::function<Rgba(float, float)>& expected,
@@ -197,8 +197,8 @@ TEST(CompositorModes, BlurMaskNeverSamplesBeyondItsClip) {
 }
 
 TEST(CompositorModes, HighlightDimsAllButItsFirstEightHoles) {
-  std::vector<FrameRect> holes = {{10, 10, 12, 12}, {30, 20, 20, 10.5}};
-  std::vector<FrameRect> nine;
+  std::vector<vl::Rect> holes = {{10, 10, 12, 12}, {30, 20, 20, 10.5}};
+  std::vector<vl::Rect> nine;
   for (int i = 0; i < 9; ++i) nine.push_back({6.0 + i * 6, 30, 4, 20});
   const Box area{4, 4, 56, 56};
   for (const auto& list : {holes, nine}) {

@@ -71,7 +71,7 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
 
   const auto& cfg = s.package.project.config.camera;
   const double q = f.height / 1000.0;
-  const vl_render::FrameRect dst{r.x * q, r.y * q, r.width * q, r.height * q};
+  const vl::Rect dst{r.x * q, r.y * q, r.width * q, r.height * q};
   const double tw = s.camera->texture.width(), th = s.camera->texture.height();
   const Rect crop = cfg.crop01.value_or(Rect{0, 0, 1, 1});
   const double box_aspect = dst.width / std::max(dst.height, 1e-6);
@@ -95,7 +95,7 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
 
   vl_render::Layer::Camera layer;
   layer.texture = s.camera->texture;
-  layer.uv = {uv.x, uv.y, uv.width, uv.height};
+  layer.uv = uv;
   layer.dst = dst;
   layer.radius = full_canvas ? 0.f : float(radius_ratio * std::min(dst.width, dst.height));
   layer.mirror = cfg.mirror;

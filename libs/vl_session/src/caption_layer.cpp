@@ -74,7 +74,7 @@ std::optional<CaptionDraw> caption_draw(CaptionsState& state, const vl_project::
   return out;
 }
 
-vl_render::FrameRect caption_rect(vl_project::Point position01, double w, double h, std::uint32_t width,
+vl::Rect caption_rect(vl_project::Point position01, double w, double h, std::uint32_t width,
                                   std::uint32_t height) {
   const double m = kMargin * height;
   const double px = std::clamp(position01.x, 0.0, 1.0), py = std::clamp(position01.y, 0.0, 1.0);
@@ -97,7 +97,7 @@ void caption_layer(CaptionsState& state, const vl_project::CaptionsConfig& confi
     state.cache_key = std::move(draw->key);
     state.texture = std::move(*texture);
   }
-  const vl_render::FrameRect dst =
+  const vl::Rect dst =
       caption_rect(config.position01, state.texture.width(), state.texture.height(), width, height);
   layers.push_back(vl_render::Layer{vl_render::Layer::Cursor{
       state.texture, dst, {float(dst.x + dst.width / 2), float(dst.y + dst.height / 2)}, 0, 1}});

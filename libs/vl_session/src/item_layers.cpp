@@ -22,7 +22,7 @@ std::vector<ActiveClip> active_clips(std::span<const vl_project::Track> tracks,
   return out;
 }
 
-vl_render::FrameRect animate(const vl_render::FrameRect& r, const vl_engine::tracks::ClipLook& look,
+vl::Rect animate(const vl::Rect& r, const vl_engine::tracks::ClipLook& look,
                              std::uint32_t width, std::uint32_t height) {
   const double w = look.scale * r.width, h = look.scale * r.height;
   return {double(look.offset_x) * width + r.x + r.width / 2 - w / 2,

@@ -6,16 +6,13 @@
 namespace vl_session {
 namespace {
 
-using vl_render::FrameRect;
 using vl_render::Layer;
 
 constexpr vl_render::Color kBlack{0, 0, 0, 1};
 
-FrameRect whole(const vl_project::Rect& r) { return {r.x, r.y, r.width, r.height}; }
-
 }  // namespace
 
-std::optional<vl_render::Color> mean_colour_around(const vl_media::reader::VideoFrame* frame, const FrameRect& uv,
+std::optional<vl_render::Color> mean_colour_around(const vl_media::reader::VideoFrame* frame, const vl::Rect& uv,
                                                    std::uint32_t tw, std::uint32_t th) {
   if (!frame || !frame->data || frame->width == 0 || frame->height == 0 ||
       frame->data->size() < std::size_t{frame->width} * frame->height * 4) {
@@ -45,7 +42,7 @@ void add_mask_layers(const ScreenCover& c, const std::vector<vl_project::Mask>& 
   const double cpx = std::max(c.crop.width * vw, 1.0), cpy = std::max(c.crop.height * vh, 1.0);
   const double tw = c.texture ? c.texture.width() : 1, th = c.texture ? c.texture.height() : 1;
   const auto mapped = [&](const vl_project::Rect& b) {
-    return FrameRect{c.screen.x + b.x / cpx * c.screen.width, c.screen.y + b.y / cpy * c.screen.height,
+    return vl::Rect{c.screen.x + b.x / cpx * c.screen.width, c.screen.y + b.y / cpy * c.screen.height,
                      b.width / cpx * c.screen.width, b.height / cpy * c.screen.height};
   };
 
@@ -61,12 +58,12 @@ void add_mask_layers(const ScreenCover& c, const std::vector<vl_project::Mask>& 
       continue;
     }
     for (const auto& b : mask.bounds) {
-      const FrameRect dst = mapped(b);
+      const vl::Rect dst = mapped(b);
       if (!(dst.width > 0 && dst.height > 0)) continue;
       Layer::Mask::Blur blur;
       blur.texture = c.texture;
       blur.uv = {b.x / vw + c.crop.x, b.y / vh + c.crop.y, b.width / vw, b.height / vh};
-      blur.clip = whole(c.crop);
+      blur.clip = c.crop;
       blur.dst = dst;
       blur.blur = float(std::max(mask.blur, 0.0) * tw / vw);
       blur.tint_amount = 0.5f;
@@ -84,7 +81,7 @@ void add_mask_layers(const ScreenCover& c, const std::vector<vl_project::Mask>& 
   if (mb > 0) {
     Layer::Mask::Blur blur;
     blur.texture = c.texture;
-    blur.uv = blur.clip = whole(c.crop);
+    blur.uv = blur.clip = c.crop;
     blur.dst = c.screen;
     blur.blur = float(mb * 28 * th / 1000);
     blur.tint = kBlack;

@@ -84,7 +84,7 @@ OverlayFit overlay_fit(const std::optional<std::string>& placement, const std::o
     fit.dst = {p.back() == 'l' ? m : fw - m - w, p.size() > 4 && p[4] == 't' ? m : fh - m - h, w, h};
     return fit;
   }
-  vl_render::FrameRect box{(1 - kCenterBox) / 2 * fw, (1 - kCenterBox) / 2 * fh, kCenterBox * fw, kCenterBox * fh};
+  vl::Rect box{(1 - kCenterBox) / 2 * fw, (1 - kCenterBox) / 2 * fh, kCenterBox * fw, kCenterBox * fh};
   if (p == "custom" && rect01) box = {rect01->x * fw, rect01->y * fh, rect01->width * fw, rect01->height * fh};
   const auto [w, h] = contain(aspect, box.width, box.height);
   fit.dst = {box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "input_track.h"
+#include "vl_core/env.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/log.h"
 #include "vl_media/probe.h"
@@ -111,12 +112,12 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
     const double offset = out.display_session.process_time_start_ms - camera->sessions.front().process_time_start_ms;
     out.camera_offset_ms = std::isfinite(offset) ? offset : 0;
   }
-  if (const char* debug = std::getenv("VL_DEBUG_CAMERA"); debug && vl::is_file(debug)) {
-    out.camera_files = {std::filesystem::path(debug)};
+  if (const auto debug = vl::env::value("VL_DEBUG_CAMERA"); debug && vl::is_file(*debug)) {
+    out.camera_files = {std::filesystem::path(*debug)};
     out.later_camera_files.clear();
     out.camera_offset_ms = 0;
     vl::log::info("vl_session::source",
-                  std::string("using ") + debug + " as the camera channel (VL_DEBUG_CAMERA)");
+                  "using " + *debug + " as the camera channel (VL_DEBUG_CAMERA)");
   }
 
   out.width = video->width.value_or(0);
@@ -148,7 +149,7 @@ vl::Result<vl_engine::InputTrack, SessionError> read_input_track(const Recording
     for (const auto& m : vl_recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
   }
   return vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes,
-                                  vl_engine::CaptureBounds{area.x, area.y, area.width, area.height}, origins,
+                                  area, origins,
                                   session.process_time_start_ms, shake_threshold);
 }
 

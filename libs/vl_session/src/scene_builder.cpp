@@ -16,7 +16,6 @@ namespace {
 
 using vl_project::Rect;
 using vl_render::Frame;
-using vl_render::FrameRect;
 using vl_render::Layer;
 
 constexpr double kContinuityMs = 500;
@@ -34,11 +33,11 @@ bool recording_hidden(const vl_project::OutputConfig& output) {
 // The device's shapes around the screen, and where the screen then goes.
 struct DeviceLayers {
   std::vector<Layer> under, over;
-  FrameRect screen;
+  vl::Rect screen;
   float radius = 0;
 };
 
-std::optional<DeviceLayers> device_layers(const vl_project::DeviceConfig& device, const FrameRect& d,
+std::optional<DeviceLayers> device_layers(const vl_project::DeviceConfig& device, const vl::Rect& d,
                                           const std::optional<vl_render::DropShadow>& shadow) {
   if (!device.enable_mockup || !device.frame_key) return std::nullopt;
   const auto key = vl_engine::parse_device_frame_key(*device.frame_key);
@@ -62,7 +61,7 @@ std::optional<DeviceLayers> device_layers(const vl_project::DeviceConfig& device
     out.under.push_back(Layer{std::move(layer)});
   }
   for (const auto& shape : df.overlay) out.over.push_back(Layer{solid(shape)});
-  out.screen = {df.content.x, df.content.y, df.content.width, df.content.height};
+  out.screen = df.content;
   out.radius = float(df.content_radius);
   return out;
 }
@@ -86,7 +85,7 @@ std::optional<vl_render::Border> screen_border(const vl_project::ScreenInset& in
   return vl_render::Border{float(inset.size * q), c};
 }
 
-FrameRect scaled(const Rect& r, double q) { return {r.x * q, r.y * q, r.width * q, r.height * q}; }
+vl::Rect scaled(const Rect& r, double q) { return {r.x * q, r.y * q, r.width * q, r.height * q}; }
 
 }  // namespace
 
@@ -198,11 +197,10 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
       (builders ? builders->cursor_fraction(*this, ctx) : std::nullopt).value_or(vl_project::Point{0.5, 0.5});
   const vl_engine::camera::Vec2 focus{cursor.x, cursor.y};
   if (reset) zoom_camera.snap(s, focus);
-  const auto r = zoom_camera.step(s, focus, dt);
-  const Rect zoomed{r.x, r.y, r.width, r.height};
+  const Rect zoomed = zoom_camera.step(s, focus, dt);
   const bool zooming = zoom_camera.zoom_at(s) != nullptr;
   const double q = height / 1000.0;
-  const FrameRect dst = scaled(zoomed, q);
+  const vl::Rect dst = scaled(zoomed, q);
   const double z = zoomed.width / std::max(geometry.screen.screen_content.width, 1e-6);
   ctx.zoom = z;
   const auto shadow = screen_shadow(cfg.styles.shadow, q);
@@ -287,7 +285,7 @@ vl::Result<Frame, SessionError> EditSession::preview_source_frame(double t, std:
   frame.background = vl_render::FrameBackground{vl_render::FrameBackground::Solid{{0, 0, 0, 1}}};
   Layer::Screen layer;
   layer.texture = screen.texture;
-  layer.uv = {area.x, area.y, area.width, area.height};
+  layer.uv = area;
   layer.dst = {0, 0, double(width), double(height)};
   frame.layers.push_back(Layer{std::move(layer)});
   return frame;

@@ -50,7 +50,7 @@ vl_render::text::KeycapRow badge_row(const vl_engine::Keystroke& press, const vl
   return row;
 }
 
-vl_render::FrameRect badge_rect(const vl_project::CaptionsConfig& config, double w, double h, std::uint32_t width,
+vl::Rect badge_rect(const vl_project::CaptionsConfig& config, double w, double h, std::uint32_t width,
                                 std::uint32_t height) {
   double b = height - kMargin * height;
   if (config.enable_transcript && config.position01.y > 0.5) {
@@ -75,7 +75,7 @@ void shortcut_layer(ShortcutsState& state, const vl_project::CaptionsConfig& con
     state.cache_key = std::move(key);
     state.texture = std::move(*texture);
   }
-  const vl_render::FrameRect dst =
+  const vl::Rect dst =
       badge_rect(config, state.texture.width(), state.texture.height(), width, height);
   layers.push_back(vl_render::Layer{vl_render::Layer::Cursor{
       state.texture, dst, {float(dst.x + dst.width / 2), float(dst.y + dst.height / 2)}, 0, shown->opacity}});

@@ -96,7 +96,7 @@ std::string title_key(const vl_project::TextStyle& style, const vl_render::text:
   return key;
 }
 
-vl_render::FrameRect title_rect(const vl_project::TextStyle& style, double w, double h, std::uint32_t width,
+vl::Rect title_rect(const vl_project::TextStyle& style, double w, double h, std::uint32_t width,
                                 std::uint32_t height) {
   const double pad = kPadding * text_size(style, height);
   const double at = style.position01.x * width;
@@ -123,7 +123,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
   }
   const vl_render::GpuTexture& texture = cached->second.second;
   const double tw = texture.width();
-  const vl_render::FrameRect dst =
+  const vl::Rect dst =
       animate(title_rect(style, tw, texture.height(), frame.width, frame.height), active.anim, frame.width, frame.height);
 
   vl_render::Layer::Overlay layer;
@@ -134,7 +134,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
   layer.blur = static_cast<float>(active.anim.blur * 0.03 * frame.height);
   const double inset = kPadding * block.size * (dst.width / std::max(tw, 1.0));
   items.rects.insert_or_assign(active.clip.id,
-                               vl_render::FrameRect{dst.x + inset, dst.y + inset, std::max(dst.width - 2 * inset, 1.0),
+                               vl::Rect{dst.x + inset, dst.y + inset, std::max(dst.width - 2 * inset, 1.0),
                                                     std::max(dst.height - 2 * inset, 1.0)});
   layers.push_back(vl_render::Layer{std::move(layer)});
 }

@@ -181,8 +181,8 @@ TEST(Captions, RequestFollowsStyleAndMotion) {
 TEST(Captions, PlacementInsideTheMargins) {
   const double m = 0.045 * 720;
   EXPECT_EQ(caption_rect({0.5, 1}, 400, 60, 1280, 720),
-            (vl_render::FrameRect{std::round(m + (1280 - 2 * m - 400) / 2), std::round(720 - m - 60), 400, 60}));
-  EXPECT_EQ(caption_rect({0, 0}, 400, 60, 1280, 720), (vl_render::FrameRect{std::round(m), std::round(m), 400, 60}));
+            (vl::Rect{std::round(m + (1280 - 2 * m - 400) / 2), std::round(720 - m - 60), 400, 60}));
+  EXPECT_EQ(caption_rect({0, 0}, 400, 60, 1280, 720), (vl::Rect{std::round(m), std::round(m), 400, 60}));
   EXPECT_EQ(caption_rect({2, -1}, 1270, 60, 1280, 720).x, std::round(m));  // too wide: from the left margin
 }
 

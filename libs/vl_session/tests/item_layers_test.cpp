@@ -13,7 +13,6 @@ namespace vl_session::tracks {
 namespace {
 
 using vl_engine::tracks::ClipLook;
-using vl_render::FrameRect;
 using vl_render::Layer;
 
 vl_project::Clip clip(const char* id, double start, double length) {
@@ -74,7 +73,7 @@ TEST(ItemLayers, AnimationMovesAndScalesAboutTheCentre) {
   look.scale = 0.5;
   look.offset_x = 0.1f;
   look.offset_y = -0.2f;
-  const FrameRect r = animate({100, 100, 200, 100}, look, 1000, 500);
+  const vl::Rect r = animate({100, 100, 200, 100}, look, 1000, 500);
   EXPECT_NEAR(r.x, 0.1f * 1000 + 100 + 100 - 50, 1e-4);
   EXPECT_NEAR(r.y, -0.2f * 500 + 100 + 50 - 25, 1e-4);
   EXPECT_EQ(r.width, 100);
@@ -148,7 +147,7 @@ TEST(ItemLayers, TitleAlignmentColoursAndKey) {
     SCOPED_TRACE(c.align);
     s.align = c.align;
     EXPECT_EQ(title_block(s, {}, 1000, 500).align, c.code);
-    EXPECT_EQ(title_rect(s, 200, 80, 1000, 500), (FrameRect{c.left, 200 - 40, 200, 80}));
+    EXPECT_EQ(title_rect(s, 200, 80, 1000, 500), (vl::Rect{c.left, 200 - 40, 200, 80}));
   }
   s.color = "nope";
   s.accent_color = "#00ff00";
@@ -173,8 +172,8 @@ TEST(ItemLayers, PlacementsFitTheirBoxesAndFullCovers) {
   struct Case {
     std::optional<std::string> placement;
     double aspect;
-    FrameRect dst;
-    FrameRect uv = {0, 0, 1, 1};
+    vl::Rect dst;
+    vl::Rect uv = {0, 0, 1, 1};
   };
   const double m = 0.04 * H;
   const double pw = 0.32 * H * 1.0, ph = 0.32 * H;  // a square picture in the 320 x 160 box
@@ -256,7 +255,7 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
   ASSERT_EQ(layers.size(), 3u);
 
   const auto& o = std::get<Layer::Overlay>(layers[0].kind);
-  EXPECT_EQ(o.dst, (FrameRect{150, 250 - 175, 700, 350}));
+  EXPECT_EQ(o.dst, (vl::Rect{150, 250 - 175, 700, 350}));
   EXPECT_FLOAT_EQ(o.radius, 175);  // half the smaller side
   EXPECT_FLOAT_EQ(o.opacity, 0.5f);
   EXPECT_FLOAT_EQ(o.blur, 0.5f * 0.03f * 500);
@@ -269,11 +268,11 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
 
   const auto& t = std::get<Layer::Overlay>(layers[2].kind);
   EXPECT_EQ(t.texture.label(), "title");
-  EXPECT_EQ(t.uv, (FrameRect{0, 0, 1, 1}));
+  EXPECT_EQ(t.uv, (vl::Rect{0, 0, 1, 1}));
   EXPECT_FALSE(t.shadow);
   const double inset = 0.6 * 30;
   EXPECT_EQ(items.rects.at("title"),
-            (FrameRect{t.dst.x + inset, t.dst.y + inset, t.dst.width - 2 * inset, t.dst.height - 2 * inset}));
+            (vl::Rect{t.dst.x + inset, t.dst.y + inset, t.dst.width - 2 * inset, t.dst.height - 2 * inset}));
   EXPECT_EQ(items.rects.at("round"), o.dst);
   EXPECT_EQ(items.rects.size(), 3u);  // the stale entry and undrawn clips have none
   ASSERT_TRUE(items.images.contains("broken"));

@@ -42,13 +42,13 @@ TEST(MaskLayers, BlursAndHighlightsInTheirRangesAndBackdropsLast) {
   const auto& h = std::get<Layer::Mask::Highlight>(std::get<Layer::Mask>(out[0].kind).kind);
   EXPECT_EQ(h.holes.size(), 10u);
   EXPECT_EQ(h.dim, 1.0f);
-  EXPECT_EQ(h.holes[0], (vl_render::FrameRect{100 + 10 / 200.0 * 800, 50 + 10 / 200.0 * 400, 80, 40}));
+  EXPECT_EQ(h.holes[0], (vl::Rect{100 + 10 / 200.0 * 800, 50 + 10 / 200.0 * 400, 80, 40}));
 
   const auto& m1 = std::get<Layer::Mask>(out[1].kind);
   const auto& b1 = std::get<Layer::Mask::Blur>(m1.kind);
-  EXPECT_EQ(b1.dst, (vl_render::FrameRect{100, 50, 400, 100}));
-  EXPECT_EQ(b1.uv, (vl_render::FrameRect{0.5, 0, 0.25, 0.25}));
-  EXPECT_EQ(b1.clip, (vl_render::FrameRect{0.5, 0, 0.5, 1}));
+  EXPECT_EQ(b1.dst, (vl::Rect{100, 50, 400, 100}));
+  EXPECT_EQ(b1.uv, (vl::Rect{0.5, 0, 0.25, 0.25}));
+  EXPECT_EQ(b1.clip, (vl::Rect{0.5, 0, 0.5, 1}));
   EXPECT_FLOAT_EQ(b1.blur, 10 * 200 / 400.0f);
   EXPECT_FLOAT_EQ(b1.tint_amount, 0.5f);
   EXPECT_EQ(b1.tint, (vl_render::Color{0, 0, 0, 1}));  // no CPU frame

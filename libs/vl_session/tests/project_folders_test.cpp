@@ -4,9 +4,9 @@
 
 #include "package_fixture.h"
 #include "temp_folder.h"
+#include "vl_core/file_name.h"
 #include "vl_core/known_folders.h"
 #include "vl_session/create/move_dir.h"
-#include "vl_session/create/project_names.h"
 #include "vl_session/create/roveri_reveze_import.h"
 #include "vl_session/edit_session.h"
 
@@ -35,7 +35,7 @@ TEST(ProjectFolders, SanitizeFileName) {
   };
   for (const auto& [in, out] : cases) {
     SCOPED_TRACE(in);
-    EXPECT_EQ(sanitize_file_name(in), out);
+    EXPECT_EQ(vl::sanitize_file_name(in, vl::kPackageFileName), out);
   }
 }
 

@@ -215,7 +215,7 @@ TEST(SessionState, SizesPreviewsAndReloads) {
   auto raw = s.preview_source_frame(100, 320, 180);
   ASSERT_TRUE(raw) << raw.error().text();
   ASSERT_EQ(raw->layers.size(), 1u);
-  EXPECT_EQ(std::get<vl_render::Layer::Screen>(raw->layers[0].kind).uv, (vl_render::FrameRect{0, 0, 1, 1}));
+  EXPECT_EQ(std::get<vl_render::Layer::Screen>(raw->layers[0].kind).uv, (vl::Rect{0, 0, 1, 1}));
   EXPECT_FALSE(s.previous_time);
 
   // A folder without the recording: the old sources stay in use.

@@ -60,7 +60,7 @@ TEST(Shortcuts, BadgesSitAboveCaptionsInTheLowerHalf) {
     config.position01.y = c.caption_y;
     config.size_ratio = c.caption_size;
     EXPECT_EQ(badge_rect(config, 301, c.badge_h, 1600, 1000),
-              (vl_render::FrameRect{std::round((1600 - 301) * 0.5), c.want_y, 301, c.badge_h}));
+              (vl::Rect{std::round((1600 - 301) * 0.5), c.want_y, 301, c.badge_h}));
   }
 }
 

@@ -1,9 +1,9 @@
 #include "vl_transcribe/models.h"
 
+#include "vl_core/env.h"
 #include "vl_core/known_folders.h"
 
 #include <array>
-#include <cstdlib>
 #include <system_error>
 
 namespace vl_transcribe {
@@ -16,11 +16,9 @@ constexpr std::array<WhisperModelInfo, 2> whisper_models{{
 
 constexpr std::string_view default_whisper_repository = "https://huggingface.co/ggerganov/whisper.cpp";
 
+// A base address from its variable (unset or empty: the default), without trailing slashes.
 std::string setting(const char* variable, std::string_view fallback) {
-  const char* v = std::getenv(variable);
-  std::string out = v && *v ? std::string(v) : std::string(fallback);
-  while (!out.empty() && out.back() == '/') out.pop_back();
-  return out;
+  return vl::env::without_trailing_slashes(vl::env::value_or(variable, fallback));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "vl_transcribe/whisper_model_fetch.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace vorelle::transcribe {
 namespace {
@@ -42,7 +43,13 @@ const fs::path& file_of(const vl_transcribe::TranscriptionSource& source) {
 
 JobServices default_services() {
   JobServices s;
-  s.fetch_model = &vl_transcribe::ensure_whisper_model;
+  // The model store reads a flag; the stop sets it.
+  s.fetch_model = [](vl_transcribe::WhisperModel model, const vl_transcribe::ByteProgress& progress,
+                     std::stop_token cancel) {
+    std::atomic<bool> flag{cancel.stop_requested()};
+    std::stop_callback set_flag(cancel, [&flag] { flag = true; });
+    return vl_transcribe::ensure_whisper_model(model, progress, flag);
+  };
   s.load_model = &vl_transcribe::load_whisper;
   s.decode = [](const fs::path& file) -> vl::Result<std::vector<float>, Error> {
     auto audio = vl_media::audio::read_audio(file, vl_transcribe::recognizer_sample_rate, 1, std::nullopt);
@@ -55,8 +62,8 @@ JobServices default_services() {
 vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::path& package,
                                                                     vl_transcribe::WhisperModel model,
                                                                     const TranscribeOptions& options,
-                                                                    const std::atomic<bool>& cancel,
-                                                                    LockedSender& sender,
+                                                                    std::stop_token cancel,
+                                                                    const TranscribeSender& sender,
                                                                     const JobServices& services) {
   auto found = vl_transcribe::package_sources(package);
   if (!found) return vl::Err(std::move(found).error());
@@ -72,7 +79,7 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
       [&](std::uint64_t received, std::optional<std::uint64_t> total) { sender.send(Downloading{received, total}); },
       cancel);
   if (!model_file) return vl::Err(std::move(model_file).error());
-  if (cancel.load()) return vl::Err(cancelled);
+  if (cancel.stop_requested()) return vl::Err(cancelled);
   auto recognizer = services.load_model(*model_file);
   if (!recognizer) return vl::Err(std::move(recognizer).error());
 
@@ -90,7 +97,7 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
     };
     auto segments = (*recognizer)->recognize(*samples, recognize, progress, cancel);
     if (!segments) return vl::Err(std::move(segments).error());
-    if (cancel.load()) return vl::Err(cancelled);
+    if (cancel.stop_requested()) return vl::Err(cancelled);
     auto items = vl_transcribe::transcript_items(*segments);
     const std::uint64_t n = items.size();
     auto path = vl_project::write_transcript_file(package, transcript_of(source, generator, std::move(items)));
@@ -101,17 +108,15 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
 }
 
 void worker(fs::path package, vl_transcribe::WhisperModel model, TranscribeOptions options,
-            std::shared_ptr<std::atomic<bool>> cancel, TranscribeSender sender, JobServices services) {
-  LockedSender progress(sender);
-  auto result = transcribe_project(package, model, options, *cancel, progress, services);
-  if (!sender) return;
+            std::stop_token cancel, TranscribeSender sender, JobServices services) {
+  auto result = transcribe_project(package, model, options, cancel, sender, services);
   if (!result) {
-    sender(Finished{result.error().text()});
+    sender.send(Finished{result.error().text()});
     return;
   }
   std::uint64_t total = 0;
   for (const auto& w : *result) total += w.items;
-  sender(Finished{total});
+  sender.send(Finished{total});
 }
 
 }  // namespace vorelle::transcribe

@@ -24,7 +24,7 @@ struct StateFree {
 
 struct Callbacks {
   const PercentProgress* progress;
-  const std::atomic<bool>* cancel;
+  const std::stop_token* cancel;
 };
 
 class WhisperRecognizer final : public Recognizer {
@@ -34,7 +34,7 @@ class WhisperRecognizer final : public Recognizer {
   vl::Result<std::vector<RecognizedSegment>, Error> recognize(std::span<const float> samples,
                                                               const RecognizeOptions& options,
                                                               const PercentProgress& progress,
-                                                              const std::atomic<bool>& cancel) override {
+                                                              std::stop_token cancel) override {
     std::unique_ptr<whisper_state, StateFree> state(whisper_init_state(ctx_.get()));
     if (!state) return vl::Err(Error{"creating the speech model state", {}});
 
@@ -46,7 +46,7 @@ class WhisperRecognizer final : public Recognizer {
       if (*cb->progress) (*cb->progress)(percent);
     };
     p.progress_callback_user_data = &callbacks;
-    p.abort_callback = [](void* data) { return static_cast<Callbacks*>(data)->cancel->load(); };
+    p.abort_callback = [](void* data) { return static_cast<Callbacks*>(data)->cancel->stop_requested(); };
     p.abort_callback_user_data = &callbacks;
 
     if (samples.empty())
@@ -59,7 +59,7 @@ class WhisperRecognizer final : public Recognizer {
       return vl::Err(Error::wrap("running the speech model", e.what()));
     }
     if (rc != 0) {
-      const std::string why = cancel.load() ? "stopped" : "whisper failed with code " + std::to_string(rc);
+      const std::string why = cancel.stop_requested() ? "stopped" : "whisper failed with code " + std::to_string(rc);
       return vl::Err(Error::wrap("running the speech model", why));
     }
 

@@ -22,17 +22,17 @@ class ScriptedRecognizer : public vl_transcribe::Recognizer {
   std::vector<RecognizedSegment> script;
   std::vector<vl_transcribe::RecognizeOptions> calls;
   bool cancel_after = false;
-  std::atomic<bool>* cancel_flag = nullptr;
+  std::stop_source* cancel_flag = nullptr;
 
   vl::Result<std::vector<RecognizedSegment>, Error> recognize(std::span<const float> samples,
                                                               const vl_transcribe::RecognizeOptions& options,
                                                               const vl_transcribe::PercentProgress& progress,
-                                                              const std::atomic<bool>&) override {
+                                                              std::stop_token) override {
     calls.push_back(options);
     progress(-5);
     progress(60);
     progress(150);
-    if (cancel_after) *cancel_flag = true;
+    if (cancel_after) cancel_flag->request_stop();
     auto out = script;
     out.push_back({" n=" + std::to_string(samples.size()), 300, 310, {}});
     return out;
@@ -75,8 +75,11 @@ class TranscribeJob : public ::testing::Test {
   }
 
   auto run(TranscribeOptions options = {}) {
-    LockedSender sender([this](TranscribeMsg m) { messages.push_back(std::move(m)); });
-    return transcribe_project(package, vl_transcribe::WhisperModel::Base, options, cancel, sender, services);
+    auto [sender, received] = vl::channel<TranscribeMsg>();
+    auto r = transcribe_project(package, vl_transcribe::WhisperModel::Base, options, cancel.get_token(), sender,
+                                services);
+    while (auto m = received.try_recv()) messages.push_back(std::move(*m));
+    return r;
   }
 
   vl_project::TranscriptFile read(const fs::path& p) {
@@ -87,7 +90,7 @@ class TranscribeJob : public ::testing::Test {
 
   EnvGuard env;
   fs::path root, package, models;
-  std::atomic<bool> cancel{false};
+  std::stop_source cancel;
   std::shared_ptr<ScriptedRecognizer> recognizer;
   JobServices services;
   std::vector<fs::path> loaded;
@@ -193,9 +196,11 @@ TEST_F(TranscribeJob, WhenThereIsNothingToTranscribe) {
   for (const auto& c : cases) {
     fs::remove_all(package);
     write_project(c.voice_overs, c.recorders);
+    auto [sender, received] = vl::channel<TranscribeMsg>();
+    worker(package, vl_transcribe::WhisperModel::Base, {}, std::stop_token{}, sender,
+           services);
     std::vector<TranscribeMsg> finished;
-    worker(package, vl_transcribe::WhisperModel::Base, {}, std::make_shared<std::atomic<bool>>(false),
-           [&](TranscribeMsg m) { finished.push_back(std::move(m)); }, services);
+    while (auto m = received.try_recv()) finished.push_back(std::move(*m));
     ASSERT_EQ(finished.size(), 1u);
     const auto& outcome = std::get<Finished>(finished[0]).outcome;
     if (c.error) EXPECT_EQ(std::get<std::string>(outcome), *c.error);
@@ -208,9 +213,10 @@ TEST_F(TranscribeJob, WhenThereIsNothingToTranscribe) {
 TEST_F(TranscribeJob, MissingMicrophoneFileWithARecordedVoiceOver) {
   write_tone(package / "voiceovers" / "take.wav", 0.25);
   write_project(voice_over("1", "take.wav"), microphone_recorder(R"({"outputFilename": "gone.m4a"})"));
+  auto [sender, received] = vl::channel<TranscribeMsg>();
+  worker(package, vl_transcribe::WhisperModel::Base, {}, std::stop_token{}, sender, services);
   std::vector<TranscribeMsg> sent;
-  worker(package, vl_transcribe::WhisperModel::Base, {}, std::make_shared<std::atomic<bool>>(false),
-         [&](TranscribeMsg m) { sent.push_back(std::move(m)); }, services);
+  while (auto m = received.try_recv()) sent.push_back(std::move(*m));
   EXPECT_EQ(sent.back(), TranscribeMsg(Finished{std::uint64_t(4)}));
   EXPECT_TRUE(fs::exists(package / "transcripts" / "voice-over-take.json"));
 }
@@ -229,7 +235,7 @@ TEST_F(TranscribeJob, CancelAfterRecognitionWritesNothingForThatSource) {
 TEST_F(TranscribeJob, CancelBeforeLoadingTheModel) {
   write_tone(package / "voiceovers" / "a.wav", 0.25);
   write_project(voice_over("1", "a.wav"), std::nullopt);
-  cancel = true;
+  cancel.request_stop();
   auto r = run();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text(), "cancelled");

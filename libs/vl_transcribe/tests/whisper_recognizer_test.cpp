@@ -43,7 +43,7 @@ TEST_F(Whisper, TinyModelTranscribesAndWalksSegmentsAndTokens) {
   ASSERT_EQ(audio->samples->size(), 32'000u);
 
   std::vector<int> percents;
-  std::atomic<bool> cancel{false};
+  std::stop_token cancel;
   auto segments = (*recognizer)->recognize(*audio->samples, {"en", std::nullopt, 2},
                                            [&](int p) { percents.push_back(p); }, cancel);
   ASSERT_TRUE(segments) << segments.error().text();
@@ -71,12 +71,12 @@ TEST_F(Whisper, StopsWhenCancelledAndRefusesEmptyAudio) {
   auto recognizer = load_whisper(dir() / "ggml-tiny-random.bin");
   ASSERT_TRUE(recognizer);
   std::vector<float> samples(16'000 * 3, 0.0f);
-  std::atomic<bool> cancel{true};
-  auto r = (*recognizer)->recognize(samples, {}, nullptr, cancel);
+  std::stop_source cancel;
+  cancel.request_stop();
+  auto r = (*recognizer)->recognize(samples, {}, nullptr, cancel.get_token());
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "running the speech model");
-  std::atomic<bool> go{false};
-  r = (*recognizer)->recognize({}, {}, nullptr, go);
+  r = (*recognizer)->recognize({}, {}, nullptr, std::stop_token{});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "running the speech model");
 }

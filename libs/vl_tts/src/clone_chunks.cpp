@@ -3,30 +3,13 @@
 #include <cstdlib>
 
 #include "utf32.h"
+#include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
 
 namespace vl_tts::clone {
 namespace {
 
 constexpr std::size_t kMaxChunkChars = 300;
-
-std::vector<std::string_view> split_whitespace(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t pos = 0;
-  std::size_t word_start = std::string_view::npos;
-  while (pos < text.size()) {
-    const std::size_t at = pos;
-    const char32_t c = vl::unicode::next_scalar(text, pos);
-    if (vl::unicode::is_white_space(c)) {
-      if (word_start != std::string_view::npos) words.push_back(text.substr(word_start, at - word_start));
-      word_start = std::string_view::npos;
-    } else if (word_start == std::string_view::npos) {
-      word_start = at;
-    }
-  }
-  if (word_start != std::string_view::npos) words.push_back(text.substr(word_start));
-  return words;
-}
 
 std::string join(const std::vector<std::string_view>& words, std::size_t from, std::size_t to) {
   std::string out;
@@ -44,7 +27,7 @@ bool ends_with_pause(std::string_view word) { return !word.empty() && (word.back
 std::vector<std::string> split_chunks(std::string_view text) {
   const std::size_t length = vl::unicode::scalar_count(text);
   if (length <= kMaxChunkChars) return {std::string(text)};
-  const std::vector<std::string_view> words = split_whitespace(text);
+  const std::vector<std::string_view> words = vl::unicode::split_white_space(text);
   if (words.size() < 2) return {std::string(text)};  // nothing to cut at a word boundary
 
   const auto half = static_cast<long long>(length / 2);
@@ -66,7 +49,7 @@ std::vector<std::string> split_chunks(std::string_view text) {
 }
 
 std::vector<SpeechWord> estimate_word_times(std::string_view text, double start, double end) {
-  const std::vector<std::string_view> words = split_whitespace(text);
+  const std::vector<std::string_view> words = vl::unicode::split_white_space(text);
   double total = 0;
   for (std::string_view w : words) total += static_cast<double>(vl::unicode::scalar_count(w) + 1);
   std::vector<SpeechWord> out;

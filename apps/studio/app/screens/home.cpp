@@ -4,6 +4,7 @@
 #include "app/theme.h"
 #include "app/widgets.h"
 #include "ui/png.h"
+#include "vl_core/env.h"
 #include "vl_core/unicode.h"
 #include "vl_project/package.h"
 #include "vl_services/templates.h"
@@ -18,7 +19,7 @@
 namespace vorelle::app {
 Home Home::make() {
   Home h;
-  h.show_templates = std::getenv("VL_SHOW_TEMPLATES") != nullptr;
+  h.show_templates = vl::env::is_set("VL_SHOW_TEMPLATES");
   h.set_home_open(h.show_templates);
   return h;
 }

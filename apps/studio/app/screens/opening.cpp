@@ -29,7 +29,7 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
     return out;
   }
   const double fraction = std::min(1.0, double(done) / double(total));
-  const bool cancelling = s.progress->cancelled;
+  const bool cancelling = s.progress->cancel.stop_requested();
   // The estimate starts with this job, not with an earlier job on the same path.
   if (!s.started) s.started = std::chrono::steady_clock::now();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - *s.started).count();

@@ -14,7 +14,7 @@ namespace vorelle::app {
 
 namespace screen {
 struct Opening {
-  Channel<LoaderMsg>::Receiver receiver;
+  vl::Channel<LoaderMsg>::Receiver receiver;
   std::filesystem::path path;
   std::shared_ptr<OpenProgress> progress;
   std::optional<std::chrono::steady_clock::time_point> started;  // the estimate's start, per job

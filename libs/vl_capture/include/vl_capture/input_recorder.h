@@ -8,12 +8,12 @@
 // requests over one channel. Stopping ends the hook too, so a later recording in the same
 // process never sees an event twice.
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -110,7 +110,7 @@ class InputRecorder {
  private:
   InputRecorder() = default;
   Sender<Message> events_;
-  std::shared_ptr<std::atomic<bool>> stop_;
+  std::stop_source stop_;
   std::shared_ptr<std::unique_ptr<vl_platform::InputHook>> hook_;  // filled by the tap thread
   std::thread tap_;
   std::thread writer_;

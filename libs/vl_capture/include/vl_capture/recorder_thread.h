@@ -3,10 +3,10 @@
 // edge (and dropped by whoever stops it), a stop flag shared with the body, and a release
 // that stops and joins a thread nobody stopped.
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -53,17 +53,17 @@ vl::Result<std::thread, RecordingError> try_spawn_named(std::string name, Body b
   }
 }
 
-// A polling thread and the stop flag it reads. Releasing it sets the flag and joins the
+// A polling thread and the stop token it reads. Releasing it requests the stop and joins the
 // thread when that has not been done; stop() does the same earlier. Stopping twice finds
 // nothing to wait for.
 class StoppableThread {
  public:
   StoppableThread() = default;
-  // `body` gets the flag and returns once it finds it set.
-  StoppableThread(std::string name, std::function<void(const std::atomic<bool>& stop)> body);
-  // Takes over a thread already started that reads `stop` (for a start that must wait for the
-  // thread's first report before it knows whether to keep it).
-  StoppableThread(std::shared_ptr<std::atomic<bool>> stop, std::thread thread)
+  // `body` gets the token and returns once a stop is requested.
+  StoppableThread(std::string name, std::function<void(std::stop_token stop)> body);
+  // Takes over a thread already started that reads a token of `stop` (for a start that must
+  // wait for the thread's first report before it knows whether to keep it).
+  StoppableThread(std::stop_source stop, std::thread thread)
       : stop_(std::move(stop)), thread_(std::move(thread)) {}
   StoppableThread(StoppableThread&&) noexcept = default;
   StoppableThread& operator=(StoppableThread&& other) noexcept;
@@ -73,7 +73,7 @@ class StoppableThread {
   bool running() const { return thread_.joinable(); }
 
  private:
-  std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+  std::stop_source stop_;
   std::thread thread_;
 };
 

@@ -14,7 +14,7 @@ namespace vl_capture {
 struct RecordingOptions {
   std::filesystem::path output_dir;                // must not exist yet, or be empty
   std::vector<std::uint32_t> excluded_window_ids;  // the program's own windows, kept out of capture
-  std::string version;                             // "vorelle-0.1.72"
+  std::string version;                             // vl::kRecorderVersion
   std::optional<std::string> microphone;           // device name; none: no microphone
   std::optional<std::string> camera;               // device name; none: no camera
   CaptureTarget target{CaptureTarget::Display{0}};

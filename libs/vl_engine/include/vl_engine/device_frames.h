@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "vl_core/geometry.h"
+
 namespace vl_engine {
 
 enum class DeviceKind : std::uint8_t { Phone, PunchHole, Tablet, Count };
@@ -54,18 +56,13 @@ struct FrameShape {
   friend bool operator==(const FrameShape&, const FrameShape&) = default;
 };
 
-struct FrameRect {
-  double x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const FrameRect&, const FrameRect&) = default;
-};
-
 struct DeviceFrame {
   std::vector<FrameShape> shapes;   // under the recording, first to last
   std::vector<FrameShape> overlay;  // over the recording (a phone's camera), zero or one
-  FrameRect body;
+  vl::Rect body;
   double radius = 0;  // of the body
-  FrameRect screen;
-  FrameRect content;  // where the recording is drawn
+  vl::Rect screen;
+  vl::Rect content;  // where the recording is drawn
   double content_radius = 0;
   friend bool operator==(const DeviceFrame&, const DeviceFrame&) = default;
 };

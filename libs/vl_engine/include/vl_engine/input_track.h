@@ -4,6 +4,7 @@
 // Positions are relative to the captured area's top-left corner, times are ms from the start
 // of the input session: the recording's source clock.
 
+#include "vl_core/geometry.h"
 #include "vl_recording/input_event.h"
 
 #include <cstdint>
@@ -61,10 +62,6 @@ struct InputTrack {
 };
 
 // The captured screen area in screen coordinates.
-struct CaptureBounds {
-  double x = 0, y = 0, width = 0, height = 0;
-};
-
 // From `time_ms` on (the event files' process clock) the captured area's corner is at (x, y).
 struct OriginMove {
   double time_ms = 0;
@@ -77,7 +74,7 @@ struct OriginMove {
 // pointer sample, a larger one drops samples the pointer jumps away from for good.
 InputTrack analyse_input(const std::vector<vl_recording::InputEvent>& moves,
                          const std::vector<vl_recording::InputEvent>& clicks,
-                         const std::vector<vl_recording::InputEvent>& keystrokes, const CaptureBounds& bounds,
+                         const std::vector<vl_recording::InputEvent>& keystrokes, const vl::Rect& bounds,
                          const std::vector<OriginMove>& origin_moves, double start_ms, double shake_threshold);
 
 }  // namespace vl_engine

@@ -31,7 +31,7 @@ double place(double origin, double extent, double size, double focus) {
 }
 
 // Puts the camera's springs at rest on the target.
-CameraRect rest_on(ZoomCamera& camera, const CameraTarget& to) {
+vl::Rect rest_on(ZoomCamera& camera, const CameraTarget& to) {
   camera.x.snap_to(to.x);
   camera.y.snap_to(to.y);
   camera.width.snap_to(to.width);
@@ -98,9 +98,9 @@ CameraTarget ZoomCamera::target(double t, Vec2 focus) const {
           place(layout.viewport_y, layout.viewport_height, h, focus.second), w, h, instant};
 }
 
-CameraRect ZoomCamera::snap(double t, Vec2 focus) { return rest_on(*this, target(t, focus)); }
+vl::Rect ZoomCamera::snap(double t, Vec2 focus) { return rest_on(*this, target(t, focus)); }
 
-CameraRect ZoomCamera::step(double t, Vec2 focus, double dt_ms) {
+vl::Rect ZoomCamera::step(double t, Vec2 focus, double dt_ms) {
   const CameraTarget to = target(t, focus);
   if (to.instant || !initialized) return rest_on(*this, to);
   const std::array springs{&x, &y, &width, &height};

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-
+#include "vl_core/env.h"
+#include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/executable_search.h"
 
@@ -27,27 +27,6 @@ constexpr std::string_view kBesideExecutable[] = {
     "../ffmpeg-static/arm64",
     "../ffmpeg-static/x86_64",
 };
-
-std::optional<std::string> environment(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::optional<std::string>(v) : std::nullopt;
-}
-
-// Lines split at "\n" with a final "\r" dropped, then pieces split at runs of Unicode white space.
-std::vector<std::string_view> white_space_pieces(std::string_view line) {
-  std::vector<std::string_view> pieces;
-  std::size_t pos = 0, start = 0;
-  while (pos < line.size()) {
-    const std::size_t at = pos;
-    const char32_t c = vl::unicode::next_scalar(line, pos);
-    if (vl::unicode::is_white_space(c)) {
-      if (at > start) pieces.push_back(line.substr(start, at - start));
-      start = pos;
-    }
-  }
-  if (line.size() > start) pieces.push_back(line.substr(start));
-  return pieces;
-}
 
 }  // namespace
 
@@ -78,9 +57,9 @@ std::optional<fs::path> locate_in(std::string_view name, const SearchInputs& inp
 
 std::optional<fs::path> locate(std::string_view name, std::string_view variable) {
   SearchInputs inputs;
-  inputs.variable_value = environment(std::string(variable).c_str());
+  inputs.variable_value = vl::env::value(std::string(variable).c_str());
   inputs.executable = vl_platform::current_executable();
-  inputs.path_list = environment("PATH");
+  inputs.path_list = vl::env::value("PATH");
   return locate_in(name, inputs);
 }
 
@@ -118,7 +97,7 @@ bool listing_has_encoder(std::string_view listing, std::string_view name) {
     std::string_view line = listing.substr(0, eol);
     listing = eol == std::string_view::npos ? std::string_view{} : listing.substr(eol + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto pieces = white_space_pieces(line);
+    const auto pieces = vl::unicode::split_white_space(line);
     if (pieces.size() >= 2 && pieces[1] == name) return true;
   }
   return false;

@@ -8,16 +8,17 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string_view>
 
 namespace vl_project::package {
 
 // Shared between a running copy and its watcher: the copy adds to `copied` after each chunk and
-// reads `cancel` before each folder entry and each chunk.
+// checks `cancel` for a stop before each folder entry and each chunk.
 struct CopyProgress {
   std::atomic<std::uint64_t> copied = 0;
   std::uint64_t total = 0;  // set once before the copy starts
-  std::atomic<bool> cancel = false;
+  std::stop_source cancel;
 };
 
 // parent/NAME.vorelle, else parent/NAME 2.vorelle, NAME 3.vorelle ...: the first whose status

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "vl_core/geometry.h"
 #include "vl_render/camera_grade.h"
 #include "vl_render/color.h"
 #include "vl_render/gpu.h"
@@ -16,11 +17,6 @@ namespace vl_render {
 
 // Destinations: output pixels from the top-left corner, y downwards. Sources: fractions 0..1
 // of the texture, from (x, y) to (x + width, y + height).
-struct FrameRect {
-  double x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const FrameRect&, const FrameRect&) = default;
-};
-
 struct FramePoint {
   float x = 0, y = 0;
   friend bool operator==(const FramePoint&, const FramePoint&) = default;
@@ -82,8 +78,8 @@ struct Layer {
   // The screen recording, drawn opaque.
   struct Screen {
     GpuTexture texture;
-    FrameRect uv;
-    FrameRect dst;
+    vl::Rect uv;
+    vl::Rect dst;
     float radius = 0;
     std::optional<DropShadow> shadow;
     std::optional<Border> border;
@@ -92,8 +88,8 @@ struct Layer {
   // The camera picture, drawn opaque, optionally graded.
   struct Camera {
     GpuTexture texture;
-    FrameRect uv;
-    FrameRect dst;
+    vl::Rect uv;
+    vl::Rect dst;
     float radius = 0;
     bool mirror = false;
     std::optional<DropShadow> shadow;
@@ -104,14 +100,14 @@ struct Layer {
   // A premultiplied sprite that may turn about a pivot (cursor, caption, keystroke badge).
   struct Cursor {
     GpuTexture texture;
-    FrameRect dst;
+    vl::Rect dst;
     FramePoint pivot;
     float rotation = 0;  // radians, clockwise
     float opacity = 1;
     friend bool operator==(const Cursor&, const Cursor&) = default;
   };
   struct Solid {
-    FrameRect dst;
+    vl::Rect dst;
     Color color;
     float radius = 0;
     std::optional<DropShadow> shadow;
@@ -121,9 +117,9 @@ struct Layer {
     // Blurs `uv` of the picture into `dst`, never sampling beyond `clip`.
     struct Blur {
       GpuTexture texture;
-      FrameRect uv;
-      FrameRect clip;
-      FrameRect dst;
+      vl::Rect uv;
+      vl::Rect clip;
+      vl::Rect dst;
       float blur = 0;  // texture pixels
       Color tint;
       float tint_amount = 0;  // 0 keeps the blurred picture, 1 replaces it by the tint
@@ -131,9 +127,9 @@ struct Layer {
     };
     // Darkens `dst` by black of opacity `dim`, except in the first 8 holes.
     struct Highlight {
-      FrameRect dst;
+      vl::Rect dst;
       float dim = 0;
-      std::vector<FrameRect> holes;
+      std::vector<vl::Rect> holes;
       friend bool operator==(const Highlight&, const Highlight&) = default;
     };
     float radius = 0;
@@ -152,8 +148,8 @@ struct Layer {
   // A premultiplied picture (titles, images and videos over the recording).
   struct Overlay {
     GpuTexture texture;
-    FrameRect uv;
-    FrameRect dst;
+    vl::Rect uv;
+    vl::Rect dst;
     float radius = 0;
     float opacity = 1;  // also scales the shadow
     float blur = 0;     // output pixels; 0.25 or less draws sharp

@@ -49,7 +49,7 @@ struct CaptionDraw {
 std::optional<CaptionDraw> caption_draw(CaptionsState& state, const vl_project::CaptionsConfig& config, double t,
                                         std::uint32_t width, std::uint32_t height);
 // Where an image of `w` x `h` goes: inside margins of 0.045 of the height, at `position01`.
-vl_render::FrameRect caption_rect(vl_project::Point position01, double w, double h, std::uint32_t width,
+vl::Rect caption_rect(vl_project::Point position01, double w, double h, std::uint32_t width,
                                   std::uint32_t height);
 
 // Appends the caption of recording time `t` as one sprite layer, rasterising it only when its

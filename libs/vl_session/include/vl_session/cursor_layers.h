@@ -23,7 +23,7 @@ struct CursorFrame {
   bool reset = false;
   double pixel_scale = 1;  // output pixels per canvas unit (output height / 1000)
   double zoom = 1;
-  vl_render::FrameRect screen;  // where the screen is drawn
+  vl::Rect screen;  // where the screen is drawn
   bool screen_drawn = false;
   vl_project::Rect crop{0, 0, 1, 1};             // the part of the video on the screen, fractions
   double content_width = 0, content_height = 0;  // the pixels input positions are given in

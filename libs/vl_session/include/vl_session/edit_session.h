@@ -94,7 +94,7 @@ struct EditSession {
   std::optional<std::uint32_t> decode_width_limit;
   std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
   bool screen_drawn = false;     // in the last frame, with its destination, for the editor's overlays
-  vl_render::FrameRect screen_dst;
+  vl::Rect screen_dst;
 
   // Opens the package at `dir`, creating its textures on `gpu`. Starts no decoder.
   static vl::Result<EditSession, SessionError> open(const std::filesystem::path& dir, vl_render::Gpu gpu,

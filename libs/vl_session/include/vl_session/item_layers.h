@@ -38,7 +38,7 @@ std::vector<ActiveClip> active_clips(std::span<const vl_project::Track> tracks,
 
 // The rectangle `r` moved and scaled about its centre by an animation state, in a frame of
 // `width` x `height`.
-vl_render::FrameRect animate(const vl_render::FrameRect& r, const vl_engine::tracks::ClipLook& look,
+vl::Rect animate(const vl::Rect& r, const vl_engine::tracks::ClipLook& look,
                              std::uint32_t width, std::uint32_t height);
 
 // The text engine's request for a title in its animation state, in a frame of `width` x `height`.
@@ -49,14 +49,14 @@ std::string title_key(const vl_project::TextStyle& style, const vl_render::text:
                       std::uint32_t width, std::uint32_t height);
 // Where a title image of `w` x `h` goes before its animation: the text (not its padding) starts,
 // centres or ends at the style's x and is centred on its y.
-vl_render::FrameRect title_rect(const vl_project::TextStyle& style, double w, double h, std::uint32_t width,
+vl::Rect title_rect(const vl_project::TextStyle& style, double w, double h, std::uint32_t width,
                                 std::uint32_t height);
 
 // Where a picture of aspect `aspect` (width / height) is drawn for a placement: "full" covers the
 // frame, cropping the picture (`uv`); the others fit it whole in their box.
 struct OverlayFit {
-  vl_render::FrameRect uv{0, 0, 1, 1};
-  vl_render::FrameRect dst;
+  vl::Rect uv{0, 0, 1, 1};
+  vl::Rect dst;
   bool full = false;  // no rounded corners, no shadow
 };
 OverlayFit overlay_fit(const std::optional<std::string>& placement, const std::optional<vl_project::Rect>& rect01,

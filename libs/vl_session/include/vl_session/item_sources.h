@@ -25,7 +25,7 @@ struct ItemSources {
   std::unordered_map<std::string, std::optional<vl_render::GpuTexture>> images;  // none: failed load
   std::unordered_map<std::string, source::VideoSource> videos;
   std::unordered_map<std::string, std::pair<std::string, vl_render::GpuTexture>> texts;  // key, texture
-  std::unordered_map<std::string, vl_render::FrameRect> rects;
+  std::unordered_map<std::string, vl::Rect> rects;
 };
 
 // A track is drawn over the recording when it holds text, or videos in the overlay role.

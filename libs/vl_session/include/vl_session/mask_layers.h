@@ -14,7 +14,7 @@ namespace vl_session {
 
 struct ScreenCover {
   double source_ms = 0;
-  vl_render::FrameRect screen;  // output pixels
+  vl::Rect screen;  // output pixels
   float radius = 0;
   vl_project::Rect crop;  // the placement's source rectangle, fractions of the video
   std::uint32_t video_width = 0, video_height = 0;
@@ -25,7 +25,7 @@ struct ScreenCover {
 // The mean colour of the 100 pixels on the edge of `uv` (fractions) grown by 2 texture pixels;
 // nothing without a usable frame.
 std::optional<vl_render::Color> mean_colour_around(const vl_media::reader::VideoFrame* frame,
-                                                   const vl_render::FrameRect& uv, std::uint32_t tw,
+                                                   const vl::Rect& uv, std::uint32_t tw,
                                                    std::uint32_t th);
 
 void add_mask_layers(const ScreenCover& cover, const std::vector<vl_project::Mask>& masks,

@@ -37,7 +37,7 @@ vl_render::text::KeycapRow badge_row(const vl_engine::Keystroke& press, const vl
 // Where a badge image of `w` x `h` goes: centred, its bottom edge 0.045 of the height above the
 // frame's bottom, raised by 1.9 caption heights when captions are on in the lower half, and
 // never above the frame's top.
-vl_render::FrameRect badge_rect(const vl_project::CaptionsConfig& config, double w, double h, std::uint32_t width,
+vl::Rect badge_rect(const vl_project::CaptionsConfig& config, double w, double h, std::uint32_t width,
                                 std::uint32_t height);
 
 // Appends the badge of recording time `t` as one sprite layer, rasterising only when the press,

@@ -1,5 +1,6 @@
 #include "vl_session/assets/asar_archive.h"
 
+#include "vl_core/env.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/parse_decimal.h"
@@ -59,8 +60,8 @@ bool copy_out(const fs::path& archive, std::uint64_t start, std::uint64_t length
 }  // namespace
 
 std::shared_ptr<AsarArchive> AsarArchive::open_installed() {
-  const char* home = std::getenv("HOME");
-  const fs::path candidates[] = {fs::path("/") / kInstalledArchive, fs::path(home ? home : "/") / kInstalledArchive};
+  const fs::path home = vl::env::value("HOME").value_or("/");
+  const fs::path candidates[] = {fs::path("/") / kInstalledArchive, home / kInstalledArchive};
   for (const fs::path& candidate : candidates) {
     if (vl::is_file(candidate)) return open(candidate, default_cache_dir());
   }

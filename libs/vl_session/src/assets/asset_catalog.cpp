@@ -2,6 +2,7 @@
 
 #include "folder_listing.h"
 #include "vl_core/ascii.h"
+#include "vl_core/env.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/unicode.h"
 #include "vl_recording/folder_path.h"
@@ -62,7 +63,7 @@ std::optional<fs::path> program_path() {
 
 AssetCatalog AssetCatalog::create() {
   std::vector<fs::path> candidates;
-  if (const char* env = std::getenv("VL_ASSETS"); env && vl::unicode::is_valid_utf8(env)) candidates.emplace_back(env);
+  if (auto folder = vl::env::utf8("VL_ASSETS")) candidates.emplace_back(*folder);
   if (auto program = program_path(); program && program->has_parent_path()) {
     const fs::path folder = program->parent_path();
     candidates.push_back(folder / "../Resources/assets");
@@ -76,7 +77,7 @@ AssetCatalog AssetCatalog::create() {
   std::vector<fs::path> dirs;
   std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(dirs), is_dir);
   std::shared_ptr<const AsarArchive> archive;
-  if (!std::getenv("VL_NO_ROVERI_REVEZE")) archive = AsarArchive::open_installed();
+  if (!vl::env::is_set("VL_NO_ROVERI_REVEZE")) archive = AsarArchive::open_installed();
   return AssetCatalog(std::move(dirs), std::move(archive));
 }
 

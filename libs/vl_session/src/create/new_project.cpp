@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "input_track.h"
+#include "vl_core/file_name.h"
 #include "vl_engine/auto_zoom.h"
 #include "vl_engine/device_frames.h"
 #include "vl_engine/input_track.h"
@@ -16,7 +17,6 @@
 #include "vl_recording/session_extensions.h"
 #include "vl_project/tracks.h"
 #include "vl_session/create/move_dir.h"
-#include "vl_session/create/project_names.h"
 #include "vl_session/system_wallpapers.h"
 
 namespace vl_session::create {
@@ -116,7 +116,7 @@ vl::Result<SessionPackage, SessionError> new_project_from_recording(const fs::pa
 
   // The package folder is made by a create that fails on an existing one, so two projects made
   // at once never share a folder.
-  const std::string name = sanitize_file_name(options.name);
+  const std::string name = vl::sanitize_file_name(options.name, vl::kPackageFileName);
   auto made = vl_project::package::create_unique_package(options.projects_dir, name);
   if (!made) return vl::Err(SessionError::from(made.error()));
   const fs::path package_dir = *made;

@@ -3,7 +3,6 @@
 #include "vl_core/known_folders.h"
 #include "vl_core/unicode.h"
 #include "vl_project/package.h"
-#include "vl_session/create/project_names.h"
 
 namespace vl_session::create {
 namespace {

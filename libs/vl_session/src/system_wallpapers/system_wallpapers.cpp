@@ -1,8 +1,9 @@
 #include "vl_session/system_wallpapers.h"
 
-#include "system_wallpapers/resample.h"
 #include "folder_listing.h"
+#include "system_wallpapers/resample.h"
 #include "vl_core/ascii.h"
+#include "vl_core/env.h"
 #include "vl_core/unicode.h"
 #include "vl_render/image.h"
 
@@ -38,8 +39,7 @@ constexpr ImageExtension kImageExtensions[] = {{"jpg", vl_render::ImageFormat::J
 fs::path cache_folder(const fs::path& root) { return root / "backgrounds" / "Windows"; }
 
 fs::path system_folder_from_env() {
-  const char* root = std::getenv("SystemRoot");
-  return root ? fs::path(root) : fs::path("C:\\Windows");
+  return fs::path(vl::env::value("SystemRoot").value_or("C:\\Windows"));
 }
 
 std::optional<vl_render::ImageFormat> image_format(const fs::path& p) {
@@ -136,9 +136,9 @@ PictureSize cached_size(std::uint32_t width, std::uint32_t height) {
 }
 
 std::optional<fs::path> cache_root() {
-  const char* local = std::getenv("LOCALAPPDATA");
+  const std::optional<std::string> local = vl::env::value("LOCALAPPDATA");
   if (!local) return std::nullopt;
-  const fs::path root = fs::path(local) / "vorelle/system-wallpapers";
+  const fs::path root = fs::path(*local) / "vorelle/system-wallpapers";
   std::error_code ec;
   fs::create_directories(cache_folder(root), ec);
   if (ec) return std::nullopt;

@@ -5,13 +5,13 @@
 #include "vl_core/result.h"
 #include "vl_transcribe/error.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -44,11 +44,11 @@ using PercentProgress = std::function<void(int percent)>;
 class Recognizer {
  public:
   virtual ~Recognizer() = default;
-  // A fresh recognizer state per call. Stops with an error when `cancel` is set.
+  // A fresh recognizer state per call. Stops with an error when a stop of `cancel` is requested.
   virtual vl::Result<std::vector<RecognizedSegment>, Error> recognize(std::span<const float> samples,
                                                                       const RecognizeOptions& options,
                                                                       const PercentProgress& progress,
-                                                                      const std::atomic<bool>& cancel) = 0;
+                                                                      std::stop_token cancel) = 0;
 };
 
 // Loads a whisper model file once; the context is shared by every recognition made from it.

@@ -5,14 +5,14 @@
 #include "vl_transcribe/download.h"
 #include "vl_transcribe/models.h"
 #include "vl_transcribe/recognizer.h"
+#include "vl_core/channel.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <variant>
@@ -43,28 +43,15 @@ struct Finished {
 using TranscribeProgress = std::variant<Downloading, Transcribing>;
 using TranscribeMsg = std::variant<Downloading, Transcribing, Finished>;
 
-// The job's end of its channel; a send to a closed channel is the sender's to ignore.
-using TranscribeSender = std::function<void(TranscribeMsg)>;
-
-// A sender behind a mutex, so the recognizer's own threads may report progress too.
-class LockedSender {
- public:
-  explicit LockedSender(TranscribeSender sender) : sender_(std::move(sender)) {}
-  void send(TranscribeMsg msg) {
-    std::lock_guard lock(mutex_);
-    if (sender_) sender_(std::move(msg));
-  }
-
- private:
-  std::mutex mutex_;
-  TranscribeSender sender_;
-};
+// The job's end of its channel, safe to share with the recognizer's own threads; a send to a
+// closed channel is the sender's to ignore.
+using TranscribeSender = vl::Sender<TranscribeMsg>;
 
 // What the job calls outside itself; the defaults download with the model store, load
 // whisper.cpp and decode with ffmpeg. Tests swap in their own.
 struct JobServices {
   std::function<vl::Result<std::filesystem::path, vl_transcribe::Error>(
-      vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&, const std::atomic<bool>&)>
+      vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&, std::stop_token)>
       fetch_model;
   std::function<vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, vl_transcribe::Error>(
       const std::filesystem::path&)>
@@ -81,11 +68,11 @@ struct WrittenTranscript {
 // One entry per source in source order. Sends only Downloading and Transcribing.
 vl::Result<std::vector<WrittenTranscript>, vl_transcribe::Error> transcribe_project(
     const std::filesystem::path& package, vl_transcribe::WhisperModel model, const TranscribeOptions& options,
-    const std::atomic<bool>& cancel, LockedSender& sender, const JobServices& services = default_services());
+    std::stop_token cancel, const TranscribeSender& sender, const JobServices& services = default_services());
 
 // The thread body: runs the job and sends exactly one Finished at the end.
 void worker(std::filesystem::path package, vl_transcribe::WhisperModel model, TranscribeOptions options,
-            std::shared_ptr<std::atomic<bool>> cancel, TranscribeSender sender,
+            std::stop_token cancel, TranscribeSender sender,
             JobServices services = default_services());
 
 }  // namespace vorelle::transcribe

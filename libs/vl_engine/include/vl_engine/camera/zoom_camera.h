@@ -3,6 +3,7 @@
 // zoom in force enlarges the screen around its focus (a fixed point, or its follow path); the
 // four edges of the drawn rectangle follow their targets through springs.
 
+#include "vl_core/geometry.h"
 #include "vl_engine/camera/follow_path.h"
 #include "vl_engine/camera/spring.h"
 #include "vl_project/scene.h"
@@ -43,11 +44,6 @@ struct CameraTarget {
   friend bool operator==(const CameraTarget&, const CameraTarget&) = default;
 };
 
-struct CameraRect {
-  double x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const CameraRect&, const CameraRect&) = default;
-};
-
 struct ZoomCamera {
   std::vector<CameraZoom> zooms;  // stably sorted by start
   SpringState x;
@@ -67,9 +63,9 @@ struct ZoomCamera {
   // `focus` is where to look without a zoom, as fractions of the screen.
   CameraTarget target(double t, Vec2 focus) const;
   // After a discontinuity: jumps onto the target.
-  CameraRect snap(double t, Vec2 focus);
+  vl::Rect snap(double t, Vec2 focus);
   // Advances the springs by `dt_ms` and returns the rectangle to draw the screen in.
-  CameraRect step(double t, Vec2 focus, double dt_ms);
+  vl::Rect step(double t, Vec2 focus, double dt_ms);
 };
 
 }  // namespace vl_engine::camera

@@ -24,7 +24,7 @@ namespace vl_session::create {
 
 struct NewProjectOptions {
   std::optional<vl_project::Config> config;  // none: the default configuration
-  std::string name;                          // before sanitize_file_name
+  std::string name;                          // before vl::sanitize_file_name
   std::filesystem::path projects_dir;
   std::vector<double> markers;  // chapter marker times, ms of recording time, as reported
   bool auto_zoom = false;
