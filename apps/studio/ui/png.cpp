@@ -3,8 +3,13 @@
 #include <GL/gl.h>
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
+
+#include "vl_image/png_encode.h"
 
 namespace vorelle::ui {
 
@@ -26,12 +31,15 @@ vl::Result<Rgba8Image, std::string> decode_png(std::span<const std::uint8_t> byt
 }
 
 std::optional<std::string> write_png(const std::filesystem::path& path, const Rgba8Image& image) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(image.width);
-  img.height = static_cast<png_uint_32>(image.height);
-  img.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&img, path.c_str(), 0, image.rgba.data(), 0, nullptr)) return std::string(img.message);
+  auto png = vl_image::encode_png(
+      vl::RgbaImage{static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height), image.rgba},
+      vl_image::kSrgbPng);
+  if (!png) return png.error().message;
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return std::string(std::strerror(errno));  // the text the file system gives
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  out.close();
+  if (!out) return "could not write " + path.string();
   return std::nullopt;
 }
 
