@@ -1,8 +1,9 @@
 #pragma once
 // The one RGBA picture passed between libraries: 8-bit red, green, blue, alpha per pixel, rows
 // from the top, packed (no gap between rows). Alpha is straight, not premultiplied: decoded
-// files, screen grabs, camera previews and icons all hold it that way, and premultiplying is a
-// step of its own before upload. Pictures in other layouts (premultiplied text, grey, YUV,
+// and encoded files, screen grabs, camera previews and icons all hold it that way, and
+// premultiplying is a step of its own before drawing (a picture handed to a texture upload
+// may already be premultiplied, and its maker says so). Pictures in other layouts (grey, YUV,
 // X11's BGRA) keep types of their own.
 
 #include <cstdint>
