@@ -1,11 +1,15 @@
 #include "app/app.h"
 
-#include "app/shell_helpers.h"
+#include "app/open_targets.h"
+#include "app/path_names.h"
+#include "app/project_picker.h"
+#include "app/screens/screen_window.h"
 #include "app/start_up.h"
 #include "app/theme.h"
 #include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"
+#include "ui/window_scope.h"
 #include "vl_core/overloaded.h"
 
 #include <imgui.h>
@@ -14,17 +18,6 @@
 #include <cstdlib>
 
 namespace vorelle::app {
-namespace {
-constexpr ImGuiWindowFlags kFullWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
-
-void cover_window() {
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
-}
-}  // namespace
-
 App::App(AppInit init)
     : prefs_(std::move(init.prefs)),
       screen_(screen::Start{Home::make()}),
@@ -38,7 +31,8 @@ App::App(AppInit init)
       shaper_(std::move(init.shaper)),
       tray_(std::move(init.tray)),
       desktop_(std::move(init.desktop)),
-      raise_window_(std::move(init.raise_window)) {
+      raise_window_(std::move(init.raise_window)),
+      updater_(std::move(init.updater)) {
   if (tray_) tray_tried_ = true;
   if (init.show_permissions) permissions_ = PermissionsWindow{permissions_forced_denied(), 0, std::nullopt, 500, nullptr, false};
 }
@@ -110,16 +104,23 @@ void App::update(ui::Context& ctx) {
   std::optional<StartAction> start_action;
   std::optional<NewProjectAction> new_project_action;
   bool go_back = false;
-  std::visit(vl::Overloaded{[&](screen::Start& s) { start_action = draw_start(ctx, s); },
-                            [&](screen::Recording& s) { draw_recording(ctx, s, go_back); },
+  std::visit(vl::Overloaded{[&](screen::Start& s) {
+                              start_action = draw_start(ctx, s, prefs_.recent, textures_.get(), background_drag_);
+                              follow_start_height(ctx, s.home);
+                            },
+                            [&](screen::Recording& s) {
+                              if (draw_recording(ctx, s, background_drag_)) go_back = true;
+                            },
                             [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
-                            [&](screen::Opening& s) { draw_opening(ctx, s); },
-                            [&](screen::NewProject&) { new_project_action = draw_new_project(); }},
+                            [&](screen::Opening& s) {
+                              if (draw_opening(ctx, s)) s.progress->cancelled = true;
+                            },
+                            [&](screen::NewProject&) { new_project_action = draw_new_project(loom_text); }},
              screen_);
   if (auto* o = std::get_if<screen::Opening>(&screen_)) receive(ctx, *o);
   if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
   // 10. The installer's quit request.
-  if (update::QUIT_REQUESTED.exchange(false)) {
+  if (updater_->quit_requested.exchange(false)) {
     quitting_ = true;
     ctx.send(ui::cmd::Close{});
   }
@@ -212,98 +213,7 @@ void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   }
 }
 
-void App::background_drag(ui::Context& ctx) {
-  // A drag that starts on the bar's background (no widget under it) moves the window.
-  if (!ImGui::IsMouseDown(0)) {
-    background_drag_ = false;
-    return;
-  }
-  if (!background_drag_ && ImGui::IsWindowHovered() && !ImGui::IsAnyItemHovered() && ImGui::IsMouseDragging(0)) {
-    background_drag_ = true;
-    ctx.send(ui::cmd::StartMove{});
-  }
-}
-
-std::optional<StartAction> App::draw_start(ui::Context& ctx, screen::Start& s) {
-  std::optional<StartAction> out;
-  Home& home = s.home;
-  cover_window();
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  if (ImGui::Begin("##start", nullptr, kFullWindow)) {
-    const ImVec2 vp = ImGui::GetWindowPos(), vs = ImGui::GetWindowSize();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    // The bar keeps the window's bottom edge; the home section opens above it.
-    const ImVec2 o(vp.x, vp.y + vs.y - kBarHeight);
-    home.bar_rect = ui::Rect{{o.x - vp.x, o.y - vp.y}, {o.x - vp.x + kBarWidth, o.y - vp.y + kBarHeight}};
-    home.home_shown = home.home_open;
-    if (home.home_open) {
-      const ImVec2 h0(vp.x, o.y - 8 - kHomeHeight), h1(vp.x + kBarWidth, o.y - 8);
-      home.home_rect = ui::Rect{{h0.x - vp.x, h0.y - vp.y}, {h1.x - vp.x, h1.y - vp.y}};
-      dl->AddRectFilled(h0, h1, theme::color_u32(theme::role::OverlayFill), 10);
-      dl->AddRect(h0, h1, theme::color_u32(theme::role::OverlayStroke), 10);
-      dl->AddText(ImGui::GetFont(), 11, ImVec2(h0.x + 24, h0.y + 20), theme::color_u32(theme::role::FaintText),
-                  home.show_templates ? "TEMPLATES" : "RECENT PROJECTS");
-      home::choice_row(ctx, {h1.x - 330, h0.y + 12}, home, out);
-      const ui::Rect area{{h0.x + 24, h0.y + 56}, {h1.x - 24, h1.y - 12}};
-      ImGui::SetCursorScreenPos(ImVec2(area.min.x - 6, area.min.y - 6));
-      ImGui::BeginChild("recent_cards", ImVec2(area.width() + 12, area.height() + 6), false,
-                        ImGuiWindowFlags_NoBackground);
-      home::CardFlow flow{area};
-      flow.area.min.y -= ImGui::GetScrollY();
-      flow.area.max.y = area.max.y;
-      if (home.show_templates) {
-        home::template_gallery(ctx, flow, home, textures_.get(), out);
-      } else {
-        if (!home.recent_cards) {
-          home.recent_cards = prefs_.recent;
-          for (const auto& p : *home.recent_cards)
-            if (auto t = home::load_preview(textures_.get(), p)) home.previews.emplace(p, *t);
-        }
-        if (home.recent_cards->empty())
-          ImGui::GetWindowDrawList()->AddText(ImVec2(area.min.x, area.min.y + 8),
-                                              theme::color_u32(theme::role::MutedText),
-                                              "No projects yet. Record something or open a project.");
-        home::recent_cards(ctx, flow, *home.recent_cards, home, out);
-      }
-      ImGui::SetCursorScreenPos(ImVec2(area.min.x, flow.y + 150 + 8));
-      ImGui::Dummy(ImVec2(1, 1));
-      ImGui::EndChild();
-    } else {
-      home.home_rect = {};
-    }
-    if (home.notice) {
-      if (std::chrono::steady_clock::now() - home.notice->second < std::chrono::seconds(6)) {
-        dl->AddText(ImVec2(o.x + 700, o.y + 33), theme::color_u32(theme::role::MutedText), home.notice->first.c_str());
-        ctx.request_repaint_after(std::chrono::seconds(1));
-      } else {
-        home.notice.reset();
-      }
-    }
-    dl->AddRectFilled(o, ImVec2(o.x + kBarWidth, o.y + kBarHeight), theme::color_u32(theme::role::OverlayFill), 10);
-    dl->AddRect(o, ImVec2(o.x + kBarWidth, o.y + kBarHeight), theme::color_u32(theme::role::OverlayStroke), 10);
-    dl->AddText(ImGui::GetFont(), 18, ImVec2(o.x + 24, o.y + 30), theme::color_u32(theme::role::Text), "Vorelle");
-    static constexpr const char* kModes[] = {"Display", "Window", "Area", "Device"};
-    float x = o.x + 130;
-    for (int i = 0; i < 4; ++i, x += 70)
-      if (picker::mode_tile(ctx, {x, o.y + 18}, static_cast<std::uint8_t>(i), kModes[i], home.mode == i).clicked)
-        home.mode = i;
-    picker::bar_divider({x + 8, o.y + 21});
-    x += 24;
-    if (home::icon_link_button(ctx, {x, o.y + 27}, 31, "Projects", "Your projects and templates").clicked)
-      home.set_home_open(!home.home_open);
-    x += home::icon_link_button_width("Projects") + 8;
-    // Display records at once; Window and Area first let the user pick on the screen.
-    if (home::icon_link_button(ctx, {x, o.y + 27}, 0, "Record", "Record with the chosen source").clicked) {
-      if (home.mode == 1) out = action::SelectWindow{StartRequest{}};
-      else if (home.mode == 2) out = action::SelectArea{StartRequest{}};
-      else out = action::Record{StartRequest{}};
-    }
-    const float qx = o.x + kBarWidth - 30 - 24;
-    if (agent_panel::composer_button(ctx, {qx, o.y + 26}, 50, false, "Quit Vorelle").clicked) out = action::Quit{};
-    background_drag(ctx);
-  }
-  ImGui::End();
-  ImGui::PopStyleVar();
+void App::follow_start_height(ui::Context& ctx, const Home& home) {
   // The window follows the start screen's wanted height.
   if (std::abs(home.wanted_height - bar_height_) > 0.5f) {
     const float old_h = window_height(bar_height_);
@@ -311,22 +221,6 @@ std::optional<StartAction> App::draw_start(ui::Context& ctx, screen::Start& s) {
     const float new_h = window_height(bar_height_);
     if (std::abs(new_h - old_h) > 0.5f) resize_window(ctx, kBarWidth, new_h);
   }
-  return out;
-}
-
-void App::draw_recording(ui::Context& ctx, screen::Recording& s, bool& back) {
-  // The recording controls come with the recorder interface; this stands in for them.
-  cover_window();
-  if (ImGui::Begin("##recording", nullptr, kFullWindow)) {
-    const ImVec2 o = ImGui::GetWindowPos();
-    s.controls = ui::Rect{{0, 0}, {520, 110}};
-    ImGui::GetWindowDrawList()->AddRectFilled(o, ImVec2(o.x + 520, o.y + 110),
-                                              theme::color_u32(theme::role::OverlayFill), 10);
-    ImGui::SetCursorScreenPos(ImVec2(o.x + 24, o.y + 40));
-    if (ImGui::Button("Stop")) back = true;
-    background_drag(ctx);
-  }
-  ImGui::End();
 }
 
 bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
@@ -372,7 +266,7 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                               prefs_.check_updates = s.on;
                               prefs::save_user_change(prefs_);
                             },
-                            [&](const action::CheckForUpdates&) { update::spawn_check(); },
+                            [&](const action::CheckForUpdates&) { update::spawn_check(updater_); },
                             [&](const action::Quit&) {
                               quitting_ = true;
                               ctx.send(ui::cmd::Close{});
@@ -429,9 +323,11 @@ void App::draw_alert(ui::Context& ctx) {
   const bool on_start = std::holds_alternative<screen::Start>(screen_);
   cover_window();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, on_start ? 0u : color_u32(role::OrangeItem));
-  ImGui::Begin("##alert-backdrop", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-  const bool backdrop_clicked = ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0);
-  ImGui::End();
+  bool backdrop_clicked = false;
+  {
+    const ui::WindowScope backdrop("##alert-backdrop", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    backdrop_clicked = ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0);
+  }
   ImGui::PopStyleColor();
 
   const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -444,17 +340,19 @@ void App::draw_alert(ui::Context& ctx) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22, 20));
   bool ok = false;
-  if (ImGui::Begin("##alert", nullptr,
-                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
-    ImGui::TextUnformatted("Something went wrong");
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 360);
-    ImGui::TextUnformatted(alert->c_str());
-    ImGui::PopTextWrapPos();
-    ok = ImGui::Button("OK");
-    const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
-    alert_frame_ = ui::Rect{{p.x, p.y}, {p.x + sz.x, p.y + sz.y}};
+  {
+    const ui::WindowScope window("##alert", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                                ImGuiWindowFlags_NoSavedSettings);
+    if (window.visible) {
+      ImGui::TextUnformatted("Something went wrong");
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 360);
+      ImGui::TextUnformatted(alert->c_str());
+      ImGui::PopTextWrapPos();
+      ok = ImGui::Button("OK");
+      const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
+      alert_frame_ = ui::Rect{{p.x, p.y}, {p.x + sz.x, p.y + sz.y}};
+    }
   }
-  ImGui::End();
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
 

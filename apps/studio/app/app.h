@@ -1,15 +1,19 @@
 #pragma once
-// The application object: the current screen, the preferences, the running jobs, the alert,
-// and the per-frame update that moves between screens.
+// The application object: the current screen, the preferences, the running jobs, the window,
+// the alert, and the per-frame update that routes between the screens.
 
 #include "app/drop.h"
 #include "app/editor.h"
-#include "app/home.h"
 #include "app/prefs.h"
 #include "app/project_jobs.h"
+#include "app/screens/new_project.h"
+#include "app/screens/opening.h"
+#include "app/screens/recording.h"
+#include "app/screens/start.h"
 #include "app/share.h"
 #include "app/start_action.h"
 #include "app/tray.h"
+#include "app/update.h"
 #include "app/window_shape.h"
 #include "ui/dialogs.h"
 #include "ui/secondary_window.h"
@@ -27,30 +31,11 @@
 
 namespace vorelle::app {
 
+// The screens, each drawn by its own file under screens/ (the editor by editor.h).
 namespace screen {
-struct Start { Home home; };
-struct Recording {
-  StartRequest request;  // what the recording was started with
-  ui::Rect controls;     // where the recording controls were drawn (points)
-};
 struct Editor { std::unique_ptr<editor::Editor> editor; };
-struct Opening {
-  Channel<LoaderMsg>::Receiver receiver;
-  std::filesystem::path path;
-  std::shared_ptr<OpenProgress> progress;
-  std::optional<std::chrono::steady_clock::time_point> started;  // the estimate's start, per job
-};
-struct NewProject {};
 }  // namespace screen
 using Screen = std::variant<screen::Start, screen::Recording, screen::Editor, screen::Opening, screen::NewProject>;
-
-// What the new-project screen asked for in one frame.
-namespace new_project {
-struct ChooseVideo {};
-struct BackToProjects {};
-struct Loom { std::string link; };
-}  // namespace new_project
-using NewProjectAction = std::variant<new_project::ChooseVideo, new_project::BackToProjects, new_project::Loom>;
 
 // A full-screen selection overlay over one display.
 struct Overlay {
@@ -72,14 +57,6 @@ struct PermissionsWindow {
   bool tried_window = false;
 };
 
-// The new-project screen's drop zone (centred, 120 less than the window each way, at most
-// 640 x 440) and the width of its rows of controls.
-struct NewProjectLayout {
-  ui::Vec2 zone;
-  float row_width = 0;
-};
-NewProjectLayout new_project_layout(ui::Vec2 window);
-
 struct AppInit {
   Prefs prefs;
   std::optional<std::filesystem::path> pending_open;
@@ -95,11 +72,8 @@ struct AppInit {
   std::shared_ptr<vl_platform::Desktop> desktop;  // displays and windows; none: nothing to pick
   std::function<void(std::uint64_t)> raise_window;  // brings another program's window forward
   bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
+  std::shared_ptr<update::Updater> updater = std::make_shared<update::Updater>();
 };
-
-inline constexpr float kBarWidth = 1200;
-inline constexpr float kBarHeight = 82;
-inline constexpr float kHomeHeight = 430;  // the home section above the bar
 
 class App final : public ui::AppHooks {
  public:
@@ -136,17 +110,16 @@ class App final : public ui::AppHooks {
   const std::optional<Overlay>& area_pick() const { return area_pick_; }
   const std::optional<PermissionsWindow>& permissions() const { return permissions_; }
   Tray* tray() { return tray_.get(); }
+  update::Updater& updater() { return *updater_; }
   // Where the open dialog's buttons were drawn last frame, by label.
   const std::map<std::string, ui::Rect>& dialog_buttons() const { return dialog_buttons_; }
   // Sets the link field of the new-project screen (as typing would).
   std::string loom_text;
 
  private:
-  std::optional<StartAction> draw_start(ui::Context& ctx, screen::Start& s);
+  // The window follows the start screen's wanted height.
+  void follow_start_height(ui::Context& ctx, const Home& home);
   bool draw_editor(ui::Context& ctx, screen::Editor& s);
-  void draw_recording(ui::Context& ctx, screen::Recording& s, bool& back);
-  void draw_opening(ui::Context& ctx, screen::Opening& s);
-  std::optional<NewProjectAction> draw_new_project();
   void dispatch_new_project(ui::Context& ctx, const NewProjectAction& a, std::optional<std::filesystem::path>& open);
   void receive(ui::Context& ctx, screen::Opening& s);
   void start_loader(ui::Context& ctx, const std::filesystem::path& path);
@@ -161,7 +134,6 @@ class App final : public ui::AppHooks {
   void overlay_step(ui::Context& ctx, std::optional<Overlay>& overlay);
   void start_recording(ui::Context& ctx, StartRequest request);
   void permissions_step(ui::Context& ctx);
-  void background_drag(ui::Context& ctx);
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
   void resize_window(ui::Context& ctx, float w, float h) { ctx.send(ui::cmd::Resize{{w, h}}); }
@@ -187,11 +159,10 @@ class App final : public ui::AppHooks {
   bool editor_window_ = false;
   bool start_setup_done_ = false;
   bool tray_tried_ = false;
-  bool appending_ = false;
   bool start_new_done_ = false;
   bool quitting_ = false;
   bool keep_asking_ = false;
-  bool background_drag_ = false;
+  bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;
   std::map<std::string, ui::Rect> dialog_buttons_;
@@ -199,6 +170,7 @@ class App final : public ui::AppHooks {
   std::function<void(std::uint64_t)> raise_window_;
   std::optional<Overlay> window_pick_, area_pick_;
   std::optional<PermissionsWindow> permissions_;
+  std::shared_ptr<update::Updater> updater_;
 };
 
 // The permissions window's forced statuses: VL_SHOW_PERMISSIONS=denied makes every permission

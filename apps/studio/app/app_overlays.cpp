@@ -1,9 +1,10 @@
 // The start actions that open secondary windows: the window and area selection overlays and
 // the permissions window.
 #include "app/app.h"
-#include "app/shell_helpers.h"
+#include "app/screen_backdrop.h"
 #include "app/start_rules.h"
 #include "app/theme.h"
+#include "ui/window_scope.h"
 #include "vl_capture/discover.h"
 
 #include <X11/Xatom.h>
@@ -71,8 +72,9 @@ OverlayResult overlay_body(ui::Context& ctx, Overlay& o, const std::vector<vl_ca
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(vp->Pos);
   ImGui::SetNextWindowSize(vp->Size);
-  ImGui::Begin(o.area ? "##select-area" : "##select-window", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground);
+  const ui::WindowScope window(o.area ? "##select-area" : "##select-window",
+                               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBackground);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 p0 = vp->Pos, p1(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y);
   if (o.backdrop) dl->AddImage(o.backdrop->id, p0, p1);
@@ -109,7 +111,6 @@ OverlayResult overlay_body(ui::Context& ctx, Overlay& o, const std::vector<vl_ca
       break;
     }
   }
-  ImGui::End();
   return out;
 }
 
@@ -193,20 +194,19 @@ void App::permissions_step(ui::Context& ctx) {
   auto body = [&](ui::Context&) {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->Pos);
     ImGui::SetNextWindowSize(ImGui::GetMainViewport()->Size);
-    ImGui::Begin("##permissions", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    const ui::WindowScope window("##permissions", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     ImGui::TextUnformatted("Vorelle permissions");
     ImGui::TextUnformatted(p.all_denied ? "Screen recording: denied" : "Screen recording: allowed");
     if (ImGui::Button("Close")) close = true;
-    ImGui::End();
   };
   if (p.window) {
     if (!p.window->frame(body)) close = true;
   } else {
     ImGui::SetNextWindowPos(ImVec2(p.position->x, p.position->y), ImGuiCond_Once);
-    ImGui::Begin("Vorelle permissions", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+    const ui::WindowScope window("Vorelle permissions",
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::TextUnformatted(p.all_denied ? "Screen recording: denied" : "Screen recording: allowed");
     if (ImGui::Button("Close")) close = true;
-    ImGui::End();
   }
   if (close) permissions_.reset();
 }

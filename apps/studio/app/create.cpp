@@ -52,8 +52,9 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
 
   Prefs prefs = prefs::load();
   apply_appearance(prefs.appearance, ctx);
+  auto updater = std::make_shared<update::Updater>();
   if (update_due(prefs.check_updates, prefs.last_update_check, now_seconds(), std::getenv("VL_FAKE_VERSION") != nullptr)) {
-    update::spawn_check();
+    update::spawn_check(updater);
     prefs.last_update_check = static_cast<std::uint64_t>(now_seconds());
     prefs::save(prefs);
   }
@@ -61,6 +62,7 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
 
   AppInit init;
   init.prefs = std::move(prefs);
+  init.updater = std::move(updater);
   if (args.size() > 1 && accept_argument(args[1])) init.pending_open = std::filesystem::path(args[1]);
   // With the X11 window in hand the bar window is shaped to what it draws, so it can be taller
   // than the bar without covering the desktop.

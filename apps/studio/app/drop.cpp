@@ -1,6 +1,7 @@
 #include "app/drop.h"
 
-#include "app/shell_helpers.h"
+#include "app/open_targets.h"
+#include "app/path_names.h"
 #include "app/theme.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"

@@ -1,5 +1,6 @@
 #include "app/editor.h"
 
+#include "ui/window_scope.h"
 #include "vl_core/log.h"
 
 #include <imgui.h>
@@ -14,11 +15,11 @@ bool Editor::update(ui::Context&) {
   ImGui::SetNextWindowPos(vp->Pos);
   ImGui::SetNextWindowSize(vp->Size);
   bool back = false;
-  if (ImGui::Begin("##editor", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings)) {
+  const ui::WindowScope window("##editor", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  if (window.visible) {
     ImGui::TextUnformatted(folder_.filename().string().c_str());
     back = ImGui::Button("Back to start");
   }
-  ImGui::End();
   return back;
 }
 

@@ -1,6 +1,6 @@
 #include "app/prefs.h"
 
-#include "app/shell_helpers.h"
+#include "app/path_names.h"
 
 #include "vl_core/log.h"
 #include "vl_project/file_io.h"

@@ -1,6 +1,6 @@
 #include "app/progress_texts.h"
 
-#include "app/shell_helpers.h"
+#include "app/open_targets.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/unicode.h"
 #include "vl_services/templates.h"

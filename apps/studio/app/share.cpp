@@ -1,7 +1,9 @@
 #include "app/share.h"
 
 #include "app/editor.h"
-#include "app/shell_helpers.h"
+#include "app/open_targets.h"
+#include "app/path_names.h"
+#include "app/single_quotes.h"
 #include "app/worker.h"
 #include "ui/clipboard.h"
 #include "vl_core/log.h"

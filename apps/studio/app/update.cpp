@@ -1,12 +1,12 @@
 #include "app/update.h"
 
-#include "app/http_get.h"
 #include "app/settings.h"
-#include "app/shell_helpers.h"
+#include "app/single_quotes.h"
 #include "ui/repaint.h"
 #include "vl_core/log.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
+#include "vl_http/request.h"
 #include "vl_json/text_reader.h"
 
 #include <sys/stat.h>
@@ -18,41 +18,27 @@
 
 namespace vorelle::update {
 
-std::atomic<bool> QUIT_REQUESTED{false};
-
 namespace {
 
 constexpr std::string_view kLog = "vorelle::update";
-
-struct Cells {
-  std::mutex state_m;
-  State state = state::Idle{};
-  std::mutex staged_m;
-  std::optional<StagedUpdate> staged;
-};
-Cells& cells() {
-  static Cells c;
-  return c;
-}
-std::atomic<std::uint64_t> started{0};
 
 bool is_hex_lower(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 }  // namespace
 
-State snapshot() {
-  std::lock_guard lock(cells().state_m);
-  return cells().state;
+State snapshot(Updater& u) {
+  std::lock_guard lock(u.state_m);
+  return u.state;
 }
 
-void set_state(State s) {
-  std::lock_guard lock(cells().state_m);
-  cells().state = std::move(s);
+void set_state(Updater& u, State s) {
+  std::lock_guard lock(u.state_m);
+  u.state = std::move(s);
 }
 
-std::optional<StagedUpdate> staged() {
-  std::lock_guard lock(cells().staged_m);
-  return cells().staged;
+std::optional<StagedUpdate> staged(Updater& u) {
+  std::lock_guard lock(u.staged_m);
+  return u.staged;
 }
 
 std::string running_version() {
@@ -134,19 +120,19 @@ vl::Result<Release, std::string> read_manifest(std::string_view text, bool insta
   return r;
 }
 
-std::uint64_t checks_started() { return started.load(); }
+std::uint64_t checks_started(const Updater& u) { return u.checks_started.load(); }
 
-void spawn_check() {
+void spawn_check(const std::shared_ptr<Updater>& u) {
   {
-    std::lock_guard lock(cells().state_m);
-    const State& s = cells().state;
+    std::lock_guard lock(u->state_m);
+    const State& s = u->state;
     if (std::holds_alternative<state::Checking>(s) || std::holds_alternative<state::Downloading>(s) ||
         std::holds_alternative<state::Ready>(s))
       return;
-    cells().state = state::Checking{};
+    u->state = state::Checking{};
   }
-  ++started;
-  std::thread([] { check(default_check_options()); }).detach();
+  ++u->checks_started;
+  std::thread([u] { check(*u, default_check_options()); }).detach();
 }
 
 CheckOptions default_check_options() {
@@ -162,6 +148,20 @@ CheckOptions default_check_options() {
 
 namespace {
 
+// The manifest is small: ten seconds for the whole answer.
+vl_http::Options manifest_request_options() {
+  vl_http::Options o;
+  o.user_agent = std::string(kUserAgent);
+  o.limits = {std::nullopt, std::nullopt, 10};
+  return o;
+}
+
+vl::Result<std::string, std::string> fetch_manifest(const std::string& url) {
+  auto text = vl_http::get_text(url, manifest_request_options());
+  if (!text) return vl::Err(text.error().text());
+  return std::move(*text);
+}
+
 // The private download folder: made anew, ours alone, and not a link.
 std::optional<std::string> make_private_folder(const std::filesystem::path& dir) {
   std::error_code ec;
@@ -175,40 +175,40 @@ std::optional<std::string> make_private_folder(const std::filesystem::path& dir)
 
 }  // namespace
 
-void check(const CheckOptions& o) {
+void check(Updater& u, const CheckOptions& o) {
   auto finish = [] { ui::request_global_repaint(); };
-  auto text = app::http_get_text(o.manifest_url, std::string(kUserAgent), 10);
+  auto text = fetch_manifest(o.manifest_url);
   vl::Result<Release, std::string> release =
       text ? read_manifest(*text, o.installed_by_setup) : vl::Result<Release, std::string>(vl::Err(text.error()));
   if (!release) {
     vl::log::warn(kLog, "update check failed: " + release.error());
-    set_state(state::CheckFailed{release.error()});
+    set_state(u, state::CheckFailed{release.error()});
     return finish();
   }
   if (!is_newer(release->tag, running_version())) {
-    set_state(state::UpToDate{});
+    set_state(u, state::UpToDate{});
     return finish();
   }
   if (!o.installed_by_setup || !release->asset) {
-    set_state(state::Available{release->version, release->page_url});
+    set_state(u, state::Available{release->version, release->page_url});
     return finish();
   }
-  set_state(state::Downloading{release->version, 0, release->asset->size});
+  set_state(u, state::Downloading{release->version, 0, release->asset->size});
   ui::request_global_repaint();
   const std::filesystem::path dir = o.temp_root / "vorelle-update";
   std::optional<std::string> failure = make_private_folder(dir);
   const std::filesystem::path setup = dir / std::string(kSetupAssetName);
-  if (!failure) failure = download(*release->asset, setup, release->version);
+  if (!failure) failure = download(u, *release->asset, setup, release->version);
   if (failure) {
     vl::log::warn(kLog, "update to v" + release->version + " failed: " + *failure);
-    set_state(state::Failed{release->version, release->page_url, *failure});
+    set_state(u, state::Failed{release->version, release->page_url, *failure});
     return finish();
   }
   {
-    std::lock_guard lock(cells().staged_m);
-    cells().staged = StagedUpdate{setup, o.executable};
+    std::lock_guard lock(u.staged_m);
+    u.staged = StagedUpdate{setup, o.executable};
   }
-  set_state(state::Ready{release->version});
+  set_state(u, state::Ready{release->version});
   finish();
 }
 
@@ -216,14 +216,14 @@ std::string powershell_quote(const std::filesystem::path& path) {
   return "'" + app::double_single_quotes(vl::unicode::to_valid_utf8(path.string())) + "'";
 }
 
-void install_and_restart() {
+void install_and_restart(Updater& u) {
   // Nothing is ever staged on this system (see the header); a staged update would need a
   // setup program that runs here.
-  if (!staged()) return;
+  if (!staged(u)) return;
   vl::log::warn(kLog, "could not start the update: no setup program runs on this system");
-  const State s = snapshot();
+  const State s = snapshot(u);
   const auto* ready = std::get_if<state::Ready>(&s);
-  set_state(state::Failed{ready ? ready->version : "", settings::download_page_url(),
+  set_state(u, state::Failed{ready ? ready->version : "", settings::download_page_url(),
                           "no setup program runs on this system"});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The self-updater: one process-wide state that the screens read every frame, the check that
-// reads the release manifest on a worker thread, the verified download of the setup program,
-// and the restart into it.
+// The self-updater: the state that the screens read every frame (owned by the application and
+// shared with the check's worker), the check that reads the release manifest on a worker
+// thread, the verified download of the setup program, and the restart into it.
 //
 // On this system no setup program is ever staged: the running program counts as not
 // installed by the setup program, so a newer release only ever reaches `Available` (the user
@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,18 +35,27 @@ struct CheckFailed { std::string message; };
 using State = std::variant<state::Idle, state::Checking, state::Available, state::Downloading, state::Ready,
                            state::Failed, state::UpToDate, state::CheckFailed>;
 
-// The process-wide state: a copy of it, and its replacement.
-State snapshot();
-void set_state(State s);
-
 struct StagedUpdate {
   std::filesystem::path setup;       // the verified setup program
   std::filesystem::path executable;  // the running program, canonical
 };
-std::optional<StagedUpdate> staged();
 
-// Set by the installer; the frame update takes it with one exchange.
-extern std::atomic<bool> QUIT_REQUESTED;
+// What the updater's worker and the screens share. The application owns it; a running check
+// holds it too, so it outlives the application when the check does.
+struct Updater {
+  std::mutex state_m;
+  State state = state::Idle{};
+  std::mutex staged_m;
+  std::optional<StagedUpdate> staged;
+  std::atomic<std::uint64_t> checks_started{0};
+  // Set by the installer; the frame update takes it with one exchange.
+  std::atomic<bool> quit_requested{false};
+};
+
+// A copy of the state, and its replacement.
+State snapshot(Updater& updater);
+void set_state(Updater& updater, State s);
+std::optional<StagedUpdate> staged(Updater& updater);
 
 inline constexpr std::string_view kBuiltInVersion = "0.1.72";
 inline constexpr std::string_view kUserAgent = "Vorelle/0.1.72";
@@ -84,7 +95,8 @@ bool acceptable_download_url(std::string_view url);
 
 // Streams the asset into "<destination>.part", hashing as it goes, and gives it its final name
 // only once the SHA-256 matches; a mismatch removes the file. The error text otherwise.
-std::optional<std::string> download(const Asset& asset, const std::filesystem::path& destination,
+// Progress goes to the updater's state.
+std::optional<std::string> download(Updater& updater, const Asset& asset, const std::filesystem::path& destination,
                                     const std::string& version);
 
 struct CheckOptions {
@@ -96,14 +108,14 @@ struct CheckOptions {
 CheckOptions default_check_options();
 
 // The whole check, on the calling thread; every outcome goes to the state.
-void check(const CheckOptions& options);
+void check(Updater& updater, const CheckOptions& options);
 // Starts a check on a worker thread unless one runs or an update is downloading or ready.
-void spawn_check();
-std::uint64_t checks_started();
+void spawn_check(const std::shared_ptr<Updater>& updater);
+std::uint64_t checks_started(const Updater& updater);
 
 // The path's text, every single quote (the typographic ones too) doubled, in single quotes.
 std::string powershell_quote(const std::filesystem::path& path);
 // Starts the staged setup program after this process ends; nothing without a staged update.
-void install_and_restart();
+void install_and_restart(Updater& updater);
 
 }  // namespace vorelle::update

@@ -1,6 +1,6 @@
 #include "app/window_shape.h"
 
-#include "app/shell_helpers.h"
+#include "app/saturate.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>

@@ -1,8 +1,7 @@
 // The shell's flows driven headless with fake job bodies: opening through the loader, its
 // failures, appending, templates and the keep-or-trash question, the home's trash buttons.
-#include "app/app.h"
 #include "app/update.h"
-#include "ui/headless.h"
+#include "app_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +65,7 @@ struct Flow {
     }
     return false;
   }
-  void click(ui::Vec2 at) {
-    frame({ui::ev::PointerMoved{at}});
-    frame({ui::ev::PointerMoved{at}});
-    frame({ui::ev::Button{0, true}});
-    frame({ui::ev::Button{0, false}});
-  }
+  void click(ui::Vec2 at) { frames::click(*this, at); }
   ui::Context& ctx() { return runner.context(); }
   ui::HeadlessRunner runner;
   App app;

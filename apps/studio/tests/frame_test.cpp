@@ -72,10 +72,10 @@ TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
   h.frame();
   editor::Editor* e = open_editor(h);
   e->unsaved_changes = true;
-  update::QUIT_REQUESTED = true;
+  h.app.updater().quit_requested = true;
   EXPECT_FALSE(h.frame());  // the close command reaches the next frame
   EXPECT_TRUE(h.app.quitting());
-  EXPECT_FALSE(update::QUIT_REQUESTED);
+  EXPECT_FALSE(h.app.updater().quit_requested);
   EXPECT_TRUE(h.frame());   // not intercepted on the editor once quitting
   h.app.on_exit();
   h.app.on_exit();

@@ -3,7 +3,7 @@
 #include "ui/secondary_window.h"
 #include "ui/textures.h"
 #include "app/shaped_text.h"
-#include "app/shell_helpers.h"
+#include "app/screen_backdrop.h"
 #include "vl_platform/desktop.h"
 #include "xvfb.h"
 

@@ -1,8 +1,7 @@
 // The selection overlays and the permissions window, headless (drawn inside the main window)
 // over a fake desktop.
-#include "app/app.h"
 #include "app/widgets.h"
-#include "ui/headless.h"
+#include "app_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +13,17 @@ namespace {
 struct OverlayFlow {
   OverlayFlow() : app(make()) {}
   AppInit make() {
-    setenv("VL_NO_TRAY", "", 1);
-    AppInit init;
-    init.prefs = default_prefs();
-    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    AppInit init = frames::quiet_init();
     auto d = std::make_shared<vl_platform::FakeDesktop>();
     d->monitor_list = {{"side", {1920, 0, 1280, 1024}, 60, 96, false}, {"main", {0, 0, 1920, 1080}, 60, 96, true}};
     d->window_list = {{0x2a, "Editor", 0, {200, 150, 800, 600}, false, false, false}};
     desktop = d;
     init.desktop = d;
     init.raise_window = [this](std::uint64_t id) { raised.push_back(id); };
-    init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
-                         share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
     return init;
   }
   void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
-  void click(ui::Vec2 at) {
-    frame({ui::ev::PointerMoved{at}});
-    frame({ui::ev::PointerMoved{at}});
-    frame({ui::ev::Button{0, true}});
-    frame({ui::ev::Button{0, false}});
-  }
+  void click(ui::Vec2 at) { frames::click(*this, at); }
   // Chooses a capture mode tile and presses Record on the bar.
   void record_with_mode(int mode) {
     click({130 + 70.0f * mode + 33, 40});

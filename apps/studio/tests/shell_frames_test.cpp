@@ -1,7 +1,6 @@
 // Frames of the new-project screen, the tray's commands and the window's shape.
-#include "app/app.h"
 #include "app/widgets.h"
-#include "ui/headless.h"
+#include "app_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +21,9 @@ struct CountingShaper : WindowShaper {
 
 struct Frames {
   explicit Frames(AppInit init) : app(std::move(init)) {}
-  static AppInit base() {
-    setenv("VL_NO_TRAY", "", 1);
-    AppInit init;
-    init.prefs = default_prefs();
-    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
-    init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
-                         share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
-    return init;
-  }
+  static AppInit base() { return frames::quiet_init(); }
   void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
-  void click(ui::Vec2 at) {
-    frame({ui::ev::PointerMoved{at}});
-    frame({ui::ev::PointerMoved{at}});
-    frame({ui::ev::Button{0, true}});
-    frame({ui::ev::Button{0, false}});
-  }
+  void click(ui::Vec2 at) { frames::click(*this, at); }
   ui::HeadlessRunner runner;
   App app;
 };

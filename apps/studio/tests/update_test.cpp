@@ -1,13 +1,12 @@
 // The self-updater: version rules, the manifest, and whole checks against a local HTTP server.
 #include "app/update.h"
 
-#include "vl_platform/child_process.h"
+#include "vl_http/testing/payload.h"
+#include "vl_http/testing/test_server.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace vorelle::update {
 namespace {
@@ -82,14 +81,15 @@ TEST(UpdateManifest, TagPageAndAssetChoice) {
 }
 
 TEST(UpdateState, NoSecondCheckWhileOneRunsOrAnUpdateIsReady) {
+  const auto updater = std::make_shared<Updater>();
   for (State busy : {State(state::Checking{}), State(state::Downloading{"1.0.0", 0, 0}), State(state::Ready{"1.0.0"})}) {
-    set_state(busy);
-    const auto before = checks_started();
-    spawn_check();
-    EXPECT_EQ(checks_started(), before);
-    EXPECT_EQ(snapshot().index(), busy.index());
+    set_state(*updater, busy);
+    const auto before = checks_started(*updater);
+    spawn_check(updater);
+    EXPECT_EQ(checks_started(*updater), before);
+    EXPECT_EQ(snapshot(*updater).index(), busy.index());
   }
-  set_state(state::Idle{});
+  set_state(*updater, state::Idle{});
 }
 
 TEST(UpdateQuoting, PowerShellLiterals) {
@@ -97,94 +97,56 @@ TEST(UpdateQuoting, PowerShellLiterals) {
   EXPECT_EQ(powershell_quote("\u2019x\u201B"), "'\u2019\u2019x\u201B\u201B'");
 }
 
-std::string sha256_hex(const std::string& bytes) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(bytes.data(), bytes.size(), md, &n, EVP_sha256(), nullptr);
-  std::string out;
-  for (unsigned i = 0; i < n; ++i) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02x", md[i]);
-    out += b;
-  }
-  return out;
-}
-
-// python3's http.server on a free port, serving one folder.
-struct LocalServer {
-  fs::path root;
-  std::optional<vl_platform::ChildProcess> child;
-  int port = 0;
-  explicit LocalServer(fs::path dir) : root(std::move(dir)) {
-    vl_platform::Command cmd{"python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", root}};
-    cmd.stdout_mode = vl_platform::Stream::Pipe;
-    auto c = vl_platform::ChildProcess::spawn(cmd);
-    if (!c) return;
-    child = std::move(*c);
-    std::string line;
-    std::byte b[1];
-    while (true) {
-      auto n = child->read_stdout(b);
-      if (!n || *n == 0) return;
-      if (char(b[0]) == '\n') break;
-      line += char(b[0]);
-    }
-    // "Serving HTTP on 127.0.0.1 port 41234 (http://127.0.0.1:41234/) ..."
-    const auto at = line.find("port ");
-    if (at != std::string::npos) port = std::atoi(line.c_str() + at + 5);
-  }
-  std::string url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port) + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) const { std::ofstream(root / name, std::ios::binary) << bytes; }
-};
+using vl_http::testing::sha256_hex;
 
 struct UpdateCheck : ::testing::Test {
   fs::path dir = fs::path(VL_TEST_TMP) / "update" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::path temp = dir / "tmp";
-  std::unique_ptr<LocalServer> server;
+  vl_http::testing::TestServer server;
+  Updater updater;
   void SetUp() override {
     fs::remove_all(dir);
-    fs::create_directories(dir / "www");
     fs::create_directories(temp);
-    server = std::make_unique<LocalServer>(dir / "www");
-    if (server->port == 0) GTEST_SKIP() << "no local HTTP server";
     setenv("VL_FAKE_VERSION", "0.1.72", 1);
   }
+  std::string url(const std::string& name) const { return server.url("/" + name); }
+  void put(const std::string& name, const std::string& bytes) { server.reply("/" + name, {200, bytes}); }
   void TearDown() override { unsetenv("VL_FAKE_VERSION"); }
   CheckOptions options(bool installed) {
-    return {server->url("latest.json"), installed, temp, "/opt/vorelle/vorelle"};
+    return {url("latest.json"), installed, temp, "/opt/vorelle/vorelle"};
   }
   void manifest(const std::string& tag, const std::string& assets = "") {
-    server->put("latest.json", R"({"tag_name": ")" + tag + R"(", "html_url": "https://example.com/r", "assets": [)" +
+    put("latest.json", R"({"tag_name": ")" + tag + R"(", "html_url": "https://example.com/r", "assets": [)" +
                                    assets + "]}");
   }
 };
 
 TEST_F(UpdateCheck, UpToDateAvailableAndFailedFetch) {
   manifest("v0.1.72");
-  check(options(true));
-  EXPECT_TRUE(std::holds_alternative<state::UpToDate>(snapshot()));
+  check(updater, options(true));
+  EXPECT_TRUE(std::holds_alternative<state::UpToDate>(snapshot(updater)));
 
   manifest("v0.1.73");
-  check(options(false));
-  const State s = snapshot();
+  check(updater, options(false));
+  const State s = snapshot(updater);
   ASSERT_TRUE(std::holds_alternative<state::Available>(s));
   EXPECT_EQ(std::get<state::Available>(s).version, "0.1.73");
   EXPECT_EQ(std::get<state::Available>(s).page_url, "https://example.com/r");
 
   CheckOptions missing = options(false);
-  missing.manifest_url = server->url("nothing-here.json");
-  check(missing);
-  ASSERT_TRUE(std::holds_alternative<state::CheckFailed>(snapshot()));
-  EXPECT_NE(std::get<state::CheckFailed>(snapshot()).message.find("404"), std::string::npos);
+  missing.manifest_url = url("nothing-here.json");
+  check(updater, missing);
+  ASSERT_TRUE(std::holds_alternative<state::CheckFailed>(snapshot(updater)));
+  EXPECT_NE(std::get<state::CheckFailed>(snapshot(updater)).message.find("404"), std::string::npos);
 }
 
 TEST_F(UpdateCheck, DownloadIsVerifiedThenStaged) {
   const std::string setup(3 * 1024 * 1024 + 17, 'z');  // several progress steps
-  server->put("setup.exe", setup);
-  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + sha256_hex(setup), server->url("setup.exe"), "0"));
-  check(options(true));
-  ASSERT_TRUE(std::holds_alternative<state::Ready>(snapshot())) << snapshot().index();
-  const auto staged_update = staged();
+  put("setup.exe", setup);
+  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + sha256_hex(setup), url("setup.exe"), "0"));
+  check(updater, options(true));
+  ASSERT_TRUE(std::holds_alternative<state::Ready>(snapshot(updater))) << snapshot(updater).index();
+  const auto staged_update = staged(updater);
   ASSERT_TRUE(staged_update);
   EXPECT_EQ(staged_update->setup, temp / "vorelle-update" / std::string(kSetupAssetName));
   EXPECT_EQ(staged_update->executable, fs::path("/opt/vorelle/vorelle"));
@@ -194,10 +156,10 @@ TEST_F(UpdateCheck, DownloadIsVerifiedThenStaged) {
 }
 
 TEST_F(UpdateCheck, DigestMismatchRemovesTheFile) {
-  server->put("setup.exe", "not the release");
-  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + std::string(64, '0'), server->url("setup.exe")));
-  check(options(true));
-  const State s = snapshot();
+  put("setup.exe", "not the release");
+  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + std::string(64, '0'), url("setup.exe")));
+  check(updater, options(true));
+  const State s = snapshot(updater);
   ASSERT_TRUE(std::holds_alternative<state::Failed>(s));
   EXPECT_EQ(std::get<state::Failed>(s).message, "the download does not match the release's SHA-256");
   EXPECT_TRUE(fs::is_empty(temp / "vorelle-update"));

@@ -127,4 +127,14 @@ void CursorShapes::show(GLFWwindow* w, int c) {
   glfwSetCursor(w, c == ImGuiMouseCursor_Hand ? hand_ : c == ImGuiMouseCursor_TextInput ? beam_ : nullptr);
 }
 
+void hint_window_form(bool decorated, bool transparent, bool always_on_top, bool resizable) {
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, transparent ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_DECORATED, decorated ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_FLOATING, always_on_top ? GLFW_TRUE : GLFW_FALSE);
+}
+
 }  // namespace vorelle::ui

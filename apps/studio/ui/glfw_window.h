@@ -36,6 +36,9 @@ struct Gathered {
 
 void install_callbacks(GLFWwindow* w);
 
+// The hints every window of ours is made with: an OpenGL 3.3 core context, and its form.
+void hint_window_form(bool decorated, bool transparent, bool always_on_top, bool resizable);
+
 // The mouse cursor the toolkit asks for.
 class CursorShapes {
  public:

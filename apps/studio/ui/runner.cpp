@@ -35,13 +35,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     vl::log::warn(kLog, "window system error " + std::to_string(code) + ": " + text);
   });
   if (!glfwInit()) return "the window system could not be started (is there a display?)";
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, o.transparent ? GLFW_TRUE : GLFW_FALSE);
-  glfwWindowHint(GLFW_DECORATED, o.decorated ? GLFW_TRUE : GLFW_FALSE);
-  glfwWindowHint(GLFW_RESIZABLE, o.resizable ? GLFW_TRUE : GLFW_FALSE);
-  glfwWindowHint(GLFW_FLOATING, o.always_on_top ? GLFW_TRUE : GLFW_FALSE);
+  hint_window_form(o.decorated, o.transparent, o.always_on_top, o.resizable);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, o.app_id.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, o.app_id.c_str());
   GLFWwindow* w = glfwCreateWindow(static_cast<int>(o.inner_size.x), static_cast<int>(o.inner_size.y),

@@ -42,13 +42,7 @@ std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title,
   s->main = glfwGetCurrentContext();
   if (!s->main) return nullptr;  // no window system (headless)
   s->main_ui = ImGui::GetCurrentContext();
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_DECORATED, o.decorated ? GLFW_TRUE : GLFW_FALSE);
-  glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, o.transparent ? GLFW_TRUE : GLFW_FALSE);
-  glfwWindowHint(GLFW_FLOATING, o.always_on_top ? GLFW_TRUE : GLFW_FALSE);
-  glfwWindowHint(GLFW_RESIZABLE, o.resizable ? GLFW_TRUE : GLFW_FALSE);
+  hint_window_form(o.decorated, o.transparent, o.always_on_top, o.resizable);
   glfwWindowHint(GLFW_FOCUS_ON_SHOW, o.focused ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_VISIBLE, o.position ? GLFW_FALSE : GLFW_TRUE);
   s->window = glfwCreateWindow(static_cast<int>(size.x), static_cast<int>(size.y), title.c_str(), nullptr, s->main);

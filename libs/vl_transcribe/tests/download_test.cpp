@@ -1,8 +1,8 @@
 #include "vl_transcribe/download.h"
 
-#include "vl_core/sha256.h"
 
-#include "http_server.h"
+#include "vl_http/testing/payload.h"
+#include "vl_http/testing/test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +14,13 @@ namespace vl_transcribe {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Answer;
-using testing::HttpServer;
-
-std::string sha256(std::string_view bytes) {
-  vl::Sha256 h;
-  h.update(bytes);
-  return h.hex_digest();
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// 2.5 MiB of a repeating pattern: long enough for two progress steps before the last report.
-std::string big_body() {
-  std::string s(2 * 1'048'576 + 524'288, '\0');
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = char(i * 31 % 251);
-  return s;
-}
+// Test server, bodies, digests and folders.
+using namespace vl_http::testing;
 
 class Download : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(VL_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_dir_for_this_test(VL_TEST_TMP);
     dest = dir / "ggml-base.bin";
   }
   vl::Result<void, Error> run(const std::vector<std::string>& urls, std::string_view digest,
@@ -49,7 +29,7 @@ class Download : public ::testing::Test {
       steps.emplace_back(r, t);
     }, cancel, limits);
   }
-  HttpServer server;
+  TestServer server;
   fs::path dir, dest;
   std::atomic<bool> cancel{false};
   std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> steps;
@@ -66,13 +46,13 @@ TEST(PartPath, ReplacesTheExtension) {
 }
 
 TEST_F(Download, SucceedsWithProgressEveryMebibyteAndAtTheEnd) {
-  const auto body = big_body();
-  server.answer("/m/ggml-base.bin", {200, body});
+  const auto body = two_and_a_half_mib();
+  server.reply("/m/ggml-base.bin", {200, body});
   // An upper-case digest matches too.
-  std::string digest = sha256(body);
+  std::string digest = sha256_hex(body);
   for (auto& c : digest) c = char(std::toupper(c));
   ASSERT_TRUE(run({server.url("/m/ggml-base.bin")}, digest));
-  EXPECT_EQ(read(dest), body);
+  EXPECT_EQ(read_file(dest), body);
   EXPECT_FALSE(fs::exists(part_path(dest)));
   using Step = std::pair<std::uint64_t, std::optional<std::uint64_t>>;
   ASSERT_EQ(steps.size(), 3u);
@@ -84,31 +64,31 @@ TEST_F(Download, SucceedsWithProgressEveryMebibyteAndAtTheEnd) {
 }
 
 TEST_F(Download, MirrorErrorFallsBackToThePublicLocation) {
-  server.answer("/public/ggml-base.bin", {200, "model bytes", "+11"});  // "+" before the length is accepted
-  ASSERT_TRUE(run({server.url("/mirror/ggml-base.bin"), server.url("/public/ggml-base.bin")}, sha256("model bytes")));
-  EXPECT_EQ(read(dest), "model bytes");
-  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/mirror/ggml-base.bin", "/public/ggml-base.bin"}));
+  server.reply("/public/ggml-base.bin", {200, "model bytes", "+11"});  // "+" before the length is accepted
+  ASSERT_TRUE(run({server.url("/mirror/ggml-base.bin"), server.url("/public/ggml-base.bin")}, sha256_hex("model bytes")));
+  EXPECT_EQ(read_file(dest), "model bytes");
+  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/mirror/ggml-base.bin", "/public/ggml-base.bin"}));
 }
 
 // The HTTP client refuses an answer whose Content-Length is not a number, so that location
 // fails like any broken answer and the next one is tried.
 TEST_F(Download, LengthThatIsNotANumberFailsThatLocationOnly) {
-  server.answer("/bad", {200, "abc", "three"});
-  server.answer("/good", {200, "abc"});
-  auto r = run({server.url("/bad"), server.url("/good")}, sha256("abc"));
+  server.reply("/bad", {200, "abc", "three"});
+  server.reply("/good", {200, "abc"});
+  auto r = run({server.url("/bad"), server.url("/good")}, sha256_hex("abc"));
   ASSERT_TRUE(r) << r.error().text();
-  EXPECT_EQ(read(dest), "abc");
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(read_file(dest), "abc");
+  EXPECT_EQ(server.paths().size(), 2u);
 }
 
 TEST_F(Download, FailuresLeaveNoFileAndListEveryLocation) {
-  server.answer("/short", {200, "only part", "100"});
-  server.answer("/wrong", {200, "other bytes"});
-  auto r = run({server.url("/short"), server.url("/wrong"), server.url("/missing")}, sha256("model bytes"));
+  server.reply("/short", {200, "only part", "100"});
+  server.reply("/wrong", {200, "other bytes"});
+  auto r = run({server.url("/short"), server.url("/wrong"), server.url("/missing")}, sha256_hex("model bytes"));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text(),
             "could not download the speech model:\n" + server.url("/short") + ": cut short after 9 bytes\n" +
-                server.url("/wrong") + ": checksum " + sha256("other bytes") + " does not match\n" +
+                server.url("/wrong") + ": checksum " + sha256_hex("other bytes") + " does not match\n" +
                 server.url("/missing") + ": The requested URL returned error: 404");
   EXPECT_FALSE(fs::exists(dest));
   EXPECT_FALSE(fs::exists(part_path(dest)));
@@ -116,48 +96,48 @@ TEST_F(Download, FailuresLeaveNoFileAndListEveryLocation) {
 
 TEST_F(Download, OldPartFileIsReplaced) {
   { std::ofstream(part_path(dest)) << "left by a killed run, longer than the new body"; }
-  server.answer("/a", {200, "new"});
-  ASSERT_TRUE(run({server.url("/a")}, sha256("new")));
-  EXPECT_EQ(read(dest), "new");
+  server.reply("/a", {200, "new"});
+  ASSERT_TRUE(run({server.url("/a")}, sha256_hex("new")));
+  EXPECT_EQ(read_file(dest), "new");
 }
 
 TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
-  server.answer("/stall", {200, "never sent", std::nullopt, true});
+  server.reply("/stall", {200, "never sent", std::nullopt, Cut::StallAfterHeaders});
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     cancel = true;
   });
   const auto started = std::chrono::steady_clock::now();
-  auto r = run({server.url("/stall"), server.url("/not-tried")}, sha256("x"));
+  auto r = run({server.url("/stall"), server.url("/not-tried")}, sha256_hex("x"));
   canceller.join();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text(), "cancelled");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_FALSE(fs::exists(part_path(dest)));
-  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.paths().size(), 1u);
 }
 
 TEST_F(Download, StalledConnectionTimesOut) {
-  server.answer("/stall", {200, "never sent", std::nullopt, true});
-  HttpLimits limits{2, 1, 1};
-  auto r = run({server.url("/stall")}, sha256("x"), limits);
+  server.reply("/stall", {200, "never sent", std::nullopt, Cut::StallAfterHeaders});
+  HttpLimits limits{2, vl_http::LowSpeed{1, 1}, std::nullopt};
+  auto r = run({server.url("/stall")}, sha256_hex("x"), limits);
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().text().find(server.url("/stall") + ": "), std::string::npos) << r.error().text();
   EXPECT_FALSE(fs::exists(part_path(dest)));
 }
 
 TEST_F(Download, OneDownloadPerDestinationAtATime) {
-  const auto body = big_body();
-  server.answer("/a", {200, body});
+  const auto body = two_and_a_half_mib();
+  server.reply("/a", {200, body});
   std::atomic<bool> no_cancel{false};
-  auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256(body), nullptr, no_cancel); };
+  auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256_hex(body), nullptr, no_cancel); };
   auto other = std::async(std::launch::async, fetch);
   auto mine = fetch();
   EXPECT_TRUE(mine);
   EXPECT_TRUE(other.get());
-  EXPECT_EQ(read(dest), body);
+  EXPECT_EQ(read_file(dest), body);
   EXPECT_EQ(server.most_at_once(), 1);
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.paths().size(), 2u);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "vl_transcribe/whisper_model_fetch.h"
 
 #include "env_guard.h"
-#include "http_server.h"
+#include "vl_http/testing/test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -62,21 +62,21 @@ TEST(WhisperModels, InstalledOnlyAtTheExactLength) {
   EXPECT_FALSE(whisper_model_installed(WhisperModel::Small));
 
   // An installed model is used without a request.
-  testing::HttpServer server;
+  vl_http::testing::TestServer server;
   env.set("VL_MODEL_MIRROR_BASE", server.url("/m"));
   env.set("VL_WHISPER_MODEL_REPO", server.url("/hub"));
   std::atomic<bool> cancel{false};
   auto r = ensure_whisper_model(WhisperModel::Base, nullptr, cancel);
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, file);
-  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(server.paths().empty());
 
   // A missing one is fetched, mirror first, into a folder made on the way.
   env.set("VL_WHISPER_MODELS", (dir / "new" / "folder").string());
   r = ensure_whisper_model(WhisperModel::Small, nullptr, cancel);
   ASSERT_FALSE(r);
   EXPECT_TRUE(fs::is_directory(dir / "new" / "folder"));
-  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/m/ggml-small.bin", "/hub/resolve/main/ggml-small.bin"}));
+  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/m/ggml-small.bin", "/hub/resolve/main/ggml-small.bin"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and SHA-256 digest while it streams, and only then given its final name.
 
 #include "vl_core/result.h"
+#include "vl_http/options.h"
 #include "vl_transcribe/error.h"
 
 #include <atomic>
@@ -25,13 +26,9 @@ struct DownloadProgress {
 // once more at the end of a file.
 using ByteProgress = std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
 
-// The HTTP client's limits: a connection must open within `connect_timeout_s`, and a transfer
-// slower than `low_speed_bytes` per second for `low_speed_seconds` is given up.
-struct HttpLimits {
-  long connect_timeout_s = 30;
-  long low_speed_bytes = 1024;
-  long low_speed_seconds = 60;
-};
+// The HTTP client's limits; by default a connection must open within 30 s, and a transfer
+// slower than 1 KiB per second for 60 s is given up.
+using HttpLimits = vl_http::Limits;
 
 inline constexpr std::size_t download_buffer_bytes = 65'536;
 inline constexpr std::uint64_t progress_step_bytes = 1'048'576;

@@ -1,6 +1,6 @@
-#include "app/home.h"
+#include "app/screens/home.h"
 
-#include "app/shell_helpers.h"
+#include "app/path_names.h"
 #include "app/theme.h"
 #include "app/widgets.h"
 #include "ui/png.h"

@@ -1,0 +1,34 @@
+#pragma once
+// What the headless frame tests of the App share: the App's start without a tray or real
+// dialogs, and a click as the pointer makes it.
+
+#include "app/app.h"
+#include "ui/headless.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace vorelle::app::frames {
+
+// No tray, scripted dialogs, and share jobs that do nothing.
+inline AppInit quiet_init() {
+  setenv("VL_NO_TRAY", "", 1);
+  AppInit init;
+  init.prefs = default_prefs();
+  init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+  init.share_body = [](Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
+                       share::ShareRequest, std::shared_ptr<std::atomic<bool>>) {};
+  return init;
+}
+
+// The pointer arrives (two frames, so the hover settles), then the primary button goes down
+// and up, each in a frame of its own.
+template <class Frames>
+void click(Frames& f, ui::Vec2 at) {
+  f.frame({ui::ev::PointerMoved{at}});
+  f.frame({ui::ev::PointerMoved{at}});
+  f.frame({ui::ev::Button{0, true}});
+  f.frame({ui::ev::Button{0, false}});
+}
+
+}  // namespace vorelle::app::frames

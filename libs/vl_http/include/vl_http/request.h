@@ -1,0 +1,58 @@
+#pragma once
+// Requests with an answer in memory: any method, headers, a body given whole or read piece by
+// piece (an upload), and JSON on both sides.
+
+#include "vl_core/result.h"
+#include "vl_http/error.h"
+#include "vl_http/options.h"
+#include "vl_json/value.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vl_http {
+
+struct Header {
+  std::string name;
+  std::string value;
+  friend bool operator==(const Header&, const Header&) = default;
+};
+
+// Fills `into` with the next bytes of an upload and returns how many; 0 ends the body, and
+// nullopt fails the request.
+using BodyReader = std::function<std::optional<std::size_t>(std::span<char> into)>;
+
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  std::vector<Header> headers;
+  std::string body;   // sent when `reader` is empty and the body is not (or the method is not GET)
+  BodyReader reader;  // an upload read while it is sent
+  std::optional<std::uint64_t> reader_size;  // none: sent chunked
+  bool fail_on_error_status = false;  // a status of 400 or more becomes ErrorCode::Status
+};
+
+struct Response {
+  long status = 0;
+  std::vector<Header> headers;  // of the last answer, after any redirect
+  std::string body;
+  // The first header of that name, compared without regard to ASCII case.
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+vl::Result<Response, Error> send(const Request& request, const Options& options = {});
+
+// The body of a GET as text; an error status fails with libcurl's text for it.
+vl::Result<std::string, Error> get_text(const std::string& url, const Options& options = {});
+
+// Sends `body` (if any) as JSON and reads the answer as JSON. An error status fails with
+// ErrorCode::Status; the answer's body is then in `detail`.
+vl::Result<vl_project::json::Value, Error> send_json(const std::string& method, const std::string& url,
+                                                     const vl_project::json::Value* body,
+                                                     std::vector<Header> headers = {}, const Options& options = {});
+
+}  // namespace vl_http

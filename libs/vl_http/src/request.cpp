@@ -1,0 +1,134 @@
+#include "vl_http/request.h"
+
+#include "easy.h"
+#include "vl_core/ascii.h"
+#include "vl_json/print.h"
+#include "vl_json/text_reader.h"
+
+#include <algorithm>
+
+namespace vl_http {
+namespace {
+
+struct Exchange {
+  const Request& request;
+  Response response;
+  std::string upload_error;
+  const detail::Easy* easy = nullptr;
+
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* x = static_cast<Exchange*>(self);
+    std::string_view line(data, size * count);
+    // A redirect or a "100 Continue" brings a new status line; only the last answer counts.
+    if (line.starts_with("HTTP/")) x->response.headers.clear();
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+      x->response.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    }
+    return size * count;
+  }
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* x = static_cast<Exchange*>(self);
+    if (x->easy->stopped()) return 0;
+    x->response.body.append(data, size * count);
+    return size * count;
+  }
+  static std::size_t on_read(char* into, std::size_t size, std::size_t count, void* self) {
+    auto* x = static_cast<Exchange*>(self);
+    if (x->easy->stopped()) return CURL_READFUNC_ABORT;
+    auto n = x->request.reader(std::span<char>(into, size * count));
+    if (!n) {
+      x->upload_error = "the upload's body could not be read";
+      return CURL_READFUNC_ABORT;
+    }
+    return std::min(*n, size * count);
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> Response::header(std::string_view name) const {
+  for (const Header& h : headers)
+    if (vl::equal_ignoring_ascii_case(h.name, name)) return h.value;
+  return std::nullopt;
+}
+
+vl::Result<Response, Error> send(const Request& request, const Options& options) {
+  auto opened = detail::Easy::open(request.url, options);
+  if (!opened) return vl::Err(opened.error());
+  detail::Easy& easy = **opened;
+  CURL* h = easy.handle();
+  Exchange x{request, {}, {}, &easy};
+  const bool has_body = request.reader || !request.body.empty() || (request.method != "GET" && request.method != "HEAD");
+  if (request.reader) {
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &Exchange::on_read);
+    curl_easy_setopt(h, CURLOPT_READDATA, &x);
+    if (request.reader_size) curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(*request.reader_size));
+    else easy.add_header("Transfer-Encoding: chunked");
+  } else if (has_body) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+  // CURLOPT_UPLOAD and POSTFIELDS imply PUT and POST; the method asked for is put back over them.
+  if (has_body) {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    easy.add_header("Expect:");  // no "100-continue" round trip before the body
+  }
+  for (const Header& header : request.headers) easy.add_header(header.name + ": " + header.value);
+  if (request.fail_on_error_status) curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Exchange::on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
+  const CURLcode code = easy.perform();
+  if (code != CURLE_OK) {
+    Error e = easy.failure(code);
+    if (!x.upload_error.empty() && e.code != ErrorCode::Cancelled) e = {ErrorCode::Upload, x.upload_error, e.detail, 0, 0};
+    e.received = x.response.body.size();
+    return vl::Err(std::move(e));
+  }
+  x.response.status = easy.status();
+  return std::move(x.response);
+}
+
+vl::Result<std::string, Error> get_text(const std::string& url, const Options& options) {
+  Request r;
+  r.url = url;
+  r.fail_on_error_status = true;
+  auto answer = send(r, options);
+  if (!answer) return vl::Err(answer.error());
+  return std::move(answer->body);
+}
+
+vl::Result<vl_project::json::Value, Error> send_json(const std::string& method, const std::string& url,
+                                                     const vl_project::json::Value* body, std::vector<Header> headers,
+                                                     const Options& options) {
+  Request r;
+  r.method = method;
+  r.url = url;
+  r.headers = std::move(headers);
+  r.headers.push_back({"Accept", "application/json"});
+  if (body) {
+    r.headers.push_back({"Content-Type", "application/json"});
+    r.body = vl_project::json::print_compact(*body);
+  }
+  auto answer = send(r, options);
+  if (!answer) return vl::Err(answer.error());
+  if (answer->status >= 400)
+    return vl::Err(Error{ErrorCode::Status, "the server answered " + std::to_string(answer->status), answer->body,
+                         answer->status, answer->body.size()});
+  auto value = vl_project::json::parse(answer->body);
+  if (!value) return vl::Err(Error{ErrorCode::BadJson, "the answer is not JSON: " + value.error().text(),
+                                   value.error().text(), answer->status, answer->body.size()});
+  return std::move(*value);
+}
+
+}  // namespace vl_http
