@@ -1,7 +1,7 @@
 // Records read straight from text (a recording's input events) on arbitrary bytes: reading must
 // fail cleanly or agree with reading the parsed value.
 #include "vl_json/print.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vl_project;
+  using vl_recording::InputEvent;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto from_text = json::read_text<std::vector<InputEvent>>(text);
   if (!from_text) return 0;

@@ -2,10 +2,10 @@
 // read straight from text must fail cleanly or agree with reading the parsed value, and the
 // extension keys of every recorder read without failing.
 #include "vl_json/text_reader.h"
-#include "vl_project/recording/cursor_info.h"
-#include "vl_project/recording/input_event.h"
-#include "vl_project/recording/metadata.h"
-#include "vl_project/recording/session_extensions.h"
+#include "vl_recording/cursor_info.h"
+#include "vl_recording/input_event.h"
+#include "vl_recording/metadata.h"
+#include "vl_recording/session_extensions.h"
 #include "vl_recording/metadata/metadata_reader.h"
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 namespace {
 
 using namespace vl_project;
+using vl_recording::InputEvent;
 
 template <class T, class FromValue>
 void check_agrees(std::string_view text, const vl::Result<json::Value, json::Error>& parsed, FromValue from_value) {
@@ -30,21 +31,21 @@ void check_agrees(std::string_view text, const vl::Result<json::Value, json::Err
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto parsed = json::parse(text);
-  check_agrees<recording::RecordingMetadata>(text, parsed, vl_recording::metadata::read_metadata);
+  check_agrees<vl_recording::RecordingMetadata>(text, parsed, vl_recording::metadata::read_metadata);
   check_agrees<std::vector<InputEvent>>(text, parsed, json::read_value<std::vector<InputEvent>>);
-  check_agrees<std::vector<recording::CursorInfo>>(text, parsed, json::read_value<std::vector<recording::CursorInfo>>);
+  check_agrees<std::vector<vl_recording::CursorInfo>>(text, parsed, json::read_value<std::vector<vl_recording::CursorInfo>>);
 
   if (parsed && parsed->is_object()) {
     if (const json::Value* recorders = parsed->find("recorders"); recorders && recorders->is_array()) {
       (void)vl_recording::metadata::find_display_recorder(recorders->as_array());
       for (const json::Value& entry : recorders->as_array()) {
-        recording::RecorderEntry e;
+        vl_recording::RecorderEntry e;
         if (const json::Value* config = entry.find("configuration"); config && config->is_object())
           e.configuration = config->as_object();
-        (void)recording::crop_rect(e);
-        (void)recording::bounds_moves(e);
-        (void)recording::display_parts(e);
-        (void)recording::appended_ranges(e);
+        (void)vl_recording::crop_rect(e);
+        (void)vl_recording::bounds_moves(e);
+        (void)vl_recording::display_parts(e);
+        (void)vl_recording::appended_ranges(e);
       }
     }
   }

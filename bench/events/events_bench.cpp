@@ -3,9 +3,9 @@
 // JSON values in the same run.
 
 #include "ratio_reporter.h"
-#include "vl_project/file_io.h"
+#include "vl_recording/file_read.h"
 #include "vl_json/text_reader.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 #include "vl_recording/input/event_file.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ const fs::path& moves_file() {
     if (!out) std::abort();
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> coord(0, 1920);
-    vl_project::InputEvent e;
+    vl_recording::InputEvent e;
     e.cursor_id = "arrow";
     for (int i = 0; i < kEvents; ++i) {
       e.type = i % 20 == 0 ? "mouseDragged" : "mouseMoved";
@@ -50,7 +50,7 @@ const fs::path& moves_file() {
 void BM_ReadMovesOurs(benchmark::State& state) {
   const fs::path& file = moves_file();
   for (auto _ : state) {
-    auto events = vl_project::recording::read_input_events_file(file);
+    auto events = vl_recording::read_input_events_file(file);
     if (!events || events->size() != kEvents) state.SkipWithError("events did not read");
     benchmark::DoNotOptimize(events);
   }
@@ -62,7 +62,7 @@ BENCHMARK(BM_ReadMovesOurs)->Name("events/mousemoves/ours")->Unit(benchmark::kMi
 void BM_ReadMovesBareParse(benchmark::State& state) {
   const fs::path& file = moves_file();
   for (auto _ : state) {
-    auto bytes = vl_project::read_file(file);
+    auto bytes = vl_recording::read_file(file);
     if (!bytes) state.SkipWithError("file did not read");
     auto v = vl_project::json::parse(*bytes);
     if (!v) state.SkipWithError(v.error().text().c_str());

@@ -4,7 +4,7 @@
 #include "ratio_reporter.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -95,7 +95,7 @@ BENCHMARK(BM_PrintNlohmann)->Name("print/nlohmann")->Unit(benchmark::kMillisecon
 void BM_ReadEventsOurs(benchmark::State& state) {
   const std::string& text = events_text();
   for (auto _ : state) {
-    auto events = vl_project::json::read_text<std::vector<vl_project::InputEvent>>(text);
+    auto events = vl_project::json::read_text<std::vector<vl_recording::InputEvent>>(text);
     if (!events) state.SkipWithError(events.error().text().c_str());
     benchmark::DoNotOptimize(events);
   }
@@ -108,10 +108,10 @@ void BM_ReadEventsNlohmann(benchmark::State& state) {
   for (auto _ : state) {
     // The same records through the baseline: parse, then take each field.
     auto v = nlohmann::ordered_json::parse(text);
-    std::vector<vl_project::InputEvent> events;
+    std::vector<vl_recording::InputEvent> events;
     events.reserve(v.size());
     for (const auto& e : v) {
-      vl_project::InputEvent ev;
+      vl_recording::InputEvent ev;
       ev.type = e.at("type").get<std::string>();
       ev.process_time_ms = e.at("processTimeMs").get<double>();
       ev.unix_time_ms = e.at("unixTimeMs").get<double>();

@@ -9,7 +9,7 @@
 #include "vl_engine/input_track.h"
 #include "vl_engine/keystrokes.h"
 #include "vl_project/config.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 #include "vl_recording/input/event_file.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +26,7 @@ constexpr double kStartMs = 1520.25;
 constexpr double kFrameMs = 1000.0 / 60;
 
 struct Session {
-  vl_project::recording::SessionInputEvents events;
+  vl_recording::SessionInputEvents events;
   std::array<fs::path, 3> files;  // moves, clicks, keystrokes
   std::int64_t bytes = 0;
 };
@@ -38,7 +38,7 @@ const Session& session() {
     const fs::path dir = fs::temp_directory_path() / "vl_bench_zooms";
     fs::create_directories(dir);
     s.files = {dir / "mousemoves-0.json", dir / "mouseclicks-0.json", dir / "keystrokes-0.json"};
-    const std::vector<vl_project::InputEvent>* lists[] = {&s.events.mouse_moves, &s.events.mouse_clicks,
+    const std::vector<vl_recording::InputEvent>* lists[] = {&s.events.mouse_moves, &s.events.mouse_clicks,
                                                           &s.events.key_strokes};
     for (std::size_t i = 0; i < 3; ++i) {
       auto out = vl_recording::input::EventFile::create(s.files[i]);
@@ -86,7 +86,7 @@ void BM_ReadEvents(benchmark::State& state) {
   const Session& s = session();
   for (auto _ : state) {
     for (const fs::path& file : s.files) {
-      auto events = vl_project::recording::read_input_events_file(file);
+      auto events = vl_recording::read_input_events_file(file);
       if (!events) state.SkipWithError("events did not read");
       benchmark::DoNotOptimize(events);
     }

@@ -10,12 +10,12 @@
 namespace vl_tools {
 namespace {
 
-using vl_project::InputEvent;
+using vl_recording::InputEvent;
 
 constexpr double kFrameMs = 1000.0 / 60;
 
 struct Writer {
-  vl_project::recording::SessionInputEvents events;
+  vl_recording::SessionInputEvents events;
   std::mt19937_64 rng;
   SyntheticScreen screen;
   double now = 0;
@@ -106,7 +106,7 @@ struct Writer {
 
 }  // namespace
 
-vl_project::recording::SessionInputEvents synthetic_session(double duration_ms, std::uint64_t seed, double start_ms,
+vl_recording::SessionInputEvents synthetic_session(double duration_ms, std::uint64_t seed, double start_ms,
                                                             SyntheticScreen screen) {
   Writer w{{}, std::mt19937_64(seed), screen, start_ms, screen.width / 2, screen.height / 2, "arrow"};
   const double end = start_ms + duration_ms;

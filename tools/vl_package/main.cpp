@@ -104,7 +104,7 @@ void print_section(const std::string& title, const std::string& text) {
   std::cout << "== " << title << "\n" << text << "\n" << std::flush;
 }
 
-std::string recording_summary(const vl_project::recording::RecordingMetadata& metadata) {
+std::string recording_summary(const vl_recording::RecordingMetadata& metadata) {
   std::string text = "recorders:";
   for (const auto& recorder : metadata.recorders) text += " " + recorder.type;
   text += "\nsessions: " + std::to_string(metadata.sessions.size());

@@ -5,6 +5,7 @@
 #include "vl_capture/capture_process.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
+#include "vl_recording/file_names.h"
 #include "vl_core/overloaded.h"
 
 namespace vl_capture {
@@ -62,8 +63,8 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
               (void)std::move(s.running->process).wait_for_exit();
               s.running.reset();
             }
-            s.log.notice(kComponent, "Starting video session " + std::to_string(c.session) + ". file=" + s.stem + "-" +
-                                         std::to_string(c.session) + ".m3u8");
+            s.log.notice(kComponent, "Starting video session " + std::to_string(c.session) +
+                                         ". file=" + vl_recording::session_file_name(s.stem, c.session, "m3u8"));
             auto process = ffmpeg::spawn_capture(session_args(s, c.session), c.folder, s.log, std::string(kComponent),
                                                  false, false);
             if (!process) {
@@ -124,7 +125,7 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
                                                                  std::uint64_t channel, double quality,
                                                                  RecordingLog log) {
   CameraRepeater r;
-  r.stem_ = "channel-" + std::to_string(channel) + "-camera";
+  r.stem_ = vl_recording::recorder_id(channel, "camera");
   const std::uint64_t bitrate = ffmpeg::video_bitrate(camera->width(), camera->height(), quality);
   log.notice(kComponent, "Camera channel " + r.stem_ + ". device=" + camera->device_name() + " size=" +
                              std::to_string(camera->width()) + "x" + std::to_string(camera->height()) +

@@ -8,13 +8,13 @@
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
+#include "vl_recording/file_names.h"
 #include "vl_core/overloaded.h"
 
 namespace vl_capture {
 namespace {
 
 constexpr std::string_view kComponent = "DisplayRecorder";
-constexpr std::string_view kPrefix = "channel-1-display";
 
 // The nearest integer (halves away from zero), saturated into 64 bits; NaN gives 0.
 std::int64_t nearest_i64(double v) {
@@ -128,7 +128,8 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
     args.push_back("scale=" + std::to_string(plan.width_px) + ":" + std::to_string(plan.height_px) + ":flags=bicubic");
   }
   const std::uint64_t bitrate = ffmpeg::video_bitrate(plan.width_px, plan.height_px, quality);
-  for (std::string& a : ffmpeg::video_encoder_args(kPrefix, bitrate, encoder, session)) args.push_back(std::move(a));
+  const std::string stem = vl_recording::recorder_id(vl_recording::kDisplayChannel, "display");
+  for (std::string& a : ffmpeg::video_encoder_args(stem, bitrate, encoder, session)) args.push_back(std::move(a));
   return args;
 }
 

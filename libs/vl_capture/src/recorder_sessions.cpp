@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "recorder_state.h"
+#include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
 namespace vl_capture {
@@ -24,7 +25,7 @@ vl::Result<void, RecordingError> start_session(RecorderState& s) {
   for (const AudioChannel& channel : s.info.audio) {
     AudioPart* part = channel.kind == "microphone" ? s.microphone.get() : s.system_audio.get();
     if (!part) continue;
-    const auto file = folder / vl_recording::channel_audio_file_name(channel.channel, channel.kind, session);
+    const auto file = folder / vl_recording::session_file_name(channel.channel, channel.kind, session, "m4a");
     if (auto r = part->start_session(file); !r) return r;
   }
   // The session begins once the input and audio files are open, before camera and display.

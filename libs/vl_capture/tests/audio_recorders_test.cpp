@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
 #include <map>
@@ -77,8 +78,8 @@ TEST(AudioRecorders, TwoSessionsOfMicrophoneAndLoopbackHoldTheTone) {
   // goes on taking samples meanwhile.
   std::map<std::string, double> lengths;
   for (std::uint64_t s = 0; s < 2; ++s) {
-    const auto mic_file = vl_recording::channel_audio_file_name(2, "microphone", s);
-    const auto system_file = vl_recording::channel_audio_file_name(3, "systemAudio", s);
+    const auto mic_file = vl_recording::session_file_name(2, "microphone", s, "m4a");
+    const auto system_file = vl_recording::session_file_name(3, "systemAudio", s, "m4a");
     ASSERT_TRUE(mic->writer().start_session(dir / mic_file));
     const double mic_start = process_time_ms();
     ASSERT_TRUE(system->writer->start_session(dir / system_file));
@@ -174,7 +175,7 @@ TEST(AudioRecorders, SystemAudioOfAPulseAudioServerWhenOneRuns) {
   auto log = RecordingLog::open(dir).value();
   auto system = SystemAudioRecorder::start(host, log);
   ASSERT_TRUE(system) << system.error().fmt();
-  const auto file = dir / vl_recording::channel_audio_file_name(2, "systemAudio", 0);
+  const auto file = dir / vl_recording::session_file_name(2, "systemAudio", 0, "m4a");
   ASSERT_TRUE(system->writer->start_session(file));
   const double start = process_time_ms();
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "test_folder.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 #include "vl_platform/xvfb_server.h"
 
 namespace vl_capture {
@@ -108,7 +108,7 @@ struct Driven {
 };
 
 std::vector<input::InputEvent> events_of(const std::filesystem::path& file) {
-  auto read = vl_project::recording::read_input_events_file(file);
+  auto read = vl_recording::read_input_events_file(file);
   EXPECT_TRUE(read) << file;
   return read ? *read : std::vector<input::InputEvent>{};
 }

@@ -39,7 +39,7 @@ RecordingOptions every_source(const fs::path& dir) {
   return o;
 }
 
-vl_project::recording::RecordingMetadata metadata_on_disk(const fs::path& folder) {
+vl_recording::RecordingMetadata metadata_on_disk(const fs::path& folder) {
   auto value = vl_project::json::parse(read_text(folder / "metadata.json"));
   EXPECT_TRUE(value);
   auto m = vl_recording::metadata::read_metadata(*value);

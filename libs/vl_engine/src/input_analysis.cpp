@@ -9,7 +9,7 @@
 namespace vl_engine {
 namespace {
 
-using vl_project::InputEvent;
+using vl_recording::InputEvent;
 
 struct Origin {
   double x = 0;

@@ -12,8 +12,8 @@ using testing::pointer_event;
 
 const CaptureBounds kBounds{100, 50, 800, 600};
 
-InputTrack analyse(const std::vector<vl_project::InputEvent>& moves, const std::vector<vl_project::InputEvent>& clicks,
-                   const std::vector<vl_project::InputEvent>& keys, double shake = 0,
+InputTrack analyse(const std::vector<vl_recording::InputEvent>& moves, const std::vector<vl_recording::InputEvent>& clicks,
+                   const std::vector<vl_recording::InputEvent>& keys, double shake = 0,
                    const std::vector<OriginMove>& origin_moves = {}) {
   return analyse_input(moves, clicks, keys, kBounds, origin_moves, 1000, shake);
 }
@@ -93,7 +93,7 @@ TEST(InputAnalysis, KeysAndCarets) {
   down.active_modifiers = {"command"};
   down.character = "c";
   down.key_code = 8;
-  const std::vector<vl_project::InputEvent> keys{
+  const std::vector<vl_recording::InputEvent> keys{
       down, caret("keyUp", 1150, 100, 50), caret("keyDown", 1300, 901, 60), caret("keyUp", 1400, 99, 60),
       key_event("keyDown", 1500)};
   const InputTrack t = analyse({}, {}, keys);

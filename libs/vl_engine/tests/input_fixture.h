@@ -9,9 +9,9 @@
 
 namespace vl_engine::testing {
 
-inline vl_project::InputEvent pointer_event(std::string type, double t, std::optional<double> x,
+inline vl_recording::InputEvent pointer_event(std::string type, double t, std::optional<double> x,
                                             std::optional<double> y) {
-  vl_project::InputEvent e;
+  vl_recording::InputEvent e;
   e.type = std::move(type);
   e.process_time_ms = t;
   e.x = x;
@@ -19,8 +19,8 @@ inline vl_project::InputEvent pointer_event(std::string type, double t, std::opt
   return e;
 }
 
-inline vl_project::InputEvent key_event(std::string type, double t) {
-  vl_project::InputEvent e;
+inline vl_recording::InputEvent key_event(std::string type, double t) {
+  vl_recording::InputEvent e;
   e.type = std::move(type);
   e.process_time_ms = t;
   return e;

@@ -13,8 +13,8 @@ std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid
 std::string Error::fmt() const {
   return std::visit(
       vl::Overloaded{
-          [](const Io& e) { return "I/O error at " + shown(e.path) + ": " + e.source.message(); },
-          [](const Json& e) { return "JSON error in " + shown(e.path) + ": " + e.source.text(); },
+          [](const Io& e) { return vl_recording::FileError::fmt(e); },
+          [](const Json& e) { return vl_recording::FileError::fmt(e); },
           [](const NotAPackage& e) { return "not a project package: " + shown(e.path); },
           [](const UnsupportedVersion& e) { return "unsupported project version " + e.version; },
           [](const SuperJson& e) { return "superjson: " + e.text; },

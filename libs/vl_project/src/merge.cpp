@@ -186,8 +186,8 @@ vl::Result<void, Error> append_package(ProjectPackage& destination, const Projec
   append_scene(destination.project.scenes.front(), appended.project.scenes.front(), join, *renames);
   if (join.reframed) destination.project.config.crop.rect01 = Rect{0, 0, 1, 1};
 
-  auto metadata = load_recording_metadata(recording_dir(destination));
-  if (!metadata) return vl::Err(std::move(metadata).error());
+  auto metadata = vl_recording::load_recording_metadata(recording_dir(destination));
+  if (!metadata) return vl::Err(Error::from(std::move(metadata).error()));
   destination.recording = std::move(*metadata);
   return {};
 }

@@ -113,7 +113,11 @@ vl::Result<Project, Error> read_project(const json::Value& document) {
 }
 
 vl::Result<ProjectPackage, Error> open_package(const fs::path& folder) {
-  return open_package(folder, load_recording_metadata);
+  return open_package(folder, [](const fs::path& recording_folder) -> vl::Result<vl_recording::RecordingMetadata, Error> {
+    auto metadata = vl_recording::load_recording_metadata(recording_folder);
+    if (!metadata) return vl::Err(Error::from(std::move(metadata).error()));
+    return std::move(*metadata);
+  });
 }
 
 vl::Result<ProjectPackage, Error> open_package(const fs::path& folder, const RecordingMetadataReader& read_recording) {

@@ -7,18 +7,18 @@
 namespace vl_project {
 namespace {
 
-recording::RecorderEntry recorder(std::string type, json::Array appended) {
-  recording::RecorderEntry entry;
+vl_recording::RecorderEntry recorder(std::string type, json::Array appended) {
+  vl_recording::RecorderEntry entry;
   entry.id = "channel-1-" + type;
   entry.type = std::move(type);
   entry.configuration.insert("vlAppended", std::move(appended));
   return entry;
 }
 
-ProjectPackage package_with(std::vector<recording::RecorderEntry> recorders, std::vector<std::pair<double, double>> slices,
+ProjectPackage package_with(std::vector<vl_recording::RecorderEntry> recorders, std::vector<std::pair<double, double>> slices,
                             std::vector<std::pair<double, double>> audio = {}) {
   ProjectPackage p;
-  recording::RecordingMetadata metadata;
+  vl_recording::RecordingMetadata metadata;
   metadata.recorders = std::move(recorders);
   p.recording = std::move(metadata);
   Scene scene;

@@ -132,16 +132,16 @@ TEST(PackageOpen, FailuresNameTheirFile) {
 TEST(PackageOpen, TakesTheRecordingMetadataThroughTheGivenReader) {
   const fs::path folder = package_copy("Native.vorelle", "open_reader");
   std::optional<fs::path> asked;
-  recording::RecordingMetadata made;
+  vl_recording::RecordingMetadata made;
   made.state = "partial";
-  auto package = open_package(folder, [&](const fs::path& recording_folder) -> vl::Result<recording::RecordingMetadata, Error> {
+  auto package = open_package(folder, [&](const fs::path& recording_folder) -> vl::Result<vl_recording::RecordingMetadata, Error> {
     asked = recording_folder;
     return made;
   });
   ASSERT_TRUE(package) << package.error().fmt();
   EXPECT_EQ(asked, folder / "recording");
   EXPECT_EQ(package->recording, made);
-  auto refused = open_package(folder, [](const fs::path&) -> vl::Result<recording::RecordingMetadata, Error> {
+  auto refused = open_package(folder, [](const fs::path&) -> vl::Result<vl_recording::RecordingMetadata, Error> {
     return vl::Err(Error{Error::Cancelled{}});
   });
   EXPECT_EQ(refused.error().fmt(), "cancelled");

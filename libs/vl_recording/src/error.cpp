@@ -25,9 +25,9 @@ std::string RecordingError::fmt() const {
           [](const E::OutputExists& e) { return "output directory already exists and is not empty: " + shown(e.path); },
           [](const E::Capture& e) { return "capture: " + e.message; },
           [](const E::Audio& e) { return "audio: " + e.message; },
-          [](const E::Io& e) { return "I/O error at " + shown(e.path) + ": " + e.source.message(); },
+          [](const E::Io& e) { return FileError::fmt(e); },
           [](const E::Json& e) { return "JSON: " + e.source.text(); },
-          [](const E::Project& e) { return e.source.fmt(); },
+          [](const E::File& e) { return e.source.fmt(); },
       },
       kind);
 }

@@ -1,8 +1,7 @@
 #include "vl_recording/cursor/cursor_store.h"
 
-#include "vl_project/file_io.h"
-
 #include "test_folder.h"
+#include "vl_recording/file_read.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -95,8 +94,8 @@ TEST(CursorStore, StoresEachImageOnceAndListsIt) {
   EXPECT_EQ(*store.save_image(other_id, false, other, pixel_hash(other.pixels)), other_id);
 
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "cursors"), fs::directory_iterator()), 2);
-  EXPECT_EQ(*vl_project::read_file(dir / "cursors" / "arrow.png"), encode_png(arrow));
-  EXPECT_EQ(*vl_project::read_file(dir / "cursors.json"),
+  EXPECT_EQ(*vl_recording::read_file(dir / "cursors" / "arrow.png"), encode_png(arrow));
+  EXPECT_EQ(*vl_recording::read_file(dir / "cursors.json"),
             "[\n"
             R"({"hotSpot":{"x":0.6666666666666666,"y":1.3333333333333333},"id":"arrow","standardSize":{"height":32.0,"width":32.0},"systemCursor":true})"
             ",\n"

@@ -1,8 +1,7 @@
 #include "vl_recording/input/event_file.h"
 
-#include "vl_project/file_io.h"
-
 #include "test_folder.h"
+#include "vl_recording/file_read.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +86,10 @@ TEST(EventFile, SessionFilesLayout) {
   ASSERT_TRUE(files->write(key("keyUp", "", false)));
   ASSERT_TRUE(files->write(mouse("mouseMoved", 1, 2)));
   ASSERT_TRUE(files->finish());
-  EXPECT_EQ(*vl_project::read_file(dir / "keystrokes-3.json"),
+  EXPECT_EQ(*vl_recording::read_file(dir / "keystrokes-3.json"),
             "[\n" + event_text(key("keyDown", "a", false)) + ",\n" + event_text(key("keyUp", "", false)) + "\n]");
-  EXPECT_EQ(*vl_project::read_file(dir / "mouseclicks-3.json"), "[\n]");
-  EXPECT_EQ(*vl_project::read_file(dir / "mousemoves-3.json"), "[\n" + event_text(mouse("mouseMoved", 1, 2)) + "\n]");
+  EXPECT_EQ(*vl_recording::read_file(dir / "mouseclicks-3.json"), "[\n]");
+  EXPECT_EQ(*vl_recording::read_file(dir / "mousemoves-3.json"), "[\n" + event_text(mouse("mouseMoved", 1, 2)) + "\n]");
 }
 
 TEST(EventFile, BuffersBeyondOneBlockAndClosesUnfinishedWhenDropped) {
@@ -102,7 +101,7 @@ TEST(EventFile, BuffersBeyondOneBlockAndClosesUnfinishedWhenDropped) {
     EXPECT_EQ(file->count(), 500u);
   }
   // Dropped without finishing: everything written, no closing bracket.
-  const std::string text = *vl_project::read_file(dir / "moves.json");
+  const std::string text = *vl_recording::read_file(dir / "moves.json");
   EXPECT_EQ(text.substr(text.size() - event_text(mouse("mouseMoved", 499, 499)).size()),
             event_text(mouse("mouseMoved", 499, 499)));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 500);
@@ -114,7 +113,7 @@ TEST(EventFile, CreateFailuresNameThePath) {
   auto files = SessionEventFiles::create(dir, 0);
   ASSERT_FALSE(files);
   EXPECT_EQ(files.error().fmt(), "I/O error at " + (dir / "mouseclicks-0.json").string() + ": Is a directory");
-  EXPECT_EQ(*vl_project::read_file(dir / "keystrokes-0.json"), "[");  // closed, not finished
+  EXPECT_EQ(*vl_recording::read_file(dir / "keystrokes-0.json"), "[");  // closed, not finished
 }
 
 TEST(EventFile, FailedFinishStopsAndClosesTheRestUnfinished) {
@@ -126,8 +125,8 @@ TEST(EventFile, FailedFinishStopsAndClosesTheRestUnfinished) {
   auto finished = files->finish();
   ASSERT_FALSE(finished);
   EXPECT_EQ(finished.error().fmt(), "I/O error at " + (dir / "keystrokes-0.json").string() + ": No space left on device");
-  EXPECT_EQ(*vl_project::read_file(dir / "mouseclicks-0.json"), "[");
-  EXPECT_EQ(*vl_project::read_file(dir / "mousemoves-0.json"), "[\n" + event_text(mouse("mouseMoved", 1, 2)));
+  EXPECT_EQ(*vl_recording::read_file(dir / "mouseclicks-0.json"), "[");
+  EXPECT_EQ(*vl_recording::read_file(dir / "mousemoves-0.json"), "[\n" + event_text(mouse("mouseMoved", 1, 2)));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(MergeRoutines, RecorderChannel) {
 
 TEST(MergeRoutines, PositiveRectAndCursorFolder) {
   EXPECT_EQ(merge::positive_rect(parse("[0, 0, 0, 10]")), std::nullopt);
-  EXPECT_EQ(merge::positive_rect(parse(R"({"x": 5, "y": 5, "width": 1, "height": 1})")), (merge::Rect{5, 5, 1, 1}));
+  EXPECT_EQ(merge::positive_rect(parse(R"({"x": 5, "y": 5, "width": 1, "height": 1})")), (Rect{5, 5, 1, 1}));
   EXPECT_EQ(merge::positive_rect(parse(R"("x")")), std::nullopt);
   EXPECT_EQ(merge::positive_rect(parse("[0, 0, 4, -1]")), std::nullopt);
 

@@ -1,11 +1,13 @@
 #include "vl_recording/metadata/metadata_writer.h"
 
-#include "vl_project/file_io.h"
-#include "vl_json/print.h"
-#include "vl_project/recording/metadata.h"
-#include "vl_recording/metadata/metadata_reader.h"
-
 #include "test_folder.h"
+#include "vl_recording/display_configuration.h"
+#include "vl_recording/file_names.h"
+#include "vl_recording/session_extensions.h"
+#include "vl_recording/file_read.h"
+#include "vl_json/print.h"
+#include "vl_recording/metadata.h"
+#include "vl_recording/metadata/metadata_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +222,7 @@ TEST(MetadataWriter, FirstPartialDocumentAndChannels) {
   EXPECT_EQ(recorders[0].find("sessions")->as_array()[1].find("outputFilename")->as_string(),
             "channel-1-display-1.m3u8");
   EXPECT_EQ(json::print_compact(*audio_sessions[1].find("durationMs")), "10.5");
-  EXPECT_EQ(channel_audio_file_name(2, "microphone", 0), "channel-2-microphone-0.m4a");
+  EXPECT_EQ(session_file_name(2, "microphone", 0, "m4a"), "channel-2-microphone-0.m4a");
 }
 
 TEST(MetadataWriter, WholeFloatsBecomeIntegers) {
@@ -240,8 +242,8 @@ TEST(MetadataWriter, WritesBothFilesAndReadsBack) {
   const fs::path dir = fresh_folder("metadata_write");
   auto metadata = write_metadata(full_recording(), dir, "complete");
   ASSERT_TRUE(metadata) << metadata.error().fmt();
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata.json"), kFullDocument);
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata-raw.json"), kFullDocument);
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata.json"), kFullDocument);
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata-raw.json"), kFullDocument);
   EXPECT_FALSE(fs::exists(dir / "metadata.tmp"));
   EXPECT_EQ(metadata->log_filename, "zavodarozive.log");
   EXPECT_EQ(metadata->recorder_version, "vorelle-0.1.72");
@@ -249,7 +251,7 @@ TEST(MetadataWriter, WritesBothFilesAndReadsBack) {
   EXPECT_TRUE(metadata->extra.empty());
   ASSERT_EQ(metadata->recorders.size(), 6u);
   // The package side reads the file it wrote into the same record.
-  EXPECT_EQ(*vl_project::load_recording_metadata(dir), *metadata);
+  EXPECT_EQ(*vl_recording::load_recording_metadata(dir), *metadata);
 }
 
 TEST(MetadataWriter, WriteFailuresNameTheFile) {
@@ -266,7 +268,7 @@ TEST(MetadataWriter, WriteFailuresNameTheFile) {
   ASSERT_TRUE(write_metadata(full_recording(), dir, "partial"));
   fs::create_directories(dir / "metadata.tmp");
   ASSERT_FALSE(write_metadata(full_recording(), dir, "complete"));
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
   fs::remove(dir / "metadata.tmp");
 
   fs::remove(dir / "metadata-raw.json");
@@ -274,7 +276,22 @@ TEST(MetadataWriter, WriteFailuresNameTheFile) {
   failed = write_metadata(full_recording(), dir, "partial");
   ASSERT_FALSE(failed);
   EXPECT_EQ(std::get<RecordingError::Io>(failed.error().kind).path, dir / "metadata-raw.json");
-  EXPECT_EQ(*vl_project::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
+  EXPECT_EQ(*vl_recording::read_file(dir / "metadata.json"), metadata_text(build_metadata(full_recording(), "partial")));
+}
+
+// The display configuration written is the record's, and the program's lenient readers of its
+// keys get the crop and the moves back.
+TEST(MetadataWriter, DisplayConfigurationReadsBack) {
+  const RecordingMetadata m = metadata_record(full_recording(), "complete");
+  const RecorderEntry* display = display_recorder(m);
+  ASSERT_NE(display, nullptr);
+  auto config = json::read_record<DisplayConfiguration>(json::Value(display->configuration));
+  ASSERT_TRUE(config) << config.error().text();
+  EXPECT_EQ(config->crop_rect, CropRect::of(Rect{10, 20, 800, 600.5}));
+  EXPECT_EQ(config->video_compression, (VideoCompressionSettings{120, 0.85}));
+  EXPECT_EQ(config->excluded_window_ids, (std::vector<std::uint32_t>{7, 9}));
+  EXPECT_EQ(crop_rect(*display), (Rect{10, 20, 800, 600.5}));
+  EXPECT_EQ(bounds_moves(*display), (std::vector<BoundsMove>{{1500.25, 30, 40}}));
 }
 
 TEST(MetadataWriter, NonFiniteTimeIsNullAndFailsTheReadBack) {
@@ -284,7 +301,7 @@ TEST(MetadataWriter, NonFiniteTimeIsNullAndFailsTheReadBack) {
   auto failed = write_metadata(info, dir, "partial");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().fmt(), "JSON: invalid type: unit value, expected f64");
-  EXPECT_NE(vl_project::read_file(dir / "metadata.json")->find("\"durationMs\": null"), std::string::npos);
+  EXPECT_NE(vl_recording::read_file(dir / "metadata.json")->find("\"durationMs\": null"), std::string::npos);
 }
 
 std::string read_back(std::string_view text) {

@@ -19,7 +19,8 @@ TEST(RecordingError, RendersOneLinePerVariant) {
       {E::io_at("/rec/metadata.json", std::make_error_code(std::errc::permission_denied)),
        "I/O error at /rec/metadata.json: Permission denied"},
       {E{E::Json{{"expected value", 1, 2}}}, "JSON: expected value at line 1 column 2"},
-      {E{E::Project{vl_project::Error{vl_project::Error::Cancelled{}}}}, "cancelled"},
+      {E{E::File{FileError::json_in("/rec/cursors.json", {"expected value", 1, 2})}},
+       "JSON error in /rec/cursors.json: expected value at line 1 column 2"},
   };
   for (const auto& [error, text] : cases) {
     SCOPED_TRACE(text);

@@ -1,9 +1,10 @@
 // A whole recording folder written by the recording side reads back equal through the package
 // side's readers.
-#include "vl_project/file_io.h"
-#include "vl_project/recording/cursor_info.h"
-#include "vl_project/recording/input_event.h"
-#include "vl_project/recording/metadata.h"
+#include "test_folder.h"
+#include "vl_recording/file_read.h"
+#include "vl_recording/cursor_info.h"
+#include "vl_recording/input_event.h"
+#include "vl_recording/metadata.h"
 #include "vl_recording/cursor/cursor_store.h"
 #include "vl_recording/input/event_file.h"
 #include "vl_recording/metadata/metadata_reader.h"
@@ -30,12 +31,12 @@ TEST(RecordingFolder, WrittenFolderReadsBackThroughBothReaders) {
   const std::string custom_id = cursor::custom_cursor_id(cursor::pixel_hash(custom.pixels));
   ASSERT_TRUE(store.save_image(custom_id, false, custom, cursor::pixel_hash(custom.pixels)));
 
-  std::vector<vl_project::InputEvent> written;
+  std::vector<vl_recording::InputEvent> written;
   auto files = input::SessionEventFiles::create(dir, 0);
   ASSERT_TRUE(files);
   const char* types[] = {"mouseMoved", "mouseDown", "mouseUp", "keyDown", "keyUp", "mouseDragged"};
   for (int i = 0; i < 60; ++i) {
-    vl_project::InputEvent e;
+    vl_recording::InputEvent e;
     e.type = types[i % 6];
     e.process_time_ms = 1000 + i * 16.5;
     e.unix_time_ms = 1.7e12 + i;
@@ -64,30 +65,30 @@ TEST(RecordingFolder, WrittenFolderReadsBackThroughBothReaders) {
   ASSERT_TRUE(from_writer) << from_writer.error().fmt();
 
   // Through the text reader of the package side, and through the value reader.
-  auto from_text = vl_project::load_recording_metadata(dir);
+  auto from_text = vl_recording::load_recording_metadata(dir);
   ASSERT_TRUE(from_text) << from_text.error().fmt();
   EXPECT_EQ(*from_text, *from_writer);
-  EXPECT_EQ(*metadata::read_metadata(*vl_project::json::parse(*vl_project::read_file(dir / "metadata-raw.json"))),
+  EXPECT_EQ(*metadata::read_metadata(*vl_project::json::parse(*vl_recording::read_file(dir / "metadata-raw.json"))),
             *from_text);
 
-  const vl_project::recording::RecorderEntry& input = from_text->recorders.at(1);
+  const vl_recording::RecorderEntry& input = from_text->recorders.at(1);
   ASSERT_EQ(input.type, "input");
-  auto events = vl_project::recording::load_input_events(dir, input.sessions.at(0));
+  auto events = vl_recording::load_input_events(dir, input.sessions.at(0));
   ASSERT_TRUE(events) << events.error().fmt();
-  std::vector<vl_project::InputEvent> read;
+  std::vector<vl_recording::InputEvent> read;
   for (const auto* list : {&events->mouse_moves, &events->mouse_clicks, &events->key_strokes})
     read.insert(read.end(), list->begin(), list->end());
-  std::vector<vl_project::InputEvent> expected;
+  std::vector<vl_recording::InputEvent> expected;
   for (input::EventKind kind : {input::EventKind::MouseMoves, input::EventKind::MouseClicks, input::EventKind::KeyStrokes})
     for (const auto& e : written)
       if (input::route(e.type) == kind) expected.push_back(e);
   EXPECT_EQ(read, expected);
 
-  auto cursors = vl_project::recording::load_cursors(dir);
+  auto cursors = vl_recording::load_cursors(dir);
   ASSERT_TRUE(cursors) << cursors.error().fmt();
   EXPECT_EQ(*cursors, store.entries());
-  EXPECT_EQ((*cursors)[0].standard_size, (vl_project::Size{32, 32}));
-  for (const auto& c : *cursors) EXPECT_TRUE(fs::is_regular_file(*vl_project::recording::cursor_image_path(dir, c.id)));
+  EXPECT_EQ((*cursors)[0].standard_size, (vl::Size{32, 32}));
+  for (const auto& c : *cursors) EXPECT_TRUE(fs::is_regular_file(*vl_recording::cursor_image_path(dir, c.id)));
 }
 
 }  // namespace

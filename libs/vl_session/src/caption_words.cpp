@@ -21,7 +21,7 @@ void add_microphone_words(const SessionPackage& package, double screen_start_ms,
   if (!package.recording) return;
   const auto& recorders = package.recording->recorders;
   const auto mic = std::ranges::find(recorders, std::string_view("microphone"),
-                                     &vl_project::recording::RecorderEntry::type);
+                                     &vl_recording::RecorderEntry::type);
   if (mic == recorders.end()) return;
   for (std::uint32_t j = 0; j < mic->sessions.size(); ++j) {
     auto file = vl_project::read_transcript_file(vl_project::microphone_transcript_path(package.folder, j));

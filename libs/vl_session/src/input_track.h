@@ -5,7 +5,7 @@
 
 #include "vl_core/result.h"
 #include "vl_engine/input_track.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 #include "vl_project/value_records.h"
 #include "vl_session/session_error.h"
 
@@ -14,7 +14,7 @@ namespace vl_session::source {
 // The input track of the first input recorder's first session, its files in `recording_folder`,
 // with its positions in `area` of the display video (moved as the display recorder's area moved).
 vl::Result<vl_engine::InputTrack, SessionError> read_input_track(
-    const vl_project::recording::RecordingMetadata& metadata, const std::filesystem::path& recording_folder,
+    const vl_recording::RecordingMetadata& metadata, const std::filesystem::path& recording_folder,
     const vl_project::Rect& area, double shake_threshold);
 
 }  // namespace vl_session::source

@@ -7,14 +7,14 @@
 #include "vl_core/file_checks.h"
 #include "vl_core/log.h"
 #include "vl_media/probe.h"
-#include "vl_project/recording/session_media_file.h"
+#include "vl_recording/session_media_file.h"
 #include "vl_session/recorder_session_files.h"
 
 namespace vl_session::source {
 namespace {
 
-using vl_project::recording::RecorderEntry;
-using vl_project::recording::RecordingMetadata;
+using vl_recording::RecorderEntry;
+using vl_recording::RecordingMetadata;
 
 const RecorderEntry* first_of_type(const RecordingMetadata& metadata, std::string_view type) {
   for (const RecorderEntry& r : metadata.recorders) {
@@ -29,7 +29,7 @@ const RecorderEntry* camera_recorder(const RecordingMetadata& metadata, std::str
   for (const RecorderEntry& r : metadata.recorders) {
     if (r.type != type) continue;
     for (const auto& s : r.sessions) {
-      if (vl_project::recording::session_media_file(s, folder)) return &r;
+      if (vl_recording::session_media_file(s, folder)) return &r;
     }
   }
   return nullptr;
@@ -41,7 +41,7 @@ std::vector<LaterFile> later_files(const RecorderEntry& recorder, const std::fil
   double start_ms = 0;
   for (std::size_t i = 0; i < recorder.sessions.size(); ++i) {
     if (i > 0) {
-      if (auto p = vl_project::recording::session_media_file(recorder.sessions[i], folder)) {
+      if (auto p = vl_recording::session_media_file(recorder.sessions[i], folder)) {
         out.push_back({std::move(*p), start_ms});
       }
     }
@@ -52,7 +52,7 @@ std::vector<LaterFile> later_files(const RecorderEntry& recorder, const std::fil
 
 }  // namespace
 
-std::vector<BoundsChange> bounds_changes(const std::vector<vl_project::recording::BoundsMove>& moves,
+std::vector<BoundsChange> bounds_changes(const std::vector<vl_recording::BoundsMove>& moves,
                                          const vl_project::Rect& content_rect, double start_ms,
                                          std::uint32_t video_width, std::uint32_t video_height) {
   std::vector<BoundsChange> out;
@@ -71,13 +71,13 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   if (!package.recording) return vl::Err(SessionError::message("package has no recording/metadata.json"));
   const RecordingMetadata& metadata = *package.recording;
   const std::filesystem::path folder = vl_project::recording_dir(package);
-  const RecorderEntry* display = vl_project::recording::display_recorder(metadata);
+  const RecorderEntry* display = vl_recording::display_recorder(metadata);
   if (!display) return vl::Err(SessionError::message("no display/window recorder in metadata"));
   if (display->sessions.empty()) return vl::Err(SessionError::message("display recorder has no sessions"));
 
   RecordingSources out;
   out.display_session = display->sessions.front();
-  auto path = vl_project::recording::session_media_file(out.display_session, folder);
+  auto path = vl_recording::session_media_file(out.display_session, folder);
   if (!path) return vl::Err(SessionError::message("display media file missing"));
   out.display_path = std::move(*path);
   out.later_display_files = later_files(*display, folder);
@@ -95,7 +95,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
 
   if (out.display_session.bounds) {
     out.content_rect = *out.display_session.bounds;
-  } else if (auto crop = vl_project::recording::crop_rect(*display)) {
+  } else if (auto crop = vl_recording::crop_rect(*display)) {
     out.content_rect = *crop;
   } else {
     out.content_rect = {0, 0, double(video->width.value_or(1)), double(video->height.value_or(1))};
@@ -105,7 +105,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   if (!camera) camera = camera_recorder(metadata, "camera", folder);
   if (camera) {
     for (const auto& s : camera->sessions) {
-      if (auto p = vl_project::recording::session_media_file(s, folder)) out.camera_files.push_back(std::move(*p));
+      if (auto p = vl_recording::session_media_file(s, folder)) out.camera_files.push_back(std::move(*p));
     }
     out.later_camera_files = later_files(*camera, folder);
     const double offset = out.display_session.process_time_start_ms - camera->sessions.front().process_time_start_ms;
@@ -124,9 +124,9 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   out.fps = video->frame_rate().value_or(60.0);
   out.duration_ms = vl_media::duration_ms(*info).value_or(out.display_session.duration_ms);
   out.start_ms = out.display_session.process_time_start_ms;
-  out.bounds_moves = bounds_changes(vl_project::recording::bounds_moves(*display), out.content_rect, out.start_ms,
+  out.bounds_moves = bounds_changes(vl_recording::bounds_moves(*display), out.content_rect, out.start_ms,
                                     out.width, out.height);
-  out.parts = vl_project::recording::display_parts(*display);
+  out.parts = vl_recording::display_parts(*display);
   out.microphone_files = recorder_session_files(metadata, "microphone", folder);
   out.system_audio_files = recorder_session_files(metadata, "systemAudio", folder);
   return out;
@@ -140,12 +140,12 @@ vl::Result<vl_engine::InputTrack, SessionError> read_input_track(const Recording
   if (!input) return vl::Err(SessionError::message("no input recorder"));
   if (input->sessions.empty()) return vl::Err(SessionError::message("input recorder has no sessions"));
   const auto& session = input->sessions.front();
-  auto events = vl_project::recording::load_input_events(recording_folder, session);
-  if (!events) return vl::Err(SessionError::from(events.error()));
+  auto events = vl_recording::load_input_events(recording_folder, session);
+  if (!events) return vl::Err(SessionError::from(vl_project::Error::from(events.error())));
   // The engine takes the area's corner moves as stored.
   std::vector<vl_engine::OriginMove> origins;
-  if (const RecorderEntry* display = vl_project::recording::display_recorder(metadata)) {
-    for (const auto& m : vl_project::recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
+  if (const RecorderEntry* display = vl_recording::display_recorder(metadata)) {
+    for (const auto& m : vl_recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
   }
   return vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes,
                                   vl_engine::CaptureBounds{area.x, area.y, area.width, area.height}, origins,

@@ -3,7 +3,7 @@
 #include "recording_videos.h"
 #include "vl_core/file_checks.h"
 #include "vl_engine/camera/spring.h"
-#include "vl_project/recording/cursor_info.h"
+#include "vl_recording/cursor_info.h"
 #include "vl_render/image.h"
 #include "vl_session/frame_overlays.h"
 
@@ -20,11 +20,11 @@ bool is_plain_cursor_id(std::string_view id) {
 
 void load_recorded_cursors(EditSession& s) {
   const fs::path folder = vl_project::recording_dir(s.package);
-  auto infos = vl_project::recording::load_cursors(folder);
+  auto infos = vl_recording::load_cursors(folder);
   if (!infos) return;
   for (const auto& info : *infos) {
     if (!is_plain_cursor_id(info.id)) continue;
-    auto file = vl_project::recording::cursor_image_path(folder, info.id);
+    auto file = vl_recording::cursor_image_path(folder, info.id);
     if (!file) continue;
     auto texture = vl_render::load_image_rgba(s.gpu, *file);
     if (!texture) continue;

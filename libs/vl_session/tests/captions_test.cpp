@@ -11,8 +11,8 @@ namespace {
 using vl_engine::captions::CaptionWord;
 using vl_project::TranscriptItem;
 
-vl_project::recording::RecorderSession session_at(double process_start) {
-  vl_project::recording::RecorderSession s;
+vl_recording::RecorderSession session_at(double process_start) {
+  vl_recording::RecorderSession s;
   s.process_time_start_ms = process_start;
   return s;
 }
@@ -56,7 +56,7 @@ SessionPackage fixture() {
   scene.voice_overs.push_back(disabled);
   scene.voice_overs.push_back(silent);
 
-  vl_project::recording::RecorderEntry mic;
+  vl_recording::RecorderEntry mic;
   mic.type = "microphone";
   mic.sessions = {session_at(1000), session_at(3000), session_at(5000), session_at(9000)};
   p.recording.emplace();

@@ -8,9 +8,9 @@ namespace vl_session::source {
 namespace {
 
 namespace fs = std::filesystem;
-using vl_project::recording::RecorderEntry;
-using vl_project::recording::RecorderSession;
-using vl_project::recording::RecordingMetadata;
+using vl_recording::RecorderEntry;
+using vl_recording::RecorderSession;
+using vl_recording::RecordingMetadata;
 using testing::write_file;
 
 RecorderSession session(std::optional<std::string> name) {

@@ -43,8 +43,8 @@ const fs::path& screen_hls() {
   return dir;
 }
 
-vl_project::InputEvent event(std::string type, double process_ms, double x, double y) {
-  vl_project::InputEvent e;
+vl_recording::InputEvent event(std::string type, double process_ms, double x, double y) {
+  vl_recording::InputEvent e;
   e.type = std::move(type);
   e.process_time_ms = process_ms;
   e.unix_time_ms = process_ms;

@@ -7,17 +7,15 @@
 #include "vl_json/record.h"
 #include "vl_project/scene.h"
 #include "vl_project/takes.h"
+#include "vl_recording/session_media_file.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vl_transcribe {
 namespace {
 
 namespace fs = std::filesystem;
 namespace json = vl_project::json;
-
-constexpr std::array<std::string_view, 4> session_extensions = {"m3u8", "mp4", "m4a", "mov"};
 
 const json::Value* member(const json::Value& v, std::string_view key) {
   if (!v.is_object()) return nullptr;
@@ -52,6 +50,13 @@ std::optional<std::vector<std::optional<std::string>>> microphone_sessions(const
   return std::nullopt;
 }
 
+// The session's media file, found as the editor finds it.
+std::optional<fs::path> session_file(const std::optional<std::string>& output_file_name, const fs::path& folder) {
+  vl_recording::RecorderSession session;
+  session.output_filename = output_file_name;
+  return vl_recording::session_media_file(session, folder);
+}
+
 }  // namespace
 
 std::optional<fs::path> inside(const fs::path& folder, std::string_view name) {
@@ -62,20 +67,6 @@ std::optional<fs::path> inside(const fs::path& folder, std::string_view name) {
     if (part == "..") return std::nullopt;
   if (rel == ".") return std::nullopt;
   return folder / rel;
-}
-
-std::optional<fs::path> session_file(const std::optional<std::string>& output_file_name,
-                                     const fs::path& recording_folder) {
-  if (!output_file_name) return std::nullopt;
-  auto file = inside(recording_folder, *output_file_name);
-  if (!file) return std::nullopt;
-  if (vl::is_file(*file)) return file;
-  for (auto ext : session_extensions) {
-    auto other = *file;
-    other.replace_extension(ext);
-    if (vl::is_file(other)) return other;
-  }
-  return std::nullopt;
 }
 
 vl::Result<PackageSources, Error> package_sources(const fs::path& package) {

@@ -29,7 +29,7 @@
 #include "vl_capture/recorder_parts.h"
 #include "vl_capture/recording_options.h"
 #include "vl_core/result.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 #include "vl_capture/recording_error.h"
 #include "vl_recording/metadata/recording_info.h"
 
@@ -56,7 +56,7 @@ struct RecorderStatus {
 // What finish hands back: the metadata written, and the error of a recorder that could not
 // end the last session cleanly. The folder is complete all the same and can be opened.
 struct FinishedRecording {
-  vl_project::recording::RecordingMetadata metadata;
+  vl_recording::RecordingMetadata metadata;
   std::optional<RecordingError> warning;
 };
 

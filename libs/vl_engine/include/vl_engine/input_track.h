@@ -4,7 +4,7 @@
 // Positions are relative to the captured area's top-left corner, times are ms from the start
 // of the input session: the recording's source clock.
 
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 
 #include <cstdint>
 #include <optional>
@@ -75,9 +75,9 @@ struct OriginMove {
 // Builds the track of one session's events. `origin_moves` is sorted by time; `start_ms` is
 // the session's start on the process clock; a `shake_threshold` of 0 or less keeps every
 // pointer sample, a larger one drops samples the pointer jumps away from for good.
-InputTrack analyse_input(const std::vector<vl_project::InputEvent>& moves,
-                         const std::vector<vl_project::InputEvent>& clicks,
-                         const std::vector<vl_project::InputEvent>& keystrokes, const CaptureBounds& bounds,
+InputTrack analyse_input(const std::vector<vl_recording::InputEvent>& moves,
+                         const std::vector<vl_recording::InputEvent>& clicks,
+                         const std::vector<vl_recording::InputEvent>& keystrokes, const CaptureBounds& bounds,
                          const std::vector<OriginMove>& origin_moves, double start_ms, double shake_threshold);
 
 }  // namespace vl_engine

@@ -2,6 +2,7 @@
 // The one error of the project model and its package files.
 
 #include "vl_json/error.h"
+#include "vl_recording/file_error.h"
 
 #include <filesystem>
 #include <string>
@@ -11,16 +12,10 @@
 namespace vl_project {
 
 struct Error {
-  struct Io {
-    std::filesystem::path path;
-    std::error_code source;
-    friend bool operator==(const Io&, const Io&) = default;
-  };
-  struct Json {
-    std::filesystem::path path;
-    json::Error source;
-    friend bool operator==(const Json&, const Json&) = default;
-  };
+  // A file that could not be read or written, or whose JSON did not read: the recording
+  // folder's own file error kinds, shared so that its errors pass through unchanged.
+  using Io = vl_recording::FileError::Io;
+  using Json = vl_recording::FileError::Json;
   struct NotAPackage {
     std::filesystem::path path;
     friend bool operator==(const NotAPackage&, const NotAPackage&) = default;
@@ -42,6 +37,10 @@ struct Error {
   static Error io_at(const std::filesystem::path& path, std::error_code source) { return {Io{path, source}}; }
   static Error json_in(const std::filesystem::path& path, json::Error source) {
     return {Json{path, std::move(source)}};
+  }
+  // The same Io or Json error.
+  static Error from(vl_recording::FileError e) {
+    return std::visit([](auto&& kind) { return Error{std::move(kind)}; }, std::move(e.kind));
   }
 
   // "I/O error at <path>: <system text>", "JSON error in <path>: <reader text>",

@@ -9,7 +9,7 @@
 #include "vl_project/error.h"
 #include "vl_project/package_meta.h"
 #include "vl_project/project.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,7 +24,7 @@ struct ProjectPackage {
   std::filesystem::path folder;  // as the caller named it
   PackageMeta meta;
   std::vector<json::Value> markers;  // the recording's chapter markers, written back unchanged
-  std::optional<recording::RecordingMetadata> recording;
+  std::optional<vl_recording::RecordingMetadata> recording;
   // False when the stored document took the version 3 path with a version text of at least two
   // characters starting "3." (a bare "3" also takes that path but counts as current).
   bool stored_current = true;
@@ -46,7 +46,7 @@ vl::Result<Project, Error> read_project(const json::Value& document);
 // How the open reads the recording folder's metadata.json; the package layer's own reader by
 // default, another one for callers that hold their recordings elsewhere.
 using RecordingMetadataReader =
-    std::function<vl::Result<recording::RecordingMetadata, Error>(const std::filesystem::path& recording_folder)>;
+    std::function<vl::Result<vl_recording::RecordingMetadata, Error>(const std::filesystem::path& recording_folder)>;
 
 vl::Result<ProjectPackage, Error> open_package(const std::filesystem::path& folder);
 vl::Result<ProjectPackage, Error> open_package(const std::filesystem::path& folder,

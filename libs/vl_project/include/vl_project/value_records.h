@@ -6,6 +6,7 @@
 #include "vl_json/field_writers.h"
 #include "vl_json/fixed_array.h"
 #include "vl_json/record.h"
+#include "vl_recording/geometry_records.h"
 
 #include <array>
 #include <optional>
@@ -92,19 +93,6 @@ struct ClipAnim {
 }  // namespace vl_project
 
 namespace vl_project::json {
-
-template <>
-struct RecordSpec<Point> {
-  static constexpr std::string_view name = "Point";
-  static constexpr auto fields = std::tuple{required("x", &Point::x), required("y", &Point::y)};
-};
-
-template <>
-struct RecordSpec<Rect> {
-  static constexpr std::string_view name = "Rect";
-  static constexpr auto fields = std::tuple{required("x", &Rect::x), required("y", &Rect::y),
-                                            required("width", &Rect::width), required("height", &Rect::height)};
-};
 
 template <>
 struct RecordSpec<GradientStop> {

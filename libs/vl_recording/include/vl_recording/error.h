@@ -8,8 +8,8 @@
 #include <system_error>
 #include <variant>
 
-#include "vl_project/error.h"
 #include "vl_json/error.h"
+#include "vl_recording/file_error.h"
 
 namespace vl_recording {
 
@@ -40,22 +40,18 @@ struct RecordingError {
     std::string message;
     friend bool operator==(const Audio&, const Audio&) = default;
   };
-  struct Io {
-    std::filesystem::path path;
-    std::error_code source;
-    friend bool operator==(const Io&, const Io&) = default;
-  };
+  using Io = FileError::Io;  // "I/O error at <path>: <system text>"
   struct Json {
     vl_project::json::Error source;
     friend bool operator==(const Json&, const Json&) = default;
   };
-  struct Project {
-    vl_project::Error source;
-    friend bool operator==(const Project&, const Project&) = default;
+  struct File {
+    FileError source;
+    friend bool operator==(const File&, const File&) = default;
   };
 
   std::variant<Unsupported, MissingPermission, FfmpegNotFound, InvalidConfig, OutputExists, Capture, Audio, Io, Json,
-               Project>
+               File>
       kind;
 
   static RecordingError json(vl_project::json::Error source) { return {Json{std::move(source)}}; }
@@ -67,7 +63,7 @@ struct RecordingError {
   }
 
   // One line, no line break: "invalid configuration: no display", "capture: ...",
-  // "I/O error at <path>: <system text>", a project error's own text, ...
+  // "I/O error at <path>: <system text>", a file error's own text, ...
   std::string fmt() const;
 
   template <class V>

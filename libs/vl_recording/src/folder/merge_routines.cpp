@@ -1,6 +1,6 @@
 #include "vl_recording/folder/merge_routines.h"
 
-#include "vl_core/parse_decimal.h"
+#include "vl_recording/file_names.h"
 #include "vl_core/unicode.h"
 
 #include <cmath>
@@ -11,12 +11,6 @@ namespace json = vl_project::json;
 
 namespace {
 
-// An optional "+" and one or more digits, nothing else, within u64.
-std::optional<std::uint64_t> parse_u64(std::string_view s) {
-  if (s.starts_with('+')) s.remove_prefix(1);
-  return vl::parse_decimal_u64(s);
-}
-
 std::uint32_t even_up(std::uint32_t n) { return n % 2 ? n + 1 : n; }
 
 }  // namespace
@@ -24,13 +18,11 @@ std::uint32_t even_up(std::uint32_t n) { return n % 2 ? n + 1 : n; }
 std::optional<std::uint64_t> recorder_channel(const json::Value& entry) {
   const json::Value* id = entry.find("id");
   if (!id || !id->is_string()) return std::nullopt;
-  std::string_view rest = id->as_string();
-  while (rest.starts_with("channel-")) rest.remove_prefix(8);
-  return parse_u64(rest.substr(0, rest.find('-')));
+  return channel_of(id->as_string());
 }
 
 std::optional<Rect> positive_rect(const json::Value& value) {
-  auto r = vl_project::read_rect(value);
+  auto r = json::read_record<Rect>(value);
   if (!r || !(r->width > 0) || !(r->height > 0)) return std::nullopt;
   return *r;
 }

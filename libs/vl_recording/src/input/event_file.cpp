@@ -2,6 +2,7 @@
 
 #include "json_layout.h"
 #include "vl_json/print.h"
+#include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
 #include <cerrno>
@@ -102,7 +103,7 @@ EventKind route(std::string_view type) {
 
 vl::Result<SessionEventFiles, RecordingError> SessionEventFiles::create(const std::filesystem::path& folder,
                                                                         std::uint64_t session) {
-  const auto names = metadata::input_file_names(session);
+  const auto names = input_file_names(session);
   auto keys = EventFile::create(folder / names[0]);
   if (!keys) return vl::Err(std::move(keys).error());
   auto clicks = EventFile::create(folder / names[1]);

@@ -6,8 +6,8 @@ namespace vl_recording::metadata {
 
 namespace json = vl_project::json;
 
-vl::Result<vl_project::recording::RecordingMetadata, json::Error> read_metadata(const json::Value& document) {
-  auto read = json::read_record<vl_project::recording::RecordingMetadata>(document);
+vl::Result<vl_recording::RecordingMetadata, json::Error> read_metadata(const json::Value& document) {
+  auto read = json::read_record<vl_recording::RecordingMetadata>(document);
   if (read) return read;
   json::Error e = std::move(read).error();
   constexpr std::string_view kNullFound = "invalid type: null, ";
@@ -19,7 +19,7 @@ vl::Result<vl_project::recording::RecordingMetadata, json::Error> read_metadata(
 const json::Value* find_display_recorder(std::span<const json::Value> recorders) {
   for (const json::Value& entry : recorders) {
     const json::Value* type = entry.find("type");
-    if (type && type->is_string() && type->as_string() == vl_project::recording::kDisplayRecorderType) return &entry;
+    if (type && type->is_string() && type->as_string() == vl_recording::kDisplayRecorderType) return &entry;
   }
   return nullptr;
 }

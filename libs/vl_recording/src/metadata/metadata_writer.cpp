@@ -3,159 +3,209 @@
 #include "json_layout.h"
 #include "replace_file.h"
 #include "vl_json/print.h"
-#include "vl_recording/metadata/metadata_reader.h"
+#include "vl_recording/display_configuration.h"
+#include "vl_recording/file_names.h"
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace vl_recording::metadata {
 namespace {
 
-using json::Array;
 using json::Object;
 using json::Value;
 
-// Fixed texts of the document.
 constexpr std::string_view kCursorsFolder = "cursors";
 constexpr std::string_view kCursorsInfoFile = "cursors.json";
-constexpr std::string_view kYAxis = "topBasedIncreasingDownwards";
 
-std::string channel_id(std::uint64_t channel, std::string_view kind) {
-  return "channel-" + std::to_string(channel) + "-" + std::string(kind);
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// A record written through its table, as json::write_record does, except that a number that is
+// not finite is written as null (write_record writes the field's default): the recorder's files
+// have always shown such a fault rather than hidden it.
+template <class T>
+Value plain_value(const T& v) {
+  if constexpr (json::Record<T>) {
+    Object o;
+    json::detail::each_field<T>([&](auto, const auto& f) {
+      const auto& m = v.*f.member;
+      if constexpr (json::detail::IsOptional<std::remove_cvref_t<decltype(m)>>::value) {
+        if (!m && f.omit_when_absent) return;
+        o.insert(std::string(f.key), m ? plain_value(*m) : Value());
+      } else {
+        o.insert(std::string(f.key), plain_value(m));
+      }
+    });
+    if constexpr (json::KeepsUnknownKeys<T>) {
+      for (const json::Member& m : v.*json::RecordSpec<T>::extra) o.insert(m.key, m.value);
+    }
+    return Value(std::move(o));
+  } else if constexpr (IsVector<T>::value) {
+    json::Array a;
+    a.reserve(v.size());
+    for (const auto& item : v) a.push_back(plain_value(item));
+    return Value(std::move(a));
+  } else {
+    return json::Codec<T>::to_value(v);
+  }
 }
 
-// One timing object per session, each extended by `add(session object, span)`.
+// A value as the document holds it: keys sorted, whole floats made integers.
+Object in_document_layout(Object o) { return std::move(sort_json_keys(Value(std::move(o))).as_object()); }
+
+template <class R>
+Object record_object(const R& r) {
+  return in_document_layout(std::move(plain_value(r).as_object()));
+}
+
+template <class S>
+S timed(const SessionSpan& span) {
+  S s;
+  s.duration_ms = span.process_end_ms - span.process_start_ms;
+  s.process_time_start_ms = span.process_start_ms;
+  s.process_time_end_ms = span.process_end_ms;
+  s.unix_start_ms = span.unix_start_ms;
+  s.unix_end_ms = span.unix_end_ms;
+  return s;
+}
+
+// One session per recording session, each completed by `add(session, span)`.
 template <class Add>
-Array recorder_sessions(const RecordingInfo& info, Add add) {
-  Array out;
+std::vector<RecorderSession> recorder_sessions(const RecordingInfo& info, Add add) {
+  std::vector<RecorderSession> out;
   out.reserve(info.sessions.size());
   for (const SessionSpan& span : info.sessions) {
-    Object s = session_object(span);
+    RecorderSession s = timed<RecorderSession>(span);
     add(s, span);
-    out.push_back(Value(std::move(s)));
+    out.push_back(std::move(s));
   }
   return out;
 }
 
-// A recorder whose sessions each name one media file.
-template <class FileName>
-Value media_recorder(const RecordingInfo& info, std::string id, std::string_view type, Object configuration,
-                     FileName file_name) {
-  Array sessions = recorder_sessions(info, [&](Object& s, const SessionSpan& span) {
-    s.insert("outputFilename", Value(file_name(span.index)));
+// A recorder whose sessions each wrote one media file "<id>-<session>.<extension>".
+RecorderEntry media_recorder(const RecordingInfo& info, std::string id, std::string_view type, Object configuration,
+                             std::string_view extension) {
+  RecorderEntry entry{id, std::string(type), in_document_layout(std::move(configuration)), {}, {}, {}, {}};
+  entry.sessions = recorder_sessions(info, [&](RecorderSession& s, const SessionSpan& span) {
+    s.output_filename = session_file_name(id, span.index, extension);
   });
-  return Value(Object{{"configuration", Value(std::move(configuration))},
-                      {"id", Value(std::move(id))},
-                      {"sessions", Value(std::move(sessions))},
-                      {"type", Value(type)}});
+  return entry;
 }
 
-Object display_configuration(const RecordingInfo& info) {
-  Object config;
-  if (info.crop) {
-    Object crop = rect_object(*info.crop);
-    crop.insert("yAxis", Value(kYAxis));
-    config.insert("cropRect", Value(std::move(crop)));
-  }
-  config.insert("displayId", Value(info.display_id));
-  config.insert("excludeFinderDesktopIcons", Value(info.exclude_desktop_icons));
-  Array excluded;
-  for (std::uint32_t id : info.excluded_window_ids) excluded.push_back(Value(id));
-  config.insert("excludedWindowIds", Value(std::move(excluded)));
-  if (!info.bounds_moves.empty()) {
-    Array moves;
-    for (const auto& [t, x, y] : info.bounds_moves) moves.push_back(Value(Array{Value(t), Value(x), Value(y)}));
-    config.insert("vlBoundsMoves", Value(std::move(moves)));
-  }
-  config.insert("videoCompressionSettings", Value(Object{{"maxKeyFrameInterval", Value(info.max_key_frame_interval)},
-                                                         {"quality", Value(info.quality)}}));
+DisplayConfiguration display_configuration(const RecordingInfo& info) {
+  DisplayConfiguration config;
+  if (info.crop) config.crop_rect = CropRect::of(*info.crop);
+  config.display_id = info.display_id;
+  config.exclude_desktop_icons = info.exclude_desktop_icons;
+  config.excluded_window_ids = info.excluded_window_ids;
+  if (!info.bounds_moves.empty()) config.bounds_moves = info.bounds_moves;
+  config.video_compression = {info.max_key_frame_interval, info.quality};
   return config;
 }
 
-void append_input_recorders(const RecordingInfo& info, bool capture_keystrokes, Array& recorders) {
-  recorders.push_back(Value(Object{{"configuration", Value(Object())},
-                                   {"cursorImagesFolder", Value(kCursorsFolder)},
-                                   {"cursorsInfoFile", Value(kCursorsInfoFile)},
-                                   {"id", Value("channel-0-cursor")},
-                                   {"type", Value("cursor")}}));
-  Array sessions = recorder_sessions(info, [](Object& s, const SessionSpan& span) {
+void append_input_recorders(const RecordingInfo& info, bool capture_keystrokes, std::vector<RecorderEntry>& out) {
+  RecorderEntry cursor{recorder_id(kInputChannel, "cursor"), "cursor", {}, {}, std::string(kCursorsFolder),
+                       std::string(kCursorsInfoFile), {}};
+  out.push_back(std::move(cursor));
+  RecorderEntry input{recorder_id(kInputChannel, "input"), "input", {}, {}, {}, {}, {}};
+  json::object_insert(input.configuration, "captureKeyStrokes", capture_keystrokes);
+  input.sessions = recorder_sessions(info, [](RecorderSession& s, const SessionSpan& span) {
     auto [keys, clicks, moves] = input_file_names(span.index);
-    s.insert("keyStrokesFilename", Value(std::move(keys)));
-    s.insert("mouseClicksFilename", Value(std::move(clicks)));
-    s.insert("mouseMovesFilename", Value(std::move(moves)));
+    s.key_strokes_filename = std::move(keys);
+    s.mouse_clicks_filename = std::move(clicks);
+    s.mouse_moves_filename = std::move(moves);
   });
-  recorders.push_back(Value(Object{{"configuration", Value(Object{{"captureKeyStrokes", Value(capture_keystrokes)}})},
-                                   {"id", Value("channel-0-input")},
-                                   {"sessions", Value(std::move(sessions))},
-                                   {"type", Value("input")}}));
+  out.push_back(std::move(input));
 }
 
-void append_display_recorder(const RecordingInfo& info, Array& recorders) {
-  Array sessions = recorder_sessions(info, [&](Object& s, const SessionSpan& span) {
-    s.insert("bounds", Value(rect_object(info.bounds)));
-    s.insert("displayRefreshRate", Value(info.refresh_rate));
-    s.insert("outputFilename", Value("channel-1-display-" + std::to_string(span.index) + ".m3u8"));
-    s.insert("recordingScale", Value(info.recording_scale));
+// A number the document holds as null reads back as absent.
+std::optional<double> finite_or_none(double d) { return std::isfinite(d) ? std::optional<double>(d) : std::nullopt; }
+
+RecorderEntry display_recorder_entry(const RecordingInfo& info) {
+  const std::string id = recorder_id(kDisplayChannel, "display");
+  RecorderEntry entry{id, std::string(kDisplayRecorderType), record_object(display_configuration(info)), {}, {}, {},
+                      {}};
+  entry.sessions = recorder_sessions(info, [&](RecorderSession& s, const SessionSpan& span) {
+    s.bounds = info.bounds;
+    s.display_refresh_rate = info.refresh_rate;
+    s.output_filename = session_file_name(id, span.index, "m3u8");
+    s.recording_scale = info.recording_scale;
   });
-  recorders.push_back(Value(Object{{"configuration", Value(display_configuration(info))},
-                                   {"id", Value("channel-1-display")},
-                                   {"sessions", Value(std::move(sessions))},
-                                   {"type", Value("display")}}));
+  return entry;
+}
+
+// The cursor recorder records no sessions, and its entry has no "sessions" key.
+void drop_cursor_sessions(Value& document) {
+  for (Value& entry : document.as_object().get("recorders")->as_array()) {
+    const Value* type = entry.find("type");
+    if (type && type->as_string() == "cursor") entry.as_object().remove("sessions");
+  }
+}
+
+// Every number the reader requires is finite: a required one written as null does not read
+// back, the same failure as reading the file.
+bool required_numbers_finite(const RecordingMetadata& m) {
+  auto timing_finite = [](const auto& s) {
+    return std::isfinite(s.duration_ms) && std::isfinite(s.process_time_start_ms) &&
+           std::isfinite(s.process_time_end_ms) && std::isfinite(s.unix_start_ms) && std::isfinite(s.unix_end_ms);
+  };
+  auto rect_finite = [](const std::optional<Rect>& r) {
+    return !r || (std::isfinite(r->x) && std::isfinite(r->y) && std::isfinite(r->width) && std::isfinite(r->height));
+  };
+  if (!std::all_of(m.sessions.begin(), m.sessions.end(), timing_finite)) return false;
+  for (const RecorderEntry& entry : m.recorders) {
+    for (const RecorderSession& s : entry.sessions)
+      if (!timing_finite(s) || !rect_finite(s.bounds)) return false;
+  }
+  return true;
+}
+
+// What reading the document back gives for the optional numbers written as null.
+void optional_numbers_as_read(RecordingMetadata& m) {
+  for (RecorderEntry& entry : m.recorders) {
+    for (RecorderSession& s : entry.sessions) {
+      if (s.display_refresh_rate) s.display_refresh_rate = finite_or_none(*s.display_refresh_rate);
+      if (s.recording_scale) s.recording_scale = finite_or_none(*s.recording_scale);
+    }
+  }
 }
 
 }  // namespace
 
 json::Value sort_json_keys(json::Value value) { return sort_keys(std::move(value), true); }
 
-json::Object rect_object(const Rect& r) {
-  // Value(double) is null for a value that is not finite.
-  return Object{{"x", Value(r.x)}, {"y", Value(r.y)}, {"width", Value(r.width)}, {"height", Value(r.height)}};
-}
-
-std::array<std::string, 3> input_file_names(std::uint64_t session) {
-  const std::string n = std::to_string(session);
-  return {"keystrokes-" + n + ".json", "mouseclicks-" + n + ".json", "mousemoves-" + n + ".json"};
-}
-
-json::Object session_object(const SessionSpan& times) {
-  vl_project::recording::Session session;
-  session.duration_ms = times.process_end_ms - times.process_start_ms;
-  session.process_time_start_ms = times.process_start_ms;
-  session.process_time_end_ms = times.process_end_ms;
-  session.unix_start_ms = times.unix_start_ms;
-  session.unix_end_ms = times.unix_end_ms;
-  // The session record's keys in its order. Unlike the record writer, a time that is not finite
-  // is written as null: the document's read-back then fails rather than hiding the fault.
-  Object o;
-  std::apply([&](const auto&... field) { (o.insert(std::string(field.key), Value(session.*field.member)), ...); },
-             json::RecordSpec<vl_project::recording::Session>::fields);
-  return o;
+RecordingMetadata metadata_record(const RecordingInfo& info, std::string_view state) {
+  RecordingMetadata m;
+  m.log_filename = std::string(kLogFilename);
+  m.recorder_version = info.version;
+  if (info.capture_keystrokes) append_input_recorders(info, *info.capture_keystrokes, m.recorders);
+  m.recorders.push_back(display_recorder_entry(info));
+  for (const AudioChannel& audio : info.audio) {
+    Object config;
+    if (audio.device_id) json::object_insert(config, "deviceId", *audio.device_id);
+    m.recorders.push_back(
+        media_recorder(info, recorder_id(audio.channel, audio.kind), audio.kind, std::move(config), "m4a"));
+  }
+  if (info.camera) {
+    Object config;
+    json::object_insert(config, "deviceId", info.camera->device_name);
+    m.recorders.push_back(
+        media_recorder(info, recorder_id(info.camera->channel, "camera"), "camera", std::move(config), "m3u8"));
+  }
+  for (const SessionSpan& span : info.sessions) m.sessions.push_back(timed<Session>(span));
+  m.state = std::string(state);
+  return m;
 }
 
 json::Value build_metadata(const RecordingInfo& info, std::string_view state) {
-  Array recorders;
-  if (info.capture_keystrokes) append_input_recorders(info, *info.capture_keystrokes, recorders);
-  append_display_recorder(info, recorders);
-  for (const AudioChannel& audio : info.audio) {
-    Object config;
-    if (audio.device_id) config.insert("deviceId", Value(*audio.device_id));
-    recorders.push_back(media_recorder(info, channel_id(audio.channel, audio.kind), audio.kind, std::move(config),
-                                       [&](std::uint64_t session) {
-                                         return channel_audio_file_name(audio.channel, audio.kind, session);
-                                       }));
-  }
-  if (info.camera) {
-    const std::string id = channel_id(info.camera->channel, "camera");
-    recorders.push_back(media_recorder(info, id, "camera", Object{{"deviceId", Value(info.camera->device_name)}},
-                                       [&](std::uint64_t session) { return id + "-" + std::to_string(session) + ".m3u8"; }));
-  }
-  Array sessions;
-  for (const SessionSpan& span : info.sessions) sessions.push_back(Value(session_object(span)));
-  Object top{{"logFilename", Value(kLogFilename)},
-             {"zavodaroziveVersion", Value(info.version)},
-             {"recorders", Value(std::move(recorders))},
-             {"sessions", Value(std::move(sessions))},
-             {"state", Value(state)}};
-  return sort_json_keys(Value(std::move(top)));
+  Value document = plain_value(metadata_record(info, state));
+  drop_cursor_sessions(document);
+  return sort_json_keys(std::move(document));
 }
 
 std::string metadata_text(const json::Value& document) {
@@ -168,23 +218,18 @@ std::string metadata_text(const json::Value& document) {
 vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo& info,
                                                              const std::filesystem::path& folder,
                                                              std::string_view state) {
-  const Value document = build_metadata(info, state);
-  const std::string text = metadata_text(document);
+  RecordingMetadata metadata = metadata_record(info, state);
+  Value document = plain_value(metadata);
+  drop_cursor_sessions(document);
+  const std::string text = metadata_text(sort_json_keys(std::move(document)));
   for (const char* name : {"metadata.json", "metadata-raw.json"}) {
     const std::filesystem::path file = folder / name;
     if (auto ec = replace_file(file, text)) return vl::Err(RecordingError::io_at(file, ec));
   }
-  auto read = read_metadata(document);
-  if (!read) return vl::Err(RecordingError::json(std::move(read).error()));
-  return std::move(*read);
+  if (!required_numbers_finite(metadata))
+    return vl::Err(RecordingError::json({"invalid type: unit value, expected f64"}));
+  optional_numbers_as_read(metadata);
+  return metadata;
 }
 
 }  // namespace vl_recording::metadata
-
-namespace vl_recording {
-
-std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session) {
-  return "channel-" + std::to_string(channel) + "-" + std::string(kind) + "-" + std::to_string(session) + ".m4a";
-}
-
-}  // namespace vl_recording

@@ -2,7 +2,7 @@
 // The media files of one kind of recorder, one per recorded session, for the audio lanes of a
 // session's recording ("microphone", "systemAudio").
 
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 
 #include <filesystem>
 #include <string_view>
@@ -12,8 +12,8 @@ namespace vl_session::source {
 
 // Recorders whose type equals `recorder_type` exactly, in metadata order, and in each its
 // sessions in order, resolved in `recording_folder` (with the fallback extensions of
-// vl_project::recording::session_media_file). Sessions without a file leave no gap.
-std::vector<std::filesystem::path> recorder_session_files(const vl_project::recording::RecordingMetadata& metadata,
+// vl_recording::session_media_file). Sessions without a file leave no gap.
+std::vector<std::filesystem::path> recorder_session_files(const vl_recording::RecordingMetadata& metadata,
                                                           std::string_view recorder_type,
                                                           const std::filesystem::path& recording_folder);
 

@@ -9,8 +9,8 @@
 
 #include "vl_core/result.h"
 #include "vl_engine/input_track.h"
-#include "vl_project/recording/metadata.h"
-#include "vl_project/recording/session_extensions.h"
+#include "vl_recording/metadata.h"
+#include "vl_recording/session_extensions.h"
 #include "vl_session/canvas_layout.h"
 #include "vl_session/session_error.h"
 #include "vl_session/session_package.h"
@@ -19,13 +19,13 @@
 namespace vl_session {
 
 struct RecordingSources {
-  vl_project::recording::RecorderSession display_session;
+  vl_recording::RecorderSession display_session;
   std::filesystem::path display_path;
   // The display's files of the sessions after the first, from the recording time at which each
   // session begins (the durations of the sessions before it added up).
   std::vector<source::LaterFile> later_display_files;
   std::vector<BoundsChange> bounds_moves;
-  std::vector<vl_project::recording::Part> parts;
+  std::vector<vl_recording::Part> parts;
   std::vector<std::filesystem::path> microphone_files;
   std::vector<std::filesystem::path> system_audio_files;
   std::vector<std::filesystem::path> camera_files;
@@ -47,7 +47,7 @@ namespace vl_session::source {
 // content rectangle's pixel space); the layout wants the area as fractions of the video from a
 // recording time on. With moves, the area starts at `content_rect` at time 0 and each move
 // shifts it, keeping its size; without moves there are no changes (the whole frame).
-std::vector<BoundsChange> bounds_changes(const std::vector<vl_project::recording::BoundsMove>& moves,
+std::vector<BoundsChange> bounds_changes(const std::vector<vl_recording::BoundsMove>& moves,
                                          const vl_project::Rect& content_rect, double start_ms,
                                          std::uint32_t video_width, std::uint32_t video_height);
 

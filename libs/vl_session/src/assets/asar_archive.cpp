@@ -4,7 +4,7 @@
 #include "vl_core/known_folders.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_json/text_reader.h"
-#include "vl_project/recording/folder_path.h"
+#include "vl_recording/folder_path.h"
 
 #include <array>
 #include <cstdlib>
@@ -131,7 +131,7 @@ std::optional<fs::path> AsarArchive::extract(std::string_view archive_path) cons
   const auto entry = entries_.find(key);
   if (entry == entries_.end()) return std::nullopt;
   // Archive names come from the file: one that would leave the cache folder is not extracted.
-  auto inside = vl_project::recording::path_in_folder(cache_dir_, key);
+  auto inside = vl_recording::path_in_folder(cache_dir_, key);
   if (!inside) return std::nullopt;
   const AsarEntry& e = entry->second;
   const fs::path& target = *inside;

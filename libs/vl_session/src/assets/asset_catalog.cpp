@@ -4,7 +4,7 @@
 #include "vl_core/ascii.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/unicode.h"
-#include "vl_project/recording/folder_path.h"
+#include "vl_recording/folder_path.h"
 #include "vl_session/assets/track_names.h"
 #include "vl_session/system_wallpapers.h"
 
@@ -83,7 +83,7 @@ AssetCatalog AssetCatalog::create() {
 std::optional<fs::path> AssetCatalog::resolve(std::string_view relative) const {
   for (const fs::path& dir : dirs_) {
     // Names come from project files: one that leads out of the assets folders finds nothing.
-    auto candidate = vl_project::recording::path_in_folder(dir, relative);
+    auto candidate = vl_recording::path_in_folder(dir, relative);
     if (!candidate) return std::nullopt;
     if (vl::is_file(*candidate)) return *candidate;
   }

@@ -13,7 +13,7 @@
 #include "vl_project/package_copy.h"
 #include "vl_project/package_meta.h"
 #include "vl_project/package_save.h"
-#include "vl_project/recording/session_extensions.h"
+#include "vl_recording/session_extensions.h"
 #include "vl_project/tracks.h"
 #include "vl_session/create/move_dir.h"
 #include "vl_session/create/project_names.h"
@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using vl_project::Config;
 using vl_project::Rect;
-using vl_project::recording::RecorderEntry;
-using vl_project::recording::RecordingMetadata;
+using vl_recording::RecorderEntry;
+using vl_recording::RecordingMetadata;
 
 // The built-in default background and the one a new project falls back to.
 constexpr std::string_view kDefaultBackground = "macOS/san-francisco-dark.jpg";
@@ -40,11 +40,11 @@ SessionError io_error(const std::error_code& ec) { return SessionError::message(
 // The captured area: the first session's bounds, else the recorder's crop rectangle.
 std::optional<Rect> screen_area(const RecorderEntry& screen) {
   if (!screen.sessions.empty() && screen.sessions.front().bounds) return screen.sessions.front().bounds;
-  return vl_project::recording::crop_rect(screen);
+  return vl_recording::crop_rect(screen);
 }
 
 void choose_look(Config& config, const RecorderEntry* screen, bool config_given) {
-  if (screen && vl_project::recording::crop_rect(*screen)) {
+  if (screen && vl_recording::crop_rect(*screen)) {
     config.styles.screen_border_radius = 16;
   } else {
     config.styles.screen_border_radius = 0;
@@ -107,8 +107,8 @@ std::string marker_date_text(double unix_start_ms, double marker_ms) {
 
 vl::Result<SessionPackage, SessionError> new_project_from_recording(const fs::path& recording_folder,
                                                                     NewProjectOptions options) {
-  auto metadata = vl_project::load_recording_metadata(recording_folder);
-  if (!metadata) return vl::Err(SessionError::from(metadata.error()).with_context("reading recording metadata"));
+  auto metadata = vl_recording::load_recording_metadata(recording_folder);
+  if (!metadata) return vl::Err(SessionError::from(vl_project::Error::from(metadata.error())).with_context("reading recording metadata"));
 
   std::error_code ec;
   fs::create_directories(options.projects_dir, ec);
@@ -142,7 +142,7 @@ vl::Result<SessionPackage, SessionError> new_project_from_recording(const fs::pa
   Config config = config_given ? std::move(*options.config) : Config::defaults();
   if (config_given) config.crop = vl_project::CropConfig{};
 
-  const RecorderEntry* screen = vl_project::recording::display_recorder(*metadata);
+  const RecorderEntry* screen = vl_recording::display_recorder(*metadata);
   choose_look(config, screen, config_given);
   if (options.device_frame) add_device_frame(config, screen);
 

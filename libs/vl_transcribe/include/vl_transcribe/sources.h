@@ -34,11 +34,6 @@ struct PackageSources {
 // names come from the project file and are not trusted.
 std::optional<std::filesystem::path> inside(const std::filesystem::path& folder, std::string_view name);
 
-// A session's media file: its name in the recording folder, else the name with its last
-// extension replaced by m3u8, mp4, m4a or mov, the first that exists.
-std::optional<std::filesystem::path> session_file(const std::optional<std::string>& output_file_name,
-                                                  const std::filesystem::path& recording_folder);
-
 // Reads project.json and recording/metadata.json of the package.
 vl::Result<PackageSources, Error> package_sources(const std::filesystem::path& package);
 

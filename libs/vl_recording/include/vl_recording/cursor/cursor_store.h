@@ -3,7 +3,7 @@
 // recording folder and listed in "cursors.json" beside that folder.
 
 #include "vl_core/result.h"
-#include "vl_project/recording/cursor_info.h"
+#include "vl_recording/cursor_info.h"
 #include "vl_recording/error.h"
 
 #include <array>
@@ -18,7 +18,7 @@
 
 namespace vl_recording::cursor {
 
-using vl_project::recording::CursorInfo;
+using vl_recording::CursorInfo;
 
 // Rows from the top, each pixel red, green, blue, alpha (not premultiplied); the size in
 // physical pixels, 1 to 512 each way.

@@ -3,8 +3,8 @@
 // recording, shared by the join, append and import of recordings.
 
 #include "vl_json/value.h"
-#include "vl_project/recording/session_extensions.h"
-#include "vl_project/value_records.h"
+#include "vl_recording/session_extensions.h"
+#include "vl_recording/geometry_records.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +15,7 @@
 
 namespace vl_recording::merge {
 
-using vl_project::Rect;
-using vl_project::recording::Part;
+using vl_recording::Part;
 
 // The channel number of a recorder entry's id: "channel-12-camera" gives 12. Every leading
 // "channel-" is dropped, the text up to the next hyphen must be a decimal u64 (optional "+").

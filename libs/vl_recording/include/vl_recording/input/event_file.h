@@ -4,7 +4,7 @@
 // later one, and "\n]" when finished.
 
 #include "vl_core/result.h"
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 #include "vl_recording/error.h"
 
 #include <array>
@@ -15,7 +15,7 @@
 
 namespace vl_recording::input {
 
-using vl_project::InputEvent;
+using vl_recording::InputEvent;
 
 // One event's object, as the files hold it.
 std::string event_text(const InputEvent& event);

@@ -4,7 +4,7 @@
 
 #include "vl_core/result.h"
 #include "vl_json/value.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 #include "vl_recording/error.h"
 #include "vl_recording/metadata/recording_info.h"
 
@@ -13,37 +13,29 @@
 #include <string>
 #include <string_view>
 
-namespace vl_recording {
-
-// "channel-<channel>-<kind>-<session>.m4a", the audio file of one session.
-std::string channel_audio_file_name(std::uint64_t channel, std::string_view kind, std::uint64_t session);
-
-}  // namespace vl_recording
-
 namespace vl_recording::metadata {
 
 namespace json = vl_project::json;
-using vl_project::recording::RecordingMetadata;
+using vl_recording::RecordingMetadata;
 
 inline constexpr std::string_view kLogFilename = "zavodarozive.log";
 
 // Every object's members ordered by their keys' bytes, at every depth; arrays keep their order;
 // a float of magnitude below 9e15 without fraction becomes that integer (-0.0 becomes 0).
 json::Value sort_json_keys(json::Value value);
-// x, y, width, height.
-json::Object rect_object(const Rect& r);
-// "keystrokes-S.json", "mouseclicks-S.json", "mousemoves-S.json".
-std::array<std::string, 3> input_file_names(std::uint64_t session);
-// durationMs, processTimeStartMs, processTimeEndMs, unixStartMs, unixEndMs.
-json::Object session_object(const SessionSpan& times);
 
-// The document, keys sorted and whole floats made integers.
+// The recording's metadata as the records hold it: the recorders that ran (cursor and input when
+// present, display, audio channels, camera) and their sessions; configurations in the
+// document's layout.
+RecordingMetadata metadata_record(const RecordingInfo& info, std::string_view state);
+// The written document, keys sorted and whole floats made integers.
 json::Value build_metadata(const RecordingInfo& info, std::string_view state);
 // The document's text: two-space indentation, no line break after the final brace.
 std::string metadata_text(const json::Value& document);
 
 // Writes both files (each through a temporary file renamed over it, so a crash never leaves a
-// half-written document) and reads the document back into the typed record.
+// half-written document) and returns the record as a reader of the files gets it. A required
+// time or bound that is not finite is written as null and fails, as reading it back would.
 vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo& info,
                                                              const std::filesystem::path& folder,
                                                              std::string_view state);

@@ -1,7 +1,7 @@
 #pragma once
 // What the recorder knows about a recording, from which metadata.json is rebuilt on every write.
 
-#include "vl_project/value_records.h"
+#include "vl_recording/geometry_records.h"
 
 #include <array>
 #include <cstdint>
@@ -10,8 +10,6 @@
 #include <vector>
 
 namespace vl_recording {
-
-using vl_project::Rect;
 
 struct AudioChannel {
   std::optional<std::string> device_id;

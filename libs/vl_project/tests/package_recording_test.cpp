@@ -1,5 +1,5 @@
 // A package whose recording folder the recorder wrote opens with that recording's description.
-#include "test_folder.h"
+#include "package_fixture.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_recording/metadata/metadata_writer.h"
@@ -8,6 +8,8 @@
 
 namespace vl_recording {
 namespace {
+
+using vl_project::testing::fresh_folder;
 
 TEST(PackageRecording, OpenReadsTheMetadataTheRecorderWrote) {
   const std::filesystem::path folder = fresh_folder("package_recording") / "Demo.vorelle";

@@ -1,7 +1,7 @@
-#include "recording/read_json_file.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/file_read.h"
+#include "vl_recording/metadata.h"
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 vl::Result<RecordingMetadata, json::Error> read_recording_metadata(json::TextReader& reader) {
   return json::read_record_text<RecordingMetadata>(reader);
@@ -20,12 +20,8 @@ const RecorderEntry* display_recorder(const RecordingMetadata& metadata) {
   return nullptr;
 }
 
-}  // namespace vl_project::recording
-
-namespace vl_project {
-
-vl::Result<recording::RecordingMetadata, Error> load_recording_metadata(const std::filesystem::path& folder) {
-  return recording::read_json_file<recording::RecordingMetadata>(folder / "metadata.json");
+vl::Result<RecordingMetadata, FileError> load_recording_metadata(const std::filesystem::path& folder) {
+  return read_json_file<RecordingMetadata>(folder / "metadata.json");
 }
 
-}  // namespace vl_project
+}  // namespace vl_recording

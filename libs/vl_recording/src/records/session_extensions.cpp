@@ -1,11 +1,12 @@
-#include "vl_project/recording/session_extensions.h"
+#include "vl_recording/session_extensions.h"
 
 #include "vl_core/total_order.h"
 #include "vl_json/fixed_array.h"
+#include "vl_recording/display_configuration.h"
 
 #include <algorithm>
 
-namespace vl_project::recording {
+namespace vl_recording {
 namespace {
 
 // The key's value read as T, or the empty T when it is absent or does not read.
@@ -20,11 +21,11 @@ T read_key_or_empty(const RecorderEntry& entry, std::string_view key) {
 
 }  // namespace
 
-std::optional<Rect> crop_rect(const RecorderEntry& entry) { return read_key_or_empty<std::optional<Rect>>(entry, "cropRect"); }
+std::optional<Rect> crop_rect(const RecorderEntry& entry) { return read_key_or_empty<std::optional<Rect>>(entry, kCropRectKey); }
 
 std::vector<BoundsMove> bounds_moves(const RecorderEntry& entry) {
   std::vector<BoundsMove> moves;
-  for (const auto& [t, x, y] : read_key_or_empty<std::vector<std::array<double, 3>>>(entry, "vlBoundsMoves"))
+  for (const auto& [t, x, y] : read_key_or_empty<std::vector<std::array<double, 3>>>(entry, kBoundsMovesKey))
     moves.push_back(BoundsMove{t, x, y});
   vl::stable_sort_by_total_order(moves, &BoundsMove::time_ms);
   return moves;
@@ -63,4 +64,4 @@ Rect part_region_at(const std::vector<Part>& sorted_parts, double t) {
   return after == sorted_parts.begin() ? sorted_parts.front().rect01 : std::prev(after)->rect01;
 }
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording

@@ -1,14 +1,15 @@
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 
-#include "vl_project/file_io.h"
+#include "test_folder.h"
+#include "vl_recording/file_read.h"
 #include "vl_json/print.h"
-#include "vl_project/recording/session_extensions.h"
+#include "vl_recording/session_extensions.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace vl_project::recording {
+namespace vl_recording {
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,14 +117,14 @@ TEST(RecordingMetadataLoader, ReadsFolderFileAndNamesItsPath) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / "metadata.json";
-  EXPECT_EQ(load_recording_metadata(dir).error(), Error::io_at(file, std::make_error_code(std::errc::no_such_file_or_directory)));
+  EXPECT_EQ(load_recording_metadata(dir).error(), FileError::io_at(file, std::make_error_code(std::errc::no_such_file_or_directory)));
 
-  ASSERT_TRUE(write_file(file, "{\"recorders\": [], \"state\": \"complete\"}\n "));
+  ASSERT_TRUE(write_test_file(file, "{\"recorders\": [], \"state\": \"complete\"}\n "));
   auto ok = load_recording_metadata(dir);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->state, "complete");
 
-  ASSERT_TRUE(write_file(file, "{\"recorders\": []}\n{}"));
+  ASSERT_TRUE(write_test_file(file, "{\"recorders\": []}\n{}"));
   EXPECT_EQ(load_recording_metadata(dir).error().fmt(),
             "JSON error in " + file.string() + ": trailing characters at line 2 column 1");
 }
@@ -210,4 +211,4 @@ TEST(SessionExtensions, AppendedRangesAndCropRect) {
 }
 
 }  // namespace
-}  // namespace vl_project::recording
+}  // namespace vl_recording

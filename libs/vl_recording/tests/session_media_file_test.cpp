@@ -1,11 +1,11 @@
-#include "vl_project/recording/session_media_file.h"
+#include "vl_recording/session_media_file.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <unistd.h>
 
-namespace vl_project::recording {
+namespace vl_recording {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,4 +46,4 @@ TEST(SessionMediaFile, NamedFileThenTheStemsFallbacks) {
 }
 
 }  // namespace
-}  // namespace vl_project::recording
+}  // namespace vl_recording

@@ -1,13 +1,13 @@
-#include "vl_project/recording/session_media_file.h"
+#include "vl_recording/session_media_file.h"
 
-#include "vl_project/recording/folder_path.h"
+#include "vl_recording/folder_path.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-namespace vl_project::recording {
+namespace vl_recording {
 namespace {
 
 constexpr std::array<std::string_view, 4> kFallbackExtensions = {"m3u8", "mp4", "m4a", "mov"};
@@ -35,4 +35,4 @@ std::optional<std::filesystem::path> session_media_file(const RecorderSession& s
   return std::nullopt;
 }
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording

@@ -1,8 +1,8 @@
-#include "vl_project/recording/folder_path.h"
+#include "vl_recording/folder_path.h"
 
 #include <string>
 
-namespace vl_project::recording {
+namespace vl_recording {
 namespace {
 
 class OutsideFolderCategory final : public std::error_category {
@@ -33,10 +33,10 @@ std::error_code outside_folder_error() {
   return {1, category};
 }
 
-vl::Result<std::filesystem::path, Error> path_in_folder(const std::filesystem::path& folder, std::string_view name) {
+vl::Result<std::filesystem::path, FileError> path_in_folder(const std::filesystem::path& folder, std::string_view name) {
   std::filesystem::path joined = folder / std::filesystem::path(std::string(name));
-  if (!is_plain_relative(name)) return vl::Err(Error::io_at(joined, outside_folder_error()));
+  if (!is_plain_relative(name)) return vl::Err(FileError::io_at(joined, outside_folder_error()));
   return joined;
 }
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording

@@ -3,16 +3,16 @@
 // "cursors/<id>.png" in the folder.
 
 #include "vl_core/result.h"
-#include "vl_project/error.h"
+#include "vl_recording/file_error.h"
 #include "vl_json/record.h"
-#include "vl_project/value_records.h"
+#include "vl_recording/geometry_records.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 struct CursorInfo {
   std::string id;
@@ -24,23 +24,17 @@ struct CursorInfo {
 };
 
 // The entries of the folder's cursors.json; Io or Json errors carry its path.
-vl::Result<std::vector<CursorInfo>, Error> load_cursors(const std::filesystem::path& folder);
+vl::Result<std::vector<CursorInfo>, FileError> load_cursors(const std::filesystem::path& folder);
 // "cursors/<id>.png" in the folder, refusing an id that leads outside it.
-vl::Result<std::filesystem::path, Error> cursor_image_path(const std::filesystem::path& folder, std::string_view id);
+vl::Result<std::filesystem::path, FileError> cursor_image_path(const std::filesystem::path& folder, std::string_view id);
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording
 
 namespace vl_project::json {
 
 template <>
-struct RecordSpec<Size> {
-  static constexpr std::string_view name = "Size";
-  static constexpr auto fields = std::tuple{required("width", &Size::width), required("height", &Size::height)};
-};
-
-template <>
-struct RecordSpec<recording::CursorInfo> {
-  using C = recording::CursorInfo;
+struct RecordSpec<vl_recording::CursorInfo> {
+  using C = vl_recording::CursorInfo;
   static constexpr std::string_view name = "CursorInfo";
   static constexpr auto extra = &C::extra;
   static constexpr auto fields = std::tuple{

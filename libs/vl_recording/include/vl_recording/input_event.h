@@ -3,7 +3,7 @@
 // ("mousemoves-0.json", "mouseclicks-0.json", "keystrokes-0.json").
 
 #include "vl_core/result.h"
-#include "vl_project/error.h"
+#include "vl_recording/file_error.h"
 #include "vl_json/record.h"
 
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vl_project {
+namespace vl_recording {
 
 struct InputEvent {
   std::string type;  // "mouseMoved", "mouseDragged", "mouseDown", "mouseUp", "keyDown", "keyUp"
@@ -31,12 +31,13 @@ struct InputEvent {
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
-}  // namespace vl_project
+}  // namespace vl_recording
 
 namespace vl_project::json {
 
 template <>
-struct RecordSpec<InputEvent> {
+struct RecordSpec<vl_recording::InputEvent> {
+  using InputEvent = vl_recording::InputEvent;
   static constexpr std::string_view name = "InputEvent";
   static constexpr auto extra = &InputEvent::extra;
   static constexpr auto fields = std::tuple{
@@ -58,7 +59,7 @@ struct RecordSpec<InputEvent> {
 
 }  // namespace vl_project::json
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 struct RecorderSession;
 
@@ -71,18 +72,18 @@ struct SessionInputEvents {
 };
 
 // The events of one event file; Io or Json errors carry the file's path.
-vl::Result<std::vector<InputEvent>, Error> read_input_events_file(const std::filesystem::path& file);
+vl::Result<std::vector<InputEvent>, FileError> read_input_events_file(const std::filesystem::path& file);
 // No name, or no such entry in the folder, gives an empty list; otherwise the file's events. A
 // name that leads outside the folder is refused (Io error, `outside_folder_error`).
-vl::Result<std::vector<InputEvent>, Error> load_event_file(const std::filesystem::path& folder,
+vl::Result<std::vector<InputEvent>, FileError> load_event_file(const std::filesystem::path& folder,
                                                            const std::optional<std::string>& name);
-inline vl::Result<std::vector<InputEvent>, Error> read_optional_event_file(const std::filesystem::path& folder,
+inline vl::Result<std::vector<InputEvent>, FileError> read_optional_event_file(const std::filesystem::path& folder,
                                                                            const std::optional<std::string>& name) {
   return load_event_file(folder, name);
 }
 // The session's mouse moves, then clicks, then key strokes; the first failing file is the result
 // and the files after it are not opened.
-vl::Result<SessionInputEvents, Error> load_input_events(const std::filesystem::path& folder,
+vl::Result<SessionInputEvents, FileError> load_input_events(const std::filesystem::path& folder,
                                                         const RecorderSession& session);
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording

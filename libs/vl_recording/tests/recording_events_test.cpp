@@ -1,15 +1,16 @@
-#include "vl_project/file_io.h"
+#include "test_folder.h"
+#include "vl_recording/file_read.h"
 #include "vl_json/print.h"
-#include "vl_project/recording/cursor_info.h"
-#include "vl_project/recording/folder_path.h"
-#include "vl_project/recording/input_event.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/cursor_info.h"
+#include "vl_recording/folder_path.h"
+#include "vl_recording/input_event.h"
+#include "vl_recording/metadata.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace vl_project::recording {
+namespace vl_recording {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,8 +27,8 @@ constexpr const char* kClick = R"([{"activeModifiers":[],"button":"left","proces
 
 TEST(RecordingInputEvents, SessionFilesInOrder) {
   const fs::path dir = fresh_folder("recording_events_session");
-  ASSERT_TRUE(write_file(dir / "mousemoves-0.json", kMove));
-  ASSERT_TRUE(write_file(dir / "mouseclicks-0.json", kClick));
+  ASSERT_TRUE(write_test_file(dir / "mousemoves-0.json", kMove));
+  ASSERT_TRUE(write_test_file(dir / "mouseclicks-0.json", kClick));
   RecorderSession session;
   session.mouse_moves_filename = "mousemoves-0.json";
   session.mouse_clicks_filename = "mouseclicks-0.json";
@@ -45,8 +46,8 @@ TEST(RecordingInputEvents, SessionFilesInOrder) {
   EXPECT_TRUE(load_input_events(dir, session)->key_strokes.empty());
 
   // The first failing file is the result, whatever the others hold.
-  ASSERT_TRUE(write_file(dir / "mousemoves-0.json", "["));
-  ASSERT_TRUE(write_file(dir / "mouseclicks-0.json", "{}"));
+  ASSERT_TRUE(write_test_file(dir / "mousemoves-0.json", "["));
+  ASSERT_TRUE(write_test_file(dir / "mouseclicks-0.json", "{}"));
   EXPECT_EQ(load_input_events(dir, session).error().fmt(),
             "JSON error in " + (dir / "mousemoves-0.json").string() + ": EOF while parsing a list at line 1 column 1");
   fs::remove(dir / "mousemoves-0.json");
@@ -57,24 +58,24 @@ TEST(RecordingInputEvents, SessionFilesInOrder) {
   // A folder where the file should be cannot be read.
   fs::create_directories(dir / "keystrokes-0.json");
   session.mouse_clicks_filename.reset();
-  EXPECT_TRUE(load_input_events(dir, session).error().is<Error::Io>());
+  EXPECT_TRUE(load_input_events(dir, session).error().is<FileError::Io>());
 }
 
 TEST(RecordingInputEvents, NamesLeadingOutsideTheFolderAreRefused) {
   const fs::path dir = fresh_folder("recording_events_outside/rec");
-  ASSERT_TRUE(write_file(dir.parent_path() / "secret.json", kMove));
+  ASSERT_TRUE(write_test_file(dir.parent_path() / "secret.json", kMove));
   for (const char* name : {"../secret.json", "/etc/passwd", "a/../../secret.json", "", "."}) {
     SCOPED_TRACE(name);
     auto events = load_event_file(dir, std::string(name));
     ASSERT_FALSE(events);
-    EXPECT_EQ(events.error(), Error::io_at(dir / name, outside_folder_error()));
+    EXPECT_EQ(events.error(), FileError::io_at(dir / name, outside_folder_error()));
   }
   EXPECT_EQ(load_event_file(dir, "../secret.json").error().fmt(),
             "I/O error at " + (dir / "../secret.json").string() + ": file name leads outside the recording folder");
   fs::create_directories(dir / "sub");
-  ASSERT_TRUE(write_file(dir / "sub" / "x.json", "[]"));
+  ASSERT_TRUE(write_test_file(dir / "sub" / "x.json", "[]"));
   EXPECT_TRUE(load_event_file(dir, "sub/x.json"));
-  EXPECT_EQ(cursor_image_path(dir, "../../x").error(), Error::io_at(dir / "cursors" / "../../x.png", outside_folder_error()));
+  EXPECT_EQ(cursor_image_path(dir, "../../x").error(), FileError::io_at(dir / "cursors" / "../../x.png", outside_folder_error()));
   EXPECT_EQ(*cursor_image_path(dir, "arrow"), dir / "cursors" / "arrow.png");
 }
 
@@ -108,8 +109,8 @@ TEST(RecordingCursors, ReadStraightFromText) {
 
 TEST(RecordingCursors, LoadFromFolder) {
   const fs::path dir = fresh_folder("recording_cursors");
-  EXPECT_TRUE(load_cursors(dir).error().is<Error::Io>());
-  ASSERT_TRUE(write_file(dir / "cursors.json", "[\n{\"hotSpot\":{\"x\":0.0,\"y\":0.0},\"id\":\"arrow\",\"standardSize\":{\"height\":32.0,\"width\":32.0},\"systemCursor\":true}\n]"));
+  EXPECT_TRUE(load_cursors(dir).error().is<FileError::Io>());
+  ASSERT_TRUE(write_test_file(dir / "cursors.json", "[\n{\"hotSpot\":{\"x\":0.0,\"y\":0.0},\"id\":\"arrow\",\"standardSize\":{\"height\":32.0,\"width\":32.0},\"systemCursor\":true}\n]"));
   auto cursors = load_cursors(dir);
   ASSERT_TRUE(cursors);
   ASSERT_EQ(cursors->size(), 1u);
@@ -117,4 +118,4 @@ TEST(RecordingCursors, LoadFromFolder) {
 }
 
 }  // namespace
-}  // namespace vl_project::recording
+}  // namespace vl_recording

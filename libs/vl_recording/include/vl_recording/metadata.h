@@ -4,16 +4,16 @@
 // not name in `extra`.
 
 #include "vl_core/result.h"
-#include "vl_project/error.h"
+#include "vl_recording/file_error.h"
 #include "vl_json/record.h"
-#include "vl_project/value_records.h"
+#include "vl_recording/geometry_records.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 // One stretch of the recording between a start or resume and the next pause or finish. Times
 // are milliseconds: process times on the recording process's clock, unix times since 1970.
@@ -66,7 +66,7 @@ struct RecordingMetadata {
   friend bool operator==(const RecordingMetadata&, const RecordingMetadata&) = default;
 };
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording
 
 namespace vl_project::json {
 
@@ -81,15 +81,15 @@ constexpr auto session_timing_fields() {
 }  // namespace detail
 
 template <>
-struct RecordSpec<recording::Session> {
+struct RecordSpec<vl_recording::Session> {
   static constexpr std::string_view name = "Session";
-  static constexpr auto extra = &recording::Session::extra;
-  static constexpr auto fields = detail::session_timing_fields<recording::Session>();
+  static constexpr auto extra = &vl_recording::Session::extra;
+  static constexpr auto fields = detail::session_timing_fields<vl_recording::Session>();
 };
 
 template <>
-struct RecordSpec<recording::RecorderSession> {
-  using S = recording::RecorderSession;
+struct RecordSpec<vl_recording::RecorderSession> {
+  using S = vl_recording::RecorderSession;
   static constexpr std::string_view name = "RecorderSession";
   static constexpr auto extra = &S::extra;
   static constexpr auto fields = std::tuple_cat(
@@ -106,37 +106,37 @@ struct RecordSpec<recording::RecorderSession> {
 };
 
 template <>
-struct RecordSpec<recording::RecorderEntry> {
-  using R = recording::RecorderEntry;
+struct RecordSpec<vl_recording::RecorderEntry> {
+  using R = vl_recording::RecorderEntry;
   static constexpr std::string_view name = "Recorder";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
       required("id", &R::id),
       required("type", &R::type),
       defaulted("configuration", &R::configuration, [] { return Object(); }),
-      defaulted("sessions", &R::sessions, [] { return std::vector<recording::RecorderSession>(); }),
+      defaulted("sessions", &R::sessions, [] { return std::vector<vl_recording::RecorderSession>(); }),
       optional("cursorImagesFolder", &R::cursor_images_folder).omitted_when_absent(),
       optional("cursorsInfoFile", &R::cursors_info_file).omitted_when_absent(),
   };
 };
 
 template <>
-struct RecordSpec<recording::RecordingMetadata> {
-  using M = recording::RecordingMetadata;
+struct RecordSpec<vl_recording::RecordingMetadata> {
+  using M = vl_recording::RecordingMetadata;
   static constexpr std::string_view name = "RecordingMetadata";
   static constexpr auto extra = &M::extra;
   static constexpr auto fields = std::tuple{
       optional("logFilename", &M::log_filename).omitted_when_absent(),
       optional("zavodaroziveVersion", &M::recorder_version).omitted_when_absent(),
       required("recorders", &M::recorders),
-      defaulted("sessions", &M::sessions, [] { return std::vector<recording::Session>(); }),
+      defaulted("sessions", &M::sessions, [] { return std::vector<vl_recording::Session>(); }),
       optional("state", &M::state).omitted_when_absent(),
   };
 };
 
 }  // namespace vl_project::json
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 // Reads metadata.json's one top-level object from the reader's position and stops after its
 // closing brace. Failures carry the line and column where reading stopped (for a missing key,
@@ -151,12 +151,12 @@ vl::Result<RecorderEntry, json::Error> read_recorder_entry(json::TextReader& rea
 inline constexpr std::string_view kDisplayRecorderType = "display";
 const RecorderEntry* display_recorder(const RecordingMetadata& metadata);
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording
 
-namespace vl_project {
+namespace vl_recording {
 
 // The metadata.json of a recording folder; only whitespace may follow its object. Io and Json
 // errors carry the path of metadata.json.
-vl::Result<recording::RecordingMetadata, Error> load_recording_metadata(const std::filesystem::path& folder);
+vl::Result<RecordingMetadata, FileError> load_recording_metadata(const std::filesystem::path& folder);
 
-}  // namespace vl_project
+}  // namespace vl_recording

@@ -4,13 +4,13 @@
 // shape reads as the empty result, without a message.
 
 #include "vl_json/record.h"
-#include "vl_project/recording/metadata.h"
-#include "vl_project/value_records.h"
+#include "vl_recording/metadata.h"
+#include "vl_recording/geometry_records.h"
 
 #include <optional>
 #include <vector>
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 // From time_ms on (process clock), the captured area's top-left corner is at (x, y).
 struct BoundsMove {
@@ -49,16 +49,16 @@ Point area_corner_at(const std::vector<BoundsMove>& sorted_moves, double t, Poin
 // first; the whole frame without parts.
 Rect part_region_at(const std::vector<Part>& sorted_parts, double t);
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording
 
 namespace vl_project::json {
 
 // A part as an object {"startMs", "rect01"} or as the array [startMs, rect01].
 template <>
-struct RecordSpec<recording::Part> {
+struct RecordSpec<vl_recording::Part> {
   static constexpr std::string_view name = "Part";
   static constexpr auto fields =
-      std::tuple{required("startMs", &recording::Part::start_ms), required("rect01", &recording::Part::rect01)};
+      std::tuple{required("startMs", &vl_recording::Part::start_ms), required("rect01", &vl_recording::Part::rect01)};
 };
 
 }  // namespace vl_project::json

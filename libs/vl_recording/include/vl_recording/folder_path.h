@@ -3,13 +3,13 @@
 // input: each must name a file inside that folder.
 
 #include "vl_core/result.h"
-#include "vl_project/error.h"
+#include "vl_recording/file_error.h"
 
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 // The error code of a name that leads outside the folder (an absolute path, a "..", an empty
 // name); it renders "file name leads outside the recording folder".
@@ -17,6 +17,6 @@ std::error_code outside_folder_error();
 
 // folder / name when `name` is a relative path without "." or ".." parts; otherwise the Io error
 // at folder / name with `outside_folder_error()`.
-vl::Result<std::filesystem::path, Error> path_in_folder(const std::filesystem::path& folder, std::string_view name);
+vl::Result<std::filesystem::path, FileError> path_in_folder(const std::filesystem::path& folder, std::string_view name);
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording

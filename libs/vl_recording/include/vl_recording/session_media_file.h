@@ -1,12 +1,12 @@
 #pragma once
 // Where a recorder session's media file lies in the recording folder.
 
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/metadata.h"
 
 #include <filesystem>
 #include <optional>
 
-namespace vl_project::recording {
+namespace vl_recording {
 
 // The session's outputFilename in `folder` when something exists there; else the same stem
 // with ".m3u8", ".mp4", ".m4a" or ".mov", the first that exists (a session may have been
@@ -16,4 +16,4 @@ namespace vl_project::recording {
 std::optional<std::filesystem::path> session_media_file(const RecorderSession& session,
                                                         const std::filesystem::path& folder);
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording

@@ -1,14 +1,14 @@
-#include "vl_project/recording/input_event.h"
+#include "vl_recording/input_event.h"
 
-#include "vl_project/file_io.h"
+#include "test_folder.h"
+#include "vl_recording/file_read.h"
 #include "vl_json/print.h"
-#include "vl_project/merge.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace vl_project {
+namespace vl_recording {
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,47 +54,21 @@ TEST(InputEvents, ReadStraightFromText) {
 TEST(InputEvents, OptionalEventFile) {
   const fs::path dir = fs::path(VL_TEST_TMP) / "input_events";
   fs::create_directories(dir);
-  ASSERT_TRUE(write_file(dir / "mousemoves-0.json",
+  ASSERT_TRUE(write_test_file(dir / "mousemoves-0.json",
                          "[{\"activeModifiers\":[],\"processTimeMs\":5,\"type\":\"mouseMoved\",\"unixTimeMs\":6,"
                          "\"x\":1,\"y\":2},\n{\"activeModifiers\":[],\"processTimeMs\":7,\"type\":\"mouseMoved\","
                          "\"unixTimeMs\":8,\"x\":3,\"y\":4}]"));
-  ASSERT_TRUE(write_file(dir / "broken.json", "[{"));
+  ASSERT_TRUE(write_test_file(dir / "broken.json", "[{"));
 
-  EXPECT_TRUE(recording::read_optional_event_file(dir, std::nullopt)->empty());
-  EXPECT_TRUE(recording::read_optional_event_file(dir, "keystrokes-0.json")->empty());
-  auto moves = recording::read_optional_event_file(dir, "mousemoves-0.json");
+  EXPECT_TRUE(read_optional_event_file(dir, std::nullopt)->empty());
+  EXPECT_TRUE(read_optional_event_file(dir, "keystrokes-0.json")->empty());
+  auto moves = read_optional_event_file(dir, "mousemoves-0.json");
   ASSERT_TRUE(moves);
   ASSERT_EQ(moves->size(), 2u);
   EXPECT_EQ((*moves)[1].x, 3.0);
-  EXPECT_EQ(recording::read_optional_event_file(dir, "broken.json").error().fmt(),
+  EXPECT_EQ(read_optional_event_file(dir, "broken.json").error().fmt(),
             "JSON error in " + (dir / "broken.json").string() + ": EOF while parsing an object at line 1 column 2");
 }
 
-TEST(TranscriptMerge, KeepBeforeAndAppendShifted) {
-  auto item = [](std::uint32_t index, double start, double end) {
-    TranscriptItem t;
-    t.index = index;
-    t.start_ms = start;
-    t.end_ms = end;
-    t.text = "w" + std::to_string(index);
-    return t;
-  };
-  const std::vector<TranscriptItem> items = {item(0, 0, 500), item(1, 999.5, 1200), item(2, 1000, 1100)};
-  auto kept = merge::keep_items_before(items, 1000);
-  ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[1].index, 1u);
-
-  TranscriptItem sound = item(0, 0, 250);
-  sound.type = "sound-label";
-  json::object_insert(sound.extra, "vlKeep", true);
-  merge::append_items_shifted(kept, {sound}, 1000);
-  ASSERT_EQ(kept.size(), 3u);
-  EXPECT_EQ(kept[2].start_ms, 1000);
-  EXPECT_EQ(kept[2].end_ms, 1250);
-  EXPECT_EQ(kept[2].index, 0u);
-  EXPECT_EQ(kept[2].type, "sound-label");
-  EXPECT_EQ(kept[2].extra, sound.extra);
-}
-
 }  // namespace
-}  // namespace vl_project
+}  // namespace vl_recording

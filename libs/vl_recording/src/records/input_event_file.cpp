@@ -1,15 +1,15 @@
-#include "recording/read_json_file.h"
-#include "vl_project/recording/folder_path.h"
-#include "vl_project/recording/input_event.h"
-#include "vl_project/recording/metadata.h"
+#include "vl_recording/file_read.h"
+#include "vl_recording/folder_path.h"
+#include "vl_recording/input_event.h"
+#include "vl_recording/metadata.h"
 
-namespace vl_project::recording {
+namespace vl_recording {
 
-vl::Result<std::vector<InputEvent>, Error> read_input_events_file(const std::filesystem::path& file) {
+vl::Result<std::vector<InputEvent>, FileError> read_input_events_file(const std::filesystem::path& file) {
   return read_json_file<std::vector<InputEvent>>(file);
 }
 
-vl::Result<std::vector<InputEvent>, Error> load_event_file(const std::filesystem::path& folder,
+vl::Result<std::vector<InputEvent>, FileError> load_event_file(const std::filesystem::path& folder,
                                                            const std::optional<std::string>& name) {
   if (!name) return std::vector<InputEvent>();
   auto file = path_in_folder(folder, *name);
@@ -19,7 +19,7 @@ vl::Result<std::vector<InputEvent>, Error> load_event_file(const std::filesystem
   return read_input_events_file(*file);
 }
 
-vl::Result<SessionInputEvents, Error> load_input_events(const std::filesystem::path& folder,
+vl::Result<SessionInputEvents, FileError> load_input_events(const std::filesystem::path& folder,
                                                         const RecorderSession& session) {
   SessionInputEvents out;
   const std::pair<const std::optional<std::string>*, std::vector<InputEvent>*> files[] = {
@@ -35,4 +35,4 @@ vl::Result<SessionInputEvents, Error> load_input_events(const std::filesystem::p
   return out;
 }
 
-}  // namespace vl_project::recording
+}  // namespace vl_recording

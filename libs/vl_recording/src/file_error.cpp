@@ -1,0 +1,20 @@
+#include "vl_recording/file_error.h"
+
+#include "vl_core/unicode.h"
+
+namespace vl_recording {
+namespace {
+
+std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
+
+}  // namespace
+
+std::string FileError::fmt(const Io& e) { return "I/O error at " + shown(e.path) + ": " + e.source.message(); }
+
+std::string FileError::fmt(const Json& e) { return "JSON error in " + shown(e.path) + ": " + e.source.text(); }
+
+std::string FileError::fmt() const {
+  return std::visit([](const auto& e) { return fmt(e); }, kind);
+}
+
+}  // namespace vl_recording
