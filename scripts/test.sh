@@ -11,7 +11,7 @@ cd "$top"
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 jobs=${VL_JOBS:-$(nproc)}
 fuzz_seconds=${VL_FUZZ_SECONDS:-60}
-pure_libs="vl_core;vl_json;vl_http;vl_project;vl_engine;vl_export;vl_recording;vl_platform;vl_media;vl_capture"
+pure_libs="vl_core;vl_json;vl_image;vl_http;vl_project;vl_engine;vl_export;vl_recording;vl_platform;vl_media;vl_capture"
 times=()
 
 phase() {

@@ -1,7 +1,7 @@
 // vl-cursor-sets OUT_DIR: writes every image of the built-in cursor sets as
 // OUT_DIR/<set>-<cursor type>.png, plus one contact sheet (OUT_DIR/all.png, a row per set over a
 // checkerboard, scaled up 2x) for a person to look at.
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_session/cursor_sets.h"
 
 #include <algorithm>
@@ -15,8 +15,8 @@ namespace {
 
 namespace cs = vl_session::cursor_sets;
 
-bool write_png(const std::filesystem::path& path, const vl_render::RgbaImage& image) {
-  auto png = vl_render::encode_png(image);
+bool write_png(const std::filesystem::path& path, const vl::RgbaImage& image) {
+  auto png = vl_image::encode_png(image, vl_image::kFastPng);
   if (!png) return false;
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> types = cs::shaped_cursor_types();
   const std::uint32_t columns = static_cast<std::uint32_t>(types.size());
   const std::uint32_t rows = static_cast<std::uint32_t>(std::size(cs::kCursorSets));
-  vl_render::RgbaImage sheet{columns * kCell * kScale, rows * kCell * kScale, {}};
+  vl::RgbaImage sheet{columns * kCell * kScale, rows * kCell * kScale, {}};
   sheet.pixels.resize(std::size_t{sheet.width} * sheet.height * 4);
   for (std::uint32_t y = 0; y < sheet.height; ++y) {
     for (std::uint32_t x = 0; x < sheet.width; ++x) {

@@ -14,7 +14,7 @@
 #include "vl_engine/timeline_segments.h"
 #include "vl_media/writer/video_writer.h"
 #include "vl_render/compositor.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
 
 namespace {
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     if (auto r = session->render_frame(*compositor, a.time_ms, width, height); !r) return fail(r.error().text());
     auto pixels = compositor->read_pixels();
     if (!pixels) return fail(pixels.error().to_string());
-    auto png = vl_render::encode_png(vl_render::RgbaImage{width, height, std::move(*pixels)});
+    auto png = vl_image::encode_png(vl::RgbaImage{width, height, std::move(*pixels)}, vl_image::kFastPng);
     if (!png) return fail(png.error().to_string());
     std::ofstream(a.out, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
     std::printf("%s: %ux%u at %.1f ms\n", a.out.c_str(), width, height, a.time_ms);

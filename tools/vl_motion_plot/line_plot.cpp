@@ -1,4 +1,5 @@
 #include "line_plot.h"
+#include "vl_core/image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ constexpr Rgb kBand{232, 238, 250};
 constexpr std::uint32_t kMargin = 12;
 
 struct Canvas {
-  vl_render::RgbaImage image;
+  vl::RgbaImage image;
 
   void put(long x, long y, Rgb c) {
     if (x < 0 || y < 0 || x >= long(image.width) || y >= long(image.height)) return;
@@ -42,7 +43,7 @@ struct Canvas {
 
 }  // namespace
 
-vl_render::RgbaImage plot_panels(const std::vector<Panel>& panels, std::uint32_t width, std::uint32_t height) {
+vl::RgbaImage plot_panels(const std::vector<Panel>& panels, std::uint32_t width, std::uint32_t height) {
   Canvas canvas{{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 255)}};
   canvas.fill(0, 0, width, height, kBackground);
   if (panels.empty()) return canvas.image;

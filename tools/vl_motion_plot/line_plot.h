@@ -2,7 +2,7 @@
 // A bare line plot drawn into an RGBA picture: stacked panels sharing one time axis, each with
 // its own value range, lines and shaded bands. No text: the tool prints what the colours mean.
 
-#include "vl_render/image.h"
+#include "vl_core/image.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +23,6 @@ struct Panel {
   std::vector<std::pair<std::size_t, std::size_t>> bands;  // sample ranges to shade
 };
 
-vl_render::RgbaImage plot_panels(const std::vector<Panel>& panels, std::uint32_t width, std::uint32_t height);
+vl::RgbaImage plot_panels(const std::vector<Panel>& panels, std::uint32_t width, std::uint32_t height);
 
 }  // namespace vl_tools

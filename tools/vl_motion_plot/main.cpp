@@ -9,7 +9,7 @@
 #include "vl_engine/camera/zoom_camera.h"
 #include "vl_engine/input_track.h"
 #include "vl_project/config.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -130,7 +130,7 @@ bool write_png(const std::string& path, const std::vector<Frame>& frames) {
       {{{column([](const Frame& f) { return f.cursor.angle; }), blue}}, zoomed},
       {{{column([](const Frame& f) { return f.cursor.scale; }), red}}, zoomed},
   };
-  auto png = vl_render::encode_png(vl_tools::plot_panels(panels, 1600, 1000));
+  auto png = vl_image::encode_png(vl_tools::plot_panels(panels, 1600, 1000), vl_image::kFastPng);
   if (!png) return false;
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));

@@ -17,7 +17,7 @@
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_project/single_name.h"
-#include "vl_render/image.h"
+#include "vl_image/decode.h"
 #include "vl_session/preview_picture.h"
 
 #include <unistd.h>
@@ -144,7 +144,7 @@ int preview(const fs::path& folder) {
   const fs::path picture = vl_project::preview_image_path(folder);
   auto bytes = vl_project::read_file(picture);
   if (!bytes) return fail(bytes.error().fmt());
-  auto image = vl_render::decode_image_rgba(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  auto image = vl_image::decode_image_rgba(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
   if (!image) return fail(image.error().to_string());
   std::cout << "wrote " << picture.string() << " (" << image->width << "x" << image->height << ")\n";
   return 0;

@@ -5,11 +5,13 @@
 
 #include "demo_scene.h"
 #include "vl_render/compositor.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 
 namespace {
 
-int fail(const char* what, const vl_render::RenderError& e) {
+// Any error with a to_string(): the compositor's and the image encoder's.
+template <class Error>
+int fail(const char* what, const Error& e) {
   std::fprintf(stderr, "vl-render-demo: %s: %s\n", what, e.to_string().c_str());
   return 1;
 }
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
   }
   auto pixels = compositor->read_pixels();
   if (!pixels) return fail("readback", pixels.error());
-  auto png = vl_render::encode_png({kWidth, kHeight, std::move(*pixels)});
+  auto png = vl_image::encode_png({kWidth, kHeight, std::move(*pixels)}, vl_image::kFastPng);
   if (!png) return fail("PNG", png.error());
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));

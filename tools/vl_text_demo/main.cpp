@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_render/text/layouts.h"
 
 namespace {
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   picture.place_centred(caption({"Привет,", "это", "субтитры", "и", "مرحبا", "بكم", "这是", "字幕"}, 2, true), 620);
   picture.place_centred(keycaps({"⌘", "⇧", "K"}, FontKind::Sans), 780);
   picture.place_centred(keycaps({"Ctrl", "Alt", "Ж", "ب", "漢"}, FontKind::Mono), 900);
-  const auto png = vl_render::encode_png({picture.width, picture.height, std::move(picture.rgba)});
+  const auto png = vl_image::encode_png({picture.width, picture.height, std::move(picture.rgba)}, vl_image::kFastPng);
   if (!png) {
     std::fprintf(stderr, "vl-text-demo: %s\n", png.error().to_string().c_str());
     return 1;

@@ -21,8 +21,7 @@ std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_pla
   auto pixels = vl_capture::win::capture_screen_area(desktop, saturate_i32(b.x), saturate_i32(b.y),
                                                        saturate_i32(b.width), saturate_i32(b.height));
   if (!pixels || pixels->width == 0 || pixels->height == 0) return std::nullopt;
-  ui::Rgba8Image img{int(pixels->width), int(pixels->height), std::move(pixels->rgba)};
-  return store.upload(img);
+  return store.upload(*pixels);
 }
 
 }  // namespace vorelle::app

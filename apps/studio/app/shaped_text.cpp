@@ -85,7 +85,7 @@ void shaped_text(ui::TextureStore* textures, ShapedTextCache& cache, std::string
     ++cache.renders;
     auto img = vl_render::text::render_text_block(shaped_request(text, color, 14 * p, w * p));
     if (!img) return;  // nothing to draw, and nothing kept
-    ui::Rgba8Image pixels{int(img->width), int(img->height), std::move(img->rgba)};
+    vl::RgbaImage pixels{img->width, img->height, std::move(img->rgba)};  // premultiplied, as drawn
     it = cache.pictures.emplace(key, textures->upload(pixels)).first;
   }
   const ImVec2 size(it->second.size.x / p, it->second.size.y / p);

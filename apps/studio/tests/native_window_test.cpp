@@ -76,7 +76,7 @@ TEST_F(NativeWindow, ScreenBackdropPicturesTheMonitorNearestThePoint) {
 TEST_F(NativeWindow, ImageCacheUploadsAFileOnce) {
   const auto dir = std::filesystem::path(VL_TEST_TMP) / "images";
   std::filesystem::create_directories(dir);
-  ASSERT_FALSE(write_png(dir / "two.png", Rgba8Image{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}}));
+  ASSERT_FALSE(write_png(dir / "two.png", vl::RgbaImage{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}}));
   TextureStore store;
   ImageCache cache(store);
   const auto a = cache.file(dir / "two.png");

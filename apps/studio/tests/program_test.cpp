@@ -33,12 +33,12 @@ TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto image = ui::decode_png(bytes);
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->width, 1200);
+  EXPECT_EQ(image->width, 1200u);
   // The bar window is 720 tall; its shape shows only the bar at its bottom edge.
-  EXPECT_EQ(image->height, 720);
+  EXPECT_EQ(image->height, 720u);
   const std::size_t mid = ((720 - 41) * 1200 + 600) * 4;
-  EXPECT_GT(image->rgba[mid + 3], 0);
-  EXPECT_EQ(image->rgba[(100 * 1200 + 600) * 4 + 3], 0);
+  EXPECT_GT(image->pixels[mid + 3], 0);
+  EXPECT_EQ(image->pixels[(100 * 1200 + 600) * 4 + 3], 0);
 
   // A first start writes prefs.json (the update check became due) and the widget memory.
   EXPECT_TRUE(std::filesystem::exists(dir / "config" / "vorelle" / "prefs.json"));

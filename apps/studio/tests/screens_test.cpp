@@ -15,19 +15,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // A soft two-colour picture, so a card's preview is easy to tell apart.
-ui::Rgba8Image gradient(int w, int h, std::array<int, 3> a, std::array<int, 3> b) {
-  ui::Rgba8Image img{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+vl::RgbaImage gradient(int w, int h, std::array<int, 3> a, std::array<int, 3> b) {
+  vl::RgbaImage img{std::uint32_t(w), std::uint32_t(h), std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const double t = (double(x) / w + double(y) / h) / 2;
-      std::uint8_t* p = &img.rgba[(std::size_t(y) * w + x) * 4];
+      std::uint8_t* p = &img.pixels[(std::size_t(y) * w + x) * 4];
       for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(a[c] + (b[c] - a[c]) * t);
       p[3] = 255;
     }
   return img;
 }
 
-void package(const fs::path& p, std::optional<ui::Rgba8Image> preview) {
+void package(const fs::path& p, std::optional<vl::RgbaImage> preview) {
   fs::create_directories(p / "QuickLook");
   std::ofstream(p / "project.json") << "{}";
   if (preview) {
@@ -65,7 +65,7 @@ struct HomeScreens : ::testing::Test {
     unsetenv("VL_SHOW_TEMPLATES");
   }
   // Runs the program's own window until it writes its picture.
-  ui::Rgba8Image shoot(const std::string& name) {
+  vl::RgbaImage shoot(const std::string& name) {
     ui::NativeOptions o;
     o.title = "Vorelle";
     o.app_id = "vorelle";
@@ -85,15 +85,15 @@ struct HomeScreens : ::testing::Test {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     auto img = ui::decode_png(bytes);
     EXPECT_TRUE(img);
-    return img ? *img : ui::Rgba8Image{};
+    return img ? *img : vl::RgbaImage{};
   }
-  static const std::uint8_t* at(const ui::Rgba8Image& img, int x, int y) {
-    return &img.rgba[(std::size_t(y) * img.width + x) * 4];
+  static const std::uint8_t* at(const vl::RgbaImage& img, int x, int y) {
+    return &img.pixels[(std::size_t(y) * img.width + x) * 4];
   }
 };
 
 TEST_F(HomeScreens, RecentProjects) {
-  const ui::Rgba8Image img = shoot("home-recent.png");
+  const vl::RgbaImage img = shoot("home-recent.png");
   ASSERT_EQ(img.width, 1200);
   ASSERT_EQ(img.height, 720);
   // The home section sits above the bar: its first card shows the first project's preview
@@ -106,7 +106,7 @@ TEST_F(HomeScreens, RecentProjects) {
 
 TEST_F(HomeScreens, TemplateGallery) {
   setenv("VL_SHOW_TEMPLATES", "1", 1);
-  const ui::Rgba8Image img = shoot("home-templates.png");
+  const vl::RgbaImage img = shoot("home-templates.png");
   ASSERT_EQ(img.height, 720);
   const int top = 720 - 82 - 8 - 430;
   // The user's template comes first (its picture is red at the left), then the story cards,

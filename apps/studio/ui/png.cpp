@@ -3,21 +3,26 @@
 #include <GL/gl.h>
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
+
+#include "vl_image/png_encode.h"
 
 namespace vorelle::ui {
 
-vl::Result<Rgba8Image, std::string> decode_png(std::span<const std::uint8_t> bytes) {
+vl::Result<vl::RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return vl::Err(std::string(img.message));
   img.format = PNG_FORMAT_RGBA;
-  Rgba8Image out;
-  out.width = static_cast<int>(img.width);
-  out.height = static_cast<int>(img.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) {
+  vl::RgbaImage out;
+  out.width = img.width;
+  out.height = img.height;
+  out.pixels.resize(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
     std::string why = img.message;
     png_image_free(&img);
     return vl::Err(std::move(why));
@@ -25,25 +30,27 @@ vl::Result<Rgba8Image, std::string> decode_png(std::span<const std::uint8_t> byt
   return out;
 }
 
-std::optional<std::string> write_png(const std::filesystem::path& path, const Rgba8Image& image) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(image.width);
-  img.height = static_cast<png_uint_32>(image.height);
-  img.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&img, path.c_str(), 0, image.rgba.data(), 0, nullptr)) return std::string(img.message);
+std::optional<std::string> write_png(const std::filesystem::path& path, const vl::RgbaImage& image) {
+  auto png = vl_image::encode_png(image, vl_image::kSrgbPng);
+  if (!png) return png.error().message;
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return std::string(std::strerror(errno));  // the text the file system gives
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  out.close();
+  if (!out) return "could not write " + path.string();
   return std::nullopt;
 }
 
-Rgba8Image read_framebuffer(int width, int height) {
-  Rgba8Image out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+vl::RgbaImage read_framebuffer(int width, int height) {
+  vl::RgbaImage out{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
   // OpenGL's rows start at the bottom.
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(out.rgba.begin() + y * row, out.rgba.begin() + (y + 1) * row,
-                     out.rgba.begin() + (height - 1 - y) * row);
+    std::swap_ranges(out.pixels.begin() + y * row, out.pixels.begin() + (y + 1) * row,
+                     out.pixels.begin() + (height - 1 - y) * row);
   return out;
 }
 

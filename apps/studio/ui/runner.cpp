@@ -47,7 +47,8 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
   glfwMakeContextCurrent(w);
   glfwSwapInterval(1);
   if (o.icon) {
-    GLFWimage img{o.icon->width, o.icon->height, const_cast<unsigned char*>(o.icon->rgba.data())};
+    GLFWimage img{static_cast<int>(o.icon->width), static_cast<int>(o.icon->height),
+                  const_cast<unsigned char*>(o.icon->pixels.data())};
     glfwSetWindowIcon(w, 1, &img);
   }
 

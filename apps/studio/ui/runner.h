@@ -3,6 +3,7 @@
 // event loop that paints only on demand. The application plugs in through AppHooks.
 
 #include "ui/context.h"
+#include "vl_core/image.h"
 
 #include <array>
 #include <chrono>
@@ -16,15 +17,10 @@
 
 namespace vorelle::ui {
 
-struct Rgba8Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // row-major, top row first
-};
-
 struct NativeOptions {
   std::string title;
   std::string app_id;                 // the window class, which groups the program's windows
-  std::optional<Rgba8Image> icon;
+  std::optional<vl::RgbaImage> icon;
   Vec2 inner_size{800, 600};
   bool resizable = true;
   bool transparent = false;

@@ -14,7 +14,7 @@ TextureStore::~TextureStore() {
   if (!names_.empty()) glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
 }
 
-Texture TextureStore::upload(const Rgba8Image& image) {
+Texture TextureStore::upload(const vl::RgbaImage& image) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
@@ -23,7 +23,8 @@ Texture TextureStore::upload(const Rgba8Image& image) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.pixels.data());
   names_.push_back(name);
   return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(name)),
           {static_cast<float>(image.width), static_cast<float>(image.height)}};

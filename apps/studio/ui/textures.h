@@ -24,7 +24,7 @@ class TextureStore {
   TextureStore& operator=(const TextureStore&) = delete;
   ~TextureStore();
 
-  Texture upload(const Rgba8Image& image);
+  Texture upload(const vl::RgbaImage& image);
   void release(const Texture& t);
 
  private:

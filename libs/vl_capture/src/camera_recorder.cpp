@@ -129,7 +129,7 @@ std::vector<std::vector<std::string>> input_attempts(std::string_view device) {
   return v4l2_input_attempts(device);
 }
 
-CameraPreview preview_rgba(const std::vector<std::uint8_t>& picture, std::uint32_t width, std::uint32_t height,
+vl::RgbaImage preview_rgba(const std::vector<std::uint8_t>& picture, std::uint32_t width, std::uint32_t height,
                            std::uint32_t target, bool mirror) {
   double s = double(std::max(width, height)) / double(std::max<std::uint32_t>(target, 1));
   if (s < 1.0) s = 1.0;
@@ -138,8 +138,8 @@ CameraPreview preview_rgba(const std::vector<std::uint8_t>& picture, std::uint32
     const std::uint32_t n = d >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(d);
     return n == 0 ? 1u : n;
   };
-  CameraPreview out{out_size(width), out_size(height), {}};
-  out.rgba.assign(std::size_t(out.width) * out.height * 4, 0);
+  vl::RgbaImage out{out_size(width), out_size(height), {}};
+  out.pixels.assign(std::size_t(out.width) * out.height * 4, 0);
   const auto need = picture_bytes(width, height);
   if (!need || picture.size() < *need || width == 0 || height == 0) return out;
   const std::size_t cw = (std::size_t(width) + 1) / 2, ch = (std::size_t(height) + 1) / 2;
@@ -154,7 +154,7 @@ CameraPreview preview_rgba(const std::vector<std::uint8_t>& picture, std::uint32
       const float L = (Y - 16.0f) * 1.164f;
       const float rgb[3] = {L + 1.596f * (V - 128.0f), L - 0.392f * (U - 128.0f) - 0.813f * (V - 128.0f),
                             L + 2.017f * (U - 128.0f)};
-      std::uint8_t* px = &out.rgba[(std::size_t(r) * out.width + c) * 4];
+      std::uint8_t* px = &out.pixels[(std::size_t(r) * out.width + c) * 4];
       for (int i = 0; i < 3; ++i) px[i] = static_cast<std::uint8_t>(std::clamp(rgb[i], 0.0f, 255.0f));
       px[3] = 255;
     }

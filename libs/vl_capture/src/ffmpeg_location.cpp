@@ -9,34 +9,17 @@
 
 namespace vl_capture::ffmpeg {
 
-std::optional<std::filesystem::path> find_executable(std::string_view name, std::string_view variable) {
-  // The media tools hold the same search; on this system it tries the bare name (no ".exe").
-  return vl_media::ffmpeg::locate(name, variable);
-}
-
-const std::optional<std::filesystem::path>& ffmpeg_location() {
-  static const std::optional<std::filesystem::path> path = find_executable("ffmpeg", "VL_FFMPEG");
-  return path;
-}
-
-const std::optional<std::filesystem::path>& ffprobe_location() {
-  static const std::optional<std::filesystem::path> path = find_executable("ffprobe", "VL_FFPROBE");
-  return path;
-}
-
 vl::Result<std::filesystem::path, RecordingError> ffmpeg_path() {
-  const auto& path = ffmpeg_location();
+  const auto& path = vl_media::ffmpeg::ffmpeg_path();
   if (!path) return vl::Err(RecordingError{RecordingError::FfmpegNotFound{}});
   return *path;
 }
 
 vl::Result<vl_platform::Command, RecordingError> ffmpeg_command() {
-  auto path = ffmpeg_path();
-  if (!path) return vl::Err(path.error());
-  vl_platform::Command command;
-  command.program = path->string();
-  command.args = {"-hide_banner", "-loglevel", "warning"};
-  return command;
+  // The recorders stop ffmpeg with "q" on its standard input, and keep its warnings.
+  auto command = vl_media::ffmpeg::ffmpeg_command({.no_stdin = false, .log_level = "warning"});
+  if (!command) return vl::Err(RecordingError{RecordingError::FfmpegNotFound{}});
+  return std::move(*command);
 }
 
 std::string fill_listing(std::string_view flag) {

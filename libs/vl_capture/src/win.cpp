@@ -172,16 +172,16 @@ Rect fit_window_to_ratio(const Rect& window, double ratio, const Rect& bounds) {
 
 std::optional<std::pair<double, double>> caret_position() { return std::nullopt; }
 
-std::optional<ScreenPixels> capture_screen_area(const vl_platform::Desktop& desktop, std::int32_t x, std::int32_t y,
+std::optional<vl::RgbaImage> capture_screen_area(const vl_platform::Desktop& desktop, std::int32_t x, std::int32_t y,
                                                 std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return std::nullopt;
   ensure_dpi_awareness();
   auto image = desktop.capture({x, y, width, height});
   if (!image) return std::nullopt;
-  return ScreenPixels{image->width, image->height, std::move(image->rgba)};
+  return std::move(*image);
 }
 
-std::optional<ScreenPixels> capture_screen_area(std::int32_t x, std::int32_t y, std::int32_t width,
+std::optional<vl::RgbaImage> capture_screen_area(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height) {
   if (width <= 0 || height <= 0) return std::nullopt;
   auto desktop = vl_platform::open_x11_desktop();

@@ -35,18 +35,18 @@ TEST(CameraPicture, PreviewIsAtMostTheTargetMirroredOrBlackWhenShort) {
     const auto p = camera::preview_rgba(picture, c.w, c.h, c.target, true);
     EXPECT_EQ(p.width, c.out_w);
     EXPECT_EQ(p.height, c.out_h);
-    EXPECT_EQ(p.rgba.size(), std::size_t(c.out_w) * c.out_h * 4);
+    EXPECT_EQ(p.pixels.size(), std::size_t(c.out_w) * c.out_h * 4);
   }
   // A 2x2 picture: left column luma 255 (white), right 16 (black), neutral chroma.
   const std::vector<std::uint8_t> two = {255, 16, 255, 16, 128, 128};
   const auto plain = camera::preview_rgba(two, 2, 2, 360, false);
   const auto mirrored = camera::preview_rgba(two, 2, 2, 360, true);
-  EXPECT_EQ(plain.rgba[0], 255);
-  EXPECT_EQ(plain.rgba[4], 0);
-  EXPECT_EQ(mirrored.rgba[0], 0);
-  EXPECT_EQ(mirrored.rgba[4], 255);
+  EXPECT_EQ(plain.pixels[0], 255);
+  EXPECT_EQ(plain.pixels[4], 0);
+  EXPECT_EQ(mirrored.pixels[0], 0);
+  EXPECT_EQ(mirrored.pixels[4], 255);
   const auto short_one = camera::preview_rgba({1, 2, 3}, 2, 2, 360, false);
-  EXPECT_EQ(short_one.rgba, std::vector<std::uint8_t>(16, 0));
+  EXPECT_EQ(short_one.pixels, std::vector<std::uint8_t>(16, 0));
 }
 
 TEST(CameraRecorder, ACameraThatCannotOpenFailsAfterItsAttempts) {

@@ -148,9 +148,9 @@ TEST(X11Desktop, DisplaysWindowsAndPixelsOfARealServer) {
   ASSERT_TRUE(pixels);
   EXPECT_EQ(pixels->width, 2u);
   EXPECT_EQ(pixels->height, 1u);
-  ASSERT_EQ(pixels->rgba.size(), 8u);
-  EXPECT_EQ(pixels->rgba[3], 255);
-  EXPECT_EQ(pixels->rgba[7], 255);
+  ASSERT_EQ(pixels->pixels.size(), 8u);
+  EXPECT_EQ(pixels->pixels[3], 255);
+  EXPECT_EQ(pixels->pixels[7], 255);
   EXPECT_FALSE(win::capture_screen_area(1900, 0, 100, 10));  // reaches off the screen
 
   const auto sources = discover::discover_sources();

@@ -2,12 +2,12 @@
 
 namespace vl_platform {
 
-std::optional<RgbaImage> FakeDesktop::capture(PixelRect area) const {
+std::optional<vl::RgbaImage> FakeDesktop::capture(PixelRect area) const {
   if (area.width <= 0 || area.height <= 0) return std::nullopt;
-  RgbaImage image{static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height), {}};
-  image.rgba.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4);
+  vl::RgbaImage image{static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height), {}};
+  image.pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4);
   for (std::int64_t i = 0; i < std::int64_t{area.width} * area.height; ++i) {
-    image.rgba.insert(image.rgba.end(), {fill[0], fill[1], fill[2], 255});
+    image.pixels.insert(image.pixels.end(), {fill[0], fill[1], fill[2], 255});
   }
   return image;
 }

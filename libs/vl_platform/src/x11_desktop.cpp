@@ -141,7 +141,7 @@ class X11Desktop : public Desktop {
     return out;
   }
 
-  std::optional<RgbaImage> capture(PixelRect area) const override {
+  std::optional<vl::RgbaImage> capture(PixelRect area) const override {
     if (area.width <= 0 || area.height <= 0) return std::nullopt;
     ErrorTrap trap(dpy_);
     XImage* image = XGetImage(dpy_, root_, area.x, area.y, static_cast<unsigned>(area.width),
@@ -150,11 +150,11 @@ class X11Desktop : public Desktop {
       if (image) XDestroyImage(image);
       return std::nullopt;
     }
-    RgbaImage out{static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height), {}};
-    out.rgba.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4);
+    vl::RgbaImage out{static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height), {}};
+    out.pixels.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4);
     const int rs = shift_of(image->red_mask), gs = shift_of(image->green_mask), bs = shift_of(image->blue_mask);
     const bool fast = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-    std::uint8_t* dst = out.rgba.data();
+    std::uint8_t* dst = out.pixels.data();
     for (int y = 0; y < area.height; ++y) {
       const auto* row = reinterpret_cast<const std::uint8_t*>(image->data) + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
       for (int x = 0; x < area.width; ++x) {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "vl_core/log.h"
-#include "vl_render/image.h"
+#include "vl_image/premultiply.h"
 #include "vl_session/cursor_sets.h"
 
 namespace vl_session::cursor {
@@ -164,7 +164,7 @@ std::shared_ptr<const RecordedCursor> EditSession::cursor_texture(const std::str
   if (!fresh) return entry->second;
   auto image = cursor_sets::cursor_image(set, name);
   if (!image) return nullptr;  // remembered as absent
-  vl_render::premultiply(image->pixels);
+  vl_image::premultiply(image->pixels);
   auto texture = gpu.upload_rgba(image->width_px, image->height_px, image->pixels, "cursor " + set + "/" + name);
   if (!texture) {
     vl::log::warn("vl_session", "cursor " + set + "/" + name + ": " + texture.error().to_string());

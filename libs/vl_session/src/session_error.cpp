@@ -15,7 +15,8 @@ std::string SessionError::text() const {
   out += std::visit(vl::Overloaded{[](const std::string& s) { return s; },
                                    [](const vl_project::Error& e) { return e.fmt(); },
                                    [](const vl_media::MediaError& e) { return e.text(); },
-                                   [](const vl_render::RenderError& e) { return e.to_string(); }},
+                                   [](const vl_render::RenderError& e) { return e.to_string(); },
+                                   [](const vl_image::ImageError& e) { return e.to_string(); }},
                     cause);
   return out;
 }

@@ -3,7 +3,8 @@
 #include "asar_fixtures.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
+#include "vl_image/decode.h"
 #include "vl_render/lut.h"
 #include "vl_session/system_wallpapers.h"
 
@@ -21,8 +22,8 @@ using testing::ScopedEnv;
 using testing::write_file;
 
 std::string png_bytes(std::uint32_t w, std::uint32_t h) {
-  vl_render::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 200)};
-  auto png = vl_render::encode_png(img);
+  vl::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 200)};
+  auto png = vl_image::encode_png(img, vl_image::kFastPng);
   return {png->begin(), png->end()};
 }
 
@@ -153,7 +154,7 @@ TEST(ShippedAssets, DefaultsDecodeAndParse) {
     SCOPED_TRACE(name);
     std::ifstream in(*background_path(shipped, name), std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_TRUE(vl_render::decode_image_rgba(bytes));
+    EXPECT_TRUE(vl_image::decode_image_rgba(bytes));
   }
   EXPECT_FALSE(background_audio(shipped).empty());
   ASSERT_FALSE(luts(shipped).empty());

@@ -4,7 +4,7 @@
 
 #include "package_fixture.h"
 #include "vl_project/transcript_files.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
 
 namespace vl_session {
@@ -121,7 +121,7 @@ TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
   ASSERT_TRUE(s.render_frame(*compositor, 1500, 640, 360));
   auto pixels = compositor->read_pixels();
   ASSERT_TRUE(pixels);
-  auto png = vl_render::encode_png(vl_render::RgbaImage{640, 360, *pixels});
+  auto png = vl_image::encode_png(vl::RgbaImage{640, 360, *pixels}, vl_image::kFastPng);
   ASSERT_TRUE(png);
   fs::create_directories(fs::path(VL_TEST_TMP) / "frames");
   std::ofstream(fs::path(VL_TEST_TMP) / "frames" / "overlays.png", std::ios::binary)

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "package_fixture.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 
 namespace vl_session::tracks {
 namespace {
@@ -206,7 +206,7 @@ TEST(ItemLayers, PlacementsFitTheirBoxesAndFullCovers) {
 }
 
 void write_png(const std::filesystem::path& p, std::uint32_t w, std::uint32_t h) {
-  auto png = vl_render::encode_png(vl_render::RgbaImage{w, h, std::vector<std::uint8_t>(w * h * 4, 200)});
+  auto png = vl_image::encode_png(vl::RgbaImage{w, h, std::vector<std::uint8_t>(w * h * 4, 200)}, vl_image::kFastPng);
   ASSERT_TRUE(png);
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
 }

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "package_fixture.h"
-#include "vl_render/image.h"
+#include "vl_image/decode.h"
 
 namespace vl_session::preview {
 namespace {
@@ -45,10 +45,10 @@ TEST(PreviewPicture, PendingCountsPerPackage) {
   EXPECT_FALSE(preview_pending(package));
 }
 
-std::optional<vl_render::RgbaImage> read_png(const fs::path& p) {
+std::optional<vl::RgbaImage> read_png(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto image = vl_render::decode_image_rgba(bytes);
+  auto image = vl_image::decode_image_rgba(bytes);
   if (!image) return std::nullopt;
   return std::move(*image);
 }

@@ -16,7 +16,7 @@
 #include "vl_platform/child_process.h"
 #include "vl_platform/xvfb_server.h"
 #include "vl_render/compositor.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_session/create/new_project.h"
 #include "vl_session/edit_session.h"
 
@@ -129,7 +129,7 @@ TEST(RecordedProject, EverySessionShowsItsScreen) {
     auto pixels = compositor->read_pixels();
     ASSERT_TRUE(pixels);
     if (const char* keep = std::getenv("VL_KEEP_FRAMES")) {
-      auto png = vl_render::encode_png(vl_render::RgbaImage{width, height, *pixels});
+      auto png = vl_image::encode_png(vl::RgbaImage{width, height, *pixels}, vl_image::kFastPng);
       ASSERT_TRUE(png);
       testing::write_file(fs::path(keep) / (std::string(shot.name) + ".png"),
                           std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "package_fixture.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
 
 namespace vl_session {
@@ -93,7 +93,7 @@ void write_png(vl_render::Compositor& c, const std::string& name) {
   auto pixels = c.read_pixels();
   ASSERT_TRUE(pixels);
   const auto& t = c.target();
-  auto png = vl_render::encode_png(vl_render::RgbaImage{t.width(), t.height(), *pixels});
+  auto png = vl_image::encode_png(vl::RgbaImage{t.width(), t.height(), *pixels}, vl_image::kFastPng);
   ASSERT_TRUE(png);
   fs::create_directories(fs::path(VL_TEST_TMP) / "frames");
   std::ofstream(fs::path(VL_TEST_TMP) / "frames" / (name + ".png"), std::ios::binary)

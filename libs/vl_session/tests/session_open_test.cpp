@@ -4,7 +4,7 @@
 
 #include "package_fixture.h"
 #include "vl_project/envelope.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 
 namespace vl_session {
 namespace {
@@ -164,7 +164,7 @@ TEST(SessionOpen, ToleratesMissingAndBrokenSideFiles) {
                         {"id": "../arrow", "hotSpot": {"x": 0, "y": 0}, "standardSize": {"width": 16, "height": 16}},
                         {"id": "sub/arrow", "hotSpot": {"x": 0, "y": 0}, "standardSize": {"width": 16, "height": 16}}])");
          const std::uint8_t px[4] = {255, 0, 0, 255};
-         auto png = vl_render::encode_png(vl_render::RgbaImage{1, 1, {px, px + 4}});
+         auto png = vl_image::encode_png(vl::RgbaImage{1, 1, {px, px + 4}}, vl_image::kFastPng);
          write_text(d / "recording" / "cursors" / "arrow.png", std::string(png->begin(), png->end()));
          write_text(d / "recording" / "cursors" / "sub" / "arrow.png", std::string(png->begin(), png->end()));
          write_text(d / "recording" / "arrow.png", std::string(png->begin(), png->end()));

@@ -5,7 +5,7 @@
 #include "package_fixture.h"
 #include "vl_project/media.h"
 #include "vl_project/tracks.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
 
 namespace vl_session {
@@ -146,7 +146,7 @@ TEST(ItemSources, KeepsTheDrawnTracksAndReleasesWhatIsGone) {
 
 void write_png(const fs::path& p, std::uint8_t red) {
   const std::uint8_t px[4] = {red, 0, 0, 255};
-  auto png = vl_render::encode_png(vl_render::RgbaImage{1, 1, {px, px + 4}});
+  auto png = vl_image::encode_png(vl::RgbaImage{1, 1, {px, px + 4}}, vl_image::kFastPng);
   write_text(p, std::string(png->begin(), png->end()));
 }
 

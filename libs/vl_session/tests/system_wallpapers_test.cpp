@@ -2,7 +2,9 @@
 
 #include "scoped_env.h"
 #include "temp_folder.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
+#include "vl_image/decode.h"
+#include "vl_image/jpeg_encode.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +19,21 @@ using testing::ScopedEnv;
 using testing::write_file;
 
 std::string png_bytes(std::uint32_t w, std::uint32_t h) {
-  vl_render::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 90)};
-  auto png = vl_render::encode_png(img);
+  vl::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 90)};
+  auto png = vl_image::encode_png(img, vl_image::kFastPng);
   return {png->begin(), png->end()};
 }
 
 std::string jpeg_bytes(std::uint32_t w, std::uint32_t h) {
-  vl_render::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 90)};
-  auto jpeg = vl_render::encode_jpeg(img, 90);
+  vl::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 90)};
+  auto jpeg = vl_image::encode_jpeg(img, 90);
   return {jpeg->begin(), jpeg->end()};
 }
 
-std::optional<vl_render::RgbaImage> decode(const fs::path& p) {
+std::optional<vl::RgbaImage> decode(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto img = vl_render::decode_image_rgba(bytes);
+  auto img = vl_image::decode_image_rgba(bytes);
   if (!img) return std::nullopt;
   return *img;
 }

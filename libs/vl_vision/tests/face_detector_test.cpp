@@ -1,6 +1,6 @@
 #include "vl_vision/face_detector.h"
 
-#include "vl_render/image.h"
+#include "vl_image/decode.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ class FaceDetectorTest : public ::testing::Test {
 TEST_F(FaceDetectorTest, FindsTheFaceOfARealPhotograph) {
   std::ifstream in(VL_FACE_PHOTO, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto photo = vl_render::decode_image_rgba(bytes);
+  auto photo = vl_image::decode_image_rgba(bytes);
   ASSERT_TRUE(photo) << photo.error().to_string();
   const auto face = detector_->detect(photo->pixels, photo->width, photo->height, false);
   ASSERT_TRUE(face);

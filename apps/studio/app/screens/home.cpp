@@ -209,14 +209,17 @@ std::optional<ui::Texture> load_picture(ui::TextureStore* textures, const fs::pa
   auto img = ui::decode_png(bytes);
   if (!img) return std::nullopt;
   if (fit) {
-    if (auto size = fit(img->width, img->height); size && (size->first != img->width || size->second != img->height)) {
+    const int w = static_cast<int>(img->width), h = static_cast<int>(img->height);
+    if (auto size = fit(w, h); size && (size->first != w || size->second != h)) {
       // Nearest-neighbour scaling: the card shows the picture at a third of this size.
-      ui::Rgba8Image out{size->first, size->second, std::vector<std::uint8_t>(std::size_t(size->first) * size->second * 4)};
-      for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-          const int sx = std::min(img->width - 1, x * img->width / out.width);
-          const int sy = std::min(img->height - 1, y * img->height / out.height);
-          std::copy_n(&img->rgba[(std::size_t(sy) * img->width + sx) * 4], 4, &out.rgba[(std::size_t(y) * out.width + x) * 4]);
+      const int out_w = size->first, out_h = size->second;
+      vl::RgbaImage out{static_cast<std::uint32_t>(out_w), static_cast<std::uint32_t>(out_h),
+                        std::vector<std::uint8_t>(std::size_t(out_w) * out_h * 4)};
+      for (int y = 0; y < out_h; ++y)
+        for (int x = 0; x < out_w; ++x) {
+          const int sx = std::min(w - 1, x * w / out_w);
+          const int sy = std::min(h - 1, y * h / out_h);
+          std::copy_n(&img->pixels[(std::size_t(sy) * w + sx) * 4], 4, &out.pixels[(std::size_t(y) * out_w + x) * 4]);
         }
       *img = std::move(out);
     }

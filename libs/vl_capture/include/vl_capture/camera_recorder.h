@@ -20,6 +20,7 @@
 #include "vl_capture/camera_capture_state.h"
 #include "vl_capture/recording_log.h"
 #include "vl_capture/recording_error.h"
+#include "vl_core/image.h"
 
 namespace vl_capture {
 
@@ -49,13 +50,9 @@ inline constexpr std::size_t kMaxPictureBytes = std::size_t(256) << 20;
 // The input attempts for a device name: "lavfi:<source>" or a Video4Linux device.
 std::vector<std::vector<std::string>> input_attempts(std::string_view device);
 
-struct CameraPreview {
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-};
 // At most `target` pixels on the longer side (never enlarged), nearest-neighbour, optionally
 // mirrored; transparent black when the picture is shorter than its size implies.
-CameraPreview preview_rgba(const std::vector<std::uint8_t>& picture, std::uint32_t width, std::uint32_t height,
+vl::RgbaImage preview_rgba(const std::vector<std::uint8_t>& picture, std::uint32_t width, std::uint32_t height,
                            std::uint32_t target, bool mirror);
 
 }  // namespace camera

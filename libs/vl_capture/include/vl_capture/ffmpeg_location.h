@@ -1,7 +1,8 @@
 #pragma once
-// Where ffmpeg and ffprobe are, the base command every ffmpeg of the recording engine starts
-// from, and what the located ffmpeg lists as its encoders, filters and devices. Each value is
-// worked out once per process on first use (a failed search or an empty listing included).
+// The recording engine's view of the media tools' one ffmpeg locator (found once per process):
+// a missing ffmpeg as the recording's own error, the base command every recording ffmpeg
+// starts from, and what the located ffmpeg lists as its encoders, filters and devices (each
+// listing read once per process on first use, an empty one included).
 
 #include <filesystem>
 #include <mutex>
@@ -14,14 +15,6 @@
 #include "vl_platform/child_process.h"
 
 namespace vl_capture::ffmpeg {
-
-// The variable's value when it names an existing regular file, then the program's own folder
-// and the folders beside it, then PATH, then /opt/homebrew/bin and /usr/local/bin.
-std::optional<std::filesystem::path> find_executable(std::string_view name, std::string_view variable);
-
-// The once-found locations ("ffmpeg" with VL_FFMPEG, "ffprobe" with VL_FFPROBE).
-const std::optional<std::filesystem::path>& ffmpeg_location();
-const std::optional<std::filesystem::path>& ffprobe_location();
 
 // The located ffmpeg, or FfmpegNotFound.
 [[nodiscard]] vl::Result<std::filesystem::path, RecordingError> ffmpeg_path();

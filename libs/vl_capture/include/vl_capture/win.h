@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vl_capture/sources.h"
+#include "vl_core/image.h"
 #include "vl_platform/desktop.h"
 
 namespace vl_capture::win {
@@ -75,13 +76,10 @@ Rect fit_window_to_ratio(const Rect& window, double ratio, const Rect& bounds);
 // The text caret has no X11 counterpart: nothing.
 std::optional<std::pair<double, double>> caret_position();
 
-struct ScreenPixels {
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // alpha 255
-};
-std::optional<ScreenPixels> capture_screen_area(const vl_platform::Desktop& desktop, std::int32_t x, std::int32_t y,
+// The pixels of a screen area, alpha 255.
+std::optional<vl::RgbaImage> capture_screen_area(const vl_platform::Desktop& desktop, std::int32_t x, std::int32_t y,
                                                 std::int32_t width, std::int32_t height);
-std::optional<ScreenPixels> capture_screen_area(std::int32_t x, std::int32_t y, std::int32_t width,
+std::optional<vl::RgbaImage> capture_screen_area(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height);
 
 // Ids of the top-level windows of process `pid`.

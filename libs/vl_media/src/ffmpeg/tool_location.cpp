@@ -73,10 +73,14 @@ const std::optional<fs::path>& ffprobe_path() {
   return path;
 }
 
-vl::Result<vl_platform::Command, MediaError> ffmpeg_command() {
+vl::Result<vl_platform::Command, MediaError> ffmpeg_command(const BaseArgs& base) {
   const auto& path = ffmpeg_path();
   if (!path) return vl::Err(MediaError::ffmpeg_not_found());
-  return vl_platform::Command{path->string(), {"-hide_banner", "-nostdin", "-loglevel", "error"}};
+  vl_platform::Command command{path->string(), {"-hide_banner"}};
+  if (base.no_stdin) command.args.emplace_back("-nostdin");
+  command.args.emplace_back("-loglevel");
+  command.args.emplace_back(base.log_level);
+  return command;
 }
 
 const std::string& encoder_list() {

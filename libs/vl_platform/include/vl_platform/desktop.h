@@ -12,6 +12,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "vl_core/image.h"
+
 namespace vl_platform {
 
 struct PixelRect {
@@ -39,11 +41,6 @@ struct TopLevelWindow {
   friend bool operator==(const TopLevelWindow&, const TopLevelWindow&) = default;
 };
 
-struct RgbaImage {
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // row-major, top row first, alpha 255
-};
-
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -51,7 +48,8 @@ class Desktop {
   virtual std::vector<MonitorDesc> monitors() const = 0;
   // Mapped or minimised top-level windows, topmost first.
   virtual std::vector<TopLevelWindow> windows() const = 0;
-  virtual std::optional<RgbaImage> capture(PixelRect area) const = 0;
+  // Alpha 255 everywhere.
+  virtual std::optional<vl::RgbaImage> capture(PixelRect area) const = 0;
   // The outer rectangle (decorations included) of a window, when it can be read.
   virtual std::optional<PixelRect> outer_bounds(std::uint64_t handle) const = 0;
   virtual bool move_resize(std::uint64_t handle, PixelRect outer) = 0;
@@ -73,7 +71,7 @@ class FakeDesktop : public Desktop {
 
   std::vector<MonitorDesc> monitors() const override { return monitor_list; }
   std::vector<TopLevelWindow> windows() const override { return window_list; }
-  std::optional<RgbaImage> capture(PixelRect area) const override;
+  std::optional<vl::RgbaImage> capture(PixelRect area) const override;
   std::optional<PixelRect> outer_bounds(std::uint64_t handle) const override;
   bool move_resize(std::uint64_t handle, PixelRect outer) override;
   std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const override { return pointer_at; }

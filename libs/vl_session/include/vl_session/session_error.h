@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "vl_image/image_error.h"
 #include "vl_media/media_error.h"
 #include "vl_project/error.h"
 #include "vl_render/render_error.h"
@@ -15,7 +16,8 @@
 namespace vl_session {
 
 struct SessionError {
-  using Cause = std::variant<std::string, vl_project::Error, vl_media::MediaError, vl_render::RenderError>;
+  using Cause = std::variant<std::string, vl_project::Error, vl_media::MediaError, vl_render::RenderError,
+                             vl_image::ImageError>;
 
   std::vector<std::string> context;  // outermost first
   Cause cause;

@@ -13,7 +13,7 @@
 #include "vl_project/ids.h"
 #include "vl_project/package.h"
 #include "vl_render/compositor.h"
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
 
 namespace vl_session::preview {
@@ -83,7 +83,7 @@ vl::Result<void, SessionError> write_preview(const fs::path& package) {
   std::error_code ec;
   fs::create_directories(picture.parent_path(), ec);
   if (ec) return vl::Err(io_error(ec));
-  auto png = vl_render::encode_png(vl_render::RgbaImage{width, kPictureHeight, std::move(*pixels)});
+  auto png = vl_image::encode_png(vl::RgbaImage{width, kPictureHeight, std::move(*pixels)}, vl_image::kFastPng);
   if (!png) return vl::Err(SessionError::from(png.error()));
   return store_picture(picture, *png);
 }

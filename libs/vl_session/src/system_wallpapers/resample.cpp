@@ -1,4 +1,5 @@
 #include "system_wallpapers/resample.h"
+#include "vl_core/image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ std::vector<Tap> taps(std::uint32_t in_size, std::uint32_t out_size) {
 
 }  // namespace
 
-vl_render::RgbaImage resample_triangle(const vl_render::RgbaImage& in, std::uint32_t width, std::uint32_t height) {
+vl::RgbaImage resample_triangle(const vl::RgbaImage& in, std::uint32_t width, std::uint32_t height) {
   const std::vector<Tap> across = taps(in.width, width);
   const std::vector<Tap> down = taps(in.height, height);
   // Horizontal pass into floats, then vertical pass into bytes.
@@ -57,7 +58,7 @@ vl_render::RgbaImage resample_triangle(const vl_render::RgbaImage& in, std::uint
       std::copy(acc, acc + 4, &mid[(std::size_t{y} * width + x) * 4]);
     }
   }
-  vl_render::RgbaImage out{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+  vl::RgbaImage out{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
   for (std::uint32_t y = 0; y < height; ++y) {
     const Tap& t = down[y];
     for (std::uint32_t x = 0; x < width; ++x) {

@@ -5,7 +5,8 @@
 #include "vl_core/ascii.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"
-#include "vl_render/image.h"
+#include "vl_image/decode.h"
+#include "vl_image/jpeg_encode.h"
 
 #include <pthread.h>
 
@@ -28,13 +29,13 @@ constexpr std::uint32_t kMaxSide = 2880;
 constexpr int kJpegQuality = 88;
 struct ImageExtension {
   std::string_view extension;  // lower case
-  vl_render::ImageFormat format;
+  vl_image::ImageFormat format;
 };
 // A source is decoded in the format its name gives, whatever its content looks like.
-constexpr ImageExtension kImageExtensions[] = {{"jpg", vl_render::ImageFormat::Jpeg},
-                                               {"jpeg", vl_render::ImageFormat::Jpeg},
-                                               {"png", vl_render::ImageFormat::Png},
-                                               {"webp", vl_render::ImageFormat::Webp}};
+constexpr ImageExtension kImageExtensions[] = {{"jpg", vl_image::ImageFormat::Jpeg},
+                                               {"jpeg", vl_image::ImageFormat::Jpeg},
+                                               {"png", vl_image::ImageFormat::Png},
+                                               {"webp", vl_image::ImageFormat::Webp}};
 
 fs::path cache_folder(const fs::path& root) { return root / "backgrounds" / "Windows"; }
 
@@ -42,7 +43,7 @@ fs::path system_folder_from_env() {
   return fs::path(vl::env::value("SystemRoot").value_or("C:\\Windows"));
 }
 
-std::optional<vl_render::ImageFormat> image_format(const fs::path& p) {
+std::optional<vl_image::ImageFormat> image_format(const fs::path& p) {
   const std::string ext = p.extension().native();  // "" for ".jpg", "..", "name"
   if (ext.size() < 2 || !vl::unicode::is_valid_utf8(ext)) return std::nullopt;
   const std::string lower = vl::ascii_lower(std::string_view(ext).substr(1));
@@ -96,13 +97,13 @@ bool convert(const fs::path& source, const fs::path& out) {
   std::ifstream in(source, std::ios::binary);
   if (!in) return false;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto picture = vl_render::decode_image_as(bytes, *format);
+  auto picture = vl_image::decode_image_as(bytes, *format);
   if (!picture) return false;
   const PictureSize size = cached_size(picture->width, picture->height);
   if (size.width != picture->width || size.height != picture->height) {
     *picture = resample_triangle(*picture, size.width, size.height);
   }
-  auto jpeg = vl_render::encode_jpeg(*picture, kJpegQuality);
+  auto jpeg = vl_image::encode_jpeg(*picture, kJpegQuality);
   if (!jpeg) return false;
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));

@@ -36,9 +36,16 @@ std::optional<std::filesystem::path> locate(std::string_view name, std::string_v
 const std::optional<std::filesystem::path>& ffmpeg_path();
 const std::optional<std::filesystem::path>& ffprobe_path();
 
-// The located ffmpeg with "-hide_banner", "-nostdin", "-loglevel", "error"; standard streams
-// are the caller's to set. FfmpegNotFound when ffmpeg was not located.
-vl::Result<vl_platform::Command, MediaError> ffmpeg_command();
+// What every ffmpeg run passes first: "-hide_banner", then "-nostdin" unless the run talks to
+// ffmpeg's standard input (a recording is stopped with "q"), then "-loglevel" and the level.
+struct BaseArgs {
+  bool no_stdin = true;
+  std::string_view log_level = "error";
+};
+
+// The located ffmpeg with the base arguments; standard streams are the caller's to set.
+// FfmpegNotFound when ffmpeg was not located.
+vl::Result<vl_platform::Command, MediaError> ffmpeg_command(const BaseArgs& base = {});
 
 // ffmpeg's "-encoders" listing, run once per process; empty when it could not be obtained.
 const std::string& encoder_list();

@@ -14,7 +14,7 @@
 
 #include <jpeglib.h>
 
-namespace vl_render::testing {
+namespace vl_image::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -111,4 +111,4 @@ inline Bytes lossless_webp(int w, int h, const std::vector<std::uint8_t>& rgba) 
   return out;
 }
 
-}  // namespace vl_render::testing
+}  // namespace vl_image::testing

@@ -1,11 +1,11 @@
-#include "image_decoders.h"
+#include "decoders.h"
 
 #include <gif_lib.h>
 
 #include <cstring>
 #include <string>
 
-namespace vl_render::decoders {
+namespace vl_image::decoders {
 namespace {
 
 struct Source {
@@ -22,9 +22,9 @@ int read_bytes(GifFileType* gif, GifByteType* out, int length) {
   return static_cast<int>(n);
 }
 
-RenderError gif_error(int code) {
+ImageError gif_error(int code) {
   const char* text = GifErrorString(code);
-  return RenderError{text ? text : "GIF error", std::nullopt, {}};
+  return ImageError{text ? text : "GIF error"};
 }
 
 struct GifCloser {
@@ -57,13 +57,13 @@ Decoded first_frame(GifFileType* gif, const ImageLimits& limits) {
     }
   } while (record != IMAGE_DESC_RECORD_TYPE && record != TERMINATE_RECORD_TYPE);
   if (record == TERMINATE_RECORD_TYPE) {
-    return vl::Err(RenderError{"GIF holds no image", std::nullopt, {}});
+    return vl::Err(ImageError{"GIF holds no image"});
   }
   if (DGifGetImageDesc(gif) == GIF_ERROR) return vl::Err(gif_error(gif->Error));
 
   const GifImageDesc& desc = gif->Image;
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-  if (!map) return vl::Err(RenderError{"GIF without a colour map", std::nullopt, {}});
+  if (!map) return vl::Err(ImageError{"GIF without a colour map"});
   if (auto too_large = check_size(static_cast<std::uint64_t>(std::max(desc.Width, 0)),
                                   static_cast<std::uint64_t>(std::max(desc.Height, 0)), limits)) {
     return vl::Err(std::move(*too_large));
@@ -83,7 +83,7 @@ Decoded first_frame(GifFileType* gif, const ImageLimits& limits) {
     }
   }
 
-  RgbaImage image;
+  vl::RgbaImage image;
   image.width = static_cast<std::uint32_t>(std::max(gif->SWidth, frame_w));
   image.height = static_cast<std::uint32_t>(std::max(gif->SHeight, frame_h));
   image.pixels.assign(std::size_t{image.width} * image.height * 4, 0);
@@ -115,4 +115,4 @@ Decoded decode_gif(std::span<const std::uint8_t> bytes, const ImageLimits& limit
   return first_frame(closer.gif, limits);
 }
 
-}  // namespace vl_render::decoders
+}  // namespace vl_image::decoders

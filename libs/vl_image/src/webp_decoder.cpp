@@ -1,10 +1,10 @@
-#include "image_decoders.h"
+#include "decoders.h"
 
 #include <webp/decode.h>
 
 #include <string>
 
-namespace vl_render::decoders {
+namespace vl_image::decoders {
 namespace {
 
 constexpr const char* kStatusTexts[] = {
@@ -22,16 +22,16 @@ std::string status_text(VP8StatusCode code) {
 Decoded decode_webp(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) {
-    return vl::Err(RenderError{"WebP decoder version mismatch", std::nullopt, {}});
+    return vl::Err(ImageError{"WebP decoder version mismatch"});
   }
   if (VP8StatusCode s = WebPGetFeatures(bytes.data(), bytes.size(), &config.input); s != VP8_STATUS_OK) {
-    return vl::Err(RenderError{status_text(s), std::nullopt, {}});
+    return vl::Err(ImageError{status_text(s)});
   }
   if (auto too_large = check_size(static_cast<std::uint64_t>(config.input.width),
                                   static_cast<std::uint64_t>(config.input.height), limits)) {
     return vl::Err(std::move(*too_large));
   }
-  RgbaImage image;
+  vl::RgbaImage image;
   image.width = static_cast<std::uint32_t>(config.input.width);
   image.height = static_cast<std::uint32_t>(config.input.height);
   image.pixels.resize(std::size_t{image.width} * image.height * 4);
@@ -43,8 +43,8 @@ Decoded decode_webp(std::span<const std::uint8_t> bytes, const ImageLimits& limi
   config.output.u.RGBA.size = image.pixels.size();
   const VP8StatusCode s = WebPDecode(bytes.data(), bytes.size(), &config);
   WebPFreeDecBuffer(&config.output);
-  if (s != VP8_STATUS_OK) return vl::Err(RenderError{status_text(s), std::nullopt, {}});
+  if (s != VP8_STATUS_OK) return vl::Err(ImageError{status_text(s)});
   return image;
 }
 
-}  // namespace vl_render::decoders
+}  // namespace vl_image::decoders

@@ -1,10 +1,10 @@
-#include "image_decoders.h"
+#include "decoders.h"
 
 #include <string>
 
 #include "jpeg_errors.h"
 
-namespace vl_render::decoders {
+namespace vl_image::decoders {
 namespace {
 
 using jpeg::ErrorManager;
@@ -20,8 +20,8 @@ void cmyk_to_rgba(std::uint8_t* row, std::size_t width) {
 }
 
 bool read_jpeg(jpeg_decompress_struct& cinfo, ErrorManager& errors,
-               std::span<const std::uint8_t> bytes, const ImageLimits& limits, RgbaImage& image,
-               std::optional<RenderError>& too_large) {
+               std::span<const std::uint8_t> bytes, const ImageLimits& limits, vl::RgbaImage& image,
+               std::optional<ImageError>& too_large) {
   if (setjmp(errors.jump)) return false;
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
@@ -50,13 +50,13 @@ Decoded decode_jpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limi
   ErrorManager errors{};
   cinfo.err = jpeg::error_manager(errors);
   jpeg_create_decompress(&cinfo);
-  RgbaImage image;
-  std::optional<RenderError> too_large;
+  vl::RgbaImage image;
+  std::optional<ImageError> too_large;
   const bool ok = read_jpeg(cinfo, errors, bytes, limits, image, too_large);
   jpeg_destroy_decompress(&cinfo);
   if (too_large) return vl::Err(std::move(*too_large));
-  if (!ok) return vl::Err(RenderError{errors.message, std::nullopt, {}});
+  if (!ok) return vl::Err(ImageError{errors.message});
   return image;
 }
 
-}  // namespace vl_render::decoders
+}  // namespace vl_image::decoders

@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-namespace vl_render::jpeg {
+namespace vl_image::jpeg {
 
 struct ErrorManager {
   jpeg_error_mgr base;
@@ -34,4 +34,4 @@ inline jpeg_error_mgr* error_manager(ErrorManager& errors) {
   return base;
 }
 
-}  // namespace vl_render::jpeg
+}  // namespace vl_image::jpeg

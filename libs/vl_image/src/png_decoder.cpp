@@ -1,4 +1,4 @@
-#include "image_decoders.h"
+#include "decoders.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace vl_render::decoders {
+namespace vl_image::decoders {
 namespace {
 
 // libpng reports failures by longjmp; every object that must be destroyed lives outside the
@@ -33,8 +33,8 @@ void on_read(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // Returns false with reader.error set, or a size error in `too_large`.
-bool read_png(png_structp png, png_infop info, const ImageLimits& limits, RgbaImage& image,
-              std::vector<png_bytep>& rows, std::optional<RenderError>& too_large) {
+bool read_png(png_structp png, png_infop info, const ImageLimits& limits, vl::RgbaImage& image,
+              std::vector<png_bytep>& rows, std::optional<ImageError>& too_large) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
@@ -72,17 +72,17 @@ bool read_png(png_structp png, png_infop info, const ImageLimits& limits, RgbaIm
 Decoded decode_png(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   Reader reader{bytes, 0, {}};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
-  if (!png) return vl::Err(RenderError{"out of memory for the PNG decoder", std::nullopt, {}});
+  if (!png) return vl::Err(ImageError{"out of memory for the PNG decoder"});
   png_infop info = png_create_info_struct(png);
   png_set_read_fn(png, &reader, on_read);
-  RgbaImage image;
+  vl::RgbaImage image;
   std::vector<png_bytep> rows;
-  std::optional<RenderError> too_large;
+  std::optional<ImageError> too_large;
   const bool ok = info && read_png(png, info, limits, image, rows, too_large);
   png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   if (too_large) return vl::Err(std::move(*too_large));
-  if (!ok) return vl::Err(RenderError{reader.error.empty() ? "PNG error" : reader.error, std::nullopt, {}});
+  if (!ok) return vl::Err(ImageError{reader.error.empty() ? "PNG error" : reader.error});
   return image;
 }
 
-}  // namespace vl_render::decoders
+}  // namespace vl_image::decoders

@@ -1,16 +1,16 @@
-#include "vl_render/image.h"
+#include "vl_image/jpeg_encode.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "jpeg_errors.h"
 
-namespace vl_render {
+namespace vl_image {
 namespace {
 
 using jpeg::ErrorManager;
 
-bool write_jpeg(jpeg_compress_struct& cinfo, ErrorManager& errors, const RgbaImage& image, int quality,
+bool write_jpeg(jpeg_compress_struct& cinfo, ErrorManager& errors, const vl::RgbaImage& image, int quality,
                 unsigned char** out, unsigned long* out_size) {
   if (setjmp(errors.jump)) return false;
   jpeg_mem_dest(&cinfo, out, out_size);
@@ -36,10 +36,10 @@ bool write_jpeg(jpeg_compress_struct& cinfo, ErrorManager& errors, const RgbaIma
 
 }  // namespace
 
-vl::Result<std::vector<std::uint8_t>, RenderError> encode_jpeg(const RgbaImage& image, int quality) {
+vl::Result<std::vector<std::uint8_t>, ImageError> encode_jpeg(const vl::RgbaImage& image, int quality) {
   if (image.width == 0 || image.height == 0 ||
       image.pixels.size() != std::size_t{image.width} * image.height * 4) {
-    return vl::Err(RenderError{"JPEG encoding needs a non-empty RGBA picture", std::nullopt, {}});
+    return vl::Err(ImageError{"JPEG encoding needs a non-empty RGBA picture"});
   }
   jpeg_compress_struct cinfo{};
   ErrorManager errors{};
@@ -52,8 +52,8 @@ vl::Result<std::vector<std::uint8_t>, RenderError> encode_jpeg(const RgbaImage& 
   std::vector<std::uint8_t> bytes;
   if (ok) bytes.assign(out, out + out_size);
   std::free(out);
-  if (!ok) return vl::Err(RenderError{errors.message, std::nullopt, {}});
+  if (!ok) return vl::Err(ImageError{errors.message});
   return bytes;
 }
 
-}  // namespace vl_render
+}  // namespace vl_image

@@ -1,11 +1,11 @@
-#include "vl_render/image.h"
+#include "vl_image/png_encode.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <string>
 
-namespace vl_render {
+namespace vl_image {
 namespace {
 
 struct Writer {
@@ -27,11 +27,15 @@ void on_write(png_structp png, png_bytep data, png_size_t length) {
 
 void on_flush(png_structp) {}
 
-bool write_png(png_structp png, png_infop info, const RgbaImage& image, std::vector<png_bytep>& rows) {
+// The low-level writer, so that no chunk is written that the options do not ask for (the
+// simplified writer always adds a colour-space chunk).
+bool write_png(png_structp png, png_infop info, const vl::RgbaImage& image, const PngOptions& options,
+               std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 3);
+  if (options.compression_level) png_set_compression_level(png, *options.compression_level);
+  if (options.srgb_chunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
@@ -40,25 +44,25 @@ bool write_png(png_structp png, png_infop info, const RgbaImage& image, std::vec
 
 }  // namespace
 
-vl::Result<std::vector<std::uint8_t>, RenderError> encode_png(const RgbaImage& image) {
+vl::Result<std::vector<std::uint8_t>, ImageError> encode_png(const vl::RgbaImage& image,
+                                                             const PngOptions& options) {
   if (image.width == 0 || image.height == 0 ||
       image.pixels.size() != std::size_t{image.width} * image.height * 4) {
-    return vl::Err(RenderError{"a PNG needs width x height x 4 bytes of at least one pixel",
-                               std::nullopt, {}});
+    return vl::Err(ImageError{"a PNG needs width x height x 4 bytes of at least one pixel"});
   }
   Writer writer;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, on_error, on_warning);
-  if (!png) return vl::Err(RenderError{"out of memory for the PNG encoder", std::nullopt, {}});
+  if (!png) return vl::Err(ImageError{"out of memory for the PNG encoder"});
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &writer, on_write, on_flush);
   std::vector<png_bytep> rows(image.height);
   for (std::uint32_t y = 0; y < image.height; ++y) {
     rows[y] = const_cast<png_bytep>(image.pixels.data() + std::size_t{y} * image.width * 4);
   }
-  const bool ok = info && write_png(png, info, image, rows);
+  const bool ok = info && write_png(png, info, image, options, rows);
   png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (!ok) return vl::Err(RenderError{writer.error, std::nullopt, {}});
+  if (!ok) return vl::Err(ImageError{writer.error});
   return std::move(writer.bytes);
 }
 
-}  // namespace vl_render
+}  // namespace vl_image
