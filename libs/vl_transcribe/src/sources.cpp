@@ -7,6 +7,7 @@
 #include "vl_json/record.h"
 #include "vl_project/scene.h"
 #include "vl_project/takes.h"
+#include "vl_recording/metadata.h"
 #include "vl_recording/session_media_file.h"
 
 #include <algorithm>
@@ -32,22 +33,23 @@ vl::Result<std::optional<json::Value>, Error> read_document(const fs::path& path
 }
 
 // The first recorder of type "microphone": one optional output file name per session.
-std::optional<std::vector<std::optional<std::string>>> microphone_sessions(const json::Value& metadata) {
-  const auto* recorders = member(metadata, "recorders");
-  if (!recorders || !recorders->is_array()) return std::nullopt;
-  for (const auto& recorder : recorders->as_array()) {
-    const auto* type = member(recorder, "type");
-    if (!type || !type->is_string() || type->as_string() != "microphone") continue;
+std::optional<std::vector<std::optional<std::string>>> microphone_sessions(
+    const vl_recording::RecordingMetadata& metadata) {
+  for (const auto& recorder : metadata.recorders) {
+    if (recorder.type != "microphone") continue;
     std::vector<std::optional<std::string>> names;
-    if (const auto* sessions = member(recorder, "sessions"); sessions && sessions->is_array())
-      for (const auto& session : sessions->as_array()) {
-        const auto* name = member(session, "outputFilename");
-        names.push_back(name && name->is_string() ? std::optional<std::string>(std::string(name->as_string()))
-                                                  : std::nullopt);
-      }
+    for (const auto& session : recorder.sessions) names.push_back(session.output_filename);
     return names;
   }
   return std::nullopt;
+}
+
+// The recording's metadata.json as the recorder wrote it (no envelope), or none without one.
+vl::Result<std::optional<vl_recording::RecordingMetadata>, Error> read_metadata(const fs::path& recording_folder) {
+  if (!vl::is_file(recording_folder / "metadata.json")) return std::optional<vl_recording::RecordingMetadata>{};
+  auto metadata = vl_recording::load_recording_metadata(recording_folder);
+  if (!metadata) return vl::Err(Error{metadata.error().fmt(), {}});
+  return std::optional<vl_recording::RecordingMetadata>(std::move(*metadata));
 }
 
 // The session's media file, found as the editor finds it.
@@ -75,11 +77,11 @@ vl::Result<PackageSources, Error> package_sources(const fs::path& package) {
     return vl::Err(Error{"not a project package: " + project_path.string() + " is missing", {}});
   auto project = read_document(project_path);
   if (!project) return vl::Err(std::move(project).error());
-  auto metadata = read_document(package / "recording" / "metadata.json");
+  const auto recording_folder = package / "recording";
+  auto metadata = read_metadata(recording_folder);
   if (!metadata) return vl::Err(std::move(metadata).error());
 
   PackageSources out;
-  const auto recording_folder = package / "recording";
   if (*metadata)
     if (auto sessions = microphone_sessions(**metadata)) {
       out.has_microphone_recorder = true;

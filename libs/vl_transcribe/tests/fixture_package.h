@@ -1,6 +1,6 @@
 #pragma once
-// Project packages for the transcription job's tests: project.json and recording/metadata.json
-// as envelopes, audio files made by ffmpeg.
+// Project packages for the transcription job's tests: project.json as an envelope,
+// recording/metadata.json as the recorder writes it, audio files made by ffmpeg.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,12 @@ inline void write_tone(const std::filesystem::path& p, double seconds, int hz = 
 inline std::string voice_over(const std::string& id, const std::string& file, const std::string& source = "null") {
   return R"({"id": ")" + id + R"(", "sourceStartMs": 0, "voiceoverDurationMs": 1000, "fileName": ")" + file +
          R"(", "source": )" + source + "}";
+}
+
+// One recorder session of a second, writing `file`.
+inline std::string recorder_session(const std::string& file) {
+  return R"({"outputFilename": ")" + file +
+         R"(", "durationMs": 1000, "processTimeStartMs": 0, "processTimeEndMs": 1000, "unixStartMs": 0, "unixEndMs": 1000})";
 }
 
 inline std::string microphone_recorder(const std::string& sessions) {

@@ -71,7 +71,7 @@ class TranscribeJob : public ::testing::Test {
   void write_project(const std::string& voice_overs, const std::optional<std::string>& recorders) {
     write_envelope(package / "project.json",
                    R"({"id": "p", "name": "Demo", "scenes": [{"voiceOvers": [)" + voice_overs + "]}]}");
-    if (recorders) write_envelope(package / "recording" / "metadata.json", R"({"recorders": [)" + *recorders + "]}");
+    if (recorders) write_text(package / "recording" / "metadata.json", R"({"recorders": [)" + *recorders + "]}");
   }
 
   auto run(TranscribeOptions options = {}) {
@@ -109,8 +109,8 @@ TEST_F(TranscribeJob, MicrophoneSessionsAndRecordedVoiceOvers) {
                     voice_over("4", "narrated.wav", R"({"type": "kokoro", "voiceId": "af_heart"})") + "," +
                     voice_over("5", "../../outside.wav") + "," + voice_over("6", "gone.wav") + "," +
                     voice_over("7", ""),
-                microphone_recorder(R"({"outputFilename": "mic-0.wav"}, {"outputFilename": "mic-1.m4a"},
-                                       {"outputFilename": "mic-2.aac"})"));
+                microphone_recorder(recorder_session("mic-0.wav") + ", " + recorder_session("mic-1.m4a") + ", " +
+                                    recorder_session("mic-2.aac")));
 
   auto r = run({"en", std::nullopt});
   ASSERT_TRUE(r) << r.error().text();
@@ -188,9 +188,9 @@ TEST_F(TranscribeJob, WhenThereIsNothingToTranscribe) {
     std::optional<std::string> recorders;
     std::optional<std::string> error;  // none: success with nothing written
   } cases[] = {
-      {"", microphone_recorder(R"({"outputFilename": "gone.m4a"})"), "the microphone recording is missing"},
+      {"", microphone_recorder(recorder_session("gone.m4a")), "the microphone recording is missing"},
       {voice_over("1", "n.wav", R"({"type": "kokoro", "voiceId": "am_puck"})"), std::nullopt, std::nullopt},
-      {voice_over("1", "gone.wav"), R"({"type": "display", "sessions": []})",
+      {voice_over("1", "gone.wav"), R"({"type": "display", "id": "channel-1-display", "sessions": []})",
        "nothing to transcribe: no microphone was recorded and there are no voice-overs"},
   };
   for (const auto& c : cases) {
@@ -212,7 +212,7 @@ TEST_F(TranscribeJob, WhenThereIsNothingToTranscribe) {
 
 TEST_F(TranscribeJob, MissingMicrophoneFileWithARecordedVoiceOver) {
   write_tone(package / "voiceovers" / "take.wav", 0.25);
-  write_project(voice_over("1", "take.wav"), microphone_recorder(R"({"outputFilename": "gone.m4a"})"));
+  write_project(voice_over("1", "take.wav"), microphone_recorder(recorder_session("gone.m4a")));
   auto [sender, received] = vl::channel<TranscribeMsg>();
   worker(package, vl_transcribe::WhisperModel::Base, {}, std::stop_token{}, sender, services);
   std::vector<TranscribeMsg> sent;
