@@ -6,7 +6,7 @@
 //     static constexpr std::array<std::string_view, 3> names = {"left", "center", "right"};
 //   };
 //
-// Any other text fails with "unknown variant `x`, expected ...", unless the spec names the
+// Any other text fails with "unknown variant `x`, expected ...", unless the EnumSpec names the
 // enumerator that stands for every other text (`static constexpr Align unknown = ...;`). An
 // object with one member whose value is null also names a variant ({"left": null} reads as left).
 // A set whose unknown texts must survive a save is a KeptEnum (kept_enum.h).
