@@ -4,36 +4,13 @@
 #include "vl_http/destination_lock.h"
 #include "vl_http/download.h"
 
-#include <chrono>
 #include <stop_token>
-#include <thread>
 
 namespace vl_transcribe {
 namespace {
 
 constexpr std::string_view log_target = "vl_transcribe";
 const Error cancelled{"cancelled", {}};
-
-// The job's cancel flag as a stop token. A flag wakes no one, so it is polled, often enough
-// that a cancel still ends a stalled connection at once.
-class FlagStop {
- public:
-  explicit FlagStop(const std::atomic<bool>& flag)
-      : poll_([this, &flag](std::stop_token done) {
-          while (!done.stop_requested()) {
-            if (flag.load()) {
-              source_.request_stop();
-              return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-          }
-        }) {}
-  std::stop_token token() const { return source_.get_token(); }
-
- private:
-  std::stop_source source_;
-  std::jthread poll_;
-};
 
 vl_http::DownloadOptions model_download_options(const HttpLimits& limits, std::stop_token stop) {
   vl_http::DownloadOptions o;
@@ -55,20 +32,19 @@ std::filesystem::path part_path(const std::filesystem::path& destination) {
 vl::Result<void, Error> download_verified(const std::vector<std::string>& locations,
                                           const std::filesystem::path& destination,
                                           std::string_view expected_sha256, const ByteProgress& progress,
-                                          const std::atomic<bool>& cancel, const HttpLimits& limits) {
-  const FlagStop stop(cancel);
-  const auto lock = vl_http::DestinationLock::acquire(destination, stop.token());
-  if (!lock || cancel.load()) return vl::Err(cancelled);
-  const auto options = model_download_options(limits, stop.token());
+                                          std::stop_token cancel, const HttpLimits& limits) {
+  const auto lock = vl_http::DestinationLock::acquire(destination, cancel);
+  if (!lock || cancel.stop_requested()) return vl::Err(cancelled);
+  const auto options = model_download_options(limits, cancel);
 
   std::vector<std::string> failures;
   for (const auto& location : locations) {
-    if (cancel.load()) return vl::Err(cancelled);
+    if (cancel.stop_requested()) return vl::Err(cancelled);
     vl::log::info(log_target, "downloading " + location);
     auto r = vl_http::download_verified(location, destination, expected_sha256, progress, options);
     if (r) return {};
     const vl_http::Error& e = r.error();
-    if (e.code == vl_http::ErrorCode::Cancelled || cancel.load()) return vl::Err(cancelled);
+    if (e.code == vl_http::ErrorCode::Cancelled || cancel.stop_requested()) return vl::Err(cancelled);
     if (e.code == vl_http::ErrorCode::Rename)
       return vl::Err(Error::wrap("renaming " + part_path(destination).string() + " to " + destination.string(), e.detail));
     std::string failure = location + ": " + e.message;

@@ -7,7 +7,6 @@
 #include "vl_transcribe/whisper_model_fetch.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace vorelle::transcribe {
 namespace {
@@ -43,13 +42,7 @@ const fs::path& file_of(const vl_transcribe::TranscriptionSource& source) {
 
 JobServices default_services() {
   JobServices s;
-  // The model store reads a flag; the stop sets it.
-  s.fetch_model = [](vl_transcribe::WhisperModel model, const vl_transcribe::ByteProgress& progress,
-                     std::stop_token cancel) {
-    std::atomic<bool> flag{cancel.stop_requested()};
-    std::stop_callback set_flag(cancel, [&flag] { flag = true; });
-    return vl_transcribe::ensure_whisper_model(model, progress, flag);
-  };
+  s.fetch_model = &vl_transcribe::ensure_whisper_model;
   s.load_model = &vl_transcribe::load_whisper;
   s.decode = [](const fs::path& file) -> vl::Result<std::vector<float>, Error> {
     auto audio = vl_media::audio::read_audio(file, vl_transcribe::recognizer_sample_rate, 1, std::nullopt);

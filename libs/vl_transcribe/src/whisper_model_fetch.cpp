@@ -3,7 +3,7 @@
 namespace vl_transcribe {
 
 vl::Result<std::filesystem::path, Error> ensure_whisper_model(WhisperModel model, const ByteProgress& progress,
-                                                              const std::atomic<bool>& cancel) {
+                                                              std::stop_token cancel) {
   auto path = whisper_model_path(model);
   if (!path) return vl::Err(Error{std::string(no_models_folder), {}});
   if (whisper_model_installed(model)) return *path;

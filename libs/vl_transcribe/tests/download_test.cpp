@@ -27,11 +27,11 @@ class Download : public ::testing::Test {
                               HttpLimits limits = {}) {
     return download_verified(urls, dest, digest, [&](std::uint64_t r, std::optional<std::uint64_t> t) {
       steps.emplace_back(r, t);
-    }, cancel, limits);
+    }, cancel.get_token(), limits);
   }
   TestServer server;
   fs::path dir, dest;
-  std::atomic<bool> cancel{false};
+  std::stop_source cancel;
   std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> steps;
 };
 
@@ -105,7 +105,7 @@ TEST_F(Download, CancelEndsAStalledConnectionAtOnce) {
   server.reply("/stall", {200, "never sent", std::nullopt, Cut::StallAfterHeaders});
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    cancel = true;
+    cancel.request_stop();
   });
   const auto started = std::chrono::steady_clock::now();
   auto r = run({server.url("/stall"), server.url("/not-tried")}, sha256_hex("x"));
@@ -129,8 +129,7 @@ TEST_F(Download, StalledConnectionTimesOut) {
 TEST_F(Download, OneDownloadPerDestinationAtATime) {
   const auto body = two_and_a_half_mib();
   server.reply("/a", {200, body});
-  std::atomic<bool> no_cancel{false};
-  auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256_hex(body), nullptr, no_cancel); };
+  auto fetch = [&] { return download_verified({server.url("/a")}, dest, sha256_hex(body), nullptr, std::stop_token()); };
   auto other = std::async(std::launch::async, fetch);
   auto mine = fetch();
   EXPECT_TRUE(mine);

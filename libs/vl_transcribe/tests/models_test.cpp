@@ -27,8 +27,7 @@ TEST(ModelsDir, EnvironmentFirstThenTheUserDataFolder) {
   env.set("HOME", std::nullopt);
   EXPECT_EQ(models_dir(), std::nullopt);
   EXPECT_EQ(whisper_model_path(WhisperModel::Base), std::nullopt);
-  std::atomic<bool> cancel{false};
-  auto r = ensure_whisper_model(WhisperModel::Base, nullptr, cancel);
+  auto r = ensure_whisper_model(WhisperModel::Base, nullptr, std::stop_token());
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text(), "no folder for speech models");
 }
@@ -65,15 +64,14 @@ TEST(WhisperModels, InstalledOnlyAtTheExactLength) {
   vl_http::testing::TestServer server;
   env.set("VL_MODEL_MIRROR_BASE", server.url("/m"));
   env.set("VL_WHISPER_MODEL_REPO", server.url("/hub"));
-  std::atomic<bool> cancel{false};
-  auto r = ensure_whisper_model(WhisperModel::Base, nullptr, cancel);
+  auto r = ensure_whisper_model(WhisperModel::Base, nullptr, std::stop_token());
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, file);
   EXPECT_TRUE(server.paths().empty());
 
   // A missing one is fetched, mirror first, into a folder made on the way.
   env.set("VL_WHISPER_MODELS", (dir / "new" / "folder").string());
-  r = ensure_whisper_model(WhisperModel::Small, nullptr, cancel);
+  r = ensure_whisper_model(WhisperModel::Small, nullptr, std::stop_token());
   ASSERT_FALSE(r);
   EXPECT_TRUE(fs::is_directory(dir / "new" / "folder"));
   EXPECT_EQ(server.paths(), (std::vector<std::string>{"/m/ggml-small.bin", "/hub/resolve/main/ggml-small.bin"}));

@@ -6,7 +6,7 @@
 #include "vl_http/options.h"
 #include "vl_transcribe/error.h"
 
-#include <atomic>
+#include <stop_token>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,11 +37,11 @@ inline constexpr std::uint64_t progress_step_bytes = 1'048'576;
 std::filesystem::path part_path(const std::filesystem::path& destination);
 
 // Tries each location in order until one verifies. Only one download per destination runs at
-// a time in this process; a second waits (reading `cancel`) until the first has finished.
-// The cancel flag is honoured while a connection is stalled, not only between chunks.
+// a time in this process; a second waits (watching `cancel`) until the first has finished.
+// A stop is honoured while a connection is stalled, not only between chunks.
 vl::Result<void, Error> download_verified(const std::vector<std::string>& locations,
                                           const std::filesystem::path& destination,
                                           std::string_view expected_sha256, const ByteProgress& progress,
-                                          const std::atomic<bool>& cancel, const HttpLimits& limits = {});
+                                          std::stop_token cancel, const HttpLimits& limits = {});
 
 }  // namespace vl_transcribe

@@ -9,6 +9,6 @@ namespace vl_transcribe {
 
 // Returns the model file. Progress is the download's (received, Content-Length), unchanged.
 vl::Result<std::filesystem::path, Error> ensure_whisper_model(WhisperModel model, const ByteProgress& progress,
-                                                              const std::atomic<bool>& cancel);
+                                                              std::stop_token cancel);
 
 }  // namespace vl_transcribe
