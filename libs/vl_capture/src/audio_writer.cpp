@@ -15,6 +15,10 @@ namespace {
 constexpr std::string_view kStopped = "audio writer stopped";
 // Silence is written in pieces of this many samples, however long the gap.
 constexpr std::size_t kSilenceChunk = 1 << 16;
+// Samples held before the session's time 0 is known; beyond this the writer begins by itself.
+constexpr double kMostHeldSeconds = 10;
+// The newest samples are kept back this long before they go to the file.
+constexpr double kRecentSeconds = 2;
 
 // round(v) as a count: negative and NaN give 0, too large the largest count.
 std::uint64_t to_count(double v) {
@@ -38,6 +42,10 @@ struct WriterState {
   std::optional<ffmpeg::CaptureProcess> child;
   std::uint64_t frames_written = 0;
   bool aligned = false;
+  bool begun = false;  // the session's time 0 is known
+  std::vector<float> recent;
+  std::vector<AudioWriter::Samples> held;
+  std::size_t held_samples = 0;
 
   std::uint16_t ch() const { return std::max<std::uint16_t>(channels, 1); }
 
@@ -84,14 +92,40 @@ struct WriterState {
     open = true;
     session_start_ms = process_time_ms();
     aligned = false;
+    begun = false;
+    held.clear();
+    held_samples = 0;
+    recent.clear();
     frames_written = 0;
     log.notice(component, "Started audio session. file=" + name + " rate=" + std::to_string(rate) +
                               " channels=" + std::to_string(channels));
     m.reply.send(Reply<void>{});
   }
 
+  // From now on samples go to the file, the held ones first.
+  void begin(std::optional<double> start_ms) {
+    if (begun) return;
+    begun = true;
+    if (start_ms) session_start_ms = *start_ms;
+    std::vector<AudioWriter::Samples> earlier;
+    earlier.swap(held);
+    held_samples = 0;
+    for (auto& m : earlier) samples(m);
+  }
+
+  void begin_session(AudioWriter::BeginSession& m) {
+    if (open) begin(m.start_ms);
+    m.reply.send(Reply<void>{});
+  }
+
   void samples(AudioWriter::Samples& m) {
     if (!open) return;
+    if (!begun) {
+      held_samples += m.samples.size();
+      held.push_back(std::move(m));
+      if (double(held_samples) > kMostHeldSeconds * rate * ch()) begin(std::nullopt);
+      return;
+    }
     std::span<const float> rest(m.samples);
     std::uint64_t lead = 0;
     if (!aligned) {
@@ -106,8 +140,18 @@ struct WriterState {
     }
     frames_written += rest.size() / ch() + lead;
     if (!child) return;
-    auto written = write_silence(lead * ch());
-    if (written) written = write(rest);
+    // The newest samples wait in `recent`: the session's end may come before them.
+    recent.insert(recent.end(), std::size_t(lead * ch()), 0.0f);
+    recent.insert(recent.end(), rest.begin(), rest.end());
+    const std::size_t keep = std::size_t(kRecentSeconds * rate) * ch();
+    if (recent.size() > keep) flush_recent(recent.size() - keep);
+  }
+
+  // Writes the first `samples` of `recent`.
+  void flush_recent(std::size_t samples) {
+    if (!child || samples == 0) return;
+    auto written = write(std::span(recent.data(), samples));
+    recent.erase(recent.begin(), recent.begin() + long(samples));
     if (!written) {
       log.error(component, "Audio write failed, stopping session: " + written.error().fmt());
       auto process = std::move(*child);
@@ -116,13 +160,28 @@ struct WriterState {
     }
   }
 
+  // The file ends at the session's end: samples captured after it are dropped, and silence
+  // fills what is missing.
   void end_session(AudioWriter::EndSession& m) {
+    if (open) begin(std::nullopt);
     if (open && child) {
+      const std::uint64_t expected = session_frames(m.end_ms);
+      const std::uint64_t extra = frames_written > expected ? frames_written - expected : 0;
+      const std::size_t drop = std::min<std::size_t>(recent.size(), std::size_t(extra) * ch());
+      recent.resize(recent.size() - drop);
+      frames_written -= drop / ch();
+      flush_recent(recent.size());
       const std::uint64_t tail = audio::tail_frames(m.end_ms, session_start_ms, frames_written, rate);
       (void)write_silence(tail * ch());
     }
+    recent.clear();
     open = false;
     m.reply.send(finish_child());
+  }
+
+  std::uint64_t session_frames(double end_ms) const {
+    const double f = std::round(double(rate) * (end_ms - session_start_ms) / 1000.0);
+    return f > 0 ? std::uint64_t(f) : 0;
   }
 
   void stop() {
@@ -136,6 +195,7 @@ void run(WriterState s) {
     const bool go_on = std::visit(vl::Overloaded{
                                       [&](AudioWriter::StartSession& m) { s.start_session(m); return true; },
                                       [&](AudioWriter::Samples& m) { s.samples(m); return true; },
+                                      [&](AudioWriter::BeginSession& m) { s.begin_session(m); return true; },
                                       [&](AudioWriter::EndSession& m) { s.end_session(m); return true; },
                                       [&](AudioWriter::Stop&) { return false; },
                                   },
@@ -184,7 +244,8 @@ vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_
   AudioWriter w;
   auto [tx, rx] = channel<Message>();
   const std::string name = "vl-audio-" + component;
-  WriterState state{std::move(rx), sample_rate, channels, std::move(log), std::move(component), false, 0, std::nullopt, 0, false};
+  WriterState state{std::move(rx), sample_rate, channels, std::move(log), std::move(component), false, 0, std::nullopt,
+                    0, false, false, {}, {}, 0};
   auto thread = try_spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   w.thread_ = std::move(*thread);
@@ -204,6 +265,11 @@ AudioWriter& AudioWriter::operator=(AudioWriter&& other) noexcept {
 vl::Result<void, RecordingError> AudioWriter::start_session(const std::filesystem::path& path) {
   return request<void>(messages_, std::string(kStopped),
                        [&](ReplySender<void> reply) { return Message{StartSession{path, std::move(reply)}}; });
+}
+
+vl::Result<void, RecordingError> AudioWriter::begin_session(double start_ms) {
+  return request<void>(messages_, std::string(kStopped),
+                       [&](ReplySender<void> reply) { return Message{BeginSession{start_ms, std::move(reply)}}; });
 }
 
 vl::Result<void, RecordingError> AudioWriter::end_session(double end_ms) {

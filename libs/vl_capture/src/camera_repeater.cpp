@@ -82,6 +82,8 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
               c.reply.send(std::uint64_t{0});
               return true;
             }
+            // A thread that ran late still owes the ticks due before the end.
+            while (s.running->started + kFrameInterval * static_cast<std::int64_t>(s.frames) <= c.at) tick(s);
             auto process = std::move(s.running->process);
             s.running.reset();
             auto done = std::move(process).wait_for_exit();
@@ -149,7 +151,9 @@ vl::Result<void, RecordingError> CameraRepeater::start_session(std::uint64_t ses
 
 vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session() {
   return request<std::uint64_t>(commands_, std::string(kStopped),
-                                [&](ReplySender<std::uint64_t> reply) { return Command{EndSession{std::move(reply)}}; });
+                                [at = std::chrono::steady_clock::now()](ReplySender<std::uint64_t> reply) {
+                                  return Command{EndSession{std::move(reply), at}};
+                                });
 }
 
 void CameraRepeater::stop() {

@@ -1,5 +1,7 @@
 #include "vl_capture/capture_process.h"
 
+#include <signal.h>
+
 #include <memory>
 #include <thread>
 
@@ -17,6 +19,8 @@ std::string joined(const std::vector<std::string>& args) {
   }
   return out;
 }
+
+constexpr std::uint32_t kInterruptedExit = 255;
 
 RecordingError io_at_ffmpeg(std::error_code ec) { return RecordingError::io_at("ffmpeg", ec); }
 
@@ -42,13 +46,15 @@ void StderrPump::feed(std::string_view chunk) {
 }
 
 void StderrPump::emit(std::string_view line) {
+  if (watch_ && watch_(line)) return;
   log_.warning(component_, "ffmpeg: " + vl::unicode::to_valid_utf8(line));
 }
 
 vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command base, std::vector<std::string> args,
                                                               const std::filesystem::path& working_folder,
                                                               RecordingLog log, std::string component,
-                                                              bool capture_stdout, bool accepts_commands) {
+                                                              bool capture_stdout, bool accepts_commands,
+                                                              LineWatch watch) {
   if (!accepts_commands) base.args.emplace_back("-nostdin");
   log.debug(component, "Spawning ffmpeg " + joined(args));
   base.args.insert(base.args.end(), args.begin(), args.end());
@@ -56,7 +62,7 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
   base.stdin_mode = vl_platform::Stream::Pipe;
   base.stdout_mode = capture_stdout ? vl_platform::Stream::Pipe : vl_platform::Stream::Null;
   base.stderr_mode = vl_platform::Stream::Pipe;
-  auto pump = std::make_shared<StderrPump>(std::move(log), component);
+  auto pump = std::make_shared<StderrPump>(std::move(log), component, std::move(watch));
   base.stderr_sink = [pump = std::move(pump)](std::string_view chunk) { pump->feed(chunk); };
   auto child = vl_platform::ChildProcess::spawn(base);
   if (!child) return vl::Err(io_at_ffmpeg(child.error()));
@@ -66,11 +72,11 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
 vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
                                                          const std::filesystem::path& working_folder, RecordingLog log,
                                                          std::string component, bool capture_stdout,
-                                                         bool accepts_commands) {
+                                                         bool accepts_commands, LineWatch watch) {
   auto base = ffmpeg_command();
   if (!base) return vl::Err(base.error());  // the log copy goes with `log`
   return spawn_capture_from(std::move(*base), std::move(args), working_folder, std::move(log), std::move(component),
-                            capture_stdout, accepts_commands);
+                            capture_stdout, accepts_commands, std::move(watch));
 }
 
 vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(std::vector<std::string> args,
@@ -117,6 +123,7 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
     static constexpr char kQuit[] = "q\n";
     (void)child_.write_stdin(std::as_bytes(std::span(kQuit, 2)));
   }
+  const bool interrupted = ::kill(child_.pid(), SIGINT) == 0;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::uint32_t code = 0;
   for (;;) {
@@ -137,6 +144,8 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
   }
   child_.close_stdin();
   join_pump();
+  // ffmpeg ends with 255 after an interrupt it handled by finishing its output.
+  if (interrupted && code == kInterruptedExit) code = 0;
   return outcome(code);
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <fstream>
 #include <limits>
 
 #include "vl_capture/ffmpeg_location.h"
@@ -40,6 +42,131 @@ std::string shortest(double v) {
 }
 
 std::string size_text(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// The grabbed pictures ffmpeg may hold while its encoder catches up: two seconds of them, at most
+// 512 MiB of pictures, at least 8.
+std::uint32_t grab_queue_frames(std::uint32_t fps, const CaptureRect& r) {
+  const double picture_bytes = std::max(1.0, double(r.width) * double(r.height) * 4.0);
+  const double by_size = std::floor(512.0 * 1024 * 1024 / picture_bytes);
+  return std::uint32_t(std::max(8.0, std::min(double(fps) * 2.0, by_size)));
+}
+
+// How long a session start waits for ffmpeg's first picture; a loaded machine takes seconds.
+constexpr std::chrono::seconds kFirstPictureWait{10};
+
+// How long a session end waits for ffmpeg's encoder to catch up with the moment it was asked.
+constexpr std::chrono::seconds kCatchUpWait{5};
+// The progress key of the written video's end, in microseconds from the first picture.
+constexpr std::string_view kWrittenKey = "out_time_us=";
+
+// A progress line is "key=value" with a key of lower-case letters, digits and '_'.
+bool is_progress_line(std::string_view line) {
+  const std::size_t eq = line.find('=');
+  if (eq == 0 || eq == std::string_view::npos) return false;
+  for (char c : line.substr(0, eq))
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+// What a session's ffmpeg tells of its video: the moment it grabbed the first picture, on the
+// process clock, and the frames it wrote in all. The video's time 0 is that picture, so the
+// session begins there rather than when ffmpeg was started.
+struct SessionReport {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::optional<double> first_picture_ms;
+  std::optional<std::uint64_t> frames;
+  double written_ms = 0;  // how much video the muxer has written, from the first picture
+
+  void set_written(double ms) {
+    {
+      std::lock_guard lock(mutex);
+      written_ms = std::max(written_ms, ms);
+    }
+    arrived.notify_all();
+  }
+  // Waits until the video reaches `ms` after its first picture; false when it did not in time.
+  bool wait_written(double ms, std::chrono::steady_clock::duration limit) {
+    std::unique_lock lock(mutex);
+    return arrived.wait_for(lock, limit, [&] { return written_ms >= ms; });
+  }
+
+  void set_first(double ms) {
+    {
+      std::lock_guard lock(mutex);
+      if (first_picture_ms) return;
+      first_picture_ms = ms;
+    }
+    arrived.notify_all();
+  }
+  std::optional<double> wait_first(std::chrono::steady_clock::duration limit) {
+    std::unique_lock lock(mutex);
+    arrived.wait_for(lock, limit, [&] { return first_picture_ms.has_value(); });
+    return first_picture_ms;
+  }
+};
+
+std::optional<double> number_after(std::string_view line, std::string_view key) {
+  const std::size_t at = line.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = line.substr(at + key.size());
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  double v = 0;
+  const auto res = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+  if (res.ec != std::errc()) return std::nullopt;
+  return v;
+}
+
+// The session's ffmpeg logs at info level with each line tagged by its level, so that two of
+// its lines come through: the input's description ("  Duration: N/A, start: 1797502463.639336,
+// ..."), whose start is the wall-clock time of the first grabbed picture, and the last report
+// ("frame=   65 fps= 42 ..."). Info lines are read, never logged. A test pattern's start is 0:
+// its first picture is taken to be the moment it is described. Its progress lines
+// ("out_time_us=1234567") tell how far the written video reaches.
+ffmpeg::LineWatch session_report_watch(std::shared_ptr<SessionReport> report) {
+  return [report = std::move(report)](std::string_view line) {
+    if (is_progress_line(line)) {
+      if (line.rfind(kWrittenKey, 0) == 0) {
+        if (const auto us = number_after(line, kWrittenKey)) report->set_written(*us / 1000.0);
+      }
+      return true;
+    }
+    if (line.find("[info] ") == std::string_view::npos) return false;
+    if (line.find("Duration: ") != std::string_view::npos) {
+      const std::optional<double> wall_s = number_after(line, ", start: ");
+      if (!wall_s) return true;
+      const double now_ms = process_time_ms();
+      double ms = now_ms;
+      if (*wall_s > 0) {
+        const double grabbed = *wall_s * 1000.0 - (unix_time_ms() - now_ms);
+        if (grabbed <= now_ms && grabbed > now_ms - double(kFirstPictureWait.count()) * 1000.0) ms = grabbed;
+      }
+      report->set_first(ms);
+    } else if (line.find("] frame=") != std::string_view::npos) {
+      if (const auto frames = number_after(line, "frame="); frames && *frames >= 0) {
+        std::lock_guard lock(report->mutex);
+        report->frames = static_cast<std::uint64_t>(*frames);
+      }
+    }
+    return true;
+  };
+}
+
+// The sum of a finished HLS playlist's segment durations ("#EXTINF:2.000000,"), in ms.
+std::optional<double> playlist_length_ms(const std::filesystem::path& playlist) {
+  std::ifstream in(playlist);
+  if (!in) return std::nullopt;
+  double seconds = 0;
+  bool any = false;
+  for (std::string line; std::getline(in, line);) {
+    if (const auto d = number_after(line, "#EXTINF:")) {
+      seconds += *d;
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  return seconds * 1000.0;
+}
 
 }  // namespace
 
@@ -106,10 +233,11 @@ std::vector<std::string> display_input_args(const CaptureBackend& backend, std::
                     "-offset_y", std::to_string(r.y), "-video_size", size_text(r.width, r.height), "-i", "desktop"};
           },
           [&](const B::X11& b) -> std::vector<std::string> {
-            // Absolute desktop coordinates, as the X screen is one surface.
+            // Absolute desktop coordinates, as the X screen is one surface. A queue makes ffmpeg
+            // grab on a thread of its own, so a busy encoder never holds back the next picture.
             return {"-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate", rate, "-video_size",
-                    size_text(r.width, r.height), "-i",
-                    b.display + "+" + std::to_string(r.x) + "," + std::to_string(r.y)};
+                    size_text(r.width, r.height), "-thread_queue_size", std::to_string(grab_queue_frames(fps, r)),
+                    "-i", b.display + "+" + std::to_string(r.x) + "," + std::to_string(r.y)};
           },
           [&](const B::Lavfi&) -> std::vector<std::string> {
             return {"-y", "-re", "-f", "lavfi", "-i",
@@ -127,9 +255,20 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
     args.emplace_back("-vf");
     args.push_back("scale=" + std::to_string(plan.width_px) + ":" + std::to_string(plan.height_px) + ":flags=bicubic");
   }
+  // Every picture keeps the time it was grabbed at. Made constant-rate, ffmpeg would place a
+  // picture up to a frame or two away from that time (it duplicates and drops against its own
+  // count), and a click would show up later in the video than it happened.
+  // The encoder counts in milliseconds: in frames, two pictures grabbed within one frame
+  // interval (as after a stall) would share a time and one of them be moved.
+  args.insert(args.end(), {"-fps_mode", "passthrough", "-enc_time_base:v", "1:1000"});
   const std::uint64_t bitrate = ffmpeg::video_bitrate(plan.width_px, plan.height_px, quality);
   const std::string stem = vl_recording::recorder_id(vl_recording::kDisplayChannel, "display");
   for (std::string& a : ffmpeg::video_encoder_args(stem, bitrate, encoder, session)) args.push_back(std::move(a));
+  // Each picture lasts until the next one (the last one a frame interval). Left to the muxer,
+  // every picture would last one frame interval, and a video with pictures missing (a busy
+  // machine) would claim to be shorter than the time it covers.
+  const auto bsf = std::find(args.begin(), args.end(), "-bsf:v");
+  if (bsf != args.end() && bsf + 1 != args.end()) *(bsf + 1) += ",setts=duration=if(eq(NEXT_PTS\\,NOPTS)\\,DURATION\\,NEXT_PTS-PTS)";
   return args;
 }
 
@@ -145,7 +284,9 @@ struct DisplayRecorder::State {
 
   struct Running {
     ffmpeg::CaptureProcess process;
-    std::chrono::steady_clock::time_point started;
+    std::shared_ptr<SessionReport> report;
+    double first_picture_ms = 0;
+    std::filesystem::path playlist;
   };
   std::mutex running_mutex;
   std::optional<Running> running;
@@ -205,37 +346,63 @@ DisplayRecorder& DisplayRecorder::operator=(DisplayRecorder&& other) noexcept {
 
 DisplayRecorder::~DisplayRecorder() { shutdown(); }
 
-vl::Result<void, RecordingError> DisplayRecorder::start_session(std::uint64_t session,
-                                                                const std::filesystem::path& folder) {
+vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t session,
+                                                                  const std::filesystem::path& folder) {
   State& s = *state_;
-  auto args = display_session_args(s.backend, s.plan, s.rect, s.fps, s.quality, ffmpeg::video_encoder(), session);
-  auto process = ffmpeg::spawn_capture(std::move(args), folder, s.log, std::string(kComponent), false, true);
+  // Progress every 50 ms, on the error output beside the log lines.
+  std::vector<std::string> args = {"-loglevel", "level+info", "-nostats", "-progress", "pipe:2", "-stats_period", "0.05"};
+  for (std::string& a : display_session_args(s.backend, s.plan, s.rect, s.fps, s.quality, ffmpeg::video_encoder(), session))
+    args.push_back(std::move(a));
+  auto report = std::make_shared<SessionReport>();
+  auto process = ffmpeg::spawn_capture(std::move(args), folder, s.log, std::string(kComponent), false, true,
+                                       session_report_watch(report));
   if (!process) return vl::Err(process.error());
+  const std::optional<double> first_ms = report->wait_first(kFirstPictureWait);
+  if (!first_ms) {
+    std::move(*process).kill();
+    return vl::Err(RecordingError::capture("display capture gave no picture within " +
+                                           std::to_string(kFirstPictureWait.count()) + " s"));
+  }
   std::lock_guard lock(s.running_mutex);
-  s.running.emplace(State::Running{std::move(*process), std::chrono::steady_clock::now()});
-  return {};
+  const std::string stem = vl_recording::recorder_id(vl_recording::kDisplayChannel, "display") + "-" + std::to_string(session);
+  s.running.emplace(State::Running{std::move(*process), std::move(report), *first_ms, folder / (stem + ".m3u8")});
+  return *first_ms;
 }
 
-vl::Result<std::uint64_t, RecordingError> DisplayRecorder::end_session() {
+vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
   State& s = *state_;
   std::optional<State::Running> running;
   {
     std::lock_guard lock(s.running_mutex);
     running.swap(s.running);
   }
-  if (!running) return std::uint64_t{0};
-  const double elapsed =
-      std::max(0.0, std::chrono::duration<double>(std::chrono::steady_clock::now() - running->started).count());
-  const double f = double(s.fps) * elapsed;
-  const std::uint64_t frames = f >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
-                                                           : static_cast<std::uint64_t>(f);
+  if (!running) return SessionVideo{};
+  const double asked_ms = process_time_ms();
+  // On a busy machine the encoder runs behind the grabber, and stopping drops the pictures that
+  // wait for it: the video would end before the session does. So it first catches up.
+  if (!running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpWait))
+    s.log.warning(kComponent, "The encoder did not catch up within " + std::to_string(kCatchUpWait.count()) +
+                                  " s; the video ends early");
   auto stopped = std::move(running->process).stop();
   if (!stopped) {
     std::lock_guard lock(s.error_mutex);
     s.last_error = stopped.error().fmt();
     return vl::Err(std::move(stopped).error());
   }
-  return frames;
+  // The video runs from its first picture for the length its playlist gives (the segments'
+  // durations, as the muxer measured them). Without a playlist: what the running time holds.
+  SessionVideo video;
+  {
+    std::lock_guard lock(running->report->mutex);
+    if (running->report->frames) video.frames = *running->report->frames;
+  }
+  const std::optional<double> length_ms = playlist_length_ms(running->playlist);
+  video.end_ms = length_ms ? running->first_picture_ms + *length_ms : asked_ms;
+  if (!video.frames) {
+    const double f = double(s.fps) * std::max(0.0, (video.end_ms - running->first_picture_ms) / 1000.0);
+    video.frames = f >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(f);
+  }
+  return video;
 }
 
 void DisplayRecorder::shutdown() {

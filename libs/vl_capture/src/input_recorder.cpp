@@ -155,7 +155,11 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
   vl_platform::InputHook::Callback callback = [state = std::move(hook_state), events = tx,
                                                stop = r.stop_.get_token()](const vl_platform::HookEvent& e) mutable {
     if (stop.stop_requested()) return;
-    auto event = input::convert_hook_event(state, e, process_time_ms(), unix_time_ms());
+    // The event keeps the server's time for it, however late it reaches us.
+    const auto now = std::chrono::steady_clock::now();
+    const double late_ms =
+        e.at.time_since_epoch().count() == 0 ? 0.0 : std::chrono::duration<double, std::milli>(now - e.at).count();
+    auto event = input::convert_hook_event(state, e, process_time_ms() - late_ms, unix_time_ms() - late_ms);
     if (event) (void)events.send(Message{EventMsg{std::move(*event)}});
   };
   auto tap = try_spawn_named("vl-input-tap", [start_hook = platform.start_hook, callback = std::move(callback),

@@ -16,10 +16,10 @@ using Done = vl::Result<void, RecordingError>;
 class SystemDisplay final : public DisplayPart {
  public:
   explicit SystemDisplay(DisplayRecorder r) : r_(std::move(r)) {}
-  Done start_session(std::uint64_t session, const std::filesystem::path& folder) override {
+  vl::Result<double, RecordingError> start_session(std::uint64_t session, const std::filesystem::path& folder) override {
     return r_.start_session(session, folder);
   }
-  vl::Result<std::uint64_t, RecordingError> end_session() override { return r_.end_session(); }
+  vl::Result<SessionVideo, RecordingError> end_session() override { return r_.end_session(); }
   void shutdown() override { r_.shutdown(); }
   std::optional<std::string> last_error() const override { return r_.last_error(); }
 
@@ -54,6 +54,7 @@ class SystemMicrophone final : public AudioPart {
  public:
   explicit SystemMicrophone(MicrophoneRecorder r) : r_(std::move(r)) {}
   Done start_session(const std::filesystem::path& file) override { return r_.writer().start_session(file); }
+  Done begin_session(double start_ms) override { return r_.writer().begin_session(start_ms); }
   Done end_session(double end_ms) override { return r_.writer().end_session(end_ms); }
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return r_.id(); }
@@ -66,6 +67,7 @@ class SystemLoopback final : public AudioPart {
  public:
   explicit SystemLoopback(SystemAudioRecorder r) : r_(std::move(r)) {}
   Done start_session(const std::filesystem::path& file) override { return r_.writer->start_session(file); }
+  Done begin_session(double start_ms) override { return r_.writer->begin_session(start_ms); }
   Done end_session(double end_ms) override { return r_.writer->end_session(end_ms); }
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return std::nullopt; }

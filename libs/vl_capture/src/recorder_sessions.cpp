@@ -2,6 +2,7 @@
 // stopping the recorders for good.
 
 #include <charconv>
+#include <cmath>
 
 #include "recorder_state.h"
 #include "vl_recording/file_names.h"
@@ -28,14 +29,24 @@ vl::Result<void, RecordingError> start_session(RecorderState& s) {
     const auto file = folder / vl_recording::session_file_name(channel.channel, channel.kind, session, "m4a");
     if (auto r = part->start_session(file); !r) return r;
   }
-  // The session begins once the input and audio files are open, before camera and display.
-  const double process_start_ms = s.parts.process_time_ms();
-  const double unix_start_ms = s.parts.unix_time_ms();
+  // Every file's time 0 is one instant: the display's first picture, the last of the sources to
+  // deliver (ffmpeg takes a while to start). The audio writers hold their samples until then,
+  // and the camera is told once the picture has come.
+  std::optional<double> first_picture_ms;
+  if (s.display) {
+    auto first = s.display->start_session(session, folder);
+    if (!first) return vl::Err(std::move(first).error());
+    first_picture_ms = *first;
+  }
   if (s.camera) {
     if (auto r = s.camera->start_session(session, folder); !r) return r;
   }
-  if (s.display) {
-    if (auto r = s.display->start_session(session, folder); !r) return r;
+  const double now_ms = s.parts.process_time_ms();
+  const double process_start_ms = first_picture_ms ? std::min(*first_picture_ms, now_ms) : now_ms;
+  const double unix_start_ms = s.parts.unix_time_ms() - (now_ms - process_start_ms);
+  for (AudioPart* part : {s.microphone.get(), s.system_audio.get()}) {
+    if (!part) continue;
+    if (auto r = part->begin_session(process_start_ms); !r) return r;
   }
   s.running = RunningSession{session, process_start_ms, unix_start_ms};
   s.status = RecorderStatus{RecorderStatus::State::Recording, {}};
@@ -49,16 +60,28 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   if (!s.running) return {};
   const RunningSession run = *s.running;
   s.running.reset();
-  const double process_end_ms = s.parts.process_time_ms();
-  const double unix_end_ms = s.parts.unix_time_ms();
+  const double asked_ms = s.parts.process_time_ms();
+  const double asked_unix_ms = s.parts.unix_time_ms();
   const std::string S = std::to_string(run.index);
-
   // Every recorder is told, whatever the one before answered; the first failure is kept.
   std::optional<RecordingError> first_failure;
   auto note = [&](std::string_view name, const RecordingError& e) {
     s.log.error(kRecorderComponent, std::string(name) + ": " + e.fmt());
     if (!first_failure) first_failure = e;
   };
+  // The display goes first: its ffmpeg stops a little after it is asked to, and the session
+  // ends where its video does, so that every file ends at the same instant.
+  double process_end_ms = asked_ms;
+  if (s.display) {
+    auto video = s.display->end_session();
+    if (video) {
+      s.log.notice(kRecorderComponent, "Session " + S + " video finished. frames=" + std::to_string(video->frames));
+      if (video->frames > 0 && std::isfinite(video->end_ms)) process_end_ms = std::max(video->end_ms, run.process_start_ms);
+    } else {
+      note("video", video.error());
+    }
+  }
+  const double unix_end_ms = asked_unix_ms + (process_end_ms - asked_ms);
   if (s.microphone) {
     if (auto r = s.microphone->end_session(process_end_ms); !r) note("microphone", r.error());
   }
@@ -77,15 +100,6 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
       note("camera", frames.error());
     }
   }
-  if (s.display) {
-    auto frames = s.display->end_session();
-    if (frames) {
-      s.log.notice(kRecorderComponent, "Session " + S + " video finished. frames=" + std::to_string(*frames));
-    } else {
-      note("video", frames.error());
-    }
-  }
-
   s.info.sessions.push_back({run.index, run.process_start_ms, process_end_ms, run.unix_start_ms, unix_end_ms});
   s.status = RecorderStatus{RecorderStatus::State::Paused, {}};
   s.log.notice(kRecorderComponent,

@@ -11,7 +11,10 @@
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/capture_process.h"
+#include "vl_capture/discover.h"
 #include "vl_capture/recorder_thread.h"
+#include "vl_core/env.h"
+#include "vl_platform/pulse_server.h"
 
 namespace vl_capture {
 namespace {
@@ -168,24 +171,54 @@ TEST(AudioRecorders, StartFailuresCarryTheLayersTexts) {
 namespace vl_capture {
 namespace {
 
-TEST(AudioRecorders, SystemAudioOfAPulseAudioServerWhenOneRuns) {
-  auto host = vl_platform::audio::open_pulse_host();
-  if (!host) GTEST_SKIP() << "no PulseAudio server answers here";
+// The real backend: the server's sine source as the microphone and its null sink's monitor as
+// the system audio, recorded through the default host as the program does.
+TEST(AudioRecorders, MicrophoneAndSystemAudioOfARealPulseAudioServer) {
+  vl_platform::PulseServer pulse(440);
+  ASSERT_TRUE(pulse.ok()) << pulse.log();
+  const auto mics = discover::list_microphones();
+  ASSERT_EQ(mics.size(), 1u);
+  EXPECT_TRUE(mics[0].is_default);
   const auto dir = testing::fresh_folder();
   auto log = RecordingLog::open(dir).value();
-  auto system = SystemAudioRecorder::start(host, log);
+  auto mic = MicrophoneRecorder::start(mics[0].id, log);
+  ASSERT_TRUE(mic) << mic.error().fmt();
+  EXPECT_EQ(mic->id(), mics[0].id);
+  auto system = SystemAudioRecorder::start(log);
   ASSERT_TRUE(system) << system.error().fmt();
-  const auto file = dir / vl_recording::session_file_name(2, "systemAudio", 0, "m4a");
-  ASSERT_TRUE(system->writer->start_session(file));
+  const auto mic_file = dir / vl_recording::session_file_name(2, "microphone", 0, "m4a");
+  const auto system_file = dir / vl_recording::session_file_name(3, "systemAudio", 0, "m4a");
+  ASSERT_TRUE(mic->writer().start_session(mic_file));
+  ASSERT_TRUE(system->writer->start_session(system_file));
   const double start = process_time_ms();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ASSERT_TRUE(mic->writer().begin_session(start));
+  ASSERT_TRUE(system->writer->begin_session(start));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   const double end = process_time_ms();
+  ASSERT_TRUE(mic->writer().end_session(end));
   ASSERT_TRUE(system->writer->end_session(end));
+  mic->stop();
   system->stop();
-  const auto info = testing::probe(file);
-  EXPECT_EQ(info.at("codec_name"), "aac");
-  // Whatever the server delivered, the tail fills the session up to its end (within 2 s).
-  EXPECT_NEAR(testing::number(info, "duration"), (end - start) / 1000, 0.5);
+  for (const auto& file : {mic_file, system_file}) {
+    SCOPED_TRACE(file.filename().string());
+    const auto info = testing::probe(file);
+    EXPECT_EQ(info.at("codec_name"), "aac");
+    EXPECT_NEAR(testing::number(info, "duration"), (end - start) / 1000, 0.05);
+  }
+  EXPECT_GT(testing::rms_level_db(mic_file), -20.0);  // the sine source's tone
+  EXPECT_LT(testing::rms_level_db(system_file), -60.0);  // nothing plays into the sink
+}
+
+// Without a sound server the program finds no microphone and records none: no tone stands in.
+TEST(AudioRecorders, WithoutASoundServerThereIsNoMicrophoneAndNoSystemAudio) {
+  const auto old = vl::env::value("PULSE_SERVER");
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/vl-no-server", 1);
+  EXPECT_TRUE(discover::list_microphones().empty());
+  const auto dir = testing::fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  EXPECT_EQ(MicrophoneRecorder::start("default", log).error().fmt(), "audio: microphone not found: default");
+  EXPECT_EQ(SystemAudioRecorder::start(log).error().fmt(), "audio: no output device for system audio");
+  if (old) ::setenv("PULSE_SERVER", old->c_str(), 1); else ::unsetenv("PULSE_SERVER");
 }
 
 }  // namespace

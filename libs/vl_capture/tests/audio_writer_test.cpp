@@ -63,6 +63,13 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 namespace vl_capture {
 namespace {
 
+// One second of a 440 Hz tone at 48 kHz, mono.
+std::vector<float> tone_second() {
+  std::vector<float> tone(48000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(6.2831853f * 440 * i / 48000.0f);
+  return tone;
+}
+
 // A first chunk a minute after the session start gets a minute of silence in front of it.
 TEST(AudioWriter, LongLeadSilenceIsWrittenAndTheFileEndsAtTheSessionEnd) {
   const auto dir = testing::fresh_folder();
@@ -70,14 +77,33 @@ TEST(AudioWriter, LongLeadSilenceIsWrittenAndTheFileEndsAtTheSessionEnd) {
   ASSERT_TRUE(writer);
   ASSERT_TRUE(writer->start_session(dir / "late.m4a"));
   const double start = process_time_ms();
-  std::vector<float> tone(48000);
-  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(6.2831853f * 440 * i / 48000.0f);
+  const std::vector<float> tone = tone_second();
   writer->send_samples(tone, start + 60000);
   ASSERT_TRUE(writer->end_session(start + 61500));
   writer->stop();
   EXPECT_EQ(writer->start_session(dir / "again.m4a").error().fmt(), "capture: audio writer stopped");
   // 60 s of lead, 1 s of tone and 0.5 s of tail silence.
   EXPECT_NEAR(testing::number(testing::probe(dir / "late.m4a"), "duration"), 61.5, 0.1);
+}
+
+// Samples taken while the session waits for its first picture are held; the begin time then
+// drops those before it, so the file's time 0 is that instant.
+TEST(AudioWriter, HeldSamplesArePlacedFromTheSessionsBegin) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "SystemAudioRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "held.m4a"));
+  const double start = process_time_ms();
+  const std::vector<float> silence(48000, 0.0f), tone = tone_second();
+  writer->send_samples(silence, start);        // 0 .. 1 s: before the begin, dropped
+  writer->send_samples(tone, start + 1000);    // 1 .. 2 s: the file's first second
+  ASSERT_TRUE(writer->begin_session(start + 1000));
+  ASSERT_TRUE(writer->end_session(start + 2500));
+  writer->stop();
+  EXPECT_NEAR(testing::number(testing::probe(dir / "held.m4a"), "duration"), 1.5, 0.05);
+  // Two thirds tone at about -9 dB and a third silence: had the silence been kept in front,
+  // the tone would be cut to half a second and the level lower.
+  EXPECT_GT(testing::rms_level_db(dir / "held.m4a"), -12.0);
 }
 
 }  // namespace

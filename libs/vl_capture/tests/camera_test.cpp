@@ -58,8 +58,8 @@ TEST(CameraRecorder, ACameraThatCannotOpenFailsAfterItsAttempts) {
   EXPECT_NE(read_text(dir / kLogFileName).find("Camera attempt 0 failed; trying the next settings."), std::string::npos);
 }
 
-// Ten seconds of a session give 301 frames (the ticks at 0, 1/30 s, ... 10 s), whether the
-// camera goes on delivering or stops after three seconds.
+// A session gives a frame for each tick of 1/30 s from its start to its end (301 for ten
+// seconds), whether the camera goes on delivering or stops after three seconds.
 TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
   const auto dir = fresh_folder();
   auto log = RecordingLog::open(dir).value();
@@ -74,35 +74,51 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
   auto b = CameraRepeater::start(*stopping, 3, 0.85, log);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->end_session().value(), 0u);  // no session yet
-  // Each session's clock starts just before its start is answered: each ends just after its tick at 10 s.
+
+  // The session's clock starts while its start is answered and stops when its end is asked for:
+  // the frames lie between the ticks of the shortest and the longest span that allows. A busy
+  // machine may wake the test late, which only moves the end.
   using Clock = std::chrono::steady_clock;
-  vl::Result<std::uint64_t, RecordingError> frames_a = std::uint64_t{0}, frames_b = std::uint64_t{0};
-  ASSERT_TRUE(a->start_session(0, dir));
-  const auto a_started = Clock::now();
-  ASSERT_TRUE(b->start_session(0, dir));
-  const auto b_started = Clock::now();
+  struct Span {
+    Clock::time_point before_start, after_start, before_end, after_end;
+    vl::Result<std::uint64_t, RecordingError> frames = std::uint64_t{0};
+    std::uint64_t fewest() const { return ticks(before_end - after_start); }
+    std::uint64_t most() const { return ticks(after_end - before_start); }
+    static std::uint64_t ticks(Clock::duration d) { return std::uint64_t(d / std::chrono::nanoseconds(33333333)) + 1; }
+  };
+  Span span_a, span_b;
+  auto start = [&](CameraRepeater& r, Span& span) {
+    span.before_start = Clock::now();
+    ASSERT_TRUE(r.start_session(0, dir));
+    span.after_start = Clock::now();
+  };
+  auto end = [](CameraRepeater& r, Span& span) {
+    std::this_thread::sleep_until(span.after_start + std::chrono::milliseconds(10015));
+    span.before_end = Clock::now();
+    span.frames = r.end_session();
+    span.after_end = Clock::now();
+  };
+  start(*a, span_a);
+  start(*b, span_b);
   // Both at once: ending one waits for its encoder to finish.
-  std::thread end_b([&] {
-    std::this_thread::sleep_until(b_started + std::chrono::milliseconds(10015));
-    frames_b = b->end_session();
-  });
-  std::this_thread::sleep_until(a_started + std::chrono::milliseconds(10015));
-  frames_a = a->end_session();
+  std::thread end_b([&] { end(*b, span_b); });
+  end(*a, span_a);
   end_b.join();
-  ASSERT_TRUE(frames_a) << frames_a.error().fmt();
-  ASSERT_TRUE(frames_b) << frames_b.error().fmt();
-  EXPECT_EQ(*frames_a, 301u);
-  EXPECT_EQ(*frames_b, 301u);
+  for (const Span* span : {&span_a, &span_b}) {
+    ASSERT_TRUE(span->frames) << span->frames.error().fmt();
+    EXPECT_GE(*span->frames, span->fewest());
+    EXPECT_LE(*span->frames, span->most());
+  }
   a->stop();
   EXPECT_EQ(a->start_session(1, dir).error().fmt(), "capture: camera repeater stopped");
   EXPECT_EQ(a->end_session().error().fmt(), "capture: camera repeater stopped");
 
-  for (const char* stem : {"channel-2-camera-0", "channel-3-camera-0"}) {
+  for (const auto& [stem, span] : {std::pair{"channel-2-camera-0", &span_a}, std::pair{"channel-3-camera-0", &span_b}}) {
     SCOPED_TRACE(stem);
     const auto info = testing::probe(dir / (std::string(stem) + ".m3u8"), true);
     EXPECT_EQ(info.at("codec_name"), "h264");
     EXPECT_EQ(info.at("width"), "160");
-    EXPECT_EQ(info.at("nb_read_frames"), "301");
+    EXPECT_EQ(info.at("nb_read_frames"), std::to_string(*span->frames));
   }
   // The second camera's stream ended during the session; its video kept the last picture.
   const std::string text = read_text(dir / kLogFileName);

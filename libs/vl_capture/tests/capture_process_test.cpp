@@ -96,8 +96,13 @@ TEST(CaptureProcess, WaitForExitIsBoundedThenKills) {
 
 TEST(CaptureProcess, StopOfAProgramThatIgnoresQuitTerminatesAfterTheWait) {
   const auto dir = fresh_folder();
-  auto p = spawn_capture_from(shell_base("exec sleep 30"), {}, dir, open_log(dir), "DisplayRecorder", false, true);
+  // Deaf to "q" and, once it says so, to the interrupt that follows it.
+  auto p = spawn_capture_from(shell_base("trap '' INT; echo deaf >&2; exec sleep 30"), {}, dir, open_log(dir),
+                              "DisplayRecorder", false, true);
   ASSERT_TRUE(p);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (read_text(dir / kLogFileName).find("ffmpeg: deaf") == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const auto start = Clock::now();
   auto r = std::move(*p).stop();  // the real 8 s wait
   const auto took = Clock::now() - start;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -49,6 +50,8 @@ struct FakeWatcher : vl_platform::CursorWatcher {
   std::uint64_t serial = 1;
   std::map<std::uint64_t, vl_platform::CursorPixels> images;
   bool theme = false;
+  std::condition_variable read;
+  std::uint64_t reads = 0;
 
   void show(std::uint64_t s, std::uint8_t shade, std::uint32_t size = 8) {
     vl_platform::CursorPixels p;
@@ -61,7 +64,15 @@ struct FakeWatcher : vl_platform::CursorWatcher {
   }
   std::optional<std::uint64_t> current_serial() override {
     std::lock_guard lock(mutex);
+    ++reads;
+    read.notify_all();
     return serial;
+  }
+  // Two reads after a change mean one whole poll saw it, however busy the machine.
+  void wait_until_seen() {
+    std::unique_lock lock(mutex);
+    const std::uint64_t want = reads + 2;
+    read.wait_for(lock, std::chrono::seconds(10), [&] { return reads >= want; });
   }
   std::optional<vl_platform::CursorPixels> current_image() override {
     std::lock_guard lock(mutex);
@@ -93,8 +104,6 @@ std::size_t pngs_in(const std::filesystem::path& folder) {
   return n;
 }
 
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
-
 TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
   const auto dir = fresh_folder();
   auto owned = std::make_unique<FakeWatcher>();
@@ -107,14 +116,14 @@ TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
   // are one image.
   const std::size_t system_pngs = pngs_in(dir);
   EXPECT_EQ(system_pngs, 3u);
-  settle();
+  pointer.wait_until_seen();
   const std::string first = cursor::custom_cursor_id(cursor::pixel_hash(pointer.current_image()->rgba));
   pointer.show(2, 20);
-  settle();
+  pointer.wait_until_seen();
   pointer.show(3, 10);  // a new handle with the first image's pixels
-  settle();
+  pointer.wait_until_seen();
   pointer.show(4, 30, 600);  // too large to keep
-  settle();
+  pointer.wait_until_seen();
   cursors->stop();
 
   const auto ids = announced.get();
@@ -143,15 +152,20 @@ TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
   ASSERT_TRUE(watcher) << "no XFixes on " << x.name();
   auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(watcher), 1.0);
   ASSERT_TRUE(cursors) << cursors.error().fmt();
-  settle();
+  // The pointer at the start is announced first.
+  const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (announced.get().empty() && std::chrono::steady_clock::now() < started)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(announced.get().empty());
   const std::size_t before = cursors->entries().size();
   const std::size_t announced_before = announced.get().size();
   for (const char* name : {"pirate", "dotbox"}) {
     vl_platform::Command cmd{"xsetroot", {"-cursor_name", name}};
     auto done = vl_platform::run_to_completion(cmd);
     ASSERT_TRUE(done && done->exit_code == 0) << name;
-    // Seen within a few polls, however busy the machine.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Seen within a few polls; a loaded, sanitized run can starve the polling thread for
+    // seconds, and stopping before the change is seen would drop it.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const std::size_t want = announced.get().size() + 1;
     while (announced.get().size() < want && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -7,6 +7,7 @@
 
 #include "media_probe.h"
 #include "test_folder.h"
+#include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_platform/xvfb_server.h"
 
@@ -14,14 +15,20 @@ namespace vl_capture {
 namespace {
 
 using testing::fresh_folder;
-using Clock = std::chrono::steady_clock;
 
-// A video holds its session's time less ffmpeg's start-up: about 0.3 s here, but seconds on a
-// machine busy with other work, so only "some video" is sure below. Never more than the
-// session: the capture is paced.
-void expect_session_length(double duration, double session) {
-  EXPECT_GT(duration, 0.0);
-  EXPECT_LT(duration, session + 0.3);
+// A session's video runs from its first picture (the time start_session returns) to the end
+// that end_session reports, and covers the time the session was asked to run. ffmpeg stops a
+// few frames after it is asked to (the Recorder ends the session where the video ends), never
+// seconds later. The pictures keep their grab times: about fps of them a second.
+void expect_session_video(const std::map<std::string, std::string>& probed, const SessionVideo& video,
+                          double first_picture_ms, double asked_end_ms, double fps) {
+  const double duration = testing::number(probed, "duration");
+  const double frame = 1.0 / fps;
+  EXPECT_NEAR(duration, (video.end_ms - first_picture_ms) / 1000.0, 0.002);
+  EXPECT_NEAR(double(video.frames), duration * fps, 3);
+  const double asked = (asked_end_ms - first_picture_ms) / 1000.0;
+  EXPECT_GE(duration, asked - frame);
+  EXPECT_LT(duration, asked + 0.3);
 }
 
 TEST(CaptureRect, ScalesRoundsAndKeepsTheSizeEvenAndAtLeastTwo) {
@@ -72,10 +79,15 @@ TEST(DisplaySession, ArgumentsForEachGrabberAndTheScaleOnlyWhenNeeded) {
   const CaptureRect same{100, 50, 320, 240, 100, 50};
   const auto x11 = display_session_args(CaptureBackend{CaptureBackend::X11{":7"}}, plan, same, 30, 0.85, "libx264", 1);
   const std::vector<std::string> x11_input = {"-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate", "30",
-                                              "-video_size", "320x240", "-i", ":7+100,50"};
+                                              "-video_size", "320x240", "-thread_queue_size", "60",
+                                              "-i", ":7+100,50"};
   EXPECT_TRUE(std::equal(x11_input.begin(), x11_input.end(), x11.begin()));
   EXPECT_EQ(std::find(x11.begin(), x11.end(), "-vf"), x11.end());
   EXPECT_EQ(x11.back(), "channel-1-display-1.m3u8");
+  // The grab queue holds two seconds of pictures, but no more than 512 MiB of them.
+  const CaptureRect uhd{0, 0, 3840, 2160, 0, 0};
+  const auto big = display_input_args(CaptureBackend{CaptureBackend::X11{":7"}}, 60, uhd);
+  EXPECT_EQ(*(std::find(big.begin(), big.end(), "-thread_queue_size") + 1), "16");
 
   const CaptureRect wider{0, 0, 640, 480, 0, 0};
   const auto scaled = display_session_args(CaptureBackend{CaptureBackend::Lavfi{}}, plan, wider, 60, 0.85, "libx264", 0);
@@ -138,18 +150,21 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
   EXPECT_TRUE(std::holds_alternative<CaptureBackend::X11>(display->backend().kind));
   EXPECT_EQ(display->hidden_windows(), (std::vector<std::uint32_t>{7, 8}));
 
-  std::vector<double> recorded;
+  std::vector<std::pair<double, double>> spans;  // first picture and end, process ms
+  std::vector<SessionVideo> videos;
   for (std::uint64_t s = 0; s < 2; ++s) {
-    const auto asked = Clock::now();
-    ASSERT_TRUE(display->start_session(s, dir));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    recorded.push_back(std::chrono::duration<double>(Clock::now() - asked).count());
-    auto frames = display->end_session();
-    ASSERT_TRUE(frames) << frames.error().fmt();
-    // What the session should hold: its frame rate times its running time.
-    EXPECT_NEAR(double(*frames), 30 * recorded.back(), 6);
+    const double asked_ms = process_time_ms();
+    auto first = display->start_session(s, dir);
+    ASSERT_TRUE(first) << first.error().fmt();
+    EXPECT_GT(*first, asked_ms);
+    EXPECT_LE(*first, process_time_ms());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    spans.emplace_back(*first, process_time_ms());
+    auto video = display->end_session();
+    ASSERT_TRUE(video) << video.error().fmt();
+    videos.push_back(*video);
   }
-  EXPECT_EQ(display->end_session().value(), 0u);  // no session: nothing to stop
+  EXPECT_EQ(display->end_session().value(), SessionVideo{});  // no session: nothing to stop
   display->shutdown();
   EXPECT_TRUE(display->hidden_windows().empty());
   EXPECT_FALSE(display->last_error());
@@ -158,11 +173,12 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
     const auto playlist = dir / ("channel-1-display-" + std::to_string(s) + ".m3u8");
     ASSERT_TRUE(std::filesystem::exists(playlist)) << playlist;
     EXPECT_TRUE(std::filesystem::exists(dir / ("channel-1-display-" + std::to_string(s) + "-0000.mp4")));
-    const auto info = testing::probe(playlist);
+    const auto info = testing::probe(playlist, true);
     EXPECT_EQ(info.at("codec_name"), "h264");
     EXPECT_EQ(info.at("width"), "320");
     EXPECT_EQ(info.at("height"), "240");
-    expect_session_length(testing::number(info, "duration"), recorded[s]);
+    EXPECT_EQ(testing::number(info, "nb_read_frames"), double(videos[s].frames));
+    expect_session_video(info, videos[s], spans[s].first, spans[s].second, 30);
   }
 }
 
@@ -186,16 +202,17 @@ TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
   ::unsetenv("VL_WIN_CAPTURE");
   ASSERT_TRUE(display) << display.error().fmt();
   EXPECT_TRUE(std::holds_alternative<CaptureBackend::Lavfi>(display->backend().kind));
-  const auto asked = Clock::now();
-  ASSERT_TRUE(display->start_session(0, dir));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  const double recorded = std::chrono::duration<double>(Clock::now() - asked).count();
-  ASSERT_TRUE(display->end_session());
+  auto first = display->start_session(0, dir);
+  ASSERT_TRUE(first) << first.error().fmt();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const double ended = process_time_ms();
+  auto video = display->end_session();
+  ASSERT_TRUE(video) << video.error().fmt();
   const auto info = testing::probe(dir / "channel-1-display-0.m3u8");
   EXPECT_EQ(info.at("width"), "160");
   // Paced like a screen: the video lasts as long as the session ran, not as many frames as
   // the encoder could make.
-  expect_session_length(testing::number(info, "duration"), recorded);
+  expect_session_video(info, *video, *first, ended, 30);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct FakeWorld {
   std::map<std::string, RecordingError> failing;  // journal entry's first word -> its error
   double process_ms = 1000;                       // the clocks, moved by the test
   double unix_ms = 1.7e12;
+  double display_delay_ms = 0;  // how long before the clock the display's first picture was grabbed
+  double display_tail_ms = 0;   // how far past the clock the display's video runs when it stops
   std::optional<std::string> display_last_error;
   std::uint64_t camera_channel = 0;  // what the repeater was started with
   DiscoveredSources sources;
@@ -73,12 +75,13 @@ class FakePart {
 class FakeDisplay final : public DisplayPart, FakePart {
  public:
   explicit FakeDisplay(std::shared_ptr<FakeWorld> w) : FakePart(std::move(w), "display") {}
-  vl::Result<void, RecordingError> start_session(std::uint64_t s, const std::filesystem::path&) override {
-    return step("start_session", std::to_string(s));
+  vl::Result<double, RecordingError> start_session(std::uint64_t s, const std::filesystem::path&) override {
+    if (auto r = step("start_session", std::to_string(s)); !r) return vl::Err(r.error());
+    return world_->process_ms - world_->display_delay_ms;
   }
-  vl::Result<std::uint64_t, RecordingError> end_session() override {
+  vl::Result<SessionVideo, RecordingError> end_session() override {
     if (auto r = step("end_session"); !r) return vl::Err(r.error());
-    return std::uint64_t{60};
+    return SessionVideo{60, world_->process_ms + world_->display_tail_ms};
   }
   void shutdown() override { stop_thread(); }
   std::optional<std::string> last_error() const override { return world_->display_last_error; }
@@ -109,6 +112,9 @@ class FakeAudio final : public AudioPart, FakePart {
       : FakePart(std::move(w), std::move(name)), id_(std::move(id)) {}
   vl::Result<void, RecordingError> start_session(const std::filesystem::path& file) override {
     return step("start_session", file.filename().string());
+  }
+  vl::Result<void, RecordingError> begin_session(double start_ms) override {
+    return step("begin_session", std::to_string(static_cast<long long>(start_ms)));
   }
   vl::Result<void, RecordingError> end_session(double end_ms) override {
     return step("end_session", std::to_string(static_cast<long long>(end_ms)));

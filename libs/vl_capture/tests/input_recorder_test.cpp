@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "test_folder.h"
@@ -172,6 +175,16 @@ void run(std::vector<std::string> args) {
   ASSERT_EQ(done->exit_code, 0u) << done->stderr_bytes;
 }
 
+// Waits until the hook has passed on at least `count` events (false after 10 s).
+bool wait_for_events(const std::atomic<int>& seen, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (seen < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 TEST(InputRecorder, RecordsTheDesktopsEventsOnceAlsoInASecondRecording) {
   vl_platform::XvfbServer x{"1920x1080x24"};
   ASSERT_TRUE(x.ok());
@@ -181,13 +194,23 @@ TEST(InputRecorder, RecordsTheDesktopsEventsOnceAlsoInASecondRecording) {
     SCOPED_TRACE(recording);
     const auto folder = dir / std::to_string(recording);
     std::filesystem::create_directories(folder);
-    auto input = InputRecorder::start(log, true);
+    // The hook's events are counted as they reach the writer's queue, so the session ends after
+    // all of them however late a busy machine delivers them.
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    InputPlatform platform = x11_input_platform();
+    platform.start_hook = [seen, start = platform.start_hook](vl_platform::InputHook::Callback callback) {
+      return start([seen, callback](const vl_platform::HookEvent& e) {
+        callback(e);
+        ++*seen;
+      });
+    };
+    auto input = InputRecorder::start(log, true, platform);
     ASSERT_TRUE(input) << input.error().fmt();
     run({"mousemove", "10", "10"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(wait_for_events(*seen, 1));
     ASSERT_TRUE(input->start_session(0, folder));
     run({"mousemove", "200", "100", "click", "1", "type", "ab"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(wait_for_events(*seen, 1 + 7));  // a move, a click's two and two keys' four
     ASSERT_TRUE(input->end_session());
     input->stop();
 

@@ -75,8 +75,9 @@ TEST(RecorderStart, OpensEverySourceAndSessionZeroInOrder) {
                                   "systemAudio.start", "camera.open lavfi:cam", "camera.start lavfi:cam",
                                   "display.start", "input.start_session 0",
                                   "microphone.start_session channel-2-microphone-0.m4a",
-                                  "systemAudio.start_session channel-3-systemAudio-0.m4a", "camera.start_session 0",
-                                  "display.start_session 0"}));
+                                  "systemAudio.start_session channel-3-systemAudio-0.m4a", "display.start_session 0",
+                                  "camera.start_session 0", "microphone.begin_session 1000",
+                                  "systemAudio.begin_session 1000"}));
   const auto m = metadata_on_disk(r.folder);
   EXPECT_EQ(m.state, "partial");
   EXPECT_TRUE(m.sessions.empty());
@@ -258,8 +259,8 @@ TEST(RecorderSessions, EndSessionTellsEveryRecorderEvenAfterAFailure) {
   ASSERT_FALSE(ended);
   EXPECT_EQ(ended.error().fmt(), "capture: camera repeater stopped");
   EXPECT_EQ(r.world->journal,
-            (std::vector<std::string>{"microphone.end_session 5000", "systemAudio.end_session 5000",
-                                      "input.end_session", "camera.end_session", "display.end_session"}));
+            (std::vector<std::string>{"display.end_session", "microphone.end_session 5000",
+                                      "systemAudio.end_session 5000", "input.end_session", "camera.end_session"}));
   EXPECT_EQ(r.recorder->status(), RecorderStatus::failed("capture: camera repeater stopped"));
   ASSERT_EQ(r.recorder->info().sessions.size(), 1u);
   EXPECT_EQ(r.recorder->info().sessions[0], (SessionSpan{0, 1000, 5000, 1.7e12, 1.7e12 + 4000}));
@@ -292,13 +293,35 @@ TEST(RecorderSessions, AFailedSessionStartKeepsTheIndexAndTheStatus) {
   ASSERT_TRUE(r.recorder);
   ASSERT_TRUE(r.recorder->end_session());
   r.world->failing.emplace("display.start_session", RecordingError::capture("x11grab refused"));
+  r.world->journal.clear();
   auto again = r.recorder->start_session();
   ASSERT_FALSE(again);
   EXPECT_EQ(r.recorder->status().state, State::Paused);
-  EXPECT_TRUE(r.world->called("camera.start_session 1"));  // told before the display
+  EXPECT_FALSE(r.world->called("camera.start_session 1"));  // it waits for the display's picture
+  for (const auto& e : r.world->journal) EXPECT_EQ(e.find("begin_session"), std::string::npos) << e;
   r.world->failing.clear();
   ASSERT_TRUE(r.recorder->start_session());
   EXPECT_EQ(r.world->count("display.start_session 1"), 2);
+}
+
+TEST(RecorderSessions, TheSessionRunsFromTheDisplaysFirstPictureToTheEndOfItsVideo) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  ASSERT_TRUE(r.recorder->end_session());
+  // ffmpeg grabbed its first picture 120 ms before the Recorder heard of it: every file's time 0
+  // is that picture, on both clocks.
+  r.world->display_delay_ms = 120;
+  r.record_for(1000);
+  r.world->journal.clear();
+  ASSERT_TRUE(r.recorder->start_session());
+  EXPECT_TRUE(r.world->called("microphone.begin_session 1880"));
+  EXPECT_TRUE(r.world->called("systemAudio.begin_session 1880"));
+  // Its ffmpeg stops 70 ms after it was asked to: the session ends where the video does.
+  r.world->display_tail_ms = 70;
+  r.record_for(500);
+  ASSERT_TRUE(r.recorder->end_session());
+  EXPECT_TRUE(r.world->called("microphone.end_session 2570"));
+  EXPECT_EQ(r.recorder->info().sessions[1], (SessionSpan{1, 1880, 2570, 1.7e12 + 880, 1.7e12 + 1570}));
 }
 
 TEST(RecorderSessions, StoppingTwiceStopsOnceAndReleaseAfterwardsDoesNothing) {

@@ -78,6 +78,12 @@ std::filesystem::path projects_dir() {
   return projects_dir_from(std::nullopt, account_home_folder());
 }
 
+std::optional<std::filesystem::path> app_config_dir() {
+  auto config = user_config_dir();
+  if (!config) return std::nullopt;
+  return *config / "Vorelle" / "config";
+}
+
 std::optional<std::filesystem::path> models_dir() {
   if (auto folder = env::non_empty("VL_WHISPER_MODELS")) return std::filesystem::path(*folder);
   auto data = user_data_dir();

@@ -32,10 +32,46 @@ std::string time_text(double ms) {
   return buf;
 }
 
-// A cue's text for a file: a line break would end the cue early or start a bogus one.
-std::string file_cue_text(const CaptionCue& cue) {
-  std::string text = join_words(cue.words);
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+struct Replacement {
+  std::string_view from;
+  std::string_view to;
+};
+
+// WebVTT's own escapes; with ">" escaped no "-->" can appear in a cue.
+constexpr Replacement kVttEscapes[] = {{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}};
+// SubRip has no escapes: readers take "<...>" for markup and a "-->" line for a timing line. An
+// invisible word joiner (U+2060) after "<" and inside "-->" keeps the text as it looks.
+constexpr Replacement kSrtEscapes[] = {{"<", "<\u2060"}, {"-->", "--\u2060>"}};
+
+// A cue's text for a file: its lines, trimmed and blank ones dropped, joined by spaces, since a line break
+// could end the cue early (an empty line) or start a bogus one. Then the format's escapes, each
+// applied once at every place it matches, the earliest and then longest match first.
+std::string file_cue_text(const CaptionCue& cue, std::span<const Replacement> escapes) {
+  const std::string words = join_words(cue.words);
+  std::string line;
+  for (std::size_t start = 0; start <= words.size();) {
+    const std::size_t end = std::min(words.find_first_of("\r\n", start), words.size());
+    std::string_view part = std::string_view(words).substr(start, end - start);
+    const std::size_t first = part.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      part = part.substr(first, part.find_last_not_of(" \t") + 1 - first);
+      if (!line.empty()) line += ' ';
+      line += part;
+    }
+    start = end + 1;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < line.size();) {
+    const Replacement* hit = nullptr;
+    for (const Replacement& r : escapes)
+      if (std::string_view(line).substr(i).starts_with(r.from) && (!hit || r.from.size() > hit->from.size())) hit = &r;
+    if (hit) {
+      text += hit->to;
+      i += hit->from.size();
+    } else {
+      text += line[i++];
+    }
+  }
   return text;
 }
 
@@ -88,7 +124,7 @@ std::string to_srt(const std::vector<CaptionPage>& pages, std::span<const Timeli
   std::size_t number = 0;
   for (const CaptionCue& cue : cues(pages, segments)) {
     out += std::to_string(++number) + "\n" + time_text(cue.start_ms) + " --> " + time_text(cue.end_ms) + "\n" +
-           file_cue_text(cue) + "\n\n";
+           file_cue_text(cue, kSrtEscapes) + "\n\n";
   }
   return out;
 }
@@ -101,7 +137,7 @@ std::string to_vtt(const std::vector<CaptionPage>& pages, std::span<const Timeli
   };
   std::string out = "WEBVTT\n\n";
   for (const CaptionCue& cue : cues(pages, segments)) {
-    out += vtt_time(cue.start_ms) + " --> " + vtt_time(cue.end_ms) + "\n" + file_cue_text(cue) + "\n\n";
+    out += vtt_time(cue.start_ms) + " --> " + vtt_time(cue.end_ms) + "\n" + file_cue_text(cue, kVttEscapes) + "\n\n";
   }
   return out;
 }

@@ -70,6 +70,73 @@ TEST(Subtitles, FilesMatchGoldenAndReadBackInFfmpeg) {
   }
 }
 
+// The cue texts ffmpeg decodes from a subtitle file, through its ASS writer (which shows markup it
+// recognised as override tags); stderr must stay empty at the warning level.
+std::vector<std::string> ffmpeg_cue_texts(const fs::path& file) {
+  auto run = vl_platform::run_to_completion({"ffmpeg", {"-v", "warning", "-i", file.string(), "-f", "ass", "-"}});
+  EXPECT_TRUE(run);
+  if (!run) return {};
+  EXPECT_EQ(run->exit_code, 0u) << run->stderr_bytes;
+  EXPECT_EQ(run->stderr_bytes, "");
+  std::vector<std::string> texts;
+  std::istringstream lines(run->stdout_bytes);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("Dialogue:")) continue;
+    if (line.ends_with('\r')) line.pop_back();
+    std::size_t at = 0;
+    for (int comma = 0; comma < 9; ++comma) at = line.find(',', at) + 1;
+    texts.push_back(line.substr(at));
+  }
+  return texts;
+}
+
+std::string without_word_joiners(std::string text) {
+  for (std::size_t at; (at = text.find("\u2060")) != std::string::npos;) text.erase(at, std::string_view("\u2060").size());
+  return text;
+}
+
+TEST(Subtitles, CueTextsAreEscapedAndReadBackWhole) {
+  struct Case { std::vector<std::string_view> words; std::string shown; std::string vtt; };
+  const Case cases[] = {
+      {{"<b>bold</b>", "not"}, "<b>bold</b> not", "&lt;b&gt;bold&lt;/b&gt; not"},
+      {{"a", "&", "b", "&amp;"}, "a & b &amp;", "a &amp; b &amp;amp;"},
+      {{"x", "-->", "y", "00:00:01,000 --> 00:00:02,000"}, "x --> y 00:00:01,000 --> 00:00:02,000",
+       "x --&gt; y 00:00:01,000 --&gt; 00:00:02,000"},
+      {{"one\n\ntwo", "\n", "three\r\n \nfour"}, "one two three four", "one two three four"},
+  };
+  std::vector<CaptionPage> pages;
+  double t = 0;
+  for (const Case& c : cases) {
+    CaptionPage page{{}, t, t + 900};
+    for (std::string_view w : c.words) page.words.push_back({std::string(w), t, t + 100});
+    pages.push_back(std::move(page));
+    t += 1000;
+  }
+  const TimelineSegment segment{0, 0, 1e12, 0, 1e12, 1, false};
+  const std::string srt = to_srt(pages, std::span(&segment, 1));
+  const std::string vtt = to_vtt(pages, std::span(&segment, 1));
+
+  // Each cue is its time line and one line of text: no empty line and no "-->" inside a cue.
+  for (const std::string* file : {&srt, &vtt}) {
+    std::istringstream lines(*file);
+    std::size_t arrows = 0;
+    for (std::string line; std::getline(lines, line);) arrows += line.find("-->") != std::string::npos;
+    EXPECT_EQ(arrows, std::size(cases)) << *file;
+  }
+  for (const Case& c : cases) EXPECT_NE(vtt.find("\n" + c.vtt + "\n\n"), std::string::npos) << c.vtt;
+
+  const fs::path dir = fs::path(VL_TEST_TMP) / "subtitles_escaped";
+  fs::create_directories(dir);
+  std::ofstream(dir / "cues.srt", std::ios::binary) << srt;
+  std::ofstream(dir / "cues.vtt", std::ios::binary) << vtt;
+  for (const char* name : {"cues.srt", "cues.vtt"}) {
+    SCOPED_TRACE(name);
+    const auto texts = ffmpeg_cue_texts(dir / name);
+    ASSERT_EQ(texts.size(), std::size(cases));
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(without_word_joiners(texts[i]), cases[i].shown);
+  }
+}
+
 TEST(Subtitles, EmptyAndDegenerateCues) {
   EXPECT_EQ(to_srt({}, cut_segments()), "");
   EXPECT_EQ(to_vtt({}, cut_segments()), "WEBVTT\n\n");

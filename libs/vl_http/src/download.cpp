@@ -3,6 +3,7 @@
 #include "easy.h"
 #include "vl_core/ascii.h"
 #include "vl_core/parse_decimal.h"
+#include "vl_core/replace_file.h"
 #include "vl_core/sha256.h"
 
 #include <cerrno>
@@ -166,11 +167,12 @@ vl::Result<void, Error> download_verified(const std::string& url, const std::fil
     if (!keeps_part(e, options)) remove_quietly(part);
     return vl::Err(std::move(e));
   }
-  std::error_code ec;
-  std::filesystem::rename(part, destination, ec);
-  if (ec)
-    return vl::Err(Error{ErrorCode::Rename, "renaming " + part.string() + " to " + destination.string() + ": " + ec.message(),
-                         ec.message(), 0, 0});
+  // The digest matched: the file goes in place durably, so a crash never leaves a torn model
+  // under the name that later loads count as verified.
+  if (auto committed = vl::commit_file(part, destination); !committed) {
+    const std::string why = committed.error().code.message();
+    return vl::Err(Error{ErrorCode::Rename, "renaming " + part.string() + " to " + destination.string() + ": " + why, why, 0, 0});
+  }
   return {};
 }
 

@@ -74,7 +74,7 @@ long Easy::status() const {
 
 Error Easy::failure(CURLcode code) const {
   const std::string text = curl_text(code, error_);
-  Error e{stopped() ? ErrorCode::Cancelled : classify(code), text, text, status(), 0};
+  Error e{stopped() ? ErrorCode::Cancelled : classify(code), text, text, status(), 0, short_text(code)};
   if (e.code == ErrorCode::Cancelled) e.message = "cancelled";
   return e;
 }

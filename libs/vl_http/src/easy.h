@@ -50,5 +50,7 @@ vl::Result<std::string, Error> ca_bundle(const char* system_ca_file);
 // libcurl's text for a failure: its error buffer where it wrote one, else the code's own text.
 std::string curl_text(CURLcode code, const char* error_buffer);
 ErrorCode classify(CURLcode code);
+// The failure's short text of Error::short_text; libcurl's own text for a code the table lacks.
+std::string short_text(CURLcode code);
 
 }  // namespace vl_http::detail

@@ -91,7 +91,8 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
   const CURLcode code = easy.perform();
   if (code != CURLE_OK) {
     Error e = easy.failure(code);
-    if (!x.upload_error.empty() && e.code != ErrorCode::Cancelled) e = {ErrorCode::Upload, x.upload_error, e.detail, 0, 0};
+    if (!x.upload_error.empty() && e.code != ErrorCode::Cancelled)
+      e = {ErrorCode::Upload, x.upload_error, e.detail, 0, 0, e.short_text};
     e.received = x.response.body.size();
     return vl::Err(std::move(e));
   }

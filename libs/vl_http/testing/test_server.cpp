@@ -156,6 +156,11 @@ void TestServer::reply(const std::string& method, const std::string& path, Reply
   replies_.insert_or_assign({method, path}, std::move(r));
 }
 
+void TestServer::respond(const std::string& path, Responder responder) {
+  std::lock_guard lock(mutex_);
+  responders_.insert_or_assign(path, std::move(responder));
+}
+
 std::string TestServer::url(const std::string& path) const {
   return std::string(tls_ == Tls::None ? "http" : "https") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -234,14 +239,17 @@ void TestServer::handle(int fd) {
     whole = c.read_exactly(std::strtoull(length->c_str(), nullptr, 10), rec.body);
   }
   Reply r{404, "not here"};
+  Responder responder;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(rec);
     auto it = replies_.find({rec.method, rec.path});
     if (it == replies_.end()) it = replies_.find({"", rec.path});
     if (it != replies_.end()) r = it->second;
+    if (auto f = responders_.find(rec.path); f != responders_.end()) responder = f->second;
   }
   if (!whole) return;  // the client gave up while sending
+  if (responder) r = responder(rec);
   if (r.delay.count() > 0) {
     const auto until = std::chrono::steady_clock::now() + r.delay;
     while (!stop_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -195,5 +195,27 @@ TEST(Upload, CancelStopsTheBodyMidway) {
   EXPECT_LT(server.requests()[0].body.size(), total);
 }
 
+// Callers word transport failures by their short text, so each kind must keep its own.
+TEST(ShortText, NamesTheKindOfFailure) {
+  TestServer server;
+  server.reply("/drop", {200, "x", std::nullopt, testing::Cut::DropBeforeAnswer});
+  const std::string closed = [] {
+    TestServer gone;
+    return gone.url("/");
+  }();
+  struct Case {
+    std::string url, text;
+  };
+  for (const Case& c : {Case{closed, "Connection Failed"}, Case{server.url("/drop"), "Network Error"},
+                        Case{"http://[::1", "Bad URL"}, Case{"gopherish://127.0.0.1/", "Unknown Scheme"}}) {
+    SCOPED_TRACE(c.url);
+    Request req;
+    req.url = c.url;
+    auto r = send(req);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().short_text, c.text);
+  }
+}
+
 }  // namespace
 }  // namespace vl_http

@@ -1,24 +1,8 @@
 #include "vl_media/media_error.h"
 
+#include "vl_json/debug_form.h"
+
 namespace vl_media {
-namespace {
-
-// Quotes a field for the debug form, escaping what would make it ambiguous.
-std::string quoted(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 MediaError MediaError::ffmpeg_not_found() { return MediaError{}; }
 
@@ -63,14 +47,30 @@ std::string MediaError::text() const {
   return {};
 }
 
-std::string MediaError::debug() const {
+bool MediaError::write_debug(const std::function<bool(std::string_view)>& sink) const {
+  using W = vl_project::json::DebugWriter;
+  W w(sink);
   switch (kind) {
-    case Kind::FfmpegNotFound: return "FfmpegNotFound";
-    case Kind::FfmpegFailed: return "FfmpegFailed { status: " + quoted(status) + ", stderr: " + quoted(stderr_text) + " }";
-    case Kind::Io: return "Io(" + quoted(detail) + ")";
-    case Kind::Probe: return "Probe(" + quoted(detail) + ")";
+    case Kind::FfmpegNotFound: w.unit("FfmpegNotFound"); break;
+    case Kind::FfmpegFailed:
+      w.record("FfmpegFailed")
+          .field("status", [&](W& v) { v.text(status); })
+          .field("stderr", [&](W& v) { v.text(stderr_text); })
+          .end();
+      break;
+    case Kind::Io:
+      w.one("Io", [&](W& v) {
+        if (io) v.io_error(io);
+        else v.record("IoError").field("message", [&](W& m) { m.text(detail); }).end();
+      });
+      break;
+    case Kind::Probe: w.one("Probe", [&](W& v) { v.text(detail); }); break;
   }
-  return {};
+  return w.ok();
+}
+
+std::string MediaError::debug() const {
+  return vl_project::json::collect_debug([&](const vl_project::json::TextSink& sink) { write_debug(sink); });
 }
 
 }  // namespace vl_media

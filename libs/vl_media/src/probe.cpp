@@ -34,6 +34,8 @@ std::optional<double> StreamInfo::frame_rate() const {
   return ratio(r_frame_rate);
 }
 
+std::optional<double> StreamInfo::base_frame_rate() const { return ratio(r_frame_rate); }
+
 std::optional<double> duration_ms(const MediaInfo& info) {
   const std::optional<std::string>* text = nullptr;
   if (info.format && info.format->duration) {

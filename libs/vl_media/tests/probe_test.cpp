@@ -159,6 +159,25 @@ TEST(Probe, LavfiFixtures) {
   EXPECT_NEAR(*duration_ms(*hls), 2000, 100);
 }
 
+TEST(ProbeCached, KeptWhileTheFileStaysAndProbedAgainOnceItChanges) {
+  const auto& f = testing::fixtures();
+  const auto file = testing::scratch_dir("probe-cached") / "clip.mp4";
+  std::filesystem::copy_file(f.clip_mp4, file);
+  auto first = probe_cached(file);
+  ASSERT_TRUE(first) << first.error().text();
+  EXPECT_EQ(first->streams.at(0).width, 320u);
+  // Replaced in place by another video: the new size and time are seen, not the kept answer.
+  std::filesystem::copy_file(f.odd_mkv, file, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  auto second = probe_cached(file);
+  ASSERT_TRUE(second) << second.error().text();
+  EXPECT_EQ(second->streams.at(0).width, 63u);
+  EXPECT_EQ(probe_cached(file), second);
+  // A file that is gone fails as probe() does.
+  std::filesystem::remove(file);
+  EXPECT_FALSE(probe_cached(file));
+}
+
 TEST(Probe, MissingFileIsFfprobesOwnFailure) {
   auto r = probe(testing::fixtures().dir / "missing.mp4");
   ASSERT_FALSE(r);

@@ -28,6 +28,30 @@ TEST(MediaErrorText, RendersEachVariant) {
             "FfmpegFailed { status: \"exit code: 1\", stderr: \"a\\\"b\\n\" }");
 }
 
+TEST(DiagnosticTexts, MediaErrorsNameTheVariantAndEveryValue) {
+  const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
+  const std::pair<MediaError, std::string> cases[] = {
+      {MediaError::ffmpeg_not_found(), "FfmpegNotFound"},
+      {MediaError::ffmpeg_failed("exit code: 1", "a\"b\n"),
+       "FfmpegFailed { status: \"exit code: 1\", stderr: \"a\\\"b\\n\" }"},
+      {MediaError::io_error(missing),
+       "Io(IoError { code: " + std::to_string(missing.value()) + ", message: \"No such file or directory\" })"},
+      {MediaError::io_message("pipe closed"), "Io(IoError { message: \"pipe closed\" })"},
+      {MediaError::probe("no \\ streams"), "Probe(\"no \\\\ streams\")"},
+  };
+  for (const auto& [error, form] : cases) {
+    SCOPED_TRACE(error.text());
+    EXPECT_EQ(error.debug(), form);
+  }
+  std::string written;
+  EXPECT_FALSE(MediaError::ffmpeg_failed("s", "e").write_debug([&](std::string_view piece) {
+    if (piece == ", ") return false;
+    written += piece;
+    return true;
+  }));
+  EXPECT_EQ(written, "FfmpegFailed { status: \"s\"");
+}
+
 TEST(LocateIn, FollowsTheSearchOrder) {
   const fs::path root = testing::scratch_dir("locate");
   const fs::path app = root / "app" / "bin" / "vorelle";

@@ -161,6 +161,35 @@ TEST(VideoDecoder, SeeksIntoFragmentedMp4Playlists) {
   }
 }
 
+TEST(VideoDecoder, ReadingAheadGivesTheSameFramesAndNeverReusesAHeldBuffer) {
+  DecodeOptions o;
+  o.fps = 30;
+  auto plain = VideoDecoder::open(testing::fixtures().clip_mp4, o);
+  o.read_ahead = 2;
+  auto ahead = VideoDecoder::open(testing::fixtures().clip_mp4, o);
+  ASSERT_TRUE(plain && ahead);
+  std::vector<VideoFrame> held;  // every frame kept: none of their buffers may be written again
+  std::vector<std::vector<std::uint8_t>> copies;
+  for (;;) {
+    auto a = ahead->next_frame();
+    auto p = plain->next_frame();
+    ASSERT_TRUE(a && p);
+    ASSERT_EQ(a->has_value(), p->has_value());
+    if (!*a) break;
+    EXPECT_EQ((*a)->time_ms, (*p)->time_ms);
+    EXPECT_TRUE(*(*a)->data == *(*p)->data) << (*a)->time_ms;
+    copies.push_back(*(*a)->data);
+    held.push_back(std::move(**a));
+  }
+  ASSERT_EQ(held.size(), 30u);
+  for (std::size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(*held[i].data == copies[i]) << i;
+  EXPECT_EQ(ahead->frames_read(), 30u);
+
+  // Dropped while its thread waits for room: it stops, and its ffmpeg with it.
+  auto dropped = VideoDecoder::open(testing::fixtures().clip_mp4, o);
+  ASSERT_TRUE(dropped && dropped->next_frame());
+}
+
 TEST(VideoDecoder, RefusesFilesWithoutVideo) {
   const auto& f = testing::fixtures();
   auto d = VideoDecoder::open(f.tone_m4a, DecodeOptions{});
@@ -177,7 +206,7 @@ TEST(VideoDecoder, RefusesFilesWithoutVideo) {
 }
 
 // Decoders over scripted children, for what ffmpeg does at the end of its output.
-VideoDecoder scripted(const std::string& script) {
+VideoDecoder scripted(const std::string& script, std::size_t read_ahead = 0) {
   vl_platform::Command c{"/bin/sh", {"-c", script}};
   c.stdout_mode = vl_platform::Stream::Pipe;
   c.stderr_mode = vl_platform::Stream::Pipe;
@@ -185,6 +214,7 @@ VideoDecoder scripted(const std::string& script) {
   EXPECT_TRUE(child);
   DecodeOptions o;
   o.fps = 10;
+  o.read_ahead = read_ahead;
   return VideoDecoder::over(std::move(*child), o, {2, 1});
 }
 
@@ -205,9 +235,11 @@ TEST(VideoDecoderEnd, HowFfmpegStoppingIsReported) {
       {"nothing", "exit 3", 0, "ffmpeg failed (exit code: 3): "},
       {"not UTF-8", "printf 'bad \\377 byte' >&2; exit 1", 0, "ffmpeg failed (exit code: 1): bad \xEF\xBF\xBD byte"},
   };
+  // Read on the caller's thread, and ahead on the decoder's own: the same frames and endings.
+  for (const std::size_t ahead : {0u, 3u})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    VideoDecoder d = scripted(c.script);
+    SCOPED_TRACE(std::string(c.what) + (ahead ? ", read ahead" : ""));
+    VideoDecoder d = scripted(c.script, ahead);
     for (int i = 0; i < c.frames; ++i) {
       auto f = d.next_frame();
       ASSERT_TRUE(f && *f);

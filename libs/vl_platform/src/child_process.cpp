@@ -321,4 +321,11 @@ vl::Result<Completed, std::error_code> run_to_completion(Command command) {
   return Completed{*code, std::move(*out), child->take_stderr()};
 }
 
+vl::Result<void, std::error_code> spawn_detached(const Command& command) {
+  auto child = ChildProcess::spawn(command);
+  if (!child) return vl::Err(child.error());
+  std::thread([c = std::move(*child)]() mutable { (void)c.wait(); }).detach();
+  return {};
+}
+
 }  // namespace vl_platform

@@ -1,25 +1,20 @@
 // The PulseAudio host. Devices are the server's sources (capture) and sinks (render); a stream
 // on a sink records the sink's monitor source, which is what the sink plays. Listing uses the
-// asynchronous API on a private main loop run until each query is answered; streams use the
-// simple API read on a capture thread of their own, each buffer stamped with the instant its
-// first frame was captured (now minus the read's length minus the server's latency).
+// asynchronous API on a private main loop run until each query is answered; streams are the
+// shared simple-API loop (pulse_stream.h), each buffer stamped with the instant its first frame
+// was captured (now minus the read's length minus the server's latency).
 
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 
-#include <cstdlib>
-#include <mutex>
-#include <stop_token>
-#include <thread>
+#include <vector>
 
-#include "capture_thread.h"
+#include "pulse_stream.h"
 #include "vl_core/env.h"
 #include "vl_platform/audio.h"
 
 namespace vl_platform::audio {
 namespace {
-
-AudioError pulse_error(int code) { return {ErrorKind::BackendSpecific, pa_strerror(code)}; }
 
 struct DeviceRecord {
   std::string name;         // the server's name of the source or sink (the endpoint id)
@@ -108,50 +103,38 @@ class Connection {
   bool ready_ = false;
 };
 
+// A recording: each read's buffer is stamped with the instant its first frame was captured.
 class PulseStream : public Stream {
  public:
-  PulseStream(pa_simple* s, std::size_t fragment_bytes, std::uint32_t rate, std::uint16_t channels,
-              DataCallback data, ErrorCallback error)
-      : simple_(s), fragment_(fragment_bytes), rate_(rate), channels_(channels), data_(std::move(data)),
-        error_(std::move(error)) {}
-  ~PulseStream() override {
-    stop_.request_stop();
-    if (thread_.joinable()) thread_.join();
-    pa_simple_free(simple_);
-  }
+  PulseStream(std::unique_ptr<detail::PulseLoop> loop, std::size_t frames, const StreamConfig& config, DataCallback data,
+              ErrorCallback error)
+      : buffer_(frames * config.channels), length_(double(frames) / config.sample_rate), data_(std::move(data)),
+        error_(std::move(error)), loop_(std::move(loop)) {}
 
   vl::Result<void, AudioError> play() override {
-    if (thread_.joinable()) return {};
-    return start_capture_thread(thread_, [this] { run(); });
+    return loop_->start([this](pa_simple* s) { return read(s); });
   }
 
  private:
-  void run() {
-    std::vector<float> buffer(fragment_ / sizeof(float));
-    const std::size_t frames = buffer.size() / channels_;
-    const auto length = std::chrono::duration<double>(double(frames) / rate_);
-    while (!stop_.stop_requested()) {
-      int err = 0;
-      if (pa_simple_read(simple_, buffer.data(), fragment_, &err) < 0) {
-        error_(pulse_error(err));
-        return;
-      }
-      const auto now = std::chrono::steady_clock::now();
-      const pa_usec_t latency = pa_simple_get_latency(simple_, &err);
-      const auto capture = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length) -
-                           std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
-      data_(InputBuffer{SampleFormat::F32, buffer.data(), buffer.size()}, CallbackInfo{now, capture});
+  bool read(pa_simple* s) {
+    int err = 0;
+    if (pa_simple_read(s, buffer_.data(), buffer_.size() * sizeof(float), &err) < 0) {
+      error_(detail::pulse_error(err));
+      return false;
     }
+    const auto now = std::chrono::steady_clock::now();
+    const pa_usec_t latency = pa_simple_get_latency(s, &err);
+    const auto capture = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length_) -
+                         std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
+    data_(InputBuffer{SampleFormat::F32, buffer_.data(), buffer_.size()}, CallbackInfo{now, capture});
+    return true;
   }
 
-  pa_simple* simple_;
-  std::size_t fragment_;
-  std::uint32_t rate_;
-  std::uint16_t channels_;
+  std::vector<float> buffer_;
+  std::chrono::duration<double> length_;
   DataCallback data_;
   ErrorCallback error_;
-  std::stop_source stop_;
-  std::thread thread_;
+  std::unique_ptr<detail::PulseLoop> loop_;  // last: its thread ends before the rest goes
 };
 
 class PulseDevice : public Device {
@@ -166,20 +149,12 @@ class PulseDevice : public Device {
                                                                      DataCallback data, ErrorCallback error) override {
     if (auto ok = check_stream_config(config); !ok) return vl::Err(ok.error());
     if (format != SampleFormat::F32) return vl::Err(AudioError{ErrorKind::ConfigNotSupported, ""});
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, config.sample_rate, static_cast<std::uint8_t>(config.channels)};
-    if (!pa_sample_spec_valid(&spec)) return vl::Err(AudioError{ErrorKind::ConfigNotSupported, ""});
-    const std::uint32_t frames = config.buffer_frames ? config.buffer_frames : config.sample_rate / 100;  // 10 ms
-    const std::size_t fragment = std::size_t(frames) * config.channels * sizeof(float);
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(fragment);
+    const std::size_t frames = detail::pulse_buffer_frames(config);
     const std::string source = r_.flow == DataFlow::Render ? r_.name + ".monitor" : r_.name;
-    int err = 0;
-    pa_simple* s = pa_simple_new(nullptr, "vorelle", PA_STREAM_RECORD, source.c_str(), "recording", &spec, nullptr,
-                                 &attr, &err);
-    if (!s) return vl::Err(pulse_error(err));
+    auto loop = detail::PulseLoop::open(PA_STREAM_RECORD, source, config, frames);
+    if (!loop) return vl::Err(loop.error());
     std::unique_ptr<Stream> out =
-        std::make_unique<PulseStream>(s, fragment, config.sample_rate, config.channels, std::move(data), std::move(error));
+        std::make_unique<PulseStream>(std::move(*loop), frames, config, std::move(data), std::move(error));
     return out;
   }
 
@@ -222,13 +197,9 @@ std::shared_ptr<Host> open_pulse_host() {
 }
 
 std::shared_ptr<Host> default_host() {
-  static const std::shared_ptr<Host> host = []() -> std::shared_ptr<Host> {
-    if (vl::env::value("VL_AUDIO") != "synthetic") {
-      if (auto pulse = open_pulse_host()) return pulse;
-    }
-    return std::make_shared<SyntheticHost>();
-  }();
-  return host;
+  static const std::shared_ptr<Host> pulse = std::make_shared<PulseHost>();
+  static const std::shared_ptr<Host> synthetic = std::make_shared<SyntheticHost>();
+  return vl::env::value("VL_AUDIO") == "synthetic" ? synthetic : pulse;
 }
 
 }  // namespace vl_platform::audio

@@ -108,6 +108,7 @@ class X11InputHook : public InputHook {
     }
     ev.x = e->u.keyButtonPointer.rootX;
     ev.y = e->u.keyButtonPointer.rootY;
+    ev.at = server_event_instant(e->u.keyButtonPointer.time, std::chrono::steady_clock::now());
     callback_(ev);
   }
 
@@ -155,6 +156,17 @@ vl::Result<std::unique_ptr<InputHook>, std::string> InputHook::start(Callback ca
   hook->run(thread_name);
   std::unique_ptr<InputHook> out = std::move(hook);
   return out;
+}
+
+std::chrono::steady_clock::time_point server_event_instant(std::uint32_t server_ms,
+                                                           std::chrono::steady_clock::time_point received) {
+  // A local server counts CLOCK_MONOTONIC, the steady clock's, in whole ms cut to 32 bits: the
+  // difference modulo 2^32 is how long ago it took the event, also across the wrap.
+  using std::chrono::milliseconds;
+  const auto received_ms = std::chrono::duration_cast<milliseconds>(received.time_since_epoch()).count();
+  const std::uint32_t ago = static_cast<std::uint32_t>(received_ms) - server_ms;
+  if (ago > 10000) return received;
+  return std::chrono::steady_clock::time_point(milliseconds(received_ms - ago));
 }
 
 std::string keysym_text(std::uint32_t keysym) {

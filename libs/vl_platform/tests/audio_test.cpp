@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
+#include "vl_core/env.h"
+#include "vl_platform/pulse_server.h"
+
 namespace vl_platform::audio {
 namespace {
+
+using vl_platform::PulseServer;
 
 // Everything a stream delivered, kept as floats.
 struct Collected {
@@ -107,7 +114,16 @@ TEST(SyntheticAudio, RunningErrorsReachTheErrorCallbackAndLoopbackCapturesTheOut
   auto stream = out->build_input_stream({2, 48000, 0}, SampleFormat::F32, collect_into(c), errors_into(c));
   ASSERT_TRUE(stream);
   ASSERT_TRUE((*stream)->play());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Waits for the callbacks rather than a fixed time: a loaded machine (or a sanitized build)
+  // runs the stream's thread late.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto callbacks = [&c] {
+    std::lock_guard lock(c.mutex);
+    return c.callbacks;
+  };
+  while (callbacks() <= 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   stream->reset();
   std::lock_guard lock(c.mutex);
   EXPECT_GT(c.callbacks, 3);
@@ -123,24 +139,106 @@ TEST(AudioTexts, FormatNamesAndKindSentences) {
   EXPECT_EQ((AudioError{ErrorKind::Other, "own words"}.text()), "own words");
 }
 
-TEST(PulseAudio, RecordsTheDefaultSinksMonitorWhenAServerRuns) {
-  auto host = open_pulse_host();
-  if (!host) GTEST_SKIP() << "no PulseAudio server answers here";
-  auto sink = host->default_output();
-  ASSERT_TRUE(sink);
-  auto config = sink->default_config();
+// Upward zero crossings per second of one channel: the frequency of a pure tone.
+double crossings_per_second(const std::vector<float>& samples, std::size_t channels, double rate) {
+  int n = 0;
+  for (std::size_t i = channels; i < samples.size(); i += channels) n += samples[i - channels] < 0 && samples[i] >= 0;
+  return n / (double(samples.size() / channels) / rate);
+}
+
+double rms(const std::vector<float>& samples) {
+  double sum = 0;
+  for (float x : samples) sum += double(x) * x;
+  return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+// Runs a stream of `device` for `ms` and gives what it delivered.
+void capture(Device& device, int ms, Collected& c) {
+  auto config = device.default_config();
   ASSERT_TRUE(config);
-  Collected c;
-  auto stream = sink->build_input_stream({config->channels, config->sample_rate, 0}, SampleFormat::F32,
-                                         collect_into(c), errors_into(c));
+  auto stream = device.build_input_stream({config->channels, config->sample_rate, 0}, SampleFormat::F32,
+                                          collect_into(c), errors_into(c));
   ASSERT_TRUE(stream) << stream.error().text();
   ASSERT_TRUE((*stream)->play());
-  // A sink with nothing playing may deliver its monitor in large blocks: only "some" is sure.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   stream->reset();
-  std::lock_guard lock(c.mutex);
-  EXPECT_GT(double(c.samples.size()) / config->channels / config->sample_rate, 0.2);
-  EXPECT_TRUE(c.errors.empty());
+}
+
+TEST(PulseAudio, ListsTheServersSourceAndSinkAsTheDefaults) {
+  PulseServer pulse;
+  ASSERT_TRUE(pulse.ok()) << pulse.log();
+  auto host = default_host();
+  EXPECT_EQ(host->name(), "pulse");
+  auto devices = host->devices();
+  ASSERT_TRUE(devices) << devices.error().text();
+  std::vector<std::pair<std::string, DataFlow>> seen;
+  for (const auto& d : *devices) seen.emplace_back(d->endpoint_id().value(), d->flow());
+  // Monitors are not listed as microphones: the sink stands for its monitor.
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, DataFlow>>{{PulseServer::kSource, DataFlow::Capture},
+                                                                  {PulseServer::kSink, DataFlow::Render}}));
+  ASSERT_TRUE(host->default_input());
+  EXPECT_EQ(host->default_input()->endpoint_id().value(), PulseServer::kSource);
+  ASSERT_TRUE(host->default_output());
+  EXPECT_EQ(host->default_output()->endpoint_id().value(), PulseServer::kSink);
+  EXPECT_EQ(host->default_output()->default_config().value().sample_rate, PulseServer::kRate);
+}
+
+TEST(PulseAudio, RecordsTheSourcesToneInRealTimeAndWhatTheSinkPlays) {
+  PulseServer pulse(440);
+  ASSERT_TRUE(pulse.ok()) << pulse.log();
+  auto host = default_host();
+
+  Collected mic;
+  const auto started = std::chrono::steady_clock::now();
+  capture(*host->default_input(), 1500, mic);
+  const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  {
+    std::lock_guard lock(mic.mutex);
+    EXPECT_TRUE(mic.errors.empty());
+    EXPECT_TRUE(mic.stamps_ok);
+    const double seconds = double(mic.samples.size()) / PulseServer::kRate;  // the sine source is mono
+    EXPECT_GT(seconds, ran - 0.3);
+    EXPECT_LT(seconds, ran + 0.1);
+    EXPECT_NEAR(crossings_per_second(mic.samples, 1, PulseServer::kRate), 440, 10);
+  }
+
+  // A 1 kHz tone played into the sink through an output stream comes back through its monitor.
+  std::size_t played = 0;
+  auto player = build_output_stream(
+      *host, *host->default_output(), StreamConfig{1, PulseServer::kRate, 0},
+      [&](std::span<float> samples, const CallbackInfo&) {
+        for (float& x : samples) x = 0.5f * float(std::sin(2 * M_PI * 1000.0 * double(played++) / PulseServer::kRate));
+      },
+      [](const AudioError&) {});
+  ASSERT_TRUE(player) << player.error().text();
+  ASSERT_TRUE((*player)->play());
+  Collected loop;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  capture(*host->default_output(), 1500, loop);
+  player->reset();
+  std::lock_guard lock(loop.mutex);
+  EXPECT_TRUE(loop.errors.empty());
+  EXPECT_GT(double(loop.samples.size()) / 2 / PulseServer::kRate, 1.0) << pulse.log();
+  EXPECT_GT(rms(loop.samples), 0.2);
+  EXPECT_NEAR(crossings_per_second(loop.samples, 2, PulseServer::kRate), 1000, 20);
+}
+
+TEST(PulseAudio, WithoutAServerThereIsNoDeviceAndNoToneInItsPlace) {
+  const auto old = vl::env::value("PULSE_SERVER");
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/vl-no-server", 1);
+  auto host = default_host();
+  EXPECT_EQ(host->name(), "pulse");
+  auto devices = host->devices();
+  ASSERT_FALSE(devices);
+  EXPECT_EQ(devices.error().kind, ErrorKind::HostNotAvailable);
+  EXPECT_FALSE(host->default_input());
+  EXPECT_FALSE(host->default_output());
+  EXPECT_FALSE(open_pulse_host());
+  // The synthetic devices come only through the test switch.
+  ::setenv("VL_AUDIO", "synthetic", 1);
+  EXPECT_EQ(default_host()->name(), "synthetic");
+  ::unsetenv("VL_AUDIO");
+  if (old) ::setenv("PULSE_SERVER", old->c_str(), 1); else ::unsetenv("PULSE_SERVER");
 }
 
 }  // namespace

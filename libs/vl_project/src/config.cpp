@@ -1,5 +1,6 @@
 #include "vl_project/config.h"
 
+#include "grade_values.h"
 #include "vl_core/unicode.h"
 
 #include <charconv>
@@ -8,7 +9,11 @@
 
 namespace vl_project {
 
-json::Value write_config(const Config& config) { return json::write_record(config); }
+json::Value write_config(const Config& config) {
+  json::Value out = json::write_record(config);
+  fill_unwritable_grade_elements(out);
+  return out;
+}
 
 vl::Result<Config, json::Error> read_grouped_config(const json::Value& value) { return json::read_record<Config>(value); }
 
@@ -42,6 +47,10 @@ std::optional<Gradient> gradient_preset(std::string_view name) {
   for (const Preset& p : kPresets)
     if (p.name == name) return Gradient{{0, 0}, {1, 1}, p.stops};
   return std::nullopt;
+}
+
+json::Error aspect_ratio_error(std::string_view text) {
+  return json::Error{"aspect ratio must be \"auto\" or width / height as a number, not " + json::quote_text(text)};
 }
 
 }  // namespace vl_project
@@ -108,7 +117,7 @@ vl::Result<AspectRatio, Error> parse_aspect_text(std::string_view text) {
   } else if (const auto r = parse_decimal(trimmed); usable(r)) {
     return AspectRatio{*r};
   }
-  return vl::Err(Error{"aspect ratio must be \"auto\" or width / height as a number, not " + quote_text(text)});
+  return vl::Err(aspect_ratio_error(text));
 }
 
 }  // namespace

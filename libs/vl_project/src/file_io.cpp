@@ -1,19 +1,9 @@
 #include "vl_project/file_io.h"
 
+#include "vl_core/replace_file.h"
 #include "vl_recording/file_read.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace vl_project {
-namespace {
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-}  // namespace
-
 vl::Result<std::string, Error> read_file(const std::filesystem::path& path) {
   auto bytes = vl_recording::read_file(path);
   if (!bytes) return vl::Err(Error::from(std::move(bytes).error()));
@@ -21,19 +11,7 @@ vl::Result<std::string, Error> read_file(const std::filesystem::path& path) {
 }
 
 vl::Result<void, Error> write_file(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return vl::Err(Error::io_at(path, last_error()));
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const auto ec = last_error();
-      ::close(fd);
-      return vl::Err(Error::io_at(path, ec));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return vl::Err(Error::io_at(path, last_error()));
+  if (auto ec = vl::write_whole_file(path, bytes)) return vl::Err(Error::io_at(path, ec));
   return {};
 }
 

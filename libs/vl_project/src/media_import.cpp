@@ -1,6 +1,7 @@
 #include "vl_project/media_import.h"
 
 #include "vl_core/ascii.h"
+#include "vl_core/replace_file.h"
 #include "vl_core/sha256.h"
 #include "vl_core/unicode.h"
 #include "vl_project/file_io.h"
@@ -61,15 +62,9 @@ vl::Result<MediaItem, MediaImportError> import_media(const fs::path& package_fol
     fs::create_directories(package_folder / "media", ec);
     if (ec) return vl::Err(system_error(ec));
     const fs::path temporary = package_folder / "media" / (".import-" + new_id() + ".tmp");
-    if (auto written = write_file(temporary, *bytes); !written) {
+    if (auto replaced = vl::replace_file_via(temporary, target, *bytes); !replaced) {
       fs::remove(temporary, ec);
-      return vl::Err(system_error(std::get<Error::Io>(written.error().kind).source));
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return vl::Err(system_error(ec));
+      return vl::Err(system_error(replaced.error().code));
     }
   }
   MediaItem item;

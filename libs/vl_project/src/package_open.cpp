@@ -26,12 +26,15 @@ PackageMeta read_meta_or_new(const fs::path& file) {
   return PackageMeta::create();
 }
 
-// Each readable envelope in the data folder, by file name, over the project's own "data".
+// Each readable envelope in the data folder, by file name, over the project's own "data". A
+// ".tmp" file is what a save killed before its rename left behind: taking it in would add an
+// entry of that name to the project for good. An entry the save wrote under such a name is
+// still in project.json's own "data".
 void lay_data_folder_over(json::Object& data, const fs::path& folder) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    files.push_back(it->path());
+    if (it->path().extension() != ".tmp") files.push_back(it->path());
   std::sort(files.begin(), files.end());  // the listing's order is the file system's: make it stable
   for (const fs::path& file : files)
     if (auto doc = optional_document(file)) data.insert(vl::unicode::to_valid_utf8(file.filename().native()), std::move(*doc));

@@ -1,12 +1,12 @@
 #include "vl_project/package_save.h"
 
+#include "grade_values.h"
 #include "package_save_steps.h"
+#include "vl_core/replace_file.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
 #include "vl_project/folder_lock.h"
 #include "vl_project/single_name.h"
-
-#include <cstdio>
 
 namespace vl_project {
 namespace fs = std::filesystem;
@@ -34,10 +34,8 @@ fs::path temporary_path(const fs::path& target) {
 }
 
 vl::Result<void, Error> write_atomically(const fs::path& target, std::string_view bytes) {
-  const fs::path tmp = temporary_path(target);
-  if (auto written = write_file(tmp, bytes); !written) return written;
-  if (std::rename(tmp.c_str(), target.c_str()) != 0)
-    return vl::Err(Error::io_at(target, std::error_code(errno, std::generic_category())));
+  auto replaced = vl::replace_file_via(temporary_path(target), target, bytes);
+  if (!replaced) return vl::Err(Error::io_at(replaced.error().path, replaced.error().code));
   return {};
 }
 
@@ -45,16 +43,23 @@ vl::Result<void, Error> save_project_with(const ProjectPackage& package, const F
   const FolderLock lock(package.folder);
   const fs::path folder = package.folder;
 
-  // The backup: the project.json found now, whatever this save does next.
+  // The backup: the project.json found now, whatever this save does next. It is replaced like
+  // every other file, so a crash during the copy cannot leave a torn backup.
   std::error_code ec;
   const fs::path project_file = folder / "project.json";
   if (fs::status(project_file, ec).type() != fs::file_type::none && !ec) {
     const fs::path backup = folder / "project.json.bak";
-    if (!fs::copy_file(project_file, backup, fs::copy_options::overwrite_existing, ec) || ec)
-      return vl::Err(Error::io_at(backup, ec ? ec : std::make_error_code(std::errc::io_error)));
+    auto found = read_file(project_file);
+    if (!found) {
+      const auto* io = std::get_if<Error::Io>(&found.error().kind);
+      return vl::Err(Error::io_at(backup, io ? io->source : std::make_error_code(std::errc::io_error)));
+    }
+    if (auto copied = vl::replace_file_via(temporary_path(backup), backup, *found); !copied)
+      return vl::Err(Error::io_at(backup, copied.error().code));
   }
 
   json::Value document = json::write_record(package.project);
+  if (json::Value* config = document.as_object().get("config")) fill_unwritable_grade_elements(*config);
   document.as_object().insert("lastSavedAt", json::to_value(json::DateTime::now()));
   if (auto ok = write(project_file, package_file_bytes(std::move(document), PackageFile::Project)); !ok) return ok;
 

@@ -1,5 +1,7 @@
 #include "vl_project/preset.h"
 
+#include "grade_values.h"
+
 #include "vl_core/ascii.h"
 #include "vl_core/env.h"
 #include "vl_core/file_name.h"
@@ -105,7 +107,9 @@ vl::Result<Preset, Error> read_preset(const fs::path& folder) {
 }
 
 std::string description_text(const PresetMeta& description) {
-  return package_file_bytes(json::write_record(description), PackageFile::Plain);
+  json::Value document = json::write_record(description);
+  if (json::Value* config = document.as_object().get("projectConfig")) fill_unwritable_grade_elements(*config);
+  return package_file_bytes(std::move(document), PackageFile::Plain);
 }
 
 std::vector<Preset> list_presets(const fs::path& presets_folder) {
@@ -181,12 +185,23 @@ vl::Result<void, Error> copy_preset_assets(const Preset& preset, Config& config,
   const fs::path target = package_folder / "assets";
   fs::create_directories(target, ec);
   if (ec) return vl::Err(Error::io_at(target, ec));
-  auto it = fs::directory_iterator(source, ec);
-  if (ec) return vl::Err(Error::io_at(source, ec));
+  return copy_files_flat(source, target);
+}
+
+vl::Result<void, Error> copy_files_flat(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  auto it = fs::directory_iterator(from, ec);
+  if (ec) return vl::Err(Error::io_at(from, ec));
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::error_code copy_ec;  // a file that does not copy (a sub-folder among them) is skipped
-    fs::copy_file(it->path(), target / it->path().filename(), fs::copy_options::overwrite_existing, copy_ec);
+    if (ec) return vl::Err(Error::io_at(from, ec));
+    std::error_code kind_ec;
+    if (it->is_directory(kind_ec)) continue;
+    // A file that does not copy is reported: without it the look would be incomplete while
+    // saying it was copied.
+    const fs::path target = to / it->path().filename();
+    std::error_code copy_ec;
+    fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, copy_ec);
+    if (copy_ec) return vl::Err(Error::io_at(target, copy_ec));
   }
   return {};
 }

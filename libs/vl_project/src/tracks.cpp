@@ -1,13 +1,17 @@
 #include "vl_project/tracks.h"
 
 #include "vl_project/ids.h"
+#include "vl_core/at_least.h"
 
 #include <algorithm>
 #include <array>
 
 namespace vl_project {
 
-double Clip::output_length() const { return std::max(source_end_ms - source_start_ms, 0.0) / std::max(speed, 0.01); }
+// A span or speed that is not a number counts as its floor, so the length stays a number.
+double Clip::output_length() const {
+  return vl::at_least(source_end_ms - source_start_ms, 0.0) / vl::at_least(speed, 0.01);
+}
 
 }  // namespace vl_project
 

@@ -1,11 +1,10 @@
 #include "vl_project/transcript_files.h"
 
+#include "vl_core/replace_file.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
 #include "vl_project/ids.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 namespace vl_project {
@@ -64,14 +63,9 @@ vl::Result<fs::path, Error> write_transcript_file(const fs::path& package, const
   const std::string bytes = package_file_bytes(json::write_record(transcript), PackageFile::Transcript);
   // A name of its own per write: two writers of one transcript never share a temporary file.
   const fs::path temporary = folder / (target.stem().string() + "." + new_id() + ".tmp");
-  if (auto written = write_file(temporary, bytes); !written) {
+  if (auto replaced = vl::replace_file_via(temporary, target, bytes); !replaced) {
     fs::remove(temporary, ec);
-    return vl::Err(std::move(written).error());
-  }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    const std::error_code failure(errno, std::generic_category());
-    fs::remove(temporary, ec);
-    return vl::Err(Error::io_at(target, failure));
+    return vl::Err(Error::io_at(replaced.error().path, replaced.error().code));
   }
   return target;
 }

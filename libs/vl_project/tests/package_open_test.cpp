@@ -88,6 +88,8 @@ TEST(PackageOpen, DataFilesReplaceProjectEntriesAndOptionalFilesFallBack) {
   const fs::path folder = package_copy("Native.vorelle", "open_fallbacks");
   ASSERT_TRUE(write_file(folder / "data" / "notes.json", R"({"json": {"text": "from the file"}})"));
   ASSERT_TRUE(write_file(folder / "data" / "added", R"({"json": 7})"));
+  // What a save killed before its rename leaves: never taken in as an entry of its own.
+  ASSERT_TRUE(write_file(folder / "data" / "notes.tmp", R"({"json": {"text": "half-saved"}})"));
   ASSERT_TRUE(write_file(folder / "meta.json", R"({"json": {"version": "1"}})"));  // no requiredVersion
   ASSERT_TRUE(write_file(folder / "recording-markers.json", R"({"json": {"not": "an array"}})"));
   fs::remove_all(folder / "recording");
@@ -97,6 +99,7 @@ TEST(PackageOpen, DataFilesReplaceProjectEntriesAndOptionalFilesFallBack) {
   const json::Object& data = package->project.data;
   EXPECT_EQ(json::print_compact(*data.get("notes.json")), R"({"text":"from the file"})");
   EXPECT_EQ(data.at(data.size() - 1).key, "added");
+  EXPECT_FALSE(data.contains("notes.tmp"));
   EXPECT_EQ(package->meta.version, "4.0.4-4926");
   EXPECT_EQ(package->meta.required_version, "4.0.0");
   EXPECT_GE(package->meta.created_at, before);

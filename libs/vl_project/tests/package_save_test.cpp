@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 namespace vl_project {
@@ -79,6 +80,10 @@ TEST(PackageSave, NewPackageAndWholeNumbers) {
   package.project.config.cursor.size = 3.0;
   package.project.config.output.padding_ratio01 = 2.5;
   package.project.data.insert("whole", json::Array{3.0, -0.0, 9007199254740992.0, 2.5});
+  // A colour wheel element that is not finite is saved as the default grade's, so the file opens.
+  ColorGrade grade;
+  grade.gain = {0.5, 0.25, 0.125, std::numeric_limits<double>::quiet_NaN()};
+  package.project.config.camera.vl_color_grade = grade;
   ASSERT_TRUE(save_project(package));
   EXPECT_FALSE(fs::exists(folder / "project.json.bak"));
   EXPECT_EQ(text_of(folder / "recording-markers.json"), "{\n  \"json\": []\n}");
@@ -104,6 +109,7 @@ TEST(PackageSave, NewPackageAndWholeNumbers) {
   auto reopened = open_package(folder);
   ASSERT_TRUE(reopened) << reopened.error().fmt();
   EXPECT_TRUE(reopened->project.last_saved_at);
+  EXPECT_EQ(reopened->project.config.camera.vl_color_grade->gain, (GradeWheel{0.5, 0.25, 0.125, 1}));
 }
 
 TEST(PackageSave, TemporaryNames) {

@@ -171,6 +171,14 @@ TEST(Presets, RenameDeleteAndApply) {
   EXPECT_EQ(config.styles.background.color, "#123456");
   EXPECT_EQ(*read_file(package / "assets" / "logo.png"), "png");
   EXPECT_FALSE(fs::exists(package / "assets" / "sub"));
+  // A file that cannot be copied (a folder holds its place) is reported, the look still applied.
+  const fs::path blocked = fresh_folder("presets_edit_blocked") / "B.vorelle";
+  fs::create_directories(blocked / "assets" / "logo.png");
+  Config other;
+  auto refused = copy_preset_assets(native, other, blocked);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().fmt().starts_with("I/O error at " + (blocked / "assets" / "logo.png").string() + ": "));
+  EXPECT_EQ(other.styles.background.color, "#123456");
   const fs::path untouched = fresh_folder("presets_edit_untouched");
   ASSERT_TRUE(copy_preset_assets(listed[0], config, untouched));
   EXPECT_TRUE(fs::is_empty(untouched));

@@ -32,4 +32,33 @@ std::string RecordingError::fmt() const {
       kind);
 }
 
+bool RecordingError::write_debug(const json::TextSink& sink) const {
+  using E = RecordingError;
+  using W = json::DebugWriter;
+  W w(sink);
+  auto text = [](std::string_view t) { return [t](W& v) { v.text(t); }; };
+  std::visit(vl::Overloaded{
+                 [&](const E::Unsupported&) { w.unit("Unsupported"); },
+                 [&](const E::MissingPermission& e) { w.one("PermissionDenied", text(e.permission)); },
+                 [&](const E::FfmpegNotFound&) { w.unit("FfmpegNotFound"); },
+                 [&](const E::InvalidConfig& e) { w.one("InvalidConfig", text(e.message)); },
+                 [&](const E::OutputExists& e) { w.one("OutputExists", [&](W& v) { v.path(e.path); }); },
+                 [&](const E::Capture& e) { w.one("Capture", text(e.message)); },
+                 [&](const E::Audio& e) { w.one("Audio", text(e.message)); },
+                 [&](const E::Io& e) { FileError::write_debug(w, e); },
+                 [&](const E::Json& e) { w.one("Json", [&](W& v) { v.json_error(e.source); }); },
+                 [&](const E::File& e) {
+                   w.one("Project", [&](W& v) {
+                     std::visit([&](const auto& kind) { FileError::write_debug(v, kind); }, e.source.kind);
+                   });
+                 },
+             },
+             kind);
+  return w.ok();
+}
+
+std::string RecordingError::debug() const {
+  return json::collect_debug([&](const json::TextSink& sink) { write_debug(sink); });
+}
+
 }  // namespace vl_recording

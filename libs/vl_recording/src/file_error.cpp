@@ -13,6 +13,20 @@ std::string FileError::fmt(const Io& e) { return "I/O error at " + shown(e.path)
 
 std::string FileError::fmt(const Json& e) { return "JSON error in " + shown(e.path) + ": " + e.source.text(); }
 
+void FileError::write_debug(json::DebugWriter& w, const Io& e) {
+  w.record("Io")
+      .field("path", [&](json::DebugWriter& v) { v.path(e.path); })
+      .field("source", [&](json::DebugWriter& v) { v.io_error(e.source); })
+      .end();
+}
+
+void FileError::write_debug(json::DebugWriter& w, const Json& e) {
+  w.record("Json")
+      .field("path", [&](json::DebugWriter& v) { v.path(e.path); })
+      .field("source", [&](json::DebugWriter& v) { v.json_error(e.source); })
+      .end();
+}
+
 std::string FileError::fmt() const {
   return std::visit([](const auto& e) { return fmt(e); }, kind);
 }

@@ -294,14 +294,29 @@ TEST(MetadataWriter, DisplayConfigurationReadsBack) {
   EXPECT_EQ(bounds_moves(*display), (std::vector<BoundsMove>{{1500.25, 30, 40}}));
 }
 
-TEST(MetadataWriter, NonFiniteTimeIsNullAndFailsTheReadBack) {
+// A clock that failed must not leave a recording that cannot be opened: the writer puts the
+// session's measured bound in place of a time that is not finite, and reads back.
+TEST(MetadataWriter, NonFiniteTimesAreWrittenAsTheSessionsMeasuredBounds) {
   const fs::path dir = fresh_folder("metadata_write_inf");
   RecordingInfo info = full_recording();
-  info.sessions[0].process_end_ms = std::numeric_limits<double>::infinity();
-  auto failed = write_metadata(info, dir, "partial");
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().fmt(), "JSON: invalid type: unit value, expected f64");
-  EXPECT_NE(vl_recording::read_file(dir / "metadata.json")->find("\"durationMs\": null"), std::string::npos);
+  const SessionSpan measured = info.sessions[0];
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  info.sessions[0].process_end_ms = inf;
+  info.sessions[0].unix_start_ms = nan;
+  info.sessions.resize(1);
+  info.sessions.push_back({1, nan, -inf, nan, nan});
+  auto written = write_metadata(info, dir, "partial");
+  ASSERT_TRUE(written) << written.error().fmt();
+  const Session& first = written->sessions[0];
+  EXPECT_EQ(first.process_time_start_ms, measured.process_start_ms);
+  EXPECT_EQ(first.process_time_end_ms, measured.process_start_ms);
+  EXPECT_EQ(first.duration_ms, 0);
+  EXPECT_EQ(first.unix_start_ms, measured.unix_end_ms);
+  EXPECT_EQ(first.unix_end_ms, measured.unix_end_ms);
+  EXPECT_EQ(written->sessions[1].process_time_end_ms, 0);
+  const std::string text = *vl_recording::read_file(dir / "metadata.json");
+  EXPECT_EQ(text.find("null"), std::string::npos);
+  EXPECT_TRUE(vl_recording::load_recording_metadata(dir));
 }
 
 std::string read_back(std::string_view text) {
@@ -319,6 +334,11 @@ TEST(MetadataReader, TextsOfValueReading) {
       {R"({"recorders": [{"type": "x"}]})", "missing field `id`"},
       {R"({"recorders": [[]]})", "invalid type: sequence, expected struct Recorder"},
       {R"({"recorders": [{"id": "a", "type": "b", "configuration": []}]})", "invalid type: sequence, expected a map"},
+      // An older recorder's null time reads as 0; a missing one is still an error.
+      {R"({"recorders": [], "sessions": [{"durationMs": null, "processTimeStartMs": 5, "processTimeEndMs": null,
+          "unixStartMs": 1, "unixEndMs": 2}]})",
+       R"({"recorders":[],"sessions":[{"durationMs":0.0,"processTimeStartMs":5.0,"processTimeEndMs":0.0,"unixStartMs":1.0,"unixEndMs":2.0}]})"},
+      {R"({"recorders": [], "sessions": [{"durationMs": 1}]})", "missing field `processTimeStartMs`"},
       {R"({"recorders": [{"id": "a", "type": "b", "sessions": [{"durationMs": 1, "processTimeStartMs": 1,
           "processTimeEndMs": 1, "unixStartMs": 1, "unixEndMs": 1, "bounds": [0, 0, 1, 1, 1]}]}]})",
        "invalid length 5, expected fewer elements in array"},
@@ -332,14 +352,46 @@ TEST(MetadataReader, TextsOfValueReading) {
   }
 }
 
-TEST(MetadataReader, FindDisplayRecorder) {
-  const json::Value recorders = *json::parse(
-      R"([{"type": "camera"}, 5, {"type": "Display"}, {"type": "display", "id": "a"}, {"type": "display", "id": "b"}])");
-  const json::Value* found = find_display_recorder(recorders.as_array());
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->find("id")->as_string(), "a");
-  EXPECT_EQ(find_display_recorder({}), nullptr);
-  EXPECT_EQ(find_display_recorder(json::parse(R"([{"id": "x"}, {"type": 1}])")->as_array()), nullptr);
+TEST(RecorderLookups, FindTheFirstMatchingEntryAndPassOverOthers) {
+  struct Case {
+    const char* recorders;
+    const char* display_id;  // nullptr: none
+    const char* screen_id;
+  };
+  const Case cases[] = {
+      {"[]", nullptr, nullptr},
+      {R"([{"type": "microphone", "id": "m"}, {"type": "window", "id": "w"}, {"type": "display", "id": "d"}])", "d",
+       "w"},
+      {R"(["display", {"kind": "display"}, {"type": 1}])", nullptr, nullptr},
+      {R"([{"type": "Display", "id": "x"}, {"type": "display ", "id": "y"}, {"Type": "display"}])", nullptr, nullptr},
+      {R"([5, {"type": "display", "id": "a"}, {"type": "display", "id": "b"}])", "a", "a"},
+  };
+  auto id_of = [](const json::Value* v) { return v ? std::string(v->find("id")->as_string()) : std::string("none"); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recorders);
+    json::Value recorders = *json::parse(c.recorders);
+    const auto& read_only = recorders.as_array();
+    EXPECT_EQ(id_of(find_display_recorder(read_only)), c.display_id ? c.display_id : "none");
+    EXPECT_EQ(id_of(merge::find_screen_recorder(read_only)), c.screen_id ? c.screen_id : "none");
+    // The writable lookups give the very element, to be edited in place.
+    EXPECT_EQ(merge::find_display_recorder(std::span<json::Value>(recorders.as_array())),
+              find_display_recorder(read_only));
+    EXPECT_EQ(merge::find_screen_recorder(std::span<json::Value>(recorders.as_array())),
+              merge::find_screen_recorder(read_only));
+  }
+}
+
+TEST(RecorderLookups, FileRenamesMatchWholeNamesFirstPairFirst) {
+  const std::vector<merge::FileRename> renames = {{"a.mp4", "b.mp4"}, {"a.mp4", "c.mp4"}, {"d/e.mp4", "f.mp4"}};
+  const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+      {"a.mp4", "b.mp4"}, {"A.mp4", std::nullopt}, {"a.mp", std::nullopt}, {"d\\e.mp4", std::nullopt},
+      {"d/e.mp4", "f.mp4"}};
+  for (const auto& [name, renamed] : cases) {
+    SCOPED_TRACE(name);
+    const auto* found = merge::find_file_rename(renames, name);
+    EXPECT_EQ(found ? std::optional(found->second) : std::nullopt, renamed);
+  }
+  EXPECT_EQ(merge::find_file_rename({}, "a.mp4"), nullptr);
 }
 
 }  // namespace

@@ -28,5 +28,32 @@ TEST(RecordingError, RendersOneLinePerVariant) {
   }
 }
 
+TEST(DiagnosticTexts, RecordingErrorsNameTheVariantAndEveryValue) {
+  using E = RecordingError;
+  const auto denied = std::make_error_code(std::errc::permission_denied);
+  const std::string io = "IoError { code: " + std::to_string(denied.value()) + ", message: \"Permission denied\" }";
+  const std::pair<E, std::string> cases[] = {
+      {E{E::Unsupported{}}, "Unsupported"},
+      {E{E::MissingPermission{"screen recording"}}, "PermissionDenied(\"screen recording\")"},
+      {E{E::FfmpegNotFound{}}, "FfmpegNotFound"},
+      {E::invalid_config("no \"display\""), "InvalidConfig(\"no \\\"display\\\"\")"},
+      {E{E::OutputExists{"C:\\rec"}}, "OutputExists(\"C:\\\\rec\")"},
+      {E::capture("tab\there"), "Capture(\"tab\\there\")"},
+      {E::audio("no device"), "Audio(\"no device\")"},
+      {E::io_at("/rec/metadata.json", denied), "Io { path: \"/rec/metadata.json\", source: " + io + " }"},
+      {E::json({"expected value", 1, 2}), "Json(Error(\"expected value\", line: 1, column: 2))"},
+      {E{E::File{FileError::json_in("/rec/cursors.json", {"trailing comma", 4, 9})}},
+       "Project(Json { path: \"/rec/cursors.json\", source: Error(\"trailing comma\", line: 4, column: 9) })"},
+      {E{E::File{FileError::io_at("/rec", denied)}}, "Project(Io { path: \"/rec\", source: " + io + " })"},
+  };
+  for (const auto& [error, form] : cases) {
+    SCOPED_TRACE(error.fmt());
+    EXPECT_EQ(error.debug(), form);
+  }
+  int offered = 0;
+  EXPECT_FALSE(E::capture("x").write_debug([&](std::string_view) { return ++offered < 2; }));
+  EXPECT_EQ(offered, 2);  // "Capture" taken, "(" refused, nothing after it
+}
+
 }  // namespace
 }  // namespace vl_recording

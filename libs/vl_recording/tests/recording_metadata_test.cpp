@@ -51,8 +51,9 @@ TEST(RecordingMetadataReader, ReadsAndFailsWithPositions) {
        R"({"recorders":[{"id":"a","type":"c","configuration":{"b":2.5,"a":[true,null]},"sessions":[]}],"sessions":[]})"},
       {R"({"recorders": [], "sessions": [{"processTimeEndMs": 1}]})",
        "missing field `durationMs` at line 1 column 54"},
-      {R"({"recorders": [], "sessions": [{"durationMs": null}]})",
-       "invalid type: null, expected f64 at line 1 column 50"},
+      // Older recorders wrote a time that was not finite as null: it reads as 0.
+      {R"({"recorders": [], "sessions": [{"durationMs": null, "processTimeStartMs": 1200, "processTimeEndMs": null, "unixStartMs": 0, "unixEndMs": 5}]})",
+       R"({"recorders":[],"sessions":[{"durationMs":0.0,"processTimeStartMs":1200.0,"processTimeEndMs":0.0,"unixStartMs":0.0,"unixEndMs":5.0}]})"},
       {R"({"recorders": [], "sessions": [{"durationMs": "1200"}]})",
        "invalid type: string \"1200\", expected f64 at line 1 column 52"},
       {R"({"recorders": [], "sessions": [{"durationMs": 1, "processTimeStartMs": 1200, "processTimeEndMs": 1200.5, "unixStartMs": 0, "unixEndMs": -3, "extra": {}}]})",

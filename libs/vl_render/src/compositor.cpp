@@ -10,6 +10,7 @@
 #include "composite_shader.h"
 #include "gl.h"
 #include "gl_objects.h"
+#include "opaque_cover.h"
 #include "quads.h"
 #include "vl_render/lut.h"
 #include "vl_render/params.h"
@@ -52,6 +53,29 @@ struct RenderTexture {
   }
 };
 
+// One copy of the read-back ring: the frame copied on the GPU, and the fence that copy ends at.
+struct ReadBackSlot {
+  RenderTexture copy;
+  GLsync fence = nullptr;
+};
+
+RenderError read_back_failed(GLenum e) {
+  return RenderError{"the frame could not be read back", "GL error " + std::to_string(static_cast<unsigned>(e)), {}};
+}
+
+// The whole of `from` into `out`, rows as the compositor hands them out; the context is current.
+vl::Result<void, RenderError> read_whole(const RenderTexture& from, std::vector<std::uint8_t>& out) {
+  const std::uint32_t w = from.texture.width(), h = from.texture.height();
+  out.resize(std::size_t{w} * h * 4);
+  detail::use_packed_rows();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) return vl::Err(read_back_failed(e));
+  return {};
+}
+
 }  // namespace
 
 struct Compositor::State {
@@ -68,12 +92,19 @@ struct Compositor::State {
   RenderTexture held;
   std::uint64_t held_id = 0;
   std::vector<std::uint8_t> uniform_bytes;
+  std::vector<QuadDraw> quads;  // empty between frames; its storage is reused
   std::size_t largest_logged = kLargeFrameQuads;
+  std::array<ReadBackSlot, kReadBackSlots> read_backs{};
+  std::size_t read_back_head = 0, read_backs_queued = 0;
 
   explicit State(Gpu g) : gpu(std::move(g)) {}
   ~State() {
     detail::ContextScope scope(*gpu.context_);
     if (!scope.ok()) return;
+    for (ReadBackSlot& slot : read_backs) {
+      if (slot.fence) glDeleteSync(slot.fence);
+      slot.copy.reset();
+    }
     target.reset();
     held.reset();
     glDeleteBuffers(1, &uniforms);
@@ -152,6 +183,8 @@ struct Compositor::State {
     glBindSampler(kTextureUnit, sampler);
     glBindSampler(kLutUnit, sampler);
     GLuint bound_texture = 0, bound_lut = 0, bound_program = 0;
+    const std::optional<OpaqueCover> cover = largest_opaque_cover(quads, w, h);
+    const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
     for (std::size_t i = 0; i < quads.size(); ++i) {
       const QuadDraw& q = quads[i];
       auto program = program_for(q.params);
@@ -174,7 +207,18 @@ struct Compositor::State {
       }
       glBindBufferRange(GL_UNIFORM_BUFFER, kParamsBinding, uniforms,
                         static_cast<GLintptr>(i * stride), sizeof(Params));
-      glDrawArrays(GL_TRIANGLES, 0, 6);
+      if (cover && i < cover->index) {
+        // Only the pixels the cover leaves visible: a software rasteriser shades no others.
+        glEnable(GL_SCISSOR_TEST);
+        for (std::size_t k = 0; k < around.count; ++k) {
+          const PixelBox& b = around.boxes[k];
+          glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+          glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+        glDisable(GL_SCISSOR_TEST);
+      } else {
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+      }
     }
     glBindVertexArray(0);
     glUseProgram(0);
@@ -226,15 +270,17 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   const std::uint32_t w = std::max(frame.width, 1u), h = std::max(frame.height, 1u);
   if (auto made = s.ensure_target(w, h); !made) return made;
 
-  const std::vector<QuadDraw> quads =
-      build_quads(frame, QuadInputs{s.white, s.identity_lut, s.held.texture, s.held_id});
+  std::vector<QuadDraw>& quads = s.quads;
+  build_quads(frame, QuadInputs{s.white, s.identity_lut, s.held.texture, s.held_id}, quads);
   if (quads.size() > s.largest_logged) {
     vl::log::warn("vl_render", "a frame of " + std::to_string(quads.size()) + " quads (" +
                                    std::to_string(frame.layers.size()) + " layers), more than usual");
     s.largest_logged = quads.size();
   }
   s.upload_uniforms(quads);
-  if (auto drawn = s.draw(quads, w, h); !drawn) return drawn;
+  auto drawn = s.draw(quads, w, h);
+  quads.clear();  // lets go of the frame's textures, keeps the storage
+  if (!drawn) return drawn;
   if (frame.hold_id) {
     if (auto held = s.hold(*frame.hold_id, w, h); !held) return held;
   }
@@ -248,25 +294,79 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
 }
 
 vl::Result<std::vector<std::uint8_t>, RenderError> Compositor::read_pixels() {
+  std::vector<std::uint8_t> pixels;
+  if (auto read = read_pixels_into(pixels); !read) return vl::Err(read.error());
+  return pixels;
+}
+
+vl::Result<void, RenderError> Compositor::read_pixels_into(std::vector<std::uint8_t>& out) {
   State& s = *state_;
   if (!s.target.texture) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
   detail::ContextScope scope(*s.gpu.context_);
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}
-  const std::uint32_t w = s.target.texture.width(), h = s.target.texture.height();
-  std::vector<std::uint8_t> pixels(std::size_t{w} * h * 4);
-  detail::use_packed_rows();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-    return vl::Err(RenderError{"the frame could not be read back",
-                               "GL error " + std::to_string(static_cast<unsigned>(e)), {}});
-  }
-  return pixels;
+  return read_whole(s.target, out);
 }
+
+vl::Result<void, RenderError> Compositor::queue_read_back() {
+  State& s = *state_;
+  if (!s.target.texture) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
+  if (s.read_backs_queued == kReadBackSlots) {
+    return vl::Err(RenderError{"every read-back buffer is queued", std::nullopt, {}});
+  }
+  detail::ContextScope scope(*s.gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  while (glGetError() != GL_NO_ERROR) {}
+  ReadBackSlot& slot = s.read_backs[(s.read_back_head + s.read_backs_queued) % kReadBackSlots];
+  const std::uint32_t w = s.target.texture.width(), h = s.target.texture.height();
+  if (!slot.copy.has_size(w, h)) {
+    auto texture = s.gpu.blank_texture(w, h, "read-back");
+    if (!texture) return vl::Err(texture.error());
+    slot.copy.reset();
+    slot.copy.texture = *texture;
+    slot.copy.fbo = framebuffer_for(slot.copy.texture);
+  }
+  // A copy on the GPU, queued behind the frame's drawing: the next frame may be drawn into the
+  // target at once, and reading this copy later waits for nothing but itself.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, slot.copy.fbo);
+  const auto sw = static_cast<GLint>(w), sh = static_cast<GLint>(h);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (slot.fence) glDeleteSync(slot.fence);
+    slot.fence = nullptr;
+    return vl::Err(read_back_failed(e));
+  }
+  ++s.read_backs_queued;
+  return {};
+}
+
+vl::Result<void, RenderError> Compositor::take_read_back(std::vector<std::uint8_t>& out) {
+  State& s = *state_;
+  if (s.read_backs_queued == 0) return vl::Err(RenderError{"no read-back is queued", std::nullopt, {}});
+  detail::ContextScope scope(*s.gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  while (glGetError() != GL_NO_ERROR) {}
+  ReadBackSlot& slot = s.read_backs[s.read_back_head];
+  s.read_back_head = (s.read_back_head + 1) % kReadBackSlots;
+  --s.read_backs_queued;
+  // Waits in steps of a second, so a stalled driver is reported rather than waited on forever.
+  GLenum waited = GL_TIMEOUT_EXPIRED;
+  for (int i = 0; i < 30 && waited == GL_TIMEOUT_EXPIRED; ++i) {
+    waited = glClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  }
+  glDeleteSync(slot.fence);
+  slot.fence = nullptr;
+  if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED) {
+    return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
+  }
+  return read_whole(slot.copy, out);
+}
+
+std::size_t Compositor::read_backs_queued() const { return state_->read_backs_queued; }
 
 const GpuTexture& Compositor::target() const { return state_->target.texture; }
 std::optional<std::uint64_t> Compositor::held_id() const {

@@ -40,7 +40,9 @@ float height_of(const GpuTexture& t) { return t ? static_cast<float>(std::max(t.
 
 class QuadList {
  public:
-  QuadList(const Frame& frame, const QuadInputs& inputs) : frame_(frame), inputs_(inputs) {
+  QuadList(const Frame& frame, const QuadInputs& inputs, std::vector<QuadDraw>& out)
+      : frame_(frame), inputs_(inputs), quads_(out) {
+    quads_.clear();
     quads_.reserve(2 * frame.layers.size() + 3);
   }
 
@@ -258,22 +260,19 @@ class QuadList {
     }
   }
 
-  std::vector<QuadDraw> take() && { return std::move(quads_); }
-
  private:
   const Frame& frame_;
   const QuadInputs& inputs_;
-  std::vector<QuadDraw> quads_;
+  std::vector<QuadDraw>& quads_;
 };
 
 }  // namespace
 
-std::vector<QuadDraw> build_quads(const Frame& frame, const QuadInputs& inputs) {
-  QuadList list(frame, inputs);
+void build_quads(const Frame& frame, const QuadInputs& inputs, std::vector<QuadDraw>& out) {
+  QuadList list(frame, inputs, out);
   list.add_background();
   for (const Layer& layer : frame.layers) list.add_layer(layer);
   list.add_transition();
-  return std::move(list).take();
 }
 
 }  // namespace vl_render

@@ -24,7 +24,7 @@ struct QuadInputs {
 };
 
 // The background quad, each layer's quads (a shadow before its layer) and the transition
-// quads, in drawing order.
-std::vector<QuadDraw> build_quads(const Frame& frame, const QuadInputs& inputs);
+// quads, in drawing order, into `out` (cleared first; its storage is reused frame to frame).
+void build_quads(const Frame& frame, const QuadInputs& inputs, std::vector<QuadDraw>& out);
 
 }  // namespace vl_render

@@ -1,6 +1,6 @@
 #include "vl_services/templates.h"
 
-#include "vl_core/known_folders.h"
+#include "vl_project/preset.h"
 #include "vl_core/unicode.h"
 
 #include <algorithm>
@@ -9,9 +9,9 @@ namespace vl_services::templates {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> templates_dir() {
-  auto docs = vl::documents_dir();
-  if (!docs) return std::nullopt;
-  return *docs / "Vorelle Templates";
+  auto presets = vl_project::preset::presets_dir();
+  if (!presets || !presets->has_parent_path()) return std::nullopt;
+  return presets->parent_path() / "Vorelle Templates";
 }
 
 bool is_template_file(const fs::path& path) {

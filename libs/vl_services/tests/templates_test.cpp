@@ -1,5 +1,7 @@
 #include "vl_services/templates.h"
 
+#include "vl_project/preset.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,16 +45,14 @@ TEST(UserTemplates, FolderIsBesideThePresetsInTheDocuments) {
   const char* old = std::getenv("HOME");
   const std::string saved = old ? old : "";
   setenv("HOME", "/nowhere/home", 1);
-  setenv("XDG_CONFIG_HOME", "/nowhere/config", 1);
   EXPECT_EQ(templates_dir(), fs::path("/nowhere/home/Documents/Vorelle Templates"));
-  // The XDG user dirs file names the documents folder.
+  // A documents folder named elsewhere by the XDG user dirs file does not part the templates
+  // from the presets.
   const fs::path config = fs::path(VL_TEST_TMP) / "user-dirs";
   fs::create_directories(config);
   std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  EXPECT_EQ(templates_dir(), fs::path("/nowhere/home/Papers/Vorelle Templates"));
-  std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/\"\n";  // the home itself: not used
-  EXPECT_EQ(templates_dir(), fs::path("/nowhere/home/Documents/Vorelle Templates"));
+  EXPECT_EQ(templates_dir(), vl_project::preset::presets_dir()->parent_path() / "Vorelle Templates");
   unsetenv("HOME");
   EXPECT_EQ(templates_dir(), std::nullopt);
   setenv("HOME", saved.c_str(), 1);

@@ -103,18 +103,47 @@ vl_project::CutoutCameraLayout merge_layout_group(const vl_project::CutoutCamera
   return merge_group(defaults, range);
 }
 
-ResolvedLayout camera_layout_at(const vl_project::LayoutConfig& defaults,
-                                std::span<const vl_project::Layout> layouts, double t) {
-  // The later of two overlapping ranges wins.
+namespace {
+
+// The last enabled range with start <= t < end (the later of two overlapping ranges wins).
+const vl_project::Layout* range_in_force(std::span<const vl_project::Layout> layouts, double t) {
   auto in_force = std::find_if(layouts.rbegin(), layouts.rend(), [t](const vl_project::Layout& l) {
     return !l.is_disabled && l.source_start_ms <= t && t < l.source_end_ms;
   });
-  if (in_force == layouts.rend()) {
-    return {defaults.type, defaults.camera_overlay, defaults.split_screen, defaults.cutout_camera};
-  }
-  return {in_force->type, merge_layout_group(defaults.camera_overlay, in_force->camera_overlay),
-          merge_layout_group(defaults.split_screen, in_force->split_screen),
-          merge_layout_group(defaults.cutout_camera, in_force->cutout_camera)};
+  return in_force == layouts.rend() ? nullptr : &*in_force;
+}
+
+ResolvedLayout merged(const vl_project::LayoutConfig& defaults, const vl_project::Layout& range) {
+  return {range.type, merge_layout_group(defaults.camera_overlay, range.camera_overlay),
+          merge_layout_group(defaults.split_screen, range.split_screen),
+          merge_layout_group(defaults.cutout_camera, range.cutout_camera)};
+}
+
+ResolvedLayout default_layout(const vl_project::LayoutConfig& defaults) {
+  return {defaults.type, defaults.camera_overlay, defaults.split_screen, defaults.cutout_camera};
+}
+
+}  // namespace
+
+ResolvedLayout camera_layout_at(const vl_project::LayoutConfig& defaults,
+                                std::span<const vl_project::Layout> layouts, double t) {
+  const vl_project::Layout* range = range_in_force(layouts, t);
+  return range ? merged(defaults, *range) : default_layout(defaults);
+}
+
+ResolvedLayouts resolve_layouts(const vl_project::LayoutConfig& defaults, std::span<const vl_project::Layout> layouts) {
+  ResolvedLayouts out{default_layout(defaults), {}};
+  out.ranges.reserve(layouts.size());
+  for (const auto& range : layouts) out.ranges.push_back(merged(defaults, range));
+  return out;
+}
+
+const ResolvedLayout& layout_at(const ResolvedLayouts& resolved, std::span<const vl_project::Layout> layouts,
+                                double t) {
+  const vl_project::Layout* range = range_in_force(layouts, t);
+  if (!range) return resolved.defaults;
+  const auto i = static_cast<std::size_t>(range - layouts.data());
+  return i < resolved.ranges.size() ? resolved.ranges[i] : resolved.defaults;
 }
 
 CameraPlacement camera_layout_geometry(const ResolvedLayout& layout, const CanvasLayout& canvas,

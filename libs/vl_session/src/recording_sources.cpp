@@ -145,12 +145,15 @@ vl::Result<vl_engine::InputTrack, SessionError> read_input_track(const Recording
   if (!events) return vl::Err(SessionError::from(vl_project::Error::from(events.error())));
   // The engine takes the area's corner moves as stored.
   std::vector<vl_engine::OriginMove> origins;
+  // Source time 0 is the screen video's first frame: the input recorder may start before or
+  // after it, so its events are timed from the display session's start when there is one.
+  double start_ms = session.process_time_start_ms;
   if (const RecorderEntry* display = vl_recording::display_recorder(metadata)) {
     for (const auto& m : vl_recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
+    if (!display->sessions.empty()) start_ms = display->sessions.front().process_time_start_ms;
   }
   return vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes,
-                                  area, origins,
-                                  session.process_time_start_ms, shake_threshold);
+                                  area, origins, start_ms, shake_threshold);
 }
 
 vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,

@@ -170,7 +170,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   FrameContext ctx{tc, s, dt, reset, width, height};
 
   // Layout and visibility.
-  const ResolvedLayout layout = camera_layout_at(cfg.default_layout, scene().layouts, s);
+  const ResolvedLayout& layout = layout_at(camera_layouts, scene().layouts, s);
   const bool camera_visible = camera && !cfg.camera.hide && layout.type != "screen-only";
   const CameraPlacement geometry = camera_layout_geometry(layout, placement.layout, cfg.camera.aspect_ratio);
   zoom_camera.layout = engine_layout(geometry.screen);

@@ -44,6 +44,7 @@ vl_engine::camera::ZoomCamera EditSession::init_motion(const vl_project::Project
 void EditSession::rebuild() {
   segments = vl_engine::timeline::build_segments(scene().slices);
   canvas_entries = canvas_layout(package.project.config, media);
+  camera_layouts = resolve_layouts(package.project.config.default_layout, scene().layouts);
   zoom_camera = init_motion(package.project, media.width, media.height, input, canvas(), canvas_entries);
   for (auto& spring : camera_rect) spring.take_settings(package.project.config.animations.screen_movement_spring);
   camera_rect_live = false;

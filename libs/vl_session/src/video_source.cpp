@@ -1,12 +1,31 @@
 #include "vl_session/video_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
+
+#include "vl_media/probe.h"
 
 namespace vl_session::source {
 namespace {
 
 constexpr double kMaxForwardReadMs = 3000;
+// Frames decoded ahead of the one shown: enough to cover a slow frame, few enough to keep a
+// seek's wasted work and the memory small.
+constexpr std::size_t kReadAhead = 3;
+
+// The rate to decode `file` at for showing it at `fps`: never above the file's own base rate,
+// since frames beyond it would only repeat (a file whose rate is unknown gets `fps`).
+double decode_rate(const std::filesystem::path& file, double fps) {
+  auto info = vl_media::probe_cached(file);
+  if (!info) return fps;
+  for (const auto& stream : info->streams) {
+    if (stream.codec_type != "video") continue;
+    const auto base = stream.base_frame_rate();
+    return base ? std::min(fps, *base) : fps;
+  }
+  return fps;
+}
 
 bool rate_differs(const vl_media::reader::VideoDecoder& decoder, double fps) {
   return std::abs(decoder.fps() - fps) > 0.001;
@@ -35,17 +54,22 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
       t = std::max(t_ms - later.start_ms, 0.0);
     }
   }
-  const double d = 500 / fps;
+  // A running decoder of the file knows its base rate; only a new one needs the (kept) probe.
+  const bool same_file = decoder && decoder->path() == *file;
+  const double rate = !same_file                ? decode_rate(*file, fps)
+                      : decoder->source_fps() ? std::min(fps, *decoder->source_fps())
+                                              : fps;
+  const double d = 500 / rate;
 
   bool restart = false;
-  if (!decoder || decoder->path() != *file) {
+  if (!same_file) {
     restart = true;
   } else if (!frame) {
     // A decoder that gave nothing yet (or ended without a frame) only serves later times.
-    restart = rate_differs(*decoder, fps) || t < decoder->options().start_ms;
+    restart = rate_differs(*decoder, rate) || t < decoder->options().start_ms;
   } else {
     const double g = frame->time_ms;
-    if (t > g + kMaxForwardReadMs || g - d > t || rate_differs(*decoder, fps)) {
+    if (t > g + kMaxForwardReadMs || g - d > t || rate_differs(*decoder, rate)) {
       restart = true;
     } else if (t < g + d) {
       return false;
@@ -54,9 +78,12 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
 
   if (restart) {
     vl_media::reader::DecodeOptions options;
-    options.fps = fps;
+    options.fps = rate;
     options.max_width = max_width;
-    options.start_ms = std::max(t - d, 0.0);
+    options.read_ahead = kReadAhead;
+    // A quarter frame early: the first frame is the one nearest `t`, and the frame times stay
+    // clear of the midpoints between the file's frames, where ffmpeg's choice could go either way.
+    options.start_ms = std::max(t - d / 2, 0.0);
     auto opened = vl_media::reader::VideoDecoder::open(*file, options);
     if (!opened) return vl::Err(SessionError::from(opened.error()));
     decoder.reset();  // the old ffmpeg is killed before the new one takes its place
@@ -75,7 +102,8 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
     frame = std::move(**next);
   }
 
-  if (texture.width() != frame->width || texture.height() != frame->height) {
+  std::swap(texture, spare);
+  if (!texture || texture.width() != frame->width || texture.height() != frame->height) {
     auto fresh = gpu.blank_texture(frame->width, frame->height, label);
     if (!fresh) return vl::Err(SessionError::from(fresh.error()));
     texture = *fresh;

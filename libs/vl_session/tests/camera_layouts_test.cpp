@@ -60,6 +60,8 @@ TEST(CameraLayoutAt, RangeInForce) {
     const ResolvedLayout r = camera_layout_at(defaults, *c.layouts, c.t);
     EXPECT_EQ(r.type, c.type);
     EXPECT_EQ(r.camera_overlay, defaults.camera_overlay);  // the ranges change no group
+    // Merged once ahead, looked up per frame: the same answer.
+    EXPECT_EQ(layout_at(resolve_layouts(defaults, *c.layouts), *c.layouts, c.t), r);
   }
   EXPECT_EQ(camera_layout_at(defaults, none, 5), of_config(defaults));
 }
@@ -104,6 +106,8 @@ TEST(CameraLayoutAt, MergesOnlyTheKeysARangeChanges) {
     ResolvedLayout want = of_config(defaults);
     c.expect_change(want);
     EXPECT_EQ(camera_layout_at(defaults, std::vector{c.layout}, 5), want);
+    const std::vector<Layout> one{c.layout};
+    EXPECT_EQ(layout_at(resolve_layouts(defaults, one), one, 5), want);
   }
 }
 

@@ -29,6 +29,11 @@ vl_project::Project basic_project();
 // The project as project.json's envelope.
 void write_project(const std::filesystem::path& dir, const vl_project::Project& project);
 
+vl_project::Slice slice(const char* id, double start, double end);
+// Screen and camera; a 1 s slice, a cut into a slice entered by a 400 ms crossfade, a title
+// card and a last slice; a blur mask and a zoom over the first slice.
+void synthetic_scene(vl_project::Project& p);
+
 // A display recorder with one session naming "screen.mp4" (the playlist "screen.m3u8" is what
 // exists), started at process time 1000; `camera` adds a webcam recorder started 200 ms earlier.
 std::string display_metadata(bool camera, const std::string& display_extra = "");

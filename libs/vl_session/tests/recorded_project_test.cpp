@@ -112,20 +112,20 @@ TEST(RecordedProject, EverySessionShowsItsScreen) {
     double time_ms;
     bool red;
   };
-  // The display's video of a session begins after the session does (ffmpeg starts late, by
-  // more than a second on a loaded machine), so its video can be much shorter than the
-  // session: the shots stay inside what the video holds.
-  const double first_shown = std::min(first_ms, display_video_ms(made->folder, 0));
-  const double second_shown = std::min(second_ms, display_video_ms(made->folder, 1));
+  // Each session's display video lasts its session (within a frame and 50 ms): the shots may
+  // fall anywhere in it.
+  EXPECT_NEAR(display_video_ms(made->folder, 0), first_ms, 1000.0 / 30 + 50);
+  EXPECT_NEAR(display_video_ms(made->folder, 1), second_ms, 1000.0 / 30 + 50);
   // Each shot seeks; the second session comes first on purpose, then back and forth.
   const Shot shots[] = {
-      {"second session", first_ms + second_shown / 4, false},
-      {"first session", first_shown / 2, true},
-      {"second session again", first_ms + second_shown / 3, false},
+      {"second session", first_ms + second_ms / 4, false},
+      {"first session", first_ms / 2, true},
+      {"second session again", first_ms + second_ms / 3, false},
   };
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.name);
-    ASSERT_TRUE(session->render_frame(*compositor, shot.time_ms, width, height));
+    const auto rendered = session->render_frame(*compositor, shot.time_ms, width, height);
+    ASSERT_TRUE(rendered) << rendered.error().text();
     auto pixels = compositor->read_pixels();
     ASSERT_TRUE(pixels);
     if (const char* keep = std::getenv("VL_KEEP_FRAMES")) {

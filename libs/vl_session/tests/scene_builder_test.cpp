@@ -22,40 +22,6 @@ struct SpyLayers : LayerBuilders {
   }
 };
 
-vl_project::Slice slice(const char* id, double start, double end) {
-  vl_project::Slice s;
-  s.id = id;
-  s.source_start_ms = start;
-  s.source_end_ms = end;
-  return s;
-}
-
-// Screen and camera; a 1 s slice, a cut into a slice entered by a 400 ms crossfade, a title
-// card and a last slice; a blur mask and a zoom over the first slice.
-void synthetic(vl_project::Project& p) {
-  auto& scene = p.scenes.front();
-  scene.slices = {slice("s0", 0, 1000), slice("s1", 1500, 2500), slice("card", 2500, 2500), slice("s3", 2500, 3500)};
-  scene.slices[1].transition = vl_project::Transition{"crossfade", 400};
-  scene.slices[2].card = vl_project::Card{500, "#203040"};
-  vl_project::Mask mask;
-  mask.id = "m";
-  mask.type = "blur";
-  mask.bounds = {{40, 30, 80, 40}};
-  mask.source_start_ms = 100;
-  mask.source_end_ms = 900;
-  scene.masks.push_back(mask);
-  vl_project::Zoom zoom;
-  zoom.id = "z";
-  zoom.type = "manual";
-  zoom.zoom = 2;
-  zoom.manual_target_point = vl_project::Point{0.5, 0.5};
-  zoom.has_instant_animation = true;
-  zoom.source_start_ms = 300;
-  zoom.source_end_ms = 900;
-  scene.zooms.push_back(zoom);
-  p.config.styles.background.type = "gradient";
-}
-
 struct Opened {
   EditSession session;
   std::shared_ptr<SpyLayers> spy;
@@ -64,7 +30,7 @@ struct Opened {
 Opened open_synthetic(const std::string& name, const std::function<void(vl_project::Project&)>& more = {},
                       std::optional<face::FaceFinder> finder = std::nullopt) {
   const fs::path dir = testing::make_package(name, true, [&](vl_project::Project& p) {
-    synthetic(p);
+    testing::synthetic_scene(p);
     if (more) more(p);
   });
   auto spy = std::make_shared<SpyLayers>();

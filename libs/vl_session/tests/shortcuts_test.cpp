@@ -97,9 +97,11 @@ TEST(Shortcuts, LayerIsOneSpriteWhileBadgesAreOn) {
   EXPECT_FLOAT_EQ(fading.opacity, 0.5f);
   EXPECT_FLOAT_EQ(shown.opacity, 1);
   EXPECT_EQ(shown.dst, badge_rect(config, shown.texture.width(), shown.texture.height(), 640, 360));
+  // A copy: the next layer may move the vector's layers, and with them what `shown` refers to.
+  const vl_render::GpuTexture first_picture = shown.texture;
   shortcut_layer(state, config, testing::gpu(), 1600, 640, 360, layers);
   ASSERT_EQ(layers.size(), 3u);
-  EXPECT_NE(std::get<vl_render::Layer::Cursor>(layers[2].kind).texture, shown.texture);
+  EXPECT_NE(std::get<vl_render::Layer::Cursor>(layers[2].kind).texture, first_picture);
 }
 
 }  // namespace

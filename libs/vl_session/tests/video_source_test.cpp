@@ -34,7 +34,8 @@ TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
   ASSERT_TRUE(shows(s, g + 20));
   const double g2 = s.frame->time_ms;
   EXPECT_NEAR(g2, g + 1000.0 / 30, 1e-6);
-  EXPECT_EQ(s.texture, first_texture);  // same size: the texture is reused
+  EXPECT_EQ(s.spare, first_texture);  // same size: two textures take turns, the shown one kept
+  EXPECT_NE(s.texture, first_texture);
   const auto reads = s.decoder->frames_read();
   EXPECT_FALSE(shows(s, g2 - 10));  // half a frame back is still this frame
   ASSERT_TRUE(shows(s, g2 - 20));   // further back restarts
@@ -53,8 +54,9 @@ TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
   EXPECT_NEAR(s.decoder->fps(), 15, 1e-9);
 
   // Past the end the texture keeps the last picture.
+  const vl_render::GpuTexture last = s.texture;
   EXPECT_FALSE(shows(s, 60000));
-  EXPECT_EQ(s.texture, first_texture);
+  EXPECT_EQ(s.texture, last);
 
   VideoSource missing = camera_source();
   missing.path = "/nonexistent.mp4";

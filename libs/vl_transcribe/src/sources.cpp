@@ -1,10 +1,7 @@
 #include "vl_transcribe/sources.h"
 
 #include "vl_core/file_checks.h"
-#include "vl_project/envelope.h"
-#include "vl_project/error.h"
-#include "vl_project/file_io.h"
-#include "vl_json/record.h"
+#include "vl_project/package.h"
 #include "vl_project/scene.h"
 #include "vl_project/takes.h"
 #include "vl_recording/metadata.h"
@@ -16,21 +13,6 @@ namespace vl_transcribe {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
-
-const json::Value* member(const json::Value& v, std::string_view key) {
-  if (!v.is_object()) return nullptr;
-  return v.as_object().get(key);
-}
-
-vl::Result<std::optional<json::Value>, Error> read_document(const fs::path& path) {
-  if (!vl::is_file(path)) return std::optional<json::Value>{};
-  auto bytes = vl_project::read_file(path);
-  if (!bytes) return vl::Err(Error{bytes.error().fmt(), {}});
-  auto envelope = vl_project::read_envelope(*bytes);
-  if (!envelope) return vl::Err(Error{vl_project::Error::json_in(path, envelope.error()).fmt(), {}});
-  return std::optional<json::Value>(std::move(envelope->json));
-}
 
 // The first recorder of type "microphone": one optional output file name per session.
 std::optional<std::vector<std::optional<std::string>>> microphone_sessions(
@@ -42,14 +24,6 @@ std::optional<std::vector<std::optional<std::string>>> microphone_sessions(
     return names;
   }
   return std::nullopt;
-}
-
-// The recording's metadata.json as the recorder wrote it (no envelope), or none without one.
-vl::Result<std::optional<vl_recording::RecordingMetadata>, Error> read_metadata(const fs::path& recording_folder) {
-  if (!vl::is_file(recording_folder / "metadata.json")) return std::optional<vl_recording::RecordingMetadata>{};
-  auto metadata = vl_recording::load_recording_metadata(recording_folder);
-  if (!metadata) return vl::Err(Error{metadata.error().fmt(), {}});
-  return std::optional<vl_recording::RecordingMetadata>(std::move(*metadata));
 }
 
 // The session's media file, found as the editor finds it.
@@ -71,19 +45,16 @@ std::optional<fs::path> inside(const fs::path& folder, std::string_view name) {
   return folder / rel;
 }
 
-vl::Result<PackageSources, Error> package_sources(const fs::path& package) {
-  const auto project_path = package / "project.json";
-  if (!vl::is_file(project_path))
-    return vl::Err(Error{"not a project package: " + project_path.string() + " is missing", {}});
-  auto project = read_document(project_path);
-  if (!project) return vl::Err(std::move(project).error());
-  const auto recording_folder = package / "recording";
-  auto metadata = read_metadata(recording_folder);
-  if (!metadata) return vl::Err(std::move(metadata).error());
+vl::Result<PackageSources, Error> package_sources(const fs::path& package_folder) {
+  // The package opener's rules hold here as everywhere: version 3 documents migrate, the
+  // recording's metadata reads as the editor reads it, and its failure texts are the job's.
+  auto package = vl_project::open_package(package_folder);
+  if (!package) return vl::Err(Error{package.error().fmt(), {}});
+  const fs::path recording_folder = vl_project::recording_dir(*package);
 
   PackageSources out;
-  if (*metadata)
-    if (auto sessions = microphone_sessions(**metadata)) {
+  if (package->recording)
+    if (auto sessions = microphone_sessions(*package->recording)) {
       out.has_microphone_recorder = true;
       for (std::size_t i = 0; i < sessions->size(); ++i)
         if (auto file = session_file((*sessions)[i], recording_folder))
@@ -91,23 +62,17 @@ vl::Result<PackageSources, Error> package_sources(const fs::path& package) {
     }
 
   std::vector<std::string> names;
-  if (const auto* scenes = member(**project, "scenes"); scenes && scenes->is_array())
-    for (const auto& scene : scenes->as_array()) {
-      const auto* takes = member(scene, "voiceOvers");
-      if (!takes || !takes->is_array()) continue;
-      for (const auto& value : takes->as_array()) {
-        auto take = json::read_record<vl_project::VoiceOver>(value);
-        if (!take) return vl::Err(Error{vl_project::Error::json_in(project_path, take.error()).fmt(), {}});
-        if (vl_project::kokoro_voice_id(*take)) {
-          out.has_narration_take = true;
-          continue;
-        }
-        if (!take->file_name.empty()) names.push_back(take->file_name);
+  for (const vl_project::Scene& scene : package->project.scenes)
+    for (const vl_project::VoiceOver& take : scene.voice_overs) {
+      if (vl_project::kokoro_voice_id(take)) {
+        out.has_narration_take = true;
+        continue;
       }
+      if (!take.file_name.empty()) names.push_back(take.file_name);
     }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
-  const auto voiceovers = package / "voiceovers";
+  const auto voiceovers = package_folder / "voiceovers";
   for (const auto& name : names) {
     auto file = inside(voiceovers, name);
     if (file && vl::is_file(*file)) out.sources.push_back(VoiceOverSource{name, *file});

@@ -40,6 +40,10 @@ const fs::path& file_of(const vl_transcribe::TranscriptionSource& source) {
 
 }  // namespace
 
+Transcribing transcribing_at(int percent, std::uint64_t index, std::uint64_t count) {
+  return {std::uint8_t(std::clamp(percent, 0, 100)), index, count};
+}
+
 JobServices default_services() {
   JobServices s;
   s.fetch_model = &vl_transcribe::ensure_whisper_model;
@@ -86,7 +90,7 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
     auto samples = services.decode(file_of(source));
     if (!samples) return vl::Err(std::move(samples).error());
     auto progress = [&sender, i, count](int percent) {
-      sender.send(Transcribing{std::uint8_t(std::clamp(percent, 0, 100)), i, count});
+      sender.send(transcribing_at(percent, i, count));
     };
     auto segments = (*recognizer)->recognize(*samples, recognize, progress, cancel);
     if (!segments) return vl::Err(std::move(segments).error());

@@ -4,6 +4,7 @@
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
 
+#include <ggml-backend.h>
 #include <whisper.h>
 
 #include <algorithm>
@@ -89,8 +90,9 @@ class WhisperRecognizer final : public Recognizer {
 bool valid_utf8(const std::string& s) { return vl::unicode::to_valid_utf8(s) == s; }
 
 // whisper.cpp and ggml print their progress to standard error; it goes to the process log at
-// debug level instead, one line at a time.
-void route_whisper_log() {
+// debug level instead, one line at a time. ggml's CPU backend is then loaded once, in the
+// variant that suits the running CPU best (ggml is built for any x86-64 machine).
+void prepare_whisper() {
   static std::once_flag once;
   std::call_once(once, [] {
     whisper_log_set(
@@ -100,6 +102,7 @@ void route_whisper_log() {
           if (!line.empty()) vl::log::debug("vl_transcribe", line);
         },
         nullptr);
+    ggml_backend_load_all();
   });
 }
 
@@ -133,7 +136,7 @@ whisper_full_params job_whisper_params(const RecognizeOptions& options, const st
 vl::Result<std::shared_ptr<Recognizer>, Error> load_whisper(const std::filesystem::path& model_path) {
   const std::string path = model_path.string();
   if (!valid_utf8(path)) return vl::Err(Error{"model path is not UTF-8", {}});
-  route_whisper_log();
+  prepare_whisper();
   const whisper_context_params cp = job_context_params();
   std::unique_ptr<whisper_context, ContextFree> ctx;
   try {

@@ -39,7 +39,11 @@ TEST(WhisperModels, NamesSizesAndLocations) {
   EXPECT_EQ(whisper_file_name(WhisperModel::Base), "ggml-base.bin");
   EXPECT_EQ(whisper_model_info(WhisperModel::Base).size, 147'951'465u);
   EXPECT_EQ(whisper_model_info(WhisperModel::Small).size, 487'601'967u);
-  for (auto m : {WhisperModel::Base, WhisperModel::Small}) EXPECT_EQ(whisper_model_info(m).sha256.size(), 64u);
+  for (auto m : {WhisperModel::Base, WhisperModel::Small}) {
+    const std::string_view digest = whisper_model_info(m).sha256;
+    EXPECT_EQ(digest.size(), 64u);
+    EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string_view::npos) << digest;
+  }
   EXPECT_EQ(whisper_model_urls(WhisperModel::Small),
             (std::vector<std::string>{"http://mirror.test/models-v1/ggml-small.bin",
                                       "http://hub.test/owner/repo/resolve/main/ggml-small.bin"}));

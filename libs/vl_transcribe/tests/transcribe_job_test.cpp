@@ -6,6 +6,8 @@
 #include "env_guard.h"
 #include "fixture_package.h"
 
+#include "vl_project/package.h"
+
 #include <gtest/gtest.h>
 
 namespace vorelle::transcribe {
@@ -69,8 +71,12 @@ class TranscribeJob : public ::testing::Test {
   }
 
   void write_project(const std::string& voice_overs, const std::optional<std::string>& recorders) {
+    // A version 3 document, as older versions saved it: the opener migrates it.
     write_envelope(package / "project.json",
-                   R"({"id": "p", "name": "Demo", "scenes": [{"voiceOvers": [)" + voice_overs + "]}]}");
+                   R"({"version": "3.0.0", "id": "p", "name": "Demo", "createdAt": "2024-01-02T03:04:05Z",
+                       "updatedAt": "2024-01-02T03:04:05Z", "config": {"recordingCrop": {"x": 0, "y": 0, "width": 1,
+                       "height": 1}}, "scenes": [{"id": "s", "name": "Scene", "type": "screen", "voiceOvers": [)" +
+                       voice_overs + "]}]}");
     if (recorders) write_text(package / "recording" / "metadata.json", R"({"recorders": [)" + *recorders + "]}");
   }
 
@@ -210,6 +216,19 @@ TEST_F(TranscribeJob, WhenThereIsNothingToTranscribe) {
   EXPECT_TRUE(loaded.empty());
 }
 
+// A take in the version 3 form (a "startTime", no "sourceStartMs") reads only through the
+// opener's migration; a reader of its own would refuse the package.
+TEST_F(TranscribeJob, AVersion3TakeTranscribesThroughTheOpener) {
+  write_tone(package / "voiceovers" / "old.wav", 0.25);
+  write_project(R"({"id": "v", "startTime": 50, "voiceoverDurationMs": 900, "fileName": "old.wav"})", std::nullopt);
+  auto r = run();
+  ASSERT_TRUE(r) << r.error().text();
+  ASSERT_EQ(r->size(), 1u);
+  EXPECT_EQ((*r)[0].path, package / "transcripts" / "voice-over-old.json");
+  EXPECT_EQ((*r)[0].items, 4u);
+  EXPECT_EQ(read((*r)[0].path).location.file_name, "old.wav");
+}
+
 TEST_F(TranscribeJob, MissingMicrophoneFileWithARecordedVoiceOver) {
   write_tone(package / "voiceovers" / "take.wav", 0.25);
   write_project(voice_over("1", "take.wav"), microphone_recorder(recorder_session("gone.m4a")));
@@ -250,15 +269,19 @@ TEST_F(TranscribeJob, ErrorsOfTheSteps) {
   EXPECT_EQ(r.error().message, "decoding " + (package / "voiceovers" / "noise.wav").string());
   EXPECT_EQ(r.error().causes.size(), 1u);
 
-  write_text(package / "project.json", "{\"json\": {\"scenes\": [{\"voiceOvers\": [{}]}]}}");
-  r = run();
-  ASSERT_FALSE(r);
-  EXPECT_NE(r.error().text().find("JSON error in"), std::string::npos) << r.error().text();
-
-  fs::remove(package / "project.json");
-  r = run();
-  ASSERT_FALSE(r);
-  EXPECT_NE(r.error().text().find("project.json"), std::string::npos) << r.error().text();
+  // A package the opener refuses ends the job with the opener's own error.
+  const std::string refused[] = {"{\"json\": {\"scenes\": [{\"voiceOvers\": [{}]}]}}",
+                                 "{\"json\": {\"version\": \"5.0.0\"}}", "not json", ""};
+  for (const std::string& project : refused) {
+    SCOPED_TRACE(project);
+    if (project.empty()) fs::remove(package / "project.json");
+    else write_text(package / "project.json", project);
+    auto opened = vl_project::open_package(package);
+    ASSERT_FALSE(opened);
+    r = run();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), opened.error().fmt());
+  }
 }
 
 TEST(PackagePaths, NamesStayInsideTheirFolder) {

@@ -17,13 +17,14 @@ constexpr std::string_view kDictionaryRepo =
 
 constexpr std::uint64_t kVoiceFileSize = 522'240;
 
-// The expected digests are those of the published files at the pinned revisions. They could
-// not be taken from the hosts when this table was written; an empty digest matches no file,
-// so a download job refuses every such file until the digest is filled in.
+// The published digests of the files at the pinned revisions.
 const std::vector<KokoroVoice> kVoices = {
-    {"am_fenrir", "Fenrir", "", false}, {"am_michael", "Michael", "", false},
-    {"am_puck", "Puck", "", false},     {"af_heart", "Heart", "", true},
-    {"af_bella", "Bella", "", true},    {"af_nicole", "Nicole", "", true},
+    {"am_fenrir", "Fenrir", "c27989f741f7ee34d273a39d8a595cc0837d35f5ced9a29b7cc162614616df43", false},
+    {"am_michael", "Michael", "1d1f21dd8da39c30705cd4c75d039d265e9bc4a2a93ed09bc9e1b1225eb95ba1", false},
+    {"am_puck", "Puck", "fcf73c989033e9233e0b98713eca600c8c74dcc1614b37009d5450ff4a2274a0", false},
+    {"af_heart", "Heart", "d583ccff3cdca2f7fae535cb998ac07e9fcb90f09737b9a41fa2734ec44a8f0b", true},
+    {"af_bella", "Bella", "f69d836209b78eb8c66e75e3cda491e26ea838a3674257e9d4e5703cbaf55c8b", true},
+    {"af_nicole", "Nicole", "cd2191ab31b914ed7b318416b0e4440fdf392ddad9106a060819aa600a64f59a", true},
 };
 
 std::string join(std::string_view base, std::string_view path) { return std::string(base) + std::string(path); }
@@ -39,9 +40,12 @@ const KokoroVoice* kokoro_voice(std::string_view id) {
 
 std::vector<ModelFile> kokoro_downloads() {
   std::vector<ModelFile> files = {
-      {"model.onnx", join(kModelRepo, "onnx/model.onnx"), "", 325'532'232},
-      {"us_gold.json", join(kDictionaryRepo, "misaki/data/us_gold.json"), "", 3'000'469},
-      {"us_silver.json", join(kDictionaryRepo, "misaki/data/us_silver.json"), "", 3'099'517},
+      {"model.onnx", join(kModelRepo, "onnx/model.onnx"), "8fbea51ea711f2af382e88c833d9e288c6dc82ce5e98421ea61c058ce21a34cb",
+       325'532'232},
+      {"us_gold.json", join(kDictionaryRepo, "misaki/data/us_gold.json"),
+       "dc414872a49a28ae6c141463d502fd945f3b2fde040484fdc47d00cc4612686f", 3'000'469},
+      {"us_silver.json", join(kDictionaryRepo, "misaki/data/us_silver.json"),
+       "de8f67be911bb6c659187b4a65fd966b6a30e56350e0f790d763210b053ac475", 3'099'517},
   };
   for (const KokoroVoice& v : kVoices) {
     const std::string path = "voices/" + std::string(v.id) + ".bin";

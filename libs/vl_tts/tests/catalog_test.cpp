@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <set>
 
 #include "vl_json/text_reader.h"
+#include "vl_tts/clone_files.h"
 #include "vl_tts/kokoro_files.h"
 #include "vl_tts/preview.h"
 #include "vl_tts/voices.h"
@@ -152,6 +154,34 @@ TEST(KokoroFiles, TableAndLocations) {
   EXPECT_EQ(kokoro_voice("AM_FENRIR"), nullptr);
   EXPECT_EQ(kokoro_voice("am_fenri"), nullptr);
   EXPECT_EQ(kokoro_voice("el_eric"), nullptr);
+}
+
+bool is_sha256_hex(std::string_view s) {
+  return s.size() == 64 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A download checks each file against its digest, so an entry without one could never install.
+TEST(ModelFiles, EveryEntryOfBothSetsCarriesItsOwnDigest) {
+  std::set<std::string> digests;
+  std::uint64_t clone_bytes = 0;
+  const auto kokoro = kokoro_downloads();
+  const auto clone = clone::downloads();
+  for (const auto* set : {&kokoro, &clone}) {
+    for (const ModelFile& f : *set) {
+      SCOPED_TRACE(f.path);
+      EXPECT_TRUE(is_sha256_hex(f.sha256)) << f.sha256;
+      EXPECT_TRUE(digests.insert(f.sha256).second) << "shared digest";
+      EXPECT_NE(f.url.find(f.path), std::string::npos) << f.url;
+    }
+  }
+  ASSERT_EQ(clone.size(), 9u);
+  EXPECT_EQ(clone[0].path, "tokenizer.json");
+  EXPECT_EQ(clone[8].url,
+            "https://huggingface.co/ResembleAI/chatterbox-turbo-ONNX/resolve/d21799bd0354adb85e348b8a0442a8405110a2cf/"
+            "onnx/conditional_decoder_q4.onnx_data");
+  for (const ModelFile& f : clone) clone_bytes += f.size;
+  EXPECT_EQ(clone_bytes, clone::kDownloadBytes);
+  EXPECT_EQ(kokoro[3].sha256, kokoro_voice("am_fenrir")->sha256);
 }
 
 TEST(KokoroFiles, InstalledTestAndRemoval) {

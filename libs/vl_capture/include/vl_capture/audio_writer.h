@@ -1,9 +1,12 @@
 #pragma once
 // The writer of one audio recorder: on the thread "vl-audio-<component>", each session's
 // samples (interleaved 32-bit floats) go to an ffmpeg that writes one AAC file (mono, 48 kHz,
-// 64 kbit/s, MPEG-4 audio). The first chunk is placed on the session's time line (leading
-// silence, or early samples dropped) and the end is filled with silence up to the session's
-// end time, at most two seconds of it.
+// 64 kbit/s, MPEG-4 audio). A session's samples are held from its start until begin_session
+// names the file's time 0 (the instant the whole recording's session begins); then the first
+// chunk is placed on that time line (leading silence, or early samples dropped). The newest
+// two seconds wait in the writer, so that at the session's end the samples captured after it
+// are dropped; what is missing up to the end is filled with silence, at most two seconds of it. A session
+// ended without a begin starts where start_session was answered.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,12 +31,16 @@ class AudioWriter {
     std::vector<float> samples;
     double timestamp_ms = 0;  // process clock: the first frame
   };
+  struct BeginSession {
+    double start_ms = 0;
+    ReplySender<void> reply;
+  };
   struct EndSession {
     double end_ms = 0;
     ReplySender<void> reply;
   };
   struct Stop {};
-  using Message = std::variant<StartSession, Samples, EndSession, Stop>;
+  using Message = std::variant<StartSession, Samples, BeginSession, EndSession, Stop>;
 
   [[nodiscard]] static vl::Result<AudioWriter, RecordingError> spawn(std::uint32_t sample_rate, std::uint16_t channels,
                                                                      RecordingLog log, std::string component);
@@ -42,6 +49,7 @@ class AudioWriter {
   ~AudioWriter() { stop(); }
 
   [[nodiscard]] vl::Result<void, RecordingError> start_session(const std::filesystem::path& path);
+  [[nodiscard]] vl::Result<void, RecordingError> begin_session(double start_ms);
   [[nodiscard]] vl::Result<void, RecordingError> end_session(double end_ms);
   // Never blocks; dropped once the writer has ended.
   void send_samples(std::vector<float> samples, double timestamp_ms) const;

@@ -5,6 +5,7 @@
 // newest is repeated, one replaced before the next tick is skipped, a camera that stopped
 // leaves its last picture). One HLS output per session: "channel-<n>-camera-<S>.m3u8".
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,7 @@ class CameraRepeater {
   };
   struct EndSession {
     ReplySender<std::uint64_t> reply;
+    std::chrono::steady_clock::time_point at;  // when the session ended, as its caller saw it
   };
   struct Stop {};
   using Command = std::variant<StartSession, EndSession, Stop>;
@@ -41,7 +43,8 @@ class CameraRepeater {
 
   [[nodiscard]] vl::Result<void, RecordingError> start_session(std::uint64_t session,
                                                                const std::filesystem::path& folder);
-  // The session's frame count (ticks); 0 when none ran.
+  // The session's frame count (ticks); 0 when none ran. The session ends at the call: every tick
+  // due by then is written, however late the repeater's thread runs.
   [[nodiscard]] vl::Result<std::uint64_t, RecordingError> end_session();
   void stop();
 

@@ -8,11 +8,16 @@
 //   kill()          - terminate at once (the camera reader);
 //   wait_for_exit() - close its input and wait for it to finish encoding (bounded);
 //   stop()          - send ffmpeg's keyboard command "q" and wait up to 8 s (display capture).
+//                     ffmpeg reads its keyboard only every 100 ms, so stop() also interrupts
+//                     it (SIGINT), which ends the capture after the picture it is reading and
+//                     still finishes the output; a session's video then ends within a frame
+//                     of the moment it was asked to.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +37,9 @@ inline constexpr std::chrono::milliseconds kStopPoll{20};
 // How long wait_for_exit() waits for an encoder whose input has been closed before it
 // terminates it: a stuck encoder must not hang the interface thread.
 inline constexpr std::chrono::milliseconds kExitWait{30000};
+
+// Sees each line of ffmpeg's error output first; true takes the line, which is then not logged.
+using LineWatch = std::function<bool(std::string_view line)>;
 
 class CaptureProcess {
  public:
@@ -56,7 +64,7 @@ class CaptureProcess {
  private:
   friend vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command, std::vector<std::string>,
                                                                        const std::filesystem::path&, RecordingLog,
-                                                                       std::string, bool, bool);
+                                                                       std::string, bool, bool, LineWatch);
   CaptureProcess(vl_platform::ChildProcess child, std::string component)
       : child_(std::move(child)), component_(std::move(component)) {}
   vl::Result<void, RecordingError> outcome(std::uint32_t code) const;
@@ -71,7 +79,8 @@ class CaptureProcess {
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
                                                                        const std::filesystem::path& working_folder,
                                                                        RecordingLog log, std::string component,
-                                                                       bool capture_stdout, bool accepts_commands);
+                                                                       bool capture_stdout, bool accepts_commands,
+                                                                       LineWatch watch = {});
 
 // spawn_capture with standard output captured and no keyboard commands (the camera reader).
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(
@@ -81,7 +90,7 @@ class CaptureProcess {
 // spawn_capture over a given base command in place of the located ffmpeg.
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_from(
     vl_platform::Command base, std::vector<std::string> args, const std::filesystem::path& working_folder,
-    RecordingLog log, std::string component, bool capture_stdout, bool accepts_commands);
+    RecordingLog log, std::string component, bool capture_stdout, bool accepts_commands, LineWatch watch = {});
 
 // Splits ffmpeg's error output into lines (line feed, and a carriage return before it,
 // removed) and logs each as "ffmpeg: <line>". Bytes that are not UTF-8 are shown as U+FFFD
@@ -89,7 +98,8 @@ class CaptureProcess {
 // line feed is logged when the pump is destroyed.
 class StderrPump {
  public:
-  StderrPump(RecordingLog log, std::string component) : log_(std::move(log)), component_(std::move(component)) {}
+  StderrPump(RecordingLog log, std::string component, LineWatch watch = {})
+      : log_(std::move(log)), component_(std::move(component)), watch_(std::move(watch)) {}
   StderrPump(const StderrPump&) = delete;
   StderrPump& operator=(const StderrPump&) = delete;
   ~StderrPump();
@@ -99,6 +109,7 @@ class StderrPump {
   void emit(std::string_view line);
   RecordingLog log_;
   std::string component_;
+  LineWatch watch_;
   std::string pending_;
 };
 

@@ -71,6 +71,15 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
                                               const CaptureRect& r, std::uint32_t fps, double quality,
                                               std::string_view encoder, std::uint64_t session);
 
+// What one session's video holds: its frames, and the process time (ms) at which it ends (its
+// first picture plus the video's length). Pictures keep their grab times, so the frames are
+// about, not exactly, the frame rate times the length.
+struct SessionVideo {
+  std::uint64_t frames = 0;
+  double end_ms = 0;
+  friend bool operator==(const SessionVideo&, const SessionVideo&) = default;
+};
+
 class DisplayRecorder {
  public:
   [[nodiscard]] static vl::Result<DisplayRecorder, RecordingError> start(const RecordingOptions& options,
@@ -83,10 +92,13 @@ class DisplayRecorder {
   DisplayRecorder& operator=(DisplayRecorder&&) noexcept;
   ~DisplayRecorder();
 
-  [[nodiscard]] vl::Result<void, RecordingError> start_session(std::uint64_t session,
-                                                               const std::filesystem::path& folder);
-  // The frames the session should hold (fps times its running time); 0 without a session.
-  [[nodiscard]] vl::Result<std::uint64_t, RecordingError> end_session();
+  // Starts the session's ffmpeg and waits (at most 10 s) for its first picture; returns the
+  // process time (ms) at which that picture was grabbed, the video's time 0.
+  [[nodiscard]] vl::Result<double, RecordingError> start_session(std::uint64_t session,
+                                                                 const std::filesystem::path& folder);
+  // Stops the session's ffmpeg (it ends within a frame or so) and says what the video holds;
+  // nothing (zeros) without a session.
+  [[nodiscard]] vl::Result<SessionVideo, RecordingError> end_session();
   void shutdown();
 
   // The display text of the last failed session end.

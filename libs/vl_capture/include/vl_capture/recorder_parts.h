@@ -15,6 +15,7 @@
 
 #include "vl_capture/camera_recorder.h"
 #include "vl_capture/display_plan.h"
+#include "vl_capture/display_recorder.h"
 #include "vl_capture/recording_log.h"
 #include "vl_capture/recording_options.h"
 #include "vl_capture/sources.h"
@@ -30,10 +31,11 @@ using Started = vl::Result<std::unique_ptr<T>, RecordingError>;
 class DisplayPart {
  public:
   virtual ~DisplayPart() = default;
-  [[nodiscard]] virtual vl::Result<void, RecordingError> start_session(std::uint64_t session,
-                                                                       const std::filesystem::path& folder) = 0;
-  // The frames of the ended session.
-  [[nodiscard]] virtual vl::Result<std::uint64_t, RecordingError> end_session() = 0;
+  // Returns once the capture has its first picture: the process time (ms) of that picture.
+  [[nodiscard]] virtual vl::Result<double, RecordingError> start_session(std::uint64_t session,
+                                                                         const std::filesystem::path& folder) = 0;
+  // The frames of the ended session and where its video ends.
+  [[nodiscard]] virtual vl::Result<SessionVideo, RecordingError> end_session() = 0;
   // Stops a capture still running and gives the program's windows back to capture.
   virtual void shutdown() = 0;
   // The display text of the last capture that ended with an error.
@@ -63,7 +65,11 @@ class CursorPart {
 class AudioPart {
  public:
   virtual ~AudioPart() = default;
+  // Opens the file; the samples wait for begin_session to place them.
   [[nodiscard]] virtual vl::Result<void, RecordingError> start_session(const std::filesystem::path& file) = 0;
+  // The file's time 0 is `start_ms` on the process clock: earlier samples are dropped, and
+  // silence stands in for samples not yet captured.
+  [[nodiscard]] virtual vl::Result<void, RecordingError> begin_session(double start_ms) = 0;
   // Ends the file at `end_ms` on the process clock.
   [[nodiscard]] virtual vl::Result<void, RecordingError> end_session(double end_ms) = 0;
   // The capture stream first, then the writer.

@@ -23,6 +23,9 @@ std::filesystem::path projects_dir();
 // The same rule over given answers, for callers and tests that know them.
 std::filesystem::path projects_dir_from(const std::optional<std::string>& home,
                                         const std::optional<std::string>& account_home);
+// The program's settings folder: Vorelle/config in the user's configuration folder; none
+// without one. It need not exist.
+std::optional<std::filesystem::path> app_config_dir();
 // The speech models folder: VL_WHISPER_MODELS when set, else Vorelle/data/models in the user's
 // data folder.
 std::optional<std::filesystem::path> models_dir();

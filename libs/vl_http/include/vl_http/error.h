@@ -33,6 +33,9 @@ struct Error {
   std::string detail;   // libcurl's or the system's own text; equal to `message` where there is no other
   long status = 0;      // the HTTP status, where one was received
   std::uint64_t received = 0;  // body bytes received before the failure
+  // A few words for the kind of transport failure ("Dns Failed", "Connection Failed",
+  // "Network Error", "Bad URL" ...), for messages that name it in parentheses.
+  std::string short_text{};
   const std::string& text() const { return message; }
 };
 

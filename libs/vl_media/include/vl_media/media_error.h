@@ -1,7 +1,9 @@
 #pragma once
 // The error of the media tools. Its texts reach users inside other subsystems' messages.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace vl_media {
@@ -23,7 +25,10 @@ struct MediaError {
 
   // "ffmpeg not found. ...", "ffmpeg failed (exit code: 1): ...", "I/O: ...", "probe: ...".
   std::string text() const;
-  // Names the variant and its fields: FfmpegFailed { status: "exit code: 1", stderr: "..." }.
+  // The diagnostic form: FfmpegNotFound, FfmpegFailed { status: "exit code: 1", stderr: "..." },
+  // Io(IoError { code: 2, message: "..." }) (an error the system gave no code for shows its
+  // message alone), Probe("..."). False when the sink refused a piece.
+  bool write_debug(const std::function<bool(std::string_view)>& sink) const;  // a json::TextSink
   std::string debug() const;
 
   friend bool operator==(const MediaError&, const MediaError&) = default;

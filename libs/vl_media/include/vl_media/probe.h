@@ -30,6 +30,9 @@ struct StreamInfo {
   // Frames per second from avg_frame_rate, else r_frame_rate: "num/den" with both parts
   // numbers greater than 0; nothing otherwise (0/0, or 30 without a slash).
   std::optional<double> frame_rate() const;
+  // r_frame_rate alone: the lowest rate that shows every frame of the stream (a variable rate
+  // stream reports its highest).
+  std::optional<double> base_frame_rate() const;
 
   friend bool operator==(const StreamInfo&, const StreamInfo&) = default;
 };
@@ -61,5 +64,9 @@ vl::Result<MediaInfo, MediaError> parse_probe_reply(std::string_view json);
 // Runs ffprobe on `path` and reads its reply. FfmpegNotFound without ffprobe, Io when it
 // cannot be run, FfmpegFailed on a non-zero exit, Probe for a reply that cannot be read.
 vl::Result<MediaInfo, MediaError> probe(const std::filesystem::path& path);
+
+// probe() kept per file for the process: asked again while the file's size and modification
+// time are those it was probed at, it answers without running ffprobe. Failures are not kept.
+vl::Result<MediaInfo, MediaError> probe_cached(const std::filesystem::path& path);
 
 }  // namespace vl_media

@@ -1,6 +1,11 @@
 #include "vl_media/reader/video_decoder.h"
 
+#include <atomic>
 #include <cmath>
+#include <stop_token>
+#include <thread>
+
+#include "vl_core/channel.h"
 
 #include "hls.h"
 #include "number_text.h"
@@ -30,8 +35,105 @@ std::vector<std::string> decode_arguments(const std::filesystem::path& path, con
   return args;
 }
 
+// The pipe from ffmpeg, read on the caller's thread or, with read-ahead, on a thread of its own
+// that queues the frames (and the end or the failure) for the caller in order.
+struct VideoDecoder::Pipe {
+  using Item = vl::Result<std::optional<VideoFrame>, MediaError>;
+
+  vl_platform::ChildProcess child;
+  PictureSize size;
+  double fps = 60;
+  double start_ms = 0;
+  bool bgra = false;
+  std::uint64_t frames_read = 0;
+  bool failure_reported = false;
+  // Picture buffers; one is written again once no frame handed out holds it.
+  std::vector<std::shared_ptr<std::vector<std::uint8_t>>> buffers;
+  std::optional<vl::Receiver<Item>> ahead;
+  std::jthread thread;
+
+  Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o)
+      : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra) {}
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  ~Pipe() {
+    if (ahead) ahead->close();  // a thread waiting for room gives up
+    if (thread.joinable()) {
+      thread.request_stop();
+      thread.join();  // at most one frame's read away
+    }
+  }
+
+  void start_reading_ahead(std::size_t depth) {
+    auto [tx, rx] = vl::channel<Item>(depth);
+    ahead.emplace(std::move(rx));
+    thread = std::jthread([this, tx = std::move(tx)](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        Item item = read();
+        const bool last = !item || !*item;
+        if (!tx.send(std::move(item), stop) || last) return;
+      }
+    });
+  }
+
+  Item next() {
+    if (!ahead) return read();
+    auto item = ahead->recv();
+    if (!item) return std::optional<VideoFrame>();  // the thread ended after the end or a failure
+    return std::move(*item);
+  }
+
+  std::shared_ptr<std::vector<std::uint8_t>> free_buffer(std::size_t bytes) {
+    for (auto& b : buffers) {
+      if (b.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);  // its last holder is done reading it
+        b->resize(bytes);
+        return b;
+      }
+    }
+    return buffers.emplace_back(std::make_shared<std::vector<std::uint8_t>>(bytes));
+  }
+
+  Item read() {
+    const std::size_t frame_bytes = std::size_t{size.width} * size.height * 4;
+    auto buffer = free_buffer(frame_bytes);
+    std::size_t filled = 0;
+    while (filled < frame_bytes) {
+      auto n = child.read_stdout(std::as_writable_bytes(std::span(*buffer).subspan(filled)));
+      if (!n) return vl::Err(MediaError::io_error(n.error()));
+      if (*n == 0) {
+        if (filled == 0) return end_of_stream();
+        return vl::Err(MediaError::probe("truncated frame from ffmpeg"));
+      }
+      filled += *n;
+    }
+    // Each time comes from the count, so times never drift.
+    const double time_ms = start_ms + static_cast<double>(frames_read) * 1000.0 / fps;
+    ++frames_read;
+    return std::optional<VideoFrame>(VideoFrame{std::move(buffer), time_ms, size.width, size.height, bgra});
+  }
+
+  Item end_of_stream() {
+    auto code = child.wait();
+    if (!code) return vl::Err(MediaError::io_error(code.error()));
+    if (*code == 0 || failure_reported) return std::optional<VideoFrame>();
+    // A decoder that stopped with an error has not reached the end of the video, whatever it
+    // wrote: telling the owner "end" would freeze an export on its last frame.
+    failure_reported = true;
+    return vl::Err(MediaError::ffmpeg_failed(vl_platform::exit_status_text(*code),
+                                             vl::unicode::to_valid_utf8(child.take_stderr())));
+  }
+};
+
 VideoDecoder::VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size)
-    : options_(std::move(options)), child_(std::move(child)), fps_(options_.fps.value_or(60.0)), size_(size) {}
+    : options_(std::move(options)), fps_(options_.fps.value_or(60.0)), size_(size) {
+  pipe_ = std::make_unique<Pipe>(std::move(child), size_, fps_, options_);
+  if (options_.read_ahead > 0) pipe_->start_reading_ahead(options_.read_ahead);
+}
+
+VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
+VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
+VideoDecoder::~VideoDecoder() = default;
 
 VideoDecoder VideoDecoder::over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size) {
   return VideoDecoder(std::move(child), options, size);
@@ -39,7 +141,7 @@ VideoDecoder VideoDecoder::over(vl_platform::ChildProcess child, const DecodeOpt
 
 vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::path& path,
                                                         const DecodeOptions& options) {
-  auto info = probe(path);
+  auto info = probe_cached(path);
   if (!info) return vl::Err(info.error());
   const StreamInfo* video = nullptr;
   for (const StreamInfo& s : info->streams) {
@@ -72,38 +174,14 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
   decoder.path_ = path;
   decoder.duration_ms_ = vl_media::duration_ms(*info).value_or(0.0);
   decoder.source_ = source;
+  decoder.source_fps_ = video->base_frame_rate();
   return decoder;
 }
 
 vl::Result<std::optional<VideoFrame>, MediaError> VideoDecoder::next_frame() {
-  const std::size_t frame_bytes = std::size_t{size_.width} * size_.height * 4;
-  buffer_.resize(frame_bytes);
-  std::size_t filled = 0;
-  while (filled < frame_bytes) {
-    auto n = child_.read_stdout(std::as_writable_bytes(std::span(buffer_).subspan(filled)));
-    if (!n) return vl::Err(MediaError::io_error(n.error()));
-    if (*n == 0) {
-      if (filled == 0) return end_of_stream();
-      return vl::Err(MediaError::probe("truncated frame from ffmpeg"));
-    }
-    filled += *n;
-  }
-  // Each time comes from the count, so times never drift.
-  const double time_ms = options_.start_ms + static_cast<double>(frames_read_) * 1000.0 / fps_;
-  ++frames_read_;
-  return std::optional<VideoFrame>(VideoFrame{std::make_shared<const std::vector<std::uint8_t>>(buffer_), time_ms,
-                                              size_.width, size_.height, options_.bgra});
-}
-
-vl::Result<std::optional<VideoFrame>, MediaError> VideoDecoder::end_of_stream() {
-  auto code = child_.wait();
-  if (!code) return vl::Err(MediaError::io_error(code.error()));
-  if (*code == 0 || failure_reported_) return std::optional<VideoFrame>();
-  // A decoder that stopped with an error has not reached the end of the video, whatever it
-  // wrote: telling the owner "end" would freeze an export on its last frame.
-  failure_reported_ = true;
-  return vl::Err(MediaError::ffmpeg_failed(vl_platform::exit_status_text(*code),
-                                           vl::unicode::to_valid_utf8(child_.take_stderr())));
+  auto item = pipe_->next();
+  if (item && *item) ++frames_read_;
+  return item;
 }
 
 }  // namespace vl_media::reader

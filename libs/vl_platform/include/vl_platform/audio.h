@@ -3,11 +3,12 @@
 // streams that call a data callback on a capture thread of their own. An input stream built on
 // an output device captures what that device plays (loopback).
 //
-// Two hosts exist: PulseAudio, used when a server answers (loopback is the sink's monitor), and
-// a synthetic host that needs no sound hardware: its devices produce a tone in real time, with
-// configurable sample formats and channel counts and injectable faults for tests. The default
-// host is PulseAudio when it connects, else the synthetic one; VL_AUDIO=synthetic or
-// VL_AUDIO=pulse forces the choice.
+// Two hosts exist: PulseAudio (loopback is the sink's monitor), and a synthetic host for tests
+// that needs no sound hardware: its devices produce a tone in real time, with configurable
+// sample formats and channel counts and injectable faults. The default host is PulseAudio,
+// which lists no device while no server answers, so a recording then has no microphone and no
+// system audio; only the test switch VL_AUDIO=synthetic makes it the synthetic host, so a tone
+// never stands in for a user's missing microphone.
 
 #include <atomic>
 #include <chrono>
@@ -156,7 +157,32 @@ class SyntheticHost : public Host {
 // A host over the PulseAudio server, when one answers.
 std::shared_ptr<Host> open_pulse_host();
 
-// The process's default host (chosen once).
+// The process's default host: PulseAudio, or the synthetic host under VL_AUDIO=synthetic
+// (read at every call, so a test can set it).
 std::shared_ptr<Host> default_host();
+
+}  // namespace vl_platform::audio
+
+// ---- output streams -----------------------------------------------------------------------
+
+namespace vl_platform::audio {
+
+// Fills one buffer of interleaved 32-bit float samples to play, on the stream's own thread.
+using OutputCallback = std::function<void(std::span<float> samples, const CallbackInfo& info)>;
+
+// An output stream on a render device of `host`: PulseAudio playback on the PulseAudio host, a
+// sink paced in real time on the synthetic host (what the callback writes is dropped). Played
+// once built with play(); dropping it stops the thread and releases both callbacks there.
+[[nodiscard]] vl::Result<std::unique_ptr<Stream>, AudioError> build_output_stream(Host& host, Device& device,
+                                                                                  const StreamConfig& config,
+                                                                                  OutputCallback data,
+                                                                                  ErrorCallback error);
+
+namespace detail {
+vl::Result<std::unique_ptr<Stream>, AudioError> build_synthetic_output(const StreamConfig& config, OutputCallback data,
+                                                                       ErrorCallback error);
+vl::Result<std::unique_ptr<Stream>, AudioError> build_pulse_output(const std::string& sink, const StreamConfig& config,
+                                                                   OutputCallback data, ErrorCallback error);
+}  // namespace detail
 
 }  // namespace vl_platform::audio

@@ -116,4 +116,8 @@ struct Completed {
 // child. Fails only when the child cannot be started, read or waited for.
 [[nodiscard]] vl::Result<Completed, std::error_code> run_to_completion(Command command);
 
+// Starts `command` and lets it run on its own: a detached thread reaps it, so the caller never
+// waits and no zombie is left. Fails only when the child cannot be started.
+[[nodiscard]] vl::Result<void, std::error_code> spawn_detached(const Command& command);
+
 }  // namespace vl_platform

@@ -5,6 +5,7 @@
 // Destroying the hook disables the recording, which ends the hook thread, and joins it: no
 // event reaches a callback after that, and a later hook starts from nothing.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +23,16 @@ struct HookEvent {
   std::uint32_t keysym = 0;   // the key's symbol without modifiers (KeyDown, KeyUp)
   std::uint32_t keycode = 0;  // the hardware key (KeyDown, KeyUp)
   std::string text;           // what a press types with the current Shift state ("" when nothing)
+  // When the server took the event, on this process's monotonic clock (the epoch when not
+  // known): a loaded machine delivers events late, and their time must not move with that.
+  std::chrono::steady_clock::time_point at{};
 };
+
+// The instant of an event that the X server stamped `server_ms` (its monotonic clock in ms,
+// modulo 2^32) and that arrived at `received`: the server's instant where it lies at most 10 s
+// before the arrival, else the arrival itself (a server on another machine or clock).
+std::chrono::steady_clock::time_point server_event_instant(std::uint32_t server_ms,
+                                                           std::chrono::steady_clock::time_point received);
 
 class InputHook {
  public:

@@ -24,6 +24,8 @@ class XvfbServer {
   bool ok() const { return !name_.empty(); }
   /// The display name (":N"), empty when the server did not start.
   const std::string& name() const { return name_; }
+  /// The server's process id, -1 when it did not start.
+  pid_t pid() const { return server_ ? server_->pid() : -1; }
 
  private:
   std::optional<ChildProcess> server_;

@@ -76,6 +76,8 @@ struct AudioConfig {
   std::optional<double> vl_narration_speed;
   std::optional<std::string> vl_narration_language;
   json::Object extra;
+  AudioConfig clone() const { return *this; }
+  static bool eq(const AudioConfig& a, const AudioConfig& b) { return a == b; }
   friend bool operator==(const AudioConfig&, const AudioConfig&) = default;
 };
 
@@ -257,6 +259,8 @@ json::Value write_config(const Config& config);
 // The configuration value of a project ("config") or a preset ("projectConfig").
 vl::Result<Config, json::Error> read_grouped_config(const json::Value& value);
 vl::Result<Config, json::Error> read_config_fields(const json::Object& entries);
+// The reader's error for an aspect-ratio text that is neither "auto" nor a ratio.
+json::Error aspect_ratio_error(std::string_view text);
 
 // Corrections applied to every configuration just read: a cursor size of 12 or less was stored
 // in the old unit and is multiplied by 16.

@@ -47,6 +47,12 @@ struct Error {
   // "not a project package: <path>", "unsupported project version <v>", "superjson: <text>",
   // "cancelled". Paths that are not valid UTF-8 show U+FFFD in place of the bad bytes.
   std::string fmt() const;
+  // The diagnostic form: Io { path: "...", source: IoError { ... } }, Json { ... },
+  // NotAPackage("..."), UnsupportedVersion("..."), SuperJson("..."), Cancelled. False when the
+  // sink refused a piece.
+  bool write_debug(const json::TextSink& sink) const;
+  void write_debug(json::DebugWriter& w) const;
+  std::string debug() const;
 
   template <class V>
   bool is() const {

@@ -65,9 +65,13 @@ std::filesystem::path preset_path(const std::filesystem::path& presets_folder, s
 vl::Result<void, Error> rename_preset(Preset& preset, std::string_view new_name);
 vl::Result<void, Error> delete_preset(Preset preset);
 // Applies the preset: the project's configuration becomes the preset's except its crop group,
-// then the files of the preset's "assets" folder are copied into the package's.
+// then the files of the preset's "assets" folder are copied into the package's (sub-folders
+// are not). The first file that does not copy is the error; the configuration stays applied.
 vl::Result<void, Error> copy_preset_assets(const Preset& preset, Config& config,
                                            const std::filesystem::path& package_folder);
+// Copies every entry of `from` that is not a folder into `to` under its own name, replacing
+// what is there; the first failure (listing, or one file) is the error, at that path.
+vl::Result<void, Error> copy_files_flat(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace vl_project::preset
 

@@ -27,6 +27,11 @@ struct Project {
   // or less is multiplied by 16, and every scene layout's cutoutCamera object without
   // "cutoutCameraPositionX01" gets it with the integer 1.
   void fix_after_read();
+  // A deep copy: nothing is shared with the source.
+  Project clone() const { return *this; }
+  // Every member, the extension lists and the kept keys: objects whatever their key order,
+  // JSON numbers only of the same stored kind (1 is not 1.0), floats by IEEE (NaN never equal).
+  static bool eq(const Project& a, const Project& b) { return a == b; }
   friend bool operator==(const Project&, const Project&) = default;
 };
 

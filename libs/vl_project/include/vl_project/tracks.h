@@ -61,7 +61,8 @@ struct Clip {
   double backdrop_dim = 0;
   json::Object extra;  // among others vlGroup and vlWasGroup
 
-  // max(sourceEnd - sourceStart, 0) / max(speed, 0.01).
+  // max(sourceEnd - sourceStart, 0) / max(speed, 0.01), a span or speed that is not a number
+  // counting as its floor.
   double output_length() const;
   double output_end_ms() const { return output_start_ms + output_length(); }
   friend bool operator==(const Clip&, const Clip&) = default;

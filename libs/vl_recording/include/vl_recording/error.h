@@ -65,6 +65,12 @@ struct RecordingError {
   // One line, no line break: "invalid configuration: no display", "capture: ...",
   // "I/O error at <path>: <system text>", a file error's own text, ...
   std::string fmt() const;
+  // The diagnostic form, under the names Unsupported, PermissionDenied("..."), FfmpegNotFound,
+  // InvalidConfig, OutputExists, Capture, Audio, Io { path, source }, Json(Error(...)), and
+  // Project(...) for the package's file errors (`File`), written as the package error writes
+  // them. False when the sink refused a piece.
+  bool write_debug(const json::TextSink& sink) const;
+  std::string debug() const;
 
   template <class V>
   bool is() const {

@@ -2,6 +2,7 @@
 // The error of reading a recording folder's files: the file could not be read, or its JSON did
 // not read as the record. The project layer's error takes these two kinds as they are.
 
+#include "vl_json/debug_form.h"
 #include "vl_json/error.h"
 
 #include <filesystem>
@@ -37,6 +38,9 @@ struct FileError {
   std::string fmt() const;
   static std::string fmt(const Io& e);
   static std::string fmt(const Json& e);
+  // Io { path: "<path>", source: IoError { ... } }, Json { path: "<path>", source: Error(...) }.
+  static void write_debug(json::DebugWriter& w, const Io& e);
+  static void write_debug(json::DebugWriter& w, const Json& e);
 
   template <class V>
   bool is() const {

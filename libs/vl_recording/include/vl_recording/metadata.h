@@ -72,11 +72,15 @@ namespace vl_project::json {
 
 namespace detail {
 // The five timing keys that a top-level session and a recorder session share, in this order.
+// Recorders before 0.1.73 wrote a time that was not finite as null: such a time reads as 0, so
+// that every recording that was written opens again.
 template <class S>
 constexpr auto session_timing_fields() {
-  return std::tuple{required("durationMs", &S::duration_ms), required("processTimeStartMs", &S::process_time_start_ms),
-                    required("processTimeEndMs", &S::process_time_end_ms), required("unixStartMs", &S::unix_start_ms),
-                    required("unixEndMs", &S::unix_end_ms)};
+  return std::tuple{required("durationMs", &S::duration_ms).null_as_default(),
+                    required("processTimeStartMs", &S::process_time_start_ms).null_as_default(),
+                    required("processTimeEndMs", &S::process_time_end_ms).null_as_default(),
+                    required("unixStartMs", &S::unix_start_ms).null_as_default(),
+                    required("unixEndMs", &S::unix_end_ms).null_as_default()};
 }
 }  // namespace detail
 
@@ -149,6 +153,7 @@ vl::Result<RecorderEntry, json::Error> read_recorder_entry(json::TextReader& rea
 // The type that marks the display recorder, and the recorder whose configuration holds the
 // program's extension keys: the first "display" entry, else the first "window" entry.
 inline constexpr std::string_view kDisplayRecorderType = "display";
+inline constexpr std::string_view kWindowRecorderType = "window";
 const RecorderEntry* display_recorder(const RecordingMetadata& metadata);
 
 }  // namespace vl_recording

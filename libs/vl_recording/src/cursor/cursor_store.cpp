@@ -1,7 +1,7 @@
 #include "vl_recording/cursor/cursor_store.h"
 
 #include "json_layout.h"
-#include "replace_file.h"
+#include "vl_core/replace_file.h"
 #include "vl_json/print.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ vl::Result<void, RecordingError> write_cursors_json(const std::filesystem::path&
                                                     std::span<const CursorInfo> entries) {
   // Replaced whole, through a temporary file, so a reader never sees a half-written list.
   const std::filesystem::path file = folder / "cursors.json";
-  if (auto ec = replace_file(file, cursors_json_text(entries))) return vl::Err(RecordingError::io_at(file, ec));
+  if (auto ec = vl::replace_file(file, cursors_json_text(entries))) return vl::Err(RecordingError::io_at(file, ec));
   return {};
 }
 
@@ -56,7 +56,7 @@ vl::Result<std::string, RecordingError> CursorStore::save_image(std::string_view
   const std::string png = encode_png(image);
   if (png.empty()) return vl::Err(RecordingError::capture("cursor " + std::string(id) + ": png encode failed"));
   const std::filesystem::path file = folder_ / "cursors" / (std::string(id) + ".png");
-  if (auto ec = write_whole_file(file, png)) return vl::Err(RecordingError::io_at(file, ec));
+  if (auto ec = vl::write_whole_file(file, png)) return vl::Err(RecordingError::io_at(file, ec));
 
   std::lock_guard entries_lock(entries_mutex_);
   CursorInfo entry;

@@ -2,6 +2,8 @@
 
 #include "vl_json/record.h"
 
+#include <initializer_list>
+
 namespace vl_recording::metadata {
 
 namespace json = vl_project::json;
@@ -16,11 +18,42 @@ vl::Result<vl_recording::RecordingMetadata, json::Error> read_metadata(const jso
   return vl::Err(std::move(e));
 }
 
+namespace {
+
+bool recorder_of_type(const json::Value& entry, std::initializer_list<std::string_view> types) {
+  const json::Value* type = entry.find("type");
+  if (!type || !type->is_string()) return false;
+  for (std::string_view t : types)
+    if (type->as_string() == t) return true;
+  return false;
+}
+
+// One search for both spans: the writable overloads hand back the element they were given.
+template <class V>
+V* first_recorder(std::span<V> recorders, std::initializer_list<std::string_view> types) {
+  for (V& entry : recorders)
+    if (recorder_of_type(entry, types)) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
 const json::Value* find_display_recorder(std::span<const json::Value> recorders) {
-  for (const json::Value& entry : recorders) {
-    const json::Value* type = entry.find("type");
-    if (type && type->is_string() && type->as_string() == vl_recording::kDisplayRecorderType) return &entry;
-  }
+  return first_recorder(recorders, {vl_recording::kDisplayRecorderType});
+}
+json::Value* find_display_recorder(std::span<json::Value> recorders) {
+  return first_recorder(recorders, {vl_recording::kDisplayRecorderType});
+}
+const json::Value* find_screen_recorder(std::span<const json::Value> recorders) {
+  return first_recorder(recorders, {vl_recording::kDisplayRecorderType, vl_recording::kWindowRecorderType});
+}
+json::Value* find_screen_recorder(std::span<json::Value> recorders) {
+  return first_recorder(recorders, {vl_recording::kDisplayRecorderType, vl_recording::kWindowRecorderType});
+}
+
+const FileRename* find_file_rename(std::span<const FileRename> renames, std::string_view file_name) {
+  for (const FileRename& r : renames)
+    if (r.first == file_name) return &r;
   return nullptr;
 }
 

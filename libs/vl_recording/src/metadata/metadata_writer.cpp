@@ -1,7 +1,7 @@
 #include "vl_recording/metadata/metadata_writer.h"
 
 #include "json_layout.h"
-#include "replace_file.h"
+#include "vl_core/replace_file.h"
 #include "vl_json/print.h"
 #include "vl_recording/display_configuration.h"
 #include "vl_recording/file_names.h"
@@ -63,8 +63,22 @@ Object record_object(const R& r) {
   return in_document_layout(std::move(plain_value(r).as_object()));
 }
 
+// A session time that is not finite (a clock that failed) is written as the session's other,
+// measured bound, or 0 when neither is finite: a null there would leave a recording that can
+// never be opened again.
+SessionSpan finite_span(SessionSpan s) {
+  const auto mend = [](double& start, double& end) {
+    if (!std::isfinite(start)) start = std::isfinite(end) ? end : 0;
+    if (!std::isfinite(end)) end = start;
+  };
+  mend(s.process_start_ms, s.process_end_ms);
+  mend(s.unix_start_ms, s.unix_end_ms);
+  return s;
+}
+
 template <class S>
-S timed(const SessionSpan& span) {
+S timed(const SessionSpan& measured) {
+  const SessionSpan span = finite_span(measured);
   S s;
   s.duration_ms = span.process_end_ms - span.process_start_ms;
   s.process_time_start_ms = span.process_start_ms;
@@ -224,7 +238,7 @@ vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo
   const std::string text = metadata_text(sort_json_keys(std::move(document)));
   for (const char* name : {"metadata.json", "metadata-raw.json"}) {
     const std::filesystem::path file = folder / name;
-    if (auto ec = replace_file(file, text)) return vl::Err(RecordingError::io_at(file, ec));
+    if (auto ec = vl::replace_file(file, text)) return vl::Err(RecordingError::io_at(file, ec));
   }
   if (!required_numbers_finite(metadata))
     return vl::Err(RecordingError::json({"invalid type: unit value, expected f64"}));

@@ -12,7 +12,7 @@ vl::Result<RecorderEntry, json::Error> read_recorder_entry(json::TextReader& rea
 }
 
 const RecorderEntry* display_recorder(const RecordingMetadata& metadata) {
-  for (std::string_view type : {kDisplayRecorderType, std::string_view("window")}) {
+  for (std::string_view type : {kDisplayRecorderType, kWindowRecorderType}) {
     for (const RecorderEntry& entry : metadata.recorders) {
       if (entry.type == type) return &entry;
     }

@@ -32,6 +32,18 @@ class Compositor {
   // The last rendered frame as RGBA bytes, premultiplied, rows top to bottom, packed;
   // "nothing rendered" before the first render.
   vl::Result<std::vector<std::uint8_t>, RenderError> read_pixels();
+  // The same into `out` (resized to fit), so a caller reading every frame reuses one buffer.
+  vl::Result<void, RenderError> read_pixels_into(std::vector<std::uint8_t>& out);
+
+  // Read-back that overlaps the drawing of the next frames: queue_read_back() queues a GPU copy
+  // of the last rendered frame into one of kReadBackSlots textures behind a fence and returns at
+  // once; take_read_back() waits for the oldest queued copy and puts its bytes (as read_pixels
+  // gives them) into `out`. Frames come out in the order they were queued. Queuing into a full
+  // ring, or taking from an empty one, fails.
+  static constexpr std::size_t kReadBackSlots = 3;
+  vl::Result<void, RenderError> queue_read_back();
+  vl::Result<void, RenderError> take_read_back(std::vector<std::uint8_t>& out);
+  std::size_t read_backs_queued() const;
 
   // The render target, for a caller that shows it without reading it back (empty before the
   // first render).

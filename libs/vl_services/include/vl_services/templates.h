@@ -2,6 +2,8 @@
 // The user's saved templates (folders "<name>.vorelletemplate" in "Vorelle Templates" beside the
 // presets folder in the documents folder) and the nine built-in story templates.
 
+#include "vl_core/result.h"
+
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -28,6 +30,27 @@ struct UserTemplate {
 // The templates of `folder`, sorted stably by their lower-cased names; empty when the folder
 // cannot be read.
 std::vector<UserTemplate> list_templates(const std::filesystem::path& folder);
+
+// A name for a template: letters, digits (any script), spaces, "-", "_" and "." kept, anything
+// else a space; words joined by single spaces; "Template video" when nothing is left; at most
+// 60 characters.
+std::string template_name(std::string_view text);
+// folder/"name.extension", else "name 2.extension", "name 3.extension" ...: the first free one.
+std::filesystem::path unique_path(const std::filesystem::path& folder, std::string_view name,
+                                  std::string_view extension);
+// Copies a package folder's tree (links to folders copied as files, not followed) without any
+// "project.json.bak". The first failure ends it; what was copied stays for the caller.
+std::error_code copy_package_dir(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Copies the project at `project` into `templates_folder` as "<cleaned name>.vorelletemplate";
+// the path made, or a message. The project is not touched; a failed copy leaves nothing.
+vl::Result<std::filesystem::path, std::string> save_as_template(const std::filesystem::path& project,
+                                                                std::string_view name,
+                                                                const std::filesystem::path& templates_folder);
+// A new package in `projects_folder` named after the template (Launch, Launch 2 ...) with a
+// new id and that name; the path made, or a message. A failure leaves nothing behind.
+vl::Result<std::filesystem::path, std::string> new_project_from_template(const std::filesystem::path& template_folder,
+                                                                         const std::filesystem::path& projects_folder);
 
 struct Glow {
   std::string_view color;  // "#rrggbb"

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vl_session {
 
@@ -49,6 +50,16 @@ struct CameraPlacement {
 // the default itself when none holds t (a NaN t matches none).
 ResolvedLayout camera_layout_at(const vl_project::LayoutConfig& defaults,
                                 std::span<const vl_project::Layout> layouts, double t);
+
+// Every range's layout merged over the default once, after an edit, so a frame only looks its
+// layout up: `ranges[i]` is camera_layout_at's answer inside the scene's layout range i.
+struct ResolvedLayouts {
+  ResolvedLayout defaults;
+  std::vector<ResolvedLayout> ranges;
+};
+ResolvedLayouts resolve_layouts(const vl_project::LayoutConfig& defaults, std::span<const vl_project::Layout> layouts);
+// camera_layout_at's answer from `resolved` (made from the same `layouts`), without merging.
+const ResolvedLayout& layout_at(const ResolvedLayouts& resolved, std::span<const vl_project::Layout> layouts, double t);
 
 // `range` (a range's object for the group: only the keys it changes) over `defaults`. Null
 // values are skipped, except under "splitScreenRatio01" and "cutoutCameraAspectRatio", where

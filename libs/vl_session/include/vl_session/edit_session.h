@@ -28,6 +28,7 @@
 #include "vl_render/frame.h"
 #include "vl_render/gpu.h"
 #include "vl_session/assets/asset_catalog.h"
+#include "vl_session/camera_layouts.h"
 #include "vl_session/canvas_layout.h"
 #include "vl_session/captions.h"
 #include "vl_session/face_tracker.h"
@@ -69,6 +70,7 @@ struct EditSession {
   vl_engine::InputTrack input;                       // empty: no cursor, clicks or keys
   assets::AssetCatalog assets;
   std::vector<CanvasLayoutEntry> canvas_entries;  // never empty, the first from 0
+  ResolvedLayouts camera_layouts;                 // the scene's layout ranges, merged at rebuild
   vl_render::Gpu gpu;
   source::VideoSource screen;
   std::optional<source::VideoSource> camera;

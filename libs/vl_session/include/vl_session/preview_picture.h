@@ -7,6 +7,7 @@
 // The process keeps a count of the background writes of each package still running, so the
 // interface can tell a picture that is coming from one that is ready.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -28,6 +29,9 @@ void spawn_preview(const std::filesystem::path& package);
 bool preview_pending(const std::filesystem::path& package);
 // Adds `change` to the package's count; a count that falls to 0 or below drops the package.
 void adjust_pending(const std::filesystem::path& package, std::int64_t change);
+// Waits until no package is pending, at most `limit`; false when some write still runs. A
+// process calls it before it exits, so no writer still runs while the process's statics go.
+bool wait_for_pending_writes(std::chrono::milliseconds limit);
 
 // The picture's width for a canvas of that shape: rounded, clamped to 32 bits, made even.
 std::uint32_t picture_width(double canvas_width, double canvas_height);

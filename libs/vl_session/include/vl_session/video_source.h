@@ -29,6 +29,9 @@ struct VideoSource {
   std::optional<std::uint32_t> max_width;  // set by the caller before each use
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
+  // The texture the frame before showed: each new frame is written into the one the last frame
+  // did not show, so writing never waits for the drawing of the frame before.
+  vl_render::GpuTexture spare;
   std::string label;              // "screen", "camera" or "overlay"
   double fps = 60.0;              // set by the caller before each use
 

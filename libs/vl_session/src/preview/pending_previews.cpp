@@ -1,3 +1,4 @@
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,7 @@ std::string pending_key(const std::filesystem::path& package) {
 
 struct PendingMap {
   std::mutex mutex;
+  std::condition_variable changed;
   std::map<std::string, std::int64_t> counts;
 };
 
@@ -52,12 +54,19 @@ void adjust_pending(const std::filesystem::path& package, std::int64_t change) {
   } else {
     map.counts.erase(key);
   }
+  map.changed.notify_all();
 }
 
 bool preview_pending(const std::filesystem::path& package) {
   PendingMap& map = pending();
   std::lock_guard lock(map.mutex);
   return map.counts.count(pending_key(package)) != 0;
+}
+
+bool wait_for_pending_writes(std::chrono::milliseconds limit) {
+  PendingMap& map = pending();
+  std::unique_lock lock(map.mutex);
+  return map.changed.wait_for(lock, limit, [&] { return map.counts.empty(); });
 }
 
 }  // namespace vl_session::preview

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <system_error>
 #include <thread>
 
 #include "vl_core/log.h"
+#include "vl_core/replace_file.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/ids.h"
 #include "vl_project/package.h"
@@ -26,25 +26,16 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 SessionError io_error(const std::error_code& ec) { return SessionError::message(ec.message()); }
 
-// Writes the PNG under a name of this writer's own beside the picture, then renames it into
-// place; the temporary file is removed after a failure.
+// Writes the PNG under a name of this writer's own beside the picture, then moves it into place
+// durably; the temporary file is removed after a failure.
 vl::Result<void, SessionError> store_picture(const fs::path& picture, const std::vector<std::uint8_t>& png) {
   const fs::path temporary = picture.parent_path() / ("Preview." + vl_project::new_id() + ".tmp.png");
-  std::error_code ec;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temporary, ec);
-      return vl::Err(SessionError::message("could not write " + temporary.string()));
-    }
-  }
-  fs::rename(temporary, picture, ec);
-  if (ec) {
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  if (auto stored = vl::replace_file_via(temporary, picture, bytes); !stored) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    return vl::Err(io_error(ec));
+    if (stored.error().path == temporary) return vl::Err(SessionError::message("could not write " + temporary.string()));
+    return vl::Err(io_error(stored.error().code));
   }
   return {};
 }

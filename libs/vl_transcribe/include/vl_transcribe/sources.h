@@ -34,7 +34,7 @@ struct PackageSources {
 // names come from the project file and are not trusted.
 std::optional<std::filesystem::path> inside(const std::filesystem::path& folder, std::string_view name);
 
-// Reads project.json and recording/metadata.json of the package.
+// Opens the package with vl_project::open_package; its error is the job's.
 vl::Result<PackageSources, Error> package_sources(const std::filesystem::path& package);
 
 }  // namespace vl_transcribe

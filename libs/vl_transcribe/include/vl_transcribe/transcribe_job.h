@@ -36,6 +36,8 @@ struct Transcribing {
   std::uint64_t source_count = 0;
   friend bool operator==(const Transcribing&, const Transcribing&) = default;
 };
+// The recognizer's progress for source `index` of `count`, the percent clamped to 0..100.
+Transcribing transcribing_at(int percent, std::uint64_t index, std::uint64_t count);
 struct Finished {
   std::variant<std::uint64_t, std::string> outcome;  // items written over all sources, or the error text
   friend bool operator==(const Finished&, const Finished&) = default;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,10 @@ class TestServer {
   // The reply to `path` for any method, or for one method only (which wins).
   void reply(const std::string& path, Reply r);
   void reply(const std::string& method, const std::string& path, Reply r);
+  // The reply to `path` made from each request as it arrives (a fake backend that answers by
+  // the body); wins over the fixed replies. Runs on the connection's thread.
+  using Responder = std::function<Reply(const Recorded&)>;
+  void respond(const std::string& path, Responder responder);
   std::string url(const std::string& path) const;
 
   std::vector<Recorded> requests() const;
@@ -83,6 +88,7 @@ class TestServer {
   std::atomic<int> most_at_once_{0};
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Reply> replies_;  // (method or "", path)
+  std::map<std::string, Responder> responders_;
   std::vector<Recorded> requests_;
   std::thread thread_;
   std::vector<std::thread> workers_;

@@ -1,8 +1,11 @@
 #pragma once
 // Decoding a video file into raw RGBA (or BGRA) pictures over ffmpeg's standard output.
 //
-// One decoder is one running ffmpeg from one start time; to seek, drop it and open another.
-// ffmpeg scales, converts and sets the frame rate, so the bytes from the pipe are the frame.
+// One decoder is one running ffmpeg from one start time; to seek, drop it and open another
+// (the file's probe is kept, so only ffmpeg starts again). ffmpeg scales, converts and sets the
+// frame rate, so the bytes from the pipe are the frame. With `read_ahead`, a thread of the
+// decoder's own reads the pipe into a queue of that many frames, so decoding goes on while the
+// caller works; dropping the decoder stops it. Frame buffers are reused once no one holds them.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +26,7 @@ struct DecodeOptions {
   std::optional<std::uint32_t> max_width;  // largest output width; none means the stream's size
   double start_ms = 0;                     // where decoding starts; 0 or less: the start
   bool bgra = false;                       // byte order B, G, R, A instead of R, G, B, A
+  std::size_t read_ahead = 0;              // frames read ahead on the decoder's thread; 0: none
 };
 
 struct VideoFrame {
@@ -64,29 +68,35 @@ class VideoDecoder {
   const std::filesystem::path& path() const { return path_; }
   double fps() const { return fps_; }
   double duration_ms() const { return duration_ms_; }
+  // Frames handed to the caller so far.
   std::uint64_t frames_read() const { return frames_read_; }
   std::uint32_t width() const { return size_.width; }
   std::uint32_t height() const { return size_.height; }
   std::uint32_t source_width() const { return source_.width; }
   std::uint32_t source_height() const { return source_.height; }
+  // The stream's base frame rate (StreamInfo::base_frame_rate), when the probe tells it.
+  std::optional<double> source_fps() const { return source_fps_; }
 
   // Start a decoder over an already running child (for tests of the reading and end rules).
   static VideoDecoder over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size);
 
+  VideoDecoder(VideoDecoder&&) noexcept;
+  VideoDecoder& operator=(VideoDecoder&&) noexcept;
+  ~VideoDecoder();
+
  private:
+  struct Pipe;  // the child and its reading; on the heap, where the read-ahead thread finds it
   VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size);
-  [[nodiscard]] vl::Result<std::optional<VideoFrame>, MediaError> end_of_stream();
 
   DecodeOptions options_;
-  vl_platform::ChildProcess child_;  // killed and reaped when the decoder is dropped
+  std::unique_ptr<Pipe> pipe_;  // its ffmpeg is killed and reaped when the decoder is dropped
   std::filesystem::path path_;
-  std::vector<std::uint8_t> buffer_;
   double fps_ = 60.0;
   double duration_ms_ = 0;
   std::uint64_t frames_read_ = 0;
   PictureSize size_;
   PictureSize source_;
-  bool failure_reported_ = false;
+  std::optional<double> source_fps_;
 };
 
 }  // namespace vl_media::reader

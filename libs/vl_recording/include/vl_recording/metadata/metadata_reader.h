@@ -8,6 +8,9 @@
 #include "vl_recording/metadata.h"
 
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace vl_recording::metadata {
 
@@ -16,7 +19,30 @@ namespace vl_recording::metadata {
 vl::Result<vl_recording::RecordingMetadata, vl_project::json::Error> read_metadata(
     const vl_project::json::Value& document);
 
-// The first element that is an object whose "type" is exactly "display".
+// Lookups in the "recorders" array of a metadata document, for the routines that edit it in place
+// (the join renames the second recording's files, the append extends the screen recording).
+// Each gives the first element that matches; elements that are not objects, have no "type" or a
+// "type" that is not a string are passed over.
+
+// The first element whose "type" is exactly "display".
 const vl_project::json::Value* find_display_recorder(std::span<const vl_project::json::Value> recorders);
+vl_project::json::Value* find_display_recorder(std::span<vl_project::json::Value> recorders);
+// The first element whose "type" is exactly "display" or "window", whichever comes first.
+const vl_project::json::Value* find_screen_recorder(std::span<const vl_project::json::Value> recorders);
+vl_project::json::Value* find_screen_recorder(std::span<vl_project::json::Value> recorders);
+
+// An old file name and the new one that replaces it in the sessions' "outputFilename".
+using FileRename = std::pair<std::string, std::string>;
+// The first pair whose old name equals `file_name` byte for byte.
+const FileRename* find_file_rename(std::span<const FileRename> renames, std::string_view file_name);
 
 }  // namespace vl_recording::metadata
+
+namespace vl_recording::merge {
+
+using metadata::FileRename;
+using metadata::find_display_recorder;
+using metadata::find_file_rename;
+using metadata::find_screen_recorder;
+
+}  // namespace vl_recording::merge

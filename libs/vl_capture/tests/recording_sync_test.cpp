@@ -1,0 +1,238 @@
+// A recording keeps one clock: in each session the screen video, the system audio and the
+// input events put a click at the same moment. A window changes its colour at every click
+// (xdotool clicks it) and plays a tone into the sink at the same instant; the recording of two
+// sessions with a pause between them must show the new colour one frame after each recorded
+// click and the old one a frame before, and hear the tone where the click is. The same holds
+// with every core of the machine busy.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <stop_token>
+#include <thread>
+
+#include "click_target.h"
+#include "media_probe.h"
+#include "test_folder.h"
+#include "vl_capture/recorder.h"
+#include "vl_capture/win.h"
+#include "vl_platform/child_process.h"
+#include "vl_platform/pulse_server.h"
+#include "vl_platform/xvfb_server.h"
+#include "vl_recording/input_event.h"
+
+namespace vl_capture {
+namespace {
+
+namespace fs = std::filesystem;
+using vl_platform::PulseServer;
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr double kFps = 30;
+constexpr double kFrame = 1.0 / kFps;
+
+// A busy loop on every core for as long as it lives.
+class BusyCores {
+ public:
+  explicit BusyCores(bool on) {
+    if (!on) return;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+      loops_.emplace_back([](std::stop_token stop) {
+        volatile std::uint64_t x = 0;
+        while (!stop.stop_requested()) x = x + 1;
+      });
+  }
+
+ private:
+  std::vector<std::jthread> loops_;
+};
+
+void click() {
+  auto ran = vl_platform::run_to_completion(
+      vl_platform::Command{"xdotool", {"mousemove", std::to_string(kWidth / 2), std::to_string(kHeight / 2), "click", "1"}});
+  ASSERT_TRUE(ran && ran->exit_code == 0);
+}
+
+// Every picture of a video, shrunk to 8x6 RGB, with its time in seconds. The pictures keep
+// the times they were grabbed at, so the frame shown at a time is the last one at or before it.
+struct Frames {
+  std::vector<double> times;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  const std::vector<std::uint8_t>& at(double t) const {
+    std::size_t i = 0;
+    while (i + 1 < times.size() && times[i + 1] <= t + 1e-6) ++i;
+    return pictures.at(i);
+  }
+};
+
+Frames frames_of(const fs::path& video) {
+  Frames out;
+  auto probed = vl_platform::run_to_completion(vl_platform::Command{
+      "ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "frame=best_effort_timestamp_time", "-of",
+                  "csv=p=0", video.string()}});
+  auto decoded = vl_platform::run_to_completion(vl_platform::Command{
+      "ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", video.string(), "-fps_mode", "passthrough",
+                 "-vf", "scale=8:6", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}});
+  if (!probed || !decoded) return out;
+  std::istringstream lines(probed->stdout_bytes);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) out.times.push_back(std::atof(line.c_str()));
+  const std::string& bytes = decoded->stdout_bytes;
+  constexpr std::size_t kBytes = 8 * 6 * 3;
+  for (std::size_t at = 0; at + kBytes <= bytes.size(); at += kBytes)
+    out.pictures.emplace_back(bytes.begin() + long(at), bytes.begin() + long(at + kBytes));
+  return out;
+}
+
+// Which of the click colours a frame shows (its middle pixel), or -1.
+int colour_of(const std::vector<std::uint8_t>& frame) {
+  const std::size_t at = (3 * 8 + 4) * 3;
+  for (std::size_t i = 0; i < testing::kClickColours.size(); ++i) {
+    const auto& c = testing::kClickColours[i];
+    if (std::abs(frame[at] - c.r) < 40 && std::abs(frame[at + 1] - c.g) < 40 && std::abs(frame[at + 2] - c.b) < 40)
+      return int(i);
+  }
+  return -1;
+}
+
+// The audio file as mono 48 kHz floats.
+std::vector<float> samples_of(const fs::path& audio) {
+  auto ran = vl_platform::run_to_completion(vl_platform::Command{
+      "ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", audio.string(), "-f", "f32le", "-ac", "1",
+                 "-ar", "48000", "-"}});
+  std::vector<float> out;
+  if (!ran) return out;
+  out.resize(ran->stdout_bytes.size() / sizeof(float));
+  std::memcpy(out.data(), ran->stdout_bytes.data(), out.size() * sizeof(float));
+  return out;
+}
+
+// Seconds at which a tone starts: a loud sample after at least 50 ms without one, and not
+// within a tone already heard. (The tone is 0.6 of full scale; what the encoder leaves between
+// tones is far below 0.2. The test's own player may stall inside a tone on a busy machine: the
+// rest of that tone is no new one.)
+std::vector<double> tone_onsets(const std::vector<float>& samples) {
+  std::vector<double> out;
+  const auto tone = std::size_t(testing::ClickTarget::kToneMs * 48);
+  std::size_t since_loud = 48000, since_onset = 48000;
+  for (std::size_t i = 0; i < samples.size(); ++i, ++since_onset) {
+    const bool loud = std::fabs(samples[i]) > 0.2f;
+    if (loud && since_loud >= 2400 && since_onset >= tone + 2400) {
+      out.push_back(double(i) / 48000.0);
+      since_onset = 0;
+    }
+    since_loud = loud ? 0 : since_loud + 1;
+  }
+  return out;
+}
+
+double duration_of(const fs::path& file) { return testing::number(testing::probe(file), "duration"); }
+
+void record_and_check(bool loaded) {
+  vl_platform::XvfbServer x{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"};
+  ASSERT_TRUE(x.ok());
+  testing::run_first(x.pid());
+  PulseServer pulse;
+  ASSERT_TRUE(pulse.ok()) << pulse.log();
+  testing::run_first(pulse.pid());
+  testing::ClickTarget target(PulseServer::kSink, kWidth, kHeight);
+  ASSERT_TRUE(target.ok());
+  const auto monitors = win::list_monitors();
+  ASSERT_FALSE(monitors.empty());
+
+  const fs::path dir = testing::fresh_folder() / "recording";
+  RecordingOptions o;
+  o.output_dir = dir;
+  o.version = "vorelle-test";
+  o.target = CaptureTarget{CaptureTarget::Display{monitors.front().number}};
+  o.fps = std::uint32_t(kFps);
+  o.quality = 0.85;
+  o.microphone = "default";
+  o.system_audio = true;
+  o.record_input = true;
+  std::optional<vl_recording::RecordingMetadata> metadata;
+  {
+    BusyCores busy(loaded);
+    auto recorder = Recorder::start(o, nullptr);
+    ASSERT_TRUE(recorder) << recorder.error().fmt();
+    for (int session = 0; session < 2; ++session) {
+      if (session == 1) {
+        ASSERT_TRUE(recorder->start_session());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      click();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      click();
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      ASSERT_TRUE(recorder->end_session());
+      if (session == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));  // paused
+    }
+    auto finished = Recorder::finish(std::move(*recorder));
+    ASSERT_TRUE(finished) << finished.error().fmt();
+    metadata = finished->metadata;
+  }
+  ASSERT_EQ(metadata->sessions.size(), 2u);
+  const auto seen = target.clicks();
+  ASSERT_EQ(seen.size(), 4u);
+
+  int clicks_before = 0;
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE("session " + std::to_string(session));
+    const auto& span = metadata->sessions[std::size_t(session)];
+    const double length = span.duration_ms / 1000.0;
+    const std::string S = std::to_string(session);
+    const fs::path video = dir / ("channel-1-display-" + S + ".m3u8");
+    const fs::path mic = dir / ("channel-2-microphone-" + S + ".m4a");
+    const fs::path system = dir / ("channel-3-systemAudio-" + S + ".m4a");
+    // Every file lasts its session within a frame and 50 ms.
+    EXPECT_NEAR(duration_of(video), length, kFrame + 0.05);
+    EXPECT_NEAR(duration_of(mic), length, kFrame + 0.05);
+    EXPECT_NEAR(duration_of(system), length, kFrame + 0.05);
+
+    auto events = vl_recording::read_input_events_file(dir / ("mouseclicks-" + S + ".json"));
+    ASSERT_TRUE(events);
+    std::vector<double> downs;
+    for (const auto& e : *events)
+      if (e.type == "mouseDown") downs.push_back((e.process_time_ms - span.process_time_start_ms) / 1000.0);
+    ASSERT_EQ(downs.size(), 2u);
+
+    const Frames frames = frames_of(video);
+    ASSERT_FALSE(frames.times.empty());
+    ASSERT_EQ(frames.times.size(), frames.pictures.size());
+    const auto heard = samples_of(system);
+    const auto onsets = tone_onsets(heard);
+    SCOPED_TRACE("system audio: " + std::to_string(heard.size()) + " samples");
+    for (std::size_t k = 0; k < downs.size(); ++k) {
+      const int n = clicks_before + int(k);
+      const double t = downs[k];
+      const auto& c = seen[std::size_t(n)];
+      std::string near = "click at " + std::to_string(t) + " s, seen by the window " +
+                         std::to_string((c.seen_ms - span.process_time_start_ms) / 1000.0 - t) + " s later; frames near it:";
+      for (std::size_t i = 0; i < frames.times.size(); ++i)
+        if (std::fabs(frames.times[i] - t) < 0.15)
+          near += " " + std::to_string(frames.times[i]) + "=" + std::to_string(colour_of(frames.pictures[i]));
+      SCOPED_TRACE(near);
+      EXPECT_EQ(colour_of(frames.at(t - kFrame)), n % 3);
+      EXPECT_EQ(colour_of(frames.at(t + kFrame)), (n + 1) % 3);
+      // The tone that the click started, where the click is (and where it left the sink).
+      const double due = (c.tone_ms - span.process_time_start_ms) / 1000.0;
+      double nearest = 1e9;
+      for (double onset : onsets)
+        if (std::fabs(onset - due) < std::fabs(nearest - due)) nearest = onset;
+      EXPECT_NEAR(nearest, due, 0.05);
+      EXPECT_NEAR(nearest, t, 0.05);
+    }
+    EXPECT_EQ(onsets.size(), downs.size());
+    clicks_before += int(downs.size());
+  }
+}
+
+TEST(RecordingSync, ClicksScreenAndSoundLineUpOnAQuietMachine) { record_and_check(false); }
+
+TEST(RecordingSync, ClicksScreenAndSoundLineUpWithEveryCoreBusy) { record_and_check(true); }
+
+}  // namespace
+}  // namespace vl_capture

@@ -1,0 +1,90 @@
+#include "vl_platform/pulse_server.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "vl_core/env.h"
+#include "vl_platform/audio.h"
+
+namespace vl_platform {
+namespace {
+
+// A loaded machine may take seconds to bring the server up.
+constexpr auto kStartWait = std::chrono::seconds(20);
+
+}  // namespace
+
+PulseServer::PulseServer(unsigned tone_hz) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vl-pulse-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return;
+  folder_ = pattern;
+  const std::string dir = folder_.string();
+  const std::string rate = std::to_string(kRate);
+  // `env` gives the server its own runtime and home folders; no shell is involved.
+  Command cmd{"env",
+              {"XDG_RUNTIME_DIR=" + dir, "PULSE_RUNTIME_PATH=" + dir, "HOME=" + dir, "pulseaudio", "-n",
+               "--daemonize=no", "--system=false", "--exit-idle-time=-1", "--use-pid-file=no",
+               "--disallow-exit", "--log-target=file:" + dir + "/server.log", "--log-level=info",
+               "-L", std::string("module-null-sink sink_name=") + kSink + " rate=" + rate + " channels=2",
+               "-L", "module-native-protocol-unix socket=" + dir + "/native auth-anonymous=1",
+               "-L", std::string("module-sine-source source_name=") + kSource + " rate=" + rate +
+                         " frequency=" + std::to_string(tone_hz)}};
+  auto child = ChildProcess::spawn(cmd);
+  if (!child) return;
+  server_.emplace(std::move(*child));
+  address_ = "unix:" + dir + "/native";
+  old_server_ = vl::env::value("PULSE_SERVER");
+  ::setenv("PULSE_SERVER", address_.c_str(), 1);
+  const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto exited = server_->try_wait();
+    if (!exited || *exited) break;
+    if (audio::open_pulse_host()) {
+      ok_ = keep_sink_busy();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// An idle null sink renders its monitor in blocks of its longest latency (2 s), and a stream
+// that starts listening waits out the block under way. A reader of its own at 10 ms keeps the
+// blocks short from the start, like a sound card's steady period.
+bool PulseServer::keep_sink_busy() {
+  Command cmd{"parec", {"--latency-msec=10", "--raw", std::string("--device=") + kSink + ".monitor", "/dev/null"}};
+  auto child = ChildProcess::spawn(cmd);
+  if (!child) return false;
+  listener_.emplace(std::move(*child));
+  return true;
+}
+
+PulseServer::~PulseServer() {
+  if (listener_) {
+    listener_->kill();
+    (void)listener_->wait();
+  }
+  if (!address_.empty()) {
+    if (old_server_) {
+      ::setenv("PULSE_SERVER", old_server_->c_str(), 1);
+    } else {
+      ::unsetenv("PULSE_SERVER");
+    }
+  }
+  if (server_) {
+    server_->kill();
+    (void)server_->wait();
+  }
+  std::error_code ec;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+}
+
+std::string PulseServer::log() const {
+  std::ifstream in(folder_ / "server.log");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace vl_platform

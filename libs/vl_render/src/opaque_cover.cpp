@@ -1,0 +1,49 @@
+#include "opaque_cover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vl_render {
+namespace {
+
+// Modes whose output alpha is coverage x alpha (x colour alpha for solids).
+constexpr std::uint32_t kSolidMode = 0, kPictureMode = 1;
+
+// Inside dst shrunk by the corner radius and one more pixel, the rounded box's distance is
+// at most -1, so coverage is exactly 1 at every pixel centre there.
+std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::uint32_t height) {
+  const bool opaque = (p.mode == kPictureMode || (p.mode == kSolidMode && p.color[3] == 1.0f)) && p.alpha == 1.0f;
+  if (!opaque) return std::nullopt;
+  const float inset = std::max(p.radius, 0.0f) + 1;
+  const auto clamp_x = [&](float v) { return std::clamp(v, 0.0f, float(width)); };
+  const auto clamp_y = [&](float v) { return std::clamp(v, 0.0f, float(height)); };
+  PixelBox box{std::int32_t(std::ceil(clamp_x(p.dst[0] + inset))), std::int32_t(std::ceil(clamp_y(p.dst[1] + inset))),
+               std::int32_t(std::floor(clamp_x(p.dst[0] + p.dst[2] - inset))),
+               std::int32_t(std::floor(clamp_y(p.dst[1] + p.dst[3] - inset)))};
+  if (box.empty()) return std::nullopt;
+  return box;
+}
+
+}  // namespace
+
+std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& quads, std::uint32_t width,
+                                                std::uint32_t height) {
+  std::optional<OpaqueCover> best;
+  for (std::size_t i = 1; i < quads.size(); ++i) {  // the first quad hides nothing drawn before it
+    auto box = opaque_box(quads[i].params, width, height);
+    if (box && (!best || box->area() > best->box.area())) best = OpaqueCover{i, *box};
+  }
+  return best;
+}
+
+BoxesAround boxes_around(const PixelBox& hole, std::uint32_t width, std::uint32_t height) {
+  const auto w = std::int32_t(width), h = std::int32_t(height);
+  BoxesAround out;
+  for (const PixelBox& b : {PixelBox{0, 0, w, hole.y0}, PixelBox{0, hole.y1, w, h}, PixelBox{0, hole.y0, hole.x0, hole.y1},
+                            PixelBox{hole.x1, hole.y0, w, hole.y1}}) {
+    if (!b.empty()) out.boxes[out.count++] = b;
+  }
+  return out;
+}
+
+}  // namespace vl_render

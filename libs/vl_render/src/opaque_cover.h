@@ -1,0 +1,39 @@
+#pragma once
+// What an opaque quad hides: the pixels every earlier quad of the frame need not shade.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "quads.h"
+
+namespace vl_render {
+
+// Whole pixels, [x0, x1) x [y0, y1), in output coordinates (rows top-down).
+struct PixelBox {
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  std::int64_t area() const { return empty() ? 0 : std::int64_t{x1 - x0} * (y1 - y0); }
+  friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+// The largest box of pixels that one quad of `quads` writes fully opaque (a solid or a
+// picture at full coverage and alpha 1), with that quad's index. Blending replaces those
+// pixels exactly, so every quad before it may leave them out and the frame is unchanged.
+struct OpaqueCover {
+  std::size_t index = 0;
+  PixelBox box;
+};
+std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& quads, std::uint32_t width,
+                                                std::uint32_t height);
+
+// The up to four boxes of the frame outside `hole` (above, below, left, right), none empty.
+struct BoxesAround {
+  std::array<PixelBox, 4> boxes;
+  std::size_t count = 0;
+};
+BoxesAround boxes_around(const PixelBox& hole, std::uint32_t width, std::uint32_t height);
+
+}  // namespace vl_render

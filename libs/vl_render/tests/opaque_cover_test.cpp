@@ -1,0 +1,75 @@
+// Which pixels an opaque quad hides from the quads drawn before it.
+#include <gtest/gtest.h>
+
+#include "opaque_cover.h"
+
+namespace vl_render {
+namespace {
+
+QuadDraw quad(std::uint32_t mode, std::array<float, 4> dst, float radius = 0, float alpha = 1, float color_alpha = 1) {
+  QuadDraw q;
+  q.params.mode = mode;
+  q.params.dst = dst;
+  q.params.radius = radius;
+  q.params.alpha = alpha;
+  q.params.color = {0, 0, 0, color_alpha};
+  return q;
+}
+
+TEST(OpaqueCover, OnlyFullyOpaquePixelsOfALaterQuadHideAnything) {
+  const QuadDraw background = quad(2, {0, 0, 100, 50});
+  struct Case {
+    const char* what;
+    QuadDraw q;
+    std::optional<PixelBox> box;
+  };
+  const std::vector<Case> cases = {
+      {"a picture, shrunk by a pixel", quad(1, {10, 5, 60, 30}), PixelBox{11, 6, 69, 34}},
+      {"rounded corners shrink it by the radius too", quad(1, {10, 5, 60, 30}, 8), PixelBox{19, 14, 61, 26}},
+      {"fractional edges round inwards", quad(1, {10.5f, 5.2f, 60, 30}), PixelBox{12, 7, 69, 34}},
+      {"an opaque solid", quad(0, {10, 5, 60, 30}), PixelBox{11, 6, 69, 34}},
+      {"a see-through solid", quad(0, {10, 5, 60, 30}, 0, 1, 0.5f), std::nullopt},
+      {"a faded picture", quad(1, {10, 5, 60, 30}, 0, 0.99f), std::nullopt},
+      {"a sprite", quad(4, {10, 5, 60, 30}), std::nullopt},
+      {"beyond the frame it is cut to the frame", quad(1, {-40, -40, 200, 200}), PixelBox{0, 0, 100, 50}},
+      {"too thin to hold a whole pixel", quad(1, {10, 5, 1.5f, 30}), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto cover = largest_opaque_cover({background, c.q}, 100, 50);
+    ASSERT_EQ(cover.has_value(), c.box.has_value());
+    if (!cover) continue;
+    EXPECT_EQ(cover->index, 1u);
+    EXPECT_EQ(cover->box, *c.box);
+  }
+  // The first quad has nothing under it; of several, the largest box is taken.
+  EXPECT_FALSE(largest_opaque_cover({quad(1, {0, 0, 100, 50})}, 100, 50));
+  const auto largest =
+      largest_opaque_cover({background, quad(1, {0, 0, 20, 20}), quad(1, {0, 0, 40, 40}), quad(1, {0, 0, 30, 30})}, 100, 50);
+  ASSERT_TRUE(largest);
+  EXPECT_EQ(largest->index, 2u);
+}
+
+TEST(OpaqueCover, TheBoxesAroundAHoleTileTheRestOfTheFrame) {
+  for (const PixelBox& hole : {PixelBox{11, 6, 69, 34}, PixelBox{0, 0, 100, 50}, PixelBox{0, 10, 100, 20},
+                               PixelBox{0, 0, 30, 50}}) {
+    const BoxesAround around = boxes_around(hole, 100, 50);
+    std::vector<int> hits(100 * 50, 0);
+    for (std::size_t k = 0; k < around.count; ++k) {
+      const PixelBox& b = around.boxes[k];
+      EXPECT_FALSE(b.empty());
+      for (int y = b.y0; y < b.y1; ++y) {
+        for (int x = b.x0; x < b.x1; ++x) ++hits[std::size_t(y * 100 + x)];
+      }
+    }
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const bool inside = x >= hole.x0 && x < hole.x1 && y >= hole.y0 && y < hole.y1;
+        ASSERT_EQ(hits[std::size_t(y * 100 + x)], inside ? 0 : 1) << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl_render
