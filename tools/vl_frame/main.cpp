@@ -1,23 +1,29 @@
 // vl-frame PACKAGE TIME_MS out.png [--height N]
-// vl-frame --export PACKAGE out.mp4 [--height N] [--fps N]
+// vl-frame --export PACKAGE OUT [--codec h264|hevc|prores|webm] [--gif] [--fps N] [--height N]
+//          [--no-audio]
 //
 // Opens the package as an editing session on a headless GPU and draws its frames with the
-// compositor: the frame of one timeline time as a PNG, or every frame of the timeline encoded.
-#include <cmath>
+// compositor: the frame of one timeline time as a PNG, or the whole timeline through the
+// application's export job (the chapters and details files beside it), printing the outcome.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "vl_engine/timeline_segments.h"
-#include "vl_media/writer/video_writer.h"
-#include "vl_render/compositor.h"
+#include "app/exporting/export_job.h"
+#include "app/exporting/render_video.h"
+#include "vl_core/overloaded.h"
 #include "vl_image/png_encode.h"
+#include "vl_render/compositor.h"
 #include "vl_session/edit_session.h"
 
 namespace {
+
+using vorelle::exporting::ExportCodec;
 
 struct Args {
   bool export_video = false;
@@ -26,14 +32,22 @@ struct Args {
   std::string out;
   std::uint32_t height = 1080;
   double fps = 30;
+  ExportCodec codec = ExportCodec::H264;
+  bool gif = false;
+  bool audio = true;
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: vl-frame PACKAGE TIME_MS out.png [--height N]\n"
-               "       vl-frame --export PACKAGE out.mp4 [--height N] [--fps N]\n");
+               "       vl-frame --export PACKAGE OUT [--codec h264|hevc|prores|webm] [--gif] [--fps N]\n"
+               "                [--height N] [--no-audio]\n");
   return 2;
 }
+
+const std::map<std::string_view, ExportCodec> kCodecs = {
+    {"h264", ExportCodec::H264}, {"hevc", ExportCodec::Hevc}, {"prores", ExportCodec::ProRes},
+    {"webm", ExportCodec::WebM}};
 
 bool parse(int argc, char** argv, Args& a) {
   std::vector<std::string> plain;
@@ -41,6 +55,14 @@ bool parse(int argc, char** argv, Args& a) {
     const std::string_view arg = argv[i];
     if (arg == "--export") {
       a.export_video = true;
+    } else if (arg == "--gif") {
+      a.gif = true;
+    } else if (arg == "--no-audio") {
+      a.audio = false;
+    } else if (arg == "--codec" && i + 1 < argc) {
+      const auto it = kCodecs.find(argv[++i]);
+      if (it == kCodecs.end()) return false;
+      a.codec = it->second;
     } else if ((arg == "--height" || arg == "--fps") && i + 1 < argc) {
       const double v = std::strtod(argv[++i], nullptr);
       if (!(v > 0)) return false;
@@ -65,11 +87,44 @@ int fail(const std::string& what) {
   return 1;
 }
 
+int export_video(const Args& a) {
+  namespace ex = vorelle::exporting;
+  auto [tx, rx] = vl::Channel<ex::ExportMsg>::make();
+  ex::ExportJob job;
+  job.out_path = a.out;
+  job.fps = a.fps;
+  job.height = a.height;
+  job.audio = a.audio;
+  job.codec = a.gif ? ExportCodec::Gif : a.codec;
+  job.tx = std::move(tx);
+  job.package = a.package;
+  ex::export_job(std::move(job));
+  ex::ExportProgress last;
+  int status = 1;
+  while (auto m = rx.try_recv()) {
+    std::visit(vl::Overloaded{
+                   [&](const ex::ExportProgress& p) { last = p; },
+                   [&](const ex::VideoDetails& d) { std::printf("title: %s\n", d.title.c_str()); },
+                   [&](const ex::ExportDone& d) {
+                     if (const auto* path = std::get_if<std::filesystem::path>(&d.outcome)) {
+                       std::printf("%s: %llu frames\n", path->c_str(), static_cast<unsigned long long>(last.done));
+                       status = 0;
+                     } else {
+                       status = fail(std::get<std::string>(d.outcome));
+                     }
+                   },
+               },
+               *m);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) return usage();
+  if (a.export_video) return export_video(a);
   auto gpu = vl_render::Gpu::create();
   if (!gpu) return fail(gpu.error().to_string());
   auto compositor = vl_render::Compositor::create(*gpu);
@@ -77,40 +132,14 @@ int main(int argc, char** argv) {
   auto session = vl_session::EditSession::open(a.package, *gpu);
   if (!session) return fail(session.error().text());
 
-  // The canvas's shape at the asked height, in even pixels as encoders want them.
-  const double aspect = session->canvas().canvas.width / 1000;
-  const auto width = std::uint32_t(std::lround(aspect * a.height / 2) * 2);
-  const std::uint32_t height = a.height & ~1u;
-
-  if (!a.export_video) {
-    if (auto r = session->render_frame(*compositor, a.time_ms, width, height); !r) return fail(r.error().text());
-    auto pixels = compositor->read_pixels();
-    if (!pixels) return fail(pixels.error().to_string());
-    auto png = vl_image::encode_png(vl::RgbaImage{width, height, std::move(*pixels)}, vl_image::kFastPng);
-    if (!png) return fail(png.error().to_string());
-    std::ofstream(a.out, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-    std::printf("%s: %ux%u at %.1f ms\n", a.out.c_str(), width, height, a.time_ms);
-    return 0;
-  }
-
-  const double end_ms = vl_engine::timeline::timeline_end(session->segments);
-  vl_media::writer::WriterOptions options;
-  options.width = width;
-  options.height = height;
-  options.fps = a.fps;
-  options.duration_ms = end_ms;
-  auto writer = vl_media::writer::VideoWriter::spawn(a.out, options);
-  if (!writer) return fail(writer.error().text());
-  std::size_t frames = 0;
-  for (; frames / a.fps * 1000 < end_ms; ++frames) {
-    const double t = frames * 1000 / a.fps;
-    if (auto r = session->render_frame(*compositor, t, width, height); !r) return fail(r.error().text());
-    auto pixels = compositor->read_pixels();
-    if (!pixels) return fail(pixels.error().to_string());
-    if (auto w = writer->write_frame(*pixels); !w) return fail(w.error().text());
-  }
-  auto path = std::move(*writer).finish();
-  if (!path) return fail(path.error().text());
-  std::printf("%s: %zu frames, %ux%u at %.3g fps\n", path->c_str(), frames, width, height, a.fps);
+  const auto& canvas = session->canvas().canvas;
+  const auto [width, height] = vorelle::exporting::output_size(canvas.width, canvas.height, a.height);
+  if (auto r = session->render_frame(*compositor, a.time_ms, width, height); !r) return fail(r.error().text());
+  auto pixels = compositor->read_pixels();
+  if (!pixels) return fail(pixels.error().to_string());
+  auto png = vl_image::encode_png(vl::RgbaImage{width, height, std::move(*pixels)}, vl_image::kFastPng);
+  if (!png) return fail(png.error().to_string());
+  std::ofstream(a.out, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+  std::printf("%s: %ux%u at %.1f ms\n", a.out.c_str(), width, height, a.time_ms);
   return 0;
 }

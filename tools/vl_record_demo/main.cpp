@@ -5,7 +5,9 @@
 //   vl-record-demo [--camera NAME] FOLDER
 //
 // FOLDER must not exist yet (or be empty). The camera defaults to a synthetic one (an ffmpeg
-// test source); the audio devices are the synthetic ones unless VL_AUDIO says otherwise.
+// test source). The microphone and the system audio are the sound server's (PulseAudio); with no
+// server there are none and the recording goes on without them (VL_AUDIO=synthetic gives the
+// test tone devices).
 // Prints what happened and the finished metadata; exits 1 when any step or recorder failed.
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "vl_capture/recorder.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_core/version.h"
+#include "vl_platform/audio.h"
 
 namespace {
 
@@ -47,7 +50,6 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) return fail("usage: vl-record-demo [--camera NAME] FOLDER");
-  ::setenv("VL_AUDIO", "synthetic", 0);  // no sound card is needed unless asked for
 
   const auto displays = rec::discover::list_displays();
   if (displays.empty()) return fail("no display (is DISPLAY set?)");
@@ -57,8 +59,13 @@ int main(int argc, char** argv) {
   options.version = std::string(vl::kRecorderVersion);
   options.target = rec::CaptureTarget{rec::CaptureTarget::Display{displays.front().id}};
   options.fps = 30;
-  options.microphone = "default";
-  options.system_audio = true;
+  if (!rec::discover::list_microphones().empty()) {
+    options.microphone = "default";
+  } else {
+    std::printf("No microphone found\n");
+  }
+  options.system_audio = vl_platform::audio::default_host()->default_output() != nullptr;
+  if (!options.system_audio) std::printf("No system audio found\n");
   options.camera = camera;
   options.record_input = true;
   options.capture_keystrokes = true;

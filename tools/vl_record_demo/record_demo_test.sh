@@ -20,7 +20,9 @@ export DISPLAY=":$number"
 xsetroot -solid "#ff0000"
 # Some input to record while the demo runs.
 (for i in $(seq 1 20); do xdotool mousemove $((i * 30)) $((i * 20)) 2>/dev/null || true; sleep 0.2; done) &
-"$tool" "$folder"
+# The test's own sound devices (a tone for the microphone and the system audio): the machine
+# may have no sound server.
+VL_AUDIO=synthetic "$tool" "$folder"
 
 status=0
 python3 - "$folder" <<'PY' || status=1

@@ -1,0 +1,176 @@
+// An idle frame of the editor screen (nothing changes, so nothing renders) on a long project —
+// an hour of recording with hundreds of slices, zooms, masks, title cards, voice-overs and
+// chapters — beside the same frame on a one-clip project and an empty frame of the same window,
+// in one run. The goal: the long project's frame costs at most 1.2 times the one-clip frame.
+//
+//   bench_editor --benchmark_repetitions=5
+#include "ratio_reporter.h"
+#include "session_package.h"
+
+#include "app/editor/editor.h"
+#include "ui/headless.h"
+#include "vl_platform/audio.h"
+#include "vl_project/chapters.h"
+#include "vl_project/envelope.h"
+#include "vl_session/edit_session.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vl_bench::ffmpeg;
+constexpr vorelle::ui::Vec2 kWindow{1280, 800};
+
+// A package over a recording of `seconds` at 160 × 90 and 2 fps, one HLS segment a minute.
+fs::path recording_package(const std::string& name, int seconds) {
+  const fs::path dir = fs::temp_directory_path() / ("vl-bench-editor-" + std::to_string(::getpid())) / name;
+  const fs::path rec = dir / "recording";
+  fs::create_directories(rec);
+  if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=2:duration=" + std::to_string(seconds), "-c:v",
+               "libx264", "-preset", "ultrafast", "-g", "120", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "60",
+               "-hls_playlist_type", "vod", (rec / "screen.m3u8").string()}))
+    return {};
+  vl_bench::write_display_metadata(rec, seconds * 1000.0, "screen.m3u8");
+  return dir;
+}
+
+using vl_bench::write_project;
+
+fs::path one_clip_package() {
+  const fs::path dir = recording_package("one.vorelle", 10);
+  if (dir.empty()) return dir;
+  vl_project::Project p = vl_bench::recording_project();
+  p.scenes.front().slices = {vl_bench::slice("a", 0, 10000)};
+  write_project(dir, p);
+  return dir;
+}
+
+// An hour: 400 slices with gaps, a title card every 20, 200 zooms, 100 masks, 100 voice-overs
+// and 60 chapters.
+fs::path long_package() {
+  const fs::path dir = recording_package("long.vorelle", 3600);
+  if (dir.empty()) return dir;
+  vl_project::Project p = vl_bench::recording_project();
+  vl_project::Scene& s = p.scenes.front();
+  fs::create_directories(dir / "voiceovers");
+  std::vector<vl_project::Chapter> chapters;
+  for (int i = 0; i < 400; ++i) {
+    const double start = i * 9000.0;
+    const std::string id = "s" + std::to_string(i);
+    s.slices.push_back(vl_bench::slice(id.c_str(), start, start + 8000));
+    if (i % 20 == 19) {
+      vl_project::Slice card = vl_bench::slice(("card" + std::to_string(i)).c_str(), start + 8000, start + 8000);
+      card.card = vl_project::Card{1500, "#203040"};
+      s.slices.push_back(card);
+    }
+  }
+  for (int i = 0; i < 200; ++i) {
+    vl_project::Zoom z;
+    z.id = "z" + std::to_string(i);
+    z.type = "manual";
+    z.manual_target_point = vl_project::Point{0.3, 0.4};
+    z.source_start_ms = i * 18000.0;
+    z.source_end_ms = z.source_start_ms + 3000;
+    s.zooms.push_back(z);
+  }
+  for (int i = 0; i < 100; ++i) {
+    vl_project::Mask m;
+    m.id = "m" + std::to_string(i);
+    m.type = "blur";
+    m.bounds = {{20, 20, 60, 30}};
+    m.source_start_ms = i * 36000.0;
+    m.source_end_ms = m.source_start_ms + 5000;
+    s.masks.push_back(m);
+  }
+  for (int i = 0; i < 100; ++i) {
+    vl_project::VoiceOver v;
+    v.id = "v" + std::to_string(i);
+    v.file_name = "vo" + std::to_string(i) + ".wav";
+    v.source_start_ms = i * 36000.0 + 1000;
+    v.voiceover_duration_ms = 4000;
+    s.voice_overs.push_back(v);
+  }
+  for (int i = 0; i < 60; ++i) chapters.push_back({"c" + std::to_string(i), "Chapter " + std::to_string(i), i * 60000.0, std::nullopt, {}});
+  vl_project::tracks::write_chapters(s, chapters);
+  write_project(dir, p);
+  return dir;
+}
+
+struct EditorHooks : vorelle::ui::AppHooks {
+  vorelle::editor::Editor* editor = nullptr;
+  void update(vorelle::ui::Context& ctx) override {
+    if (editor) {
+      editor->update(ctx);
+      return;
+    }
+    // The empty frame: one window over the whole screen.
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(kWindow.x, kWindow.y));
+    ImGui::Begin("##empty", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::End();
+  }
+};
+
+std::unique_ptr<vorelle::editor::Editor> open_editor(const fs::path& dir, const vl_render::Gpu& gpu) {
+  auto session = vl_session::EditSession::open(dir, gpu);
+  if (!session) {
+    std::fprintf(stderr, "%s: %s\n", dir.c_str(), session.error().text().c_str());
+    return nullptr;
+  }
+  auto e = vorelle::editor::open(dir, std::move(*session), gpu,
+                                 {std::make_shared<vl_platform::audio::SyntheticHost>(), {}});
+  if (!e) return nullptr;
+  return std::move(*e);
+}
+
+void idle_frames(benchmark::State& state, const fs::path& dir) {
+  auto gpu = vl_render::Gpu::create();
+  if (!gpu) {
+    state.SkipWithError("no GPU");
+    return;
+  }
+  std::unique_ptr<vorelle::editor::Editor> ed;
+  if (!dir.empty()) {
+    ed = open_editor(dir, *gpu);
+    if (!ed) {
+      state.SkipWithError("the editor did not open");
+      return;
+    }
+  }
+  vorelle::ui::HeadlessRunner runner(kWindow);
+  EditorHooks hooks;
+  hooks.editor = ed.get();
+  for (int i = 0; i < 10; ++i) runner.frame(hooks);  // rendered once, laid out, settled
+  for (auto _ : state) runner.frame(hooks);
+}
+
+const fs::path& long_dir() {
+  static const fs::path d = long_package();
+  return d;
+}
+const fs::path& one_dir() {
+  static const fs::path d = one_clip_package();
+  return d;
+}
+
+void BM_IdleLong(benchmark::State& s) { idle_frames(s, long_dir()); }
+void BM_IdleOneClip(benchmark::State& s) { idle_frames(s, one_dir()); }
+void BM_EmptyFrame(benchmark::State& s) { idle_frames(s, {}); }
+
+}  // namespace
+
+// "ours" is the long project's frame, beside its two baselines.
+BENCHMARK(BM_IdleLong)->Name("idle_frame/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleOneClip)->Name("idle_frame/one_clip")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyFrame)->Name("idle_frame/empty_window")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  const int r = vl_bench::run_with_ratios(argc, argv);
+  std::error_code ec;
+  if (!long_dir().empty()) fs::remove_all(long_dir().parent_path(), ec);
+  return r;
+}

@@ -1,0 +1,168 @@
+// A 60 s 1080p30 project exported through the export job's loop (decode, compose and draw,
+// read-back, encode), beside ffmpeg alone encoding the same 1800 frames with the same encoder
+// arguments, in the same run. ffmpeg alone reads the frames as the job drew them (its first
+// export, which it decodes itself), so it too pays for a decoder beside its encoder; 1800 raw
+// 1080p frames on disk would be 15 GB. Goal: the export within 1.3x of ffmpeg alone.
+//
+//   bench_export [--benchmark_repetitions=N]   (the ratio of the fastest runs is printed last)
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+#include "app/exporting/export_job.h"
+#include "session_package.h"
+#include "vl_media/ffmpeg/tool_location.h"
+#include "vl_media/writer/encoder_arguments.h"
+#include "vl_platform/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ex = vorelle::exporting;
+
+constexpr double kSeconds = 60;
+
+struct Setup {
+  fs::path package;
+  fs::path first_export;  // the job's frames, which ffmpeg alone encodes again
+  std::string error;
+};
+
+// The 60 s package: a 1080p30 screen recording of one slice with a zoom and a camera.
+fs::path make_package() {
+  using vl_bench::ffmpeg;
+  const fs::path dir = fs::temp_directory_path() / ("vl-bench-export-" + std::to_string(::getpid())) / "p.vorelle";
+  const fs::path rec = dir / "recording";
+  fs::create_directories(rec);
+  const std::string seconds = std::to_string(int(kSeconds));
+  if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
+               "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "2",
+               "-hls_playlist_type", "vod", (rec / "screen.m3u8").string()}))
+    return {};
+  vl_bench::write_display_metadata(rec, kSeconds * 1000, "screen.m3u8");
+  vl_project::Project p = vl_bench::recording_project();
+  vl_project::Scene& scene = p.scenes.front();
+  scene.slices = {vl_bench::slice("a", 0, kSeconds * 1000)};
+  vl_project::Zoom zoom;
+  zoom.id = "z";
+  zoom.type = "manual";
+  zoom.manual_target_point = vl_project::Point{0.3, 0.4};
+  zoom.source_start_ms = 10000;
+  zoom.source_end_ms = 20000;
+  scene.zooms.push_back(zoom);
+  p.config.styles.background.type = "gradient";
+  vl_bench::write_project(dir, p);
+  return dir;
+}
+
+// One export through the job; the error text, or nothing.
+std::optional<std::string> export_once(const fs::path& package, const fs::path& out) {
+  auto [tx, rx] = vl::Channel<ex::ExportMsg>::make();
+  ex::ExportJob job;
+  job.out_path = out;
+  job.fps = vl_bench::kFps;
+  job.quality = 0.75;
+  job.height = 1080;
+  job.audio = false;
+  job.tx = std::move(tx);
+  job.package = package;
+  job.details_input = vl_engine::DetailsInput{};
+  ex::export_job(std::move(job));
+  std::optional<std::string> error = "no outcome";
+  while (auto m = rx.try_recv())
+    if (auto* d = std::get_if<ex::ExportDone>(&*m))
+      error = std::holds_alternative<fs::path>(d->outcome) ? std::nullopt
+                                                          : std::optional(std::get<std::string>(d->outcome));
+  return error;
+}
+
+const Setup& setup() {
+  static const Setup s = [] {
+    Setup s;
+    s.package = make_package();
+    if (s.package.empty()) {
+      s.error = "ffmpeg could not make the package";
+      return s;
+    }
+    s.first_export = s.package.parent_path() / "first.mp4";
+    if (auto e = export_once(s.package, s.first_export)) s.error = *e;
+    return s;
+  }();
+  return s;
+}
+
+void BM_Export(benchmark::State& state) {
+  const Setup& s = setup();
+  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+  for (auto _ : state)
+    if (auto e = export_once(s.package, s.package.parent_path() / "ours.mp4")) return state.SkipWithError(e->c_str());
+}
+
+void BM_FfmpegAlone(benchmark::State& state) {
+  const Setup& s = setup();
+  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+  auto command = vl_media::ffmpeg::ffmpeg_command();
+  if (!command) return state.SkipWithError(command.error().text().c_str());
+  vl_media::writer::WriterOptions o;
+  o.width = 1920;
+  o.height = 1080;
+  o.fps = vl_bench::kFps;
+  o.quality = 0.75;
+  o.duration_ms = kSeconds * 1000;
+  auto args = vl_media::writer::encoder_arguments(o, (s.package.parent_path() / "alone.mp4").string(), std::nullopt, {});
+  // The raw pipe input ("-f rawvideo ... -i pipe:0") becomes the job's first export.
+  const auto input = std::find(args.begin(), args.end(), std::string("pipe:0"));
+  const auto first = std::find(args.begin(), input, std::string("-f"));
+  args.erase(first, input + 1);
+  args.insert(first, {"-i", s.first_export.string()});
+  command->args.insert(command->args.end(), args.begin(), args.end());
+  for (auto _ : state) {
+    auto run = vl_platform::run_to_completion(*command);
+    if (!run || run->exit_code != 0) return state.SkipWithError(run ? run->stderr_bytes.c_str() : "no ffmpeg");
+  }
+}
+
+// Runs of tens of seconds on a shared machine: interleaved (see main), the fastest compared.
+BENCHMARK(BM_FfmpegAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+class FastestReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> fastest_ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+        auto [it, fresh] = fastest_ms.try_emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+        if (!fresh) it->second = std::min(it->second, r.GetAdjustedRealTime());
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  FastestReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto alone = reporter.fastest_ms.find("BM_FfmpegAlone");
+  const auto ours = reporter.fastest_ms.find("BM_Export");
+  if (alone != reporter.fastest_ms.end() && ours != reporter.fastest_ms.end())
+    std::printf("export / ffmpeg alone, fastest runs (goal <= 1.3x): %.0f ms / %.0f ms = %.3fx\n", ours->second,
+                alone->second, ours->second / alone->second);
+  if (!setup().package.empty()) {
+    std::error_code ec;
+    fs::remove_all(setup().package.parent_path(), ec);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
