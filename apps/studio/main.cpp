@@ -5,6 +5,7 @@
 
 #include "vl_core/env.h"
 #include "vl_core/log.h"
+#include "vl_session/preview_picture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,9 @@ int main(const std::vector<std::string>& args) {
   if (auto shot = vl::env::non_empty("VL_SCREENSHOT")) o.screenshot = std::filesystem::path(*shot);
 
   auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return app::create(cc, args); });
+  // A project left at quit still gets its preview picture, and no writer outlives main.
+  if (!vl_session::preview::wait_for_pending_writes(std::chrono::seconds(20)))
+    vl::log::warn("vorelle", "a preview picture was still being written at exit");
   if (failure) {
     vl::log::error("vorelle", *failure);
     std::fprintf(stderr, "vorelle: %s\n", failure->c_str());

@@ -5,6 +5,7 @@
 #include "vl_core/percent_encoding.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
+#include "vl_services/backend_settings.h"
 #include "vl_services/device_id.h"
 
 #include <signal.h>
@@ -18,11 +19,11 @@ namespace vorelle::agent_panel {
 
 vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint(const std::optional<std::string>& device_id) {
   if (!device_id) return vl::Err(std::string(kNoDeviceId));
-  return vl_agent::AgentEndpoint{settings::backend_url() + "/functions/v1/agent", settings::backend_public_key(),
+  return vl_agent::AgentEndpoint{vl_backend::base_url() + "/functions/v1/agent", vl_backend::public_key(),
                                  *device_id};
 }
 
-vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint() { return agent_endpoint(vl_backend::read_device_id()); }
+vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint() { return agent_endpoint(vl_backend::device_id()); }
 
 }  // namespace vorelle::agent_panel
 

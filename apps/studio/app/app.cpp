@@ -1,9 +1,12 @@
 #include "app/app.h"
 
+#include "ui/screenshot_gate.h"
+
 #include "app/open_targets.h"
 #include "app/path_names.h"
 #include "app/project_picker.h"
 #include "app/screens/screen_window.h"
+#include "app/screens/start_bar.h"
 #include "app/start_up.h"
 #include "app/theme.h"
 #include "app/trash.h"
@@ -12,6 +15,8 @@
 #include "ui/window_scope.h"
 #include "vl_core/env.h"
 #include "vl_core/overloaded.h"
+#include "vl_session/preview_picture.h"
+#include "widgets/buttons.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -21,7 +26,7 @@
 namespace vorelle::app {
 App::App(AppInit init)
     : prefs_(std::move(init.prefs)),
-      screen_(screen::Start{Home::make()}),
+      screen_(screen::Start{}),
       pending_open_(std::move(init.pending_open)),
       window_handle_(init.window_handle),
       dialogs_(std::move(init.dialogs)),
@@ -32,10 +37,16 @@ App::App(AppInit init)
       shaper_(std::move(init.shaper)),
       tray_(std::move(init.tray)),
       desktop_(std::move(init.desktop)),
+      discover_devices_(std::move(init.discover_devices)),
       raise_window_(std::move(init.raise_window)),
       updater_(std::move(init.updater)) {
   if (tray_) tray_tried_ = true;
   if (init.show_permissions) permissions_ = PermissionsWindow{permissions_forced_denied(), 0, std::nullopt, 500, nullptr, false};
+  refresh_sources();
+}
+
+void App::refresh_sources() {
+  if (Home* h = start_home()) picker::refresh_sources(h->discovery_target(), desktop_, discover_devices_);
 }
 
 float App::window_height(float wanted) const { return bar_window_height(wanted, window_handle_.has_value()); }
@@ -57,7 +68,8 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
 
 void App::back_to_start(ui::Context& ctx) {
   if (auto* e = open_editor()) e->save_if_changed();
-  screen_ = screen::Start{Home::make()};
+  screen_ = screen::Start{};
+  refresh_sources();
   bar_height_ = kBarHeight;
   set_editor_window(ctx, false);
 }
@@ -79,6 +91,12 @@ DropContext App::drop_context() const {
 }
 
 void App::update(ui::Context& ctx) {
+  // A development screenshot waits while a project opens and for the editor's first preview.
+  {
+    const auto* e = std::get_if<screen::Editor>(&screen_);
+    ui::hold_screenshot(std::holds_alternative<screen::Opening>(screen_) || pending_open_.has_value() ||
+                        (e && !e->editor->preview_texture));
+  }
   // 1. The open request of this frame (the last writer wins).
   std::optional<std::filesystem::path> open_request = std::exchange(pending_open_, std::nullopt);
   // 2. Share jobs.
@@ -106,7 +124,12 @@ void App::update(ui::Context& ctx) {
   std::optional<NewProjectAction> new_project_action;
   bool go_back = false;
   std::visit(vl::Overloaded{[&](screen::Start& s) {
-                              start_action = draw_start(ctx, s, prefs_.recent, textures_.get(), background_drag_);
+                              start_action = recorder::start_bar(
+                                  ctx, s.home,
+                                  {prefs_.recent, prefs_, update::snapshot(*updater_), updater_.get(),
+                                   home::texture_sink(textures_.get()), textures_.get(), background_drag_, desktop_,
+                                   discover_devices_, agents::current_exe_path(), vl_session::preview::preview_pending,
+                                   [](const std::string& id) { return audio::open_input_stream(id); }});
                               follow_start_height(ctx, s.home);
                             },
                             [&](screen::Recording& s) {
@@ -216,9 +239,9 @@ void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
 
 void App::follow_start_height(ui::Context& ctx, const Home& home) {
   // The window follows the start screen's wanted height.
-  if (std::abs(home.wanted_height - bar_height_) > 0.5f) {
+  if (std::abs(home.window_height - bar_height_) > 0.5f) {
     const float old_h = window_height(bar_height_);
-    bar_height_ = home.wanted_height;
+    bar_height_ = home.window_height;
     const float new_h = window_height(bar_height_);
     if (std::abs(new_h - old_h) > 0.5f) resize_window(ctx, kBarWidth, new_h);
   }
@@ -255,7 +278,7 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                             },
                             [&](const action::TrashTemplate& t) { trash_home_item(t.path, true); },
                             [&](const action::TrashRecent& t) { trash_home_item(t.path, false); },
-                            [&](const action::Record& r) { start_recording(ctx, r.request); },
+                            [&](const action::StartRecording& r) { start_recording(ctx, r.request); },
                             [&](const action::SelectArea& r) { open_overlay(r.request, true); },
                             [&](const action::SelectWindow& r) { open_overlay(r.request, false); },
                             [&](const action::SetAppearance& s) {
@@ -284,7 +307,6 @@ void App::trash_home_item(const std::filesystem::path& path, bool is_template) {
   }
   if (!is_template) prefs::forget_recent(prefs_, path);
   if (Home* h = start_home()) {
-    if (!is_template) h->recent_cards.reset();
     h->set_notice(is_template ? "Moved the template \u201C" + name + "\u201D to the Trash"
                               : "Moved \u201C" + name + "\u201D to the Trash");
   }
@@ -296,8 +318,8 @@ void App::shape_step(ui::Context& ctx) {
   std::vector<PointRect> rects;
   if (!editor_window_) {
     if (const Home* h = start_home()) {
-      rects.push_back({h->bar_rect, 10});
-      rects.push_back({h->home_shown ? h->home_rect : ui::Rect{}, 10});
+      rects.push_back({laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
+      rects.push_back({h->panel_open && laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
     } else if (const auto* r = std::get_if<screen::Recording>(&screen_)) {
       rects.push_back({r->controls, 10});
     }
@@ -349,7 +371,7 @@ void App::draw_alert(ui::Context& ctx) {
       ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 360);
       ImGui::TextUnformatted(alert->c_str());
       ImGui::PopTextWrapPos();
-      ok = ImGui::Button("OK");
+      ok = widgets::primary_button(ctx, "OK").clicked;
       const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
       alert_frame_ = ui::Rect{{p.x, p.y}, {p.x + sz.x, p.y + sz.y}};
     }

@@ -3,6 +3,7 @@
 // the alert, and the per-frame update that routes between the screens.
 
 #include "app/drop.h"
+#include "app/picker/source_refresh.h"
 #include "app/editor.h"
 #include "app/prefs.h"
 #include "app/project_jobs.h"
@@ -40,7 +41,7 @@ using Screen = std::variant<screen::Start, screen::Recording, screen::Editor, sc
 // A full-screen selection overlay over one display.
 struct Overlay {
   bool area = false;  // the area overlay, else the window overlay
-  StartRequest request;
+  RecordingRequest request;
   ui::Rect display;   // points
   std::string display_id;
   std::optional<ui::Texture> backdrop;
@@ -70,6 +71,8 @@ struct AppInit {
   std::unique_ptr<WindowShaper> shaper;        // none: the shape is only computed
   std::unique_ptr<Tray> tray;                  // none: made on the first frame unless VL_NO_TRAY
   std::shared_ptr<vl_platform::Desktop> desktop;  // displays and windows; none: nothing to pick
+  // The body of the source discovery job; tests give scripted ones.
+  picker::DiscoverDevices discover_devices = picker::discover_devices;
   std::function<void(std::uint64_t)> raise_window;  // brings another program's window forward
   bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
   std::shared_ptr<update::Updater> updater = std::make_shared<update::Updater>();
@@ -87,6 +90,9 @@ class App final : public ui::AppHooks {
   // Shows a loaded project in the editor.
   void show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor);
   void back_to_start(ui::Context& ctx);
+  // Lists the displays into the start screen's sources at once and starts the discovery of the
+  // other sources; nothing off the start screen.
+  void refresh_sources();
 
   const Screen& screen() const { return screen_; }
   Home* start_home() {
@@ -104,7 +110,7 @@ class App final : public ui::AppHooks {
   bool editor_window() const { return editor_window_; }
   std::optional<ui::Vec2> last_pointer() const { return last_pointer_; }
   bool keep_dialog_asking() const { return keep_asking_; }
-  const std::vector<share::ShareJob>& share_jobs() const { return shares_.jobs(); }
+  const std::vector<share::RunningShare>& share_jobs() const { return shares_.jobs(); }
   const Shape& applied_shape() const { return shape_; }
   const std::optional<Overlay>& window_pick() const { return window_pick_; }
   const std::optional<Overlay>& area_pick() const { return area_pick_; }
@@ -113,6 +119,8 @@ class App final : public ui::AppHooks {
   update::Updater& updater() { return *updater_; }
   // Where the open dialog's buttons were drawn last frame, by label.
   const std::map<std::string, ui::Rect>& dialog_buttons() const { return dialog_buttons_; }
+  // The sentence of the dialog drawn last frame; empty without one.
+  const std::string& dialog_text() const { return dialog_text_; }
   // Sets the link field of the new-project screen (as typing would).
   std::string loom_text;
 
@@ -130,9 +138,9 @@ class App final : public ui::AppHooks {
   void carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::filesystem::path>& open_request);
   void trash_home_item(const std::filesystem::path& path, bool is_template);
   void shape_step(ui::Context& ctx);
-  void open_overlay(const StartRequest& request, bool area);
+  void open_overlay(const RecordingRequest& request, bool area);
   void overlay_step(ui::Context& ctx, std::optional<Overlay>& overlay);
-  void start_recording(ui::Context& ctx, StartRequest request);
+  void start_recording(ui::Context& ctx, RecordingRequest request);
   void permissions_step(ui::Context& ctx);
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
@@ -157,6 +165,10 @@ class App final : public ui::AppHooks {
   std::optional<ui::Vec2> last_screen_size_, last_pointer_;
   float bar_height_ = kBarHeight;
   bool editor_window_ = false;
+  // The GPU the editors' sessions and previews draw on, made with the first editor.
+  std::optional<vl_render::Gpu> gpu_;
+  // The session of a loaded folder opened into an editor; the error text otherwise.
+  vl::Result<std::unique_ptr<editor::Editor>, std::string> open_loaded(const std::filesystem::path& folder);
   bool start_setup_done_ = false;
   bool tray_tried_ = false;
   bool start_new_done_ = false;
@@ -166,7 +178,9 @@ class App final : public ui::AppHooks {
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;
   std::map<std::string, ui::Rect> dialog_buttons_;
+  std::string dialog_text_;
   std::shared_ptr<vl_platform::Desktop> desktop_;
+  picker::DiscoverDevices discover_devices_;
   std::function<void(std::uint64_t)> raise_window_;
   std::optional<Overlay> window_pick_, area_pick_;
   std::optional<PermissionsWindow> permissions_;
@@ -181,5 +195,8 @@ void raise_window(std::uint64_t window);
 
 // The creator the runner calls once the window exists.
 std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<std::string>& args);
+// The program's fonts (system faces with the script fallbacks) in the toolkit's atlas of the
+// current context, the body size as its default.
+void install_fonts();
 
 }  // namespace vorelle::app

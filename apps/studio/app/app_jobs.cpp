@@ -1,15 +1,23 @@
 // The application's side of the project loader and appender: starting them and what is done
 // with their one message; and the keep-or-trash dialogs of a fresh or trashed project.
 #include "app/app.h"
+#include "app/keep_texts.h"
 #include "app/open_targets.h"
 #include "app/path_names.h"
 #include "app/trash.h"
 #include "app/worker.h"
+#include "vl_session/frame_overlays.h"
 #include "ui/window_scope.h"
+#include "widgets/buttons.h"
 
 #include <imgui.h>
 
 namespace vorelle::app {
+namespace {
+// The editors' GPU is the window's own context (made current by the runner, never released
+// here). One window, one interface thread: a process-wide mark.
+bool window_gpu = false;
+}  // namespace
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   if (auto* e = open_editor()) e->save_if_changed();
@@ -30,7 +38,7 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   auto [tx, rx] = vl::Channel<LoaderMsg>::make();
   auto progress = std::make_shared<OpenProgress>();
   spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
-               append_error_, e->duration_s);
+               append_error_, e->duration_s());
   screen_ = screen::Opening{std::move(rx), item, progress, std::nullopt, true};
   ctx.request_repaint();
 }
@@ -57,7 +65,13 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
     return;
   }
   const std::filesystem::path folder = std::get<loader::Loaded>(*m).folder;
-  auto e = std::make_unique<editor::Editor>(folder);
+  auto opened = open_loaded(folder);
+  if (!opened) {
+    back_to_start(ctx);
+    alert = "Could not open " + path.string() + ":\n" + opened.error();
+    return;
+  }
+  std::unique_ptr<editor::Editor> e = std::move(*opened);
   if (auto fresh = std::exchange(pending_fresh_, std::nullopt); fresh && same_path(*fresh, path)) {
     e->fresh = true;
     e->made_from_template = story_template_of(*fresh) || fresh->string().starts_with(kTemplateFilePrefix);
@@ -70,6 +84,28 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
   if (append_failure) alert = "Could not add " + path.string() + " to this project:\n" + *append_failure;
 }
 
+vl::Result<std::unique_ptr<editor::Editor>, std::string> App::open_loaded(const std::filesystem::path& folder) {
+  if (!gpu_) {
+    // The window's own context when it has one, so the preview shows the compositor's picture
+    // straight from the GPU; a context of its own otherwise (headless runs).
+    if (textures_)
+      if (auto adopted = vl_render::Gpu::adopt_current()) gpu_ = std::move(*adopted);
+    window_gpu = gpu_.has_value();
+    if (!gpu_) {
+      auto made = vl_render::Gpu::create();
+      if (!made) return vl::Err(made.error().to_string());
+      gpu_ = std::move(*made);
+    }
+  }
+  auto session = vl_session::EditSession::open(folder, *gpu_, {vl_session::frame_overlays(), std::nullopt});
+  if (!session) return vl::Err(session.error().text());
+  auto e = editor::open(folder, std::move(*session), *gpu_);
+  if (e) (*e)->dialogs = dialogs_.get();
+  // The window's own context, when there is one, must be current again on this thread.
+  if (!window_gpu) gpu_->release_current();
+  return e;
+}
+
 void App::dispatch_new_project(ui::Context& ctx, const NewProjectAction& a, std::optional<std::filesystem::path>& open) {
   if (const auto* l = std::get_if<new_project::Loom>(&a)) open = std::filesystem::path(l->link);
   else if (std::holds_alternative<new_project::BackToProjects>(a)) back_to_start(ctx);
@@ -80,13 +116,14 @@ void App::dispatch_new_project(ui::Context& ctx, const NewProjectAction& a, std:
 
 void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   dialog_buttons_.clear();
+  dialog_text_.clear();
   editor::Editor* e = open_editor();
   if (!e) return;
   if (go_back && e->fresh) {
     keep_asking_ = true;
     go_back = false;
   }
-  const std::string name = e->project_name;
+  const std::string name = e->project_name();
   auto dialog = [&](const char* title, const std::string& body, const char* primary, bool three) -> int {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
@@ -98,12 +135,13 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
                                               ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
       ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 380);
       ImGui::TextUnformatted(body.c_str());
+      dialog_text_ = body;
       ImGui::PopTextWrapPos();
       ImGui::Dummy(ImVec2(1, 10));
       auto button = [&](const char* label, int id) {
-        if (ImGui::Button(label)) chosen = id;
-        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-        dialog_buttons_[label] = ui::Rect{{a.x, a.y}, {b.x, b.y}};
+        const ui::Response r = id == 1 ? widgets::primary_button(ctx, label) : widgets::secondary_button(ctx, label);
+        if (r.clicked) chosen = id;
+        dialog_buttons_[label] = r.rect;
       };
       button(primary, 1);
       if (three) {
@@ -119,8 +157,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   if (keep_asking_) {
     const bool tpl = e->made_from_template;
     const int c = dialog(tpl ? "Keep this project?" : "Keep this recording?",
-                         "\u201C" + name + "\u201D " + (tpl ? "was just made from a template" : "was just recorded") +
-                             ". Keep it in your projects, or move it to the Trash?",
+                         keep_question(name, tpl ? kJustFromTemplate : kJustRecorded),
                          "Keep", true);
     if (c == 3) keep_asking_ = false;
     if (c == 1) {
@@ -141,8 +178,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   }
   if (e->trash_requested) {
     const int c = dialog("Move to Trash?",
-                         "\u201C" + name + "\u201D and its recording will be moved to the Trash. You can put it back "
-                                           "from the Trash in your file manager.",
+                         trash_notice(name),
                          "Move to Trash", false);
     if (c == 3) e->trash_requested = false;
     if (c == 1) {

@@ -7,6 +7,7 @@
 #include "ui/window_scope.h"
 #include "vl_capture/discover.h"
 #include "vl_core/env.h"
+#include "widgets/buttons.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -39,13 +40,13 @@ void raise_window(std::uint64_t id) {
   XCloseDisplay(d);
 }
 
-void App::start_recording(ui::Context& ctx, StartRequest request) {
+void App::start_recording(ui::Context& ctx, RecordingRequest request) {
   // The recording itself (its threads and controls) comes with the recorder interface.
   resize_window(ctx, 520, 110);
   screen_ = screen::Recording{std::move(request), {}};
 }
 
-void App::open_overlay(const StartRequest& request, bool area) {
+void App::open_overlay(const RecordingRequest& request, bool area) {
   if (!desktop_) return;
   const auto display = overlay_display(vl_capture::discover::list_displays(*desktop_));
   if (!display) return;
@@ -55,6 +56,7 @@ void App::open_overlay(const StartRequest& request, bool area) {
   const auto& b = display->bounds;
   o.display = ui::Rect{{float(b.x), float(b.y)}, {float(b.x + b.width), float(b.y + b.height)}};
   o.display_id = std::to_string(display->id);
+  o.request.display_id = o.display_id;
   (area ? area_pick_ : window_pick_) = std::move(o);
 }
 
@@ -143,7 +145,7 @@ void App::overlay_step(ui::Context& ctx, std::optional<Overlay>& slot) {
   if (std::holds_alternative<std::monostate>(result)) return;
   // The overlay ends with any answer; `o` goes with the slot.
   if (o.backdrop && textures_) textures_->release(*o.backdrop);
-  StartRequest request = std::move(o.request);
+  RecordingRequest request = std::move(o.request);
   slot.reset();
   if (std::holds_alternative<Cancelled>(result)) return;
   if (const auto* picked = std::get_if<vl_capture::WindowInfo>(&result)) {
@@ -157,10 +159,11 @@ void App::overlay_step(ui::Context& ctx, std::optional<Overlay>& slot) {
         if (w.id == picked->id) bounds = w.bounds, hit = true;
       if (hit) break;
     }
-    request.target = StartRequest::WindowTarget{std::to_string(picked->id), bounds.x, bounds.y, bounds.width, bounds.height};
+    request.window_id = std::to_string(picked->id);
+    request.region = RecordingRequest::Region{bounds.x, bounds.y, bounds.width, bounds.height};
   } else {
     const auto& a = std::get<PickedArea>(result);
-    request.target = area_from_corners(a.a, a.b);
+    request.region = area_from_corners(a.a, a.b);
   }
   start_recording(ctx, std::move(request));
 }
@@ -191,13 +194,13 @@ void App::permissions_step(ui::Context& ctx) {
   bool close = false;
   // The permission rows come with the recorder interface; the window's frame and its closing
   // are the shell's.
-  auto body = [&](ui::Context&) {
+  auto body = [&](ui::Context& window_ctx) {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->Pos);
     ImGui::SetNextWindowSize(ImGui::GetMainViewport()->Size);
     const ui::WindowScope window("##permissions", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     ImGui::TextUnformatted("Vorelle permissions");
     ImGui::TextUnformatted(p.all_denied ? "Screen recording: denied" : "Screen recording: allowed");
-    if (ImGui::Button("Close")) close = true;
+    if (widgets::secondary_button(window_ctx, "Close").clicked) close = true;
   };
   if (p.window) {
     if (!p.window->frame(body)) close = true;
@@ -206,7 +209,7 @@ void App::permissions_step(ui::Context& ctx) {
     const ui::WindowScope window("Vorelle permissions",
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::TextUnformatted(p.all_denied ? "Screen recording: denied" : "Screen recording: allowed");
-    if (ImGui::Button("Close")) close = true;
+    if (widgets::secondary_button(ctx, "Close").clicked) close = true;
   }
   if (close) permissions_.reset();
 }

@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "app/window_shape.h"
 #include "vl_media/audio/read_audio.h"
+#include "app/share_job.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -33,6 +34,8 @@ ui::FontTable& font_table() {
   return table;
 }
 
+}  // namespace
+
 void install_fonts() {
   ui::FontDefinitions defs = ui::default_font_definitions();
   ui::add_fallbacks(defs);
@@ -41,8 +44,6 @@ void install_fonts() {
                      {sizes.monospace});
   ImGui::GetIO().FontDefault = font_table().get(ui::Family::Proportional, sizes.body);
 }
-
-}  // namespace
 
 std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<std::string>& args) {
   ui::Context& ctx = cc.ui;
@@ -84,12 +85,7 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
     }
     return a->frame_count();
   };
-  init.share_body = [](vl::Channel<share::ShareMsg>::Sender tx, std::filesystem::path, share::ShareDetails,
-                       share::ShareRequest, std::stop_token cancel) {
-    // Rendering and uploading come with the export and share jobs.
-    tx.send(share::msg::Failed{cancel.stop_requested() ? "cancelled" : "sharing is not available in this build"});
-    ui::request_global_repaint();
-  };
+  init.share_body = share::share_job;
   ui::store_global_repaint(ctx.repaint_signal());
   return std::make_unique<App>(std::move(init));
 }

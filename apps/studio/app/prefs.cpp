@@ -4,6 +4,7 @@
 
 #include "vl_core/env.h"
 #include "vl_core/log.h"
+#include "vl_core/replace_file.h"
 #include "vl_json/print.h"
 #include "vl_project/file_io.h"
 
@@ -140,10 +141,8 @@ void save_to(const Prefs& prefs, const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path(), ec);
   std::filesystem::path temp = file;
   temp += ".tmp";
-  if (!vl_project::write_file(temp, prefs_text(prefs))) return;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    vl::log::warn(kLog, "prefs.json not replaced: " + ec.message());
+  if (auto replaced = vl::replace_file_via(temp, file, prefs_text(prefs)); !replaced) {
+    vl::log::warn(kLog, "prefs.json not replaced: " + replaced.error().code.message());
     std::filesystem::remove(temp, ec);
   }
 }

@@ -1,10 +1,12 @@
 #include "app/shaped_text.h"
 
 #include "app/theme.h"
+#include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace vorelle::widgets {
@@ -37,27 +39,22 @@ std::uint32_t key_number(double v) {
   return static_cast<std::uint32_t>(v);
 }
 
+std::vector<vl_render::text::TextWord> words_by_line(std::string_view text) {
+  std::vector<vl_render::text::TextWord> words;
+  std::uint64_t line = 0;
+  for (std::size_t start = 0; start <= text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view row = text.substr(start, end - start);
+    if (row.ends_with('\r')) row.remove_suffix(1);
+    for (std::string_view word : vl::unicode::split_white_space(row)) words.push_back({std::string(word), line, 1, 0, 0});
+    start = end + 1;
+  }
+  return words;
+}
+
 vl_render::text::TextBlock shaped_request(std::string_view text, std::uint32_t c, float size_px, float width_px) {
   vl_render::text::TextBlock b;
-  std::uint64_t line = 0;
-  std::string word;
-  auto flush = [&] {
-    if (!word.empty()) b.words.push_back({std::move(word), line, 1, 0, 0});
-    word.clear();
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t at = i;
-    const char32_t ch = vl::unicode::next_scalar(text, i);
-    if (ch == '\n') {
-      flush();
-      ++line;
-    } else if (vl::unicode::is_white_space(ch)) {
-      flush();
-    } else {
-      word.append(text.substr(at, i - at));
-    }
-  }
-  flush();
+  b.words = words_by_line(text);
   const std::uint32_t straight = theme::unpremultiply(c);
   auto channel = [&](int shift) { return float(((straight >> shift) & 0xff) / 255.0); };
   const vl_render::text::Rgba rgba{channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT),

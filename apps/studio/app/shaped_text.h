@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace vorelle::widgets {
 
@@ -29,6 +30,11 @@ struct ShapedKey {
 };
 // Points to the key's pixel numbers: negative gives 0, too large the largest.
 std::uint32_t key_number(double v);
+
+// The words of `text` with their line numbers: lines end at line feeds (a carriage return before
+// one is dropped), words are split at Unicode white space; an empty line yields no word but is
+// counted. Each word has opacity 1 and no blur.
+std::vector<vl_render::text::TextWord> words_by_line(std::string_view text);
 
 // The engine's request: lines numbered from 0, words split at white space, the colour
 // unpremultiplied, aligned right for right-to-left text.

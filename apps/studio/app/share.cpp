@@ -10,7 +10,6 @@
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
 
-#include <thread>
 
 namespace vorelle::share {
 namespace {
@@ -72,13 +71,15 @@ std::vector<LinkFormat> link_formats(const ShareLinks& links, std::string_view t
 }
 
 void ShareJobs::start(editor::Editor& e) {
-  const ShareRequest request = *std::exchange(e.share_request, std::nullopt);
-  ShareDetails details =
-      std::exchange(e.share_details, std::nullopt).value_or(ShareDetails{app::display_name(e.folder()), {}, {}});
+  exporting::Export& record = e.export_state;
+  const ShareSource request = *std::exchange(record.share_request, std::nullopt);
+  const std::optional<exporting::VideoDetails> given = std::exchange(record.share_details, std::nullopt);
+  ShareDetails details = given ? ShareDetails{given->title, given->description, given->tags}
+                               : ShareDetails{app::display_name(e.folder()), {}, {}};
   e.save();
   // A newer share of the same project replaces the older one, which is told to stop: both
   // would otherwise render and upload the same files.
-  std::erase_if(jobs_, [&](ShareJob& j) {
+  std::erase_if(jobs_, [&](RunningShare& j) {
     if (!app::same_path(j.project, e.folder())) return false;
     j.cancel.request_stop();
     return true;
@@ -86,23 +87,23 @@ void ShareJobs::start(editor::Editor& e) {
   auto [tx, rx] = vl::Channel<ShareMsg>::make();
   std::stop_source cancel;
   const std::string title = details.title;
-  const bool exported = request.video.has_value();
+  const bool exported = std::holds_alternative<ExistingVideo>(request);
   app::spawn_worker("share-link", "spawn share job", body_, std::move(tx), e.folder(), std::move(details), request,
                     cancel.get_token());
-  jobs_.push_back(ShareJob{std::move(rx), e.folder(), title, std::nullopt, exported ? 1u : 0u, 0, cancel});
+  jobs_.push_back(RunningShare{std::move(rx), e.folder(), title, std::nullopt, exported ? 1u : 0u, 0, cancel});
 }
 
 void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
-  if (e && e->cancel_share) {
-    e->cancel_share = false;
-    for (ShareJob& j : jobs_)
+  if (e && e->export_state.stop_upload) {
+    e->export_state.stop_upload = false;
+    for (RunningShare& j : jobs_)
       if (app::same_path(j.project, e->folder())) j.cancel.request_stop();
   }
-  if (e && e->share_request) start(*e);
+  if (e && e->export_state.share_request) start(*e);
 
   std::vector<std::size_t> finished;
   for (std::size_t i = 0; i < jobs_.size(); ++i) {
-    ShareJob& j = jobs_[i];
+    RunningShare& j = jobs_[i];
     for (;;) {
       vl::Channel<ShareMsg>::Empty why;
       auto m = j.receiver.try_recv(&why);
@@ -127,14 +128,14 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
   }
 
   for (std::size_t i : finished) {
-    const ShareJob& j = jobs_[i];
+    const RunningShare& j = jobs_[i];
     const bool same = e && app::same_path(e->folder(), j.project);
     if (const auto* f = std::get_if<msg::Failed>(&*j.result)) {
       if (f->error == "cancelled") continue;
       notify_(std::string("Share link failed"), "\u201C" + j.title + "\u201D: " + f->error);
       if (same) {
         e->set_status("Share link failed: " + f->error);
-        e->share_outcome = f->error;
+        e->export_state.share_result = f->error;
       }
     } else if (const auto* d = std::get_if<msg::Done>(&*j.result)) {
       ui::set_clipboard_text(d->links.page_url);
@@ -142,21 +143,24 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
               "\u201C" + j.title + "\u201D is uploaded. The link is on your clipboard: " + d->links.page_url);
       if (same) {
         e->set_status("Share link copied: " + d->links.page_url);
-        e->share_outcome = d->links;
+        e->export_state.share_result = d->links;
       }
     }
   }
 
   if (e) {
-    e->share_progress = {0, std::nullopt};
-    for (const ShareJob& j : jobs_)
+    // The record's share line follows this project's running share; none once it ended (a
+    // request still waiting keeps the line the record gave it).
+    exporting::Export& record = e->export_state;
+    if (!record.share_request) record.share_status.reset();
+    for (const RunningShare& j : jobs_)
       if (!j.result && app::same_path(j.project, e->folder())) {
-        e->share_progress = j.stage == 0 ? editor::ShareProgress{j.fraction * 0.6f, "Rendering the video\u2026"}
-                                         : editor::ShareProgress{0.6f + j.fraction * 0.4f, "Uploading\u2026"};
+        record.share_status = j.stage == 0 ? ShareStatus{j.fraction * 0.6f, "Rendering the video\u2026"}
+                                           : ShareStatus{0.6f + j.fraction * 0.4f, "Uploading\u2026"};
         break;
       }
   }
-  std::erase_if(jobs_, [](const ShareJob& j) { return j.result.has_value(); });
+  std::erase_if(jobs_, [](const RunningShare& j) { return j.result.has_value(); });
   if (!jobs_.empty()) ctx.request_repaint_after(std::chrono::milliseconds(500));
 }
 
@@ -170,14 +174,9 @@ std::vector<std::string> notify_arguments(const std::string& title, const std::s
 }
 
 void notify_desktop(const std::string& title, const std::string& body) {
-  vl_platform::Command cmd{"notify-send", notify_arguments(title, body)};
-  auto child = vl_platform::ChildProcess::spawn(cmd);
-  if (!child) {
-    vl::log::debug("vorelle::app", "notify-send could not start: " + child.error().message());
-    return;
-  }
-  // Not waited for here: a thread reaps it, so the interface never blocks on the notifier.
-  std::thread([c = std::move(*child)]() mutable { (void)c.wait(); }).detach();
+  // Not waited for: the interface never blocks on the notifier.
+  if (auto started = vl_platform::spawn_detached({"notify-send", notify_arguments(title, body)}); !started)
+    vl::log::debug("vorelle::app", "notify-send could not start: " + started.error().message());
 }
 
 }  // namespace vorelle::app

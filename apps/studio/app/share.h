@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-class Editor;
+struct Editor;
 }
 
 namespace vorelle::share {
@@ -38,7 +38,7 @@ std::vector<LinkFormat> link_formats(const ShareLinks& links, std::string_view t
 // The body of a share job's worker: renders (unless a video is given) and uploads, sending
 // progress and then exactly one Done or Failed.
 using ShareJobBody = std::function<void(vl::Channel<ShareMsg>::Sender, std::filesystem::path folder, ShareDetails,
-                                        ShareRequest, std::stop_token cancel)>;
+                                        ShareSource, std::stop_token cancel)>;
 
 // A desktop notification (title, body).
 using Notifier = std::function<void(const std::string&, const std::string&)>;
@@ -46,7 +46,8 @@ using Notifier = std::function<void(const std::string&, const std::string&)>;
 // Text of a share that ended without a result.
 inline constexpr std::string_view kShareStopped = "the share stopped without a result";
 
-struct ShareJob {
+// A share job as the shell follows it.
+struct RunningShare {
   vl::Channel<ShareMsg>::Receiver receiver;
   std::filesystem::path project;
   std::string title;
@@ -62,13 +63,13 @@ class ShareJobs {
 
   // One frame: `editor` is the open editor, when the editor is the current screen.
   void step(editor::Editor* editor, ui::Context& ctx);
-  const std::vector<ShareJob>& jobs() const { return jobs_; }
+  const std::vector<RunningShare>& jobs() const { return jobs_; }
 
  private:
   void start(editor::Editor& e);
   ShareJobBody body_;
   Notifier notify_;
-  std::vector<ShareJob> jobs_;
+  std::vector<RunningShare> jobs_;
 };
 
 }  // namespace vorelle::share

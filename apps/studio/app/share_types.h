@@ -33,9 +33,26 @@ struct ShareDetails {
   std::vector<std::string> tags;
 };
 
-// A share the editor asks for: the video the export window already made, or none (render it).
-struct ShareRequest {
-  std::optional<std::filesystem::path> video;
+// What a share starts from: the exported file itself, or a render of its own with the export's
+// frame rate, quality, height and audio (the share is always an H.264 MP4).
+struct ExistingVideo {
+  std::filesystem::path path;
+  friend bool operator==(const ExistingVideo&, const ExistingVideo&) = default;
+};
+struct RenderVideo {
+  double fps = 30;
+  double quality = 0.75;
+  std::uint32_t height = 1080;
+  bool audio = true;
+  friend bool operator==(const RenderVideo&, const RenderVideo&) = default;
+};
+using ShareSource = std::variant<ExistingVideo, RenderVideo>;
+
+// The share's progress line in the export window.
+struct ShareStatus {
+  float fraction = 0;
+  std::string text;
+  friend bool operator==(const ShareStatus&, const ShareStatus&) = default;
 };
 
 // The outcome the export window shows: the links, or the error text.

@@ -71,19 +71,21 @@ ImGuiStyle style_from(const Palette& p) {
 std::uint32_t pack(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 std::uint32_t color_u32(std::size_t i) { return pack(ACTIVE_PALETTE.color(i)); }
 
-std::uint32_t unpremultiply(std::uint32_t c) {
-  const unsigned a = (c >> IM_COL32_A_SHIFT) & 0xff;
-  if (a == 0 || a == 255) return c;
-  auto ch = [&](int shift) { return std::min(255u, unsigned(std::lround(((c >> shift) & 0xff) * 255.0 / a))); };
-  return IM_COL32(ch(IM_COL32_R_SHIFT), ch(IM_COL32_G_SHIFT), ch(IM_COL32_B_SHIFT), a);
-}
+std::uint32_t unpremultiply(std::uint32_t c) { return ui::toolkit_color(ui::from_packed(c)); }
 
 void tune_style(ImGuiStyle& style, TextSizes& sizes) {
-  style.ItemSpacing = ImVec2(8, 6);
-  style.ItemInnerSpacing = ImVec2(6, 4);
-  style.FramePadding = ImVec2(10, 6);
-  style.WindowPadding = ImVec2(12, 12);
-  style.IndentSpacing = 18;
+  style.ItemSpacing = ImVec2(8, 8);
+  style.FramePadding = ImVec2(12, 6);  // the buttons' padding
+  style.WindowPadding = ImVec2(8, 8);  // menus and popups keep 8 points on each side
+  // Floating scroll bars: thin, a faint handle in the text colour, no track.
+  style.ScrollbarSize = 6;
+  style.GrabMinSize = 24;
+  const ImVec4 text = style.Colors[ImGuiCol_Text];
+  const auto faded = [&](float alpha) { return ImVec4(text.x, text.y, text.z, alpha); };
+  style.Colors[ImGuiCol_ScrollbarBg] = faded(0);
+  style.Colors[ImGuiCol_ScrollbarGrab] = faded(0.15f);
+  style.Colors[ImGuiCol_ScrollbarGrabHovered] = faded(0.35f);
+  style.Colors[ImGuiCol_ScrollbarGrabActive] = faded(0.5f);
   sizes = TextSizes{};
 }
 

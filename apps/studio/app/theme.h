@@ -5,6 +5,7 @@
 
 #include "app/prefs.h"
 #include "ui/context.h"
+#include "ui/painter.h"
 
 #include <array>
 #include <cstdint>
@@ -14,10 +15,8 @@ struct ImGuiStyle;
 
 namespace vorelle::theme {
 
-struct Rgba {
-  std::uint8_t r = 0, g = 0, b = 0, a = 255;
-  friend bool operator==(const Rgba&, const Rgba&) = default;
-};
+// Palette colours are premultiplied (the painter's colour).
+using Rgba = ui::Rgba;
 
 inline constexpr std::size_t kPaletteSize = 33;
 
@@ -73,10 +72,13 @@ std::uint32_t pack(Rgba c);
 // divided by the alpha and rounded (at most 255); clear and opaque colours stay as they are.
 std::uint32_t unpremultiply(std::uint32_t c);
 
-// Spacing and text sizes of one style.
+// The sizes of the five text styles the toolkit bakes fonts for: small, body, button,
+// heading (proportional) and monospace.
 struct TextSizes {
   float small = 11.5f, body = 14, button = 14, heading = 18, monospace = 13;
 };
+// The interface's spacing, its floating scroll bars and its text sizes; every other style
+// value is left as it is. Applying twice gives what applying once gives.
 void tune_style(ImGuiStyle& style, TextSizes& sizes);
 
 // Makes the effective theme's palette active and rebuilds the toolkit's style from it.

@@ -1,6 +1,8 @@
 #include "app/widgets.h"
 
 #include "app/theme.h"
+#include "widgets/area.h"
+#include "widgets/icon.h"
 #include "vl_core/unicode.h"
 
 #include <imgui.h>
@@ -21,50 +23,15 @@ std::uint32_t tile_fill(bool dark, bool selected, bool hovered) {
 std::uint32_t line_color(bool dark) { return dark ? IM_COL32(30, 30, 30, 30) : IM_COL32(0, 0, 0, 30); }
 
 void paint_icon(ImDrawList* dl, ui::Rect r, std::uint8_t icon, std::uint32_t color) {
-  const float w = r.width(), h = r.height();
-  const ImVec2 a(r.min.x, r.min.y), b(r.max.x, r.max.y);
-  const ImVec2 c(r.center().x, r.center().y);
-  const float t = std::max(1.0f, w / 12);
-  switch (icon) {
-    case 0:  // display
-      dl->AddRect(a, ImVec2(b.x, b.y - h * 0.25f), color, w * 0.1f, 0, t);
-      dl->AddLine(ImVec2(c.x, b.y - h * 0.25f), ImVec2(c.x, b.y - h * 0.08f), color, t);
-      dl->AddLine(ImVec2(a.x + w * 0.25f, b.y - h * 0.05f), ImVec2(b.x - w * 0.25f, b.y - h * 0.05f), color, t);
-      break;
-    case 1:  // window
-      dl->AddRect(ImVec2(a.x, a.y + h * 0.1f), ImVec2(b.x, b.y - h * 0.1f), color, w * 0.1f, 0, t);
-      dl->AddLine(ImVec2(a.x, a.y + h * 0.32f), ImVec2(b.x, a.y + h * 0.32f), color, t);
-      break;
-    case 2:  // area: corner marks
-      for (int i = 0; i < 4; ++i) {
-        const float x = i % 2 ? b.x : a.x, y = i / 2 ? b.y : a.y, dx = i % 2 ? -w * 0.3f : w * 0.3f,
-                    dy = i / 2 ? -h * 0.3f : h * 0.3f;
-        dl->AddLine(ImVec2(x, y), ImVec2(x + dx, y), color, t);
-        dl->AddLine(ImVec2(x, y), ImVec2(x, y + dy), color, t);
-      }
-      break;
-    case 3:  // device: a phone
-      dl->AddRect(ImVec2(c.x - w * 0.28f, a.y), ImVec2(c.x + w * 0.28f, b.y), color, w * 0.1f, 0, t);
-      dl->AddCircleFilled(ImVec2(c.x, b.y - h * 0.12f), t, color);
-      break;
-    case 45:  // new: a plus
-      dl->AddLine(ImVec2(c.x, a.y + h * 0.1f), ImVec2(c.x, b.y - h * 0.1f), color, t);
-      dl->AddLine(ImVec2(a.x + w * 0.1f, c.y), ImVec2(b.x - w * 0.1f, c.y), color, t);
-      break;
-    case 50:  // close: a cross
-      dl->AddLine(ImVec2(a.x + w * 0.2f, a.y + h * 0.2f), ImVec2(b.x - w * 0.2f, b.y - h * 0.2f), color, t);
-      dl->AddLine(ImVec2(b.x - w * 0.2f, a.y + h * 0.2f), ImVec2(a.x + w * 0.2f, b.y - h * 0.2f), color, t);
-      break;
-    default:  // a ring stands in for icons drawn elsewhere
-      dl->AddCircle(c, std::min(w, h) * 0.4f, color, 0, t);
-      break;
-  }
+  ui::DrawListPainter painter(dl);
+  paint_icon(painter, r, static_cast<Icon>(icon), ui::from_packed(color));
 }
 
 namespace {
 // Text of `size` points in the current font (scaled when that font has another size).
 ImVec2 text_size(std::string_view s, float size) {
-  return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size());
+  const ui::Vec2 v = widgets::text_size(size, s);
+  return ImVec2(v.x, v.y);
 }
 void text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::string_view s) {
   dl->AddText(ImGui::GetFont(), size, at, color, s.data(), s.data() + s.size());
@@ -72,14 +39,12 @@ void text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::st
 std::uint32_t id_of(std::string_view s, std::uint8_t icon) {
   return ImGui::GetID(s.data(), s.data() + s.size()) ^ icon;
 }
+// The kit's allocation at a given corner.
 ui::Response clickable(ui::Context& ctx, ui::Vec2 at, ui::Vec2 size, std::uint32_t id) {
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
-  ImGui::Dummy(ImVec2(size.x, size.y));
-  return ctx.interaction().interact(id, ui::Rect{at, {at.x + size.x, at.y + size.y}});
+  return allocate(ctx, size, id);
 }
-void tooltip(const ui::Response& r, std::string_view text) {
-  if (r.hovered && !text.empty()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
-}
+void tooltip(const ui::Response& r, std::string_view text) { hover_text(r, text); }
 }  // namespace
 
 }  // namespace vorelle::widgets

@@ -11,7 +11,7 @@
 struct ImDrawList;
 
 namespace vorelle::widgets {
-// A vector icon scaled into `rect`.
+// The vector icon `icon` (widgets/icon.h) scaled into `rect`, in a packed palette colour.
 void paint_icon(ImDrawList* painter, ui::Rect rect, std::uint8_t icon, std::uint32_t color);
 }  // namespace vorelle::widgets
 

@@ -1,7 +1,10 @@
 // The shell's flows driven headless with fake job bodies: opening through the loader, its
 // failures, appending, templates and the keep-or-trash question, the home's trash buttons.
+#include "app/path_names.h"
 #include "app/update.h"
+#include "vl_core/known_folders.h"
 #include "app_frames.h"
+#include "editor_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +36,17 @@ struct Env {
     unsetenv("VL_SHOW_TEMPLATES");
   }
   fs::path package(const std::string& name) {
-    // A package the package layer opens: the version 3 fixture of the project library.
-    fs::create_directories(dir / "projects" / name);
-    fs::copy_file(fs::path(VL_SOURCE_DIR) / "libs/vl_project/tests/fixtures/packages/V3.vorelle/project.json",
-                  dir / "projects" / name / "project.json");
+    // A package the editor opens: a project over a real recording.
+    // Made in a scratch folder of the test's own: ctest runs the tests side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    editor::testing::copy_fixture_package("flow-" + test + "-" + name, dir / "projects" / name);
     return dir / "projects" / name;
   }
 };
+
+// The top-left corner of the panel's first card, and a point inside a card.
+ui::Vec2 first_card(const Home& h) { return {h.panel_rect.min.x + 14, h.panel_rect.min.y + 14 + 19 + 6}; }
+ui::Vec2 at(ui::Vec2 corner, float dx, float dy) { return {corner.x + dx, corner.y + dy}; }
 
 struct Flow {
   explicit Flow(ProjectJobs jobs, std::optional<fs::path> open = std::nullopt) : app(make(std::move(jobs), open)) {}
@@ -47,9 +54,10 @@ struct Flow {
     AppInit init;
     init.prefs = default_prefs();
     init.pending_open = std::move(open);
+    init.discover_devices = frames::find_nothing;
     init.dialogs = std::make_shared<ui::ScriptedDialogs>();
     init.jobs = std::move(jobs);
-    init.share_body = [](vl::Channel<share::ShareMsg>::Sender, fs::path, share::ShareDetails, share::ShareRequest,
+    init.share_body = [](vl::Channel<share::ShareMsg>::Sender, fs::path, share::ShareDetails, share::ShareSource,
                          std::stop_token) {};
     init.notify = [](const std::string&, const std::string&) {};
     return init;
@@ -101,14 +109,14 @@ TEST(Loader, FailuresBecomeNoticesOrAnAlert) {
     Flow f(failing_with(JobError{{std::string("importing"), vl_project::Error{vl_project::Error::Cancelled{}}}}),
            fs::path("/v/clip.mp4"));
     ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
-    EXPECT_EQ(f.app.start_home()->notice->first, "Import of \u201Cclip\u201D cancelled");
+    EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Import of \u201Cclip\u201D cancelled");
     EXPECT_FALSE(f.app.alert);
   }
   {
     fs::create_directories(env.dir / "Plain");
     Flow f(default_project_jobs(), env.dir / "Plain");  // a folder without a package
     ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
-    EXPECT_EQ(f.app.start_home()->notice->first, "\u201CPlain\u201D has no recording in it");
+    EXPECT_EQ(f.app.start_home()->hint.value_or(""), "\u201CPlain\u201D has no recording in it");
   }
   {
     ProjectJobs silent = default_project_jobs();
@@ -149,7 +157,7 @@ TEST(OpeningScreen, EscapeCancelsOnlyTheDetailedView) {
   escape();
   EXPECT_TRUE(seen->cancel.stop_requested());
   ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
-  EXPECT_EQ(f.app.start_home()->notice->first, "Import of \u201Cclip\u201D cancelled");
+  EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Import of \u201Cclip\u201D cancelled");
 }
 
 TEST(Loader, ASecondOpenReplacesAndStopsTheFirst) {
@@ -224,12 +232,12 @@ TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
   };
   Flow f(jobs);
   f.frame();
-  f.frame();  // the window grew to hold the home section
-  ASSERT_TRUE(f.app.start_home()->home_open);
-  // The ninth story card ("Sale") is the third of the second row.
-  f.click({404 + 88, 220 + 60});
+  f.frame();  // the window grew to hold the panel
+  ASSERT_TRUE(f.app.start_home()->panel_open);
+  // No user templates: the first card is the first story ("Feature short").
+  f.click(at(first_card(*f.app.start_home()), 88, 60));
   ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
-  ASSERT_EQ(asked, (std::vector<fs::path>{"template:sale"}));
+  ASSERT_EQ(asked, (std::vector<fs::path>{"template:feature-short"}));
   EXPECT_TRUE(f.app.open_editor()->fresh);
   EXPECT_TRUE(f.app.open_editor()->made_from_template);
 
@@ -255,15 +263,46 @@ TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
   EXPECT_TRUE(f.app.prefs().recent.empty());
 }
 
+TEST(KeepOrTrash, AUserTemplateCardMakesAProjectAndAsksWithTheTemplatePhrase) {
+  Env env;
+  setenv("VL_SHOW_TEMPLATES", "", 1);
+  const fs::path tpl = env.dir / "home/Documents/Vorelle Templates/Pitch.vorelletemplate";
+  fs::create_directories(tpl.parent_path());
+  // A template over a real recording, so the editor opens what is made from it.
+  editor::testing::copy_fixture_package("flow-template", tpl);
+  Flow f(default_project_jobs());  // the real loader: the template becomes a project
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.start_home()->panel_open);
+  f.click(at(first_card(*f.app.start_home()), 88, 60));  // the user's templates come first
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); })) << f.app.alert.value_or("");
+  const fs::path made = vl::projects_dir() / "Pitch.vorelle";
+  EXPECT_TRUE(same_path(f.app.open_editor()->folder(), made));
+  EXPECT_TRUE(fs::is_regular_file(made / "project.json"));
+  EXPECT_TRUE(fs::is_regular_file(tpl / "project.json"));  // the template stays
+  f.ctx().request_close_from_system();
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.keep_dialog_asking());
+  EXPECT_EQ(f.app.dialog_text(),
+            "\u201CPitch\u201D was just made from a template. Keep it in your projects, or move it to the Trash?");
+}
+
 TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
   Env env;
   const fs::path rec = env.package("Recording 1.vorelle");
   Flow f(default_project_jobs());
   f.frame();
   // A finished recording opens fresh.
-  f.app.show_editor(f.ctx(), std::make_unique<editor::Editor>(rec));
+  auto opened = editor::testing::open_fixture("flow-keep", {}, nullptr, "Recording 1.vorelle");
+  ASSERT_TRUE(opened.editor);
+  fs::remove_all(rec);
+  fs::rename(opened.dir, rec);
+  opened->project_dir = rec;
+  opened->session.package.folder = rec;
+  f.app.show_editor(f.ctx(), std::move(opened.editor));
   f.app.open_editor()->fresh = true;
-  f.app.open_editor()->unsaved_changes = true;
+  f.app.open_editor()->dirty = true;
   f.ctx().request_close_from_system();
   f.frame();
   f.frame();
@@ -286,7 +325,7 @@ TEST(KeepOrTrash, TheEditorsMoveToTrashAsksFirst) {
   EXPECT_FALSE(f.app.dialog_buttons().count("Keep"));
   f.click(f.app.dialog_buttons().at("Move to Trash").center());
   ASSERT_TRUE(on_start(f.app));
-  EXPECT_EQ(f.app.start_home()->notice->first, "Moved \u201CDemo\u201D to the Trash");
+  EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Moved \u201CDemo\u201D to the Trash");
   EXPECT_FALSE(fs::exists(p));
   EXPECT_TRUE(f.app.prefs().recent.empty());
 }
@@ -297,19 +336,39 @@ TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {
   Flow f(default_project_jobs());
   f.app.prefs().recent = {p};
   f.frame();
-  f.app.start_home()->set_home_open(true);
+  f.app.start_home()->panel_open = true;
   f.frame();
   f.frame();
   // Hover the first card, then its trash button (top right of the card).
-  f.frame({ui::ev::PointerMoved{{24 + 88, 56 + 50}}});
-  f.frame({ui::ev::PointerMoved{{24 + 158, 56 + 18}}});
-  f.click({24 + 158, 56 + 18});
+  const ui::Vec2 card = first_card(*f.app.start_home());
+  f.frame({ui::ev::PointerMoved{at(card, 88, 50)}});
+  f.frame({ui::ev::PointerMoved{at(card, 158, 18)}});
+  f.click(at(card, 158, 18));
   ASSERT_TRUE(on_start(f.app));
   EXPECT_FALSE(fs::exists(p));
   EXPECT_TRUE(f.app.prefs().recent.empty());
-  ASSERT_TRUE(f.app.start_home()->notice);
-  EXPECT_EQ(f.app.start_home()->notice->first, "Moved \u201COld\u201D to the Trash");
+  ASSERT_TRUE(f.app.start_home()->hint);
+  EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Moved \u201COld\u201D to the Trash");
   EXPECT_FALSE(std::holds_alternative<screen::Opening>(f.app.screen()));  // the card did not open
+}
+
+TEST(HomeActions, ARecentCardOpensTheEditorWithItsFrame) {
+  Env env;
+  const fs::path p = env.package("Recent.vorelle");
+  Flow f(default_project_jobs());
+  f.app.prefs().recent = {p};
+  f.frame();
+  f.app.start_home()->panel_open = true;
+  f.frame();
+  f.frame();
+  f.click(at(first_card(*f.app.start_home()), 88, 60));
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.frame();
+  f.frame();
+  const editor::Editor& e = *f.app.open_editor();
+  EXPECT_EQ(e.project_dir, p);
+  EXPECT_TRUE(e.preview_texture);  // the frame at the playhead, rendered
+  EXPECT_TRUE(e.controls.contains("play"));
 }
 
 }  // namespace

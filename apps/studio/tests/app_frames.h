@@ -10,14 +10,20 @@
 
 namespace vorelle::app::frames {
 
-// No tray, scripted dialogs, and share jobs that do nothing.
+// A source discovery that finds nothing, so that no test waits on the system's devices.
+inline void find_nothing(std::shared_ptr<vl_platform::Desktop>, vl::Sender<picker::DiscoveryMsg> out) {
+  out.send({});
+}
+
+// No tray, scripted dialogs, no source discovery, and share jobs that do nothing.
 inline AppInit quiet_init() {
   setenv("VL_NO_TRAY", "", 1);
   AppInit init;
+  init.discover_devices = find_nothing;
   init.prefs = default_prefs();
   init.dialogs = std::make_shared<ui::ScriptedDialogs>();
   init.share_body = [](vl::Channel<share::ShareMsg>::Sender, std::filesystem::path, share::ShareDetails,
-                       share::ShareRequest, std::stop_token) {};
+                       share::ShareSource, std::stop_token) {};
   return init;
 }
 

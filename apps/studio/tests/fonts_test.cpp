@@ -33,6 +33,13 @@ TEST(Fonts, ScriptFallbacksComeAfterTheOwnFontsAndCoverTheirScripts) {
       EXPECT_NE(body->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr);
     }
   }
+  // The symbols the editor writes (transport, stopwatch) from the symbol font, which has no letters.
+  for (char32_t c : {U'\u23EE', U'\u23ED', U'\u23F1'}) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    if (fallback_face(c)) {
+      EXPECT_NE(body->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr);
+    }
+  }
   EXPECT_EQ(table.get(Family::Proportional, 15), body);  // the nearest size
   ImGui::DestroyContext(ui);
 }

@@ -1,7 +1,9 @@
 // Frames of the application object driven headless, with injected input.
 #include "app/app.h"
+#include "app_frames.h"
 #include "app/theme.h"
 #include "app/update.h"
+#include "editor_fixture.h"
 #include "ui/headless.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +19,26 @@ struct Harness {
     AppInit init;
     init.prefs = default_prefs();
     init.window_handle = handle;
+    init.discover_devices = frames::find_nothing;
     init.dialogs = std::make_shared<ui::ScriptedDialogs>();
     return init;
   }
   bool frame(std::vector<ui::InputEvent> events = {}) { return runner.frame(app, std::move(events)); }
   ui::Context& ctx() { return runner.context(); }
 
+  // The opened editors' clocks: declared first, so they outlive the app that saves on exit.
+  std::vector<std::unique_ptr<editor::testing::TestClock>> clocks;
   ui::HeadlessRunner runner;
   App app;
 };
 
-editor::Editor* open_editor(Harness& h, const std::filesystem::path& folder = VL_TEST_TMP) {
-  std::filesystem::create_directories(folder);
-  auto e = std::make_unique<editor::Editor>(folder);
-  editor::Editor* raw = e.get();
-  h.app.show_editor(h.ctx(), std::move(e));
+// Each test's package sits in a folder of its own: ctest runs these tests side by side.
+editor::Editor* open_editor(Harness& h) {
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  auto opened = editor::testing::open_fixture("frame-editor-" + test);
+  editor::Editor* raw = opened.editor.get();
+  h.clocks.push_back(std::move(opened.clock));
+  h.app.show_editor(h.ctx(), std::move(opened.editor));
   return raw;
 }
 
@@ -61,7 +68,8 @@ TEST(FrameUpdate, CloseOnTheEditorReturnsToStart) {
 TEST(FrameUpdate, CloseWhileAnExportRunsIsRefused) {
   Harness h;
   h.frame();
-  open_editor(h)->export_running = true;
+  auto [job_tx, job_rx] = vl::Channel<exporting::ExportMsg>::make();  // a job that still runs
+  open_editor(h)->export_state.receiver.emplace(std::move(job_rx));
   h.ctx().request_close_from_system();
   EXPECT_FALSE(h.frame());
   EXPECT_TRUE(std::holds_alternative<screen::Editor>(h.app.screen()));
@@ -71,15 +79,18 @@ TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
   Harness h;
   h.frame();
   editor::Editor* e = open_editor(h);
-  e->unsaved_changes = true;
+  e->dirty = true;
   h.app.updater().quit_requested = true;
   EXPECT_FALSE(h.frame());  // the close command reaches the next frame
   EXPECT_TRUE(h.app.quitting());
   EXPECT_FALSE(h.app.updater().quit_requested);
   EXPECT_TRUE(h.frame());   // not intercepted on the editor once quitting
   h.app.on_exit();
+  ASSERT_TRUE(e->status);
+  EXPECT_EQ(e->status->text, "Saved");
+  e->set_status("after the first");
   h.app.on_exit();
-  EXPECT_EQ(e->saves, 1);
+  EXPECT_EQ(e->status->text, "after the first");
 }
 
 TEST(FrameUpdate, AlertDismissal) {
@@ -106,26 +117,24 @@ TEST(FrameUpdate, AlertDismissal) {
 
 TEST(FrameUpdate, BarHeightRules) {
   {
-    Harness h;  // no native handle: the window is the bar
+    Harness h;  // no native handle: the window is the bar, and follows the start bar's height
     h.frame();
-    EXPECT_EQ(h.runner.window().sent<Resize>().at(0).size, (ui::Vec2{1200, 82}));
+    auto resizes = [&] { return h.runner.window().sent<Resize>(); };
+    EXPECT_EQ(resizes().at(0).size, (ui::Vec2{1200, 82}));
+    h.app.start_home()->set_notice("A hint");
+    h.frame();
+    EXPECT_EQ(h.app.bar_height(), 118);
+    EXPECT_EQ(resizes().back().size, (ui::Vec2{1200, 118}));
   }
   Harness h(std::uintptr_t{1});
   h.frame();
   auto resizes = [&] { return h.runner.window().sent<Resize>(); };
   ASSERT_EQ(resizes().size(), 1u);
   EXPECT_EQ(resizes()[0].size, (ui::Vec2{1200, 720}));
-  h.app.start_home()->wanted_height = 300;
+  h.app.start_home()->panel_open = true;
   h.frame();
-  EXPECT_EQ(resizes().size(), 1u);  // still 720: no command
-  EXPECT_EQ(h.app.bar_height(), 300);
-  h.app.start_home()->wanted_height = 300.3f;
-  h.frame();
-  EXPECT_EQ(h.app.bar_height(), 300);  // within half a point
-  h.app.start_home()->wanted_height = 800;
-  h.frame();
-  ASSERT_EQ(resizes().size(), 2u);
-  EXPECT_EQ(resizes()[1].size, (ui::Vec2{1200, 800}));
+  EXPECT_EQ(resizes().size(), 1u);  // still 720 while the window is shaped: no command
+  EXPECT_EQ(h.app.bar_height(), 323);
 }
 
 TEST(FrameUpdate, PointerFollowsAGrowingBar) {

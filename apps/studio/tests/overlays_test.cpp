@@ -25,10 +25,10 @@ struct OverlayFlow {
   void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
   void click(ui::Vec2 at) { frames::click(*this, at); }
   // Chooses a capture mode tile and presses Record on the bar.
+  // Clicks the source tile `mode` (0 Display, 1 Window, 2 Area) of the start bar.
   void record_with_mode(int mode) {
-    click({130 + 70.0f * mode + 33, 40});
-    const float record_x = 130 + 280 + 24 + home::icon_link_button_width("Projects") + 8;
-    click({record_x + 20, 41});
+    const ui::Rect bar = app.start_home()->bar_rect;
+    click({bar.min.x + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * mode, bar.center().y});
   }
   std::shared_ptr<vl_platform::FakeDesktop> desktop;
   std::vector<std::uint64_t> raised;
@@ -49,7 +49,9 @@ TEST(Overlays, AnAreaDraggedOutIsRecorded) {
   ASSERT_FALSE(f.app.area_pick());
   const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
   ASSERT_TRUE(rec);
-  const auto* area = std::get_if<StartRequest::Area>(&rec->request.target);
+  EXPECT_EQ(rec->request.kind, SourceKind::Area);
+  EXPECT_EQ(rec->request.display_id, "2");
+  const auto& area = rec->request.region;
   ASSERT_TRUE(area);
   EXPECT_EQ(std::tuple(area->x, area->y, area->width, area->height), std::tuple(100.0, 100.0, 640.0, 360.0));
 }
@@ -75,9 +77,9 @@ TEST(Overlays, APickedWindowIsRaisedAndRecordedWithItsBounds) {
   EXPECT_EQ(f.raised, (std::vector<std::uint64_t>{0x2a}));
   const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
   ASSERT_TRUE(rec);
-  const auto* w = std::get_if<StartRequest::WindowTarget>(&rec->request.target);
+  EXPECT_EQ(rec->request.window_id, "42");
+  const auto& w = rec->request.region;
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->id, "42");
   EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(210.0, 160.0, 800.0, 600.0));
 }
 

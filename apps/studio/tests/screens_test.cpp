@@ -1,6 +1,10 @@
 // Pictures of the home screen under the virtual display, drawn by the real runner: the recent
 // projects and the template gallery. The PNGs stay in the test folder to be looked at.
 #include "app/app.h"
+#include "app/theme.h"
+#include "widgets/buttons.h"
+#include "widgets/input_row.h"
+#include "widgets/text_fields.h"
 #include "ui/png.h"
 #include "xvfb.h"
 
@@ -9,6 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <imgui.h>
 
 namespace vorelle::app {
 namespace {
@@ -34,6 +41,21 @@ void package(const fs::path& p, std::optional<vl::RgbaImage> preview) {
     ASSERT_FALSE(ui::write_png(p / "QuickLook" / "Preview.png", *preview));
   }
 }
+
+// The program's hooks with something more drawn after each of its frames.
+struct DrawnOver : ui::AppHooks {
+  DrawnOver(std::unique_ptr<ui::AppHooks> app, std::function<void(ui::Context&)> extra)
+      : app(std::move(app)), extra(std::move(extra)) {}
+  void update(ui::Context& ctx) override {
+    app->update(ctx);
+    extra(ctx);
+  }
+  void on_exit() override { app->on_exit(); }
+  std::array<float, 4> clear_color(const ui::Context& ctx) const override { return app->clear_color(ctx); }
+  void raw_input_hook(ui::Context& ctx, ui::RawInput& input) override { app->raw_input_hook(ctx, input); }
+  std::unique_ptr<ui::AppHooks> app;
+  std::function<void(ui::Context&)> extra;
+};
 
 struct HomeScreens : ::testing::Test {
   fs::path dir = fs::path(VL_TEST_TMP) / "screens" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -64,8 +86,9 @@ struct HomeScreens : ::testing::Test {
     unsetenv("XDG_DATA_HOME");
     unsetenv("VL_SHOW_TEMPLATES");
   }
-  // Runs the program's own window until it writes its picture.
-  vl::RgbaImage shoot(const std::string& name) {
+  // Runs the program's own window until it writes its picture; `extra` draws over the screen.
+  vl::RgbaImage shoot(const std::string& name, std::function<void(ui::Context&)> extra = {},
+                      std::function<void(Home&)> prepare = {}, bool panel = true) {
     ui::NativeOptions o;
     o.title = "Vorelle";
     o.app_id = "vorelle";
@@ -74,11 +97,15 @@ struct HomeScreens : ::testing::Test {
     o.transparent = true;
     o.decorated = false;
     o.screenshot = dir / name;
-    o.screenshot_after_frames = 12;
-    auto failure = ui::run_native(o, [](ui::CreationContext& cc) {
+    o.screenshot_after_frames = 150;  // the thumbnails come from workers, at 50 ms repaints
+    auto failure = ui::run_native(o, [&](ui::CreationContext& cc) -> std::unique_ptr<ui::AppHooks> {
       auto app = create(cc, {"vorelle"});
-      if (Home* h = static_cast<App*>(app.get())->start_home()) h->set_home_open(true);
-      return app;
+      if (Home* h = static_cast<App*>(app.get())->start_home()) {
+        h->panel_open = panel;
+        if (prepare) prepare(*h);
+      }
+      if (!extra) return app;
+      return std::make_unique<DrawnOver>(std::move(app), extra);
     });
     EXPECT_FALSE(failure) << failure.value_or("");
     std::ifstream in(dir / name, std::ios::binary);
@@ -96,10 +123,10 @@ TEST_F(HomeScreens, RecentProjects) {
   const vl::RgbaImage img = shoot("home-recent.png");
   ASSERT_EQ(img.width, 1200);
   ASSERT_EQ(img.height, 720);
-  // The home section sits above the bar: its first card shows the first project's preview
-  // (blue at its top-left), and the space above the section is left clear.
-  const int top = 720 - 82 - 8 - 430;
-  const std::uint8_t* card = at(img, 24 + 20, top + 56 + 15);
+  // The panel sits 8 points above the bar: its first card shows the first project's preview
+  // (blue at its top-left), and the space above the panel is left clear.
+  const int top = 720 - 72 - 8 - 220;
+  const std::uint8_t* card = at(img, 140, top + 14 + 19 + 6 + 10);
   EXPECT_GT(card[2], card[0]) << int(card[0]) << " " << int(card[2]);
   EXPECT_EQ(at(img, 600, top / 2)[3], 0);
 }
@@ -108,13 +135,84 @@ TEST_F(HomeScreens, TemplateGallery) {
   setenv("VL_SHOW_TEMPLATES", "1", 1);
   const vl::RgbaImage img = shoot("home-templates.png");
   ASSERT_EQ(img.height, 720);
-  const int top = 720 - 82 - 8 - 430;
+  const int top = 720 - 72 - 8 - 220, cards = top + 14 + 19 + 6;
   // The user's template comes first (its picture is red at the left), then the story cards,
-  // the second of which ("Feature short") is drawn on its dark plum background.
-  const std::uint8_t* user = at(img, 24 + 8, top + 56 + 8);
+  // the first of which ("Feature short") is drawn on its dark plum background.
+  const std::uint8_t* user = at(img, 140, cards + 10);
   EXPECT_GT(user[0], user[2]);
-  const std::uint8_t* story = at(img, 214 + 170, top + 56 + 4);
+  const std::uint8_t* story = at(img, 140 - 8 + 184 + 170, cards + 4);
   EXPECT_LT(story[0], 60);
+}
+
+TEST_F(HomeScreens, NoticeAndInputRow) {
+  std::string query = "mountain lake";
+  ui::Rect row;
+  const vl::RgbaImage img = shoot(
+      "home-notice-input-row.png",
+      [&](ui::Context& ctx) {
+        // A photo search row as the photo panel lays it out, on a panel above the start screen.
+        ImGui::SetNextWindowPos(ImVec2(300, 60));
+        ImGui::SetNextWindowSize(ImVec2(460, 70));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(theme::color_u32(theme::role::Panel)));
+        ImGui::Begin("##photo-search", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::PopStyleColor();
+        ImGui::SetCursorScreenPos(ImVec2(316, 76));
+        row = widgets::input_row(ctx, 428, [&](ui::RightToLeft& r) {
+                r.place(widgets::icon_button_size(16));
+                widgets::icon_button(ctx, widgets::Icon::Search, 16, "Search", widgets::palette().colors[theme::role::Text]);
+                return r.fill(36, [&] { return widgets::text_field(ctx, query, "Search photos"); });
+              }).response.rect;
+        ImGui::End();
+      },
+      [](Home& h) {
+        // A clock that stands still keeps the hint up however slowly the frames come.
+        h.now = [t = Clock::now()] { return t; };
+        h.set_notice("Moved \u201CBug report 14\u201D to the Trash");
+      });
+  ASSERT_EQ(img.height, 720);
+  EXPECT_EQ(row, (ui::Rect{{316, 76}, {744, 114}}));
+  // The hint line is drawn just above the bar, in the overlay fill over the open panel, which
+  // is plainer beside it.
+  const int hint_mid = 720 - 72 - 22;
+  const std::uint8_t* notice = at(img, 400, hint_mid);
+  const std::uint8_t* bar = at(img, 1000, hint_mid);
+  EXPECT_NE(std::vector<int>(notice, notice + 3), std::vector<int>(bar, bar + 3));
+}
+
+}  // namespace
+}  // namespace vorelle::app
+
+namespace vorelle::app {
+namespace {
+
+// Opens one of the start bar's menus from the start window, as a click on its owner would.
+std::function<void(ui::Context&)> open_menu(const char* id) {
+  return [id, frames = 0](ui::Context&) mutable {
+    if (++frames != 4) return;
+    ImGui::Begin("##start");
+    ImGui::OpenPopup(id);
+    ImGui::End();
+  };
+}
+
+TEST_F(HomeScreens, MicrophoneMenuWithItsMeter) {
+  setenv("VL_AUDIO", "synthetic", 1);
+  setenv("VL_TEST_MIC", "Synthetic", 1);
+  const vl::RgbaImage img = shoot("microphone-menu.png", open_menu("microphone-menu"), {}, false);
+  unsetenv("VL_AUDIO");
+  unsetenv("VL_TEST_MIC");
+  ASSERT_EQ(img.height, 720);
+  // The menu stands on the chip's top-left corner, above the bar, in the overlay fill.
+  EXPECT_GT(at(img, 700, 720 - 72 - 30)[3], 0);
+  EXPECT_EQ(at(img, 600, 100)[3], 0);
+}
+
+TEST_F(HomeScreens, SettingsPopover) {
+  const vl::RgbaImage img = shoot("settings-popover.png", open_menu("settings-popover"), {}, false);
+  ASSERT_EQ(img.height, 720);
+  // Right-aligned with the settings button at the bar's right end.
+  EXPECT_GT(at(img, 1050, 720 - 72 - 40)[3], 0);
+  EXPECT_EQ(at(img, 150, 720 - 72 - 40)[3], 0);
 }
 
 }  // namespace

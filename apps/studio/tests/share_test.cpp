@@ -1,5 +1,6 @@
 // Link formats, the escapes, and share jobs run with fake job bodies.
 #include "app/editor.h"
+#include "editor_fixture.h"
 #include "app/share.h"
 #include "ui/clipboard.h"
 #include "ui/headless.h"
@@ -36,6 +37,11 @@ TEST(Escapes, ToastHtmlAndMarkup) {
   EXPECT_EQ(escape_toast_text("\u2018x\u2019 \u201Ay\u201B"), "\u2018\u2018x\u2019\u2019 \u201A\u201Ay\u201B\u201B");
   EXPECT_EQ(escape_html_attribute("a&\"<>"), "a&amp;&quot;&lt;>");
   EXPECT_EQ(escape_markup("<i>&"), "&lt;i&gt;&amp;");
+  // Entities are not recognised: their ampersand is escaped again.
+  EXPECT_EQ(escape_toast_text("&amp;"), "&amp;amp;");
+  EXPECT_EQ(escape_html_attribute("&amp;"), "&amp;amp;");
+  EXPECT_EQ(escape_toast_text(""), "");
+  EXPECT_EQ(escape_html_attribute("plain \"q\" > 'a'"), "plain &quot;q&quot; > 'a'");
   EXPECT_EQ(app::notify_arguments("-t", "b"), (std::vector<std::string>{"--app-name=Vorelle", "--", "-t", "b"}));
 }
 
@@ -43,14 +49,14 @@ TEST(Escapes, ToastHtmlAndMarkup) {
 struct FakeShares {
   struct Started {
     std::filesystem::path folder;
-    ShareRequest request;
+    ShareSource request;
     std::stop_token cancel;
     std::optional<vl::Channel<ShareMsg>::Sender> tx;
   };
   std::mutex m;
   std::vector<Started> started;
   ShareJobBody body() {
-    return [this](vl::Channel<ShareMsg>::Sender tx, std::filesystem::path folder, ShareDetails, ShareRequest r,
+    return [this](vl::Channel<ShareMsg>::Sender tx, std::filesystem::path folder, ShareDetails, ShareSource r,
                   std::stop_token cancel) {
       std::lock_guard lock(m);
       started.push_back({folder, r, cancel, std::move(tx)});
@@ -72,32 +78,35 @@ TEST(ShareJobs, RunReportAndReplace) {
   FakeShares fake;
   std::vector<std::pair<std::string, std::string>> notes;
   ShareJobs jobs(fake.body(), [&](const std::string& t, const std::string& b) { notes.emplace_back(t, b); });
-  editor::Editor a("/p/A.vorelle"), b("/p/B.vorelle");
+  auto opened_a = editor::testing::open_fixture("share-a", {}, nullptr, "A.vorelle");
+  auto opened_b = editor::testing::open_fixture("share-b", {}, nullptr, "B.vorelle");
+  ASSERT_TRUE(opened_a.editor && opened_b.editor);
+  editor::Editor &a = *opened_a, &b = *opened_b;
 
   // A share of an exported video starts at "Uploading…" with 0.6.
-  a.share_request = ShareRequest{std::filesystem::path("/p/out.mp4")};
+  a.export_state.share_request = ExistingVideo{"/p/out.mp4"};
   jobs.step(&a, runner.context());
   fake.wait_for(1);
-  EXPECT_EQ(a.saves, 1);
-  EXPECT_EQ(a.share_progress.label, "Uploading\u2026");
-  EXPECT_FLOAT_EQ(a.share_progress.fraction, 0.6f);
+  EXPECT_EQ(a.status->text, "Saved");
+  EXPECT_EQ(a.export_state.share_status->text, "Uploading\u2026");
+  EXPECT_FLOAT_EQ(a.export_state.share_status->fraction, 0.6f);
 
   // A second share of the same project replaces the first and stops it.
-  a.share_request = ShareRequest{};
+  a.export_state.share_request = RenderVideo{};
   jobs.step(&a, runner.context());
   fake.wait_for(2);
   EXPECT_TRUE(fake.started[0].cancel.stop_requested());
   ASSERT_EQ(jobs.jobs().size(), 1u);
-  EXPECT_EQ(a.share_progress.label, "Rendering the video\u2026");
+  EXPECT_EQ(a.export_state.share_status->text, "Rendering the video\u2026");
   fake.started[0].tx->send(msg::Done{{"https://old", {}, {}}});
   fake.started[0].tx.reset();
 
-  b.share_request = ShareRequest{};
+  b.export_state.share_request = RenderVideo{};
   jobs.step(&b, runner.context());
   fake.wait_for(3);
   fake.started[1].tx->send(msg::Progress{1, 0.5f});
   jobs.step(&a, runner.context());
-  EXPECT_FLOAT_EQ(a.share_progress.fraction, 0.8f);
+  EXPECT_FLOAT_EQ(a.export_state.share_status->fraction, 0.8f);
 
   // Both finish in one frame: two notifications, the later link on the clipboard, only the open
   // project's share changes its editor.
@@ -110,21 +119,21 @@ TEST(ShareJobs, RunReportAndReplace) {
   EXPECT_EQ(ui::clipboard_text(), "https://b");
   EXPECT_EQ(a.status->text, "Share link copied: https://a");
   EXPECT_TRUE(jobs.jobs().empty());
-  EXPECT_FALSE(a.share_progress.label);
+  EXPECT_FALSE(a.export_state.share_status);
 
   // A cancelled share says nothing; one that ends without a result is a failure.
-  a.share_request = ShareRequest{};
-  a.cancel_share = false;
+  a.export_state.share_request = RenderVideo{};
+  a.export_state.stop_upload = false;
   jobs.step(&a, runner.context());
   fake.wait_for(4);
-  a.cancel_share = true;
+  a.export_state.stop_upload = true;
   jobs.step(&a, runner.context());
   EXPECT_TRUE(fake.started[3].cancel.stop_requested());
   fake.started[3].tx->send(msg::Failed{"cancelled"});
   jobs.step(&a, runner.context());
   EXPECT_EQ(notes.size(), 2u);
 
-  a.share_request = ShareRequest{};
+  a.export_state.share_request = RenderVideo{};
   jobs.step(&a, runner.context());
   fake.wait_for(5);
   fake.started[4].tx.reset();  // the worker is gone without a word

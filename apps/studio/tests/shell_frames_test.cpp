@@ -1,8 +1,11 @@
 // Frames of the new-project screen, the tray's commands and the window's shape.
 #include "app/widgets.h"
 #include "app_frames.h"
+#include "editor_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <thread>
@@ -76,9 +79,9 @@ TEST(TrayCommands, OpenIsIgnoredWhileRecordingNewRecordingFocusesQuitCloses) {
   init.tray = std::make_unique<Tray>();
   Frames f(std::move(init));
   f.frame();
-  // Record (the Display tile is chosen at start).
-  const float record_x = 130 + 280 + 24 + home::icon_link_button_width("Projects") + 8;
-  f.click({record_x + 20, 41});
+  // The Display tile records at once.
+  const ui::Rect bar = f.app.start_home()->bar_rect;
+  f.click({bar.min.x + 14 + 30 + 10 + 1 + 10 + 33, bar.center().y});
   ASSERT_TRUE(std::holds_alternative<screen::Recording>(f.app.screen()));
   f.app.tray()->events = {TrayCommand::OpenProject, TrayCommand::NewRecording};
   f.runner.window().commands.clear();
@@ -108,8 +111,13 @@ TEST(WindowShapeFrames, TheBarIsCutOutOnceAndTheEditorFormIsWhole) {
   const auto* rects = std::get_if<std::vector<RoundRect>>(&counted->applied.back());
   ASSERT_TRUE(rects);
   ASSERT_FALSE(rects->empty());
-  EXPECT_EQ(rects->front(), (RoundRect{0, 720 - 82, 1200, 720, 20}));
-  f.app.show_editor(f.runner.context(), std::make_unique<editor::Editor>("/p/A.vorelle"));
+  // The bar, centred and as wide as its content, 10 points above the bottom edge.
+  const ui::Rect bar = f.app.start_home()->bar_rect;
+  EXPECT_EQ(bar.max.y, 710);
+  EXPECT_EQ(rects->front(), (RoundRect{std::int32_t(bar.min.x), 648, std::int32_t(std::ceil(bar.max.x)), 710, 20}));
+  auto opened = editor::testing::open_fixture("shell-frames", {}, nullptr, "A.vorelle");
+  ASSERT_TRUE(opened.editor);
+  f.app.show_editor(f.runner.context(), std::move(opened.editor));
   f.frame();
   ASSERT_EQ(counted->applied.size(), settled + 1);
   EXPECT_TRUE(std::holds_alternative<WholeWindow>(counted->applied.back()));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstring>
+
 namespace vorelle::theme {
 namespace {
 
@@ -59,6 +61,23 @@ TEST(Theme, RebuiltOnlyOnChange) {
   r.context().system_theme.reset();
 }
 
+TEST(Theme, SwitchingBetweenLightAndDarkKeepsTheSlotsAndReapplyingChangesNothing) {
+  ui::HeadlessRunner r;
+  for (auto [appearance, preference] : {std::pair{app::Appearance::Light, ui::ThemePreference::Light},
+                                        std::pair{app::Appearance::Dark, ui::ThemePreference::Dark}}) {
+    SCOPED_TRACE(static_cast<int>(appearance));
+    app::apply_appearance(appearance, r.context());
+    EXPECT_EQ(LIGHT_PALETTE.read(), SOLARIZED_LIGHT);
+    EXPECT_EQ(DARK_PALETTE.read(), CATPPUCCIN_MOCHA);
+    EXPECT_EQ(r.context().theme_preference, preference);
+  }
+  const auto applied = palette_apply_count();
+  app::apply_appearance(app::Appearance::Dark, r.context());
+  EXPECT_EQ(palette_apply_count(), applied);
+  EXPECT_EQ(ACTIVE_PALETTE.read(), CATPPUCCIN_MOCHA);
+  app::apply_appearance(app::Appearance::Vorelle, r.context());
+}
+
 TEST(Theme, ADarkSlotPaletteWithoutTheDarkFlagDrawsOnTheLightBase) {
   ui::HeadlessRunner r;
   DARK_PALETTE.write(VORELLE_LIGHT);
@@ -100,6 +119,36 @@ TEST(StartWidgets, SectionHeadersAndLinkButtons) {
   // A later header carries the separator (3 + 1 + 3 and the spacing of its three items).
   EXPECT_GT(app.later_height, app.first_height + 6);
   EXPECT_EQ(app.empty_link_width, 44);
+}
+
+}  // namespace
+}  // namespace vorelle::theme
+
+namespace vorelle::theme {
+namespace {
+
+TEST(InterfaceMetrics, SpacingScrollBarsAndTextSizes) {
+  ImGuiContext* imgui = ImGui::CreateContext();
+  ImGuiStyle once = ImGui::GetStyle();
+  TextSizes sizes;
+  sizes.body = 99;
+  tune_style(once, sizes);
+  EXPECT_EQ(sizes.body, 14);
+  EXPECT_EQ(sizes.small, 11.5f);
+  EXPECT_EQ(std::pair(once.ItemSpacing.x, once.ItemSpacing.y), std::pair(8.f, 8.f));
+  EXPECT_EQ(std::pair(once.FramePadding.x, once.FramePadding.y), std::pair(12.f, 6.f));
+  EXPECT_EQ(once.ScrollbarSize, 6);
+  EXPECT_EQ(once.GrabMinSize, 24);
+  // No track at all and a faint handle in the text colour until the pointer comes near.
+  EXPECT_EQ(once.Colors[ImGuiCol_ScrollbarBg].w, 0);
+  EXPECT_FLOAT_EQ(once.Colors[ImGuiCol_ScrollbarGrab].w, 0.15f);
+  EXPECT_FLOAT_EQ(once.Colors[ImGuiCol_ScrollbarGrabHovered].w, 0.35f);
+  EXPECT_FLOAT_EQ(once.Colors[ImGuiCol_ScrollbarGrabActive].w, 0.5f);
+  EXPECT_EQ(once.Colors[ImGuiCol_ScrollbarGrab].x, once.Colors[ImGuiCol_Text].x);
+  ImGuiStyle twice = once;
+  tune_style(twice, sizes);
+  EXPECT_EQ(std::memcmp(&once, &twice, sizeof once), 0);
+  ImGui::DestroyContext(imgui);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The self-updater: version rules, the manifest, and whole checks against a local HTTP server.
+#include "app/settings.h"
 #include "app/update.h"
 
 #include "vl_http/testing/payload.h"
@@ -75,8 +76,16 @@ TEST(UpdateManifest, TagPageAndAssetChoice) {
       EXPECT_EQ(m->asset->sha256, hex);
     }
   }
-  auto no_size = read_manifest(manifest_with(asset(name, "sha256:" + hex, "https://d/x", "-3")), true);
-  EXPECT_EQ(no_size->asset->size, 0u);
+  for (const char* size : {"-3", "12.5", "\"10\""}) {
+    auto no_size = read_manifest(manifest_with(asset(name, "sha256:" + hex, "https://d/x", size)), true);
+    EXPECT_EQ(no_size->asset->size, 0u) << size;
+  }
+  for (const char* no_tag : {R"(["v1.0.0"])", R"({"tag_name": 100})"}) {
+    auto bad = read_manifest(no_tag, true);
+    ASSERT_FALSE(bad) << no_tag;
+    EXPECT_EQ(bad.error(), "no tag_name in the release");
+  }
+  EXPECT_EQ(read_manifest(R"({"tag_name": "1.0.0-beta.1"})", false)->page_url, settings::download_page_url());
   EXPECT_FALSE(read_manifest(manifest_with(asset(name, "sha256:" + hex)), false)->asset);  // not installed
 }
 
@@ -95,6 +104,8 @@ TEST(UpdateState, NoSecondCheckWhileOneRunsOrAnUpdateIsReady) {
 TEST(UpdateQuoting, PowerShellLiterals) {
   EXPECT_EQ(powershell_quote("C:\\it's\\a.exe"), "'C:\\it''s\\a.exe'");
   EXPECT_EQ(powershell_quote("\u2019x\u201B"), "'\u2019\u2019x\u201B\u201B'");
+  EXPECT_EQ(powershell_quote(""), "''");
+  EXPECT_EQ(powershell_quote("plain"), "'plain'");
 }
 
 using vl_http::testing::sha256_hex;
@@ -126,8 +137,10 @@ TEST_F(UpdateCheck, UpToDateAvailableAndFailedFetch) {
   check(updater, options(true));
   EXPECT_TRUE(std::holds_alternative<state::UpToDate>(snapshot(updater)));
 
+  setenv("VL_FAKE_VERSION", "0.0.1", 1);  // the request still names the version built in
   manifest("v0.1.73");
   check(updater, options(false));
+  EXPECT_EQ(server.requests().back().header("User-Agent"), "Vorelle/" + std::string(vl::kVersion));
   const State s = snapshot(updater);
   ASSERT_TRUE(std::holds_alternative<state::Available>(s));
   EXPECT_EQ(std::get<state::Available>(s).version, "0.1.73");

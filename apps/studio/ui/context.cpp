@@ -62,12 +62,16 @@ void Context::begin_frame(RawInput& input) {
   const bool pointer_known = ImGui::IsMousePosValid();
   interaction_.begin_frame({io.MousePos.x, io.MousePos.y}, pointer_known, io.MouseDown[0], ImGui::IsMouseClicked(0),
                            ImGui::IsMouseReleased(0), io.MouseDragThreshold);
+  interaction_.set_clicks(ImGui::IsMouseClicked(1), ImGui::IsMouseDoubleClicked(0));
+  widget_memory_.begin_frame();
 }
 
 bool Context::end_frame() {
   interaction_.end_frame();
   // The pointing hand over interactive widgets, unless a widget asked for its own cursor.
-  if ((interaction_.wants_hand_cursor() || ImGui::IsAnyItemHovered()) && ImGui::GetMouseCursor() == ImGuiMouseCursor_Arrow)
+  if (interaction_.wants_resize_cursor() && ImGui::GetMouseCursor() == ImGuiMouseCursor_Arrow)
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+  else if ((interaction_.wants_hand_cursor() || ImGui::IsAnyItemHovered()) && ImGui::GetMouseCursor() == ImGuiMouseCursor_Arrow)
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   ImGui::Render();
   return close_requested_ && !close_cancelled_;

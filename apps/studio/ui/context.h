@@ -4,9 +4,11 @@
 // signal, the theme preference, the frame's close request, dropped and hovered files and the
 // interaction rules the screens rely on.
 
+#include "ui/context_menu.h"
 #include "ui/input.h"
 #include "ui/interact.h"
 #include "ui/repaint.h"
+#include "ui/widget_memory.h"
 #include "ui/window.h"
 
 #include <chrono>
@@ -66,6 +68,10 @@ class Context {
   bool key_pressed(int code) const;
 
   Interaction& interaction() { return interaction_; }
+  // The frame's wheel and touchpad scroll in points (x: sideways).
+  Vec2 scroll_points() const { return feeder_.scroll_points(); }
+  ContextMenu& context_menu() { return context_menu_; }
+  WidgetMemory& widget_memory() { return widget_memory_; }
 
   std::uint64_t frame_number() const { return frame_; }
 
@@ -80,6 +86,8 @@ class Context {
   std::shared_ptr<RepaintSignal> repaint_;
   InputFeeder feeder_;
   Interaction interaction_;
+  WidgetMemory widget_memory_;
+  ContextMenu context_menu_;
   std::set<int> consumed_keys_;
   std::vector<std::string> dropped_;
   bool close_pending_ = false;

@@ -66,13 +66,17 @@ std::optional<FaceFile> match(FcPattern* pattern, std::optional<char32_t> must_c
   return out;
 }
 
-std::optional<FaceFile> family_face(const char* family) {
+// `sample`: a character the face must have (a symbol font has no letters).
+std::optional<FaceFile> family_face(const char* family, char32_t sample = U'A') {
   FcPattern* p = FcPatternCreate();
   FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddBool(p, FC_SCALABLE, FcTrue);
-  auto f = match(p, U'A');
-  // fontconfig always answers; only a face of that family will do.
-  if (f && f->path.find(std::string(family).substr(0, 6)) == std::string::npos) return std::nullopt;
+  auto f = match(p, sample);
+  // fontconfig always answers; only a face of that family will do. Font files are named after
+  // their family without spaces ("Noto Sans Symbols2" is NotoSansSymbols2-Regular.ttf).
+  std::string stem(family);
+  std::erase(stem, ' ');
+  if (f && f->path.find(stem.substr(0, 6)) == std::string::npos) return std::nullopt;
   return f;
 }
 
@@ -132,7 +136,7 @@ void add_fallbacks(FontDefinitions& defs) {
     defs.proportional.push_back(name);
     defs.monospace.push_back(name);
   };
-  if (auto sym = source_from("symbols", family_face("Noto Sans Symbols2"),
+  if (auto sym = source_from("symbols", family_face("Noto Sans Symbols2", U'\u23F1'),
                              {{0x2190, 0x23FF}, {0x2460, 0x27BF}, {0x2900, 0x2BFF}})) {
     defs.fonts.push_back(std::move(*sym));
     append("symbols");

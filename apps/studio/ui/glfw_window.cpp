@@ -47,6 +47,30 @@ Vec2 GlfwWindow::inner_size() const {
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+std::optional<Vec2> GlfwWindow::inner_position() const {
+  int x = 0, y = 0;
+  glfwGetWindowPos(w_, &x, &y);
+  return Vec2{static_cast<float>(x), static_cast<float>(y)};
+}
+
+std::optional<Vec2> GlfwWindow::monitor_size() const {
+  // The monitor holding the window's centre; the primary one when none does.
+  const Vec2 at = *inner_position(), size = inner_size();
+  const Vec2 centre{at.x + size.x / 2, at.y + size.y / 2};
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+  for (int i = 0; i < count; ++i) {
+    int mx = 0, my = 0, mw = 0, mh = 0;
+    glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+    if (centre.x >= mx && centre.y >= my && centre.x < mx + mw && centre.y < my + mh) chosen = monitors[i];
+  }
+  if (!chosen) return std::nullopt;
+  const GLFWvidmode* mode = glfwGetVideoMode(chosen);
+  if (!mode) return std::nullopt;
+  return Vec2{static_cast<float>(mode->width), static_cast<float>(mode->height)};
+}
+
 Vec2 GlfwWindow::pointer_on_screen() const {
   int wx = 0, wy = 0;
   double cx = 0, cy = 0;
@@ -98,7 +122,8 @@ void install_callbacks(GLFWwindow* w) {
   });
   glfwSetCharCallback(w, [](GLFWwindow* w, unsigned c) { gathered(w).add(ev::Text{static_cast<char32_t>(c)}); });
   glfwSetScrollCallback(w, [](GLFWwindow* w, double dx, double dy) {
-    gathered(w).add(ev::Scroll{{static_cast<float>(dx), static_cast<float>(dy)}});
+    // Notches become points, the unit the toolkit layer counts scrolling in.
+    gathered(w).add(ev::Scroll{{static_cast<float>(dx) * kPointsPerWheelNotch, static_cast<float>(dy) * kPointsPerWheelNotch}});
   });
   glfwSetDropCallback(w, [](GLFWwindow* w, int n, const char** paths) {
     for (int i = 0; i < n; ++i) gathered(w).input.dropped_files.emplace_back(paths[i]);
@@ -111,20 +136,6 @@ void install_callbacks(GLFWwindow* w) {
   });
   glfwSetWindowSizeCallback(w, [](GLFWwindow* w, int, int) { wake(w); });
   glfwSetWindowRefreshCallback(w, [](GLFWwindow* w) { wake(w); });
-}
-
-CursorShapes::CursorShapes()
-    : hand_(glfwCreateStandardCursor(GLFW_HAND_CURSOR)), beam_(glfwCreateStandardCursor(GLFW_IBEAM_CURSOR)) {}
-
-CursorShapes::~CursorShapes() {
-  glfwDestroyCursor(hand_);
-  glfwDestroyCursor(beam_);
-}
-
-void CursorShapes::show(GLFWwindow* w, int c) {
-  if (c == shown_) return;
-  shown_ = c;
-  glfwSetCursor(w, c == ImGuiMouseCursor_Hand ? hand_ : c == ImGuiMouseCursor_TextInput ? beam_ : nullptr);
 }
 
 void hint_window_form(bool decorated, bool transparent, bool always_on_top, bool resizable) {

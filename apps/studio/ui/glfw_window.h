@@ -5,6 +5,10 @@
 #include "ui/context.h"
 #include "ui/frame_waiter.h"
 
+#include <imgui.h>
+
+#include <array>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -16,6 +20,8 @@ class GlfwWindow final : public Window {
   void send(WindowCommand command) override;
   float pixels_per_point() const override;
   Vec2 inner_size() const override;
+  std::optional<Vec2> inner_position() const override;
+  std::optional<Vec2> monitor_size() const override;
   // The system move follows the pointer while the primary button is held.
   void follow_move();
 
@@ -39,7 +45,7 @@ void install_callbacks(GLFWwindow* w);
 // The hints every window of ours is made with: an OpenGL 3.3 core context, and its form.
 void hint_window_form(bool decorated, bool transparent, bool always_on_top, bool resizable);
 
-// The mouse cursor the toolkit asks for.
+// The mouse cursor the toolkit asks for, with the shapes of ui/cursors.h (cursor_shapes.cpp).
 class CursorShapes {
  public:
   CursorShapes();
@@ -47,8 +53,7 @@ class CursorShapes {
   void show(GLFWwindow* w, int imgui_cursor);
 
  private:
-  GLFWcursor* hand_;
-  GLFWcursor* beam_;
+  std::array<GLFWcursor*, ImGuiMouseCursor_COUNT + 1> shapes_{};  // none: the arrow
   int shown_ = 0;
 };
 

@@ -23,6 +23,7 @@ void install_key_map(ImGuiIO& io) {
 void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
   for (InputEvent& e : events) pending_.push_back(std::move(e));
   std::set<int> buttons_changed, keys_changed;
+  scroll_ = {};
   while (!pending_.empty()) {
     const InputEvent& e = pending_.front();
     if (const auto* b = std::get_if<ev::Button>(&e)) {
@@ -49,8 +50,10 @@ void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
     } else if (const auto* t = std::get_if<ev::Text>(&e)) {
       io.AddInputCharacter(static_cast<unsigned>(t->scalar));
     } else if (const auto* s = std::get_if<ev::Scroll>(&e)) {
-      io.MouseWheelH += s->delta.x;
-      io.MouseWheel += s->delta.y;
+      io.MouseWheelH += s->delta.x / kPointsPerWheelNotch;
+      io.MouseWheel += s->delta.y / kPointsPerWheelNotch;
+      scroll_.x += s->delta.x;
+      scroll_.y += s->delta.y;
     }
     pending_.pop_front();
   }

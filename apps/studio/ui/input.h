@@ -24,6 +24,9 @@ inline constexpr int Right = 262, Left = 263, Down = 264, Up = 265, PageUp = 266
 inline constexpr int Home = 268, End = 269, KeypadEnter = 335;
 }  // namespace key
 
+// What one notch of a mouse wheel scrolls, in points; the toolkit's own scrolling counts notches.
+inline constexpr float kPointsPerWheelNotch = 50;
+
 namespace ev {
 struct PointerMoved { Vec2 position; };  // window co-ordinates, points
 struct PointerGone {};
@@ -31,7 +34,7 @@ struct Button { int button = 0; bool down = false; };
 struct Key { int code = 0; bool down = false; };
 struct Modifiers { bool ctrl = false, shift = false, alt = false, super = false; };
 struct Text { char32_t scalar = 0; };
-struct Scroll { Vec2 delta; };
+struct Scroll { Vec2 delta; };  // points (the window turns wheel notches into points)
 }  // namespace ev
 
 using InputEvent = std::variant<ev::PointerMoved, ev::PointerGone, ev::Button, ev::Key, ev::Modifiers, ev::Text,
@@ -50,9 +53,12 @@ class InputFeeder {
  public:
   void feed(ImGuiIO& io, std::vector<InputEvent> events);
   bool has_pending() const { return !pending_.empty(); }
+  // The scroll fed in the last call, in points.
+  Vec2 scroll_points() const { return scroll_; }
 
  private:
   std::deque<InputEvent> pending_;
+  Vec2 scroll_;
 };
 
 // The toolkit's key map over GLFW key codes.

@@ -6,7 +6,9 @@ namespace vorelle::ui {
 
 void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed,
                               bool button_released, float drag_threshold) {
+  previous_pointer_ = pointer_known_ && pointer_known ? pointer_ : pointer;
   pointer_ = pointer;
+  secondary_ = double_ = false;
   pointer_known_ = pointer_known;
   down_ = button_down;
   pressed_ = button_pressed;
@@ -23,12 +25,17 @@ void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down
     }
   }
   hits_.clear();
-  hand_cursor_ = false;
+  hand_cursor_ = resize_cursor_ = false;
   if (pressed_) {
     active_.reset();
     dragged_ = false;
     press_at_ = pointer_;
   }
+}
+
+void Interaction::set_clicks(bool secondary_clicked, bool double_clicked) {
+  secondary_ = secondary_clicked;
+  double_ = double_clicked;
 }
 
 void Interaction::end_frame() {
@@ -42,6 +49,8 @@ Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
   r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_);
   if (!clickable) return r;
   if (r.hovered) hand_cursor_ = true;
+  r.secondary_clicked = r.hovered && secondary_;
+  r.double_clicked = r.hovered && double_;
   if (pressed_ && r.hovered) {
     active_ = id;
     r.pressed = true;
@@ -54,6 +63,7 @@ Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
   }
   r.dragging = dragged_ && down_;
   r.drag_delta = delta;
+  if (down_) r.frame_delta = {pointer_.x - previous_pointer_.x, pointer_.y - previous_pointer_.y};
   if (released_) r.clicked = !dragged_ && rect.contains(pointer_);
   return r;
 }

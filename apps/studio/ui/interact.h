@@ -2,7 +2,9 @@
 // The interaction rules of our own widgets, in one place:
 // - where widgets overlap, the one drawn last in the frame gets the hover (it is on top);
 // - a press that turned into a drag is not reported as a click on release;
-// - the pointer over a clickable widget is the pointing hand.
+// - the pointer over a clickable widget is the pointing hand, unless a widget asks for the
+//   horizontal-resize cursor (a trim handle);
+// - a secondary click and a double click go to the hovered widget.
 // Hit rectangles of one frame decide the hover of the next (the frame before is the picture
 // the user sees).
 
@@ -31,6 +33,11 @@ struct Response {
   bool drag_started = false;  // the press moved beyond the drag threshold this frame
   bool dragging = false;
   Vec2 drag_delta;            // since the press
+  Vec2 frame_delta;           // pointer movement since the previous frame, while held
+  bool secondary_clicked = false;
+  bool double_clicked = false;  // the second primary press of a double click
+  bool changed = false;       // the widget changed its value this frame
+  bool has_focus = false;     // a text field holds the keyboard focus
 };
 
 class Interaction {
@@ -41,8 +48,13 @@ class Interaction {
   // Frame hooks (called by the context): the pointer state of the frame.
   void begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed, bool button_released,
                    float drag_threshold);
+  // The secondary button's click and the primary's double click of the frame.
+  void set_clicks(bool secondary_clicked, bool double_clicked);
   void end_frame();
   bool wants_hand_cursor() const { return hand_cursor_; }
+  void show_resize_cursor() { resize_cursor_ = true; }
+  bool wants_resize_cursor() const { return resize_cursor_; }
+  std::optional<Vec2> pointer() const { return pointer_known_ ? std::optional<Vec2>(pointer_) : std::nullopt; }
 
  private:
   struct Hit {
@@ -51,13 +63,14 @@ class Interaction {
   };
   std::vector<Hit> hits_;            // this frame, in drawing order
   std::optional<std::uint32_t> top_; // the hover winner from the last frame's rectangles
-  Vec2 pointer_;
+  Vec2 pointer_, previous_pointer_;
+  bool secondary_ = false, double_ = false;
   bool pointer_known_ = false, down_ = false, pressed_ = false, released_ = false;
   float threshold_ = 6.0f;
   std::optional<std::uint32_t> active_;  // the widget the button went down on
   Vec2 press_at_;
   bool dragged_ = false;
-  bool hand_cursor_ = false;
+  bool hand_cursor_ = false, resize_cursor_ = false;
 };
 
 }  // namespace vorelle::ui

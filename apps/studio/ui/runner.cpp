@@ -4,13 +4,16 @@
 #include "ui/frame_waiter.h"
 #include "ui/glfw_window.h"
 #include "ui/png.h"
+#include "ui/screenshot_gate.h"
 #include "vl_core/log.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
@@ -20,6 +23,8 @@ namespace vorelle::ui {
 namespace {
 
 constexpr std::string_view kLog = "vorelle::ui";
+// A screenshot held longer than this many frames is taken anyway.
+constexpr int kScreenshotFrameLimit = 3000;
 
 void save_memory(const std::optional<std::filesystem::path>& file) {
   if (!file) return;
@@ -38,6 +43,9 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
   hint_window_form(o.decorated, o.transparent, o.always_on_top, o.resizable);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, o.app_id.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, o.app_id.c_str());
+  // Made through EGL, so the renderer of the editor's preview can draw in this very context
+  // (vl_render::Gpu::adopt_current) and the toolkit shows its pictures without a read-back.
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   GLFWwindow* w = glfwCreateWindow(static_cast<int>(o.inner_size.x), static_cast<int>(o.inner_size.y),
                                    o.title.c_str(), nullptr, nullptr);
   if (!w) {
@@ -96,13 +104,17 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
       if (size.x > 0 && size.y > 0) io.DisplayFramebufferScale = ImVec2(fbw / size.x, fbh / size.y);
       const bool closing = run_frame(ctx, *app, std::move(input), dt);
       cursors.show(w, ImGui::GetMouseCursor());
+      // The preview's renderer draws into framebuffers of its own in this context.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, fbw, fbh);
       const auto c = app->clear_color(ctx);
       glClearColor(c[0], c[1], c[2], c[3]);
       glClear(GL_COLOR_BUFFER_BIT);
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
       ++frames;
-      if (o.screenshot && frames == o.screenshot_after_frames) {
+      const bool shot_due = frames >= o.screenshot_after_frames &&
+                            (!screenshot_held() || frames >= kScreenshotFrameLimit);
+      if (o.screenshot && !screenshot_taken && shot_due) {
         if (auto err = write_png(*o.screenshot, read_framebuffer(fbw, fbh)))
           vl::log::error(kLog, "screenshot: " + *err);
         else
@@ -115,7 +127,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
       // The toolkit settles hover and layout one frame after the input that changed them.
       if (had_input) after_input = 2;
       if (after_input > 0 && --after_input > 0) signal->request();
-      if (o.screenshot && frames < o.screenshot_after_frames) signal->request();
+      if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
         save_memory(o.memory_file);
         last_save = now;

@@ -2,6 +2,7 @@
 // Commands to the program's native window. The GLFW window carries them out; a recording
 // window (for headless frame tests) keeps them in order so tests can read what a frame asked.
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,6 +38,10 @@ class Window {
   virtual float pixels_per_point() const = 0;
   // The inner size in points.
   virtual Vec2 inner_size() const = 0;
+  // The screen position of the inner area's top-left corner and the size of the monitor the
+  // window is on, in points; none where the window system does not tell.
+  virtual std::optional<Vec2> inner_position() const { return std::nullopt; }
+  virtual std::optional<Vec2> monitor_size() const { return std::nullopt; }
 };
 
 // Records every command; the size follows the resize commands.
@@ -46,8 +51,11 @@ class RecordingWindow final : public Window {
   void send(WindowCommand command) override;
   float pixels_per_point() const override { return 1.0f; }
   Vec2 inner_size() const override { return size_; }
+  std::optional<Vec2> inner_position() const override { return position; }
+  std::optional<Vec2> monitor_size() const override { return monitor; }
 
   std::vector<WindowCommand> commands;
+  std::optional<Vec2> position, monitor;  // follow the move commands / as a test sets them
 
   template <class C>
   std::vector<C> sent() const {

@@ -17,11 +17,8 @@
 #include <iterator>
 
 namespace vorelle::app {
-Home Home::make() {
-  Home h;
-  h.show_templates = vl::env::is_set("VL_SHOW_TEMPLATES");
-  h.set_home_open(h.show_templates);
-  return h;
+Home::Home() {
+  templates_mode = panel_open = vl::env::is_set("VL_SHOW_TEMPLATES");
 }
 }  // namespace vorelle::app
 
@@ -73,7 +70,6 @@ std::pair<int, int> fit_template_picture(int w, int h) {
 }
 
 ui::Vec2 CardFlow::next() {
-  constexpr float gap = 14;
   if (x == 0 && y == 0) x = area.min.x, y = area.min.y;
   if (x + kCardW > area.max.x && x > area.min.x) x = area.min.x, y += kCardH + gap;
   const ui::Vec2 at{x, y};
@@ -183,13 +179,13 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
 
 void choice_row(ui::Context& ctx, ui::Vec2 at, app::Home& home, std::optional<app::StartAction>& action) {
   float x = at.x;
-  if (!home.show_templates) {
+  if (!home.templates_mode) {
     if (icon_link_button(ctx, {x, at.y}, 19, "Templates", "Start a video from a template: no recording needed").clicked)
-      home.show_templates = true;
+      home.templates_mode = true;
     x += icon_link_button_width("Templates") + 6;
   } else {
     if (icon_link_button(ctx, {x, at.y}, 31, "Recent", "Back to your recent projects").clicked)
-      home.show_templates = false;
+      home.templates_mode = false;
     x += icon_link_button_width("Recent") + 6;
   }
   if (icon_link_button(ctx, {x, at.y}, 31, "Open", "Open a project, or import a Roveri Reveze project").clicked)
@@ -229,15 +225,19 @@ std::optional<ui::Texture> load_picture(ui::TextureStore* textures, const fs::pa
 std::optional<std::pair<int, int>> fit_user(int w, int h) { return fit_template_picture(w, h); }
 }  // namespace
 
-void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<fs::path>& recent, app::Home& home,
-                  std::optional<app::StartAction>& action) {
-  for (const fs::path& p : recent) {
+void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<fs::path>& recent, const ThumbnailJob* thumbnails,
+                  std::optional<std::size_t> scroll_to, std::optional<app::StartAction>& action) {
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    const fs::path& p = recent[i];
     std::optional<ui::Texture> picture;
-    for (const auto& [k, t] : home.previews)
-      if (app::same_path(k, p)) picture = t;
     bool busy = false;
-    for (const fs::path& l : home.previews_loading) busy = busy || app::same_path(l, p);
-    const CardResult r = project_card(ctx, flow.next(), p, picture, busy, flow.area);
+    if (thumbnails) {
+      if (auto it = thumbnails->textures.find(p); it != thumbnails->textures.end()) picture = it->second;
+      for (const fs::path& w : thumbnails->waiting) busy = busy || app::same_path(w, p);
+    }
+    const ui::Vec2 at = flow.next();
+    if (scroll_to == i) ImGui::SetScrollX(at.x - flow.area.min.x + ImGui::GetScrollX());
+    const CardResult r = project_card(ctx, at, p, picture, busy, flow.area);
     if (r.trash_clicked) action = app::action::TrashRecent{p};
     else if (r.response.clicked) action = app::action::OpenRecent{p};
   }
@@ -319,8 +319,5 @@ void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::Tex
     if (story_card(ctx, flow.next(), t, home)) action = app::action::FromStoryTemplate{std::string(t.id)};
 }
 
-std::optional<ui::Texture> load_preview(ui::TextureStore* textures, const fs::path& package) {
-  return load_picture(textures, vl_project::preview_image_path(package), nullptr);
-}
 
 }  // namespace vorelle::home

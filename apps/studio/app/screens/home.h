@@ -1,7 +1,12 @@
 #pragma once
-// The home of the start screen: the row of choices, the recent project cards, the template
-// gallery and the card they share. Each piece writes the frame's start action.
+// The start screen's state, and the shell's pieces its recent-projects panel shows: the header
+// buttons, the recent project cards, the template cards and the card they share. Each piece
+// writes the frame's start action.
 
+#include "app/agents/agent_hosts.h"
+#include "app/audio/level_monitor.h"
+#include "app/picker/source_refresh.h"
+#include "app/screens/thumbnails.h"
 #include "app/start_action.h"
 #include "ui/context.h"
 #include "ui/textures.h"
@@ -9,6 +14,8 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,29 +23,53 @@
 
 namespace vorelle::app {
 
-// The start screen's state, made anew at every visit.
+// A rectangle with its minimum at +infinity and its maximum at -infinity: not laid out yet.
+inline constexpr ui::Rect kNotLaidOut{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
+                                      {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}};
+inline bool laid_out(const ui::Rect& r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
+
+using Clock = std::chrono::steady_clock;
+
+// The start screen's state from frame to frame, made anew at every visit: the constructor is
+// the one way to make it, and the caller then refreshes the capture sources on it.
 struct Home {
-  int mode = 0;                // the capture mode tile chosen
-  float wanted_height = 82;    // the height the start bar asks for, points
-  bool show_templates = false; // the templates view is selected
-  bool home_open = false;      // the home section is shown
-  std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> notice;
-  // Rebuilt from Recent by the start bar when dropped (after a recent project went to the Trash).
-  std::optional<std::vector<std::filesystem::path>> recent_cards;
+  Home();
+
+  std::optional<SourceKind> source_kind;  // the last tile chosen, drawn selected
+  picker::PickerSources sources;
+  std::optional<std::string> camera_id;      // none: no camera
+  std::optional<std::string> microphone_id;  // none: no microphone
+  bool record_system_audio = false;
+  std::uint64_t countdown_ms = 5000;  // 0, 3000, 5000 or 10000; never saved
+  std::optional<vl::Receiver<picker::DiscoveryMsg>> discovery;  // while a discovery run is out
+  bool glyphs_warm = false;  // the texts were laid out since the last run started or answered
+  std::optional<home::ThumbnailJob> thumbnails;
+  std::optional<audio::LevelMonitor> mic_monitor;
+  // The hint line above the bar, shown for 4 s.
+  std::optional<std::string> hint;
+  Clock::time_point hint_shown_at{};
+  bool panel_open = false;      // the recent-projects panel
+  bool templates_mode = false;  // the panel lists templates
+  std::optional<Clock::time_point> panel_closed_at;
+  ui::Rect panel_rect = kNotLaidOut;
+  std::optional<std::size_t> card_scroll_to;
+  ui::Rect bar_rect = kNotLaidOut;
+  float bar_width = 950;     // the row's width measured at the end of the last frame
+  float window_height = 82;  // what the start window asks the shell for
+  // The templates list's pictures, by path.
   std::map<std::filesystem::path, std::optional<ui::Texture>> user_template_pictures;
   std::map<std::string, ui::Texture> story_pictures;
-  std::map<std::filesystem::path, ui::Texture> previews;  // recent projects' pictures
-  std::vector<std::filesystem::path> previews_loading;
-  // Where the bar and the home section were drawn this frame (points), for the window's shape.
-  ui::Rect bar_rect, home_rect;
-  bool home_shown = false;
-  // Opens or closes the home section; the start bar then asks for its height.
-  void set_home_open(bool open) {
-    home_open = open;
-    wanted_height = open ? 82 + 8 + 430 : 82;
+  std::optional<vl::Receiver<agents::ClaudeCodeState>> claude_code_rx;
+  agents::ClaudeCodeState claude_code_state;
+  // The clock the hint and the panel are timed by; tests replace it.
+  std::function<Clock::time_point()> now = [] { return Clock::now(); };
+
+  // Shows a hint at once in place of any other; its 4 s count from now.
+  void set_notice(std::string text) {
+    hint = std::move(text);
+    hint_shown_at = now();
   }
-  void set_notice(std::string text) { notice.emplace(std::move(text), std::chrono::steady_clock::now()); }
-  static Home make();
+  picker::DiscoveryTarget discovery_target() { return {sources, discovery, glyphs_warm}; }
 };
 
 }  // namespace vorelle::app
@@ -66,17 +97,19 @@ std::pair<int, int> fit_template_picture(int width, int height);
 // The row of choices (Templates or Recent, Open, New) at `at`.
 void choice_row(ui::Context& ctx, ui::Vec2 at, app::Home& home, std::optional<app::StartAction>& action);
 
-// Lays cards out from left to right in rows that wrap inside `area`.
+// Lays cards out from left to right in rows that wrap inside `area`, `gap` apart.
 struct CardFlow {
   ui::Rect area;
   float x = 0, y = 0;
+  float gap = 14;
   ui::Vec2 next();
 };
 
-void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<std::filesystem::path>& recent, app::Home& home,
+// One card per project with the thumbnail the job holds for it; the card at `scroll_to`
+// scrolls the enclosing area so that it sits at the left edge.
+void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<std::filesystem::path>& recent,
+                  const ThumbnailJob* thumbnails, std::optional<std::size_t> scroll_to,
                   std::optional<app::StartAction>& action);
-// The stand-in start bar's preview loader: the package's preview picture, uploaded.
-std::optional<ui::Texture> load_preview(ui::TextureStore* textures, const std::filesystem::path& package);
 void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::TextureStore* textures,
                       std::optional<app::StartAction>& action);
 

@@ -5,6 +5,7 @@
 #include "app/screens/screen_window.h"
 #include "app/theme.h"
 #include "app/widgets.h"
+#include "widgets/buttons.h"
 
 #include <cstdio>
 
@@ -62,7 +63,7 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
   ImGui::PushTextWrapPos(x0 + w - 100);
   ImGui::SetCursorScreenPos(ImVec2(x0 + w - 80, fy));
   ImGui::BeginDisabled(cancelling);
-  const bool cancel = ImGui::Button("Cancel", ImVec2(80, 0));
+  const bool cancel = widgets::secondary_button(ctx, "Cancel").clicked;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
   ImGui::EndDisabled();
   ImGui::PopTextWrapPos();

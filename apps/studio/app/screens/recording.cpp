@@ -3,6 +3,7 @@
 #include "app/screens/screen_window.h"
 #include "app/theme.h"
 #include "ui/window_scope.h"
+#include "widgets/buttons.h"
 
 namespace vorelle::app {
 
@@ -16,7 +17,7 @@ std::optional<StopRecording> draw_recording(ui::Context& ctx, screen::Recording&
     ImGui::GetWindowDrawList()->AddRectFilled(o, ImVec2(o.x + 520, o.y + 110),
                                               theme::color_u32(theme::role::OverlayFill), 10);
     ImGui::SetCursorScreenPos(ImVec2(o.x + 24, o.y + 40));
-    if (ImGui::Button("Stop")) out = StopRecording{};
+    if (widgets::primary_button(ctx, "Stop").clicked) out = StopRecording{};
     background_drag(ctx, dragging);
   }
   return out;

@@ -11,7 +11,7 @@ namespace vorelle::app {
 
 namespace screen {
 struct Recording {
-  StartRequest request;  // what the recording was started with
+  RecordingRequest request;  // what the recording was started with
   ui::Rect controls;     // where the recording controls were drawn (points)
 };
 }  // namespace screen

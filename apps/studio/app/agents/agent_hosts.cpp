@@ -1,0 +1,187 @@
+#include "app/agents/agent_hosts.h"
+
+#include "app/agents.h"
+#include "app/widgets.h"
+#include "app/worker.h"
+#include "ui/clipboard.h"
+#include "vl_core/unicode.h"
+#include "vl_json/print.h"
+#include "vl_json/value.h"
+#include "vl_platform/child_process.h"
+#include "vl_platform/executable_search.h"
+#include "widgets/area.h"
+#include "widgets/check_rows.h"
+#include "widgets/system_open.h"
+
+#include <openssl/evp.h>
+
+#include <string_view>
+
+namespace vorelle::agents {
+namespace fs = std::filesystem;
+namespace json = vl_project::json;
+using Kind = ClaudeCodeState::Kind;
+
+namespace {
+
+constexpr std::string_view kIntro =
+    "Your agent can record the screen and edit projects with Vorelle's tools (an MCP server on this computer; "
+    "Vorelle spends no AI tokens of its own)";
+
+std::string base64(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+  out.resize(std::size_t(n));
+  return out;
+}
+
+json::Value mcp_args() { return json::Array{json::Value("mcp")}; }
+
+std::vector<std::string> add_args(const fs::path& server) {
+  return {"mcp", "add", "--scope", "user", std::string(kServerName), "--", server.string(), "mcp"};
+}
+
+void start_job(AgentHostsState& s, auto body, auto... args) {
+  auto [tx, rx] = vl::Channel<ClaudeCodeState>::make();
+  s.claude_code_rx.reset();
+  s.claude_code_rx.emplace(std::move(rx));
+  s.claude_code_state = {Kind::Busy, {}};
+  app::spawn_worker("vl-claude-code", "failed to spawn thread", body, std::move(tx), args...);
+}
+
+}  // namespace
+
+std::string shell_quote(std::string_view text) {
+  bool needs = false;
+  for (std::size_t pos = 0; pos < text.size() && !needs;) {
+    const char32_t c = vl::unicode::next_scalar(text, pos);
+    needs = vl::unicode::is_white_space(c) || c == '\'' || c == '"' || c == '$' || c == '`' || c == '\\';
+  }
+  if (!needs) return std::string(text);
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+std::string claude_add_command(const fs::path& server) {
+  return "claude mcp add --scope user " + std::string(kServerName) + " -- " + shell_quote(server.string()) + " mcp";
+}
+
+std::string cursor_install_link(const fs::path& server) {
+  json::Object config;
+  config.insert("command", server.string());
+  config.insert("args", mcp_args());
+  const std::string encoded = percent_encode(base64(json::print_compact(json::Value(std::move(config)))));
+  return "cursor://anysphere.cursor-deeplink/mcp/install?name=" + std::string(kServerName) + "&config=" + encoded;
+}
+
+std::string vscode_install_link(const fs::path& server) {
+  json::Object config;
+  config.insert("name", std::string(kServerName));
+  config.insert("command", server.string());
+  config.insert("args", mcp_args());
+  return "vscode:mcp/install?" + percent_encode(json::print_compact(json::Value(std::move(config))));
+}
+
+void detect_claude_code(vl::Sender<ClaudeCodeState> out) {
+  const auto cli = find_claude_cli();
+  if (!cli) {
+    out.send({Kind::NotFound, {}});
+    return;
+  }
+  auto done = vl_platform::run_to_completion({cli->string(), {"mcp", "get", std::string(kServerName)}});
+  out.send({done && done->exit_code == 0 ? Kind::Connected : Kind::NotRegistered, {}});
+}
+
+void register_claude_code(vl::Sender<ClaudeCodeState> out, fs::path server) {
+  const auto cli = find_claude_cli();
+  if (!cli) {
+    out.send({Kind::NotFound, {}});
+    return;
+  }
+  auto done = vl_platform::run_to_completion({cli->string(), add_args(server)});
+  if (!done) {
+    out.send({Kind::Failed, done.error().message()});
+    return;
+  }
+  const std::string text = vl::unicode::to_valid_utf8(done->stdout_bytes) + vl::unicode::to_valid_utf8(done->stderr_bytes);
+  if (done->exit_code == 0 || text.find("already exists") != std::string::npos) {
+    out.send({Kind::Connected, {}});
+    return;
+  }
+  std::string failure = "claude mcp add failed";
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = vl::unicode::trim(std::string_view(text).substr(start, end - start));
+    if (!line.empty()) {
+      failure = std::string(line);
+      break;
+    }
+    start = end + 1;
+  }
+  out.send({Kind::Failed, failure});
+}
+
+void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsState s) {
+  if (s.claude_code_state.kind == Kind::NotChecked) start_job(s, &detect_claude_code);
+  if (s.claude_code_rx) {
+    vl::ChannelEmpty why = vl::ChannelEmpty::No;
+    if (auto got = s.claude_code_rx->try_recv(&why)) {
+      s.claude_code_state = std::move(*got);
+      s.claude_code_rx.reset();
+    } else if (why == vl::ChannelEmpty::Closed) {
+      s.claude_code_rx.reset();
+    } else {
+      ctx.request_repaint_after(std::chrono::milliseconds(150));
+    }
+  }
+  const std::string intro(kIntro);
+  const std::string add_hover = intro + ". Runs claude mcp add for all your projects";
+  switch (s.claude_code_state.kind) {
+    case Kind::NotChecked:
+    case Kind::Busy: settings::hint_row("Looking for Claude Code\u2026"); break;
+    case Kind::Connected:
+      widgets::hover_text(widgets::check_row(ctx, true, "Connected to Claude Code"),
+                          intro + ". Ask Claude Code to record or edit a video; restart sessions that were already open.");
+      break;
+    case Kind::NotRegistered:
+    case Kind::Failed: {
+      const bool failed = s.claude_code_state.kind == Kind::Failed;
+      const ui::Response r = widgets::check_row(ctx, false, "Add to Claude Code");
+      widgets::hover_text(r, failed ? add_hover + " (last try: " + s.claude_code_state.failure + ")" : add_hover);
+      if (r.clicked) start_job(s, &register_claude_code, server);
+      break;
+    }
+    case Kind::NotFound: settings::hint_row("Claude Code not found: copy the command below"); break;
+  }
+  const ui::Response cursor = widgets::check_row(ctx, false, "Add to Cursor");
+  widgets::hover_text(cursor, intro + ". Opens Cursor to confirm");
+  if (cursor.clicked) widgets::open_install_link(cursor_install_link(server));
+  const ui::Response vscode = widgets::check_row(ctx, false, "Add to VS Code");
+  widgets::hover_text(vscode, intro + ". Opens VS Code to confirm");
+  if (vscode.clicked) widgets::open_install_link(vscode_install_link(server));
+  const ui::Response copy = widgets::check_row(ctx, false, "Copy MCP command");
+  widgets::hover_text(copy, "For Codex, Gemini CLI and other agents: the server is this command, run over stdio");
+  if (copy.clicked) {
+    ui::set_clipboard_text(claude_add_command(server));
+    s.hint = "Copied the Claude Code command; other agents run the same program with the argument mcp";
+    s.hint_shown_at = s.now;
+  }
+}
+
+std::optional<fs::path> current_exe_path() {
+  auto exe = vl_platform::current_executable();
+  if (!exe) return std::nullopt;
+  std::error_code ec;
+  fs::path resolved = fs::canonical(*exe, ec);
+  if (ec) resolved = *exe;
+  fs::path server = resolved.parent_path() / "vl";
+  if (!fs::is_regular_file(server, ec)) return std::nullopt;
+  return server;
+}
+
+}  // namespace vorelle::agents

@@ -1,0 +1,18 @@
+#include "app/chapters/chapter_edits.h"
+
+#include "app/editor/editor.h"
+#include "vl_project/chapters.h"
+
+namespace vorelle::chapters {
+
+void remove_chapter(editor::Editor& e, const std::string& id) {
+  if (e.selected_chapter == id) e.selected_chapter.reset();
+  e.snapshot_step();
+  vl_project::Scene& scene = e.project().scenes.front();
+  std::vector<vl_project::Chapter> chapters = vl_project::tracks::read_chapters(scene);
+  std::erase_if(chapters, [&](const auto& c) { return c.id == id; });
+  vl_project::tracks::write_chapters(scene, std::move(chapters));
+  e.project_changed();
+}
+
+}  // namespace vorelle::chapters

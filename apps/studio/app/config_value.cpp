@@ -1,0 +1,16 @@
+#include "app/config_value.h"
+
+#include <utility>
+
+namespace vorelle::config_value {
+
+vl::Result<vl_project::json::Value, vl_project::json::Error> config_to_value(const vl_project::Config& config) {
+  return vl_project::write_config(config);
+}
+
+vl::Result<vl_project::Config, vl_project::json::Error> config_from_value(vl_project::json::Value value) {
+  const vl_project::json::Value taken = std::move(value);
+  return vl_project::read_grouped_config(taken);
+}
+
+}  // namespace vorelle::config_value

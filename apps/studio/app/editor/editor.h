@@ -1,0 +1,313 @@
+#pragma once
+// The editor of one open project: the session with its project, the undo and redo stacks, the
+// selection, the playhead and playback, the status line, and the states of the panels and jobs
+// kept for the screen around it. It answers the application shell too (its folder, unsaved
+// changes, running tasks, saving, the path for Recent, the export record, keep-or-trash marks, the My
+// voice form).
+//
+// An edit reaches the project in one of two ways: copy the project, change it in place and
+// commit() the copy; or push_undo(), change it, project_changed() and one set_status().
+
+#include "app/audio/playback.h"
+#include "app/crop.h"
+#include "app/editor/sidebar_section.h"
+#include "app/exporting/export_record.h"
+#include "app/presets/preset_dialog_state.h"
+#include "app/share_types.h"
+#include "app/timeline/timeline_state.h"
+#include "ui/textures.h"
+#include "vl_capture/sources.h"
+#include "vl_render/compositor.h"
+#include "vl_render/gpu.h"
+#include "vl_session/edit_session.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vorelle::ui {
+class Context;
+class Dialogs;
+}  // namespace vorelle::ui
+
+namespace vorelle::editor {
+
+using Instant = std::chrono::steady_clock::time_point;
+// The editor's clock: timers and the status line read it; tests replace it.
+using Clock = std::function<Instant()>;
+// The calendar clock, for what names itself after the time ("Preset 12345"); tests replace it.
+using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+inline constexpr std::size_t kUndoLimit = 100;
+
+struct StatusLine {
+  std::string text;
+  Instant at;
+};
+
+// The form for recording the user's own voice, as far as dropped recordings fill it.
+struct MyVoiceSample {
+  std::filesystem::path path;
+  std::optional<std::string> label;
+  double length_ms = 0;
+  bool silent = false, distorted = false;
+};
+struct MyVoiceForm {
+  bool open = false;
+  std::vector<std::filesystem::path> recordings;
+  std::vector<MyVoiceSample> samples;
+  std::optional<std::string> error;
+};
+
+// The one-byte code of an editor tool; 255 is none.
+enum class ToolKind : std::uint8_t {
+  TitleCard = 0, AutomaticZooms = 1, BlurMask = 2, TitleOverVideo = 3, ImageOrVideo = 4, Transition = 5,
+  VoiceOver = 6, None = 255
+};
+
+// The agent panel: the turn running with the project it started from, the conversation and the
+// snapshots taken before each answer.
+struct AgentPanel {
+  bool running = false;
+  std::optional<vl_project::Project> turn_start;
+  std::optional<vl_project::Project> last_landed;
+  std::vector<std::string> entries;
+  std::vector<vl_project::Project> answer_snapshots;
+  std::string message;
+  std::vector<std::string> queue;
+};
+
+struct TranscribeJob {
+  bool running = false;
+  std::string language = "auto";
+  std::optional<std::string> model;
+  float progress = 0;
+  std::optional<std::string> last_result;
+};
+
+struct NarrationPanel {
+  bool running = false;
+};
+
+// The part of a rectangle under the pointer, per axis: -1 the near edge, 0 between, +1 the far
+// edge; (0, 0) is the body (a move).
+struct EdgeGrab {
+  std::int8_t x = 0, y = 0;
+  friend bool operator==(const EdgeGrab&, const EdgeGrab&) = default;
+};
+
+struct CropMode {
+  Crop rect;  // the crop being edited, fractions of the recording
+  bool dragging = false;
+  Crop drag_start_rect{};
+  EdgeGrab grab{};
+  ui::Vec2 press_pos{};
+};
+
+// A mask rectangle being dragged on the preview, committed as one step on release.
+struct MaskDrag {
+  vl_project::Project before;
+  std::string mask_id;
+  std::size_t index = 0;
+  Crop start_rect;  // fractions of the source frame
+  ui::Vec2 press_pos{};
+  EdgeGrab grab{};
+};
+
+// Snapshots of a gesture (drag, slider, text edit), committed when it ends.
+struct GestureSnapshots {
+  std::optional<vl_project::Project> timeline, layers, preview, inspector;
+  std::optional<std::string> item_id;
+};
+
+struct RecordedAudioDecode;
+
+struct Editor {
+  Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, audio::Playback p)
+      : project_dir(std::move(dir)), session(std::move(s)), compositor(std::move(c)), playback(std::move(p)) {}
+
+  // Persistence and document.
+  std::filesystem::path project_dir;
+  vl_session::EditSession session;
+  std::vector<vl_project::Project> undo_stack;  // oldest first
+  std::vector<vl_project::Project> redo_stack;  // most recent last
+  bool dirty = false;
+  std::optional<Instant> last_edit_at;
+  std::optional<std::filesystem::file_time_type> project_json_mtime;
+  bool preview_picture_pending = false;
+
+  // Selection: at most one of the first seven; the chapter apart.
+  std::optional<std::size_t> selected_clip;
+  std::optional<std::string> selected_zoom, selected_mask, selected_layer_item, selected_audio_clip,
+      selected_music_clip, selected_voice_over, selected_chapter;
+
+  // Playhead, playback and preview.
+  vl_render::Compositor compositor;
+  audio::Playback playback;
+  double playhead = 0;  // timeline ms
+  bool playing = false;
+  std::optional<Instant> play_clock;
+  std::uint32_t preview_width = 0, preview_height = 1080;
+  std::optional<double> preview_rendered_at;
+  bool preview_performance = false;
+  std::optional<ui::Texture> preview_texture;  // the compositor's target as the toolkit shows it
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;
+  std::optional<MaskDrag> mask_drag;
+  std::map<std::string, ui::Rect> controls;  // where the screen drew its controls last frame
+
+  // Screen state.
+  bool sidebar_open = true;
+  SidebarSection sidebar_section = SidebarSection::Agent;
+  std::optional<StatusLine> status;
+  std::optional<CropMode> crop_mode;
+  exporting::Export export_state;  // the export record of the open project
+  bool voice_over_take = false;  // a take records (the take itself comes with the voice-over recorder)
+  std::optional<std::vector<vl_capture::AudioDevice>> microphones;
+  GestureSnapshots gesture_snapshots;
+  AgentPanel agent;
+  bool enhance_job = false;
+  TranscribeJob transcription_job;
+  std::optional<Instant> disk_checked_at;
+  std::optional<vl_capture::AudioDevice> microphone;
+  bool voice_over_panel_open = false;
+  std::deque<float> meter_history;
+  std::optional<Instant> meter_sampled_at;
+  timeline::TimelineState main_area;
+  // The recording's own audio decoded once per opened project for the waveform, until the
+  // playback engine decodes it itself.
+  std::shared_ptr<RecordedAudioDecode> recorded_audio_decode;
+  std::jthread recorded_audio_worker;
+  float preview_scale = 1;
+  std::uint8_t bar_frames = 0;
+  std::optional<std::string> rename_buffer;
+  std::optional<std::filesystem::path> renamed_to;
+  bool trash_requested = false;  // "Move project to Trash"
+  NarrationPanel narration_state;
+  MyVoiceForm my_voice;  // the My voice panel's form
+  std::optional<PresetDialog> preset_dialog;  // the presets dialog while it is open
+
+  // What the shell keeps here: keep-or-trash marks.
+  bool fresh = false;
+  bool made_from_template = false;
+
+  Clock clock = [] { return std::chrono::steady_clock::now(); };
+  WallClock wall_clock = [] { return std::chrono::system_clock::now(); };
+  ui::Dialogs* dialogs = nullptr;  // the system's file dialogs; none: the image tool does nothing
+
+  // ---- the project ----
+  vl_project::Project& project() { return session.package.project; }
+  const vl_project::Project& project() const { return session.package.project; }
+  // The output end of the last segment, 0 without segments.
+  double timeline_end() const;
+
+  // ---- shared editing steps ----
+  void project_changed();
+  void commit(vl_project::Project before);
+  void undo();
+  void redo();
+  // A copy of the project onto the undo stack, the redo stack emptied; never trims.
+  void push_undo();
+  // push_undo, then the oldest snapshot dropped beyond 100.
+  void snapshot_step();
+  void set_status(std::string text);
+
+  void select_layer_item(std::string id);
+  void select_mask(std::string id);
+  void select_music_clip(std::string id);
+  void select_voice_over(std::string id);
+  // The clip selection with the sidebar brought forward, as the transition tool makes it.
+  void select_clip(std::size_t index);
+  void set_sidebar_section(SidebarSection section);
+  void toggle_playback();
+  // Moves the playhead to `output_ms` (within 0 and the timeline's end) and pauses: every seek
+  // of the timeline and the cut keys goes through here.
+  void seek(double output_ms);
+  // Keeps `state.recorded_peaks` the waveform of the first recorded track of `kinds` (microphone
+  // first) among the playback engine's decoded tracks; returns at once while it is current.
+  void recorded_audio_peaks(timeline::TimelineState& state, std::span<const audio::TrackKind> kinds);
+
+  // ---- undoable edits every action shares (snapshot step, edit, refresh; no status) ----
+  void remove_zoom(std::string id);
+  void remove_mask(std::string id);
+  void delete_slice(std::size_t index);
+  void delete_clip(std::size_t index) { delete_slice(index); }
+  void set_slice_transition(std::string_view kind, std::size_t index);
+  void set_transition(std::string_view kind, std::size_t index) { set_slice_transition(kind, index); }
+  void set_background_image(std::string name);
+
+  // ---- saving and outside changes ----
+  void save(bool announce);
+  // Leaving the project: saves (announced) when dirty or a preview picture is pending and the
+  // folder still exists.
+  void save_if_changed();
+  // The once-a-second comparison of project.json's modification time, and the reload.
+  void check_disk();
+  void reload_from_disk(std::filesystem::file_time_type seen);
+
+  // ---- editing actions ----
+  void apply_tool(ToolKind tool);
+  void open_voice_over_recorder();
+  void set_crop();
+  void split_at_playhead();
+  void split_music_clip(const std::string& id, double t);
+  void split_audio_clip(const std::string& id, double t, bool right_part_below);
+  void split_voice_over(const std::string& id, double t);
+  void delete_selection();
+  void remove_music();
+  void move_to_adjacent_layer(const std::string& lane_item_id, std::int32_t direction);
+  void set_audio_clip_speed(const std::string& id, double speed);
+
+  // Fills the top bar's open "Presets" menu.
+  void presets_menu(ui::Context& ctx);
+
+  // ---- what the shell asks ----
+  // The editor screen's frame; true when the user asks to go back to the start screen.
+  bool update(ui::Context& ctx);
+  const std::filesystem::path& folder() const { return project_dir; }
+  bool has_unsaved_changes() const { return dirty || preview_picture_pending; }
+  bool task_running() const { return export_state.running() || agent.running; }
+  void save() { save(true); }
+  // The renamed package folder to put into Recent, once.
+  std::optional<std::filesystem::path> take_recent_path() { return std::exchange(renamed_to, std::nullopt); }
+  // The title the shell shows: the package folder's name.
+  std::string project_name() const { return project_dir.stem().string(); }
+  double duration_s() const { return timeline_end() / 1000.0; }
+
+ private:
+  void refresh_preview_size();
+};
+
+// How an editor is opened beyond the session and the GPU: tests give their own audio host and
+// clock.
+struct OpenOptions {
+  std::shared_ptr<vl_platform::audio::Host> audio_host;
+  Clock clock;
+};
+
+// A ready editor of the opened session: lanes packed, the preview size, the compositor, the audio
+// output, the restored playhead, the export settings, the start section and crop mode. Fails
+// only when the compositor cannot be built on `gpu`.
+vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path project_dir,
+                                                      vl_session::EditSession session, const vl_render::Gpu& gpu,
+                                                      OpenOptions options = {});
+
+// The preview size of a canvas: 1080 high, the width rounded, within 0..4294967295, made even.
+std::pair<std::uint32_t, std::uint32_t> preview_size(double canvas_width, double canvas_height);
+
+// The modification time of project.json in the folder, none when it cannot be read.
+std::optional<std::filesystem::file_time_type> project_json_mtime(const std::filesystem::path& folder);
+
+// The stored playback position's key among project.json's kept keys.
+inline constexpr std::string_view kPlaybackPositionKey = "last-playback-position-source-time-ms";
+
+}  // namespace vorelle::editor

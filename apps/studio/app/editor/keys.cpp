@@ -1,0 +1,116 @@
+#include "app/editor/keys.h"
+
+#include "app/timeline/timeline.h"
+#include "ui/input.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace vorelle::editor {
+namespace {
+
+namespace k = ui::key;
+constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kS = 83, kT = 84;
+constexpr int kMinus = 45, kEquals = 61, kOpenBracket = 91, kBackslash = 92, kCloseBracket = 93, kDigit0 = 48;
+
+// The digits and their sections; Cmd+6 has none. The later entry wins.
+struct DigitSection {
+  int digit;
+  SidebarSection section;
+};
+constexpr std::array<DigitSection, 9> kDigitSections{{
+    {1, SidebarSection::Agent}, {2, SidebarSection::General}, {3, SidebarSection::Cursor},
+    {4, SidebarSection::CameraLayout}, {5, SidebarSection::CameraStyle}, {7, SidebarSection::Captions},
+    {8, SidebarSection::Audio}, {9, SidebarSection::Narration}, {0, SidebarSection::KeyboardShortcuts},
+}};
+
+// The audio item of the selection that Alt+arrows move between layers.
+std::optional<std::string> selected_lane_item(const Editor& ed) {
+  if (ed.selected_audio_clip) return *ed.selected_audio_clip;
+  if (ed.selected_voice_over) return "vo:" + *ed.selected_voice_over;
+  if (ed.selected_music_clip) return "mu:" + *ed.selected_music_clip;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void editor_keys(ui::Context& ctx, Editor& ed) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool cmd = io.KeyCtrl || io.KeySuper, shift = io.KeyShift, alt = io.KeyAlt;
+  // A plain key matches with Shift or Alt held, never with Cmd; a Cmd pattern needs Cmd.
+  auto plain = [&](int code) { return !cmd && ctx.consume_key(code); };
+  auto with_cmd = [&](int code) { return cmd && ctx.consume_key(code); };
+
+  if (ed.voice_over_take) {
+    // Both keys are taken this frame, whichever was pressed.
+    const bool space = plain(k::Space);
+    const bool escape = ctx.consume_key(k::Escape);
+    if (space || escape) ed.toggle_playback();  // stops and keeps the take
+    return;
+  }
+  if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
+
+  const double end = ed.timeline_end();
+  auto move_playhead = [&](double to) { ed.playhead = std::clamp(to, 0.0, std::max(end, 0.0)); };
+  // Shift and Cmd patterns are tried before the bare arrow, so Shift+← is never taken as ←.
+  if (ctx.consume_key(k::Left)) move_playhead(cmd ? 0 : ed.playhead - (shift ? 1000 : kFrameStepMs));
+  if (ctx.consume_key(k::Right)) move_playhead(cmd ? end : ed.playhead + (shift ? 1000 : kFrameStepMs));
+  if (plain(k::Home)) ed.playhead = 0;
+  if (plain(k::End)) ed.playhead = std::max(end, 0.0);
+  if (with_cmd(kEquals)) ed.main_area.px_per_s = std::min(ed.main_area.px_per_s * 1.25f, 400.0f);
+  if (with_cmd(kMinus)) ed.main_area.px_per_s = std::max(ed.main_area.px_per_s / 1.25f, 5.0f);
+
+  const bool space = plain(k::Space);
+  // M wins over I, I over T; every pressed one is consumed.
+  const bool m = plain(kM), i = plain(kI), t = plain(kT);
+  const std::optional<ToolKind> tool = m   ? std::optional(ToolKind::BlurMask)
+                                       : i ? std::optional(ToolKind::ImageOrVideo)
+                                       : t ? std::optional(ToolKind::TitleOverVideo)
+                                           : std::nullopt;
+  // Every key of an action is taken this frame, so none is left for the next widget.
+  const bool split_s = plain(kS), split_c = plain(67 /* C */), split_b = with_cmd(kB);
+  const bool split = split_s || split_c || split_b;
+  const bool remove_delete = plain(k::Delete), remove_backspace = plain(k::Backspace);
+  const bool remove = remove_delete || remove_backspace;
+  const bool redo = cmd && shift && ctx.consume_key(k::Z);
+  const bool undo = with_cmd(k::Z);
+  const bool save = with_cmd(kS);
+  const bool export_window = with_cmd(kE);
+  const bool jump_back = plain(kOpenBracket), jump_forward = plain(kCloseBracket);
+  const bool toggle_sidebar = with_cmd(kBackslash);
+  const bool layer_up = alt && ctx.consume_key(k::Up), layer_down = alt && ctx.consume_key(k::Down);
+  std::optional<SidebarSection> section;
+  for (const DigitSection& d : kDigitSections)
+    if (with_cmd(kDigit0 + d.digit)) section = d.section;
+  const bool agent = with_cmd(kL);
+
+  if (space) ed.toggle_playback();
+  if (tool) ed.apply_tool(*tool);
+  if (split) ed.split_at_playhead();
+  if (remove) ed.delete_selection();
+  if (undo) ed.undo();
+  if (redo) ed.redo();
+  if (save) ed.save(true);
+  if (export_window) ed.export_state.open = true;
+  if (jump_back) timeline::jump_to_cut(ed, false);
+  if (jump_forward) timeline::jump_to_cut(ed, true);
+  if (toggle_sidebar) ed.sidebar_open = !ed.sidebar_open;
+  if (layer_up || layer_down)
+    if (auto item = selected_lane_item(ed)) ed.move_to_adjacent_layer(*item, layer_up ? -1 : 1);
+  if (section) ed.set_sidebar_section(*section);
+  if (agent) {
+    ed.sidebar_section = SidebarSection::Agent;
+    ed.sidebar_open = true;
+  }
+  if (!ed.playing) {
+    const auto shared = ed.playback.shared();
+    std::lock_guard lock(shared->mutex);
+    shared->position_ms = ed.playhead;
+    shared->clock_anchor.reset();
+  }
+}
+
+}  // namespace vorelle::editor

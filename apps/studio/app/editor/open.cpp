@@ -1,0 +1,84 @@
+// Opening a loaded session as a ready editor.
+#include "app/editor/editor.h"
+
+#include "vl_core/env.h"
+#include "vl_core/known_folders.h"
+#include "app/editor/preferred_microphone.h"
+#include "vl_engine/lane_packing.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace vorelle::editor {
+namespace {
+
+// The stored source time mapped onto the timeline: the first segment holding it wins; 0 when
+// missing, not a number or cut out.
+double restored_playhead(const vl_project::Project& project, const std::vector<vl_engine::TimelineSegment>& segments) {
+  const vl_project::json::Value* stored = project.extra.get(kPlaybackPositionKey);
+  if (!stored || !stored->is_number()) return 0;
+  const double s = stored->as_double();
+  for (const auto& seg : segments)
+    if (seg.source_start_ms <= s && s < seg.source_end_ms)
+      return (s - seg.source_start_ms) * seg.time_scale + seg.output_start_ms;
+  return 0;
+}
+
+bool trimmed_is_on(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) return false;
+  const auto last = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(first, last - first + 1) == "on";
+}
+
+// "Make a share link too": share-with-export in the program's config folder reads "on".
+bool stored_share_choice() {
+  const auto dir = vl::app_config_dir();
+  if (!dir) return false;
+  std::ifstream in(*dir / "share-with-export", std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return trimmed_is_on(text.str());
+}
+
+}  // namespace
+
+std::optional<std::filesystem::file_time_type> project_json_mtime(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(folder / "project.json", ec);
+  if (ec) return std::nullopt;
+  return t;
+}
+
+vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path project_dir,
+                                                      vl_session::EditSession session, const vl_render::Gpu& gpu,
+                                                      OpenOptions options) {
+  const std::vector<vl_engine::TimelineSegment> segments = session.segments;
+  vl_engine::lanes::pack_audio_lanes(session.package.project, segments);
+  auto compositor = vl_render::Compositor::create(gpu);
+  if (!compositor) return vl::Err(compositor.error().to_string());
+  audio::Playback playback = audio::Playback::open(options.audio_host);
+  playback.load_project(session.package.project, project_dir);
+  const double playhead = restored_playhead(session.package.project, segments);
+
+  auto e = std::make_unique<Editor>(std::move(project_dir), std::move(session), std::move(*compositor),
+                                    std::move(playback));
+  if (options.clock) e->clock = std::move(options.clock);
+  const auto& canvas = e->session.canvas().canvas;
+  std::tie(e->preview_width, e->preview_height) = preview_size(canvas.width, canvas.height);
+  e->playhead = playhead;
+  e->project_json_mtime = project_json_mtime(e->project_dir);
+  e->export_state.share_with_export = stored_share_choice();
+  if (auto name = vl::env::utf8("VL_START_SECTION"))
+    if (auto section = section_of_start_name(*name)) e->sidebar_section = *section;
+  e->my_voice.open = vl::env::is_set("VL_MY_VOICE_FORM");
+  if (vl::env::is_set("VL_START_CROP")) {
+    const vl_project::Rect& r = e->project().config.crop.rect01;
+    e->crop_mode = CropMode{clamp_crop(Crop{r.x, r.y, r.width, r.height})};
+  }
+  e->microphone = preferred_microphone();
+  return e;
+}
+
+}  // namespace vorelle::editor

@@ -1,0 +1,115 @@
+// The title bar's row of actions: "Projects" and "Move project to Trash" at the left, and the
+// top bar from the right edge inwards: sidebar, export, Presets, redo, undo, shortcut help and
+// the status line.
+#include "app/editor/screen.h"
+
+#include "app/theme.h"
+#include "ui/popup_menu.h"
+#include "ui/right_to_left.h"
+#include "widgets/area.h"
+#include "widgets/buttons.h"
+
+#include <imgui.h>
+
+namespace vorelle::editor {
+namespace {
+
+using widgets::Icon;
+namespace role = theme::role;
+constexpr float kGap = 6;
+constexpr auto kStatusShown = std::chrono::seconds(4);
+
+// An icon button placed by the right-to-left layout.
+ui::Response placed_icon(ui::Context& ctx, ui::RightToLeft& row, Icon icon, float side, std::string_view hover,
+                         ui::Rgba color) {
+  row.place(widgets::icon_button_size(side));
+  return widgets::icon_button(ctx, icon, side, hover, color);
+}
+
+ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
+  const theme::Palette p = widgets::palette();
+  const ui::Rect at = row.place({36, 32});
+  const ui::Response r = widgets::allocate(ctx, {36, 32}, widgets::id_from("top-bar", "export"));
+  ui::Rgba fill = p.colors[role::Raised], icon = p.colors[role::Text];
+  if (!widgets::area_enabled()) {
+    fill = p.colors[role::HoverBg];
+    icon = p.colors[role::MutedText];
+  } else if (r.hovered && ImGui::IsMouseDown(0)) {
+    fill = p.colors[role::AccentHover];
+    icon = p.colors[role::TextOnAccent];
+  } else if (r.hovered) {
+    fill = p.colors[role::Accent];
+    icon = p.colors[role::TextOnAccent];
+  }
+  widgets::painter().fill_rect(at, 4, fill);
+  const ui::Vec2 c = at.center();
+  widgets::paint_icon(widgets::painter(), {{c.x - 8, c.y - 8}, {c.x + 8, c.y + 8}}, Icon::Export, icon);
+  widgets::hover_text(r, "Export (\u2318E)");
+  return r;
+}
+
+}  // namespace
+
+std::optional<std::string> shown_status(const Editor& ed) {
+  if (!ed.status) return std::nullopt;
+  const Instant now = ed.clock();
+  if (ed.status->at > now || now - ed.status->at < kStatusShown) return ed.status->text;
+  return std::nullopt;
+}
+
+void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area) {
+  const theme::Palette p = widgets::palette();
+  const ui::Vec2 size = widgets::icon_button_size(18);
+  float x = area.min.x;
+  auto left = [&](Icon icon, std::string_view hover, ui::Rgba color) {
+    ImGui::SetCursorScreenPos(ImVec2(x, area.center().y - size.y / 2));
+    const ui::Response r = widgets::icon_button(ctx, icon, 18, hover, color);
+    x += size.x + ImGui::GetStyle().ItemSpacing.x;
+    return r;
+  };
+  const ui::Response projects = left(Icon::Folder, "Projects", p.colors[role::Accent]);
+  mark(ed, "Projects", projects.rect);
+  if (projects.clicked) leave_for_projects = true;
+  const ui::Response trash = left(Icon::Trash, "Move project to Trash", p.colors[role::Danger]);
+  mark(ed, "Move project to Trash", trash.rect);
+  if (trash.clicked && !ed.export_state.job_runs()) ed.trash_requested = true;
+  top_bar(ctx, ed, {{x, area.min.y}, area.max});
+}
+
+void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
+  const theme::Palette p = widgets::palette();
+  ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
+  const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
+                                           ed.sidebar_open ? "Hide sidebar (\u2318\\)" : "Show sidebar (\u2318\\)",
+                                           p.colors[role::Text]);
+  mark(ed, "sidebar toggle", sidebar.rect);
+  if (sidebar.clicked) ed.sidebar_open = !ed.sidebar_open;
+  row.place({kGap, 1});
+  const ui::Response exp = export_button(ctx, row);
+  mark(ed, "export", exp.rect);
+  if (exp.clicked) ed.export_state.open = true;
+  row.place({kGap, 1});
+  const float label = widgets::text_size(14, "Presets").x;
+  row.place(widgets::dropdown_button_size(label, true));
+  const ui::Response presets = widgets::dropdown_button(ctx, Icon::Sparkle, "Presets", true);
+  mark(ed, "Presets", presets.rect);
+  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { ed.presets_menu(ctx); });
+  row.place({kGap, 1});
+  const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18, "Redo (\u2318\u21E7Z)", p.colors[role::Text]);
+  mark(ed, "redo", redo.rect);
+  if (redo.clicked) ed.redo();
+  const ui::Response undo = placed_icon(ctx, row, Icon::Undo, 18, "Undo (\u2318Z)", p.colors[role::Text]);
+  mark(ed, "undo", undo.rect);
+  if (undo.clicked) ed.undo();
+  row.place({kGap, 1});
+  const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, kShortcutHelp, p.colors[role::Text]);
+  mark(ed, "shortcut help", help.rect);
+  if (auto text = shown_status(ed)) {
+    const ui::Vec2 s = widgets::text_size(ImGui::GetFontSize(), *text);
+    const ui::Rect at = row.place({std::min(s.x, row.room()), s.y});
+    mark(ed, "status", at);
+    widgets::painter().text(at.min, ImGui::GetFontSize(), p.colors[role::MutedText], *text, at);
+  }
+}
+
+}  // namespace vorelle::editor

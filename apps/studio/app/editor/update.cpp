@@ -1,0 +1,157 @@
+// The editor screen's frame, in a fixed order: the disk check, the automatic save, the playback
+// clock, the shortcuts, the four panels, the export window and the presets dialog. Nothing here
+// waits; every timer becomes a repaint request.
+#include "app/agent_panel/agent_panel.h"
+#include "app/editor/editor.h"
+#include "app/editor/keys.h"
+#include "app/editor/screen.h"
+#include "app/exporting/export_window.h"
+#include "app/presets/preset_dialog.h"
+#include "app/theme.h"
+#include "ui/modal.h"
+#include "ui/panels.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorelle::editor {
+namespace {
+
+using std::chrono::milliseconds;
+constexpr auto kSaveDelay = milliseconds(1500);
+constexpr auto kSaveRetry = milliseconds(100);
+
+bool any_button_held() {
+  const ImGuiIO& io = ImGui::GetIO();
+  return std::any_of(std::begin(io.MouseDown), std::begin(io.MouseDown) + 5, [](bool b) { return b; });
+}
+
+void automatic_save(ui::Context& ctx, Editor& ed) {
+  if (!ed.dirty || !ed.last_edit_at) return;
+  const auto since = ed.clock() - *ed.last_edit_at;
+  std::error_code ec;
+  if (since >= kSaveDelay && !any_button_held() && std::filesystem::exists(ed.project_dir, ec)) {
+    ed.save(false);
+    return;
+  }
+  const auto missing = std::chrono::duration_cast<milliseconds>(kSaveDelay - since);
+  ctx.request_repaint_after(std::max(missing, kSaveRetry));
+}
+
+void stop_engine(Editor& ed) {
+  const auto shared = ed.playback.shared();
+  std::lock_guard lock(shared->mutex);
+  shared->playing = false;
+}
+
+void playback_clock(ui::Context& ctx, Editor& ed) {
+  if (!ed.playing) return;
+  const Instant now = ed.clock();
+  if (ed.playback.has_output() && ed.playback.has_audio()) {
+    const auto shared = ed.playback.shared();
+    double position = 0;
+    bool engine_playing = false;
+    {
+      std::lock_guard lock(shared->mutex);
+      if (shared->clock_anchor && shared->playing) {
+        const double since = std::chrono::duration<double, std::milli>(now - shared->clock_anchor->at).count();
+        position = shared->clock_anchor->position_ms + since;
+        if (!std::isnan(shared->position_ms)) position = std::min(position, shared->position_ms);
+      } else {
+        position = shared->position_ms;
+      }
+    }
+    ed.playhead = position;
+    {
+      std::lock_guard lock(shared->mutex);
+      engine_playing = shared->playing;
+    }
+    if (!engine_playing) ed.playing = false;
+  } else {
+    if (ed.play_clock) ed.playhead += std::chrono::duration<double, std::milli>(now - *ed.play_clock).count();
+    ed.play_clock = now;
+  }
+  const double end = ed.timeline_end();
+  if (ed.playhead >= end) {
+    ed.playhead = end;
+    ed.playing = false;
+    stop_engine(ed);
+  }
+  ctx.request_repaint();
+}
+
+void panels(ui::Context& ctx, Editor& ed, bool& leave_for_projects) {
+  const theme::Palette p = theme::ACTIVE_PALETTE.read();
+  const ui::Rgba bg = p.colors[theme::role::WindowBg];
+  ui::PanelLayout layout(ctx);
+  const ui::Rect top = layout.side({"##editor-top", ui::Edge::Top, 56, 56, false, {bg, 16, 16, 0, 0}}, nullptr,
+              [&](ui::Rect r) { title_bar(ctx, ed, leave_for_projects, r); });
+  mark(ed, "panel top", top);
+  bool sidebar = ed.sidebar_open;
+  const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {p.colors[theme::role::Panel], 12, 12, 10, 10}},
+              &sidebar, [&](ui::Rect r) { agent_panel::agent_panel(ctx, ed, r); });
+  ed.sidebar_open = sidebar;
+  mark(ed, "panel sidebar", side);
+  const float bottom = std::max(layout.remaining().height() / 4, 200.0f);
+  const ui::Rect main = layout.side({"##editor-main", ui::Edge::Bottom, bottom, 200, true, {bg, 12, 12, 4, 10}}, nullptr,
+              [&](ui::Rect r) { main_area(ctx, ed, r); });
+  mark(ed, "panel main", main);
+  const ui::Rect centre = layout.central("##editor-preview", {p.colors[theme::role::Panel], 8, 8, 6, 6},
+                 [&](ui::Rect r) { preview_panel(ctx, ed, r); });
+  mark(ed, "panel preview", centre);
+}
+
+void export_step(ui::Context& ctx, Editor& ed) {
+  exporting::Export& ex = ed.export_state;
+  if (ex.project_id != ed.project().id) ex.project_id = ed.project().id;
+  ex.poll(ctx);
+  if (!ex.on_screen()) return;
+  const bool busy_or_finished = ex.running() || ex.result.has_value();
+  ed.playing = false;
+  stop_engine(ed);
+  const theme::Palette p = theme::ACTIVE_PALETTE.read();
+  ui::Modal modal(ctx, "##export-window", {p.colors[theme::role::WindowBg], p.colors[theme::role::Border]});
+  if (modal.visible()) {
+    ImGui::Dummy(ImVec2(560, 1));
+    mark(ed, "export window", modal.content());
+    std::optional<exporting::PreviewPicture> picture;
+    if (ed.preview_texture)
+      picture = exporting::PreviewPicture{*ed.preview_texture,
+                                          static_cast<float>(ed.preview_width) /
+                                              static_cast<float>(std::max<std::uint32_t>(ed.preview_height, 1))};
+    exporting::export_window(ctx, modal.content(), busy_or_finished, ed, picture);
+  }
+  // The backdrop closes only the settings: a running export or its result stays on screen.
+  if (modal.should_close() && !busy_or_finished) ex.open = false;
+}
+
+}  // namespace
+
+bool Editor::update(ui::Context& ctx) {
+  bool leave_for_projects = false;
+  controls.clear();
+  // 1. Disk check, once a second.
+  const bool checking = !disk_checked_at || (clock() >= *disk_checked_at && clock() - *disk_checked_at >= std::chrono::seconds(1));
+  check_disk();
+  if (checking) ctx.request_repaint_after(std::chrono::seconds(1));
+  // 2. Automatic save.
+  automatic_save(ctx, *this);
+  // 3. Sources still decoding.
+  if (playback.decoders_running() != 0) ctx.request_repaint_after(milliseconds(100));
+  // 4. Playback clock; 5. a take ends with the playback.
+  playback_clock(ctx, *this);
+  if (voice_over_take && !playing) voice_over_take = false;
+  // 6. Shortcuts, unless a text field holds the keyboard or an export is on screen.
+  if (!ImGui::GetIO().WantTextInput && !export_state.on_screen())
+    editor_keys(ctx, *this);
+  // 9. The panels.
+  panels(ctx, *this, leave_for_projects);
+  // 10. Export; 11. the presets dialog.
+  export_step(ctx, *this);
+  preset_dialog_shell(ctx, *this);
+  return leave_for_projects;
+}
+
+}  // namespace vorelle::editor

@@ -1,0 +1,42 @@
+#pragma once
+// The export job: the body of the export's worker thread. It renders the project package into
+// one video file, writes the chapters and details files beside it, and says everything it has
+// to say over its channel, ending with exactly one Done.
+
+#include "app/exporting/export_types.h"
+#include "vl_core/channel.h"
+#include "vl_engine/video_details.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+
+namespace vorelle::exporting {
+
+struct ExportJob {
+  std::filesystem::path out_path;  // an existing file is replaced only by a finished export
+  double fps = 60;
+  double quality = 0.75;  // 0.95, 0.75, 0.45 or 0.2
+  std::uint32_t height = 1080;
+  bool audio = true;
+  ExportCodec codec = ExportCodec::H264;
+  vl::Channel<ExportMsg>::Sender tx;
+  // Fed by the export-details thread; none: the program writes the details at once.
+  std::optional<vl::Channel<VideoDetails>::Receiver> details_rx;
+  std::filesystem::path package;
+  // What the program writes the details from when the agent's do not come; none: gathered
+  // from the job's own session (the command-line export).
+  std::optional<vl_engine::DetailsInput> details_input;
+  std::stop_token cancel;
+  // How long the details may take after the encoder finished.
+  std::chrono::milliseconds details_wait = std::chrono::seconds(60);
+};
+
+void export_job(ExportJob job);
+
+// The body of the "export-details" thread: sends exactly one VideoDetails. Until the editing
+// agent writes them, the program's own.
+void details_job(vl::Channel<VideoDetails>::Sender tx, vl_engine::DetailsInput input);
+
+}  // namespace vorelle::exporting

@@ -1,0 +1,73 @@
+#include "app/exporting/export_record.h"
+
+#include "ui/context.h"
+#include "ui/input.h"
+
+#include <algorithm>
+
+namespace vorelle::exporting {
+
+double quality_of(std::uint8_t compression) { return kQualityOfCompression[std::min<std::uint8_t>(compression, 3)]; }
+
+namespace {
+
+// The share that follows a finished export: the file itself when it is an H.264 MP4, else a
+// render of its own (a GIF's at 30 fps and 1080 rows).
+share::ShareSource share_source(const Export& e, const std::filesystem::path& written) {
+  if (!e.gif && e.codec == ExportCodec::H264) return share::ExistingVideo{written};
+  return share::RenderVideo{e.gif ? 30.0 : e.fps, quality_of(e.compression), e.gif ? 1080u : e.height,
+                            e.include_audio};
+}
+
+}  // namespace
+
+bool Export::poll_with(bool escape) {
+  if (!open && !running()) return false;
+  if (escape) {
+    if (!running()) {
+      open = false;
+      result.reset();
+    } else if (cancel) {
+      cancel->request_stop();
+    }
+  }
+  if (!running()) return false;
+
+  vl::ChannelEmpty why = vl::ChannelEmpty::Open;
+  while (auto m = receiver->try_recv(&why)) {
+    if (auto* p = std::get_if<ExportProgress>(&*m)) {
+      progress = *p;
+    } else if (auto* d = std::get_if<VideoDetails>(&*m)) {
+      details = std::move(*d);
+    } else if (auto* done = std::get_if<ExportDone>(&*m)) {
+      if (const auto* path = std::get_if<std::filesystem::path>(&done->outcome)) {
+        if (share_pending) {
+          share_request = share_source(*this, *path);
+          share_details = details;
+          share_status = share::ShareStatus{0.0f, "Starting\u2026"};
+        }
+        result = *path;
+      } else if (std::get<std::string>(done->outcome).find("cancelled") != std::string::npos) {
+        share_pending = false;
+        result.reset();
+      } else {
+        result = std::get<std::string>(done->outcome);
+      }
+    }
+  }
+  const bool ended = why == vl::ChannelEmpty::Closed || (worker && worker->load());
+  if (result || ended) {
+    receiver.reset();
+    worker.reset();
+    cancel.reset();
+    return false;
+  }
+  return true;
+}
+
+void Export::poll(ui::Context& ctx) {
+  const bool escape = (open || running()) && ctx.key_pressed(ui::key::Escape);
+  if (poll_with(escape)) ctx.request_repaint_after(std::chrono::milliseconds(100));
+}
+
+}  // namespace vorelle::exporting

@@ -1,0 +1,77 @@
+#pragma once
+// The editor's export record of its open project: the settings the export window edits, the
+// running export job, its progress, details and outcome, and the share that follows an export
+// made with "Make a share link too". Only the interface thread touches it; the job shares
+// nothing with it but the cancel flag.
+
+#include "app/exporting/export_types.h"
+#include "app/share_types.h"
+#include "vl_core/channel.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <variant>
+
+namespace vorelle::ui {
+class Context;
+}
+
+namespace vorelle::exporting {
+
+// Quality factors of the compression choices "Studio", "Social Media", "Web", "Web (Low)".
+inline constexpr double kQualityOfCompression[4] = {0.95, 0.75, 0.45, 0.2};
+double quality_of(std::uint8_t compression);
+
+struct Export {
+  // The running export: present together while it is followed.
+  std::optional<vl::Channel<ExportMsg>::Receiver> receiver;
+  std::shared_ptr<const std::atomic<bool>> worker;  // set once the job's thread has ended
+  std::optional<std::stop_source> cancel;
+
+  std::optional<ExportProgress> progress;
+  std::string project_id;
+  std::optional<VideoDetails> details;
+  std::optional<VideoDetails> share_details;
+  std::optional<ExportOutcome> result;
+  std::optional<share::ShareSource> share_request;
+  std::optional<share::ShareStatus> share_status;
+  std::optional<share::ShareOutcome> share_result;
+  std::optional<std::chrono::steady_clock::time_point> started;
+
+  // Settings.
+  double fps = 60.0;
+  std::uint32_t height = 1080;
+  bool gif = false;
+  ExportCodec codec = ExportCodec::H264;
+  std::uint8_t compression = 1;
+  bool include_audio = true;
+  bool share_with_export = false;
+
+  bool share_pending = false;  // the running or last export is also to be shared
+  bool open = false;           // the window shows the settings
+  bool stop_upload = false;    // taken by the shell, which stops the share upload
+  bool show_qr = false;
+
+  bool running() const { return receiver.has_value(); }
+  // An export or the share after it is writing into, or reading from, the package.
+  bool job_runs() const { return running() || share_request.has_value(); }
+  // The window shows: its settings are open, an export runs or its result waits to be seen.
+  bool on_screen() const { return open || running() || result.has_value(); }
+  // The codec the job gets: GIF when `gif` is set.
+  ExportCodec job_codec() const { return gif ? ExportCodec::Gif : codec; }
+
+  // Once per frame, before the window: Escape, the job's messages, the share request, letting
+  // go of an ended job, and a repaint within 100 ms while it runs.
+  void poll(ui::Context& ctx);
+  // The same with this frame's Escape presses given: what poll does after reading the input.
+  // True when a repaint is wanted.
+  bool poll_with(bool escape);
+};
+
+}  // namespace vorelle::exporting

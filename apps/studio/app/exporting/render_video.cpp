@@ -1,0 +1,114 @@
+#include "app/exporting/render_video.h"
+
+#include "vl_engine/chapters.h"
+#include "vl_engine/timeline_segments.h"
+#include "vl_export/audio_inputs.h"
+#include "vl_export/export_chapters.h"
+#include "vl_media/writer/background_writer.h"
+#include "vl_render/compositor.h"
+#include "vl_render/gpu.h"
+#include "vl_session/edit_session.h"
+#include "vl_session/export_view.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+namespace vorelle::exporting {
+
+std::pair<std::uint32_t, std::uint32_t> output_size(double canvas_width, double canvas_height, std::uint32_t height) {
+  const std::uint32_t h = std::max<std::uint32_t>(height, 2);
+  const double w = canvas_height > 0 ? std::round(canvas_width * h / canvas_height) : 0;
+  const double max = std::numeric_limits<std::uint32_t>::max();
+  const auto width = static_cast<std::uint32_t>(std::isnan(w) ? 0 : std::clamp(w, 0.0, max));
+  return {width & ~1u, h & ~1u};
+}
+
+std::uint64_t frame_count(double end_ms, double fps) {
+  const double n = std::ceil(end_ms / (1000.0 / fps));
+  if (!(n >= 1)) return 1;
+  if (n >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(n);
+}
+
+vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path& package,
+                                                    const RenderSettings& settings, std::stop_token cancel,
+                                                    const FrameReport& report) {
+  auto gpu = vl_render::Gpu::create();
+  if (!gpu) return vl::Err(gpu.error().to_string());
+  auto session = vl_session::EditSession::open(package, *gpu);
+  if (!session) return vl::Err(session.error().text());
+  auto compositor = vl_render::Compositor::create(*gpu);
+  if (!compositor) return vl::Err(compositor.error().to_string());
+
+  const auto& canvas = session->canvas().canvas;
+  const auto [width, height] = output_size(canvas.width, canvas.height, settings.height);
+  const double interval = 1000.0 / settings.fps;
+  const double end_ms = vl_engine::timeline::timeline_end(session->segments);
+  const std::uint64_t total = frame_count(end_ms, settings.fps);
+  const bool gif = settings.codec == ExportCodec::Gif;
+
+  const vl_session::ExportView view(*session);
+  std::vector<vl_engine::TimelineChapter> chapters;
+  vl_media::writer::WriterOptions options;
+  options.duration_ms = double(total) * interval;
+  if (settings.audio && !gif) options.audio = vl_export::collect_audio_inputs(view);
+  if (!gif) {
+    chapters = vl_export::export_chapters(view, 0, end_ms);
+    for (const auto& c : chapters) options.chapters.push_back({c.at_ms, c.title});
+  }
+  options.fps = settings.fps;
+  options.quality = settings.quality;
+  options.width = width;
+  options.height = height;
+  options.sample_rate = 48000;
+  options.bgra = false;
+  options.codec = settings.codec;
+  // The projects folder may not exist yet on a fresh machine.
+  if (std::error_code ec; !settings.out.parent_path().empty() && !std::filesystem::create_directories(settings.out.parent_path(), ec) && ec)
+    return vl::Err("creating " + settings.out.parent_path().string() + ": " + ec.message());
+  auto writer = vl_media::writer::BackgroundWriter::spawn(settings.out, options);
+  if (!writer) return vl::Err(writer.error().text());
+
+  // Two read-backs in flight: frame N+1 is drawn while frame N is copied off the GPU. A failure
+  // drops the writer, which stops ffmpeg and removes its partial file.
+  constexpr std::size_t kInFlight = 2;
+  std::vector<std::uint8_t> pixels;
+  std::uint64_t written = 0;
+  const auto hand_over = [&]() -> std::optional<std::string> {
+    if (auto r = compositor->take_read_back(pixels); !r) return r.error().to_string();
+    if (auto w = writer->write_frame(pixels); !w) return w.error().text();
+    ++written;
+    if (report) report(written, total, double(written - 1) * interval);
+    return std::nullopt;
+  };
+  for (std::uint64_t i = 0; i < total; ++i) {
+    if (cancel.stop_requested()) {
+      std::move(*writer).cancel();
+      return vl::Err(std::string("cancelled"));
+    }
+    if (auto r = session->render_frame(*compositor, double(i) * interval, width, height); !r)
+      return vl::Err(r.error().text());
+    if (auto q = compositor->queue_read_back(); !q) return vl::Err(q.error().to_string());
+    if (compositor->read_backs_queued() == kInFlight)
+      if (auto failed = hand_over()) return vl::Err(*failed);
+  }
+  while (compositor->read_backs_queued() > 0)
+    if (auto failed = hand_over()) return vl::Err(*failed);
+
+  auto path = std::move(*writer).finish();
+  if (!path) return vl::Err(path.error().text());
+  if (!chapters.empty()) {
+    const std::filesystem::path file = vl_export::chapters_path(*path);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << vl_engine::youtube_chapters(chapters, end_ms).text << "\n";
+    out.close();
+    if (!out) return vl::Err("writing " + file.string() + ": " + std::strerror(errno));
+  }
+  return RenderedVideo{*path, width, height, end_ms};
+}
+
+}  // namespace vorelle::exporting

@@ -1,0 +1,52 @@
+#pragma once
+// The one render loop of the export and share jobs: opens the package on a headless GPU of its
+// own, draws every output frame of the timeline, reads it back and hands it to the encoder.
+// Decoding, drawing, read-back and encoding overlap (the sources decode ahead on their
+// threads, the next frames are drawn while earlier ones are read back, the encoder's thread
+// feeds ffmpeg); frames reach the encoder in order, and the cancel is tested before each one.
+
+#include "app/exporting/export_types.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <utility>
+
+#include "vl_core/result.h"
+
+namespace vorelle::exporting {
+
+struct RenderSettings {
+  std::filesystem::path out;
+  double fps = 30;
+  double quality = 0.75;
+  std::uint32_t height = 1080;
+  bool audio = true;  // never for a GIF
+  ExportCodec codec = ExportCodec::H264;
+};
+
+struct RenderedVideo {
+  std::filesystem::path path;
+  std::uint32_t width = 0, height = 0;
+  double end_ms = 0;  // the timeline's length
+};
+
+// After each frame the encoder took: (frames written, total, timeline time of that frame).
+using FrameReport = std::function<void(std::uint64_t, std::uint64_t, double)>;
+
+// The output size: the height at least 2, the width from the canvas's aspect at that height
+// (rounded, within 0..4294967295), both then made even.
+std::pair<std::uint32_t, std::uint32_t> output_size(double canvas_width, double canvas_height, std::uint32_t height);
+// ceil(end / interval), at least 1.
+std::uint64_t frame_count(double end_ms, double fps);
+
+// Renders the whole timeline into `settings.out` and writes the chapters file beside it when
+// there are chapters (never for a GIF). Errors are texts; "cancelled" when `cancel` stopped it.
+// A cancelled or failed render leaves a file already at the output path as it was.
+vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path& package,
+                                                    const RenderSettings& settings, std::stop_token cancel,
+                                                    const FrameReport& report);
+
+}  // namespace vorelle::exporting

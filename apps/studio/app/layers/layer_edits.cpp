@@ -1,0 +1,107 @@
+#include "app/layers/layer_edits.h"
+
+#include "app/editor/editor.h"
+#include "vl_engine/timeline_segments.h"
+#include "vl_engine/title_cards.h"
+#include "vl_project/new_items.h"
+#include "vl_project/track_edits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorelle::layers {
+
+void add_title_card(editor::Editor& e, std::size_t index) {
+  e.snapshot_step();
+  const auto title = vl_engine::tracks::add_title_card(e.project().scenes.front(), index, kTitlePlaceholder, 3000);
+  e.project_changed();
+  const auto& segments = e.session.segments;
+  if (index < segments.size()) {
+    e.playhead = std::min(e.timeline_end(), std::max(0.0, segments[index].output_start_ms + 1200));
+    std::lock_guard lock(e.playback.shared()->mutex);
+    e.playback.shared()->position_ms = e.playhead;
+  }
+  if (title) e.select_layer_item(*title);
+  e.set_status("Added a title card: write its words in the sidebar");
+}
+
+void remove_title_card(editor::Editor& e, std::size_t index) {
+  const auto& segments = e.session.segments;
+  if (index >= segments.size() || !segments[index].is_title_card) return;
+  const double start = segments[index].output_start_ms, end = segments[index].output_end_ms;
+  e.selected_clip.reset();
+  e.snapshot_step();
+  vl_project::Scene& scene = e.project().scenes.front();
+  std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
+  std::vector<std::string> inside;
+  for (const auto& t : tracks)
+    for (const auto& c : t.clips)
+      if (c.output_start_ms >= start - 0.5 && c.output_end_ms() <= end + 0.5) inside.push_back(c.id);
+  for (const auto& id : inside) vl_project::tracks::remove_clip(tracks, id);
+  vl_project::tracks::write_tracks(scene, std::move(tracks));
+  vl_engine::tracks::remove_title_card(scene, index);
+  e.project_changed();
+  e.set_status("Removed the title card");
+}
+
+void add_blur_mask(editor::Editor& e) {
+  const auto source = vl_engine::timeline::locate(e.session.segments, e.playhead);
+  if (!source) return;
+  const double t = *source;
+  auto& masks = e.project().scenes.front().masks;
+  if (std::any_of(masks.begin(), masks.end(),
+                  [&](const auto& m) { return m.source_start_ms <= t && t < m.source_end_ms; })) {
+    e.set_status("There is already a mask here");
+    return;
+  }
+  double end = t + 3000;
+  if (e.session.media.duration_ms > 0) end = std::min(end, e.session.media.duration_ms);
+  for (const auto& m : masks)
+    if (m.source_start_ms >= t) end = std::min(end, m.source_start_ms);
+  if (end - t < 500) {
+    e.set_status("Not enough room for a mask here");
+    return;
+  }
+  const auto [w, h] = e.session.source_size_at(e.playhead);
+  const vl_project::Rect box{std::round(0.35 * w), std::round(0.4 * h), std::round(0.3 * w), std::round(0.2 * h)};
+  vl_project::Mask mask = vl_project::new_mask("sensitive-data", t, end, {box});
+  e.playing = false;
+  e.playback.stop();
+  e.snapshot_step();
+  const std::string id = mask.id;
+  e.project().scenes.front().masks.push_back(std::move(mask));
+  e.project_changed();
+  e.select_mask(id);
+  e.set_status("Added blur mask: drag it on the preview");
+}
+
+void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media) {
+  e.snapshot_step();
+  vl_project::Scene& scene = e.project().scenes.front();
+  if (media) {
+    std::vector<vl_project::MediaItem> items = vl_project::tracks::read_media(scene);
+    if (std::none_of(items.begin(), items.end(), [&](const auto& m) { return m.id == media->id; })) {
+      items.push_back(std::move(*media));
+      vl_project::tracks::write_media(scene, std::move(items));
+    }
+  }
+  std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
+  const std::string id = clip.id;
+  vl_project::tracks::add_overlay_clip(tracks, std::move(clip));
+  vl_project::tracks::write_tracks(scene, std::move(tracks));
+  e.project_changed();
+  e.select_layer_item(id);
+}
+
+void delete_layer_item(editor::Editor& e, const std::string& id) {
+  e.selected_layer_item.reset();
+  e.snapshot_step();
+  vl_project::Scene& scene = e.project().scenes.front();
+  std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
+  vl_project::tracks::remove_clip(tracks, id);
+  vl_project::tracks::write_tracks(scene, std::move(tracks));
+  e.project_changed();
+  e.set_status("Removed");
+}
+
+}  // namespace vorelle::layers

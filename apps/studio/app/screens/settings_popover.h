@@ -1,0 +1,69 @@
+#pragma once
+// The settings popover of the start bar: the recording countdown (kept in the start screen's
+// state only), the appearance, the auto-zoom note, the agent hosts, the updates and quitting.
+// Every choice but the countdown is handed back as a start action for the shell to carry out.
+
+#include "app/prefs.h"
+#include "app/screens/home.h"
+#include "app/start_action.h"
+#include "app/update.h"
+#include "ui/context.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorelle::settings {
+
+struct AppearanceRow {
+  std::string_view label;
+  app::Appearance value;
+};
+// Rows four and five are not in value order.
+inline constexpr std::array<AppearanceRow, 6> kAppearanceRows{{
+    {"Vorelle Dark", app::Appearance::Vorelle},
+    {"Vorelle Light", app::Appearance::VorelleLight},
+    {"Match system", app::Appearance::System},
+    {"Catppuccin Mocha", app::Appearance::Dark},
+    {"Solarized Light", app::Appearance::Light},
+    {"Osaka Jade", app::Appearance::OsakaJade},
+}};
+
+struct CountdownOption {
+  std::string_view label;
+  std::uint64_t ms;
+};
+inline constexpr std::array<CountdownOption, 4> kCountdownOptions{{{"Off", 0}, {"3s", 3000}, {"5s", 5000}, {"10s", 10000}}};
+
+// What the update section shows for one state: a muted note, a row with a hover text and what
+// its click does, or nothing.
+struct UpdateRow {
+  enum class Kind : std::uint8_t { Nothing, Note, Row };
+  enum class Click : std::uint8_t { None, OpenPage, InstallAndRestart };
+  Kind kind = Kind::Nothing;
+  std::string text;
+  std::string hover;
+  Click click = Click::None;
+  std::string url;
+  // "Check for updates now" is offered in every state but checking.
+  bool offer_check = true;
+};
+UpdateRow update_row(const update::State& state);
+
+struct PopoverInputs {
+  app::Home& home;
+  const app::Prefs& prefs;
+  const update::State& update_state;
+  update::Updater* updater;  // for the restart into a staged update; none in tests
+  std::optional<std::filesystem::path> server;  // the tool server; none: no agents section
+  std::optional<app::StartAction>& action;
+};
+
+// The segmented countdown choice.
+void countdown_choice(ui::Context& ctx, std::uint64_t& countdown_ms);
+void settings_popover(ui::Context& ctx, PopoverInputs in);
+
+}  // namespace vorelle::settings

@@ -1,0 +1,45 @@
+#pragma once
+// The start screen: the bar along the window's bottom edge (quit, the source tiles, the device
+// chips with their menus, the recent-projects toggle and the settings button) and what opens
+// above it (the recent-projects panel, the menus, the hint line). One frame returns one action.
+
+#include "app/audio/level_monitor.h"
+#include "app/picker/source_refresh.h"
+#include "app/prefs.h"
+#include "app/screens/home.h"
+#include "app/start_action.h"
+#include "app/update.h"
+#include "ui/context.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorelle::recorder {
+
+// What the shell lends the start bar for one frame.
+struct StartBarInputs {
+  const std::vector<std::filesystem::path>& recent;
+  const app::Prefs& prefs;
+  update::State update_state;
+  update::Updater* updater = nullptr;
+  home::TextureSink textures;
+  ui::TextureStore* store = nullptr;  // the template pictures; none without a GPU context
+  bool& dragging;  // the drag of the window by the bar's background, kept between frames
+  // The Device tile's discovery run.
+  std::shared_ptr<vl_platform::Desktop> desktop;
+  picker::DiscoverDevices discover;
+  std::optional<std::filesystem::path> server;  // the tool server beside the program
+  std::function<bool(const std::filesystem::path&)> preview_pending;
+  std::function<std::optional<audio::LevelMonitor>(const std::string&)> open_monitor;
+};
+
+std::optional<app::StartAction> start_bar(ui::Context& ctx, app::Home& home, StartBarInputs in);
+
+// Lays every text of the start screen out once in each of its fonts.
+void warm_glyphs(const app::Home& home, const std::vector<std::filesystem::path>& recent);
+
+}  // namespace vorelle::recorder

@@ -1,0 +1,43 @@
+#include "app/screens/start_popup.h"
+
+#include "app/theme.h"
+
+#include <imgui.h>
+
+namespace vorelle::recorder {
+namespace role = theme::role;
+
+std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const ui::Response& owner, ui::Vec2 anchor,
+                                       ui::Vec2 pivot, const std::function<void()>& body) {
+  const ImGuiID key = ImGui::GetID(id);
+  // A press outside an open menu closes it at the end of that frame, before the release that
+  // makes the click: remember at the press whether this click is to close the menu.
+  if (owner.pressed) ctx.widget_memory().set_time(key, ImGui::IsPopupOpen(id) ? 1 : 0);
+  if (owner.clicked) {
+    const bool was_open = ctx.widget_memory().time(key).value_or(0) != 0;
+    if (!was_open) ImGui::OpenPopup(id);
+    else if (ImGui::IsPopupOpen(id)) ImGui::CloseCurrentPopup();
+  }
+  ImGui::SetNextWindowPos(ImVec2(anchor.x, anchor.y), ImGuiCond_Always, ImVec2(pivot.x, pivot.y));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
+  ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, 6);
+  ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1);
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, theme::color_u32(role::OverlayFill));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::color_u32(role::OverlayStroke));
+  ImGui::PushStyleColor(ImGuiCol_BorderShadow, IM_COL32(0, 0, 0, 0));
+  std::optional<ui::Rect> shown;
+  const bool open = ImGui::BeginPopup(id);
+  ImGui::PopStyleColor(3);
+  ImGui::PopStyleVar(3);
+  if (open) {
+    body();
+    const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
+    shown = ui::Rect{{p.x, p.y}, {p.x + s.x, p.y + s.y}};
+    ImGui::EndPopup();
+  }
+  return shown;
+}
+
+bool any_popup_open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
+
+}  // namespace vorelle::recorder

@@ -1,0 +1,95 @@
+#include "app/screens/thumbnails.h"
+
+#include "app/worker.h"
+#include "ui/png.h"
+#include "vl_project/package.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace vorelle::home {
+namespace fs = std::filesystem;
+
+TextureSink texture_sink(ui::TextureStore* store) {
+  if (!store) return {};
+  return {[store](const vl::RgbaImage& image, const std::string&) { return store->upload(image); },
+          [store](const ui::Texture& t) { store->release(t); }};
+}
+
+std::vector<fs::path> existing_projects(const std::vector<fs::path>& recent) {
+  std::vector<fs::path> out;
+  for (const fs::path& p : recent) {
+    std::error_code ec;
+    if (fs::exists(fs::status(p, ec))) out.push_back(p);
+  }
+  return out;
+}
+
+vl::RgbaImage fit_thumbnail(const vl::RgbaImage& img) {
+  if (img.width == 0 || img.height == 0) return img;
+  const double f = std::min(352.0 / img.width, 220.0 / img.height);
+  const auto w = std::max<std::uint32_t>(1, std::uint32_t(std::lround(img.width * f)));
+  const auto h = std::max<std::uint32_t>(1, std::uint32_t(std::lround(img.height * f)));
+  if (w == img.width && h == img.height) return img;
+  vl::RgbaImage out{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+  // Box-free sampling at the pixel centres: the card shows the picture at half this size.
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const auto sx = std::min(img.width - 1, std::uint32_t((x + 0.5) * img.width / w));
+      const auto sy = std::min(img.height - 1, std::uint32_t((y + 0.5) * img.height / h));
+      std::copy_n(&img.pixels[(std::size_t(sy) * img.width + sx) * 4], 4, &out.pixels[(std::size_t(y) * w + x) * 4]);
+    }
+  return out;
+}
+
+void project_thumbnail(vl::Sender<ThumbnailResult> out, std::vector<fs::path> projects,
+                       std::shared_ptr<std::atomic<int>> running) {
+  for (const fs::path& p : projects) {
+    std::ifstream in(vl_project::preview_image_path(p), std::ios::binary);
+    if (!in) continue;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto img = ui::decode_png(bytes);
+    if (!img) continue;
+    out.send({p, fit_thumbnail(*img)});
+  }
+  running->fetch_sub(1);
+}
+
+void spawn_thumbnail_worker(ThumbnailJob& job, std::vector<fs::path> projects) {
+  job.running->fetch_add(1);
+  app::spawn_worker("vl-thumbnails", "failed to spawn thread", &project_thumbnail, job.tx, std::move(projects),
+                    job.running);
+}
+
+bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::path>& recent, const TextureSink& sink,
+                     const std::function<bool(const fs::path&)>& pending) {
+  if (!job) {
+    const std::vector<fs::path> kept = existing_projects(recent);
+    auto [tx, rx] = vl::Channel<ThumbnailResult>::make();
+    job.emplace(ThumbnailJob{std::move(tx), std::move(rx), {}, {}, std::make_shared<std::atomic<int>>(0)});
+    for (const fs::path& p : kept)
+      if (pending(p)) job->waiting.push_back(p);
+    spawn_thumbnail_worker(*job, kept);
+  }
+  std::vector<fs::path> done;
+  std::erase_if(job->waiting, [&](const fs::path& p) {
+    if (pending(p)) return false;
+    done.push_back(p);
+    return true;
+  });
+  if (!done.empty()) spawn_thumbnail_worker(*job, std::move(done));
+  while (auto r = job->rx.try_recv()) {
+    if (!sink.upload) continue;
+    const ui::Texture t = sink.upload(r->image, "thumb:" + r->path.string());
+    auto [it, fresh] = job->textures.try_emplace(r->path, t);
+    if (!fresh) {
+      if (sink.release) sink.release(it->second);
+      it->second = t;
+    }
+  }
+  return job->running->load() > 0 || !job->waiting.empty();
+}
+
+}  // namespace vorelle::home

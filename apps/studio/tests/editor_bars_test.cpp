@@ -1,0 +1,179 @@
+// The editor's bars: the transport row, the title bar's rename and the top bar.
+#include "editor_frames.h"
+
+#include "ui/input.h"
+
+#include <gtest/gtest.h>
+
+namespace vorelle::editor::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// An export that runs while the returned sender lives: the job's end is its last sender going.
+vl::Sender<exporting::ExportMsg> running_export(Editor& e) {
+  auto [tx, rx] = vl::channel<exporting::ExportMsg>();
+  e.export_state.receiver = std::move(rx);
+  return std::move(tx);
+}
+
+TEST(MainArea, TimesInTheTransportRow) {
+  const std::pair<double, const char*> cases[] = {
+      {-5, "0:00.00"}, {5300, "0:05.30"}, {61234, "1:01.23"}, {3'600'000, "60:00.00"}, {754'560, "12:34.56"}};
+  for (auto [ms, text] : cases) EXPECT_EQ(transport_time(ms), text) << ms;
+}
+
+TEST(MainArea, DeletionNeedsAnItemOrASecondSlice) {
+  Opened o = open_fixture("main-delete");
+  Editor& e = *o;
+  e.selected_chapter = "c";
+  EXPECT_FALSE(deletion_available(e));
+  e.selected_chapter.reset();
+  e.selected_layer_item = "l";
+  EXPECT_FALSE(deletion_available(e));
+  e.selected_layer_item.reset();
+  e.selected_clip = 0;
+  EXPECT_FALSE(deletion_available(e));  // the only slice
+  slices_of(e.project(), {{0, 1000}, {1000, 3000}});
+  EXPECT_TRUE(deletion_available(e));
+  e.selected_clip.reset();
+  e.selected_zoom = "z";
+  EXPECT_TRUE(deletion_available(e));
+}
+
+TEST(MainArea, SeekButtonsKeepPlayingAndClearTheEnginesAnchor) {
+  Opened o = open_fixture("main-seek");
+  EditorFrames f(*o);
+  f.frame();
+  o->playhead = 1500;
+  o->toggle_playback();
+  f.click("go to start");
+  EXPECT_TRUE(o->playing);
+  EXPECT_LT(o->playhead, 200);
+  o->toggle_playback();
+  f.click("go to end");
+  EXPECT_DOUBLE_EQ(o->playhead, 3000);
+  // The engine starts its clock again where the seek put it.
+  {
+    std::lock_guard lock(o->playback.shared()->mutex);
+    o->playback.shared()->clock_anchor = audio::PlaybackShared::Anchor{std::chrono::steady_clock::now(), 1500};
+  }
+  seek(*o, 800);
+  std::lock_guard lock(o->playback.shared()->mutex);
+  EXPECT_FALSE(o->playback.shared()->clock_anchor);
+  EXPECT_DOUBLE_EQ(o->playback.shared()->position_ms, 800);
+}
+
+struct RenameCase {
+  std::string typed;
+  std::string folder;  // expected package folder name afterwards
+  std::string status;  // expected status, empty for none
+};
+
+TEST(TitleBar, RenameCases) {
+  const RenameCase cases[] = {
+      {"p", "p.vorelle", ""},                // the same name
+      {"  p  ", "p.vorelle", ""},            // the same but for spaces
+      {"my.demo?", "mydemo.vorelle", "Saved"},
+      {"   ", "Recording.vorelle", "Saved"},
+      {"taken", "p.vorelle", "A project with that name already exists"},
+      {"empty", "p.vorelle", "A project with that name already exists"},  // an empty folder is not replaced
+      {std::string(150, 'x'), std::string(100, 'x') + ".vorelle", "Saved"},
+  };
+  for (const RenameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Opened o = open_fixture("title-rename");
+    std::filesystem::create_directories(o.dir.parent_path() / "taken.vorelle" / "inside");
+    std::filesystem::create_directories(o.dir.parent_path() / "empty.vorelle");
+    o->project().name = "p";
+    o->rename_buffer = c.typed;
+    rename_project(*o);
+    EXPECT_FALSE(o->rename_buffer);
+    EXPECT_EQ(o->project_dir.filename(), c.folder);
+    EXPECT_TRUE(std::filesystem::exists(o->project_dir / "project.json"));
+    EXPECT_EQ(o->status ? o->status->text : "", c.status);
+    if (c.status == "Saved") {
+      EXPECT_FALSE(std::filesystem::exists(o.dir));
+      EXPECT_EQ(o->take_recent_path(), o->project_dir);
+      EXPECT_EQ(o->project().name, o->project_dir.stem().string());
+    }
+  }
+}
+
+TEST(TitleBar, ClickTypeAndEnterOrEscape) {
+  Opened o = open_fixture("title-flow");
+  EditorFrames f(*o);
+  f.frame();
+  const std::string before = o->project().name;
+  f.click("project name");
+  f.frame();
+  ASSERT_TRUE(o->rename_buffer);
+  EXPECT_FLOAT_EQ(f.control("rename field").width(), 160);  // a short name
+  o->rename_buffer = "Renamed demo";
+  f.key(ui::key::Escape);
+  EXPECT_FALSE(o->rename_buffer);
+  EXPECT_EQ(o->project().name, before);
+
+  f.click("project name");
+  f.frame();
+  o->rename_buffer = "Renamed demo";
+  f.frame();
+  f.key(ui::key::Enter);
+  EXPECT_EQ(o->project_dir.filename(), "Renamed demo.vorelle");
+
+  // While a job writes into the package the name takes no click.
+  const auto job = running_export(*o);
+  f.click("project name");
+  f.frame();
+  EXPECT_FALSE(o->rename_buffer);
+}
+
+TEST(TopBar, StatusShowsForFourSeconds) {
+  Opened o = open_fixture("top-status");
+  o->set_status("Split");
+  o.clock->advance(milliseconds(3900));
+  EXPECT_EQ(shown_status(*o), "Split");
+  o.clock->advance(milliseconds(100));
+  EXPECT_FALSE(shown_status(*o));
+  o->status->at = o.clock->now + milliseconds(10);  // set "later" than now
+  EXPECT_EQ(shown_status(*o), "Split");
+}
+
+TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
+  Opened o = open_fixture("top-buttons");
+  EditorFrames f(*o);
+  f.frame();
+  f.click("sidebar toggle");
+  EXPECT_FALSE(o->sidebar_open);
+  for (double at : {500.0, 1000.0, 1500.0}) {
+    o->playhead = at;
+    o->split_at_playhead();
+  }
+  f.click("undo");
+  f.click("undo");
+  f.click("redo");
+  EXPECT_EQ(o->undo_stack.size(), 2u);
+  EXPECT_EQ(o->redo_stack.size(), 1u);
+
+  {
+    const auto job = running_export(*o);
+    f.click("Move project to Trash");
+    EXPECT_FALSE(o->trash_requested);
+  }
+  f.frame();  // the export's end is taken in
+  f.click("Move project to Trash");
+  EXPECT_TRUE(o->trash_requested);
+  f.click("export");
+  EXPECT_TRUE(o->export_state.open);
+}
+
+TEST(TopBar, ProjectsLeavesTheEditor) {
+  Opened o = open_fixture("top-projects");
+  EditorFrames f(*o);
+  f.frame();
+  f.click("Projects");
+  EXPECT_TRUE(f.left);
+}
+
+}  // namespace
+}  // namespace vorelle::editor::testing

@@ -1,0 +1,86 @@
+#pragma once
+// Editors over fixture packages (a real HLS recording made by ffmpeg), opened on the headless
+// GPU with the synthetic audio host and a clock the test moves.
+
+#include "app/editor/editor.h"
+#include "package_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vorelle::editor::testing {
+
+struct TestClock {
+  Instant now = Instant{} + std::chrono::hours(1);
+  void advance(std::chrono::milliseconds d) { now += d; }
+  Clock clock() {
+    return [this] { return now; };
+  }
+};
+
+// One slice of `ms` source ms from 0 at time scale 1, so the timeline runs 0..ms.
+inline void slices_of(vl_project::Project& p, std::initializer_list<std::pair<double, double>> ranges,
+                      double time_scale = 1) {
+  auto& slices = p.scenes.front().slices;
+  slices.clear();
+  int n = 0;
+  for (auto [start, end] : ranges) {
+    vl_project::Slice s;
+    s.id = "s" + std::to_string(n++);
+    s.source_start_ms = start;
+    s.source_end_ms = end;
+    s.time_scale = time_scale;
+    slices.push_back(s);
+  }
+}
+
+struct Opened {
+  std::filesystem::path dir;
+  std::unique_ptr<TestClock> clock = std::make_unique<TestClock>();
+  std::unique_ptr<Editor> editor;
+  Editor* operator->() { return editor.get(); }
+  Editor& operator*() { return *editor; }
+};
+
+// A fixture package with a real recording at `to`.
+inline void copy_fixture_package(const std::string& name, const std::filesystem::path& to,
+                                 const std::function<void(vl_project::Project&)>& edit = {}) {
+  const auto made = vl_session::testing::make_package(name, false, edit);
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::remove_all(to);
+  std::filesystem::rename(made, to);
+}
+
+// A fixture package in a fresh scratch folder named `name` (the package `folder` inside it),
+// its project changed by `edit`.
+inline Opened open_fixture(const std::string& name, const std::function<void(vl_project::Project&)>& edit = {},
+                           std::shared_ptr<vl_platform::audio::Host> host = nullptr,
+                           const std::string& folder = "p.vorelle") {
+  Opened o;
+  o.dir = vl_session::testing::make_package(name, false, edit);
+  if (folder != o.dir.filename()) {
+    const auto moved = o.dir.parent_path() / folder;
+    std::filesystem::rename(o.dir, moved);
+    o.dir = moved;
+  }
+  if (!host) host = std::make_shared<vl_platform::audio::SyntheticHost>();
+  auto session = vl_session::EditSession::open(o.dir, vl_session::testing::gpu());
+  if (!session) {
+    ADD_FAILURE() << session.error().text();
+    return o;
+  }
+  auto e = open(o.dir, std::move(*session), vl_session::testing::gpu(), OpenOptions{host, o.clock->clock()});
+  if (!e) {
+    ADD_FAILURE() << e.error();
+    return o;
+  }
+  o.editor = std::move(*e);
+  // Leave no EGL context current on the thread: later tests make GLX windows current on it.
+  vl_session::testing::gpu().release_current();
+  return o;
+}
+
+}  // namespace vorelle::editor::testing

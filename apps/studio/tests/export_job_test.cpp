@@ -1,0 +1,225 @@
+// The export job on fixture packages: every format as ffprobe reads it back, the side files, a
+// cancel that leaves the earlier export as it was, and failing encoders through vl-frame.
+
+#include "app/exporting/export_job.h"
+#include "app/exporting/render_video.h"
+
+#include "export_fixture.h"
+#include "vl_core/overloaded.h"
+#include "vl_export/export_chapters.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace vorelle::exporting {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::probe;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Received {
+  std::vector<ExportProgress> progress;
+  std::vector<VideoDetails> details;
+  std::vector<ExportOutcome> done;
+  std::vector<int> order;  // 0 progress, 1 done, 2 details
+};
+
+Received drain(vl::Channel<ExportMsg>::Receiver& rx) {
+  Received r;
+  while (auto m = rx.recv()) {
+    r.order.push_back(int(m->index()));
+    std::visit(vl::Overloaded{[&](const ExportProgress& p) { r.progress.push_back(p); },
+                              [&](const ExportDone& d) { r.done.push_back(d.outcome); },
+                              [&](const VideoDetails& d) { r.details.push_back(d); }},
+               *m);
+  }
+  return r;
+}
+
+ExportJob job_for(const fs::path& package, const fs::path& out, ExportCodec codec,
+                  vl::Channel<ExportMsg>::Sender tx) {
+  ExportJob job;
+  job.out_path = out;
+  job.fps = 30;
+  job.height = 360;
+  job.codec = codec;
+  job.tx = std::move(tx);
+  job.package = package;
+  return job;
+}
+
+TEST(ExportJob, OutputSizeAndFrameCount) {
+  EXPECT_EQ(output_size(1777.78, 1000, 1080), (std::pair<std::uint32_t, std::uint32_t>{1920, 1080}));
+  // The width comes from the height before it is made even: 1081 rows give 1922 columns.
+  EXPECT_EQ(output_size(1777.78, 1000, 1081), (std::pair<std::uint32_t, std::uint32_t>{1922, 1080}));
+  EXPECT_EQ(output_size(1600, 1000, 1080), (std::pair<std::uint32_t, std::uint32_t>{1728, 1080}));
+  EXPECT_EQ(output_size(1600, 1000, 1), (std::pair<std::uint32_t, std::uint32_t>{2, 2}));
+  EXPECT_EQ(frame_count(1000, 30), 30u);
+  EXPECT_EQ(frame_count(0, 30), 1u);
+  EXPECT_EQ(frame_count(2000, 60), 120u);
+  EXPECT_EQ(frame_count(1001, 30), 31u);
+}
+
+struct FormatCase {
+  ExportCodec codec;
+  const char* file;
+  const char* video_codec;
+  const char* format;  // ffprobe's format_name contains it
+  bool audio;
+  std::uint32_t height;
+};
+
+TEST(ExportJob, EveryFormatAsProbed) {
+  const fs::path package = testing::two_second_package("export-formats");
+  const fs::path out = package.parent_path() / "out";
+  fs::create_directories(out);
+  const FormatCase cases[] = {
+      {ExportCodec::H264, "a.mp4", "h264", "mp4", true, 1081},
+      {ExportCodec::H264, "mute.mp4", "h264", "mp4", false, 360},
+      {ExportCodec::Hevc, "b.mp4", "hevc", "mp4", true, 360},
+      {ExportCodec::ProRes, "c.mov", "prores", "mov", true, 360},
+      {ExportCodec::WebM, "d.webm", "vp9", "webm", true, 360},
+      {ExportCodec::Gif, "e.gif", "gif", "gif", false, 360},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto [tx, rx] = vl::Channel<ExportMsg>::make();
+    ExportJob job = job_for(package, out / c.file, c.codec, std::move(tx));
+    job.height = c.height;
+    job.audio = std::string_view(c.file) != "mute.mp4";
+    export_job(std::move(job));
+    const Received got = drain(rx);
+    ASSERT_EQ(got.done.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(got.done[0])) << std::get<std::string>(got.done[0]);
+    // Progress for each of the 60 frames, then the details, then Done.
+    ASSERT_EQ(got.progress.size(), 60u);
+    EXPECT_EQ(got.progress.back(), (ExportProgress{60, 60, 59 * 1000.0 / 30}));
+    EXPECT_EQ(std::vector<int>(got.order.end() - 2, got.order.end()), (std::vector<int>{2, 1}));
+
+    const testing::Probed p = probe(out / c.file);
+    EXPECT_NE(p.first("format_name").find(c.format), std::string::npos) << p.text;
+    EXPECT_EQ(p.count("codec_type", "video"), 1u) << p.text;
+    EXPECT_EQ(p.count("codec_name", c.video_codec), 1u) << p.text;
+    EXPECT_EQ(p.count("codec_type", "audio"), c.audio ? 1u : 0u) << p.text;
+    EXPECT_EQ(p.first("height"), c.height == 1081 ? "1080" : "360");
+    EXPECT_EQ(p.first("width"), c.height == 1081 ? "1922" : "640");
+    EXPECT_EQ(p.first("nb_read_frames"), "60") << p.text;
+    if (c.codec != ExportCodec::Gif) {
+      EXPECT_EQ(p.first("r_frame_rate"), "30/1");
+      EXPECT_NEAR(std::stod(p.first("duration")), 2.0, 0.1) << p.text;
+      EXPECT_EQ(p.count("TAG:title", "Intro") + p.count("TAG:title", "Part two"), 2u) << p.text;
+    } else {
+      EXPECT_EQ(p.values.count("TAG:title"), 0u) << p.text;
+    }
+
+    const fs::path chapters = vl_export::chapters_path(out / c.file);
+    if (c.codec == ExportCodec::Gif) {
+      EXPECT_FALSE(fs::exists(chapters));
+    } else {
+      EXPECT_EQ(read_file(chapters), "00:00 Intro\n00:01 Part two\n");
+    }
+    const std::string details = read_file(vl_export::details_path(out / c.file));
+    EXPECT_EQ(details, vl_engine::details_text(got.details.at(0)));
+    EXPECT_TRUE(details.starts_with("Title\nFixture")) << details;
+    EXPECT_FALSE(got.details[0].by_agent);
+  }
+}
+
+TEST(ExportJob, AgentDetailsWinOverTheProgramsWithinTheWait) {
+  const fs::path package = testing::two_second_package("export-agent-details");
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  auto [dtx, drx] = vl::Channel<VideoDetails>::make();
+  ExportJob job = job_for(package, package.parent_path() / "v.mp4", ExportCodec::H264, std::move(tx));
+  job.details_rx.emplace(std::move(drx));
+  job.details_wait = std::chrono::milliseconds(100);
+  dtx.send(VideoDetails{"  Agent title ", "About it", {}, true});
+  export_job(std::move(job));
+  const Received got = drain(rx);
+  ASSERT_EQ(got.details.size(), 1u);
+  EXPECT_EQ(got.details[0].title, "  Agent title ");  // the message carries them unchanged
+  EXPECT_EQ(read_file(package.parent_path() / "v.details.txt"), "Title\nAgent title\n\nDescription\nAbout it\n");
+
+  // No answer within the wait: the program's own, not by the agent.
+  auto [tx2, rx2] = vl::Channel<ExportMsg>::make();
+  auto [silent_tx, silent_rx] = vl::Channel<VideoDetails>::make();
+  ExportJob late = job_for(package, package.parent_path() / "v.mp4", ExportCodec::H264, std::move(tx2));
+  late.details_rx.emplace(std::move(silent_rx));
+  late.details_wait = std::chrono::milliseconds(50);
+  export_job(std::move(late));
+  const Received got2 = drain(rx2);
+  ASSERT_EQ(got2.details.size(), 1u);
+  EXPECT_FALSE(got2.details[0].by_agent);
+  EXPECT_TRUE(got2.details[0].title.starts_with("Fixture"));
+}
+
+TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {
+  const fs::path package = testing::two_second_package("export-cancel");
+  const fs::path out_dir = package.parent_path() / "out";
+  fs::create_directories(out_dir);
+  const fs::path out = out_dir / "v.mp4";
+  {
+    auto [tx, rx] = vl::Channel<ExportMsg>::make();
+    export_job(job_for(package, out, ExportCodec::H264, std::move(tx)));
+    ASSERT_TRUE(std::holds_alternative<fs::path>(drain(rx).done.at(0)));
+  }
+  const std::string before = read_file(out);
+  const auto files_before = std::distance(fs::directory_iterator(out_dir), fs::directory_iterator());
+
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  std::stop_source stop;
+  ExportJob job = job_for(package, out, ExportCodec::H264, std::move(tx));
+  job.fps = 60;
+  job.cancel = stop.get_token();
+  std::thread worker(export_job, std::move(job));
+  std::optional<ExportOutcome> outcome;
+  while (auto m = rx.recv()) {
+    if (std::holds_alternative<ExportProgress>(*m)) stop.request_stop();
+    if (auto* d = std::get_if<ExportDone>(&*m)) outcome = d->outcome;
+    EXPECT_FALSE(std::holds_alternative<VideoDetails>(*m));
+  }
+  worker.join();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(std::get<std::string>(*outcome), "cancelled");
+  EXPECT_EQ(read_file(out), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), files_before);
+}
+
+// An ffmpeg that takes part of the frames and then dies (killed, or with an error) ends the
+// command-line export with the writer's text, never a hang, and keeps the earlier file.
+TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {
+  const fs::path package = testing::two_second_package("export-broken-encoder");
+  const fs::path dir = package.parent_path();
+  struct Case {
+    const char* name;
+    const char* ending;
+  } cases[] = {{"killed", "kill -9 $$"}, {"failing", "echo 'wrapper gave up' >&2; exit 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path wrapper = dir / (std::string(c.name) + "-ffmpeg");
+    // Everything but the export's own encoder goes to the real ffmpeg.
+    std::ofstream(wrapper) << "#!/bin/sh\ncase \"$*\" in *rawvideo*) head -c 2000000 >/dev/null; " << c.ending
+                           << ";; *) exec ffmpeg \"$@\";; esac\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    const fs::path out = dir / (std::string(c.name) + ".mp4");
+    std::ofstream(out) << "earlier";
+    auto r = vl_platform::run_to_completion(
+        {"env", {"VL_FFMPEG=" + wrapper.string(), "timeout", "120", VL_FRAME_BIN, "--export", package.string(),
+                 out.string(), "--height", "360"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->exit_code, 1u) << r->stderr_bytes;
+    EXPECT_NE(r->stderr_bytes.find("vl-frame: ffmpeg"), std::string::npos) << r->stderr_bytes;
+    EXPECT_EQ(read_file(out), "earlier");
+  }
+}
+
+}  // namespace
+}  // namespace vorelle::exporting

@@ -1,0 +1,226 @@
+// The export window and its settings drawn headless: chips clicked where they were painted,
+// the progress line and headings of the busy screen, and which result rows show.
+
+#include "app/exporting/export_results.h"
+#include "app/exporting/export_window.h"
+#include "app/exporting/settings_dialog.h"
+
+#include "kit_frames.h"
+#include "ui/painter.h"
+#include "vl_core/known_folders.h"
+#include "widgets/area.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace vorelle::exporting {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Frames that draw `draw` into a recording painter, and clicks on painted texts.
+struct Painted {
+  vorelle::testing::KitFrames f{{600, 1000}};
+  ui::RecordingPainter rec;
+  explicit Painted(std::function<void(ui::Context&)> draw) {
+    f.body = [this, draw](ui::Context& ctx) {
+      rec.shapes.clear();
+      widgets::PaintInto into(rec);
+      draw(ctx);
+    };
+    f.frame();
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& t : rec.all<ui::shape::Text>()) out.push_back(t.text);
+    return out;
+  }
+  bool shows(std::string_view text) const {
+    for (const auto& t : rec.all<ui::shape::Text>())
+      if (t.text == text) return true;
+    return false;
+  }
+  // Clicks the first painted text that reads `text` (the n-th when it shows several times).
+  void click(std::string_view text, std::size_t nth = 0) {
+    for (const auto& t : rec.all<ui::shape::Text>())
+      if (t.text == text && nth-- == 0) {
+        f.click({t.at.x + 3, t.at.y + t.size / 2});
+        f.frame();
+        return;
+      }
+    ADD_FAILURE() << "no text " << text;
+  }
+};
+
+TEST(ExportSettings, FormatResetsChoicesAndFallbacks) {
+  Export e;
+  Painted p([&](ui::Context& ctx) { settings_dialog(ctx, e, 1600, 1000, false); });
+  EXPECT_TRUE(p.shows("Vorelle cannot identify this computer, so it cannot make share links here."));
+  EXPECT_TRUE(p.shows("1728 px \u00D7 1080 px"));
+
+  p.click("GIF");
+  EXPECT_TRUE(e.gif);
+  EXPECT_EQ(std::tuple(e.fps, e.height, e.compression), std::tuple(15.0, 480u, std::uint8_t(0)));
+  e.fps = 20;
+  p.click("GIF");  // already chosen: nothing
+  EXPECT_EQ(e.fps, 20.0);
+  EXPECT_FALSE(p.shows("Web"));  // GIF offers two compressions
+  p.click("MP4");
+  EXPECT_EQ(std::tuple(e.gif, e.fps, e.height, e.compression), std::tuple(false, 60.0, 1080u, std::uint8_t(1)));
+
+  // A frame rate not in the list highlights the first; clicking it keeps the value.
+  e.fps = 29.97;
+  EXPECT_EQ(fps_choice(e), 0u);
+  p.click("60");
+  EXPECT_EQ(e.fps, 29.97);
+  p.click("30");
+  EXPECT_EQ(e.fps, 30.0);
+
+  p.click("720p");
+  EXPECT_EQ(e.height, 720u);
+  EXPECT_TRUE(p.shows("1152 px \u00D7 720 px"));
+  p.click("Web (Low)");
+  EXPECT_EQ(e.compression, 3);
+
+  e.height = 1440;
+  EXPECT_EQ(height_choice(e), 1u);  // "1080p"
+  e.gif = true;
+  EXPECT_EQ(height_choice(e), 1u);  // "720p"
+  e.compression = 3;
+  EXPECT_EQ(compression_choice(e), 1u);  // not offered for GIF: the second
+  e.codec = ExportCodec::Gif;
+  EXPECT_EQ(codec_choice(e), 0u);  // H.264
+  EXPECT_EQ(pixel_size_hint(1777.78, 1000, 1080), "1920 px \u00D7 1080 px");
+}
+
+TEST(ExportSettings, TheShareChoiceIsStoredInTheConfigurationFolder) {
+  const fs::path home = fs::path(VL_TEST_TMP) / "export-pref";
+  fs::remove_all(home);
+  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const fs::path file = *vl::app_config_dir() / "share-with-export";
+  store_share_choice(false);
+  std::ifstream off(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(off), {}), "off");
+  store_share_choice(true);
+  std::ifstream on(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(on), {}), "on");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(ExportWindow, ProgressLineAndHeadings) {
+  const Clock::time_point now = Clock::now();
+  auto running = [&](std::optional<ExportProgress> progress, bool shared, std::optional<double> seconds_ago) {
+    Export e;
+    e.receiver.emplace(vl::Channel<ExportMsg>::make().second);
+    e.progress = progress;
+    e.share_pending = shared;
+    if (seconds_ago) e.started = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds_ago));
+    return e;
+  };
+  struct Case {
+    Export e;
+    float fraction;
+    std::string text;
+    std::string heading;
+  };
+  Export uploading;
+  uploading.share_pending = true;
+  uploading.share_status = share::ShareStatus{0.5f, "Uploading\u2026"};
+  Export upload_unknown;
+  upload_unknown.share_pending = true;
+  std::vector<Case> cases;
+  cases.push_back({running(std::nullopt, false, 1), 0, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{0, 0, 0}, false, 1), 0, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{2, 100, 0}, false, 10), 0.02f, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{50, 100, 0}, false, std::nullopt), 0.5f, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{50, 100, 0}, false, 10), 0.5f, "Rendering the video \u00B7 about 10s left",
+                   "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{100, 100, 0}, true, 10), 0.7f, "Rendering the video \u00B7 about 0s left",
+                   "Exporting and sharing\u2026"});
+  cases.push_back({std::move(uploading), 0.85f, "Uploading\u2026", "Uploading\u2026"});
+  for (auto& c : cases) {
+    const ProgressLine line = progress_line(c.e, now);
+    EXPECT_NEAR(line.fraction, c.fraction, 1e-4) << c.text;
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(results_heading(c.e), c.heading);
+    EXPECT_TRUE(results_busy(c.e));
+  }
+  EXPECT_FLOAT_EQ(progress_line(upload_unknown, now).fraction, 0.7f);
+  EXPECT_EQ(progress_line(upload_unknown, now).text, "Uploading\u2026");
+
+  Export shared;
+  shared.share_pending = true;
+  shared.share_result = share::ShareLinks{"https://w/s/x", std::nullopt, std::nullopt};
+  EXPECT_EQ(results_heading(shared), "Exported and shared");
+  shared.share_result = std::string("boom");
+  EXPECT_EQ(results_heading(shared), "Export complete");
+  EXPECT_FALSE(results_busy(shared));
+
+  EXPECT_EQ(length_hint(0, 60), "0s of video at 60 fps");
+  EXPECT_EQ(length_hint(12400, 29.97), "12s of video at 29.97 fps");
+  EXPECT_EQ(preview_size(0.05f, 440, 220), (ui::Vec2{11, 220}));  // 0.1 limits the height, not the width
+  EXPECT_EQ(preview_size(16.f / 9, 440, 150), (ui::Vec2{16.f / 9 * 150, 150}));
+}
+
+TEST(ExportWindow, WhichResultRowsShow) {
+  auto drawn = [](Export& e, bool device_known) {
+    Painted p([&](ui::Context& ctx) { export_results(ctx, e, device_known); });
+    return p.texts();
+  };
+  auto has = [](const std::vector<std::string>& texts, std::string_view t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  };
+  const auto finished = [] {
+    Export e;
+    e.project_id = "p1";
+    e.result = fs::path("/videos/Demo.mp4");
+    e.details = VideoDetails{"A title", "", {}, false};
+    return e;
+  };
+  Export plain = finished();
+  auto t = drawn(plain, true);
+  for (const char* shown : {"File", "Demo.mp4", "Links", "Page", "Markdown", "Details", "Title",
+                            "Also saved beside the video in Demo.details.txt."})
+    EXPECT_TRUE(has(t, shown)) << shown;
+  for (const char* hidden : {"Video file", "Embed", "Description", "Tags"}) EXPECT_FALSE(has(t, hidden)) << hidden;
+  EXPECT_FALSE(has(drawn(plain, false), "Links"));
+
+  Export shared = finished();
+  shared.share_pending = true;
+  shared.share_result = share::ShareLinks{"https://w/s/x", "https://cdn/v.mp4", std::nullopt};
+  shared.details = VideoDetails{"A title", "Line one\nline two", {"demo", "tips"}, true};
+  t = drawn(shared, false);
+  for (const char* shown : {"Video file", "Embed", "Description", "Tags", "Details \u00B7 written by AI"})
+    EXPECT_TRUE(has(t, shown)) << shown;
+
+  Export failed = finished();
+  failed.share_pending = true;
+  failed.share_result = std::string("server returned 500");
+  t = drawn(failed, true);
+  EXPECT_TRUE(has(t, "The upload failed: server returned 500"));
+  EXPECT_TRUE(has(t, "Page"));
+}
+
+TEST(ExportWindow, EscapeThroughTheFrameCancelsARunningExport) {
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  Export e;
+  e.receiver.emplace(std::move(rx));
+  e.cancel.emplace();
+  vorelle::testing::KitFrames f;
+  f.body = [&](ui::Context& ctx) { e.poll(ctx); };
+  f.frame({ui::ev::Key{ui::key::Escape, true}});
+  f.frame({ui::ev::Key{ui::key::Escape, false}});
+  EXPECT_TRUE(e.cancel->stop_requested());
+  EXPECT_TRUE(e.running());
+  tx.send(ExportDone{std::string("cancelled")});
+  tx = {};  // the job's thread ends after its Done
+  f.frame();
+  EXPECT_FALSE(e.running());
+  EXPECT_FALSE(e.result);
+}
+
+}  // namespace
+}  // namespace vorelle::exporting

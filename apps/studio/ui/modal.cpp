@@ -1,0 +1,62 @@
+#include "ui/modal.h"
+
+#include "ui/input.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+namespace vorelle::ui {
+namespace {
+
+ImVec4 straight(Rgba c) { return ImGui::ColorConvertU32ToFloat4(toolkit_color(c)); }
+
+}  // namespace
+
+float modal_top(float screen_height) { return std::clamp(screen_height * 0.12f, 24.0f, 120.0f); }
+
+Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  // The toolkit dims the screen when the frame is rendered, after every pushed colour is popped:
+  // the backdrop's colour has to be the style's own.
+  ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = straight(kModalBackdrop);
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, straight(frame.fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, straight(frame.border));
+  colors_pushed_ = 2;
+  ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, frame.radius);
+  ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(frame.margin.x, frame.margin.y));
+  style_pushed_ = 3;
+  if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
+  ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + modal_top(vp->Size.y)), ImGuiCond_Always,
+                          ImVec2(0.5f, 0));
+  visible_ = ImGui::BeginPopupModal(id.c_str(), nullptr,
+                                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+  if (!visible_) return;
+  // The backdrop takes the pointer from every widget of ours drawn before it.
+  ctx.interaction().interact(ImGui::GetID("##backdrop"),
+                             {{vp->Pos.x, vp->Pos.y}, {vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y}}, false);
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* self = ImGui::GetCurrentWindow();
+  const ImRect inner = self->InnerRect;
+  content_ = {{inner.Min.x + frame.margin.x, inner.Min.y + frame.margin.y},
+              {inner.Max.x - frame.margin.x, inner.Max.y - frame.margin.y}};
+  // Only the topmost popup closes on the backdrop: a menu of the dialog above it keeps its own
+  // outside-click rule.
+  const bool topmost = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window == self;
+  const ImVec2 press = g.IO.MouseClickedPos[0];
+  const bool outside = press.x < self->Pos.x || press.y < self->Pos.y || press.x >= self->Pos.x + self->Size.x ||
+                       press.y >= self->Pos.y + self->Size.y;
+  if (topmost && ImGui::IsMouseClicked(0) && outside) should_close_ = true;
+  if (topmost && ctx.consume_key(key::Escape)) should_close_ = true;
+}
+
+Modal::~Modal() {
+  if (visible_) ImGui::EndPopup();
+  ImGui::PopStyleVar(style_pushed_);
+  ImGui::PopStyleColor(colors_pushed_);
+}
+
+}  // namespace vorelle::ui

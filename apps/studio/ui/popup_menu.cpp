@@ -1,0 +1,68 @@
+#include "ui/popup_menu.h"
+
+#include "ui/frame_storage.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdio>
+
+namespace vorelle::ui {
+namespace {
+
+struct Name {
+  char text[24];
+  explicit Name(std::uint32_t id) { std::snprintf(text, sizeof text, "##menu%08x", id); }
+};
+
+// The menus' own memory: whether a menu was open when its button was pressed.
+ImGuiStorage& memory() { return frame_storage(); }
+
+ImGuiID popup_id(const Name& n) {
+  // Popups opened at the top level of the frame are named in the fallback window's id scope.
+  return ImGui::GetCurrentContext()->CurrentWindow->GetID(n.text);
+}
+
+}  // namespace
+
+bool menu_open(std::uint32_t id) {
+  const Name n(id);
+  return ImGui::IsPopupOpen(popup_id(n), ImGuiPopupFlags_None);
+}
+
+bool popup_below(std::uint32_t id, const Response& button, float min_width, const std::function<void()>& body) {
+  const Name n(id);
+  const ImGuiID pid = popup_id(n);
+  ImGuiStorage& m = memory();
+  const bool open_now = ImGui::IsPopupOpen(pid, ImGuiPopupFlags_None);
+  // The toolkit closes an open menu on any press outside it, the button's own included; that
+  // press then means "close", so its release must not open the menu again.
+  if (button.pressed) m.SetBool(pid, m.GetBool(pid ^ 0x5a5a5a5au, false) || open_now);
+  if (button.clicked) {
+    if (open_now) {
+      const ImVector<ImGuiPopupData>& stack = ImGui::GetCurrentContext()->OpenPopupStack;
+      for (int level = 0; level < stack.Size; ++level)
+        if (stack[level].PopupId == pid) {
+          ImGui::ClosePopupToLevel(level, true);
+          break;
+        }
+    } else if (!m.GetBool(pid, false)) {
+      ImGui::OpenPopupEx(pid, ImGuiPopupFlags_None);
+    }
+    m.SetBool(pid, false);
+  }
+  ImGui::SetNextWindowPos(ImVec2(button.rect.min.x, button.rect.max.y));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
+  const bool shown = ImGui::BeginPopupEx(pid, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+  if (shown) {
+    body();
+    ImGui::EndPopup();
+  }
+  m.SetBool(pid ^ 0x5a5a5a5au, shown);
+  return shown;
+}
+
+void close_menu() { ImGui::CloseCurrentPopup(); }
+
+}  // namespace vorelle::ui

@@ -1,0 +1,37 @@
+#include "ui/widget_memory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorelle::ui {
+
+std::optional<double> WidgetMemory::time(std::uint32_t id) const {
+  const auto it = times_.find(id);
+  if (it == times_.end()) return std::nullopt;
+  return it->second;
+}
+
+void WidgetMemory::set_time(std::uint32_t id, double seconds) { times_[id] = seconds; }
+
+float WidgetMemory::animate(std::uint32_t id, float target, float delta_seconds, float duration_seconds) {
+  const auto [it, fresh] = animations_.try_emplace(id, target);
+  if (fresh) return target;
+  const float step = duration_seconds > 0 ? delta_seconds / duration_seconds : 1.0f;
+  float& v = it->second;
+  v = v < target ? std::min(target, v + step) : std::max(target, v - step);
+  return v;
+}
+
+std::uint32_t WidgetMemory::next_auto_id(std::uint32_t window) const {
+  const auto it = counters_.find(window);
+  const std::uint32_t n = it == counters_.end() ? 0 : it->second;
+  // A mix of the window and the counter (splitmix-style), so neighbouring counters differ widely.
+  std::uint64_t x = (std::uint64_t{window} << 32) ^ (n + 0x9e3779b97f4a7c15ull);
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<std::uint32_t>(x ^ (x >> 31));
+}
+
+void WidgetMemory::advance_auto_id(std::uint32_t window) { ++counters_[window]; }
+
+}  // namespace vorelle::ui

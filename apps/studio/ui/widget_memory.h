@@ -1,0 +1,33 @@
+#pragma once
+// What the widget kit keeps between frames beside the toolkit's own memory: times per widget
+// id (the toolkit's storage holds no doubles), animated values, and each window's running
+// counter of automatic widget ids, which starts again every frame.
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+namespace vorelle::ui {
+
+class WidgetMemory {
+ public:
+  std::optional<double> time(std::uint32_t id) const;
+  void set_time(std::uint32_t id, double seconds);
+
+  // Moves the value of `id` linearly towards `target` (0 or 1) by `delta / duration`; a new id
+  // starts at its target. Returns the value now.
+  float animate(std::uint32_t id, float target, float delta_seconds, float duration_seconds);
+
+  // The automatic id the next widget of `window` gets, and the step past it.
+  std::uint32_t next_auto_id(std::uint32_t window) const;
+  void advance_auto_id(std::uint32_t window);
+
+  void begin_frame() { counters_.clear(); }
+
+ private:
+  std::unordered_map<std::uint32_t, double> times_;
+  std::unordered_map<std::uint32_t, float> animations_;
+  std::unordered_map<std::uint32_t, std::uint32_t> counters_;
+};
+
+}  // namespace vorelle::ui

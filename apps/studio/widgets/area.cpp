@@ -1,0 +1,77 @@
+#include "widgets/area.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace vorelle::widgets {
+
+namespace {
+thread_local ui::Painter* redirected = nullptr;
+thread_local bool hover_forced = false;
+}  // namespace
+
+ShowHovered::ShowHovered() : previous_(hover_forced) { hover_forced = true; }
+ShowHovered::~ShowHovered() { hover_forced = previous_; }
+
+theme::Palette palette() { return theme::ACTIVE_PALETTE.read(); }
+
+PaintInto::PaintInto(ui::Painter& target) : previous_(redirected) { redirected = &target; }
+PaintInto::~PaintInto() { redirected = previous_; }
+
+ui::Painter& painter() {
+  if (redirected) return *redirected;
+  thread_local ui::DrawListPainter current(nullptr);
+  current = ui::DrawListPainter(ImGui::GetWindowDrawList(), nullptr, area_enabled() ? 1.0f : ImGui::GetStyle().Alpha);
+  return current;
+}
+
+bool area_enabled() {
+  const ImGuiContext* g = ImGui::GetCurrentContext();
+  return g == nullptr || (g->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0;
+}
+
+std::uint32_t next_auto_id(ui::Context& ctx) {
+  return ctx.widget_memory().next_auto_id(ImGui::GetCurrentWindow()->ID);
+}
+
+void advance_auto_id(ui::Context& ctx) { ctx.widget_memory().advance_auto_id(ImGui::GetCurrentWindow()->ID); }
+
+ui::Response allocate(ui::Context& ctx, ui::Vec2 size, std::uint32_t id) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(size.x, size.y));
+  advance_auto_id(ctx);
+  return sense(ctx, ui::Rect{{at.x, at.y}, {at.x + size.x, at.y + size.y}}, id);
+}
+
+ui::Response sense(ui::Context& ctx, ui::Rect rect, std::uint32_t id) {
+  if (!area_enabled()) {
+    ctx.interaction().interact(id, rect, false);
+    ui::Response r;
+    r.rect = rect;
+    return r;
+  }
+  ui::Response r = ctx.interaction().interact(id, rect);
+  r.hovered = r.hovered || hover_forced;
+  return r;
+}
+
+ui::Response allocate(ui::Context& ctx, ui::Vec2 size) { return allocate(ctx, size, next_auto_id(ctx)); }
+
+std::uint32_t id_from(std::string_view salt, std::string_view text) {
+  const ImGuiID seed = ImGui::GetID(salt.data(), salt.data() + salt.size());
+  return ImHashStr(text.data(), text.size(), seed);
+}
+
+void hover_text(const ui::Response& r, std::string_view text) {
+  if (r.hovered && !hover_forced && !text.empty() && area_enabled())
+    ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+void space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
+
+ui::Vec2 text_size(float size, std::string_view text, float wrap_width) {
+  const ImVec2 v = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, wrap_width, text.data(), text.data() + text.size());
+  return {v.x, v.y};
+}
+
+}  // namespace vorelle::widgets

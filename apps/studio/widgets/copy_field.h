@@ -1,0 +1,32 @@
+#pragma once
+// Texts the user takes elsewhere: a copy button that acknowledges with a check mark for
+// 1.5 s, a framed read-only box with the first line of a text and a copy button, and a link
+// box with copy, QR and open-in-browser buttons and, on request, the link's QR code.
+
+#include "ui/context.h"
+#include "ui/painter.h"
+#include "widgets/qr_matrix.h"
+
+#include <string>
+#include <string_view>
+
+namespace vorelle::widgets {
+
+inline constexpr double kCopiedSeconds = 1.5;
+inline constexpr float kQrSide = 168;
+
+// The first line of `text` (one carriage return before the line feed removed), followed by
+// " …" when another line follows.
+std::string first_line_shown(std::string_view text);
+// The module side of a symbol of `modules` per side in the 168-point box: 168 / (n + 8).
+float qr_module_size(int modules);
+// The box: white, corner radius 2; then every dark module a + 0.3 square, with a quiet zone of
+// 4 modules.
+void paint_qr(ui::Painter& painter, ui::Vec2 top_left, const QrMatrix& matrix);
+
+ui::Response copy_button(ui::Context& ctx, std::string_view text, std::string_view hover);
+void copy_field(ui::Context& ctx, std::string_view text, std::string_view hover);
+// `qr_shown` null: no QR toggle. The symbol shows under the box while *qr_shown is set.
+void qr_code(ui::Context& ctx, std::string_view link, bool* qr_shown);
+
+}  // namespace vorelle::widgets

@@ -1,0 +1,61 @@
+#pragma once
+// The rows that forms are built from: a heading, a hint, a setting with a toggle switch, a
+// labelled slider with "Reset", and two wrapping rows of choices. The pure functions beside
+// them are the layout rules, usable before drawing.
+
+#include "ui/context.h"
+#include "ui/painter.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorelle::widgets {
+
+// ---- layout rules
+// The left column of a setting row: max(available − 60, 80).
+float setting_row_left_width(float available);
+inline constexpr ui::Vec2 kToggleSwitchSize{44, 26};
+// The track's colour at animation value t: hover background mixed with accent in linear light.
+ui::Rgba toggle_track_color(ui::Rgba off, ui::Rgba on, float t);
+// The knob's centre x: 13 points inside the left end at 0, inside the right end at 1.
+float toggle_knob_x(ui::Rect track, float t);
+// A slider's rail: max(available − 64, 80) with a default, max(available, 80) without.
+float slider_rail_width(float available, bool has_default);
+// The chip label limit: max(available − 2 × padding − 4, 40).
+float chip_label_limit(float available, float button_padding);
+
+// A label no wider than `limit`: the text itself when it fits, else the longest prefix of
+// whole code points that, without trailing white space and with "…", fits; "…" alone when none
+// does. `shortened` tells whether the text was cut.
+struct FittedLabel {
+  std::string text;
+  bool shortened = false;
+};
+using MeasureWidth = std::function<float(std::string_view)>;
+FittedLabel fit_label(std::string_view text, float limit, const MeasureWidth& width);
+
+// ---- controls
+void section_title(ui::Context& ctx, std::string_view text);
+void hint_label(ui::Context& ctx, std::string_view text);
+// True in the frame the user flipped `value`.
+bool setting_row(ui::Context& ctx, std::string_view title, std::string_view description, bool& value);
+// The 44 × 26 switch on its own; the response is changed when it flipped `value`.
+ui::Response toggle_switch(ui::Context& ctx, bool& value);
+
+struct SliderResult {
+  ui::Response slider;
+  bool reset = false;  // "Reset" was clicked this frame
+};
+SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& value, double min, double max,
+                              std::optional<double> default_value, std::string_view suffix);
+
+// The index of a chip clicked this frame that was not the selected one.
+std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t> selected,
+                                    std::span<const std::string> options);
+std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_t> selected,
+                                      std::span<const std::string> options);
+
+}  // namespace vorelle::widgets

@@ -1,0 +1,135 @@
+#include "widgets/text_fields.h"
+
+#include "widgets/area.h"
+#include "widgets/frame.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+namespace vorelle::widgets {
+
+namespace role = theme::role;
+
+namespace {
+
+constexpr std::uint32_t kTextFieldSalt = 0x7e47f1e1;
+constexpr std::uint32_t kMultilineSalt = 0x3a11ce5d;
+constexpr float kFieldFont = 14;
+
+ImVec4 straight(ui::Rgba c) { return ImGui::ColorConvertU32ToFloat4(ui::toolkit_color(c)); }
+
+int grow_string(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* s = static_cast<std::string*>(data->UserData);
+    s->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = s->data();
+  }
+  return 0;
+}
+
+// The id the toolkit gives the edit made under `id` (asked before drawing for the focus).
+ImGuiID edit_id(std::uint32_t id) {
+  ImGui::PushID(static_cast<int>(id));
+  const ImGuiID out = ImGui::GetID("##edit");
+  ImGui::PopID();
+  return out;
+}
+
+ui::Response item_response() {
+  ui::Response r;
+  r.hovered = ImGui::IsItemHovered();
+  r.has_focus = ImGui::IsItemActive();
+  r.rect = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+            {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+  return r;
+}
+
+// Frameless, transparent, no padding of its own: the kit's frame draws around it.
+struct BareEditStyle {
+  BareEditStyle(ui::Rgba text, ui::Rgba hint, ImVec2 padding) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Text, straight(text));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, straight(hint));
+  }
+  ~BareEditStyle() {
+    ImGui::PopStyleColor(5);
+    ImGui::PopStyleVar(2);
+  }
+};
+
+FrameStyle field_frame(const theme::Palette& p, bool focused, Margins inner) {
+  return {p.colors[role::WindowBg], p.colors[focused ? role::Accent : role::Border], 1, 4, inner};
+}
+
+}  // namespace
+
+ui::Response text_field(ui::Context& ctx, std::string& text, std::string_view hint) {
+  const theme::Palette p = palette();
+  const std::uint32_t id = next_auto_id(ctx) ^ kTextFieldSalt;
+  const bool focused = ImGui::GetActiveID() == edit_id(id);
+  ui::Response r;
+  framed(field_frame(p, focused, {12, 12, 0, 0}), [&](float width) {
+    const float pad_y = std::max(0.0f, (36 - ImGui::GetFontSize()) / 2);
+    const BareEditStyle style(p.colors[role::Text], p.colors[role::FaintText], ImVec2(0, pad_y));
+    const std::string hint_z(hint);
+    ImGui::PushID(static_cast<int>(id));
+    ImGui::SetNextItemWidth(width);
+    const bool changed = ImGui::InputTextWithHint("##edit", hint_z.c_str(), text.data(), text.capacity() + 1,
+                                                  ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+    ImGui::PopID();
+    r = item_response();
+    r.changed = changed;
+  });
+  advance_auto_id(ctx);
+  return r;
+}
+
+ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, std::string_view hint,
+                                           ui::Rgba text_color, ui::Rgba hint_color, unsigned rows, float width) {
+  const BareEditStyle style(text_color, hint_color, ImVec2(0, 0));
+  const float height = static_cast<float>(std::max(1u, rows)) * ImGui::GetTextLineHeight();
+  ImGui::PushID(static_cast<int>(id));
+  const bool changed = ImGui::InputTextMultiline("##edit", text.data(), text.capacity() + 1, ImVec2(width, height),
+                                                 ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+  ImGui::PopID();
+  ui::Response r = item_response();
+  r.changed = changed;
+  if (text.empty() && !hint.empty()) painter().text(r.rect.min, kFieldFont, hint_color, hint);
+  return r;
+}
+
+ui::Response text_field_multiline(ui::Context& ctx, std::string& text, std::string_view hint, unsigned rows) {
+  const theme::Palette p = palette();
+  const std::uint32_t id = next_auto_id(ctx) ^ kMultilineSalt;
+  const bool focused = ImGui::GetActiveID() == edit_id(id);
+  ui::Response r;
+  framed(field_frame(p, focused, {12, 12, 8, 8}), [&](float width) {
+    r = text_field_multiline_contents(text, id, hint, p.colors[role::Text], p.colors[role::FaintText], rows, width);
+  });
+  advance_auto_id(ctx);
+  return r;
+}
+
+ui::Response read_only_line(std::string_view text, std::uint32_t id, float width, float height, float font_size,
+                            ui::Rgba text_color, std::string_view hover) {
+  ImGui::SetWindowFontScale(font_size / ImGui::GetFontSize());
+  const float pad_y = std::max(0.0f, (height - ImGui::GetFontSize()) / 2);
+  const BareEditStyle style(text_color, text_color, ImVec2(0, pad_y));
+  std::string shown(text);
+  ImGui::PushID(static_cast<int>(id));
+  ImGui::SetNextItemWidth(width);
+  ImGui::InputText("##line", shown.data(), shown.size() + 1, ImGuiInputTextFlags_ReadOnly);
+  ImGui::PopID();
+  ImGui::SetWindowFontScale(1);
+  ui::Response r = item_response();
+  hover_text(r, hover);
+  return r;
+}
+
+}  // namespace vorelle::widgets
