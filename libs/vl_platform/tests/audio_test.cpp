@@ -60,14 +60,18 @@ TEST(SyntheticAudio, StreamsATonePacedInRealTimeInTheDevicesFormat) {
   auto stream = device->build_input_stream({2, 16000, 0}, SampleFormat::I16, collect_into(c), errors_into(c));
   ASSERT_TRUE(stream);
   EXPECT_EQ(host.live_streams(), 1);
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE((*stream)->play());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   stream->reset();
+  const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(host.live_streams(), 0);
 
   std::lock_guard lock(c.mutex);
-  // About half a second of stereo frames: paced, not as fast as it can.
-  EXPECT_NEAR(double(c.samples.size()) / 2, 8000, 1000);
+  // As many stereo frames as the time it ran: paced, not as fast as it can.
+  const double seconds = double(c.samples.size()) / 2 / 16000;
+  EXPECT_GT(seconds, ran - 0.3);
+  EXPECT_LT(seconds, ran + 0.1);
   EXPECT_TRUE(c.stamps_ok);
   double peak = 0;
   for (float s : c.samples) peak = std::max(peak, double(std::fabs(s)));
