@@ -2,6 +2,7 @@
 // it did on the status line; refusals are status texts too.
 #include "app/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
+#include "app/layers/blur_mask.h"
 #include "app/layers/layer_edits.h"
 #include "ui/dialogs.h"
 #include "vl_capture/discover.h"
