@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "app/editor/editor.h"
 #include "app/inspector/controls.h"
 #include "app/inspector/edit_patterns.h"
@@ -50,13 +51,19 @@ void zoom_type_row(const Zoom& copy, const std::string& id, editor::Editor& ed) 
 }
 
 void zoom_times_row(double start_ms, double end_ms) {
+  const auto time = [](double ms) {
+    ImFont* mono = app::monospace_font();
+    if (mono) ImGui::PushFont(mono);
+    ImGui::TextUnformatted(ms_text(ms).c_str());
+    if (mono) ImGui::PopFont();
+  };
   ImGui::TextUnformatted("Start");
   ImGui::SameLine();
-  ImGui::TextUnformatted(ms_text(start_ms).c_str());
+  time(start_ms);
   ImGui::SameLine();
   ImGui::TextUnformatted("End");
   ImGui::SameLine();
-  ImGui::TextUnformatted(ms_text(end_ms).c_str());
+  time(end_ms);
 }
 
 void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
