@@ -22,15 +22,27 @@ SceneWrite on_mask(const std::string& id, std::function<void(Mask&)> change) {
   };
 }
 
-// The strength slider of the mask's kind, live, with the playback following it.
-void strength_field(ui::Context& ctx, editor::Editor& ed, const std::string& id, const char* label, double stored,
-                    double min, double max, double reset, double Mask::*field) {
-  double value = stored;
-  const auto r = widgets::field_with_label(ctx, label, value, min, max, reset, "");
-  editor::mark(ed, std::string("inspector ") + label, r.slider.rect);
-  editor::mark(ed, std::string("inspector ") + label + " Reset", r.reset_rect);
-  if (edit_gesture(ed, std::string("mask ") + label, r, on_mask(id, [value, field](Mask& m) { m.*field = value; })))
-    ed.playback.sync_timeline(ed.session);
+// What each kind of mask shows about its strength.
+struct Strength {
+  const char* hint;
+  const char* label;
+  double min, max, reset;
+  double Mask::*field;
+};
+constexpr Strength kBlurStrength{"The areas are blurred, for passwords, emails and other private details.",
+                                 "Blur amount", 4.0, 100.0, 32.0, &Mask::blur};
+constexpr Strength kHighlightStrength{"Everything outside the areas is dimmed.", "Dim surroundings", 0.0, 1.0, 0.5,
+                                      &Mask::highlight_mask_opacity};
+
+// The kind's hint and strength slider, live, with the playback following it.
+void strength_field(ui::Context& ctx, editor::Editor& ed, const Mask& copy, const Strength& k) {
+  widgets::hint_label(ctx, k.hint);
+  double value = copy.*k.field;
+  const auto r = widgets::field_with_label(ctx, k.label, value, k.min, k.max, k.reset, "");
+  editor::mark(ed, std::string("inspector ") + k.label, r.slider.rect);
+  editor::mark(ed, std::string("inspector ") + k.label + " Reset", r.reset_rect);
+  const auto write = on_mask(copy.id, [value, field = k.field](Mask& m) { m.*field = value; });
+  if (edit_gesture(ed, std::string("mask ") + k.label, r, write)) ed.playback.sync_timeline(ed.session);
 }
 
 }  // namespace
@@ -41,7 +53,7 @@ void mask_areas_row(const std::vector<vl_project::Rect>& bounds, editor::Editor&
   ImGui::SameLine();
   if (button(ed, "Add area")) {
     const auto [w, h] = ed.session.frame_size_at(ed.playhead);
-    const vl_project::Rect area = layers::centred_mask_area(std::max(w, 2u), std::max(h, 2u));
+    const vl_project::Rect area = layers::centred_mask_area(w, h);
     discrete_edit(ed, on_mask(id, [area](Mask& m) { m.bounds.push_back(area); }));
   }
   if (bounds.size() < 2) return;
@@ -69,14 +81,7 @@ void mask_inspector(ui::Context& ctx, editor::Editor& ed) {
     const char* type = *pick == 1 ? "highlight" : "sensitive-data";
     discrete_edit(ed, on_mask(id, [type](Mask& x) { x.type = type; }));
   }
-  if (highlight) {
-    widgets::hint_label(ctx, "Everything outside the areas is dimmed.");
-    strength_field(ctx, ed, id, "Dim surroundings", m.highlight_mask_opacity, 0.0, 1.0, 0.5,
-                   &Mask::highlight_mask_opacity);
-  } else {
-    widgets::hint_label(ctx, "The areas are blurred, for passwords, emails and other private details.");
-    strength_field(ctx, ed, id, "Blur amount", m.blur, 4.0, 100.0, 32.0, &Mask::blur);
-  }
+  strength_field(ctx, ed, m, highlight ? kHighlightStrength : kBlurStrength);
   mask_areas_row(m.bounds, ed, id);
   bool disabled = m.is_disabled;
   if (check_box(ed, "Disabled", disabled))
