@@ -2,6 +2,7 @@
 // it did on the status line; refusals are status texts too.
 #include "app/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
+#include "app/layers/blur_mask.h"
 #include "app/layers/layer_edits.h"
 #include "ui/dialogs.h"
 #include "vl_capture/discover.h"
@@ -51,10 +52,6 @@ std::string shortest_number(double v) {
   char text[32];
   const auto r = std::to_chars(text, text + sizeof text, v);
   return std::string(text, r.ptr);
-}
-
-double audio_clip_end(const vl_project::AudioClip& c) {
-  return c.output_start_ms + std::max(c.source_end_ms - c.source_start_ms, 0.0) / c.speed;
 }
 
 }  // namespace
@@ -166,7 +163,7 @@ void Editor::split_at_playhead() {
   if (selected_audio_clip) {
     if (auto clips = vl_project::tracks::read_audio_clips(scene))
       for (const auto& c : *clips)
-        if (c.id == *selected_audio_clip && c.output_start_ms <= t && t < audio_clip_end(c))
+        if (c.id == *selected_audio_clip && c.output_start_ms <= t && t < c.output_end_ms())
           return split_audio_clip(c.id, t, false);
   }
   snapshot_step();

@@ -128,6 +128,10 @@ struct MaskDrag {
 struct GestureSnapshots {
   std::optional<vl_project::Project> timeline, layers, preview, inspector;
   std::optional<std::string> item_id;
+  // The inspector's slider that holds `inspector`, and whether it was still held this frame
+  // (a gesture whose slider went away is committed at the end of the inspector's frame).
+  std::string inspector_control;
+  bool inspector_seen = false;
 };
 
 struct RecordedAudioDecode;
