@@ -106,6 +106,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   if (agent) {
     ed.sidebar_section = SidebarSection::Agent;
     ed.sidebar_open = true;
+    ed.agent.focus_request = true;
   }
   if (!ed.playing) {
     const auto shared = ed.playback.shared();
