@@ -120,7 +120,9 @@ void Editor::apply_tool(ToolKind tool) {
       return;
     }
     case ToolKind::VoiceOver:
-      open_voice_over_recorder();
+      if (voice_over_take) stop_voice_over_take();
+      else if (voice_over_panel_open) voice_over_panel_open = false;
+      else open_voice_over_recorder();
       return;
     case ToolKind::None:
       return;
@@ -129,7 +131,7 @@ void Editor::apply_tool(ToolKind tool) {
 
 void Editor::open_voice_over_recorder() {
   voice_over_panel_open = true;
-  microphones = vl_capture::discover::list_microphones();
+  read_microphones();
 }
 
 void Editor::set_crop() {
