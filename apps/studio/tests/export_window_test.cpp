@@ -5,6 +5,7 @@
 #include "app/exporting/export_window.h"
 #include "app/exporting/settings_dialog.h"
 
+#include "editor_frames.h"
 #include "kit_frames.h"
 #include "ui/painter.h"
 #include "vl_core/known_folders.h"
@@ -220,6 +221,36 @@ TEST(ExportWindow, EscapeThroughTheFrameCancelsARunningExport) {
   f.frame();
   EXPECT_FALSE(e.running());
   EXPECT_FALSE(e.result);
+}
+
+
+// The window is as wide as its contents, and on a screen with room for them the settings area
+// is as tall as the settings: every section shows without scrolling.
+TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
+  auto o = editor::testing::open_fixture("export-window-fit");
+  ASSERT_TRUE(o.editor);
+  struct PaintedEditor : editor::testing::EditorFrames {
+    using EditorFrames::EditorFrames;
+    ui::RecordingPainter rec;
+    void update(ui::Context& ctx) override {
+      rec.shapes.clear();
+      widgets::PaintInto into(rec);
+      EditorFrames::update(ctx);
+    }
+  } f(*o, {1280, 900});
+  o->export_state.open = true;
+  for (int i = 0; i < 4; ++i) f.frame();
+  EXPECT_NEAR(f.control("export window").width(), kContentWidth, 1);
+  const ui::Rect area = f.control("export settings");
+  EXPECT_GT(area.height(), 160);
+  for (const char* title : {"Format", "Frame rate", "Resolution", "Compression"}) {
+    SCOPED_TRACE(title);
+    const auto texts = f.rec.all<ui::shape::Text>();
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == title; });
+    ASSERT_NE(it, texts.end());
+    EXPECT_GE(it->at.y, area.min.y);
+    EXPECT_LE(it->at.y + it->size, area.max.y);
+  }
 }
 
 }  // namespace
