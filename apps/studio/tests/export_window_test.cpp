@@ -253,5 +253,30 @@ TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
   }
 }
 
+
+// The frame fits its size to what the previous frame drew. A screen that replaces a smaller one
+// (the results after the progress) asks for the frame that fits it, as nothing else may come:
+// the follow-up stops repainting once the result is in.
+TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
+  auto o = editor::testing::open_fixture("export-window-refit");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(*o, {1280, 800});
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  o->export_state.receiver.emplace(std::move(rx));
+  for (int i = 0; i < 4; ++i) f.frame();
+  const float busy_height = f.control("export window").height();
+  tx.send(VideoDetails{"A title", "A description", {"demo"}, false});
+  tx.send(ExportDone{fs::path(VL_TEST_TMP) / "Demo.mp4"});
+  tx = {};
+  (void)f.runner().signal()->take_deadline();
+  f.frame();
+  ASSERT_TRUE(o->export_state.result);
+  const auto wanted = f.runner().signal()->take_deadline();
+  ASSERT_TRUE(wanted);
+  EXPECT_LE(*wanted, Clock::now());
+  f.frame();
+  EXPECT_GT(f.control("export window").height(), busy_height + 50);
+}
+
 }  // namespace
 }  // namespace vorelle::exporting
