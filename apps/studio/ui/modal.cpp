@@ -55,13 +55,14 @@ Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) : ctx_(&ctx)
 
 Modal::~Modal() {
   if (visible_) {
-    // The frame takes its size from what the previous frame drew: when the contents changed,
-    // one more frame fits it to them, or a screen that replaced a smaller one stays cut off
-    // until something else asks for a frame.
+    // The frame takes its size from what the previous frame drew, and the backdrop fades in
+    // over a few frames: until both have settled more frames are wanted, or a screen that
+    // replaced a smaller one stays cut off until something else asks for a frame.
     const ImGuiWindow* self = ImGui::GetCurrentWindow();
     const ImVec2 reach{IM_FLOOR(ImMax(self->DC.CursorMaxPos.x, self->DC.IdealMaxPos.x) - self->DC.CursorStartPos.x),
                        IM_FLOOR(ImMax(self->DC.CursorMaxPos.y, self->DC.IdealMaxPos.y) - self->DC.CursorStartPos.y)};
-    if (reach.x != self->ContentSizeIdeal.x || reach.y != self->ContentSizeIdeal.y) ctx_->request_repaint();
+    const bool resizing = reach.x != self->ContentSizeIdeal.x || reach.y != self->ContentSizeIdeal.y;
+    if (resizing || ImGui::GetCurrentContext()->DimBgRatio < 1.0f) ctx_->request_repaint();
     ImGui::EndPopup();
   }
   ImGui::PopStyleVar(style_pushed_);
