@@ -205,8 +205,8 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   ASSERT_TRUE(export_button) << "no settings screen";
   screen.click(*export_button);
 
-  // The busy screen while the encoder holds the frames: the bar a third along (1 px in 6 rows
-  // is 6 pixels), no primary button, no file yet.
+  // The busy screen while the encoder holds the frames: the bar (6 px high) over 120 px along,
+  // no primary button, no file yet.
   ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
   EXPECT_TRUE(screen.wait_for(
       [](const vl::RgbaImage& img) { return !lowest_button(img) && accent_pixels(img) >= 6 * 120; },
@@ -239,8 +239,13 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   ASSERT_TRUE(again);
   screen.click(*again);
   ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
-  EXPECT_TRUE(screen.wait_for([](const vl::RgbaImage& img) { return lowest_button(img).has_value(); },
-                              dir / "failure.png"));
+  // Its Close button sits high in the short failure screen, well above where Export was.
+  EXPECT_TRUE(screen.wait_for(
+      [&](const vl::RgbaImage& img) {
+        const auto close = lowest_button(img);
+        return close && close->cy() < again->cy() - 100;
+      },
+      dir / "failure.png"));
   EXPECT_EQ(read_file(out), first);
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(out.parent_path())) files += entry.is_regular_file();

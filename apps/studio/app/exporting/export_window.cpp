@@ -33,8 +33,9 @@ void align_right(std::string_view label) {
 void settings_screen(ui::Context& ctx, Export& e, editor::Editor& ed, bool device_known) {
   label(ctx, "Export", 18, text_color());
   widgets::space(4);
-  // The frame grows with what it holds, so its own room says nothing: the room is the screen's
-  // below this point, and the area is as tall as the settings were last frame, within it.
+  // The modal sizes itself to its contents, so the room left in it measures nothing: the room
+  // is the screen's below this point, and the area is as tall as the settings drawn last
+  // frame, within that room.
   const float room = ImGui::GetMainViewport()->Pos.y + ImGui::GetMainViewport()->Size.y -
                      ImGui::GetCursorScreenPos().y - ImGui::GetStyle().WindowPadding.y;
   const float limit = std::max(160.0f, room - 200);
