@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace vorelle::exporting {
 namespace {
@@ -198,7 +201,6 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   ASSERT_TRUE(desktop);
   OnScreen screen(std::move(desktop), child->pid());
   ASSERT_TRUE(screen.find_editor());
-  screen.save(screen.shot(), dir / "editor.png");
 
   // Ctrl+E: the settings screen with its Export button.
   const auto export_button = screen.open_settings(dir / "settings.png");
