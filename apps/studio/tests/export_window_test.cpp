@@ -276,6 +276,12 @@ TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
   EXPECT_LE(*wanted, Clock::now());
   f.frame();
   EXPECT_GT(f.control("export window").height(), busy_height + 50);
+  // Fitted and faded in, it asks for nothing more: no frames while nothing changes.
+  for (int i = 0; i < 20; ++i) f.frame();
+  (void)f.runner().signal()->take_deadline();
+  f.frame();
+  const auto later = f.runner().signal()->take_deadline();
+  EXPECT_TRUE(!later || *later > Clock::now()) << "a frame is still wanted at once";
 }
 
 }  // namespace
