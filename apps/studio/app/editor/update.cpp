@@ -114,7 +114,7 @@ void export_step(ui::Context& ctx, Editor& ed) {
   const theme::Palette p = theme::ACTIVE_PALETTE.read();
   ui::Modal modal(ctx, "##export-window", {p.colors[theme::role::WindowBg], p.colors[theme::role::Border]});
   if (modal.visible()) {
-    ImGui::Dummy(ImVec2(560, 1));
+    ImGui::Dummy(ImVec2(exporting::kContentWidth, 1));
     mark(ed, "export window", modal.content());
     std::optional<exporting::PreviewPicture> picture;
     if (ed.preview_texture)
