@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/png.h"
+#include "vl_capture/win.h"
+#include "vl_platform/child_process.h"
+#include "xvfb.h"
+
 #include <cstdlib>
+#include <thread>
 
 namespace vorelle::app {
 namespace {
@@ -114,6 +120,46 @@ TEST(PermissionsAndFailure, TheFailureDialogClosesOnOkABackdropClickOrABareEscap
     f.click(ok.center());
     EXPECT_FALSE(f.app.alert);
   }
+}
+
+// The program with VL_SHOW_PERMISSIONS=denied: the window shows on the virtual display.
+TEST(PermissionsAndFailure, TheDeniedWindowOnScreen) {
+  const auto display = testing::virtual_display();
+  if (!display) GTEST_SKIP() << "no Xvfb";
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "permissions-window";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  vl_platform::Command cmd{"env",
+                           {"HOME=" + dir.string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                            "XDG_DATA_HOME=" + (dir / "data").string(), "DISPLAY=" + *display, "VL_NO_TRAY=1",
+                            "VL_SHOW_PERMISSIONS=denied", "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json",
+                            VORELLE_BIN}};
+  auto child = vl_platform::ChildProcess::spawn(cmd);
+  ASSERT_TRUE(child);
+  auto search = [] {
+    auto r = vl_platform::run_to_completion(vl_platform::Command{
+        "xdotool", {"search", "--onlyvisible", "--name", "^Vorelle permissions$"}, vl_platform::Stream::Null,
+        vl_platform::Stream::Pipe});
+    return r ? r->stdout_bytes : std::string();
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (search().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(search().empty());
+  auto desktop = vl_platform::open_x11_desktop(*display);
+  ASSERT_TRUE(desktop);
+  // Its rows are drawn once the height has settled to the content (a frame or two).
+  std::optional<vl::RgbaImage> shot;
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shot = vl_capture::win::capture_screen_area(*desktop, 0, 0, 1400, 900);
+    if (!shot) continue;
+    // The window's background (palette entry 0) at the middle of its default place.
+    const std::uint8_t* p = &shot->pixels[(std::size_t(300) * shot->width + 700) * 4];
+    if (p[0] + p[1] + p[2] > 30) break;
+  }
+  ASSERT_TRUE(shot);
+  EXPECT_FALSE(ui::write_png(dir / "permissions-denied.png", *shot));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::optional<fs::path> entry_starting(const fs::path& dir, const std::string& p
   return std::nullopt;
 }
 
-struct Road : ::testing::Test {
+struct RecordingRoad : ::testing::Test {
   void SetUp() override {
     display = testing::virtual_display();
     if (!display) GTEST_SKIP() << "no Xvfb";
@@ -155,12 +155,12 @@ std::map<std::string, std::string> probe_video(const fs::path& file) {
                                "-of", "default=noprint_wrappers=1", file.string()},
                               "ffprobe");
   std::map<std::string, std::string> m;
-  for (const std::string& l : Road::lines(out))
+  for (const std::string& l : RecordingRoad::lines(out))
     if (auto eq = l.find('='); eq != std::string::npos) m[l.substr(0, eq)] = l.substr(eq + 1);
   return m;
 }
 
-TEST_F(Road, DisplayToEditor) {
+TEST_F(RecordingRoad, DisplayToEditor) {
   start(true);
   screenshot("start");
   click_tile(0);
@@ -189,8 +189,9 @@ TEST_F(Road, DisplayToEditor) {
   ASSERT_TRUE(wait_for([&] {
     auto s = screen();
     if (!s) return false;
-    const std::uint8_t* p = &s->pixels[(std::size_t(450) * s->width + 700) * 4];
-    return p[0] + p[1] + p[2] > 30;  // the editor fills the middle of the screen
+    // The editor's window (1360 x 820 at (20, 30)) is painted where the start bar's never was.
+    const std::uint8_t* p = &s->pixels[(std::size_t(300) * s->width + 1200) * 4];
+    return p[0] + p[1] + p[2] > 30;
   }));
   std::this_thread::sleep_for(2s);
   screenshot("editor");
@@ -207,7 +208,7 @@ TEST_F(Road, DisplayToEditor) {
   EXPECT_FALSE(entry_starting(recordings(), "Display ").has_value());  // moved into the package
 }
 
-TEST_F(Road, AnAreaDraggedOnTheOverlayRecords400x300) {
+TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {
   start(false);
   click_tile(2);
   ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select area$"})).empty(); }));
@@ -234,7 +235,7 @@ TEST_F(Road, AnAreaDraggedOnTheOverlayRecords400x300) {
   EXPECT_EQ(video.count("height") ? video.at("height") : "", "300");
 }
 
-TEST_F(Road, AClickedWindowRecordsItsBounds) {
+TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
   vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
   auto xmessage = vl_platform::ChildProcess::spawn(x);
   ASSERT_TRUE(xmessage);
@@ -244,7 +245,13 @@ TEST_F(Road, AClickedWindowRecordsItsBounds) {
   ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
   std::this_thread::sleep_for(500ms);
   run({"mousemove", "750", "300"});
-  std::this_thread::sleep_for(500ms);
+  // Highlighted: the label pill (25, 25, 37) shows under the window (700..1100 x 250..550).
+  EXPECT_TRUE(wait_for([&] {
+    auto s = screen();
+    if (!s) return false;
+    const std::uint8_t* p = &s->pixels[(std::size_t(572) * s->width + 900) * 4];
+    return p[2] > p[0] + 6 && p[0] > 10;
+  })) << "the window under the pointer was not highlighted";
   screenshot("window-overlay");
   run({"click", "1"});
   ASSERT_TRUE(wait_for([&] { return recording_started(); }));
@@ -261,7 +268,7 @@ TEST_F(Road, AClickedWindowRecordsItsBounds) {
       << g << " vs " << video["width"] << "x" << video["height"];
 }
 
-TEST_F(Road, EscapeInTheCountdownLeavesNoFolderAndDeleteRemovesIt) {
+TEST_F(RecordingRoad, EscapeInTheCountdownLeavesNoFolderAndDeleteRemovesIt) {
   start(false);
   click_tile(0);
   ASSERT_TRUE(wait_for([&] { return main_width() == 520; }));

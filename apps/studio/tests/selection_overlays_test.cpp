@@ -88,6 +88,14 @@ TEST(SelectionOverlays, AreaClampedSmallDragsDroppedAndEscapeOverrides) {
   EXPECT_FALSE(small.anchor);
   EXPECT_EQ(selected(small.drag({100, 100}, {132, 132})), (ui::Rect{{100, 100}, {132, 132}}));
 
+  // The last move and the release arrive in one frame: the selection ends where the button rose.
+  AreaFrames late;
+  late.frames.frame({ui::ev::PointerMoved{{100, 100}}});
+  late.frames.frame({ui::ev::Button{0, true}});
+  late.frames.frame({ui::ev::PointerMoved{{200, 200}}});
+  late.frames.frame({ui::ev::PointerMoved{{500, 400}}, ui::ev::Button{0, false}});
+  EXPECT_EQ(selected(late.out), (ui::Rect{{100, 100}, {500, 400}}));
+
   AreaFrames esc;
   EXPECT_TRUE(std::holds_alternative<area_select::outcome::Cancelled>(
       esc.drag({100, 100}, {400, 400}, {ui::ev::Key{ui::key::Escape, true}})));

@@ -35,13 +35,15 @@ void show(ui::Context& ctx, ui::Rect rect, std::optional<ui::Vec2>& anchor, std:
     overlay::pill(p, {a.center().x, a.min.y + 60}, {420, 40}, 10, 14,
                   "Drag to select the area to record \u00B7 Esc to cancel");
   }
-  // The pointer of the interaction, known while the button is held on the overlay.
+  // The pointer of the interaction, known while the button is held on the overlay and in the
+  // frame it is let go (a last move and the release may arrive together).
   const std::optional<ui::Vec2> pointer = ctx.interaction().pointer();
+  const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
   const bool held = (r.dragging || r.drag_started) && pointer;
   // The drag is anchored where the button went down, not where it crossed the drag threshold.
   if (held && r.drag_started) anchor = ui::Vec2{pointer->x - r.drag_delta.x, pointer->y - r.drag_delta.y};
-  if (held && anchor) selection = spanned(*anchor, *pointer, a);
-  if (anchor && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
+  if ((held || released) && anchor && pointer) selection = spanned(*anchor, *pointer, a);
+  if (anchor && released) {
     if (selection && selection->width() >= kSmallest && selection->height() >= kSmallest) {
       const ui::Vec2 o = origin.value_or(rect.min);
       const ui::Vec2 min{selection->min.x - a.min.x + o.x, selection->min.y - a.min.y + o.y};
