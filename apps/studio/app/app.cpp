@@ -5,6 +5,7 @@
 #include "app/open_targets.h"
 #include "app/path_names.h"
 #include "app/project_picker.h"
+#include "app/recorder/recording_controls.h"
 #include "app/screens/screen_window.h"
 #include "app/screens/start_bar.h"
 #include "app/start_up.h"
@@ -12,6 +13,8 @@
 #include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"
+#include "app/window_layouts.h"
+#include "vl_capture/discover.h"
 #include "ui/window_scope.h"
 #include "vl_core/env.h"
 #include "vl_core/overloaded.h"
@@ -41,7 +44,10 @@ App::App(AppInit init)
       raise_window_(std::move(init.raise_window)),
       updater_(std::move(init.updater)) {
   if (tray_) tray_tried_ = true;
-  if (init.show_permissions) permissions_ = PermissionsWindow{permissions_forced_denied(), 0, std::nullopt, 500, nullptr, false};
+  if (init.show_permissions) {
+    permissions_.emplace();
+    permissions_->statuses = permissions::forced_statuses();
+  }
   refresh_sources();
 }
 
@@ -51,16 +57,27 @@ void App::refresh_sources() {
 
 float App::window_height(float wanted) const { return bar_window_height(wanted, window_handle_.has_value()); }
 
+void App::resize_window(ui::Context& ctx, float w, float h) {
+  ctx.send(ui::cmd::Resize{{w, h}});
+  if (auto m = ctx.window().monitor_size()) ctx.send(ui::cmd::Move{bottom_centre(*m, w, h)});
+}
+
 void App::set_editor_window(ui::Context& ctx, bool on) {
+  if (on == editor_window_) return;
   editor_window_ = on;
-  ctx.send(ui::cmd::Decorated{on});
-  ctx.send(ui::cmd::Resizable{on});
-  ctx.send(ui::cmd::AlwaysOnTop{!on});
   if (on) {
-    settle_frames_ = 3;
-    ctx.send(ui::cmd::Resize{{1280, 800}});
+    ctx.send(ui::cmd::Decorated{true});
+    ctx.send(ui::cmd::AlwaysOnTop{false});
+    ctx.send(ui::cmd::Resizable{true});
+    const EditorLayout l = editor_layout(ctx.window().monitor_size());
+    ctx.send(ui::cmd::Resize{l.size});
+    ctx.send(ui::cmd::Move{l.position});
     ctx.send(ui::cmd::Focus{});
+    settle_frames_ = 3;
   } else {
+    ctx.send(ui::cmd::Decorated{false});
+    ctx.send(ui::cmd::Resizable{false});
+    ctx.send(ui::cmd::AlwaysOnTop{true});
     ctx.send(ui::cmd::Title{"Vorelle"});
     resize_window(ctx, kBarWidth, window_height(bar_height_));
   }
@@ -72,6 +89,7 @@ void App::back_to_start(ui::Context& ctx) {
   refresh_sources();
   bar_height_ = kBarHeight;
   set_editor_window(ctx, false);
+  resize_window(ctx, kBarWidth, window_height(bar_height_));
 }
 
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
@@ -123,6 +141,7 @@ void App::update(ui::Context& ctx) {
   std::optional<StartAction> start_action;
   std::optional<NewProjectAction> new_project_action;
   bool go_back = false;
+  recorder::ControlsOutcome recording_outcome = recorder::outcome::Continue{};
   std::visit(vl::Overloaded{[&](screen::Start& s) {
                               start_action = recorder::start_bar(
                                   ctx, s.home,
@@ -133,7 +152,7 @@ void App::update(ui::Context& ctx) {
                               follow_start_height(ctx, s.home);
                             },
                             [&](screen::Recording& s) {
-                              if (draw_recording(ctx, s, background_drag_)) go_back = true;
+                              recording_outcome = draw_recording(ctx, s, background_drag_, recorder_services());
                             },
                             [&](screen::Editor& s) { go_back = draw_editor(ctx, s); },
                             [&](screen::Opening& s) {
@@ -142,6 +161,7 @@ void App::update(ui::Context& ctx) {
                             [&](screen::NewProject&) { new_project_action = draw_new_project(loom_text); }},
              screen_);
   if (auto* o = std::get_if<screen::Opening>(&screen_)) receive(ctx, *o);
+  recording_step(ctx, recording_outcome, open_request);
   if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
   // 10. The installer's quit request.
   if (updater_->quit_requested.exchange(false)) {
@@ -166,14 +186,33 @@ void App::update(ui::Context& ctx) {
   // 15. The start action.
   if (start_action) carry_out(ctx, *start_action, open_request);
   // 16. The selection overlays.
-  if (window_pick_) overlay_step(ctx, window_pick_);
-  if (area_pick_) overlay_step(ctx, area_pick_);
+  if (window_pick_) window_step(ctx);
+  if (area_pick_) area_step(ctx);
   // 17. Opening.
   if (open_request) start_loader(ctx, *open_request);
   // 18. The alert.
   if (alert) draw_alert(ctx);
   // 19. The window's shape.
   shape_step(ctx);
+}
+
+recorder::RecorderServices App::recorder_services() const {
+  recorder::RecorderServices s = recorder::system_recorder_services();
+  if (desktop_) s.discover = [d = desktop_] { return vl_capture::discover::discover_sources(*d); };
+  return s;
+}
+
+void App::recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
+                         std::optional<std::filesystem::path>& open) {
+  if (const auto* stopped = std::get_if<recorder::outcome::Stopped>(&outcome)) {
+    back_to_start(ctx);
+    if (stopped->message)
+      if (Home* h = start_home()) h->set_notice(*stopped->message);
+  } else if (const auto* finished = std::get_if<recorder::outcome::Finished>(&outcome)) {
+    // Opened as the project just made: leaving it asks whether to keep it.
+    pending_fresh_ = finished->package;
+    open = finished->package;
+  }
 }
 
 void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open) {
@@ -183,7 +222,7 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   }
   if (!tray_) return;
   std::optional<double> recorded;
-  if (std::holds_alternative<screen::Recording>(screen_)) recorded = 0.0;  // the recording clock comes with the controls
+  if (const auto* r = std::get_if<screen::Recording>(&screen_)) recorded = recorder::recorded_ms(r->screen);
   tray_->set_tooltip(tray_tooltip(recorded));
   while (!tray_->events.empty()) {
     const TrayCommand c = tray_->events.front();
@@ -321,7 +360,8 @@ void App::shape_step(ui::Context& ctx) {
       rects.push_back({laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
       rects.push_back({h->panel_open && laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
     } else if (const auto* r = std::get_if<screen::Recording>(&screen_)) {
-      rects.push_back({r->controls, 10});
+      if (laid_out(r->screen.controls_rect)) rects.push_back({r->screen.controls_rect, 10});
+      if (laid_out(r->screen.error_line_rect)) rects.push_back({r->screen.error_line_rect, 7});
     }
   }
   if (!rects.empty()) {
@@ -338,54 +378,6 @@ void App::shape_step(ui::Context& ctx) {
   }
   if (wanted == shape_) return;
   if (!shaper_ || shaper_->apply(wanted)) shape_ = wanted;
-}
-
-void App::draw_alert(ui::Context& ctx) {
-  using theme::color_u32;
-  namespace role = theme::role;
-  const bool on_start = std::holds_alternative<screen::Start>(screen_);
-  cover_window();
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, on_start ? 0u : color_u32(role::OrangeItem));
-  bool backdrop_clicked = false;
-  {
-    const ui::WindowScope backdrop("##alert-backdrop", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    backdrop_clicked = ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0);
-  }
-  ImGui::PopStyleColor();
-
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
-                          ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowFocus();
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, color_u32(role::WindowBg));
-  ImGui::PushStyleColor(ImGuiCol_Border, color_u32(role::Border));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22, 20));
-  bool ok = false;
-  {
-    const ui::WindowScope window("##alert", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                                ImGuiWindowFlags_NoSavedSettings);
-    if (window.visible) {
-      ImGui::TextUnformatted("Something went wrong");
-      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 360);
-      ImGui::TextUnformatted(alert->c_str());
-      ImGui::PopTextWrapPos();
-      ok = widgets::primary_button(ctx, "OK").clicked;
-      const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
-      alert_frame_ = ui::Rect{{p.x, p.y}, {p.x + sz.x, p.y + sz.y}};
-    }
-  }
-  ImGui::PopStyleVar(3);
-  ImGui::PopStyleColor(2);
-
-  const ImVec2 m = ImGui::GetIO().MousePos;
-  const bool outside = backdrop_clicked && alert_frame_ && !alert_frame_->contains({m.x, m.y});
-  const bool escape = !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup) && ctx.consume_key(ui::key::Escape);
-  if (ok || outside || escape) {
-    alert.reset();
-    alert_frame_.reset();
-  }
 }
 
 std::array<float, 4> App::clear_color(const ui::Context&) const {

@@ -6,6 +6,9 @@
 #include "app/picker/source_refresh.h"
 #include "app/editor.h"
 #include "app/prefs.h"
+#include "app/recorder/area_select.h"
+#include "app/recorder/permissions.h"
+#include "app/recorder/window_select.h"
 #include "app/project_jobs.h"
 #include "app/screens/new_project.h"
 #include "app/screens/opening.h"
@@ -40,24 +43,10 @@ struct Editor { std::unique_ptr<editor::Editor> editor; };
 }  // namespace screen
 using Screen = std::variant<screen::Start, screen::Recording, screen::Editor, screen::Opening, screen::NewProject>;
 
-// A full-screen selection overlay over one display.
-struct Overlay {
-  bool area = false;  // the area overlay, else the window overlay
+// The window selection with the request it completes.
+struct WindowPick {
+  window_select::WindowSelect state;
   RecordingRequest request;
-  ui::Rect display;   // points
-  std::string display_id;
-  std::optional<ui::Texture> backdrop;
-  std::unique_ptr<ui::SecondaryWindow> window;  // none: drawn inside the main window
-  std::optional<ui::Vec2> drag_from;
-};
-
-struct PermissionsWindow {
-  bool all_denied = false;  // VL_SHOW_PERMISSIONS=denied
-  double last_check = 0;    // the toolkit's input time of the last status read
-  std::optional<ui::Vec2> position;
-  float height = 500;
-  std::unique_ptr<ui::SecondaryWindow> window;
-  bool tried_window = false;
 };
 
 struct AppInit {
@@ -114,9 +103,9 @@ class App final : public ui::AppHooks {
   bool keep_dialog_asking() const { return keep_asking_; }
   const std::vector<share::RunningShare>& share_jobs() const { return shares_.jobs(); }
   const Shape& applied_shape() const { return shape_; }
-  const std::optional<Overlay>& window_pick() const { return window_pick_; }
-  const std::optional<Overlay>& area_pick() const { return area_pick_; }
-  const std::optional<PermissionsWindow>& permissions() const { return permissions_; }
+  const std::optional<WindowPick>& window_pick() const { return window_pick_; }
+  const std::optional<area_select::AreaSelect>& area_pick() const { return area_pick_; }
+  const std::optional<permissions::PermissionsWindow>& permissions() const { return permissions_; }
   Tray* tray() { return tray_.get(); }
   update::Updater& updater() { return *updater_; }
   // Where the open dialog's buttons were drawn last frame, by label.
@@ -141,12 +130,18 @@ class App final : public ui::AppHooks {
   void trash_home_item(const std::filesystem::path& path, bool is_template);
   void shape_step(ui::Context& ctx);
   void open_overlay(const RecordingRequest& request, bool area);
-  void overlay_step(ui::Context& ctx, std::optional<Overlay>& overlay);
+  void area_step(ui::Context& ctx);
+  void window_step(ui::Context& ctx);
   void start_recording(ui::Context& ctx, RecordingRequest request);
+  recorder::RecorderServices recorder_services() const;
+  // A recording that ended goes back to the start screen or on to its new project.
+  void recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
+                      std::optional<std::filesystem::path>& open);
   void permissions_step(ui::Context& ctx);
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
-  void resize_window(ui::Context& ctx, float w, float h) { ctx.send(ui::cmd::Resize{{w, h}}); }
+  // The inner size, and the bottom centre of the monitor when it is known.
+  void resize_window(ui::Context& ctx, float w, float h);
   float window_height(float wanted) const;
   DropContext drop_context() const;
 
@@ -184,14 +179,12 @@ class App final : public ui::AppHooks {
   std::shared_ptr<vl_platform::Desktop> desktop_;
   picker::DiscoverDevices discover_devices_;
   std::function<void(std::uint64_t)> raise_window_;
-  std::optional<Overlay> window_pick_, area_pick_;
-  std::optional<PermissionsWindow> permissions_;
+  std::optional<WindowPick> window_pick_;
+  std::optional<area_select::AreaSelect> area_pick_;
+  std::optional<permissions::PermissionsWindow> permissions_;
   std::shared_ptr<update::Updater> updater_;
 };
 
-// The permissions window's forced statuses: VL_SHOW_PERMISSIONS=denied makes every permission
-// read as denied.
-bool permissions_forced_denied();
 // Restores a minimised window and brings it to the front (X11: map, raise, activate).
 void raise_window(std::uint64_t window);
 

@@ -171,7 +171,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
       keep_asking_ = false;
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);
-      if (auto error = trash_project_folder(prefs_, folder))
+      if (auto error = trash_recording(prefs_, folder))
         alert = "Could not move the recording to the Trash: " + *error;
       return;
     }
@@ -185,7 +185,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
       e->trash_requested = false;
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);
-      if (auto error = trash_project_folder(prefs_, folder))
+      if (auto error = trash_recording(prefs_, folder))
         alert = "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
       else if (Home* h = start_home())
         h->set_notice("Moved \u201C" + name + "\u201D to the Trash");

@@ -1,12 +1,16 @@
 // The start actions that open secondary windows: the window and area selection overlays and
 // the permissions window.
 #include "app/app.h"
+#include "app/recorder/recording_start.h"
+#include "app/window_layouts.h"
 #include "app/screen_backdrop.h"
 #include "app/start_rules.h"
 #include "app/theme.h"
 #include "ui/window_scope.h"
 #include "vl_capture/discover.h"
+#include "vl_capture/win.h"
 #include "vl_core/env.h"
+#include "widgets/area.h"
 #include "widgets/buttons.h"
 
 #include <X11/Xatom.h>
@@ -15,13 +19,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace vorelle::app {
-
-bool permissions_forced_denied() {
-  return vl::env::value("VL_SHOW_PERMISSIONS") == "denied";
-}
 
 void raise_window(std::uint64_t id) {
   Display* d = XOpenDisplay(nullptr);
@@ -41,149 +42,139 @@ void raise_window(std::uint64_t id) {
 }
 
 void App::start_recording(ui::Context& ctx, RecordingRequest request) {
-  // The recording itself (its threads and controls) comes with the recorder interface.
-  resize_window(ctx, 520, 110);
-  screen_ = screen::Recording{std::move(request), {}};
+  resize_window(ctx, kRecordingWindow.x, kRecordingWindow.y);
+  screen_ = screen::Recording{recorder::start_recording(std::move(request), textures_.get())};
 }
 
 void App::open_overlay(const RecordingRequest& request, bool area) {
   if (!desktop_) return;
   const auto display = overlay_display(vl_capture::discover::list_displays(*desktop_));
   if (!display) return;
-  Overlay o;
-  o.area = area;
-  o.request = request;
   const auto& b = display->bounds;
-  o.display = ui::Rect{{float(b.x), float(b.y)}, {float(b.x + b.width), float(b.y + b.height)}};
-  o.display_id = std::to_string(display->id);
-  o.request.display_id = o.display_id;
-  (area ? area_pick_ : window_pick_) = std::move(o);
+  const ui::Rect rect{{float(b.x), float(b.y)}, {float(b.x + b.width), float(b.y + b.height)}};
+  RecordingRequest r = request;
+  r.display_id = std::to_string(display->id);
+  if (area) {
+    area_pick_.emplace();
+    area_pick_->request = std::move(r);
+    area_pick_->rect = rect;
+    area_pick_->display_id = display->id;
+  } else {
+    window_pick_ = WindowPick{window_select::WindowSelect::make(*desktop_, rect), std::move(r)};
+  }
 }
 
 namespace {
 
-struct Cancelled {};
-struct PickedArea { ui::Vec2 a, b; };
-using OverlayResult = std::variant<std::monostate, Cancelled, vl_capture::WindowInfo, PickedArea>;
+// The overlay's window over the display, opened once; none when the toolkit cannot open one.
+void open_overlay_window(ui::Context& ctx, std::unique_ptr<ui::SecondaryWindow>& window, bool& tried, ui::Rect rect,
+                         const char* title, bool can_open) {
+  if (window || tried || !can_open) return;
+  tried = true;
+  ui::SecondaryOptions opt;
+  opt.position = rect.min;
+  opt.decorated = false;
+  opt.transparent = true;
+  opt.resizable = false;
+  opt.always_on_top = true;
+  opt.focused = true;
+  window = ui::SecondaryWindow::open(title, {rect.width(), rect.height()}, ctx.repaint_signal(), opt);
+}
 
-// The overlay's content (the recorder interface draws its own; this one does what the shell
-// needs of it): the picture of the display, a hint, Escape to cancel, a drag for an area, a
-// click for a window.
-OverlayResult overlay_body(ui::Context& ctx, Overlay& o, const std::vector<vl_capture::WindowInfo>& windows) {
-  OverlayResult out;
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
-  const ui::WindowScope window(o.area ? "##select-area" : "##select-window",
-                               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoBackground);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImVec2 p0 = vp->Pos, p1(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y);
-  if (o.backdrop) dl->AddImage(o.backdrop->id, p0, p1);
-  dl->AddRectFilled(p0, p1, IM_COL32(0, 0, 0, 90));
-  const char* hint = o.area ? "Drag to select the area to record \u00B7 Esc to cancel"
-                            : "Click a window to record it \u00B7 Esc to cancel";
-  const ImVec2 ts = ImGui::CalcTextSize(hint);
-  dl->AddText(ImVec2(p0.x + (vp->Size.x - ts.x) / 2, p0.y + 40), theme::color_u32(theme::role::Text), hint);
-  const ImVec2 m = ImGui::GetIO().MousePos;
-  const ui::Vec2 local{m.x - p0.x, m.y - p0.y};
-  const ui::Vec2 on_display{local.x + o.display.min.x, local.y + o.display.min.y};
-  if (ctx.consume_key(ui::key::Escape)) {
-    out = Cancelled{};
-  } else if (o.area) {
-    if (ImGui::IsMouseClicked(0)) o.drag_from = on_display;
-    if (o.drag_from && ImGui::IsMouseDown(0))
-      dl->AddRect(ImVec2(o.drag_from->x - o.display.min.x + p0.x, o.drag_from->y - o.display.min.y + p0.y), m,
-                  theme::color_u32(theme::role::Accent), 0, 0, 2);
-    if (o.drag_from && ImGui::IsMouseReleased(0)) {
-      const ui::Vec2 a{std::min(o.drag_from->x, on_display.x), std::min(o.drag_from->y, on_display.y)};
-      const ui::Vec2 b{std::max(o.drag_from->x, on_display.x), std::max(o.drag_from->y, on_display.y)};
-      o.drag_from.reset();
-      if (b.x - a.x >= 2 && b.y - a.y >= 2) out = PickedArea{a, b};
+// Runs the overlay's contents in its own window, or in a window over the main one; false when
+// the overlay window was asked to close.
+bool overlay_frame(ui::Context& ctx, std::unique_ptr<ui::SecondaryWindow>& window, const char* name, ui::Vec2 size,
+                   const std::function<void(ui::Context&, ui::Rect, std::optional<ui::Vec2>)>& body) {
+  auto contents = [&](ui::Context& c) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    // In the main window (no window of its own) the overlay keeps the display's size.
+    const ImVec2 sz = window ? vp->Size : ImVec2(size.x, size.y);
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(sz);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    {
+      const ui::WindowScope w(name, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoBackground);
+      body(c, {{vp->Pos.x, vp->Pos.y}, {vp->Pos.x + sz.x, vp->Pos.y + sz.y}},
+           window ? c.window().inner_position() : std::nullopt);
     }
-  } else {
-    for (const auto& w : windows) {  // topmost first
-      const auto& r = w.bounds;
-      if (on_display.x < r.x || on_display.y < r.y || on_display.x >= r.x + r.width || on_display.y >= r.y + r.height)
-        continue;
-      dl->AddRect(ImVec2(float(r.x) - o.display.min.x + p0.x, float(r.y) - o.display.min.y + p0.y),
-                  ImVec2(float(r.x + r.width) - o.display.min.x + p0.x, float(r.y + r.height) - o.display.min.y + p0.y),
-                  theme::color_u32(theme::role::Accent), 0, 0, 3);
-      if (ImGui::IsMouseClicked(0)) out = w;
-      break;
-    }
-  }
-  return out;
+    ImGui::PopStyleVar();
+  };
+  if (window) return window->frame(contents);
+  contents(ctx);
+  return true;
 }
 
 }  // namespace
 
-void App::overlay_step(ui::Context& ctx, std::optional<Overlay>& slot) {
-  Overlay& o = *slot;
-  if (!o.backdrop && textures_ && desktop_) o.backdrop = screen_backdrop(*textures_, *desktop_, o.display.min.x, o.display.min.y);
-  const std::vector<vl_capture::WindowInfo> windows =
-      o.area || !desktop_ ? std::vector<vl_capture::WindowInfo>{}
-                          : vl_capture::win::list_windows(*desktop_, true, std::uint32_t(::getpid()));
-  if (!o.window && textures_) {
-    ui::SecondaryOptions opt;
-    opt.position = o.display.min;
-    opt.decorated = false;
-    opt.transparent = true;
-    opt.resizable = false;
-    opt.always_on_top = true;
-    opt.focused = true;
-    o.window = ui::SecondaryWindow::open(o.area ? "Select area" : "Select window",
-                                         {o.display.width(), o.display.height()}, ctx.repaint_signal(), opt);
+void App::area_step(ui::Context& ctx) {
+  area_select::AreaSelect& a = *area_pick_;
+  if (!a.backdrop && textures_ && desktop_) a.backdrop = screen_backdrop(*textures_, *desktop_, a.rect.min.x, a.rect.min.y);
+  open_overlay_window(ctx, a.window, a.window_tried, a.rect, "Select area", textures_ != nullptr);
+  area_select::AreaOutcome out = area_select::outcome::Pending{};
+  const bool open = overlay_frame(ctx, a.window, "##select-area", {a.rect.width(), a.rect.height()}, [&](ui::Context& c, ui::Rect area, auto origin) {
+    area_select::show(c, a.rect, a.anchor, a.selection, a.backdrop, area, origin, out);
+  });
+  if (!open) out = area_select::outcome::Cancelled{};
+  if (std::holds_alternative<area_select::outcome::Pending>(out)) return;
+  if (a.backdrop && textures_) textures_->release(*a.backdrop);
+  RecordingRequest request = std::move(a.request);
+  area_pick_.reset();
+  const auto* selected = std::get_if<area_select::outcome::Selected>(&out);
+  if (!selected) return;
+  request.region = area_from_corners(selected->rect.min, selected->rect.max);
+  start_recording(ctx, std::move(request));
+}
+
+void App::window_step(ui::Context& ctx) {
+  window_select::WindowSelect& w = window_pick_->state;
+  if (!w.backdrop && textures_ && desktop_) w.backdrop = screen_backdrop(*textures_, *desktop_, w.rect.min.x, w.rect.min.y);
+  open_overlay_window(ctx, w.window, w.window_tried, w.rect, "Select window", textures_ != nullptr);
+  window_select::WindowOutcome out = window_select::outcome::Pending{};
+  const window_select::ResizeWindow resize = [this](std::uint32_t pid, const vl_capture::Rect& from,
+                                                    const vl_capture::Rect& to) {
+    return desktop_ && vl_capture::win::move_window(*desktop_, pid, from, to);
+  };
+  const bool open = overlay_frame(ctx, w.window, "##select-window", {w.rect.width(), w.rect.height()}, [&](ui::Context& c, ui::Rect area, auto origin) {
+    window_select::show(c, w, area, origin, resize, out);
+  });
+  if (!open) out = window_select::outcome::Cancelled{};
+  if (std::holds_alternative<window_select::outcome::Pending>(out)) return;
+  if (w.backdrop && textures_) textures_->release(*w.backdrop);
+  RecordingRequest request = std::move(window_pick_->request);
+  window_pick_.reset();
+  const auto* chosen = std::get_if<window_select::outcome::Chosen>(&out);
+  if (!chosen) return;
+  const picker::WindowEntry& picked = chosen->window;
+  if (raise_window_) raise_window_(picked.id);
+  vl_capture::Rect bounds = picked.bounds;
+  // The window may move as it comes forward: its bounds are read again once it is up.
+  for (int attempt = 0; attempt < 8 && desktop_; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    bool hit = false;
+    for (const auto& found : vl_capture::win::list_windows(*desktop_, true, std::uint32_t(::getpid())))
+      if (found.id == picked.id) {
+        bounds = found.bounds;
+        hit = true;
+        break;
+      }
+    if (hit) break;
   }
-  OverlayResult result;
-  if (o.window) {
-    // The backdrop was uploaded with the main window's context, which this window shares.
-    if (!o.window->frame([&](ui::Context& c) { result = overlay_body(c, o, windows); })) result = Cancelled{};
-  } else {
-    result = overlay_body(ctx, o, windows);
-  }
-  if (std::holds_alternative<std::monostate>(result)) return;
-  // The overlay ends with any answer; `o` goes with the slot.
-  if (o.backdrop && textures_) textures_->release(*o.backdrop);
-  RecordingRequest request = std::move(o.request);
-  slot.reset();
-  if (std::holds_alternative<Cancelled>(result)) return;
-  if (const auto* picked = std::get_if<vl_capture::WindowInfo>(&result)) {
-    if (raise_window_) raise_window_(picked->id);
-    vl_capture::Rect bounds = picked->bounds;
-    // The window may move as it comes forward: its bounds are read again once it is up.
-    for (int attempt = 0; attempt < 8 && desktop_; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(120));
-      bool hit = false;
-      for (const auto& w : vl_capture::win::list_windows(*desktop_, true, std::uint32_t(::getpid())))
-        if (w.id == picked->id) bounds = w.bounds, hit = true;
-      if (hit) break;
-    }
-    request.window_id = std::to_string(picked->id);
-    request.region = RecordingRequest::Region{bounds.x, bounds.y, bounds.width, bounds.height};
-  } else {
-    const auto& a = std::get<PickedArea>(result);
-    request.region = area_from_corners(a.a, a.b);
-  }
+  request.window_id = std::to_string(picked.id);
+  request.region = RecordingRequest::Region{bounds.x, bounds.y, bounds.width, bounds.height};
   start_recording(ctx, std::move(request));
 }
 
 void App::permissions_step(ui::Context& ctx) {
-  PermissionsWindow& p = *permissions_;
+  permissions::PermissionsWindow& p = *permissions_;
   const double now = ImGui::GetTime();
   if (now - p.last_check > 0.7) {
     p.last_check = now;
-    p.all_denied = permissions_forced_denied();
+    p.statuses = permissions::forced_statuses();
   }
-  if (!p.position) {
-    std::optional<ui::Vec2> monitor;
-    if (desktop_)
-      if (auto d = overlay_display(vl_capture::discover::list_displays(*desktop_)))
-        monitor = ui::Vec2{float(d->bounds.width), float(d->bounds.height)};
-    p.position = permissions_window_position(monitor);
-  }
-  if (!p.window && !p.tried_window && textures_) {
-    p.tried_window = true;
+  if (!p.position) p.position = permissions_window_position(ctx.window().monitor_size());
+  if (!p.window && !p.window_tried && textures_) {
+    p.window_tried = true;
     ui::SecondaryOptions opt;
     opt.position = p.position;
     opt.resizable = false;
@@ -191,27 +182,52 @@ void App::permissions_step(ui::Context& ctx) {
     opt.focused = true;
     p.window = ui::SecondaryWindow::open("Vorelle permissions", {480, p.height}, ctx.repaint_signal(), opt);
   }
-  bool close = false;
-  // The permission rows come with the recorder interface; the window's frame and its closing
-  // are the shell's.
-  auto body = [&](ui::Context& window_ctx) {
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->Pos);
-    ImGui::SetNextWindowSize(ImGui::GetMainViewport()->Size);
-    const ui::WindowScope window("##permissions", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::TextUnformatted("Vorelle permissions");
-    ImGui::TextUnformatted(p.all_denied ? "Screen recording: denied" : "Screen recording: allowed");
-    if (widgets::secondary_button(window_ctx, "Close").clicked) close = true;
+  const permissions::OpenSettings open = [](permissions::Permission kind) {
+    (void)vl_capture::win::open_privacy_settings(kind);  // a failure is dropped: nothing to tell
+  };
+  bool close = false, reopen = false;
+  auto body = [&](ui::Context& c, ui::Rect frame) {
+    widgets::painter().fill_rect(frame, 0, widgets::palette().colors[theme::role::WindowBg]);
+    const ui::Rect content{{frame.min.x + 22, frame.min.y + 22}, {frame.max.x - 22, frame.max.y - 22}};
+    const permissions::PageResult r = permissions::page(c, p, content, textures_.get(), open);
+    close = close || r.close;
+    reopen = r.quit_and_reopen;
+    if (auto h = permissions::fitted_height(p.height, r.content_bottom - frame.min.y)) {
+      p.height = *h;
+      c.send(ui::cmd::Resize{{480, p.height}});
+    }
+    c.request_repaint_after(std::chrono::milliseconds(500));
   };
   if (p.window) {
-    if (!p.window->frame(body)) close = true;
+    const bool open_still = p.window->frame([&](ui::Context& c) {
+      const ImGuiViewport* vp = ImGui::GetMainViewport();
+      ImGui::SetNextWindowPos(vp->Pos);
+      ImGui::SetNextWindowSize(vp->Size);
+      const ui::WindowScope w("##permissions", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                                   ImGuiWindowFlags_NoBackground);
+      body(c, {{vp->Pos.x, vp->Pos.y}, {vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y}});
+    });
+    if (!open_still) close = true;  // the title bar's close button: as Continue
   } else {
     ImGui::SetNextWindowPos(ImVec2(p.position->x, p.position->y), ImGuiCond_Once);
-    const ui::WindowScope window("Vorelle permissions",
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::TextUnformatted(p.all_denied ? "Screen recording: denied" : "Screen recording: allowed");
-    if (widgets::secondary_button(ctx, "Close").clicked) close = true;
+    ImGui::SetNextWindowSize(ImVec2(480, p.height));
+    bool keep = true;
+    {
+      const ui::WindowScope w("Vorelle permissions", ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize |
+                                                         ImGuiWindowFlags_NoCollapse, &keep);
+      const ImVec2 o = ImGui::GetCursorScreenPos(), size = ImGui::GetContentRegionAvail();
+      body(ctx, {{o.x - 22, o.y - 22}, {o.x + size.x + 22, o.y + size.y + 22}});
+    }
+    if (!keep) close = true;
   }
-  if (close) permissions_.reset();
+  if (reopen) {
+    on_exit();  // the shell's exit save first: a project opened from the command line may hold edits
+    permissions::relaunch_and_exit();
+  }
+  if (!close) return;
+  if (p.logo && textures_) textures_->release(*p.logo);
+  permissions_.reset();
+  refresh_sources();
 }
 
 }  // namespace vorelle::app

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/mono_font.h"
 #include "app/start_up.h"
 #include "app/theme.h"
 #include "app/update.h"
@@ -35,6 +36,15 @@ ui::FontTable& font_table() {
 }
 
 }  // namespace
+
+ImFont* monospace_font() {
+  ImFont* font = font_table().get(ui::Family::Monospace, theme::TextSizes{}.monospace);
+  // The table outlives the atlases of earlier contexts: only a font of the current one counts.
+  const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
+  for (ImFont* f : fonts)
+    if (f == font) return font;
+  return nullptr;
+}
 
 void install_fonts() {
   ui::FontDefinitions defs = ui::default_font_definitions();

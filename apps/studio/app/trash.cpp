@@ -97,10 +97,13 @@ std::optional<std::string> move_to_recycle_bin(const fs::path& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> trash_project_folder(Prefs& prefs, const fs::path& folder) {
+std::optional<std::string> trash_recording(Prefs& prefs, const fs::path& folder, const Pause& pause) {
   std::optional<std::string> last;
   for (int attempt = 0; attempt < 30; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (attempt > 0) {
+      if (pause) pause(std::chrono::milliseconds(100));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     last = move_to_recycle_bin(folder);
     if (!last) break;
   }

@@ -4,7 +4,9 @@
 
 #include "app/prefs.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,8 +17,11 @@ namespace vorelle::app {
 std::optional<std::string> move_to_recycle_bin(const std::filesystem::path& path);
 
 // Up to 30 attempts, 100 ms apart (the editor's files may still be closing); on success drops
-// the folder from Recent and saves the preferences. The last attempt's error otherwise.
-std::optional<std::string> trash_project_folder(Prefs& prefs, const std::filesystem::path& folder);
+// every spelling of the folder from Recent (compared by component) and saves the preferences.
+// The last attempt's error otherwise, Recent as it was. `pause` waits between attempts.
+using Pause = std::function<void(std::chrono::milliseconds)>;
+std::optional<std::string> trash_recording(Prefs& prefs, const std::filesystem::path& folder,
+                                           const Pause& pause = {});
 
 // The percent-encoded form of a path for the "Path=" line of a .trashinfo.
 std::string trashinfo_path(const std::string& absolute);

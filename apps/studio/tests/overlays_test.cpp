@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace vorelle::app {
 namespace {
 
@@ -16,7 +18,8 @@ struct OverlayFlow {
     AppInit init = frames::quiet_init();
     auto d = std::make_shared<vl_platform::FakeDesktop>();
     d->monitor_list = {{"side", {1920, 0, 1280, 1024}, 60, 96, false}, {"main", {0, 0, 1920, 1080}, 60, 96, true}};
-    d->window_list = {{0x2a, "Editor", 0, {200, 150, 800, 600}, false, false, false}};
+    // The window belongs to a named program (this test's parent), as the picker asks.
+    d->window_list = {{0x2a, "Editor", std::uint32_t(::getppid()), {200, 150, 800, 600}, false, false, false}};
     desktop = d;
     init.desktop = d;
     init.raise_window = [this](std::uint64_t id) { raised.push_back(id); };
@@ -41,7 +44,7 @@ TEST(Overlays, AnAreaDraggedOutIsRecorded) {
   f.frame();
   f.record_with_mode(2);
   ASSERT_TRUE(f.app.area_pick());
-  EXPECT_EQ(f.app.area_pick()->display_id, "2");  // the primary display, second in the server's list
+  EXPECT_EQ(f.app.area_pick()->display_id, 2u);  // the primary display, second in the server's list
   f.frame({ui::ev::PointerMoved{{100, 100}}});
   f.frame({ui::ev::Button{0, true}});
   f.frame({ui::ev::PointerMoved{{740, 460}}});
@@ -49,9 +52,9 @@ TEST(Overlays, AnAreaDraggedOutIsRecorded) {
   ASSERT_FALSE(f.app.area_pick());
   const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
   ASSERT_TRUE(rec);
-  EXPECT_EQ(rec->request.kind, SourceKind::Area);
-  EXPECT_EQ(rec->request.display_id, "2");
-  const auto& area = rec->request.region;
+  EXPECT_EQ(rec->screen.request.kind, SourceKind::Area);
+  EXPECT_EQ(rec->screen.request.display_id, "2");
+  const auto& area = rec->screen.request.region;
   ASSERT_TRUE(area);
   EXPECT_EQ(std::tuple(area->x, area->y, area->width, area->height), std::tuple(100.0, 100.0, 640.0, 360.0));
 }
@@ -77,8 +80,8 @@ TEST(Overlays, APickedWindowIsRaisedAndRecordedWithItsBounds) {
   EXPECT_EQ(f.raised, (std::vector<std::uint64_t>{0x2a}));
   const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
   ASSERT_TRUE(rec);
-  EXPECT_EQ(rec->request.window_id, "42");
-  const auto& w = rec->request.region;
+  EXPECT_EQ(rec->screen.request.window_id, "42");
+  const auto& w = rec->screen.request.region;
   ASSERT_TRUE(w);
   EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(210.0, 160.0, 800.0, 600.0));
 }
@@ -91,7 +94,7 @@ TEST(Permissions, OpensCentredAndCloses) {
   App app(std::move(init));
   f.runner.frame(app);
   ASSERT_TRUE(app.permissions());
-  EXPECT_TRUE(app.permissions()->all_denied);
+  EXPECT_EQ(app.permissions()->statuses[0], permissions::PermissionStatus::Denied);
   EXPECT_EQ(app.permissions()->position, (ui::Vec2{720, 250}));
   unsetenv("VL_SHOW_PERMISSIONS");
 }

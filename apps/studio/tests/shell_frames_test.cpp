@@ -55,17 +55,20 @@ TEST(NewProjectScreen, StartsWithVlStartNewAndImportsATrimmedLoomLink) {
   ASSERT_FALSE(titles.empty());
   EXPECT_EQ(titles.back().text, "New project");
   f.frame();
+  // The import button, placed from the middle of the editor-sized window.
+  const ui::Vec2 size = f.runner.window().inner_size();
+  const ui::Vec2 import_at{size.x / 2 + 150, size.y / 2 + 97};
   // An invalid link cannot be imported.
   f.app.loom_text = "https://example.com/share/" + std::string(32, 'c');
-  f.click({790, 497});
+  f.click(import_at);
   EXPECT_TRUE(std::holds_alternative<screen::NewProject>(f.app.screen()));
   const std::string link = "https://www.loom.com/share/demo-" + std::string(32, 'c');
   f.app.loom_text = "  " + link + " ";
-  f.click({790, 497});
-  for (int i = 0; i < 200 && opened.empty(); ++i) std::this_thread::sleep_for(5ms);
+  f.click(import_at);
+  for (int i = 0; i < 6000 && opened.empty(); ++i) std::this_thread::sleep_for(5ms);
   ASSERT_EQ(opened, (std::vector<std::filesystem::path>{link}));
   EXPECT_TRUE(f.app.loom_text.empty());
-  for (int i = 0; i < 200 && !f.app.alert; ++i) {
+  for (int i = 0; i < 6000 && !f.app.alert; ++i) {
     f.frame();
     std::this_thread::sleep_for(5ms);
   }

@@ -79,6 +79,19 @@ TEST(InputFeeder, APressAndReleaseInOneFrameSpanTwoFrames) {
   EXPECT_FALSE(feeder.has_pending());
 }
 
+TEST(InputFeeder, AMoveAfterAPressWaitsSoThePressKeepsItsPlace) {
+  HeadlessRunner runner;
+  ImGuiIO& io = ImGui::GetIO();
+  InputFeeder feeder;
+  feeder.feed(io, {ev::PointerMoved{{300, 200}}, ev::Button{0, true}, ev::PointerMoved{{400, 275}}});
+  EXPECT_TRUE(io.MouseDown[0]);
+  EXPECT_EQ(io.MousePos.x, 300);
+  feeder.feed(io, {ev::PointerMoved{{700, 500}}, ev::Button{0, false}});
+  EXPECT_EQ(io.MousePos.x, 700);  // moves before a release count in its frame
+  EXPECT_FALSE(io.MouseDown[0]);
+  EXPECT_FALSE(feeder.has_pending());
+}
+
 class CountingApp : public AppHooks {
  public:
   void update(Context& ctx) override {

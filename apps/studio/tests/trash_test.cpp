@@ -71,7 +71,7 @@ TEST_F(TrashFixture, TrashingAProjectFolderDropsItFromRecent) {
   const fs::path p = project("Old.vorelle");
   Prefs prefs = default_prefs();
   prefs.recent = {dir / "projects" / "Other.vorelle", p / ""};
-  EXPECT_EQ(trash_project_folder(prefs, p), std::nullopt);
+  EXPECT_EQ(trash_recording(prefs, p), std::nullopt);
   EXPECT_EQ(prefs.recent, (std::vector<fs::path>{dir / "projects" / "Other.vorelle"}));
   EXPECT_NE(read(dir / "config" / "vorelle" / "prefs.json").find("Other.vorelle"), std::string::npos);
 }

@@ -39,6 +39,9 @@ void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
         io.KeysDown[k->code] = k->down;
       }
     } else if (const auto* m = std::get_if<ev::PointerMoved>(&e)) {
+      // The toolkit reads a press or release where the pointer is in that frame: a move after
+      // one waits, or a fast drag would start (or end) where the pointer got to instead.
+      if (!buttons_changed.empty()) break;
       io.MousePos = ImVec2(m->position.x, m->position.y);
     } else if (std::holds_alternative<ev::PointerGone>(e)) {
       io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);

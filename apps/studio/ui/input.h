@@ -48,7 +48,8 @@ struct RawInput {
 
 // Feeds events to the toolkit's input state. The toolkit keeps button and key state, not a
 // queue, so a press and release of the same button within one frame would be lost: events
-// after a second change of one button or key wait in `pending` for the next frame.
+// after a second change of one button or key, and moves after a button change, wait in
+// `pending` for the next frame.
 class InputFeeder {
  public:
   void feed(ImGuiIO& io, std::vector<InputEvent> events);

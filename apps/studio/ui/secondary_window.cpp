@@ -53,7 +53,16 @@ std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title,
     glfwShowWindow(s->window);
   }
   s->adapter = std::make_unique<GlfwWindow>(s->window);
-  s->ctx = std::make_unique<Context>(*s->adapter, std::move(repaint));
+  // The main window's fonts and style, so its texts look the same here. Its atlas texture is
+  // shared between the two OpenGL contexts; only an atlas already on the GPU is taken.
+  ImGuiIO& main_io = ImGui::GetIO();
+  ImFontAtlas* atlas = main_io.Fonts->TexID ? main_io.Fonts : nullptr;
+  const ImTextureID main_texture = main_io.Fonts->TexID;
+  ImFont* const main_font = main_io.FontDefault;
+  const ImGuiStyle main_style = ImGui::GetStyle();
+  s->ctx = std::make_unique<Context>(*s->adapter, std::move(repaint), atlas);
+  ImGui::GetStyle() = main_style;
+  if (atlas) ImGui::GetIO().FontDefault = main_font;
   s->gathered.ctx = s->ctx.get();
   glfwSetWindowUserPointer(s->window, &s->gathered);
   install_callbacks(s->window);
@@ -61,6 +70,13 @@ std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title,
   {
     State::Scope scope(*s);
     ImGui_ImplOpenGL3_Init("#version 330");
+    if (atlas) {
+      // The backend would upload the shared atlas again and clear its texture when this window
+      // closes, leaving the main window without text: drop its copy and keep the main texture.
+      ImGui_ImplOpenGL3_CreateDeviceObjects();
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      atlas->SetTexID(main_texture);
+    }
   }
   return std::unique_ptr<SecondaryWindow>(new SecondaryWindow(std::move(s)));
 }

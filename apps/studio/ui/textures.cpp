@@ -30,6 +30,16 @@ Texture TextureStore::upload(const vl::RgbaImage& image) {
           {static_cast<float>(image.width), static_cast<float>(image.height)}};
 }
 
+void TextureStore::replace(Texture& t, const vl::RgbaImage& image) {
+  const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t.id));
+  if (std::find(names_.begin(), names_.end(), name) == names_.end()) return;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.pixels.data());
+  t.size = {static_cast<float>(image.width), static_cast<float>(image.height)};
+}
+
 void TextureStore::release(const Texture& t) {
   const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t.id));
   auto it = std::find(names_.begin(), names_.end(), name);

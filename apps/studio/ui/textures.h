@@ -25,6 +25,8 @@ class TextureStore {
   ~TextureStore();
 
   Texture upload(const vl::RgbaImage& image);
+  // Replaces the whole picture of a texture of this store (its size follows the image).
+  void replace(Texture& t, const vl::RgbaImage& image);
   void release(const Texture& t);
 
  private:

@@ -2,6 +2,9 @@
 
 #include "vl_capture/audio_recorders.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "vl_capture/recorder_thread.h"
 
 namespace vl_capture::audio {
@@ -58,13 +61,20 @@ double buffer_timestamp(double now_ms, const layer::CallbackInfo& info, std::siz
   return now_ms - latency - double(frames) / double(rate) * 1000.0;
 }
 
+float peak_level(const std::vector<float>& samples) {
+  float peak = 0;
+  for (const float v : samples) peak = std::max(peak, std::fabs(v));
+  return peak;
+}
+
 layer::DataCallback sample_callback(Sender<AudioWriter::Message> writer, std::size_t device_channels,
-                                    std::uint32_t rate) {
-  return [writer = std::move(writer), device_channels, rate](const layer::InputBuffer& buffer,
-                                                              const layer::CallbackInfo& info) {
+                                    std::uint32_t rate, std::shared_ptr<std::atomic<float>> level) {
+  return [writer = std::move(writer), device_channels, rate, level = std::move(level)](
+             const layer::InputBuffer& buffer, const layer::CallbackInfo& info) {
     const double now = process_time_ms();
     const double timestamp = buffer_timestamp(now, info, buffer.samples, device_channels, rate);
     std::vector<float> samples = reduce_channels(to_float(buffer), device_channels);
+    if (level) level->store(peak_level(samples), std::memory_order_relaxed);
     (void)writer.send(AudioWriter::Message{AudioWriter::Samples{std::move(samples), timestamp}});
   };
 }

@@ -29,7 +29,7 @@ void stream_thread(StreamArgs args, ReplySender<void> reply, std::stop_token sto
   RecordingLog log = args.log;
   auto on_error = [log, component, prefix](const layer::AudioError& e) { log.error(component, prefix + e.text()); };
   auto stream = args.device->build_input_stream(args.config, format,
-                                                sample_callback(std::move(args.writer), args.device_channels, args.rate),
+                                                sample_callback(std::move(args.writer), args.device_channels, args.rate, args.level),
                                                 std::move(on_error));
   vl::Result<void, layer::AudioError> played = stream ? (*stream)->play() : vl::Result<void, layer::AudioError>(vl::Err(stream.error()));
   if (!played) {

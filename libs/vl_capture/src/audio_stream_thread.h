@@ -24,6 +24,7 @@ struct StreamArgs {
   std::size_t device_channels = 1;
   std::uint32_t rate = 48000;
   layer::SampleFormat format = layer::SampleFormat::F32;  // the microphone's; system audio is always F32
+  std::shared_ptr<std::atomic<float>> level;              // where the buffers' peaks go; none: nowhere
 };
 
 // Builds, plays and reports to `reply`; then keeps the stream until a stop is requested.

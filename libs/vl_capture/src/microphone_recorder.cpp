@@ -119,7 +119,8 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::open(const st
                          log,
                          config->channels,
                          config->sample_rate,
-                         config->format};
+                         config->format,
+                         r.level_};
   auto launched = audio::launch_stream(std::move(args), open_timeout, "timeout opening microphone");
   if (!launched) return vl::Err(launched.error());  // the writer goes with `r`
   r.stream_ = std::move(*launched);

@@ -58,6 +58,7 @@ class SystemMicrophone final : public AudioPart {
   Done end_session(double end_ms) override { return r_.writer().end_session(end_ms); }
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return r_.id(); }
+  float input_level() const override { return r_.input_level(); }
 
  private:
   MicrophoneRecorder r_;

@@ -156,6 +156,17 @@ vl::Result<void, RecordingError> Recorder::start_session() { return detail::star
 vl::Result<void, RecordingError> Recorder::end_session() { return detail::end_session(*s_); }
 void Recorder::stop_recorders() { detail::stop_recorders(*s_); }
 
+std::optional<double> Recorder::running_session_start_ms() const {
+  if (!s_->running) return std::nullopt;
+  return s_->running->process_start_ms;
+}
+
+std::optional<float> Recorder::microphone_level() const {
+  if (!s_->microphone) return std::nullopt;
+  const float level = s_->microphone->input_level();
+  return std::isfinite(level) ? level : 0.0f;
+}
+
 const RecordingOptions& Recorder::options() const { return s_->options; }
 const DisplayPlan& Recorder::plan() const { return s_->plan; }
 const RecordingInfo& Recorder::info() const { return s_->info; }

@@ -43,6 +43,7 @@ struct RecordingLog::File {
   }
   // The time is taken before the mutex, so lines may stand out of timestamp order under load.
   void write(std::string_view level, std::string_view component, std::string_view message) {
+    if (fd < 0) return;  // a discarding log
     const std::string line =
         format_log_line(format_log_time(std::chrono::system_clock::now()), level, component, message);
     std::lock_guard lock(mutex);
@@ -64,6 +65,8 @@ vl::Result<RecordingLog, std::error_code> RecordingLog::open(const std::filesyst
   file->fd = fd;
   return RecordingLog(std::move(file));
 }
+
+RecordingLog RecordingLog::discarding() { return RecordingLog(std::make_shared<File>()); }
 
 void RecordingLog::debug(std::string_view component, std::string_view message) const {
   file_->log(kDebug, component, message);

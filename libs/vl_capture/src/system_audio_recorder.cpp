@@ -35,7 +35,8 @@ vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(
                          log,
                          config->channels,
                          config->sample_rate,
-                         audio::layer::SampleFormat::F32};
+                         audio::layer::SampleFormat::F32,
+                         nullptr};
   auto launched = audio::launch_stream(std::move(args), open_timeout, "timeout opening system audio");
   if (!launched) return vl::Err(launched.error());
   r.stream = std::move(*launched);

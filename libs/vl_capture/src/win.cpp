@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 
+#include "vl_core/log.h"
 #include "vl_core/unicode.h"
 
 namespace vl_capture::win {
@@ -171,6 +172,19 @@ Rect fit_window_to_ratio(const Rect& window, double ratio, const Rect& bounds) {
 }
 
 std::optional<std::pair<double, double>> caret_position() { return std::nullopt; }
+
+std::string_view privacy_settings_address(Permission p) {
+  switch (p) {
+    case Permission::Microphone: return "ms-settings:privacy-microphone";
+    case Permission::Camera: return "ms-settings:privacy-webcam";
+    default: return "ms-settings:privacy";
+  }
+}
+
+vl::Result<void, std::string> open_privacy_settings(Permission p) {
+  vl::log::info("vl_recording", "privacy settings asked for: " + std::string(privacy_settings_address(p)));
+  return {};
+}
 
 std::optional<vl::RgbaImage> capture_screen_area(const vl_platform::Desktop& desktop, std::int32_t x, std::int32_t y,
                                                 std::int32_t width, std::int32_t height) {

@@ -95,6 +95,8 @@ TEST(AudioRecorders, TwoSessionsOfMicrophoneAndLoopbackHoldTheTone) {
     lengths[mic_file] = (mic_end - mic_start) / 1000;
     lengths[system_file] = (system_end - system_start) / 1000;
   }
+  // The tone is at half scale: the meter's level follows it.
+  EXPECT_NEAR(mic->input_level(), 0.5f, 0.05f);
   mic->stop();
   system->stop();
   EXPECT_EQ(host->live_streams(), 0);

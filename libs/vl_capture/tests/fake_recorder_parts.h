@@ -25,6 +25,7 @@ struct FakeWorld {
   double display_delay_ms = 0;  // how long before the clock the display's first picture was grabbed
   double display_tail_ms = 0;   // how far past the clock the display's video runs when it stops
   std::optional<std::string> display_last_error;
+  float input_level = 0;             // what every fake audio part reports
   std::uint64_t camera_channel = 0;  // what the repeater was started with
   DiscoveredSources sources;
 
@@ -121,6 +122,7 @@ class FakeAudio final : public AudioPart, FakePart {
   }
   void stop() override { stop_thread(); }
   std::optional<std::string> device_id() const override { return id_; }
+  float input_level() const override { return world_->input_level; }
 
  private:
   std::optional<std::string> id_;

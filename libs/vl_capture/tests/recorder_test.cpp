@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "fake_recorder_parts.h"
 #include "test_folder.h"
@@ -322,6 +323,25 @@ TEST(RecorderSessions, TheSessionRunsFromTheDisplaysFirstPictureToTheEndOfItsVid
   ASSERT_TRUE(r.recorder->end_session());
   EXPECT_TRUE(r.world->called("microphone.end_session 2570"));
   EXPECT_EQ(r.recorder->info().sessions[1], (SessionSpan{1, 1880, 2570, 1.7e12 + 880, 1.7e12 + 1570}));
+}
+
+TEST(RecorderSessions, TheRunningStartAndTheMicrophoneLevelAreReadable) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  EXPECT_EQ(r.recorder->running_session_start_ms(), 1000.0);
+  for (const auto& [level, shown] : std::vector<std::pair<float, float>>{
+           {0.5f, 0.5f}, {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 0}}) {
+    r.world->input_level = level;
+    EXPECT_EQ(r.recorder->microphone_level(), shown);
+  }
+  ASSERT_TRUE(r.recorder->end_session());
+  EXPECT_EQ(r.recorder->running_session_start_ms(), std::nullopt);
+
+  RecordingOptions silent = every_source(fresh_folder());
+  silent.microphone.reset();
+  Started quiet(silent);
+  ASSERT_TRUE(quiet.recorder);
+  EXPECT_EQ(quiet.recorder->microphone_level(), std::nullopt);
 }
 
 TEST(RecorderSessions, StoppingTwiceStopsOnceAndReleaseAfterwardsDoesNothing) {

@@ -1,25 +1,22 @@
 #pragma once
-// The recording screen: the controls shown while a recording runs. The recording itself (its
-// threads and controls) comes with the recorder interface; this stands in for them.
+// The recording screen: the recording controls over the shrunk main window, from the
+// countdown to the hand-off.
 
-#include "app/start_action.h"
+#include "app/recorder/recorder_launch.h"
+#include "app/recorder/recording_screen.h"
 #include "ui/context.h"
-
-#include <optional>
 
 namespace vorelle::app {
 
 namespace screen {
 struct Recording {
-  RecordingRequest request;  // what the recording was started with
-  ui::Rect controls;     // where the recording controls were drawn (points)
+  recorder::RecordingScreen screen;
 };
 }  // namespace screen
 
-// What the recording screen asked for in one frame.
-struct StopRecording {};
-
-// `dragging`: the drag of the window by its background, kept between frames.
-std::optional<StopRecording> draw_recording(ui::Context& ctx, screen::Recording& s, bool& dragging);
+// One frame of the controls in a window over the whole main window; a drag that starts on the
+// background moves the window (`dragging` holds it between frames).
+recorder::ControlsOutcome draw_recording(ui::Context& ctx, screen::Recording& s, bool& dragging,
+                                         const recorder::RecorderServices& services);
 
 }  // namespace vorelle::app

@@ -6,6 +6,7 @@
 // (at most two channels), stamps it with the process time of its first frame and hands it to
 // the writer.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -36,9 +37,13 @@ std::vector<float> reduce_channels(std::vector<float> samples, std::size_t devic
 double buffer_timestamp(double now_ms, const layer::CallbackInfo& info, std::size_t samples,
                         std::size_t device_channels, std::uint32_t rate);
 
-// The data callback of a stream: convert, reduce, stamp, send.
+// The largest magnitude among the samples (0 for none).
+float peak_level(const std::vector<float>& samples);
+
+// The data callback of a stream: convert, reduce, stamp, send; with `level`, also the peak of
+// every buffer for the recording controls' meter.
 layer::DataCallback sample_callback(Sender<AudioWriter::Message> writer, std::size_t device_channels,
-                                    std::uint32_t rate);
+                                    std::uint32_t rate, std::shared_ptr<std::atomic<float>> level = nullptr);
 
 inline constexpr std::chrono::seconds kOpenTimeout{10};
 
@@ -70,9 +75,12 @@ class MicrophoneRecorder {
   const std::string& name() const { return name_; }
   std::uint32_t sample_rate() const { return rate_; }
   std::uint16_t channels() const { return channels_; }
+  // The peak amplitude of the latest buffer, kept current by the capture thread.
+  float input_level() const { return level_ ? level_->load(std::memory_order_relaxed) : 0.0f; }
 
  private:
   MicrophoneRecorder() = default;
+  std::shared_ptr<std::atomic<float>> level_ = std::make_shared<std::atomic<float>>(0.0f);
   std::unique_ptr<AudioWriter> writer_;
   std::string id_, name_;
   StoppableThread stream_;

@@ -96,6 +96,12 @@ class Recorder {
   // metadata writer's error, else with Capture when a display capture ended with an error.
   [[nodiscard]] static vl::Result<FinishedRecording, RecordingError> finish(Recorder recorder);
 
+  // The process-clock start (ms) of the session that runs now; none while paused or stopped.
+  std::optional<double> running_session_start_ms() const;
+  // The microphone's latest input level (linear peak amplitude, 1 = full scale; a value that is
+  // not finite reads 0); none without a microphone recorder.
+  std::optional<float> microphone_level() const;
+
   const RecordingOptions& options() const;
   const DisplayPlan& plan() const;
   const RecordingInfo& info() const;

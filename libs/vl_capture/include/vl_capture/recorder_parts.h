@@ -76,6 +76,8 @@ class AudioPart {
   virtual void stop() = 0;
   // The device the stream opened (the microphone's id); nothing for the system audio.
   virtual std::optional<std::string> device_id() const = 0;
+  // The peak amplitude of the latest captured buffer (1 = full scale); 0 before the first.
+  virtual float input_level() const { return 0; }
 };
 
 // The camera video of each session, re-encoded from the shared camera reader.

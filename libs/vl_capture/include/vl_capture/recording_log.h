@@ -26,6 +26,9 @@ class RecordingLog {
  public:
   // Opens (creating when needed) the log of `folder` for appending.
   [[nodiscard]] static vl::Result<RecordingLog, std::error_code> open(const std::filesystem::path& folder);
+  // A log whose lines go nowhere (only the mirror to the program's log), for a device opened
+  // before its recording folder exists (the camera bubble's camera).
+  static RecordingLog discarding();
 
   void debug(std::string_view component, std::string_view message) const;
   void notice(std::string_view component, std::string_view message) const;

@@ -17,6 +17,9 @@ struct RecordingOptions {
   std::string version;                             // vl::kRecorderVersion
   std::optional<std::string> microphone;           // device name; none: no microphone
   std::optional<std::string> camera;               // device name; none: no camera
+  // The window chosen for a window recording; its bounds come as an Area target, since the
+  // window may be resized or moved while the area stays fixed.
+  std::optional<std::uint32_t> window_id;
   CaptureTarget target{CaptureTarget::Display{0}};
   double quality = 0.85;
   std::uint32_t fps = 60;  // 0 is refused

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vl_capture/sources.h"
 #include "vl_core/image.h"
+#include "vl_core/result.h"
 #include "vl_platform/desktop.h"
 
 namespace vl_capture::win {
@@ -84,6 +86,14 @@ std::optional<vl::RgbaImage> capture_screen_area(std::int32_t x, std::int32_t y,
 
 // Ids of the top-level windows of process `pid`.
 std::vector<std::uint32_t> own_window_ids(const vl_platform::Desktop& desktop, std::uint32_t pid);
+
+// A privacy permission a recording can use.
+enum class Permission : std::uint8_t { ScreenCapture = 0, InputMonitoring = 1, Microphone = 2, Camera = 3, Accessibility = 4 };
+
+// The system settings page of a permission: "ms-settings:privacy", "...-microphone", "...-webcam".
+std::string_view privacy_settings_address(Permission p);
+// Opens the page. This system has no such pages: the address is logged and the call succeeds.
+vl::Result<void, std::string> open_privacy_settings(Permission p);
 
 // Hides the program's own windows from capture. X11 has no such setting: a recorded request
 // and nothing else, so callers and tests see what was asked.

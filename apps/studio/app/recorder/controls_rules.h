@@ -1,0 +1,77 @@
+#pragma once
+// The recording controls' rules without drawing: what a frame decides from the phase, the
+// clicks and keys and the Recorder's status; the bar's measures, the timer and the meter.
+
+#include "ui/interact.h"
+#include "vl_capture/recorder.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace vorelle::recorder::controls {
+
+enum class PhaseKind : std::uint8_t { Countdown, Recording, Finishing };
+
+// What one frame saw: the countdown's state, the status and the bar's clicks and keys.
+struct FrameInput {
+  PhaseKind phase = PhaseKind::Countdown;
+  std::uint64_t total_ms = 0;      // Countdown
+  std::uint64_t remaining_ms = 0;  // Countdown; 0 once the deadline passed
+  bool camera_starting = false;
+  vl_capture::RecorderStatus status;  // Recording
+  bool escape = false;
+  bool cancel_clicked = false;  // the countdown's Cancel
+  bool finish_clicked = false, pause_clicked = false, marker_clicked = false, restart_clicked = false,
+       delete_clicked = false;
+};
+
+enum class PauseCall : std::uint8_t { None, StartSession, EndSession };
+
+// What the frame does, in this order: the pause call and the marker at once, then the step.
+enum class Step : std::uint8_t {
+  Continue,
+  Launch,          // start the Recorder now
+  Cancel,          // Stopped without a message (countdown cancelled)
+  StatusFailed,    // Stopped with the status's message
+  Delete,          // Recorder::cancel, then Stopped without a message
+  StartOver,       // Recorder::cancel, folder removed, a 3 s countdown
+  Finish,          // the hand-off
+};
+
+struct Decision {
+  PauseCall pause = PauseCall::None;
+  bool add_marker = false;
+  Step step = Step::Continue;
+  friend bool operator==(const Decision&, const Decision&) = default;
+};
+
+// The countdown bar shows while time is left of a countdown that is on, or the camera start
+// has not answered.
+bool countdown_shown(std::uint64_t total_ms, std::uint64_t remaining_ms, bool camera_starting);
+// Delete over start over over Escape and finish; pause and marker act at once.
+Decision decide(const FrameInput& in);
+
+// "{minutes}:{seconds:02}", the minutes not wrapped at 60.
+std::string timer_text(std::uint64_t seconds);
+// Recorded ms: the finished sessions plus the running one up to `now_ms`.
+double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);
+// The bar's half width: countdown 148; recording 134.5 with a microphone, else 123.5; finishing 78.
+float bar_half_width(PhaseKind phase, bool microphone);
+// The bar: centred on the area's middle, its centre 32 above the area's bottom, 44 tall.
+ui::Rect bar_rect(ui::Rect area, float half_width);
+// A level (linear amplitude) as the meter's 0..1: −50 dB and below 0, 0 dB 1.
+float meter_value(float level);
+// Appends and keeps the newest 4.
+void push_level(std::deque<float>& history, float value);
+// The meter's four bars for the newest four values (a missing one counts 0), oldest left.
+std::array<ui::Rect, 4> meter_bars(float meter_left, float centre_y, const std::deque<float>& history);
+// The marker button's hover text and its badge (none without markers).
+std::string marker_hover(std::size_t markers);
+std::optional<std::string> marker_badge(std::size_t markers);
+// The countdown square's number: whole seconds left, rounded up.
+std::uint64_t countdown_digit(std::uint64_t remaining_ms);
+
+}  // namespace vorelle::recorder::controls

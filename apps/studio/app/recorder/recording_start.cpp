@@ -1,0 +1,33 @@
+#include "app/recorder/recording_start.h"
+
+#include "app/recorder/launch_rules.h"
+#include "widgets/system_open.h"
+
+#include <thread>
+
+namespace vorelle::recorder {
+
+RecordingScreen start_recording_at(app::RecordingRequest request, const std::tm& local, ui::TextureStore* textures) {
+  RecordingScreen s{std::move(request), std::nullopt, phase::Countdown{}, {}, {}, std::nullopt, 0, app::kNotLaidOut};
+  s.folder = recordings_folder() / launch::folder_name(s.request.kind, local);
+  if (s.request.camera_id) {
+    auto [tx, rx] = vl::channel<CameraStart>();
+    // Detached: a screen left before the answer drops the receiver, and the answer with it.
+    std::thread(camera_bubble::camera_probe, std::move(tx), *s.request.camera_id).detach();
+    s.camera.emplace();
+    s.camera->pending_start = std::move(rx);
+    s.camera->textures = textures;
+  }
+  const std::uint64_t ms = s.request.countdown_ms;
+  s.phase = phase::Countdown{ms, Clock::now() + std::chrono::milliseconds(ms)};
+  return s;
+}
+
+RecordingScreen start_recording(app::RecordingRequest request, ui::TextureStore* textures) {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return start_recording_at(std::move(request), local, textures);
+}
+
+}  // namespace vorelle::recorder

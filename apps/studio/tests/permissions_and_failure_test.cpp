@@ -1,0 +1,166 @@
+// The permissions window's statuses, rows, clicks and height, and the failure dialog's ways out.
+#include "app/recorder/permissions.h"
+#include "app_frames.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/png.h"
+#include "vl_capture/win.h"
+#include "vl_platform/child_process.h"
+#include "xvfb.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace vorelle::app {
+namespace {
+
+using permissions::Permission;
+using permissions::PermissionStatus;
+using S = PermissionStatus;
+
+TEST(PermissionsAndFailure, OnlyTheExactWordDeniedForcesStatuses) {
+  const permissions::Statuses granted{S::Granted, S::Granted, S::Granted, S::Granted, S::Granted};
+  const permissions::Statuses denied{S::Denied, S::Denied, S::NotDetermined, S::NotDetermined, S::NotDetermined};
+  for (const auto& [value, expected] : std::vector<std::pair<std::optional<std::string>, permissions::Statuses>>{
+           {"denied", denied}, {"Denied", granted}, {" denied", granted}, {"", granted}, {"1", granted},
+           {std::nullopt, granted}}) {
+    SCOPED_TRACE(value.value_or("(absent)"));
+    if (value) setenv("VL_SHOW_PERMISSIONS", value->c_str(), 1);
+    else unsetenv("VL_SHOW_PERMISSIONS");
+    EXPECT_EQ(permissions::forced_statuses(), expected);
+  }
+  unsetenv("VL_SHOW_PERMISSIONS");
+}
+
+TEST(PermissionsAndFailure, RowsAndTheirClicks) {
+  setenv("VL_SHOW_PERMISSIONS", "denied", 1);
+  permissions::PermissionsWindow w;
+  w.statuses = permissions::forced_statuses();
+  const auto rows = permissions::rows(w.statuses);
+  EXPECT_EQ(rows[0].title, "Screen Recording");
+  EXPECT_EQ(rows[1].detail, "Click + in System Settings, add Vorelle.");
+  EXPECT_EQ(permissions::status_width(rows[0].status), 108);  // "Open Settings"
+  EXPECT_EQ(permissions::status_width(rows[2].status), 72);   // "Allow"
+  EXPECT_EQ(permissions::status_width(S::Granted), 84);
+  EXPECT_FALSE(permissions::all_required_granted(w.statuses));
+  EXPECT_EQ(permissions::rows(permissions::Statuses{})[1].detail,
+            "Smooth cursor and automatic zooms from clicks and keys.");
+
+  std::vector<std::string> opened;
+  const permissions::OpenSettings open = [&](Permission p) {
+    opened.emplace_back(vl_capture::win::privacy_settings_address(p));
+  };
+  permissions::row_click(w, rows[2], open);  // "Allow" on Microphone opens nothing
+  permissions::row_click(w, rows[3], open);  // nor on Camera
+  EXPECT_TRUE(opened.empty());
+  permissions::row_click(w, rows[0], open);  // "Open Settings" on Screen Recording
+  EXPECT_EQ(opened, (std::vector<std::string>{"ms-settings:privacy"}));
+  permissions::row_click(w, rows[4], open);  // the first Accessibility click only asks
+  EXPECT_TRUE(w.accessibility_asked);
+  EXPECT_EQ(opened.size(), 1u);
+  permissions::row_click(w, rows[4], open);
+  EXPECT_EQ(opened, (std::vector<std::string>{"ms-settings:privacy", "ms-settings:privacy"}));
+  EXPECT_EQ(w.statuses, permissions::forced_statuses());  // forced: unchanged
+  EXPECT_EQ(vl_capture::win::privacy_settings_address(Permission::Microphone), "ms-settings:privacy-microphone");
+  EXPECT_EQ(vl_capture::win::privacy_settings_address(Permission::Camera), "ms-settings:privacy-webcam");
+  unsetenv("VL_SHOW_PERMISSIONS");
+}
+
+TEST(PermissionsAndFailure, TheHeightFollowsTheContentByMoreThanOnePoint) {
+  EXPECT_EQ(permissions::fitted_height(500, 400.2f), 423);
+  EXPECT_EQ(permissions::fitted_height(500, 477.5f), std::nullopt);  // 500 exactly
+  EXPECT_EQ(permissions::fitted_height(500, 478.5f), std::nullopt);  // 501: within one point
+  EXPECT_EQ(permissions::fitted_height(500, 479.5f), 502);
+}
+
+struct DialogFrames {
+  DialogFrames() : app(frames::quiet_init()) {}
+  void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
+  void click(ui::Vec2 at) { frames::click(*this, at); }
+  ui::HeadlessRunner runner;
+  App app;
+};
+
+TEST(PermissionsAndFailure, TheFailureDialogClosesOnOkABackdropClickOrABareEscape) {
+  {
+    DialogFrames f;
+    f.frame();
+    f.app.alert = "Could not open /x:\nnot a package";
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(f.app.alert);
+    f.frame({ui::ev::PointerMoved{{20, 20}}, ui::ev::Button{0, true}});  // the backdrop, away from the dialog
+    f.frame({ui::ev::Button{0, false}});
+    EXPECT_FALSE(f.app.alert);
+  }
+  {
+    DialogFrames f;
+    f.frame();
+    f.app.alert = "";  // an empty text still shows the dialog
+    f.frame();
+    EXPECT_TRUE(f.app.dialog_buttons().contains("OK"));
+    f.frame({ui::ev::Modifiers{false, true, false, false}, ui::ev::Key{ui::key::Escape, true}});
+    EXPECT_TRUE(f.app.alert);  // Escape with a modifier held stays
+    f.frame({ui::ev::Modifiers{}, ui::ev::Key{ui::key::Escape, false}});
+    f.frame({ui::ev::Key{ui::key::Escape, true}});
+    EXPECT_FALSE(f.app.alert);
+  }
+  {
+    DialogFrames f;
+    f.frame();
+    f.runner.window().send(ui::cmd::Resize{{1200, 720}});  // room for a tall dialog
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "a long reason ";
+    f.app.alert = words;
+    f.frame();
+    f.frame();
+    const ui::Rect ok = f.app.dialog_buttons().at("OK");
+    EXPECT_LT(ok.max.y, 720);
+    f.click(ok.center());
+    EXPECT_FALSE(f.app.alert);
+  }
+}
+
+// The program with VL_SHOW_PERMISSIONS=denied: the window shows on the virtual display.
+TEST(PermissionsAndFailure, TheDeniedWindowOnScreen) {
+  const auto display = testing::virtual_display();
+  if (!display) GTEST_SKIP() << "no Xvfb";
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "permissions-window";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  vl_platform::Command cmd{"env",
+                           {"HOME=" + dir.string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                            "XDG_DATA_HOME=" + (dir / "data").string(), "DISPLAY=" + *display, "VL_NO_TRAY=1",
+                            "VL_SHOW_PERMISSIONS=denied", "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json",
+                            VORELLE_BIN}};
+  auto child = vl_platform::ChildProcess::spawn(cmd);
+  ASSERT_TRUE(child);
+  auto search = [] {
+    auto r = vl_platform::run_to_completion(vl_platform::Command{
+        "xdotool", {"search", "--onlyvisible", "--name", "^Vorelle permissions$"}, vl_platform::Stream::Null,
+        vl_platform::Stream::Pipe});
+    return r ? r->stdout_bytes : std::string();
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (search().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(search().empty());
+  auto desktop = vl_platform::open_x11_desktop(*display);
+  ASSERT_TRUE(desktop);
+  // Its rows are drawn once the height has settled to the content (a frame or two).
+  std::optional<vl::RgbaImage> shot;
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shot = vl_capture::win::capture_screen_area(*desktop, 0, 0, 1400, 900);
+    if (!shot) continue;
+    // The window's background (palette entry 0) at the middle of its default place.
+    const std::uint8_t* p = &shot->pixels[(std::size_t(300) * shot->width + 700) * 4];
+    if (p[0] + p[1] + p[2] > 30) break;
+  }
+  ASSERT_TRUE(shot);
+  EXPECT_FALSE(ui::write_png(dir / "permissions-denied.png", *shot));
+}
+
+}  // namespace
+}  // namespace vorelle::app
