@@ -37,15 +37,6 @@ ui::FontTable& font_table() {
 
 }  // namespace
 
-ImFont* monospace_font() {
-  ImFont* font = font_table().get(ui::Family::Monospace, theme::TextSizes{}.monospace);
-  // The table outlives the atlases of earlier contexts: only a font of the current one counts.
-  const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
-  for (ImFont* f : fonts)
-    if (f == font) return font;
-  return nullptr;
-}
-
 void install_fonts() {
   ui::FontDefinitions defs = ui::default_font_definitions();
   ui::add_fallbacks(defs);

@@ -5,7 +5,8 @@ struct ImFont;
 
 namespace vorelle::app {
 
-// Null before the fonts are installed (the toolkit's default font stands in).
+// The monospace face of install_fonts() in the current context's atlas; null before the fonts
+// are installed or in another context (the toolkit's default font stands in).
 ImFont* monospace_font();
 
 }  // namespace vorelle::app
