@@ -108,7 +108,8 @@ class OnScreen {
   bool find_editor() {
     return eventually([&] {
       for (const auto& w : desktop_->windows())
-        if (w.pid == std::uint32_t(pid_) && w.bounds.width == 1280 && !w.minimized) {
+        // The editor's window, sized from the screen; the start bar's is far smaller.
+        if (w.pid == std::uint32_t(pid_) && w.bounds.width >= 800 && w.bounds.height >= 500 && !w.minimized) {
           bounds_ = w.bounds;
           return true;
         }
