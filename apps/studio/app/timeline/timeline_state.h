@@ -37,6 +37,7 @@ struct TimelineState {
   std::optional<RecordedPeaks> recorded_peaks;
   std::optional<float> snap_guide_x;
   double menu_time_ms = 0;
+  std::uint64_t menu_serial = 0;  // the context menu's opening the timeline shows
   float px_per_s = 40;  // 5..400; 40 with no scroll: not fitted yet
   float scroll = 0;     // points
   bool follow_playhead = true;
