@@ -86,7 +86,11 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
   }
 
   const double D = ed.timeline_end();
-  const auto chapters = vl_engine::timeline_chapters(ed.project().scenes.front(), ed.session.segments);
+  // Placed again after an edit, and every frame of a marker drag, which moves it in place.
+  if (!st.chapters || st.chapters->generation != ed.session.generation || st.chapter_drag)
+    st.chapters = ChapterPlacement{ed.session.generation,
+                                   vl_engine::timeline_chapters(ed.project().scenes.front(), ed.session.segments)};
+  const std::vector<vl_engine::TimelineChapter>& chapters = st.chapters->chapters;
   const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
   const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
   const ui::Rgba selected_fill = ui::scaled(palette.colors[8], 0.35f);
@@ -95,10 +99,11 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
     const float x = time_to_x(view, axis, c.at_ms);
     const float next_x = i + 1 < chapters.size() ? time_to_x(view, axis, chapters[i + 1].at_ms)
                                                  : std::numeric_limits<float>::infinity();
+    if (x > rect.max.x || x + kMaxMarker < rect.min.x) continue;  // before measuring the label
     const std::string label = chapter_label(c.title);
     const ui::Vec2 m = painter.measure_text(12, label);
     const float w = marker_width(m.x, x, next_x);
-    if (x > rect.max.x || x + w < rect.min.x) continue;
+    if (x + w < rect.min.x) continue;
 
     const bool selected = ed.selected_chapter == c.id;
     const ui::Rect box{{x, top}, {x + w, top + kMarkerHeight}};

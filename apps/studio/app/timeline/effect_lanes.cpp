@@ -2,6 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/timeline/effect_drag.h"
+#include "app/timeline/lane_cache.h"
 #include "app/timeline/item_painting.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
@@ -24,23 +25,17 @@ struct LaneLook {
 // By lane kind: zoom (0), mask (1).
 constexpr LaneLook kLaneLooks[] = {{"zoom", "zoom", 15, 16}, {"mask", "mask", 17, 18}};
 
-struct ItemLook {
-  std::string type;
-  bool disabled = false;
-  double zoom = 2;
-};
-
-ItemLook look_of(const vl_project::Scene& scene, EffectKind kind, const std::string& id) {
-  auto find = [&](const auto& items) -> ItemLook {
-    for (const auto& i : items) {
-      if (i.id != id) continue;
-      ItemLook l{i.type, i.is_disabled, 2};
-      if constexpr (requires { i.zoom; }) l.zoom = i.zoom;
-      return l;
-    }
-    return {};
-  };
-  return kind == EffectKind::Mask ? find(scene.masks) : find(scene.zooms);
+// The lanes' placement of this session generation, placed again after every edit.
+const EffectPlacement& placement(TimelineState& st, const editor::Editor& ed) {
+  const std::uint64_t generation = ed.session.generation;
+  if (st.effects && st.effects->generation == generation) return *st.effects;
+  const vl_project::Scene& scene = ed.project().scenes.front();
+  EffectPlacement p;
+  p.generation = generation;
+  for (const EffectKind kind : {EffectKind::Zoom, EffectKind::Mask})
+    p.lanes[static_cast<int>(kind)] = place_effects(scene, ed.session.segments, kind);
+  st.effects = std::move(p);
+  return *st.effects;
 }
 
 }  // namespace
@@ -54,6 +49,30 @@ std::vector<Piece> effect_pieces(std::span<const vl_engine::TimelineSegment> seg
     out.push_back({(a - s.source_start_ms) * s.time_scale + s.output_start_ms,
                    (b - s.source_start_ms) * s.time_scale + s.output_start_ms});
   }
+  return out;
+}
+
+std::vector<PlacedEffect> place_effects(const vl_project::Scene& scene,
+                                        std::span<const vl_engine::TimelineSegment> segments, EffectKind kind) {
+  std::vector<PlacedEffect> out;
+  auto place = [&](const auto& items) {
+    for (const auto& item : items) {
+      std::vector<Piece> pieces = effect_pieces(segments, item.source_start_ms, item.source_end_ms);
+      if (pieces.empty()) continue;
+      // Two records of one id look like the first of them.
+      const auto& first = *std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == item.id; });
+      PlacedEffect e{item.id, std::move(pieces), 0, 0, first.type, first.is_disabled, 2};
+      e.first_ms = e.last_ms = e.pieces.front().start_ms;
+      for (const Piece& p : e.pieces) {
+        e.first_ms = std::min(e.first_ms, p.start_ms);
+        e.last_ms = std::max(e.last_ms, p.end_ms);
+      }
+      if constexpr (requires { first.zoom; }) e.zoom = first.zoom;
+      out.push_back(std::move(e));
+    }
+  };
+  if (kind == EffectKind::Mask) place(scene.masks);
+  else place(scene.zooms);
   return out;
 }
 
@@ -93,8 +112,7 @@ void select_effect_item(EffectKind kind, const std::string& id, editor::Editor& 
 void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectKind kind,
                        std::optional<double>& seek) {
   const LaneLook& look = kLaneLooks[static_cast<int>(kind)];
-  const auto spans = effect_spans(ed.project().scenes, kind);
-  const vl_project::Scene& scene = ed.project().scenes.front();
+  const std::vector<PlacedEffect>& items = placement(st, ed).lanes[static_cast<int>(kind)];
   const ui::Rgba handle_color = ui::scaled(palette.colors[8], 0.7f);
   const std::optional<std::string>& selection = kind == EffectKind::Mask ? ed.selected_mask : ed.selected_zoom;
   auto& interaction = ctx.interaction();
@@ -104,20 +122,22 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
   const float body_top = std::max(top + 4, rect.min.y), body_bottom = std::min(top + 44, rect.max.y);
   const float cy = (body_top + body_bottom) / 2;
 
-  for (const EffectSpan& item : spans) {
-    const std::vector<Piece> pieces = effect_pieces(axis.segments(), item.start_ms, item.end_ms);
-    if (pieces.empty()) continue;
-    const ItemLook il = look_of(scene, kind, item.id);
+  // Items wholly outside the times in view cost nothing.
+  const double in_view_from = x_to_time(view, axis, rect.min.x - 2), in_view_to = x_to_time(view, axis, rect.max.x + 2);
+  for (const PlacedEffect& item : items) {
+    if (item.last_ms < in_view_from || item.first_ms > in_view_to) continue;
     const bool selected = selection == item.id;
     ui::Rgba color = palette.colors[selected ? look.selected_color : look.color];
-    if (il.disabled) color = ui::scaled(color, 0.45f);
+    if (item.disabled) color = ui::scaled(color, 0.45f);
     float L = std::numeric_limits<float>::infinity(), R = -L;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : item.pieces) {
       const float l = time_to_x(view, axis, p.start_ms) + 1.5f, r = time_to_x(view, axis, p.end_ms) - 1.5f;
-      paint_item_body(painter, {{l, top + 4}, {r, top + 44}}, color, selected);
+      // Bodies out of view are not painted; they still extend the item's span.
+      if (r >= rect.min.x - 2 && l <= rect.max.x + 2) paint_item_body(painter, {{l, top + 4}, {r, top + 44}}, color, selected);
       L = std::min(L, l);
       R = std::max(R, r);
     }
+    if (R < rect.min.x || L > rect.max.x) continue;
 
     // The label over the whole span, clipped to its area.
     const float al = std::max(L + 6, rect.min.x), ar = std::min(R - 6, rect.max.x);
@@ -127,10 +147,10 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
       const ui::Rgba text = theme::ACTIVE_PALETTE.read().colors[5];
       const float centre = (al + ar) / 2;
       if (kind == EffectKind::Mask) {
-        const std::string label = mask_label(il.type, il.disabled);
+        const std::string label = mask_label(item.type, item.disabled);
         const ui::Vec2 m = painter.measure_text(13, label);
         painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, label, clip);
-      } else if (auto fit = fit_zoom_label(zoom_labels(il.zoom, il.type, il.disabled), ar - al,
+      } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.type, item.disabled), ar - al,
                                            [&](const std::string& s) { return painter.measure_text(13, s).x; })) {
         const ui::Vec2 m = painter.measure_text(13, fit->text);
         if (fit->icon) {

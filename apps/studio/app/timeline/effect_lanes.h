@@ -23,13 +23,14 @@ struct Editor;
 
 namespace vorelle::timeline {
 
-struct Piece {
-  double start_ms = 0, end_ms = 0;  // output time
-  friend bool operator==(const Piece&, const Piece&) = default;
-};
 // The parts of the recording range [start, end) that the segments play, in segment order.
 std::vector<Piece> effect_pieces(std::span<const vl_engine::TimelineSegment> segments, double start_ms,
                                  double end_ms);
+
+// The masks (or zooms) of the first scene that the segments play, in list order; the look of
+// each from the first record of its id.
+std::vector<PlacedEffect> place_effects(const vl_project::Scene& scene,
+                                        std::span<const vl_engine::TimelineSegment> segments, EffectKind kind);
 
 // "Blur" or "Highlight", with " off" when disabled.
 std::string mask_label(const std::string& type, bool disabled);

@@ -4,6 +4,7 @@
 // when a menu opened, and the view. Never saved.
 
 #include "app/timeline/drag_records.h"
+#include "app/timeline/lane_cache.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,8 @@ struct TimelineState {
   bool follow_playhead = true;
   bool was_playing = false;
   std::optional<LaneCounts> counts;
+  std::optional<EffectPlacement> effects;
+  std::optional<ChapterPlacement> chapters;
 };
 
 }  // namespace vorelle::timeline
