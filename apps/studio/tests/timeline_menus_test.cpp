@@ -4,6 +4,8 @@
 #include "app/timeline/clip_menu.h"
 #include "app/timeline/item_sub_menus.h"
 #include "editor_fixture.h"
+#include "timeline_frames.h"
+#include "ui/context.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
 
@@ -201,6 +203,35 @@ TEST_F(ClipMenu, TransitionRowsSetOrRemoveTheLeadIn) {
   ASSERT_TRUE(choose(entry(entry(clip_menu(*ed, 1, 0).entries, "Transition").rows, "Cut"), *ed));
   EXPECT_FALSE(ed->project().scenes.front().slices[1].transition);
   EXPECT_EQ(ed->undo_stack.size(), 2u);
+}
+
+// The drawn menu: a right-click on a clip opens it at the pointer, a click on a row carries the
+// row out and closes it, and a click outside closes it without acting.
+TEST_F(ClipMenu, TheDrawnMenuActsOnAClickedRowAndClosesOnAClickOutside) {
+  testing::TimelineFrames f("clip-menu-drawn", [](Project& p) {
+    slices_of(p, {{0, 1500}, {1500, 3000}});
+    p.scenes.front().zooms.clear();
+    p.scenes.front().masks.clear();
+  });
+  ASSERT_TRUE(f.ed.editor);
+  const ui::Vec2 at{f.x(2000), 88};
+  f.click(at, 1);
+  f.frames.frame();
+  ASSERT_TRUE(f.frames.context().context_menu().target());
+  EXPECT_EQ(f.ed->selected_clip, 1u);
+  f.click({at.x + 200, 10});  // outside: closes, nothing done
+  f.frames.frame();
+  EXPECT_FALSE(f.frames.context().context_menu().target());
+  EXPECT_TRUE(f.ed->undo_stack.empty());
+
+  f.click(at, 1);
+  f.frames.frame();
+  f.click({at.x + 30, at.y + 14});  // the first row: "Add title card before"
+  f.frames.frame();
+  EXPECT_FALSE(f.frames.context().context_menu().target());
+  ASSERT_EQ(f.ed->project().scenes.front().slices.size(), 3u);
+  EXPECT_TRUE(f.ed->project().scenes.front().slices[1].card);
+  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
 }
 
 TEST_F(ItemSubMenus, AFadeOfTheDefaultMusicPartStoresThePartList) {
