@@ -218,6 +218,27 @@ TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   EXPECT_FALSE(entry(zoom_lane_menu(*ed, 0), "Remove all zooms").enabled);
 }
 
+TEST_F(EffectLanes, AddMaskHereMovesThePlayheadEvenWhenRefused) {
+  auto ed = open_fixture("effect-lanes-add-mask", [](Project& p) {
+    slices_of(p, {{0, 4000}});
+    p.scenes.front().masks.clear();
+  });
+  ASSERT_TRUE(ed.editor);
+  ed->selected_zoom = "z";
+  const Menu m = mask_lane_menu(*ed, 1000);
+  EXPECT_EQ(labels(m.entries), std::vector<std::string>{"Add mask here"});
+  ASSERT_TRUE(choose(m.entries[0], *ed));
+  EXPECT_EQ(ed->playhead, 1000);
+  ASSERT_EQ(ed->project().scenes.front().masks.size(), 1u);
+  EXPECT_EQ(ed->selected_mask, ed->project().scenes.front().masks[0].id);
+  EXPECT_FALSE(ed->selected_zoom);
+  EXPECT_EQ(status(*ed), "Added blur mask: drag it on the preview");
+  ASSERT_TRUE(choose(mask_lane_menu(*ed, 99'000).entries[0], *ed));  // clamped to the end; no room there
+  EXPECT_EQ(ed->playhead, 4000);
+  EXPECT_EQ(status(*ed), "Not enough room for a mask here");
+  EXPECT_EQ(ed->undo_stack.size(), 1u);
+}
+
 TEST_F(EffectLanes, HeadlessMovesTrimsAndTheItemMenu) {
   testing::TimelineFrames f("effect-lanes-headless", [](Project& p) {
     slices_of(p, {{0, 4000}});
