@@ -139,7 +139,8 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
         slice_step(e, [&](const Slices& v) { return vl_engine::timeline::merge_with_next(v, index); }, "Merged clips");
       },
       mergeable));
-  const auto [start, end] = reset_trim_range(slices, index, ed.session.media.duration_ms);
+  const std::pair<double, double> range = reset_trim_range(slices, index, ed.session.media.duration_ms);
+  const double start = range.first, end = range.second;  // named, so the entry's closure can capture them
   const bool trimmed = std::fabs(s.source_start_ms - start) > 0.5 || std::fabs(s.source_end_ms - end) > 0.5;
   out.push_back(button(
       "Reset trim",
