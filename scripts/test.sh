@@ -67,17 +67,22 @@ configure_asan() {
     -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_WERROR=ON -DVL_BENCH=OFF
 }
 build_asan() { cmake --build build-asan -j "$jobs"; }
+# intercept_tls_get_addr=0: clang 14's runtime guesses the size of a dynamic TLS block from the
+# 16 bytes before it whenever the block starts 16 bytes past a page boundary, which is where its
+# own allocator puts small blocks; the leak check at exit then scans a range made of the chunk
+# header and crashes ("Tracer caught signal 11"). The blocks stay reachable through the thread's
+# TLS vector, so the leak check still sees what they point to.
+# The preload keeps every library loaded until the process ends (scripts/sanitizer/keep_loaded).
 sanitizer_env() {
-  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  LD_PRELOAD="$top/build-asan/scripts/sanitizer/keep_loaded/libvl_keep_loaded.so" \
+  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
   LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$@"
 }
 test_asan() {
-  # Left to the main phase: the sync test measures timing with every core busy (the sanitizer's
-  # slowdown on top measures nothing of the recorder), and the program's own window tests still
-  # report small leaks from the GL and X client libraries that no suppression names yet.
-  (cd build-asan && sanitizer_env ctest --output-on-failure -j "$asan_jobs" --timeout 1800 \
-    -E '^(RecordingSync|HomeScreens|Program)\.')
+  # Left to the main phase: the sync test measures timing with every core busy; the sanitizer's
+  # slowdown on top measures nothing of the recorder.
+  (cd build-asan && sanitizer_env ctest --output-on-failure -j "$asan_jobs" --timeout 1800 -E '^RecordingSync\.')
 }
 
 # Every fuzz_<name>.cpp must have been built: a target skipped by the build fails the phase

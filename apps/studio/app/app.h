@@ -30,6 +30,8 @@
 #include <string>
 #include <variant>
 
+struct ImFont;
+
 namespace vorelle::app {
 
 // The screens, each drawn by its own file under screens/ (the editor by editor.h).
@@ -198,5 +200,7 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
 // The program's fonts (system faces with the script fallbacks) in the toolkit's atlas of the
 // current context, the body size as its default.
 void install_fonts();
+// The monospace face of install_fonts() in the current context's atlas, or null.
+ImFont* monospace_font();
 
 }  // namespace vorelle::app

@@ -45,6 +45,12 @@ void install_fonts() {
   ImGui::GetIO().FontDefault = font_table().get(ui::Family::Proportional, sizes.body);
 }
 
+ImFont* monospace_font() {
+  ImFont* mono = font_table().get(ui::Family::Monospace, theme::TextSizes{}.monospace);
+  // The table keeps the fonts of the atlas it was last built into; another context's are not ours.
+  return mono && ImGui::GetIO().Fonts->Fonts.contains(mono) ? mono : nullptr;
+}
+
 std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<std::string>& args) {
   ui::Context& ctx = cc.ui;
   ctx.make_current();

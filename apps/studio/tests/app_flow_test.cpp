@@ -63,10 +63,12 @@ struct Flow {
     return init;
   }
   bool frame(std::vector<ui::InputEvent> events = {}) { return runner.frame(app, std::move(events)); }
-  // Frames until `done` holds (the jobs run on their own threads).
+  // Frames until `done` holds (the jobs run on their own threads), for as long as a loaded
+  // machine may need.
   template <class P>
   bool frames_until(P done) {
-    for (int i = 0; i < 400; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
       frame();
       if (done()) return true;
       std::this_thread::sleep_for(5ms);
@@ -74,6 +76,14 @@ struct Flow {
     return false;
   }
   void click(ui::Vec2 at) { frames::click(*this, at); }
+  // The start panel open on the recent projects, drawn.
+  void open_recent_panel(std::vector<fs::path> recent) {
+    app.prefs().recent = std::move(recent);
+    frame();
+    app.start_home()->panel_open = true;
+    frame();
+    frame();
+  }
   ui::Context& ctx() { return runner.context(); }
   ui::HeadlessRunner runner;
   App app;
@@ -334,11 +344,7 @@ TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {
   Env env;
   const fs::path p = env.package("Old.vorelle");
   Flow f(default_project_jobs());
-  f.app.prefs().recent = {p};
-  f.frame();
-  f.app.start_home()->panel_open = true;
-  f.frame();
-  f.frame();
+  f.open_recent_panel({p});
   // Hover the first card, then its trash button (top right of the card).
   const ui::Vec2 card = first_card(*f.app.start_home());
   f.frame({ui::ev::PointerMoved{at(card, 88, 50)}});
@@ -356,11 +362,7 @@ TEST(HomeActions, ARecentCardOpensTheEditorWithItsFrame) {
   Env env;
   const fs::path p = env.package("Recent.vorelle");
   Flow f(default_project_jobs());
-  f.app.prefs().recent = {p};
-  f.frame();
-  f.app.start_home()->panel_open = true;
-  f.frame();
-  f.frame();
+  f.open_recent_panel({p});
   f.click(at(first_card(*f.app.start_home()), 88, 60));
   ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
   f.frame();

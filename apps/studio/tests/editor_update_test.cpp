@@ -115,6 +115,7 @@ TEST(EditorUpdate, TheKeyTable) {
        [](const Editor& e) {
          EXPECT_TRUE(e.sidebar_open);
          EXPECT_EQ(e.sidebar_section, SidebarSection::Agent);
+         EXPECT_TRUE(e.agent.focus_request);
        }},
       {"cmd e opens the export window", {}, {{69, kCtrl}},
        [](const Editor& e) { EXPECT_TRUE(e.export_state.open); }},

@@ -205,9 +205,12 @@ TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path wrapper = dir / (std::string(c.name) + "-ffmpeg");
-    // Everything but the export's own encoder goes to the real ffmpeg.
-    std::ofstream(wrapper) << "#!/bin/sh\ncase \"$*\" in *rawvideo*) head -c 2000000 >/dev/null; " << c.ending
-                           << ";; *) exec ffmpeg \"$@\";; esac\n";
+    const fs::path took = dir / (std::string(c.name) + "-took-frames");
+    fs::remove(took);
+    // Everything but the export's own encoder (the one ffmpeg reading frames from its standard
+    // input; the recording's decoders write raw video too) goes to the real ffmpeg.
+    std::ofstream(wrapper) << "#!/bin/sh\ncase \"$*\" in *\"-i pipe:0\"*) head -c 2000000 >/dev/null; touch '"
+                           << took.string() << "'; " << c.ending << ";; *) exec ffmpeg \"$@\";; esac\n";
     fs::permissions(wrapper, fs::perms::owner_all);
     const fs::path out = dir / (std::string(c.name) + ".mp4");
     std::ofstream(out) << "earlier";
@@ -217,6 +220,7 @@ TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->exit_code, 1u) << r->stderr_bytes;
     EXPECT_NE(r->stderr_bytes.find("vl-frame: ffmpeg"), std::string::npos) << r->stderr_bytes;
+    EXPECT_TRUE(fs::exists(took)) << "the encoder never ran: " << r->stderr_bytes;
     EXPECT_EQ(read_file(out), "earlier");
   }
 }

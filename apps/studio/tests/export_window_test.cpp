@@ -5,6 +5,7 @@
 #include "app/exporting/export_window.h"
 #include "app/exporting/settings_dialog.h"
 
+#include "editor_frames.h"
 #include "kit_frames.h"
 #include "ui/painter.h"
 #include "vl_core/known_folders.h"
@@ -220,6 +221,67 @@ TEST(ExportWindow, EscapeThroughTheFrameCancelsARunningExport) {
   f.frame();
   EXPECT_FALSE(e.running());
   EXPECT_FALSE(e.result);
+}
+
+
+// The window is as wide as its contents, and on a screen with room for them the settings area
+// is as tall as the settings: every section shows without scrolling.
+TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
+  auto o = editor::testing::open_fixture("export-window-fit");
+  ASSERT_TRUE(o.editor);
+  struct PaintedEditor : editor::testing::EditorFrames {
+    using EditorFrames::EditorFrames;
+    ui::RecordingPainter rec;
+    void update(ui::Context& ctx) override {
+      rec.shapes.clear();
+      widgets::PaintInto into(rec);
+      EditorFrames::update(ctx);
+    }
+  } f(*o, {1280, 900});
+  o->export_state.open = true;
+  for (int i = 0; i < 4; ++i) f.frame();
+  EXPECT_NEAR(f.control("export window").width(), kContentWidth, 1);
+  const ui::Rect area = f.control("export settings");
+  EXPECT_GT(area.height(), 160);
+  for (const char* title : {"Format", "Frame rate", "Resolution", "Compression"}) {
+    SCOPED_TRACE(title);
+    const auto texts = f.rec.all<ui::shape::Text>();
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == title; });
+    ASSERT_NE(it, texts.end());
+    EXPECT_GE(it->at.y, area.min.y);
+    EXPECT_LE(it->at.y + it->size, area.max.y);
+  }
+}
+
+
+// The frame fits its size to what the previous frame drew. A screen that replaces a smaller one
+// (the results after the progress) asks for the frame that fits it, as nothing else may come:
+// the follow-up stops repainting once the result is in.
+TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
+  auto o = editor::testing::open_fixture("export-window-refit");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(*o, {1280, 800});
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  o->export_state.receiver.emplace(std::move(rx));
+  for (int i = 0; i < 4; ++i) f.frame();
+  const float busy_height = f.control("export window").height();
+  tx.send(VideoDetails{"A title", "A description", {"demo"}, false});
+  tx.send(ExportDone{fs::path(VL_TEST_TMP) / "Demo.mp4"});
+  tx = {};
+  (void)f.runner().signal()->take_deadline();
+  f.frame();
+  ASSERT_TRUE(o->export_state.result);
+  const auto wanted = f.runner().signal()->take_deadline();
+  ASSERT_TRUE(wanted);
+  EXPECT_LE(*wanted, Clock::now());
+  f.frame();
+  EXPECT_GT(f.control("export window").height(), busy_height + 50);
+  // Fitted and faded in, it asks for nothing more: no frames while nothing changes.
+  for (int i = 0; i < 20; ++i) f.frame();
+  (void)f.runner().signal()->take_deadline();
+  f.frame();
+  const auto later = f.runner().signal()->take_deadline();
+  EXPECT_TRUE(!later || *later > Clock::now()) << "a frame is still wanted at once";
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class StartFrames : public ui::AppHooks {
   picker::DiscoverDevices discover = [](auto, vl::Sender<picker::DiscoveryMsg> out) { out.send({}); };
   std::optional<std::filesystem::path> server;
   std::function<bool(const std::filesystem::path&)> pending = [](const std::filesystem::path&) { return false; };
-  std::function<std::optional<audio::LevelMonitor>(const std::string&)> open_monitor =
+  std::function<std::optional<audio::MicMeter>(const std::string&)> open_monitor =
       [](const std::string&) { return std::nullopt; };
   std::optional<app::StartAction> action;
   ui::HeadlessRunner runner;

@@ -1,7 +1,7 @@
 // The start bar's sources: chip labels, the test microphone, the level meter and its monitor,
 // the device menus, the capturable windows and the recent projects' thumbnails.
 
-#include "app/editor/preferred_microphone.h"
+#include "app/voice_over/microphones.h"
 #include "app/picker/device_menus.h"
 #include "app/screens/start_bar_rules.h"
 #include "kit_frames.h"
@@ -79,9 +79,9 @@ TEST(StartSources, TheMonitorFollowsTheChosenListedMicrophone) {
   std::vector<std::string> opened;
   f.open_monitor = [&](const std::string& id) {
     opened.push_back(id);
-    audio::LevelMonitor m;
-    m.device_id = id;
-    return std::optional<audio::LevelMonitor>(std::move(m));
+    audio::MicMeter m;
+    m.key = id;
+    return std::optional<audio::MicMeter>(std::move(m));
   };
   f.home.sources.microphones = {{"default", "System default"}, {"m2", "USB Mic"}};
   f.frame();
@@ -93,7 +93,7 @@ TEST(StartSources, TheMonitorFollowsTheChosenListedMicrophone) {
   EXPECT_EQ(opened, (std::vector<std::string>{"m2"}));  // opened once, kept
   f.home.microphone_id = "default";
   f.frame();
-  EXPECT_EQ(f.home.mic_monitor->device_id, "default");
+  EXPECT_EQ(f.home.mic_monitor->key, "default");
   f.home.sources.microphones = {{"m2", "USB Mic"}};  // the device left the list
   f.frame();
   EXPECT_FALSE(f.home.mic_monitor);
@@ -114,7 +114,10 @@ TEST(StartSources, TheLevelStreamOfTheSyntheticHostMoves) {
     level = m->level->load();
   }
   EXPECT_NEAR(level, 0.5f, 0.05f);  // a sine at half full scale
-  EXPECT_FALSE(audio::open_input_stream("No such microphone", host));
+  // A key no device answers to opens the default input.
+  auto fallback = audio::open_input_stream("No such microphone", host);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->key, "No such microphone");
 }
 
 TEST(StartSources, ALongNameIsCutTo170Points) {
@@ -157,16 +160,16 @@ TEST(StartSources, MenusChangeTheChoices) {
   f.frame();
   f.click(menu_row(2));
   EXPECT_EQ(microphone_id, "m2");
-  ASSERT_TRUE(editor::preferred_microphone());
-  EXPECT_EQ(editor::preferred_microphone()->id, "m2");
+  ASSERT_TRUE(voice_over::preferred_microphone());
+  EXPECT_EQ(voice_over::preferred_microphone()->id, "m2");
   f.click(menu_row(1));  // the system default clears the preferred microphone
   EXPECT_EQ(microphone_id, "default");
-  EXPECT_FALSE(editor::preferred_microphone());
-  editor::set_preferred_microphone(vl_capture::AudioDevice{"m2", "USB Mic", false});
+  EXPECT_FALSE(voice_over::preferred_microphone());
+  voice_over::set_preferred_microphone(vl_capture::AudioDevice{"m2", "USB Mic", false});
   f.click(menu_row(0));  // "Don't record microphone" leaves it
   EXPECT_FALSE(microphone_id);
-  EXPECT_TRUE(editor::preferred_microphone());
-  editor::set_preferred_microphone(std::nullopt);
+  EXPECT_TRUE(voice_over::preferred_microphone());
+  voice_over::set_preferred_microphone(std::nullopt);
 
   bool available = false, record = false;
   f.body = [&](ui::Context& ctx) {
@@ -185,11 +188,11 @@ TEST(StartSources, MenusChangeTheChoices) {
 
 TEST(StartSources, MicrophoneEntriesPutTheSystemDefaultFirst) {
   using vl_capture::AudioDevice;
-  EXPECT_EQ(editor::microphone_entries({{"a", "A", false}, {"b", "B", true}}),
+  EXPECT_EQ(voice_over::microphone_choices({{"a", "A", false}, {"b", "B", true}}),
             (std::vector<AudioDevice>{{"default", "System default (B)", true}, {"a", "A", false}, {"b", "B", true}}));
-  EXPECT_EQ(editor::microphone_entries({{"a", "A", false}, {"default", "Pulse default", false}}),
+  EXPECT_EQ(voice_over::microphone_choices({{"a", "A", false}, {"default", "Pulse default", false}}),
             (std::vector<AudioDevice>{{"default", "Pulse default", true}, {"a", "A", false}}));
-  EXPECT_EQ(editor::microphone_entries({}), (std::vector<AudioDevice>{{"default", "System default", true}}));
+  EXPECT_EQ(voice_over::microphone_choices({}), (std::vector<AudioDevice>{{"default", "System default", true}}));
 }
 
 TEST(StartSources, WindowEntriesListAnXmessageWindow) {

@@ -1,10 +1,37 @@
 #include "ui/context.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <utility>
 
 namespace vorelle::ui {
+
+namespace {
+
+// The kept pairs of the widget memory, saved and read with the toolkit's settings file.
+void install_kept_pairs(WidgetMemory& memory) {
+  ImGuiSettingsHandler h;
+  h.TypeName = "Vorelle";
+  h.TypeHash = ImHashStr("Vorelle");
+  h.UserData = &memory;
+  h.ReadOpenFn = [](ImGuiContext*, ImGuiSettingsHandler* self, const char* name) -> void* {
+    return std::string_view(name) == "Kept" ? self->UserData : nullptr;
+  };
+  h.ReadLineFn = [](ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line) {
+    static_cast<WidgetMemory*>(entry)->read_kept_line(line);
+  };
+  h.WriteAllFn = [](ImGuiContext*, ImGuiSettingsHandler* self, ImGuiTextBuffer* out) {
+    const std::string lines = static_cast<WidgetMemory*>(self->UserData)->kept_lines();
+    if (lines.empty()) return;
+    out->append("[Vorelle][Kept]\n");
+    out->append(lines.c_str());
+    out->append("\n");
+  };
+  ImGui::GetCurrentContext()->SettingsHandlers.push_back(h);
+}
+
+}  // namespace
 
 Context::Context(Window& window, std::shared_ptr<RepaintSignal> repaint, ImFontAtlas* atlas)
     : imgui_(ImGui::CreateContext(atlas)), window_(&window), repaint_(std::move(repaint)) {
@@ -13,6 +40,7 @@ Context::Context(Window& window, std::shared_ptr<RepaintSignal> repaint, ImFontA
   io.IniFilename = nullptr;  // the runner decides where the widget memory lives
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   install_key_map(io);
+  install_kept_pairs(widget_memory_);
 }
 
 Context::~Context() { ImGui::DestroyContext(imgui_); }

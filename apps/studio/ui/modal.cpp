@@ -16,7 +16,7 @@ ImVec4 straight(Rgba c) { return ImGui::ColorConvertU32ToFloat4(toolkit_color(c)
 
 float modal_top(float screen_height) { return std::clamp(screen_height * 0.12f, 24.0f, 120.0f); }
 
-Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) {
+Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) : ctx_(&ctx) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   // The toolkit dims the screen when the frame is rendered, after every pushed colour is popped:
   // the backdrop's colour has to be the style's own.
@@ -54,7 +54,17 @@ Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) {
 }
 
 Modal::~Modal() {
-  if (visible_) ImGui::EndPopup();
+  if (visible_) {
+    // The frame takes its size from what the previous frame drew, and the backdrop fades in
+    // over a few frames: until both have settled more frames are wanted, or a screen that
+    // replaced a smaller one stays cut off until something else asks for a frame.
+    const ImGuiWindow* self = ImGui::GetCurrentWindow();
+    const ImVec2 reach{IM_FLOOR(ImMax(self->DC.CursorMaxPos.x, self->DC.IdealMaxPos.x) - self->DC.CursorStartPos.x),
+                       IM_FLOOR(ImMax(self->DC.CursorMaxPos.y, self->DC.IdealMaxPos.y) - self->DC.CursorStartPos.y)};
+    const bool resizing = reach.x != self->ContentSizeIdeal.x || reach.y != self->ContentSizeIdeal.y;
+    if (resizing || ImGui::GetCurrentContext()->DimBgRatio < 1.0f) ctx_->request_repaint();
+    ImGui::EndPopup();
+  }
   ImGui::PopStyleVar(style_pushed_);
   ImGui::PopStyleColor(colors_pushed_);
 }

@@ -39,6 +39,7 @@ class Modal {
   Rect content() const { return content_; }
 
  private:
+  Context* ctx_;
   bool visible_ = false;
   bool should_close_ = false;
   int style_pushed_ = 0, colors_pushed_ = 0;

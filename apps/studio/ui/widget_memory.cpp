@@ -1,7 +1,10 @@
 #include "ui/widget_memory.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 namespace vorelle::ui {
 
@@ -33,5 +36,41 @@ std::uint32_t WidgetMemory::next_auto_id(std::uint32_t window) const {
 }
 
 void WidgetMemory::advance_auto_id(std::uint32_t window) { ++counters_[window]; }
+
+std::optional<std::pair<float, float>> WidgetMemory::kept_pair(std::uint32_t id) const {
+  const auto it = kept_.find(id);
+  if (it == kept_.end()) return std::nullopt;
+  return it->second;
+}
+
+void WidgetMemory::keep_pair(std::uint32_t id, std::pair<float, float> value) { kept_[id] = value; }
+
+void WidgetMemory::forget_pair(std::uint32_t id) { kept_.erase(id); }
+
+std::string WidgetMemory::kept_lines() const {
+  std::string out;
+  char line[64];
+  for (const auto& [id, v] : kept_) {
+    std::snprintf(line, sizeof line, "0x%08x=%.9g,%.9g\n", id, static_cast<double>(v.first),
+                  static_cast<double>(v.second));
+    out += line;
+  }
+  return out;
+}
+
+void WidgetMemory::read_kept_line(std::string_view line) {
+  // A line that does not read as a whole is ignored: the file is the toolkit's, edited by hand at worst.
+  if (!line.starts_with("0x")) return;
+  const char* end = line.data() + line.size();
+  std::uint32_t id = 0;
+  auto r = std::from_chars(line.data() + 2, end, id, 16);
+  if (r.ec != std::errc{} || r.ptr == end || *r.ptr != '=') return;
+  float a = 0, b = 0;
+  r = std::from_chars(r.ptr + 1, end, a);
+  if (r.ec != std::errc{} || r.ptr == end || *r.ptr != ',') return;
+  r = std::from_chars(r.ptr + 1, end, b);
+  if (r.ec != std::errc{} || r.ptr != end || !std::isfinite(a) || !std::isfinite(b)) return;
+  kept_[id] = {a, b};
+}
 
 }  // namespace vorelle::ui

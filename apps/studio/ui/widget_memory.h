@@ -4,8 +4,11 @@
 // counter of automatic widget ids, which starts again every frame.
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace vorelle::ui {
 
@@ -24,7 +27,17 @@ class WidgetMemory {
 
   void begin_frame() { counters_.clear(); }
 
+  // Pairs of floats per widget id that survive a restart: the runner saves them with the
+  // window state (the toolkit's settings file, section "[Vorelle][Kept]").
+  std::optional<std::pair<float, float>> kept_pair(std::uint32_t id) const;
+  void keep_pair(std::uint32_t id, std::pair<float, float> value);
+  void forget_pair(std::uint32_t id);
+  // The settings file's lines of the kept pairs ("0x1234abcd=0.5,0.25"), and the reading of one.
+  std::string kept_lines() const;
+  void read_kept_line(std::string_view line);
+
  private:
+  std::map<std::uint32_t, std::pair<float, float>> kept_;
   std::unordered_map<std::uint32_t, double> times_;
   std::unordered_map<std::uint32_t, float> animations_;
   std::unordered_map<std::uint32_t, std::uint32_t> counters_;

@@ -26,6 +26,11 @@ static_assert(static_cast<std::size_t>(Icon::Copy) + 1 == kIconCount, "Icon ids 
 // The icon's name as the enumeration spells it ("ZoomIn").
 const char* icon_name(Icon icon);
 
+// One line segment of an icon: from (x1, y1) to (x2, y2) in icon units around `centre`, where
+// `unit` (half the icon rectangle's smaller side) is one, stroked `width` points wide.
+void icon_line(ui::Painter& painter, ui::Vec2 centre, float unit, ui::Rgba color, float width, float x1, float y1,
+               float x2, float y2);
+
 // Adds the icon's shapes in the order of its drawing. Keeps nothing; never changes the alpha.
 void paint_icon(ui::Painter& painter, ui::Rect rect, Icon icon, ui::Rgba color);
 

@@ -7,6 +7,11 @@
 
 namespace vorelle::widgets {
 
+void icon_line(ui::Painter& painter, ui::Vec2 centre, float unit, ui::Rgba color, float width, float x1, float y1,
+               float x2, float y2) {
+  painter.line({centre.x + unit * x1, centre.y + unit * y1}, {centre.x + unit * x2, centre.y + unit * y2}, color, width);
+}
+
 namespace {
 
 constexpr float kPi = 3.14159265f;  // single precision, as the curves are specified
@@ -32,7 +37,10 @@ class Pen {
 
   ui::Vec2 at(P q) const { return {c_.x + s_ * (mirror ? -q.x : q.x), c_.y + s_ * q.y}; }
 
-  void line(P a, P b, float width = kStroke) { p_.line(at(a), at(b), color_, width); }
+  void line(P a, P b, float width = kStroke) {
+    const float sx = mirror ? -1.0f : 1.0f;
+    icon_line(p_, c_, s_, color_, width, sx * a.x, a.y, sx * b.x, b.y);
+  }
   // Consecutive segments, each its own shape.
   void lines(std::initializer_list<P> pts) {
     for (auto it = pts.begin(); it + 1 != pts.end(); ++it) line(*it, *(it + 1));

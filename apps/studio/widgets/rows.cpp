@@ -44,7 +44,8 @@ struct ButtonFace {
 // Buttons laid out left to right, wrapping onto further lines, 6 points apart, each line as
 // high as the interaction height at least and its items centred. The index clicked, if any.
 template <class Face>
-std::optional<std::size_t> wrapping_row(ui::Context& ctx, std::size_t count, Face face) {
+std::optional<std::size_t> wrapping_row(ui::Context& ctx, std::size_t count, Face face,
+                                        std::vector<ui::Rect>* rects = nullptr) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float avail = std::max(1.0f, ImGui::GetContentRegionAvail().x);
@@ -65,6 +66,7 @@ std::optional<std::size_t> wrapping_row(ui::Context& ctx, std::size_t count, Fac
     const ui::Rect rect{{x, y + (line_h - h) / 2}, {x + w, y + (line_h + h) / 2}};
     const auto index = static_cast<std::uint32_t>(i);
     const ui::Response r = sense(ctx, rect, ImHashData(&index, sizeof index, base));
+    if (rects) rects->push_back(rect);
     if (f.fill) pt.fill_rect(rect, 4, *f.fill);
     if (f.border) pt.stroke_rect(rect, 4, *f.border, f.border_width, ui::StrokeAt::Inside);
     pt.text({rect.center().x - ts.x / 2, rect.center().y - ts.y / 2}, f.text_size, f.text_color, f.text);
@@ -135,8 +137,22 @@ ui::Response toggle_switch(ui::Context& ctx, bool& value) {
   return r;
 }
 
-bool setting_row(ui::Context& ctx, std::string_view title, std::string_view description, bool& value) {
+void setting_label(ui::Context&, float min_width, std::string_view title, std::string_view subtitle) {
   const theme::Palette p = palette();
+  ui::Painter& pt = painter();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ui::Vec2 title_size = pt.measure_text(15, title, min_width);
+  pt.text({at.x, at.y}, 15, p.colors[role::Text], title, std::nullopt, min_width);
+  float height = title_size.y;
+  if (!subtitle.empty()) {
+    const float top = at.y + title_size.y + ImGui::GetStyle().ItemSpacing.y;
+    pt.text({at.x, top}, 13, p.colors[role::MutedText], subtitle, std::nullopt, min_width);
+    height = top + pt.measure_text(13, subtitle, min_width).y - at.y;
+  }
+  ImGui::Dummy(ImVec2(min_width, height));
+}
+
+bool setting_row(ui::Context& ctx, std::string_view title, std::string_view description, bool& value) {
   ui::Painter& pt = painter();
   space(6);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -147,10 +163,8 @@ bool setting_row(ui::Context& ctx, std::string_view title, std::string_view desc
   const float gap = description.empty() ? 0 : ImGui::GetStyle().ItemSpacing.y;
   const float column_h = title_size.y + gap + desc_size.y;
   const float row_h = std::max({ImGui::GetFrameHeight(), column_h, kToggleSwitchSize.y});
-  const float top = origin.y + (row_h - column_h) / 2;
-  pt.text({origin.x, top}, 15, p.colors[role::Text], title, std::nullopt, left);
-  if (!description.empty())
-    pt.text({origin.x, top + title_size.y + gap}, 13, p.colors[role::MutedText], description, std::nullopt, left);
+  ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + (row_h - column_h) / 2));
+  setting_label(ctx, left, title, description);
   ImGui::SetCursorScreenPos(ImVec2(origin.x + avail - kToggleSwitchSize.x,
                                    origin.y + (row_h - kToggleSwitchSize.y) / 2));
   const bool flipped = toggle_switch(ctx, value).changed;
@@ -158,6 +172,17 @@ bool setting_row(ui::Context& ctx, std::string_view title, std::string_view desc
   ImGui::Dummy(ImVec2(avail, row_h));
   space(4);
   return flipped;
+}
+
+void read_gesture(SliderResult& out) {
+  out.slider.hovered = ImGui::IsItemHovered();
+  out.slider.rect = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                     {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+  out.began = ImGui::IsItemActivated();
+  out.held = ImGui::IsItemActive();
+  out.ended = ImGui::IsItemDeactivated();
+  out.slider.pressed = out.began;
+  out.slider.dragging = out.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
 }
 
 SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& value, double min, double max,
@@ -173,9 +198,7 @@ SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& 
   ImGui::SetNextItemWidth(slider_rail_width(ImGui::GetContentRegionAvail().x, default_value.has_value()));
   out.slider.changed = ImGui::SliderScalar("##value", ImGuiDataType_Double, &value, &min, &max, format.c_str(),
                                            ImGuiSliderFlags_AlwaysClamp);
-  out.slider.hovered = ImGui::IsItemHovered();
-  out.slider.rect = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
-                     {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+  read_gesture(out);
   ImGui::PopID();
   advance_auto_id(ctx);
   if (default_value) {
@@ -189,6 +212,7 @@ SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& 
     painter().text({r.rect.min.x, r.rect.center().y - ts.y / 2}, 13,
                    p.colors[can_reset ? role::MutedText : role::FaintText], "Reset");
     ImGui::EndDisabled();
+    out.reset_rect = r.rect;
     if (r.clicked) {
       value = *default_value;
       out.reset = true;
@@ -222,7 +246,7 @@ std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t>
 }
 
 std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_t> selected,
-                                      std::span<const std::string> options) {
+                                      std::span<const std::string> options, std::vector<ui::Rect>* rects) {
   const theme::Palette p = palette();
   const ImGuiStyle& style = ImGui::GetStyle();
   const auto clicked = wrapping_row(ctx, options.size(), [&](std::size_t i) {
@@ -238,7 +262,7 @@ std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_
     }
     f.min_size = {0, 30};
     return f;
-  });
+  }, rects);
   if (clicked && clicked != selected) return clicked;
   return std::nullopt;
 }

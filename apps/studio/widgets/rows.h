@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorelle::widgets {
 
@@ -40,6 +41,9 @@ FittedLabel fit_label(std::string_view text, float limit, const MeasureWidth& wi
 // ---- controls
 void section_title(ui::Context& ctx, std::string_view text);
 void hint_label(ui::Context& ctx, std::string_view text);
+// A setting's title (15 points) and, when not empty, its subtitle (13 points, muted) top to
+// bottom at the cursor in a column `min_width` wide.
+void setting_label(ui::Context& ctx, float min_width, std::string_view title, std::string_view subtitle);
 // True in the frame the user flipped `value`.
 bool setting_row(ui::Context& ctx, std::string_view title, std::string_view description, bool& value);
 // The 44 × 26 switch on its own; the response is changed when it flipped `value`.
@@ -48,14 +52,21 @@ ui::Response toggle_switch(ui::Context& ctx, bool& value);
 struct SliderResult {
   ui::Response slider;
   bool reset = false;  // "Reset" was clicked this frame
+  // The slider's gesture: taken hold of this frame (a press or the keyboard), held after this
+  // frame, let go this frame. A click on the track begins and ends one.
+  bool began = false, held = false, ended = false;
+  ui::Rect reset_rect;  // where "Reset" was drawn; empty without a default
 };
+// The gesture of the toolkit widget just drawn.
+void read_gesture(SliderResult& out);
 SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& value, double min, double max,
                               std::optional<double> default_value, std::string_view suffix);
 
 // The index of a chip clicked this frame that was not the selected one.
 std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t> selected,
                                     std::span<const std::string> options);
+// `rects`, when given, receives where each option was drawn.
 std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_t> selected,
-                                      std::span<const std::string> options);
+                                      std::span<const std::string> options, std::vector<ui::Rect>* rects = nullptr);
 
 }  // namespace vorelle::widgets

@@ -90,6 +90,20 @@ ui::Response text_field(ui::Context& ctx, std::string& text, std::string_view hi
   return r;
 }
 
+ui::Response chapter_title_field(ui::Context& ctx, float min_width, std::string& title) {
+  const float width = std::max(min_width, 60.0f);
+  // The frame takes the width it is given; a child area of the field's height gives it at least
+  // the minimum in a narrower list.
+  ImGui::PushID(static_cast<int>(next_auto_id(ctx)));
+  ImGui::BeginChild("##chapter-title", ImVec2(width, 36), false,
+                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
+  const ui::Response r = text_field(ctx, title, "Chapter title");
+  ImGui::EndChild();
+  ImGui::PopID();
+  advance_auto_id(ctx);
+  return r;
+}
+
 ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, std::string_view hint,
                                            ui::Rgba text_color, ui::Rgba hint_color, unsigned rows, float width) {
   const BareEditStyle style(text_color, hint_color, ImVec2(0, 0));

@@ -16,6 +16,10 @@ namespace vorelle::widgets {
 ui::Response text_field(ui::Context& ctx, std::string& text, std::string_view hint);
 ui::Response text_field_multiline(ui::Context& ctx, std::string& text, std::string_view hint, unsigned rows);
 
+// The chapters list's title field: the one-line field with the hint "Chapter title" in an
+// area at least max(min_width, 60) wide.
+ui::Response chapter_title_field(ui::Context& ctx, float min_width, std::string& title);
+
 // The multi-line edit inside the frame: 14-point text, no inner margin, `rows` lines high,
 // `width` wide, the hint painted while the text is empty (the toolkit's multi-line edit has none).
 ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, std::string_view hint,

@@ -13,10 +13,6 @@ using vl_project::AudioClipTrack;
 
 double clamped_boost(double db) { return std::isfinite(db) ? std::clamp(db, 0.0, kMaxBoostDb) : 0.0; }
 
-double microphone_boost(const vl_project::AudioConfig& audio) {
-  return audio.vl_microphone_boost_db ? clamped_boost(*audio.vl_microphone_boost_db) : 0.0;
-}
-
 bool muted_by_config(AudioClipTrack track, const vl_project::AudioConfig& audio) {
   return track == AudioClipTrack::Microphone ? audio.mute_microphone : audio.mute_system_audio;
 }
@@ -114,6 +110,10 @@ std::vector<vl_project::MusicClip> music_parts_of(const vl_project::AudioConfig&
 }
 
 }  // namespace
+
+double microphone_boost(const vl_project::AudioConfig& audio) {
+  return audio.vl_microphone_boost_db ? clamped_boost(*audio.vl_microphone_boost_db) : 0.0;
+}
 
 bool lane_overlaps(double start_ms, double end_ms, const AudioClip& entry) {
   return lane_ranges_overlap(start_ms, end_ms, entry.output_start_ms, entry.output_end_ms());

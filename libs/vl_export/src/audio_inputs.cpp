@@ -6,9 +6,11 @@
 #include "vl_media/audio/voice_cleanup_filter.h"
 #include "vl_project/audio_edits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace vl_export {
 namespace {
@@ -30,6 +32,26 @@ std::span<const fs::path> files_of(const ExportSession& session, AudioClipTrack 
   return track == AudioClipTrack::Microphone ? session.microphone_files() : session.system_audio_files();
 }
 
+std::span<const RecordedFileSpan> spans_of(const ExportSession& session, AudioClipTrack track) {
+  return track == AudioClipTrack::Microphone ? session.microphone_spans() : session.system_audio_spans();
+}
+
+// The piece of an item's source range that one file holds, read from the file's own time and
+// placed on the output where that piece of the item plays; none when the file holds none of it.
+std::optional<AudioInput> file_piece(const vl_engine::AudioItem& item, const RecordedFileSpan& span) {
+  const double from = std::max(item.source_start_ms, span.start_ms);
+  const double to = std::min(item.source_end_ms, span.start_ms + span.duration_ms);
+  if (!(to - from > kShortestPieceMs)) return std::nullopt;
+  AudioInput in;
+  in.start_ms = from - span.start_ms;
+  in.end_ms = to - span.start_ms;
+  in.volume = item.volume;
+  in.tempo = item.tempo;
+  const double tempo = item.tempo >= 0.01 ? item.tempo : 0.01;  // as the encoder's tempo chain
+  in.delay_ms = item.output_start_ms + (from - item.source_start_ms) / tempo;
+  return in;
+}
+
 void add_recording_audio(const ExportSession& session, const vl_project::Scene& scene, std::vector<AudioInput>& out) {
   const vl_project::AudioConfig& audio = session.project().config.audio;
   std::vector<AudioClipTrack> tracks;
@@ -41,16 +63,14 @@ void add_recording_audio(const ExportSession& session, const vl_project::Scene& 
     const std::string_view preset =
         item.track == AudioClipTrack::Microphone ? std::string_view(audio.microphone_audio_preset) : std::string_view();
     const auto filter = vl_media::audio::voice_cleanup_filter(preset, item.boost_db);
-    for (const fs::path& file : files_of(session, item.track)) {
-      AudioInput in;
-      in.start_ms = item.source_start_ms;
-      in.end_ms = item.source_end_ms;
-      in.path = file.string();
-      in.filter = filter;
-      in.volume = item.volume;
-      in.delay_ms = item.output_start_ms;
-      in.tempo = item.tempo;
-      out.push_back(std::move(in));
+    const auto files = files_of(session, item.track);
+    const auto spans = spans_of(session, item.track);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      auto in = file_piece(item, i < spans.size() ? spans[i] : RecordedFileSpan{});
+      if (!in) continue;
+      in->path = files[i].string();
+      in->filter = filter;
+      out.push_back(std::move(*in));
     }
   }
 }

@@ -60,6 +60,39 @@ TEST(ExportAudioInputs, RecordingAudioPerFileOfItsTrack) {
   EXPECT_TRUE(collect_audio_inputs(package).empty());
 }
 
+// A recording paused and resumed has a file a session: each plays the part of a clip that its
+// session recorded, read from the file's own start and placed where that part plays.
+TEST(ExportAudioInputs, EachSessionFilePlaysWhereItsSessionLies) {
+  TestPackage package("session_files");
+  set_scene(package, {slice("first", 0, 200), slice("a", 1000, 4500)});
+  package.microphone = {"/rec/mic-0.m4a", "/rec/mic-1.m4a"};
+  package.microphone_span_list = {{0, 3000}, {3000, 2100}};
+  struct Piece {
+    std::string path;
+    double from, to, delay;
+  };
+  const auto pieces = [&] {
+    std::vector<Piece> out;
+    for (const AudioInput& in : collect_audio_inputs(package)) out.push_back({in.path, *in.start_ms, *in.end_ms, in.delay_ms});
+    return out;
+  };
+  auto got = pieces();
+  ASSERT_EQ(got.size(), 3u);  // the first clip lies in the first session only
+  const Piece want[] = {{"/rec/mic-0.m4a", 0, 200, 0}, {"/rec/mic-0.m4a", 1000, 3000, 200}, {"/rec/mic-1.m4a", 0, 1500, 2200}};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].path, want[i].path) << i;
+    EXPECT_DOUBLE_EQ(got[i].from, want[i].from) << i;
+    EXPECT_DOUBLE_EQ(got[i].to, want[i].to) << i;
+    EXPECT_DOUBLE_EQ(got[i].delay, want[i].delay) << i;
+  }
+  // At half speed the first session's 2 s of the clip take 4 s of the output.
+  package.project_value.scenes[0].slices[1].time_scale = 2;
+  package.update_segments();
+  got = pieces();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_DOUBLE_EQ(got[2].delay, 200 + 2000 * 2.0);
+}
+
 TEST(ExportAudioInputs, StoredClipsOfTracksThatHaveFiles) {
   TestPackage package("stored_clips");
   set_scene(package, {slice("a", 0, 60000)});

@@ -31,6 +31,7 @@ class TestPackage final : public ExportSession {
   vl_project::Project project_value;
   std::vector<fs::path> microphone;
   std::vector<fs::path> system_audio;
+  std::vector<RecordedFileSpan> microphone_span_list;
   std::vector<vl_engine::captions::CaptionPage> pages;
 
   const fs::path& dir() const { return dir_; }
@@ -44,6 +45,7 @@ class TestPackage final : public ExportSession {
   std::span<const vl_engine::TimelineSegment> segments() const override { return segments_; }
   std::span<const fs::path> microphone_files() const override { return microphone; }
   std::span<const fs::path> system_audio_files() const override { return system_audio; }
+  std::span<const RecordedFileSpan> microphone_spans() const override { return microphone_span_list; }
   fs::path voiceovers_folder() const override { return dir_ / "voiceovers"; }
   std::span<const vl_engine::captions::CaptionPage> caption_pages() const override { return pages; }
   std::optional<fs::path> asset_path(std::string_view name) const override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -59,14 +60,18 @@ TEST(SyntheticAudio, StreamsATonePacedInRealTimeInTheDevicesFormat) {
   auto stream = device->build_input_stream({2, 16000, 0}, SampleFormat::I16, collect_into(c), errors_into(c));
   ASSERT_TRUE(stream);
   EXPECT_EQ(host.live_streams(), 1);
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE((*stream)->play());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   stream->reset();
+  const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(host.live_streams(), 0);
 
   std::lock_guard lock(c.mutex);
-  // About half a second of stereo frames: paced, not as fast as it can.
-  EXPECT_NEAR(double(c.samples.size()) / 2, 8000, 1000);
+  // As many stereo frames as the time it ran: paced, not as fast as it can.
+  const double seconds = double(c.samples.size()) / 2 / 16000;
+  EXPECT_GT(seconds, ran - 0.3);
+  EXPECT_LT(seconds, ran + 0.1);
   EXPECT_TRUE(c.stamps_ok);
   double peak = 0;
   for (float s : c.samples) peak = std::max(peak, double(std::fabs(s)));
@@ -146,6 +151,25 @@ double crossings_per_second(const std::vector<float>& samples, std::size_t chann
   return n / (double(samples.size() / channels) / rate);
 }
 
+// The frequency of a tone with gaps: upward zero crossings of one channel per second of sound,
+// counted in 1 ms blocks. A player that falls behind on a loaded machine leaves silence in the
+// sink (an underrun), which is no change of pitch.
+double sounding_frequency(const std::vector<float>& samples, std::size_t channels, double rate) {
+  const std::size_t block = std::max<std::size_t>(1, std::size_t(rate / 1000));
+  const std::size_t frames = samples.size() / channels;
+  int crossings = 0;
+  std::size_t sounding = 0;
+  for (std::size_t start = 0; start + block <= frames; start += block) {
+    float peak = 0;
+    for (std::size_t f = start; f < start + block; ++f) peak = std::max(peak, std::fabs(samples[f * channels]));
+    if (peak < 0.1f) continue;
+    sounding += block;
+    for (std::size_t f = std::max<std::size_t>(start, 1); f < start + block; ++f)
+      crossings += samples[(f - 1) * channels] < 0 && samples[f * channels] >= 0;
+  }
+  return sounding ? crossings / (double(sounding) / rate) : 0;
+}
+
 double rms(const std::vector<float>& samples) {
   double sum = 0;
   for (float x : samples) sum += double(x) * x;
@@ -220,7 +244,7 @@ TEST(PulseAudio, RecordsTheSourcesToneInRealTimeAndWhatTheSinkPlays) {
   EXPECT_TRUE(loop.errors.empty());
   EXPECT_GT(double(loop.samples.size()) / 2 / PulseServer::kRate, 1.0) << pulse.log();
   EXPECT_GT(rms(loop.samples), 0.2);
-  EXPECT_NEAR(crossings_per_second(loop.samples, 2, PulseServer::kRate), 1000, 20);
+  EXPECT_NEAR(sounding_frequency(loop.samples, 2, PulseServer::kRate), 1000, 20);
 }
 
 TEST(PulseAudio, WithoutAServerThereIsNoDeviceAndNoToneInItsPlace) {

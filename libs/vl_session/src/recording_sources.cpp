@@ -130,6 +130,8 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   out.parts = vl_recording::display_parts(*display);
   out.microphone_files = recorder_session_files(metadata, "microphone", folder);
   out.system_audio_files = recorder_session_files(metadata, "systemAudio", folder);
+  out.microphone_spans = recorder_session_spans(metadata, "microphone", folder);
+  out.system_audio_spans = recorder_session_spans(metadata, "systemAudio", folder);
   return out;
 }
 

@@ -89,14 +89,24 @@ std::uint32_t EditSession::preview_width_at(double t, std::uint32_t height) cons
   return preview_width_for(media.width, media.height, bounds_at(media.bounds_moves, source_time_at(t)), height);
 }
 
-std::pair<std::uint32_t, std::uint32_t> EditSession::source_size_at(double t) const {
-  const auto& e = canvas_entries[entry_index_at(canvas_entries, source_time_at(t))];
+std::pair<std::uint32_t, std::uint32_t> EditSession::size_at_source(double source_ms) const {
+  const auto& e = canvas_entries[entry_index_at(canvas_entries, source_ms)];
   const auto side = [](double pixels) {
     const double r = std::round(pixels);  // halves away from zero
     if (!(r >= 2)) return 2u;
     return static_cast<std::uint32_t>(std::min(r, 4294967295.0));
   };
   return {side(media.width * e.crop01.width), side(media.height * e.crop01.height)};
+}
+
+std::pair<std::uint32_t, std::uint32_t> EditSession::source_size_at(double t) const {
+  return size_at_source(source_time_at(t));
+}
+
+std::pair<std::uint32_t, std::uint32_t> EditSession::frame_size_at(double t) const {
+  const double end = std::max(vl_engine::timeline::timeline_end(segments), 0.0);
+  const double held = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, end);
+  return size_at_source(vl_engine::timeline::locate(segments, held).value_or(0.0));
 }
 
 }  // namespace vl_session

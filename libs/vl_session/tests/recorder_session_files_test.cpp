@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vl_session::source {
 namespace {
 
@@ -48,6 +50,33 @@ TEST(RecorderSessionFiles, ResolvesEachSessionInOrder) {
                                       dir / "plain.m4a"};
   EXPECT_EQ(recorder_session_files(m, "microphone", dir), want);
   EXPECT_TRUE(recorder_session_files(m, "systemAudio", dir).empty());
+}
+
+// A paused recording: each session's file lies where the sessions before it ended, also past a
+// session without a file; a session without a duration runs to the end of its file and moves
+// nothing after it.
+TEST(RecorderSessionFiles, SpansFollowTheSessionsBeforeThem) {
+  const fs::path dir = testing::fresh_folder();
+  for (const char* f : {"a-0.m4a", "a-2.m4a", "a-3.m4a", "b-0.m4a"}) write_file(dir / f, "x");
+  auto timed = [](std::optional<std::string> name, double ms) {
+    RecorderSession s = session(std::move(name));
+    s.duration_ms = ms;
+    return s;
+  };
+  RecordingMetadata m;
+  m.recorders = {
+      recorder("microphone", {timed("a-0.m4a", 3000), timed("a-1.m4a", 1000), timed("a-2.m4a", NAN),
+                              timed("a-3.m4a", 2000)}),
+      recorder("microphone", {timed("b-0.m4a", 500)}),  // another recorder starts at 0 again
+  };
+  const auto spans = recorder_session_spans(m, "microphone", dir);
+  ASSERT_EQ(spans.size(), recorder_session_files(m, "microphone", dir).size());
+  const std::pair<double, double> want[] = {{0, 3000}, {4000, INFINITY}, {4000, 2000}, {0, 500}};
+  ASSERT_EQ(spans.size(), std::size(want));
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    EXPECT_EQ(spans[i].start_ms, want[i].first) << i;
+    EXPECT_EQ(spans[i].duration_ms, want[i].second) << i;
+  }
 }
 
 }  // namespace

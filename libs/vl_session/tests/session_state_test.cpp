@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,8 @@ TEST(SessionState, SizesPreviewsAndReloads) {
   });
   EditSession s = open_or_die(dir);
   EXPECT_EQ(s.source_size_at(99999), (std::pair<std::uint32_t, std::uint32_t>{160, 180}));
+  EXPECT_EQ(s.frame_size_at(99999), (std::pair<std::uint32_t, std::uint32_t>{160, 180}));
+  EXPECT_EQ(s.frame_size_at(std::nan("")), (std::pair<std::uint32_t, std::uint32_t>{160, 180}));
   EXPECT_NEAR(s.source_time_at(99999), 3000 - 1000.0 / 30, 1e-9);
   EXPECT_EQ(s.source_time_at(-10), 500);
   EXPECT_EQ(s.preview_width_at(0, 1), 2u);
@@ -210,6 +213,7 @@ TEST(SessionState, SizesPreviewsAndReloads) {
   s.package.project.config.crop.rect01 = {0, 0, 0.001, 0.001};
   s.rebuild();
   EXPECT_EQ(s.source_size_at(0), (std::pair<std::uint32_t, std::uint32_t>{2, 2}));
+  EXPECT_EQ(s.frame_size_at(-5), (std::pair<std::uint32_t, std::uint32_t>{2, 2}));
 
   s.previous_time = 5;
   auto raw = s.preview_source_frame(100, 320, 180);

@@ -44,6 +44,10 @@ Transcribing transcribing_at(int percent, std::uint64_t index, std::uint64_t cou
   return {std::uint8_t(std::clamp(percent, 0, 100)), index, count};
 }
 
+void report_progress(const TranscribeSender& sender, std::uint64_t index, std::uint64_t count, int percent) {
+  (void)sender.send(transcribing_at(percent, index, count));
+}
+
 JobServices default_services() {
   JobServices s;
   s.fetch_model = &vl_transcribe::ensure_whisper_model;
@@ -89,9 +93,7 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
     sender.send(Transcribing{0, i, count});
     auto samples = services.decode(file_of(source));
     if (!samples) return vl::Err(std::move(samples).error());
-    auto progress = [&sender, i, count](int percent) {
-      sender.send(transcribing_at(percent, i, count));
-    };
+    auto progress = [&sender, i, count](int percent) { report_progress(sender, i, count, percent); };
     auto segments = (*recognizer)->recognize(*samples, recognize, progress, cancel);
     if (!segments) return vl::Err(std::move(segments).error());
     if (cancel.stop_requested()) return vl::Err(cancelled);

@@ -44,7 +44,7 @@ class Fd {
 
 }  // namespace
 
-vl::Result<std::array<std::uint8_t, 44>, Error> wav_header(std::uint64_t sample_count) {
+vl::Result<std::array<std::uint8_t, 44>, Error> wav_header(std::uint64_t sample_count, std::uint32_t sample_rate) {
   if (sample_count > kMaxWavSamples) {
     return vl::Err(Error{"the take is too long for a WAV file (" + std::to_string(sample_count) +
                              " samples, at most " + std::to_string(kMaxWavSamples) + ")",
@@ -59,8 +59,8 @@ vl::Result<std::array<std::uint8_t, 44>, Error> wav_header(std::uint64_t sample_
   put_u32(&h[16], 16);
   put_u16(&h[20], 1);  // integer PCM
   put_u16(&h[22], 1);  // mono
-  put_u32(&h[24], 24000);
-  put_u32(&h[28], 48000);
+  put_u32(&h[24], sample_rate);
+  put_u32(&h[28], static_cast<std::uint32_t>(std::uint64_t{sample_rate} * 2));
   put_u16(&h[32], 2);
   put_u16(&h[34], 16);
   std::memcpy(&h[36], "data", 4);
@@ -68,13 +68,21 @@ vl::Result<std::array<std::uint8_t, 44>, Error> wav_header(std::uint64_t sample_
   return h;
 }
 
-vl::Result<void, Error> write_wav(std::span<const float> samples, const std::filesystem::path& path) {
-  auto header = wav_header(samples.size());
+vl::Result<std::vector<std::uint8_t>, Error> wav_bytes(std::span<const float> samples, std::uint32_t sample_rate) {
+  auto header = wav_header(samples.size(), sample_rate);
   if (!header) return vl::Err(header.error());
   std::vector<std::uint8_t> buffer(header->begin(), header->end());
   buffer.resize(44 + samples.size() * 2);
   for (std::size_t i = 0; i < samples.size(); ++i)
     put_u16(&buffer[44 + 2 * i], static_cast<std::uint16_t>(to_pcm16(samples[i])));
+  return buffer;
+}
+
+vl::Result<void, Error> write_wav(std::span<const float> samples, const std::filesystem::path& path,
+                                  std::uint32_t sample_rate) {
+  auto bytes = wav_bytes(samples, sample_rate);
+  if (!bytes) return vl::Err(bytes.error());
+  const std::vector<std::uint8_t>& buffer = *bytes;
 
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) return vl::Err(Error{fill("could not write {}", path.string()), std::strerror(errno)});

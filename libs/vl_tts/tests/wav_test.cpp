@@ -59,6 +59,18 @@ TEST(WriteWav, HeaderAndSamples) {
   for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(s16_at(bytes, 44 + 2 * i), expected[i]) << i;
 }
 
+TEST(WriteWav, KeepsTheGivenRateAndItsByteRate) {
+  for (const std::uint32_t rate : {44100u, 48000u}) {
+    SCOPED_TRACE(rate);
+    const fs::path p = scratch("rate.wav");
+    ASSERT_TRUE(write_wav(std::vector<float>(10, 0.1f), p, rate));
+    const auto bytes = read_bytes(p);
+    EXPECT_EQ(u32_at(bytes, 24), rate);
+    EXPECT_EQ(u32_at(bytes, 28), 2 * rate);
+    EXPECT_EQ(*wav_bytes(std::vector<float>(10, 0.1f), rate), bytes);
+  }
+}
+
 TEST(WriteWav, ReplacesAnExistingFile) {
   const fs::path p = scratch("replace.wav");
   ASSERT_TRUE(write_wav(std::vector<float>(100, 0.1f), p));

@@ -1,17 +1,29 @@
 #include "app/agent_panel/agent_panel.h"
 
 #include "app/editor/editor.h"
+#include "app/inspector/inspector.h"
 #include "app/theme.h"
 
 #include <imgui.h>
 
+#include <string>
+
 namespace vorelle::agent_panel {
 
-// The conversation and the section panels come with their own work; until then the panel
-// names the selected section.
-void agent_panel(ui::Context&, editor::Editor& ed, ui::Rect) {
-  for (const auto& s : editor::kSidebarSections)
-    if (s.section == ed.sidebar_section) ImGui::TextUnformatted(s.label.data(), s.label.data() + s.label.size());
+// Every view but the agent's shows the inspector in a scroll area of its own, so that each view
+// keeps its scroll position. The conversation comes with its own work; until then the Agent
+// view names itself.
+void agent_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect) {
+  const editor::SidebarSection view = ed.sidebar_section;
+  if (view == editor::SidebarSection::Agent) {
+    for (const auto& s : editor::kSidebarSections)
+      if (s.section == view) ImGui::TextUnformatted(s.label.data(), s.label.data() + s.label.size());
+    return;
+  }
+  const std::string id = "##sidebar-view-" + std::to_string(static_cast<int>(view));
+  if (ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground))
+    inspector::inspector(ctx, ed, view);
+  ImGui::EndChild();
 }
 
 }  // namespace vorelle::agent_panel

@@ -2,6 +2,7 @@
 // it did on the status line; refusals are status texts too.
 #include "app/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
+#include "app/layers/blur_mask.h"
 #include "app/layers/layer_edits.h"
 #include "app/shortest_number.h"
 #include "ui/dialogs.h"
@@ -45,10 +46,6 @@ void place_new_item(const Editor& e, vl_project::Clip& clip, double length_ms) {
   if (under && under->is_title_card) return;
   if (auto source = vl_engine::timeline::locate(e.session.segments, clip.output_start_ms))
     clip.link = vl_project::Link{*source};
-}
-
-double audio_clip_end(const vl_project::AudioClip& c) {
-  return c.output_start_ms + std::max(c.source_end_ms - c.source_start_ms, 0.0) / c.speed;
 }
 
 }  // namespace
@@ -117,7 +114,9 @@ void Editor::apply_tool(ToolKind tool) {
       return;
     }
     case ToolKind::VoiceOver:
-      open_voice_over_recorder();
+      if (voice_over_take) stop_voice_over_take();
+      else if (voice_over_panel_open) voice_over_panel_open = false;
+      else open_voice_over_recorder();
       return;
     case ToolKind::None:
       return;
@@ -126,7 +125,7 @@ void Editor::apply_tool(ToolKind tool) {
 
 void Editor::open_voice_over_recorder() {
   voice_over_panel_open = true;
-  microphones = vl_capture::discover::list_microphones();
+  read_microphones();
 }
 
 void Editor::set_crop() {
@@ -160,7 +159,7 @@ void Editor::split_at_playhead() {
   if (selected_audio_clip) {
     if (auto clips = vl_project::tracks::read_audio_clips(scene))
       for (const auto& c : *clips)
-        if (c.id == *selected_audio_clip && c.output_start_ms <= t && t < audio_clip_end(c))
+        if (c.id == *selected_audio_clip && c.output_start_ms <= t && t < c.output_end_ms())
           return split_audio_clip(c.id, t, false);
   }
   snapshot_step();

@@ -8,7 +8,14 @@
 // An edit reaches the project in one of two ways: copy the project, change it in place and
 // commit() the copy; or push_undo(), change it, project_changed() and one set_status().
 
+#include "app/agent_panel/agent_turn.h"
+#include "app/audio/mic_meter.h"
 #include "app/audio/playback.h"
+#include "app/enhance/enhance_job.h"
+#include "app/my_voice/my_voice_panel.h"
+#include "app/narration/narration_panel.h"
+#include "app/transcribe/start_job.h"
+#include "app/voice_over/mic_capture.h"
 #include "app/crop.h"
 #include "app/editor/sidebar_section.h"
 #include "app/exporting/export_record.h"
@@ -75,30 +82,6 @@ enum class ToolKind : std::uint8_t {
   VoiceOver = 6, None = 255
 };
 
-// The agent panel: the turn running with the project it started from, the conversation and the
-// snapshots taken before each answer.
-struct AgentPanel {
-  bool running = false;
-  std::optional<vl_project::Project> turn_start;
-  std::optional<vl_project::Project> last_landed;
-  std::vector<std::string> entries;
-  std::vector<vl_project::Project> answer_snapshots;
-  std::string message;
-  std::vector<std::string> queue;
-};
-
-struct TranscribeJob {
-  bool running = false;
-  std::string language = "auto";
-  std::optional<std::string> model;
-  float progress = 0;
-  std::optional<std::string> last_result;
-};
-
-struct NarrationPanel {
-  bool running = false;
-};
-
 // The part of a rectangle under the pointer, per axis: -1 the near edge, 0 between, +1 the far
 // edge; (0, 0) is the body (a move).
 struct EdgeGrab {
@@ -128,6 +111,10 @@ struct MaskDrag {
 struct GestureSnapshots {
   std::optional<vl_project::Project> timeline, layers, preview, inspector;
   std::optional<std::string> item_id;
+  // The inspector's slider that holds `inspector`, and whether it was still held this frame
+  // (a gesture whose slider went away is committed at the end of the inspector's frame).
+  std::string inspector_control;
+  bool inspector_seen = false;
 };
 
 struct RecordedAudioDecode;
@@ -171,15 +158,16 @@ struct Editor {
   std::optional<StatusLine> status;
   std::optional<CropMode> crop_mode;
   exporting::Export export_state;  // the export record of the open project
-  bool voice_over_take = false;  // a take records (the take itself comes with the voice-over recorder)
+  std::optional<voice_over::MicCapture> voice_over_take;  // present while a take records
   std::optional<std::vector<vl_capture::AudioDevice>> microphones;
   GestureSnapshots gesture_snapshots;
-  AgentPanel agent;
-  bool enhance_job = false;
-  TranscribeJob transcription_job;
+  agent_panel::AgentPanel agent;
+  enhance::EnhanceJob enhance_job;
+  transcribe::TranscribeJob transcription_job;
   std::optional<Instant> disk_checked_at;
   std::optional<vl_capture::AudioDevice> microphone;
   bool voice_over_panel_open = false;
+  std::optional<audio::MicMeter> voice_over_meter;  // the recorder panel's meter while no take records
   std::deque<float> meter_history;
   std::optional<Instant> meter_sampled_at;
   timeline::TimelineState main_area;
@@ -192,8 +180,9 @@ struct Editor {
   std::optional<std::string> rename_buffer;
   std::optional<std::filesystem::path> renamed_to;
   bool trash_requested = false;  // "Move project to Trash"
-  NarrationPanel narration_state;
+  narration::NarrationPanel narration_state;
   MyVoiceForm my_voice;  // the My voice panel's form
+  my_voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams
   std::optional<PresetDialog> preset_dialog;  // the presets dialog while it is open
 
   // What the shell keeps here: keep-or-trash marks.
@@ -202,6 +191,8 @@ struct Editor {
 
   Clock clock = [] { return std::chrono::steady_clock::now(); };
   WallClock wall_clock = [] { return std::chrono::system_clock::now(); };
+  // The audio device layer's host of the editor's output, takes and meters.
+  std::shared_ptr<vl_platform::audio::Host> audio_host;
   ui::Dialogs* dialogs = nullptr;  // the system's file dialogs; none: the image tool does nothing
 
   // ---- the project ----
@@ -267,6 +258,27 @@ struct Editor {
   void move_to_adjacent_layer(const std::string& lane_item_id, std::int32_t direction);
   void set_audio_clip_speed(const std::string& id, double speed);
 
+  // ---- voice-over takes ----
+  // Starts a take at the playhead with the timeline playing silently, or sets an error status.
+  void start_voice_over_take();
+  // Ends the running take (nothing when none runs) and adds it to the project as one step.
+  void stop_voice_over_take();
+  // The floating recorder panel over the preview `host`.
+  void voice_over_recorder(ui::Context& ctx, ui::Rect host);
+  // The rows of a microphone menu; a choice becomes the editor's and the process's microphone.
+  void microphone_menu(ui::Context& ctx);
+  // The device list read again from the editor's audio host.
+  void read_microphones();
+
+  // ---- the jobs' results, once per frame ----
+  void agent_step(ui::Context& ctx);
+  void transcription_step(ui::Context& ctx);
+  void narration_step(ui::Context& ctx);
+  void enhance_step(ui::Context& ctx);
+  void my_voice_steps(ui::Context& ctx);
+  // The session's caption words computed again from the transcripts; the preview goes stale.
+  void refresh_captions();
+
   // Fills the top bar's open "Presets" menu.
   void presets_menu(ui::Context& ctx);
 
@@ -275,7 +287,7 @@ struct Editor {
   bool update(ui::Context& ctx);
   const std::filesystem::path& folder() const { return project_dir; }
   bool has_unsaved_changes() const { return dirty || preview_picture_pending; }
-  bool task_running() const { return export_state.running() || agent.running; }
+  bool task_running() const { return export_state.running() || agent.running(); }
   void save() { save(true); }
   // The renamed package folder to put into Recent, once.
   std::optional<std::filesystem::path> take_recent_path() { return std::exchange(renamed_to, std::nullopt); }

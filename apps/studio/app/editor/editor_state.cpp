@@ -131,8 +131,7 @@ void Editor::set_sidebar_section(SidebarSection section) {
 
 void Editor::toggle_playback() {
   if (voice_over_take && playing) {
-    // Finishing the take comes with the voice-over recorder; here the recording only stops.
-    voice_over_take = false;
+    stop_voice_over_take();
     return;
   }
   if (playing) {

@@ -13,7 +13,7 @@ namespace vorelle::editor {
 namespace {
 
 namespace k = ui::key;
-constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kS = 83, kT = 84;
+constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kR = 82, kS = 83, kT = 84;
 constexpr int kMinus = 45, kEquals = 61, kOpenBracket = 91, kBackslash = 92, kCloseBracket = 93, kDigit0 = 48;
 
 // The digits and their sections; Cmd+6 has none. The later entry wins.
@@ -48,7 +48,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
     // Both keys are taken this frame, whichever was pressed.
     const bool space = plain(k::Space);
     const bool escape = ctx.consume_key(k::Escape);
-    if (space || escape) ed.toggle_playback();  // stops and keeps the take
+    if (space || escape) ed.stop_voice_over_take();
     return;
   }
   if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
@@ -64,6 +64,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   if (with_cmd(kMinus)) ed.main_area.px_per_s = std::max(ed.main_area.px_per_s / 1.25f, 5.0f);
 
   const bool space = plain(k::Space);
+  const bool record = plain(kR);
   // M wins over I, I over T; every pressed one is consumed.
   const bool m = plain(kM), i = plain(kI), t = plain(kT);
   const std::optional<ToolKind> tool = m   ? std::optional(ToolKind::BlurMask)
@@ -88,6 +89,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   const bool agent = with_cmd(kL);
 
   if (space) ed.toggle_playback();
+  if (record) ed.start_voice_over_take();
   if (tool) ed.apply_tool(*tool);
   if (split) ed.split_at_playhead();
   if (remove) ed.delete_selection();
@@ -104,6 +106,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   if (agent) {
     ed.sidebar_section = SidebarSection::Agent;
     ed.sidebar_open = true;
+    ed.agent.focus_request = true;
   }
   if (!ed.playing) {
     const auto shared = ed.playback.shared();

@@ -3,7 +3,7 @@
 
 #include "vl_core/env.h"
 #include "vl_core/known_folders.h"
-#include "app/editor/preferred_microphone.h"
+#include "app/voice_over/microphones.h"
 #include "vl_engine/lane_packing.h"
 
 #include <fstream>
@@ -58,6 +58,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
   vl_engine::lanes::pack_audio_lanes(session.package.project, segments);
   auto compositor = vl_render::Compositor::create(gpu);
   if (!compositor) return vl::Err(compositor.error().to_string());
+  if (!options.audio_host) options.audio_host = vl_platform::audio::default_host();
   audio::Playback playback = audio::Playback::open(options.audio_host);
   playback.load_project(session.package.project, project_dir);
   const double playhead = restored_playhead(session.package.project, segments);
@@ -65,6 +66,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
   auto e = std::make_unique<Editor>(std::move(project_dir), std::move(session), std::move(*compositor),
                                     std::move(playback));
   if (options.clock) e->clock = std::move(options.clock);
+  e->audio_host = options.audio_host ? std::move(options.audio_host) : vl_platform::audio::default_host();
   const auto& canvas = e->session.canvas().canvas;
   std::tie(e->preview_width, e->preview_height) = preview_size(canvas.width, canvas.height);
   e->playhead = playhead;
@@ -77,7 +79,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
     const vl_project::Rect& r = e->project().config.crop.rect01;
     e->crop_mode = CropMode{clamp_crop(Crop{r.x, r.y, r.width, r.height})};
   }
-  e->microphone = preferred_microphone();
+  e->microphone = voice_over::preferred_microphone();
   return e;
 }
 

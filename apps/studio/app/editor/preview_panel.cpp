@@ -143,6 +143,13 @@ void preview_panel(ui::Context& ctx, Editor& ed, ui::Rect region) {
   }
   // 9. The tool bar, in every frame.
   tool_bar(ctx, ed, area);
+  // 10. The voice-over recorder; no microphone stays open behind a hidden panel.
+  if (!ed.voice_over_panel_open && !ed.voice_over_take) {
+    ed.voice_over_meter.reset();
+    ed.meter_history.clear();
+  } else {
+    ed.voice_over_recorder(ctx, area);
+  }
 }
 
 }  // namespace vorelle::editor

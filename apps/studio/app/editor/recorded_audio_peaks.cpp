@@ -1,11 +1,13 @@
-// The waveform of the recording's own audio: 6000 peaks over the first recorded track of the
-// asked kinds among the playback engine's decoded tracks, made once per set of decoded tracks,
-// never per frame. While the engine decodes no recorded audio itself, the track is decoded once
+// The waveform of the recording's own audio: 6000 peaks over the recorded tracks of the first
+// asked kind among the playback engine's decoded tracks (one a recorded session, each at its
+// place on the recording's clock), made once per set of decoded tracks, never per frame. While the engine decodes no recorded audio itself, the track is decoded once
 // per opened project on a worker and handed to the engine's list.
 #include "app/editor/editor.h"
 #include "vl_media/audio/peaks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <mutex>
 
 namespace vorelle::editor {
@@ -22,23 +24,59 @@ constexpr std::size_t kPeakCount = 6000;
 constexpr std::uint32_t kRate = 48000;
 constexpr std::uint16_t kChannels = 2;
 
+struct RecordedFile {
+  audio::TrackKind kind;
+  std::filesystem::path path;
+  double start_ms;
+};
+
+void add_files(std::vector<RecordedFile>& out, audio::TrackKind kind, const std::vector<std::filesystem::path>& files,
+               const std::vector<vl_export::RecordedFileSpan>& spans) {
+  for (std::size_t i = 0; i < files.size(); ++i) out.push_back({kind, files[i], i < spans.size() ? spans[i].start_ms : 0});
+}
+
 void start_decode(Editor& ed) {
   auto slot = std::make_shared<RecordedAudioDecode>();
   ed.recorded_audio_decode = slot;
-  std::vector<std::pair<audio::TrackKind, std::filesystem::path>> files;
-  if (!ed.session.media.microphone_files.empty())
-    files.emplace_back(audio::TrackKind::Microphone, ed.session.media.microphone_files.front());
-  if (!ed.session.media.system_audio_files.empty())
-    files.emplace_back(audio::TrackKind::SystemAudio, ed.session.media.system_audio_files.front());
+  std::vector<RecordedFile> files;
+  const auto& media = ed.session.media;
+  add_files(files, audio::TrackKind::Microphone, media.microphone_files, media.microphone_spans);
+  add_files(files, audio::TrackKind::SystemAudio, media.system_audio_files, media.system_audio_spans);
   ed.recorded_audio_worker = std::jthread([slot, files = std::move(files)] {
     std::vector<audio::DecodedTrack> tracks;
-    for (const auto& [kind, path] : files)
-      if (auto buffer = vl_media::audio::read_audio(path, kRate, kChannels, std::nullopt))
-        tracks.push_back({buffer->samples, 0, kind});
+    for (const auto& f : files)
+      if (auto buffer = vl_media::audio::read_audio(f.path, kRate, kChannels, std::nullopt))
+        tracks.push_back({buffer->samples, f.start_ms, f.kind});
     std::lock_guard lock(slot->mutex);
     slot->tracks = std::move(tracks);
     slot->done = true;
   });
+}
+
+double length_ms(const audio::DecodedTrack& t) {
+  return static_cast<double>(t.samples->size() / kChannels) * 1000.0 / kRate;
+}
+
+// The peaks of every track of `kind` over the whole of their time, each track's share of the
+// buckets where it lies; none when there is no such track.
+std::optional<timeline::RecordedPeaks> combined_peaks(const std::vector<audio::DecodedTrack>& tracks,
+                                                      audio::TrackKind kind, std::uint64_t source) {
+  double end_ms = 0;
+  for (const auto& t : tracks)
+    if (t.kind == kind && t.samples) end_ms = std::max(end_ms, t.start_ms + length_ms(t));
+  if (!(end_ms > 0)) return std::nullopt;
+  std::vector<float> all(kPeakCount, 0.0f);
+  for (const auto& t : tracks) {
+    if (t.kind != kind || !t.samples) continue;
+    const auto first = static_cast<std::size_t>(std::floor(t.start_ms / end_ms * kPeakCount));
+    const auto count = static_cast<std::size_t>(std::round(length_ms(t) / end_ms * kPeakCount));
+    if (first >= kPeakCount || count == 0) continue;
+    const vl_media::audio::AudioBuffer buffer{t.samples, kRate, kChannels};
+    const std::vector<float> own = vl_media::audio::peaks(buffer, count);
+    for (std::size_t i = 0; i < own.size() && first + i < kPeakCount; ++i) all[first + i] = std::max(all[first + i], own[i]);
+  }
+  return timeline::RecordedPeaks{std::make_shared<const std::vector<float>>(std::move(all)),
+                                 static_cast<std::uint8_t>(kind), end_ms, source};
 }
 
 // Hands the worker's tracks to the engine once they are there.
@@ -64,15 +102,7 @@ void Editor::recorded_audio_peaks(timeline::TimelineState& state, std::span<cons
   take_decoded(*this);
   const std::uint64_t source = playback.tracks_marker();
   if (state.recorded_peaks && state.recorded_peaks->source == source && state.recorded_peaks->kind == kind) return;
-  const auto& tracks = playback.decoded_tracks();
-  const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const audio::DecodedTrack& t) {
-    return t.kind == kinds.front() && t.start_ms == 0 && t.samples;
-  });
-  if (it == tracks.end()) return;
-  const vl_media::audio::AudioBuffer buffer{it->samples, kRate, kChannels};
-  const double length_ms = static_cast<double>(buffer.frame_count()) * 1000.0 / kRate;
-  state.recorded_peaks = timeline::RecordedPeaks{
-      std::make_shared<const std::vector<float>>(vl_media::audio::peaks(buffer, kPeakCount)), kind, length_ms, source};
+  if (auto peaks = combined_peaks(playback.decoded_tracks(), kinds.front(), source)) state.recorded_peaks = std::move(peaks);
 }
 
 }  // namespace vorelle::editor

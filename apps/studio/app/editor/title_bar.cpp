@@ -29,8 +29,8 @@ namespace role = theme::role;
 // A job that writes into the package folder: a rename would send its results to a folder that
 // is gone.
 bool package_busy(const Editor& ed) {
-  return ed.export_state.job_runs() || ed.transcription_job.running ||
-         ed.narration_state.running || ed.enhance_job || ed.voice_over_take;
+  return ed.export_state.job_runs() || ed.transcription_job.running() || ed.narration_state.running() ||
+         ed.enhance_job.running() || ed.voice_over_take.has_value();
 }
 
 std::string trimmed(std::string_view s) {

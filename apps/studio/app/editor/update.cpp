@@ -114,7 +114,7 @@ void export_step(ui::Context& ctx, Editor& ed) {
   const theme::Palette p = theme::ACTIVE_PALETTE.read();
   ui::Modal modal(ctx, "##export-window", {p.colors[theme::role::WindowBg], p.colors[theme::role::Border]});
   if (modal.visible()) {
-    ImGui::Dummy(ImVec2(560, 1));
+    ImGui::Dummy(ImVec2(exporting::kContentWidth, 1));
     mark(ed, "export window", modal.content());
     std::optional<exporting::PreviewPicture> picture;
     if (ed.preview_texture)
@@ -142,10 +142,17 @@ bool Editor::update(ui::Context& ctx) {
   if (playback.decoders_running() != 0) ctx.request_repaint_after(milliseconds(100));
   // 4. Playback clock; 5. a take ends with the playback.
   playback_clock(ctx, *this);
-  if (voice_over_take && !playing) voice_over_take = false;
+  // A take also ends once it holds the longest take a WAV file can describe.
+  if (voice_over_take && (!playing || voice_over_take->full())) stop_voice_over_take();
   // 6. Shortcuts, unless a text field holds the keyboard or an export is on screen.
   if (!ImGui::GetIO().WantTextInput && !export_state.on_screen())
     editor_keys(ctx, *this);
+  // 7. The agent's turn; 8. the voice jobs.
+  agent_step(ctx);
+  transcription_step(ctx);
+  narration_step(ctx);
+  enhance_step(ctx);
+  my_voice_steps(ctx);
   // 9. The panels.
   panels(ctx, *this, leave_for_projects);
   // 10. Export; 11. the presets dialog.

@@ -1,10 +1,12 @@
 #include "app/exporting/export_window.h"
 
 #include "app/editor/editor.h"
+#include "app/editor/screen.h"
 #include "app/exporting/export_results.h"
 #include "app/exporting/export_run.h"
 #include "app/exporting/labels.h"
 #include "app/exporting/settings_dialog.h"
+#include "ui/frame_storage.h"
 #include "vl_services/device_id.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
@@ -31,12 +33,24 @@ void align_right(std::string_view label) {
 void settings_screen(ui::Context& ctx, Export& e, editor::Editor& ed, bool device_known) {
   label(ctx, "Export", 18, text_color());
   widgets::space(4);
-  const float scroll = std::max(160.0f, ImGui::GetContentRegionAvail().y - 200);
-  if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, scroll))) {
+  // The modal sizes itself to its contents, so the room left in it measures nothing: the room
+  // is the screen's below this point, and the area is as tall as the settings drawn last
+  // frame, within that room.
+  const float room = ImGui::GetMainViewport()->Pos.y + ImGui::GetMainViewport()->Size.y -
+                     ImGui::GetCursorScreenPos().y - ImGui::GetStyle().WindowPadding.y;
+  const float limit = std::max(160.0f, room - 200);
+  const ImGuiID key = ImGui::GetID("##export-settings-height");
+  const float height = std::min(ui::frame_storage().GetFloat(key, limit), limit);
+  float drawn = height;
+  if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, height))) {
     const auto& canvas = ed.session.canvas().canvas;
     settings_dialog(ctx, e, canvas.width, canvas.height, device_known);
+    drawn = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
   }
   ImGui::EndChild();
+  ui::frame_storage().SetFloat(key, std::max(drawn, 1.0f));
+  mark(ed, "export settings", {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                               {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}});
   widgets::space(6);
   widgets::hint_label(ctx, length_hint(ed.timeline_end(), e.fps));
   widgets::space(6);

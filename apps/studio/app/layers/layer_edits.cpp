@@ -44,37 +44,6 @@ void remove_title_card(editor::Editor& e, std::size_t index) {
   e.set_status("Removed the title card");
 }
 
-void add_blur_mask(editor::Editor& e) {
-  const auto source = vl_engine::timeline::locate(e.session.segments, e.playhead);
-  if (!source) return;
-  const double t = *source;
-  auto& masks = e.project().scenes.front().masks;
-  if (std::any_of(masks.begin(), masks.end(),
-                  [&](const auto& m) { return m.source_start_ms <= t && t < m.source_end_ms; })) {
-    e.set_status("There is already a mask here");
-    return;
-  }
-  double end = t + 3000;
-  if (e.session.media.duration_ms > 0) end = std::min(end, e.session.media.duration_ms);
-  for (const auto& m : masks)
-    if (m.source_start_ms >= t) end = std::min(end, m.source_start_ms);
-  if (end - t < 500) {
-    e.set_status("Not enough room for a mask here");
-    return;
-  }
-  const auto [w, h] = e.session.source_size_at(e.playhead);
-  const vl_project::Rect box{std::round(0.35 * w), std::round(0.4 * h), std::round(0.3 * w), std::round(0.2 * h)};
-  vl_project::Mask mask = vl_project::new_mask("sensitive-data", t, end, {box});
-  e.playing = false;
-  e.playback.stop();
-  e.snapshot_step();
-  const std::string id = mask.id;
-  e.project().scenes.front().masks.push_back(std::move(mask));
-  e.project_changed();
-  e.select_mask(id);
-  e.set_status("Added blur mask: drag it on the preview");
-}
-
 void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media) {
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();

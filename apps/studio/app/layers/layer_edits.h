@@ -1,6 +1,6 @@
 #pragma once
-// The layers panel's edits that the editor's actions call: title cards, the blur mask and the
-// items placed over the recording. Each is one undo step ending in the refresh.
+// The layers panel's edits that the editor's actions call: title cards and the items placed
+// over the recording. Each is one undo step ending in the refresh.
 
 #include "vl_project/media.h"
 #include "vl_project/tracks.h"
@@ -22,8 +22,6 @@ inline constexpr std::string_view kTitlePlaceholder = "Your *title* here";
 void add_title_card(editor::Editor& e, std::size_t index);
 // The card at the index with the titles inside it; nothing when the index is not a card.
 void remove_title_card(editor::Editor& e, std::size_t index);
-// A "sensitive-data" mask of up to 3 s at the playhead's source time, selected.
-void add_blur_mask(editor::Editor& e);
 // The item on the first overlay track where it fits, with its media unless one of that id is
 // there; selects it. No status.
 void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media);

@@ -1,6 +1,6 @@
 #include "app/picker/device_menus.h"
 
-#include "app/editor/preferred_microphone.h"
+#include "app/voice_over/microphones.h"
 #include "app/theme.h"
 #include "widgets/check_rows.h"
 
@@ -59,7 +59,7 @@ void microphone_menu(ui::Context& ctx, const std::vector<DeviceEntry>& microphon
     ImGui::PushID(e.id.c_str());
     if (widgets::check_row(ctx, microphone_id == e.id, e.name).clicked) {
       microphone_id = e.id;
-      editor::set_preferred_microphone(vl_capture::AudioDevice{e.id, e.name, false});
+      voice_over::set_preferred_microphone(vl_capture::AudioDevice{e.id, e.name, false});
     }
     ImGui::PopID();
   }

@@ -1,6 +1,6 @@
 #include "app/picker/source_refresh.h"
 
-#include "app/editor/preferred_microphone.h"
+#include "app/voice_over/microphones.h"
 #include "app/worker.h"
 #include "vl_capture/discover.h"
 
@@ -9,7 +9,7 @@ namespace vorelle::picker {
 void discover_devices(std::shared_ptr<vl_platform::Desktop> desktop, vl::Sender<DiscoveryMsg> out) {
   DiscoveryMsg m;
   for (const auto& c : vl_capture::discover::list_cameras()) m.cameras.push_back({c.id, c.name});
-  for (const auto& e : editor::microphone_entries(vl_capture::discover::list_microphones()))
+  for (const auto& e : voice_over::microphone_choices(vl_capture::discover::list_microphones()))
     m.microphones.push_back({e.id, e.name});
   if (desktop) m.windows = window_entries(*desktop);
   out.send(std::move(m));

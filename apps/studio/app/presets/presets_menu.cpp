@@ -35,6 +35,14 @@ ui::Rect last_item() {
   return {{min.x, min.y}, {max.x, max.y}};
 }
 
+// A menu entry the headless tests can find by its label; a chosen entry closes the menu.
+bool marked_menu_item(Editor& ed, const char* label) {
+  const bool chosen = ImGui::MenuItem(label);
+  mark(ed, label, last_item());
+  if (chosen) close_menu();
+  return chosen;
+}
+
 // The menu is at least as wide as a preset's row, also when it lists none.
 void keep_row_width() {
   ImGuiWindow* menu = ImGui::GetCurrentWindow();
@@ -158,25 +166,10 @@ void Editor::presets_menu(ui::Context& ctx) {
     close_menu();
   }
   ImGui::Separator();
-  const bool as_template = ImGui::MenuItem("Save project as template");
-  mark(*this, "Save project as template", last_item());
-  if (as_template) {
-    save_project_as_template(*this);
-    close_menu();
-  }
+  if (marked_menu_item(*this, "Save project as template")) save_project_as_template(*this);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kTemplateHover);
-  const bool as_preset = ImGui::MenuItem("Save preset as\u2026");
-  mark(*this, "Save preset as\u2026", last_item());
-  if (as_preset) {
-    ask_new_preset_name(*this);
-    close_menu();
-  }
-  const bool open_folder = ImGui::MenuItem("Open presets folder");
-  mark(*this, "Open presets folder", last_item());
-  if (open_folder) {
-    open_presets_folder();
-    close_menu();
-  }
+  if (marked_menu_item(*this, "Save preset as\u2026")) ask_new_preset_name(*this);
+  if (marked_menu_item(*this, "Open presets folder")) open_presets_folder();
   ImGui::PopStyleVar();
 }
 

@@ -4,7 +4,7 @@
 // writes the frame's start action.
 
 #include "app/agents/agent_hosts.h"
-#include "app/audio/level_monitor.h"
+#include "app/audio/mic_meter.h"
 #include "app/picker/source_refresh.h"
 #include "app/screens/thumbnails.h"
 #include "app/start_action.h"
@@ -44,7 +44,7 @@ struct Home {
   std::optional<vl::Receiver<picker::DiscoveryMsg>> discovery;  // while a discovery run is out
   bool glyphs_warm = false;  // the texts were laid out since the last run started or answered
   std::optional<home::ThumbnailJob> thumbnails;
-  std::optional<audio::LevelMonitor> mic_monitor;
+  std::optional<audio::MicMeter> mic_monitor;
   // The hint line above the bar, shown for 4 s.
   std::optional<std::string> hint;
   Clock::time_point hint_shown_at{};

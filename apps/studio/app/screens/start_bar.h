@@ -3,7 +3,7 @@
 // chips with their menus, the recent-projects toggle and the settings button) and what opens
 // above it (the recent-projects panel, the menus, the hint line). One frame returns one action.
 
-#include "app/audio/level_monitor.h"
+#include "app/audio/mic_meter.h"
 #include "app/picker/source_refresh.h"
 #include "app/prefs.h"
 #include "app/screens/home.h"
@@ -34,7 +34,7 @@ struct StartBarInputs {
   picker::DiscoverDevices discover;
   std::optional<std::filesystem::path> server;  // the tool server beside the program
   std::function<bool(const std::filesystem::path&)> preview_pending;
-  std::function<std::optional<audio::LevelMonitor>(const std::string&)> open_monitor;
+  std::function<std::optional<audio::MicMeter>(const std::string&)> open_monitor;
 };
 
 std::optional<app::StartAction> start_bar(ui::Context& ctx, app::Home& home, StartBarInputs in);

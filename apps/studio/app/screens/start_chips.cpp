@@ -83,7 +83,7 @@ std::optional<float> follow_monitor(Frame& f) {
     home.mic_monitor.reset();
     return std::nullopt;
   }
-  if (!home.mic_monitor || home.mic_monitor->device_id != *home.microphone_id) {
+  if (!home.mic_monitor || home.mic_monitor->key != *home.microphone_id) {
     home.mic_monitor.reset();
     if (f.in.open_monitor) home.mic_monitor = f.in.open_monitor(*home.microphone_id);
   }

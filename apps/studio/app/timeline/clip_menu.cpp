@@ -2,7 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/layers/layer_edits.h"
-#include "app/layers/transition_choices.h"
+#include "app/layers/transition_menu.h"
 #include "app/shortest_number.h"
 #include "app/timeline/item_sub_menus.h"
 #include "vl_engine/slice_edits.h"

@@ -2,7 +2,7 @@
 
 #include "app/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
-#include "app/layers/layer_edits.h"
+#include "app/layers/blur_mask.h"
 #include "app/timeline/add_zoom.h"
 #include "app/timeline/clip_menu.h"
 #include "vl_engine/timeline_segments.h"

@@ -59,6 +59,9 @@ inline constexpr std::string_view kVoiceOverPrefix = "vo:";
 inline constexpr std::string_view kMusicPrefix = "mu:";
 inline constexpr double kMaxBoostDb = 24;
 
+// The project's microphone boost in dB: missing or not finite is 0, held within 0..24.
+double microphone_boost(const vl_project::AudioConfig& audio);
+
 // The recording's audio of the listed tracks (in that order per slice; a kind listed twice
 // gives two items). Without a stored vlAudioClips list the slices cut it (title cards make no
 // item); with one (even empty) only its clips of a listed track play, in stored order.

@@ -9,11 +9,19 @@
 #include "vl_project/project.h"
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace vl_export {
+
+// Where one of the recording's audio files lies on the recording's clock: a recording paused and
+// resumed has one file a session, each beginning where the sessions before it ended.
+struct RecordedFileSpan {
+  double start_ms = 0;
+  double duration_ms = std::numeric_limits<double>::infinity();
+};
 
 class ExportSession {
  public:
@@ -25,6 +33,10 @@ class ExportSession {
   // The recording's audio files of each track, in order; either may be empty.
   virtual std::span<const std::filesystem::path> microphone_files() const = 0;
   virtual std::span<const std::filesystem::path> system_audio_files() const = 0;
+  // Where each of those files lies, in the same order; a file without a span is taken to begin
+  // at the recording's start.
+  virtual std::span<const RecordedFileSpan> microphone_spans() const { return {}; }
+  virtual std::span<const RecordedFileSpan> system_audio_spans() const { return {}; }
   // The package's "voiceovers" folder, where the takes are.
   virtual std::filesystem::path voiceovers_folder() const = 0;
   // The file of an asset named in the project, or none.

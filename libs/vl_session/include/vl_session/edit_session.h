@@ -120,6 +120,10 @@ struct EditSession {
   double source_time_at(double t) const;
   std::uint32_t preview_width_at(double t, std::uint32_t height) const;
   std::pair<std::uint32_t, std::uint32_t> source_size_at(double t) const;
+  // The recording's frame size in pixels at timeline time `t` (held within the timeline): the
+  // crop in force at the recording time under it scales the recording's size, each side
+  // rounded and at least 2. New mask areas are sized from it.
+  std::pair<std::uint32_t, std::uint32_t> frame_size_at(double t) const;
 
   // The frame of timeline time `t`; only a screen decode failure fails it.
   vl::Result<vl_render::Frame, SessionError> build_frame(double t, std::uint32_t width, std::uint32_t height);
@@ -139,6 +143,9 @@ struct EditSession {
   std::optional<std::filesystem::path> asset_path(std::string_view name) const;
   std::filesystem::path voiceover_path(std::string_view file_name) const;
   const vl_project::Scene& scene() const { return package.project.scenes.front(); }
+
+ private:
+  std::pair<std::uint32_t, std::uint32_t> size_at_source(double source_ms) const;
 };
 
 // The project's gradient for the compositor.

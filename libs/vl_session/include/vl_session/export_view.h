@@ -18,6 +18,10 @@ class ExportView final : public vl_export::ExportSession {
   std::span<const std::filesystem::path> system_audio_files() const override {
     return session_.media.system_audio_files;
   }
+  std::span<const vl_export::RecordedFileSpan> microphone_spans() const override { return session_.media.microphone_spans; }
+  std::span<const vl_export::RecordedFileSpan> system_audio_spans() const override {
+    return session_.media.system_audio_spans;
+  }
   // Where EditSession::voiceover_path looks for a take.
   std::filesystem::path voiceovers_folder() const override { return session_.package.folder / "voiceovers"; }
   std::optional<std::filesystem::path> asset_path(std::string_view name) const override {

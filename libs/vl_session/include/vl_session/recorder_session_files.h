@@ -2,6 +2,7 @@
 // The media files of one kind of recorder, one per recorded session, for the audio lanes of a
 // session's recording ("microphone", "systemAudio").
 
+#include "vl_export/export_session.h"
 #include "vl_recording/metadata.h"
 
 #include <filesystem>
@@ -16,5 +17,12 @@ namespace vl_session::source {
 std::vector<std::filesystem::path> recorder_session_files(const vl_recording::RecordingMetadata& metadata,
                                                           std::string_view recorder_type,
                                                           const std::filesystem::path& recording_folder);
+
+// Where each of those files lies on the recording's clock, in the same order: from the durations
+// of its recorder's sessions before it added up, for its own session's duration (to the end of
+// the file when the session has none).
+std::vector<vl_export::RecordedFileSpan> recorder_session_spans(const vl_recording::RecordingMetadata& metadata,
+                                                                std::string_view recorder_type,
+                                                                const std::filesystem::path& recording_folder);
 
 }  // namespace vl_session::source

@@ -9,6 +9,7 @@
 
 #include "vl_core/result.h"
 #include "vl_engine/input_track.h"
+#include "vl_export/export_session.h"
 #include "vl_recording/metadata.h"
 #include "vl_recording/session_extensions.h"
 #include "vl_session/canvas_layout.h"
@@ -28,6 +29,9 @@ struct RecordingSources {
   std::vector<vl_recording::Part> parts;
   std::vector<std::filesystem::path> microphone_files;
   std::vector<std::filesystem::path> system_audio_files;
+  // Where each of those files lies on the recording's clock, in the same order.
+  std::vector<vl_export::RecordedFileSpan> microphone_spans;
+  std::vector<vl_export::RecordedFileSpan> system_audio_spans;
   std::vector<std::filesystem::path> camera_files;
   std::vector<source::LaterFile> later_camera_files;  // as later_display_files, for the camera
   double fps = 60.0;

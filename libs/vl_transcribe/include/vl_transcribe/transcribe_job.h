@@ -49,6 +49,10 @@ using TranscribeMsg = std::variant<Downloading, Transcribing, Finished>;
 // closed channel is the sender's to ignore.
 using TranscribeSender = vl::Sender<TranscribeMsg>;
 
+// The recognizer's progress for source `index` of `count`, sent as one Transcribing with the
+// percent clamped to 0..100; a send the interface can no longer receive is ignored.
+void report_progress(const TranscribeSender& sender, std::uint64_t index, std::uint64_t count, int percent);
+
 // What the job calls outside itself; the defaults download with the model store, load
 // whisper.cpp and decode with ffmpeg. Tests swap in their own.
 struct JobServices {

@@ -1,0 +1,236 @@
+// The results of the voice panels' jobs, once per frame in this order: the transcription, the
+// narration, the voice clean-up and the My voice panel's jobs. A result that changes the
+// project is one undo step with its status text. A job whose channel closes without its
+// outcome ends as stopped instead of running forever.
+#include "app/editor/editor.h"
+
+#include "app/voice_over/new_voice_over.h"
+#include "ui/context.h"
+#include "vl_project/takes.h"
+#include "vl_session/captions.h"
+#include "vl_tts/voices.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <type_traits>
+
+namespace vorelle::editor {
+namespace {
+
+using std::chrono::milliseconds;
+constexpr auto kJobRepaint = milliseconds(150);
+constexpr auto kStreamRepaint = milliseconds(50);
+constexpr auto kMeterIdle = milliseconds(500);
+constexpr std::string_view kStoppedUnexpectedly = "The job stopped unexpectedly.";
+
+namespace json = vl_project::json;
+
+// Drains `receiver` without waiting: `take` gets each message and answers whether it was the
+// last; false when the channel closed before that.
+template <class T, class Take>
+bool drain(vl::Receiver<T>& receiver, bool& closed, Take&& take) {
+  bool any = false;
+  closed = false;
+  while (true) {
+    vl::ChannelEmpty why = vl::ChannelEmpty::No;
+    auto m = receiver.try_recv(&why);
+    if (!m) {
+      closed = why == vl::ChannelEmpty::Closed;
+      return any;
+    }
+    any = true;
+    if (take(*m)) return any;
+  }
+}
+
+std::vector<vl_project::VoiceOver>& first_voice_overs(Editor& ed) { return ed.project().scenes.front().voice_overs; }
+
+}  // namespace
+
+void Editor::refresh_captions() {
+  session.captions = vl_session::captions::transcript_for_microphone(session.package, session.media.start_ms,
+                                                                     session.segments);
+  preview_rendered_at.reset();
+}
+
+void Editor::transcription_step(ui::Context& ctx) {
+  transcribe::TranscribeJob& job = transcription_job;
+  if (!job.running()) return;
+  bool closed = false;
+  const bool any = drain(*job.receiver, closed, [&](transcribe::TranscribeMsg& m) {
+    if (auto* f = std::get_if<transcribe::Finished>(&m)) {
+      job.result = f->outcome;
+      return true;
+    }
+    std::visit([&](auto& p) {
+      if constexpr (!std::is_same_v<std::decay_t<decltype(p)>, transcribe::Finished>) job.progress = p;
+    }, m);
+    return false;
+  });
+  if (!job.result && closed) job.result = std::string(kStoppedUnexpectedly);
+  if (job.result) {
+    job.receiver.reset();
+    job.cancel.reset();
+  }
+  if (any) refresh_captions();
+  if (job.running()) ctx.request_repaint_after(kJobRepaint);
+}
+
+void Editor::narration_step(ui::Context& ctx) {
+  std::vector<narration::NarrationTakeDone> takes = narration::poll(narration_state);
+  if (!takes.empty() && !project().scenes.empty()) {
+    const auto gone = [&](const narration::NarrationTakeDone& t) {
+      const auto& vos = first_voice_overs(*this);
+      return t.replaces && std::none_of(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; });
+    };
+    const std::size_t before = takes.size();
+    std::erase_if(takes, gone);
+    const bool dropped = takes.size() != before;
+    if (takes.empty()) {
+      if (dropped) set_status("The take was deleted while it was being read");
+    } else {
+      vl_project::Project copy = project().clone();
+      auto& vos = copy.scenes.front().voice_overs;
+      std::vector<std::string> noted;
+      bool replaced_one = false;
+      for (auto& t : takes) {
+        vl_project::VoiceOver made = voice_over::new_voice_over(t.start_ms, t.duration_ms, t.file_name);
+        json::Object source;
+        source.insert("type", json::Value("kokoro"));
+        source.insert("text", json::Value(std::move(t.text)));
+        source.insert("voiceId", json::Value(std::move(t.voice_id)));
+        made.source = json::Value(std::move(source));
+        const auto it = t.replaces ? std::find_if(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; })
+                                   : vos.end();
+        if (it != vos.end()) {
+          it->file_name = std::move(made.file_name);
+          it->voiceover_duration_ms = made.voiceover_duration_ms;
+          it->source = std::move(made.source);
+          it->file_offset_ms = 0;
+          noted.push_back(it->id);
+          replaced_one = true;
+        } else {
+          noted.push_back(made.id);
+          vos.push_back(std::move(made));
+        }
+      }
+      undo_stack.push_back(std::exchange(project(), std::move(copy)));
+      if (undo_stack.size() > kUndoLimit) undo_stack.erase(undo_stack.begin());
+      redo_stack.clear();
+      project_changed();
+      if (noted.size() == 1) select_voice_over(noted.front());
+      if (noted.size() > 1) set_status("Read " + std::to_string(noted.size()) + " narration takes again");
+      else set_status(replaced_one ? "Read the take again" : "Added the narration");
+    }
+  }
+  if (narration_state.running() || narration_state.previewing()) ctx.request_repaint_after(kJobRepaint);
+}
+
+void Editor::enhance_step(ui::Context& ctx) {
+  enhance::EnhanceJob& job = enhance_job;
+  if (!job.running()) return;
+  std::optional<enhance::msg::Done> done;
+  bool ended = false, closed = false;
+  drain(*job.receiver, closed, [&](enhance::EnhanceMsg& m) {
+    if (auto* p = std::get_if<enhance::msg::Progress>(&m)) {
+      job.progress = std::pair{p->done, p->total};
+      return false;
+    }
+    if (auto* e = std::get_if<enhance::msg::Error>(&m)) {
+      if (e->text != enhance::kCancelled) job.error = std::pair{job.take_id.value_or(""), std::move(e->text)};
+    } else {
+      done = std::move(std::get<enhance::msg::Done>(m));
+    }
+    ended = true;
+    return true;
+  });
+  if (!ended && closed) {
+    job.error = std::pair{job.take_id.value_or(""), std::string(kStoppedUnexpectedly)};
+    ended = true;
+  }
+  if (ended) {
+    job.receiver.reset();
+    job.cancel.reset();
+    job.take_id.reset();
+    job.progress.reset();
+  }
+  if (done && !project().scenes.empty()) {
+    auto& vos = first_voice_overs(*this);
+    if (std::none_of(vos.begin(), vos.end(), [&](const auto& v) { return v.file_name == done->old_file; })) {
+      set_status("The voice-over was deleted while ElevenLabs was working on it");
+    } else {
+      snapshot_step();
+      for (auto& v : first_voice_overs(*this))
+        if (v.file_name == done->old_file) vl_project::set_enhanced_take(v, done->new_file, done->mode);
+      project_changed();
+      refresh_captions();
+      const vl_tts::Voice* voice = vl_tts::voices::find(done->mode);
+      set_status(voice ? "Re-voiced the voice-over as " + voice->name : "Cleaned up the voice-over");
+    }
+  }
+  if (job.running()) ctx.request_repaint_after(kJobRepaint);
+}
+
+void Editor::my_voice_steps(ui::Context& ctx) {
+  my_voice::MyVoicePanel& panel = my_voice_panel;
+  // The studio-voice job: its one message ends it.
+  if (panel.studio_job) {
+    vl::ChannelEmpty why = vl::ChannelEmpty::No;
+    if (auto text = panel.studio_job->try_recv(&why)) {
+      panel.studio_result = std::move(*text);
+      panel.studio_job.reset();
+    } else if (why == vl::ChannelEmpty::Closed) {
+      panel.studio_result = std::string(kStoppedUnexpectedly);
+      panel.studio_job.reset();
+    }
+  }
+  // The level meter closes once the panel stopped showing it.
+  if (panel.meter && (!panel.meter_shown_at || clock() - *panel.meter_shown_at > kMeterIdle)) {
+    panel.meter.reset();
+    panel.meter_levels.clear();
+  }
+  // The job that gets the voice ready.
+  if (panel.job) {
+    std::optional<my_voice::msg::Outcome> outcome;
+    bool closed = false;
+    drain(*panel.job, closed, [&](my_voice::MyVoiceMsg& m) {
+      return std::visit(
+          [&](auto& x) -> bool {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, my_voice::msg::Stage>) panel.stage = x.stage;
+            else if constexpr (std::is_same_v<T, my_voice::msg::Download>) {
+              if (x.counting && !x.done) panel.download = std::pair{x.received, x.total};
+            } else if constexpr (std::is_same_v<T, my_voice::msg::Fraction>) panel.fraction = x.value;
+            else {
+              outcome = std::move(x);
+              return true;
+            }
+            return false;
+          },
+          m);
+    });
+    if (!outcome && closed) outcome = my_voice::msg::Outcome{true, std::string(kStoppedUnexpectedly)};
+    if (outcome) {
+      panel.job.reset();
+      panel.download.reset();
+      panel.fraction.reset();
+      if (outcome->failed) {
+        panel.error = std::move(outcome->text);
+      } else {
+        panel.result = std::move(outcome->text);
+        std::vector<std::filesystem::path> files;
+        for (const auto& s : my_voice.samples) files.push_back(s.path);
+        my_voice::reset_form(panel, my_voice);
+        panel.consent = false;
+        my_voice.recordings.clear();
+        my_voice.samples.clear();
+        std::error_code ec;
+        for (const auto& f : files) std::filesystem::remove(f, ec);  // a failed deletion is ignored
+      }
+    }
+  }
+  if (panel.recorder || panel.meter) ctx.request_repaint_after(kStreamRepaint);
+  else if (panel.job && panel.stage != my_voice::kIdleStage) ctx.request_repaint_after(kJobRepaint);
+}
+
+}  // namespace vorelle::editor

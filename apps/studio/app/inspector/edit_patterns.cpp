@@ -1,0 +1,68 @@
+#include "app/inspector/edit_patterns.h"
+
+#include "app/editor/editor.h"
+
+namespace vorelle::inspector {
+namespace {
+
+void write_first_scene(editor::Editor& ed, const SceneWrite& write) {
+  auto& scenes = ed.project().scenes;
+  if (!scenes.empty()) write(scenes.front());
+}
+
+// The held gesture's project as its one undo step.
+void commit_gesture(editor::Editor& ed) {
+  auto& g = ed.gesture_snapshots;
+  std::optional<vl_project::Project> before = std::exchange(g.inspector, std::nullopt);
+  g.inspector_control.clear();
+  g.inspector_seen = false;
+  if (before) ed.commit(std::move(*before));
+}
+
+}  // namespace
+
+void discrete_edit(editor::Editor& ed, const SceneWrite& write) {
+  ed.snapshot_step();
+  write_first_scene(ed, write);
+  ed.project_changed();
+}
+
+void live_write(editor::Editor& ed, const SceneWrite& write) {
+  write_first_scene(ed, write);
+  ed.session.rebuild();
+  ed.preview_rendered_at.reset();
+  ed.dirty = true;
+  ed.last_edit_at = ed.clock();
+}
+
+bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,
+                  const SceneWrite& write) {
+  auto& g = ed.gesture_snapshots;
+  if (slider.began) {
+    if (g.inspector && g.inspector_control != control) commit_gesture(ed);
+    if (!g.inspector) {
+      g.inspector = ed.project().clone();
+      g.inspector_control = std::string(control);
+    }
+  }
+  const bool mine = g.inspector && g.inspector_control == control;
+  if (mine && slider.held) g.inspector_seen = true;
+
+  const bool changed = slider.slider.changed || slider.reset;
+  // A change outside a held gesture ("Reset", a key) is its own step, copied before the write.
+  std::optional<vl_project::Project> one_step;
+  if (changed && !mine) one_step = ed.project().clone();
+  if (changed) live_write(ed, write);
+
+  if (one_step) ed.commit(std::move(*one_step));
+  else if (mine && (slider.ended || slider.reset || !slider.held)) commit_gesture(ed);
+  return changed;
+}
+
+void settle_gestures(editor::Editor& ed) {
+  auto& g = ed.gesture_snapshots;
+  if (g.inspector && !g.inspector_seen) commit_gesture(ed);
+  g.inspector_seen = false;
+}
+
+}  // namespace vorelle::inspector

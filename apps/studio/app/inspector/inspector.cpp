@@ -1,0 +1,72 @@
+#include "app/inspector/inspector.h"
+
+#include "app/editor/editor.h"
+#include "app/inspector/edit_patterns.h"
+#include "app/inspector/item_blocks.h"
+#include "widgets/area.h"
+
+#include <imgui.h>
+
+namespace vorelle::inspector {
+namespace {
+
+using editor::Editor;
+using editor::SidebarSection;
+
+// The clip block: the title card's section comes with the layer inspector's work; the
+// transition follows while the clip stays selected. An index past the slices draws nothing.
+void clip_block(ui::Context& ctx, Editor& ed) {
+  const std::size_t index = *ed.selected_clip;
+  if (index >= ed.project().scenes.front().slices.size()) return;
+  if (ed.selected_clip) transition_inspector(ctx, ed, index);
+}
+
+// The item blocks in their fixed order. A block whose slot is set when it is reached ends
+// with space and a separator, also when its item was not found (the block then clears the
+// slot). The layer item and voice-over blocks are drawn by their own panels, still to come;
+// a selected music clip has no block.
+struct ItemBlock {
+  bool (*selected)(const Editor&);
+  void (*draw)(ui::Context&, Editor&);
+};
+constexpr ItemBlock kItemBlocks[] = {
+    {[](const Editor& e) { return e.selected_zoom.has_value(); }, zoom_inspector},
+    {[](const Editor& e) { return e.selected_mask.has_value(); }, mask_inspector},
+    {[](const Editor& e) { return e.selected_layer_item.has_value(); }, nullptr},
+    {[](const Editor& e) { return e.selected_clip.has_value(); }, clip_block},
+    {[](const Editor& e) { return e.selected_audio_clip.has_value(); }, audio_clip_inspector},
+    {[](const Editor& e) { return e.selected_voice_over.has_value(); }, nullptr},
+};
+
+void block_end() {
+  widgets::space(12);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+  ImGui::Separator();
+  ImGui::PopStyleVar();
+}
+
+// The views' contents, by view; each comes with the panel that owns it (the General, Camera
+// Style, Captions, Audio and Narration panels and the project-wide sections) and is empty
+// until then. The Agent view never reaches the inspector.
+using ViewContent = void (*)(ui::Context&, Editor&);
+constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {};
+
+}  // namespace
+
+void inspector(ui::Context& ctx, Editor& ed, SidebarSection view) {
+  widgets::space(8);
+  // A hand-written project may have no scene: the items then have nowhere to live.
+  if (!ed.project().scenes.empty()) {
+    for (const ItemBlock& block : kItemBlocks) {
+      if (!block.selected(ed)) continue;
+      if (block.draw) block.draw(ctx, ed);
+      block_end();
+    }
+  }
+  const auto v = static_cast<std::size_t>(view);
+  if (v < std::size(kViewContents) && kViewContents[v]) kViewContents[v](ctx, ed);
+  widgets::space(24);
+  settle_gestures(ed);
+}
+
+}  // namespace vorelle::inspector

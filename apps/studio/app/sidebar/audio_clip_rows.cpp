@@ -1,0 +1,26 @@
+#include "app/sidebar/audio_clip_rows.h"
+
+#include "app/editor/editor.h"
+#include "app/inspector/controls.h"
+
+#include <imgui.h>
+
+namespace vorelle::sidebar {
+
+void audio_clip_actions(editor::Editor& ed, const std::string& id) {
+  if (inspector::button(ed, "Split at playhead")) ed.split_at_playhead();
+  ImGui::SameLine();
+  const bool split = inspector::button(ed, "Split to new layer");
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Cut at the playhead and move the right-hand part one lane down");
+  if (split) ed.split_audio_clip(id, ed.playhead, true);
+  ImGui::SameLine();
+  if (inspector::button(ed, "Delete")) ed.delete_selection();
+}
+
+void audio_clip_layer_moves(editor::Editor& ed, const std::string& id, std::uint32_t layer) {
+  if (inspector::button(ed, "Move up", layer != 0)) ed.move_to_adjacent_layer(id, -1);
+  ImGui::SameLine();
+  if (inspector::button(ed, "Move down")) ed.move_to_adjacent_layer(id, +1);
+}
+
+}  // namespace vorelle::sidebar

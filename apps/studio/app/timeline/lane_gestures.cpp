@@ -1,0 +1,28 @@
+#include "app/timeline/lane_gestures.h"
+
+#include "app/editor/editor.h"
+#include "vl_engine/lane_packing.h"
+
+namespace vorelle::timeline {
+
+AudioDrag begin_audio_drag(const vl_engine::AudioItem& item, editor::Editor& ed, AudioGesture edge,
+                           double grab_offset_ms, double file_length_ms) {
+  vl_project::Project before = ed.project().clone();
+  const std::vector<vl_engine::TimelineSegment> segments = ed.session.segments;
+  vl_engine::lanes::pack_audio_lanes(ed.project(), segments);
+  return AudioDrag{std::move(before), item.id, grab_offset_ms, item.output_start_ms, item.output_end_ms,
+                   item.source_start_ms, file_length_ms, edge};
+}
+
+void select_effect_item(bool is_mask, std::string id, editor::Editor& ed) {
+  if (is_mask) {
+    ed.select_mask(std::move(id));
+    return;
+  }
+  ed.selected_zoom = std::move(id);
+  ed.selected_mask.reset();
+  ed.selected_layer_item.reset();
+  ed.selected_clip.reset();
+}
+
+}  // namespace vorelle::timeline

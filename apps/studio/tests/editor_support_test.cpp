@@ -1,0 +1,150 @@
+// The small routines other parts of the program call: the recorded-audio waveform cache, the
+// start of an audio drag, the effect selection, the speech jobs' progress reports and the
+// helpers of the recording join.
+#include "app/join/join_inputs.h"
+#include "app/my_voice/reading_progress.h"
+#include "app/timeline/lane_gestures.h"
+#include "app/voice_over/takes.h"
+#include "editor_fixture.h"
+#include "vl_media/audio/read_audio.h"
+
+#include <gtest/gtest.h>
+
+namespace vorelle::editor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = vl_project::json;
+
+TEST(EditorSupport, TheRecordedAudioWaveformIsCachedPerSetOfDecodedTracks) {
+  Opened o = open_fixture("support-peaks");
+  const fs::path wav = fs::path(VL_TEST_TMP) / "support-peaks.wav";
+  std::vector<float> tone(24000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.1f);
+  ASSERT_TRUE(voice_over::write_take_wav(wav, 24000, tone));
+  auto buffer = vl_media::audio::read_audio(wav, 48000, 2, std::nullopt);
+  ASSERT_TRUE(buffer);
+
+  timeline::TimelineState state;
+  const audio::TrackKind mic[] = {audio::TrackKind::Microphone};
+  const audio::TrackKind system[] = {audio::TrackKind::SystemAudio};
+  // A track of another kind gives no waveform.
+  o->playback.add_decoded_track({buffer->samples, 0, audio::TrackKind::SystemAudio});
+  o->recorded_audio_peaks(state, mic);
+  EXPECT_FALSE(state.recorded_peaks);
+  o->recorded_audio_peaks(state, system);
+  ASSERT_TRUE(state.recorded_peaks);
+  EXPECT_EQ(state.recorded_peaks->kind, 1);
+  EXPECT_EQ(state.recorded_peaks->peaks->size(), 6000u);
+  EXPECT_NEAR(state.recorded_peaks->length_ms, 1000, 1);
+  EXPECT_EQ(state.recorded_peaks->source, o->playback.tracks_marker());
+  const auto first = state.recorded_peaks->peaks;
+  o->recorded_audio_peaks(state, system);
+  EXPECT_EQ(state.recorded_peaks->peaks, first);  // current: not computed again
+  o->recorded_audio_peaks(state, mic);
+  EXPECT_EQ(state.recorded_peaks->kind, 1);  // nothing of that kind: the cache stays
+}
+
+TEST(EditorSupport, AnAudioDragKeepsTheProjectFromBeforeThePacking) {
+  Opened o = open_fixture("support-drag", [](vl_project::Project& p) {
+    slices_of(p, {{0, 4000}});
+    for (const char* id : {"a", "b"}) {
+      vl_project::VoiceOver v;
+      v.id = id;
+      v.file_name = std::string(id) + ".wav";
+      v.source_start_ms = 500;
+      v.voiceover_duration_ms = 1000;
+      v.layer = 0;
+      p.scenes.front().voice_overs.push_back(v);
+    }
+  });
+  // Both on row 0 again, as an outside edit could leave them.
+  for (auto& v : o->project().scenes.front().voice_overs) v.layer = 0;
+  const vl_project::Project before = o->project().clone();
+  vl_engine::AudioItem item;
+  item.id = "vo:b";
+  item.output_start_ms = 500;
+  item.output_end_ms = 1500;
+  item.source_start_ms = 0;
+  item.source_end_ms = 1000;
+  const timeline::AudioDrag d = timeline::begin_audio_drag(item, *o, timeline::AudioGesture::End, 0, 1000);
+  EXPECT_EQ(d.snapshot, before);
+  EXPECT_NE(o->project(), before);  // the packing moved one take to its own row
+  EXPECT_EQ(d.key, "vo:b");
+  EXPECT_EQ(d.start_ms, 500);
+  EXPECT_EQ(d.end_ms, 1500);
+  EXPECT_EQ(d.file_length_ms, 1000);
+  EXPECT_EQ(d.kind, timeline::AudioGesture::End);
+}
+
+TEST(EditorSupport, SelectingAnEffect) {
+  Opened o = open_fixture("support-select");
+  o->selected_mask = "m";
+  o->selected_layer_item = "l";
+  o->selected_clip = 2;
+  o->selected_voice_over = "v";
+  o->selected_chapter = "c";
+  timeline::select_effect_item(false, "z", *o);
+  EXPECT_EQ(o->selected_zoom, "z");
+  EXPECT_FALSE(o->selected_mask || o->selected_layer_item || o->selected_clip);
+  EXPECT_EQ(o->selected_voice_over, "v");
+  EXPECT_EQ(o->selected_chapter, "c");
+  timeline::select_effect_item(true, "m2", *o);
+  EXPECT_EQ(o->selected_mask, "m2");
+  EXPECT_FALSE(o->selected_zoom);
+}
+
+TEST(EditorSupport, TranscriptionProgressIsClamped) {
+  auto [tx, rx] = vl::channel<transcribe::TranscribeMsg>();
+  for (const int p : {-5, 130, 37}) transcribe::report_progress(tx, 2, 5, p);
+  std::vector<transcribe::TranscribeMsg> got;
+  while (auto m = rx.try_recv()) got.push_back(*m);
+  EXPECT_EQ(got, (std::vector<transcribe::TranscribeMsg>{transcribe::Transcribing{0, 2, 5},
+                                                         transcribe::Transcribing{100, 2, 5},
+                                                         transcribe::Transcribing{37, 2, 5}}));
+  { auto gone = std::move(rx); }
+  transcribe::report_progress(tx, 0, 1, 10);  // a receiver gone: ignored
+}
+
+TEST(EditorSupport, ReadingProgressStopsShortOfEachChunksEnd) {
+  auto [tx, rx] = vl::channel<my_voice::MyVoiceMsg>();
+  const my_voice::ChunkProgress chunk{100, 50, 200, tx};
+  const std::pair<std::uint64_t, float> cases[] = {{0, 0.25f}, {75, 0.5f}, {147, 0.74f}, {10000, 0.74f}};
+  for (const auto& [tokens, fraction] : cases) {
+    SCOPED_TRACE(tokens);
+    EXPECT_FLOAT_EQ(my_voice::reading_fraction(chunk, tokens), fraction);
+  }
+  my_voice::report_progress(chunk, 75);
+  auto m = rx.try_recv();
+  ASSERT_TRUE(m);
+  EXPECT_FLOAT_EQ(std::get<my_voice::msg::Fraction>(*m).value, 0.5f);
+}
+
+TEST(EditorSupport, RecordingJoinHelpers) {
+  EXPECT_EQ(join::black_filler_source(1920, 1080, 2.5),
+            "color=c=black:s=1920x1080:r=30:d=2.500,format=yuv420p,setsar=1");
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {"screen-0-0.mp4", "screen"}, {"camera", "camera"}, {"take-0", "take"}, {"a.b.mov", "a.b"}, {"x-10.m4a", "x-10"}};
+  for (const auto& [in, out] : names) EXPECT_EQ(join::base_name(in), out) << in;
+
+  const std::pair<std::string_view, std::optional<std::uint64_t>> ids[] = {
+      {"channel-1-display", 1}, {"channel-+7", 7}, {"mic-channel-12", 12}, {"channel--1", std::nullopt},
+      {"channel-", std::nullopt}, {"channel-x", std::nullopt}, {"display", std::nullopt},
+      {"channel-99999999999999999999", std::nullopt}};
+  for (const auto& [id, n] : ids)
+    EXPECT_EQ(join::channel_number(json::Object{{"id", json::Value(id)}}), n) << id;
+  EXPECT_EQ(join::channel_number(json::Object{{"id", json::Value(3)}}), std::nullopt);
+
+  EXPECT_EQ(join::configuration_of(json::Object{{"configuration", json::Value(json::Object{{"a", json::Value(1)}})}}),
+            json::Value(json::Object{{"a", json::Value(1)}}));
+  EXPECT_TRUE(join::configuration_of(json::Object{}).is_null());
+  EXPECT_EQ(join::type_of(json::Object{{"type", json::Value("display")}}), "display");
+  EXPECT_EQ(join::type_of(json::Object{{"type", json::Value(1)}}), std::nullopt);
+  EXPECT_EQ(join::default_camera_name(), "camera");
+  const auto e = loom::io_error_at("/tmp/x", std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_TRUE(e.is<vl_recording::RecordingError::Io>());
+  EXPECT_EQ(e.fmt().rfind("I/O error at /tmp/x", 0), 0u) << e.fmt();
+}
+
+}  // namespace
+}  // namespace vorelle::editor::testing

@@ -1,0 +1,227 @@
+// The voice jobs' results in the editor, with scripted jobs over their channels: narration
+// takes, voice clean-up, and the My voice panel's jobs and meter.
+#include "app/narration/narration_panel.h"
+#include "editor_frames.h"
+#include "vl_json/print.h"
+#include "vl_tts/voices.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vorelle::editor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = vl_project::json;
+namespace layer = vl_platform::audio;
+using namespace std::chrono_literals;
+
+vl_project::VoiceOver take(const std::string& id, const std::string& file) {
+  vl_project::VoiceOver v;
+  v.id = id;
+  v.file_name = file;
+  v.voiceover_duration_ms = 1000;
+  v.volume = 0.5;
+  v.source = json::Value(json::Object{{"type", json::Value("kokoro")}});
+  return v;
+}
+
+Opened with_takes(const std::string& name, std::vector<vl_project::VoiceOver> takes) {
+  return open_fixture(name, [&](vl_project::Project& p) { p.scenes.front().voice_overs = takes; });
+}
+
+narration::NarrationTakeDone done_take(const std::string& file, std::optional<std::string> replaces) {
+  return {file, "Hello there", "af_heart", std::move(replaces), 1200, 300};
+}
+
+// Sends the takes through a narration job that ends once they are read.
+void narrate(Editor& ed, std::vector<narration::NarrationTakeDone> takes) {
+  auto [tx, rx] = vl::channel<narration::NarrationMsg>();
+  for (auto& t : takes) tx.send(narration::msg::Take{std::move(t)});
+  tx.send(narration::msg::Ended{});
+  ed.narration_state.job.emplace(std::move(rx));
+}
+
+TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
+  Opened o = with_takes("jobs-narration-new", {take("a", "a.wav")});
+  EditorFrames f(*o);
+  narrate(*o, {done_take("n.wav", std::nullopt)});
+  f.frame();
+  const auto& vos = o->project().scenes.front().voice_overs;
+  ASSERT_EQ(vos.size(), 2u);
+  EXPECT_EQ(vos[1].file_name, "n.wav");
+  EXPECT_EQ(vos[1].source_start_ms, 300);
+  EXPECT_EQ(json::print_compact(vos[1].source), R"({"type":"kokoro","text":"Hello there","voiceId":"af_heart"})");
+  EXPECT_EQ(o->selected_voice_over, vos[1].id);
+  EXPECT_EQ(o->status->text, "Added the narration");
+  EXPECT_FALSE(o->narration_state.running());
+  o->undo();
+  EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
+}
+
+TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
+  vl_project::VoiceOver a = take("a", "a.wav");
+  a.file_offset_ms = 250;
+  Opened o = with_takes("jobs-narration-again", {a, take("b", "b.wav"), take("c", "c.wav")});
+  EditorFrames f(*o);
+  narrate(*o, {done_take("a2.wav", "a"), done_take("b2.wav", "b"), done_take("c2.wav", "c")});
+  f.frame();
+  const auto& vos = o->project().scenes.front().voice_overs;
+  ASSERT_EQ(vos.size(), 3u);
+  EXPECT_EQ(vos[0].id, "a");
+  EXPECT_EQ(vos[0].file_name, "a2.wav");
+  EXPECT_EQ(vos[0].file_offset_ms, 0);
+  EXPECT_EQ(vos[0].volume, 0.5);  // the rest stays
+  EXPECT_EQ(vos[0].voiceover_duration_ms, 1200);
+  EXPECT_EQ(vos[2].file_name, "c2.wav");
+  EXPECT_FALSE(o->selected_voice_over);
+  EXPECT_EQ(o->status->text, "Read 3 narration takes again");
+
+  narrate(*o, {done_take("b3.wav", "b")});
+  f.frame();
+  EXPECT_EQ(o->status->text, "Read the take again");
+  EXPECT_EQ(o->selected_voice_over, "b");
+
+  const vl_project::Project before = o->project().clone();
+  narrate(*o, {done_take("gone2.wav", "gone")});
+  f.frame();
+  EXPECT_EQ(o->project(), before);
+  EXPECT_EQ(o->status->text, "The take was deleted while it was being read");
+}
+
+// Runs one clean-up job that sends `messages` and then ends (or closes without an end).
+template <class... M>
+void enhance(Editor& ed, const std::string& take_id, M... messages) {
+  auto [tx, rx] = vl::channel<enhance::EnhanceMsg>();
+  (tx.send(enhance::EnhanceMsg(std::move(messages))), ...);
+  ed.enhance_job.receiver.emplace(std::move(rx));
+  ed.enhance_job.cancel = std::make_shared<std::atomic<bool>>(false);
+  ed.enhance_job.take_id = take_id;
+}
+
+TEST(VoiceJobs, ACleanUpUpdatesEveryTakeOfTheFileInOneStep) {
+  Opened o = with_takes("jobs-enhance", {take("a", "shared.wav"), take("b", "shared.wav"), take("c", "other.wav")});
+  EditorFrames f(*o);
+  enhance(*o, "a", enhance::msg::Progress{1, 3}, enhance::msg::Done{"shared.wav", "shared-clean.wav", "clean"});
+  f.frame();
+  const auto& vos = o->project().scenes.front().voice_overs;
+  EXPECT_EQ(vos[0].file_name, "shared-clean.wav");
+  EXPECT_EQ(vos[1].file_name, "shared-clean.wav");
+  EXPECT_EQ(vos[2].file_name, "other.wav");
+  EXPECT_EQ(json::print_compact(vos[1].source),
+            R"({"type":"kokoro","vlEnhanced":"clean","vlOriginal":"shared.wav"})");
+  EXPECT_EQ(o->status->text, "Cleaned up the voice-over");
+  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_FALSE(o->enhance_job.running());
+  EXPECT_FALSE(o->enhance_job.take_id);
+  EXPECT_FALSE(o->enhance_job.progress);
+
+  const vl_tts::Voice& voice = vl_tts::voices::all().front();
+  enhance(*o, "c", enhance::msg::Done{"other.wav", "other-voiced.wav", voice.id});
+  f.frame();
+  EXPECT_EQ(o->status->text, "Re-voiced the voice-over as " + voice.name);
+
+  enhance(*o, "c", enhance::msg::Done{"deleted.wav", "x.wav", "clean"});
+  f.frame();
+  EXPECT_EQ(o->status->text, "The voice-over was deleted while ElevenLabs was working on it");
+}
+
+TEST(VoiceJobs, CleanUpFailuresAndACancel) {
+  Opened o = with_takes("jobs-enhance-fail", {take("a", "a.wav")});
+  EditorFrames f(*o);
+  o->set_status("before");
+  enhance(*o, "a", enhance::msg::Error{"cancelled"});
+  f.frame();
+  EXPECT_FALSE(o->enhance_job.running());
+  EXPECT_FALSE(o->enhance_job.error);
+  EXPECT_EQ(o->status->text, "before");
+
+  enhance(*o, "a", enhance::msg::Error{"The voice service is busy."});
+  f.frame();
+  EXPECT_EQ(o->enhance_job.error, (std::pair<std::string, std::string>{"a", "The voice service is busy."}));
+
+  enhance(*o, "a", enhance::msg::Progress{1, 2});  // and then the worker is gone
+  f.frame();
+  EXPECT_FALSE(o->enhance_job.running());
+  EXPECT_EQ(o->enhance_job.error, (std::pair<std::string, std::string>{"a", "The job stopped unexpectedly."}));
+}
+
+TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
+  auto host = std::make_shared<layer::SyntheticHost>();
+  Opened o = open_fixture("jobs-meter", {}, host);
+  EditorFrames f(*o);
+  auto& panel = o->my_voice_panel;
+  panel.meter = audio::open_input_stream("default", *host);
+  ASSERT_TRUE(panel.meter);
+  panel.meter_levels = {0.5f};
+  panel.meter_shown_at = o.clock->now;
+  o.clock->advance(500ms);
+  f.frame();
+  EXPECT_TRUE(panel.meter);  // 500 ms is not more than 500 ms
+  o.clock->advance(1ms);
+  f.frame();
+  EXPECT_FALSE(panel.meter);
+  EXPECT_TRUE(panel.meter_levels.empty());
+  EXPECT_EQ(host->live_streams(), 0);
+}
+
+TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
+  Opened o = open_fixture("jobs-my-voice");
+  EditorFrames f(*o);
+  auto& panel = o->my_voice_panel;
+  const fs::path recorded = o->project_dir / "my-take.wav";
+  { std::ofstream(recorded) << "RIFF"; }
+  o->my_voice.samples.push_back({recorded, std::nullopt, 1000, false, false});
+  o->my_voice.recordings.push_back(recorded);
+  panel.consent = true;
+
+  auto [tx, rx] = vl::channel<my_voice::MyVoiceMsg>();
+  panel.job.emplace(std::move(rx));
+  tx.send(my_voice::msg::Stage{1});
+  tx.send(my_voice::msg::Download{10, 100, true, false});
+  tx.send(my_voice::msg::Download{99, 100, true, true});  // not shown: done
+  tx.send(my_voice::msg::Fraction{0.25f});
+  f.frame();
+  EXPECT_EQ(panel.stage, 1);
+  EXPECT_EQ(panel.download, (std::optional<std::pair<std::uint64_t, std::uint64_t>>{{10, 100}}));
+  EXPECT_EQ(panel.fraction, 0.25f);
+  tx.send(my_voice::msg::Outcome{false, "Your voice is ready."});
+  f.frame();
+  EXPECT_FALSE(panel.job);
+  EXPECT_FALSE(panel.download);
+  EXPECT_FALSE(panel.fraction);
+  EXPECT_EQ(panel.stage, 1);
+  EXPECT_EQ(panel.result, "Your voice is ready.");
+  EXPECT_FALSE(panel.consent);
+  EXPECT_TRUE(o->my_voice.recordings.empty());
+  EXPECT_TRUE(o->my_voice.samples.empty());
+  EXPECT_FALSE(fs::exists(recorded));
+
+  {
+    auto [tx2, rx2] = vl::channel<my_voice::MyVoiceMsg>();
+    panel.job.emplace(std::move(rx2));
+    tx2.send(my_voice::msg::Outcome{true, "The voice model could not be downloaded."});
+  }
+  f.frame();
+  EXPECT_EQ(panel.error, "The voice model could not be downloaded.");
+  {
+    auto [tx3, rx3] = vl::channel<my_voice::MyVoiceMsg>();
+    panel.job.emplace(std::move(rx3));
+  }  // a worker gone without a word
+  f.frame();
+  EXPECT_FALSE(panel.job);
+  EXPECT_EQ(panel.error, "The job stopped unexpectedly.");
+
+  auto [stx, srx] = vl::channel<std::string>();
+  panel.studio_job.emplace(std::move(srx));
+  f.frame();
+  EXPECT_TRUE(panel.studio_job);
+  stx.send("Studio voice made.");
+  f.frame();
+  EXPECT_FALSE(panel.studio_job);
+  EXPECT_EQ(panel.studio_result, "Studio voice made.");
+}
+
+}  // namespace
+}  // namespace vorelle::editor::testing
