@@ -4,6 +4,7 @@
 #include "app/timeline/timeline.h"
 #include "editor_fixture.h"
 #include "kit_frames.h"
+#include "timeline_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -24,47 +25,13 @@ constexpr ui::Vec2 kSize{800, 220};
 constexpr float kClipY = 88;  // inside the clip lane (58..120)
 
 // Two clips of 1.5 s each over the 4 s recording; no zooms.
-struct TimelineFrames {
+struct TimelineFrames : testing::TimelineFrames {
   explicit TimelineFrames(const std::string& name)
-      : ed(open_fixture(name, [](vl_project::Project& p) {
+      : testing::TimelineFrames(name, [](vl_project::Project& p) {
           slices_of(p, {{0, 1500}, {1500, 3000}});
           p.scenes.front().zooms.clear();
           p.scenes.front().masks.clear();
-        })),
-        frames(kSize) {
-    frames.body = [this](ui::Context& ctx) { timeline(ctx, {{0, 0}, kSize}, *ed, state); };
-    frames.frame();  // the first fit
-  }
-  // x of an output time under the view the state holds.
-  float x(double t) const { return 12 + static_cast<float>(t / 1000) * state.px_per_s - state.scroll; }
-  void move(ui::Vec2 at) { frames.frame({ui::ev::PointerMoved{at}}); }
-  void press(ui::Vec2 at) {
-    move(at);
-    move(at);
-    frames.frame({ui::ev::Button{0, true}});
-  }
-  void release() { frames.frame({ui::ev::Button{0, false}}); }
-  void double_click(ui::Vec2 at) {
-    move(at);
-    move(at);
-    for (int i = 0; i < 2; ++i) {
-      frames.frame({ui::ev::Button{0, true}});
-      release();
-    }
-  }
-  // Press at `from`, move through `to` in steps, release there.
-  void drag(ui::Vec2 from, ui::Vec2 to, bool shift = false) {
-    if (shift) frames.frame({ui::ev::Modifiers{false, true, false, false}});
-    press(from);
-    for (int i = 1; i <= 4; ++i)
-      move({from.x + (to.x - from.x) * static_cast<float>(i) / 4, from.y + (to.y - from.y) * static_cast<float>(i) / 4});
-    release();
-    if (shift) frames.frame({ui::ev::Modifiers{}});
-  }
-
-  editor::testing::Opened ed;
-  TimelineState state;
-  testing::KitFrames frames;
+        }, kSize) {}
 };
 
 TEST_F(TimelineFrame, AClickSelectsAClipAndSeeks) {

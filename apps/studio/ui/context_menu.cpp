@@ -7,6 +7,7 @@ namespace vorelle::ui {
 void ContextMenu::open(MenuTarget target, Vec2 at) {
   target_ = std::move(target);
   at_ = at;
+  ++serial_;
 }
 
 std::optional<MenuTarget> ContextMenu::current(const std::function<bool(const MenuTarget&)>& exists) {

@@ -6,6 +6,7 @@
 
 #include "ui/window.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ class ContextMenu {
   void close() { target_.reset(); }
   const std::optional<MenuTarget>& target() const { return target_; }
   Vec2 position() const { return at_; }
+  // One more at every open, so a drawer tells a new menu from the one it shows.
+  std::uint64_t serial() const { return serial_; }
 
   // The frame's look-up: the target while `exists` still finds its item, else the menu closes
   // and the result is none.
@@ -34,6 +37,7 @@ class ContextMenu {
  private:
   std::optional<MenuTarget> target_;
   Vec2 at_;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace vorelle::ui

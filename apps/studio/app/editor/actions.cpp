@@ -4,6 +4,7 @@
 #include "app/editor/editor.h"
 #include "app/layers/blur_mask.h"
 #include "app/layers/layer_edits.h"
+#include "app/shortest_number.h"
 #include "ui/dialogs.h"
 #include "vl_capture/discover.h"
 #include "vl_engine/audio_lanes.h"
@@ -18,7 +19,6 @@
 #include "vl_services/host/media_files.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace vorelle::editor {
@@ -46,12 +46,6 @@ void place_new_item(const Editor& e, vl_project::Clip& clip, double length_ms) {
   if (under && under->is_title_card) return;
   if (auto source = vl_engine::timeline::locate(e.session.segments, clip.output_start_ms))
     clip.link = vl_project::Link{*source};
-}
-
-std::string shortest_number(double v) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, r.ptr);
 }
 
 }  // namespace

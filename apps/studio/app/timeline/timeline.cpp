@@ -7,9 +7,12 @@
 #include "app/editor/editor.h"
 #include "app/theme.h"
 #include "app/timeline/add_zoom.h"
+#include "app/timeline/chapter_lane.h"
 #include "app/timeline/clip_lane.h"
+#include "app/timeline/context_menus.h"
 #include "app/timeline/display_time.h"
 #include "app/timeline/drags.h"
+#include "app/timeline/effect_lanes.h"
 #include "app/timeline/ruler.h"
 #include "app/timeline/view.h"
 #include "ui/context.h"
@@ -151,13 +154,19 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
     painter.stroke_rect(lane, 10, palette.colors[4], 1);
     return ui::Rect{{rect.min.x, y0 + top}, {rect.max.x, y0 + top + 48}};
   };
-  if (lanes.masks)
+  const std::vector<double> cuts = cut_times(axis);
+  EffectLanes effects{ctx, painter, palette, view, axis, rect, base_id, cuts};
+  if (lanes.masks) {
     lane_background(ctx, ImGui::GetID("mask-lane"), effect_lane(*lanes.masks), view, axis, st, seek, "mask-lane",
                     nullptr);
+    effects.draw(ed, st, y0 + *lanes.masks, EffectKind::Mask, seek);
+  }
   const ui::Rect zoom_area = lanes.zooms ? effect_lane(*lanes.zooms)
                                          : ui::Rect{{rect.min.x, y0 + lanes.below_lanes}, rect.max};
   if (zoom_area.height() > 0)
     lane_background(ctx, ImGui::GetID("zoom-lane"), zoom_area, view, axis, st, seek, "zoom-lane", &ed);
+  if (lanes.zooms) effects.draw(ed, st, y0 + *lanes.zooms, EffectKind::Zoom, seek);
+  ChapterLane{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + lanes.chapters, seek);
 
   // The background takes what no lane item took.
   if (const auto pointer = ctx.interaction().pointer();
@@ -178,6 +187,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
 
   list->PopClipRect();
   ImGui::PopID();
+  draw_context_menu(ctx, ed, st.menu_serial);
   // The parent window learns the timeline's size (it scrolls when the lanes are taller).
   ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
   ImGui::Dummy(ImVec2(rect.width(), rect.height()));

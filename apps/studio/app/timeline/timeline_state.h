@@ -4,6 +4,7 @@
 // when a menu opened, and the view. Never saved.
 
 #include "app/timeline/drag_records.h"
+#include "app/timeline/lane_cache.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,11 +38,14 @@ struct TimelineState {
   std::optional<RecordedPeaks> recorded_peaks;
   std::optional<float> snap_guide_x;
   double menu_time_ms = 0;
+  std::uint64_t menu_serial = 0;  // the context menu's opening the timeline shows
   float px_per_s = 40;  // 5..400; 40 with no scroll: not fitted yet
   float scroll = 0;     // points
   bool follow_playhead = true;
   bool was_playing = false;
   std::optional<LaneCounts> counts;
+  std::optional<EffectPlacement> effects;
+  std::optional<ChapterPlacement> chapters;
 };
 
 }  // namespace vorelle::timeline

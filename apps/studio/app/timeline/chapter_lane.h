@@ -1,0 +1,44 @@
+#pragma once
+// The chapter lane between the ruler and the clips: a flagged marker per placed chapter, moved
+// by dragging (one undo step per drag), selected by a click, with its menu on a right-click;
+// the empty lane seeks, adds a chapter on a double click and has its own menu.
+
+#include "app/theme.h"
+#include "app/timeline/display_time.h"
+#include "app/timeline/timeline_state.h"
+#include "ui/painter.h"
+
+#include <optional>
+#include <string>
+
+namespace vorelle::ui {
+class Context;
+}
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::timeline {
+
+inline constexpr float kChapterLaneHeight = 22;
+
+// The marker's width: its label + 24, at most 180, and short of the next marker (not below 20).
+float marker_width(float label_width, float x, float next_x);
+// The title, or "Untitled" when it is only white space.
+std::string chapter_label(const std::string& title);
+// "02:05" (minutes and seconds), or "0:02:05" on a timeline of an hour or more.
+std::string chapter_time_text(double time_ms, double timeline_ms);
+
+struct ChapterLane {
+  ui::Context& ctx;
+  ui::Painter& painter;
+  const theme::Palette& palette;
+  const TimelineView& view;
+  const Axis& axis;
+  ui::Rect rect;  // the timeline's
+  std::uint32_t base_id;
+
+  void draw(editor::Editor& ed, TimelineState& st, float top, std::optional<double>& seek);
+};
+
+}  // namespace vorelle::timeline
