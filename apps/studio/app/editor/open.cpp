@@ -65,6 +65,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
   auto e = std::make_unique<Editor>(std::move(project_dir), std::move(session), std::move(*compositor),
                                     std::move(playback));
   if (options.clock) e->clock = std::move(options.clock);
+  e->updater = std::move(options.updater);
   const auto& canvas = e->session.canvas().canvas;
   std::tie(e->preview_width, e->preview_height) = preview_size(canvas.width, canvas.height);
   e->playhead = playhead;
