@@ -57,6 +57,8 @@ class Painter {
   virtual void text(Vec2 at, float size, Rgba c, std::string_view s, std::optional<Rect> clip = std::nullopt,
                     float wrap_width = 0) = 0;
   virtual Vec2 measure_text(float size, std::string_view s, float wrap_width = 0) const = 0;
+  // False for a painter that draws nothing: callers may skip what only places their paint.
+  virtual bool paints() const { return true; }
 };
 
 class DrawListPainter final : public Painter {
@@ -110,6 +112,7 @@ class NullPainter final : public Painter {
   void fill_fan(Vec2, std::span<const Vec2>, Rgba) override {}
   void text(Vec2, float, Rgba, std::string_view, std::optional<Rect>, float) override {}
   Vec2 measure_text(float size, std::string_view s, float wrap_width) const override;
+  bool paints() const override { return false; }
 };
 
 // Keeps every shape in order. Text measures as the toolkit's font would inside a frame, else

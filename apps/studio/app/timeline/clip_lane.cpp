@@ -20,6 +20,7 @@ constexpr float kTop = 58, kBottom = 120, kChapters = 28;
 
 void centred_text(ui::Painter& p, ui::Vec2 centre, float size, ui::Rgba c, const std::string& s,
                   std::optional<ui::Rect> clip = std::nullopt) {
+  if (!p.paints()) return;  // the measure only places the text
   const ui::Vec2 m = p.measure_text(size, s);
   p.text({centre.x - m.x / 2, centre.y - m.y / 2}, size, c, s, clip);
 }
