@@ -122,7 +122,7 @@ std::unique_ptr<vorelle::editor::Editor> open_editor(const fs::path& dir, const 
     return nullptr;
   }
   auto e = vorelle::editor::open(dir, std::move(*session), gpu,
-                                 {std::make_shared<vl_platform::audio::SyntheticHost>(), {}});
+                                 {std::make_shared<vl_platform::audio::SyntheticHost>(), {}, nullptr});
   if (!e) return nullptr;
   return std::move(*e);
 }

@@ -158,7 +158,7 @@ std::unique_ptr<editor::Editor> open_editor(double length_ms) {
   auto session = vl_session::EditSession::open(s.package, *s.gpu);
   if (!session) return nullptr;
   auto ed = editor::open(s.package, std::move(*session), *s.gpu,
-                         editor::OpenOptions{std::make_shared<vl_platform::audio::SyntheticHost>(), {}});
+                         editor::OpenOptions{std::make_shared<vl_platform::audio::SyntheticHost>(), {}, nullptr});
   if (!ed) return nullptr;
   fill_dense((*ed)->project(), length_ms);
   (*ed)->project_changed();

@@ -99,7 +99,7 @@ vl::Result<std::unique_ptr<editor::Editor>, std::string> App::open_loaded(const 
   }
   auto session = vl_session::EditSession::open(folder, *gpu_, {vl_session::frame_overlays(), std::nullopt});
   if (!session) return vl::Err(session.error().text());
-  auto e = editor::open(folder, std::move(*session), *gpu_);
+  auto e = editor::open(folder, std::move(*session), *gpu_, {nullptr, {}, updater_});
   if (e) (*e)->dialogs = dialogs_.get();
   // The window's own context, when there is one, must be current again on this thread.
   if (!window_gpu) gpu_->release_current();

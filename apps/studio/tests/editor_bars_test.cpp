@@ -167,6 +167,106 @@ TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
   EXPECT_TRUE(o->export_state.open);
 }
 
+TEST(TopBar, UpdateOfferByState) {
+  namespace st = update::state;
+  const std::string page = "https://example.org/releases/v2.1.0";
+  const UpdateOffer restart{"Restart for v2.1.0",
+                            "Vorelle v2.1.0 is downloaded: save, quit, install it and open it again", std::nullopt};
+  const UpdateOffer open_page{"Update v2.1.0", "Vorelle v2.1.0 is out: open the release page to download it", page};
+  const struct {
+    update::State state;
+    bool job_runs;
+    std::optional<UpdateOffer> offer;
+  } cases[] = {
+      {st::Ready{"2.1.0"}, false, restart},
+      {st::Ready{"2.1.0"}, true, std::nullopt},
+      {st::Available{"2.1.0", page}, false, open_page},
+      {st::Available{"2.1.0", page}, true, open_page},
+      {st::Failed{"2.1.0", page, "checksum mismatch"}, true, open_page},
+      {st::Idle{}, false, std::nullopt},
+      {st::Checking{}, false, std::nullopt},
+      {st::Downloading{"2.1.0", 10, 100}, false, std::nullopt},
+      {st::UpToDate{}, false, std::nullopt},
+      {st::CheckFailed{"offline"}, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state.index()) + (c.job_runs ? " with a job" : ""));
+    EXPECT_EQ(update_offer(c.state, c.job_runs), c.offer);
+  }
+}
+
+// An editor whose updater has a downloaded release staged: the install's only trace on this
+// system is the state it leaves (failed: no setup program runs here).
+struct ReadyUpdate {
+  Opened o;
+  explicit ReadyUpdate(const std::string& name) : o(open_fixture(name)) {
+    auto u = std::make_shared<update::Updater>();
+    u->staged = update::StagedUpdate{"/nonexistent/setup.exe", "/nonexistent/vorelle"};
+    update::set_state(*u, update::state::Ready{"2.1.0"});
+    o->updater = std::move(u);
+  }
+  bool installed() { return std::holds_alternative<update::state::Failed>(update::snapshot(*o->updater)); }
+};
+
+TEST(TopBar, RestartHiddenWhileAnExportRunsThenInstalls) {
+  ReadyUpdate r("top-restart-clean");
+  EditorFrames f(*r.o);
+  {
+    const auto job = running_export(*r.o);
+    f.frame();
+    EXPECT_FALSE(f.has("update"));
+  }
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.has("update"));
+  f.click("update");
+  EXPECT_TRUE(r.installed());
+  EXPECT_FALSE(r.o->status);  // nothing unsaved: no save
+}
+
+TEST(TopBar, RestartSavesUnsavedEditsFirst) {
+  ReadyUpdate r("top-restart-dirty");
+  EditorFrames f(*r.o);
+  f.frame();
+  r.o->playhead = 700;
+  r.o->split_at_playhead();
+  f.click("update");
+  EXPECT_TRUE(r.installed());
+  EXPECT_FALSE(r.o->dirty);
+  EXPECT_EQ(r.o->status->text, "Saved");
+}
+
+TEST(TopBar, RestartWhoseSaveFailsDoesNotInstall) {
+  ReadyUpdate r("top-restart-failed-save");
+  EditorFrames f(*r.o);
+  f.frame();
+  r.o->playhead = 700;
+  r.o->split_at_playhead();
+  // A directory where the package writer must put a file.
+  std::filesystem::remove(r.o.dir / "meta.json");
+  std::filesystem::create_directories(r.o.dir / "meta.json" / "in-the-way");
+  f.click("update");
+  EXPECT_FALSE(r.installed());
+  EXPECT_TRUE(r.o->dirty);
+  ASSERT_TRUE(r.o->status);
+  EXPECT_TRUE(r.o->status->text.starts_with("Save failed: ")) << r.o->status->text;
+  f.frame();
+  EXPECT_TRUE(f.has("status"));
+}
+
+TEST(TopBar, RestartWithTheFolderGoneInstallsWithoutSaving) {
+  ReadyUpdate r("top-restart-gone");
+  EditorFrames f(*r.o);
+  f.frame();
+  r.o->playhead = 700;
+  r.o->split_at_playhead();
+  std::filesystem::remove_all(r.o.dir);
+  f.click("update");
+  EXPECT_TRUE(r.installed());
+  EXPECT_EQ(r.o->status->text, "Split");
+  EXPECT_FALSE(std::filesystem::exists(r.o.dir));
+}
+
 TEST(TopBar, ProjectsLeavesTheEditor) {
   Opened o = open_fixture("top-projects");
   EditorFrames f(*o);

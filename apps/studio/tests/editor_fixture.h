@@ -72,7 +72,7 @@ inline Opened open_fixture(const std::string& name, const std::function<void(vl_
     ADD_FAILURE() << session.error().text();
     return o;
   }
-  auto e = open(o.dir, std::move(*session), vl_session::testing::gpu(), OpenOptions{host, o.clock->clock()});
+  auto e = open(o.dir, std::move(*session), vl_session::testing::gpu(), OpenOptions{host, o.clock->clock(), nullptr});
   if (!e) {
     ADD_FAILURE() << e.error();
     return o;

@@ -52,6 +52,19 @@ TEST(TimelineAxis, DisplayTimeRoundTrips) {
   EXPECT_DOUBLE_EQ(mixed.total_display_ms(), 15000);
 }
 
+// The clip lane places segment edges by the axis' prefix sums: the same x as mapping their output
+// times, an empty title card between two clips included.
+TEST(TimelineAxis, SegmentEdgesAreThePrefixSums) {
+  const Axis axis({seg(0, 0, 2000, 0, 2000), seg(1, 2000, 2000, 2000, 2000, 1, true),
+                   seg(2, 2000, 7000, 10000, 20000, 0.5), seg(3, 7000, 10000, 20000, 20000, 1, true)});
+  const TimelineView view{100, 37.5f, 12};
+  for (std::size_t i = 0; i < axis.segments().size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(x_at_display(view, axis.display_start(i)), time_to_x(view, axis, axis.segments()[i].output_start_ms));
+    EXPECT_FLOAT_EQ(x_at_display(view, axis.display_start(i + 1)), time_to_x(view, axis, axis.segments()[i].output_end_ms));
+  }
+}
+
 TEST(TimelineAxis, SnappingTakesTheNearestWithinSixPixels) {
   const Axis axis;
   const TimelineView view{0, 8, 0};  // 125 ms a pixel, exact in floats

@@ -55,6 +55,10 @@ class Interaction {
   void show_resize_cursor() { resize_cursor_ = true; }
   bool wants_resize_cursor() const { return resize_cursor_; }
   std::optional<Vec2> pointer() const { return pointer_known_ ? std::optional<Vec2>(pointer_) : std::nullopt; }
+  // The widget under the pointer by the last frame's rectangles, and the one the button went
+  // down on: with the pointer and the buttons, what decides the hover looks of a frame.
+  std::optional<std::uint32_t> hover_winner() const { return top_; }
+  std::optional<std::uint32_t> active_id() const { return active_; }
 
  private:
   struct Hit {

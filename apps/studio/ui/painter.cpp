@@ -146,6 +146,10 @@ void RecordingPainter::text(Vec2 at, float size, Rgba c, std::string_view s, std
                             float wrap_width) {
   shapes.push_back(shape::Text{at, size, c, std::string(s), clip, wrap_width});
 }
+Vec2 NullPainter::measure_text(float size, std::string_view s, float wrap_width) const {
+  return RecordingPainter().measure_text(size, s, wrap_width);
+}
+
 Vec2 RecordingPainter::measure_text(float size, std::string_view s, float wrap_width) const {
   if (ImGui::GetCurrentContext() && ImGui::GetFont()) {
     const ImVec2 v = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, wrap_width, s.data(), s.data() + s.size());

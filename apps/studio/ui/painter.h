@@ -57,6 +57,8 @@ class Painter {
   virtual void text(Vec2 at, float size, Rgba c, std::string_view s, std::optional<Rect> clip = std::nullopt,
                     float wrap_width = 0) = 0;
   virtual Vec2 measure_text(float size, std::string_view s, float wrap_width = 0) const = 0;
+  // False for a painter that draws nothing: callers may skip what only places their paint.
+  virtual bool paints() const { return true; }
 };
 
 class DrawListPainter final : public Painter {
@@ -95,6 +97,23 @@ struct Text { Vec2 at; float size; Rgba color; std::string text; std::optional<R
 
 using Shape = std::variant<shape::FillRect, shape::StrokeRect, shape::FillCircle, shape::StrokeCircle, shape::Line,
                            shape::Path, shape::FillConvex, shape::FillFan, shape::Text>;
+
+// Paints nothing; text measures as the toolkit's font does, so layout stays the same (a frame
+// that appends a kept draw span instead of painting).
+class NullPainter final : public Painter {
+ public:
+  void fill_rect(Rect, float, Rgba) override {}
+  void stroke_rect(Rect, float, Rgba, float, StrokeAt) override {}
+  void fill_circle(Vec2, float, Rgba) override {}
+  void stroke_circle(Vec2, float, Rgba, float) override {}
+  void line(Vec2, Vec2, Rgba, float) override {}
+  void path(std::span<const Vec2>, bool, Rgba, float) override {}
+  void fill_convex(std::span<const Vec2>, Rgba) override {}
+  void fill_fan(Vec2, std::span<const Vec2>, Rgba) override {}
+  void text(Vec2, float, Rgba, std::string_view, std::optional<Rect>, float) override {}
+  Vec2 measure_text(float size, std::string_view s, float wrap_width) const override;
+  bool paints() const override { return false; }
+};
 
 // Keeps every shape in order. Text measures as the toolkit's font would inside a frame, else
 // `size` × 0.5 a code point wide and `size` high (one line).

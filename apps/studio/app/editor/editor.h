@@ -46,6 +46,9 @@ namespace vorelle::ui {
 class Context;
 class Dialogs;
 }  // namespace vorelle::ui
+namespace vorelle::update {
+struct Updater;
+}
 
 namespace vorelle::editor {
 
@@ -194,6 +197,8 @@ struct Editor {
   // The audio device layer's host of the editor's output, takes and meters.
   std::shared_ptr<vl_platform::audio::Host> audio_host;
   ui::Dialogs* dialogs = nullptr;  // the system's file dialogs; none: the image tool does nothing
+  // The application's self-updater the top bar offers; none: no update button.
+  std::shared_ptr<update::Updater> updater;
 
   // ---- the project ----
   vl_project::Project& project() { return session.package.project; }
@@ -237,7 +242,8 @@ struct Editor {
   void set_background_image(std::string name);
 
   // ---- saving and outside changes ----
-  void save(bool announce);
+  // False when the package could not be written ("Save failed: …" is then the status).
+  bool save(bool announce);
   // Leaving the project: saves (announced) when dirty or a preview picture is pending and the
   // folder still exists.
   void save_if_changed();
@@ -299,11 +305,12 @@ struct Editor {
   void refresh_preview_size();
 };
 
-// How an editor is opened beyond the session and the GPU: tests give their own audio host and
-// clock.
+// How an editor is opened beyond the session and the GPU: the application's updater; tests give
+// their own audio host and clock.
 struct OpenOptions {
   std::shared_ptr<vl_platform::audio::Host> audio_host;
   Clock clock;
+  std::shared_ptr<update::Updater> updater;
 };
 
 // A ready editor of the opened session: lanes packed, the preview size, the compositor, the audio

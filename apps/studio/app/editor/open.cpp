@@ -67,6 +67,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
                                     std::move(playback));
   if (options.clock) e->clock = std::move(options.clock);
   e->audio_host = options.audio_host ? std::move(options.audio_host) : vl_platform::audio::default_host();
+  e->updater = std::move(options.updater);
   const auto& canvas = e->session.canvas().canvas;
   std::tie(e->preview_width, e->preview_height) = preview_size(canvas.width, canvas.height);
   e->playhead = playhead;

@@ -9,14 +9,14 @@
 
 namespace vorelle::editor {
 
-void Editor::save(bool announce) {
+bool Editor::save(bool announce) {
   const double source = vl_engine::timeline::locate(session.segments, playhead).value_or(0);
   // An existing key keeps its place; a new one goes after the others. No undo step, not dirty.
   project().extra.insert(std::string(kPlaybackPositionKey),
                          std::isfinite(source) ? vl_project::json::Value(source) : vl_project::json::Value());
   if (auto saved = vl_project::save_project(session.package); !saved) {
     set_status("Save failed: " + saved.error().fmt());
-    return;
+    return false;
   }
   dirty = false;
   project_json_mtime = editor::project_json_mtime(project_dir);
@@ -27,6 +27,7 @@ void Editor::save(bool announce) {
   } else {
     preview_picture_pending = true;
   }
+  return true;
 }
 
 void Editor::save_if_changed() {

@@ -4,6 +4,7 @@
 // view controls, handles and tool bar.
 
 #include "app/editor/editor.h"
+#include "app/update.h"
 #include "ui/context.h"
 #include "ui/interact.h"
 #include "ui/right_to_left.h"
@@ -25,6 +26,15 @@ inline constexpr std::string_view kShortcutHelp =
     "Shortcuts: Space play \u00B7 S split \u00B7 R record voice-over \u00B7 T title \u00B7 I image or video \u00B7 M mask "
     "\u00B7 \u2325\u2191\u2193 audio layer \u00B7 \u232B delete \u00B7 \u2318Z undo \u00B7 \u2318S save \u00B7 \u2318\u21E7E "
     "export \u00B7 [ ] jump cuts \u00B7 \u23181\u2026\u23180 sidebar \u00B7 \u2318L agent \u00B7 \u2318\\ toggle sidebar";
+// The top bar's update button: a downloaded release offers a restart (not while an export job
+// runs), a newer release without a usable installer or with a failed download its page; any
+// other state nothing.
+struct UpdateOffer {
+  std::string text, hover;
+  std::optional<std::string> page;  // none: the restart
+  friend bool operator==(const UpdateOffer&, const UpdateOffer&) = default;
+};
+std::optional<UpdateOffer> update_offer(const update::State& state, bool export_job_runs);
 // The status text the top bar shows now: the message within 4 s of being set (or set "later"
 // than now), else none.
 std::optional<std::string> shown_status(const Editor& ed);

@@ -1,15 +1,21 @@
 // The title bar's row of actions: "Projects" and "Move project to Trash" at the left, and the
-// top bar from the right edge inwards: sidebar, export, Presets, redo, undo, shortcut help and
-// the status line.
+// top bar from the right edge inwards: sidebar, export, Presets, redo, undo, the update or
+// restart button, shortcut help and the status line.
 #include "app/editor/screen.h"
 
 #include "app/theme.h"
+#include "app/update.h"
+#include "ui/cursors.h"
 #include "ui/popup_menu.h"
 #include "ui/right_to_left.h"
+#include "vl_core/overloaded.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/system_open.h"
 
 #include <imgui.h>
+
+#include <filesystem>
 
 namespace vorelle::editor {
 namespace {
@@ -48,7 +54,40 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
   return r;
 }
 
+// Saves first what would be lost, then hands over to the installer. A save that fails keeps
+// the program running, so the edits and the failure's text stay on screen.
+void restart_for_update(Editor& ed) {
+  std::error_code ec;
+  if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec) && !ed.save(true)) return;
+  if (ed.updater) update::install_and_restart(*ed.updater);
+}
+
 }  // namespace
+
+std::optional<UpdateOffer> update_offer(const update::State& state, bool export_job_runs) {
+  namespace st = update::state;
+  const auto page = [](const std::string& version, const std::string& url) {
+    return UpdateOffer{"Update v" + version, "Vorelle v" + version + " is out: open the release page to download it",
+                       url};
+  };
+  return std::visit(vl::Overloaded{
+                        [&](const st::Ready& r) -> std::optional<UpdateOffer> {
+                          if (export_job_runs) return std::nullopt;
+                          return UpdateOffer{"Restart for v" + r.version,
+                                             "Vorelle v" + r.version +
+                                                 " is downloaded: save, quit, install it and open it again",
+                                             std::nullopt};
+                        },
+                        [&](const st::Available& a) -> std::optional<UpdateOffer> {
+                          return page(a.version, a.page_url);
+                        },
+                        [&](const st::Failed& f) -> std::optional<UpdateOffer> {
+                          return page(f.version, f.page_url);
+                        },
+                        [](const auto&) -> std::optional<UpdateOffer> { return std::nullopt; },
+                    },
+                    state);
+}
 
 std::optional<std::string> shown_status(const Editor& ed) {
   if (!ed.status) return std::nullopt;
@@ -101,6 +140,18 @@ void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
   const ui::Response undo = placed_icon(ctx, row, Icon::Undo, 18, "Undo (\u2318Z)", p.colors[role::Text]);
   mark(ed, "undo", undo.rect);
   if (undo.clicked) ed.undo();
+  if (ed.updater)
+    if (const auto offer = update_offer(update::snapshot(*ed.updater), ed.export_state.job_runs())) {
+      row.place(widgets::sparkle_button_size(widgets::text_size(12, offer->text).x));
+      const ui::Response r = widgets::sparkle_button(ctx, offer->text);
+      if (r.hovered) ui::set_cursor(ui::Cursor::Hand);
+      widgets::hover_text(r, offer->hover);
+      mark(ed, "update", r.rect);
+      if (r.clicked) {
+        if (offer->page) widgets::open_external(*offer->page);
+        else restart_for_update(ed);
+      }
+    }
   row.place({kGap, 1});
   const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, kShortcutHelp, p.colors[role::Text]);
   mark(ed, "shortcut help", help.rect);

@@ -20,6 +20,7 @@ constexpr float kTop = 58, kBottom = 120, kChapters = 28;
 
 void centred_text(ui::Painter& p, ui::Vec2 centre, float size, ui::Rgba c, const std::string& s,
                   std::optional<ui::Rect> clip = std::nullopt) {
+  if (!p.paints()) return;  // the measure only places the text
   const ui::Vec2 m = p.measure_text(size, s);
   p.text({centre.x - m.x / 2, centre.y - m.y / 2}, size, c, s, clip);
 }
@@ -81,7 +82,8 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
   ImGui::PushID("clip");
   for (std::size_t i = first_segment_after(axis, display_at_x(view, rect.min.x)); i < segments.size(); ++i) {
     const auto& seg = segments[i];
-    const float xs = time_to_x(view, axis, seg.output_start_ms), xe = time_to_x(view, axis, seg.output_end_ms);
+    // The segments lie end to end on the axis: their edges are its prefix sums, no search.
+    const float xs = x_at_display(view, axis.display_start(i)), xe = x_at_display(view, axis.display_start(i + 1));
     if (xs > rect.max.x) break;
     const float vis_l = std::max(xs, rect.min.x), vis_r = std::min(xe, rect.max.x);
     if (!(vis_r - vis_l > 0)) continue;

@@ -46,10 +46,12 @@ double Axis::output_at_display(double d) const {
   return s.output_start_ms + (d - acc) * scale;
 }
 
-float time_to_x(const TimelineView& view, const Axis& axis, double t) {
-  const auto seconds = static_cast<float>(axis.display_ms(t) / 1000.0);
+float x_at_display(const TimelineView& view, double display_ms) {
+  const auto seconds = static_cast<float>(display_ms / 1000.0);
   return view.left + kAxisInset + seconds * view.px_per_s - view.scroll;
 }
+
+float time_to_x(const TimelineView& view, const Axis& axis, double t) { return x_at_display(view, axis.display_ms(t)); }
 
 double display_at_x(const TimelineView& view, float x) {
   return static_cast<double>((x - view.left - kAxisInset + view.scroll) / view.px_per_s * 1000.0f);

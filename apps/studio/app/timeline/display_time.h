@@ -52,8 +52,9 @@ double natural_length_ms(const vl_engine::TimelineSegment& s);
 inline double display_ms(const Axis& axis, double output_ms) { return axis.display_ms(output_ms); }
 float time_to_x(const TimelineView& view, const Axis& axis, double output_ms);
 double x_to_time(const TimelineView& view, const Axis& axis, float x);
-// Display ms at x, before the segments are looked at.
+// Display ms at x, before the segments are looked at, and the x of a display time.
 double display_at_x(const TimelineView& view, float x);
+float x_at_display(const TimelineView& view, double display_ms);
 inline float x_of_time(const TimelineView& view, const Axis& axis, double t) { return time_to_x(view, axis, t); }
 inline double time_at_x(const TimelineView& view, const Axis& axis, float x) { return x_to_time(view, axis, x); }
 

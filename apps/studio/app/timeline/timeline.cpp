@@ -13,6 +13,7 @@
 #include "app/timeline/display_time.h"
 #include "app/timeline/drags.h"
 #include "app/timeline/effect_lanes.h"
+#include "app/timeline/lanes_paint.h"
 #include "app/timeline/ruler.h"
 #include "app/timeline/view.h"
 #include "ui/context.h"
@@ -128,18 +129,33 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   const theme::Palette palette = theme::ACTIVE_PALETTE.read();
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->PushClipRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), true);
-  ui::Painter& painter = widgets::painter();
   const ui::Response background = ctx.interaction().interact(base_id, rect);
-  painter.fill_rect(rect, 0, palette.colors[0]);
 
-  // View, then the drags, then this frame's copy of the segments.
-  apply_view(st, ctx, rect, Axis(ed.session.segments).total_display_ms(), ed.playing);
+  // View, then the drags, then this frame's axis.
+  apply_view(st, ctx, rect, session_axis(st, ed).total_display_ms(), ed.playing);
   const TimelineView view{rect.min.x, st.px_per_s, st.scroll};
   st.snap_guide_x.reset();
   const ImGuiIO& io = ImGui::GetIO();
   const DragInput drag_input{io.MouseDown[0], ctx.interaction().pointer(), io.KeyShift};
   if (continue_drags(st, ed, drag_input, view, DragPlace{y0 + 128})) ctx.request_repaint();
-  const Axis axis(ed.session.segments);
+  const Axis& axis = session_axis(st, ed);
+
+  // The lanes' looks: painted, or appended as kept when nothing they show changed. Their
+  // layout and input run either way.
+  if (!st.lanes_paint) st.lanes_paint = std::make_shared<LanesPaint>();
+  LanesPaint& kept = *st.lanes_paint;
+  const bool keyed = lanes_paint_key(kept.now, ctx, ed, st, rect, palette);
+  const bool replay = keyed && kept.kept == kept.now && kept.span.can_replay(list);
+  ui::NullPainter unpainted;
+  std::optional<widgets::PaintInto> quiet;
+  if (replay) {
+    quiet.emplace(unpainted);
+    kept.span.begin_replay(list);
+  } else {
+    kept.span.begin_record(list);
+  }
+  ui::Painter& painter = widgets::painter();
+  painter.fill_rect(rect, 0, palette.colors[0]);
 
   std::optional<double> seek;
   draw_ruler(painter, view, axis, rect, palette);
@@ -168,6 +184,16 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   if (lanes.zooms) effects.draw(ed, st, y0 + *lanes.zooms, EffectKind::Zoom, seek);
   ChapterLane{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + lanes.chapters, seek);
 
+  kept.replayed = replay;
+  if (replay) {
+    quiet.reset();
+    kept.replayed = kept.span.end_replay(list);
+  } else {
+    kept.span.end_record(list);
+    if (keyed && kept.span.has_span()) kept.kept = kept.now;
+    else kept.kept.reset();
+  }
+
   // The background takes what no lane item took.
   if (const auto pointer = ctx.interaction().pointer();
       pointer && (background.clicked || background.drag_started || background.dragging))
@@ -176,9 +202,10 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
 
   clear_exclusive_selection(ed);
 
+  ui::Painter& live = widgets::painter();
   if (st.snap_guide_x && *st.snap_guide_x >= rect.min.x && *st.snap_guide_x <= rect.max.x)
-    painter.line({*st.snap_guide_x, y0 + 26}, {*st.snap_guide_x, rect.max.y}, ui::Rgba{0xFF, 0xD1, 0x5C, 0xFF}, 1);
-  draw_playhead(painter, view, axis, rect, ed.playhead, palette.colors[22]);
+    live.line({*st.snap_guide_x, y0 + 26}, {*st.snap_guide_x, rect.max.y}, ui::Rgba{0xFF, 0xD1, 0x5C, 0xFF}, 1);
+  draw_playhead(live, view, axis, rect, ed.playhead, palette.colors[22]);
 
   if (ed.playing && st.follow_playhead)
     if (auto s = follow_scroll(time_to_x(view, axis, ed.playhead), rect.min.x, rect.max.x,

@@ -3,6 +3,7 @@
 // running drags, the waveform of the recorded audio, the snap guide, the time under the pointer
 // when a menu opened, and the view. Never saved.
 
+#include "app/timeline/display_time.h"
 #include "app/timeline/drag_records.h"
 #include "app/timeline/lane_cache.h"
 
@@ -30,6 +31,14 @@ struct LaneCounts {
   bool detached_audio = false;  // a vlAudioClips list exists, even an empty one
 };
 
+struct LanesPaint;
+
+// The session's axis, kept for the generation it was built in.
+struct SessionAxis {
+  std::uint64_t generation = 0;
+  Axis axis;
+};
+
 struct TimelineState {
   std::optional<EffectDrag> item_drag;
   std::optional<AudioClipDrag> clip_audio_drag;
@@ -46,6 +55,8 @@ struct TimelineState {
   std::optional<LaneCounts> counts;
   std::optional<EffectPlacement> effects;
   std::optional<ChapterPlacement> chapters;
+  std::optional<SessionAxis> axis;
+  std::shared_ptr<LanesPaint> lanes_paint;  // made by the first frame
 };
 
 }  // namespace vorelle::timeline
