@@ -54,8 +54,11 @@ std::uint32_t grab_queue_frames(std::uint32_t fps, const CaptureRect& r) {
 // How long a session start waits for ffmpeg's first picture; a loaded machine takes seconds.
 constexpr std::chrono::seconds kFirstPictureWait{10};
 
-// How long a session end waits for ffmpeg's encoder to catch up with the moment it was asked.
-constexpr std::chrono::seconds kCatchUpWait{5};
+// A session end waits for ffmpeg's encoder to catch up with the moment it was asked for as long
+// as the encoder goes on writing: until it has written nothing new for kCatchUpStall, and never
+// longer than kCatchUpLimit. A loaded machine's slow encoder thus loses no video.
+constexpr std::chrono::seconds kCatchUpStall{5};
+constexpr std::chrono::seconds kCatchUpLimit{120};
 // The progress key of the written video's end, in microseconds from the first picture.
 constexpr std::string_view kWrittenKey = "out_time_us=";
 
@@ -85,10 +88,24 @@ struct SessionReport {
     }
     arrived.notify_all();
   }
-  // Waits until the video reaches `ms` after its first picture; false when it did not in time.
-  bool wait_written(double ms, std::chrono::steady_clock::duration limit) {
+  // Waits until the video reaches `ms` after its first picture; false when nothing more was
+  // written for `stall`, or after `limit` in all.
+  bool wait_written(double ms, std::chrono::steady_clock::duration stall, std::chrono::steady_clock::duration limit) {
+    using clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex);
-    return arrived.wait_for(lock, limit, [&] { return written_ms >= ms; });
+    const auto give_up = clock::now() + limit;
+    auto quiet_until = clock::now() + stall;
+    double seen = written_ms;
+    while (written_ms < ms) {
+      const auto now = clock::now();
+      if (written_ms > seen) {
+        seen = written_ms;
+        quiet_until = now + stall;
+      }
+      if (now >= give_up || now >= quiet_until) return false;
+      arrived.wait_until(lock, std::min(quiet_until, give_up));
+    }
+    return true;
   }
 
   void set_first(double ms) {
@@ -380,9 +397,10 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
   const double asked_ms = process_time_ms();
   // On a busy machine the encoder runs behind the grabber, and stopping drops the pictures that
   // wait for it: the video would end before the session does. So it first catches up.
-  if (!running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpWait))
-    s.log.warning(kComponent, "The encoder did not catch up within " + std::to_string(kCatchUpWait.count()) +
-                                  " s; the video ends early");
+  if (!running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpStall, kCatchUpLimit))
+    s.log.warning(kComponent, "The encoder stopped catching up (nothing written for " +
+                                  std::to_string(kCatchUpStall.count()) + " s, or " +
+                                  std::to_string(kCatchUpLimit.count()) + " s in all); the video ends early");
   auto stopped = std::move(running->process).stop();
   if (!stopped) {
     std::lock_guard lock(s.error_mutex);
