@@ -120,6 +120,16 @@ struct RecordingRoad : ::testing::Test {
     auto f = entry_starting(recordings(), "");
     return f && fs::exists(*f / "metadata.json");
   }
+  // The recorder's first session runs (its log says so): the controls take markers from now.
+  bool first_session_runs() const {
+    auto f = entry_starting(recordings(), "");
+    if (!f) return false;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(*f, ec))
+      if (e.path().extension() == ".log" && read_text(e.path()).find("Session 0 started") != std::string::npos)
+        return true;
+    return false;
+  }
   // The main window's width as the window system has it (520 while the bar shows).
   std::optional<int> main_width() const {
     for (const std::string& id : lines(run({"search", "--onlyvisible", "--name", "^Vorelle$"}))) {
@@ -170,6 +180,7 @@ TEST_F(RecordingRoad, DisplayToEditor) {
   screenshot("countdown");
   EXPECT_FALSE(recording_started());  // 5 s to go
   ASSERT_TRUE(wait_for([&] { return recording_started(); })) << "the recorder never started";
+  ASSERT_TRUE(wait_for([&] { return first_session_runs(); })) << "the first session never started";
   std::this_thread::sleep_for(1500ms);
   click_at(bar_button(kMicB + 61).x, bar_button(0).y);  // a marker
   std::this_thread::sleep_for(1500ms);
