@@ -139,12 +139,13 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
     }
     if (R < rect.min.x || L > rect.max.x) continue;
 
-    // The label over the whole span, clipped to its area.
+    // The label over the whole span, clipped to its area; only painted, so a frame that appends
+    // the kept lanes neither measures nor places it.
     const float al = std::max(L + 6, rect.min.x), ar = std::min(R - 6, rect.max.x);
-    if (ar - al > 0) {
+    if (ar - al > 0 && painter.paints()) {
       const ui::Rect clip{{std::max(al, clip_min.x), std::max(body_top, clip_min.y)},
                           {std::min(ar, clip_max.x), std::min(body_bottom, clip_max.y)}};
-      const ui::Rgba text = theme::ACTIVE_PALETTE.read().colors[5];
+      const ui::Rgba text = palette.colors[5];
       const float centre = (al + ar) / 2;
       if (kind == EffectKind::Mask) {
         const std::string label = mask_label(item.type, item.disabled);
