@@ -104,19 +104,24 @@ class OnScreen {
  public:
   OnScreen(std::unique_ptr<vl_platform::Desktop> desktop, pid_t pid) : desktop_(std::move(desktop)), pid_(pid) {}
 
-  // The program's window once it has become the 1280-wide editor.
+  // The program's window once it has become the editor's, sized from the screen (the start
+  // bar's is far smaller), and its place once it has settled: the window is moved and resized
+  // after it first shows.
   bool find_editor() {
+    std::optional<vl_platform::PixelRect> last;
     return eventually([&] {
-      for (const auto& w : desktop_->windows())
-        // The editor's window, sized from the screen; the start bar's is far smaller.
-        if (w.pid == std::uint32_t(pid_) && w.bounds.width >= 800 && w.bounds.height >= 500 && !w.minimized) {
-          bounds_ = w.bounds;
-          return true;
-        }
-      return false;
+      const auto now = editor_bounds();
+      const bool settled = now && last && *now == *last;
+      last = now;
+      if (settled) bounds_ = *now;
+      return settled;
     });
   }
-  vl::RgbaImage shot() const { return desktop_->capture(bounds_).value_or(vl::RgbaImage{}); }
+  // Every shot follows the window where it is now.
+  vl::RgbaImage shot() {
+    if (const auto now = editor_bounds()) bounds_ = *now;
+    return desktop_->capture(bounds_).value_or(vl::RgbaImage{});
+  }
   void save(const vl::RgbaImage& img, const fs::path& file) const {
     auto png = vl_image::encode_png(img, vl_image::kFastPng);
     ASSERT_TRUE(png);
@@ -133,6 +138,12 @@ class OnScreen {
     });
     save(last, file);
     return ok;
+  }
+  std::optional<vl_platform::PixelRect> editor_bounds() const {
+    for (const auto& w : desktop_->windows())
+      if (w.pid == std::uint32_t(pid_) && w.bounds.width >= 800 && w.bounds.height >= 500 && !w.minimized)
+        return w.bounds;
+    return std::nullopt;
   }
   std::string x(int local) const { return std::to_string(bounds_.x + local); }
   std::string y(int local) const { return std::to_string(bounds_.y + local); }
