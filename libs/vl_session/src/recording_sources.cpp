@@ -128,10 +128,12 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   out.bounds_moves = bounds_changes(vl_recording::bounds_moves(*display), out.content_rect, out.start_ms,
                                     out.width, out.height);
   out.parts = vl_recording::display_parts(*display);
-  out.microphone_files = recorder_session_files(metadata, "microphone", folder);
-  out.system_audio_files = recorder_session_files(metadata, "systemAudio", folder);
-  out.microphone_spans = recorder_session_spans(metadata, "microphone", folder);
-  out.system_audio_spans = recorder_session_spans(metadata, "systemAudio", folder);
+  auto microphone = recorder_session_media(metadata, "microphone", folder);
+  auto system_audio = recorder_session_media(metadata, "systemAudio", folder);
+  out.microphone_files = std::move(microphone.files);
+  out.microphone_spans = std::move(microphone.spans);
+  out.system_audio_files = std::move(system_audio.files);
+  out.system_audio_spans = std::move(system_audio.spans);
   return out;
 }
 

@@ -69,8 +69,9 @@ TEST(RecorderSessionFiles, SpansFollowTheSessionsBeforeThem) {
                               timed("a-3.m4a", 2000)}),
       recorder("microphone", {timed("b-0.m4a", 500)}),  // another recorder starts at 0 again
   };
-  const auto spans = recorder_session_spans(m, "microphone", dir);
-  ASSERT_EQ(spans.size(), recorder_session_files(m, "microphone", dir).size());
+  const auto media = recorder_session_media(m, "microphone", dir);
+  const auto& spans = media.spans;
+  ASSERT_EQ(spans.size(), media.files.size());
   const std::pair<double, double> want[] = {{0, 3000}, {4000, INFINITY}, {4000, 2000}, {0, 500}};
   ASSERT_EQ(spans.size(), std::size(want));
   for (std::size_t i = 0; i < spans.size(); ++i) {

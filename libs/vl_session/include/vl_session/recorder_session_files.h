@@ -18,11 +18,15 @@ std::vector<std::filesystem::path> recorder_session_files(const vl_recording::Re
                                                           std::string_view recorder_type,
                                                           const std::filesystem::path& recording_folder);
 
-// Where each of those files lies on the recording's clock, in the same order: from the durations
-// of its recorder's sessions before it added up, for its own session's duration (to the end of
-// the file when the session has none).
-std::vector<vl_export::RecordedFileSpan> recorder_session_spans(const vl_recording::RecordingMetadata& metadata,
-                                                                std::string_view recorder_type,
-                                                                const std::filesystem::path& recording_folder);
+// Those files with where each lies on the recording's clock, in the same order: from the
+// durations of its recorder's sessions before it added up, for its own session's duration (to the
+// end of the file when the session has none). One walk, so the two lists always agree.
+struct RecorderSessionMedia {
+  std::vector<std::filesystem::path> files;
+  std::vector<vl_export::RecordedFileSpan> spans;
+};
+RecorderSessionMedia recorder_session_media(const vl_recording::RecordingMetadata& metadata,
+                                            std::string_view recorder_type,
+                                            const std::filesystem::path& recording_folder);
 
 }  // namespace vl_session::source
