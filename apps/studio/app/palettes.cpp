@@ -17,8 +17,9 @@ constexpr Palette make(std::array<std::uint32_t, kPaletteSize> c, bool dark) {
 
 // Entries: 0 window, 1 panel, 2 raised, 3 hover, 4 border, 5 text, 6 muted, 7 faint, 8 accent,
 // 9 accent hover, 10 accent soft, 11 focus ring, 12 text on accent, 13-20 and 22-23 item colours
-// (18 the light one, 20 orange), 21 inset background (the timeline's effect lanes), 24 danger, 25 success, 26 warning, 27 overlay fill, 28 overlay
-// stroke, 29 inverse, 30 inverse hover background, 31 inverse hover, 32 shadow.
+// (18 the light one, 20 orange), 21 inset background (the timeline's effect lanes), 24 danger,
+// 25 success, 26 warning, 27 overlay fill, 28 overlay stroke, 29 inverse, 30 inverse hover
+// background, 31 inverse hover, 32 shadow.
 }  // namespace
 
 const Palette VORELLE_DARK = make(

@@ -1,7 +1,8 @@
 // The waveform of the recording's own audio: 6000 peaks over the recorded tracks of the first
 // asked kind among the playback engine's decoded tracks (one a recorded session, each at its
-// place on the recording's clock), made once per set of decoded tracks, never per frame. While the engine decodes no recorded audio itself, the track is decoded once
-// per opened project on a worker and handed to the engine's list.
+// place on the recording's clock), made once per set of decoded tracks, never per frame. While
+// the engine decodes no recorded audio itself, the tracks are decoded once per opened project on
+// a worker and handed to the engine's list.
 #include "app/editor/editor.h"
 #include "vl_media/audio/peaks.h"
 
