@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -69,6 +70,12 @@ Decoded first_frame(GifFileType* gif, const ImageLimits& limits) {
     return vl::Err(std::move(*too_large));
   }
   const int frame_w = desc.Width, frame_h = desc.Height;
+  // The picture spans both the screen and the frame: each within the limits can still make a
+  // picture beyond them, and a picture with no pixels is no picture.
+  const auto picture_w = static_cast<std::uint64_t>(std::max({gif->SWidth, frame_w, 0}));
+  const auto picture_h = static_cast<std::uint64_t>(std::max({gif->SHeight, frame_h, 0}));
+  if (picture_w == 0 || picture_h == 0) return vl::Err(ImageError{"GIF holds an empty image"});
+  if (auto too_large = check_size(picture_w, picture_h, limits)) return vl::Err(std::move(*too_large));
   std::vector<GifPixelType> indices(static_cast<std::size_t>(frame_w) * frame_h);
   // Interlaced frames arrive in four passes of rows.
   static constexpr int kPassStart[] = {0, 4, 2, 1}, kPassStep[] = {8, 8, 4, 2};
@@ -84,8 +91,8 @@ Decoded first_frame(GifFileType* gif, const ImageLimits& limits) {
   }
 
   vl::RgbaImage image;
-  image.width = static_cast<std::uint32_t>(std::max(gif->SWidth, frame_w));
-  image.height = static_cast<std::uint32_t>(std::max(gif->SHeight, frame_h));
+  image.width = static_cast<std::uint32_t>(picture_w);
+  image.height = static_cast<std::uint32_t>(picture_h);
   image.pixels.assign(std::size_t{image.width} * image.height * 4, 0);
   for (int y = 0; y < frame_h; ++y) {
     const long oy = desc.Top + y;

@@ -97,6 +97,17 @@ TEST(DecodeImage, RefusesOversizePicturesBeforeDecoding) {
   }
 }
 
+// A GIF's picture spans its screen and its first frame: a wide screen and a tall frame, each
+// within the limits, make a picture beyond them.
+TEST(DecodeImage, RefusesAGifWhoseScreenAndFrameTogetherAreTooLarge) {
+  const Bytes indices(8, 1);
+  Bytes file = testing::two_frame_gif(1, 8, indices, indices);
+  file[6] = 8, file[7] = 0, file[8] = 1, file[9] = 0;  // the screen: 8 x 1
+  auto image = decode_image_rgba(file, {8, 32});
+  ASSERT_FALSE(image);
+  EXPECT_NE(image.error().to_string().find("8 x 8 is too large"), std::string::npos) << image.error().to_string();
+}
+
 TEST(DecodeImage, DamagedFilesFailWithoutHarm) {
   // Flipped bytes and cut-off ends in every format: each decode returns a picture or an
   // error, never more pixels than the header promised.
