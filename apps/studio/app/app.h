@@ -153,6 +153,7 @@ class App final : public ui::AppHooks {
   share::ShareJobs shares_;
   AudioDecoder decode_audio_;
   std::unique_ptr<ui::TextureStore> textures_;
+  std::shared_ptr<ui::ImageCache> images_;  // over textures_, shared by every editor opened
   std::unique_ptr<WindowShaper> shaper_;
   std::unique_ptr<Tray> tray_;
   Shape shape_ = NotSet{};

@@ -100,7 +100,11 @@ vl::Result<std::unique_ptr<editor::Editor>, std::string> App::open_loaded(const 
   auto session = vl_session::EditSession::open(folder, *gpu_, {vl_session::frame_overlays(), std::nullopt});
   if (!session) return vl::Err(session.error().text());
   auto e = editor::open(folder, std::move(*session), *gpu_, {nullptr, {}, updater_});
-  if (e) (*e)->dialogs = dialogs_.get();
+  if (!images_) images_ = textures_ ? std::make_shared<ui::ImageCache>(*textures_) : std::make_shared<ui::ImageCache>();
+  if (e) {
+    (*e)->dialogs = dialogs_.get();
+    (*e)->images = images_;
+  }
   // The window's own context, when there is one, must be current again on this thread.
   if (!window_gpu) gpu_->release_current();
   return e;

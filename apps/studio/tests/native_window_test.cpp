@@ -4,6 +4,7 @@
 #include "ui/textures.h"
 #include "app/shaped_text.h"
 #include "app/screen_backdrop.h"
+#include "vl_image/png_encode.h"
 #include "vl_platform/desktop.h"
 #include "xvfb.h"
 
@@ -87,6 +88,30 @@ TEST_F(NativeWindow, ImageCacheUploadsAFileOnce) {
   EXPECT_FALSE(cache.file(dir / "missing.png"));
   cache.forget(dir / "two.png");
   EXPECT_TRUE(cache.file(dir / "two.png"));
+}
+
+// Bytes kept under an address decode to one picture; the first bytes of an address stay, and
+// an address never inserted or of another scheme gives none.
+TEST_F(NativeWindow, ImageCacheKeepsBytesByAddressAndDecodesThemOnce) {
+  const auto png = vl_image::encode_png(vl::RgbaImage{1, 2, {0, 255, 0, 255, 0, 0, 255, 255}}, vl_image::kFastPng);
+  ASSERT_TRUE(png);
+  TextureStore store;
+  ImageCache cache(store);
+  EXPECT_FALSE(cache.image("bytes://a.png"));
+  cache.insert_bytes("bytes://a.png", *png);
+  cache.insert_bytes("bytes://a.png", {1, 2, 3});
+  EXPECT_EQ(cache.bytes_count(), 1u);
+  const auto a = cache.image("bytes://a.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->size, (Vec2{1, 2}));
+  EXPECT_EQ(cache.image("bytes://a.png"), a);
+  cache.insert_bytes("bytes://bad.png", {1, 2, 3});
+  EXPECT_FALSE(cache.image("bytes://bad.png"));
+  EXPECT_FALSE(cache.image("http://a.png"));
+  ImageCache no_store;
+  no_store.insert_bytes("bytes://a.png", *png);
+  EXPECT_TRUE(no_store.has_bytes("bytes://a.png"));
+  EXPECT_FALSE(no_store.image("bytes://a.png"));
 }
 
 TEST_F(NativeWindow, SecondaryWindowDrawsItsOwnContextAndRestoresTheMainOne) {

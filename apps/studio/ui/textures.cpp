@@ -49,11 +49,12 @@ void TextureStore::release(const Texture& t) {
 }
 
 std::optional<Texture> ImageCache::file(const std::filesystem::path& path) {
+  if (!store_) return std::nullopt;
   if (auto it = entries_.find(path); it != entries_.end()) return it->second;
   std::optional<Texture> t;
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (auto image = decode_png(bytes)) t = store_.upload(*image);
+  if (auto image = decode_png(bytes)) t = store_->upload(*image);
   entries_.emplace(path, t);
   return t;
 }
@@ -61,8 +62,27 @@ std::optional<Texture> ImageCache::file(const std::filesystem::path& path) {
 void ImageCache::forget(const std::filesystem::path& path) {
   auto it = entries_.find(path);
   if (it == entries_.end()) return;
-  if (it->second) store_.release(*it->second);
+  if (it->second) store_->release(*it->second);
   entries_.erase(it);
+}
+
+bool ImageCache::has_bytes(std::string_view address) const { return bytes_.find(address) != bytes_.end(); }
+
+void ImageCache::insert_bytes(std::string address, std::vector<std::uint8_t> bytes) {
+  bytes_.try_emplace(std::move(address), std::move(bytes));
+}
+
+std::optional<Texture> ImageCache::image(std::string_view address) {
+  constexpr std::string_view kFile = "file://", kBytes = "bytes://";
+  if (address.starts_with(kFile)) return file(std::filesystem::path(address.substr(kFile.size())));
+  if (!address.starts_with(kBytes) || !store_) return std::nullopt;
+  if (auto it = byte_pictures_.find(address); it != byte_pictures_.end()) return it->second;
+  const auto bytes = bytes_.find(address);
+  if (bytes == bytes_.end()) return std::nullopt;  // not inserted yet: asked again later
+  std::optional<Texture> t;
+  if (auto image = decode_png(bytes->second)) t = store_->upload(*image);
+  byte_pictures_.emplace(std::string(address), t);
+  return t;
 }
 
 }  // namespace vorelle::ui

@@ -1,6 +1,7 @@
 #pragma once
 // Textures for the toolkit's images: a store of uploaded RGBA pictures and a cache of decoded
-// image files (PNG) by path. Both need the interface's OpenGL context current.
+// images (PNG) by path or by address, beside the encoded bytes that "bytes://" addresses name.
+// Uploading needs the interface's OpenGL context current.
 
 #include "ui/runner.h"
 
@@ -8,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vorelle::ui {
 
@@ -35,15 +38,33 @@ class TextureStore {
 
 class ImageCache {
  public:
-  explicit ImageCache(TextureStore& store) : store_(store) {}
+  // Without a store (no GPU context, as in headless tests) the bytes are kept but no picture
+  // is ever made.
+  ImageCache() = default;
+  explicit ImageCache(TextureStore& store) : store_(&store) {}
+  ImageCache(const ImageCache&) = delete;
+  ImageCache& operator=(const ImageCache&) = delete;
+
   // The picture of a PNG file, decoded and uploaded once; none when it does not read (also
   // remembered, so a broken file is not read every frame).
   std::optional<Texture> file(const std::filesystem::path& path);
   void forget(const std::filesystem::path& path);
 
+  // Encoded pictures kept under an address ("bytes://name.png") for the cache's life. The
+  // first bytes under an address stay: a later insert under it changes nothing.
+  bool has_bytes(std::string_view address) const;
+  void insert_bytes(std::string address, std::vector<std::uint8_t> bytes);
+  std::size_t bytes_count() const { return bytes_.size(); }
+
+  // The picture of an address: "bytes://" from the bytes above, "file://" from that file;
+  // none for any other address, for bytes that do not decode, and without a store.
+  std::optional<Texture> image(std::string_view address);
+
  private:
-  TextureStore& store_;
+  TextureStore* store_ = nullptr;
   std::map<std::filesystem::path, std::optional<Texture>> entries_;
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> bytes_;
+  std::map<std::string, std::optional<Texture>, std::less<>> byte_pictures_;
 };
 
 }  // namespace vorelle::ui

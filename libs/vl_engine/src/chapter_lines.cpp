@@ -28,6 +28,8 @@ std::string quoted(const std::string& title) { return "\u201C" + title + "\u201D
 
 }  // namespace
 
+std::string chapter_time_label(double ms, double duration_ms) { return time_text(ms, duration_ms >= kHourMs); }
+
 YoutubeChapters youtube_chapters(std::span<const TimelineChapter> chapters, double duration_ms) {
   YoutubeChapters out;
   if (chapters.empty()) {

@@ -1,4 +1,5 @@
 #include "vl_project/config.h"
+#include "vl_project/gradient_presets.h"
 
 #include "grade_values.h"
 #include "vl_core/unicode.h"
@@ -35,18 +36,32 @@ std::string output_aspect_label(const AspectRatio& aspect) {
   return buf;
 }
 
-std::optional<Gradient> gradient_preset(std::string_view name) {
-  struct Preset {
-    std::string_view name;
-    std::vector<GradientStop> stops;
-  };
-  static const Preset kPresets[] = {
+namespace {
+
+struct GradientPreset {
+  std::string_view name;
+  std::vector<GradientStop> stops;
+};
+const std::vector<GradientPreset>& gradient_presets() {
+  static const std::vector<GradientPreset> kPresets = {
       {"Indigo", {{"#4776e6", 0}, {"#8e54e9", 1}}},
       {"Mint Peach", {{"#86d3bf", 0}, {"#f3d0a6", 0.55}, {"#ee8e85", 1}}},
   };
-  for (const Preset& p : kPresets)
+  return kPresets;
+}
+
+}  // namespace
+
+std::optional<Gradient> gradient_preset(std::string_view name) {
+  for (const GradientPreset& p : gradient_presets())
     if (p.name == name) return Gradient{{0, 0}, {1, 1}, p.stops};
   return std::nullopt;
+}
+
+std::vector<std::string_view> gradient_preset_names() {
+  std::vector<std::string_view> names;
+  for (const GradientPreset& p : gradient_presets()) names.push_back(p.name);
+  return names;
 }
 
 json::Error aspect_ratio_error(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/inspector/inspector.h"
+#include "app/sidebar/view_tabs.h"
 #include "app/theme.h"
 
 #include <imgui.h>
@@ -14,6 +15,7 @@ namespace vorelle::agent_panel {
 // keeps its scroll position. The conversation comes with its own work; until then the Agent
 // view names itself.
 void agent_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect) {
+  sidebar::view_tabs(ctx, ed);
   const editor::SidebarSection view = ed.sidebar_section;
   if (view == editor::SidebarSection::Agent) {
     for (const auto& s : editor::kSidebarSections)

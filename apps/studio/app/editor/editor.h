@@ -118,6 +118,9 @@ struct GestureSnapshots {
   // (a gesture whose slider went away is committed at the end of the inspector's frame).
   std::string inspector_control;
   bool inspector_seen = false;
+  // The project as it was at the first keystroke of a typing spell (a chapter title), committed
+  // once no such field has the focus, so the whole spell is one undo step.
+  std::optional<vl_project::Project> pending_text;
 };
 
 struct RecordedAudioDecode;
@@ -197,6 +200,8 @@ struct Editor {
   // The audio device layer's host of the editor's output, takes and meters.
   std::shared_ptr<vl_platform::audio::Host> audio_host;
   ui::Dialogs* dialogs = nullptr;  // the system's file dialogs; none: the image tool does nothing
+  // The application's pictures by address; the default one has no store and makes no pictures.
+  std::shared_ptr<ui::ImageCache> images = std::make_shared<ui::ImageCache>();
   // The application's self-updater the top bar offers; none: no update button.
   std::shared_ptr<update::Updater> updater;
 

@@ -3,6 +3,7 @@
 #include "app/editor/editor.h"
 #include "app/inspector/edit_patterns.h"
 #include "app/inspector/item_blocks.h"
+#include "app/sidebar/views.h"
 #include "widgets/area.h"
 
 #include <imgui.h>
@@ -45,11 +46,15 @@ void block_end() {
   ImGui::PopStyleVar();
 }
 
-// The views' contents, by view; each comes with the panel that owns it (the General, Camera
-// Style, Captions, Audio and Narration panels and the project-wide sections) and is empty
-// until then. The Agent view never reaches the inspector.
+// The views' contents, by view. The General, Camera Style, Captions, Audio and Narration views
+// come with the panels that own them and are empty until then. The Agent view never reaches
+// the inspector.
 using ViewContent = void (*)(ui::Context&, Editor&);
-constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {};
+constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {
+    nullptr, sidebar::cursor_section, sidebar::camera_layout_section, nullptr, nullptr, nullptr, nullptr,
+    sidebar::shortcuts_section, sidebar::animations_section, nullptr, sidebar::device_frame_section,
+    sidebar::chapters_section,
+};
 
 }  // namespace
 

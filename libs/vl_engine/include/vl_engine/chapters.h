@@ -41,6 +41,10 @@ struct YoutubeChapters {
   friend bool operator==(const YoutubeChapters&, const YoutubeChapters&) = default;
 };
 
+// A chapter's time as its lines show it: whole seconds as "h:mm:ss" in a timeline of an hour or
+// more (`duration_ms`), else "mm:ss"; a time before 0 reads as 0.
+std::string chapter_time_label(double ms, double duration_ms);
+
 // `chapters` in time order; `duration_ms` of the timeline or exported range, which also picks
 // the time form ("h:mm:ss" from one hour on, else "mm:ss").
 YoutubeChapters youtube_chapters(std::span<const TimelineChapter> chapters, double duration_ms);

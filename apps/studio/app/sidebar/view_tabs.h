@@ -1,0 +1,15 @@
+#pragma once
+// The sidebar's tab strip: one tool-bar button per view, with its icon and its label as the
+// hover text, the open view drawn selected; a click opens that view.
+
+#include "ui/context.h"
+
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::sidebar {
+
+void view_tabs(ui::Context& ctx, editor::Editor& ed);
+
+}  // namespace vorelle::sidebar
