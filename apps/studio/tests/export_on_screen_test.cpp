@@ -5,6 +5,7 @@
 
 #include "app/theme.h"
 #include "export_fixture.h"
+#include "on_screen.h"
 #include "xvfb.h"
 
 #include "vl_export/export_chapters.h"
@@ -24,6 +25,7 @@
 
 namespace vorelle::exporting {
 namespace {
+using namespace vorelle::testing;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,31 +37,7 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-// Polls `done` until it holds or `limit` has passed; loaded machines get the whole limit.
-bool eventually(const std::function<bool()>& done, std::chrono::seconds limit = 240s) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
-}
-
-// xdotool with the test's display. Presses are held: a press and release that land in one
-// frame of the program are lost.
-void xdotool(std::vector<std::string> args) {
-  auto r = vl_platform::run_to_completion({"xdotool", std::move(args)});
-  ASSERT_TRUE(r);
-  ASSERT_EQ(r->exit_code, 0u) << r->stderr_bytes;
-}
-
-// A filled rectangle of one of the palettes' accent colour: a primary button.
-struct Blob {
-  int x0, y0, x1, y1;
-  int cx() const { return (x0 + x1) / 2; }
-  int cy() const { return (y0 + y1) / 2; }
-};
-
+// A pixel of one of the palettes' accent colour: primary buttons are filled with it.
 bool is_accent(const std::uint8_t* p) {
   for (const theme::Palette* palette : {&theme::VORELLE_DARK, &theme::VORELLE_LIGHT}) {
     const ui::Rgba a = palette->colors[theme::role::Accent];
@@ -100,78 +78,23 @@ std::size_t accent_pixels(const vl::RgbaImage& img) {
   return n;
 }
 
-class OnScreen {
- public:
-  OnScreen(std::unique_ptr<vl_platform::Desktop> desktop, pid_t pid) : desktop_(std::move(desktop)), pid_(pid) {}
+void press_ctrl_e(const OnScreen& screen) {
+  xdotool({"mousemove", screen.x(640), screen.y(300), "sleep", "0.3", "keydown", "ctrl", "keydown", "e", "sleep", "0.3",
+           "keyup", "e", "keyup", "ctrl"});
+}
 
-  // The program's window once it has become the editor's, sized from the screen (the start
-  // bar's is far smaller), and its place once it has settled: the window is moved and resized
-  // after it first shows.
-  bool find_editor() {
-    std::optional<vl_platform::PixelRect> last;
-    return eventually([&] {
-      const auto now = editor_bounds();
-      const bool settled = now && last && *now == *last;
-      last = now;
-      if (settled) bounds_ = *now;
-      return settled;
-    });
+// Ctrl+E until the settings show their Export button: the editor takes keys only once its
+// first frames are done.
+std::optional<Blob> open_settings(OnScreen& screen, const fs::path& file) {
+  std::optional<Blob> button;
+  for (int attempt = 0; attempt < 20 && !button; ++attempt) {
+    press_ctrl_e(screen);
+    eventually([&] { return (button = lowest_button(screen.shot())).has_value(); }, 10s);
   }
-  // Every shot follows the window where it is now.
-  vl::RgbaImage shot() {
-    if (const auto now = editor_bounds()) bounds_ = *now;
-    return desktop_->capture(bounds_).value_or(vl::RgbaImage{});
-  }
-  void save(const vl::RgbaImage& img, const fs::path& file) const {
-    auto png = vl_image::encode_png(img, vl_image::kFastPng);
-    ASSERT_TRUE(png);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-  }
-  // Waits for a screen on which `seen` holds and keeps it as `file`. A still screen is kept
-  // once two shots in a row agree: the frame fits its contents and the backdrop fades in over
-  // a few frames.
-  bool wait_for(const std::function<bool(const vl::RgbaImage&)>& seen, const fs::path& file, bool still = true) {
-    vl::RgbaImage last, before;
-    const bool ok = eventually([&] {
-      before = std::exchange(last, shot());
-      return last.width > 0 && seen(last) && (!still || last == before);
-    });
-    save(last, file);
-    return ok;
-  }
-  std::optional<vl_platform::PixelRect> editor_bounds() const {
-    for (const auto& w : desktop_->windows())
-      if (w.pid == std::uint32_t(pid_) && w.bounds.width >= 800 && w.bounds.height >= 500 && !w.minimized)
-        return w.bounds;
+  if (button && !screen.wait_for([&](const vl::RgbaImage& img) { return (button = lowest_button(img)).has_value(); }, file))
     return std::nullopt;
-  }
-  std::string x(int local) const { return std::to_string(bounds_.x + local); }
-  std::string y(int local) const { return std::to_string(bounds_.y + local); }
-  void press_ctrl_e() const {
-    xdotool({"mousemove", x(640), y(300), "sleep", "0.3", "keydown", "ctrl", "keydown", "e", "sleep", "0.3", "keyup",
-             "e", "keyup", "ctrl"});
-  }
-  void click(const Blob& b) const {
-    xdotool({"mousemove", x(b.cx()), y(b.cy()), "sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mouseup", "1"});
-  }
-  // Ctrl+E until the settings show their Export button: the editor takes keys only once its
-  // first frames are done.
-  std::optional<Blob> open_settings(const fs::path& file) {
-    std::optional<Blob> button;
-    for (int attempt = 0; attempt < 20 && !button; ++attempt) {
-      press_ctrl_e();
-      eventually([&] { return (button = lowest_button(shot())).has_value(); }, 10s);
-    }
-    if (button && !wait_for([&](const vl::RgbaImage& img) { return (button = lowest_button(img)).has_value(); }, file))
-      return std::nullopt;
-    return button;
-  }
-
- private:
-  std::unique_ptr<vl_platform::Desktop> desktop_;
-  pid_t pid_;
-  vl_platform::PixelRect bounds_{};
-};
+  return button;
+}
 
 TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   const auto display = vorelle::testing::virtual_display();
@@ -215,7 +138,7 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   ASSERT_TRUE(screen.find_editor());
 
   // Ctrl+E: the settings screen with its Export button.
-  const auto export_button = screen.open_settings(dir / "settings.png");
+  const auto export_button = open_settings(screen, dir / "settings.png");
   ASSERT_TRUE(export_button) << "no settings screen";
   screen.click(*export_button);
 
@@ -249,7 +172,7 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   const std::string first = read_file(out);
   fs::remove(started);
   std::ofstream(fail) << "";
-  const auto again = screen.open_settings(dir / "settings-again.png");
+  const auto again = open_settings(screen, dir / "settings-again.png");
   ASSERT_TRUE(again);
   screen.click(*again);
   ASSERT_TRUE(eventually([&] { return fs::exists(started); }));

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/theme.h"
 #include "inspector_frames.h"
+#include "native_shot.h"
 #include "scoped_env.h"
 #include "ui/png.h"
 #include "ui/runner.h"
@@ -59,34 +60,6 @@ TEST(SidebarDrive, ThreeItemsEditedInTurnUndoBackToTheProjectAsItWas) {
   EXPECT_EQ(e.undo_stack.size(), 6u);
   while (!e.undo_stack.empty()) e.undo();
   EXPECT_TRUE(vl_project::Project::eq(e.project(), base));
-}
-
-// `draw` in a window of the X display for a few frames, written to `shot`.
-vl::RgbaImage shoot(const fs::path& shot, ui::Vec2 size, std::function<void(ui::Context&)> draw) {
-  struct Shot : ui::AppHooks {
-    std::function<void(ui::Context&)> draw;
-    void update(ui::Context& ctx) override {
-      theme::apply_palette(ctx);
-      draw(ctx);
-    }
-  };
-  ui::NativeOptions opts;
-  opts.title = "sidebar";
-  opts.inner_size = size;
-  opts.screenshot = shot;
-  opts.screenshot_after_frames = 6;
-  auto failure = ui::run_native(opts, [&](ui::CreationContext&) -> std::unique_ptr<ui::AppHooks> {
-    app::install_fonts();
-    auto app = std::make_unique<Shot>();
-    app->draw = draw;
-    return app;
-  });
-  EXPECT_FALSE(failure) << failure.value_or("");
-  std::ifstream in(shot, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto img = ui::decode_png(bytes);
-  EXPECT_TRUE(img);
-  return img ? *img : vl::RgbaImage{};
 }
 
 TEST(SidebarScreens, TheZoomMaskAndAudioClipBlocks) {

@@ -33,6 +33,13 @@ struct Requests {
   bool title_focus = false;
 };
 
+// A hint recorded under its own text.
+void marked_hint(ui::Context& ctx, editor::Editor& ed, const std::string& text) {
+  widgets::hint_label(ctx, text);
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  editor::mark(ed, "inspector " + text, {{a.x, a.y}, {b.x, b.y}});
+}
+
 // A label at `size` points that takes its place in the layout.
 ui::Response label(ui::Context& ctx, float size, ui::Rgba color, std::string_view text) {
   const ui::Vec2 ts = widgets::painter().measure_text(size, text);
@@ -118,7 +125,7 @@ void youtube_block(ui::Context& ctx, editor::Editor& ed, const std::vector<Timel
   }
   for (const std::string& w : yt.warnings) {
     widgets::space(4);
-    widgets::hint_label(ctx, w);
+    marked_hint(ctx, ed, w);
   }
 }
 
@@ -160,7 +167,7 @@ void chapters_section(ui::Context& ctx, editor::Editor& ed) {
   const std::size_t stored = vl_project::tracks::read_chapters(ed.project().scenes.front()).size();
   const std::size_t hidden = stored > list.size() ? stored - list.size() : 0;
   if (hidden > 0)
-    widgets::hint_label(ctx, std::to_string(hidden) + " more " + (hidden == 1 ? "chapter is" : "chapters are") +
+    marked_hint(ctx, ed, std::to_string(hidden) + " more " + (hidden == 1 ? "chapter is" : "chapters are") +
                                  " inside a cut and left out until that part is restored.");
   if (!list.empty()) youtube_block(ctx, ed, list, total);
 }

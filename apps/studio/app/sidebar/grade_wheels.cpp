@@ -76,17 +76,25 @@ void wheel_cell(ui::Context& ctx, editor::Editor& ed, const ColorWheelSpec& w, c
   y += ts.y + 4;
 
   const float d = sizes.diameter, radius = d / 2 - 1;
-  const ImVec2 wheel_min(top.x + sizes.cell_width / 2 - d / 2, y);
+  // On whole pixels, as the pointer is: a press on the centre then means no push.
+  const ImVec2 wheel_min(std::floor(top.x + sizes.cell_width / 2 - d / 2), std::floor(y));
   const ImVec2 c(wheel_min.x + d / 2, wheel_min.y + d / 2);
   ImGui::SetCursorScreenPos(wheel_min);
   ImGui::InvisibleButton("##wheel", ImVec2(d, d));
   editor::mark(ed, "inspector wheel " + std::string(w.name), {{wheel_min.x, wheel_min.y}, {wheel_min.x + d, wheel_min.y + d}});
   widgets::SliderResult gesture;
   widgets::read_gesture(gesture);
+  // The toolkit reports a double click on its press: the reset holds until that press is let
+  // go, so the release does not set the push from the pointer again.
   const bool reset = ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  ImGuiStorage* memory = ImGui::GetStateStorage();
+  const ImGuiID wheel_id = ImGui::GetID("##wheel");
   if (reset) {
+    memory->SetBool(wheel_id, true);
     next[0] = next[1] = next[2] = 0;
     if (std::abs(next[3] - w.neutral) > kMasterEpsilon) next[3] = w.neutral;
+  } else if (memory->GetBool(wheel_id, false)) {
+    if (!ImGui::IsItemActive()) memory->SetBool(wheel_id, false);
   } else if (ImGui::IsItemActive() || ImGui::IsItemDeactivated()) {
     const ImVec2 m = ImGui::GetIO().MousePos;
     const Push push = push_from_pointer({(m.x - c.x) / radius, (m.y - c.y) / radius});

@@ -58,7 +58,7 @@ std::string_view control_name(const Control& c) { return c.id.empty() ? c.label 
 
 const Control* find_row(std::span<const Control> rows, std::string_view name) {
   for (const Control& c : rows)
-    if (control_name(c) == name) return &c;
+    if (c.row != Row::Title && control_name(c) == name) return &c;
   return nullptr;
 }
 
@@ -79,7 +79,8 @@ bool config_gesture(editor::Editor& ed, std::string_view control, const widgets:
 void draw_view(ui::Context& ctx, editor::Editor& ed, std::span<const Control> rows) {
   const Config at_start = ed.project().config;
   bool disabled = false, closed = false;
-  for (const Control& c : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Control& c = rows[i];
     if (c.row == Row::AdvancedEnd) {
       closed = false;
       continue;
@@ -93,11 +94,15 @@ void draw_view(ui::Context& ctx, editor::Editor& ed, std::span<const Control> ro
       continue;
     }
     if (c.shown && !c.shown(at_start, ed)) continue;
-    ImGui::PushID(c.label.data(), c.label.data() + c.label.size());
-    ImGui::PushID(c.id.data(), c.id.data() + c.id.size());
+    ImGui::PushID(static_cast<int>(i));  // the row's place in its table, whatever is hidden
     switch (c.row) {
       case Row::Title: widgets::section_title(ctx, c.label); break;
-      case Row::Hint: widgets::hint_label(ctx, c.text ? c.text(ed) : std::string(c.label)); break;
+      case Row::Hint: {
+        widgets::hint_label(ctx, c.text ? c.text(ed) : std::string(c.label));
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        mark_control(ed, control_name(c), {{a.x, a.y}, {b.x, b.y}});
+        break;
+      }
       case Row::Switch: switch_row(ctx, ed, c); break;
       case Row::Slider: slider_row(ctx, ed, c); break;
       case Row::Choice: choice_row(ctx, ed, c); break;
@@ -112,7 +117,6 @@ void draw_view(ui::Context& ctx, editor::Editor& ed, std::span<const Control> ro
       case Row::DisableRest:
       case Row::AdvancedEnd: break;
     }
-    ImGui::PopID();
     ImGui::PopID();
   }
   if (disabled) ImGui::EndDisabled();

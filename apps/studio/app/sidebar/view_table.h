@@ -93,7 +93,8 @@ std::span<const Control> shortcuts_rows();
 std::span<const Control> device_frame_rows();
 std::span<const Control> camera_layout_rows();
 
-// The row of a table with `name` (its id, else its label); null when there is none.
+// The control of a table with `name` (its id, else its label; titles are not controls); null
+// when there is none.
 const Control* find_row(std::span<const Control> rows, std::string_view name);
 
 }  // namespace vorelle::sidebar

@@ -1,0 +1,106 @@
+#pragma once
+// The program's own window under the virtual display, as a user meets it: found among the
+// display's windows once it is the editor's and has settled, shot as it is now, and driven
+// with xdotool's pointer and keys.
+
+#include "vl_image/png_encode.h"
+#include "vl_platform/child_process.h"
+#include "vl_platform/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <utility>
+
+namespace vorelle::testing {
+
+using namespace std::chrono_literals;
+
+// Polls `done` until it holds or `limit` has passed; loaded machines get the whole limit.
+inline bool eventually(const std::function<bool()>& done, std::chrono::seconds limit = 240s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+// xdotool with the test's display. Presses are held: a press and release that land in one
+// frame of the program are lost.
+inline void xdotool(std::vector<std::string> args) {
+  auto r = vl_platform::run_to_completion({"xdotool", std::move(args)});
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->exit_code, 0u) << r->stderr_bytes;
+}
+
+// A rectangle found on a screen, in window pixels.
+struct Blob {
+  int x0, y0, x1, y1;
+  int cx() const { return (x0 + x1) / 2; }
+  int cy() const { return (y0 + y1) / 2; }
+};
+
+class OnScreen {
+ public:
+  OnScreen(std::unique_ptr<vl_platform::Desktop> desktop, pid_t pid) : desktop_(std::move(desktop)), pid_(pid) {}
+
+  // The program's window once it has become the editor's, sized from the screen (the start
+  // bar's is far smaller), and its place once it has settled: the window is moved and resized
+  // after it first shows.
+  bool find_editor() {
+    std::optional<vl_platform::PixelRect> last;
+    return eventually([&] {
+      const auto now = editor_bounds();
+      const bool settled = now && last && *now == *last;
+      last = now;
+      if (settled) bounds_ = *now;
+      return settled;
+    });
+  }
+  // Every shot follows the window where it is now.
+  vl::RgbaImage shot() {
+    if (const auto now = editor_bounds()) bounds_ = *now;
+    return desktop_->capture(bounds_).value_or(vl::RgbaImage{});
+  }
+  void save(const vl::RgbaImage& img, const std::filesystem::path& file) const {
+    auto png = vl_image::encode_png(img, vl_image::kFastPng);
+    ASSERT_TRUE(png);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+  }
+  // Waits for a screen on which `seen` holds and keeps it as `file`. A still screen is kept
+  // once two shots in a row agree: the frame fits its contents and the backdrop fades in over
+  // a few frames.
+  bool wait_for(const std::function<bool(const vl::RgbaImage&)>& seen, const std::filesystem::path& file, bool still = true) {
+    vl::RgbaImage last, before;
+    const bool ok = eventually([&] {
+      before = std::exchange(last, shot());
+      return last.width > 0 && seen(last) && (!still || last == before);
+    });
+    save(last, file);
+    return ok;
+  }
+  std::optional<vl_platform::PixelRect> editor_bounds() const {
+    for (const auto& w : desktop_->windows())
+      if (w.pid == std::uint32_t(pid_) && w.bounds.width >= 800 && w.bounds.height >= 500 && !w.minimized)
+        return w.bounds;
+    return std::nullopt;
+  }
+  std::string x(int local) const { return std::to_string(bounds_.x + local); }
+  std::string y(int local) const { return std::to_string(bounds_.y + local); }
+  void click(const Blob& b) const {
+    xdotool({"mousemove", x(b.cx()), y(b.cy()), "sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mouseup", "1"});
+  }
+  const vl_platform::PixelRect& bounds() const { return bounds_; }
+
+ private:
+  std::unique_ptr<vl_platform::Desktop> desktop_;
+  pid_t pid_;
+  vl_platform::PixelRect bounds_{};
+};
+
+}  // namespace vorelle::testing
