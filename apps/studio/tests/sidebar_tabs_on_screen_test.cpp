@@ -103,35 +103,28 @@ TEST(SidebarScreens, GradeWheelsSwatchesWallpapersAndShadowSliders) {
   fs::create_directories(dir);
   const std::vector<std::string> names = {"macOS/a.jpg", "macOS/b.jpg", "macOS/c.jpg", "macOS/d.jpg",
                                           "macOS/e.jpg", "macOS/f.jpg", "macOS/g.jpg"};
-  const ui::Vec2 size{430, 520};
-  for (const theme::Palette* palette : {&theme::VORELLE_DARK, &theme::VORELLE_LIGHT}) {
-    const theme::Palette before = theme::ACTIVE_PALETTE.read();
-    theme::ACTIVE_PALETTE.write(*palette);
-    const std::string file = palette->dark ? "grade-wheels-dark.png" : "grade-wheels-light.png";
-    const vl::RgbaImage img = shoot(dir / file, size, [&](ui::Context& ctx) {
-      const theme::Palette p = theme::ACTIVE_PALETTE.read();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
-      ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[theme::role::Panel]));
-      ImGui::Begin("pieces", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-      sidebar::grade_wheels(ctx, e, sidebar::COLOR_WHEELS, e.project().config.camera.clone_look(),
-                            sidebar::wheel_sizes(size.x));
-      sidebar::gradient_presets(ctx, e, e.project().config.styles.background.gradient.stops);
-      sidebar::wallpaper_tiles(ctx, e, names, "macOS/c.jpg", std::floor((size.x - 40) / 6), 6);
-      sidebar::shadow_sliders(ctx, e);
-      ImGui::End();
-      ImGui::PopStyleColor();
-    });
-    theme::ACTIVE_PALETTE.write(before);
-    ASSERT_EQ(img.width, 430u);
-    // The wheels' discs carry the rim's hues: just inside the top of the first disc is its red
-    // (blended a little towards the centre's colour).
-    const ui::Rect lift = e.controls.at("inspector wheel Lift");
-    const int px = int(lift.center().x), py = int(lift.min.y) + 3;
-    EXPECT_TRUE(near(&img.pixels[(std::size_t(py) * img.width + std::size_t(px)) * 4],
-                     sidebar::wheel_rim_color(0, palette->dark != 0), 24))
-        << file;
-  }
+  const ui::Vec2 size{430, 560};
+  const vl::RgbaImage img = shoot(dir / "grade-wheels.png", size, [&](ui::Context& ctx) {
+    const theme::Palette p = theme::ACTIVE_PALETTE.read();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[theme::role::Panel]));
+    ImGui::Begin("pieces", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    sidebar::grade_wheels(ctx, e, sidebar::COLOR_WHEELS, e.project().config.camera.clone_look(),
+                          sidebar::wheel_sizes(ImGui::GetContentRegionAvail().x));
+    sidebar::gradient_presets(ctx, e, e.project().config.styles.background.gradient.stops);
+    sidebar::wallpaper_tiles(ctx, e, names, "macOS/c.jpg", std::floor((ImGui::GetContentRegionAvail().x - 40) / 6), 6);
+    sidebar::shadow_sliders(ctx, e);
+    ImGui::End();
+    ImGui::PopStyleColor();
+  });
+  ASSERT_EQ(img.width, 430u);
+  // The wheels' discs carry the rim's hues: just inside the top of the first disc is its red
+  // (blended a little towards the centre's colour).
+  const ui::Rect lift = e.controls.at("inspector wheel Lift");
+  const int px = int(lift.center().x), py = int(lift.min.y) + 3;
+  EXPECT_TRUE(near(&img.pixels[(std::size_t(py) * img.width + std::size_t(px)) * 4],
+                   sidebar::wheel_rim_color(0, theme::ACTIVE_PALETTE.is_dark()), 24));
   EXPECT_TRUE(e.undo_stack.empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vorelle::agent_panel {
@@ -14,8 +15,8 @@ namespace vorelle::agent_panel {
 // Every view but the agent's shows the inspector in a scroll area of its own, so that each view
 // keeps its scroll position. The conversation comes with its own work; until then the Agent
 // view names itself.
-void agent_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect) {
-  sidebar::view_tabs(ctx, ed);
+void agent_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect region) {
+  sidebar::view_tabs(ctx, ed, region.width());
   const editor::SidebarSection view = ed.sidebar_section;
   if (view == editor::SidebarSection::Agent) {
     for (const auto& s : editor::kSidebarSections)
@@ -23,7 +24,9 @@ void agent_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect) {
     return;
   }
   const std::string id = "##sidebar-view-" + std::to_string(static_cast<int>(view));
-  if (ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground))
+  const float top = ImGui::GetCursorScreenPos().y;
+  if (ImGui::BeginChild(id.c_str(), ImVec2(region.width(), std::max(1.0f, region.max.y - top)), false,
+                        ImGuiWindowFlags_NoBackground))
     inspector::inspector(ctx, ed, view);
   ImGui::EndChild();
 }

@@ -27,23 +27,23 @@ std::string_view label_of(SidebarSection s) {
 
 }  // namespace
 
-void view_tabs(ui::Context& ctx, editor::Editor& ed) {
-  const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-  bool first = true;
+void view_tabs(ui::Context& ctx, editor::Editor& ed, float width) {
+  constexpr float kGap = 2;
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  ImVec2 at = origin;
   for (const SidebarSection s : editor::kSidebarRail) {
-    if (!first) {
-      ImGui::SameLine(0, 2);
-      if (ImGui::GetCursorScreenPos().x + widgets::kToolButtonSize.x > right) ImGui::NewLine();
-    }
-    first = false;
+    if (at.x > origin.x && at.x + widgets::kToolButtonSize.x > origin.x + width)
+      at = ImVec2(origin.x, at.y + widgets::kToolButtonSize.y + kGap);
+    ImGui::SetCursorScreenPos(at);
     const std::string_view label = label_of(s);
     ImGui::PushID(static_cast<int>(s));
     const ui::Response r = widgets::tool_button(ctx, kTabIcons[std::size_t(s)], ed.sidebar_section == s, label);
     ImGui::PopID();
     editor::mark(ed, "tab " + std::string(label), r.rect);
     if (r.clicked) ed.set_sidebar_section(s);
+    at.x += widgets::kToolButtonSize.x + kGap;
   }
-  widgets::space(6);
+  ImGui::SetCursorScreenPos(ImVec2(origin.x, at.y + widgets::kToolButtonSize.y + 6));
 }
 
 }  // namespace vorelle::sidebar

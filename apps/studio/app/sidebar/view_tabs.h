@@ -1,6 +1,7 @@
 #pragma once
 // The sidebar's tab strip: one tool-bar button per view, with its icon and its label as the
-// hover text, the open view drawn selected; a click opens that view.
+// hover text, the open view drawn selected; a click opens that view. The buttons wrap onto
+// further lines within `width` from the layout cursor, each line starting under the first.
 
 #include "ui/context.h"
 
@@ -10,6 +11,6 @@ struct Editor;
 
 namespace vorelle::sidebar {
 
-void view_tabs(ui::Context& ctx, editor::Editor& ed);
+void view_tabs(ui::Context& ctx, editor::Editor& ed, float width);
 
 }  // namespace vorelle::sidebar
