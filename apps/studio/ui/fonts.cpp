@@ -164,6 +164,10 @@ void add_fallbacks(FontDefinitions& defs) {
   }
 }
 
+// Latin with its supplement, and the punctuation and letterlike signs texts of the interface
+// use (typographic quotes, dashes, the ellipsis, ™).
+constexpr ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2100, 0x214F, 0};
+
 void FontTable::build(ImFontAtlas& atlas, const FontDefinitions& defs, const std::vector<float>& proportional_sizes,
                       const std::vector<float>& monospace_sizes) {
   defs_ = defs;
@@ -184,7 +188,7 @@ void FontTable::build(ImFontAtlas& atlas, const FontDefinitions& defs, const std
         cfg.FontNo = src->face_index;
         cfg.MergeMode = font != nullptr;
         cfg.OversampleH = font ? 1 : 2;  // fallbacks: many glyphs, plain sampling keeps start-up short
-        const ImWchar* ranges = atlas.GetGlyphRangesDefault();
+        const ImWchar* ranges = kTextRanges;
         if (!src->ranges.empty()) {
           std::vector<unsigned short>& r = range_storage_.emplace_back();
           for (const auto& [lo, hi] : src->ranges) {
