@@ -69,6 +69,32 @@ TEST(SidebarViews, SlidersKeepTheirRangesAndResetValues) {
   }
 }
 
+// Switches and choices are discrete edits, sliders live ones, and each has what it edits with.
+TEST(SidebarViews, EveryControlNamesItsPatternAndAccessors) {
+  for (const auto rows : {cursor_rows(), animations_rows(), shortcuts_rows(), device_frame_rows(),
+                          camera_layout_rows(), sidebar::shadow_rows()})
+    for (const sidebar::Control& c : rows) {
+      SCOPED_TRACE(sidebar::control_name(c));
+      switch (c.row) {
+        case sidebar::Row::Switch:
+          EXPECT_EQ(c.pattern, sidebar::Pattern::Discrete);
+          EXPECT_TRUE(c.flag && c.set_flag);
+          break;
+        case sidebar::Row::Choice:
+          EXPECT_EQ(c.pattern, sidebar::Pattern::Discrete);
+          EXPECT_TRUE(c.choice && c.choice->shown && c.choice->choose && !c.choice->labels.empty());
+          break;
+        case sidebar::Row::Slider:
+          EXPECT_EQ(c.pattern, sidebar::Pattern::Live);
+          EXPECT_TRUE(c.number && c.set_number);
+          break;
+        case sidebar::Row::Custom: EXPECT_TRUE(c.custom); break;
+        case sidebar::Row::DisableRest: EXPECT_TRUE(c.shown); break;
+        default: break;
+      }
+    }
+}
+
 TEST(CursorView, StyleClickEffectSoundAndRotationMappings) {
   for (const auto& [id, tile] : std::initializer_list<std::pair<std::string_view, std::size_t>>{
            {"macos", 1}, {"light", 2}, {"pixel", 3}, {"dot", 4}, {"touch", 5}, {"macos-tahoe", 0}, {"", 0},

@@ -1,4 +1,5 @@
 #include "vl_project/config.h"
+#include "vl_project/gradient_presets.h"
 
 #include "vl_project/file_io.h"
 #include "vl_json/print.h"
@@ -184,6 +185,8 @@ TEST(Config, HelpersOfTheGroups) {
   ASSERT_EQ(mint->stops.size(), 3u);
   EXPECT_EQ(mint->stops[1].at, 0.55);
   EXPECT_EQ(gradient_preset("Indigo")->stops, Gradient::defaults().stops);
+  EXPECT_EQ(gradient_preset_names(), (std::vector<std::string_view>{"Indigo", "Mint Peach"}));
+  for (const std::string_view name : gradient_preset_names()) EXPECT_TRUE(gradient_preset(name)) << name;
 
   CameraConfig camera;
   ColorGrade look = camera.clone_look();
