@@ -18,6 +18,7 @@
 #include "app/voice_over/mic_capture.h"
 #include "app/crop.h"
 #include "app/editor/sidebar_section.h"
+#include "app/layers/layer_drag.h"
 #include "app/exporting/export_record.h"
 #include "app/presets/preset_dialog_state.h"
 #include "app/share_types.h"
@@ -153,6 +154,7 @@ struct Editor {
   std::optional<ui::Texture> preview_texture;  // the compositor's target as the toolkit shows it
   std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;
   std::optional<MaskDrag> mask_drag;
+  std::optional<layers::LayerDrag> layer_drag;  // a layer item moved or trimmed on the timeline
   std::map<std::string, ui::Rect> controls;  // where the screen drew its controls last frame
 
   // Screen state.
