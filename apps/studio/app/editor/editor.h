@@ -122,6 +122,7 @@ struct GestureSnapshots {
 };
 
 struct RecordedAudioDecode;
+struct AudioSourceDecode;
 
 struct Editor {
   Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, audio::Playback p)
@@ -180,6 +181,9 @@ struct Editor {
   // playback engine decodes it itself.
   std::shared_ptr<RecordedAudioDecode> recorded_audio_decode;
   std::jthread recorded_audio_worker;
+  // Voice-over takes and music files decoded once per load generation on workers, until the
+  // playback engine decodes them itself.
+  std::shared_ptr<AudioSourceDecode> audio_source_decode;
   float preview_scale = 1;
   std::uint8_t bar_frames = 0;
   std::optional<std::string> rename_buffer;
@@ -233,6 +237,10 @@ struct Editor {
   // Keeps `state.recorded_peaks` the waveform of the first recorded track of `kinds` (microphone
   // first) among the playback engine's decoded tracks; returns at once while it is current.
   void recorded_audio_peaks(timeline::TimelineState& state, std::span<const audio::TrackKind> kinds);
+  // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
+  // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
+  const audio::DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
+                                           double boost_db);
 
   // ---- undoable edits every action shares (snapshot step, edit, refresh; no status) ----
   void remove_zoom(std::string id);

@@ -1,10 +1,13 @@
-// The layer item drag: the place a frame proposes (moves held on the timeline, trims held to the
-// media and to 200 ms), which places pass (neighbours, groups), and the drag carried through an
-// editor (re-pinning, one undo step, nothing when unmoved).
+// The layer lanes and the layer item drag: labels, what is drawn and how, the place a frame
+// proposes (moves held on the timeline, trims held to the media and to 200 ms), which places
+// pass (neighbours, groups), and the drag carried through an editor (re-pinning, one undo step,
+// nothing when unmoved) and through headless frames.
 #include "app/editor/editor.h"
 #include "app/layers/layer_drag.h"
 #include "app/layers/layer_edits.h"
+#include "app/layers/layer_placement.h"
 #include "editor_fixture.h"
+#include "timeline_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,108 @@ TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
   ed->undo();
   ASSERT_TRUE(find(clips_of(*ed), "p")->link);
   EXPECT_EQ(find(clips_of(*ed), "p")->link->source_ms, 7000);
+}
+
+TEST_F(LayerLanes, LabelsAndWhatIsPlaced) {
+  EXPECT_EQ(text_label("Your *title* here"), "Your title here");
+  EXPECT_EQ(text_label("two\nlines"), "two lines");
+  vl_project::MediaItem clip_png;
+  clip_png.id = "m1";
+  clip_png.path = "media/1712-clip-a.png";
+  vl_project::MediaItem bare = clip_png;
+  bare.id = "m2";
+  bare.path = "plain.png";
+  EXPECT_EQ(media_label("m1", {clip_png, bare}), "clip-a.png");
+  EXPECT_EQ(media_label("m2", {clip_png, bare}), "plain.png");
+  EXPECT_EQ(media_label("gone", {clip_png}), "Media");
+  EXPECT_EQ(media_label(std::nullopt, {clip_png}), "Media");
+
+  // A pin whose moment is cut out is not placed; other tracks than texts and overlays are no rows.
+  vl_project::Scene scene;
+  scene.slices = {vl_project::Slice{}, vl_project::Slice{}};
+  scene.slices[0].source_start_ms = 0;
+  scene.slices[0].source_end_ms = 4000;
+  scene.slices[1].source_start_ms = 5000;
+  scene.slices[1].source_end_ms = 9000;
+  Clip cut = item("cut", 0, 500);
+  cut.link = vl_project::Link{4500};
+  Clip kept = item("kept", 0, 500);
+  kept.link = vl_project::Link{6000};
+  Track audio = row("au", {item("x", 0, 100)});
+  audio.kind = vl_project::ItemTrackKind::Audio;
+  vl_project::tracks::write_tracks(scene, {row("t1", {cut, kept}), audio});
+  const auto segments = vl_engine::timeline::build_segments(scene.slices);
+  const LayerPlacement placed = place_layers(scene, segments, 7);
+  ASSERT_EQ(placed.rows.size(), 1u);
+  ASSERT_EQ(placed.rows[0].items.size(), 1u);
+  EXPECT_EQ(placed.rows[0].items[0].clip.id, "kept");
+  EXPECT_EQ(placed.rows[0].items[0].start_ms, 5000);
+}
+
+constexpr ui::Vec2 kLanesSize{800, 320};
+constexpr float kLayers = 128;  // the first row's top without an audio block
+
+TEST_F(LayerLanes, AZeroLengthItemIsTwoAndAHalfPixelsAndAHiddenTrackIsDimmed) {
+  timeline::testing::TimelineFrames f("layer-lanes-looks", [](vl_project::Project& p) {
+    slices_of(p, {{0, 10000}});
+    Track hidden = row("t2", {item("h", 4000, 2000)});
+    hidden.hidden = true;
+    vl_project::tracks::write_tracks(p.scenes.front(), {row("t1", {item("zero", 2000, 0)}), hidden});
+  }, kLanesSize);
+  ASSERT_TRUE(f.ed.editor);
+  const auto rec = f.painted();
+  const auto palette = theme::ACTIVE_PALETTE.read();
+  const auto fills = rec.all<ui::shape::FillRect>();
+  const auto body_at = [&](float y) {
+    return std::find_if(fills.begin(), fills.end(), [&](const auto& r) { return r.rect.min.y == y && r.radius == 2; });
+  };
+  const auto zero = body_at(kLayers + 3);
+  ASSERT_NE(zero, fills.end());
+  EXPECT_FLOAT_EQ(zero->rect.width(), 2.5f);
+  EXPECT_FLOAT_EQ(zero->rect.min.x, f.x(2000) + 1.5f);
+  const auto dim = body_at(kLayers + 44 + 3);
+  ASSERT_NE(dim, fills.end());
+  EXPECT_EQ(dim->color, ui::scaled(ui::scaled(palette.colors[19], 0.4f), 0.26f));
+
+  // The zero-length item can still be selected and moved; a click on its row elsewhere seeks.
+  f.click({f.x(2000) + 2.5f, kLayers + 20});
+  EXPECT_EQ(f.ed->selected_layer_item, "zero");
+  f.click({f.x(8000), kLayers + 20});
+  EXPECT_NEAR(f.ed->playhead, 8000, 20);
+  EXPECT_EQ(f.ed->selected_layer_item, "zero");
+}
+
+TEST_F(LayerLanes, APressDragOnTheBodyMovesAndOnTheOuterPixelsTrims) {
+  timeline::testing::TimelineFrames f("layer-lanes-drags", [](vl_project::Project& p) {
+    slices_of(p, {{0, 10000}});
+    vl_project::tracks::write_tracks(p.scenes.front(), {row("t1", {item("a", 2000, 2000)})});
+  }, kLanesSize);
+  ASSERT_TRUE(f.ed.editor);
+  const float y = kLayers + 20;
+  const auto a = [&] { return *find(clips_of(*f.ed), "a"); };
+  const double per_px = 1000 / f.state.px_per_s;
+
+  f.drag({f.x(3000), y}, {f.x(3000) + 50, y + 60});  // far below: it stays in its row
+  EXPECT_NEAR(a().output_start_ms, 2000 + 50 * per_px, 2);
+  EXPECT_NEAR(a().output_length(), 2000, 0.001);
+  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->selected_layer_item, "a");
+  f.ed->undo();
+
+  // A trimmed edge goes to the time under the pointer.
+  f.drag({f.x(2000) + 3, y}, {f.x(2000) + 3 - 40, y});  // the start handle
+  EXPECT_NEAR(a().output_start_ms, 2000 - 37 * per_px, per_px);
+  EXPECT_NEAR(a().output_end_ms(), 4000, 2);
+  f.ed->undo();
+  f.drag({f.x(4000) - 3, y}, {f.x(4000) - 3 + 40, y});  // the end handle
+  EXPECT_EQ(a().output_start_ms, 2000);
+  EXPECT_NEAR(a().output_end_ms(), 4000 + 37 * per_px, per_px);
+  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+
+  // A press released where it began records nothing.
+  f.click({f.x(3000), y});
+  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_FALSE(f.ed->layer_drag);
 }
 
 }  // namespace
