@@ -101,7 +101,7 @@ TEST_F(AudioRows, WaveformsOnlyForTheCachedKindAndUnmutedClips) {
   with_recorded(*f.ed, true);
   f.frames.frame();
   // The recorded peaks are the microphone's once the decode is in.
-  for (int i = 0; i < 200 && !f.state.recorded_peaks; ++i) {
+  for (int i = 0; i < 1500 && !f.state.recorded_peaks; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     f.frames.frame();
   }

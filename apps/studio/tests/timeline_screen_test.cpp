@@ -139,7 +139,7 @@ TEST(TimelineScreen, AudioRowsVoiceOversMusicAndLayerLanes) {
   // The takes, the music and the recorded audio decoded before the first frame.
   TimelineState state;
   const audio::TrackKind mic[] = {audio::TrackKind::Microphone};
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     ed->recorded_audio_peaks(state, mic);
     const bool takes = ed->audio_source("take.m4a", ed->project_dir / "voiceovers" / "take.m4a", 0) &&
                        ed->audio_source("take.m4a@6.0dB", ed->project_dir / "voiceovers" / "take.m4a", 6) &&

@@ -58,6 +58,7 @@ void place(editor::Editor& ed, const LayerDrag& drag, const LayerPlace& p) {
   const auto& segments = ed.session.segments;
   vl_project::Scene& scene = ed.project().scenes.front();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
+  const std::vector<vl_project::Track> before = tracks;
   const auto find = [&](const std::string& id) -> vl_project::Clip* {
     for (auto& t : tracks)
       for (auto& c : t.clips)
@@ -77,6 +78,7 @@ void place(editor::Editor& ed, const LayerDrag& drag, const LayerPlace& p) {
     c->output_start_ms = std::max(m.output_start_ms + delta, 0.0);
     re_pin(*c, c->output_start_ms, segments);
   }
+  if (tracks == before) return;  // a pointer held still rebuilds nothing
   vl_project::tracks::write_tracks(scene, std::move(tracks));
   timeline::live_edit(ed, false);
   ed.preview_rendered_at.reset();
