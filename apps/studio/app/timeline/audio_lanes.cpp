@@ -5,6 +5,7 @@
 #include "app/timeline/audio_placement_of.h"
 #include "app/timeline/audio_rows.h"
 #include "app/timeline/item_painting.h"
+#include "app/timeline/item_sub_menus.h"
 #include "app/timeline/lane_gestures.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
@@ -73,15 +74,11 @@ Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, boo
   return {&it->second.first, it->second.second};
 }
 
-std::string whole_percent(double volume) {
-  return std::to_string(static_cast<long long>(std::nearbyint(volume * 100))) + "%";
-}
-
 }  // namespace
 
 std::string audio_lane_label(const AudioLaneEntry& e) {
-  if (e.kind == 1) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : whole_percent(e.volume));
-  return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + whole_percent(e.volume));
+  if (e.kind == 1) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
+  return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + percent_label(e.volume));
 }
 
 float db_bar(double v, float half) {

@@ -44,8 +44,6 @@ void audio_clip_step(editor::Editor& e, const std::string& id, Change change) {
   e.project_changed();
 }
 
-std::string percent(double v) { return std::to_string(static_cast<long long>(std::lround(v * 100))) + "%"; }
-
 }  // namespace
 
 std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const std::string& key) {
@@ -127,7 +125,7 @@ Menu music_menu(const editor::Editor& ed, const std::string& id, double time_ms)
 std::vector<MenuEntry> audio_clip_volume_menu(const std::string& id, double volume) {
   std::vector<MenuEntry> rows;
   for (const double v : {0.0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0})
-    rows.push_back(check_row(percent(v), std::abs(volume - v) < 0.000001, [id, v](editor::Editor& e) {
+    rows.push_back(check_row(percent_label(v), std::abs(volume - v) < 0.000001, [id, v](editor::Editor& e) {
       audio_clip_step(e, id, [v](vl_project::AudioClip& c) { c.volume = v; });
     }));
   return rows;
