@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 
 namespace vorelle::timeline {
 namespace {
@@ -134,6 +137,24 @@ TEST_F(AudioLanes, AFadeOutPastTheTimelineEndIsNotDrawnAndLabelsNeedNinetyOnePix
   };
   EXPECT_FALSE(labelled_at(0));
   EXPECT_TRUE(labelled_at(2000));
+}
+
+TEST_F(AudioLanes, ATakeIsReadFromTheVoiceOverFolderWhateverItsNameSays) {
+  // The name leads out of the folder; only its last part is looked for, in the folder.
+  testing::TimelineFrames f("audio-lanes-take-path", [](Project& p) {
+    slices_of(p, {{0, 4000}});
+    p.scenes.front().voice_overs = {voice_over("a", 0, 2000, 0, "sub/../../take.m4a")};
+  }, kSize);
+  ASSERT_TRUE(f.ed.editor);
+  std::filesystem::create_directories(f.ed->project_dir / "voiceovers");
+  std::filesystem::copy_file(vl_session::testing::media().tone, f.ed->project_dir / "voiceovers" / "take.m4a");
+  for (int i = 0; i < 1500 && f.state.voice_over_peaks.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    f.frames.frame();
+  }
+  ASSERT_EQ(f.state.voice_over_peaks.size(), 1u);
+  EXPECT_EQ(f.state.voice_over_peaks.begin()->first, "sub/../../take.m4a");
+  EXPECT_EQ(f.state.voice_over_peaks.begin()->second.size(), 2000u);
 }
 
 }  // namespace
