@@ -127,6 +127,7 @@ void fill_dense(vl_project::Project& p, double length_ms) {
   tracks[0].kind = vl_project::ItemTrackKind::Text;
   tracks[1].id = "t1";
   tracks[1].kind = vl_project::ItemTrackKind::Video;
+  tracks[1].role = "overlay";
   spread(40, [&](int i, double at, double room) {
     vl_project::Clip c;
     c.id = "l" + std::to_string(i);

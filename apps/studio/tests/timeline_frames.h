@@ -5,6 +5,8 @@
 #include "app/timeline/timeline.h"
 #include "editor_fixture.h"
 #include "kit_frames.h"
+#include "ui/painter.h"
+#include "widgets/area.h"
 
 #include <functional>
 #include <string>
@@ -48,6 +50,20 @@ struct TimelineFrames {
       move({from.x + (to.x - from.x) * static_cast<float>(i) / 4, from.y + (to.y - from.y) * static_cast<float>(i) / 4});
     release();
     if (shift) frames.frame({ui::ev::Modifiers{}});
+  }
+
+  // One frame painted into a recording; the kept lanes are dropped first, so they are painted.
+  ui::RecordingPainter painted(std::vector<ui::InputEvent> events = {}) {
+    ui::RecordingPainter rec;
+    const auto body = frames.body;
+    frames.body = [&](ui::Context& ctx) {
+      widgets::PaintInto into(rec);
+      state.lanes_paint.reset();
+      body(ctx);
+    };
+    frames.frame(std::move(events));
+    frames.body = body;
+    return rec;
   }
 
   editor::testing::Opened ed;

@@ -56,6 +56,7 @@ void Playback::load_project(const vl_project::Project& project, const std::files
   ++loads_;
   sources_.clear();
   tracks_.clear();
+  decoded_sources_.clear();
   ++tracks_marker_;
   if (project.scenes.empty()) return;
   const vl_project::Scene& scene = project.scenes.front();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,13 @@ struct DecodedTrack {
   TrackKind kind = TrackKind::Microphone;
 };
 
+// A voice-over take or music file decoded whole, as the engine keeps it.
+struct DecodedSource {
+  std::shared_ptr<const std::vector<float>> samples;  // interleaved
+  std::uint32_t sample_rate = 48000;
+  std::uint16_t channels = 2;
+};
+
 class Playback {
  public:
   // Opens the default output device of `host` (the process's default host when null), 2
@@ -69,6 +77,17 @@ class Playback {
     ++tracks_marker_;
   }
   std::uint64_t tracks_marker() const { return tracks_marker_; }
+  // The decoded voice-over takes, by source key (the file name, with "@6.0dB" after it when
+  // boosted), and music files, by file name. Every load empties them and starts a new
+  // generation.
+  const DecodedSource* decoded_source(const std::string& key) const {
+    const auto it = decoded_sources_.find(key);
+    return it == decoded_sources_.end() ? nullptr : &it->second;
+  }
+  void add_decoded_source(std::string key, DecodedSource source) {
+    decoded_sources_.insert_or_assign(std::move(key), std::move(source));
+  }
+  std::uint64_t load_generation() const { return static_cast<std::uint64_t>(loads_); }
   // How often the sources were loaded again, and the files they are.
   int loads() const { return loads_; }
   const std::vector<std::filesystem::path>& sources() const { return sources_; }
@@ -85,6 +104,7 @@ class Playback {
   std::vector<std::filesystem::path> sources_;
   std::vector<DecodedTrack> tracks_;
   std::uint64_t tracks_marker_ = 0;
+  std::map<std::string, DecodedSource> decoded_sources_;
   int loads_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "app/voice_over/mic_capture.h"
 #include "app/crop.h"
 #include "app/editor/sidebar_section.h"
+#include "app/layers/layer_drag.h"
 #include "app/exporting/export_record.h"
 #include "app/presets/preset_dialog_state.h"
 #include "app/share_types.h"
@@ -124,6 +125,7 @@ struct GestureSnapshots {
 };
 
 struct RecordedAudioDecode;
+struct AudioSourceDecode;
 
 struct Editor {
   Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, audio::Playback p)
@@ -156,6 +158,7 @@ struct Editor {
   std::optional<ui::Texture> preview_texture;  // the compositor's target as the toolkit shows it
   std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;
   std::optional<MaskDrag> mask_drag;
+  std::optional<layers::LayerDrag> layer_drag;  // a layer item moved or trimmed on the timeline
   std::map<std::string, ui::Rect> controls;  // where the screen drew its controls last frame
 
   // Screen state.
@@ -181,6 +184,9 @@ struct Editor {
   // playback engine decodes it itself.
   std::shared_ptr<RecordedAudioDecode> recorded_audio_decode;
   std::jthread recorded_audio_worker;
+  // Voice-over takes and music files decoded once per load generation on workers, until the
+  // playback engine decodes them itself.
+  std::shared_ptr<AudioSourceDecode> audio_source_decode;
   float preview_scale = 1;
   std::uint8_t bar_frames = 0;
   std::optional<std::string> rename_buffer;
@@ -236,6 +242,10 @@ struct Editor {
   // Keeps `state.recorded_peaks` the waveform of the first recorded track of `kinds` (microphone
   // first) among the playback engine's decoded tracks; returns at once while it is current.
   void recorded_audio_peaks(timeline::TimelineState& state, std::span<const audio::TrackKind> kinds);
+  // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
+  // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
+  const audio::DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
+                                           double boost_db);
 
   // ---- undoable edits every action shares (snapshot step, edit, refresh; no status) ----
   void remove_zoom(std::string id);

@@ -4,6 +4,7 @@
 #include "app/layers/layer_edits.h"
 #include "app/layers/transition_menu.h"
 #include "app/shortest_number.h"
+#include "app/timeline/recorded_audio.h"
 #include "app/timeline/item_sub_menus.h"
 #include "vl_engine/slice_edits.h"
 #include "vl_project/audio_clips.h"
@@ -27,28 +28,7 @@ void slice_step(editor::Editor& ed, Edit edit, const char* status) {
   if (status) ed.set_status(status);
 }
 
-std::vector<vl_project::AudioClipTrack> recorded_sources(const editor::Editor& ed) {
-  std::vector<vl_project::AudioClipTrack> sources;
-  if (!ed.session.media.microphone_files.empty()) sources.push_back(vl_project::AudioClipTrack::Microphone);
-  if (!ed.session.media.system_audio_files.empty()) sources.push_back(vl_project::AudioClipTrack::SystemAudio);
-  return sources;
-}
-
-void detach(editor::Editor& ed) {
-  vl_project::Scene& scene = ed.project().scenes.front();
-  std::vector<vl_project::AudioClip> clips = vl_project::tracks::detach_audio(scene, recorded_sources(ed));
-  ed.snapshot_step();
-  vl_project::tracks::write_audio_clips(ed.project().scenes.front(), clips);
-  ed.project_changed();
-  ed.set_status("Audio detached: edit it on its own track");
-}
-
-void relink(editor::Editor& ed) {
-  ed.selected_audio_clip.reset();
-  ed.snapshot_step();
-  vl_project::tracks::write_audio_clips(ed.project().scenes.front(), std::nullopt);
-  ed.project_changed();
-}
+void detach(editor::Editor& ed) { detach_recorded_audio(ed, "Audio detached: edit it on its own track"); }
 
 // A cut within 1 ms of the clip's edges (or on a title card) changes nothing: no step then.
 void split_here(editor::Editor& ed, double time_ms) {
@@ -106,12 +86,12 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
   out.push_back(button("Add title card after", [index](editor::Editor& e) { layers::add_title_card(e, index + 1); }));
   out.push_back(separator());
 
-  if (!recorded_sources(ed).empty()) {
+  if (!recorded_kinds(ed).empty()) {
     if (!vl_project::tracks::read_audio_clips(ed.project().scenes.front()))
       out.push_back(button("Detach audio", detach, true,
                            "Move the audio to its own track to split, move, trim or speed it up separately"));
     else
-      out.push_back(button("Relink audio to video", relink));
+      out.push_back(button("Relink audio to video", relink_recorded_audio));
     out.push_back(separator());
   }
 

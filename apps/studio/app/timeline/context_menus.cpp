@@ -1,6 +1,8 @@
 #include "app/timeline/context_menus.h"
 
 #include "app/editor/editor.h"
+#include "app/theme.h"
+#include "app/timeline/audio_menus.h"
 #include "app/timeline/clip_menu.h"
 #include "app/timeline/effect_item_menu.h"
 #include "app/timeline/lane_menus.h"
@@ -39,6 +41,10 @@ constexpr MenuKind kMenuKinds[] = {
     {"zoom-lane", [](const editor::Editor& ed, const ui::MenuTarget& t) { return zoom_lane_menu(ed, t.time_ms); }},
     {"chapter-lane", [](const editor::Editor& ed, const ui::MenuTarget& t) { return chapter_lane_menu(ed, t.time_ms); }},
     {"chapter", [](const editor::Editor& ed, const ui::MenuTarget& t) { return chapter_menu(ed, t.id); }},
+    {"voice-over", [](const editor::Editor& ed, const ui::MenuTarget& t) { return voice_over_menu(ed, t.id, t.time_ms); }},
+    {"music", [](const editor::Editor& ed, const ui::MenuTarget& t) { return music_menu(ed, t.id, t.time_ms); }},
+    {"audio-clip", [](const editor::Editor& ed, const ui::MenuTarget& t) { return audio_clip_menu(ed, t.id, t.time_ms); }},
+    {"audio-row", [](const editor::Editor& ed, const ui::MenuTarget&) { return audio_row_menu(ed); }},
 };
 
 constexpr const char* kPopupName = "##timeline-context-menu";
@@ -62,6 +68,13 @@ const MenuEntry* draw_entries(ui::Context& ctx, const std::vector<MenuEntry>& en
       case EntryKind::Separator:
         ImGui::Separator();
         break;
+      case EntryKind::Hint: {
+        const ui::Rgba c = theme::ACTIVE_PALETTE.read().colors[6];
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 220);
+        ImGui::TextColored(ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f), "%s", e.label.c_str());
+        ImGui::PopTextWrapPos();
+        break;
+      }
       case EntryKind::Button:
         if (ImGui::MenuItem(e.label.c_str(), nullptr, false, e.enabled)) chosen = &e;
         hover(e);

@@ -29,12 +29,6 @@ bool near(double a, double b, double tolerance) { return std::fabs(a - b) < tole
 
 std::string speed_label(double v) { return shortest_number(v) + "\u00D7"; }
 
-std::string percent_label(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.0f%%", v * 100);
-  return text;
-}
-
 // The playback engine follows the new playhead; a running playback goes on from there.
 void move_playback(editor::Editor& ed, double at) {
   ed.playhead = at;
@@ -53,6 +47,12 @@ std::optional<double> playhead_for(std::span<const vl_engine::TimelineSegment> s
     return std::clamp(t, 0.0, std::max(0.0, segments.back().output_end_ms));
   }
   return std::nullopt;
+}
+
+std::string percent_label(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f%%", v * 100);
+  return text;
 }
 
 std::vector<MenuEntry> clip_speed_menu(double speed, std::size_t index) {

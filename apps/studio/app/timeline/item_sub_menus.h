@@ -23,6 +23,9 @@ std::vector<MenuEntry> clip_speed_menu(double speed, std::size_t index);
 // Every row, the marked one too, goes through the editor's audio clip speed action.
 std::vector<MenuEntry> audio_clip_speed_menu(double speed, const std::string& clip_id);
 
+// A volume as whole percent, ties to even: 0.5 reads "50%".
+std::string percent_label(double v);
+
 enum class Fade : std::uint8_t { In = 0, Out = 1 };
 // The music part's fade (the default part "music" included, which this stores).
 std::vector<MenuEntry> music_fade_menu(double fade_ms, const std::string& part_id, Fade which);

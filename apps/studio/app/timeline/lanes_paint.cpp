@@ -11,7 +11,7 @@ namespace vorelle::timeline {
 
 bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::Editor& ed, const TimelineState& st,
                      ui::Rect rect, const theme::Palette& palette) {
-  if (st.item_drag || st.clip_audio_drag || st.audio_item_drag || st.chapter_drag) return false;
+  if (st.item_drag || st.clip_audio_drag || st.audio_item_drag || st.chapter_drag || ed.layer_drag) return false;
   const ui::Interaction& in = ctx.interaction();
   k.generation = ed.session.generation;
   k.undo_depth = ed.undo_stack.size();
@@ -34,6 +34,8 @@ bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::Editor& e
   k.font_size = ImGui::GetFontSize();
   k.enabled = widgets::area_enabled();
   k.peaks = st.recorded_peaks ? st.recorded_peaks->peaks.get() : nullptr;
+  k.peaks_generation = st.peaks_generation;
+  k.waveforms = st.voice_over_peaks.size() + st.music_peaks.size();
   k.pointer = in.pointer();
   k.button_down = ImGui::IsAnyMouseDown();
   k.hover_winner = in.hover_winner();

@@ -42,6 +42,8 @@ struct LanesPaintKey {
   float font_size = 0;
   bool enabled = true;
   const void* peaks = nullptr;
+  std::uint64_t peaks_generation = 0;
+  std::size_t waveforms = 0;  // voice-over and music waveforms made
   std::optional<ui::Vec2> pointer;
   bool button_down = false;
   std::optional<std::uint32_t> hover_winner, active_id;

@@ -14,7 +14,7 @@ struct Editor;
 
 namespace vorelle::timeline {
 
-enum class EntryKind : unsigned char { Button, CheckRow, CheckBox, SubMenu, Separator };
+enum class EntryKind : unsigned char { Button, CheckRow, CheckBox, SubMenu, Separator, Hint };
 
 struct MenuEntry {
   EntryKind kind = EntryKind::Button;
@@ -45,6 +45,8 @@ inline MenuEntry sub_menu(std::string label, std::vector<MenuEntry> rows) {
   return {EntryKind::SubMenu, std::move(label), true, false, {}, {}, std::move(rows)};
 }
 inline MenuEntry separator() { return {EntryKind::Separator, {}, true, false, {}, {}, {}}; }
+// A line of small muted text that cannot be chosen.
+inline MenuEntry hint(std::string text) { return {EntryKind::Hint, std::move(text), false, false, {}, {}, {}}; }
 
 // The entry with the label (searching sub-menus too), or null.
 const MenuEntry* find_entry(const std::vector<MenuEntry>& entries, const std::string& label);

@@ -5,8 +5,12 @@
 #include "app/timeline/timeline.h"
 
 #include "app/editor/editor.h"
+#include "app/layers/layer_drag.h"
+#include "app/layers/layer_lanes.h"
 #include "app/theme.h"
 #include "app/timeline/add_zoom.h"
+#include "app/timeline/audio_lanes.h"
+#include "app/timeline/audio_rows.h"
 #include "app/timeline/chapter_lane.h"
 #include "app/timeline/clip_lane.h"
 #include "app/timeline/context_menus.h"
@@ -42,7 +46,7 @@ const LaneCounts& lane_counts(TimelineState& st, const editor::Editor& ed) {
                      ed.session.asset_path(*project.config.audio.background_audio_file_name);
   if ((clips && !clips->empty()) || !scene.voice_overs.empty() || music)
     c.audio_rows = vl_engine::lanes::lane_row_count(vl_engine::lanes::audio_lane_items(project, ed.session.segments));
-  c.layer_lanes = static_cast<std::uint32_t>(vl_project::tracks::read_tracks(scene).size());
+  c.layer_lanes = static_cast<std::uint32_t>(layers::layer_tracks(scene).size());
   st.counts = c;
   return *st.counts;
 }
@@ -120,7 +124,8 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   const auto& scene = ed.project().scenes.front();
   const bool masks = !scene.masks.empty(), zooms = !scene.zooms.empty();
   const LaneCounts& counts = lane_counts(st, ed);
-  const LaneLayout lanes = lay_out_lanes(audio_rows(st, counts.audio_rows), counts.layer_lanes, masks, zooms);
+  const std::optional<std::uint32_t> rows = audio_rows(st, counts.audio_rows);
+  const LaneLayout lanes = lay_out_lanes(rows, counts.layer_lanes, masks, zooms);
   const ui::Rect rect{region.min, {region.max.x, region.min.y + std::max(region.height(), lanes.content_height)}};
   const float y0 = rect.min.y;
 
@@ -161,8 +166,8 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   draw_ruler(painter, view, axis, rect, palette);
   ClipLane{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, seek);
 
-  // The lanes of the audio block, layers, masks and zooms come with their own lanes; the
-  // timeline keeps their room and the backgrounds of the two effect lanes.
+  // The audio block, the layer lanes, the masks and the zooms; the timeline paints the
+  // backgrounds of the two effect lanes.
   const ui::Rect inset_x{{rect.min.x + 1.5f, 0}, {rect.max.x - 1.5f, 0}};
   const auto effect_lane = [&](float top) {
     const ui::Rect lane{{inset_x.min.x, y0 + top}, {inset_x.max.x, y0 + top + 48}};
@@ -170,6 +175,12 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
     painter.stroke_rect(lane, 10, palette.colors[4], 1);
     return ui::Rect{{rect.min.x, y0 + top}, {rect.max.x, y0 + top + 48}};
   };
+  if (lanes.audio && rows) {
+    AudioRows{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
+    AudioLanes{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
+  }
+  if (lanes.layers)
+    layers::LayerLanes{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + *lanes.layers, seek);
   const std::vector<double> cuts = cut_times(axis);
   EffectLanes effects{ctx, painter, palette, view, axis, rect, base_id, cuts};
   if (lanes.masks) {

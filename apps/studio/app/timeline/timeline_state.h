@@ -3,6 +3,8 @@
 // running drags, the waveform of the recorded audio, the snap guide, the time under the pointer
 // when a menu opened, and the view. Never saved.
 
+#include "app/layers/layer_placement.h"
+#include "app/timeline/audio_placement.h"
 #include "app/timeline/display_time.h"
 #include "app/timeline/drag_records.h"
 #include "app/timeline/lane_cache.h"
@@ -10,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorelle::timeline {
@@ -55,6 +60,13 @@ struct TimelineState {
   std::optional<LaneCounts> counts;
   std::optional<EffectPlacement> effects;
   std::optional<ChapterPlacement> chapters;
+  std::optional<layers::LayerPlacement> layers;
+  std::optional<AudioPlacement> audio;
+  // The waveforms of voice-over takes (by source key) and music files (with the file's length),
+  // for the playback engine's load generation they were made in.
+  std::unordered_map<std::string, std::vector<float>> voice_over_peaks;
+  std::unordered_map<std::string, std::pair<std::vector<float>, double>> music_peaks;
+  std::uint64_t peaks_generation = 0;
   std::optional<SessionAxis> axis;
   std::shared_ptr<LanesPaint> lanes_paint;  // made by the first frame
 };
