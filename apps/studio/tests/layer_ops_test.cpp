@@ -1,3 +1,4 @@
+#include "app/layers/layer_drag.h"
 #include "app/layers/layer_edits.h"
 #include "app/layers/layer_groups.h"
 #include "layer_fixture.h"
@@ -95,11 +96,11 @@ TEST(LayerOps, APinnedItemStartsWhereItsMomentPlays) {
   kept.output_end_ms = 7000;
   kept.time_scale = 1;
   auto c = title_item("t", 5000, 6000, "T");
-  EXPECT_EQ(layers::timeline_start(c, std::vector{kept}), 5000);
+  EXPECT_EQ(layers::shown_start(c, std::vector{kept}), 5000);
   c.link = vl_project::Link{5000};
-  EXPECT_EQ(layers::timeline_start(c, std::vector{kept}), 3000);
+  EXPECT_EQ(layers::shown_start(c, std::vector{kept}), 3000);
   c.link = vl_project::Link{1000};  // its moment was cut: the stored start
-  EXPECT_EQ(layers::timeline_start(c, std::vector{kept}), 5000);
+  EXPECT_EQ(layers::shown_start(c, std::vector{kept}), 5000);
 
   c.link = vl_project::Link{5000};
   layers::set_pinned(c, std::vector{kept}, false);
@@ -110,6 +111,37 @@ TEST(LayerOps, APinnedItemStartsWhereItsMomentPlays) {
   EXPECT_EQ(c.link->source_ms, 5000);
   layers::set_pinned(c, {}, true);  // no timeline: no moment to pin to
   EXPECT_FALSE(c.link);
+}
+
+TEST(LayerOps, ATimelineDragStartsFromWhereTheItemPlays) {
+  auto video = picture_item("v", 500, 1500);
+  video.media = "vid";
+  auto pinned = title_item("t", 2500, 3500, "Pinned");
+  pinned.link = vl_project::Link{2500};
+  group(pinned, "g");
+  auto member = title_item("m", 2600, 3000, "Member");
+  group(member, "g");
+  Opened o = open_layers("layer-ops-drag", {text_track({pinned}), text_track({member}), overlay_track({video})},
+                         [](vl_project::Project& p) {
+                           slices_of(p, {{2000, 4000}});  // 2000 ms cut before the pin
+                           auto m = picture_media();
+                           m.id = "vid";
+                           m.kind = vl_project::MediaKind::Video;
+                           m.duration_ms = 8000;
+                           vl_project::tracks::write_media(p.scenes.front(), {picture_media(), m});
+                         });
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  layers::begin_layer_drag(e, item_of(e, "t"), layers::LayerDragMode::Move, 0);
+  ASSERT_TRUE(e.layer_drag);
+  EXPECT_EQ(e.layer_drag->item.output_start_ms, 500);
+  EXPECT_FALSE(e.layer_drag->media_length_ms);
+  EXPECT_EQ(e.layer_drag->group.size(), 1u);
+  layers::begin_layer_drag(e, item_of(e, "t"), layers::LayerDragMode::Move, 0, true);
+  EXPECT_TRUE(e.layer_drag->group.empty());
+  layers::begin_layer_drag(e, item_of(e, "v"), layers::LayerDragMode::Move, 0);
+  EXPECT_EQ(e.layer_drag->media_length_ms, 8000);
+  EXPECT_TRUE(e.undo_stack.empty());
 }
 
 TEST(TitleCardOps, ACardAtTheStartIsSelectedWithItsTitle) {

@@ -18,6 +18,7 @@
 #include "app/voice_over/mic_capture.h"
 #include "app/crop.h"
 #include "app/editor/sidebar_section.h"
+#include "app/layers/layer_drag.h"
 #include "app/exporting/export_record.h"
 #include "app/presets/preset_dialog_state.h"
 #include "app/share_types.h"
@@ -169,6 +170,7 @@ struct Editor {
   std::optional<ui::Texture> preview_texture;  // the compositor's target as the toolkit shows it
   std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;
   std::optional<MaskDrag> mask_drag;
+  std::optional<layers::LayerDrag> layer_drag;  // a layer item moved or trimmed on the timeline
   // Where the preview frame drew each layer item, by id, in preview render pixels.
   vl_session::ItemBoxes layer_boxes;
   std::optional<PreviewDrag> preview_drag;

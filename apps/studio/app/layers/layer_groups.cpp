@@ -1,6 +1,7 @@
 #include "app/layers/layer_groups.h"
 
 #include "app/editor/editor.h"
+#include "app/layers/layer_drag.h"
 #include "vl_project/track_edits.h"
 
 #include <algorithm>
@@ -30,13 +31,12 @@ void set_grouped(editor::Editor& e, const std::string& key, bool regroup) {
   e.set_status(regroup ? "Grouped: the parts move together" : "Ungrouped: each part moves on its own");
 }
 
-double timeline_start(const vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments) {
-  if (!clip.link) return clip.output_start_ms;
-  return vl_engine::timeline::output_time_of(segments, clip.link->source_ms).value_or(clip.output_start_ms);
+double shown_start(const vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments) {
+  return timeline_start(clip, segments).value_or(clip.output_start_ms);
 }
 
 void set_pinned(vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments, bool pinned) {
-  clip.output_start_ms = timeline_start(clip, segments);
+  clip.output_start_ms = shown_start(clip, segments);
   clip.link.reset();
   if (!pinned) return;
   if (const auto at = vl_engine::timeline::locate(segments, clip.output_start_ms)) clip.link = vl_project::Link{*at};

@@ -1,6 +1,6 @@
 #pragma once
-// Groups of layer items (items sharing a non-empty "vlGroup" move together) and where an item
-// starts on the timeline, which a pin to the recording decides over its stored start.
+// Groups of layer items (items sharing a non-empty "vlGroup" move together) and pins of an
+// item's start to a moment of the recording.
 
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/scene.h"
@@ -24,12 +24,11 @@ std::vector<vl_project::Clip> group_of(const std::vector<vl_project::Scene>& sce
 // item that left `key` rejoins it. One step with its status, also when no item carries the key.
 void set_grouped(editor::Editor& e, const std::string& key, bool regroup);
 
-// The item's start on the timeline: a pinned item starts where the first segment playing its
-// pinned moment puts it; an unpinned one (or one whose moment was cut) at its stored start.
-double timeline_start(const vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments);
+// Where the item plays: `timeline_start`, or its stored start when its pinned moment was cut.
+double shown_start(const vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments);
 
 // Pins the item to the recording's moment under its start, or unpins it where it now plays:
-// its start becomes `timeline_start` either way. Without segments a pin finds no moment and the
+// its start becomes `shown_start` either way. Without segments a pin finds no moment and the
 // item stays unpinned.
 void set_pinned(vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments, bool pinned);
 

@@ -32,7 +32,7 @@ void split_layer_item(editor::Editor& e, const std::string& id, double time_ms) 
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
   vl_project::Clip* c = vl_project::tracks::find_clip(tracks, id);
   if (!c) return;
-  c->output_start_ms = timeline_start(*c, e.session.segments);
+  c->output_start_ms = shown_start(*c, e.session.segments);
   if (!vl_project::tracks::split_clip(tracks, id, time_ms)) return;
   e.snapshot_step();
   vl_project::tracks::write_tracks(scene, std::move(tracks));

@@ -1,6 +1,7 @@
 #include "app/timeline/context_menus.h"
 
 #include "app/editor/editor.h"
+#include "app/layers/layer_item_menu.h"
 #include "app/timeline/clip_menu.h"
 #include "app/timeline/effect_item_menu.h"
 #include "app/timeline/lane_menus.h"
@@ -39,6 +40,7 @@ constexpr MenuKind kMenuKinds[] = {
     {"zoom-lane", [](const editor::Editor& ed, const ui::MenuTarget& t) { return zoom_lane_menu(ed, t.time_ms); }},
     {"chapter-lane", [](const editor::Editor& ed, const ui::MenuTarget& t) { return chapter_lane_menu(ed, t.time_ms); }},
     {"chapter", [](const editor::Editor& ed, const ui::MenuTarget& t) { return chapter_menu(ed, t.id); }},
+    {"layer", [](const editor::Editor& ed, const ui::MenuTarget& t) { return layers::layer_item_menu(ed, t.id, t.time_ms); }},
 };
 
 constexpr const char* kPopupName = "##timeline-context-menu";

@@ -1,0 +1,216 @@
+// The layer item drag: the place a frame proposes (moves held on the timeline, trims held to the
+// media and to 200 ms), which places pass (neighbours, groups), and the drag carried through an
+// editor (re-pinning, one undo step, nothing when unmoved).
+#include "app/editor/editor.h"
+#include "app/layers/layer_drag.h"
+#include "app/layers/layer_edits.h"
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vorelle::layers {
+namespace {
+
+using editor::testing::open_fixture;
+using editor::testing::slices_of;
+using vl_project::Clip;
+using vl_project::Track;
+
+class LayerLanes : public ::testing::Test {
+ protected:
+  void TearDown() override { vl_session::testing::gpu().release_current(); }
+};
+
+Clip item(std::string id, double start, double length, double speed = 1, double source_start = 0) {
+  Clip c;
+  c.id = std::move(id);
+  c.output_start_ms = start;
+  c.source_start_ms = source_start;
+  c.source_end_ms = source_start + length * speed;
+  c.speed = speed;
+  c.text = vl_project::TextStyle{};
+  return c;
+}
+
+Clip grouped(Clip c, const char* group) {
+  c.extra.insert("vlGroup", vl_project::json::Value(std::string(group)));
+  return c;
+}
+
+Track row(std::string id, std::vector<Clip> clips) {
+  Track t;
+  t.id = std::move(id);
+  t.kind = vl_project::ItemTrackKind::Text;
+  t.clips = std::move(clips);
+  return t;
+}
+
+LayerDrag drag_of(const Clip& c, LayerDragMode mode, double grab = 0, std::optional<double> media = std::nullopt) {
+  LayerDrag d;
+  d.item = c;
+  d.item_id = c.id;
+  d.mode = mode;
+  d.grab_offset_ms = grab;
+  d.media_length_ms = media;
+  return d;
+}
+
+TEST_F(LayerLanes, ProposalsKeepMovesOnTheTimelineAndTrimsWithinTheirBounds) {
+  struct Case {
+    const char* name;
+    LayerDrag drag;
+    double t;
+    std::optional<LayerPlace> want;
+  };
+  const Clip text = item("a", 1000, 2000);                  // 1000..3000
+  const Clip fast = item("b", 1000, 2000, 2);               // source 0..4000 at 2x
+  const Clip video = item("v", 1000, 2000, 1, 500);         // source 500..2500 of a 4000 ms file
+  const Clip short_one = item("s", 1000, 150);              // shorter than a trim may make
+  const Case cases[] = {
+      {"move before 0 stops at 0", drag_of(text, LayerDragMode::Move, 500), 100, LayerPlace{0, 0, 2000}},
+      {"move past the end stops its end there", drag_of(text, LayerDragMode::Move, 500), 9900, LayerPlace{8000, 0, 2000}},
+      {"move follows the pointer", drag_of(text, LayerDragMode::Move, 500), 4500, LayerPlace{4000, 0, 2000}},
+      {"text start stretches to 0", drag_of(text, LayerDragMode::TrimStart), -50, LayerPlace{0, 0, 3000}},
+      {"start keeps 200 ms", drag_of(text, LayerDragMode::TrimStart), 2950, LayerPlace{2800, 0, 200}},
+      {"start at 2x keeps the end", drag_of(fast, LayerDragMode::TrimStart), 2000, LayerPlace{2000, 0, 2000}},
+      {"video start stops at its first frame", drag_of(video, LayerDragMode::TrimStart, 0, 4000), 0,
+       LayerPlace{500, 0, 2500}},
+      {"video end stops at the file's end", drag_of(video, LayerDragMode::TrimEnd, 0, 4000), 9000,
+       LayerPlace{1000, 500, 4000}},
+      {"text end stops at the timeline's end", drag_of(text, LayerDragMode::TrimEnd), 12000,
+       LayerPlace{1000, 0, 9000}},
+      {"end keeps 200 ms", drag_of(fast, LayerDragMode::TrimEnd), 0, LayerPlace{1000, 0, 400}},
+      {"crossed start bounds skip the frame", drag_of(short_one, LayerDragMode::TrimStart, 0, 4000), 900,
+       std::nullopt},
+      {"crossed end bounds skip the frame", drag_of(item("e", 9900, 100), LayerDragMode::TrimEnd), 9950,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(propose(c.drag, c.t, 10000), c.want);
+  }
+}
+
+TEST_F(LayerLanes, PlacesRefuseOverlapsButTouchingEdgesAndGroupsMoveAllOrNothing) {
+  const Clip a = item("a", 1000, 2000), b = item("b", 4000, 2000);
+  const std::vector<Track> tracks = {row("t1", {a, b})};
+  const LayerDrag d = drag_of(a, LayerDragMode::Move);
+  const auto at = [](double s) { return LayerPlace{s, 0, 2000}; };
+  EXPECT_TRUE(passes(d, at(2000.4), tracks, {}, 10000));   // touches b within 0.5 ms
+  EXPECT_FALSE(passes(d, at(2001), tracks, {}, 10000));
+  EXPECT_FALSE(passes(d, at(4500), tracks, {}, 10000));
+  EXPECT_TRUE(passes(d, at(6000), tracks, {}, 10000));     // past the neighbour
+  // Another row does not matter, and a pinned neighbour whose moment is gone takes no room.
+  Clip pinned = b;
+  pinned.link = vl_project::Link{99999};
+  EXPECT_TRUE(passes(d, at(4500), {row("t1", {a}), row("t2", {b})}, {}, 10000));
+  EXPECT_TRUE(passes(d, at(4500), {row("t1", {a, pinned})}, {}, 10000));
+
+  // g1 = {a on t1, c on t2}; d on t2 is in the way of c moved by +2500, x on t1 of a moved by +5000.
+  const Clip ga = grouped(a, "g1"), gc = grouped(item("c", 500, 1000), "g1");
+  const std::vector<Track> groups = {row("t1", {ga, item("x", 7000, 500)}), row("t2", {gc, item("d", 3000, 500)})};
+  LayerDrag g = drag_of(ga, LayerDragMode::Move);
+  g.group = {gc};
+  EXPECT_TRUE(passes(g, at(1500), groups, {}, 10000));
+  EXPECT_FALSE(passes(g, at(3500), groups, {}, 10000));   // c would cover d
+  EXPECT_FALSE(passes(g, at(6000), groups, {}, 10000));   // a would cover x
+  EXPECT_TRUE(passes(g, at(600), groups, {}, 10000));     // c starts at 100
+  EXPECT_TRUE(passes(g, at(499.6), groups, {}, 10000));   // c at -0.4: allowed, placed at 0
+  EXPECT_FALSE(passes(g, at(499), groups, {}, 10000));    // c would leave the timeline
+  g.group.clear();
+  EXPECT_TRUE(passes(g, at(3500), groups, {}, 10000));   // alone, only a's row counts
+}
+
+std::vector<Clip> clips_of(const editor::Editor& ed) {
+  std::vector<Clip> all;
+  for (const auto& t : vl_project::tracks::read_tracks(ed.project().scenes.front()))
+    all.insert(all.end(), t.clips.begin(), t.clips.end());
+  return all;
+}
+
+const Clip* find(const std::vector<Clip>& clips, const std::string& id) {
+  for (const auto& c : clips)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+TEST_F(LayerLanes, ADragEditsLiveKeepsTheLastPlaceThatFitAndLeavesOneUndoStep) {
+  auto ed = open_fixture("layer-drag-live", [](vl_project::Project& p) {
+    slices_of(p, {{0, 10000}});
+    Clip m = item("m", 500, 1000);
+    m.text.reset();
+    m.media = "img";
+    vl_project::tracks::write_tracks(
+        p.scenes.front(), {row("t1", {grouped(item("a", 1000, 2000), "g"), item("b", 4000, 2000)}),
+                           row("t2", {grouped(item("c", 1000, 1000), "g"), m})});
+  });
+  ASSERT_TRUE(ed.editor);
+  const Clip a = *find(clips_of(*ed), "a");
+  begin_layer_drag(*ed, a, LayerDragMode::Move, 500);
+  ASSERT_TRUE(ed->layer_drag);
+  ASSERT_EQ(ed->layer_drag->group.size(), 1u);
+  EXPECT_EQ(ed->layer_drag->group.front().id, "c");
+  EXPECT_FALSE(ed->layer_drag->media_length_ms);
+
+  EXPECT_TRUE(apply_layer_drag(*ed, true, 2000));  // a to 1500, c to 1500
+  EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1500);
+  EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 1500);
+  EXPECT_TRUE(apply_layer_drag(*ed, true, 3000));  // a over b: refused, both stay
+  EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1500);
+  EXPECT_TRUE(apply_layer_drag(*ed, true, std::nullopt));
+  EXPECT_TRUE(apply_layer_drag(*ed, true, 7000));  // past b
+  EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 6500);
+  EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 6500);
+  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_FALSE(apply_layer_drag(*ed, false, 7000));
+  EXPECT_FALSE(ed->layer_drag);
+  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  ed->undo();
+  EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1000);
+  EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 1000);
+
+  // Alone, and released where it began: no group, no undo step.
+  begin_layer_drag(*ed, a, LayerDragMode::Move, 0, true);
+  EXPECT_TRUE(ed->layer_drag->group.empty());
+  EXPECT_TRUE(ed->layer_drag->alone);
+  apply_layer_drag(*ed, true, 1000);
+  apply_layer_drag(*ed, false, std::nullopt);
+  EXPECT_TRUE(ed->undo_stack.empty());
+  // Trims take no group.
+  begin_layer_drag(*ed, a, LayerDragMode::TrimEnd, 300);
+  EXPECT_TRUE(ed->layer_drag->group.empty());
+  EXPECT_EQ(ed->layer_drag->grab_offset_ms, 0);
+}
+
+TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
+  auto ed = open_fixture("layer-drag-pins", [](vl_project::Project& p) {
+    slices_of(p, {{0, 4000}, {6000, 10000}});  // 4000 ms of the recording cut out
+    Clip pinned = item("p", 0, 1000);
+    pinned.text.reset();
+    pinned.media = "img";
+    pinned.link = vl_project::Link{7000};
+    Track overlay = vl_project::tracks::new_overlay_track();
+    overlay.clips = {pinned};
+    vl_project::tracks::write_tracks(p.scenes.front(), {overlay});
+  });
+  ASSERT_TRUE(ed.editor);
+  add_title_card(*ed, 1);  // a card at 4000..7000, its title on a text row; the pin plays at 8000
+  ed->undo_stack.clear();
+  const Clip p = *find(clips_of(*ed), "p");
+  begin_layer_drag(*ed, p, LayerDragMode::Move, 0);
+  EXPECT_EQ(ed->layer_drag->item.output_start_ms, 8000);  // where the timeline shows it
+  apply_layer_drag(*ed, true, 9000);
+  ASSERT_TRUE(find(clips_of(*ed), "p")->link);
+  EXPECT_EQ(find(clips_of(*ed), "p")->link->source_ms, 8000);
+  EXPECT_EQ(find(clips_of(*ed), "p")->output_start_ms, 9000);
+  apply_layer_drag(*ed, true, 5000);  // onto the card
+  EXPECT_FALSE(find(clips_of(*ed), "p")->link);
+  apply_layer_drag(*ed, false, std::nullopt);
+  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  ed->undo();
+  ASSERT_TRUE(find(clips_of(*ed), "p")->link);
+  EXPECT_EQ(find(clips_of(*ed), "p")->link->source_ms, 7000);
+}
+
+}  // namespace
+}  // namespace vorelle::layers
