@@ -85,12 +85,17 @@ void shaped_text(ui::TextureStore* textures, ShapedTextCache& cache, std::string
     vl::RgbaImage pixels{img->width, img->height, std::move(img->rgba)};  // premultiplied, as drawn
     it = cache.pictures.emplace(key, textures->upload(pixels)).first;
   }
-  const ImVec2 size(it->second.size.x / p, it->second.size.y / p);
-  const bool rtl = starts_right_to_left(text);
-  const ImVec2 row = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(w, size.y));
-  const float x = rtl ? row.x + w - size.x : row.x;
-  ImGui::GetWindowDrawList()->AddImage(it->second.id, ImVec2(x, row.y), ImVec2(x + size.x, row.y + size.y));
+  const ui::Vec2 size{it->second.size.x / p, it->second.size.y / p};
+  // Right-to-left text ends at the row's right edge.
+  if (starts_right_to_left(text)) {
+    const ImVec2 row = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(row.x + std::max(w - size.x, 0.0f), row.y));
+  }
+  shaped_text_image(it->second, size, text);
+}
+
+void shaped_text_image(const ui::Texture& texture, ui::Vec2 size, std::string_view text) {
+  ImGui::Image(texture.id, ImVec2(size.x, size.y));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(text.size()), text.data());
 }
 

@@ -47,6 +47,9 @@ struct ShapedTextCache {
   int renders = 0;  // how many times the engine was asked
 };
 
+// A shaped text's picture at its size, with the plain text as its hover text.
+void shaped_text_image(const ui::Texture& texture, ui::Vec2 size, std::string_view text);
+
 // Draws `text` at the cursor of the current window, at 14 points.
 void shaped_text(ui::TextureStore* textures, ShapedTextCache& cache, std::string_view text, std::uint32_t color);
 

@@ -105,19 +105,23 @@ void separator() {
   ImGui::Dummy(ImVec2(0, 3));
 }
 
-void section_header(std::string_view title, bool first) {
-  if (!first) separator();
-  ImGui::Dummy(ImVec2(0, 2));
-  const std::string upper = vl::unicode::to_upper(title);
+void group_caption(std::string_view caption) {
+  const std::string upper = vl::unicode::to_upper(caption);
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const float h = ImGui::GetFrameHeight();
   ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, h));
   text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 10, p.y + (h - text_size(upper, 11).y) / 2), 11,
           color_u32(theme::role::FaintText), upper);
+}
+
+void section_header(std::string_view title, bool first) {
+  if (!first) separator();
+  ImGui::Dummy(ImVec2(0, 2));
+  group_caption(title);
   ImGui::Dummy(ImVec2(0, 2));
 }
 
-void hint_row(std::string_view text) {
+void status_note(std::string_view text) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const ImVec2 ts = text_size(text, 12);
   ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, ts.y));

@@ -28,8 +28,12 @@ float icon_link_button_width(std::string_view label);
 }  // namespace vorelle::home
 
 namespace vorelle::settings {
+// A group's caption: 10 points in, upper case, 11 points, faint.
+void group_caption(std::string_view caption);
+// A divider unless first, then the caption.
 void section_header(std::string_view title, bool first);
-void hint_row(std::string_view text);
+// A status line: 30 points in, 12 points, muted.
+void status_note(std::string_view text);
 void separator();
 }  // namespace vorelle::settings
 

@@ -13,13 +13,6 @@ constexpr double kSplitEdgeMs = 200;
 
 bool overlaps(const Clip& a, double start, double end) { return a.output_start_ms < end && start < a.output_end_ms(); }
 
-// The non-empty text under `key`, if any.
-std::optional<std::string_view> group_text(const Clip& c, std::string_view key) {
-  const json::Value* v = c.extra.get(key);
-  if (v == nullptr || !v->is_string() || v->as_string().empty()) return std::nullopt;
-  return v->as_string();
-}
-
 bool fits_kind(const Track& track, bool text_clip) {
   return text_clip ? track.kind == ItemTrackKind::Text
                    : track.kind == ItemTrackKind::Video && track.role == "overlay";
@@ -41,6 +34,12 @@ bool for_each_clip(std::vector<Track>& tracks, F&& f) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> group_text(const Clip& c, std::string_view key) {
+  const json::Value* v = c.extra.get(key);
+  if (v == nullptr || !v->is_string() || v->as_string().empty()) return std::nullopt;
+  return v->as_string();
+}
 
 const Clip* find_clip(const std::vector<Track>& tracks, std::string_view clip_id) {
   for (const Track& t : tracks)

@@ -45,7 +45,7 @@ class FrameOverlays final : public LayerBuilders {
     if (clips_time_ != ctx.timeline_ms) active_clips(s, ctx.timeline_ms);
     const tracks::ItemFrame frame{&s.gpu, s.package.folder, ctx.timeline_ms, ctx.width, ctx.height,
                                   s.decode_width_limit};
-    tracks::item_layers(s.media_items, frame, clips_, out);
+    s.item_boxes = tracks::item_layers(s.media_items, frame, clips_, out);
   }
 
   void captions(EditSession& s, const FrameContext& ctx, std::vector<vl_render::Layer>& out) override {

@@ -29,16 +29,17 @@ vl::Rect animate(const vl::Rect& r, const vl_engine::tracks::ClipLook& look,
           double(look.offset_y) * height + r.y + r.height / 2 - h / 2, w, h};
 }
 
-void item_layers(ItemSources& items, const ItemFrame& frame, const std::vector<ActiveClip>& clips,
-                 std::vector<vl_render::Layer>& layers) {
-  items.rects.clear();
+ItemBoxes item_layers(ItemSources& items, const ItemFrame& frame, const std::vector<ActiveClip>& clips,
+                      std::vector<vl_render::Layer>& layers) {
+  ItemBoxes boxes;
   for (const ActiveClip& clip : clips) {
     if (clip.clip.text) {
-      draw_title(items, frame, clip, layers);
+      draw_title(items, frame, clip, layers, boxes);
     } else if (clip.clip.media && !items.media.empty()) {
-      draw_overlay(items, frame, clip, layers);
+      draw_overlay(items, frame, clip, layers, boxes);
     }
   }
+  return boxes;
 }
 
 }  // namespace vl_session::tracks

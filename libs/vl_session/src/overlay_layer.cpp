@@ -92,7 +92,7 @@ OverlayFit overlay_fit(const std::optional<std::string>& placement, const std::o
 }
 
 void draw_overlay(ItemSources& items, const ItemFrame& frame, const ActiveClip& active,
-                  std::vector<vl_render::Layer>& layers) {
+                  std::vector<vl_render::Layer>& layers, ItemBoxes& boxes) {
   const auto item = items.media.find(*active.clip.media);
   if (item == items.media.end()) return;
   const auto texture = item_picture(items, frame, active, item->second);
@@ -117,7 +117,7 @@ void draw_overlay(ItemSources& items, const ItemFrame& frame, const ActiveClip& 
                                            0};
     }
   }
-  items.rects.insert_or_assign(active.clip.id, layer.dst);
+  boxes.insert_or_assign(active.clip.id, layer.dst);
   layers.push_back(vl_render::Layer{std::move(layer)});
 }
 

@@ -123,6 +123,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   Frame frame;
   frame.width = width;
   frame.height = height;
+  item_boxes.clear();
   const vl_project::Config& cfg = package.project.config;
   LayerBuilders* builders = layers.get();
 
@@ -247,11 +248,11 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   return frame;
 }
 
-vl::Result<void, SessionError> EditSession::render_frame(vl_render::Compositor& compositor, double t,
-                                                         std::uint32_t width, std::uint32_t height) {
-  const auto draw = [&compositor](const Frame& f) -> vl::Result<void, SessionError> {
+vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Compositor& compositor, double t,
+                                                              std::uint32_t width, std::uint32_t height) {
+  const auto draw = [&](const Frame& f) -> vl::Result<ItemBoxes, SessionError> {
     if (auto r = compositor.render(f); !r) return vl::Err(SessionError::from(r.error()));
-    return {};
+    return item_boxes;
   };
   auto frame = build_frame(t, width, height);
   if (!frame) return vl::Err(std::move(frame.error()));

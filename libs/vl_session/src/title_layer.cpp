@@ -106,7 +106,7 @@ vl::Rect title_rect(const vl_project::TextStyle& style, double w, double h, std:
 }
 
 void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& active,
-                std::vector<vl_render::Layer>& layers) {
+                std::vector<vl_render::Layer>& layers, ItemBoxes& boxes) {
   const vl_project::TextStyle& style = *active.clip.text;
   const auto block = title_block(style, active.anim, frame.width, frame.height);
   std::string key = title_key(style, block, frame.width, frame.height);
@@ -133,7 +133,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
   layer.opacity = active.anim.opacity;
   layer.blur = static_cast<float>(active.anim.blur * 0.03 * frame.height);
   const double inset = kPadding * block.size * (dst.width / std::max(tw, 1.0));
-  items.rects.insert_or_assign(active.clip.id,
+  boxes.insert_or_assign(active.clip.id,
                                vl::Rect{dst.x + inset, dst.y + inset, std::max(dst.width - 2 * inset, 1.0),
                                                     std::max(dst.height - 2 * inset, 1.0)});
   layers.push_back(vl_render::Layer{std::move(layer)});

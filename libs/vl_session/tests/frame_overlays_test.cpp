@@ -109,7 +109,8 @@ TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
   // The badges sit 1.9 caption sizes above the captions' margin.
   EXPECT_NEAR(badge.dst.y + badge.dst.height, 360 - 0.045 * 360 - 0.05 * 360 * 1.9, 1);
   EXPECT_LT(badge.dst.y + badge.dst.height, caption.dst.y + caption.dst.height / 2);
-  EXPECT_TRUE(s.media_items.rects.contains("title"));
+  EXPECT_EQ(s.item_boxes.size(), 1u);
+  EXPECT_TRUE(s.item_boxes.contains("title"));
 
   // Later the press, the badge and the caption's page are over.
   auto later = s.build_frame(2900, 640, 360);
@@ -118,7 +119,9 @@ TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
 
   auto compositor = vl_render::Compositor::create(testing::gpu());
   ASSERT_TRUE(compositor);
-  ASSERT_TRUE(s.render_frame(*compositor, 1500, 640, 360));
+  const auto drawn = s.render_frame(*compositor, 1500, 640, 360);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(*drawn, s.item_boxes);  // the boxes come back with the frame drawn
   auto pixels = compositor->read_pixels();
   ASSERT_TRUE(pixels);
   auto png = vl_image::encode_png(vl::RgbaImage{640, 360, *pixels}, vl_image::kFastPng);

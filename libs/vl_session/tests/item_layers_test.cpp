@@ -225,7 +225,6 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
   item("pic", "pic.png", vl_project::MediaKind::Image);
   item("broken", "missing.png", vl_project::MediaKind::Image);
   item("sound", "pic.png", vl_project::MediaKind::Audio);
-  items.rects["stale"] = {1, 2, 3, 4};
 
   auto round = clip("round", 0, 1000);
   round.media = "pic";
@@ -251,7 +250,7 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
                                          {unknown, 0, {}}, {title, 0, {}}};
   const ItemFrame frame{&testing::gpu(), folder, 100, 1000, 500, std::nullopt};
   std::vector<Layer> layers;
-  item_layers(items, frame, clips, layers);
+  const ItemBoxes boxes = item_layers(items, frame, clips, layers);
   ASSERT_EQ(layers.size(), 3u);
 
   const auto& o = std::get<Layer::Overlay>(layers[0].kind);
@@ -271,10 +270,10 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
   EXPECT_EQ(t.uv, (vl::Rect{0, 0, 1, 1}));
   EXPECT_FALSE(t.shadow);
   const double inset = 0.6 * 30;
-  EXPECT_EQ(items.rects.at("title"),
+  EXPECT_EQ(boxes.at("title"),
             (vl::Rect{t.dst.x + inset, t.dst.y + inset, t.dst.width - 2 * inset, t.dst.height - 2 * inset}));
-  EXPECT_EQ(items.rects.at("round"), o.dst);
-  EXPECT_EQ(items.rects.size(), 3u);  // the stale entry and undrawn clips have none
+  EXPECT_EQ(boxes.at("round"), o.dst);
+  EXPECT_EQ(boxes.size(), 3u);  // undrawn clips have none
   ASSERT_TRUE(items.images.contains("broken"));
   EXPECT_FALSE(items.images.at("broken"));  // remembered as failed
 
@@ -283,9 +282,8 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
   item_layers(items, frame, {{title, 0, {}}}, layers);
   EXPECT_EQ(items.texts.at("title").second, first);
   title.text->content = "Changed";
-  item_layers(items, frame, {{title, 0, {}}}, layers);
+  EXPECT_EQ(item_layers(items, frame, {{title, 0, {}}}, layers).size(), 1u);
   EXPECT_NE(items.texts.at("title").second, first);
-  EXPECT_EQ(items.rects.size(), 1u);
 
   round.corner_ratio = -1;
   layers.clear();

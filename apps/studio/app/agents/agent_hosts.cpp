@@ -143,7 +143,7 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
   const std::string add_hover = intro + ". Runs claude mcp add for all your projects";
   switch (s.claude_code_state.kind) {
     case Kind::NotChecked:
-    case Kind::Busy: settings::hint_row("Looking for Claude Code\u2026"); break;
+    case Kind::Busy: settings::status_note("Looking for Claude Code\u2026"); break;
     case Kind::Connected:
       widgets::hover_text(widgets::check_row(ctx, true, "Connected to Claude Code"),
                           intro + ". Ask Claude Code to record or edit a video; restart sessions that were already open.");
@@ -156,7 +156,7 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
       if (r.clicked) start_job(s, &register_claude_code, server);
       break;
     }
-    case Kind::NotFound: settings::hint_row("Claude Code not found: copy the command below"); break;
+    case Kind::NotFound: settings::status_note("Claude Code not found: copy the command below"); break;
   }
   const ui::Response cursor = widgets::check_row(ctx, false, "Add to Cursor");
   widgets::hover_text(cursor, intro + ". Opens Cursor to confirm");

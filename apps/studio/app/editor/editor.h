@@ -111,9 +111,25 @@ struct MaskDrag {
   EdgeGrab grab{};
 };
 
+// A layer item dragged on the preview with the members of its group drawn in the frame, each
+// as it was when the drag began (boxes in preview render pixels); one step on release.
+struct PreviewDragItem {
+  vl_project::Clip clip;
+  vl::Rect box;
+};
+struct PreviewDrag {
+  vl_project::Project snapshot;
+  PreviewDragItem grabbed;
+  std::vector<PreviewDragItem> moving;  // the grabbed item included, in group order
+  ui::Vec2 press{};
+};
+
 // Snapshots of a gesture (drag, slider, text edit), committed when it ends.
 struct GestureSnapshots {
   std::optional<vl_project::Project> timeline, layers, preview, inspector;
+  // The pending text snapshot: the project from before a typing spell in a layer item's words,
+  // committed when no field of the item holds the focus.
+  std::optional<vl_project::Project> text;
   std::optional<std::string> item_id;
   // The inspector's slider that holds `inspector`, and whether it was still held this frame
   // (a gesture whose slider went away is committed at the end of the inspector's frame).
@@ -159,6 +175,13 @@ struct Editor {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;
   std::optional<MaskDrag> mask_drag;
   std::optional<layers::LayerDrag> layer_drag;  // a layer item moved or trimmed on the timeline
+  // Where the preview frame drew each layer item, by id, in preview render pixels.
+  vl_session::ItemBoxes layer_boxes;
+  std::optional<PreviewDrag> preview_drag;
+  // The title whose words are typed over it on the preview, and the project from before.
+  std::optional<std::string> inline_title;
+  bool inline_focus_requested = false;
+  std::optional<vl_project::Project> inline_snapshot;
   std::map<std::string, ui::Rect> controls;  // where the screen drew its controls last frame
 
   // Screen state.

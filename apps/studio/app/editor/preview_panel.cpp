@@ -3,6 +3,7 @@
 // rendered only when the playhead moved or an edit made the preview stale.
 #include "app/editor/screen.h"
 
+#include "app/layers/layer_overlay.h"
 #include "app/theme.h"
 #include "widgets/area.h"
 
@@ -91,9 +92,12 @@ void refresh_preview(Editor& ed) {
   std::tie(ed.preview_width, ed.preview_height) = preview_render_size(ed);
   ed.session.playback_rate = rate_at(ed);
   std::optional<std::string> failure;
+  ed.layer_boxes.clear();
   if (!ed.crop_mode) {
     if (auto r = ed.session.render_frame(ed.compositor, ed.playhead, ed.preview_width, ed.preview_height); !r)
       failure = r.error().text();
+    else
+      ed.layer_boxes = std::move(*r);
   } else if (auto f = ed.session.preview_source_frame(ed.playhead, ed.preview_width, ed.preview_height); !f) {
     failure = f.error().text();
   } else if (auto r = ed.compositor.render(*f); !r) {
@@ -137,6 +141,12 @@ void preview_panel(ui::Context& ctx, Editor& ed, ui::Rect region) {
     if (!covered) {
       const ui::Response click = widgets::sense(ctx, image, widgets::id_from("preview", "image"));
       preview_handles(ctx, ed, image);
+      // The layer items lie above the picture, so their boxes take the pointer from it.
+      if (!ed.crop_mode && layers::layer_overlay(ed, ctx, image)) {
+        ed.dirty = true;
+        ed.last_edit_at = ed.clock();
+        ed.preview_rendered_at.reset();
+      }
       if (!ed.crop_mode && click.clicked && !ed.mask_drag) ed.toggle_playback();
     }
     if (!ed.crop_mode) zoom_badge(ed, image);

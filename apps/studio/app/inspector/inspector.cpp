@@ -4,6 +4,7 @@
 #include "app/inspector/edit_patterns.h"
 #include "app/inspector/item_blocks.h"
 #include "app/sidebar/views.h"
+#include "app/layers/item_inspector.h"
 #include "widgets/area.h"
 
 #include <imgui.h>
@@ -14,17 +15,18 @@ namespace {
 using editor::Editor;
 using editor::SidebarSection;
 
-// The clip block: the title card's section comes with the layer inspector's work; the
-// transition follows while the clip stays selected. An index past the slices draws nothing.
+// The clip block: a title card's section, then the transition while the clip stays selected
+// (the card's edits keep the selection). An index past the slices draws nothing.
 void clip_block(ui::Context& ctx, Editor& ed) {
   const std::size_t index = *ed.selected_clip;
   if (index >= ed.project().scenes.front().slices.size()) return;
+  title_card_inspector(ctx, ed, index);
   if (ed.selected_clip) transition_inspector(ctx, ed, index);
 }
 
 // The item blocks in their fixed order. A block whose slot is set when it is reached ends
 // with space and a separator, also when its item was not found (the block then clears the
-// slot). The layer item and voice-over blocks are drawn by their own panels, still to come;
+// slot). The voice-over block is drawn by its own panel, still to come;
 // a selected music clip has no block.
 struct ItemBlock {
   bool (*selected)(const Editor&);
@@ -33,7 +35,7 @@ struct ItemBlock {
 constexpr ItemBlock kItemBlocks[] = {
     {[](const Editor& e) { return e.selected_zoom.has_value(); }, zoom_inspector},
     {[](const Editor& e) { return e.selected_mask.has_value(); }, mask_inspector},
-    {[](const Editor& e) { return e.selected_layer_item.has_value(); }, nullptr},
+    {[](const Editor& e) { return e.selected_layer_item.has_value(); }, layers::item_inspector},
     {[](const Editor& e) { return e.selected_clip.has_value(); }, clip_block},
     {[](const Editor& e) { return e.selected_audio_clip.has_value(); }, audio_clip_inspector},
     {[](const Editor& e) { return e.selected_voice_over.has_value(); }, nullptr},

@@ -3,10 +3,12 @@
 // its start; their controls edit the project through the patterns of edit_patterns.h.
 
 #include "ui/context.h"
+#include "vl_project/config.h"
 #include "vl_project/scene.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,14 @@ void zoom_times_row(double start_ms, double end_ms);
 void mask_inspector(ui::Context& ctx, editor::Editor& ed);
 // The number of areas with "Add area" and, from two areas on, "Remove last".
 void mask_areas_row(const std::vector<vl_project::Rect>& bounds, editor::Editor& ed, const std::string& id);
+
+// The selected title card (slice `index` of the first scene): length, fill, fill behind the video.
+// Nothing for an index past the slices or a slice that is no card.
+void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t index);
+// The fill a card shows: "Wallpaper" (3) without one, the exact colour's option, else "Night" (0).
+std::size_t shown_card_fill(const std::optional<std::string>& background);
+// Whether the project's background is the colour `colour` (letter case aside).
+bool fill_matches_background(const std::string& colour, const vl_project::Background& background);
 
 // The transition into the selected clip (slice `index` of the first scene, inside the list).
 void transition_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t index);

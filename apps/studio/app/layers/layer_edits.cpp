@@ -1,6 +1,7 @@
 #include "app/layers/layer_edits.h"
 
 #include "app/editor/editor.h"
+#include "app/layers/items_in_range.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_engine/title_cards.h"
 #include "vl_project/new_items.h"
@@ -12,6 +13,7 @@
 namespace vorelle::layers {
 
 void add_title_card(editor::Editor& e, std::size_t index) {
+  if (e.project().scenes.empty()) return;
   e.snapshot_step();
   const auto title = vl_engine::tracks::add_title_card(e.project().scenes.front(), index, kTitlePlaceholder, 3000);
   e.project_changed();
@@ -26,6 +28,7 @@ void add_title_card(editor::Editor& e, std::size_t index) {
 }
 
 void remove_title_card(editor::Editor& e, std::size_t index) {
+  if (e.project().scenes.empty()) return;
   const auto& segments = e.session.segments;
   if (index >= segments.size() || !segments[index].is_title_card) return;
   const double start = segments[index].output_start_ms, end = segments[index].output_end_ms;
@@ -33,11 +36,7 @@ void remove_title_card(editor::Editor& e, std::size_t index) {
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
-  std::vector<std::string> inside;
-  for (const auto& t : tracks)
-    for (const auto& c : t.clips)
-      if (c.output_start_ms >= start - 0.5 && c.output_end_ms() <= end + 0.5) inside.push_back(c.id);
-  for (const auto& id : inside) vl_project::tracks::remove_clip(tracks, id);
+  for (const auto& id : items_in_range(tracks, start, end)) vl_project::tracks::remove_clip(tracks, id);
   vl_project::tracks::write_tracks(scene, std::move(tracks));
   vl_engine::tracks::remove_title_card(scene, index);
   e.project_changed();
@@ -45,6 +44,7 @@ void remove_title_card(editor::Editor& e, std::size_t index) {
 }
 
 void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media) {
+  if (e.project().scenes.empty()) return;
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();
   if (media) {
@@ -64,6 +64,7 @@ void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_p
 
 void delete_layer_item(editor::Editor& e, const std::string& id) {
   e.selected_layer_item.reset();
+  if (e.project().scenes.empty()) return;
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);

@@ -1,6 +1,7 @@
 #pragma once
 // The layers panel's edits that the editor's actions call: title cards and the items placed
-// over the recording. Each is one undo step ending in the refresh.
+// over the recording. Each is one undo step ending in the refresh; a project without scenes has
+// nowhere to keep them, and they do nothing there.
 
 #include "vl_project/media.h"
 #include "vl_project/tracks.h"

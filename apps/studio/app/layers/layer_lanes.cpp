@@ -81,8 +81,10 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
         const double t = time_at(pointer->x);
         if (r.clicked || r.secondary_clicked || r.drag_started) ed.select_layer_item(id);
         if (r.clicked) seek = t;
-        // The item's own menu comes with the layers panel; the time is kept for it.
-        if (r.secondary_clicked) st.menu_time_ms = t;
+        if (r.secondary_clicked) {
+          st.menu_time_ms = t;
+          ctx.context_menu().open({"layer", id, t}, *pointer);
+        }
         if (r.drag_started)
           begin_layer_drag(ed, item.clip, LayerDragMode::Move, time_at(pointer->x - r.drag_delta.x) - item.start_ms);
       }

@@ -6,30 +6,43 @@
 #include <string>
 
 namespace vorelle::layers {
+namespace {
 
-timeline::MenuEntry transition_menu(const editor::Editor& ed, std::size_t slice_index) {
-  const auto& slices = ed.project().scenes.front().slices;
+constexpr double kNewTransitionMs = 500;
+
+void choose(editor::Editor& e, std::size_t slice_index, const std::optional<std::string>& kind) {
+  auto& scenes = e.project().scenes;
+  if (scenes.empty() || slice_index >= scenes.front().slices.size()) return;
+  e.snapshot_step();
+  auto& transition = e.project().scenes.front().slices[slice_index].transition;
+  if (kind) transition = vl_project::Transition{std::string_view(*kind), kNewTransitionMs};
+  else transition.reset();
+  e.project_changed();
+}
+
+}  // namespace
+
+std::vector<timeline::MenuEntry> transition_menu_items(const editor::Editor& ed, std::size_t slice_index) {
   std::optional<std::string> current;
-  if (slice_index < slices.size() && slices[slice_index].transition)
-    current = std::string(slices[slice_index].transition->kind.text());
+  if (!ed.project().scenes.empty()) {
+    const auto& slices = ed.project().scenes.front().slices;
+    if (slice_index < slices.size() && slices[slice_index].transition)
+      current = std::string(slices[slice_index].transition->kind.text());
+  }
   std::vector<timeline::MenuEntry> rows;
   for (const TransitionChoice& c : transition_choices(slice_index)) {
     // Marked only for an exact kind (or none for none): a kind the list lacks marks no row.
     const bool marked = c.kind ? current == *c.kind : !current;
     std::optional<std::string> kind;
     if (c.kind) kind = std::string(*c.kind);
-    rows.push_back(timeline::check_row(std::string(c.label), marked, [kind, slice_index](editor::Editor& e) {
-      if (kind) {
-        e.set_slice_transition(*kind, slice_index);  // 500 ms, as every new transition starts
-        return;
-      }
-      e.snapshot_step();
-      auto& all = e.project().scenes.front().slices;
-      if (slice_index < all.size()) all[slice_index].transition.reset();
-      e.project_changed();
-    }));
+    rows.push_back(timeline::check_row(std::string(c.label), marked,
+                                       [kind, slice_index](editor::Editor& e) { choose(e, slice_index, kind); }));
   }
-  return timeline::sub_menu(slice_index == 0 ? "Fade in" : "Transition", std::move(rows));
+  return rows;
+}
+
+timeline::MenuEntry transition_menu(const editor::Editor& ed, std::size_t slice_index) {
+  return timeline::sub_menu(slice_index == 0 ? "Fade in" : "Transition", transition_menu_items(ed, slice_index));
 }
 
 }  // namespace vorelle::layers

@@ -111,7 +111,7 @@ void settings_popover(ui::Context& ctx, PopoverInputs in) {
   }
   section_header("Updates \u00B7 v" + update::running_version(), false);
   const UpdateRow u = update_row(in.update_state);
-  if (u.kind == Kind::Note) hint_row(u.text);
+  if (u.kind == Kind::Note) status_note(u.text);
   if (u.kind == Kind::Row && clicked_row(ctx, false, u.text, u.hover)) {
     if (u.click == Click::OpenPage) widgets::open_external(u.url);
     if (u.click == Click::InstallAndRestart && in.updater) update::install_and_restart(*in.updater);

@@ -3,6 +3,7 @@
 #include "app/editor/editor.h"
 #include "app/theme.h"
 #include "app/timeline/audio_menus.h"
+#include "app/layers/layer_item_menu.h"
 #include "app/timeline/clip_menu.h"
 #include "app/timeline/effect_item_menu.h"
 #include "app/timeline/lane_menus.h"
@@ -45,6 +46,7 @@ constexpr MenuKind kMenuKinds[] = {
     {"music", [](const editor::Editor& ed, const ui::MenuTarget& t) { return music_menu(ed, t.id, t.time_ms); }},
     {"audio-clip", [](const editor::Editor& ed, const ui::MenuTarget& t) { return audio_clip_menu(ed, t.id, t.time_ms); }},
     {"audio-row", [](const editor::Editor& ed, const ui::MenuTarget&) { return audio_row_menu(ed); }},
+    {"layer", [](const editor::Editor& ed, const ui::MenuTarget& t) { return layers::layer_item_menu(ed, t.id, t.time_ms); }},
 };
 
 constexpr const char* kPopupName = "##timeline-context-menu";

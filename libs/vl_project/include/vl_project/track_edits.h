@@ -30,6 +30,9 @@ std::size_t add_overlay_clip(std::vector<Track>& tracks, Clip clip);
 // B keeps A's group and moves its link by the cut's distance. Returns B's id.
 std::optional<std::string> split_clip(std::vector<Track>& tracks, std::string_view clip_id, double t_ms);
 
+// The group key under `key` ("vlGroup" or "vlWasGroup"): only a text of at least one character
+// counts, any other value is no key.
+std::optional<std::string_view> group_text(const Clip& c, std::string_view key);
 // A name (trimmed, not empty) sets "vlGroup" and forgets "vlWasGroup"; none (or blanks)
 // moves "vlGroup" to "vlWasGroup".
 void set_clip_group(Clip& clip, const std::optional<std::string>& group);

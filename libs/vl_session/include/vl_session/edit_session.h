@@ -97,6 +97,7 @@ struct EditSession {
   std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
   bool screen_drawn = false;     // in the last frame, with its destination, for the editor's overlays
   vl::Rect screen_dst;
+  ItemBoxes item_boxes;  // the titles and overlays of the last frame built
 
   // Opens the package at `dir`, creating its textures on `gpu`. Starts no decoder.
   static vl::Result<EditSession, SessionError> open(const std::filesystem::path& dir, vl_render::Gpu gpu,
@@ -129,8 +130,8 @@ struct EditSession {
   vl::Result<vl_render::Frame, SessionError> build_frame(double t, std::uint32_t width, std::uint32_t height);
   void frame_transition(vl_render::Frame& frame, double t) const;
   // Builds and draws the frame of `t`, first drawing the outgoing picture of a transition that
-  // the compositor does not hold.
-  vl::Result<void, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,
+  // the compositor does not hold. Returns where the frame's titles and overlays were drawn.
+  vl::Result<ItemBoxes, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,
                                               std::uint32_t height);
   vl_render::FrameBackground background_layer();
   // The picture of cursor type `name` in cursor set `set`, made and uploaded on first use; null

@@ -72,9 +72,9 @@ struct ItemFrame {
   std::optional<std::uint32_t> max_width;
 };
 
-// Appends one overlay layer per clip that can be drawn, in order, and records where each was
-// drawn in `items.rects` (emptied first). Problems leave a clip undrawn, never fail the frame.
-void item_layers(ItemSources& items, const ItemFrame& frame, const std::vector<ActiveClip>& clips,
+// Appends one overlay layer per clip that can be drawn, in order, and returns where each was
+// drawn. Problems leave a clip undrawn (and without a box), never fail the frame.
+ItemBoxes item_layers(ItemSources& items, const ItemFrame& frame, const std::vector<ActiveClip>& clips,
                  std::vector<vl_render::Layer>& layers);
 
 }  // namespace vl_session::tracks

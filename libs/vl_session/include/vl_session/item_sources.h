@@ -3,6 +3,7 @@
 // caches the titles and overlays fill while drawing them. Kept in line with the project after
 // every edit: what is gone is released, what is still used keeps its ffmpeg and texture.
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,13 +20,17 @@
 
 namespace vl_session {
 
+// Where each title and overlay of one frame was drawn, by clip id, in the frame's pixels (a
+// title's box is its text without the padding). Sorted by id, which the preview's hit order
+// follows.
+using ItemBoxes = std::map<std::string, vl::Rect>;
+
 struct ItemSources {
   std::vector<vl_project::Track> tracks;  // drawn over the recording, linked clips re-anchored
   std::unordered_map<std::string, vl_project::MediaItem> media;
   std::unordered_map<std::string, std::optional<vl_render::GpuTexture>> images;  // none: failed load
   std::unordered_map<std::string, source::VideoSource> videos;
   std::unordered_map<std::string, std::pair<std::string, vl_render::GpuTexture>> texts;  // key, texture
-  std::unordered_map<std::string, vl::Rect> rects;
 };
 
 // A track is drawn over the recording when it holds text, or videos in the overlay role.

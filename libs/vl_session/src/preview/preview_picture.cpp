@@ -64,7 +64,8 @@ vl::Result<void, SessionError> write_preview(const fs::path& package) {
   for (double h = std::max(t - kWarmUpMs, 0.0); h < t; h += kFrameMs) {
     if (auto built = session->build_frame(h, width, kPictureHeight); !built) return vl::Err(std::move(built).error());
   }
-  if (auto drawn = session->render_frame(*compositor, t, width, kPictureHeight); !drawn) return drawn;
+  if (auto drawn = session->render_frame(*compositor, t, width, kPictureHeight); !drawn)
+    return vl::Err(std::move(drawn).error());
   auto pixels = compositor->read_pixels();
   if (!pixels) return vl::Err(SessionError::from(pixels.error()));
 

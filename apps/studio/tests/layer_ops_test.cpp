@@ -1,0 +1,211 @@
+#include "app/layers/layer_drag.h"
+#include "app/layers/layer_edits.h"
+#include "app/layers/layer_groups.h"
+#include "layer_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vorelle::editor {
+namespace {
+using namespace testing;
+using vl_project::tracks::group_text;
+
+std::optional<std::string> key(const vl_project::Clip& c, const char* name) {
+  const auto k = group_text(c, name);
+  return k ? std::optional<std::string>(std::string(*k)) : std::nullopt;
+}
+
+TEST(LayerOps, UngroupAndGroupAgainMoveTheKeyOnEveryMember) {
+  auto a = title_item("a", 0, 1000, "A"), b = title_item("b", 0, 1000, "B"), c = picture_item("c", 0, 1000);
+  for (auto* x : {&a, &b, &c}) group(*x, "g1");
+  Opened o = open_layers("layer-ops-groups", {text_track({a, b}), overlay_track({c})});
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  const auto members = layers::group_of(e.project().scenes, "b");
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0].id, "a");
+  EXPECT_EQ(members[2].id, "c");
+
+  layers::set_grouped(e, "g1", false);
+  for (const char* id : {"a", "b", "c"}) {
+    EXPECT_FALSE(key(item_of(e, id), "vlGroup")) << id;
+    EXPECT_EQ(key(item_of(e, id), "vlWasGroup"), "g1") << id;
+  }
+  EXPECT_EQ(e.status->text, "Ungrouped: each part moves on its own");
+  EXPECT_EQ(layers::group_of(e.project().scenes, "b").size(), 1u);  // alone now
+
+  layers::set_grouped(e, "g1", true);
+  for (const char* id : {"a", "b", "c"}) {
+    EXPECT_EQ(key(item_of(e, id), "vlGroup"), "g1") << id;
+    EXPECT_FALSE(key(item_of(e, id), "vlWasGroup")) << id;
+  }
+  EXPECT_EQ(e.status->text, "Grouped: the parts move together");
+  EXPECT_EQ(e.undo_stack.size(), 2u);
+  e.undo();
+  EXPECT_EQ(key(item_of(e, "c"), "vlWasGroup"), "g1");
+
+  layers::set_grouped(e, "nobody", true);  // still a step with its status
+  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_TRUE(e.redo_stack.empty());
+}
+
+TEST(LayerOps, AddingAPictureTwiceKeepsOneMediaItem) {
+  Opened o = open_layers("layer-ops-add", {});
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  vl_project::tracks::write_media(e.project().scenes.front(), {});
+  auto other = picture_media();
+  other.path = "elsewhere.png";
+  layers::add_layer_item(e, picture_item("p1", 0, 1000), picture_media());
+  layers::add_layer_item(e, picture_item("p2", 0, 1000), other);
+  const auto media = vl_project::tracks::read_media(e.project().scenes.front());
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(media[0].path, "pic.png");  // the first entry kept
+  EXPECT_TRUE(has_item(e, "p1"));
+  EXPECT_TRUE(has_item(e, "p2"));
+  for (const auto& t : tracks_of(e)) EXPECT_EQ(t.role, "overlay");
+  EXPECT_EQ(e.selected_layer_item, "p2");
+  EXPECT_EQ(e.undo_stack.size(), 2u);
+  e.undo();
+  EXPECT_FALSE(has_item(e, "p2"));
+}
+
+TEST(LayerOps, DeleteRemovesOneItemAndReportsEvenForAnUnknownId) {
+  auto a = title_item("a", 0, 1000, "A"), b = title_item("b", 0, 1000, "B");
+  group(a, "g");
+  group(b, "g");
+  Opened o = open_layers("layer-ops-delete", {text_track({a, b})});
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  e.select_layer_item("a");
+  layers::delete_layer_item(e, "a");
+  EXPECT_FALSE(has_item(e, "a"));
+  EXPECT_TRUE(has_item(e, "b"));  // the rest of its group stays
+  EXPECT_FALSE(e.selected_layer_item);
+  EXPECT_EQ(e.status->text, "Removed");
+  layers::delete_layer_item(e, "gone");
+  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(tracks_of(e).size(), 1u);
+}
+
+TEST(LayerOps, APinnedItemStartsWhereItsMomentPlays) {
+  vl_engine::TimelineSegment kept;
+  kept.output_start_ms = 0;
+  kept.source_start_ms = 2000;  // the first 2000 ms were cut
+  kept.source_end_ms = 9000;
+  kept.output_end_ms = 7000;
+  kept.time_scale = 1;
+  auto c = title_item("t", 5000, 6000, "T");
+  EXPECT_EQ(layers::shown_start(c, std::vector{kept}), 5000);
+  c.link = vl_project::Link{5000};
+  EXPECT_EQ(layers::shown_start(c, std::vector{kept}), 3000);
+  c.link = vl_project::Link{1000};  // its moment was cut: the stored start
+  EXPECT_EQ(layers::shown_start(c, std::vector{kept}), 5000);
+
+  c.link = vl_project::Link{5000};
+  layers::set_pinned(c, std::vector{kept}, false);
+  EXPECT_FALSE(c.link);
+  EXPECT_EQ(c.output_start_ms, 3000);
+  layers::set_pinned(c, std::vector{kept}, true);
+  ASSERT_TRUE(c.link);
+  EXPECT_EQ(c.link->source_ms, 5000);
+  layers::set_pinned(c, {}, true);  // no timeline: no moment to pin to
+  EXPECT_FALSE(c.link);
+}
+
+TEST(LayerOps, ATimelineDragStartsFromWhereTheItemPlays) {
+  auto video = picture_item("v", 500, 1500);
+  video.media = "vid";
+  auto pinned = title_item("t", 2500, 3500, "Pinned");
+  pinned.link = vl_project::Link{2500};
+  group(pinned, "g");
+  auto member = title_item("m", 2600, 3000, "Member");
+  group(member, "g");
+  Opened o = open_layers("layer-ops-drag", {text_track({pinned}), text_track({member}), overlay_track({video})},
+                         [](vl_project::Project& p) {
+                           slices_of(p, {{2000, 4000}});  // 2000 ms cut before the pin
+                           auto m = picture_media();
+                           m.id = "vid";
+                           m.kind = vl_project::MediaKind::Video;
+                           m.duration_ms = 8000;
+                           vl_project::tracks::write_media(p.scenes.front(), {picture_media(), m});
+                         });
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  layers::begin_layer_drag(e, item_of(e, "t"), layers::LayerDragMode::Move, 0);
+  ASSERT_TRUE(e.layer_drag);
+  EXPECT_EQ(e.layer_drag->item.output_start_ms, 500);
+  EXPECT_FALSE(e.layer_drag->media_length_ms);
+  EXPECT_EQ(e.layer_drag->group.size(), 1u);
+  layers::begin_layer_drag(e, item_of(e, "t"), layers::LayerDragMode::Move, 0, true);
+  EXPECT_TRUE(e.layer_drag->group.empty());
+  layers::begin_layer_drag(e, item_of(e, "v"), layers::LayerDragMode::Move, 0);
+  EXPECT_EQ(e.layer_drag->media_length_ms, 8000);
+  EXPECT_TRUE(e.undo_stack.empty());
+}
+
+TEST(TitleCardOps, ACardAtTheStartIsSelectedWithItsTitle) {
+  Opened o = open_layers("card-ops-add", {});
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  const auto before = e.project().clone();
+  layers::add_title_card(e, 0);
+  const auto& slices = e.project().scenes.front().slices;
+  ASSERT_EQ(slices.size(), 2u);
+  ASSERT_TRUE(slices[0].card);
+  EXPECT_EQ(slices[0].card->duration_ms, 3000);
+  EXPECT_EQ(e.playhead, 1200);
+  ASSERT_TRUE(e.selected_layer_item);
+  EXPECT_EQ(item_of(e, *e.selected_layer_item).text->content, "Your *title* here");
+  EXPECT_EQ(e.status->text, "Added a title card: write its words in the sidebar");
+  ASSERT_EQ(e.undo_stack.size(), 1u);
+  e.undo();
+  EXPECT_TRUE(vl_project::Project::eq(e.project(), before));
+
+  layers::add_title_card(e, 1);  // after the last clip: the playhead stays inside the timeline
+  EXPECT_EQ(e.playhead, 3000 + 1200);
+  EXPECT_LE(e.playhead, e.timeline_end());
+}
+
+TEST(TitleCardOps, RemovingACardTakesTheTitlesInsideIt) {
+  auto exact = title_item("exact", 10000, 13000, "In");
+  auto nearly = title_item("nearly", 10000.4, 13000.3, "Nearly in");
+  auto across = title_item("across", 9000, 11000, "Across");
+  auto later = title_item("later", 13000, 14000, "Later");
+  Opened o = open_layers("card-ops-remove", {text_track({across, exact, nearly, later})}, [](vl_project::Project& p) {
+    slices_of(p, {{0, 4000}, {0, 4000}, {0, 2000}, {0, 0}, {0, 3000}});
+    p.scenes.front().slices[3].card = vl_project::Card{3000, "#0f1220"};
+  });
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  ASSERT_EQ(e.session.segments.size(), 5u);
+  ASSERT_EQ(e.session.segments[3].output_start_ms, 10000);
+  layers::remove_title_card(e, 2);  // not a card: nothing
+  EXPECT_TRUE(e.undo_stack.empty());
+  e.selected_clip = 3;
+  layers::remove_title_card(e, 3);
+  EXPECT_FALSE(has_item(e, "exact"));
+  EXPECT_FALSE(has_item(e, "nearly"));
+  EXPECT_TRUE(has_item(e, "across"));
+  EXPECT_EQ(item_of(e, "later").output_start_ms, 10000);
+  EXPECT_EQ(e.project().scenes.front().slices.size(), 4u);
+  EXPECT_FALSE(e.selected_clip);
+  EXPECT_EQ(e.status->text, "Removed the title card");
+  EXPECT_EQ(e.undo_stack.size(), 1u);
+}
+
+TEST(TitleCardOps, AProjectWithoutScenesIsLeftAlone) {
+  Opened o = open_layers("card-ops-no-scene", {});
+  ASSERT_TRUE(o.editor);
+  Editor& e = *o;
+  e.project().scenes.clear();
+  layers::add_title_card(e, 0);
+  layers::remove_title_card(e, 0);
+  layers::add_layer_item(e, picture_item("p", 0, 100), std::nullopt);
+  layers::delete_layer_item(e, "p");
+  layers::set_grouped(e, "g", false);
+  EXPECT_TRUE(e.undo_stack.empty());
+}
+
+}  // namespace
+}  // namespace vorelle::editor
