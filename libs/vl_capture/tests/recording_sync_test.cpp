@@ -33,6 +33,10 @@ using vl_platform::PulseServer;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr double kFps = 30;
 constexpr double kFrame = 1.0 / kFps;
+// How near the system audio puts a tone to the moment it left the sink: within one of the
+// capture's 10 ms buffers and the player's 5 ms chunks, so a buffer stamped a buffer's length
+// early shows.
+constexpr double kToneStamp = 0.012;
 
 // A busy loop on every core for as long as it lives.
 class BusyCores {
@@ -224,7 +228,7 @@ void record_and_check(bool loaded) {
       double nearest = 1e9;
       for (double onset : onsets)
         if (std::fabs(onset - due) < std::fabs(nearest - due)) nearest = onset;
-      EXPECT_NEAR(nearest, due, 0.05);
+      EXPECT_NEAR(nearest, due, kToneStamp);
       EXPECT_NEAR(nearest, t, 0.05);
     }
     EXPECT_EQ(onsets.size(), downs.size());
