@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "click_target.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/recorder_thread.h"
@@ -135,6 +136,9 @@ TEST(DisplayRecorder, UnknownDisplayIsRefused) {
 TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
   vl_platform::XvfbServer x{"1920x1080x24"};
   ASSERT_TRUE(x.ok());
+  // Every grab waits for the X server's answer; a server starved by a busy machine would make
+  // the grabber miss its moments however promptly it asks.
+  testing::run_first(x.pid());
   const auto dir = fresh_folder();
   auto log = RecordingLog::open(dir).value();
   const auto monitors = win::list_monitors();
