@@ -1,10 +1,20 @@
-// The area and window selection overlays, frame by frame with injected pointer input.
+// The area and window selection overlays, frame by frame with injected pointer input; the
+// window overlay over real windows of another program on a virtual display.
 #include "app/recorder/area_select.h"
 #include "app/recorder/window_select.h"
 #include "kit_frames.h"
+#include "vl_capture/win.h"
+#include "vl_platform/child_process.h"
+#include "vl_platform/desktop.h"
+#include "vl_platform/xvfb_server.h"
 #include "widgets/area.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace vorelle {
 namespace {
@@ -101,13 +111,10 @@ TEST(SelectionOverlays, AreaClampedSmallDragsDroppedAndEscapeOverrides) {
       esc.drag({100, 100}, {400, 400}, {ui::ev::Key{ui::key::Escape, true}})));
 }
 
-// Windows on a 1920 x 1080 display; the overlay covers it at the desktop's origin.
+// Real windows of other programs (xmessage) on a private 1920 x 1080 display, listed and moved
+// through the desktop as the program does; the overlay covers the display at its origin.
 struct WindowFrames {
   WindowFrames() : frames({1920, 1080}) {
-    w.rect = {{0, 0}, {1920, 1080}};
-    w.windows = {{"Editor", "notes.txt", {200, 150, 800, 600}, 7, 70, true},
-                 {"Terminal", "", {600, 400, 800, 600}, 8, 80, true},
-                 {"Viewer", "big", {1500, 800, 900, 1000}, 9, 90, true}};
     frames.body = [this](ui::Context& ctx) {
       painted.shapes.clear();
       widgets::PaintInto into(painted);
@@ -115,42 +122,90 @@ struct WindowFrames {
       window_select::show(ctx, w, {{0, 0}, {1920, 1080}}, ui::Vec2{0, 0}, resize, out);
     };
     resize = [this](std::uint32_t pid, const vl_capture::Rect& from, const vl_capture::Rect& to) {
-      resized.push_back({pid, from, to});
-      return resize_works;
+      return desktop && vl_capture::win::move_window(*desktop, pid, from, to);
     };
+  }
+  // Maps an xmessage window titled `title` at `geometry` above the others and waits until the
+  // desktop lists it. Without a border its bounds are the geometry.
+  void open(const std::string& title, const std::string& geometry, const std::string& border = "0") {
+    auto child =
+        vl_platform::ChildProcess::spawn({"xmessage", {"-bw", border, "-geometry", geometry, "-title", title, title}});
+    ASSERT_TRUE(child) << "xmessage did not start";
+    programs.push_back(std::move(*child));
+    ASSERT_TRUE(wait_until([&] { return listed(title).has_value(); })) << title << " never showed";
+  }
+  // The entry of the window titled `title` as the overlay would list it now.
+  std::optional<picker::WindowEntry> listed(const std::string& title) const {
+    for (const auto& e : window_select::WindowSelect::make(*desktop, w.rect).windows)
+      if (e.title == title) return e;
+    return std::nullopt;
+  }
+  // Whether the window titled `title` is listed with bounds `b`.
+  bool listed_at(const std::string& title, const vl_capture::Rect& b) const {
+    const auto e = listed(title);
+    return e && e->bounds == b;
+  }
+  // Lists the desktop's windows into the overlay, as opening it does.
+  void list() { w = window_select::WindowSelect::make(*desktop, {{0, 0}, {1920, 1080}}); }
+  static bool wait_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
   bool painted_text(std::string_view t) const {
     for (const auto& s : painted.all<ui::shape::Text>())
       if (s.text == t) return true;
     return false;
   }
-  struct Resize {
-    std::uint32_t pid;
-    vl_capture::Rect from, to;
-  };
+  vl_platform::XvfbServer server{"1920x1080x24"};
+  std::unique_ptr<vl_platform::Desktop> desktop = server.ok() ? vl_platform::open_x11_desktop() : nullptr;
+  std::vector<vl_platform::ChildProcess> programs;
   testing::KitFrames frames;
   ui::RecordingPainter painted;
   window_select::WindowSelect w;
   window_select::ResizeWindow resize;
-  std::vector<Resize> resized;
-  bool resize_works = true;
   window_select::WindowOutcome out = window_select::outcome::Pending{};
 };
 
+#define NEED_DESKTOP(f) \
+  if (!(f).desktop) GTEST_SKIP() << "no Xvfb"
+
 TEST(SelectionOverlays, WindowUnderThePointerTopmostFirstWithItsLabel) {
   WindowFrames f;
+  NEED_DESKTOP(f);
+  // Mapped bottom to top: the last one lies over the others.
+  f.open("big", "900x1000+1500+800");  // past the display's corner
+  f.open("terminal", "800x600+600+400");
+  f.open("notes.txt", "800x600+200+150");
+  f.list();
+  ASSERT_EQ(f.w.windows.size(), 3u);
+  EXPECT_EQ(f.w.windows[0].title, "notes.txt");
+  EXPECT_EQ(f.w.windows[0].bounds, (vl_capture::Rect{200, 150, 800, 600}));
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("Click a window to record it \u00B7 Esc to cancel"));
-  f.frames.frame({ui::ev::PointerMoved{{700, 500}}});  // both windows are here: the upper one
+  f.frames.frame({ui::ev::PointerMoved{{700, 500}}});  // both lower windows are here: the upper one
   f.frames.frame();
-  EXPECT_TRUE(f.painted_text("Editor  \u00B7  notes.txt  \u00B7  800 \u00D7 600"));
+  EXPECT_TRUE(f.painted_text("xmessage  \u00B7  notes.txt  \u00B7  800 \u00D7 600"));
   f.frames.frame({ui::ev::PointerMoved{{1300, 950}}});
   f.frames.frame();
-  EXPECT_TRUE(f.painted_text("Terminal  \u00B7  800 \u00D7 600"));
+  EXPECT_TRUE(f.painted_text("xmessage  \u00B7  terminal  \u00B7  800 \u00D7 600"));
   // A window past the display's edge: the highlight is cut, the label keeps its own size.
   f.frames.frame({ui::ev::PointerMoved{{1700, 1000}}});
   f.frames.frame();
-  EXPECT_TRUE(f.painted_text("Viewer  \u00B7  big  \u00B7  900 \u00D7 1000"));
+  EXPECT_TRUE(f.painted_text("xmessage  \u00B7  big  \u00B7  900 \u00D7 1000"));
+  // With the upper window closed, the one beneath takes the shared point.
+  f.programs.pop_back();
+  ASSERT_TRUE(f.wait_until([&] { return !f.listed("notes.txt"); }));
+  f.list();
+  f.frames.frame({ui::ev::PointerMoved{{700, 500}}});
+  f.frames.frame();
+  EXPECT_TRUE(f.painted_text("xmessage  \u00B7  terminal  \u00B7  800 \u00D7 600"));
+  f.frames.frame({ui::ev::PointerMoved{{100, 100}}});
+  f.frames.frame();
+  EXPECT_TRUE(f.painted_text("Click a window to record it \u00B7 Esc to cancel"));
+
   EXPECT_EQ(window_select::label_rect({{1500, 800}, {1920, 1080}}, {{0, 0}, {1920, 1080}}, 10).center().y, 1064);
   EXPECT_EQ(window_select::label_rect({{0, 0}, {100, 50}}, {{0, 0}, {1920, 1080}}, 40).width(), 160);
   EXPECT_EQ(window_select::label_rect({{0, 0}, {600, 50}}, {{0, 0}, {1920, 1080}}, 40).width(), 330);
@@ -159,52 +214,66 @@ TEST(SelectionOverlays, WindowUnderThePointerTopmostFirstWithItsLabel) {
   EXPECT_EQ(window_select::panel_rect({{0, 0}, {100, 300}}, {{0, 0}, {1920, 1080}}).min.x, 0);
 }
 
+// The point of the panel's `i`th aspect button (5: "Record window") over a highlight.
+ui::Vec2 panel_button(ui::Rect highlight, int i) {
+  const ui::Rect panel = window_select::panel_rect(highlight, {{0, 0}, {1920, 1080}});
+  return i < 5 ? ui::Vec2{panel.min.x + 8 + 64 * float(i) + 30, panel.min.y + 24}
+               : ui::Vec2{panel.min.x + 336 + 78, panel.min.y + 24};
+}
+
 TEST(SelectionOverlays, AspectsResizeTheChosenWindowAndOriginalRestoresIt) {
   WindowFrames f;
-  f.w.windows = {{"Editor", "", {100, 20, 1000, 1000}, 7, 70, true}};
+  NEED_DESKTOP(f);
+  f.open("editor", "996x996+100+20", "2");  // a border of 2, part of what is seen and resized
+  f.list();
+  ASSERT_EQ(f.w.windows.size(), 1u);
+  const picker::WindowEntry first = f.w.windows[0];
+  ASSERT_EQ(first.bounds, (vl_capture::Rect{100, 20, 1000, 1000}));
   // The panel is centred on the window: 16:9 is the second button.
-  const ui::Rect panel = window_select::panel_rect({{100, 20}, {1100, 1020}}, {{0, 0}, {1920, 1080}});
-  const ui::Vec2 wide{panel.min.x + 8 + 64 + 30, panel.min.y + 24}, original{panel.min.x + 8 + 30, panel.min.y + 24};
-  f.frames.click(wide);
-  ASSERT_EQ(f.resized.size(), 1u);
-  EXPECT_EQ(f.resized[0].pid, 70u);
-  EXPECT_EQ(f.resized[0].to, (vl_capture::Rect{0, 38, 1778, 1000}));  // the height kept below the band
+  f.frames.click(panel_button({{100, 20}, {1100, 1020}}, 1));
+  const vl_capture::Rect wide{0, 38, 1778, 1000};  // the height kept below the band
   EXPECT_EQ(f.w.aspect, 1u);
   ASSERT_TRUE(f.w.chosen);
-  EXPECT_EQ(f.w.chosen->bounds, (vl_capture::Rect{0, 38, 1778, 1000}));
+  EXPECT_EQ(f.w.chosen->bounds, wide);
+  EXPECT_TRUE(f.wait_until([&] { return f.listed_at("editor", wide); })) << "the window was not resized";
   // Chosen, it stays highlighted wherever the pointer goes; Original brings the first bounds back.
-  const ui::Rect moved_panel = window_select::panel_rect({{0, 38}, {1778, 1038}}, {{0, 0}, {1920, 1080}});
-  f.frames.click({moved_panel.min.x + 8 + 30, moved_panel.min.y + 24});
-  EXPECT_EQ(f.resized.back().to, (vl_capture::Rect{100, 20, 1000, 1000}));
+  f.frames.click(panel_button({{0, 38}, {1778, 1038}}, 0));
   EXPECT_EQ(f.w.aspect, 0u);
-  (void)original;
+  EXPECT_EQ(f.w.chosen->bounds, first.bounds);
+  EXPECT_TRUE(f.wait_until([&] { return f.listed_at("editor", first.bounds); })) << "not restored";
 
-  // A resize the system refuses leaves a message and the bounds; "Record window" still chooses.
-  f.resize_works = false;
-  const ui::Rect back_panel = window_select::panel_rect({{100, 20}, {1100, 1020}}, {{0, 0}, {1920, 1080}});
-  f.frames.click({back_panel.min.x + 8 + 3 * 64 + 30, back_panel.min.y + 24});
+  // A resize that cannot be made (the window's program has gone) leaves a message and the
+  // bounds; "Record window" still chooses.
+  f.programs.clear();
+  ASSERT_TRUE(f.wait_until([&] { return !f.listed("editor"); }));
+  f.frames.click(panel_button({{100, 20}, {1100, 1020}}, 3));
   EXPECT_EQ(f.w.message, std::string(window_select::kResizeMessage));
-  EXPECT_EQ(f.w.chosen->bounds, (vl_capture::Rect{100, 20, 1000, 1000}));
+  EXPECT_EQ(f.w.chosen->bounds, first.bounds);
   f.frames.frame();
   EXPECT_TRUE(f.painted_text(window_select::kResizeMessage));
-  f.frames.click({back_panel.min.x + 336 + 78, back_panel.min.y + 24});
+  f.frames.click(panel_button({{100, 20}, {1100, 1020}}, 5));
   const auto* chosen = std::get_if<window_select::outcome::Chosen>(&f.out);
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->window.id, 7u);
+  EXPECT_EQ(chosen->window.id, first.id);
 }
 
 TEST(SelectionOverlays, AClickElsewhereReleasesAndEscapeOverridesAChoice) {
   WindowFrames f;
-  f.w.windows = {{"Editor", "", {200, 150, 400, 300}, 7, 70, true}};
-  const ui::Rect panel = window_select::panel_rect({{200, 150}, {600, 450}}, {{0, 0}, {1920, 1080}});
-  f.frames.click({panel.min.x + 8 + 64 + 30, panel.min.y + 24});
+  NEED_DESKTOP(f);
+  f.open("editor", "400x300+200+150");
+  f.list();
+  ASSERT_EQ(f.w.windows.size(), 1u);
+  f.frames.click(panel_button({{200, 150}, {600, 450}}, 1));
   ASSERT_TRUE(f.w.chosen);
+  const vl_capture::Rect resized = f.w.chosen->bounds;
+  EXPECT_NE(resized, f.w.windows[0].bounds);
   f.frames.click({1500, 900});  // empty space: released, its new size kept
   EXPECT_FALSE(f.w.chosen);
   EXPECT_EQ(f.w.aspect, 0u);
-  EXPECT_EQ(f.resized.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<window_select::outcome::Pending>(f.out));
+  EXPECT_TRUE(f.wait_until([&] { return f.listed_at("editor", resized); }));
 
+  f.list();
   f.frames.frame({ui::ev::PointerMoved{{300, 200}}});
   f.frames.frame({ui::ev::PointerMoved{{300, 200}}});
   f.frames.frame({ui::ev::Button{0, true}});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include <cstdlib>
@@ -42,9 +43,12 @@ TEST(NewProjectScreen, Layout) {
 TEST(NewProjectScreen, StartsWithVlStartNewAndImportsATrimmedLoomLink) {
   setenv("VL_START_NEW", "", 1);
   AppInit init = Frames::base();
+  // Written on the job's thread: the flag's release store publishes the list to the test.
   std::vector<std::filesystem::path> opened;
+  std::atomic<bool> loaded{false};
   init.jobs.load = [&](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path p, std::shared_ptr<OpenProgress>) {
     opened.push_back(p);
+    loaded.store(true, std::memory_order_release);
     tx.send(loader::Failed{JobError::of(std::string("offline"))});
   };
   Frames f(std::move(init));
@@ -65,7 +69,8 @@ TEST(NewProjectScreen, StartsWithVlStartNewAndImportsATrimmedLoomLink) {
   const std::string link = "https://www.loom.com/share/demo-" + std::string(32, 'c');
   f.app.loom_text = "  " + link + " ";
   f.click(import_at);
-  for (int i = 0; i < 6000 && opened.empty(); ++i) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 6000 && !loaded.load(std::memory_order_acquire); ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(loaded.load(std::memory_order_acquire));
   ASSERT_EQ(opened, (std::vector<std::filesystem::path>{link}));
   EXPECT_TRUE(f.app.loom_text.empty());
   for (int i = 0; i < 6000 && !f.app.alert; ++i) {

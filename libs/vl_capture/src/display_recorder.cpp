@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <fstream>
 #include <limits>
+#include <thread>
+
+#include <sched.h>
 
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/recorder_thread.h"
@@ -169,6 +172,22 @@ ffmpeg::LineWatch session_report_watch(std::shared_ptr<SessionReport> report) {
   };
 }
 
+// The screen is grabbed on a clock: a grab that waits for the processor misses its moment, and
+// the picture for it is taken late (or not at all). With every core busy a grabber of ordinary
+// priority waits hundreds of milliseconds at a time, so the capture process runs ahead of
+// ordinary work where the system allows it. Set on the process before it starts any thread,
+// so that each of its threads has it; the grabber's helpers (the encoder the grabber hands its
+// pictures to, the lock holders it waits for) would otherwise hold it back in turn.
+constexpr int kGrabPriority = 1;
+
+std::uint32_t encoder_threads() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
+
+bool run_ahead(pid_t pid) {
+  sched_param p{};
+  p.sched_priority = kGrabPriority;
+  return sched_setscheduler(pid, SCHED_RR, &p) == 0;
+}
+
 // The sum of a finished HLS playlist's segment durations ("#EXTINF:2.000000,"), in ms.
 std::optional<double> playlist_length_ms(const std::filesystem::path& playlist) {
   std::ifstream in(playlist);
@@ -278,6 +297,9 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
   // The encoder counts in milliseconds: in frames, two pictures grabbed within one frame
   // interval (as after a stall) would share a time and one of them be moved.
   args.insert(args.end(), {"-fps_mode", "passthrough", "-enc_time_base:v", "1:1000"});
+  // The process runs ahead of ordinary work (see run_ahead): its encoder keeps to half of the
+  // cores, so that whatever it has to catch up on leaves the rest of the machine its share.
+  args.insert(args.end(), {"-threads", std::to_string(encoder_threads())});
   const std::uint64_t bitrate = ffmpeg::video_bitrate(plan.width_px, plan.height_px, quality);
   const std::string stem = vl_recording::recorder_id(vl_recording::kDisplayChannel, "display");
   for (std::string& a : ffmpeg::video_encoder_args(stem, bitrate, encoder, session)) args.push_back(std::move(a));
@@ -298,6 +320,7 @@ struct DisplayRecorder::State {
   std::uint32_t fps = 1;
   CaptureRect rect;
   win::CaptureExclusion exclusion;
+  bool priority_refused_logged = false;
 
   struct Running {
     ffmpeg::CaptureProcess process;
@@ -374,6 +397,10 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
   auto process = ffmpeg::spawn_capture(std::move(args), folder, s.log, std::string(kComponent), false, true,
                                        session_report_watch(report));
   if (!process) return vl::Err(process.error());
+  if (!run_ahead(process->pid()) && !s.priority_refused_logged) {
+    s.priority_refused_logged = true;
+    s.log.notice(kComponent, "Real-time priority refused: on a busy machine the screen may be grabbed late");
+  }
   const std::optional<double> first_ms = report->wait_first(kFirstPictureWait);
   if (!first_ms) {
     std::move(*process).kill();

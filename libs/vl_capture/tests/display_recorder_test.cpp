@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "click_target.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/recorder_thread.h"
@@ -17,20 +18,18 @@ namespace {
 using testing::fresh_folder;
 
 // A session's video runs from its first picture (the time start_session returns) to the end
-// that end_session reports, and covers the time the session was asked to run. ffmpeg stops soon
-// after it is asked to (the Recorder ends the session where the video ends), never many seconds
-// later. The pictures keep their grab times: never more than fps of them a second; a loaded
-// machine grabs fewer, each lasting until the next, so only a rate far below fps is a fault.
+// that end_session reports, and covers the time the session was asked to run. ffmpeg stops a
+// few frames after it is asked to (the Recorder ends the session where the video ends), never
+// seconds later. The pictures keep their grab times: about fps of them a second.
 void expect_session_video(const std::map<std::string, std::string>& probed, const SessionVideo& video,
                           double first_picture_ms, double asked_end_ms, double fps) {
   const double duration = testing::number(probed, "duration");
   const double frame = 1.0 / fps;
   EXPECT_NEAR(duration, (video.end_ms - first_picture_ms) / 1000.0, 0.002);
-  EXPECT_LE(double(video.frames), duration * fps + 3);
-  EXPECT_GE(double(video.frames), duration * fps / 4);
+  EXPECT_NEAR(double(video.frames), duration * fps, 3);
   const double asked = (asked_end_ms - first_picture_ms) / 1000.0;
   EXPECT_GE(duration, asked - frame);
-  EXPECT_LT(duration, asked + 3);
+  EXPECT_LT(duration, asked + 0.3);
 }
 
 TEST(CaptureRect, ScalesRoundsAndKeepsTheSizeEvenAndAtLeastTwo) {
@@ -86,6 +85,9 @@ TEST(DisplaySession, ArgumentsForEachGrabberAndTheScaleOnlyWhenNeeded) {
   EXPECT_TRUE(std::equal(x11_input.begin(), x11_input.end(), x11.begin()));
   EXPECT_EQ(std::find(x11.begin(), x11.end(), "-vf"), x11.end());
   EXPECT_EQ(x11.back(), "channel-1-display-1.m3u8");
+  // The encoder of a capture that runs ahead of ordinary work leaves half of the cores alone.
+  EXPECT_EQ(*(std::find(x11.begin(), x11.end(), "-threads") + 1),
+            std::to_string(std::max(1u, std::thread::hardware_concurrency() / 2)));
   // The grab queue holds two seconds of pictures, but no more than 512 MiB of them.
   const CaptureRect uhd{0, 0, 3840, 2160, 0, 0};
   const auto big = display_input_args(CaptureBackend{CaptureBackend::X11{":7"}}, 60, uhd);
@@ -134,6 +136,9 @@ TEST(DisplayRecorder, UnknownDisplayIsRefused) {
 TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
   vl_platform::XvfbServer x{"1920x1080x24"};
   ASSERT_TRUE(x.ok());
+  // Every grab waits for the X server's answer; a server starved by a busy machine would make
+  // the grabber miss its moments however promptly it asks.
+  testing::run_first(x.pid());
   const auto dir = fresh_folder();
   auto log = RecordingLog::open(dir).value();
   const auto monitors = win::list_monitors();

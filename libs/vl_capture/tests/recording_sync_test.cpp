@@ -1,8 +1,8 @@
 // A recording keeps one clock: in each session the screen video, the system audio and the
 // input events put a click at the same moment. A window changes its colour at every click
 // (xdotool clicks it) and plays a tone into the sink at the same instant; the recording of two
-// sessions with a pause between them must show the new colour in the first picture grabbed after
-// each recorded click and the old one a frame before, and hear the tone where the click is. The same holds
+// sessions with a pause between them must show the new colour one frame after each recorded
+// click and the old one a frame before, and hear the tone where the click is. The same holds
 // with every core of the machine busy.
 
 #include <gtest/gtest.h>
@@ -33,11 +33,10 @@ using vl_platform::PulseServer;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr double kFps = 30;
 constexpr double kFrame = 1.0 / kFps;
-// How long after a click its window has its new colour on the X screen (it repaints within a
-// millisecond; a grab inside that time may still see the old one), and how late the first grab
-// after it may come on a loaded machine.
-constexpr double kRepaint = 0.01;
-constexpr double kLateGrab = 0.25;
+// How near the system audio puts a tone to the moment it left the sink: within one of the
+// capture's 10 ms buffers and the player's 5 ms chunks, so a buffer stamped a buffer's length
+// early shows.
+constexpr double kToneStamp = 0.012;
 
 // A busy loop on every core for as long as it lives.
 class BusyCores {
@@ -70,12 +69,6 @@ struct Frames {
     std::size_t i = 0;
     while (i + 1 < times.size() && times[i + 1] <= t + 1e-6) ++i;
     return pictures.at(i);
-  }
-  // The first picture grabbed at or after `t`, or the last one.
-  std::size_t first_from(double t) const {
-    std::size_t i = 0;
-    while (i + 1 < times.size() && times[i] < t - 1e-6) ++i;
-    return i;
   }
 };
 
@@ -229,17 +222,13 @@ void record_and_check(bool loaded) {
           near += " " + std::to_string(frames.times[i]) + "=" + std::to_string(colour_of(frames.pictures[i]));
       SCOPED_TRACE(near);
       EXPECT_EQ(colour_of(frames.at(t - kFrame)), n % 3);
-      // The first picture grabbed once the window has repainted shows the new colour. A loaded
-      // machine may grab late (a picture lasts until the next), but never from another time.
-      const std::size_t after = frames.first_from(t + kRepaint);
-      EXPECT_LT(frames.times[after] - t, kLateGrab);
-      EXPECT_EQ(colour_of(frames.pictures[after]), (n + 1) % 3);
+      EXPECT_EQ(colour_of(frames.at(t + kFrame)), (n + 1) % 3);
       // The tone that the click started, where the click is (and where it left the sink).
       const double due = (c.tone_ms - span.process_time_start_ms) / 1000.0;
       double nearest = 1e9;
       for (double onset : onsets)
         if (std::fabs(onset - due) < std::fabs(nearest - due)) nearest = onset;
-      EXPECT_NEAR(nearest, due, 0.05);
+      EXPECT_NEAR(nearest, due, kToneStamp);
       EXPECT_NEAR(nearest, t, 0.05);
     }
     EXPECT_EQ(onsets.size(), downs.size());

@@ -103,13 +103,12 @@ class Connection {
   bool ready_ = false;
 };
 
-// A recording: each read's buffer is stamped with the instant its first frame was captured.
+// A recording: each read's buffer is stamped with the instant its last frame was captured.
 class PulseStream : public Stream {
  public:
   PulseStream(std::unique_ptr<detail::PulseLoop> loop, std::size_t frames, const StreamConfig& config, DataCallback data,
               ErrorCallback error)
-      : buffer_(frames * config.channels), length_(double(frames) / config.sample_rate), data_(std::move(data)),
-        error_(std::move(error)), loop_(std::move(loop)) {}
+      : buffer_(frames * config.channels), data_(std::move(data)), error_(std::move(error)), loop_(std::move(loop)) {}
 
   vl::Result<void, AudioError> play() override {
     return loop_->start([this](pa_simple* s) { return read(s); });
@@ -124,14 +123,13 @@ class PulseStream : public Stream {
     }
     const auto now = std::chrono::steady_clock::now();
     const pa_usec_t latency = pa_simple_get_latency(s, &err);
-    const auto capture = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length_) -
-                         std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
+    // What the server still holds was captured after this buffer: its last frame is that long ago.
+    const auto capture = now - std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
     data_(InputBuffer{SampleFormat::F32, buffer_.data(), buffer_.size()}, CallbackInfo{now, capture});
     return true;
   }
 
   std::vector<float> buffer_;
-  std::chrono::duration<double> length_;
   DataCallback data_;
   ErrorCallback error_;
   std::unique_ptr<detail::PulseLoop> loop_;  // last: its thread ends before the rest goes

@@ -194,10 +194,14 @@ class X11Desktop : public Desktop {
   }
 
   bool move_resize(std::uint64_t handle, PixelRect outer) override {
-    if (outer.width <= 0 || outer.height <= 0) return false;
     ErrorTrap trap(dpy_);
-    XMoveResizeWindow(dpy_, static_cast<Window>(handle), outer.x, outer.y, static_cast<unsigned>(outer.width),
-                      static_cast<unsigned>(outer.height));
+    // X sizes a window without its border, which the outer rectangle includes.
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(dpy_, static_cast<Window>(handle), &attrs) || trap.failed()) return false;
+    const int b = attrs.border_width;
+    if (outer.width - 2 * b <= 0 || outer.height - 2 * b <= 0) return false;
+    XMoveResizeWindow(dpy_, static_cast<Window>(handle), outer.x, outer.y, static_cast<unsigned>(outer.width - 2 * b),
+                      static_cast<unsigned>(outer.height - 2 * b));
     return !trap.failed();
   }
 

@@ -77,7 +77,8 @@ struct InputBuffer {
 
 struct CallbackInfo {
   std::chrono::steady_clock::time_point callback;  // when the callback was called
-  std::chrono::steady_clock::time_point capture;   // when the buffer's first frame was captured
+  // When the buffer's last frame was captured: its first frame is the buffer's length earlier.
+  std::chrono::steady_clock::time_point capture;
 };
 
 using DataCallback = std::function<void(const InputBuffer&, const CallbackInfo&)>;
