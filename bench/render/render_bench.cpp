@@ -84,17 +84,21 @@ void BM_RenderFrames(benchmark::State& state) {
   const double cpu_before = cpu_seconds();
   // As an export reads frames: frame N is read back while frame N+1 is drawn, into one buffer.
   std::vector<std::uint8_t> pixels;
+  const auto take = [&] {
+    const bool taken = bool(compositor->take_read_back(pixels));
+    benchmark::DoNotOptimize(pixels.data());
+    return taken;
+  };
   for (auto _ : state) {
     for (int i = 0; i < kFramesPerRun; ++i) {
       if (!session->render_frame(*compositor, i * 1000 / kFps, size.width, size.height)) {
         return state.SkipWithError("render");
       }
       if (!compositor->queue_read_back()) return state.SkipWithError("read-back");
-      if (compositor->read_backs_queued() < 2 && i + 1 < kFramesPerRun) continue;
-      while (compositor->read_backs_queued() > 0) {
-        if (!compositor->take_read_back(pixels)) return state.SkipWithError("read-back");
-        benchmark::DoNotOptimize(pixels.data());
-      }
+      if (compositor->read_backs_queued() == 2 && !take()) return state.SkipWithError("read-back");
+    }
+    while (compositor->read_backs_queued() > 0) {
+      if (!take()) return state.SkipWithError("read-back");
     }
     frames += kFramesPerRun;
   }

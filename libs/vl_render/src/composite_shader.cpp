@@ -246,6 +246,33 @@ void main() {
 }
 )";
 
+// The inside of an opaque picture, where the rounded edge's coverage is exactly 1: the same
+// texture coordinate as the full shader (affine in the pixel position, so interpolated from the
+// corners) and the same colour, with none of the edge arithmetic. Drawn without blending.
+constexpr const char* kOpaqueVertex = R"(
+out vec2 t;
+
+const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0),
+                                 vec2(0.0, 1.0), vec2(1.0, 0.0), vec2(1.0, 1.0));
+
+void main() {
+  vec2 corner = kCorners[gl_VertexID];
+  vec2 pos = P.dst.xy + corner * P.dst.zw;
+  vec2 q = corner;
+  if (P.mirror == 1u) q.x = 1.0 - q.x;
+  t = vec2(P.uv.x + (P.uv.z - P.uv.x) * q.x, P.uv.y + (P.uv.w - P.uv.y) * q.y);
+  gl_Position = vec4(pos.x / P.out_size.x * 2.0 - 1.0, pos.y / P.out_size.y * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOpaqueFragment = R"(
+in vec2 t;
+out vec4 frag;
+uniform sampler2D tex;
+
+void main() { frag = vec4(textureLod(tex, t, 0.0).rgb, 1.0); }
+)";
+
 // The 64-tap disc blur on a Vogel spiral, turned per pixel by noise, taps kept inside the
 // clip window. Tap i lies at radius r = sqrt((i + 0.5) / 64) and angle i x 2.39996323 +
 // phase, with weight exp(-2 r^2). The taps are written out with their unturned direction,
@@ -302,15 +329,12 @@ ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, std::uint32_t
   return {mode, 0};
 }
 
-vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant) {
-  const std::string defines = "#define FIXED_MODE " + std::to_string(variant.mode) +
-                              "u\n#define MODE_DETAIL " + std::to_string(variant.detail) + "\n";
-  auto vertex = compile(GL_VERTEX_SHADER, defines, kVertex, "vertex");
+namespace {
+
+vl::Result<GLuint, RenderError> link(const std::string& defines, const char* vertex_text, const char* fragment_text) {
+  auto vertex = compile(GL_VERTEX_SHADER, defines, vertex_text, "vertex");
   if (!vertex) return vl::Err(vertex.error());
-  std::string fragment_text = kFragment;
-  const std::string marker = "BLUR_FUNCTION";
-  fragment_text.replace(fragment_text.find(marker), marker.size(), blur_function());
-  auto fragment = compile(GL_FRAGMENT_SHADER, defines, fragment_text.c_str(), "fragment");
+  auto fragment = compile(GL_FRAGMENT_SHADER, defines, fragment_text, "fragment");
   if (!fragment) {
     glDeleteShader(*vertex);
     return vl::Err(fragment.error());
@@ -332,9 +356,24 @@ vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant)
   glUniformBlockBinding(program, glGetUniformBlockIndex(program, "Params"), kParamsBinding);
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "tex"), kTextureUnit);
-  glUniform1i(glGetUniformLocation(program, "lut"), kLutUnit);
+  if (GLint lut = glGetUniformLocation(program, "lut"); lut >= 0) glUniform1i(lut, kLutUnit);
   glUseProgram(0);
   return program;
+}
+
+}  // namespace
+
+vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant) {
+  const std::string defines = "#define FIXED_MODE " + std::to_string(variant.mode) +
+                              "u\n#define MODE_DETAIL " + std::to_string(variant.detail) + "\n";
+  std::string fragment_text = kFragment;
+  const std::string marker = "BLUR_FUNCTION";
+  fragment_text.replace(fragment_text.find(marker), marker.size(), blur_function());
+  return link(defines, kVertex, fragment_text.c_str());
+}
+
+vl::Result<GLuint, RenderError> compile_opaque_picture_program() {
+  return link("", kOpaqueVertex, kOpaqueFragment);
 }
 
 }  // namespace vl_render

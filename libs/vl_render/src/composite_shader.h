@@ -1,5 +1,6 @@
 #pragma once
-// The one shader program that draws every quad of a frame, in nine modes.
+// The shader program that draws every quad of a frame, in nine modes, and a cheap one for the
+// inside of an opaque picture.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +36,9 @@ ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, std::uint32_t
 // Compiles and links a variant of the composite program in the current context, with its
 // block binding and sampler units set.
 vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant);
+
+// The program for the inside of an opaque, ungraded picture (mode 1), where every pixel is
+// covered whole: it writes what the composite program writes there, far more cheaply.
+vl::Result<GLuint, RenderError> compile_opaque_picture_program();
 
 }  // namespace vl_render

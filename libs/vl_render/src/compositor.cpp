@@ -53,11 +53,13 @@ struct RenderTexture {
   }
 };
 
-// One copy of the read-back ring: the frame copied on the GPU, and the fence that copy ends at.
+// A queued read-back: the target its frame was drawn into, and the fence its drawing ends at.
 struct ReadBackSlot {
-  RenderTexture copy;
+  std::size_t target = 0;
   GLsync fence = nullptr;
 };
+
+constexpr std::size_t kNoTarget = std::size_t(-1);
 
 RenderError read_back_failed(GLenum e) {
   return RenderError{"the frame could not be read back", "GL error " + std::to_string(static_cast<unsigned>(e)), {}};
@@ -82,14 +84,19 @@ struct Compositor::State {
   Gpu gpu;
   // Compiled on first use; 0 until then.
   std::array<GLuint, kShaderVariants> programs{};
+  GLuint opaque_picture = 0;
   GLuint vertex_array = 0;
   GLuint sampler = 0;
   GLuint uniforms = 0;
   std::uint32_t stride = 0;
   GpuTexture white;
   GpuLut identity_lut;
-  RenderTexture target;
-  RenderTexture held;
+  // Frames are drawn into a pool of targets, so a frame queued for read-back, or held for a
+  // transition, is never drawn over: the next frame goes to a free target and the GPU need not
+  // finish (nor copy) one frame before it starts the next.
+  std::vector<RenderTexture> targets;
+  std::size_t current = kNoTarget;  // the last frame drawn
+  std::size_t held = kNoTarget;
   std::uint64_t held_id = 0;
   std::vector<std::uint8_t> uniform_bytes;
   std::vector<QuadDraw> quads;  // empty between frames; its storage is reused
@@ -103,43 +110,48 @@ struct Compositor::State {
     if (!scope.ok()) return;
     for (ReadBackSlot& slot : read_backs) {
       if (slot.fence) glDeleteSync(slot.fence);
-      slot.copy.reset();
     }
-    target.reset();
-    held.reset();
+    for (RenderTexture& t : targets) t.reset();
     glDeleteBuffers(1, &uniforms);
     glDeleteSamplers(1, &sampler);
     glDeleteVertexArrays(1, &vertex_array);
     for (GLuint program : programs) {
       if (program != 0) glDeleteProgram(program);
     }
+    if (opaque_picture != 0) glDeleteProgram(opaque_picture);
   }
 
-  vl::Result<void, RenderError> ensure_target(std::uint32_t w, std::uint32_t h) {
-    if (target.has_size(w, h)) return {};
+  bool busy(std::size_t i) const {
+    if (i == held) return true;
+    for (std::size_t k = 0; k < read_backs_queued; ++k) {
+      if (read_backs[(read_back_head + k) % kReadBackSlots].target == i) return true;
+    }
+    return false;
+  }
+
+  // The target the next frame is drawn into: the last one again when it is free (a preview
+  // keeps one), else a free one of this size, else a free one made this size, else a new one.
+  vl::Result<std::size_t, RenderError> next_target(std::uint32_t w, std::uint32_t h) {
+    if (current != kNoTarget && !busy(current) && targets[current].has_size(w, h)) return current;
+    std::size_t pick = kNoTarget;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (busy(i)) continue;
+      if (targets[i].has_size(w, h)) return i;
+      if (pick == kNoTarget) pick = i;
+    }
+    if (pick == kNoTarget) {
+      pick = targets.size();
+      targets.emplace_back();
+    }
     auto texture = gpu.blank_texture(w, h, "composite-target");
     if (!texture) return vl::Err(texture.error());
-    target.reset();
-    target.texture = *texture;
-    target.fbo = framebuffer_for(target.texture);
-    return {};
+    targets[pick].reset();
+    targets[pick].texture = *texture;
+    targets[pick].fbo = framebuffer_for(targets[pick].texture);
+    return pick;
   }
 
-  vl::Result<void, RenderError> hold(std::uint64_t id, std::uint32_t w, std::uint32_t h) {
-    if (!held.has_size(w, h)) {
-      auto texture = gpu.blank_texture(w, h, "held-frame");
-      if (!texture) return vl::Err(texture.error());
-      held.reset();
-      held.texture = *texture;
-      held.fbo = framebuffer_for(held.texture);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, held.fbo);
-    const auto sw = static_cast<GLint>(w), sh = static_cast<GLint>(h);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    held_id = id;
-    return {};
-  }
+  const RenderTexture* current_target() const { return current == kNoTarget ? nullptr : &targets[current]; }
 
   void upload_uniforms(const std::vector<QuadDraw>& quads) {
     const std::size_t bytes = std::max<std::size_t>(quads.size(), 1) * stride;
@@ -164,9 +176,18 @@ struct Compositor::State {
     return program;
   }
 
+  vl::Result<GLuint, RenderError> opaque_picture_program() {
+    if (opaque_picture == 0) {
+      auto compiled = compile_opaque_picture_program();
+      if (!compiled) return vl::Err(compiled.error());
+      opaque_picture = *compiled;
+    }
+    return opaque_picture;
+  }
+
   vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w,
                                      std::uint32_t h) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets[current].fbo);
     glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -174,25 +195,41 @@ struct Compositor::State {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);  // stored values are written as they are
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
+    // A first quad over the whole frame writes every pixel as it would over a cleared one
+    // (over zero, "over" is the source itself), so it is drawn unblended and nothing is cleared.
+    const bool first_covers = !quads.empty() && writes_whole_frame(quads.front().params, w, h);
+    if (!first_covers) {
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied over
     glBindVertexArray(vertex_array);
     glBindSampler(kTextureUnit, sampler);
     glBindSampler(kLutUnit, sampler);
     GLuint bound_texture = 0, bound_lut = 0, bound_program = 0;
+    const auto use_program = [&](GLuint program) {
+      if (program == bound_program) return;
+      glUseProgram(program);
+      bound_program = program;
+    };
     const std::optional<OpaqueCover> cover = largest_opaque_cover(quads, w, h);
     const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
+    const auto draw_around_cover = [&] {
+      // Only the pixels the cover leaves visible: a software rasteriser shades no others.
+      glEnable(GL_SCISSOR_TEST);
+      for (std::size_t k = 0; k < around.count; ++k) {
+        const PixelBox& b = around.boxes[k];
+        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    };
     for (std::size_t i = 0; i < quads.size(); ++i) {
       const QuadDraw& q = quads[i];
       auto program = program_for(q.params);
       if (!program) return vl::Err(program.error());
-      if (*program != bound_program) {
-        glUseProgram(*program);
-        bound_program = *program;
-      }
+      use_program(*program);
       const GLuint texture = q.texture ? q.texture.gl_name() : white.gl_name();
       const GLuint lut = q.lut ? q.lut.gl_name() : identity_lut.gl_name();
       if (texture != bound_texture) {
@@ -207,19 +244,33 @@ struct Compositor::State {
       }
       glBindBufferRange(GL_UNIFORM_BUFFER, kParamsBinding, uniforms,
                         static_cast<GLintptr>(i * stride), sizeof(Params));
+      if (i == 0 && first_covers) {
+        glDisable(GL_BLEND);
+      } else {
+        glEnable(GL_BLEND);
+      }
       if (cover && i < cover->index) {
-        // Only the pixels the cover leaves visible: a software rasteriser shades no others.
+        draw_around_cover();
+      } else if (cover && i == cover->index && is_plain_picture(q.params)) {
+        // Its inside, where it is opaque, with the cheap program and no blending (over an
+        // opaque source "over" is the source); its edges with its own program.
+        auto inside = opaque_picture_program();
+        if (!inside) return vl::Err(inside.error());
+        use_program(*inside);
+        glDisable(GL_BLEND);
         glEnable(GL_SCISSOR_TEST);
-        for (std::size_t k = 0; k < around.count; ++k) {
-          const PixelBox& b = around.boxes[k];
-          glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-          glDrawArrays(GL_TRIANGLES, 0, 6);
-        }
+        const PixelBox& b = cover->box;
+        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        use_program(*program);
+        draw_around_cover();
       } else {
         glDrawArrays(GL_TRIANGLES, 0, 6);
       }
     }
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
     return {};
@@ -268,10 +319,12 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}  // another user's stale error is not ours
   const std::uint32_t w = std::max(frame.width, 1u), h = std::max(frame.height, 1u);
-  if (auto made = s.ensure_target(w, h); !made) return made;
+  auto next = s.next_target(w, h);
+  if (!next) return vl::Err(next.error());
+  s.current = *next;
 
   std::vector<QuadDraw>& quads = s.quads;
-  build_quads(frame, QuadInputs{s.white, s.identity_lut, s.held.texture, s.held_id}, quads);
+  build_quads(frame, QuadInputs{s.white, s.identity_lut, held_texture(), s.held_id}, quads);
   if (quads.size() > s.largest_logged) {
     vl::log::warn("vl_render", "a frame of " + std::to_string(quads.size()) + " quads (" +
                                    std::to_string(frame.layers.size()) + " layers), more than usual");
@@ -282,7 +335,9 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   quads.clear();  // lets go of the frame's textures, keeps the storage
   if (!drawn) return drawn;
   if (frame.hold_id) {
-    if (auto held = s.hold(*frame.hold_id, w, h); !held) return held;
+    // The frame itself is kept: its target is not drawn into again while it is held.
+    s.held = s.current;
+    s.held_id = *frame.hold_id;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glFlush();
@@ -301,16 +356,16 @@ vl::Result<std::vector<std::uint8_t>, RenderError> Compositor::read_pixels() {
 
 vl::Result<void, RenderError> Compositor::read_pixels_into(std::vector<std::uint8_t>& out) {
   State& s = *state_;
-  if (!s.target.texture) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
+  if (!s.current_target()) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
   detail::ContextScope scope(*s.gpu.context_);
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}
-  return read_whole(s.target, out);
+  return read_whole(*s.current_target(), out);
 }
 
 vl::Result<void, RenderError> Compositor::queue_read_back() {
   State& s = *state_;
-  if (!s.target.texture) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
+  if (!s.current_target()) return vl::Err(RenderError{"nothing rendered", std::nullopt, {}});
   if (s.read_backs_queued == kReadBackSlots) {
     return vl::Err(RenderError{"every read-back buffer is queued", std::nullopt, {}});
   }
@@ -318,24 +373,11 @@ vl::Result<void, RenderError> Compositor::queue_read_back() {
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}
   ReadBackSlot& slot = s.read_backs[(s.read_back_head + s.read_backs_queued) % kReadBackSlots];
-  const std::uint32_t w = s.target.texture.width(), h = s.target.texture.height();
-  if (!slot.copy.has_size(w, h)) {
-    auto texture = s.gpu.blank_texture(w, h, "read-back");
-    if (!texture) return vl::Err(texture.error());
-    slot.copy.reset();
-    slot.copy.texture = *texture;
-    slot.copy.fbo = framebuffer_for(slot.copy.texture);
-  }
-  // A copy on the GPU, queued behind the frame's drawing: the next frame may be drawn into the
-  // target at once, and reading this copy later waits for nothing but itself.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, slot.copy.fbo);
-  const auto sw = static_cast<GLint>(w), sh = static_cast<GLint>(h);
-  glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Only a fence behind the frame's drawing: the target stays as it is until it is read.
+  slot.target = s.current;
   slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+  if (GLenum e = glGetError(); e != GL_NO_ERROR || !slot.fence) {
     if (slot.fence) glDeleteSync(slot.fence);
     slot.fence = nullptr;
     return vl::Err(read_back_failed(e));
@@ -363,17 +405,26 @@ vl::Result<void, RenderError> Compositor::take_read_back(std::vector<std::uint8_
   if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED) {
     return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
   }
-  return read_whole(slot.copy, out);
+  return read_whole(s.targets[slot.target], out);
 }
 
 std::size_t Compositor::read_backs_queued() const { return state_->read_backs_queued; }
 
-const GpuTexture& Compositor::target() const { return state_->target.texture; }
+namespace {
+const GpuTexture kNoTexture;
+}  // namespace
+
+const GpuTexture& Compositor::target() const {
+  const RenderTexture* t = state_->current_target();
+  return t ? t->texture : kNoTexture;
+}
 std::optional<std::uint64_t> Compositor::held_id() const {
-  if (!state_->held.texture) return std::nullopt;
+  if (state_->held == kNoTarget) return std::nullopt;
   return state_->held_id;
 }
-const GpuTexture& Compositor::held_texture() const { return state_->held.texture; }
+const GpuTexture& Compositor::held_texture() const {
+  return state_->held == kNoTarget ? kNoTexture : state_->targets[state_->held].texture;
+}
 std::uint32_t Compositor::stride() const { return state_->stride; }
 
 }  // namespace vl_render

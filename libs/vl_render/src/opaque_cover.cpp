@@ -36,6 +36,14 @@ std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& qua
   return best;
 }
 
+bool writes_whole_frame(const Params& p, std::uint32_t width, std::uint32_t height) {
+  constexpr std::uint32_t kGradientMode = 2;
+  if (p.mode != kSolidMode && p.mode != kPictureMode && p.mode != kGradientMode) return false;
+  return p.dst[0] <= 0 && p.dst[1] <= 0 && p.dst[0] + p.dst[2] >= float(width) && p.dst[1] + p.dst[3] >= float(height);
+}
+
+bool is_plain_picture(const Params& p) { return p.mode == kPictureMode && p.grade != 1; }
+
 BoxesAround boxes_around(const PixelBox& hole, std::uint32_t width, std::uint32_t height) {
   const auto w = std::int32_t(width), h = std::int32_t(height);
   BoxesAround out;

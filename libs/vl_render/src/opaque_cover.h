@@ -29,6 +29,15 @@ struct OpaqueCover {
 std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& quads, std::uint32_t width,
                                                 std::uint32_t height);
 
+// Whether a quad drawn first rasterises every pixel of a `width` x `height` frame: a solid,
+// picture or gradient over all of it. Blending over a cleared frame then writes the source
+// itself, so it may be drawn unblended over an uncleared one.
+bool writes_whole_frame(const Params& p, std::uint32_t width, std::uint32_t height);
+
+// Whether a quad is a picture the cheap opaque-inside program draws as the composite program
+// does (mode 1 without the camera grade).
+bool is_plain_picture(const Params& p);
+
 // The up to four boxes of the frame outside `hole` (above, below, left, right), none empty.
 struct BoxesAround {
   std::array<PixelBox, 4> boxes;

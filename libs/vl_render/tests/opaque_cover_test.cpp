@@ -71,5 +71,32 @@ TEST(OpaqueCover, TheBoxesAroundAHoleTileTheRestOfTheFrame) {
   }
 }
 
+TEST(OpaqueCover, AFirstQuadOverTheWholeFrameReplacesTheClear) {
+  struct Case {
+    const char* what;
+    QuadDraw q;
+    bool whole;
+  };
+  QuadDraw graded = quad(1, {0, 0, 100, 50});
+  graded.params.grade = 1;
+  const std::vector<Case> cases = {
+      {"a gradient background", quad(2, {0, 0, 100, 50}), true},
+      {"a see-through solid over all of it", quad(0, {0, 0, 100, 50}, 0, 0.5f, 0.5f), true},
+      {"a picture beyond the frame", quad(1, {-10, -10, 120, 70}), true},
+      {"a rounded picture (its corners are written too)", quad(1, {0, 0, 100, 50}, 12), true},
+      {"a graded picture", graded, true},
+      {"a picture a pixel short", quad(1, {0, 0, 99, 50}), false},
+      {"a shadow", quad(3, {0, 0, 100, 50}), false},
+      {"a sprite", quad(4, {0, 0, 100, 50}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(writes_whole_frame(c.q.params, 100, 50), c.whole);
+  }
+  EXPECT_TRUE(is_plain_picture(quad(1, {0, 0, 10, 10}).params));
+  EXPECT_FALSE(is_plain_picture(graded.params));
+  EXPECT_FALSE(is_plain_picture(quad(0, {0, 0, 10, 10}).params));
+}
+
 }  // namespace
 }  // namespace vl_render

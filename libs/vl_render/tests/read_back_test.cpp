@@ -1,5 +1,6 @@
 // The read-back ring: frames queued while later ones are drawn come out whole, in order, as the
-// plain read gives them, also across a change of size.
+// plain read gives them, also across a change of size; targets drawn into again keep nothing of
+// what they showed before.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,67 @@ TEST(ReadBack, QueuedFramesComeOutInOrderAsThePlainReadGivesThem) {
   EXPECT_EQ(out[0], 255);
   EXPECT_EQ(out[std::size_t{16} * 7 * 4], expected.back()[std::size_t{16} * 7 * 4]);
   EXPECT_NE(out[std::size_t{16} * 7 * 4], 255);
+}
+
+// A frame with a gradient background (drawn unblended, with no clear) and an opaque rounded
+// picture over most of it (its inside drawn by the cheap program), a see-through solid on top.
+Frame covered(std::uint32_t w, std::uint32_t h, const GpuTexture& picture, float shade) {
+  Frame f;
+  f.width = w;
+  f.height = h;
+  LinearGradient g;
+  g.stops = {{0.1f, 0.2f, 0.3f, 1, 0}, {0.9f, 0.5f, shade, 1, 1}};
+  g.end = {1, 1};
+  f.background = FrameBackground{FrameBackground::Gradient{g}};
+  Layer::Screen screen;
+  screen.texture = picture;
+  screen.uv = {0, 0, 1, 1};
+  screen.dst = {3, 2, double(w) - 6, double(h) - 4};
+  screen.radius = 3;
+  f.layers.push_back(Layer{screen});
+  f.layers.push_back(Layer{Layer::Solid{{1, 1, 6, 5}, {0.5f, 0.5f, 0.5f, 0.5f}, 0, std::nullopt}});
+  return f;
+}
+
+TEST(ReadBack, TargetsDrawnAgainShowNothingOfTheirEarlierFrames) {
+  std::vector<std::uint8_t> px;
+  for (int i = 0; i < 24 * 12; ++i) px.insert(px.end(), {std::uint8_t(i * 7), std::uint8_t(255 - i), 90, 255});
+  const GpuTexture picture = testing::texture_of(24, 12, px);
+  // Each frame on a compositor of its own: every target is fresh.
+  std::vector<std::vector<std::uint8_t>> fresh;
+  for (int i = 0; i < 6; ++i) {
+    Compositor alone = make_compositor();
+    fresh.push_back(testing::render_and_read(alone, covered(32, 16, picture, 0.1f * float(i))));
+  }
+  // The same frames on one compositor after a frame of another picture, read back behind one
+  // another and held for a transition now and then, so targets are reused in every order.
+  Compositor c = make_compositor();
+  ASSERT_TRUE(c.render(coloured(32, 16, 1.0f)));
+  ASSERT_TRUE(c.queue_read_back());
+  std::vector<std::uint8_t> out;
+  ASSERT_TRUE(c.take_read_back(out));
+  std::size_t taken = 0;
+  for (int i = 0; i < 6; ++i) {
+    Frame f = covered(32, 16, picture, 0.1f * float(i));
+    if (i % 3 == 1) f.hold_id = std::uint64_t(i);
+    ASSERT_TRUE(c.render(f));
+    EXPECT_EQ(*c.read_pixels(), fresh[std::size_t(i)]) << i;
+    ASSERT_TRUE(c.queue_read_back());
+    if (c.read_backs_queued() < 2) continue;
+    ASSERT_TRUE(c.take_read_back(out));
+    EXPECT_EQ(out, fresh[taken]) << taken;
+    ++taken;
+  }
+  while (c.read_backs_queued() > 0) {
+    ASSERT_TRUE(c.take_read_back(out));
+    EXPECT_EQ(out, fresh[taken]) << taken;
+    ++taken;
+  }
+  // The last held frame stays as it was drawn: a cross-fade at its start shows it whole.
+  EXPECT_EQ(c.held_id(), 4u);
+  Frame fade = coloured(32, 16, 0.3f);
+  fade.transition = FrameTransition{4, 0, 0};
+  EXPECT_EQ(testing::render_and_read(c, fade), fresh[4]);
 }
 
 }  // namespace

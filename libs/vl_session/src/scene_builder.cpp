@@ -178,14 +178,18 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   const bool show_recording = !recording_hidden(cfg.output);
   const bool draw_screen = show_recording && (!camera_visible || geometry.show_screen);
 
-  // Pictures.
+  // Pictures. A camera that must start again starts before the screen is waited for, so a
+  // jump waits for both decoders at once rather than one after the other.
+  const double camera_ms = s + media.camera_offset_ms;
+  if (camera && camera_visible) {
+    camera->max_width = decode_width_limit;
+    camera->fps = decode_fps(playback_rate);
+    (void)camera->start_at(camera_ms);  // a failure comes again, and is reported, below
+  }
   screen.max_width = decode_width_limit;
   screen.fps = decode_fps(playback_rate);
   if (auto got = screen.frame_at(gpu, s); !got) return vl::Err(std::move(got.error()));
   if (camera && camera_visible) {
-    camera->max_width = decode_width_limit;
-    camera->fps = decode_fps(playback_rate);
-    const double camera_ms = s + media.camera_offset_ms;
     if (auto got = camera->frame_at(gpu, camera_ms); !got) {
       vl::log::warn("vl_session", "camera decode failed at " + std::to_string(camera_ms) +
                                       " ms: " + got.error().text());

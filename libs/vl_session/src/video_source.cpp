@@ -45,7 +45,7 @@ vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& 
   return out;
 }
 
-vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, double t_ms) {
+vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   double t = std::isnan(t_ms) ? 0 : std::max(t_ms, 0.0);
   const std::filesystem::path* file = &path;
   for (const LaterFile& later : later_files) {
@@ -60,6 +60,7 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
                       : decoder->source_fps() ? std::min(fps, *decoder->source_fps())
                                               : fps;
   const double d = 500 / rate;
+  wanted = Wanted{t, d};
 
   bool restart = false;
   if (!same_file) {
@@ -69,27 +70,29 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
     restart = rate_differs(*decoder, rate) || t < decoder->options().start_ms;
   } else {
     const double g = frame->time_ms;
-    if (t > g + kMaxForwardReadMs || g - d > t || rate_differs(*decoder, rate)) {
-      restart = true;
-    } else if (t < g + d) {
-      return false;
-    }
+    restart = t > g + kMaxForwardReadMs || g - d > t || rate_differs(*decoder, rate);
   }
+  if (!restart) return {};
 
-  if (restart) {
-    vl_media::reader::DecodeOptions options;
-    options.fps = rate;
-    options.max_width = max_width;
-    options.read_ahead = kReadAhead;
-    // A quarter frame early: the first frame is the one nearest `t`, and the frame times stay
-    // clear of the midpoints between the file's frames, where ffmpeg's choice could go either way.
-    options.start_ms = std::max(t - d / 2, 0.0);
-    auto opened = vl_media::reader::VideoDecoder::open(*file, options);
-    if (!opened) return vl::Err(SessionError::from(opened.error()));
-    decoder.reset();  // the old ffmpeg is killed before the new one takes its place
-    decoder.emplace(std::move(*opened));
-    frame.reset();
-  }
+  vl_media::reader::DecodeOptions options;
+  options.fps = rate;
+  options.max_width = max_width;
+  options.read_ahead = kReadAhead;
+  // A quarter frame early: the first frame is the one nearest `t`, and the frame times stay
+  // clear of the midpoints between the file's frames, where ffmpeg's choice could go either way.
+  options.start_ms = std::max(t - d / 2, 0.0);
+  auto opened = vl_media::reader::VideoDecoder::open(*file, options);
+  if (!opened) return vl::Err(SessionError::from(opened.error()));
+  decoder.reset();  // the old ffmpeg is killed before the new one takes its place
+  decoder.emplace(std::move(*opened));
+  frame.reset();
+  return {};
+}
+
+vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, double t_ms) {
+  if (auto started = start_at(t_ms); !started) return vl::Err(std::move(started.error()));
+  const double t = wanted.t, d = wanted.half_frame;
+  if (frame && t < frame->time_ms + d) return false;
 
   auto first = decoder->next_frame();
   if (!first) return vl::Err(SessionError::from(first.error()));

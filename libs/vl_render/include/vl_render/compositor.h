@@ -24,9 +24,10 @@ class Compositor {
   Compositor& operator=(Compositor&&) noexcept;
   ~Compositor();
 
-  // Draws `frame` into the target "composite-target" (replaced when the size changes): the
-  // background, every layer in order and the transition, each as one or more quads. Frames
-  // of any number of quads are drawn whole. Returns once the commands are submitted.
+  // Draws `frame` into a target "composite-target": the background, every layer in order and
+  // the transition, each as one or more quads. Frames of any number of quads are drawn whole.
+  // Returns once the commands are submitted. The target is the last frame's again unless that
+  // one is queued for read-back or held, so drawing never waits for an earlier frame.
   vl::Result<void, RenderError> render(const Frame& frame);
 
   // The last rendered frame as RGBA bytes, premultiplied, rows top to bottom, packed;
@@ -35,18 +36,18 @@ class Compositor {
   // The same into `out` (resized to fit), so a caller reading every frame reuses one buffer.
   vl::Result<void, RenderError> read_pixels_into(std::vector<std::uint8_t>& out);
 
-  // Read-back that overlaps the drawing of the next frames: queue_read_back() queues a GPU copy
-  // of the last rendered frame into one of kReadBackSlots textures behind a fence and returns at
-  // once; take_read_back() waits for the oldest queued copy and puts its bytes (as read_pixels
-  // gives them) into `out`. Frames come out in the order they were queued. Queuing into a full
-  // ring, or taking from an empty one, fails.
+  // Read-back that overlaps the drawing of the next frames: queue_read_back() puts a fence
+  // behind the last rendered frame, keeps its target from being drawn into and returns at once;
+  // take_read_back() waits for the oldest queued frame and puts its bytes (as read_pixels gives
+  // them) into `out`. Frames come out in the order they were queued. Queuing more than
+  // kReadBackSlots, or taking from an empty queue, fails.
   static constexpr std::size_t kReadBackSlots = 3;
   vl::Result<void, RenderError> queue_read_back();
   vl::Result<void, RenderError> take_read_back(std::vector<std::uint8_t>& out);
   std::size_t read_backs_queued() const;
 
-  // The render target, for a caller that shows it without reading it back (empty before the
-  // first render).
+  // The last frame's target, for a caller that shows it without reading it back (empty before
+  // the first render). It keeps its picture until a later render draws into it.
   const GpuTexture& target() const;
   // The id of the frame kept for transitions and its picture; nothing before the first frame
   // with a hold id.

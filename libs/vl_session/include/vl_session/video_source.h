@@ -35,9 +35,22 @@ struct VideoSource {
   std::string label;              // "screen", "camera" or "overlay"
   double fps = 60.0;              // set by the caller before each use
 
+ private:
+  // The last start_at's time in the file that holds it, and half a frame at its rate.
+  struct Wanted {
+    double t = 0, half_frame = 0;
+  };
+  Wanted wanted;
+
+ public:
+
   // Idle, with a 2 x 2 transparent placeholder so a layer can be drawn before any frame.
   static vl::Result<VideoSource, SessionError> create(const vl_render::Gpu& gpu, std::filesystem::path path,
                                                       std::string label);
+
+  // Starts decoding for media time `t_ms` unless the running decoder serves it, without
+  // waiting for a frame: a caller with two sources starts both before it waits for either.
+  vl::Result<void, SessionError> start_at(double t_ms);
 
   // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
   // already showed that frame or no frame came (past the end the last frame stays).
