@@ -2,8 +2,8 @@
 // input events put a click at the same moment. A window changes its colour at every click
 // (xdotool clicks it) and plays a tone into the sink at the same instant; the recording of two
 // sessions with a pause between them must show the new colour one frame after each recorded
-// click and the old one a frame before, and hear the tone where the click is. The same holds
-// with every core of the machine busy.
+// click (once the window has repainted) and the old one a frame before, and hear the tone
+// where the click is. The same holds with every core of the machine busy.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,9 @@ using vl_platform::PulseServer;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr double kFps = 30;
 constexpr double kFrame = 1.0 / kFps;
+// The window repaints within a millisecond of a click: a picture grabbed in between still shows
+// the old colour, and the one a frame later is the first that can show the new one.
+constexpr double kRepaint = 0.01;
 // How near the system audio puts a tone to the moment it left the sink: within one of the
 // capture's 10 ms buffers and the player's 5 ms chunks, so a buffer stamped a buffer's length
 // early shows.
@@ -222,7 +225,7 @@ void record_and_check(bool loaded) {
           near += " " + std::to_string(frames.times[i]) + "=" + std::to_string(colour_of(frames.pictures[i]));
       SCOPED_TRACE(near);
       EXPECT_EQ(colour_of(frames.at(t - kFrame)), n % 3);
-      EXPECT_EQ(colour_of(frames.at(t + kFrame)), (n + 1) % 3);
+      EXPECT_EQ(colour_of(frames.at(t + kRepaint + kFrame)), (n + 1) % 3);
       // The tone that the click started, where the click is (and where it left the sink).
       const double due = (c.tone_ms - span.process_time_start_ms) / 1000.0;
       double nearest = 1e9;
