@@ -17,6 +17,9 @@ function(vl_library name)
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
+    if(VL_PCH)
+      target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
+    endif()
     target_compile_definitions(${name}_tests PRIVATE
       VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VL_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp/${name}")

@@ -10,8 +10,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-# Compiler caches hit across checkouts in other folders (a fresh clone in CI).
-export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
+# Compiler caches hit across checkouts in other folders (a fresh clone in CI), and keep files
+# compiled with a precompiled header (the sanitized build's; nothing here uses __DATE__ or __TIME__).
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
 jobs=${VL_JOBS:-$(nproc)}
 budget_seconds=$(( ${VL_TIME_BUDGET_MINUTES:-75} * 60 ))
 fuzz_max=${VL_FUZZ_SECONDS:-60}
@@ -58,13 +59,15 @@ clean_main() {
   fi
 }
 
+# Precompiled headers halve the cold build of the application and the tests (clang's are kept by
+# the compiler cache; gcc's are not, so the main build goes without).
 # Line tables are all the sanitizers' stack traces need; full debug info at -O0 costs a quarter
 # more compile time per file and seven times the object size (slower links); -O1 costs a third
 # more per file than -O0.
 configure_asan() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
-    -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_WERROR=ON -DVL_BENCH=OFF
+    -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_WERROR=ON -DVL_BENCH=OFF -DVL_PCH=ON
 }
 build_asan() { cmake --build build-asan -j "$jobs"; }
 # intercept_tls_get_addr=0: clang 14's runtime guesses the size of a dynamic TLS block from the

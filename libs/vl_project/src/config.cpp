@@ -150,3 +150,12 @@ Value Codec<AspectRatio>::to_value(const AspectRatio& a) {
 }
 
 }  // namespace vl_project::json
+
+namespace vl_project::json {
+
+template vl::Result<Config, Error> read_record<Config>(const Object&);
+template vl::Result<Config, Error> read_record<Config>(const Value&);
+template vl::Result<Config, Error> read_record_text<Config>(TextReader&);
+template Value write_record<Config>(const Config&);
+
+}  // namespace vl_project::json

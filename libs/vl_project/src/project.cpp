@@ -12,3 +12,12 @@ vl::Result<Project, json::Error> read_project_document(const json::Value& docume
 }
 
 }  // namespace vl_project
+
+namespace vl_project::json {
+
+template vl::Result<Project, Error> read_record<Project>(const Object&);
+template vl::Result<Project, Error> read_record<Project>(const Value&);
+template vl::Result<Project, Error> read_record_text<Project>(TextReader&);
+template Value write_record<Project>(const Project&);
+
+}  // namespace vl_project::json

@@ -28,3 +28,12 @@ void fix_layouts_after_read(std::vector<Scene>& scenes) {
 }
 
 }  // namespace vl_project
+
+namespace vl_project::json {
+
+template vl::Result<Scene, Error> read_record<Scene>(const Object&);
+template vl::Result<Scene, Error> read_record<Scene>(const Value&);
+template vl::Result<Scene, Error> read_record_text<Scene>(TextReader&);
+template Value write_record<Scene>(const Scene&);
+
+}  // namespace vl_project::json

@@ -579,4 +579,11 @@ struct RecordSpec<Config> {
   };
 };
 
+// Compiled once, in config.cpp: a configuration's records are most of the compile time of each
+// file that reads or writes one.
+extern template vl::Result<Config, Error> read_record<Config>(const Object&);
+extern template vl::Result<Config, Error> read_record<Config>(const Value&);
+extern template vl::Result<Config, Error> read_record_text<Config>(TextReader&);
+extern template Value write_record<Config>(const Config&);
+
 }  // namespace vl_project::json

@@ -59,4 +59,11 @@ struct RecordSpec<Project> {
   };
 };
 
+// The project's reading and writing are compiled once, in project.cpp: the tree of records
+// below a project is most of the compile time of every file that reads or writes one.
+extern template vl::Result<Project, Error> read_record<Project>(const Object&);
+extern template vl::Result<Project, Error> read_record<Project>(const Value&);
+extern template vl::Result<Project, Error> read_record_text<Project>(TextReader&);
+extern template Value write_record<Project>(const Project&);
+
 }  // namespace vl_project::json

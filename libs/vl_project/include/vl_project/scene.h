@@ -223,3 +223,13 @@ void write_voice_overs(json::Object& scene, const std::vector<VoiceOver>& voice_
 void fix_layouts_after_read(std::vector<Scene>& scenes);
 
 }  // namespace vl_project
+
+namespace vl_project::json {
+
+// Compiled once, in scene.cpp, like the project's.
+extern template vl::Result<Scene, Error> read_record<Scene>(const Object&);
+extern template vl::Result<Scene, Error> read_record<Scene>(const Value&);
+extern template vl::Result<Scene, Error> read_record_text<Scene>(TextReader&);
+extern template Value write_record<Scene>(const Scene&);
+
+}  // namespace vl_project::json
