@@ -5,10 +5,16 @@
 #include "drawn_triangles.h"
 #include "editor_fixture.h"
 #include "kit_frames.h"
+#include "timeline_frames.h"
+#include "ui/cursors.h"
+#include "vl_project/chapters.h"
+#include "vl_project/new_items.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <functional>
+#include <tuple>
 
 namespace vorelle::timeline {
 namespace {
@@ -30,7 +36,7 @@ TEST_F(TimelinePaint, AnUnchangedFrameShowsWhatThePaintedOneShowed) {
   });
   ASSERT_TRUE(ed.editor);
   TimelineState state;
-  testing::KitFrames frames(kSize);
+  vorelle::testing::KitFrames frames(kSize);
   frames.body = [&](ui::Context& ctx) { timeline(ctx, {{0, 0}, kSize}, *ed, state); };
   frames.frame();  // the first fit, then the lanes painted
   ASSERT_FALSE(state.lanes_paint->replayed);
@@ -82,6 +88,67 @@ TEST_F(TimelinePaint, AnUnchangedFrameShowsWhatThePaintedOneShowed) {
     EXPECT_FALSE(now == before);
     before = now;
   }
+}
+
+// A frame that appends the kept lanes lays out only the items under the pointer: resting on an
+// item keeps its cursor and tooltip, and a move from such a frame finds its target in the hits
+// the painted frame kept.
+TEST_F(TimelinePaint, AKeptFrameAnswersThePointerAsAPaintedOne) {
+  testing::TimelineFrames f("lanes-paint-pointer", [](vl_project::Project& p) {
+    slices_of(p, {{0, 2000}, {2000, 4000}});
+    auto& scene = p.scenes.front();
+    scene.masks.clear();
+    scene.zooms.clear();
+    for (const auto& [id, start, end] : {std::tuple{"a", 400.0, 1400.0}, {"b", 2400.0, 3400.0}}) {
+      vl_project::Zoom z = vl_project::new_follow_click_zoom(start, end, 2);
+      z.id = id;
+      scene.zooms.push_back(z);
+    }
+    vl_project::tracks::write_chapters(scene, {{"c", "Intro", 1800, std::nullopt, {}}});
+  }, {800, 260});
+  ASSERT_TRUE(f.ed.editor);
+  constexpr float kZoomY = 150, kMarkerY = 38;
+  const auto rest = [&](ui::Vec2 at) {
+    f.move(at);
+    for (int i = 0; i < 3 && !f.state.lanes_paint->replayed; ++i) f.frames.frame();
+    EXPECT_TRUE(f.state.lanes_paint->replayed);
+    f.frames.frame();
+    EXPECT_TRUE(f.state.lanes_paint->replayed);
+  };
+  const struct {
+    const char* what;
+    ui::Vec2 at;
+    ui::Cursor cursor;
+    bool tooltip;
+  } rests[] = {
+      {"a zoom's body", {f.x(900), kZoomY}, ui::Cursor::Grab, false},
+      {"its end handle", {f.x(1400) - 4, kZoomY}, ui::Cursor::ResizeEW, false},
+      {"the chapter's marker", {f.x(1800) + 10, kMarkerY}, ui::Cursor::Grab, true},
+      {"the empty zoom lane", {f.x(2000), kZoomY}, ui::Cursor::Hand, false},
+  };
+  for (const auto& r : rests) {
+    SCOPED_TRACE(r.what);
+    rest(r.at);
+    EXPECT_EQ(ui::current_cursor(), r.cursor);
+    const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+    EXPECT_EQ(tooltip && tooltip->Active, r.tooltip);
+  }
+
+  // From a kept frame straight onto the other zoom's start handle: hovered in that frame, and
+  // its trim works.
+  f.move({f.x(2400) + 3, kZoomY});
+  EXPECT_EQ(ui::current_cursor(), ui::Cursor::ResizeEW);
+  f.drag({f.x(2400) + 3, kZoomY}, {f.x(2600) + 3, kZoomY});
+  const auto& zooms = f.ed->project().scenes.front().zooms;
+  EXPECT_NEAR(zooms[1].source_start_ms, 2600, 8);
+  EXPECT_EQ(zooms[1].source_end_ms, 3400);
+  EXPECT_EQ(f.ed->selected_zoom, "b");
+  // A click on the marker the pointer rested on selects the chapter and seeks to it.
+  rest({f.x(1800) + 10, kMarkerY});
+  f.frames.frame({ui::ev::Button{0, true}});
+  f.release();
+  EXPECT_EQ(f.ed->selected_chapter, "c");
+  EXPECT_EQ(f.ed->playhead, 1800);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "ui/dialogs.h"
 #include "ui/frame_waiter.h"
 #include "ui/headless.h"
+#include "ui/hit_index.h"
 #include "ui/interact.h"
 #include "xvfb.h"
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
+#include <memory>
 #include <thread>
 
 namespace vorelle::ui {
@@ -62,6 +65,62 @@ TEST(Interaction, NoClickAfterADrag) {
     EXPECT_EQ(in.interact(7, r).clicked, c.clicked);
     in.end_frame();
   }
+}
+
+// Hits kept in an index stand in their place of the drawing order: the hover is the one the
+// same widgets interacted one by one would get, over rows of overlapping, nested, empty and
+// NaN rectangles.
+TEST(Interaction, KeptHitsHoverAsTheWidgetsTheyStandFor) {
+  const float nan = std::nanf("");
+  std::vector<Rect> rects;
+  for (int i = 0; i < 40; ++i) {
+    const float x = static_cast<float>(i * 13 % 170), w = static_cast<float>(6 + i * 7 % 45);
+    const float y = i % 3 == 0 ? 0.0f : 20.0f;
+    rects.push_back({{x, y}, {x + w, y + 30}});
+  }
+  rects.push_back({{0, 0}, {400, 60}});   // wide, drawn late: on top of every earlier one
+  rects.push_back({{90, 10}, {90, 40}});  // empty
+  rects.push_back({{nan, 0}, {100, 40}});
+  rects.push_back({{95, 5}, {99, 9}});    // inside the wide one, drawn after it
+  const Rect before{{-10, -10}, {500, 100}}, after{{150, 25}, {160, 35}};
+  auto index = std::make_shared<HitIndex>();
+  for (std::uint32_t i = 0; i < rects.size(); ++i) index->add(100 + i, rects[i], i);
+  index->seal();
+
+  for (float y : {-1.0f, 0.0f, 5.0f, 19.5f, 20.0f, 29.9f, 30.0f, 45.0f, 49.99f, 59.9f, 60.0f}) {
+    for (float x = -12; x <= 420; x += 0.75f) {
+      SCOPED_TRACE(::testing::Message() << x << ", " << y);
+      Interaction one_by_one, kept;
+      for (Interaction* in : {&one_by_one, &kept}) frame(*in, {{x, y}});
+      one_by_one.interact(1, before);
+      for (std::uint32_t i = 0; i < rects.size(); ++i) one_by_one.interact(100 + i, rects[i]);
+      one_by_one.interact(2, after);
+      kept.interact(1, before);
+      kept.keep_hits(index);
+      kept.interact(2, after);
+      for (Interaction* in : {&one_by_one, &kept}) {
+        in->end_frame();
+        frame(*in, {{x, y}});
+      }
+      ASSERT_EQ(kept.hover_winner(), one_by_one.hover_winner());
+      // The items under the pointer are those of the rectangles containing it.
+      std::vector<std::uint32_t> items, expected;
+      index->items_at(Vec2{x, y}, std::nullopt, items);
+      for (std::uint32_t i = 0; i < rects.size(); ++i)
+        if (rects[i].contains({x, y})) expected.push_back(i);
+      ASSERT_EQ(items, expected);
+    }
+  }
+  // The held widget's item comes with them, once; an unknown pointer finds only it.
+  std::vector<std::uint32_t> items;
+  index->items_at(Vec2{95.5f, 6}, 100 + 3, items);
+  EXPECT_EQ(items, (std::vector<std::uint32_t>{3, 6, 18, 33, 40, 43}));
+  index->items_at(Vec2{95.5f, 6}, 100 + 6, items);
+  EXPECT_EQ(items, (std::vector<std::uint32_t>{6, 18, 33, 40, 43}));
+  index->items_at(std::nullopt, 100 + 43, items);
+  EXPECT_EQ(items, (std::vector<std::uint32_t>{43}));
+  index->items_at(std::nullopt, std::nullopt, items);
+  EXPECT_TRUE(items.empty());
 }
 
 TEST(InputFeeder, APressAndReleaseInOneFrameSpanTwoFrames) {

@@ -1,5 +1,7 @@
 #include "ui/interact.h"
 
+#include "ui/hit_index.h"
+
 #include <cmath>
 
 namespace vorelle::ui {
@@ -17,14 +19,16 @@ void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down
   // The last widget drawn under the pointer in the frame on screen is the one on top.
   top_.reset();
   if (pointer_known_) {
-    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-      if (it->rect.contains(pointer_)) {
+    for (auto it = hits_.rbegin(); it != hits_.rend() && !top_; ++it) {
+      if (it->kept >= 0) {
+        if (const HitIndex::Hit* h = kept_[static_cast<std::size_t>(it->kept)]->top_at(pointer_)) top_ = h->id;
+      } else if (it->rect.contains(pointer_)) {
         top_ = it->id;
-        break;
       }
     }
   }
   hits_.clear();
+  kept_.clear();
   hand_cursor_ = resize_cursor_ = false;
   if (pressed_) {
     active_.reset();
@@ -42,8 +46,18 @@ void Interaction::end_frame() {
   if (!down_ && !pressed_) active_.reset();
 }
 
+void Interaction::keep_hits(std::shared_ptr<const HitIndex> hits) {
+  if (!hits) return;
+  hits_.push_back({0, {}, static_cast<int>(kept_.size())});
+  kept_.push_back(std::move(hits));
+}
+
 Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
   hits_.push_back({id, rect});
+  return respond(id, rect, clickable);
+}
+
+Response Interaction::respond(std::uint32_t id, Rect rect, bool clickable) {
   Response r;
   r.rect = rect;
   r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_);

@@ -11,10 +11,13 @@
 #include "ui/window.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vorelle::ui {
+
+class HitIndex;
 
 struct Rect {
   Vec2 min, max;
@@ -44,6 +47,13 @@ class Interaction {
  public:
   // One widget with a stable id (unique within the frame).
   Response interact(std::uint32_t id, Rect rect, bool clickable = true);
+  // The hits of widgets laid out on an earlier frame, or of this frame's widgets answered with
+  // respond(): they stand at this place of the drawing order, so they decide the next frame's
+  // hover as if each of those widgets had been interacted here. The index stays sealed and
+  // unchanged until the next frame begins.
+  void keep_hits(std::shared_ptr<const HitIndex> hits);
+  // A widget whose hit a kept index holds: interact() without recording the hit again.
+  Response respond(std::uint32_t id, Rect rect, bool clickable = true);
 
   // Frame hooks (called by the context): the pointer state of the frame.
   void begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed, bool button_released,
@@ -64,8 +74,10 @@ class Interaction {
   struct Hit {
     std::uint32_t id;
     Rect rect;
+    int kept = -1;  // else a position in kept_: the index stands here for its hits
   };
   std::vector<Hit> hits_;            // this frame, in drawing order
+  std::vector<std::shared_ptr<const HitIndex>> kept_;
   std::optional<std::uint32_t> top_; // the hover winner from the last frame's rectangles
   Vec2 pointer_, previous_pointer_;
   bool secondary_ = false, double_ = false;

@@ -1,5 +1,6 @@
 #include "vl_engine/slice_edits.h"
 
+#include "vl_core/at_least.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/ids.h"
 
@@ -43,7 +44,7 @@ std::vector<vl_project::Slice> without_slice(const std::vector<vl_project::Slice
 std::vector<vl_project::Slice> with_slice_speed(const std::vector<vl_project::Slice>& slices, std::size_t index,
                                                 double speed) {
   std::vector<vl_project::Slice> out = slices;
-  if (index < out.size()) out[index].time_scale = 1 / (speed > 0.01 ? speed : 0.01);
+  if (index < out.size()) out[index].time_scale = 1 / vl::playable_speed(speed);
   return out;
 }
 

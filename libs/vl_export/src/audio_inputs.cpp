@@ -1,5 +1,6 @@
 #include "vl_export/audio_inputs.h"
 
+#include "vl_core/at_least.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/log.h"
 #include "vl_engine/audio_lanes.h"
@@ -47,7 +48,7 @@ std::optional<AudioInput> file_piece(const vl_engine::AudioItem& item, const Rec
   in.end_ms = to - span.start_ms;
   in.volume = item.volume;
   in.tempo = item.tempo;
-  const double tempo = item.tempo >= 0.01 ? item.tempo : 0.01;  // as the encoder's tempo chain
+  const double tempo = vl::playable_speed(item.tempo);  // as the encoder's tempo chain
   in.delay_ms = item.output_start_ms + (from - item.source_start_ms) / tempo;
   return in;
 }

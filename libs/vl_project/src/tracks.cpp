@@ -10,7 +10,7 @@ namespace vl_project {
 
 // A span or speed that is not a number counts as its floor, so the length stays a number.
 double Clip::output_length() const {
-  return vl::at_least(source_end_ms - source_start_ms, 0.0) / vl::at_least(speed, 0.01);
+  return vl::at_least(source_end_ms - source_start_ms, 0.0) / vl::playable_speed(speed);
 }
 
 }  // namespace vl_project

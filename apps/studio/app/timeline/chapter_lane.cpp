@@ -2,6 +2,7 @@
 
 #include "app/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
+#include "app/timeline/lane_hits.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
 #include "vl_engine/chapters.h"
@@ -94,16 +95,17 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
   const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
   const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
   const ui::Rgba selected_fill = ui::scaled(palette.colors[8], 0.35f);
-  for (std::size_t i = 0; i < chapters.size(); ++i) {
+  LaneHits hits(interaction, st, widgets::id_from("chapter", "lane") ^ base_id);
+  const auto lay_out = [&](std::uint32_t i) {
     const auto& c = chapters[i];
     const float x = time_to_x(view, axis, c.at_ms);
+    if (x > rect.max.x || x + kMaxMarker < rect.min.x) return;  // before measuring the label
     const float next_x = i + 1 < chapters.size() ? time_to_x(view, axis, chapters[i + 1].at_ms)
                                                  : std::numeric_limits<float>::infinity();
-    if (x > rect.max.x || x + kMaxMarker < rect.min.x) continue;  // before measuring the label
     const std::string label = chapter_label(c.title);
     const ui::Vec2 m = painter.measure_text(12, label);
     const float w = marker_width(m.x, x, next_x);
-    if (x + w < rect.min.x) continue;
+    if (x + w < rect.min.x) return;
 
     const bool selected = ed.selected_chapter == c.id;
     const ui::Rect box{{x, top}, {x + w, top + kMarkerHeight}};
@@ -119,9 +121,11 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
 
     const ui::Rect hit{{std::max(box.min.x, clip_min.x), std::max(box.min.y, clip_min.y)},
                        {std::min(box.max.x, clip_max.x), std::min(box.max.y, clip_max.y)}};
-    const ui::Response r = interaction.interact(widgets::id_from("chapter", c.id) ^ base_id, hit);
-    if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
-    widgets::hover_text(r, label + "  " + chapter_time_text(c.at_ms, D) + "\nDrag to move it");
+    const ui::Response r = hits.interact(widgets::id_from("chapter", c.id) ^ base_id, hit, i);
+    if (r.hovered) {
+      ui::set_cursor(ui::Cursor::Grab);
+      widgets::hover_text(r, label + "  " + chapter_time_text(c.at_ms, D) + "\nDrag to move it");
+    }
     if (r.clicked || r.drag_started) select_chapter(ed, c.id);
     if (r.clicked) seek = c.at_ms;
     if (r.drag_started) st.chapter_drag = ed.project().clone();
@@ -131,7 +135,13 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
       seek = std::clamp(t, 0.0, std::max(D, 0.0));
     }
     if (r.secondary_clicked && pointer) ctx.context_menu().open({"chapter", c.id, x_to_time(view, axis, pointer->x)}, *pointer);
+  };
+  if (hits.kept()) {
+    for (const std::uint32_t i : hits.items()) lay_out(i);
+  } else {
+    for (std::uint32_t i = 0; i < chapters.size(); ++i) lay_out(i);
   }
+  hits.done();
 }
 
 }  // namespace vorelle::timeline

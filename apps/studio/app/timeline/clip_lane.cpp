@@ -3,8 +3,10 @@
 #include "app/editor/editor.h"
 #include "app/timeline/effect_drag.h"
 #include "app/timeline/item_painting.h"
+#include "app/timeline/lane_hits.h"
 #include "ui/context.h"
 #include "vl_project/audio_clips.h"
+#include "widgets/area.h"
 #include "widgets/icon.h"
 
 #include <imgui.h>
@@ -80,13 +82,15 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
   const auto& segments = axis.segments();
 
   ImGui::PushID("clip");
-  for (std::size_t i = first_segment_after(axis, display_at_x(view, rect.min.x)); i < segments.size(); ++i) {
+  LaneHits hits(interaction, st, widgets::id_from("clip", "lane") ^ base_id);
+  // Lays out segment `i`; false once the segments start right of the view.
+  const auto lay_out = [&](std::uint32_t i) {
     const auto& seg = segments[i];
     // The segments lie end to end on the axis: their edges are its prefix sums, no search.
     const float xs = x_at_display(view, axis.display_start(i)), xe = x_at_display(view, axis.display_start(i + 1));
-    if (xs > rect.max.x) break;
+    if (xs > rect.max.x) return false;
     const float vis_l = std::max(xs, rect.min.x), vis_r = std::min(xe, rect.max.x);
-    if (!(vis_r - vis_l > 0)) continue;
+    if (!(vis_r - vis_l > 0)) return true;
     const bool selected = ed.selected_clip == seg.slice_index;
     const bool card = seg.is_title_card;
     ui::Rgba color = card ? palette.colors[19] : palette.colors[selected ? 11 : 10];
@@ -112,7 +116,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
       const ui::Rgba divider = ui::scaled(palette.colors[10], 0.18f);
       for (; x < xe - 10 && x < rect.max.x; x += 120)
         if (x > rect.min.x) painter.line({x, T + 10}, {x, B - 10}, divider, 1);
-      if (waveform) {
+      if (waveform && painter.paints()) {
         const ui::Rgba wave = ui::scaled(palette.colors[10], 0.7f);
         const auto count = static_cast<double>(peaks->size());
         const float stop = std::min(xe - 5.5f, vis_r);
@@ -152,7 +156,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
 
     // The clip: select and seek, scrub, the menu.
     const std::uint32_t clip_id = ImGui::GetID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(seg.slice_index)));
-    const ui::Response r = interaction.interact(clip_id, {{vis_l, T}, {vis_r, B}});
+    const ui::Response r = hits.interact(clip_id, {{vis_l, T}, {vis_r, B}}, i);
     if (pointer) {
       const double t = x_to_time(view, axis, pointer->x);
       if (r.clicked) {
@@ -172,13 +176,13 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
     }
 
     // Trim handles of recorded clips wider than 18 px.
-    if (card || !(xe - xs > 18)) continue;
+    if (card || !(xe - xs > 18)) return true;
     ImGui::PushID(static_cast<int>(clip_id));
     for (const EdgeSide edge : {EdgeSide::Start, EdgeSide::End}) {
       const float hl = edge == EdgeSide::Start ? xs : xe - 6, hr = edge == EdgeSide::Start ? xs + 6 : xe;
       const ui::Rect handle{{std::max(hl, vis_l), T}, {std::min(hr, vis_r), B}};
       if (!(handle.width() > 0)) continue;
-      const ui::Response h = interaction.interact(ImGui::GetID(edge == EdgeSide::Start ? "start" : "end"), handle);
+      const ui::Response h = hits.interact(ImGui::GetID(edge == EdgeSide::Start ? "start" : "end"), handle, i);
       if (h.hovered) interaction.show_resize_cursor();
       if (h.hovered || h.dragging || h.drag_started)
         painter.fill_rect(handle, 2, ui::scaled(palette.colors[8], 0.7f));
@@ -191,7 +195,16 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
       }
     }
     ImGui::PopID();
+    return true;
+  };
+  if (hits.kept()) {
+    for (const std::uint32_t i : hits.items()) lay_out(i);
+  } else {
+    for (auto i = static_cast<std::uint32_t>(first_segment_after(axis, display_at_x(view, rect.min.x)));
+         i < segments.size() && lay_out(i); ++i) {
+    }
   }
+  hits.done();
   ImGui::PopID();
 }
 

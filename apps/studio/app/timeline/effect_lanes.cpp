@@ -4,6 +4,7 @@
 #include "app/timeline/effect_drag.h"
 #include "app/timeline/lane_cache.h"
 #include "app/timeline/item_painting.h"
+#include "app/timeline/lane_hits.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
 #include "widgets/area.h"
@@ -121,11 +122,13 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
   const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
   const float body_top = std::max(top + 4, rect.min.y), body_bottom = std::min(top + 44, rect.max.y);
   const float cy = (body_top + body_bottom) / 2;
+  LaneHits hits(interaction, st, widgets::id_from(look.salt, "lane") ^ base_id);
 
   // Items wholly outside the times in view cost nothing.
   const double in_view_from = x_to_time(view, axis, rect.min.x - 2), in_view_to = x_to_time(view, axis, rect.max.x + 2);
-  for (const PlacedEffect& item : items) {
-    if (item.last_ms < in_view_from || item.first_ms > in_view_to) continue;
+  const auto lay_out = [&](std::uint32_t index) {
+    const PlacedEffect& item = items[index];
+    if (item.last_ms < in_view_from || item.first_ms > in_view_to) return;
     const bool selected = selection == item.id;
     ui::Rgba color = palette.colors[selected ? look.selected_color : look.color];
     if (item.disabled) color = ui::scaled(color, 0.45f);
@@ -137,7 +140,7 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
       L = std::min(L, l);
       R = std::max(R, r);
     }
-    if (R < rect.min.x || L > rect.max.x) continue;
+    if (R < rect.min.x || L > rect.max.x) return;
 
     // The label over the whole span, clipped to its area; only painted, so a frame that appends
     // the kept lanes neither measures nor places it.
@@ -167,9 +170,9 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
     // The item widget over the span, then the trim handles on top of it.
     const ui::Rect widget{{std::max(L, rect.min.x), std::max(top, rect.min.y)},
                           {std::min(R, rect.max.x), std::min(top + 48, rect.max.y)}};
-    if (!(widget.width() > 0)) continue;
+    if (!(widget.width() > 0)) return;
     const std::uint32_t item_id = widgets::id_from(look.salt, item.id) ^ base_id;
-    const ui::Response r = interaction.interact(item_id, widget);
+    const ui::Response r = hits.interact(item_id, widget, index);
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     if (pointer) {
       const double t = x_to_time(view, axis, pointer->x);
@@ -185,24 +188,30 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
       if (r.drag_started) {
         select_effect_item(kind, item.id, ed);
         st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Move, EdgeSide::End, pointer->x - r.drag_delta.x,
-                                         cut_times, ed.session.media.duration_ms);
+                                         cut_times(axis), ed.session.media.duration_ms);
       }
     }
-    if (!(R - L > 18)) continue;
+    if (!(R - L > 18)) return;
     for (const EdgeSide edge : {EdgeSide::Start, EdgeSide::End}) {
       const float hl = edge == EdgeSide::Start ? L : R - 6, hr = edge == EdgeSide::Start ? L + 6 : R;
       const ui::Rect handle{{std::max(hl, rect.min.x), widget.min.y}, {std::min(hr, rect.max.x), widget.max.y}};
       if (!(handle.width() > 0)) continue;
-      const ui::Response h = interaction.interact(item_id ^ (edge == EdgeSide::Start ? 0x5354u : 0x454Eu), handle);
+      const ui::Response h = hits.interact(item_id ^ (edge == EdgeSide::Start ? 0x5354u : 0x454Eu), handle, index);
       if (h.hovered) interaction.show_resize_cursor();
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer) {
         select_effect_item(kind, item.id, ed);
         st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Edge, edge, pointer->x - h.drag_delta.x,
-                                         cut_times, ed.session.media.duration_ms);
+                                         cut_times(axis), ed.session.media.duration_ms);
       }
     }
+  };
+  if (hits.kept()) {
+    for (const std::uint32_t index : hits.items()) lay_out(index);
+  } else {
+    for (std::uint32_t index = 0; index < items.size(); ++index) lay_out(index);
   }
+  hits.done();
 }
 
 }  // namespace vorelle::timeline

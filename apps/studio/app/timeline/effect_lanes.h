@@ -57,7 +57,6 @@ struct EffectLanes {
   const Axis& axis;
   ui::Rect rect;  // the timeline's
   std::uint32_t base_id;
-  std::span<const double> cut_times;
 
   // The lane of `kind` whose top is `top`.
   void draw(editor::Editor& ed, TimelineState& st, float top, EffectKind kind, std::optional<double>& seek);

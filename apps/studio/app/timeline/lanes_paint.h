@@ -7,6 +7,7 @@
 #include "app/theme.h"
 #include "app/timeline/display_time.h"
 #include "ui/draw_replay.h"
+#include "ui/hit_index.h"
 #include "ui/interact.h"
 
 #include <chrono>
@@ -50,13 +51,23 @@ struct LanesPaintKey {
   friend bool operator==(const LanesPaintKey&, const LanesPaintKey&) = default;
 };
 
+// A lane's item hits of the frame the kept span was painted in (see lane_hits.h).
+struct KeptLaneHits {
+  std::uint32_t lane = 0;
+  std::shared_ptr<ui::HitIndex> hits;
+  std::uint64_t painted_in = 0;  // LanesPaint::painted of that frame
+};
+
 // The kept span, the key it was painted from, and this frame's key (filled in place, so an idle
 // frame allocates nothing).
 struct LanesPaint {
   ui::DrawReplay span;
   std::optional<LanesPaintKey> kept;
   LanesPaintKey now;
-  bool replayed = false;  // the last frame appended the kept span
+  bool replaying = false;  // while the lanes run: this frame appends the kept span
+  bool replayed = false;   // the last frame appended the kept span
+  std::uint64_t painted = 0;  // frames that painted the lanes, this one included
+  std::vector<KeptLaneHits> lane_hits;
 };
 
 // Fills this frame's key; false while a drag of the timeline runs (it changes the lanes live).

@@ -10,6 +10,8 @@ namespace vorelle::timeline {
 
 void draw_ruler(ui::Painter& painter, const TimelineView& view, const Axis& axis, ui::Rect rect,
                 const theme::Palette& palette) {
+  // Only painted: a frame that appends the kept lanes neither formats nor measures a label.
+  if (!painter.paints()) return;
   const double step = ruler_step_s(view.px_per_s);
   const double last_s = std::max(axis.output_duration_ms(), 1.0) / 1000.0 + step;
   const ui::Rgba muted = palette.colors[23];

@@ -145,8 +145,8 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   if (continue_drags(st, ed, drag_input, view, DragPlace{y0 + 128})) ctx.request_repaint();
   const Axis& axis = session_axis(st, ed);
 
-  // The lanes' looks: painted, or appended as kept when nothing they show changed. Their
-  // layout and input run either way.
+  // The lanes' looks: painted, or appended as kept when nothing they show changed. A kept
+  // frame lays out only the lane items under the pointer or the held button (lane_hits.h).
   if (!st.lanes_paint) st.lanes_paint = std::make_shared<LanesPaint>();
   LanesPaint& kept = *st.lanes_paint;
   const bool keyed = lanes_paint_key(kept.now, ctx, ed, st, rect, palette);
@@ -158,7 +158,9 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
     kept.span.begin_replay(list);
   } else {
     kept.span.begin_record(list);
+    ++kept.painted;
   }
+  kept.replaying = replay;
   ui::Painter& painter = widgets::painter();
   painter.fill_rect(rect, 0, palette.colors[0]);
 
@@ -181,8 +183,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   }
   if (lanes.layers)
     layers::LayerLanes{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + *lanes.layers, seek);
-  const std::vector<double> cuts = cut_times(axis);
-  EffectLanes effects{ctx, painter, palette, view, axis, rect, base_id, cuts};
+  EffectLanes effects{ctx, painter, palette, view, axis, rect, base_id};
   if (lanes.masks) {
     lane_background(ctx, ImGui::GetID("mask-lane"), effect_lane(*lanes.masks), view, axis, st, seek, "mask-lane",
                     nullptr);
@@ -195,6 +196,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   if (lanes.zooms) effects.draw(ed, st, y0 + *lanes.zooms, EffectKind::Zoom, seek);
   ChapterLane{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + lanes.chapters, seek);
 
+  kept.replaying = false;
   kept.replayed = replay;
   if (replay) {
     quiet.reset();

@@ -1,5 +1,7 @@
 #include "vl_media/writer/encoder_arguments.h"
 
+#include "vl_core/at_least.h"
+
 #include <cmath>
 
 #include "number_text.h"
@@ -82,7 +84,7 @@ int quality_level(double quality) {
 }
 
 std::string tempo_filters(double tempo) {
-  double t = tempo >= 0.01 ? tempo : 0.01;  // NaN too
+  double t = vl::playable_speed(tempo);
   std::string out;
   while (t < 0.5) {
     out += "atempo=0.5,";

@@ -4,6 +4,7 @@
 // recorded audio plays under the slices; a list (even an empty one) means it plays only through
 // its clips.
 
+#include "vl_core/at_least.h"
 #include "vl_project/extension_list.h"
 #include "vl_json/enum_codec.h"
 
@@ -30,7 +31,7 @@ struct AudioClip {
 
   // A speed at or below 0.01 (or not a number) counts as 0.01 wherever the clip is placed or
   // cut, so a broken speed can never place a clip at infinity or before its start.
-  double effective_speed() const { return speed >= 0.01 ? speed : 0.01; }
+  double effective_speed() const { return vl::playable_speed(speed); }
   // max(0, sourceEnd - sourceStart) / effective_speed().
   double output_length() const;
   double output_end_ms() const { return output_start_ms + output_length(); }
