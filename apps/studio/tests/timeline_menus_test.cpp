@@ -2,6 +2,7 @@
 // entries show and can act, and what choosing one does to the project, the undo stack, the
 // selection, the playhead and the status line.
 #include "app/timeline/clip_menu.h"
+#include "app/timeline/context_menus.h"
 #include "app/timeline/item_sub_menus.h"
 #include "editor_fixture.h"
 #include "timeline_frames.h"
@@ -212,7 +213,7 @@ TEST_F(ClipMenu, TheDrawnMenuActsOnAClickedRowAndClosesOnAClickOutside) {
     slices_of(p, {{0, 1500}, {1500, 3000}});
     p.scenes.front().zooms.clear();
     p.scenes.front().masks.clear();
-  });
+  }, {800, 600});  // room for the menu below the pointer
   ASSERT_TRUE(f.ed.editor);
   const ui::Vec2 at{f.x(2000), 88};
   f.click(at, 1);
@@ -232,6 +233,25 @@ TEST_F(ClipMenu, TheDrawnMenuActsOnAClickedRowAndClosesOnAClickOutside) {
   ASSERT_EQ(f.ed->project().scenes.front().slices.size(), 3u);
   EXPECT_TRUE(f.ed->project().scenes.front().slices[1].card);
   EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+}
+
+// Menus opened near the timeline's lower or right edge stay inside the window.
+TEST(ContextMenuPlace, AMenuThatWouldRunPastAnEdgeOpensTheOtherWay) {
+  struct Case {
+    ui::Vec2 pointer, size, expected;
+  };
+  const ui::Vec2 window{800, 600};
+  for (const Case c : {Case{{100, 100}, {200, 300}, {100, 100}},    // fits below
+                       Case{{100, 500}, {200, 300}, {100, 200}},    // opens above
+                       Case{{100, 300}, {200, 300}, {100, 300}},    // just fits below
+                       Case{{100, 250}, {200, 400}, {100, 0}},      // fits neither: at the top
+                       Case{{100, 300}, {200, 700}, {100, 0}},      // taller than the window
+                       Case{{700, 100}, {200, 100}, {600, 100}},    // kept from the right edge
+                       Case{{100, 100}, {0, 0}, {100, 100}}}) {     // not measured yet
+    const ui::Vec2 at = menu_position(c.pointer, c.size, window);
+    EXPECT_EQ(at.x, c.expected.x) << c.pointer.x << "," << c.pointer.y;
+    EXPECT_EQ(at.y, c.expected.y) << c.pointer.x << "," << c.pointer.y;
+  }
 }
 
 TEST_F(ItemSubMenus, AFadeOfTheDefaultMusicPartStoresThePartList) {

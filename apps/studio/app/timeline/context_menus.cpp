@@ -14,6 +14,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -112,6 +113,13 @@ void close_popup(ImGuiID id) {
 
 }  // namespace
 
+ui::Vec2 menu_position(ui::Vec2 pointer, ui::Vec2 size, ui::Vec2 window) {
+  ui::Vec2 at = pointer;
+  if (at.y + size.y > window.y) at.y = std::max(0.0f, std::min(at.y - size.y, window.y - size.y));
+  if (at.x + size.x > window.x) at.x = std::max(0.0f, window.x - size.x);
+  return at;
+}
+
 std::optional<Menu> menu_for(const editor::Editor& ed, const ui::MenuTarget& target) {
   for (const MenuKind& k : kMenuKinds)
     if (k.kind == target.kind) return k.build(ed, target);
@@ -145,7 +153,13 @@ void draw_context_menu(ui::Context& ctx, editor::Editor& ed, std::uint64_t& show
     cm.close();  // a click outside closed it
     return;
   }
-  const ui::Vec2 at = cm.position();
+  // The size the menu had last frame (it is measured, unseen, on the frame it first appears).
+  char popup_name[24];
+  ImFormatString(popup_name, sizeof popup_name, "##Popup_%08x", pid);
+  ui::Vec2 size{0, 0};
+  if (const ImGuiWindow* w = ImGui::FindWindowByName(popup_name)) size = {w->Size.x, w->Size.y};
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const ui::Vec2 at = menu_position(cm.position(), size, {display.x, display.y});
   ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
   ImGui::SetNextWindowSizeConstraints(ImVec2(menu->min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
   if (!ImGui::BeginPopupEx(pid, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |

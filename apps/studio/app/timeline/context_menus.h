@@ -19,6 +19,11 @@ namespace vorelle::timeline {
 // is gone have no entries.
 std::optional<Menu> menu_for(const editor::Editor& ed, const ui::MenuTarget& target);
 
+// Where a menu of `size` opened at the pointer goes in a window of `window`: down and right of
+// the pointer, or up (and left) where that would run past the window's edge; a menu taller than
+// the window starts at its top.
+ui::Vec2 menu_position(ui::Vec2 pointer, ui::Vec2 size, ui::Vec2 window);
+
 // Draws the open menu, carries out the chosen entry and closes the menu after a choice, on a
 // click outside it or when its item is gone. `shown_serial` is the caller's memory of the menu
 // it showed (the toolkit opens it in the frame after the right-click, whose press would close
