@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 #include "editor_frames.h"
 #include "kit_frames.h"
+#include "native_shot.h"
 #include "scoped_env.h"
 #include "xvfb.h"
 
@@ -456,25 +457,7 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
 
 // `draw` in a window of the X display for a few frames, written as a picture to look at.
 void shoot(const fs::path& shot, ui::Vec2 size, std::function<void(ui::Context&)> draw) {
-  struct Shot : ui::AppHooks {
-    std::function<void(ui::Context&)> draw;
-    void update(ui::Context& ctx) override {
-      theme::apply_palette(ctx);
-      draw(ctx);
-    }
-  };
-  ui::NativeOptions opts;
-  opts.title = "presets";
-  opts.inner_size = size;
-  opts.screenshot = shot;
-  opts.screenshot_after_frames = 6;
-  auto failure = ui::run_native(opts, [&](ui::CreationContext&) -> std::unique_ptr<ui::AppHooks> {
-    app::install_fonts();  // the program's faces, which have the quotation marks and "…"
-    auto app = std::make_unique<Shot>();
-    app->draw = draw;
-    return app;
-  });
-  ASSERT_FALSE(failure) << failure.value_or("");
+  editor::testing::shoot(shot, size, std::move(draw));
   EXPECT_TRUE(fs::exists(shot));
 }
 
