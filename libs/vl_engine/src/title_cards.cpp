@@ -1,5 +1,6 @@
 #include "vl_engine/title_cards.h"
 
+#include "vl_core/at_least.h"
 #include "vl_core/log.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/audio_clips.h"
@@ -133,7 +134,7 @@ void set_card_duration(vl_project::Scene& scene, std::size_t index, double lengt
       if (!(std::fabs(clip.output_start_ms - b) < kItemStartToleranceMs &&
             std::fabs(clip.output_end_ms() - c) < kItemStartToleranceMs))
         continue;
-      clip.source_end_ms = clip.source_start_ms + std::max(clip.speed, 0.01) * x;
+      clip.source_end_ms = clip.source_start_ms + vl::playable_speed(clip.speed) * x;
       stretched = true;
     }
   if (stretched) vl_project::tracks::write_tracks(scene, std::move(*tracks));

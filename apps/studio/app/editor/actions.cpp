@@ -6,6 +6,7 @@
 #include "app/layers/layer_edits.h"
 #include "app/shortest_number.h"
 #include "ui/dialogs.h"
+#include "vl_core/at_least.h"
 #include "vl_capture/discover.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_engine/auto_zoom.h"
@@ -40,7 +41,7 @@ void place_new_item(const Editor& e, vl_project::Clip& clip, double length_ms) {
   clip.output_start_ms = std::isnan(bound) ? e.playhead : std::min(e.playhead, bound);
   const double room = end - clip.output_start_ms;
   const double length = std::max(std::isnan(room) ? length_ms : std::min(length_ms, room), 200.0);
-  clip.source_end_ms = clip.source_start_ms + std::max(clip.speed, 0.01) * length;
+  clip.source_end_ms = clip.source_start_ms + vl::playable_speed(clip.speed) * length;
   clip.link.reset();
   const auto* under = segment_under(e.session.segments, clip.output_start_ms);
   if (under && under->is_title_card) return;
