@@ -1,3 +1,10 @@
+# Batches a test program's files when VL_UNITY_TESTS is on.
+function(vl_unity_tests target)
+  if(VL_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_BATCH})
+  endif()
+endfunction()
+
 # vl_library(<name> [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # One static library per component: include/ is public, src/ private, every tests/*.cpp goes
@@ -17,6 +24,7 @@ function(vl_library name)
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
+    vl_unity_tests(${name}_tests)
     if(VL_PCH)
       target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
     endif()

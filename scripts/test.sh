@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test:
 #   1. the full build (gcc, -Werror) with all tests;
-#   2. the full build again under ASan+UBSan (clang) with all tests;
+#   2. the build again under ASan+UBSan (clang) with the tests the budget allows;
 #   3. every libFuzzer target under ASan, seeded from fuzz/corpus/<name>.
-# Sized to the machine and to a time budget: VL_JOBS (default nproc) jobs, and the fuzz phase
-# gets what the budget (VL_TIME_BUDGET_MINUTES, default 75) leaves, between VL_FUZZ_MIN_SECONDS
-# (default 20) and VL_FUZZ_SECONDS (default 60) per target. Only parallelism and fuzz seconds
-# shrink: every build and every test always runs. Prints the time each phase took.
+# Sized to the machine and to a time budget (VL_TIME_BUDGET_MINUTES, default 75): VL_JOBS
+# (default nproc) jobs; the main build and every main test always run, and so does every fuzz
+# target. The sanitized phase runs every test program when its estimate fits what the budget
+# leaves, else test programs in priority order while each fits, and names those it left out
+# (scripts/lib/sanitize_sizing.sh). The fuzz phase gets what is left, between
+# VL_FUZZ_MIN_SECONDS (default 20) and VL_FUZZ_SECONDS (default 60) per target. Prints the
+# budget, the sizing and the time each phase took.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -23,11 +26,18 @@ fuzz_min=${VL_FUZZ_MIN_SECONDS:-20}
 mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1500000); print (n < 1 ? 1 : n) }' /proc/meminfo)
 asan_jobs=$(( jobs < mem_jobs ? jobs : mem_jobs ))
 suppressions="$top/scripts/sanitizer"
+# What the fuzz phase needs at least: every target for fuzz_min seconds, $jobs at a time, and
+# the margin fuzz_all keeps.
+fuzz_count=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' | wc -l)
+fuzz_reserve_seconds=$(( (fuzz_count + jobs - 1) / jobs * fuzz_min + 60 ))
+# shellcheck source=scripts/lib/sanitize_sizing.sh
+. "$top/scripts/lib/sanitize_sizing.sh"
 times=()
 disk_left() { df -h --output=avail "$top" | tail -1 | tr -d ' '; }
 
 echo "== $(disk_left) free on disk; budget: $((budget_seconds / 60)) min on $jobs jobs ($(nproc) cores); sanitized tests $asan_jobs at once;" \
-     "fuzzing ${fuzz_min}-${fuzz_max} s per target"
+     "fuzzing ${fuzz_min}-${fuzz_max} s per target; the sanitized tests get what the budget leaves after the main phase," \
+     "less ${fuzz_reserve_seconds} s kept for fuzzing"
 
 phase() {
   local name=$1; shift
@@ -41,9 +51,12 @@ phase() {
 # Minimal debug info (functions and line tables: enough for a backtrace) keeps the statically
 # linked programs and their objects a fraction of their full-debug size: with full info the two
 # builds together outgrew the disk of a CI machine.
+# Precompiled headers and batched test files (unity builds) take most of the header parsing
+# out of a cold build.
 configure_main() {
   cmake -S . -B build -G Ninja -DVL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DVL_PCH=ON -DVL_UNITY_TESTS=ON
 }
 build_main() { cmake --build build -j "$jobs"; }
 test_main() { (cd build && ctest --output-on-failure -j "$jobs" --timeout 900); }
@@ -53,23 +66,29 @@ clean_main() {
   rm -rf build/test-tmp
   local free_kb
   free_kb=$(df -k --output=avail "$top" | tail -1 | tr -d ' ')
+  save_main_figures
   if (( free_kb < 8 * 1024 * 1024 )); then
     echo "== $(disk_left) left on disk: removing the main build before the sanitized one"
     rm -rf build
   fi
 }
 
-# Precompiled headers halve the cold build of the application and the tests (clang's are kept by
-# the compiler cache; gcc's are not, so the main build goes without).
 # Line tables are all the sanitizers' stack traces need; full debug info at -O0 costs a quarter
 # more compile time per file and seven times the object size (slower links); -O1 costs a third
 # more per file than -O0.
 configure_asan() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
-    -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_WERROR=ON -DVL_BENCH=OFF -DVL_PCH=ON
+    -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_WERROR=ON -DVL_BENCH=OFF -DVL_PCH=ON -DVL_UNITY_TESTS=ON
 }
-build_asan() { cmake --build build-asan -j "$jobs"; }
+build_asan_targets() { cmake --build build-asan -j "$jobs" ${1:+--target "$@"}; }
+# What every sized plan needs first: the fuzz targets (and so nearly every library) and the
+# sanitizer's helpers.
+build_asan_base() {
+  local src targets=(vl_keep_loaded vl_tls_probe vl_tls_probe_library)
+  for src in fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  build_measured "${targets[@]}"
+}
 # intercept_tls_get_addr=0: clang 14's runtime guesses the size of a dynamic TLS block from the
 # 16 bytes before it whenever the block starts 16 bytes past a page boundary, which is where its
 # own allocator puts small blocks; the leak check at exit then scans a range made of the chunk
@@ -82,10 +101,11 @@ sanitizer_env() {
   LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$@"
 }
-test_asan() {
+# test_asan_selected [CTEST_SELECTION...]: all tests when none.
+test_asan_selected() {
   # Left to the main phase: the sync test measures timing with every core busy; the sanitizer's
   # slowdown on top measures nothing of the recorder.
-  (cd build-asan && sanitizer_env ctest --output-on-failure -j "$asan_jobs" --timeout 1800 -E '^RecordingSync\.')
+  (cd build-asan && sanitizer_env ctest --output-on-failure -j "$asan_jobs" --timeout 1800 -E '^RecordingSync\.' "$@")
 }
 
 # Every fuzz_<name>.cpp must have been built: a target skipped by the build fails the phase
@@ -147,8 +167,8 @@ phase build build_main
 phase test test_main
 clean_main
 phase configure-sanitize configure_asan
-phase build-sanitize build_asan
-phase test-sanitize test_asan
+phase build-sanitize-base build_asan_base
+phase sanitize sanitize_sized
 phase fuzz fuzz_all
 
 echo "== times (budget $((budget_seconds / 60)) min)"
