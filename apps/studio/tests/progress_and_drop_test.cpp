@@ -6,12 +6,16 @@
 
 #include <fstream>
 
+#include "vl_core/testing/test_name.h"
+
 namespace vorelle::app {
 namespace {
 namespace fs = std::filesystem;
 
+// A folder of the running test's own below `sub`: ctest runs the tests of one fixture side by
+// side, and one test's set-up rewriting the files would cut short another's copy of them.
 fs::path tmp(const std::string& sub) {
-  const fs::path d = fs::path(VL_TEST_TMP) / sub;
+  const fs::path d = fs::path(VL_TEST_TMP) / sub / vl::testing::running_test_name();
   fs::create_directories(d);
   return d;
 }

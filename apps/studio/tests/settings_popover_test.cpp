@@ -97,18 +97,25 @@ TEST(SettingsPopover, NoAgentsSectionWithoutTheCompanion) {
   EXPECT_EQ(home.claude_code_state.kind, agents::ClaudeCodeState::Kind::Busy);  // the section looks for Claude Code
 }
 
+// Against a program in a folder of the test's own: a file made beside the test program would be
+// the tool server of every other test drawing the start screen meanwhile.
 TEST(SettingsPopover, TheToolServerIsTheFileVlBesideTheProgram) {
   const auto exe = vl_platform::current_executable();
   ASSERT_TRUE(exe);
-  const std::filesystem::path beside = std::filesystem::canonical(*exe).parent_path() / "vl";
-  if (std::filesystem::exists(beside)) GTEST_SKIP() << "a companion is installed here";
+  EXPECT_EQ(agents::current_exe_path(), agents::tool_server_beside(*exe));
+  const std::filesystem::path dir = std::filesystem::path(VL_TEST_TMP) / "tool-server";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path program = dir / "vorelle";
+  std::ofstream(program) << "program";
+  const std::filesystem::path beside = std::filesystem::canonical(dir) / "vl";
   std::filesystem::create_directory(beside);  // a folder does not count
-  EXPECT_EQ(agents::current_exe_path(), std::nullopt);
+  EXPECT_EQ(agents::tool_server_beside(program), std::nullopt);
   std::filesystem::remove(beside);
   std::ofstream(beside) << "#!/bin/sh\n";
-  EXPECT_EQ(agents::current_exe_path(), beside);
+  EXPECT_EQ(agents::tool_server_beside(program), beside);
   std::filesystem::remove(beside);
-  EXPECT_EQ(agents::current_exe_path(), std::nullopt);
+  EXPECT_EQ(agents::tool_server_beside(program), std::nullopt);
 }
 
 }  // namespace

@@ -135,5 +135,18 @@ TEST_F(ExportPackage, CollectsTakesAndMusicWithTheirOffsets) {
   EXPECT_EQ(probe.calls[music], 1);
 }
 
+// A take's name is read by the one rule of the editor's playback, waveform and transcription:
+// its last part inside the voiceovers folder, so the export plays what the editor played.
+TEST_F(ExportPackage, ATakeIsTheFileTheEditorPlays) {
+  package.project_value.scenes.back().voice_overs = {take("nested", "sub/take.wav", 0, 1000),
+                                                     take("escape", "../../take.wav", 0, 1000)};
+  testing::CountingProbe probe;
+  const auto inputs = collect_audio_inputs(package, probe);
+  const std::string take_file = (package.dir() / "voiceovers" / "take.wav").string();
+  ASSERT_GE(inputs.size(), 2u);
+  EXPECT_EQ(inputs[0].path, take_file);
+  EXPECT_EQ(inputs[1].path, take_file);
+}
+
 }  // namespace
 }  // namespace vl_export

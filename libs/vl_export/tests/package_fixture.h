@@ -4,6 +4,7 @@
 
 #include "vl_engine/timeline_segments.h"
 #include "vl_export/export_session.h"
+#include "vl_core/testing/test_name.h"
 #include "vl_platform/child_process.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 // by the last "/"-separated part of their name.
 class TestPackage final : public ExportSession {
  public:
-  explicit TestPackage(const std::string& name) : dir_(fs::path(VL_TEST_TMP) / "packages" / (name + ".vorelle")) {
+  // The folder carries the running test's name too: ctest runs the tests of one fixture side by
+  // side, and two of them must never share a package.
+  explicit TestPackage(const std::string& name) : dir_(fs::path(VL_TEST_TMP) / "packages" / folder_name(name)) {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "voiceovers");
     fs::create_directories(dir_ / "assets");
@@ -56,6 +59,10 @@ class TestPackage final : public ExportSession {
   }
 
  private:
+  static std::string folder_name(const std::string& name) {
+    return name + "-" + vl::testing::running_test_name() + ".vorelle";
+  }
+
   fs::path dir_;
   std::vector<vl_engine::TimelineSegment> segments_;
 };

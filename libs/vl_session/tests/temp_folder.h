@@ -8,12 +8,13 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "vl_core/testing/test_name.h"
+
 namespace vl_session::testing {
 
 inline std::filesystem::path fresh_folder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir = std::filesystem::path(VL_TEST_TMP) / std::to_string(getpid()) /
-                                    (std::string(info->test_suite_name()) + "." + info->name());
+  const std::filesystem::path dir =
+      std::filesystem::path(VL_TEST_TMP) / std::to_string(getpid()) / vl::testing::running_test_name();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

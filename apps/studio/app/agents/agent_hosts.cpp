@@ -173,15 +173,19 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
   }
 }
 
-std::optional<fs::path> current_exe_path() {
-  auto exe = vl_platform::current_executable();
-  if (!exe) return std::nullopt;
+std::optional<fs::path> tool_server_beside(const fs::path& program) {
   std::error_code ec;
-  fs::path resolved = fs::canonical(*exe, ec);
-  if (ec) resolved = *exe;
+  fs::path resolved = fs::canonical(program, ec);
+  if (ec) resolved = program;
   fs::path server = resolved.parent_path() / "vl";
   if (!fs::is_regular_file(server, ec)) return std::nullopt;
   return server;
+}
+
+std::optional<fs::path> current_exe_path() {
+  auto exe = vl_platform::current_executable();
+  if (!exe) return std::nullopt;
+  return tool_server_beside(*exe);
 }
 
 }  // namespace vorelle::agents

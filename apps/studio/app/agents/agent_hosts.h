@@ -49,7 +49,9 @@ struct AgentHostsState {
 // The rows of the settings popover's "AI agents" section for one frame.
 void agent_hosts_section(ui::Context& ctx, const std::filesystem::path& server, AgentHostsState s);
 
-// The tool server beside the running program, when that file exists.
+// The tool server "vl" beside `program` (links resolved), when that file exists.
+std::optional<std::filesystem::path> tool_server_beside(const std::filesystem::path& program);
+// The tool server beside the running program.
 std::optional<std::filesystem::path> current_exe_path();
 
 }  // namespace vorelle::agents

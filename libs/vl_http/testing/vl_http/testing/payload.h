@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "vl_core/testing/test_name.h"
+
 namespace vl_http::testing {
 
 // `size` bytes of a repeating pattern that no shift of itself matches.
@@ -37,9 +39,10 @@ inline std::string sha256_hex(std::string_view bytes) {
   return out;
 }
 
-// `root`/<the running test's name>, made empty: where a download test writes.
+// `root`/<suite>.<test> of the running test, made empty: where a download test writes. The suite
+// is in the name too: tests of two suites may share a name, and ctest runs them side by side.
 inline std::filesystem::path fresh_dir_for_this_test(const std::filesystem::path& root) {
-  const auto dir = root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const auto dir = root / vl::testing::running_test_name();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
