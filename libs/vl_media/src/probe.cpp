@@ -36,6 +36,14 @@ std::optional<double> StreamInfo::frame_rate() const {
 
 std::optional<double> StreamInfo::base_frame_rate() const { return ratio(r_frame_rate); }
 
+vl::YuvColours StreamInfo::yuv_colours() const {
+  vl::YuvColours c;
+  if (color_space == "bt709") c.matrix = vl::YuvMatrix::bt709;
+  if (color_space == "bt2020nc" || color_space == "bt2020c") c.matrix = vl::YuvMatrix::bt2020;
+  c.full_range = color_range == "pc";
+  return c;
+}
+
 std::optional<double> duration_ms(const MediaInfo& info) {
   const std::optional<std::string>* text = nullptr;
   if (info.format && info.format->duration) {

@@ -22,6 +22,9 @@ struct RecordSpec<vl_media::StreamInfo> {
       optional("channels", &S::channels),
       optional("duration", &S::duration),
       optional("nb_frames", &S::nb_frames),
+      optional("pix_fmt", &S::pix_fmt),
+      optional("color_space", &S::color_space),
+      optional("color_range", &S::color_range),
   };
 };
 

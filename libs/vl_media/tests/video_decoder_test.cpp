@@ -21,6 +21,17 @@ TEST(DecodeArguments, GoldenLines) {
             (Args{"-ss", "2.500", "-allowed_extensions", "ALL", "-i", "/rec/rec.m3u8", "-an", "-sn", "-dn", "-vf",
                   "fps=29.97,scale=1280:720:flags=bicubic", "-f", "rawvideo", "-pix_fmt", "bgra", "-"}));
   EXPECT_EQ(decode_arguments("REC.M3U8", DecodeOptions{}, 30, {2, 2})[0], "-i");
+  // The decoding threads are an input option: they go before the input.
+  DecodeOptions threaded;
+  threaded.threads = 3;
+  EXPECT_EQ(decode_arguments("clip.mp4", threaded, 30, {2, 2}),
+            (Args{"-threads", "3", "-i", "clip.mp4", "-an", "-sn", "-dn", "-vf", "fps=30,scale=2:2:flags=bicubic", "-f",
+                  "rawvideo", "-pix_fmt", "rgba", "-"}));
+}
+
+TEST(DecodeThreads, AQuarterOfTheCoresAndAtLeastTwo) {
+  const std::pair<unsigned, unsigned> kCases[] = {{0, 2}, {1, 2}, {8, 2}, {12, 3}, {16, 4}, {64, 16}};
+  for (const auto& [cores, threads] : kCases) EXPECT_EQ(default_decode_threads(cores), threads) << cores;
 }
 
 TEST(OutputSize, EvenScalingBelowTheSourceWidthOnly) {
@@ -120,7 +131,14 @@ TEST(SegmentSeek, ListsTheInitAndTheSegmentsFromTheStartTime) {
   // names that the concat input cannot carry.
   for (const char* other : {"#EXTINF:2,\na.ts\n", "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\na.m4s\n#EXT-X-MAP:URI=\"j.mp4\"\n",
                             "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\na|b.m4s\n",
-                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\nhttp://host/a.m4s\n", "#EXT-X-MAP:URI=\"i.mp4\"\n"}) {
+                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\nhttp://host/a.m4s\n", "#EXT-X-MAP:URI=\"i.mp4\"\n",
+                            // outside the folder or through a protocol: "concat:" + "////x" is a URL
+                            "#EXT-X-MAP:URI=\"////init.mp4\"\n#EXTINF:2,\na.m4s\n",
+                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\n/etc/passwd\n",
+                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\n../../a.m4s\n",
+                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\nsub/../../a.m4s\n",
+                            "#EXT-X-MAP:URI=\"data:x\"\n#EXTINF:2,\na.m4s\n",
+                            "#EXT-X-MAP:URI=\"i.mp4\"\n#EXTINF:2,\nfile:a.m4s\n"}) {
     EXPECT_FALSE(segment_seek(other, 1000)) << other;
   }
   const SegmentSeek seek{"concat:s-0000.mp4|s-0002.m4s", 2500};

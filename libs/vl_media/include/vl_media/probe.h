@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vl_core/result.h"
+#include "vl_core/yuv_colours.h"
 #include "vl_media/media_error.h"
 
 namespace vl_media {
@@ -26,6 +27,9 @@ struct StreamInfo {
   std::optional<std::uint32_t> channels;
   std::optional<std::string> duration;
   std::optional<std::string> nb_frames;
+  std::optional<std::string> pix_fmt;      // "yuv420p", ...
+  std::optional<std::string> color_space;  // "bt709", "smpte170m", ...; none when untagged
+  std::optional<std::string> color_range;  // "tv" or "pc"
 
   // Frames per second from avg_frame_rate, else r_frame_rate: "num/den" with both parts
   // numbers greater than 0; nothing otherwise (0/0, or 30 without a slash).
@@ -33,6 +37,9 @@ struct StreamInfo {
   // r_frame_rate alone: the lowest rate that shows every frame of the stream (a variable rate
   // stream reports its highest).
   std::optional<double> base_frame_rate() const;
+  // The colours of a YUV stream as ffmpeg's scaler reads them: BT.709 or BT.2020 when tagged
+  // so, else BT.601; full range only when tagged "pc".
+  vl::YuvColours yuv_colours() const;
 
   friend bool operator==(const StreamInfo&, const StreamInfo&) = default;
 };

@@ -1,5 +1,6 @@
 #include "vl_media/reader/segment_seek.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -21,8 +22,16 @@ std::optional<std::string> map_uri(std::string_view line) {
   return std::string(line.substr(begin, end - begin));
 }
 
+// A name the concat input reads as a file inside the playlist's folder: relative, with no ".."
+// part, no "|" (the part separator) and no ":" (ffmpeg would take "proto:" for a protocol).
 bool carried(std::string_view name) {
-  return !name.empty() && name.find('|') == std::string_view::npos && name.find("://") == std::string_view::npos;
+  if (name.empty() || name.front() == '/' || name.find_first_of("|:") != std::string_view::npos) return false;
+  for (std::size_t begin = 0; begin <= name.size();) {
+    const std::size_t end = std::min(name.find('/', begin), name.size());
+    if (name.substr(begin, end - begin) == "..") return false;
+    begin = end + 1;
+  }
+  return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vl_media/reader/video_decoder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stop_token>
@@ -9,6 +10,7 @@
 
 #include "hls.h"
 #include "number_text.h"
+#include "yuv_to_rgba.h"
 #include "vl_core/unicode.h"
 #include "vl_media/ffmpeg/tool_location.h"
 #include "vl_media/probe.h"
@@ -22,16 +24,19 @@ PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_wid
   return {m & ~1u, round_to_u32(height) & ~1u};
 }
 
+unsigned default_decode_threads(unsigned cores) { return std::max(2u, cores / 4); }
+
 std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
-                                          PictureSize size, const std::optional<SegmentSeek>& seek) {
+                                          PictureSize size, const std::optional<SegmentSeek>& seek, bool planes) {
   std::vector<std::string> args;
   const double start_ms = seek ? options.start_ms - seek->segment_start_ms : options.start_ms;
   if (start_ms > 0) args.insert(args.end(), {"-ss", fixed_decimals(start_ms / 1000.0, 3)});
   if (!seek && is_hls_playlist(path)) args.insert(args.end(), {"-allowed_extensions", "ALL"});
+  if (options.threads) args.insert(args.end(), {"-threads", std::to_string(*options.threads)});
   args.insert(args.end(), {"-i", seek ? seek->input : path.string(), "-an", "-sn", "-dn", "-vf",
                            "fps=" + shortest_decimal(fps) + ",scale=" + std::to_string(size.width) + ":" +
                                std::to_string(size.height) + ":flags=bicubic",
-                           "-f", "rawvideo", "-pix_fmt", options.bgra ? "bgra" : "rgba", "-"});
+                           "-f", "rawvideo", "-pix_fmt", planes ? "yuv420p" : options.bgra ? "bgra" : "rgba", "-"});
   return args;
 }
 
@@ -45,6 +50,8 @@ struct VideoDecoder::Pipe {
   double fps = 60;
   double start_ms = 0;
   bool bgra = false;
+  std::optional<YuvFactors> planes;  // set: ffmpeg writes 4:2:0 planes, converted here
+  std::vector<std::uint8_t> planes_read;
   std::uint64_t frames_read = 0;
   bool failure_reported = false;
   // Picture buffers; one is written again once no frame handed out holds it.
@@ -52,8 +59,10 @@ struct VideoDecoder::Pipe {
   std::optional<vl::Receiver<Item>> ahead;
   std::jthread thread;
 
-  Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o)
-      : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra) {}
+  Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o, std::optional<vl::YuvColours> p)
+      : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra) {
+    if (p) planes = yuv_factors(*p);
+  }
   Pipe(const Pipe&) = delete;
   Pipe& operator=(const Pipe&) = delete;
   ~Pipe() {
@@ -95,11 +104,17 @@ struct VideoDecoder::Pipe {
   }
 
   Item read() {
-    const std::size_t frame_bytes = std::size_t{size.width} * size.height * 4;
-    auto buffer = free_buffer(frame_bytes);
+    const std::size_t pixels = std::size_t{size.width} * size.height;
+    const std::size_t picture_bytes = pixels * 4;
+    auto buffer = free_buffer(picture_bytes);
+    std::span<std::uint8_t> into(*buffer);
+    if (planes) {
+      planes_read.resize(pixels + 2 * (std::size_t{size.width / 2} * (size.height / 2)));
+      into = planes_read;
+    }
     std::size_t filled = 0;
-    while (filled < frame_bytes) {
-      auto n = child.read_stdout(std::as_writable_bytes(std::span(*buffer).subspan(filled)));
+    while (filled < into.size()) {
+      auto n = child.read_stdout(std::as_writable_bytes(into.subspan(filled)));
       if (!n) return vl::Err(MediaError::io_error(n.error()));
       if (*n == 0) {
         if (filled == 0) return end_of_stream();
@@ -107,6 +122,7 @@ struct VideoDecoder::Pipe {
       }
       filled += *n;
     }
+    if (planes) yuv420p_to_rgba(planes_read, size.width, size.height, *planes, bgra, buffer->data());
     // Each time comes from the count, so times never drift.
     const double time_ms = start_ms + static_cast<double>(frames_read) * 1000.0 / fps;
     ++frames_read;
@@ -125,9 +141,10 @@ struct VideoDecoder::Pipe {
   }
 };
 
-VideoDecoder::VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size)
+VideoDecoder::VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size,
+                           std::optional<vl::YuvColours> planes)
     : options_(std::move(options)), fps_(options_.fps.value_or(60.0)), size_(size) {
-  pipe_ = std::make_unique<Pipe>(std::move(child), size_, fps_, options_);
+  pipe_ = std::make_unique<Pipe>(std::move(child), size_, fps_, options_, planes);
   if (options_.read_ahead > 0) pipe_->start_reading_ahead(options_.read_ahead);
 }
 
@@ -136,7 +153,7 @@ VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
 VideoDecoder::~VideoDecoder() = default;
 
 VideoDecoder VideoDecoder::over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size) {
-  return VideoDecoder(std::move(child), options, size);
+  return VideoDecoder(std::move(child), options, size, std::nullopt);
 }
 
 vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::path& path,
@@ -157,20 +174,27 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
     return vl::Err(MediaError::probe(path.string() + ": video stream has no picture size"));
   }
   const double fps = options.fps.value_or(60.0);
+  // Odd sizes have no whole chroma plane; other formats (10-bit, 4:4:4, full-range "j") are
+  // left to ffmpeg to convert.
+  const bool planes = size.width % 2 == 0 && size.height % 2 == 0 && video->pix_fmt == "yuv420p";
+
+  DecodeOptions chosen = options;
+  if (!chosen.threads) chosen.threads = default_decode_threads(std::thread::hardware_concurrency());
 
   auto command = ffmpeg::ffmpeg_command();
   if (!command) return vl::Err(command.error());
   std::optional<SegmentSeek> seek;
   if (options.start_ms > 0 && is_hls_playlist(path)) seek = segment_seek_file(path, options.start_ms);
   if (seek) command->working_dir = path.parent_path().empty() ? "." : path.parent_path().string();
-  const auto args = decode_arguments(path, options, fps, size, seek);
+  const auto args = decode_arguments(path, chosen, fps, size, seek, planes);
   command->args.insert(command->args.end(), args.begin(), args.end());
   command->stdout_mode = vl_platform::Stream::Pipe;
   command->stderr_mode = vl_platform::Stream::Pipe;
   auto child = vl_platform::ChildProcess::spawn(*command);
   if (!child) return vl::Err(MediaError::io_error(child.error()));
 
-  VideoDecoder decoder(std::move(*child), options, size);
+  VideoDecoder decoder(std::move(*child), chosen, size,
+                       planes ? std::optional(video->yuv_colours()) : std::nullopt);
   decoder.path_ = path;
   decoder.duration_ms_ = vl_media::duration_ms(*info).value_or(0.0);
   decoder.source_ = source;

@@ -18,8 +18,8 @@ struct SegmentSeek {
 
 // From the playlist text: the init section and the segments from the last one that begins at or
 // before `start_ms` to the end. None for a playlist that this does not cover: no init section,
-// more than one (a discontinuity), no segments, or a name that the concat input cannot carry
-// (a "|" or a URL).
+// more than one (a discontinuity), no segments, or a name that is not a plain file inside the
+// playlist's folder (absolute, a ".." part, a "|", or a ":" that ffmpeg would read as a protocol).
 std::optional<SegmentSeek> segment_seek(std::string_view playlist, double start_ms);
 
 // The same for a playlist file; none when it cannot be read.

@@ -1,11 +1,13 @@
 #pragma once
-// Decoding a video file into raw RGBA (or BGRA) pictures over ffmpeg's standard output.
+// Decoding a video file into raw RGBA (or BGRA) pictures over ffmpeg's standard output. An
+// 8-bit 4:2:0 stream comes through the pipe as its planes and is converted on the reading side.
 //
 // One decoder is one running ffmpeg from one start time; to seek, drop it and open another
-// (the file's probe is kept, so only ffmpeg starts again). ffmpeg scales, converts and sets the
-// frame rate, so the bytes from the pipe are the frame. With `read_ahead`, a thread of the
-// decoder's own reads the pipe into a queue of that many frames, so decoding goes on while the
-// caller works; dropping the decoder stops it. Frame buffers are reused once no one holds them.
+// (the file's probe is kept, so only ffmpeg starts again). ffmpeg scales and sets the frame
+// rate, and converts every format but 4:2:0, so the bytes from the pipe are the frame or its
+// planes. With `read_ahead`, a thread of the decoder's own reads the pipe into a queue of that
+// many frames, so decoding goes on while the caller works; dropping the decoder stops it. Frame
+// buffers are reused once no one holds them.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "vl_core/result.h"
+#include "vl_core/yuv_colours.h"
 #include "vl_media/media_error.h"
 #include "vl_media/reader/segment_seek.h"
 #include "vl_platform/child_process.h"
@@ -27,6 +30,7 @@ struct DecodeOptions {
   double start_ms = 0;                     // where decoding starts; 0 or less: the start
   bool bgra = false;                       // byte order B, G, R, A instead of R, G, B, A
   std::size_t read_ahead = 0;              // frames read ahead on the decoder's thread; 0: none
+  std::optional<unsigned> threads;         // ffmpeg's decoding threads; none: default_decode_threads
 };
 
 struct VideoFrame {
@@ -47,10 +51,18 @@ struct PictureSize {
 // proportional height, each rounded down to even; otherwise the source size unchanged.
 PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_width);
 
+// ffmpeg's decoding threads on a machine of `cores`: a quarter of them, at least two. A picture
+// decoded is drawn and often encoded beside it, and a decoder on every core starves the
+// drawing's threads of the cores it does not need: two threads still decode 1080p at six times
+// the usual 30 frames a second.
+unsigned default_decode_threads(unsigned cores);
+
 // ffmpeg's arguments after the common ones, for decoding `path` at `fps` into `size`. With
-// `seek`, the input is its segments instead (ffmpeg then runs in the playlist's folder).
+// `seek`, the input is its segments instead (ffmpeg then runs in the playlist's folder). With
+// `planes`, ffmpeg writes 4:2:0 planes, not RGBA.
 std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
-                                          PictureSize size, const std::optional<SegmentSeek>& seek = std::nullopt);
+                                          PictureSize size, const std::optional<SegmentSeek>& seek = std::nullopt,
+                                          bool planes = false);
 
 class VideoDecoder {
  public:
@@ -86,7 +98,8 @@ class VideoDecoder {
 
  private:
   struct Pipe;  // the child and its reading; on the heap, where the read-ahead thread finds it
-  VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size);
+  VideoDecoder(vl_platform::ChildProcess child, DecodeOptions options, PictureSize size,
+               std::optional<vl::YuvColours> planes);
 
   DecodeOptions options_;
   std::unique_ptr<Pipe> pipe_;  // its ffmpeg is killed and reaped when the decoder is dropped
