@@ -175,17 +175,28 @@ ffmpeg::LineWatch session_report_watch(std::shared_ptr<SessionReport> report) {
 // The screen is grabbed on a clock: a grab that waits for the processor misses its moment, and
 // the picture for it is taken late (or not at all). With every core busy a grabber of ordinary
 // priority waits hundreds of milliseconds at a time, so the capture process runs ahead of
-// ordinary work where the system allows it. Set on the process before it starts any thread,
-// so that each of its threads has it; the grabber's helpers (the encoder the grabber hands its
-// pictures to, the lock holders it waits for) would otherwise hold it back in turn.
+// ordinary work where the system allows it. Every thread of the process gets it; the grabber's
+// helpers (the encoder the grabber hands its pictures to, the lock holders it waits for) would
+// otherwise hold it back in turn.
 constexpr int kGrabPriority = 1;
 
 std::uint32_t encoder_threads() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
 
+// The priority is set on the main thread first, so that every thread it starts from then on
+// inherits it; the threads it had already started (ffmpeg runs while we get to this) are set
+// one by one.
 bool run_ahead(pid_t pid) {
   sched_param p{};
   p.sched_priority = kGrabPriority;
-  return sched_setscheduler(pid, SCHED_RR, &p) == 0;
+  if (sched_setscheduler(pid, SCHED_RR, &p) != 0) return false;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const std::string name = task.path().filename().string();
+    pid_t tid = 0;
+    if (std::from_chars(name.data(), name.data() + name.size(), tid).ec == std::errc() && tid != pid)
+      (void)sched_setscheduler(tid, SCHED_RR, &p);
+  }
+  return true;
 }
 
 // The sum of a finished HLS playlist's segment durations ("#EXTINF:2.000000,"), in ms.
@@ -287,9 +298,16 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
                                               const CaptureRect& r, std::uint32_t fps, double quality,
                                               std::string_view encoder, std::uint64_t session) {
   std::vector<std::string> args = display_input_args(backend, fps, r);
+  // The screen's RGB pictures become BT.709 studio-range YUV, as the file is tagged: ffmpeg's
+  // own choice would be BT.601, and every player and decoder would show the recording off in
+  // colour. The same filter scales when the plan's size differs from the grab's.
+  const std::string to_bt709 = "out_color_matrix=bt709:out_range=tv";
+  args.emplace_back("-vf");
   if (r.width != plan.width_px || r.height != plan.height_px) {
-    args.emplace_back("-vf");
-    args.push_back("scale=" + std::to_string(plan.width_px) + ":" + std::to_string(plan.height_px) + ":flags=bicubic");
+    args.push_back("scale=" + std::to_string(plan.width_px) + ":" + std::to_string(plan.height_px) +
+                   ":flags=bicubic:" + to_bt709);
+  } else {
+    args.push_back("scale=" + to_bt709);
   }
   // Every picture keeps the time it was grabbed at. Made constant-rate, ffmpeg would place a
   // picture up to a frame or two away from that time (it duplicates and drops against its own

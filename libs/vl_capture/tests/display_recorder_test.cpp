@@ -73,7 +73,7 @@ TEST(WindowsBackend, FollowsTheVariableTheOutputAndTheCachedTest) {
             "capture: this ffmpeg has neither ddagrab nor gdigrab");
 }
 
-TEST(DisplaySession, ArgumentsForEachGrabberAndTheScaleOnlyWhenNeeded) {
+TEST(DisplaySession, ArgumentsForEachGrabberAndTheScaleWhenNeeded) {
   DisplayPlan plan;
   plan.width_px = 320;
   plan.height_px = 240;
@@ -83,7 +83,8 @@ TEST(DisplaySession, ArgumentsForEachGrabberAndTheScaleOnlyWhenNeeded) {
                                               "-video_size", "320x240", "-thread_queue_size", "60",
                                               "-i", ":7+100,50"};
   EXPECT_TRUE(std::equal(x11_input.begin(), x11_input.end(), x11.begin()));
-  EXPECT_EQ(std::find(x11.begin(), x11.end(), "-vf"), x11.end());
+  // The same size: the filter only converts, by the matrix the file is tagged with.
+  EXPECT_EQ(*(std::find(x11.begin(), x11.end(), "-vf") + 1), "scale=out_color_matrix=bt709:out_range=tv");
   EXPECT_EQ(x11.back(), "channel-1-display-1.m3u8");
   // The encoder of a capture that runs ahead of ordinary work leaves half of the cores alone.
   EXPECT_EQ(*(std::find(x11.begin(), x11.end(), "-threads") + 1),
@@ -97,7 +98,7 @@ TEST(DisplaySession, ArgumentsForEachGrabberAndTheScaleOnlyWhenNeeded) {
   const auto scaled = display_session_args(CaptureBackend{CaptureBackend::Lavfi{}}, plan, wider, 60, 0.85, "libx264", 0);
   auto vf = std::find(scaled.begin(), scaled.end(), "-vf");
   ASSERT_NE(vf, scaled.end());
-  EXPECT_EQ(*(vf + 1), "scale=320:240:flags=bicubic");
+  EXPECT_EQ(*(vf + 1), "scale=320:240:flags=bicubic:out_color_matrix=bt709:out_range=tv");
   EXPECT_EQ(scaled[4], "-i");
   EXPECT_EQ(scaled[5], "testsrc2=size=640x480:rate=60");
 
@@ -149,6 +150,9 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
   plan.crop = Rect{100, 50, 320, 240};
   plan.width_px = 320;
   plan.height_px = 240;
+  // A red screen, to see the colours the recording holds.
+  auto painted = vl_platform::run_to_completion(vl_platform::Command{"xsetroot", {"-solid", "red"}});
+  ASSERT_TRUE(painted && painted->exit_code == 0);
   RecordingOptions options;
   options.fps = 30;
   options.excluded_window_ids = {7, 8};
@@ -187,6 +191,19 @@ TEST(DisplayRecorder, RecordsTwoSessionsOfTheXScreenAtThePlanSize) {
     EXPECT_EQ(testing::number(info, "nb_read_frames"), double(videos[s].frames));
     expect_session_video(info, videos[s], spans[s].first, spans[s].second, 30);
   }
+  // Red in BT.709 studio range, as the file says: Y 63, U 102, V 240 (BT.601 would be 81, 90, 240).
+  auto planes = vl_platform::run_to_completion(vl_platform::Command{
+      "ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-allowed_extensions", "ALL", "-i",
+                 (dir / "channel-1-display-0.m3u8").string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                 "yuv420p", "-"},
+      vl_platform::Stream::Null, vl_platform::Stream::Pipe, vl_platform::Stream::Null});
+  ASSERT_TRUE(planes && planes->exit_code == 0);
+  const std::string& yuv = planes->stdout_bytes;
+  ASSERT_EQ(yuv.size(), 320u * 240u * 3u / 2u);
+  const std::size_t luma = 320u * 240u, chroma = 60u * 160u + 80u;  // the middle of each plane
+  EXPECT_NEAR(std::uint8_t(yuv[120u * 320u + 160u]), 63, 2);
+  EXPECT_NEAR(std::uint8_t(yuv[luma + chroma]), 102, 2);
+  EXPECT_NEAR(std::uint8_t(yuv[luma + luma / 4 + chroma]), 240, 2);
 }
 
 }  // namespace

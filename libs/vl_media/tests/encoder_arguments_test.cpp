@@ -47,7 +47,8 @@ TEST(EncoderArguments, H264WithOneMicrophoneInput) {
                   "[1:a]aresample=48000,aformat=channel_layouts=stereo,volume=1.0000,adelay=0|0[a0];[a0]amix=inputs=1:"
                   "normalize=0:dropout_transition=0[aout]",
                   "-map", "0:v", "-map", "[aout]", "-c:a", "aac", "-b:a", "192k", "-c:v", "libx264", "-preset",
-                  "medium", "-profile:v", "high", "-crf", "24", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+                  "medium", "-profile:v", "high", "-crf", "24", "-vf", "scale=out_color_matrix=bt709:out_range=tv",
+                  "-pix_fmt", "yuv420p", "-movflags", "+faststart",
                   "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-t", "10.000",
                   "/out/video.mp4"}));
 }

@@ -122,6 +122,33 @@ TEST(VideoWriter, ExportsEveryContainer) {
   EXPECT_TRUE(leftovers(dir).empty());
 }
 
+// An H.264 export is tagged BT.709 studio range, and its pictures are converted by that matrix.
+TEST(VideoWriter, H264PicturesAreConvertedAsTheFileIsTagged) {
+  const fs::path out = testing::scratch_dir("writer-colours") / "red.mp4";
+  WriterOptions o = small_export(VideoCodec::H264);
+  o.audio.clear();
+  o.chapters.clear();
+  o.duration_ms = 100;
+  auto w = VideoWriter::spawn(out, o);
+  ASSERT_TRUE(w) << w.error().text();
+  std::vector<std::uint8_t> red(std::size_t{kWidth} * kHeight * 4);
+  for (std::size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(w->write_frame(red));
+  auto done = std::move(*w).finish();
+  ASSERT_TRUE(done) << done.error().text();
+  EXPECT_EQ(probe_entries(out, "stream=color_space,color_primaries,color_transfer"), "bt709,bt709,bt709\n");
+  const std::string planes = testing::run_tool(
+      "ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", out.string(), "-frames:v", "1", "-f", "rawvideo",
+                 "-pix_fmt", "yuv420p", "-"});
+  ASSERT_EQ(planes.size(), std::size_t{kWidth} * kHeight * 3 / 2);
+  const std::size_t middle = std::size_t{kHeight / 2} * kWidth + kWidth / 2;  // of each plane
+  const std::size_t chroma = std::size_t{kHeight / 4} * (kWidth / 2) + kWidth / 4;
+  // Red in BT.709 studio range is Y 63, U 102, V 240 (BT.601 would be 81, 90, 240).
+  EXPECT_NEAR(std::uint8_t(planes[middle]), 63, 2);
+  EXPECT_NEAR(std::uint8_t(planes[std::size_t{kWidth} * kHeight + chroma]), 102, 2);
+  EXPECT_NEAR(std::uint8_t(planes[std::size_t{kWidth} * kHeight * 5 / 4 + chroma]), 240, 2);
+}
+
 TEST(VideoWriter, CancelKeepsTheFileThatWasThere) {
   const fs::path dir = testing::scratch_dir("cancel");
   const fs::path out = dir / "talk.mp4";

@@ -41,8 +41,10 @@ void append_codec(Args& args, const WriterOptions& o, const HardwareEncoders& hw
         append(args, {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-crf",
                       std::string(kQuality[quality_level(o.quality)].crf)});
       }
-      append(args, {"-pix_fmt", "yuv420p", "-movflags", "+faststart", "-colorspace", "bt709", "-color_primaries",
-                    "bt709", "-color_trc", "bt709"});
+      // The file says BT.709, so the pictures are converted by that matrix: ffmpeg's own
+      // choice for RGB input is BT.601, which every player would then show off in colour.
+      append(args, {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p", "-movflags",
+                    "+faststart", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
       return;
     case VideoCodec::Hevc:
       if (hw.hevc) {
