@@ -272,9 +272,11 @@ vl::Result<void, RecordingError> AudioWriter::begin_session(double start_ms) {
                        [&](ReplySender<void> reply) { return Message{BeginSession{start_ms, std::move(reply)}}; });
 }
 
-vl::Result<void, RecordingError> AudioWriter::end_session(double end_ms) {
-  return request<void>(messages_, std::string(kStopped),
-                       [&](ReplySender<void> reply) { return Message{EndSession{end_ms, std::move(reply)}}; });
+vl::Result<void, RecordingError> AudioWriter::end_session(double end_ms) { return ask_end_session(end_ms).wait(); }
+
+PendingReply<void> AudioWriter::ask_end_session(double end_ms) {
+  return send_request<void>(messages_, std::string(kStopped),
+                            [&](ReplySender<void> reply) { return Message{EndSession{end_ms, std::move(reply)}}; });
 }
 
 void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms) const {

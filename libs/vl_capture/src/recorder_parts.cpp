@@ -55,7 +55,7 @@ class SystemMicrophone final : public AudioPart {
   explicit SystemMicrophone(MicrophoneRecorder r) : r_(std::move(r)) {}
   Done start_session(const std::filesystem::path& file) override { return r_.writer().start_session(file); }
   Done begin_session(double start_ms) override { return r_.writer().begin_session(start_ms); }
-  Done end_session(double end_ms) override { return r_.writer().end_session(end_ms); }
+  PendingReply<void> end_session(double end_ms) override { return r_.writer().ask_end_session(end_ms); }
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return r_.id(); }
   float input_level() const override { return r_.input_level(); }
@@ -69,7 +69,7 @@ class SystemLoopback final : public AudioPart {
   explicit SystemLoopback(SystemAudioRecorder r) : r_(std::move(r)) {}
   Done start_session(const std::filesystem::path& file) override { return r_.writer->start_session(file); }
   Done begin_session(double start_ms) override { return r_.writer->begin_session(start_ms); }
-  Done end_session(double end_ms) override { return r_.writer->end_session(end_ms); }
+  PendingReply<void> end_session(double end_ms) override { return r_.writer->ask_end_session(end_ms); }
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return std::nullopt; }
 

@@ -82,11 +82,15 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     }
   }
   const double unix_end_ms = asked_unix_ms + (process_end_ms - asked_ms);
-  if (s.microphone) {
-    if (auto r = s.microphone->end_session(process_end_ms); !r) note("microphone", r.error());
+  // Both audio files are told their end before either is waited for (see AudioPart).
+  std::optional<PendingReply<void>> microphone_end, system_audio_end;
+  if (s.microphone) microphone_end.emplace(s.microphone->end_session(process_end_ms));
+  if (s.system_audio) system_audio_end.emplace(s.system_audio->end_session(process_end_ms));
+  if (microphone_end) {
+    if (auto r = std::move(*microphone_end).wait(); !r) note("microphone", r.error());
   }
-  if (s.system_audio) {
-    if (auto r = s.system_audio->end_session(process_end_ms); !r) note("systemAudio", r.error());
+  if (system_audio_end) {
+    if (auto r = std::move(*system_audio_end).wait(); !r) note("systemAudio", r.error());
   }
   if (s.input) {
     if (auto r = s.input->end_session(); !r) note("input", r.error());

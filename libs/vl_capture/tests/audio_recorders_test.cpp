@@ -190,25 +190,36 @@ TEST(AudioRecorders, MicrophoneAndSystemAudioOfARealPulseAudioServer) {
   ASSERT_TRUE(system) << system.error().fmt();
   const auto mic_file = dir / vl_recording::session_file_name(2, "microphone", 0, "m4a");
   const auto system_file = dir / vl_recording::session_file_name(3, "systemAudio", 0, "m4a");
-  ASSERT_TRUE(mic->writer().start_session(mic_file));
-  ASSERT_TRUE(system->writer->start_session(system_file));
+  // Each step's error and the recording's log go with a failure: this runs beside every other
+  // test of a CI run, where a fault may show only once.
+  const auto log_text = [&] { return read_text(dir / kLogFileName); };
+  const auto done = [&](const vl::Result<void, RecordingError>& r, const char* step) {
+    if (r) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << step << ": " << r.error().fmt() << "\n" << log_text();
+  };
+  ASSERT_TRUE(done(mic->writer().start_session(mic_file), "microphone start"));
+  ASSERT_TRUE(done(system->writer->start_session(system_file), "system audio start"));
   const double start = process_time_ms();
-  ASSERT_TRUE(mic->writer().begin_session(start));
-  ASSERT_TRUE(system->writer->begin_session(start));
+  ASSERT_TRUE(done(mic->writer().begin_session(start), "microphone begin"));
+  ASSERT_TRUE(done(system->writer->begin_session(start), "system audio begin"));
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // Both files end at one instant, as the Recorder ends them: each writer is told before either
+  // is waited for.
   const double end = process_time_ms();
-  ASSERT_TRUE(mic->writer().end_session(end));
-  ASSERT_TRUE(system->writer->end_session(end));
+  auto mic_ended = mic->writer().ask_end_session(end);
+  auto system_ended = system->writer->ask_end_session(end);
+  ASSERT_TRUE(done(std::move(mic_ended).wait(), "microphone end"));
+  ASSERT_TRUE(done(std::move(system_ended).wait(), "system audio end"));
   mic->stop();
   system->stop();
   for (const auto& file : {mic_file, system_file}) {
-    SCOPED_TRACE(file.filename().string());
+    SCOPED_TRACE(file.filename().string() + "\n" + log_text());
     const auto info = testing::probe(file);
     EXPECT_EQ(info.at("codec_name"), "aac");
     EXPECT_NEAR(testing::number(info, "duration"), (end - start) / 1000, 0.05);
   }
-  EXPECT_GT(testing::rms_level_db(mic_file), -20.0);  // the sine source's tone
-  EXPECT_LT(testing::rms_level_db(system_file), -60.0);  // nothing plays into the sink
+  EXPECT_GT(testing::rms_level_db(mic_file), -20.0) << log_text();  // the sine source's tone
+  EXPECT_LT(testing::rms_level_db(system_file), -60.0) << log_text();  // nothing plays into the sink
 }
 
 // Without a sound server the program finds no microphone and records none: no tone stands in.

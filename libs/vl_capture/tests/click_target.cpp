@@ -16,7 +16,7 @@ namespace vl_capture::testing {
 namespace {
 
 constexpr std::uint32_t kRate = 48000;
-constexpr std::uint32_t kChunk = kRate / 200;  // 5 ms per write
+constexpr std::uint32_t kChunk = kRate / 400;  // 2.5 ms per write
 
 // The helper's own reactions (repaint, tone) are not what the tests measure: on a loaded
 // machine they run ahead of everything else where the system allows it (as root).
@@ -98,16 +98,19 @@ void ClickTarget::run_window() {
   }
 }
 
-// A playback stream that writes 5 ms pieces of silence, and the tone as soon as a click asks.
-// Its buffer is short (20 ms) and the time a piece leaves the sink is its write time plus the
-// stream's latency at that moment.
+// A playback stream that writes 2.5 ms pieces of silence, and the tone as soon as a click asks.
+// Its buffer is short (10 ms), so that the tone leaves close to the click; the time a piece
+// leaves the sink is its write time plus the stream's latency at that moment.
 void ClickTarget::run_tone() {
   run_first();
   pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 1};
   pa_buffer_attr attr{};
   attr.maxlength = std::uint32_t(-1);
   attr.tlength = kChunk * 4 * sizeof(float);
-  attr.prebuf = std::uint32_t(-1);
+  // No prebuffering: after a stall of this thread the stream plays on, on its own clock, and
+  // drops what came too late, so the latency it reports stays the time to the sink. (Refilled
+  // before it restarted, it would play everything later than it said.)
+  attr.prebuf = 0;
   attr.minreq = kChunk * sizeof(float);
   int err = 0;
   pa_simple* s = pa_simple_new(nullptr, "vl-sync-test", PA_STREAM_PLAYBACK, sink_.c_str(), "clicks", &spec, nullptr,

@@ -117,8 +117,8 @@ class FakeAudio final : public AudioPart, FakePart {
   vl::Result<void, RecordingError> begin_session(double start_ms) override {
     return step("begin_session", std::to_string(static_cast<long long>(start_ms)));
   }
-  vl::Result<void, RecordingError> end_session(double end_ms) override {
-    return step("end_session", std::to_string(static_cast<long long>(end_ms)));
+  PendingReply<void> end_session(double end_ms) override {
+    return PendingReply<void>::ready(step("end_session", std::to_string(static_cast<long long>(end_ms))));
   }
   void stop() override { stop_thread(); }
   std::optional<std::string> device_id() const override { return id_; }

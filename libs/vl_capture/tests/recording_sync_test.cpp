@@ -37,7 +37,7 @@ constexpr double kFrame = 1.0 / kFps;
 // the old colour, and the one a frame later is the first that can show the new one.
 constexpr double kRepaint = 0.01;
 // How near the system audio puts a tone to the moment it left the sink: within one of the
-// capture's 10 ms buffers and the player's 5 ms chunks, so a buffer stamped a buffer's length
+// capture's 10 ms buffers and the player's 2.5 ms chunks, so a buffer stamped a buffer's length
 // early shows.
 constexpr double kToneStamp = 0.012;
 

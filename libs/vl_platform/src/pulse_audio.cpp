@@ -1,8 +1,8 @@
 // The PulseAudio host. Devices are the server's sources (capture) and sinks (render); a stream
 // on a sink records the sink's monitor source, which is what the sink plays. Listing uses the
 // asynchronous API on a private main loop run until each query is answered; streams are the
-// shared simple-API loop (pulse_stream.h), each buffer stamped with the instant its first frame
-// was captured (now minus the read's length minus the server's latency).
+// shared simple-API loop (pulse_stream.h), each buffer stamped with the instant its last frame
+// was captured (now minus the server's latency).
 
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
@@ -103,6 +103,10 @@ class Connection {
   bool ready_ = false;
 };
 
+// A latency query that takes longer than this was held up, and is asked again a few times.
+constexpr auto kLatencyQueryTime = std::chrono::milliseconds(1);
+constexpr int kLatencyAttempts = 3;
+
 // A recording: each read's buffer is stamped with the instant its last frame was captured.
 class PulseStream : public Stream {
  public:
@@ -121,8 +125,18 @@ class PulseStream : public Stream {
       error_(detail::pulse_error(err));
       return false;
     }
-    const auto now = std::chrono::steady_clock::now();
-    const pa_usec_t latency = pa_simple_get_latency(s, &err);
+    // The latency is the server's at the moment the query runs, once it holds the stream's lock,
+    // which on a busy machine may come well after the read: the clock is read right after the
+    // query, and a query held up that long is asked again. (Read before it, the buffer would be
+    // stamped early by the wait.)
+    pa_usec_t latency = pa_usec_t(-1);
+    auto now = std::chrono::steady_clock::now();
+    for (int attempt = 0; attempt < kLatencyAttempts; ++attempt) {
+      const auto asked = now;
+      latency = pa_simple_get_latency(s, &err);
+      now = std::chrono::steady_clock::now();
+      if (now - asked <= kLatencyQueryTime) break;
+    }
     // What the server still holds was captured after this buffer: its last frame is that long ago.
     const auto capture = now - std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
     data_(InputBuffer{SampleFormat::F32, buffer_.data(), buffer_.size()}, CallbackInfo{now, capture});

@@ -51,6 +51,8 @@ class AudioWriter {
   [[nodiscard]] vl::Result<void, RecordingError> start_session(const std::filesystem::path& path);
   [[nodiscard]] vl::Result<void, RecordingError> begin_session(double start_ms);
   [[nodiscard]] vl::Result<void, RecordingError> end_session(double end_ms);
+  // Tells the writer the end at once; waiting on the answer waits for the finished file.
+  [[nodiscard]] PendingReply<void> ask_end_session(double end_ms);
   // Never blocks; dropped once the writer has ended.
   void send_samples(std::vector<float> samples, double timestamp_ms) const;
   void stop();

@@ -10,6 +10,7 @@
 // Sending fails once the Receiver is gone; recv() returns nothing once the channel is empty
 // and every Sender is gone.
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,16 +30,45 @@ using Reply = vl::Result<T, RecordingError>;
 template <class T>
 using ReplySender = Sender<Reply<T>>;
 
-// Sends the request made by `make(reply_sender)` and waits for its reply, without a time
-// limit, returning the thread's own success or error as it came; Capture with
-// `stopped_text` when the thread has ended or dropped the request unanswered.
+// A request sent and not yet answered. A caller that asks several threads for one thing (every
+// audio file ends at one instant) sends each request before it waits for any answer.
+template <class T>
+class PendingReply {
+ public:
+  PendingReply(std::optional<Receiver<Reply<T>>> reply, std::string stopped_text)
+      : reply_(std::move(reply)), stopped_text_(std::move(stopped_text)) {}
+  // An answer known without asking a thread.
+  static PendingReply ready(Reply<T> answer) {
+    auto [tx, rx] = channel<Reply<T>>();
+    (void)tx.send(std::move(answer));
+    return PendingReply(std::move(rx), "");
+  }
+
+  // The thread's own success or error as it came, without a time limit; Capture with the
+  // stopped text when the thread has ended or dropped the request unanswered.
+  Reply<T> wait() && {
+    std::optional<Reply<T>> answer = reply_ ? reply_->recv() : std::nullopt;
+    if (!answer) return vl::Err(RecordingError::capture(stopped_text_));
+    return std::move(*answer);
+  }
+
+ private:
+  std::optional<Receiver<Reply<T>>> reply_;  // nothing: the request could not be sent
+  std::string stopped_text_;
+};
+
+// Sends the request made by `make(reply_sender)`.
+template <class T, class Message, class Make>
+PendingReply<T> send_request(const Sender<Message>& to, const std::string& stopped_text, Make&& make) {
+  auto [reply_tx, reply_rx] = channel<Reply<T>>();
+  if (!to.send(make(std::move(reply_tx)))) return PendingReply<T>(std::nullopt, stopped_text);
+  return PendingReply<T>(std::move(reply_rx), stopped_text);
+}
+
+// Sends the request and waits for its reply (see PendingReply::wait).
 template <class T, class Message, class Make>
 Reply<T> request(const Sender<Message>& to, const std::string& stopped_text, Make&& make) {
-  auto [reply_tx, reply_rx] = channel<Reply<T>>();
-  if (!to.send(make(std::move(reply_tx)))) return vl::Err(RecordingError::capture(stopped_text));
-  std::optional<Reply<T>> reply = reply_rx.recv();
-  if (!reply) return vl::Err(RecordingError::capture(stopped_text));
-  return std::move(*reply);
+  return send_request<T>(to, stopped_text, std::forward<Make>(make)).wait();
 }
 
 }  // namespace vl_capture

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "vl_capture/camera_recorder.h"
+#include "vl_capture/command_channel.h"
 #include "vl_capture/display_plan.h"
 #include "vl_capture/display_recorder.h"
 #include "vl_capture/recording_log.h"
@@ -70,8 +71,11 @@ class AudioPart {
   // The file's time 0 is `start_ms` on the process clock: earlier samples are dropped, and
   // silence stands in for samples not yet captured.
   [[nodiscard]] virtual vl::Result<void, RecordingError> begin_session(double start_ms) = 0;
-  // Ends the file at `end_ms` on the process clock.
-  [[nodiscard]] virtual vl::Result<void, RecordingError> end_session(double end_ms) = 0;
+  // Ends the file at `end_ms` on the process clock. The writer is told at once, and waiting on
+  // the answer waits for the finished file: every audio file is told its end before any is
+  // waited for, as a writer holds back only its newest samples (see AudioWriter) and would
+  // pass on those captured past the end while another file finishes.
+  [[nodiscard]] virtual PendingReply<void> end_session(double end_ms) = 0;
   // The capture stream first, then the writer.
   virtual void stop() = 0;
   // The device the stream opened (the microphone's id); nothing for the system audio.
