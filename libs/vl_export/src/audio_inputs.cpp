@@ -6,6 +6,7 @@
 #include "vl_engine/audio_lanes.h"
 #include "vl_media/audio/voice_cleanup_filter.h"
 #include "vl_project/audio_edits.h"
+#include "vl_project/single_name.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,22 +77,15 @@ void add_recording_audio(const ExportSession& session, const vl_project::Scene& 
   }
 }
 
-// The take inside the voiceovers folder, or none for a name that leads out of it.
-std::optional<fs::path> take_path(const fs::path& folder, std::string_view file_name) {
-  const fs::path joined = (folder / fs::path(file_name)).lexically_normal();
-  const fs::path inside = joined.lexically_relative(folder.lexically_normal());
-  if (inside.empty() || *inside.begin() == ".." || inside == ".") return std::nullopt;
-  return joined;
-}
-
 void add_voice_overs(const ExportSession& session, const vl_project::Scene& scene, std::vector<AudioInput>& out) {
   const std::string& preset = session.project().config.audio.microphone_audio_preset;
   const fs::path folder = session.voiceovers_folder();
   for (const vl_engine::VoiceOverSpan& span : vl_engine::lanes::voice_over_spans(scene, session.segments())) {
     if (span.disabled || !(span.volume > 0)) continue;
-    const auto path = take_path(folder, span.file_name);
+    // The one rule for names from the project, as the editor plays them.
+    const auto path = vl_project::file_in_folder(folder, span.file_name);
     if (!path) {
-      vl::log::warn(kLog, "voice-over " + span.id + " left out: its file name leads outside the voiceovers folder");
+      vl::log::warn(kLog, "voice-over " + span.id + " left out: its file name names no file");
       continue;
     }
     if (!vl::is_file(*path)) continue;  // a missing take or a folder

@@ -9,7 +9,7 @@
 namespace vl_project {
 namespace {
 
-std::string fixture(std::string_view name) { return testing::fixture_text(name); }
+using testing::fixture_text;
 
 // Scenes as the package layer writes them: whole doubles as integers.
 std::string written(const std::vector<Scene>& scenes) {
@@ -31,7 +31,7 @@ std::string scene_round_trip(std::string_view text) {
 }
 
 TEST(Scene, FixtureWithUnknownKeysAtEveryLevelWritesBackByteIdentical) {
-  const std::string text = fixture("scene_v4.json");
+  const std::string text = fixture_text("scene_v4.json");
   auto parsed = json::parse(text);
   ASSERT_TRUE(parsed);
   json::Object project = parsed->as_object();
@@ -157,7 +157,7 @@ TEST(Slice, ReadsTransitionsAndCardsInBothForms) {
 }
 
 TEST(Scene, CloneSharesNothing) {
-  auto parsed = json::parse(fixture("scene_v4.json"));
+  auto parsed = json::parse(fixture_text("scene_v4.json"));
   ASSERT_TRUE(parsed);
   auto source = read_scene(parsed->as_object().get("scenes")->as_array()[0].as_object());
   ASSERT_TRUE(source);

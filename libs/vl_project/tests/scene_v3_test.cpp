@@ -10,7 +10,7 @@
 namespace vl_project {
 namespace {
 
-std::string fixture(std::string_view name) { return testing::fixture_text(name); }
+using testing::fixture_text;
 
 // Every fresh id is "0000000000".
 ScopedRandomDraw zero_ids() {
@@ -19,7 +19,7 @@ ScopedRandomDraw zero_ids() {
 
 TEST(SceneV3, FixtureConvertsByTheTable) {
   auto ids = zero_ids();
-  auto parsed = json::parse(fixture("scene_v3.json"));
+  auto parsed = json::parse(fixture_text("scene_v3.json"));
   ASSERT_TRUE(parsed);
   auto scenes = read_scenes_v3(*parsed);
   ASSERT_TRUE(scenes) << scenes.error().text();
@@ -29,7 +29,7 @@ TEST(SceneV3, FixtureConvertsByTheTable) {
   write_scenes(project, converted);
   json::Value v(std::move(project));
   json::integral_floats_to_ints(v);
-  EXPECT_EQ(json::print_pretty(v), fixture("scene_v3_converted.json"));
+  EXPECT_EQ(json::print_pretty(v), fixture_text("scene_v3_converted.json"));
 }
 
 TEST(SceneV3, ReadIsStrict) {

@@ -3,6 +3,7 @@
 #include "vl_core/file_checks.h"
 #include "vl_project/package.h"
 #include "vl_project/scene.h"
+#include "vl_project/single_name.h"
 #include "vl_project/takes.h"
 #include "vl_recording/metadata.h"
 #include "vl_recording/session_media_file.h"
@@ -35,16 +36,6 @@ std::optional<fs::path> session_file(const std::optional<std::string>& output_fi
 
 }  // namespace
 
-std::optional<fs::path> inside(const fs::path& folder, std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
-  const fs::path rel = fs::path(name).lexically_normal();
-  if (rel.is_absolute() || rel.has_root_path() || rel.empty()) return std::nullopt;
-  for (const auto& part : rel)
-    if (part == "..") return std::nullopt;
-  if (rel == ".") return std::nullopt;
-  return folder / rel;
-}
-
 vl::Result<PackageSources, Error> package_sources(const fs::path& package_folder) {
   // The package opener's rules hold here as everywhere: version 3 documents migrate, the
   // recording's metadata reads as the editor reads it, and its failure texts are the job's.
@@ -74,7 +65,7 @@ vl::Result<PackageSources, Error> package_sources(const fs::path& package_folder
   names.erase(std::unique(names.begin(), names.end()), names.end());
   const auto voiceovers = package_folder / "voiceovers";
   for (const auto& name : names) {
-    auto file = inside(voiceovers, name);
+    auto file = vl_project::file_in_folder(voiceovers, name);  // as the editor plays it
     if (file && vl::is_file(*file)) out.sources.push_back(VoiceOverSource{name, *file});
   }
   return out;

@@ -284,20 +284,5 @@ TEST_F(TranscribeJob, ErrorsOfTheSteps) {
   }
 }
 
-TEST(PackagePaths, NamesStayInsideTheirFolder) {
-  const fs::path folder = "/pkg/voiceovers";
-  const std::pair<const char*, std::optional<fs::path>> cases[] = {
-      {"take.wav", folder / "take.wav"},
-      {"sub/take.wav", folder / "sub/take.wav"},
-      {"sub/../take.wav", folder / "take.wav"},
-      {"../take.wav", std::nullopt},
-      {"sub/../../take.wav", std::nullopt},
-      {"/etc/passwd", std::nullopt},
-      {".", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const auto& [name, want] : cases) EXPECT_EQ(vl_transcribe::inside(folder, name), want) << name;
-}
-
 }  // namespace
 }  // namespace vorelle::transcribe

@@ -30,10 +30,6 @@ struct PackageSources {
   bool has_narration_take = false;
 };
 
-// `name` joined under `folder` when it stays inside it (no absolute path, no "..", no root);
-// names come from the project file and are not trusted.
-std::optional<std::filesystem::path> inside(const std::filesystem::path& folder, std::string_view name);
-
 // Opens the package with vl_project::open_package; its error is the job's.
 vl::Result<PackageSources, Error> package_sources(const std::filesystem::path& package);
 
