@@ -53,10 +53,13 @@ struct RenderTexture {
   }
 };
 
-// A queued read-back: the target its frame was drawn into, and the fence its drawing ends at.
+// A queued read-back: the target its frame was drawn into and the fence its drawing ends at;
+// once read, its bytes (the fence then gone).
 struct ReadBackSlot {
   std::size_t target = 0;
   GLsync fence = nullptr;
+  bool read = false;
+  std::vector<std::uint8_t> bytes;
 };
 
 constexpr std::size_t kNoTarget = std::size_t(-1);
@@ -124,7 +127,8 @@ struct Compositor::State {
   bool busy(std::size_t i) const {
     if (i == held) return true;
     for (std::size_t k = 0; k < read_backs_queued; ++k) {
-      if (read_backs[(read_back_head + k) % kReadBackSlots].target == i) return true;
+      const ReadBackSlot& slot = read_backs[(read_back_head + k) % kReadBackSlots];
+      if (!slot.read && slot.target == i) return true;  // a frame read already has its bytes
     }
     return false;
   }
@@ -152,6 +156,26 @@ struct Compositor::State {
   }
 
   const RenderTexture* current_target() const { return current == kNoTarget ? nullptr : &targets[current]; }
+
+  ReadBackSlot& queued_slot(std::size_t k) { return read_backs[(read_back_head + k) % kReadBackSlots]; }
+
+  // Waits for the slot's frame and copies it into the slot's bytes; the context is current.
+  vl::Result<void, RenderError> read_slot(ReadBackSlot& slot) {
+    if (slot.read) return {};
+    // Waits in steps of a second, so a stalled driver is reported rather than waited on forever.
+    GLenum waited = GL_TIMEOUT_EXPIRED;
+    for (int i = 0; i < 30 && waited == GL_TIMEOUT_EXPIRED; ++i) {
+      waited = glClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    }
+    glDeleteSync(slot.fence);
+    slot.fence = nullptr;
+    if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED) {
+      return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
+    }
+    if (auto r = read_whole(targets[slot.target], slot.bytes); !r) return r;
+    slot.read = true;
+    return {};
+  }
 
   void upload_uniforms(const std::vector<QuadDraw>& quads) {
     const std::size_t bytes = std::max<std::size_t>(quads.size(), 1) * stride;
@@ -372,9 +396,10 @@ vl::Result<void, RenderError> Compositor::queue_read_back() {
   detail::ContextScope scope(*s.gpu.context_);
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}
-  ReadBackSlot& slot = s.read_backs[(s.read_back_head + s.read_backs_queued) % kReadBackSlots];
+  ReadBackSlot& slot = s.queued_slot(s.read_backs_queued);
   // Only a fence behind the frame's drawing: the target stays as it is until it is read.
   slot.target = s.current;
+  slot.read = false;
   slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();
   if (GLenum e = glGetError(); e != GL_NO_ERROR || !slot.fence) {
@@ -395,17 +420,24 @@ vl::Result<void, RenderError> Compositor::take_read_back(std::vector<std::uint8_
   ReadBackSlot& slot = s.read_backs[s.read_back_head];
   s.read_back_head = (s.read_back_head + 1) % kReadBackSlots;
   --s.read_backs_queued;
-  // Waits in steps of a second, so a stalled driver is reported rather than waited on forever.
-  GLenum waited = GL_TIMEOUT_EXPIRED;
-  for (int i = 0; i < 30 && waited == GL_TIMEOUT_EXPIRED; ++i) {
-    waited = glClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  auto read = s.read_slot(slot);
+  slot.read = false;
+  if (!read) return read;
+  // The caller's buffer becomes the slot's for its next frame: no copy.
+  std::swap(out, slot.bytes);
+  return {};
+}
+
+vl::Result<void, RenderError> Compositor::read_queued() {
+  State& s = *state_;
+  if (s.read_backs_queued == 0) return {};
+  detail::ContextScope scope(*s.gpu.context_);
+  if (!scope.ok()) return vl::Err(context_lost());
+  while (glGetError() != GL_NO_ERROR) {}
+  for (std::size_t k = 0; k < s.read_backs_queued; ++k) {
+    if (auto r = s.read_slot(s.queued_slot(k)); !r) return r;
   }
-  glDeleteSync(slot.fence);
-  slot.fence = nullptr;
-  if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED) {
-    return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
-  }
-  return read_whole(s.targets[slot.target], out);
+  return {};
 }
 
 std::size_t Compositor::read_backs_queued() const { return state_->read_backs_queued; }

@@ -18,7 +18,7 @@ using reference::V2;
 using testing::Rgba;
 using Rgb = std::array<float, 3>;
 
-constexpr std::uint32_t kSize = 64;
+constexpr std::uint32_t kTextureSize = 64;
 
 float from_half(std::uint16_t h) {
   const int exponent = (h >> 10) & 0x1f, mantissa = h & 0x3ff;
@@ -117,9 +117,9 @@ Rgb graded(const CameraGrade& g, const CpuTexture& tex, long x, long y, V2 p, co
 }
 
 CpuTexture camera_picture() {
-  CpuTexture t{kSize, kSize, {}};
-  for (std::uint32_t y = 0; y < kSize; ++y) {
-    for (std::uint32_t x = 0; x < kSize; ++x) {
+  CpuTexture t{kTextureSize, kTextureSize, {}};
+  for (std::uint32_t y = 0; y < kTextureSize; ++y) {
+    for (std::uint32_t x = 0; x < kTextureSize; ++x) {
       for (unsigned v : {x * 4, y * 4, (x * y + 37) % 256, 255u}) t.px.push_back(static_cast<std::uint8_t>(v));
     }
   }
@@ -160,8 +160,8 @@ std::string identity_cube(int n) {
 
 void expect_graded(const CameraGrade& grade, const std::optional<Lut>& table) {
   const CpuTexture tex = camera_picture();
-  Layer::Camera camera{testing::texture_of(kSize, kSize, tex.px), {0, 0, 1, 1},
-                       {0, 0, double(kSize), double(kSize)}, 0, false, std::nullopt, grade, {}};
+  Layer::Camera camera{testing::texture_of(kTextureSize, kTextureSize, tex.px), {0, 0, 1, 1},
+                       {0, 0, double(kTextureSize), double(kTextureSize)}, 0, false, std::nullopt, grade, {}};
   std::optional<CpuLut> cpu_lut;
   if (table) {
     auto lut = testing::test_gpu().upload_lut(*table, "camera-lut");
@@ -170,11 +170,11 @@ void expect_graded(const CameraGrade& grade, const std::optional<Lut>& table) {
     cpu_lut.emplace(*table);
   }
   Frame frame;
-  frame.width = kSize;
-  frame.height = kSize;
+  frame.width = kTextureSize;
+  frame.height = kTextureSize;
   frame.layers.push_back({camera});
   Compositor compositor = testing::make_compositor();
-  testing::expect_matches(testing::render_and_read(compositor, frame), kSize, kSize,
+  testing::expect_matches(testing::render_and_read(compositor, frame), kTextureSize, kTextureSize,
                           [&](float x, float y) {
                             const Rgb c = graded(grade, tex, long(x), long(y), {x, y},
                                                  cpu_lut ? &*cpu_lut : nullptr);

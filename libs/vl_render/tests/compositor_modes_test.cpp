@@ -17,13 +17,13 @@ using reference::smoothstep;
 using reference::V2;
 using testing::Rgba;
 
-constexpr std::uint32_t kSize = 64;
+constexpr std::uint32_t kFrameSize = 64;
 constexpr float kTolerance = 2.0f / 255;  // 8-bit rounding plus filtering precision
 
 Frame frame_of(std::vector<Layer> layers, FrameBackground background = {}) {
   Frame f;
-  f.width = kSize;
-  f.height = kSize;
+  f.width = kFrameSize;
+  f.height = kFrameSize;
   f.layers = std::move(layers);
   f.background = std::move(background);
   return f;
@@ -119,7 +119,7 @@ TEST(CompositorModes, GradientBackgrounds) {
     const Frame f = frame_of({}, FrameBackground{FrameBackground::Gradient{c.g}});
     expect_frame(f, [&](float x, float y) {
       const float dx = c.g.end.x - c.g.start.x, dy = c.g.end.y - c.g.start.y;
-      const float s = ((x / kSize - c.g.start.x) * dx + (y / kSize - c.g.start.y) * dy) /
+      const float s = ((x / kFrameSize - c.g.start.x) * dx + (y / kFrameSize - c.g.start.y) * dy) /
                       std::max(dx * dx + dy * dy, 0.000001f);
       return gradient_color(c.g.stops, s);
     });
@@ -170,9 +170,9 @@ TEST(CompositorModes, RotatedSprite) {
 TEST(CompositorModes, BlurMaskNeverSamplesBeyondItsClip) {
   // Columns 0..33 hold colour A, the rest colour B; the clip ends at column 32, so taps are
   // held inside A even where the blur radius would reach far into B.
-  CpuTexture tex{kSize, kSize, {}};
-  for (std::uint32_t y = 0; y < kSize; ++y) {
-    for (std::uint32_t x = 0; x < kSize; ++x) {
+  CpuTexture tex{kFrameSize, kFrameSize, {}};
+  for (std::uint32_t y = 0; y < kFrameSize; ++y) {
+    for (std::uint32_t x = 0; x < kFrameSize; ++x) {
       for (std::uint8_t v : x < 34 ? std::array<std::uint8_t, 4>{200, 40, 90, 255}
                                    : std::array<std::uint8_t, 4>{10, 250, 10, 255}) {
         tex.px.push_back(v);
@@ -278,7 +278,7 @@ TEST(CompositorModes, ScreenBorderAndCoverImage) {
     expect_frame(f, [&](float x, float y) {
       // The 2:1 picture covers the square frame: its middle half of the width is shown, and
       // its alpha is ignored.
-      Rgba bg = wide.sample({0.25f + x / kSize * 0.5f, y / kSize});
+      Rgba bg = wide.sample({0.25f + x / kFrameSize * 0.5f, y / kFrameSize});
       bg[3] = 1;
       const Rgba g{0, 200 / 255.0f, 0, 1};
       Rgba out = over(premultiplied(g, screen.coverage({x, y}, radius)), bg);
@@ -302,7 +302,7 @@ TEST(CompositorModes, CameraMirroredAndUngraded) {
   camera.lut = *lut;
   const Frame f = frame_of({{camera}});
   expect_frame(f, [&](float x, float y) {
-    Rgba s = tex.sample({0.25f + (1 - x / kSize) * 0.5f, y / kSize});
+    Rgba s = tex.sample({0.25f + (1 - x / kFrameSize) * 0.5f, y / kFrameSize});
     s[3] = 1;  // drawn opaque: the texture's alpha is not used
     return s;
   });
@@ -339,7 +339,7 @@ TEST(CompositorModes, Transitions) {
     ASSERT_TRUE(compositor.render(frame_of({})));
     Frame f = frame_of({}, FrameBackground{FrameBackground::Solid{{0, 0, 1, 1}}});
     f.transition = FrameTransition{c.from, c.progress, c.kind};
-    testing::expect_matches(testing::render_and_read(compositor, f), kSize, kSize,
+    testing::expect_matches(testing::render_and_read(compositor, f), kFrameSize, kFrameSize,
                             [&](float, float) { return c.want; }, kTolerance);
   }
 }
@@ -364,7 +364,7 @@ TEST(CompositorModes, HeldFrameOfAnotherSizeIsNotUsed) {
   ASSERT_TRUE(compositor.render(held));
   Frame f = frame_of({}, FrameBackground{FrameBackground::Solid{{0, 0, 1, 1}}});
   f.transition = FrameTransition{7, 0.25f, 0};
-  testing::expect_matches(testing::render_and_read(compositor, f), kSize, kSize,
+  testing::expect_matches(testing::render_and_read(compositor, f), kFrameSize, kFrameSize,
                           [](float, float) { return Rgba{0, 0, 0.25f, 1}; }, kTolerance);
 }
 

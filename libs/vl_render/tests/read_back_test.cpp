@@ -112,5 +112,35 @@ TEST(ReadBack, TargetsDrawnAgainShowNothingOfTheirEarlierFrames) {
   EXPECT_EQ(testing::render_and_read(c, fade), fresh[4]);
 }
 
+// Frames copied out early free their targets: the next frames may be drawn into them, and the
+// copied frames still come out as they were drawn, in order.
+TEST(ReadBack, FramesReadEarlyComeOutAsDrawnWhileTheirTargetsAreDrawnAgain) {
+  Compositor c = make_compositor();
+  std::vector<std::vector<std::uint8_t>> expected;
+  std::vector<std::uint8_t> out;
+  EXPECT_TRUE(c.read_queued());  // nothing queued: nothing to do
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(c.render(coloured(16, 8, 0.2f * float(i))));
+    expected.push_back(*c.read_pixels());
+    ASSERT_TRUE(c.queue_read_back());
+  }
+  ASSERT_TRUE(c.read_queued());
+  EXPECT_EQ(c.read_backs_queued(), 2u);
+  // Two more frames, each needing a target while both earlier ones are still queued.
+  for (int i = 2; i < 4; ++i) {
+    ASSERT_TRUE(c.render(coloured(16, 8, 0.2f * float(i))));
+    expected.push_back(*c.read_pixels());
+    if (i == 2) {
+      ASSERT_TRUE(c.queue_read_back());
+    }
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(c.take_read_back(out));
+    EXPECT_EQ(out, expected[i]) << i;
+  }
+  EXPECT_EQ(c.read_backs_queued(), 0u);
+  EXPECT_EQ(*c.read_pixels(), expected[3]);
+}
+
 }  // namespace
 }  // namespace vl_render

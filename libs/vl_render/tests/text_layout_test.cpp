@@ -7,12 +7,13 @@
 #include <sstream>
 
 #include "vl_render/text/layouts.h"
+#include "text_test_fonts.h"
 #include "vl_render/text/shaping.h"
 
 namespace vl_render::text {
 namespace {
 
-FontSet sans(float size) { return FontSet::at(font_set(FontKind::Sans), size); }
+using testing::sans;
 
 const std::uint8_t* pixel(const TextImage& image, std::size_t x, std::size_t y) {
   return &image.rgba[(y * image.width + x) * 4];

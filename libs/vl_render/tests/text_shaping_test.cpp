@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "text/script_classes.h"
+#include "text_test_fonts.h"
 #include "vl_render/text/shaping.h"
 
 namespace vl_render::text {
 namespace {
 
-FontSet sans(float size) { return FontSet::at(font_set(FontKind::Sans), size); }
+using testing::sans;
 
 TEST(TextShaping, MetricsFollowTheSizeConvention) {
   const FontSet set = sans(50);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vl_session {
 namespace {
@@ -33,6 +34,7 @@ std::optional<vl_render::Color> mean_colour_around(const vl_media::reader::Video
     const long long xk = x0 + k * (x1 - x0) / 24, yk = y0 + k * (y1 - y0) / 24;
     add(xk, y0), add(xk, y1), add(x0, yk), add(x1, yk);
   }
+  if (frame->bgra) std::swap(sum[0], sum[2]);
   return vl_render::Color{float(sum[0] / 25500), float(sum[1] / 25500), float(sum[2] / 25500), 1};
 }
 

@@ -119,6 +119,40 @@ void EditSession::frame_transition(Frame& frame, double t) const {
   frame.transition = out;
 }
 
+std::optional<PictureTimes> EditSession::picture_times(double t) const {
+  double s = 0;
+  if (!segments.empty()) {
+    const double tc = std::clamp(std::isnan(t) ? 0.0 : t, 0.0, std::max(segments.back().output_end_ms, 0.0));
+    if (segments[vl_engine::timeline::segment_index_at(segments, tc)].is_title_card) return std::nullopt;
+    s = source_time_at(tc);
+  }
+  const ResolvedLayout& layout = layout_at(camera_layouts, scene().layouts, s);
+  const bool camera_shown = camera && !package.project.config.camera.hide && layout.type != "screen-only";
+  return PictureTimes{s, s + media.camera_offset_ms, camera_shown};
+}
+
+vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& at) {
+  // A camera that must start again starts before the screen is waited for, so a jump waits
+  // for both decoders at once rather than one after the other.
+  if (at.camera) {
+    camera->max_width = decode_width_limit;
+    camera->fps = decode_fps(playback_rate);
+    (void)camera->start_at(at.camera_ms);  // a failure comes again, and is reported, below
+  }
+  screen.max_width = decode_width_limit;
+  screen.fps = decode_fps(playback_rate);
+  if (auto got = screen.advance(at.screen_ms); !got) return vl::Err(std::move(got.error()));
+  if (at.camera) {
+    if (auto got = camera->advance(at.camera_ms); !got) {
+      vl::log::warn("vl_session", "camera decode failed at " + std::to_string(at.camera_ms) +
+                                      " ms: " + got.error().text());
+      camera->decoder.reset();  // the next frame starts a new one; this one keeps the last picture
+    }
+  }
+  decoded = at;
+  return {};
+}
+
 vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t width, std::uint32_t height) {
   Frame frame;
   frame.width = width;
@@ -178,22 +212,16 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   const bool show_recording = !recording_hidden(cfg.output);
   const bool draw_screen = show_recording && (!camera_visible || geometry.show_screen);
 
-  // Pictures. A camera that must start again starts before the screen is waited for, so a
-  // jump waits for both decoders at once rather than one after the other.
-  const double camera_ms = s + media.camera_offset_ms;
-  if (camera && camera_visible) {
-    camera->max_width = decode_width_limit;
-    camera->fps = decode_fps(playback_rate);
-    (void)camera->start_at(camera_ms);  // a failure comes again, and is reported, below
+  // Pictures: decoded now unless render_frame already waited for them, then uploaded.
+  const PictureTimes pictures{s, s + media.camera_offset_ms, camera_visible};
+  if (decoded != pictures) {
+    if (auto got = decode_pictures(pictures); !got) return vl::Err(std::move(got.error()));
   }
-  screen.max_width = decode_width_limit;
-  screen.fps = decode_fps(playback_rate);
-  if (auto got = screen.frame_at(gpu, s); !got) return vl::Err(std::move(got.error()));
-  if (camera && camera_visible) {
-    if (auto got = camera->frame_at(gpu, camera_ms); !got) {
-      vl::log::warn("vl_session", "camera decode failed at " + std::to_string(camera_ms) +
-                                      " ms: " + got.error().text());
-      camera->decoder.reset();  // the next frame starts a new one; this one keeps the last picture
+  decoded.reset();
+  if (auto got = screen.upload(gpu); !got) return vl::Err(std::move(got.error()));
+  if (pictures.camera) {
+    if (auto got = camera->upload(gpu); !got) {
+      vl::log::warn("vl_session", "camera picture not uploaded: " + got.error().text());
     }
   }
 
@@ -258,6 +286,12 @@ vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Composi
     if (auto r = compositor.render(f); !r) return vl::Err(SessionError::from(r.error()));
     return item_boxes;
   };
+  // The pictures are waited for while the GPU may still draw the frame before; the frames
+  // queued for read-back are then copied out, so this frame's uploads find nothing in flight.
+  if (const auto at = picture_times(t)) {
+    if (auto got = decode_pictures(*at); !got) return vl::Err(std::move(got.error()));
+  }
+  if (auto read = compositor.read_queued(); !read) return vl::Err(SessionError::from(read.error()));
   auto frame = build_frame(t, width, height);
   if (!frame) return vl::Err(std::move(frame.error()));
   const auto& tr = frame->transition;

@@ -3,6 +3,7 @@
 #include "recording_videos.h"
 #include "vl_core/file_checks.h"
 #include "vl_engine/camera/spring.h"
+#include "vl_project/single_name.h"
 #include "vl_recording/cursor_info.h"
 #include "vl_render/image.h"
 #include "vl_session/frame_overlays.h"
@@ -94,17 +95,16 @@ vl::Result<EditSession, SessionError> EditSession::open(const fs::path& dir, vl_
   return s;
 }
 
+// Only the name's last part: a name from the project never leads out of the folder (an
+// unusable one gives the folder itself, which no reader takes for a take).
 fs::path EditSession::voiceover_path(std::string_view file_name) const {
-  return package.folder / "voiceovers" / fs::path(std::string(file_name));
+  const fs::path folder = package.folder / "voiceovers";
+  return vl_project::file_in_folder(folder, file_name).value_or(folder);
 }
 
 std::optional<fs::path> EditSession::asset_path(std::string_view name) const {
-  const std::size_t slash = name.rfind('/');
-  const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  if (!file.empty() && file != "." && file != "..") {
-    const fs::path candidate = package.folder / "assets" / fs::path(std::string(file));
-    if (vl::is_file(candidate)) return candidate;
-  }
+  if (const auto candidate = vl_project::file_in_folder(package.folder / "assets", name); candidate && vl::is_file(*candidate))
+    return candidate;
   return assets::background_audio_path(assets, name);
 }
 

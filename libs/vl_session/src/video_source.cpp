@@ -89,22 +89,33 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   return {};
 }
 
-vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, double t_ms) {
+vl::Result<void, SessionError> VideoSource::advance(double t_ms) {
   if (auto started = start_at(t_ms); !started) return vl::Err(std::move(started.error()));
   const double t = wanted.t, d = wanted.half_frame;
-  if (frame && t < frame->time_ms + d) return false;
+  if (frame && t < frame->time_ms + d) return {};
 
   auto first = decoder->next_frame();
   if (!first) return vl::Err(SessionError::from(first.error()));
-  if (!*first) return false;
+  if (!*first) return {};
   frame = std::move(**first);
+  unshown = true;
   while (!(t < frame->time_ms + d)) {
     auto next = decoder->next_frame();
     if (!next) return vl::Err(SessionError::from(next.error()));
     if (!*next) break;
     frame = std::move(**next);
   }
+  return {};
+}
 
+vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, double t_ms) {
+  if (auto advanced = advance(t_ms); !advanced) return vl::Err(std::move(advanced.error()));
+  return upload(gpu);
+}
+
+vl::Result<bool, SessionError> VideoSource::upload(const vl_render::Gpu& gpu) {
+  if (!unshown) return false;
+  unshown = false;
   std::swap(texture, spare);
   if (!texture || texture.width() != frame->width || texture.height() != frame->height) {
     auto fresh = gpu.blank_texture(frame->width, frame->height, label);

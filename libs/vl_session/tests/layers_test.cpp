@@ -78,6 +78,11 @@ TEST(MaskLayers, TintIsTheMeanAroundTheRectangle) {
   ASSERT_TRUE(c);
   EXPECT_FLOAT_EQ(c->red, 100 * 255 / 25500.0f);
   EXPECT_FLOAT_EQ(c->blue, 100 * 51 / 25500.0f);
+  frame.bgra = true;  // the same bytes decoded blue first
+  const auto swapped = mean_colour_around(&frame, {0.25, 0.25, 0.5, 0.5}, 8, 8);
+  ASSERT_TRUE(swapped);
+  EXPECT_FLOAT_EQ(swapped->red, c->blue);
+  EXPECT_FLOAT_EQ(swapped->blue, c->red);
   frame.data = std::make_shared<std::vector<std::uint8_t>>(10);  // too short to be this frame
   EXPECT_FALSE(mean_colour_around(&frame, {0, 0, 1, 1}, 8, 8));
 }

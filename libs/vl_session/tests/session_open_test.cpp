@@ -205,6 +205,8 @@ TEST(SessionOpen, SetsUpTheSessionWithoutStartingDecoders) {
   EXPECT_EQ(s->generation, 0u);
   EXPECT_FALSE(s->package.migrated);
   EXPECT_EQ(s->voiceover_path("take.wav"), dir / "voiceovers" / "take.wav");
+  EXPECT_EQ(s->voiceover_path("../../etc/passwd"), dir / "voiceovers" / "passwd");
+  EXPECT_EQ(s->voiceover_path(".."), dir / "voiceovers");
 
   for (auto [version, migrated] : {std::pair{"4", true}, {"4.2.1", false}}) {
     SCOPED_TRACE(version);

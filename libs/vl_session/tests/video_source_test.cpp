@@ -53,6 +53,16 @@ TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
   ASSERT_TRUE(shows(s, s.frame->time_ms + 100));
   EXPECT_NEAR(s.decoder->fps(), 15, 1e-9);
 
+  // advance takes the next frame without touching the texture; frame_at then uploads it, once.
+  const vl_render::GpuTexture shown = s.texture;
+  const double next = s.frame->time_ms + 1000.0 / 15;
+  ASSERT_TRUE(s.advance(next));
+  EXPECT_NEAR(s.frame->time_ms, next, 1e-6);
+  EXPECT_EQ(s.texture, shown);
+  ASSERT_TRUE(shows(s, next));
+  EXPECT_NE(s.texture, shown);
+  EXPECT_FALSE(shows(s, next));
+
   // Past the end the texture keeps the last picture.
   const vl_render::GpuTexture last = s.texture;
   EXPECT_FALSE(shows(s, 60000));

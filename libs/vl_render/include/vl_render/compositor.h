@@ -45,6 +45,11 @@ class Compositor {
   vl::Result<void, RenderError> queue_read_back();
   vl::Result<void, RenderError> take_read_back(std::vector<std::uint8_t>& out);
   std::size_t read_backs_queued() const;
+  // Waits for every queued frame and copies its bytes out, for take_read_back to hand over
+  // without waiting. A software rasteriser waits for all the work in flight before it lets any
+  // texture be read or written, so a caller copies the frames out here, while nothing newer is
+  // in flight, and only then uploads and draws the next frame.
+  vl::Result<void, RenderError> read_queued();
 
   // The last frame's target, for a caller that shows it without reading it back (empty before
   // the first render). It keeps its picture until a later render draws into it.

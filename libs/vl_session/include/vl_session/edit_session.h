@@ -58,6 +58,13 @@ struct SessionSetup {
   std::optional<face::FaceFinder> face_finder;
 };
 
+// The recording times one frame shows: the screen's, and the camera's when it is shown.
+struct PictureTimes {
+  double screen_ms = 0, camera_ms = 0;
+  bool camera = false;
+  friend bool operator==(const PictureTimes&, const PictureTimes&) = default;
+};
+
 struct EditSession {
   EditSession(SessionPackage p, RecordingSources m, assets::AssetCatalog a, vl_render::Gpu g,
               source::VideoSource sc, std::optional<source::VideoSource> cam, face::FaceTracker f)
@@ -98,6 +105,8 @@ struct EditSession {
   bool screen_drawn = false;     // in the last frame, with its destination, for the editor's overlays
   vl::Rect screen_dst;
   ItemBoxes item_boxes;  // the titles and overlays of the last frame built
+  // The pictures decode_pictures has taken and the next build_frame only uploads.
+  std::optional<PictureTimes> decoded;
 
   // Opens the package at `dir`, creating its textures on `gpu`. Starts no decoder.
   static vl::Result<EditSession, SessionError> open(const std::filesystem::path& dir, vl_render::Gpu gpu,
@@ -129,6 +138,12 @@ struct EditSession {
   // The frame of timeline time `t`; only a screen decode failure fails it.
   vl::Result<vl_render::Frame, SessionError> build_frame(double t, std::uint32_t width, std::uint32_t height);
   void frame_transition(vl_render::Frame& frame, double t) const;
+  // What the frame of `t` shows of the recordings; none on a title card.
+  std::optional<PictureTimes> picture_times(double t) const;
+  // Waits for the screen's and the camera's pictures at `at`, touching no texture. A camera
+  // that fails is logged and dropped (the next frame starts a new one, this one keeps the last
+  // picture); a screen that fails fails the frame.
+  vl::Result<void, SessionError> decode_pictures(const PictureTimes& at);
   // Builds and draws the frame of `t`, first drawing the outgoing picture of a transition that
   // the compositor does not hold. Returns where the frame's titles and overlays were drawn.
   vl::Result<ItemBoxes, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,

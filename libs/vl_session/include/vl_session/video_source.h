@@ -41,6 +41,7 @@ struct VideoSource {
     double t = 0, half_frame = 0;
   };
   Wanted wanted;
+  bool unshown = false;  // `frame` came after the picture the texture holds
 
  public:
 
@@ -52,9 +53,16 @@ struct VideoSource {
   // waiting for a frame: a caller with two sources starts both before it waits for either.
   vl::Result<void, SessionError> start_at(double t_ms);
 
+  // Takes the decoded frame of media time `t_ms` (of the later file that holds it, if any),
+  // waiting for the decoder but touching no texture, so a caller can wait for its pictures
+  // while the GPU still draws the frame before; frame_at then only uploads it.
+  vl::Result<void, SessionError> advance(double t_ms);
+
   // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
   // already showed that frame or no frame came (past the end the last frame stays).
   vl::Result<bool, SessionError> frame_at(const vl_render::Gpu& gpu, double t_ms);
+  // Writes the frame advance took into the texture; false when the texture already shows it.
+  vl::Result<bool, SessionError> upload(const vl_render::Gpu& gpu);
 };
 
 }  // namespace vl_session::source
