@@ -15,7 +15,7 @@ using testing::card;
 using testing::recorded;
 using vl_project::Slice;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testing::kNaN;
 
 // A slice with everything a copy has to carry.
 Slice full_slice() {

@@ -3,11 +3,14 @@
 
 #include "vl_project/slice.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vl_engine::testing {
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 inline vl_project::Slice recorded(std::string id, double start, double end, double time_scale = 1) {
   vl_project::Slice s;

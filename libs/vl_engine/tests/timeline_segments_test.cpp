@@ -12,9 +12,8 @@ namespace {
 
 using testing::card;
 using testing::four_slices;
+using testing::kNaN;
 using testing::recorded;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(TimelineSegments, LaysSlicesEndToEnd) {
   const auto segments = build_segments(four_slices());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes read_fixture(const std::string& name) {
-  std::ifstream in(std::string(VL_SOURCE_DIR) + "/libs/vl_image/tests/fixtures/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(VL_SOURCE_DIR) / "libs/vl_image/tests/fixtures" / name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

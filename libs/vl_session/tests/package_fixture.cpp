@@ -19,6 +19,9 @@ void ffmpeg(const std::vector<std::string>& args) {
   ASSERT_TRUE(r && r->exit_code == 0) << (r ? r->stderr_bytes : r.error().message());
 }
 
+// Lossless pictures: x264's lossy output follows its thread count and the machine's vector
+// instructions (AVX-512 against AVX2 gives other pictures), which would change the pictures the
+// golden frames were kept from. Lossless, a decode gives back the generator's own pictures.
 Media generate() {
   Media m;
   const fs::path dir = fs::path(VL_TEST_TMP) / "media";
@@ -31,15 +34,15 @@ Media generate() {
     const fs::path tmp = dir / "hls.partial";
     fs::remove_all(tmp);
     fs::create_directories(tmp);
-    ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4", "-c:v", "libx264", "-g", "30",
-            "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
+    ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4", "-c:v", "libx264", "-qp", "0",
+            "-g", "30", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
             (tmp / "screen.m3u8").string()});
     fs::remove_all(m.hls_dir);
     fs::rename(tmp, m.hls_dir);
   }
   if (!fs::exists(m.camera)) {
-    ffmpeg({"-f", "lavfi", "-i", "smptebars=size=160x120:rate=30:duration=4", "-c:v", "libx264", "-pix_fmt",
-            "yuv420p", (dir / "camera.partial.mp4").string()});
+    ffmpeg({"-f", "lavfi", "-i", "smptebars=size=160x120:rate=30:duration=4", "-c:v", "libx264", "-qp",
+            "0", "-pix_fmt", "yuv420p", (dir / "camera.partial.mp4").string()});
     fs::rename(dir / "camera.partial.mp4", m.camera);
   }
   if (!fs::exists(m.tone)) {
