@@ -2,12 +2,15 @@
 // an hour of recording with hundreds of slices, zooms, masks, title cards, voice-overs and
 // chapters — beside the same frame on a one-clip project and an empty frame of the same window,
 // in one run. The goal: the long project's frame costs at most 1.2 times the one-clip frame.
+// The counter lane_vertices is the size of the timeline's kept paint that every idle frame
+// copies into its draw list.
 //
 //   bench_editor --benchmark_repetitions=5
 #include "ratio_reporter.h"
 #include "session_package.h"
 
 #include "app/editor/editor.h"
+#include "app/timeline/lanes_paint.h"
 #include "ui/headless.h"
 #include "vl_platform/audio.h"
 #include "vl_project/chapters.h"
@@ -146,6 +149,8 @@ void idle_frames(benchmark::State& state, const fs::path& dir) {
   hooks.editor = ed.get();
   for (int i = 0; i < 10; ++i) runner.frame(hooks);  // rendered once, laid out, settled
   for (auto _ : state) runner.frame(hooks);
+  if (ed && ed->main_area.lanes_paint)
+    state.counters["lane_vertices"] = static_cast<double>(ed->main_area.lanes_paint->span.kept_vertices());
 }
 
 const fs::path& long_dir() {

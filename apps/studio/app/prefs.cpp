@@ -72,7 +72,8 @@ Prefs read_members(const json::Object& o, std::string& why) {
           if (m) {
             p.*f.member = std::move(*m);
           } else if (why.empty()) {
-            why = std::string(f.key) + ": " + m.error().text();
+            // Appended in place: gcc 12 sees a false overflow in the temporaries of a + chain here.
+            why.assign(f.key).append(": ").append(m.error().text());
           }
         };
         (one(field), ...);

@@ -4,10 +4,15 @@
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
 #include "vl_project/scene.h"
+#include "ui/window.h"
 
 #include <string>
 
 namespace vorelle::timeline::testing {
+
+// The timeline the audio block's tests draw, and the block's top in it.
+inline constexpr ui::Vec2 kAudioCanvas{800, 420};
+inline constexpr float kAudioBlockTop = 128;
 
 inline vl_project::VoiceOver voice_over(std::string id, double source_start, double length, std::uint32_t layer = 0,
                                         std::string file = "take.wav") {

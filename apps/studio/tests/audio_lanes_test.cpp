@@ -20,6 +20,8 @@ namespace {
 
 using editor::testing::slices_of;
 using testing::music;
+using testing::kAudioBlockTop;
+using testing::kAudioCanvas;
 using testing::voice_over;
 using vl_project::Project;
 
@@ -28,8 +30,6 @@ class AudioLanes : public ::testing::Test {
   void TearDown() override { vl_session::testing::gpu().release_current(); }
 };
 
-constexpr ui::Vec2 kSize{800, 420};
-constexpr float kBlock = 128;
 
 void with_music(Project& p, std::vector<vl_project::MusicClip> parts) {
   p.config.audio.background_audio_file_name = "music.m4a";
@@ -56,7 +56,7 @@ TEST_F(AudioLanes, EntriesTakeKeysLengthsVolumesAndFadesFromTheProject) {
     p.scenes.front().voice_overs = {voice_over("a", 0, 2000), boosted};
     // Touching parts: no fade at the shared edge.
     with_music(p, {music("m1", 0, 5000, 2), music("m2", 5000, 5000, 2)});
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   const AudioPlacement& placed = audio_placement(f.state, *f.ed);
   ASSERT_EQ(placed.entries.size(), 4u);
@@ -100,14 +100,14 @@ TEST_F(AudioLanes, BarsShowDecibelsAndMusicRepeatsOverItsFile) {
     auto v = voice_over("a", 1000, 3000);
     v.is_disabled = true;
     p.scenes.front().voice_overs = {v};
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   f.state.peaks_generation = f.ed->playback.load_generation();
   f.state.voice_over_peaks["take.wav"] = std::vector<float>(2000, 0.8f);
   const auto rec = f.painted();
   int bars = 0;
   for (const auto& l : rec.all<ui::shape::Line>()) {
-    if (l.a.x != l.b.x || l.a.x < f.x(1000) || l.a.x > f.x(4000) || l.a.y < kBlock) continue;
+    if (l.a.x != l.b.x || l.a.x < f.x(1000) || l.a.x > f.x(4000) || l.a.y < kAudioBlockTop) continue;
     ++bars;
     EXPECT_NEAR(l.b.y - l.a.y, 2 * 0.52f, 0.01f);
   }
@@ -121,7 +121,7 @@ TEST_F(AudioLanes, AFadeOutPastTheTimelineEndIsNotDrawnAndLabelsNeedNinetyOnePix
     slices_of(p, {{0, 10000}});
     p.scenes.front().voice_overs = {voice_over("n90", 0, 930), voice_over("n91", 2000, 940)};
     with_music(p, {music("late", 6000, 6000)});  // ends 2 s past the timeline
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   f.state.px_per_s = 100;
   f.state.scroll = 0;
@@ -144,7 +144,7 @@ TEST_F(AudioLanes, ATakeIsReadFromTheVoiceOverFolderWhateverItsNameSays) {
   testing::TimelineFrames f("audio-lanes-take-path", [](Project& p) {
     slices_of(p, {{0, 4000}});
     p.scenes.front().voice_overs = {voice_over("a", 0, 2000, 0, "sub/../../take.m4a")};
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   std::filesystem::create_directories(f.ed->project_dir / "voiceovers");
   std::filesystem::copy_file(vl_session::testing::media().tone, f.ed->project_dir / "voiceovers" / "take.m4a");

@@ -18,6 +18,8 @@ namespace {
 
 using editor::testing::slices_of;
 using testing::audio_clip;
+using testing::kAudioBlockTop;
+using testing::kAudioCanvas;
 using testing::voice_over;
 using vl_project::Project;
 
@@ -26,8 +28,6 @@ class AudioRows : public ::testing::Test {
   void TearDown() override { vl_session::testing::gpu().release_current(); }
 };
 
-constexpr ui::Vec2 kSize{800, 420};
-constexpr float kBlock = 128;  // the audio block's top
 
 std::vector<std::string> texts(const ui::RecordingPainter& rec) {
   std::vector<std::string> out;
@@ -56,7 +56,7 @@ TEST_F(AudioRows, RowLabelsOnlyWithSeveralRowsAndClipsOnlyWhenDetachedWithRecord
     slices_of(p, {{0, 10000}});
     p.scenes.front().voice_overs = {voice_over("a", 0, 2000, 0), voice_over("b", 3000, 2000, 1),
                                     voice_over("c", 6000, 2000, 1)};
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   auto shown = texts(f.painted());
   EXPECT_TRUE(has(shown, "L1"));
@@ -64,7 +64,7 @@ TEST_F(AudioRows, RowLabelsOnlyWithSeveralRowsAndClipsOnlyWhenDetachedWithRecord
   EXPECT_FALSE(has(shown, "L3"));
   EXPECT_FALSE(has(shown, "Audio"));
   // A click on a row where no item lies seeks.
-  f.click({f.x(9000), kBlock + 20});
+  f.click({f.x(9000), kAudioBlockTop + 20});
   EXPECT_NEAR(f.ed->playhead, 9000, 20);
 
   // One row: no label.
@@ -96,23 +96,30 @@ TEST_F(AudioRows, WaveformsOnlyForTheCachedKindAndUnmutedClips) {
         p.scenes.front(),
         std::vector{audio_clip("mic", 0, 2000), muted,
                     audio_clip("sys", 6000, 2000, 0, vl_project::AudioClipTrack::SystemAudio)});
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   with_recorded(*f.ed, true);
+  const auto& repaint = f.frames.context().repaint_signal();
+  repaint->take_deadline();
   f.frames.frame();
-  // The recorded peaks are the microphone's once the decode is in.
+  // The recorded peaks are the microphone's once the decode is in; until then every frame asks
+  // for another, since nothing else wakes an idle editor when the worker is done.
   for (int i = 0; i < 1500 && !f.state.recorded_peaks; ++i) {
+    ASSERT_TRUE(repaint->take_deadline()) << "frame " << i;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     f.frames.frame();
   }
   ASSERT_TRUE(f.state.recorded_peaks);
   EXPECT_EQ(f.state.recorded_peaks->kind, 0);
+  repaint->take_deadline();
+  f.frames.frame();
+  EXPECT_FALSE(repaint->take_deadline()) << "an idle frame after the decode asks for none";
   const auto rec = f.painted();
   const auto bars_within = [&](double from, double to) {
     return std::count_if(rec.shapes.begin(), rec.shapes.end(), [&](const ui::Shape& s) {
       const auto* l = std::get_if<ui::shape::Line>(&s);
       return l && l->width == 1.5f && l->a.x == l->b.x && l->a.x > f.x(from) && l->a.x < f.x(to) &&
-             l->a.y > kBlock && l->b.y < kBlock + 44;
+             l->a.y > kAudioBlockTop && l->b.y < kAudioBlockTop + 44;
     });
   };
   EXPECT_GT(bars_within(0, 2000), 20);
@@ -129,7 +136,7 @@ TEST_F(AudioRows, LabelsFromSeventyOnePixelsAndHandlesFromNineteen) {
     vl_project::tracks::write_audio_clips(
         p.scenes.front(), std::vector{audio_clip("w70", 0, 730), audio_clip("w71", 1000, 740),
                                       audio_clip("w18", 3000, 210), audio_clip("w19", 4000, 220)});
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   with_recorded(*f.ed);
   at_100_px(f);
@@ -145,8 +152,8 @@ TEST_F(AudioRows, LabelsFromSeventyOnePixelsAndHandlesFromNineteen) {
 
   // Over the outer 6 px of a clip wider than 18 px a drag trims; otherwise it moves.
   const auto handle_shown = [&](double start) {
-    f.move({f.x(start) + 3, kBlock + 20});
-    const auto hovered = f.painted({ui::ev::PointerMoved{{f.x(start) + 3, kBlock + 20}}});
+    f.move({f.x(start) + 3, kAudioBlockTop + 20});
+    const auto hovered = f.painted({ui::ev::PointerMoved{{f.x(start) + 3, kAudioBlockTop + 20}}});
     const ui::Rgba handle = ui::scaled(theme::ACTIVE_PALETTE.read().colors[8], 0.7f);
     const auto fills = hovered.all<ui::shape::FillRect>();
     return std::any_of(fills.begin(), fills.end(), [&](const auto& r) { return r.color == handle && std::abs(r.rect.width() - 6) < 0.01f; });
@@ -159,7 +166,7 @@ TEST_F(AudioRows, ALayerPastTheLastRowIsDrawnInIt) {
   testing::TimelineFrames f("audio-rows-last", [](Project& p) {
     slices_of(p, {{0, 10000}});
     vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{audio_clip("deep", 1000, 3000, 4)});
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   with_recorded(*f.ed);
   // The rows as stored, not packed again.
@@ -170,7 +177,7 @@ TEST_F(AudioRows, ALayerPastTheLastRowIsDrawnInIt) {
     const Axis axis(f.ed->session.segments);
     const TimelineView view{0, f.state.px_per_s, f.state.scroll};
     std::optional<double> seek;
-    timeline::AudioRows{ctx, rec, theme::ACTIVE_PALETTE.read(), view, axis, {{0, 0}, kSize}, 0}.draw(*f.ed, f.state, 100, 2, seek);
+    timeline::AudioRows{{ctx, rec, theme::ACTIVE_PALETTE.read(), view, axis, {{0, 0}, kAudioCanvas}, 0}}.draw(*f.ed, f.state, 100, 2, seek);
   };
   f.frames.frame();
   const auto labels = rec.all<ui::shape::Text>();
@@ -184,12 +191,12 @@ TEST_F(AudioRows, ARightClickKeepsTheVideoClipAndALeftClickClearsIt) {
   testing::TimelineFrames f("audio-rows-select", [](Project& p) {
     slices_of(p, {{0, 10000}});
     vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{audio_clip("m1", 1000, 4000)});
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   with_recorded(*f.ed);
   f.ed->selected_clip = 0;
   const double playhead = f.ed->playhead;
-  f.click({f.x(3000), kBlock + 20}, 1);
+  f.click({f.x(3000), kAudioBlockTop + 20}, 1);
   EXPECT_EQ(f.ed->selected_audio_clip, "m1");
   EXPECT_EQ(f.ed->selected_clip, 0u);
   EXPECT_EQ(f.ed->playhead, playhead);
@@ -199,7 +206,7 @@ TEST_F(AudioRows, ARightClickKeepsTheVideoClipAndALeftClickClearsIt) {
   EXPECT_EQ(f.frames.context().context_menu().target()->kind, "audio-clip");
   f.frames.context().context_menu().close();
   f.frames.frame();
-  f.click({f.x(3000), kBlock + 20});
+  f.click({f.x(3000), kAudioBlockTop + 20});
   EXPECT_EQ(f.ed->selected_audio_clip, "m1");
   EXPECT_FALSE(f.ed->selected_clip);
   EXPECT_NEAR(f.ed->playhead, 3000, 20);
@@ -210,19 +217,19 @@ TEST_F(AudioRows, ADragIntoTheDropZoneMakesANewLayerInOneUndoStep) {
     slices_of(p, {{0, 10000}});
     vl_project::tracks::write_audio_clips(p.scenes.front(),
                                           std::vector{audio_clip("m1", 1000, 3000), audio_clip("m2", 6000, 2000)});
-  }, kSize);
+  }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   with_recorded(*f.ed);
   // A trim shows no drop zone.
-  f.press({f.x(6000) + 3, kBlock + 20});
-  f.move({f.x(6300), kBlock + 20});
-  f.move({f.x(6400), kBlock + 20});
+  f.press({f.x(6000) + 3, kAudioBlockTop + 20});
+  f.move({f.x(6300), kAudioBlockTop + 20});
+  f.move({f.x(6400), kAudioBlockTop + 20});
   EXPECT_FALSE(has(texts(f.painted()), "Drop here for a new layer"));
   f.release();
   f.ed->undo();
   ASSERT_TRUE(f.ed->undo_stack.empty());
 
-  const ui::Vec2 from{f.x(2000), kBlock + 20};
+  const ui::Vec2 from{f.x(2000), kAudioBlockTop + 20};
   f.press(from);
   f.move({from.x, from.y + 20});
   f.move({from.x, from.y + 48});

@@ -139,6 +139,23 @@ TEST(TopBar, StatusShowsForFourSeconds) {
   EXPECT_EQ(shown_status(*o), "Split");
 }
 
+// The name is centred on the row: a long status takes only the room between it and the help.
+TEST(TopBar, TheStatusLineStaysClearOfTheProjectName) {
+  Opened o = open_fixture("top-status-room");
+  EditorFrames f(*o);
+  for (const char* name : {"project name", "rename field"}) {
+    SCOPED_TRACE(name);
+    if (std::string_view(name) == "rename field") o->rename_buffer = o->project().name;
+    o->set_status("Added a title: write it in the sidebar, drag it on the preview");
+    f.frame();
+    ASSERT_TRUE(f.has("status"));
+    const ui::Rect status = f.control("status");
+    EXPECT_GE(status.min.x, f.control(name).max.x);
+    EXPECT_LE(status.max.x, f.control("shortcut help").min.x);
+    EXPECT_GT(status.width(), 0);
+  }
+}
+
 TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
   Opened o = open_fixture("top-buttons");
   EditorFrames f(*o);

@@ -79,6 +79,20 @@ TEST(ViewMenu, PreviewSizeStepsStayInRange) {
   EXPECT_FLOAT_EQ(s, 0.5f);
 }
 
+TEST(ViewMenu, APictureZoomedPastItsAreaLeavesTheRowAboveUsable) {
+  Opened o = open_fixture("preview-zoomed");
+  EditorFrames f(*o);
+  f.frame();
+  const ui::Rect row_button = f.control("preview size -");
+  o->preview_scale = 3;
+  f.frame();
+  EXPECT_LT(f.control("preview").min.y, row_button.min.y) << "the picture reaches over the row";
+  // The click lands on the row's button, not on the picture (which would start playback).
+  f.click("preview size -");
+  EXPECT_LT(o->preview_scale, 3);
+  EXPECT_FALSE(o->playing);
+}
+
 TEST(ViewMenu, QualityMarksTheProjectForTheAutomaticSave) {
   Opened o = open_fixture("view-quality");
   EditorFrames f(*o);

@@ -3,6 +3,7 @@
 // helpers of the recording join.
 #include "app/join/join_inputs.h"
 #include "app/my_voice/reading_progress.h"
+#include "app/timeline/effect_lanes.h"
 #include "app/timeline/lane_gestures.h"
 #include "app/voice_over/takes.h"
 #include "editor_fixture.h"
@@ -84,12 +85,12 @@ TEST(EditorSupport, SelectingAnEffect) {
   o->selected_clip = 2;
   o->selected_voice_over = "v";
   o->selected_chapter = "c";
-  timeline::select_effect_item(false, "z", *o);
+  timeline::select_effect_item(timeline::EffectKind::Zoom, "z", *o);
   EXPECT_EQ(o->selected_zoom, "z");
   EXPECT_FALSE(o->selected_mask || o->selected_layer_item || o->selected_clip);
   EXPECT_EQ(o->selected_voice_over, "v");
   EXPECT_EQ(o->selected_chapter, "c");
-  timeline::select_effect_item(true, "m2", *o);
+  timeline::select_effect_item(timeline::EffectKind::Mask, "m2", *o);
   EXPECT_EQ(o->selected_mask, "m2");
   EXPECT_FALSE(o->selected_zoom);
 }

@@ -9,11 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 namespace vorelle::exporting::testing {
+
+// The whole file; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // A package whose timeline runs 0..2000 ms, with chapters "Intro" at 0 and "Part two" at 1000
 // and a voice-over take from 500 ms.

@@ -19,12 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::probe;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::read_file;
 
 struct Received {
   std::vector<ExportProgress> progress;

@@ -30,12 +30,7 @@ using namespace vorelle::testing;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::read_file;
 
 // A pixel of one of the palettes' accent colour: primary buttons are filled with it.
 bool is_accent(const std::uint8_t* p) {

@@ -27,7 +27,8 @@ TEST(Fonts, ScriptFallbacksComeAfterTheOwnFontsAndCoverTheirScripts) {
   ASSERT_NE(body, nullptr);
   // Latin from our own font; Devanagari and Hangul from the fallbacks where the system has them.
   EXPECT_NE(body->FindGlyphNoFallback(U'A'), nullptr);
-  for (char32_t c : {U'\u201C', U'\u2014', U'\u2026', U'\u2122'})  // quotes, dash, ellipsis, ™
+  // Quotes, dash, ellipsis, ™, the arrows and the minus sign of "Preview size −".
+  for (char32_t c : {U'\u201C', U'\u2014', U'\u2026', U'\u2122', U'\u2191', U'\u2193', U'\u2212'})
     EXPECT_NE(body->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << static_cast<unsigned>(c);
   for (char32_t c : {U'\u0928', U'\uC548', U'\uD55C', U'\u7684'}) {
     SCOPED_TRACE(static_cast<unsigned>(c));

@@ -5,10 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace vorelle::editor {
 namespace {
 using namespace testing;
 using vl_project::ClipAnim;
+
+// The editor over one layer track with `item` selected and its inspector drawn.
+class Inspecting {
+ public:
+  Inspecting(const std::string& name, vl_project::Track track, const std::string& item)
+      : opened_(open_layers(name, {std::move(track)})) {
+    if (!opened_.editor) return;
+    opened_->select_layer_item(item);
+    frames_.emplace(*opened_);
+    frames_->frame();
+    frames_->frame();
+  }
+  bool opened() const { return frames_.has_value(); }
+  Editor& editor() { return *opened_; }
+  EditorFrames& frames() { return *frames_; }
+
+ private:
+  Opened opened_;
+  std::optional<EditorFrames> frames_;
+};
 
 TEST(LayerInspector, WhatTheRowsShow) {
   EXPECT_EQ(layers::shown_position(0.51), 1u);  // Middle
@@ -64,13 +87,10 @@ TEST(LayerInspector, FreePlacementStartsFromTheLastDrawnBoxAndKeepsIt) {
 }
 
 TEST(LayerInspector, ATitlesRowsWriteItsStyleAsOneStepEach) {
-  Opened o = open_layers("layer-inspector-title", {text_track({title_item("t", 0, 3000, "Hello", {0.5, 0.51})})});
-  ASSERT_TRUE(o.editor);
-  Editor& e = *o;
-  e.select_layer_item("t");
-  EditorFrames f(e);
-  f.frame();
-  f.frame();
+  Inspecting in("layer-inspector-title", text_track({title_item("t", 0, 3000, "Hello", {0.5, 0.51})}), "t");
+  ASSERT_TRUE(in.opened());
+  Editor& e = in.editor();
+  EditorFrames& f = in.frames();
   ASSERT_TRUE(f.has("inspector Middle"));
   EXPECT_FALSE(f.has("inspector Placement"));
   f.click("inspector Right");
@@ -87,13 +107,10 @@ TEST(LayerInspector, ATitlesRowsWriteItsStyleAsOneStepEach) {
 }
 
 TEST(LayerInspector, TenTypedLettersAreOneUndoStep) {
-  Opened o = open_layers("layer-inspector-typing", {text_track({title_item("t", 0, 3000, "Hi")})});
-  ASSERT_TRUE(o.editor);
-  Editor& e = *o;
-  e.select_layer_item("t");
-  EditorFrames f(e);
-  f.frame();
-  f.frame();
+  Inspecting in("layer-inspector-typing", text_track({title_item("t", 0, 3000, "Hi")}), "t");
+  ASSERT_TRUE(in.opened());
+  Editor& e = in.editor();
+  EditorFrames& f = in.frames();
   f.click("inspector Words");
   for (char32_t c : std::u32string(U"0123456789")) f.frame({ui::ev::Text{c}});
   f.frame();
@@ -106,14 +123,24 @@ TEST(LayerInspector, TenTypedLettersAreOneUndoStep) {
   EXPECT_EQ(item_of(e, "t").text->content, "Hi");
 }
 
+TEST(LayerInspector, TheSubtitleTakesALineBreak) {
+  Inspecting in("layer-inspector-subtitle", text_track({title_item("t", 0, 3000, "Hi")}), "t");
+  ASSERT_TRUE(in.opened());
+  Editor& e = in.editor();
+  EditorFrames& f = in.frames();
+  f.click("inspector Subtitle");
+  f.frame({ui::ev::Text{U'a'}});
+  f.key(ui::key::Enter);
+  f.frame({ui::ev::Text{U'b'}});
+  f.frame();
+  EXPECT_EQ(item_of(e, "t").text->subtitle, "a\nb");  // the title draws it as two lines
+}
+
 TEST(LayerInspector, ACornerPictureShowsTheCornerRowAndAGoneItemIsDeselected) {
-  Opened o = open_layers("layer-inspector-picture", {overlay_track({picture_item("p", 0, 3000, "pip-tl")})});
-  ASSERT_TRUE(o.editor);
-  Editor& e = *o;
-  e.select_layer_item("p");
-  EditorFrames f(e);
-  f.frame();
-  f.frame();
+  Inspecting in("layer-inspector-picture", overlay_track({picture_item("p", 0, 3000, "pip-tl")}), "p");
+  ASSERT_TRUE(in.opened());
+  Editor& e = in.editor();
+  EditorFrames& f = in.frames();
   ASSERT_TRUE(f.has("inspector Top left"));
   EXPECT_TRUE(f.has("inspector Rounded corners"));
   EXPECT_TRUE(f.has("inspector Shows for"));

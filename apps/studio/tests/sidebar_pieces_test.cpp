@@ -7,6 +7,7 @@
 #include "app/sidebar/cursor_style_picker.h"
 #include "app/sidebar/grade_wheels.h"
 #include "drawn_triangles.h"
+#include "layer_fixture.h"
 #include "ui/clipboard.h"
 #include "vl_engine/chapters.h"
 #include "vl_project/chapters.h"
@@ -102,29 +103,37 @@ TEST(ChaptersView, RowsHiddenCountAndCopyForYouTube) {
   EXPECT_EQ(e.undo_stack.size(), 1u);
 }
 
-// A whole new word typed into a title is one undo step, made when the field lets go.
+// A whole new word typed into a title is one undo step, made when the field lets go; a layer
+// item's text fields drawn in the same frames, without the focus, leave the spell running.
 TEST(ChaptersView, TypingATitleIsOneUndoStep) {
-  Opened o = open_inspector("chapters-typing", chapters_project);
-  ASSERT_TRUE(o.editor);
-  Editor& e = *o;
-  ViewFrames f(e, SidebarSection::Chapters);
-  f.click("chapter title Intro");
-  EXPECT_EQ(e.selected_chapter, "c1");
-  f.type("Go");
-  const auto titles = [&] {
-    std::vector<std::string> out;
-    for (const auto& c : vl_project::tracks::read_chapters(e.project().scenes.front())) out.push_back(c.title);
-    return out;
-  };
-  EXPECT_EQ(titles().front(), "IntroGo");
-  EXPECT_TRUE(e.undo_stack.empty());
-  EXPECT_TRUE(e.dirty);
-  f.click_at({420, 1590});  // away from every field
-  f.frame();
-  EXPECT_EQ(e.undo_stack.size(), 1u);
-  EXPECT_FALSE(e.gesture_snapshots.pending_text);
-  e.undo();
-  EXPECT_EQ(titles().front(), "Intro");
+  for (const bool with_item : {false, true}) {
+    SCOPED_TRACE(with_item ? "a text item selected" : "nothing selected");
+    Opened o = open_inspector(with_item ? "chapters-typing-item" : "chapters-typing", [](vl_project::Project& p) {
+      chapters_project(p);
+      vl_project::tracks::write_tracks(p.scenes.front(), {text_track({title_item("t", 0, 2000, "Hello")})});
+    });
+    ASSERT_TRUE(o.editor);
+    Editor& e = *o;
+    if (with_item) e.selected_layer_item = "t";
+    ViewFrames f(e, SidebarSection::Chapters);
+    f.click("chapter title Intro");
+    EXPECT_EQ(e.selected_chapter, "c1");
+    f.type("Go");
+    const auto titles = [&] {
+      std::vector<std::string> out;
+      for (const auto& c : vl_project::tracks::read_chapters(e.project().scenes.front())) out.push_back(c.title);
+      return out;
+    };
+    EXPECT_EQ(titles().front(), "IntroGo");
+    EXPECT_TRUE(e.undo_stack.empty());
+    EXPECT_TRUE(e.dirty);
+    f.click_at({420, 1590});  // away from every field
+    f.frame();
+    EXPECT_EQ(e.undo_stack.size(), 1u);
+    EXPECT_FALSE(e.gesture_snapshots.pending_text);
+    e.undo();
+    EXPECT_EQ(titles().front(), "Intro");
+  }
 }
 
 TEST(ChaptersView, TimesAndWarningsFollowYouTubesRules) {

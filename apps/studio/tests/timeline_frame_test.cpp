@@ -21,7 +21,7 @@ class TimelineFrame : public ::testing::Test {
   void TearDown() override { vl_session::testing::gpu().release_current(); }
 };
 
-constexpr ui::Vec2 kSize{800, 220};
+constexpr ui::Vec2 kFrameSize{800, 220};
 constexpr float kClipY = 88;  // inside the clip lane (58..120)
 
 // Two clips of 1.5 s each over the 4 s recording; no zooms.
@@ -31,7 +31,7 @@ struct TimelineFrames : testing::TimelineFrames {
           slices_of(p, {{0, 1500}, {1500, 3000}});
           p.scenes.front().zooms.clear();
           p.scenes.front().masks.clear();
-        }, kSize) {}
+        }, kFrameSize) {}
 };
 
 TEST_F(TimelineFrame, AClickSelectsAClipAndSeeks) {

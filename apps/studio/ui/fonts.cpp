@@ -164,9 +164,10 @@ void add_fallbacks(FontDefinitions& defs) {
   }
 }
 
-// Latin with its supplement, and the punctuation and letterlike signs texts of the interface
-// use (typographic quotes, dashes, the ellipsis, ™).
-constexpr ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2100, 0x214F, 0};
+// Latin with its supplement, and the punctuation, letterlike signs, arrows and the minus sign
+// texts of the interface use (typographic quotes, dashes, the ellipsis, ™, ↑ ↓, −): the symbols
+// fallback has no arrows of the basic block nor the minus sign.
+constexpr ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2100, 0x214F, 0x2190, 0x2193, 0x2212, 0x2212, 0};
 
 void FontTable::build(ImFontAtlas& atlas, const FontDefinitions& defs, const std::vector<float>& proportional_sizes,
                       const std::vector<float>& monospace_sizes) {

@@ -3,12 +3,26 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+
 namespace vorelle::widgets {
 
 namespace {
 thread_local ui::Painter* redirected = nullptr;
 thread_local bool hover_forced = false;
+thread_local std::optional<ui::Rect> sense_bounds;
+
+ui::Rect within(ui::Rect r, ui::Rect bounds) {
+  const ui::Vec2 min{std::max(r.min.x, bounds.min.x), std::max(r.min.y, bounds.min.y)};
+  const ui::Vec2 max{std::min(r.max.x, bounds.max.x), std::min(r.max.y, bounds.max.y)};
+  return {min, {std::max(min.x, max.x), std::max(min.y, max.y)}};
+}
 }  // namespace
+
+SenseWithin::SenseWithin(ui::Rect bounds) : previous_(sense_bounds) {
+  sense_bounds = previous_ ? within(bounds, *previous_) : bounds;
+}
+SenseWithin::~SenseWithin() { sense_bounds = previous_; }
 
 ShowHovered::ShowHovered() : previous_(hover_forced) { hover_forced = true; }
 ShowHovered::~ShowHovered() { hover_forced = previous_; }
@@ -44,6 +58,7 @@ ui::Response allocate(ui::Context& ctx, ui::Vec2 size, std::uint32_t id) {
 }
 
 ui::Response sense(ui::Context& ctx, ui::Rect rect, std::uint32_t id) {
+  if (sense_bounds) rect = within(rect, *sense_bounds);
   if (!area_enabled()) {
     ctx.interaction().interact(id, rect, false);
     ui::Response r;

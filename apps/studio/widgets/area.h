@@ -11,6 +11,7 @@
 #include "ui/painter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace vorelle::widgets {
@@ -43,6 +44,19 @@ class ShowHovered {
 
  private:
   bool previous_;
+};
+
+// Controls sensed inside this scope take the pointer only where they lie within `bounds`: a
+// picture drawn larger than its area must not take the clicks of the controls around it.
+class SenseWithin {
+ public:
+  explicit SenseWithin(ui::Rect bounds);
+  ~SenseWithin();
+  SenseWithin(const SenseWithin&) = delete;
+  SenseWithin& operator=(const SenseWithin&) = delete;
+
+ private:
+  std::optional<ui::Rect> previous_;
 };
 
 // The enabled state of the area (the toolkit's disabled scope).

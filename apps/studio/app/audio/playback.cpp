@@ -3,6 +3,7 @@
 #include "vl_core/log.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
+#include "vl_project/single_name.h"
 #include "vl_session/edit_session.h"
 
 #include <algorithm>
@@ -60,12 +61,15 @@ void Playback::load_project(const vl_project::Project& project, const std::files
   ++tracks_marker_;
   if (project.scenes.empty()) return;
   const vl_project::Scene& scene = project.scenes.front();
-  for (const auto& v : scene.voice_overs)
-    if (!v.file_name.empty()) sources_.push_back(package / "voiceovers" / v.file_name);
-  if (const auto& music = project.config.audio.background_audio_file_name) sources_.push_back(package / *music);
+  // Names come from the project file: each is looked for only inside its own folder.
+  const auto add = [&](const std::filesystem::path& folder, std::string_view name) {
+    if (auto file = vl_project::file_in_folder(folder, name)) sources_.push_back(std::move(*file));
+  };
+  for (const auto& v : scene.voice_overs) add(package / "voiceovers", v.file_name);
+  if (const auto& music = project.config.audio.background_audio_file_name) add(package / "assets", *music);
   if (auto clips = vl_project::tracks::read_music_clips(scene))
     for (const auto& c : *clips)
-      if (c.file_name) sources_.push_back(package / *c.file_name);
+      if (c.file_name) add(package / "assets", *c.file_name);
 }
 
 void Playback::sync_timeline(const vl_session::EditSession&) {}

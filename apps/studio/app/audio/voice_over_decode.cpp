@@ -34,14 +34,14 @@ std::vector<VoiceOverDecodeFile> voice_over_decode_files(const std::vector<Voice
                                                          std::string_view preset) {
   std::vector<VoiceOverDecodeFile> out;
   for (const auto& k : keys) {
-    if (!vl_project::is_single_name(k.file_name)) {
-      vl::log::warn("vorelle::audio", "skipped the voice-over file \"" + k.file_name + "\": not a plain file name");
+    auto path = vl_project::file_in_folder(package / "voiceovers", k.file_name);
+    if (!path) {
+      vl::log::warn("vorelle::audio", "skipped the voice-over file \"" + k.file_name + "\": it names no file");
       continue;
     }
-    auto path = package / "voiceovers" / k.file_name;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
-    out.push_back({k.key, std::move(path), vl_media::audio::voice_cleanup_filter(preset, k.boost_db)});
+    if (!std::filesystem::is_regular_file(*path, ec)) continue;
+    out.push_back({k.key, std::move(*path), vl_media::audio::voice_cleanup_filter(preset, k.boost_db)});
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include "app/editor/editor.h"
 #include "vl_media/audio/read_audio.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -19,10 +20,16 @@ struct AudioSourceDecode {
     std::vector<std::pair<std::string, audio::DecodedSource>> sources;
     int running = 0;
   };
+  // A worker says it is finished as its last step, so joining it then does not wait.
+  struct Worker {
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread;
+  };
   std::uint64_t generation = 0;
   std::set<std::string> asked;
   std::shared_ptr<Done> done = std::make_shared<Done>();
-  std::vector<std::jthread> workers;  // joined when the editor goes
+  // Finished workers are reaped on the next call; the editor joins the rest when it goes.
+  std::vector<Worker> workers;
 };
 
 namespace {
@@ -34,9 +41,10 @@ constexpr std::uint16_t kChannels = 2;
 
 const audio::DecodedSource* Editor::audio_source(const std::string& key, const std::filesystem::path& file,
                                                  double boost_db) {
-  if (const auto* s = playback.decoded_source(key)) return s;
   if (!audio_source_decode) audio_source_decode = std::make_shared<AudioSourceDecode>();
   AudioSourceDecode& d = *audio_source_decode;
+  std::erase_if(d.workers, [](const AudioSourceDecode::Worker& w) { return w.finished->load(); });
+  if (const auto* s = playback.decoded_source(key)) return s;
   if (d.generation != playback.load_generation()) {
     // A new load: what was decoded for the old one is dropped with its requests.
     d.generation = playback.load_generation();
@@ -60,14 +68,22 @@ const audio::DecodedSource* Editor::audio_source(const std::string& key, const s
     std::snprintf(text, sizeof text, "volume=%.1fdB", boost_db);
     filter = text;
   }
-  d.workers.emplace_back([done = d.done, key, file, filter] {
+  AudioSourceDecode::Worker& worker = d.workers.emplace_back();
+  worker.thread = std::jthread([done = d.done, finished = worker.finished, key, file, filter] {
     auto buffer = vl_media::audio::read_audio(file, kRate, kChannels, filter);
-    std::lock_guard lock(done->mutex);
-    --done->running;
-    if (buffer)
-      done->sources.emplace_back(key, audio::DecodedSource{buffer->samples, buffer->sample_rate, buffer->channels});
+    {
+      std::lock_guard lock(done->mutex);
+      --done->running;
+      if (buffer)
+        done->sources.emplace_back(key, audio::DecodedSource{buffer->samples, buffer->sample_rate, buffer->channels});
+    }
+    finished->store(true);
   });
   return nullptr;
+}
+
+std::size_t audio_decode_workers(const Editor& ed) {
+  return ed.audio_source_decode ? ed.audio_source_decode->workers.size() : 0;
 }
 
 bool audio_sources_pending(const Editor& ed) {

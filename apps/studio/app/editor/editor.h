@@ -127,17 +127,18 @@ struct PreviewDrag {
 // Snapshots of a gesture (drag, slider, text edit), committed when it ends.
 struct GestureSnapshots {
   std::optional<vl_project::Project> timeline, layers, preview, inspector;
-  // The pending text snapshot: the project from before a typing spell in a layer item's words,
-  // committed when no field of the item holds the focus.
-  std::optional<vl_project::Project> text;
   std::optional<std::string> item_id;
   // The inspector's slider that holds `inspector`, and whether it was still held this frame
   // (a gesture whose slider went away is committed at the end of the inspector's frame).
   std::string inspector_control;
   bool inspector_seen = false;
-  // The project as it was at the first keystroke of a typing spell (a chapter title), committed
-  // once no such field has the focus, so the whole spell is one undo step.
-  std::optional<vl_project::Project> pending_text;
+  // The project as it was at the first keystroke of a typing spell in one group of fields (a
+  // layer item's words, the chapter titles); typing_spell.h is its one owner.
+  struct TypingSpell {
+    vl_project::Project before;
+    std::string_view fields;  // the group's name
+  };
+  std::optional<TypingSpell> pending_text;
 };
 
 struct RecordedAudioDecode;
@@ -265,6 +266,8 @@ struct Editor {
   // Keeps `state.recorded_peaks` the waveform of the first recorded track of `kinds` (microphone
   // first) among the playback engine's decoded tracks; returns at once while it is current.
   void recorded_audio_peaks(timeline::TimelineState& state, std::span<const audio::TrackKind> kinds);
+  // The recording's audio is still being decoded for the waveform: a frame should follow.
+  bool recorded_audio_pending() const;
   // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
   // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
   const audio::DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,

@@ -132,9 +132,12 @@ void preview_panel(ui::Context& ctx, Editor& ed, ui::Rect region) {
     const ui::Vec2 s = widgets::text_size(14, "Rendering\u2026");
     widgets::painter().text({c.x - s.x / 2, c.y - s.y / 2}, 14, p.colors[role::MutedText], "Rendering\u2026");
   } else {
-    // 5. The picture; 6. the handles; 7. a click plays or pauses; 8. the zoom badge.
-    ImGui::GetWindowDrawList()->AddImage(ed.preview_texture->id, ImVec2(image.min.x, image.min.y),
-                                         ImVec2(image.max.x, image.max.y));
+    // 5. The picture; 6. the handles; 7. a click plays or pauses; 8. the zoom badge. A picture
+    // zoomed past the area is cut at its edges, so the crop row above stays visible and usable.
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
+    const widgets::SenseWithin within_area(area);
+    list->AddImage(ed.preview_texture->id, ImVec2(image.min.x, image.min.y), ImVec2(image.max.x, image.max.y));
     // A menu or dialog lies above the picture: its rows, drawn earlier in the frame, keep the
     // pointer (the widget drawn last would take it).
     const bool covered = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
@@ -150,6 +153,7 @@ void preview_panel(ui::Context& ctx, Editor& ed, ui::Rect region) {
       if (!ed.crop_mode && click.clicked && !ed.mask_drag) ed.toggle_playback();
     }
     if (!ed.crop_mode) zoom_badge(ed, image);
+    list->PopClipRect();
   }
   // 9. The tool bar, in every frame.
   tool_bar(ctx, ed, area);

@@ -17,6 +17,7 @@ struct RecordedAudioDecode {
   std::mutex mutex;
   bool done = false;
   std::vector<audio::DecodedTrack> tracks;
+  bool handed_over = false;  // the interface thread's own: the tracks went to the engine
 };
 
 namespace {
@@ -91,6 +92,7 @@ void take_decoded(Editor& ed) {
     ed.recorded_audio_decode->tracks.clear();
   }
   ed.recorded_audio_decode->done = false;  // handed over: nothing more to take
+  ed.recorded_audio_decode->handed_over = true;
   for (auto& t : tracks) ed.playback.add_decoded_track(std::move(t));
 }
 
@@ -104,6 +106,10 @@ void Editor::recorded_audio_peaks(timeline::TimelineState& state, std::span<cons
   const std::uint64_t source = playback.tracks_marker();
   if (state.recorded_peaks && state.recorded_peaks->source == source && state.recorded_peaks->kind == kind) return;
   if (auto peaks = combined_peaks(playback.decoded_tracks(), kinds.front(), source)) state.recorded_peaks = std::move(peaks);
+}
+
+bool Editor::recorded_audio_pending() const {
+  return recorded_audio_decode && !recorded_audio_decode->handed_over;
 }
 
 }  // namespace vorelle::editor

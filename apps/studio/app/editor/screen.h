@@ -20,7 +20,9 @@ namespace vorelle::editor {
 void title_bar(ui::Context& ctx, Editor& ed, bool& leave_for_projects, ui::Rect area);
 // The commit of a rename in place (the buffer taken out).
 void rename_project(Editor& ed);
-void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area);
+// The row's buttons and the top bar; the status line stays right of `name_right`, the right
+// edge of the project's name painted in the middle of the row.
+void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area, float name_right);
 void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area);
 inline constexpr std::string_view kShortcutHelp =
     "Shortcuts: Space play \u00B7 S split \u00B7 R record voice-over \u00B7 T title \u00B7 I image or video \u00B7 M mask "

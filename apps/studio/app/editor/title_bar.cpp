@@ -40,7 +40,8 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-void show_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
+// Each returns the right edge of what it drew, which the top bar's status line stays clear of.
+float show_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   const theme::Palette p = widgets::palette();
   const std::string& name = ed.project().name;
   const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, kSuffix);
@@ -59,9 +60,10 @@ void show_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   paint.text({c.x - w / 2 + n.x, c.y - x.y / 2}, kNameSize, p.colors[role::FaintText], kSuffix);
   if (ed.dirty) paint.fill_circle({c.x - w / 2 + w + 10, c.y}, 3, p.colors[role::AccentHover]);
   if (r.clicked && !busy) ed.rename_buffer = name;
+  return std::max(zone.max.x, c.x - w / 2 + w + 13);  // the unsaved dot reaches past the zone
 }
 
-void edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
+float edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   const ui::Vec2 x = widgets::text_size(kNameSize, kSuffix);
   const float f = std::clamp(widgets::text_size(kNameSize, *ed.rename_buffer).x + 24, 160.0f, 420.0f);
   const ui::Rect field{{c.x - (f + 4 + x.x) / 2, c.y - 15}, {c.x - (f + 4 + x.x) / 2 + f, c.y + 15}};
@@ -84,6 +86,7 @@ void edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   } else if (ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter) || lost_focus) {
     rename_project(ed);
   }
+  return field.max.x + 4 + x.x;
 }
 
 }  // namespace
@@ -118,12 +121,9 @@ void rename_project(Editor& ed) {
 
 void title_bar(ui::Context& ctx, Editor& ed, bool& leave_for_projects, ui::Rect area) {
   const ui::Vec2 c = area.center();
-  if (ed.rename_buffer)
-    edit_name(ctx, ed, c);
-  else
-    show_name(ctx, ed, c);
+  const float name_right = ed.rename_buffer ? edit_name(ctx, ed, c) : show_name(ctx, ed, c);
   ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
-  title_bar_actions(ctx, leave_for_projects, ed, area);
+  title_bar_actions(ctx, leave_for_projects, ed, area, name_right);
 }
 
 }  // namespace vorelle::editor

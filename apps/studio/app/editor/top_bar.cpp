@@ -16,6 +16,8 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace vorelle::editor {
 namespace {
@@ -52,6 +54,20 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
   widgets::paint_icon(widgets::painter(), {{c.x - 8, c.y - 8}, {c.x + 8, c.y + 8}}, Icon::Export, icon);
   widgets::hover_text(r, "Export (\u2318E)");
   return r;
+}
+
+// `text` cut at a character boundary with an ellipsis so that it fits `width` at `size`; the
+// whole text when it fits.
+std::string fitted(std::string_view text, float size, float width) {
+  if (widgets::text_size(size, text).x <= width) return std::string(text);
+  constexpr std::string_view kEllipsis = "\u2026";
+  for (std::size_t keep = text.size(); keep > 0;) {
+    --keep;
+    if ((static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) continue;  // inside a character
+    std::string cut = std::string(text.substr(0, keep)) + std::string(kEllipsis);
+    if (widgets::text_size(size, cut).x <= width) return cut;
+  }
+  return {};
 }
 
 // Saves first what would be lost, then hands over to the installer. A save that fails keeps
@@ -96,7 +112,7 @@ std::optional<std::string> shown_status(const Editor& ed) {
   return std::nullopt;
 }
 
-void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area) {
+void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area, float name_right) {
   const theme::Palette p = widgets::palette();
   const ui::Vec2 size = widgets::icon_button_size(18);
   float x = area.min.x;
@@ -112,7 +128,9 @@ void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, u
   const ui::Response trash = left(Icon::Trash, "Move project to Trash", p.colors[role::Danger]);
   mark(ed, "Move project to Trash", trash.rect);
   if (trash.clicked && !ed.export_state.job_runs()) ed.trash_requested = true;
-  top_bar(ctx, ed, {{x, area.min.y}, area.max});
+  // The name is painted centred, outside this layout: the status line takes only the room
+  // right of it.
+  top_bar(ctx, ed, {{std::max(x, name_right + kGap), area.min.y}, area.max});
 }
 
 void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
@@ -156,10 +174,11 @@ void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
   const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, kShortcutHelp, p.colors[role::Text]);
   mark(ed, "shortcut help", help.rect);
   if (auto text = shown_status(ed)) {
-    const ui::Vec2 s = widgets::text_size(ImGui::GetFontSize(), *text);
-    const ui::Rect at = row.place({std::min(s.x, row.room()), s.y});
+    const float size = ImGui::GetFontSize();
+    const std::string shown = fitted(*text, size, row.room());
+    const ui::Rect at = row.place(widgets::text_size(size, shown));
     mark(ed, "status", at);
-    widgets::painter().text(at.min, ImGui::GetFontSize(), p.colors[role::MutedText], *text, at);
+    widgets::painter().text(at.min, size, p.colors[role::MutedText], shown, at);
   }
 }
 

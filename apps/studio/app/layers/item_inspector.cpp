@@ -2,6 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/editor/screen.h"
+#include "app/editor/typing_spell.h"
 #include "app/inspector/controls.h"
 #include "app/inspector/edit_patterns.h"
 #include "app/layers/item_style.h"
@@ -95,18 +96,18 @@ void text_fields(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
   editor::mark(ed, "inspector Words", w.rect);
   widgets::space(6);
   label("Subtitle");
-  const ui::Response s = widgets::text_field(ctx, subtitle, "Optional smaller line");
+  // One row high, yet it takes line breaks: the title draws each line of its subtitle.
+  const ui::Response s = widgets::text_field_multiline(ctx, subtitle, "Optional smaller line", 1);
   editor::mark(ed, "inspector Subtitle", s.rect);
-  auto& pending = ed.gesture_snapshots.text;
   if (w.changed || s.changed) {
-    if (!pending) pending = ed.project().clone();
+    editor::typing_keystroke(ed, "layer item words");
     inspector::live_write(ed, on_item(c.id, [words, subtitle](Clip& x) {
                             if (!x.text) return;
                             x.text->content = words;
                             x.text->subtitle = subtitle;
                           }));
   }
-  if (!w.has_focus && !s.has_focus && pending) ed.commit(*std::exchange(pending, std::nullopt));
+  if (!w.has_focus && !s.has_focus) editor::typing_ended(ed, "layer item words");
   widgets::hint_label(ctx, "Words between * are drawn in the accent colour, like *this*.");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/layers/layer_drag.h"
+#include "app/timeline/lane_hits.h"
 #include "app/timeline/timeline_state.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
@@ -40,6 +41,65 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
   const ui::Rgba handle_color = ui::scaled(palette.colors[8], 0.7f);
   const ui::Rgba text_color = palette.colors[5];
   const double in_view_from = time_at(rect.min.x - 2), in_view_to = time_at(rect.max.x + 2);
+  timeline::LaneHits hits(interaction, st, widgets::id_from("layer", "lane") ^ base_id);
+  // `number` counts the items of all rows in order: the lanes' own number for the item.
+  const auto lay_out = [&](const PlacedLayerRow& row, float y, const PlacedLayerItem& item, std::uint32_t number) {
+    if (item.end_ms < in_view_from || item.start_ms > in_view_to) return;
+    const float x0 = timeline::x_of_time(view, axis, item.start_ms), x1 = timeline::x_of_time(view, axis, item.end_ms);
+    const float left = x0 + 1.5f, right = std::max(x1 - 1.5f, x0 + 4), body_top = y + 3, body_bottom = y + 37;
+    const float mid = y + 20;
+    const float vis_l = std::max(left, rect.min.x), vis_r = std::min(right, rect.max.x);
+    if (!(vis_r - vis_l > 0)) return;
+    const std::string& id = item.clip.id;
+    ui::Rgba base = palette.colors[item.text ? 19 : 20];
+    if (row.hidden) base = ui::scaled(base, 0.4f);
+    const bool selected = ed.selected_layer_item == id;
+    const ui::Rect body{{left, body_top}, {right, body_bottom}};
+    painter.fill_rect(body, 2, ui::scaled(base, selected ? 0.42f : 0.26f));
+    painter.stroke_rect(body, 2, selected ? base : ui::scaled(base, 0.75f), selected ? 2.0f : 1.0f,
+                        ui::StrokeAt::Inside);
+    if (vis_r - vis_l > 40 && painter.paints()) {
+      widgets::paint_icon(painter, {{vis_l + 7, mid - 7}, {vis_l + 21, mid + 7}},
+                          item.text ? widgets::Icon::Text : widgets::Icon::Image, text_color);
+      const ui::Vec2 m = painter.measure_text(12, item.label);
+      painter.text({vis_l + 28, mid - m.y / 2}, 12, text_color, item.label,
+                   ui::Rect{{vis_l + 2, body_top + 2}, {vis_r - 2, body_bottom - 2}});
+    }
+
+    const std::uint32_t item_id = widgets::id_from("layer-clip", id) ^ base_id;
+    const ui::Rect hit{{vis_l, std::max(body_top, rect.min.y)}, {vis_r, std::min(body_bottom, rect.max.y)}};
+    const ui::Response r = hits.interact(item_id, hit, number);
+    if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
+    if (pointer) {
+      const double t = time_at(pointer->x);
+      if (r.clicked || r.secondary_clicked || r.drag_started) ed.select_layer_item(id);
+      if (r.clicked) seek = t;
+      if (r.secondary_clicked) {
+        st.menu_time_ms = t;
+        ctx.context_menu().open({"layer", id, t}, *pointer);
+      }
+      if (r.drag_started)
+        begin_layer_drag(ed, item.clip, LayerDragMode::Move, time_at(pointer->x - r.drag_delta.x) - item.start_ms);
+    }
+
+    if (!(right - left > 18)) return;
+    for (const bool start : {true, false}) {
+      const float hl = start ? left : right - 6, hr = start ? left + 6 : right;
+      const ui::Rect handle{{std::max(hl, rect.min.x), hit.min.y}, {std::min(hr, rect.max.x), hit.max.y}};
+      if (!(handle.width() > 0)) continue;
+      const ui::Response h = hits.interact(handle_id(item_id, start), handle, number);
+      if (h.hovered) interaction.show_resize_cursor();
+      if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
+      if (h.drag_started && pointer) {
+        ed.select_layer_item(id);
+        begin_layer_drag(ed, item.clip, start ? LayerDragMode::TrimStart : LayerDragMode::TrimEnd, 0);
+      }
+    }
+  };
+
+  const std::vector<std::uint32_t>& wanted = hits.items();
+  auto next = wanted.begin();
+  std::uint32_t first = 0;  // the number of the row's first item
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {
     const PlacedLayerRow& row = rows.rows[i];
     const float y = top + kRowPitch * static_cast<float>(i);
@@ -50,60 +110,15 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
         interaction.interact(widgets::id_from("layer-lane", row.track_id) ^ base_id, {{rect.min.x, y}, {rect.max.x, y + kRowHeight}});
     if (lane_r.clicked && pointer) seek = time_at(pointer->x);
 
-    for (const PlacedLayerItem& item : row.items) {
-      if (item.end_ms < in_view_from || item.start_ms > in_view_to) continue;
-      const float x0 = timeline::x_of_time(view, axis, item.start_ms), x1 = timeline::x_of_time(view, axis, item.end_ms);
-      const float left = x0 + 1.5f, right = std::max(x1 - 1.5f, x0 + 4), body_top = y + 3, body_bottom = y + 37;
-      const float mid = y + 20;
-      const float vis_l = std::max(left, rect.min.x), vis_r = std::min(right, rect.max.x);
-      if (!(vis_r - vis_l > 0)) continue;
-      const std::string& id = item.clip.id;
-      ui::Rgba base = palette.colors[item.text ? 19 : 20];
-      if (row.hidden) base = ui::scaled(base, 0.4f);
-      const bool selected = ed.selected_layer_item == id;
-      const ui::Rect body{{left, body_top}, {right, body_bottom}};
-      painter.fill_rect(body, 2, ui::scaled(base, selected ? 0.42f : 0.26f));
-      painter.stroke_rect(body, 2, selected ? base : ui::scaled(base, 0.75f), selected ? 2.0f : 1.0f,
-                          ui::StrokeAt::Inside);
-      if (vis_r - vis_l > 40 && painter.paints()) {
-        widgets::paint_icon(painter, {{vis_l + 7, mid - 7}, {vis_l + 21, mid + 7}},
-                            item.text ? widgets::Icon::Text : widgets::Icon::Image, text_color);
-        const ui::Vec2 m = painter.measure_text(12, item.label);
-        painter.text({vis_l + 28, mid - m.y / 2}, 12, text_color, item.label,
-                     ui::Rect{{vis_l + 2, body_top + 2}, {vis_r - 2, body_bottom - 2}});
-      }
-
-      const std::uint32_t item_id = widgets::id_from("layer-clip", id) ^ base_id;
-      const ui::Rect hit{{vis_l, std::max(body_top, rect.min.y)}, {vis_r, std::min(body_bottom, rect.max.y)}};
-      const ui::Response r = interaction.interact(item_id, hit);
-      if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
-      if (pointer) {
-        const double t = time_at(pointer->x);
-        if (r.clicked || r.secondary_clicked || r.drag_started) ed.select_layer_item(id);
-        if (r.clicked) seek = t;
-        if (r.secondary_clicked) {
-          st.menu_time_ms = t;
-          ctx.context_menu().open({"layer", id, t}, *pointer);
-        }
-        if (r.drag_started)
-          begin_layer_drag(ed, item.clip, LayerDragMode::Move, time_at(pointer->x - r.drag_delta.x) - item.start_ms);
-      }
-
-      if (!(right - left > 18)) continue;
-      for (const bool start : {true, false}) {
-        const float hl = start ? left : right - 6, hr = start ? left + 6 : right;
-        const ui::Rect handle{{std::max(hl, rect.min.x), hit.min.y}, {std::min(hr, rect.max.x), hit.max.y}};
-        if (!(handle.width() > 0)) continue;
-        const ui::Response h = interaction.interact(handle_id(item_id, start), handle);
-        if (h.hovered) interaction.show_resize_cursor();
-        if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
-        if (h.drag_started && pointer) {
-          ed.select_layer_item(id);
-          begin_layer_drag(ed, item.clip, start ? LayerDragMode::TrimStart : LayerDragMode::TrimEnd, 0);
-        }
-      }
+    const auto count = static_cast<std::uint32_t>(row.items.size());
+    if (hits.kept()) {
+      for (; next != wanted.end() && *next < first + count; ++next) lay_out(row, y, row.items[*next - first], *next);
+    } else {
+      for (std::uint32_t j = 0; j < count; ++j) lay_out(row, y, row.items[j], first + j);
     }
+    first += count;
   }
+  hits.done();
   if (ed.layer_drag && ImGui::GetIO().MouseDown[0]) ctx.request_repaint();
 }
 

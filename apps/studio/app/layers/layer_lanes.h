@@ -3,16 +3,11 @@
 // placed over the recording, each item a bar in time to select, seek on, move and trim. A frame
 // maps the rows placed for the session's generation to x and draws only what is in view.
 
-#include "app/theme.h"
-#include "app/timeline/display_time.h"
-#include "ui/painter.h"
+#include "app/timeline/lane_context.h"
 
 #include <cstdint>
 #include <optional>
 
-namespace vorelle::ui {
-class Context;
-}
 namespace vorelle::editor {
 struct Editor;
 }
@@ -25,15 +20,7 @@ namespace vorelle::layers {
 // The frame's layer lanes, rows from `top` (44 px apart). A click on a row seeks, on an item
 // selects it and seeks; a right-click selects it and stores the time under the pointer in the
 // state's menu time; a drag on the body moves it, on its outer 6 px trims that edge.
-struct LayerLanes {
-  ui::Context& ctx;
-  ui::Painter& painter;
-  const theme::Palette& palette;
-  const timeline::TimelineView& view;
-  const timeline::Axis& axis;
-  ui::Rect rect;  // the timeline's
-  std::uint32_t base_id;
-
+struct LayerLanes : timeline::LaneContext {
   void draw(editor::Editor& ed, timeline::TimelineState& st, float top, std::optional<double>& seek);
 };
 

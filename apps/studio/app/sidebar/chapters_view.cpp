@@ -6,6 +6,7 @@
 #include "app/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
 #include "app/editor/screen.h"
+#include "app/editor/typing_spell.h"
 #include "app/sidebar/views.h"
 #include "ui/clipboard.h"
 #include "vl_engine/chapters.h"
@@ -55,8 +56,7 @@ void retitle(editor::Editor& ed, const std::string& id, const std::string& title
   std::vector<vl_project::Chapter> list = vl_project::tracks::read_chapters(scene);
   const auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.id == id; });
   if (it == list.end()) return;
-  auto& pending = ed.gesture_snapshots.pending_text;
-  if (!pending) pending = ed.project().clone();
+  editor::typing_keystroke(ed, "chapter titles");
   it->title = title;
   vl_project::tracks::write_chapters(scene, list);
   ed.dirty = true;
@@ -156,8 +156,7 @@ void chapters_section(ui::Context& ctx, editor::Editor& ed) {
     widgets::space(2);
   }
 
-  auto& pending = ed.gesture_snapshots.pending_text;
-  if (!req.title_focus && pending) ed.commit(*std::exchange(pending, std::nullopt));
+  if (!req.title_focus) editor::typing_ended(ed, "chapter titles");
   if (req.go_to) {
     ed.selected_chapter = req.go_to->first;
     ed.seek(std::clamp(req.go_to->second, 0.0, total));

@@ -6,10 +6,12 @@
 #include "app/timeline/audio_rows.h"
 #include "app/timeline/item_painting.h"
 #include "app/timeline/item_sub_menus.h"
+#include "app/timeline/lane_hits.h"
 #include "app/timeline/lane_gestures.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
 #include "vl_media/audio/peaks.h"
+#include "vl_project/single_name.h"
 #include "widgets/area.h"
 
 #include <algorithm>
@@ -41,11 +43,11 @@ Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, boo
   if (e.source_key.empty()) return {};
   if (e.kind == 1) {
     // Takes lie in the package's "voiceovers" folder: a name never leads out of it.
-    const std::filesystem::path file =
-        std::filesystem::path(e.boost_db > 0 ? e.source_key.substr(0, e.source_key.rfind('@')) : e.source_key).filename();
-    if (file.empty() || file == "." || file == "..") return {};
+    const auto file = vl_project::file_in_folder(
+        ed.project_dir / "voiceovers", e.boost_db > 0 ? e.source_key.substr(0, e.source_key.rfind('@')) : e.source_key);
+    if (!file) return {};
     auto it = st.voice_over_peaks.find(e.source_key);
-    const auto* source = ed.audio_source(e.source_key, ed.project_dir / "voiceovers" / file, e.boost_db);
+    const auto* source = ed.audio_source(e.source_key, *file, e.boost_db);
     if (it == st.voice_over_peaks.end()) {
       if (!source) {
         pending = true;
@@ -111,7 +113,9 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
   const double timeline_end = axis.output_duration_ms();
   bool pending = false;
 
-  for (const AudioLaneEntry& e : placed.entries) {
+  LaneHits hits(interaction, st, widgets::id_from("audio-lanes", "lane") ^ base_id);
+  const auto lay_out = [&](std::uint32_t index) {
+    const AudioLaneEntry& e = placed.entries[index];
     const std::uint32_t row = std::min(e.row, rows - 1);
     const float y = top + kAudioRowPitch * static_cast<float>(row);
     const float x0 = time_to_x(view, axis, e.start_ms);
@@ -119,7 +123,7 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
     const float item_top = y + 3, item_bottom = y + 41;
     const ui::Rect visible{{std::max(left, rect.min.x), std::max(item_top, rect.min.y)},
                            {std::min(right, rect.max.x), std::min(item_bottom, rect.max.y)}};
-    if (!(visible.width() > 0) || !(visible.height() > 0)) continue;
+    if (!(visible.width() > 0) || !(visible.height() > 0)) return;
     const bool voice = e.kind == 1;
     ui::Rgba color = palette.colors[voice ? 25 : 8];
     if (e.muted) color = ui::scaled(color, 0.4f);
@@ -145,8 +149,8 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
             const double b = e.fades.second > 0 ? std::clamp((part_end - t) / e.fades.second, 0.0, 1.0) : 1;
             f = std::min(a, b);
           }
-          const double index = std::min(std::floor(n * std::clamp(p / wave.length_ms, 0.0, 1.0)), n - 1);
-          const float h = db_bar(f * ((*wave.peaks)[static_cast<std::size_t>(index)] * gain), half);
+          const double bucket = std::min(std::floor(n * std::clamp(p / wave.length_ms, 0.0, 1.0)), n - 1);
+          const float h = db_bar(f * ((*wave.peaks)[static_cast<std::size_t>(bucket)] * gain), half);
           painter.line({x, cy - h}, {x, cy + h}, bar, 1.5f);
         }
       }
@@ -168,7 +172,7 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
     }
 
     const std::uint32_t body_id = widgets::id_from("lane-item", e.key) ^ base_id;
-    const ui::Response r = interaction.interact(body_id, visible);
+    const ui::Response r = hits.interact(body_id, visible, index);
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     const auto select = [&] {
       if (voice) ed.select_voice_over(e.id);
@@ -188,12 +192,13 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
                                               file_length);
     }
 
-    if (!(right - left > 18)) continue;
+    if (!(right - left > 18)) return;
     for (const bool start : {true, false}) {
       const float hl = start ? left : right - 6, hr = start ? left + 6 : right;
       const ui::Rect handle{{std::max(hl, visible.min.x), visible.min.y}, {std::min(hr, visible.max.x), visible.max.y}};
       if (!(handle.width() > 0)) continue;
-      const ui::Response h = interaction.interact(widgets::id_from("lane-item-trim", e.key) ^ base_id ^ (start ? 1u : 2u), handle);
+      const ui::Response h =
+          hits.interact(widgets::id_from("lane-item-trim", e.key) ^ base_id ^ (start ? 1u : 2u), handle, index);
       if (h.hovered) interaction.show_resize_cursor();
       widgets::hover_text(h, "Drag to trim");
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
@@ -203,7 +208,15 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
                                               file_length);
       }
     }
+  };
+  // While takes or music files are decoding, every entry in view asks for its waveform, so one
+  // that arrives is made and the lanes paint it (the key counts the waveforms made).
+  if (hits.kept() && !editor::audio_sources_pending(ed)) {
+    for (const std::uint32_t index : hits.items()) lay_out(index);
+  } else {
+    for (std::uint32_t index = 0; index < placed.entries.size(); ++index) lay_out(index);
   }
+  hits.done();
   if (pending && editor::audio_sources_pending(ed)) ctx.request_repaint_after(std::chrono::milliseconds(100));
 }
 

@@ -4,18 +4,13 @@
 // move and trim drags. Waveforms come from the playback engine's decoded takes and music
 // files, made once per source and load generation.
 
-#include "app/theme.h"
-#include "app/timeline/display_time.h"
+#include "app/timeline/lane_context.h"
 #include "app/timeline/timeline_state.h"
-#include "ui/painter.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace vorelle::ui {
-class Context;
-}
 namespace vorelle::editor {
 struct Editor;
 }
@@ -31,15 +26,7 @@ float db_bar(double v, float half);
 // Where in its file a music part plays at `p` ms past its file start: music repeats its file.
 double music_file_position(double p, double file_length_ms);
 
-struct AudioLanes {
-  ui::Context& ctx;
-  ui::Painter& painter;
-  const theme::Palette& palette;
-  const TimelineView& view;
-  const Axis& axis;
-  ui::Rect rect;  // the timeline's
-  std::uint32_t base_id;
-
+struct AudioLanes : LaneContext {
   void draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
 };
 

@@ -3,6 +3,7 @@
 #include "app/editor/editor.h"
 #include "app/timeline/audio_placement_of.h"
 #include "app/timeline/item_painting.h"
+#include "app/timeline/lane_hits.h"
 #include "app/timeline/recorded_audio.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
@@ -11,6 +12,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vorelle::timeline {
@@ -90,19 +92,23 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
     kinds.push_back(k == vl_project::AudioClipTrack::Microphone ? audio::TrackKind::Microphone
                                                                 : audio::TrackKind::SystemAudio);
   ed.recorded_audio_peaks(st, kinds);
+  // Nothing else wakes an idle editor when the decode is in: look again until it is.
+  if (ed.recorded_audio_pending()) ctx.request_repaint_after(std::chrono::milliseconds(100));
   const RecordedPeaks* peaks = st.recorded_peaks ? &*st.recorded_peaks : nullptr;
   const ui::Rgba handle_color = ui::scaled(palette.colors[8], 0.7f);
   const double in_view_from = time_at(rect.min.x - 2), in_view_to = time_at(rect.max.x + 2);
 
-  for (const vl_engine::AudioItem& item : placed.clips) {
-    if (item.output_end_ms < in_view_from || item.output_start_ms > in_view_to) continue;
+  LaneHits hits(interaction, st, widgets::id_from("audio-rows", "lane") ^ base_id);
+  const auto lay_out = [&](std::uint32_t index) {
+    const vl_engine::AudioItem& item = placed.clips[index];
+    if (item.output_end_ms < in_view_from || item.output_start_ms > in_view_to) return;
     const std::uint32_t row = std::min(item.layer, rows - 1);
     const float y = top + kAudioRowPitch * static_cast<float>(row);
     const float left = time_to_x(view, axis, item.output_start_ms) + 1.5f;
     const float right = time_to_x(view, axis, item.output_end_ms) - 1.5f;
     const float item_top = y + 3, item_bottom = y + 41;
     const float vis_l = std::max(left, rect.min.x), vis_r = std::min(right, rect.max.x);
-    if (!(vis_r - vis_l > 0)) continue;
+    if (!(vis_r - vis_l > 0)) return;
     const bool system = item.track == vl_project::AudioClipTrack::SystemAudio;
     const ui::Rgba own = palette.colors[system ? 25 : 9];
     const ui::Rgba color = item.muted ? ui::scaled(own, 0.4f) : own;
@@ -117,8 +123,8 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
       const auto n = static_cast<double>(p.size());
       for (float x = vis_l; x < vis_r; x += 2) {
         const double at = (time_at(x) - item.output_start_ms) * item.tempo + item.source_start_ms;
-        const double index = std::clamp(std::floor(at / peaks->length_ms * n), 0.0, n - 1);
-        const float a = std::min(static_cast<float>(item.volume) * p[static_cast<std::size_t>(index)], 1.0f);
+        const double bucket = std::clamp(std::floor(at / peaks->length_ms * n), 0.0, n - 1);
+        const float a = std::min(static_cast<float>(item.volume) * p[static_cast<std::size_t>(bucket)], 1.0f);
         painter.line({x, cy - a * half}, {x, cy + a * half}, wave, 1.5f);
       }
     }
@@ -130,7 +136,7 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
 
     const std::uint32_t clip_id = widgets::id_from("clip", item.id) ^ lane_id;
     const ui::Rect hit{{vis_l, std::max(item_top, rect.min.y)}, {vis_r, std::min(item_bottom, rect.max.y)}};
-    const ui::Response r = interaction.interact(clip_id, hit);
+    const ui::Response r = hits.interact(clip_id, hit, index);
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     if (pointer) {
       const double t = time_at(pointer->x);
@@ -153,12 +159,12 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
       }
     }
 
-    if (!(right - left > 18)) continue;
+    if (!(right - left > 18)) return;
     for (const bool start : {true, false}) {
       const float hl = start ? left : right - 6, hr = start ? left + 6 : right;
       const ui::Rect handle{{std::max(hl, rect.min.x), hit.min.y}, {std::min(hr, rect.max.x), hit.max.y}};
       if (!(handle.width() > 0)) continue;
-      const ui::Response h = interaction.interact(clip_id ^ (start ? 0x6853u : 0x6845u), handle);
+      const ui::Response h = hits.interact(clip_id ^ (start ? 0x6853u : 0x6845u), handle, index);
       if (h.hovered) interaction.show_resize_cursor();
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer)
@@ -167,7 +173,13 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
           st.clip_audio_drag = std::move(d);
         }
     }
+  };
+  if (hits.kept()) {
+    for (const std::uint32_t index : hits.items()) lay_out(index);
+  } else {
+    for (std::uint32_t index = 0; index < placed.clips.size(); ++index) lay_out(index);
   }
+  hits.done();
 }
 
 }  // namespace vorelle::timeline

@@ -4,18 +4,13 @@
 // the video: waveform, label, selection, seeking, menus and the start of move and trim drags.
 // The voice-overs and music parts in the same rows are the audio lanes'.
 
-#include "app/theme.h"
-#include "app/timeline/display_time.h"
+#include "app/timeline/lane_context.h"
 #include "app/timeline/timeline_state.h"
-#include "ui/painter.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace vorelle::ui {
-class Context;
-}
 namespace vorelle::editor {
 struct Editor;
 }
@@ -27,15 +22,7 @@ inline constexpr float kAudioRowPitch = 48, kAudioRowHeight = 44;
 // "Muted", "System audio" or "Audio", with " · 1.5×" at another speed.
 std::string audio_clip_label(bool muted, bool system_audio, double tempo);
 
-struct AudioRows {
-  ui::Context& ctx;
-  ui::Painter& painter;
-  const theme::Palette& palette;
-  const TimelineView& view;
-  const Axis& axis;
-  ui::Rect rect;  // the timeline's
-  std::uint32_t base_id;
-
+struct AudioRows : LaneContext {
   void draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
 };
 

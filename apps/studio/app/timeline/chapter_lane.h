@@ -3,17 +3,12 @@
 // by dragging (one undo step per drag), selected by a click, with its menu on a right-click;
 // the empty lane seeks, adds a chapter on a double click and has its own menu.
 
-#include "app/theme.h"
-#include "app/timeline/display_time.h"
+#include "app/timeline/lane_context.h"
 #include "app/timeline/timeline_state.h"
-#include "ui/painter.h"
 
 #include <optional>
 #include <string>
 
-namespace vorelle::ui {
-class Context;
-}
 namespace vorelle::editor {
 struct Editor;
 }
@@ -29,15 +24,7 @@ std::string chapter_label(const std::string& title);
 // "02:05" (minutes and seconds), or "0:02:05" on a timeline of an hour or more.
 std::string chapter_time_text(double time_ms, double timeline_ms);
 
-struct ChapterLane {
-  ui::Context& ctx;
-  ui::Painter& painter;
-  const theme::Palette& palette;
-  const TimelineView& view;
-  const Axis& axis;
-  ui::Rect rect;  // the timeline's
-  std::uint32_t base_id;
-
+struct ChapterLane : LaneContext {
   void draw(editor::Editor& ed, TimelineState& st, float top, std::optional<double>& seek);
 };
 

@@ -3,31 +3,18 @@
 // recorded audio's waveform, transition badges, cut markers, and the clicks, scrubs, menus and
 // edge trims of the clips. Only the segments in view are laid out.
 
-#include "app/theme.h"
-#include "app/timeline/display_time.h"
+#include "app/timeline/lane_context.h"
 #include "app/timeline/timeline_state.h"
-#include "ui/painter.h"
 
 #include <optional>
 
-namespace vorelle::ui {
-class Context;
-}
 namespace vorelle::editor {
 struct Editor;
 }
 
 namespace vorelle::timeline {
 
-struct ClipLane {
-  ui::Context& ctx;
-  ui::Painter& painter;
-  const theme::Palette& palette;
-  const TimelineView& view;
-  const Axis& axis;
-  ui::Rect rect;  // the timeline's
-  std::uint32_t base_id;
-
+struct ClipLane : LaneContext {
   void draw(editor::Editor& ed, TimelineState& st, std::optional<double>& seek);
 };
 

@@ -3,10 +3,8 @@
 // recording plays (one body per segment that plays part of it, one label over the whole span),
 // selected, sought, dragged or trimmed, with its context menu on a right-click.
 
-#include "app/theme.h"
-#include "app/timeline/display_time.h"
+#include "app/timeline/lane_context.h"
 #include "app/timeline/timeline_state.h"
-#include "ui/painter.h"
 
 #include <functional>
 #include <optional>
@@ -14,9 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::ui {
-class Context;
-}
 namespace vorelle::editor {
 struct Editor;
 }
@@ -49,21 +44,14 @@ struct FittedLabel {
 std::optional<FittedLabel> fit_zoom_label(const ZoomLabels& labels, float width,
                                           const std::function<float(const std::string&)>& measure);
 
-struct EffectLanes {
-  ui::Context& ctx;
-  ui::Painter& painter;
-  const theme::Palette& palette;
-  const TimelineView& view;
-  const Axis& axis;
-  ui::Rect rect;  // the timeline's
-  std::uint32_t base_id;
-
+struct EffectLanes : LaneContext {
   // The lane of `kind` whose top is `top`.
   void draw(editor::Editor& ed, TimelineState& st, float top, EffectKind kind, std::optional<double>& seek);
 };
 
-// The selection an item click makes: a mask alone, or the zoom with mask, layer item and clip
-// cleared.
+// The selection an item click makes: a mask through the editor's mask selection, or the zoom
+// with the mask, layer item and clip selections cleared and the audio, music, voice-over and
+// chapter selections kept.
 void select_effect_item(EffectKind kind, const std::string& id, editor::Editor& ed);
 
 }  // namespace vorelle::timeline

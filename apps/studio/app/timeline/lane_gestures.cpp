@@ -14,15 +14,4 @@ AudioDrag begin_audio_drag(const vl_engine::AudioItem& item, editor::Editor& ed,
                    item.source_start_ms, file_length_ms, edge};
 }
 
-void select_effect_item(bool is_mask, std::string id, editor::Editor& ed) {
-  if (is_mask) {
-    ed.select_mask(std::move(id));
-    return;
-  }
-  ed.selected_zoom = std::move(id);
-  ed.selected_mask.reset();
-  ed.selected_layer_item.reset();
-  ed.selected_clip.reset();
-}
-
 }  // namespace vorelle::timeline

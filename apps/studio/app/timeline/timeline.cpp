@@ -166,7 +166,8 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
 
   std::optional<double> seek;
   draw_ruler(painter, view, axis, rect, palette);
-  ClipLane{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, seek);
+  const LaneContext lane_context{ctx, painter, palette, view, axis, rect, base_id};
+  ClipLane{lane_context}.draw(ed, st, seek);
 
   // The audio block, the layer lanes, the masks and the zooms; the timeline paints the
   // backgrounds of the two effect lanes.
@@ -178,12 +179,12 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
     return ui::Rect{{rect.min.x, y0 + top}, {rect.max.x, y0 + top + 48}};
   };
   if (lanes.audio && rows) {
-    AudioRows{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
-    AudioLanes{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
+    AudioRows{lane_context}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
+    AudioLanes{lane_context}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
   }
   if (lanes.layers)
-    layers::LayerLanes{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + *lanes.layers, seek);
-  EffectLanes effects{ctx, painter, palette, view, axis, rect, base_id};
+    layers::LayerLanes{lane_context}.draw(ed, st, y0 + *lanes.layers, seek);
+  EffectLanes effects{lane_context};
   if (lanes.masks) {
     lane_background(ctx, ImGui::GetID("mask-lane"), effect_lane(*lanes.masks), view, axis, st, seek, "mask-lane",
                     nullptr);
@@ -194,7 +195,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   if (zoom_area.height() > 0)
     lane_background(ctx, ImGui::GetID("zoom-lane"), zoom_area, view, axis, st, seek, "zoom-lane", &ed);
   if (lanes.zooms) effects.draw(ed, st, y0 + *lanes.zooms, EffectKind::Zoom, seek);
-  ChapterLane{ctx, painter, palette, view, axis, rect, base_id}.draw(ed, st, y0 + lanes.chapters, seek);
+  ChapterLane{lane_context}.draw(ed, st, y0 + lanes.chapters, seek);
 
   kept.replaying = false;
   kept.replayed = replay;
