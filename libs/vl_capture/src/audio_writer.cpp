@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "vl_capture/capture_process.h"
 #include "vl_capture/recorder_thread.h"
@@ -19,6 +20,11 @@ constexpr std::size_t kSilenceChunk = 1 << 16;
 constexpr double kMostHeldSeconds = 10;
 // The newest samples are kept back this long before they go to the file.
 constexpr double kRecentSeconds = 2;
+// At a session's end the writer waits for samples captured before it that are still on their
+// way: as long as this device's samples have been late so far, plus a margin, and never longer
+// than the most. (A sound server may hand over a source's samples in blocks of seconds.)
+constexpr double kLateMarginMs = 100;
+constexpr double kMostLateWaitMs = 2500;
 
 // round(v) as a count: negative and NaN give 0, too large the largest count.
 std::uint64_t to_count(double v) {
@@ -31,6 +37,9 @@ std::uint64_t to_count(double v) {
 std::span<const std::byte> bytes_of(std::span<const float> samples) { return std::as_bytes(samples); }
 
 struct WriterState {
+  WriterState(Receiver<AudioWriter::Message> m, std::uint32_t r, std::uint16_t c, RecordingLog l, std::string name)
+      : messages(std::move(m)), rate(r), channels(c), log(std::move(l)), component(std::move(name)) {}
+
   Receiver<AudioWriter::Message> messages;
   std::uint32_t rate = 48000;
   std::uint16_t channels = 1;
@@ -46,6 +55,12 @@ struct WriterState {
   std::vector<float> recent;
   std::vector<AudioWriter::Samples> held;
   std::size_t held_samples = 0;
+  // The capture time just past the newest samples received, and how late samples have come
+  // (received minus captured) at the most.
+  double received_until_ms = -std::numeric_limits<double>::infinity();
+  double most_late_ms = 0;
+  // A message taken while waiting for late samples, handled next.
+  std::optional<AudioWriter::Message> deferred;
 
   std::uint16_t ch() const { return std::max<std::uint16_t>(channels, 1); }
 
@@ -97,6 +112,7 @@ struct WriterState {
     held_samples = 0;
     recent.clear();
     frames_written = 0;
+    received_until_ms = -std::numeric_limits<double>::infinity();
     log.notice(component, "Started audio session. file=" + name + " rate=" + std::to_string(rate) +
                               " channels=" + std::to_string(channels));
     m.reply.send(Reply<void>{});
@@ -160,10 +176,36 @@ struct WriterState {
     }
   }
 
+  // Notes when a message's samples arrived, before they are placed.
+  void received(const AudioWriter::Samples& m) {
+    const double frames = double(m.samples.size() / ch());
+    const double until = m.timestamp_ms + frames * 1000.0 / rate;
+    received_until_ms = std::max(received_until_ms, until);
+    most_late_ms = std::max(most_late_ms, process_time_ms() - until);
+  }
+
+  // Takes the samples captured up to `end_ms` that are still coming, within the device's wait.
+  void wait_for_late_samples(double end_ms) {
+    const double wait_ms = std::min(most_late_ms + kLateMarginMs, kMostLateWaitMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(std::int64_t(wait_ms * 1000));
+    while (received_until_ms < end_ms) {
+      auto message = messages.recv_until(deadline);
+      if (!message) return;
+      auto* more = std::get_if<AudioWriter::Samples>(&*message);
+      if (!more) {
+        deferred = std::move(message);
+        return;
+      }
+      received(*more);
+      samples(*more);
+    }
+  }
+
   // The file ends at the session's end: samples captured after it are dropped, and silence
   // fills what is missing.
   void end_session(AudioWriter::EndSession& m) {
     if (open) begin(std::nullopt);
+    if (open && child) wait_for_late_samples(m.end_ms);
     if (open && child) {
       const std::uint64_t expected = session_frames(m.end_ms);
       const std::uint64_t extra = frames_written > expected ? frames_written - expected : 0;
@@ -190,11 +232,17 @@ struct WriterState {
   }
 };
 
+// The next message: one put aside while waiting for late samples first.
+std::optional<AudioWriter::Message> next_message(WriterState& s) {
+  if (s.deferred) return std::exchange(s.deferred, std::nullopt);
+  return s.messages.recv();
+}
+
 void run(WriterState s) {
-  while (auto message = s.messages.recv()) {
+  while (auto message = next_message(s)) {
     const bool go_on = std::visit(vl::Overloaded{
                                       [&](AudioWriter::StartSession& m) { s.start_session(m); return true; },
-                                      [&](AudioWriter::Samples& m) { s.samples(m); return true; },
+                                      [&](AudioWriter::Samples& m) { s.received(m); s.samples(m); return true; },
                                       [&](AudioWriter::BeginSession& m) { s.begin_session(m); return true; },
                                       [&](AudioWriter::EndSession& m) { s.end_session(m); return true; },
                                       [&](AudioWriter::Stop&) { return false; },
@@ -244,8 +292,7 @@ vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_
   AudioWriter w;
   auto [tx, rx] = channel<Message>();
   const std::string name = "vl-audio-" + component;
-  WriterState state{std::move(rx), sample_rate, channels, std::move(log), std::move(component), false, 0, std::nullopt,
-                    0, false, false, {}, {}, 0};
+  WriterState state(std::move(rx), sample_rate, channels, std::move(log), std::move(component));
   auto thread = try_spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   w.thread_ = std::move(*thread);

@@ -55,6 +55,7 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 }  // namespace vl_capture::audio
 
 #include <cmath>
+#include <thread>
 
 #include "media_probe.h"
 #include "test_folder.h"
@@ -104,6 +105,27 @@ TEST(AudioWriter, HeldSamplesArePlacedFromTheSessionsBegin) {
   // Two thirds tone at about -9 dB and a third silence: had the silence been kept in front,
   // the tone would be cut to half a second and the level lower.
   EXPECT_GT(testing::rms_level_db(dir / "held.m4a"), -12.0);
+}
+
+// A device whose samples come a second after they were captured (a sound server handing them
+// over in blocks): the session's last second, sent after its end was asked, is still its own.
+TEST(AudioWriter, SamplesStillComingAtTheEndAreWaitedForAsLongAsTheDeviceIsLate) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "MicrophoneRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "late-block.m4a"));
+  const double now = process_time_ms();
+  const std::vector<float> tone = tone_second();
+  writer->send_samples(tone, now - 2000);  // captured before the session, and a second late
+  const double start = now;
+  ASSERT_TRUE(writer->begin_session(start));
+  auto ended = writer->ask_end_session(start + 1000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  writer->send_samples(tone, start);  // the session's second, handed over after its end
+  ASSERT_TRUE(std::move(ended).wait());
+  writer->stop();
+  EXPECT_NEAR(testing::number(testing::probe(dir / "late-block.m4a"), "duration"), 1.0, 0.05);
+  EXPECT_GT(testing::rms_level_db(dir / "late-block.m4a"), -11.0);  // the tone, not silence
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vl_platform/pulse_server.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,24 @@ namespace {
 
 // A loaded machine may take seconds to bring the server up.
 constexpr auto kStartWait = std::chrono::seconds(20);
+
+// Whether `device` delivers short buffers: a stream of its own gets two within the wait. The
+// first may take as long as the block the device was rendering when the listener came.
+bool delivers_short_blocks(const std::shared_ptr<audio::Device>& device,
+                           std::chrono::steady_clock::time_point deadline) {
+  if (!device) return false;
+  const auto config = device->default_config();
+  if (!config) return false;
+  auto delivered = std::make_shared<std::atomic<int>>(0);
+  auto stream = device->build_input_stream(
+      audio::StreamConfig{config->channels, config->sample_rate, config->sample_rate / 100}, audio::SampleFormat::F32,
+      [delivered](const audio::InputBuffer&, const audio::CallbackInfo&) { ++*delivered; },
+      [](const audio::AudioError&) {});
+  if (!stream || !(*stream)->play()) return false;
+  while (*delivered < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return *delivered >= 2;
+}
 
 }  // namespace
 
@@ -41,8 +60,8 @@ PulseServer::PulseServer(unsigned tone_hz) {
   while (std::chrono::steady_clock::now() < deadline) {
     auto exited = server_->try_wait();
     if (!exited || *exited) break;
-    if (audio::open_pulse_host()) {
-      ok_ = keep_sink_busy();
+    if (auto host = audio::open_pulse_host()) {
+      ok_ = keep_sink_busy() && delivers_short_blocks(host->default_output(), deadline);
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -51,7 +70,9 @@ PulseServer::PulseServer(unsigned tone_hz) {
 
 // An idle null sink renders its monitor in blocks of its longest latency (2 s), and a stream
 // that starts listening waits out the block under way. A reader of its own at 10 ms keeps the
-// blocks short from the start, like a sound card's steady period.
+// blocks short, like a sound card's steady period; the server counts as up once the monitor
+// delivers so. (The sine source is left alone: it answers a lone stream at once, and a second
+// stream on it waits for the first one's block.)
 bool PulseServer::keep_sink_busy() {
   Command cmd{"parec", {"--latency-msec=10", "--raw", std::string("--device=") + kSink + ".monitor", "/dev/null"}};
   auto child = ChildProcess::spawn(cmd);
