@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "capture_clock.h"
 #include "pulse_stream.h"
 #include "vl_core/env.h"
 #include "vl_platform/audio.h"
@@ -112,7 +113,12 @@ class PulseStream : public Stream {
  public:
   PulseStream(std::unique_ptr<detail::PulseLoop> loop, std::size_t frames, const StreamConfig& config, DataCallback data,
               ErrorCallback error)
-      : buffer_(frames * config.channels), data_(std::move(data)), error_(std::move(error)), loop_(std::move(loop)) {}
+      : buffer_(frames * config.channels),
+        frames_(frames),
+        clock_(config.sample_rate),
+        data_(std::move(data)),
+        error_(std::move(error)),
+        loop_(std::move(loop)) {}
 
   vl::Result<void, AudioError> play() override {
     return loop_->start([this](pa_simple* s) { return read(s); });
@@ -137,13 +143,18 @@ class PulseStream : public Stream {
       now = std::chrono::steady_clock::now();
       if (now - asked <= kLatencyQueryTime) break;
     }
-    // What the server still holds was captured after this buffer: its last frame is that long ago.
-    const auto capture = now - std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
+    // What the server still holds was captured after this buffer: its last frame is that long ago
+    // (or less, when the connection was held up: the clock keeps the stamps of the reads that
+    // were not).
+    const auto stamped = now - std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
+    const auto capture = clock_.last_frame_captured(frames_, stamped);
     data_(InputBuffer{SampleFormat::F32, buffer_.data(), buffer_.size()}, CallbackInfo{now, capture});
     return true;
   }
 
   std::vector<float> buffer_;
+  std::size_t frames_;
+  detail::CaptureClock clock_;
   DataCallback data_;
   ErrorCallback error_;
   std::unique_ptr<detail::PulseLoop> loop_;  // last: its thread ends before the rest goes
