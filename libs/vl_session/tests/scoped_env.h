@@ -1,15 +1,21 @@
 #pragma once
 // Sets (or unsets) an environment variable for the life of the object, then restores it.
+// Both wait for the preview pictures still being written first: a writer starting its GPU
+// context reads the environment on its own thread, and setenv beside getenv can crash.
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "vl_session/preview_picture.h"
 
 namespace vl_session::testing {
 
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    (void)vl_session::preview::wait_for_pending_writes(std::chrono::seconds(60));
     if (const char* old = std::getenv(name)) old_ = old;
     if (value) {
       setenv(name, value->c_str(), 1);
@@ -18,6 +24,7 @@ class ScopedEnv {
     }
   }
   ~ScopedEnv() {
+    (void)vl_session::preview::wait_for_pending_writes(std::chrono::seconds(60));
     if (old_) {
       setenv(name_.c_str(), old_->c_str(), 1);
     } else {
