@@ -176,7 +176,13 @@ struct WriterState {
     }
   }
 
-  // Notes when a message's samples arrived, before they are placed.
+  // Samples as they come from the device: when they arrived is noted, then they are placed.
+  void take(AudioWriter::Samples& m) {
+    received(m);
+    samples(m);
+  }
+
+  // Notes when a message's samples arrived.
   void received(const AudioWriter::Samples& m) {
     const double frames = double(m.samples.size() / ch());
     const double until = m.timestamp_ms + frames * 1000.0 / rate;
@@ -196,8 +202,7 @@ struct WriterState {
         deferred = std::move(message);
         return;
       }
-      received(*more);
-      samples(*more);
+      take(*more);
     }
   }
 
@@ -242,7 +247,7 @@ void run(WriterState s) {
   while (auto message = next_message(s)) {
     const bool go_on = std::visit(vl::Overloaded{
                                       [&](AudioWriter::StartSession& m) { s.start_session(m); return true; },
-                                      [&](AudioWriter::Samples& m) { s.received(m); s.samples(m); return true; },
+                                      [&](AudioWriter::Samples& m) { s.take(m); return true; },
                                       [&](AudioWriter::BeginSession& m) { s.begin_session(m); return true; },
                                       [&](AudioWriter::EndSession& m) { s.end_session(m); return true; },
                                       [&](AudioWriter::Stop&) { return false; },
