@@ -20,6 +20,9 @@ constexpr std::size_t kSilenceChunk = 1 << 16;
 constexpr double kMostHeldSeconds = 10;
 // The newest samples are kept back this long before they go to the file.
 constexpr double kRecentSeconds = 2;
+// A later chunk whose stamp puts the first sample earlier than this moves the session's sound
+// earlier, while none of it is in the file yet.
+constexpr double kEarlierByMs = 0.5;
 // At a session's end the writer waits for samples captured before it that are still on their
 // way: as long as this device's samples have been late so far, plus a margin, and never longer
 // than the most. (A sound server may hand over a source's samples in blocks of seconds.)
@@ -51,6 +54,11 @@ struct WriterState {
   std::optional<ffmpeg::CaptureProcess> child;
   std::uint64_t frames_written = 0;
   bool aligned = false;
+  // Since the first chunk was placed: the capture time its first sample was placed at, the
+  // frames received since, and whether any sample has gone to the file.
+  double placed_first_ms = 0;
+  std::uint64_t frames_since_first = 0;
+  bool flushed = false;
   bool begun = false;  // the session's time 0 is known
   std::vector<float> recent;
   std::vector<AudioWriter::Samples> held;
@@ -107,6 +115,8 @@ struct WriterState {
     open = true;
     session_start_ms = process_time_ms();
     aligned = false;
+    frames_since_first = 0;
+    flushed = false;
     begun = false;
     held.clear();
     held_samples = 0;
@@ -144,6 +154,7 @@ struct WriterState {
     }
     std::span<const float> rest(m.samples);
     std::uint64_t lead = 0;
+    if (aligned) place_earlier(m);
     if (!aligned) {
       const auto a = audio::align_first_chunk(m.timestamp_ms, session_start_ms, m.samples.size(), rate, channels);
       if (!a) return;
@@ -153,7 +164,9 @@ struct WriterState {
       log.debug(component, std::string("Aligned first chunk. offsetMs=") + offset);
       lead = a->lead;
       rest = rest.subspan(static_cast<std::size_t>(a->skip));
+      placed_first_ms = m.timestamp_ms;
     }
+    frames_since_first += m.samples.size() / ch();
     frames_written += rest.size() / ch() + lead;
     if (!child) return;
     // The newest samples wait in `recent`: the session's end may come before them.
@@ -163,9 +176,28 @@ struct WriterState {
     if (recent.size() > keep) flush_recent(recent.size() - keep);
   }
 
+  // The first chunk's stamp may have come late (its read was held up on a busy machine);
+  // a later one, counted back over the frames since, tells the first sample's capture time
+  // better. While nothing is in the file, the front of what is kept back is dropped so the
+  // sound starts where the better time puts it.
+  void place_earlier(const AudioWriter::Samples& m) {
+    if (flushed) return;
+    const double first_ms = m.timestamp_ms - double(frames_since_first) * 1000.0 / rate;
+    if (!(first_ms < placed_first_ms - kEarlierByMs)) return;
+    const std::size_t frames = std::min<std::size_t>(std::size_t(to_count((placed_first_ms - first_ms) * rate / 1000.0)),
+                                                     recent.size() / ch());
+    recent.erase(recent.begin(), recent.begin() + long(frames * ch()));
+    frames_written -= frames;
+    placed_first_ms -= double(frames) * 1000.0 / rate;
+    char by[32];
+    std::snprintf(by, sizeof by, "%.1f", double(frames) * 1000.0 / rate);
+    log.debug(component, std::string("Placed the session's sound earlier. byMs=") + by);
+  }
+
   // Writes the first `samples` of `recent`.
   void flush_recent(std::size_t samples) {
     if (!child || samples == 0) return;
+    flushed = true;
     auto written = write(std::span(recent.data(), samples));
     recent.erase(recent.begin(), recent.begin() + long(samples));
     if (!written) {

@@ -128,5 +128,25 @@ TEST(AudioWriter, SamplesStillComingAtTheEndAreWaitedForAsLongAsTheDeviceIsLate)
   EXPECT_GT(testing::rms_level_db(dir / "late-block.m4a"), -11.0);  // the tone, not silence
 }
 
+// On a busy machine the read of a session's first chunk can be held up, and its stamp comes
+// late; the chunks after it, counted back, tell where the sound really starts.
+TEST(AudioWriter, AFirstStampThatCameLateIsMendedByTheStampsAfterIt) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "SystemAudioRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "late-first.m4a"));
+  const double start = process_time_ms();
+  ASSERT_TRUE(writer->begin_session(start));
+  const std::vector<float> silence(24000, 0.0f), tone = tone_second();
+  writer->send_samples(silence, start + 40);  // captured at the start, stamped 40 ms late
+  writer->send_samples(tone, start + 500);     // the tone at 0.5 s, stamped right
+  ASSERT_TRUE(writer->end_session(start + 1500));
+  writer->stop();
+  const std::vector<float> samples = testing::samples_of(dir / "late-first.m4a");
+  std::size_t onset = 0;
+  while (onset < samples.size() && std::fabs(samples[onset]) < 0.2f) ++onset;
+  EXPECT_NEAR(double(onset) / 48.0, 500.0, 3.0);
+}
+
 }  // namespace
 }  // namespace vl_capture

@@ -1,12 +1,14 @@
 #pragma once
 // What ffprobe says about a recorded file: the first stream's codec, picture size, frame
-// count and the file's duration.
+// count and the file's duration; and an audio file's samples.
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "vl_platform/child_process.h"
 
@@ -46,6 +48,18 @@ inline double rms_level_db(const std::filesystem::path& file) {
   const auto at = text.rfind("RMS level dB:");
   if (at == std::string::npos) return -1000;
   return std::atof(text.c_str() + at + 13);
+}
+
+// The audio file as mono 48 kHz floats.
+inline std::vector<float> samples_of(const std::filesystem::path& audio) {
+  auto ran = vl_platform::run_to_completion(vl_platform::Command{
+      "ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", audio.string(), "-f", "f32le", "-ac", "1",
+                 "-ar", "48000", "-"}});
+  std::vector<float> out;
+  if (!ran) return out;
+  out.resize(ran->stdout_bytes.size() / sizeof(float));
+  std::memcpy(out.data(), ran->stdout_bytes.data(), out.size() * sizeof(float));
+  return out;
 }
 
 }  // namespace vl_capture::testing

@@ -105,18 +105,6 @@ int colour_of(const std::vector<std::uint8_t>& frame) {
   return -1;
 }
 
-// The audio file as mono 48 kHz floats.
-std::vector<float> samples_of(const fs::path& audio) {
-  auto ran = vl_platform::run_to_completion(vl_platform::Command{
-      "ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", audio.string(), "-f", "f32le", "-ac", "1",
-                 "-ar", "48000", "-"}});
-  std::vector<float> out;
-  if (!ran) return out;
-  out.resize(ran->stdout_bytes.size() / sizeof(float));
-  std::memcpy(out.data(), ran->stdout_bytes.data(), out.size() * sizeof(float));
-  return out;
-}
-
 // Seconds at which a tone starts: a loud sample after at least 50 ms without one, and not
 // within a tone already heard. (The tone is 0.6 of full scale; what the encoder leaves between
 // tones is far below 0.2. The test's own player may stall inside a tone on a busy machine: the
@@ -209,7 +197,7 @@ void record_and_check(bool loaded) {
     const Frames frames = frames_of(video);
     ASSERT_FALSE(frames.times.empty());
     ASSERT_EQ(frames.times.size(), frames.pictures.size());
-    const auto heard = samples_of(system);
+    const auto heard = testing::samples_of(system);
     const auto onsets = tone_onsets(heard);
     std::string onset_times;
     for (double onset : onsets) onset_times += " " + std::to_string(onset);
