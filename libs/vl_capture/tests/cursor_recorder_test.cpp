@@ -74,8 +74,15 @@ struct FakeWatcher : vl_platform::CursorWatcher {
     const std::uint64_t want = reads + 2;
     read.wait_for(lock, std::chrono::seconds(10), [&] { return reads >= want; });
   }
+  // This many image reads after the next change still give the cursor shown before it.
+  int stale_reads = 0;
+  std::uint64_t shown_before = 1;
   std::optional<vl_platform::CursorPixels> current_image() override {
     std::lock_guard lock(mutex);
+    if (stale_reads > 0) {
+      --stale_reads;
+      return images.at(shown_before);
+    }
     auto it = images.find(serial);
     if (it == images.end()) return std::nullopt;
     return it->second;
@@ -143,6 +150,34 @@ TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
             std::string::npos);
 }
 
+// An image fetched just as the cursor changes can still be the old cursor's (its serial says
+// so); the change is told once the new image comes.
+TEST(CursorRecorder, AnImageOfTheCursorBeforeIsNotTakenForTheNewOne) {
+  const auto dir = fresh_folder();
+  auto owned = std::make_unique<FakeWatcher>();
+  FakeWatcher& pointer = *owned;
+  pointer.show(1, 10);
+  Announced announced;
+  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(owned), 1.0);
+  ASSERT_TRUE(cursors) << cursors.error().fmt();
+  pointer.wait_until_seen();
+  {
+    std::lock_guard lock(pointer.mutex);
+    pointer.stale_reads = 2;
+  }
+  pointer.show(2, 20);
+  std::string second;
+  {
+    std::lock_guard lock(pointer.mutex);
+    second = cursor::custom_cursor_id(cursor::pixel_hash(pointer.images.at(2).rgba));
+  }
+  for (int i = 0; i < 4; ++i) pointer.wait_until_seen();
+  cursors->stop();  // the watcher goes with the recorder's thread
+  const auto ids = announced.get();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[1], second);
+}
+
 TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
   vl_platform::XvfbServer x{"1920x1080x24"};
   ASSERT_TRUE(x.ok());
@@ -160,13 +195,13 @@ TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {
   const std::size_t before = cursors->entries().size();
   const std::size_t announced_before = announced.get().size();
   for (const char* name : {"pirate", "dotbox"}) {
+    const std::size_t want = announced.get().size() + 1;  // counted before: it may be told at once
     vl_platform::Command cmd{"xsetroot", {"-cursor_name", name}};
     auto done = vl_platform::run_to_completion(cmd);
     ASSERT_TRUE(done && done->exit_code == 0) << name;
     // Seen within a few polls; a loaded, sanitized run can starve the polling thread for
     // seconds, and stopping before the change is seen would drop it.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const std::size_t want = announced.get().size() + 1;
     while (announced.get().size() < want && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
