@@ -43,6 +43,7 @@ GLuint framebuffer_for(const GpuTexture& texture) {
 struct RenderTexture {
   GpuTexture texture;
   GLuint fbo = 0;
+  GLuint transfer_fbo = 0;  // the same in the transfer context, made when first read there
   void reset() {
     if (fbo != 0) glDeleteFramebuffers(1, &fbo);
     fbo = 0;
@@ -68,12 +69,13 @@ RenderError read_back_failed(GLenum e) {
   return RenderError{"the frame could not be read back", "GL error " + std::to_string(static_cast<unsigned>(e)), {}};
 }
 
-// The whole of `from` into `out`, rows as the compositor hands them out; the context is current.
-vl::Result<void, RenderError> read_whole(const RenderTexture& from, std::vector<std::uint8_t>& out) {
+// The whole of `from` into `out` through `fbo` (the texture's framebuffer in the context current),
+// rows as the compositor hands them out.
+vl::Result<void, RenderError> read_whole(const RenderTexture& from, GLuint fbo, std::vector<std::uint8_t>& out) {
   const std::uint32_t w = from.texture.width(), h = from.texture.height();
   out.resize(std::size_t{w} * h * 4);
   detail::use_packed_rows();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -106,9 +108,23 @@ struct Compositor::State {
   std::size_t largest_logged = kLargeFrameQuads;
   std::array<ReadBackSlot, kReadBackSlots> read_backs{};
   std::size_t read_back_head = 0, read_backs_queued = 0;
+  // Read-back and texture writes go through the transfer context when there is one.
+  const detail::GlContext* transfer = nullptr;
+  bool apart = false;
+  std::vector<GLuint> stale_transfer_fbos;  // of targets remade; deleted in the transfer context
 
-  explicit State(Gpu g) : gpu(std::move(g)) {}
+  explicit State(Gpu g) : gpu(std::move(g)) {
+    transfer = &gpu.context_->transfer_context();
+    apart = transfer != gpu.context_.get();
+  }
   ~State() {
+    if (apart) {
+      detail::ContextScope scope(*transfer, false);
+      if (scope.ok()) {
+        for (RenderTexture& t : targets) stale_transfer_fbos.push_back(t.transfer_fbo);
+        delete_stale_transfer_fbos();
+      }
+    }
     detail::ContextScope scope(*gpu.context_);
     if (!scope.ok()) return;
     for (ReadBackSlot& slot : read_backs) {
@@ -149,6 +165,8 @@ struct Compositor::State {
     }
     auto texture = gpu.blank_texture(w, h, "composite-target");
     if (!texture) return vl::Err(texture.error());
+    stale_transfer_fbos.push_back(targets[pick].transfer_fbo);
+    targets[pick].transfer_fbo = 0;
     targets[pick].reset();
     targets[pick].texture = *texture;
     targets[pick].fbo = framebuffer_for(targets[pick].texture);
@@ -159,22 +177,56 @@ struct Compositor::State {
 
   ReadBackSlot& queued_slot(std::size_t k) { return read_backs[(read_back_head + k) % kReadBackSlots]; }
 
-  // Waits for the slot's frame and copies it into the slot's bytes; the context is current.
+  void delete_stale_transfer_fbos() {
+    for (GLuint fbo : stale_transfer_fbos) {
+      if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+    }
+    stale_transfer_fbos.clear();
+  }
+
+  // Waits for the slot's frame and copies it into the slot's bytes, in the transfer context
+  // (the drawing context is current on entry and again on return).
   vl::Result<void, RenderError> read_slot(ReadBackSlot& slot) {
     if (slot.read) return {};
+    detail::ContextScope scope(*transfer, !apart);
+    if (!scope.ok()) return vl::Err(context_lost());
     // Waits in steps of a second, so a stalled driver is reported rather than waited on forever.
-    GLenum waited = GL_TIMEOUT_EXPIRED;
-    for (int i = 0; i < 30 && waited == GL_TIMEOUT_EXPIRED; ++i) {
-      waited = glClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-    }
+    const bool signalled = detail::wait_for(slot.fence);
     glDeleteSync(slot.fence);
     slot.fence = nullptr;
-    if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED) {
+    if (!signalled) {
       return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
     }
-    if (auto r = read_whole(targets[slot.target], slot.bytes); !r) return r;
+    RenderTexture& from = targets[slot.target];
+    GLuint fbo = from.fbo;
+    if (apart) {
+      delete_stale_transfer_fbos();
+      if (from.transfer_fbo == 0) from.transfer_fbo = framebuffer_for(from.texture);
+      fbo = from.transfer_fbo;
+    }
+    if (auto r = read_whole(from, fbo, slot.bytes); !r) return r;
     slot.read = true;
     return {};
+  }
+
+  // Textures written from the transfer context are waited for before they are sampled; the
+  // frame's fence then marks them drawn, for their next write to wait on.
+  void wait_for_writes(const std::vector<QuadDraw>& quads) {
+    for (const QuadDraw& q : quads) {
+      if (!q.texture || !q.texture.object_->written) continue;
+      glWaitSync(q.texture.object_->written, 0, GL_TIMEOUT_IGNORED);
+      glDeleteSync(q.texture.object_->written);
+      q.texture.object_->written = nullptr;
+    }
+  }
+  void mark_drawn(const std::vector<QuadDraw>& quads) {
+    auto fence = std::make_shared<detail::FrameFence>();
+    fence->context = gpu.context_;
+    fence->sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!fence->sync) return;
+    for (const QuadDraw& q : quads) {
+      if (q.texture) q.texture.object_->last_drawn = fence;
+    }
   }
 
   void upload_uniforms(const std::vector<QuadDraw>& quads) {
@@ -355,7 +407,9 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
     s.largest_logged = quads.size();
   }
   s.upload_uniforms(quads);
+  if (s.apart) s.wait_for_writes(quads);
   auto drawn = s.draw(quads, w, h);
+  if (drawn && s.apart) s.mark_drawn(quads);
   quads.clear();  // lets go of the frame's textures, keeps the storage
   if (!drawn) return drawn;
   if (frame.hold_id) {
@@ -384,7 +438,7 @@ vl::Result<void, RenderError> Compositor::read_pixels_into(std::vector<std::uint
   detail::ContextScope scope(*s.gpu.context_);
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}
-  return read_whole(*s.current_target(), out);
+  return read_whole(*s.current_target(), s.current_target()->fbo, out);
 }
 
 vl::Result<void, RenderError> Compositor::queue_read_back() {
@@ -441,6 +495,7 @@ vl::Result<void, RenderError> Compositor::read_queued() {
 }
 
 std::size_t Compositor::read_backs_queued() const { return state_->read_backs_queued; }
+bool Compositor::transfers_apart() const { return state_->apart; }
 
 namespace {
 const GpuTexture kNoTexture;

@@ -38,20 +38,45 @@ struct GlContext {
   std::uint32_t max_3d_texture_size = 0;
   std::uint32_t uniform_offset_alignment = 256;
   std::string renderer;
+  // A second context sharing this one's objects, for writing textures and reading frames
+  // back: a software rasteriser waits for everything its context has in flight before it lets
+  // that context touch any texture, so transfers made apart from the drawing overlap it.
+  // Made on first use; none where the driver refuses one (transfers then use this context).
+  std::unique_ptr<GlContext> transfer;
+  bool transfer_tried = false;
 
   GlContext() = default;
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
   ~GlContext();
   bool make_current() const;
+  // The context transfers go through: the shared one, or this one when none could be made.
+  const GlContext& transfer_context();
 };
+
+// A fence behind one frame's drawing, shared by the textures the frame sampled, so a texture
+// is not written from the transfer context while a frame still reads it. Deleted with a
+// context of the share group current.
+struct FrameFence {
+  std::shared_ptr<GlContext> context;
+  GLsync sync = nullptr;
+  FrameFence() = default;
+  FrameFence(const FrameFence&) = delete;
+  FrameFence& operator=(const FrameFence&) = delete;
+  ~FrameFence();
+};
+
+// Waits (in steps of a second, at most 30) for `sync` on the calling thread; false when it
+// never signalled.
+bool wait_for(GLsync sync);
 
 // Makes `context` current on this thread for the scope's life. When a different context was
 // current there before (an interface's own, say), that one is made current again at the end,
 // so releasing a worker's texture on the interface thread leaves the interface's context be.
+// A transfer context is never left current: with nothing current before, nothing is after.
 class ContextScope {
  public:
-  explicit ContextScope(const GlContext& context);
+  explicit ContextScope(const GlContext& context, bool leave_current = true);
   ~ContextScope();
   ContextScope(const ContextScope&) = delete;
   ContextScope& operator=(const ContextScope&) = delete;
@@ -59,6 +84,7 @@ class ContextScope {
 
  private:
   bool ok_ = false;
+  bool release_ = false;  // nothing was current before, and nothing is to be after
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext previous_ = EGL_NO_CONTEXT;
   EGLSurface draw_ = EGL_NO_SURFACE;
@@ -71,6 +97,11 @@ struct TextureObject {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string label;
+  // Written from the transfer context: the fence behind that write, for the drawing context to
+  // wait on before it samples the texture; and the last frame that sampled it, for the next
+  // write to wait on. A shared texture's bookkeeping, changed through const handles.
+  mutable GLsync written = nullptr;
+  mutable std::shared_ptr<const FrameFence> last_drawn;
   ~TextureObject();
 };
 

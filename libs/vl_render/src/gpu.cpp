@@ -15,6 +15,7 @@ namespace vl_render {
 namespace detail {
 
 GlContext::~GlContext() {
+  transfer.reset();
   if (context == EGL_NO_CONTEXT || !owned) return;
   if (eglGetCurrentContext() == context) {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -28,7 +29,7 @@ bool GlContext::make_current() const {
   return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
 }
 
-ContextScope::ContextScope(const GlContext& context) {
+ContextScope::ContextScope(const GlContext& context, bool leave_current) {
   const EGLContext current = eglGetCurrentContext();
   if (current != EGL_NO_CONTEXT && current != context.context) {
     display_ = eglGetCurrentDisplay();
@@ -37,15 +38,84 @@ ContextScope::ContextScope(const GlContext& context) {
     read_ = eglGetCurrentSurface(EGL_READ);
   }
   ok_ = context.make_current();
+  if (ok_ && current == EGL_NO_CONTEXT && !leave_current) {
+    display_ = context.display;
+    release_ = true;
+  }
 }
 
 ContextScope::~ContextScope() {
   if (previous_ != EGL_NO_CONTEXT) eglMakeCurrent(display_, draw_, read_, previous_);
+  if (release_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+namespace {
+
+// A context of the same configuration and version sharing `base`'s objects, or none.
+EGLContext shared_context_of(const GlContext& base) {
+  EGLConfig config = EGL_NO_CONFIG_KHR;
+  EGLint config_id = 0;
+  if (eglQueryContext(base.display, base.context, EGL_CONFIG_ID, &config_id) == EGL_TRUE && config_id > 0) {
+    const EGLint wanted[] = {EGL_CONFIG_ID, config_id, EGL_NONE};
+    EGLint found = 0;
+    if (eglChooseConfig(base.display, wanted, &config, 1, &found) != EGL_TRUE || found < 1) {
+      config = EGL_NO_CONFIG_KHR;
+    }
+  }
+  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return EGL_NO_CONTEXT;
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_NONE};
+  return eglCreateContext(base.display, config, base.context, attributes);
+}
+
+}  // namespace
+
+const GlContext& GlContext::transfer_context() {
+  if (!transfer_tried) {
+    transfer_tried = true;
+    const EGLContext shared = shared_context_of(*this);
+    if (shared != EGL_NO_CONTEXT) {
+      transfer = std::make_unique<GlContext>();
+      transfer->display = display;
+      transfer->context = shared;
+      transfer->max_texture_size = max_texture_size;
+      transfer->max_3d_texture_size = max_3d_texture_size;
+      transfer->uniform_offset_alignment = uniform_offset_alignment;
+      transfer->renderer = renderer;
+      transfer->transfer_tried = true;
+    }
+  }
+  return transfer ? *transfer : *this;
+}
+
+bool wait_for(GLsync sync) {
+  GLenum waited = GL_TIMEOUT_EXPIRED;
+  for (int i = 0; i < 30 && waited == GL_TIMEOUT_EXPIRED; ++i) {
+    waited = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  }
+  return waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED;
+}
+
+FrameFence::~FrameFence() {
+  if (!sync) return;
+  // Any context of the share group deletes it; only with none of them current is one made so.
+  const EGLContext current = eglGetCurrentContext();
+  const bool ours = current == context->context || (context->transfer && current == context->transfer->context);
+  if (ours) {
+    glDeleteSync(sync);
+    return;
+  }
+  ContextScope scope(*context);
+  if (scope.ok()) glDeleteSync(sync);
 }
 
 TextureObject::~TextureObject() {
+  last_drawn.reset();
   ContextScope scope(*context);
-  if (name != 0 && scope.ok()) glDeleteTextures(1, &name);
+  if (!scope.ok()) return;
+  if (written) glDeleteSync(written);
+  if (name != 0) glDeleteTextures(1, &name);
 }
 
 LutObject::~LutObject() {
@@ -164,7 +234,7 @@ std::shared_ptr<detail::GlContext> Gpu::read_limits(std::shared_ptr<detail::GlCo
 bool Gpu::make_current() const { return context_->make_current(); }
 
 void Gpu::release_current() const {
-  if (eglGetCurrentContext() != context_->context) return;
+  if (eglGetCurrentContext() != context_->context) return;  // a transfer context is never left current
   glFlush();
   eglMakeCurrent(context_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
@@ -195,6 +265,7 @@ vl::Result<GpuTexture, RenderError> Gpu::make_texture(std::uint32_t width, std::
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
                static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glFlush();  // the transfer context may write it next
   if (GLenum e = take_gl_error(); e != GL_NO_ERROR) {
     return vl::Err(gl_error("texture " + object->label + " could not be created", e));
   }
@@ -231,13 +302,29 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
                                    std::to_string(pixels.size()),
                                std::nullopt, {}});
   }
-  detail::ContextScope scope(*context_);
+  const detail::GlContext& transfer = context_->transfer_context();
+  const bool apart = &transfer != context_.get();
+  detail::ContextScope scope(transfer, !apart);
   if (!scope.ok()) return vl::Err(context_lost());
+  const detail::TextureObject& object = *texture.object_;
+  if (apart && object.last_drawn) {
+    // Written apart from the drawing, it must wait for the frames that still sample it.
+    if (!detail::wait_for(object.last_drawn->sync)) {
+      return vl::Err(RenderError{"texture " + texture.label() + " could not be written",
+                                 "the frame drawing it never finished", {}});
+    }
+    object.last_drawn.reset();
+  }
   detail::use_packed_rows();
-  glBindTexture(GL_TEXTURE_2D, texture.gl_name());
+  glBindTexture(GL_TEXTURE_2D, object.name);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(texture.width()),
                   static_cast<GLsizei>(texture.height()), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
+  if (apart) {
+    if (object.written) glDeleteSync(object.written);
+    object.written = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+  }
   if (GLenum e = take_gl_error(); e != GL_NO_ERROR) {
     return vl::Err(gl_error("texture " + texture.label() + " could not be written", e));
   }

@@ -142,5 +142,50 @@ TEST(ReadBack, FramesReadEarlyComeOutAsDrawnWhileTheirTargetsAreDrawnAgain) {
   EXPECT_EQ(*c.read_pixels(), expected[3]);
 }
 
+// A picture written again (through the transfer context) while a frame that samples it may still
+// be drawing: that frame keeps the old picture whole, the next one shows the new. The frame is
+// large and slow to draw (many see-through layers of the picture), so a write that waited for
+// neither the frame nor the driver would land in its middle.
+TEST(ReadBack, APictureWrittenWhileAFrameStillDrawsItReachesOnlyTheFramesAfter) {
+  constexpr std::uint32_t w = 1280, h = 720;
+  const auto plain = [&](std::array<std::uint8_t, 4> c) {
+    std::vector<std::uint8_t> px;
+    for (std::uint32_t i = 0; i < w * h; ++i) px.insert(px.end(), c.begin(), c.end());
+    return px;
+  };
+  const std::vector<std::uint8_t> red = plain({200, 0, 0, 255}), blue = plain({0, 0, 200, 255});
+  const GpuTexture picture = testing::texture_of(w, h, red);
+  Frame f;
+  f.width = w;
+  f.height = h;
+  f.background = FrameBackground{FrameBackground::Solid{{0, 0, 0, 1}}};
+  for (int i = 0; i < 24; ++i) {
+    f.layers.push_back(Layer{Layer::Cursor{picture, {0, 0, double(w), double(h)}, {0, 0}, 0, 0.5f}});
+  }
+  Compositor c = make_compositor();
+  EXPECT_TRUE(c.transfers_apart());  // the software rasteriser here allows the second context
+  std::vector<std::uint8_t> before, after;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(testing::test_gpu().write_rgba(picture, red));
+    ASSERT_TRUE(c.render(f));
+    ASSERT_TRUE(c.queue_read_back());
+    ASSERT_TRUE(testing::test_gpu().write_rgba(picture, blue));
+    ASSERT_TRUE(c.render(f));
+    ASSERT_TRUE(c.queue_read_back());
+    ASSERT_TRUE(c.take_read_back(before));
+    ASSERT_TRUE(c.take_read_back(after));
+    std::size_t mixed = 0;
+    for (std::size_t p = 0; p < before.size(); p += 4) {
+      mixed += before[p] == before[0] && before[p + 2] == before[2] ? 0 : 1;
+      mixed += after[p] == after[0] && after[p + 2] == after[2] ? 0 : 1;
+    }
+    EXPECT_EQ(mixed, 0u) << round;
+    EXPECT_GT(before[0], 150);
+    EXPECT_EQ(before[2], 0);
+    EXPECT_EQ(after[0], 0);
+    EXPECT_GT(after[2], 150);
+  }
+}
+
 }  // namespace
 }  // namespace vl_render

@@ -286,12 +286,15 @@ vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Composi
     if (auto r = compositor.render(f); !r) return vl::Err(SessionError::from(r.error()));
     return item_boxes;
   };
-  // The pictures are waited for while the GPU may still draw the frame before; the frames
-  // queued for read-back are then copied out, so this frame's uploads find nothing in flight.
+  // The pictures are waited for while the GPU may still draw the frame before. Where uploads
+  // share the drawing's context, the frames queued for read-back are copied out first, so this
+  // frame's uploads find nothing in flight.
   if (const auto at = picture_times(t)) {
     if (auto got = decode_pictures(*at); !got) return vl::Err(std::move(got.error()));
   }
-  if (auto read = compositor.read_queued(); !read) return vl::Err(SessionError::from(read.error()));
+  if (!compositor.transfers_apart()) {
+    if (auto read = compositor.read_queued(); !read) return vl::Err(SessionError::from(read.error()));
+  }
   auto frame = build_frame(t, width, height);
   if (!frame) return vl::Err(std::move(frame.error()));
   const auto& tr = frame->transition;

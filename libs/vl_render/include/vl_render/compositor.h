@@ -47,9 +47,13 @@ class Compositor {
   std::size_t read_backs_queued() const;
   // Waits for every queued frame and copies its bytes out, for take_read_back to hand over
   // without waiting. A software rasteriser waits for all the work in flight before it lets any
-  // texture be read or written, so a caller copies the frames out here, while nothing newer is
-  // in flight, and only then uploads and draws the next frame.
+  // texture of a context be read or written; where no second context for the transfers could
+  // be made (transfers_apart() false), a caller copies the frames out here, while nothing newer
+  // is in flight, and only then uploads and draws the next frame.
   vl::Result<void, RenderError> read_queued();
+  // True when read-back and texture writes go through their own context, so they overlap the
+  // drawing of later frames.
+  bool transfers_apart() const;
 
   // The last frame's target, for a caller that shows it without reading it back (empty before
   // the first render). It keeps its picture until a later render draws into it.

@@ -40,6 +40,7 @@ class GpuTexture {
 
  private:
   friend class Gpu;
+  friend class Compositor;
   explicit GpuTexture(std::shared_ptr<const detail::TextureObject> o) : object_(std::move(o)) {}
   std::shared_ptr<const detail::TextureObject> object_;
 };
@@ -82,7 +83,9 @@ class Gpu {
   // A texture of undefined contents (0 becomes 1 on either axis), to be filled by write_rgba.
   vl::Result<GpuTexture, RenderError> blank_texture(std::uint32_t width, std::uint32_t height,
                                                     std::string_view label) const;
-  // Replaces the whole contents of `texture` with `pixels` (width x height x 4 bytes).
+  // Replaces the whole contents of `texture` with `pixels` (width x height x 4 bytes). Where the
+  // driver allows, this goes through a second context sharing this one's objects, so the write
+  // overlaps frames still being drawn (it waits only for those that sample this texture).
   vl::Result<void, RenderError> write_rgba(const GpuTexture& texture,
                                            std::span<const std::uint8_t> pixels) const;
   // The table's entries clamped to 0..1 and stored as half floats; texel (x, y, z) holds the
