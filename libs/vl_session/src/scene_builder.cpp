@@ -153,6 +153,16 @@ vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& 
   return {};
 }
 
+vl::Result<void, SessionError> EditSession::upload_pictures(const PictureTimes& at) {
+  if (auto got = screen.upload(gpu); !got) return vl::Err(std::move(got.error()));
+  if (at.camera) {
+    if (auto got = camera->upload(gpu); !got) {
+      vl::log::warn("vl_session", "camera picture not uploaded: " + got.error().text());
+    }
+  }
+  return {};
+}
+
 vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t width, std::uint32_t height) {
   Frame frame;
   frame.width = width;
@@ -218,12 +228,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
     if (auto got = decode_pictures(pictures); !got) return vl::Err(std::move(got.error()));
   }
   decoded.reset();
-  if (auto got = screen.upload(gpu); !got) return vl::Err(std::move(got.error()));
-  if (pictures.camera) {
-    if (auto got = camera->upload(gpu); !got) {
-      vl::log::warn("vl_session", "camera picture not uploaded: " + got.error().text());
-    }
-  }
+  if (auto got = upload_pictures(pictures); !got) return vl::Err(std::move(got.error()));
 
   // Cursor and zoom.
   const vl_project::Point cursor =
@@ -286,15 +291,18 @@ vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Composi
     if (auto r = compositor.render(f); !r) return vl::Err(SessionError::from(r.error()));
     return item_boxes;
   };
-  // The pictures are waited for while the GPU may still draw the frame before. Where uploads
-  // share the drawing's context, the frames queued for read-back are copied out first, so this
-  // frame's uploads find nothing in flight.
+  // The pictures are waited for while the GPU may still draw the frame before, and uploaded
+  // then where uploads have their own context. The frames queued for read-back are copied out
+  // next, before this frame is submitted: a software rasteriser lets a frame be read only once
+  // everything submitted before the read is drawn, so a later read would wait for this frame
+  // too; and where uploads share the drawing's context, they find nothing in flight.
   if (const auto at = picture_times(t)) {
     if (auto got = decode_pictures(*at); !got) return vl::Err(std::move(got.error()));
+    if (compositor.transfers_apart()) {
+      if (auto got = upload_pictures(*at); !got) return vl::Err(std::move(got.error()));
+    }
   }
-  if (!compositor.transfers_apart()) {
-    if (auto read = compositor.read_queued(); !read) return vl::Err(SessionError::from(read.error()));
-  }
+  if (auto read = compositor.read_queued(); !read) return vl::Err(SessionError::from(read.error()));
   auto frame = build_frame(t, width, height);
   if (!frame) return vl::Err(std::move(frame.error()));
   const auto& tr = frame->transition;

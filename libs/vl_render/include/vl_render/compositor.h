@@ -46,13 +46,13 @@ class Compositor {
   vl::Result<void, RenderError> take_read_back(std::vector<std::uint8_t>& out);
   std::size_t read_backs_queued() const;
   // Waits for every queued frame and copies its bytes out, for take_read_back to hand over
-  // without waiting. A software rasteriser waits for all the work in flight before it lets any
-  // texture of a context be read or written; where no second context for the transfers could
-  // be made (transfers_apart() false), a caller copies the frames out here, while nothing newer
-  // is in flight, and only then uploads and draws the next frame.
+  // without waiting. A software rasteriser lets a drawn frame be read only once all the work
+  // in flight is done, so a caller copies the frames out here, before it submits the next one.
+  // Where no second context for the transfers could be made (transfers_apart() false), its
+  // texture writes wait for that work too, and it makes them only after this.
   vl::Result<void, RenderError> read_queued();
-  // True when read-back and texture writes go through their own context, so they overlap the
-  // drawing of later frames.
+  // True when read-back and texture writes go through their own context, so writes overlap
+  // the drawing of the frames before.
   bool transfers_apart() const;
 
   // The last frame's target, for a caller that shows it without reading it back (empty before

@@ -144,6 +144,9 @@ struct EditSession {
   // that fails is logged and dropped (the next frame starts a new one, this one keeps the last
   // picture); a screen that fails fails the frame.
   vl::Result<void, SessionError> decode_pictures(const PictureTimes& at);
+  // Puts the pictures decode_pictures took into the screen's and the camera's textures (one
+  // already there is not written again); a camera that fails is logged.
+  vl::Result<void, SessionError> upload_pictures(const PictureTimes& at);
   // Builds and draws the frame of `t`, first drawing the outgoing picture of a transition that
   // the compositor does not hold. Returns where the frame's titles and overlays were drawn.
   vl::Result<ItemBoxes, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,
