@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -120,10 +121,13 @@ TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
   auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(owned), 2.0);
   ASSERT_TRUE(cursors) << cursors.error().fmt();
   // Without a theme the built-in images stand in; the ones that share the arrow's pixels
-  // are one image.
-  const std::size_t system_pngs = pngs_in(dir);
-  EXPECT_EQ(system_pngs, 3u);
+  // are one image. Once a poll has seen the pointer, its image is stored beside them.
+  const std::size_t system_pngs = 3;
   pointer.wait_until_seen();
+  EXPECT_EQ(pngs_in(dir), system_pngs + 1);
+  const auto preloaded = cursors->entries();
+  EXPECT_EQ(std::count_if(preloaded.begin(), preloaded.end(), [](const auto& e) { return e.system_cursor; }),
+            std::ptrdiff_t(system_pngs));
   const std::string first = cursor::custom_cursor_id(cursor::pixel_hash(pointer.current_image()->rgba));
   pointer.show(2, 20);
   pointer.wait_until_seen();
