@@ -154,8 +154,9 @@ struct WriterState {
     }
     std::span<const float> rest(m.samples);
     std::uint64_t lead = 0;
-    if (aligned) place_earlier(m);
-    if (!aligned) {
+    if (aligned) {
+      place_earlier(m);
+    } else {
       const auto a = audio::align_first_chunk(m.timestamp_ms, session_start_ms, m.samples.size(), rate, channels);
       if (!a) return;
       aligned = true;

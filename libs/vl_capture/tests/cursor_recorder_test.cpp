@@ -61,6 +61,7 @@ struct FakeWatcher : vl_platform::CursorWatcher {
     p.rgba.assign(std::size_t(size) * size * 4, shade);
     std::lock_guard lock(mutex);
     images[s] = p;
+    shown_before = serial;
     serial = s;
   }
   std::optional<std::uint64_t> current_serial() override {
@@ -77,7 +78,7 @@ struct FakeWatcher : vl_platform::CursorWatcher {
   }
   // This many image reads after the next change still give the cursor shown before it.
   int stale_reads = 0;
-  std::uint64_t shown_before = 1;
+  std::uint64_t shown_before = 1;  // set by show()
   std::optional<vl_platform::CursorPixels> current_image() override {
     std::lock_guard lock(mutex);
     if (stale_reads > 0) {

@@ -76,14 +76,10 @@ const GlContext& GlContext::transfer_context() {
     transfer_tried = true;
     const EGLContext shared = shared_context_of(*this);
     if (shared != EGL_NO_CONTEXT) {
+      // Only made current and destroyed: it needs no limits of its own, nor a transfer context.
       transfer = std::make_unique<GlContext>();
       transfer->display = display;
       transfer->context = shared;
-      transfer->max_texture_size = max_texture_size;
-      transfer->max_3d_texture_size = max_3d_texture_size;
-      transfer->uniform_offset_alignment = uniform_offset_alignment;
-      transfer->renderer = renderer;
-      transfer->transfer_tried = true;
     }
   }
   return transfer ? *transfer : *this;

@@ -45,11 +45,14 @@ inline GpuTexture texture_of(std::uint32_t w, std::uint32_t h, const std::vector
   return *made;
 }
 
-// A texture of one colour (bytes as given).
-inline GpuTexture solid_texture(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 4> c) {
+// The pixels of a picture of one colour (bytes as given), and a texture of them.
+inline std::vector<std::uint8_t> solid_pixels(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 4> c) {
   std::vector<std::uint8_t> px;
   for (std::uint32_t i = 0; i < w * h; ++i) px.insert(px.end(), c.begin(), c.end());
-  return texture_of(w, h, px);
+  return px;
+}
+inline GpuTexture solid_texture(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 4> c) {
+  return texture_of(w, h, solid_pixels(w, h, c));
 }
 
 inline std::vector<std::uint8_t> render_and_read(Compositor& c, const Frame& frame) {

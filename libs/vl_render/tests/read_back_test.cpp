@@ -148,12 +148,8 @@ TEST(ReadBack, FramesReadEarlyComeOutAsDrawnWhileTheirTargetsAreDrawnAgain) {
 // neither the frame nor the driver would land in its middle.
 TEST(ReadBack, APictureWrittenWhileAFrameStillDrawsItReachesOnlyTheFramesAfter) {
   constexpr std::uint32_t w = 1280, h = 720;
-  const auto plain = [&](std::array<std::uint8_t, 4> c) {
-    std::vector<std::uint8_t> px;
-    for (std::uint32_t i = 0; i < w * h; ++i) px.insert(px.end(), c.begin(), c.end());
-    return px;
-  };
-  const std::vector<std::uint8_t> red = plain({200, 0, 0, 255}), blue = plain({0, 0, 200, 255});
+  const std::vector<std::uint8_t> red = testing::solid_pixels(w, h, {200, 0, 0, 255}),
+                                  blue = testing::solid_pixels(w, h, {0, 0, 200, 255});
   const GpuTexture picture = testing::texture_of(w, h, red);
   Frame f;
   f.width = w;
