@@ -82,7 +82,8 @@ void BM_RenderFrames(benchmark::State& state) {
   session->decode_width_limit = size.decode_width;
   std::int64_t frames = 0;
   const double cpu_before = cpu_seconds();
-  // As an export reads frames: frame N is read back while frame N+1 is drawn, into one buffer.
+  // As an export reads frames: the earlier frames are read back while the next ones are drawn,
+  // with every read-back slot in flight, into one buffer.
   std::vector<std::uint8_t> pixels;
   const auto take = [&] {
     const bool taken = bool(compositor->take_read_back(pixels));
@@ -95,7 +96,9 @@ void BM_RenderFrames(benchmark::State& state) {
         return state.SkipWithError("render");
       }
       if (!compositor->queue_read_back()) return state.SkipWithError("read-back");
-      if (compositor->read_backs_queued() == 2 && !take()) return state.SkipWithError("read-back");
+      if (compositor->read_backs_queued() == vl_render::Compositor::kReadBackSlots && !take()) {
+        return state.SkipWithError("read-back");
+      }
     }
     while (compositor->read_backs_queued() > 0) {
       if (!take()) return state.SkipWithError("read-back");

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "composite_shader.h"
+#include "frame_reader.h"
 #include "gl.h"
 #include "gl_objects.h"
 #include "opaque_cover.h"
@@ -54,33 +56,23 @@ struct RenderTexture {
   }
 };
 
-// A queued read-back: the target its frame was drawn into and the fence its drawing ends at;
-// once read, its bytes (the fence then gone).
+// A queued read-back: the target its frame was drawn into and the fence its drawing ends at
+// (or, with a frame reader, the reader's ticket for it); once read, its bytes.
 struct ReadBackSlot {
   std::size_t target = 0;
   GLsync fence = nullptr;
+  std::uint64_t ticket = 0;
   bool read = false;
   std::vector<std::uint8_t> bytes;
 };
 
 constexpr std::size_t kNoTarget = std::size_t(-1);
 
-RenderError read_back_failed(GLenum e) {
-  return RenderError{"the frame could not be read back", "GL error " + std::to_string(static_cast<unsigned>(e)), {}};
-}
+using detail::read_back_failed;
 
-// The whole of `from` into `out` through `fbo` (the texture's framebuffer in the context current),
-// rows as the compositor hands them out.
+// The whole of `from` into `out` through `fbo` (the texture's framebuffer in the context current).
 vl::Result<void, RenderError> read_whole(const RenderTexture& from, GLuint fbo, std::vector<std::uint8_t>& out) {
-  const std::uint32_t w = from.texture.width(), h = from.texture.height();
-  out.resize(std::size_t{w} * h * 4);
-  detail::use_packed_rows();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) return vl::Err(read_back_failed(e));
-  return {};
+  return detail::read_framebuffer(fbo, from.texture.width(), from.texture.height(), out);
 }
 
 }  // namespace
@@ -112,12 +104,17 @@ struct Compositor::State {
   const detail::GlContext* transfer = nullptr;
   bool apart = false;
   std::vector<GLuint> stale_transfer_fbos;  // of targets remade; deleted in the transfer context
+  // Copies the queued frames out on its own thread, started with the first read-back; none
+  // where it cannot run (they are then copied on the caller's thread, in the transfer context).
+  std::unique_ptr<detail::FrameReader> reader;
+  bool reader_tried = false;
 
   explicit State(Gpu g) : gpu(std::move(g)) {
     transfer = &gpu.context_->transfer_context();
     apart = transfer != gpu.context_.get();
   }
   ~State() {
+    reader.reset();  // before the targets it may be reading go
     if (apart) {
       detail::ContextScope scope(*transfer, false);
       if (scope.ok()) {
@@ -144,7 +141,7 @@ struct Compositor::State {
     if (i == held) return true;
     for (std::size_t k = 0; k < read_backs_queued; ++k) {
       const ReadBackSlot& slot = read_backs[(read_back_head + k) % kReadBackSlots];
-      if (!slot.read && slot.target == i) return true;  // a frame read already has its bytes
+      if (slot.target == i && !copied(slot)) return true;  // a frame read already has its bytes
     }
     return false;
   }
@@ -176,6 +173,7 @@ struct Compositor::State {
   const RenderTexture* current_target() const { return current == kNoTarget ? nullptr : &targets[current]; }
 
   ReadBackSlot& queued_slot(std::size_t k) { return read_backs[(read_back_head + k) % kReadBackSlots]; }
+  bool copied(const ReadBackSlot& slot) const { return slot.read || (reader && reader->done(slot.ticket)); }
 
   void delete_stale_transfer_fbos() {
     for (GLuint fbo : stale_transfer_fbos) {
@@ -188,6 +186,11 @@ struct Compositor::State {
   // (the drawing context is current on entry and again on return).
   vl::Result<void, RenderError> read_slot(ReadBackSlot& slot) {
     if (slot.read) return {};
+    if (reader) {
+      auto copied = reader->wait(slot.ticket);
+      slot.read = true;  // its target is free, whether the copy was made or failed
+      return copied;
+    }
     detail::ContextScope scope(*transfer, !apart);
     if (!scope.ok()) return vl::Err(context_lost());
     // Waits in steps of a second, so a stalled driver is reported rather than waited on forever.
@@ -236,9 +239,11 @@ struct Compositor::State {
       std::memcpy(uniform_bytes.data() + i * stride, &quads[i].params, sizeof(Params));
     }
     glBindBuffer(GL_UNIFORM_BUFFER, uniforms);
-    // A fresh store each frame: the driver need not wait for the previous frame's draws.
-    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bytes), uniform_bytes.data(),
-                 GL_STREAM_DRAW);
+    // A fresh store each frame, so the driver need not wait for the previous frame's draws.
+    // Given the bytes, a store of the same size is written in place instead, which waits for
+    // every frame in flight; given none, it is replaced, and the bytes go into the new one.
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uniform_bytes.data());
   }
 
   vl::Result<GLuint, RenderError> program_for(const Params& p) {
@@ -450,6 +455,10 @@ vl::Result<void, RenderError> Compositor::queue_read_back() {
   detail::ContextScope scope(*s.gpu.context_);
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}
+  if (s.apart && !s.reader_tried) {
+    s.reader_tried = true;
+    s.reader = detail::FrameReader::start(*s.gpu.context_);
+  }
   ReadBackSlot& slot = s.queued_slot(s.read_backs_queued);
   // Only a fence behind the frame's drawing: the target stays as it is until it is read.
   slot.target = s.current;
@@ -460,6 +469,11 @@ vl::Result<void, RenderError> Compositor::queue_read_back() {
     if (slot.fence) glDeleteSync(slot.fence);
     slot.fence = nullptr;
     return vl::Err(read_back_failed(e));
+  }
+  if (s.reader) {
+    const RenderTexture& from = s.targets[slot.target];
+    slot.ticket = s.reader->read({from.texture.gl_name(), from.texture.width(), from.texture.height(),
+                                  std::exchange(slot.fence, nullptr), &slot.bytes});
   }
   ++s.read_backs_queued;
   return {};
@@ -484,7 +498,7 @@ vl::Result<void, RenderError> Compositor::take_read_back(std::vector<std::uint8_
 
 vl::Result<void, RenderError> Compositor::read_queued() {
   State& s = *state_;
-  if (s.read_backs_queued == 0) return {};
+  if (s.read_backs_queued == 0 || s.reader) return {};
   detail::ContextScope scope(*s.gpu.context_);
   if (!scope.ok()) return vl::Err(context_lost());
   while (glGetError() != GL_NO_ERROR) {}

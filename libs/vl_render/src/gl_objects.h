@@ -38,6 +38,7 @@ struct GlContext {
   std::uint32_t max_3d_texture_size = 0;
   std::uint32_t uniform_offset_alignment = 256;
   std::string renderer;
+  bool software = false;  // a software rasteriser, told by the renderer's name
   // A second context sharing this one's objects, for writing textures and reading frames
   // back: a software rasteriser waits for everything its context has in flight before it lets
   // that context touch any texture, so transfers made apart from the drawing overlap it.
@@ -53,6 +54,10 @@ struct GlContext {
   // The context transfers go through: the shared one, or this one when none could be made.
   const GlContext& transfer_context();
 };
+
+// A context of `base`'s configuration and version sharing its objects; none where the driver
+// refuses one.
+std::unique_ptr<GlContext> shared_context(const GlContext& base);
 
 // A fence behind one frame's drawing, shared by the textures the frame sampled, so a texture
 // is not written from the transfer context while a frame still reads it. Deleted with a

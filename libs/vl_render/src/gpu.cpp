@@ -49,10 +49,7 @@ ContextScope::~ContextScope() {
   if (release_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-namespace {
-
-// A context of the same configuration and version sharing `base`'s objects, or none.
-EGLContext shared_context_of(const GlContext& base) {
+std::unique_ptr<GlContext> shared_context(const GlContext& base) {
   EGLConfig config = EGL_NO_CONFIG_KHR;
   EGLint config_id = 0;
   if (eglQueryContext(base.display, base.context, EGL_CONFIG_ID, &config_id) == EGL_TRUE && config_id > 0) {
@@ -62,25 +59,23 @@ EGLContext shared_context_of(const GlContext& base) {
       config = EGL_NO_CONFIG_KHR;
     }
   }
-  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return EGL_NO_CONTEXT;
+  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return nullptr;
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                EGL_NONE};
-  return eglCreateContext(base.display, config, base.context, attributes);
+  const EGLContext shared = eglCreateContext(base.display, config, base.context, attributes);
+  if (shared == EGL_NO_CONTEXT) return nullptr;
+  // Only made current and destroyed: it needs no limits of its own, nor a transfer context.
+  auto out = std::make_unique<GlContext>();
+  out->display = base.display;
+  out->context = shared;
+  return out;
 }
-
-}  // namespace
 
 const GlContext& GlContext::transfer_context() {
   if (!transfer_tried) {
     transfer_tried = true;
-    const EGLContext shared = shared_context_of(*this);
-    if (shared != EGL_NO_CONTEXT) {
-      // Only made current and destroyed: it needs no limits of its own, nor a transfer context.
-      transfer = std::make_unique<GlContext>();
-      transfer->display = display;
-      transfer->context = shared;
-    }
+    transfer = shared_context(*this);
   }
   return transfer ? *transfer : *this;
 }
@@ -223,6 +218,9 @@ std::shared_ptr<detail::GlContext> Gpu::read_limits(std::shared_ptr<detail::GlCo
   if (const GLubyte* name = glGetString(GL_RENDERER)) {
     context->renderer = reinterpret_cast<const char*>(name);
   }
+  for (const char* rasteriser : {"llvmpipe", "softpipe"}) {
+    if (context->renderer.find(rasteriser) != std::string::npos) context->software = true;
+  }
   take_gl_error();
   return context;
 }
@@ -238,6 +236,7 @@ std::uint32_t Gpu::max_texture_size() const { return context_->max_texture_size;
 std::uint32_t Gpu::max_3d_texture_size() const { return context_->max_3d_texture_size; }
 std::uint32_t Gpu::uniform_offset_alignment() const { return context_->uniform_offset_alignment; }
 const std::string& Gpu::renderer() const { return context_->renderer; }
+bool Gpu::software() const { return context_->software; }
 
 vl::Result<GpuTexture, RenderError> Gpu::make_texture(std::uint32_t width, std::uint32_t height,
                                                       const std::uint8_t* pixels,
@@ -316,7 +315,10 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(texture.width()),
                   static_cast<GLsizei>(texture.height()), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (apart) {
+  // The drawing waits for the write to land before it samples the texture. A software
+  // rasteriser's write has landed when the call returns, and a fence made on its transfer
+  // context would stand behind all the drawing in flight, which the next frame would wait for.
+  if (apart && !context_->software) {
     if (object.written) glDeleteSync(object.written);
     object.written = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();

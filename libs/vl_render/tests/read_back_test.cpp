@@ -183,5 +183,27 @@ TEST(ReadBack, APictureWrittenWhileAFrameStillDrawsItReachesOnlyTheFramesAfter) 
   }
 }
 
+// A compositor dropped with frames still queued, some perhaps being copied out, lets go of
+// them without waiting on them for ever; the GPU goes on serving a new one, whose frames come
+// out as drawn.
+TEST(ReadBack, ACompositorDroppedWithFramesQueuedLeavesTheGpuServingTheNextOne) {
+  for (std::size_t queued = 1; queued <= Compositor::kReadBackSlots; ++queued) {
+    Compositor dropped = make_compositor();
+    for (std::size_t i = 0; i < queued; ++i) {
+      ASSERT_TRUE(dropped.render(coloured(640, 360, 0.1f * float(i))));
+      ASSERT_TRUE(dropped.queue_read_back());
+    }
+    { Compositor gone = std::move(dropped); }
+    Compositor next = make_compositor();
+    const Frame f = coloured(64, 32, 0.7f);
+    ASSERT_TRUE(next.render(f));
+    const std::vector<std::uint8_t> expected = *next.read_pixels();
+    ASSERT_TRUE(next.queue_read_back());
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(next.take_read_back(out));
+    EXPECT_EQ(out, expected) << queued;
+  }
+}
+
 }  // namespace
 }  // namespace vl_render

@@ -13,6 +13,9 @@ constexpr double kMaxForwardReadMs = 3000;
 // Frames decoded ahead of the one shown: enough to cover a slow frame, few enough to keep a
 // seek's wasted work and the memory small.
 constexpr std::size_t kReadAhead = 3;
+// Textures taking turns: two, or on a software rasteriser enough to outlast the frames it
+// keeps hold of (up to three queued for read-back, one drawn, one being written).
+constexpr std::size_t kTextures = 2, kSoftwareTextures = 6;
 
 // The rate to decode `file` at for showing it at `fps`: never above the file's own base rate,
 // since frames beyond it would only repeat (a file whose rate is unknown gets `fps`).
@@ -116,7 +119,12 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
 vl::Result<bool, SessionError> VideoSource::upload(const vl_render::Gpu& gpu) {
   if (!unshown) return false;
   unshown = false;
-  std::swap(texture, spare);
+  earlier.push_back(std::move(texture));
+  texture = {};
+  if (earlier.size() >= (gpu.software() ? kSoftwareTextures : kTextures)) {
+    texture = std::move(earlier.front());
+    earlier.erase(earlier.begin());
+  }
   if (!texture || texture.width() != frame->width || texture.height() != frame->height) {
     auto fresh = gpu.blank_texture(frame->width, frame->height, label);
     if (!fresh) return vl::Err(SessionError::from(fresh.error()));

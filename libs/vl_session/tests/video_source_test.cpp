@@ -34,7 +34,7 @@ TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
   ASSERT_TRUE(shows(s, g + 20));
   const double g2 = s.frame->time_ms;
   EXPECT_NEAR(g2, g + 1000.0 / 30, 1e-6);
-  EXPECT_EQ(s.spare, first_texture);  // same size: two textures take turns, the shown one kept
+  EXPECT_EQ(s.earlier.back(), first_texture);  // same size: textures take turns, the shown one kept
   EXPECT_NE(s.texture, first_texture);
   const auto reads = s.decoder->frames_read();
   EXPECT_FALSE(shows(s, g2 - 10));  // half a frame back is still this frame

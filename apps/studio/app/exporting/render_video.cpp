@@ -73,9 +73,9 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   auto writer = vl_media::writer::BackgroundWriter::spawn(settings.out, options);
   if (!writer) return vl::Err(writer.error().text());
 
-  // Two read-backs in flight: frame N+1 is drawn while frame N is copied off the GPU. A failure
-  // drops the writer, which stops ffmpeg and removes its partial file.
-  constexpr std::size_t kInFlight = 2;
+  // Every read-back slot in flight: the next frames are drawn while the earlier ones are copied
+  // off the GPU. A failure drops the writer, which stops ffmpeg and removes its partial file.
+  constexpr std::size_t kInFlight = vl_render::Compositor::kReadBackSlots;
   std::vector<std::uint8_t> pixels;
   std::uint64_t written = 0;
   const auto hand_over = [&]() -> std::optional<std::string> {

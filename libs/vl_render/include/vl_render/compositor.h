@@ -45,11 +45,14 @@ class Compositor {
   vl::Result<void, RenderError> queue_read_back();
   vl::Result<void, RenderError> take_read_back(std::vector<std::uint8_t>& out);
   std::size_t read_backs_queued() const;
-  // Waits for every queued frame and copies its bytes out, for take_read_back to hand over
-  // without waiting. A software rasteriser lets a drawn frame be read only once all the work
-  // in flight is done, so a caller copies the frames out here, before it submits the next one.
-  // Where no second context for the transfers could be made (transfers_apart() false), its
-  // texture writes wait for that work too, and it makes them only after this.
+  // Frames queued for read-back are copied out by a thread of the compositor's own as soon as
+  // they are drawn, so the caller goes on drawing the next ones meanwhile. Where that thread
+  // cannot run, read_queued() waits for every queued frame and copies its bytes out on the
+  // caller's thread, for take_read_back to hand over without waiting: a software rasteriser
+  // lets a drawn frame be read only once all the work in flight is done, so a caller copies the
+  // frames out here, before it submits the next one (with the thread, it returns at once).
+  // Where no second context for the transfers could be made (transfers_apart() false), texture
+  // writes wait for that work too, and a caller makes them only after this.
   vl::Result<void, RenderError> read_queued();
   // True when read-back and texture writes go through their own context, so writes overlap
   // the drawing of the frames before.

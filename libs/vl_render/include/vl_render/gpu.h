@@ -98,6 +98,10 @@ class Gpu {
   std::uint32_t uniform_offset_alignment() const;
   // The driver's renderer string, for logs and benchmark labels.
   const std::string& renderer() const;
+  // True for a software rasteriser. It writes a texture by copying at once, and it lets a
+  // texture that recent frames sampled be written only once all the drawing in flight is done,
+  // so a picture that changes every frame needs more textures to take turns.
+  bool software() const;
 
   // Makes this context current on the calling thread; false when EGL refuses (it is still
   // current on another thread).

@@ -29,9 +29,10 @@ struct VideoSource {
   std::optional<std::uint32_t> max_width;  // set by the caller before each use
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
-  // The texture the frame before showed: each new frame is written into the one the last frame
-  // did not show, so writing never waits for the drawing of the frame before.
-  vl_render::GpuTexture spare;
+  // The textures earlier frames showed, oldest first. Each new frame is written into the
+  // oldest, so writing waits for no frame still being drawn: two take turns, more on a
+  // software rasteriser, which holds on to what recent frames sampled.
+  std::vector<vl_render::GpuTexture> earlier;
   std::string label;              // "screen", "camera" or "overlay"
   double fps = 60.0;              // set by the caller before each use
 
