@@ -38,19 +38,50 @@ std::vector<std::string> values_of(const Args& args, const std::string& flag) {
 
 bool contains(const Args& args, const std::string& s) { return std::find(args.begin(), args.end(), s) != args.end(); }
 
+// Where the inputs after the frames' own begin.
+Args::const_iterator after_frames(const Args& args) { return std::find(args.begin(), args.end(), "pipe:0") + 1; }
+
 TEST(EncoderArguments, H264WithOneMicrophoneInput) {
   WriterOptions o = h264_1080p();
   o.audio = {input("/rec/mic.m4a")};
   EXPECT_EQ(encoder_arguments(o, "/out/video.mp4", std::nullopt, {}),
-            (Args{"-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", "1920x1080", "-framerate", "30", "-i",
-                  "pipe:0", "-i", "/rec/mic.m4a", "-filter_complex",
+            (Args{"-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_range", "tv",
+                  "-video_size", "1920x1080", "-framerate", "30", "-i", "pipe:0", "-i", "/rec/mic.m4a", "-filter_complex",
                   "[1:a]aresample=48000,aformat=channel_layouts=stereo,volume=1.0000,adelay=0|0[a0];[a0]amix=inputs=1:"
                   "normalize=0:dropout_transition=0[aout]",
                   "-map", "0:v", "-map", "[aout]", "-c:a", "aac", "-b:a", "192k", "-c:v", "libx264", "-preset",
-                  "medium", "-profile:v", "high", "-crf", "24", "-vf", "scale=out_color_matrix=bt709:out_range=tv",
-                  "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+                  "medium", "-profile:v", "high", "-crf", "24", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
                   "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-t", "10.000",
                   "/out/video.mp4"}));
+}
+
+// H.264 frames of RGBA and even size go as planes the writer converted, tagged so ffmpeg
+// takes them as they are; any other export gives ffmpeg the frames' own bytes.
+TEST(EncoderArguments, OnlyEvenRgbaH264FramesGoAsPlanes) {
+  const struct {
+    VideoCodec codec;
+    bool bgra;
+    std::uint32_t width;
+    Args input;  // what follows the raw input's "-pix_fmt", up to "-video_size"
+  } cases[] = {
+      {VideoCodec::H264, false, 1920, {"yuv420p", "-colorspace", "bt709", "-color_range", "tv"}},
+      {VideoCodec::H264, true, 1920, {"bgra"}},
+      {VideoCodec::H264, false, 1921, {"rgba"}},
+      {VideoCodec::Hevc, false, 1920, {"rgba"}},
+      {VideoCodec::WebM, false, 1920, {"rgba"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.codec) << " " << c.bgra << " " << c.width);
+    WriterOptions o = h264_1080p();
+    o.codec = c.codec;
+    o.bgra = c.bgra;
+    o.width = c.width;
+    EXPECT_EQ(feeds_yuv420p(o), c.input.size() > 1);
+    const Args args = encoder_arguments(o, "out", std::nullopt, {});
+    const auto from = args.begin() + 4, to = std::find(args.begin(), args.end(), "-video_size");
+    EXPECT_EQ(Args(from, to), c.input);
+    EXPECT_EQ(contains(args, "scale=out_color_matrix=bt709:out_range=tv"), c.codec == VideoCodec::H264 && c.input.size() == 1);
+  }
 }
 
 TEST(EncoderArguments, HardwareBitRates) {
@@ -124,7 +155,7 @@ TEST(EncoderArguments, SoftwareCodecs) {
     o.quality = c.quality;
     o.duration_ms.reset();
     const Args args = encoder_arguments(o, "out", std::nullopt, {});
-    const Args tail(args.begin() + 11, args.end() - 1);  // after the raw video input, before the output
+    const Args tail(after_frames(args), args.end() - 1);  // after the raw video input, before the output
     EXPECT_EQ(tail, c.expected);
   }
   HardwareEncoders hw;
@@ -139,7 +170,7 @@ TEST(EncoderArguments, ChaptersMapping) {
   o.chapters = {{0, "a"}, {1000, "b"}, {2000, "c"}};
   ASSERT_TRUE(needs_chapters_file(o));
   Args args = encoder_arguments(o, "o.mp4", "/tmp/ch.txt", {});
-  EXPECT_EQ(Args(args.begin() + 11, args.begin() + 15), (Args{"-f", "ffmetadata", "-i", "/tmp/ch.txt"}));
+  EXPECT_EQ(Args(after_frames(args), after_frames(args) + 4), (Args{"-f", "ffmetadata", "-i", "/tmp/ch.txt"}));
   EXPECT_EQ(Args(args.end() - 7, args.end()), (Args{"-map", "0:v", "-map_chapters", "1", "-t", "10.000", "o.mp4"}));
   EXPECT_FALSE(contains(args, "-filter_complex"));
 
@@ -174,7 +205,7 @@ TEST(EncoderArguments, AudioInputOptions) {
   music.end_ms = 9000;
   o.audio = {music};
   const Args args = encoder_arguments(o, "o.mp4", std::nullopt, {});
-  EXPECT_EQ(Args(args.begin() + 11, args.begin() + 19),
+  EXPECT_EQ(Args(after_frames(args), after_frames(args) + 8),
             (Args{"-stream_loop", "-1", "-ss", "2.000", "-to", "9.000", "-i", "music.mp3"}));
 }
 

@@ -43,8 +43,10 @@ void append_codec(Args& args, const WriterOptions& o, const HardwareEncoders& hw
       }
       // The file says BT.709, so the pictures are converted by that matrix: ffmpeg's own
       // choice for RGB input is BT.601, which every player would then show off in colour.
-      append(args, {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p", "-movflags",
-                    "+faststart", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
+      // Planes the writer converted are so already.
+      if (!feeds_yuv420p(o)) append(args, {"-vf", "scale=out_color_matrix=bt709:out_range=tv"});
+      append(args, {"-pix_fmt", "yuv420p", "-movflags", "+faststart", "-colorspace", "bt709", "-color_primaries",
+                    "bt709", "-color_trc", "bt709"});
       return;
     case VideoCodec::Hevc:
       if (hw.hevc) {
@@ -112,20 +114,21 @@ bool needs_chapters_file(const WriterOptions& options) {
   return !options.chapters.empty() && options.codec != VideoCodec::Gif;
 }
 
+bool feeds_yuv420p(const WriterOptions& o) {
+  return o.codec == VideoCodec::H264 && !o.bgra && o.width % 2 == 0 && o.height % 2 == 0;
+}
+
 std::vector<std::string> encoder_arguments(const WriterOptions& o, const std::string& output,
                                            const std::optional<std::string>& chapters_file,
                                            const HardwareEncoders& hardware) {
-  Args args{"-y",
-            "-f",
-            "rawvideo",
-            "-pix_fmt",
-            o.bgra ? "bgra" : "rgba",
-            "-video_size",
-            std::to_string(o.width) + "x" + std::to_string(o.height),
-            "-framerate",
-            shortest_decimal(o.fps),
-            "-i",
-            "pipe:0"};
+  Args args{"-y", "-f", "rawvideo", "-pix_fmt"};
+  if (feeds_yuv420p(o)) {
+    append(args, {"yuv420p", "-colorspace", "bt709", "-color_range", "tv"});
+  } else {
+    append(args, {o.bgra ? "bgra" : "rgba"});
+  }
+  append(args, {"-video_size", std::to_string(o.width) + "x" + std::to_string(o.height), "-framerate",
+                shortest_decimal(o.fps), "-i", "pipe:0"});
   for (const AudioInput& in : o.audio) {
     if (in.looped) append(args, {"-stream_loop", "-1"});
     if (in.start_ms) append(args, {"-ss", fixed_decimals(*in.start_ms / 1000.0, 3)});

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "output_files.h"
+#include "rgba_to_yuv420p.h"
 #include "vl_core/unicode.h"
 #include "vl_media/ffmpeg/tool_location.h"
 #include "vl_media/writer/chapters_metadata.h"
@@ -46,6 +47,9 @@ vl::Result<VideoWriter, MediaError> VideoWriter::spawn(const fs::path& output, c
   VideoWriter writer;  // from here on, dropping it removes whatever was created
   writer.output_ = output;
   writer.active_ = true;
+  writer.planes_ = feeds_yuv420p(options);
+  writer.width_ = options.width;
+  writer.height_ = options.height;
   if (needs_chapters_file(options)) {
     const double end = options.duration_ms ? *options.duration_ms : options.chapters.back().start_ms + 1000;
     auto file = write_chapters_file(chapters_metadata(options.chapters, end));
@@ -71,6 +75,16 @@ vl::Result<VideoWriter, MediaError> VideoWriter::spawn(const fs::path& output, c
 vl::Result<void, MediaError> VideoWriter::write_frame(std::span<const std::uint8_t> frame) {
   // Writing again after ffmpeg went away is the caller's mistake, but not worth a crash.
   if (!child_.has_stdin()) return vl::Err(MediaError::io_message("writer already finished"));
+  if (planes_) {
+    const std::size_t pixels = std::size_t{width_} * height_;
+    if (frame.size() != pixels * 4) {
+      return vl::Err(MediaError::io_message("a frame of " + std::to_string(frame.size()) + " bytes, not " +
+                                            std::to_string(pixels * 4)));
+    }
+    planes_bytes_.resize(pixels * 3 / 2);
+    rgba_to_yuv420p(frame, width_, height_, planes_bytes_);
+    frame = planes_bytes_;
+  }
   auto written = child_.write_stdin(std::as_bytes(frame));
   if (written) return {};
   if (written.error() != std::errc::broken_pipe) return vl::Err(MediaError::io_error(written.error()));
@@ -126,6 +140,10 @@ VideoWriter::VideoWriter(VideoWriter&& other) noexcept
       partial_(std::move(other.partial_)),
       chapters_(std::move(other.chapters_)),
       input_failure_(std::move(other.input_failure_)),
+      planes_(other.planes_),
+      width_(other.width_),
+      height_(other.height_),
+      planes_bytes_(std::move(other.planes_bytes_)),
       active_(std::exchange(other.active_, false)) {}
 
 VideoWriter& VideoWriter::operator=(VideoWriter&& other) noexcept {
@@ -136,6 +154,10 @@ VideoWriter& VideoWriter::operator=(VideoWriter&& other) noexcept {
     partial_ = std::move(other.partial_);
     chapters_ = std::move(other.chapters_);
     input_failure_ = std::move(other.input_failure_);
+    planes_ = other.planes_;
+    width_ = other.width_;
+    height_ = other.height_;
+    planes_bytes_ = std::move(other.planes_bytes_);
     active_ = std::exchange(other.active_, false);
   }
   return *this;

@@ -28,6 +28,10 @@ std::string audio_input_chain(const AudioInput& input, std::size_t position, std
 // The atempo filters for a speed factor, each followed by ","; empty for 1.
 std::string tempo_filters(double tempo);
 
+// True when the writer hands ffmpeg BT.709 studio-range yuv420p planes that it converted from
+// the RGBA frames itself: an H.264 export of RGBA frames of even size, whose file is stored so.
+bool feeds_yuv420p(const WriterOptions& options);
+
 // Whether an export with these options carries a chapters file.
 bool needs_chapters_file(const WriterOptions& options);
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "vl_core/result.h"
 #include "vl_media/media_error.h"
@@ -30,9 +31,9 @@ class VideoWriter {
   [[nodiscard]] static vl::Result<VideoWriter, MediaError> spawn(const std::filesystem::path& output,
                                                                  const WriterOptions& options);
 
-  // Hands one frame (width x height x 4 bytes, top row first) to ffmpeg; returns once the
-  // pipe has taken all of it. ffmpeg gone is FfmpegFailed with its error output, after which
-  // the writer takes no more frames.
+  // Hands one frame (width x height x 4 bytes, top row first) to ffmpeg, as planes where
+  // feeds_yuv420p holds; returns once the pipe has taken all of it. ffmpeg gone is
+  // FfmpegFailed with its error output, after which the writer takes no more frames.
   [[nodiscard]] vl::Result<void, MediaError> write_frame(std::span<const std::uint8_t> frame);
 
   // Ends the input, waits for ffmpeg and puts the file in place; returns the output path.
@@ -63,6 +64,10 @@ class VideoWriter {
   std::filesystem::path partial_;
   std::optional<std::filesystem::path> chapters_;
   std::optional<MediaError> input_failure_;  // ffmpeg stopped taking frames
+  // Where frames go as planes: their size, and the planes of the frame being written.
+  bool planes_ = false;
+  std::uint32_t width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> planes_bytes_;
   bool active_ = false;
 };
 
