@@ -12,13 +12,24 @@ constexpr int kYr = 11966, kYg = 40254, kYb = 4064;
 constexpr int kUr = -6596, kUg = -22189, kUb = 28785;
 constexpr int kVr = 28785, kVg = -26145, kVb = -2640;
 
-inline std::uint8_t luma(const std::uint8_t* p) {
-  return static_cast<std::uint8_t>((kYr * p[0] + kYg * p[1] + kYb * p[2] + (16 << 16) + (1 << 15)) >> 16);
+// Y a row at a time, U and V a row of blocks at a time: plain loops the compiler vectorises.
+void luma_row(const std::uint8_t* __restrict rgba, std::uint8_t* __restrict y, std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x) {
+    const int r = rgba[4 * x], g = rgba[4 * x + 1], b = rgba[4 * x + 2];
+    y[x] = static_cast<std::uint8_t>((kYr * r + kYg * g + kYb * b + (16 << 16) + (1 << 15)) >> 16);
+  }
 }
 
-// Of the sums of four pixels' components: shifted by two more bits, which is the mean.
-inline std::uint8_t chroma(int r, int g, int b, int kr, int kg, int kb) {
-  return static_cast<std::uint8_t>((kr * r + kg * g + kb * b + (128 << 18) + (1 << 17)) >> 18);
+// Of the sums of a block's four pixels: shifted by two more bits, which takes their mean.
+void chroma_row(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, std::uint8_t* __restrict u,
+                std::uint8_t* __restrict v, std::size_t blocks) {
+  for (std::size_t x = 0; x < blocks; ++x) {
+    const int r = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
+    const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
+    const int b = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
+    u[x] = static_cast<std::uint8_t>((kUr * r + kUg * g + kUb * b + (128 << 18) + (1 << 17)) >> 18);
+    v[x] = static_cast<std::uint8_t>((kVr * r + kVg * g + kVb * b + (128 << 18) + (1 << 17)) >> 18);
+  }
 }
 
 }  // namespace
@@ -29,24 +40,10 @@ void rgba_to_yuv420p(std::span<const std::uint8_t> rgba, std::uint32_t width, st
   std::uint8_t* y_plane = out.data();
   std::uint8_t* u_plane = y_plane + w * h;
   std::uint8_t* v_plane = u_plane + cw * (h / 2);
+  for (std::size_t row = 0; row < h; ++row) luma_row(rgba.data() + row * w * 4, y_plane + row * w, w);
   for (std::size_t row = 0; row + 1 < h; row += 2) {
     const std::uint8_t* top = rgba.data() + row * w * 4;
-    const std::uint8_t* bottom = top + w * 4;
-    std::uint8_t* y_top = y_plane + row * w;
-    std::uint8_t* y_bottom = y_top + w;
-    std::uint8_t* u = u_plane + (row / 2) * cw;
-    std::uint8_t* v = v_plane + (row / 2) * cw;
-    for (std::size_t x = 0; x < cw; ++x) {
-      const std::uint8_t* a = top + x * 8;
-      const std::uint8_t* b = bottom + x * 8;
-      y_top[2 * x] = luma(a);
-      y_top[2 * x + 1] = luma(a + 4);
-      y_bottom[2 * x] = luma(b);
-      y_bottom[2 * x + 1] = luma(b + 4);
-      const int r = a[0] + a[4] + b[0] + b[4], g = a[1] + a[5] + b[1] + b[5], bl = a[2] + a[6] + b[2] + b[6];
-      u[x] = chroma(r, g, bl, kUr, kUg, kUb);
-      v[x] = chroma(r, g, bl, kVr, kVg, kVb);
-    }
+    chroma_row(top, top + w * 4, u_plane + (row / 2) * cw, v_plane + (row / 2) * cw, cw);
   }
 }
 
