@@ -193,13 +193,7 @@ struct Compositor::State {
     }
     detail::ContextScope scope(*transfer, !apart);
     if (!scope.ok()) return vl::Err(context_lost());
-    // Waits in steps of a second, so a stalled driver is reported rather than waited on forever.
-    const bool signalled = detail::wait_for(slot.fence);
-    glDeleteSync(slot.fence);
-    slot.fence = nullptr;
-    if (!signalled) {
-      return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
-    }
+    if (auto drawn = detail::wait_for_frame(std::exchange(slot.fence, nullptr)); !drawn) return drawn;
     RenderTexture& from = targets[slot.target];
     GLuint fbo = from.fbo;
     if (apart) {

@@ -9,6 +9,15 @@ RenderError read_back_failed(GLenum e) {
   return RenderError{"the frame could not be read back", "GL error " + std::to_string(static_cast<unsigned>(e)), {}};
 }
 
+vl::Result<void, RenderError> wait_for_frame(GLsync fence) {
+  const bool signalled = wait_for(fence);
+  glDeleteSync(fence);
+  if (!signalled) {
+    return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
+  }
+  return {};
+}
+
 vl::Result<void, RenderError> read_framebuffer(GLuint fbo, std::uint32_t width, std::uint32_t height,
                                                std::vector<std::uint8_t>& out) {
   out.resize(std::size_t{width} * height * 4);
@@ -103,12 +112,7 @@ void FrameReader::run(std::stop_token stop) {
 }
 
 vl::Result<void, RenderError> FrameReader::copy(const Job& job, GLuint fbo) const {
-  // Waits in steps of a second, so a stalled driver is reported rather than waited on forever.
-  const bool signalled = wait_for(job.fence);
-  glDeleteSync(job.fence);
-  if (!signalled) {
-    return vl::Err(RenderError{"the frame could not be read back", "the read-back fence never signalled", {}});
-  }
+  if (auto drawn = wait_for_frame(job.fence); !drawn) return drawn;
   while (glGetError() != GL_NO_ERROR) {}
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, job.texture, 0);

@@ -21,6 +21,9 @@
 namespace vl_render::detail {
 
 RenderError read_back_failed(GLenum e);
+// Waits for the fence behind a frame's drawing, in steps of a second so a stalled driver is
+// reported rather than waited on forever, and deletes it.
+vl::Result<void, RenderError> wait_for_frame(GLsync fence);
 // The colour attachment of `fbo` (in the context current), `width` x `height`, into `out`
 // (resized to fit): RGBA rows as the compositor hands them out.
 vl::Result<void, RenderError> read_framebuffer(GLuint fbo, std::uint32_t width, std::uint32_t height,
