@@ -50,9 +50,11 @@ TEST(TextFallback, HebrewNeedsTheWalkButTheAnswerIsRemembered) {
 TEST(TextFallback, ARepeatedMissIsAnsweredWithoutWalkingAgain) {
   const std::size_t walks = system_font_walks();
   const std::size_t searches = system_font_searches();
-  EXPECT_EQ(fallback_face(0x0378), nullptr);  // unassigned: nothing covers it
+  // Unassigned, so nothing covers it; and asked for by no other test, so whatever ran before,
+  // this is its first miss.
+  EXPECT_EQ(fallback_face(0x0379), nullptr);
   EXPECT_EQ(system_font_walks(), walks + 1);
-  EXPECT_EQ(fallback_face(0x0378), nullptr);
+  EXPECT_EQ(fallback_face(0x0379), nullptr);
   EXPECT_EQ(system_font_walks(), walks + 1);
   EXPECT_EQ(system_font_searches(), searches + 1);
 }
