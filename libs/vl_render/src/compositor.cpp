@@ -108,10 +108,12 @@ struct Compositor::State {
   // where it cannot run (they are then copied on the caller's thread, in the transfer context).
   std::unique_ptr<detail::FrameReader> reader;
   bool reader_tried = false;
+  bool host_targets = false;  // targets are tried over host memory (a software rasteriser's)
 
   explicit State(Gpu g) : gpu(std::move(g)) {
     transfer = &gpu.context_->transfer_context();
     apart = transfer != gpu.context_.get();
+    host_targets = gpu.software();
   }
   ~State() {
     reader.reset();  // before the targets it may be reading go
@@ -160,7 +162,7 @@ struct Compositor::State {
       pick = targets.size();
       targets.emplace_back();
     }
-    auto texture = gpu.blank_texture(w, h, "composite-target");
+    auto texture = new_target_texture(w, h);
     if (!texture) return vl::Err(texture.error());
     stale_transfer_fbos.push_back(targets[pick].transfer_fbo);
     targets[pick].transfer_fbo = 0;
@@ -168,6 +170,27 @@ struct Compositor::State {
     targets[pick].texture = *texture;
     targets[pick].fbo = framebuffer_for(targets[pick].texture);
     return pick;
+  }
+
+  // A target over host memory, read in place, where the driver takes such memory; else a
+  // plain one (and plain ones from then on).
+  vl::Result<GpuTexture, RenderError> new_target_texture(std::uint32_t w, std::uint32_t h) {
+    if (host_targets && w <= gpu.max_texture_size() && h <= gpu.max_texture_size()) {
+      if (auto host = detail::make_host_texture(w, h)) {
+        auto object = std::make_shared<detail::TextureObject>();
+        object->context = gpu.context_;
+        object->name = host->name;
+        object->width = w;
+        object->height = h;
+        object->label = "composite-target";
+        object->memory = host->memory;
+        object->host = std::move(host->pixels);
+        object->host_frame = host->frame;
+        return GpuTexture(std::move(object));
+      }
+      host_targets = false;
+    }
+    return gpu.blank_texture(w, h, "composite-target");
   }
 
   const RenderTexture* current_target() const { return current == kNoTarget ? nullptr : &targets[current]; }
@@ -195,6 +218,11 @@ struct Compositor::State {
     if (!scope.ok()) return vl::Err(context_lost());
     if (auto drawn = detail::wait_for_frame(std::exchange(slot.fence, nullptr)); !drawn) return drawn;
     RenderTexture& from = targets[slot.target];
+    if (const detail::HostFrame host = from.texture.object_->host_frame) {
+      detail::copy_host_frame(host, from.texture.width(), from.texture.height(), slot.bytes);
+      slot.read = true;
+      return {};
+    }
     GLuint fbo = from.fbo;
     if (apart) {
       delete_stale_transfer_fbos();
@@ -467,7 +495,8 @@ vl::Result<void, RenderError> Compositor::queue_read_back() {
   if (s.reader) {
     const RenderTexture& from = s.targets[slot.target];
     slot.ticket = s.reader->read({from.texture.gl_name(), from.texture.width(), from.texture.height(),
-                                  std::exchange(slot.fence, nullptr), &slot.bytes});
+                                  std::exchange(slot.fence, nullptr), &slot.bytes,
+                                  from.texture.object_->host_frame});
   }
   ++s.read_backs_queued;
   return {};

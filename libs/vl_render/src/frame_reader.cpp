@@ -113,6 +113,10 @@ void FrameReader::run(std::stop_token stop) {
 
 vl::Result<void, RenderError> FrameReader::copy(const Job& job, GLuint fbo) const {
   if (auto drawn = wait_for_frame(job.fence); !drawn) return drawn;
+  if (job.host) {
+    copy_host_frame(job.host, job.width, job.height, *job.into);
+    return {};
+  }
   while (glGetError() != GL_NO_ERROR) {}
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, job.texture, 0);

@@ -37,6 +37,7 @@ class FrameReader {
     std::uint32_t width = 0, height = 0;
     GLsync fence = nullptr;
     std::vector<std::uint8_t>* into = nullptr;  // resized to fit; untouched by others until done
+    HostFrame host;  // the texture's pixels in host memory, copied in place; none to read through GL
   };
 
   // None where no context sharing `drawing`'s objects can be made or the thread cannot start.

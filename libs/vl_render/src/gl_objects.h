@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gl.h"
+#include "host_pixels.h"
 
 namespace vl_render::detail {
 
@@ -107,6 +108,11 @@ struct TextureObject {
   // write to wait on. A shared texture's bookkeeping, changed through const handles.
   mutable GLsync written = nullptr;
   mutable std::shared_ptr<const FrameFence> last_drawn;
+  // A render target over host memory: the memory object its storage is in and where its
+  // pixels are read, in place, once a frame drawn into it is done.
+  GLuint memory = 0;
+  std::shared_ptr<const HostPixels> host;
+  HostFrame host_frame;
   ~TextureObject();
 };
 

@@ -106,7 +106,13 @@ TextureObject::~TextureObject() {
   ContextScope scope(*context);
   if (!scope.ok()) return;
   if (written) glDeleteSync(written);
+  if (memory != 0) {
+    // Memory of ours goes when its object does, whatever is still drawing into it: the frames
+    // in flight are waited for first.
+    glFinish();
+  }
   if (name != 0) glDeleteTextures(1, &name);
+  delete_memory_object(memory);  // after the texture over it; the mapping goes after both
 }
 
 LutObject::~LutObject() {
