@@ -146,7 +146,7 @@ vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& 
     if (auto got = camera->advance(at.camera_ms); !got) {
       vl::log::warn("vl_session", "camera decode failed at " + std::to_string(at.camera_ms) +
                                       " ms: " + got.error().text());
-      camera->decoder.reset();  // the next frame starts a new one; this one keeps the last picture
+      camera->retire_decoder();  // the next frame starts a new one; this one keeps the last picture
     }
   }
   decoded = at;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <system_error>
 
 #include "vl_media/probe.h"
 
@@ -86,7 +87,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   options.start_ms = std::max(t - d / 2, 0.0);
   auto opened = vl_media::reader::VideoDecoder::open(*file, options);
   if (!opened) return vl::Err(SessionError::from(opened.error()));
-  decoder.reset();  // the old ffmpeg is killed before the new one takes its place
+  retire_decoder();
   decoder.emplace(std::move(*opened));
   frame.reset();
   return {};
@@ -133,6 +134,19 @@ vl::Result<bool, SessionError> VideoSource::upload(const vl_render::Gpu& gpu) {
   auto written = gpu.write_rgba(texture, std::span<const std::uint8_t>(*frame->data));
   if (!written) return vl::Err(SessionError::from(written.error()));
   return true;
+}
+
+void VideoSource::retire_decoder() {
+  if (!decoder) return;
+  if (retiring.valid()) retiring.wait();  // the one before, long gone by now
+  try {
+    retiring = std::async(std::launch::async, [old = std::move(*decoder)]() mutable {
+      const vl_media::reader::VideoDecoder ending = std::move(old);  // ends here, on this thread
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: it ends here instead.
+  }
+  decoder.reset();
 }
 
 }  // namespace vl_session::source

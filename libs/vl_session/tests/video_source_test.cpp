@@ -1,6 +1,12 @@
 #include "vl_session/video_source.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "package_fixture.h"
 
@@ -11,6 +17,23 @@ VideoSource camera_source() {
   auto s = VideoSource::create(testing::gpu(), testing::media().camera, "camera");
   EXPECT_TRUE(s);
   return std::move(*s);
+}
+
+// Processes whose parent is this one, ended or not, until they are reaped.
+std::size_t child_processes() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    const std::size_t name_end = line.rfind(')');  // the name may hold spaces and brackets
+    if (name_end == std::string::npos) continue;
+    std::istringstream rest(line.substr(name_end + 1));
+    std::string state;
+    long parent = 0;
+    if (rest >> state >> parent && parent == ::getpid()) ++count;
+  }
+  return count;
 }
 
 bool shows(VideoSource& s, double t) {
@@ -72,6 +95,21 @@ TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
   missing.path = "/nonexistent.mp4";
   EXPECT_FALSE(missing.frame_at(testing::gpu(), 0));
   EXPECT_FALSE(missing.decoder);
+}
+
+// Each jump back drops the running decoder without waiting for its ffmpeg to end; at most one
+// is ending at a time, and none outlives the source.
+TEST(VideoSource, DecodersDroppedOnJumpsEndWithTheSourceAtTheLatest) {
+  const std::size_t before = child_processes();
+  {
+    VideoSource s = camera_source();
+    s.fps = 30;
+    for (double t : {1500.0, 1000.0, 500.0, 100.0}) {
+      ASSERT_TRUE(shows(s, t));
+      EXPECT_LE(child_processes(), before + 2) << t;  // the running one, and one ending
+    }
+  }
+  EXPECT_EQ(child_processes(), before);
 }
 
 // A paused recording: one file per session, each from the time its session begins.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct VideoSource {
   };
   Wanted wanted;
   bool unshown = false;  // `frame` came after the picture the texture holds
+  // The decoder dropped last, going on a thread of its own: killing and reaping its ffmpeg and
+  // stopping its reading thread take milliseconds that a seek need not wait for.
+  std::future<void> retiring;
 
  public:
 
@@ -64,6 +68,9 @@ struct VideoSource {
   vl::Result<bool, SessionError> frame_at(const vl_render::Gpu& gpu, double t_ms);
   // Writes the frame advance took into the texture; false when the texture already shows it.
   vl::Result<bool, SessionError> upload(const vl_render::Gpu& gpu);
+  // Drops the running decoder (if any) without waiting for its ffmpeg to end; the source's own
+  // end waits for it.
+  void retire_decoder();
 };
 
 }  // namespace vl_session::source
