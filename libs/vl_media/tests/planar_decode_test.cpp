@@ -56,7 +56,7 @@ TEST(PlanarDecode, PicturesAreFfmpegsOwnConversionInEveryColourSpace) {
       for (int i = 0; i < kFrames; ++i) {
         auto frame = decoder->next_frame();
         ASSERT_TRUE(frame && *frame) << i;
-        const std::vector<std::uint8_t>& ours = *(*frame)->data;
+        const PictureBytes& ours = *(*frame)->data;
         ASSERT_EQ(ours.size(), std::size_t{kWidth} * kHeight * 4);
         int worst = 0;  // levels in any channel
         for (std::size_t p = 0; p < ours.size(); p += 4) {

@@ -187,7 +187,7 @@ TEST(VideoDecoder, ReadingAheadGivesTheSameFramesAndNeverReusesAHeldBuffer) {
   auto ahead = VideoDecoder::open(testing::fixtures().clip_mp4, o);
   ASSERT_TRUE(plain && ahead);
   std::vector<VideoFrame> held;  // every frame kept: none of their buffers may be written again
-  std::vector<std::vector<std::uint8_t>> copies;
+  std::vector<PictureBytes> copies;
   for (;;) {
     auto a = ahead->next_frame();
     auto p = plain->next_frame();

@@ -436,7 +436,9 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   s.upload_uniforms(quads);
   if (s.apart) s.wait_for_writes(quads);
   auto drawn = s.draw(quads, w, h);
-  if (drawn && s.apart) s.mark_drawn(quads);
+  // Every frame marks what it sampled: a texture written apart, or a picture its decoder
+  // writes in place, waits for the frames that sample it.
+  if (drawn) s.mark_drawn(quads);
   quads.clear();  // lets go of the frame's textures, keeps the storage
   if (!drawn) return drawn;
   if (frame.hold_id) {

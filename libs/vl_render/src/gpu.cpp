@@ -294,6 +294,14 @@ vl::Result<GpuTexture, RenderError> Gpu::blank_texture(std::uint32_t width, std:
   return make_texture(std::max(width, 1u), std::max(height, 1u), nullptr, label);
 }
 
+bool Gpu::wait_until_drawn(const GpuTexture& texture) const {
+  if (!texture || !texture.object_->last_drawn) return true;
+  detail::ContextScope scope(*context_);
+  if (!scope.ok() || !detail::wait_for(texture.object_->last_drawn->sync)) return false;
+  texture.object_->last_drawn.reset();
+  return true;
+}
+
 vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
                                               std::span<const std::uint8_t> pixels) const {
   const std::uint64_t expected = std::uint64_t{texture.width()} * texture.height() * 4;

@@ -135,7 +135,8 @@ std::unique_ptr<HostPixels> HostPixels::create(std::size_t pixel_bytes) {
     close(fd);
     return nullptr;
   }
-  void* mapping = mmap(nullptr, file_bytes, PROT_READ, MAP_SHARED, fd, 0);
+  // Writable: a decoder may write pictures here for the driver to sample.
+  void* mapping = mmap(nullptr, file_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (mapping == MAP_FAILED) {
     close(fd);
     return nullptr;
@@ -148,36 +149,53 @@ HostPixels::~HostPixels() {
   close(fd_);
 }
 
-std::unique_ptr<HostTexture> make_host_texture(std::uint32_t width, std::uint32_t height) {
-  if (width == 0 || height == 0 || !imports_host_memory()) return nullptr;
-  // Room for rows padded to 64 bytes and the height rounded up to whole 64-pixel tiles, as
-  // the driver may lay them out; what it does not use costs no memory.
-  const auto padded = [](std::size_t v, std::size_t to) { return (v + to - 1) / to * to; };
-  std::shared_ptr<const HostPixels> host =
-      HostPixels::create(padded(std::size_t{width} * 4, 64) * padded(height, 64) + 4096);
-  if (!host) return nullptr;
+std::unique_ptr<HostTexture> import_host_texture(std::shared_ptr<const HostPixels> host, std::uint32_t width,
+                                                 std::uint32_t height) {
+  if (!host || width == 0 || height == 0 || !imports_host_memory()) return nullptr;
   const int handed = fcntl(host->fd(), F_DUPFD_CLOEXEC, 0);  // the driver takes it over
   if (handed < 0) return nullptr;
   const MemoryObjectCalls& gl = memory_object_calls();
   while (glGetError() != GL_NO_ERROR) {}
   auto texture = std::make_unique<HostTexture>();
-  texture->pixels = host;
+  texture->pixels = std::move(host);
   gl.create(1, &texture->memory);
-  gl.import_fd(texture->memory, host->file_bytes() - HostPixels::kHeaderBytes, kHandleTypeOpaqueFd, handed);
+  gl.import_fd(texture->memory, texture->pixels->file_bytes() - HostPixels::kHeaderBytes, kHandleTypeOpaqueFd,
+               handed);
   glGenTextures(1, &texture->name);
   glBindTexture(GL_TEXTURE_2D, texture->name);
   gl.storage(GL_TEXTURE_2D, 1, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
              texture->memory, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  const std::size_t row_bytes = glGetError() == GL_NO_ERROR ? checked_row_bytes(texture->name, *host, width, height) : 0;
-  while (glGetError() != GL_NO_ERROR) {}
-  if (row_bytes == 0) {
-    glDeleteTextures(1, &texture->name);
-    delete_memory_object(texture->memory);
+  if (glGetError() != GL_NO_ERROR) {
+    delete_host_texture(*texture);
     return nullptr;
   }
-  texture->frame = HostFrame{host->pixels(), row_bytes};
+  texture->frame = HostFrame{texture->pixels->pixels(), std::size_t{width} * 4};
   return texture;
+}
+
+std::unique_ptr<HostTexture> make_host_texture(std::uint32_t width, std::uint32_t height) {
+  if (width == 0 || height == 0) return nullptr;
+  // Room for rows padded to 64 bytes and the height rounded up to whole 64-pixel tiles, as
+  // the driver may lay them out; what it does not use costs no memory.
+  const auto padded = [](std::size_t v, std::size_t to) { return (v + to - 1) / to * to; };
+  auto texture = import_host_texture(HostPixels::create(padded(std::size_t{width} * 4, 64) * padded(height, 64) + 4096),
+                                     width, height);
+  if (!texture) return nullptr;
+  const std::size_t row_bytes = checked_row_bytes(texture->name, *texture->pixels, width, height);
+  while (glGetError() != GL_NO_ERROR) {}
+  if (row_bytes == 0) {
+    delete_host_texture(*texture);
+    return nullptr;
+  }
+  texture->frame.row_bytes = row_bytes;
+  return texture;
+}
+
+void delete_host_texture(HostTexture& texture) {
+  glDeleteTextures(1, &texture.name);
+  delete_memory_object(texture.memory);
+  texture = HostTexture{};
 }
 
 void delete_memory_object(GLuint memory) {

@@ -27,7 +27,7 @@ class HostPixels {
 
   int fd() const { return fd_; }
   std::size_t file_bytes() const { return file_bytes_; }
-  const std::uint8_t* pixels() const { return mapping_ + kHeaderBytes; }
+  std::uint8_t* pixels() const { return mapping_ + kHeaderBytes; }
 
   static constexpr std::size_t kHeaderBytes = 4096;  // the pixels start on a page of their own
 
@@ -58,6 +58,12 @@ struct HostTexture {
   HostFrame frame;
 };
 std::unique_ptr<HostTexture> make_host_texture(std::uint32_t width, std::uint32_t height);
+// The same over `host` as it is, unchecked and undrawn: rows packed, as a check of a texture
+// of that width found them (make_host_texture).
+std::unique_ptr<HostTexture> import_host_texture(std::shared_ptr<const HostPixels> host, std::uint32_t width,
+                                                 std::uint32_t height);
+// Deletes both objects; nothing in flight may still use them.
+void delete_host_texture(HostTexture& texture);
 void delete_memory_object(GLuint memory);
 
 // The `width` x `height` frame at `from` into `out` (resized to fit), rows packed.

@@ -22,12 +22,6 @@ std::size_t target_mappings() {
   return count;
 }
 
-void delete_host_texture(HostTexture& t) {
-  glDeleteTextures(1, &t.name);
-  delete_memory_object(t.memory);
-  t.pixels.reset();
-}
-
 // Each size filled with one colour, with marks on the first and last pixel of its top row.
 TEST(HostPixels, HoldTheFrameAsGlReadsIt) {
   auto& gpu = testing::test_gpu();

@@ -46,6 +46,7 @@ vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& 
   out.path = std::move(path);
   out.texture = *texture;
   out.label = std::move(label);
+  out.picture_memory = vl_render::HostPictureMemory::create(gpu);
   return out;
 }
 
@@ -82,6 +83,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   options.fps = rate;
   options.max_width = max_width;
   options.read_ahead = kReadAhead;
+  options.picture_memory = picture_memory;
   // A quarter frame early: the first frame is the one nearest `t`, and the frame times stay
   // clear of the midpoints between the file's frames, where ffmpeg's choice could go either way.
   options.start_ms = std::max(t - d / 2, 0.0);
@@ -120,8 +122,12 @@ vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, 
 vl::Result<bool, SessionError> VideoSource::upload(const vl_render::Gpu& gpu) {
   if (!unshown) return false;
   unshown = false;
-  earlier.push_back(std::move(texture));
+  auto in_place_shown = show_in_place(gpu);
+  if (!in_place_shown || *in_place_shown) return in_place_shown;
+  // A texture over a decoder's picture is never written: the next one uploaded takes a turn.
+  if (!texture_in_place) earlier.push_back(std::move(texture));
   texture = {};
+  texture_in_place = false;
   if (earlier.size() >= (gpu.software() ? kSoftwareTextures : kTextures)) {
     texture = std::move(earlier.front());
     earlier.erase(earlier.begin());
@@ -133,6 +139,31 @@ vl::Result<bool, SessionError> VideoSource::upload(const vl_render::Gpu& gpu) {
   }
   auto written = gpu.write_rgba(texture, std::span<const std::uint8_t>(*frame->data));
   if (!written) return vl::Err(SessionError::from(written.error()));
+  return true;
+}
+
+vl::Result<bool, SessionError> VideoSource::show_in_place(const vl_render::Gpu& gpu) {
+  if (!picture_memory || !frame->data) return false;
+  const std::uint8_t* picture = frame->data->data();
+  auto found = std::find_if(in_place.begin(), in_place.end(), [&](const InPlace& e) { return e.picture == picture; });
+  if (found == in_place.end()) {
+    // A picture new to this source: the textures over pictures the memory gave back go (their
+    // memory stays mapped until then, so no new picture lies where one of them does).
+    std::erase_if(in_place, [&](const InPlace& e) { return !picture_memory->holds(e.picture); });
+    auto made = picture_memory->texture_over(*frame->data, frame->width, frame->height, label);
+    if (!made) return false;
+    found = in_place.insert(in_place.end(), InPlace{picture, *made});
+  }
+  texture = found->texture;
+  texture_in_place = true;
+  shown.push_back(Shown{*frame, texture});
+  // As many frames kept as textures take turns for uploads, for the same reason.
+  while (shown.size() > kSoftwareTextures) {
+    if (!gpu.wait_until_drawn(shown.front().texture)) {
+      return vl::Err(SessionError::message("the frame showing " + label + " never finished drawing"));
+    }
+    shown.pop_front();
+  }
   return true;
 }
 

@@ -71,7 +71,7 @@ TEST(MaskLayers, TintIsTheMeanAroundTheRectangle) {
   vl_media::reader::VideoFrame frame;
   frame.width = 8;
   frame.height = 8;
-  auto px = std::make_shared<std::vector<std::uint8_t>>(8 * 8 * 4, 0);
+  auto px = std::make_shared<vl_media::reader::PictureBytes>(8 * 8 * 4, 0);
   for (std::size_t i = 0; i < px->size(); i += 4) (*px)[i] = 255, (*px)[i + 2] = 51;
   frame.data = px;
   const auto c = mean_colour_around(&frame, {0.25, 0.25, 0.5, 0.5}, 8, 8);
@@ -83,7 +83,7 @@ TEST(MaskLayers, TintIsTheMeanAroundTheRectangle) {
   ASSERT_TRUE(swapped);
   EXPECT_FLOAT_EQ(swapped->red, c->blue);
   EXPECT_FLOAT_EQ(swapped->blue, c->red);
-  frame.data = std::make_shared<std::vector<std::uint8_t>>(10);  // too short to be this frame
+  frame.data = std::make_shared<vl_media::reader::PictureBytes>(10);  // too short to be this frame
   EXPECT_FALSE(mean_colour_around(&frame, {0, 0, 1, 1}, 8, 8));
 }
 

@@ -57,7 +57,16 @@ TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
   ASSERT_TRUE(shows(s, g + 20));
   const double g2 = s.frame->time_ms;
   EXPECT_NEAR(g2, g + 1000.0 / 30, 1e-6);
-  EXPECT_EQ(s.earlier.back(), first_texture);  // same size: textures take turns, the shown one kept
+  // The picture shown before is kept for the frames that may still sample it: its texture
+  // waits to take a turn for uploads, or (on the software rasteriser) the frame is held, so the
+  // decoder does not write into the picture its texture lies over.
+  if (s.picture_memory) {
+    ASSERT_EQ(s.shown.size(), 2u);
+    EXPECT_EQ(s.shown.front().texture, first_texture);
+    EXPECT_EQ(s.shown.front().frame.time_ms, g);
+  } else {
+    EXPECT_EQ(s.earlier.back(), first_texture);
+  }
   EXPECT_NE(s.texture, first_texture);
   const auto reads = s.decoder->frames_read();
   EXPECT_FALSE(shows(s, g2 - 10));  // half a frame back is still this frame

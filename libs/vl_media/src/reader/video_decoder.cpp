@@ -54,13 +54,14 @@ struct VideoDecoder::Pipe {
   std::vector<std::uint8_t> planes_read;
   std::uint64_t frames_read = 0;
   bool failure_reported = false;
+  std::shared_ptr<std::pmr::memory_resource> picture_memory;  // none: the heap
   // Picture buffers; one is written again once no frame handed out holds it.
-  std::vector<std::shared_ptr<std::vector<std::uint8_t>>> buffers;
+  std::vector<std::shared_ptr<PictureBytes>> buffers;
   std::optional<vl::Receiver<Item>> ahead;
   std::jthread thread;
 
   Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o, std::optional<vl::YuvColours> p)
-      : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra) {
+      : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra), picture_memory(o.picture_memory) {
     if (p) planes = yuv_factors(*p);
   }
   Pipe(const Pipe&) = delete;
@@ -92,7 +93,7 @@ struct VideoDecoder::Pipe {
     return std::move(*item);
   }
 
-  std::shared_ptr<std::vector<std::uint8_t>> free_buffer(std::size_t bytes) {
+  std::shared_ptr<PictureBytes> free_buffer(std::size_t bytes) {
     for (auto& b : buffers) {
       if (b.use_count() == 1) {
         std::atomic_thread_fence(std::memory_order_acquire);  // its last holder is done reading it
@@ -100,7 +101,12 @@ struct VideoDecoder::Pipe {
         return b;
       }
     }
-    return buffers.emplace_back(std::make_shared<std::vector<std::uint8_t>>(bytes));
+    if (!picture_memory) return buffers.emplace_back(std::make_shared<PictureBytes>(bytes));
+    // The memory outlives every picture in it, wherever the picture goes.
+    std::shared_ptr<PictureBytes> made(
+        new PictureBytes(bytes, std::pmr::polymorphic_allocator<std::uint8_t>(picture_memory.get())),
+        [keep = picture_memory](PictureBytes* p) { delete p; });
+    return buffers.emplace_back(std::move(made));
   }
 
   Item read() {

@@ -41,6 +41,7 @@ class GpuTexture {
  private:
   friend class Gpu;
   friend class Compositor;
+  friend class HostPictureMemory;
   explicit GpuTexture(std::shared_ptr<const detail::TextureObject> o) : object_(std::move(o)) {}
   std::shared_ptr<const detail::TextureObject> object_;
 };
@@ -67,6 +68,7 @@ class GpuLut {
 class Gpu {
  public:
   friend class Compositor;
+  friend class HostPictureMemory;
   // Creates a context on the EGL surfaceless platform (the GPU's driver, or llvmpipe where no
   // GPU exists). Textures and compositors belong to the Gpu that made them.
   static vl::Result<Gpu, RenderError> create();
@@ -88,6 +90,9 @@ class Gpu {
   // overlaps frames still being drawn (it waits only for those that sample this texture).
   vl::Result<void, RenderError> write_rgba(const GpuTexture& texture,
                                            std::span<const std::uint8_t> pixels) const;
+  // Waits until every frame drawn so far that samples `texture` is drawn; false when one never
+  // finished. For memory a texture lies over, written by the CPU (HostPictureMemory).
+  bool wait_until_drawn(const GpuTexture& texture) const;
   // The table's entries clamped to 0..1 and stored as half floats; texel (x, y, z) holds the
   // entry x + N (y + N z). Refuses a table with fewer than N^3 entries.
   vl::Result<GpuLut, RenderError> upload_lut(const Lut& table, std::string_view label) const;

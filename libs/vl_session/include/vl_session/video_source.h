@@ -4,6 +4,7 @@
 // forward of more than 3 s, or a change of frame rate. Dropping the source stops its ffmpeg.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "vl_core/result.h"
 #include "vl_media/reader/video_decoder.h"
 #include "vl_render/gpu.h"
+#include "vl_render/host_pictures.h"
 #include "vl_session/session_error.h"
 
 namespace vl_session::source {
@@ -36,6 +38,21 @@ struct VideoSource {
   std::vector<vl_render::GpuTexture> earlier;
   std::string label;              // "screen", "camera" or "overlay"
   double fps = 60.0;              // set by the caller before each use
+  // On the software rasteriser the decoder writes its pictures where textures lie over them,
+  // and a frame is shown by picking its picture's texture: no upload. Each frame shown is held
+  // until the frames that sample it are drawn, so its picture is not decoded into again sooner.
+  std::shared_ptr<vl_render::HostPictureMemory> picture_memory;
+  struct InPlace {
+    const std::uint8_t* picture = nullptr;
+    vl_render::GpuTexture texture;
+  };
+  std::vector<InPlace> in_place;  // a texture for each picture the decoder has
+  struct Shown {
+    vl_media::reader::VideoFrame frame;
+    vl_render::GpuTexture texture;
+  };
+  std::deque<Shown> shown;  // oldest first
+  bool texture_in_place = false;  // `texture` lies over a decoder's picture
 
  private:
   // The last start_at's time in the file that holds it, and half a frame at its rate.
@@ -71,6 +88,10 @@ struct VideoSource {
   // Drops the running decoder (if any) without waiting for its ffmpeg to end; the source's own
   // end waits for it.
   void retire_decoder();
+
+ private:
+  // Shows `frame` through the texture over its picture; false where it has none.
+  vl::Result<bool, SessionError> show_in_place(const vl_render::Gpu& gpu);
 };
 
 }  // namespace vl_session::source

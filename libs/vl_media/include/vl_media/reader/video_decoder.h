@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@
 
 namespace vl_media::reader {
 
+// A picture's bytes, in the memory its decoder was given (the heap unless told otherwise).
+using PictureBytes = std::pmr::vector<std::uint8_t>;
+
 struct DecodeOptions {
   std::optional<double> fps;               // output frame rate; none means 60
   std::optional<std::uint32_t> max_width;  // largest output width; none means the stream's size
@@ -31,10 +35,12 @@ struct DecodeOptions {
   bool bgra = false;                       // byte order B, G, R, A instead of R, G, B, A
   std::size_t read_ahead = 0;              // frames read ahead on the decoder's thread; 0: none
   std::optional<unsigned> threads;         // ffmpeg's decoding threads; none: default_decode_threads
+  // Where pictures are decoded into; none: the heap. Kept alive by every picture made in it.
+  std::shared_ptr<std::pmr::memory_resource> picture_memory;
 };
 
 struct VideoFrame {
-  std::shared_ptr<const std::vector<std::uint8_t>> data;  // width x height x 4, top row first
+  std::shared_ptr<const PictureBytes> data;  // width x height x 4, top row first
   double time_ms = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
