@@ -177,16 +177,7 @@ struct Compositor::State {
   vl::Result<GpuTexture, RenderError> new_target_texture(std::uint32_t w, std::uint32_t h) {
     if (host_targets && w <= gpu.max_texture_size() && h <= gpu.max_texture_size()) {
       if (auto host = detail::make_host_texture(w, h)) {
-        auto object = std::make_shared<detail::TextureObject>();
-        object->context = gpu.context_;
-        object->name = host->name;
-        object->width = w;
-        object->height = h;
-        object->label = "composite-target";
-        object->memory = host->memory;
-        object->host = std::move(host->pixels);
-        object->host_frame = host->frame;
-        return GpuTexture(std::move(object));
+        return GpuTexture(detail::texture_object_over(gpu.context_, *host, w, h, "composite-target"));
       }
       host_targets = false;
     }

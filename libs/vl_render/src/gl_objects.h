@@ -114,7 +114,15 @@ struct TextureObject {
   std::shared_ptr<const HostPixels> host;
   HostFrame host_frame;
   ~TextureObject();
+  // Waits for the last frame that sampled it, with a context of its share group current, and
+  // forgets that frame; false when the frame never finished.
+  bool wait_until_drawn() const;
 };
+
+// The texture object of `texture` (made in `context`), which takes over its GL objects and
+// keeps its memory mapped.
+std::shared_ptr<TextureObject> texture_object_over(std::shared_ptr<GlContext> context, HostTexture& texture,
+                                                   std::uint32_t width, std::uint32_t height, std::string label);
 
 struct LutObject {
   std::shared_ptr<GlContext> context;

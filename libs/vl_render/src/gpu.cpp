@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_objects.h"
@@ -113,6 +114,27 @@ TextureObject::~TextureObject() {
   }
   if (name != 0) glDeleteTextures(1, &name);
   delete_memory_object(memory);  // after the texture over it; the mapping goes after both
+}
+
+bool TextureObject::wait_until_drawn() const {
+  if (!last_drawn) return true;
+  if (!wait_for(last_drawn->sync)) return false;
+  last_drawn.reset();
+  return true;
+}
+
+std::shared_ptr<TextureObject> texture_object_over(std::shared_ptr<GlContext> context, HostTexture& texture,
+                                                   std::uint32_t width, std::uint32_t height, std::string label) {
+  auto object = std::make_shared<TextureObject>();
+  object->context = std::move(context);
+  object->name = std::exchange(texture.name, 0);
+  object->width = width;
+  object->height = height;
+  object->label = std::move(label);
+  object->memory = std::exchange(texture.memory, 0);
+  object->host = std::move(texture.pixels);
+  object->host_frame = texture.frame;
+  return object;
 }
 
 LutObject::~LutObject() {
@@ -297,9 +319,7 @@ vl::Result<GpuTexture, RenderError> Gpu::blank_texture(std::uint32_t width, std:
 bool Gpu::wait_until_drawn(const GpuTexture& texture) const {
   if (!texture || !texture.object_->last_drawn) return true;
   detail::ContextScope scope(*context_);
-  if (!scope.ok() || !detail::wait_for(texture.object_->last_drawn->sync)) return false;
-  texture.object_->last_drawn.reset();
-  return true;
+  return scope.ok() && texture.object_->wait_until_drawn();
 }
 
 vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
@@ -316,13 +336,10 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
   detail::ContextScope scope(transfer, !apart);
   if (!scope.ok()) return vl::Err(context_lost());
   const detail::TextureObject& object = *texture.object_;
-  if (apart && object.last_drawn) {
-    // Written apart from the drawing, it must wait for the frames that still sample it.
-    if (!detail::wait_for(object.last_drawn->sync)) {
-      return vl::Err(RenderError{"texture " + texture.label() + " could not be written",
-                                 "the frame drawing it never finished", {}});
-    }
-    object.last_drawn.reset();
+  // Written apart from the drawing, it must wait for the frames that still sample it.
+  if (apart && !object.wait_until_drawn()) {
+    return vl::Err(RenderError{"texture " + texture.label() + " could not be written",
+                               "the frame drawing it never finished", {}});
   }
   detail::use_packed_rows();
   glBindTexture(GL_TEXTURE_2D, object.name);

@@ -87,17 +87,7 @@ std::optional<GpuTexture> HostPictureMemory::texture_over(std::span<const std::u
   if (!scope.ok() || !packed_rows(width)) return std::nullopt;
   auto imported = detail::import_host_texture(host, width, height);
   if (!imported) return std::nullopt;
-  auto object = std::make_shared<detail::TextureObject>();
-  object->context = gpu_.context_;
-  object->name = imported->name;
-  object->width = width;
-  object->height = height;
-  object->label = std::string(label);
-  object->memory = imported->memory;
-  object->host = std::move(imported->pixels);
-  object->host_frame = imported->frame;
-  glFlush();
-  return GpuTexture(std::move(object));
+  return GpuTexture(detail::texture_object_over(gpu_.context_, *imported, width, height, std::string(label)));
 }
 
 }  // namespace vl_render
