@@ -13,6 +13,7 @@
 #include "gl.h"
 #include "gl_objects.h"
 #include "opaque_cover.h"
+#include "picture_fill.h"
 #include "quads.h"
 #include "vl_render/lut.h"
 #include "vl_render/params.h"
@@ -46,10 +47,12 @@ struct RenderTexture {
   GpuTexture texture;
   GLuint fbo = 0;
   GLuint transfer_fbo = 0;  // the same in the transfer context, made when first read there
+  std::shared_ptr<const detail::FrameFence> drawn;  // the last frame drawn into it
   void reset() {
     if (fbo != 0) glDeleteFramebuffers(1, &fbo);
     fbo = 0;
     texture = {};
+    drawn.reset();
   }
   bool has_size(std::uint32_t w, std::uint32_t h) const {
     return texture && texture.width() == w && texture.height() == h;
@@ -67,6 +70,9 @@ struct ReadBackSlot {
 };
 
 constexpr std::size_t kNoTarget = std::size_t(-1);
+// Threads besides the drawing one that fill a picture on the CPU: a quarter of the picture
+// each keeps the fill from holding up the drawing thread.
+constexpr std::size_t kFillHelpers = 3;
 
 using detail::read_back_failed;
 
@@ -109,6 +115,8 @@ struct Compositor::State {
   std::unique_ptr<detail::FrameReader> reader;
   bool reader_tried = false;
   bool host_targets = false;  // targets are tried over host memory (a software rasteriser's)
+  // Share the filling of a picture on the CPU, started with the first one filled.
+  std::unique_ptr<BandWorkers> fill_workers;
 
   explicit State(Gpu g) : gpu(std::move(g)) {
     transfer = &gpu.context_->transfer_context();
@@ -243,6 +251,26 @@ struct Compositor::State {
     for (const QuadDraw& q : quads) {
       if (q.texture) q.texture.object_->last_drawn = fence;
     }
+    targets[current].drawn = std::move(fence);
+  }
+
+  // Writes the inside of the cover, picture quad `q`, into the target's memory on the CPU
+  // where both lie in host memory and the target is idle: no frame still draws into it or
+  // samples it. False where the rasteriser is to draw it.
+  bool fill_cover_on_cpu(const QuadDraw& q, const PixelBox& box) {
+    if (!q.texture) return false;
+    const detail::TextureObject& picture = *q.texture.object_;
+    if (!picture.written_on_host || !picture.host_frame || !fills_on_cpu(q.params, picture.width, picture.height)) {
+      return false;
+    }
+    const RenderTexture& into = targets[current];
+    const detail::TextureObject& target = *into.texture.object_;
+    if (!target.host || !target.host_frame) return false;
+    if (!detail::finished(into.drawn.get()) || !detail::finished(target.last_drawn.get())) return false;
+    if (!fill_workers) fill_workers = std::make_unique<BandWorkers>(kFillHelpers);
+    fill_opaque_picture({picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height},
+                        q.params, box, {target.host->pixels(), target.host_frame.row_bytes}, *fill_workers);
+    return true;
   }
 
   void upload_uniforms(const std::vector<QuadDraw>& quads) {
@@ -292,9 +320,22 @@ struct Compositor::State {
     // A first quad over the whole frame writes every pixel as it would over a cleared one
     // (over zero, "over" is the source itself), so it is drawn unblended and nothing is cleared.
     const bool first_covers = !quads.empty() && writes_whole_frame(quads.front().params, w, h);
+    const std::optional<OpaqueCover> cover = largest_opaque_cover(quads, w, h);
+    const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
+    // Filled before anything of this frame is drawn, so no draw of it lands first.
+    const bool cover_filled = cover && fill_cover_on_cpu(quads[cover->index], cover->box);
     if (!first_covers) {
       glClearColor(0, 0, 0, 0);
-      glClear(GL_COLOR_BUFFER_BIT);
+      // Around the filled cover only: a clear is drawn with the frame, after the fill.
+      if (cover_filled) glEnable(GL_SCISSOR_TEST);
+      for (std::size_t k = 0; k < (cover_filled ? around.count : 1); ++k) {
+        if (cover_filled) {
+          const PixelBox& b = around.boxes[k];
+          glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
     }
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied over
@@ -307,8 +348,6 @@ struct Compositor::State {
       glUseProgram(program);
       bound_program = program;
     };
-    const std::optional<OpaqueCover> cover = largest_opaque_cover(quads, w, h);
-    const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
     const auto draw_around_cover = [&] {
       // Only the pixels the cover leaves visible: a software rasteriser shades no others.
       glEnable(GL_SCISSOR_TEST);
@@ -343,8 +382,8 @@ struct Compositor::State {
       } else {
         glEnable(GL_BLEND);
       }
-      if (cover && i < cover->index) {
-        draw_around_cover();
+      if (cover && (i < cover->index || (i == cover->index && cover_filled))) {
+        draw_around_cover();  // for the cover itself, its edges
       } else if (cover && i == cover->index && is_plain_picture(q.params)) {
         // Its inside, where it is opaque, with the cheap program and no blending (over an
         // opaque source "over" is the source); its edges with its own program.

@@ -75,6 +75,8 @@ struct FrameFence {
 // Waits (in steps of a second, at most 30) for `sync` on the calling thread; false when it
 // never signalled.
 bool wait_for(GLsync sync);
+// Whether the frame has finished, without waiting; true for none.
+bool finished(const FrameFence* frame);
 
 // Makes `context` current on this thread for the scope's life. When a different context was
 // current there before (an interface's own, say), that one is made current again at the end,
@@ -113,6 +115,9 @@ struct TextureObject {
   GLuint memory = 0;
   std::shared_ptr<const HostPixels> host;
   HostFrame host_frame;
+  // A picture over host memory that only the CPU writes (a decoder's): its pixels may be read
+  // there whenever it is sampled. Never a render target, whose pixels are the GPU's until done.
+  bool written_on_host = false;
   ~TextureObject();
   // Waits for the last frame that sampled it, with a context of its share group current, and
   // forgets that frame; false when the frame never finished.

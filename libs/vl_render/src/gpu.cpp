@@ -89,6 +89,12 @@ bool wait_for(GLsync sync) {
   return waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED;
 }
 
+bool finished(const FrameFence* frame) {
+  if (!frame || !frame->sync) return true;
+  const GLenum state = glClientWaitSync(frame->sync, 0, 0);
+  return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+}
+
 FrameFence::~FrameFence() {
   if (!sync) return;
   // Any context of the share group deletes it; only with none of them current is one made so.

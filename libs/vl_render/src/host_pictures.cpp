@@ -87,7 +87,9 @@ std::optional<GpuTexture> HostPictureMemory::texture_over(std::span<const std::u
   if (!scope.ok() || !packed_rows(width)) return std::nullopt;
   auto imported = detail::import_host_texture(host, width, height);
   if (!imported) return std::nullopt;
-  return GpuTexture(detail::texture_object_over(gpu_.context_, *imported, width, height, std::string(label)));
+  auto object = detail::texture_object_over(gpu_.context_, *imported, width, height, std::string(label));
+  object->written_on_host = true;
+  return GpuTexture(std::move(object));
 }
 
 }  // namespace vl_render

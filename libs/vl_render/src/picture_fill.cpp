@@ -1,0 +1,248 @@
+#include "picture_fill.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vl_render {
+namespace {
+
+constexpr std::uint32_t kPictureMode = 1;
+
+// The rasteriser's filter, which this one follows: the texel coordinate is rounded to 1/256
+// of a texel (after the half-texel shift), the two texels of a row are blended with that
+// 8-bit weight and rounded, and the two rows' results likewise. It computes the coordinate in
+// single precision from its own interpolation, so where the exact coordinate lies close to a
+// rounding boundary it may land on either side. There both are worked out and the result is
+// the middle of what they give: within one level of the rasteriser's whichever it took.
+
+// One axis for one output pixel: the first of the two texels blended (both inside the
+// picture) and the weights of the second, 0..256, for the coordinate rounded down and up
+// (the same where the rounding is not in doubt). Clamping at the edges is folded in.
+struct Tap {
+  std::int32_t first = 0;
+  std::uint16_t low = 0, high = 0;
+};
+
+// The weight of texel `first + 1` for a coordinate of `fixed` 1/256ths (half-texel shift
+// applied), clamped to the edge as the rasteriser's sampler does.
+std::pair<std::int32_t, std::uint16_t> clamped(std::int64_t fixed, std::uint32_t size) {
+  const auto first = std::int32_t(fixed >> 8);
+  const auto last_pair = std::int32_t(size) - 2;
+  if (first < 0) return {0, 0};
+  if (first > last_pair) return {last_pair, 256};
+  return {first, std::uint16_t(fixed & 255)};
+}
+
+// Output pixel `i`'s centre along an axis, where the quad starts at `start` and spans `span`
+// output pixels over the picture's `from`..`to` (fractions of its `size` texels).
+Tap tap_at(std::int32_t i, double start, double span, double from, double to, bool mirror, std::uint32_t size) {
+  double f = (i + 0.5 - start) / span;
+  if (mirror) f = 1.0 - f;
+  const double fixed = (from + (to - from) * f) * size * 256.0;
+  // The rasteriser's coordinate can be off by a few units in the last place of a float.
+  const double doubt = 0.05 + std::abs(fixed) * 6e-7;
+  const double below = std::floor(fixed);
+  const bool in_doubt = std::abs(fixed - below - 0.5) < doubt;
+  const auto low = std::int64_t(in_doubt ? below : std::nearbyint(fixed)) - 128;
+  const auto [first, weight] = clamped(low, size);
+  if (!in_doubt) return {first, weight, weight};
+  const auto [next_first, next_weight] = clamped(low + 1, size);
+  // The same pair, or the next pair's first texel whole: weight 256 on this pair.
+  return {first, weight, next_first == first ? next_weight : std::uint16_t(256)};
+}
+
+// Per output column: its pair's first texel and the weights as the row blend takes them,
+// (256 - w) for the first texel's four channels and w for the second's, rounded down | up.
+struct Lanes {  // eight 16-bit lanes, held in vectors
+  __m128i v;
+};
+struct Columns {
+  std::vector<std::int32_t> firsts;
+  std::vector<Lanes> low, high;
+};
+Columns& columns() {
+  thread_local Columns c;
+  return c;
+}
+__m128i pair_weights(std::uint16_t w) {
+  const auto a = short(256 - w), b = short(w);
+  return _mm_setr_epi16(a, a, a, a, b, b, b, b);
+}
+
+// (x * (256 - w) + y * w + 128) >> 8 for the halves x | y of each of `low` and `high`
+// products, as one vector: the low candidate's four channels, then the high one's.
+__m128i blend_halves(__m128i low, __m128i high) {
+  const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// One source row blended across for every output column: low | high candidates, a byte a channel.
+void blend_across(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count,
+                  std::uint64_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  for (std::size_t k = from; k < count; ++k) {
+    const __m128i pair =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4)), zero);
+    // Products fit 16 bits: at most 255 x 256, and the two of a blend sum to no more.
+    const __m128i h = blend_halves(_mm_mullo_epi16(pair, c.low[k].v), _mm_mullo_epi16(pair, c.high[k].v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(h, h));
+  }
+}
+
+// Two blended rows down by weight rounded down and up: the middle of the candidates, alpha 1.
+void blend_down(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low, std::uint16_t high,
+                std::size_t from, std::size_t count, std::uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keep_low = _mm_set1_epi16(short(256 - low)), take_low = _mm_set1_epi16(short(low));
+  const __m128i keep_high = _mm_set1_epi16(short(256 - high)), take_high = _mm_set1_epi16(short(high));
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+  for (std::size_t k = from; k < count; ++k) {
+    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + k)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + k)), zero);
+    const __m128i down_low = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep_low), _mm_mullo_epi16(b, take_low)), half), 8);
+    const __m128i down_high = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep_high), _mm_mullo_epi16(b, take_high)), half), 8);
+    __m128i least = _mm_min_epi16(down_low, down_high), most = _mm_max_epi16(down_low, down_high);
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = _mm_max_epi16(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i middle = _mm_avg_epu16(least, most);
+    const int pixel = _mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(middle, middle), opaque));
+    std::memcpy(out + k * 4, &pixel, 4);
+  }
+}
+
+// The same two steps two columns at a time, where the processor has AVX2.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t count, std::uint64_t* out) {
+  const __m256i half = _mm256_set1_epi16(128);
+  std::size_t k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const __m128i texels =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k + 1]) * 4)));
+    const __m256i pairs = _mm256_cvtepu8_epi16(texels);
+    const __m256i low = _mm256_mullo_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c.low[k])));
+    const __m256i high = _mm256_mullo_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c.high[k])));
+    const __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+    const __m256i h = _mm256_srli_epi16(_mm256_add_epi16(sum, half), 8);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(h, h), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(bytes));
+  }
+  blend_across(row, c, k, count, out);
+}
+
+void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low, std::uint16_t high,
+                     std::size_t count, std::uint8_t* out) {
+  const __m256i keep_low = _mm256_set1_epi16(short(256 - low)), take_low = _mm256_set1_epi16(short(low));
+  const __m256i keep_high = _mm256_set1_epi16(short(256 - high)), take_high = _mm256_set1_epi16(short(high));
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+  const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
+  const auto down = [&](__m256i a, __m256i b, __m256i keep, __m256i take) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, take)), half), 8);
+  };
+  std::size_t k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k)));
+    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k)));
+    __m256i least = down(a, b, keep_low, take_low), most = least;
+    if (high != low) {
+      const __m256i other = down(a, b, keep_high, take_high);
+      least = _mm256_min_epi16(least, other);
+      most = _mm256_max_epi16(most, other);
+    }
+    least = _mm256_min_epi16(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = _mm256_max_epi16(most, _mm256_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m256i middle = _mm256_avg_epu16(least, most);
+    const __m256i pixels = _mm256_or_si256(_mm256_packus_epi16(middle, middle), opaque);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 4),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pixels, gather)));
+  }
+  blend_down(top, bottom, low, high, k, count, out);
+}
+
+#pragma GCC pop_options
+
+bool wide() {
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+}
+
+// A band's two source rows blended across, kept while the next output row uses them too.
+struct RowPair {
+  std::vector<std::uint64_t> upper, lower;
+  std::int32_t first = -2;  // the upper row's index; none yet
+};
+RowPair& row_pair() {
+  thread_local RowPair r;
+  return r;
+}
+
+}  // namespace
+
+bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height) {
+  // Two texels a side for the pair the filter reads, and a quad with area (mode 1 has no rotation).
+  return p.mode == kPictureMode && p.grade != 1 && width >= 2 && height >= 2 && p.dst[2] > 0 && p.dst[3] > 0;
+}
+
+void fill_opaque_picture(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
+                         BandWorkers& workers) {
+  if (box.empty()) return;
+  Columns& c = columns();
+  const auto count = std::size_t(box.x1 - box.x0);
+  c.firsts.resize(count);
+  c.low.resize(count);
+  c.high.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Tap tap = tap_at(box.x0 + std::int32_t(k), p.dst[0], p.dst[2], p.uv[0], p.uv[2], p.mirror == 1, picture.width);
+    c.firsts[k] = tap.first;
+    c.low[k].v = pair_weights(tap.low);
+    c.high[k].v = pair_weights(tap.high);
+  }
+  const std::int32_t rows = box.y1 - box.y0;
+  workers.run([&](std::size_t band) {
+    const auto bands = std::int64_t(workers.bands());
+    RowPair& pair = row_pair();
+    pair.upper.resize(count);
+    pair.lower.resize(count);
+    pair.first = -2;
+    const auto row_at = [&](std::int32_t r) { return picture.pixels + std::size_t(r) * picture.row_bytes; };
+    const auto first_row = box.y0 + std::int32_t(rows * std::int64_t(band) / bands);
+    const auto end_row = box.y0 + std::int32_t(rows * std::int64_t(band + 1) / bands);
+    for (std::int32_t y = first_row; y < end_row; ++y) {
+      const Tap tap = tap_at(y, p.dst[1], p.dst[3], p.uv[1], p.uv[3], false, picture.height);
+      const auto across = [&](std::int32_t r, std::uint64_t* out) {
+        if (wide()) return blend_across_wide(row_at(r), c, count, out);
+        blend_across(row_at(r), c, 0, count, out);
+      };
+      if (tap.first == pair.first + 1) {
+        std::swap(pair.upper, pair.lower);
+        across(tap.first + 1, pair.lower.data());
+      } else if (tap.first != pair.first) {
+        across(tap.first, pair.upper.data());
+        across(tap.first + 1, pair.lower.data());
+      }
+      pair.first = tap.first;
+      std::uint8_t* out = target.pixels + std::size_t(y) * target.row_bytes + std::size_t(box.x0) * 4;
+      if (wide()) {
+        blend_down_wide(pair.upper.data(), pair.lower.data(), tap.low, tap.high, count, out);
+      } else {
+        blend_down(pair.upper.data(), pair.lower.data(), tap.low, tap.high, 0, count, out);
+      }
+    }
+  });
+}
+
+}  // namespace vl_render

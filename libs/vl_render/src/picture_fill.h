@@ -1,0 +1,39 @@
+#pragma once
+// The opaque inside of a picture quad, filled on the CPU straight into a target's memory.
+//
+// A software rasteriser spends most of a frame sampling the screen picture: its general
+// texture path costs several times what a bilinear filter written for 8-bit pictures does.
+// Where both the picture and the target lie in memory of ours, the inside of the picture is
+// written here instead, and the rasteriser draws only what lies around and over it.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "band_workers.h"
+#include "opaque_cover.h"
+#include "vl_render/params.h"
+
+namespace vl_render {
+
+// RGBA 8-bit rows, `row_bytes` apart, row 0 first: a picture's top row (texture row 0), or
+// a target's output row 0.
+struct PictureRows {
+  const std::uint8_t* pixels = nullptr;
+  std::size_t row_bytes = 0;
+  std::uint32_t width = 0, height = 0;
+};
+struct TargetRows {
+  std::uint8_t* pixels = nullptr;
+  std::size_t row_bytes = 0;
+};
+
+// Whether `fill_opaque_picture` draws picture quad `p` from a `width` x `height` picture.
+bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height);
+
+// The pixels of `box` as the opaque-inside program draws `p` over them: the picture sampled
+// bilinearly (clamped at its edges) at each pixel's centre, alpha 1, within one level of what
+// the rasteriser's own filter gives. The rows are shared out among `workers`.
+void fill_opaque_picture(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
+                         BandWorkers& workers);
+
+}  // namespace vl_render
