@@ -57,10 +57,11 @@ void main() {
   float inverse_length = 1.0 / max(dot(line, line), 0.000001);
   inverse_span[0] = 0.0;
   for (int i = 1; i < 8; i++) inverse_span[i] = 1.0 / max(P.stops[i].w - P.stops[i - 1].w, 0.00001);
-  // A shadow quad grows so the whole feathered, shifted body fits.
+  // A shadow quad grows so the whole feathered, shifted body fits: it fades to nothing at
+  // `blur` beyond the body's edge, and a pixel further out would only blend in zero.
   float margin = 0.0;
   if (P.mode == 3u) {
-    margin = P.blur * 3.0 + max(abs(P.grad_start.x), abs(P.grad_start.y)) + 1.0;
+    margin = P.blur + max(abs(P.grad_start.x), abs(P.grad_start.y)) + 1.0;
   }
   vec2 origin = P.dst.xy - vec2(margin);
   vec2 size = P.dst.zw + vec2(2.0 * margin);
