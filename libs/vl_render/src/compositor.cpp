@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "composite_shader.h"
 #include "frame_reader.h"
 #include "gl.h"
 #include "gl_objects.h"
+#include "gradient_fill.h"
 #include "opaque_cover.h"
 #include "picture_fill.h"
 #include "quads.h"
@@ -117,6 +119,10 @@ struct Compositor::State {
   bool host_targets = false;  // targets are tried over host memory (a software rasteriser's)
   // Share the filling of a picture on the CPU, started with the first one filled.
   std::unique_ptr<BandWorkers> fill_workers;
+  // The last gradient background worked out on the CPU, and the quad and size it is of.
+  std::vector<std::uint8_t> background;
+  Params background_params{};
+  std::uint32_t background_width = 0, background_height = 0;
 
   explicit State(Gpu g) : gpu(std::move(g)) {
     transfer = &gpu.context_->transfer_context();
@@ -263,14 +269,45 @@ struct Compositor::State {
     if (!picture.written_on_host || !picture.host_frame || !fills_on_cpu(q.params, picture.width, picture.height)) {
       return false;
     }
-    const RenderTexture& into = targets[current];
-    const detail::TextureObject& target = *into.texture.object_;
-    if (!target.host || !target.host_frame) return false;
-    if (!detail::finished(into.drawn.get()) || !detail::finished(target.last_drawn.get())) return false;
+    const auto into = idle_target_rows();
+    if (!into) return false;
     if (!fill_workers) fill_workers = std::make_unique<BandWorkers>(kFillHelpers);
     fill_opaque_picture({picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height},
-                        q.params, box, {target.host->pixels(), target.host_frame.row_bytes}, *fill_workers);
+                        q.params, box, *into, *fill_workers);
     return true;
+  }
+
+  // Copies the boxes of gradient background quad `q` into the target's memory, from the
+  // gradient worked out once on the CPU, where the target lies in host memory and is idle.
+  bool fill_background_on_cpu(const QuadDraw& q, const BoxesAround& boxes, std::uint32_t w, std::uint32_t h) {
+    if (!gradient_drawn_on_cpu(q.params)) return false;
+    const auto into = idle_target_rows();
+    if (!into) return false;
+    if (background_width != w || background_height != h ||
+        std::memcmp(&background_params, &q.params, sizeof(Params)) != 0) {
+      draw_gradient(q.params, w, h, background);
+      background_params = q.params;
+      background_width = w;
+      background_height = h;
+    }
+    for (std::size_t k = 0; k < boxes.count; ++k) {
+      const PixelBox& b = boxes.boxes[k];
+      for (std::int32_t y = b.y0; y < b.y1; ++y) {
+        std::memcpy(into->pixels + std::size_t(y) * into->row_bytes + std::size_t(b.x0) * 4,
+                    background.data() + (std::size_t(y) * w + std::size_t(b.x0)) * 4, std::size_t(b.x1 - b.x0) * 4);
+      }
+    }
+    return true;
+  }
+
+  // The current target's rows where they lie in host memory and no frame still draws into
+  // the target or samples it, so the CPU may write them before this frame is drawn.
+  std::optional<TargetRows> idle_target_rows() const {
+    const RenderTexture& into = targets[current];
+    const detail::TextureObject& target = *into.texture.object_;
+    if (!target.host || !target.host_frame) return std::nullopt;
+    if (!detail::finished(into.drawn.get()) || !detail::finished(target.last_drawn.get())) return std::nullopt;
+    return TargetRows{target.host->pixels(), target.host_frame.row_bytes};
   }
 
   void upload_uniforms(const std::vector<QuadDraw>& quads) {
@@ -322,8 +359,11 @@ struct Compositor::State {
     const bool first_covers = !quads.empty() && writes_whole_frame(quads.front().params, w, h);
     const std::optional<OpaqueCover> cover = largest_opaque_cover(quads, w, h);
     const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
-    // Filled before anything of this frame is drawn, so no draw of it lands first.
+    // Filled before anything of this frame is drawn, so no draw of it lands first: the
+    // cover's inside, and a first quad over the whole frame where it shows (around the cover).
     const bool cover_filled = cover && fill_cover_on_cpu(quads[cover->index], cover->box);
+    const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
+    const bool background_filled = first_covers && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h);
     if (!first_covers) {
       glClearColor(0, 0, 0, 0);
       // Around the filled cover only: a clear is drawn with the frame, after the fill.
@@ -358,7 +398,7 @@ struct Compositor::State {
       }
       glDisable(GL_SCISSOR_TEST);
     };
-    for (std::size_t i = 0; i < quads.size(); ++i) {
+    for (std::size_t i = background_filled ? 1 : 0; i < quads.size(); ++i) {
       const QuadDraw& q = quads[i];
       auto program = program_for(q.params);
       if (!program) return vl::Err(program.error());

@@ -118,10 +118,9 @@ void blend_down(const std::uint64_t* top, const std::uint64_t* bottom, std::uint
 }
 
 // The same two steps two columns at a time, where the processor has AVX2.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#define VL_WIDE __attribute__((target("avx2")))
 
-void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t count, std::uint64_t* out) {
+VL_WIDE void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t count, std::uint64_t* out) {
   const __m256i half = _mm256_set1_epi16(128);
   std::size_t k = 0;
   for (; k + 2 <= count; k += 2) {
@@ -139,24 +138,25 @@ void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t co
   blend_across(row, c, k, count, out);
 }
 
-void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low, std::uint16_t high,
+VL_WIDE __m256i blend_down_by(__m256i a, __m256i b, __m256i keep, __m256i take) {
+  const __m256i half = _mm256_set1_epi16(128);
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, take)), half), 8);
+}
+
+VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low, std::uint16_t high,
                      std::size_t count, std::uint8_t* out) {
   const __m256i keep_low = _mm256_set1_epi16(short(256 - low)), take_low = _mm256_set1_epi16(short(low));
   const __m256i keep_high = _mm256_set1_epi16(short(256 - high)), take_high = _mm256_set1_epi16(short(high));
-  const __m256i half = _mm256_set1_epi16(128);
   const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
   const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
-  const auto down = [&](__m256i a, __m256i b, __m256i keep, __m256i take) {
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, take)), half), 8);
-  };
   std::size_t k = 0;
   for (; k + 2 <= count; k += 2) {
     const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k)));
     const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k)));
-    __m256i least = down(a, b, keep_low, take_low), most = least;
+    __m256i least = blend_down_by(a, b, keep_low, take_low), most = least;
     if (high != low) {
-      const __m256i other = down(a, b, keep_high, take_high);
+      const __m256i other = blend_down_by(a, b, keep_high, take_high);
       least = _mm256_min_epi16(least, other);
       most = _mm256_max_epi16(most, other);
     }
@@ -170,7 +170,7 @@ void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std:
   blend_down(top, bottom, low, high, k, count, out);
 }
 
-#pragma GCC pop_options
+#undef VL_WIDE
 
 bool wide() {
   static const bool avx2 = [] {
