@@ -363,7 +363,8 @@ struct Compositor::State {
     // cover's inside, and a first quad over the whole frame where it shows (around the cover).
     const bool cover_filled = cover && fill_cover_on_cpu(quads[cover->index], cover->box);
     const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
-    const bool background_filled = first_covers && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h);
+    const bool background_filled =
+        first_covers && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h);
     if (!first_covers) {
       glClearColor(0, 0, 0, 0);
       // Around the filled cover only: a clear is drawn with the frame, after the fill.

@@ -144,8 +144,8 @@ VL_WIDE __m256i blend_down_by(__m256i a, __m256i b, __m256i keep, __m256i take) 
       _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, take)), half), 8);
 }
 
-VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low, std::uint16_t high,
-                     std::size_t count, std::uint8_t* out) {
+VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low,
+                             std::uint16_t high, std::size_t count, std::uint8_t* out) {
   const __m256i keep_low = _mm256_set1_epi16(short(256 - low)), take_low = _mm256_set1_epi16(short(low));
   const __m256i keep_high = _mm256_set1_epi16(short(256 - high)), take_high = _mm256_set1_epi16(short(high));
   const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
@@ -206,7 +206,8 @@ void fill_opaque_picture(const PictureRows& picture, const Params& p, const Pixe
   c.low.resize(count);
   c.high.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
-    const Tap tap = tap_at(box.x0 + std::int32_t(k), p.dst[0], p.dst[2], p.uv[0], p.uv[2], p.mirror == 1, picture.width);
+    const Tap tap =
+        tap_at(box.x0 + std::int32_t(k), p.dst[0], p.dst[2], p.uv[0], p.uv[2], p.mirror == 1, picture.width);
     c.firsts[k] = tap.first;
     c.low[k].v = pair_weights(tap.low);
     c.high[k].v = pair_weights(tap.high);
