@@ -260,29 +260,25 @@ struct Compositor::State {
     targets[current].drawn = std::move(fence);
   }
 
-  // Writes the inside of the cover, picture quad `q`, into the target's memory on the CPU
-  // where both lie in host memory and the target is idle: no frame still draws into it or
-  // samples it. False where the rasteriser is to draw it.
-  bool fill_cover_on_cpu(const QuadDraw& q, const PixelBox& box) {
+  // Writes the inside of the cover, picture quad `q`, into the idle target's rows on the CPU
+  // where the picture lies in host memory. False where the rasteriser is to draw it.
+  bool fill_cover_on_cpu(const QuadDraw& q, const PixelBox& box, TargetRows into) {
     if (!q.texture) return false;
     const detail::TextureObject& picture = *q.texture.object_;
     if (!picture.written_on_host || !picture.host_frame || !fills_on_cpu(q.params, picture.width, picture.height)) {
       return false;
     }
-    const auto into = idle_target_rows();
-    if (!into) return false;
     if (!fill_workers) fill_workers = std::make_unique<BandWorkers>(kFillHelpers);
     fill_opaque_picture({picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height},
-                        q.params, box, *into, *fill_workers);
+                        q.params, box, into, *fill_workers);
     return true;
   }
 
-  // Copies the boxes of gradient background quad `q` into the target's memory, from the
-  // gradient worked out once on the CPU, where the target lies in host memory and is idle.
-  bool fill_background_on_cpu(const QuadDraw& q, const BoxesAround& boxes, std::uint32_t w, std::uint32_t h) {
+  // Copies the boxes of gradient background quad `q` into the idle target's rows, from the
+  // gradient worked out once on the CPU. False where the rasteriser is to draw it.
+  bool fill_background_on_cpu(const QuadDraw& q, const BoxesAround& boxes, std::uint32_t w, std::uint32_t h,
+                              TargetRows into) {
     if (!gradient_drawn_on_cpu(q.params)) return false;
-    const auto into = idle_target_rows();
-    if (!into) return false;
     if (background_width != w || background_height != h ||
         std::memcmp(&background_params, &q.params, sizeof(Params)) != 0) {
       draw_gradient(q.params, w, h, background);
@@ -293,7 +289,7 @@ struct Compositor::State {
     for (std::size_t k = 0; k < boxes.count; ++k) {
       const PixelBox& b = boxes.boxes[k];
       for (std::int32_t y = b.y0; y < b.y1; ++y) {
-        std::memcpy(into->pixels + std::size_t(y) * into->row_bytes + std::size_t(b.x0) * 4,
+        std::memcpy(into.pixels + std::size_t(y) * into.row_bytes + std::size_t(b.x0) * 4,
                     background.data() + (std::size_t(y) * w + std::size_t(b.x0)) * 4, std::size_t(b.x1 - b.x0) * 4);
       }
     }
@@ -361,19 +357,19 @@ struct Compositor::State {
     const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
     // Filled before anything of this frame is drawn, so no draw of it lands first: the
     // cover's inside, and a first quad over the whole frame where it shows (around the cover).
-    const bool cover_filled = cover && fill_cover_on_cpu(quads[cover->index], cover->box);
+    const std::optional<TargetRows> idle = idle_target_rows();
+    const bool cover_filled = cover && idle && fill_cover_on_cpu(quads[cover->index], cover->box, *idle);
     const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
     const bool background_filled =
-        first_covers && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h);
+        first_covers && idle && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h, *idle);
     if (!first_covers) {
-      glClearColor(0, 0, 0, 0);
       // Around the filled cover only: a clear is drawn with the frame, after the fill.
-      if (cover_filled) glEnable(GL_SCISSOR_TEST);
-      for (std::size_t k = 0; k < (cover_filled ? around.count : 1); ++k) {
-        if (cover_filled) {
-          const PixelBox& b = around.boxes[k];
-          glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        }
+      glClearColor(0, 0, 0, 0);
+      glEnable(GL_SCISSOR_TEST);
+      const BoxesAround& cleared = cover_filled ? around : whole_frame;
+      for (std::size_t k = 0; k < cleared.count; ++k) {
+        const PixelBox& b = cleared.boxes[k];
+        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         glClear(GL_COLOR_BUFFER_BIT);
       }
       glDisable(GL_SCISSOR_TEST);

@@ -110,8 +110,8 @@ struct TextureObject {
   // write to wait on. A shared texture's bookkeeping, changed through const handles.
   mutable GLsync written = nullptr;
   mutable std::shared_ptr<const FrameFence> last_drawn;
-  // A render target over host memory: the memory object its storage is in and where its
-  // pixels are read, in place, once a frame drawn into it is done.
+  // Storage in host memory (a render target's, or a decoder's picture): the memory object it
+  // is in and where its pixels lie, read in place (a target's once a frame drawn into it is done).
   GLuint memory = 0;
   std::shared_ptr<const HostPixels> host;
   HostFrame host_frame;

@@ -10,8 +10,6 @@
 namespace vl_render {
 namespace {
 
-constexpr std::uint32_t kPictureMode = 1;
-
 // The rasteriser's filter, which this one follows: the texel coordinate is rounded to 1/256
 // of a texel (after the half-texel shift), the two texels of a row are blended with that
 // 8-bit weight and rounded, and the two rows' results likewise. It computes the coordinate in
@@ -194,7 +192,7 @@ RowPair& row_pair() {
 
 bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height) {
   // Two texels a side for the pair the filter reads, and a quad with area (mode 1 has no rotation).
-  return p.mode == kPictureMode && p.grade != 1 && width >= 2 && height >= 2 && p.dst[2] > 0 && p.dst[3] > 0;
+  return is_plain_picture(p) && width >= 2 && height >= 2 && p.dst[2] > 0 && p.dst[3] > 0;
 }
 
 void fill_opaque_picture(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
