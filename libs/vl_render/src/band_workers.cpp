@@ -9,50 +9,55 @@ namespace vl_render {
 BandWorkers::BandWorkers(std::size_t helpers) {
   for (std::size_t i = 0; i < helpers; ++i) {
     try {
-      threads_.emplace_back([this, index = i + 1](std::stop_token stop) { serve(stop, index); });
+      threads_.emplace_back([this](std::stop_token stop) { serve(stop); });
     } catch (const std::system_error&) {
-      break;  // the bands are fewer
+      break;  // the helpers are fewer
     }
     pthread_setname_np(threads_.back().native_handle(), "picture-bands");
   }
 }
 
 BandWorkers::~BandWorkers() {
+  finish();
   for (std::jthread& t : threads_) t.request_stop();  // wakes them: they wait on the stop token
   threads_.clear();
 }
 
-void BandWorkers::run(const std::function<void(std::size_t)>& band) {
+void BandWorkers::start(std::size_t pieces, std::function<void(std::size_t)> piece) {
+  finish();
   {
     std::lock_guard lock(mutex_);
-    job_ = &band;
-    running_ = threads_.size();
-    ++generation_;
+    job_ = std::move(piece);
+    pieces_ = pieces;
+    taken_ = done_ = 0;
   }
   started_.notify_all();
-  band(0);
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [&] { return running_ == 0; });
-  job_ = nullptr;
 }
 
-void BandWorkers::serve(const std::stop_token& stop, std::size_t index) {
-  std::uint64_t seen = 0;
-  for (;;) {
-    const std::function<void(std::size_t)>* job = nullptr;
-    {
-      std::unique_lock lock(mutex_);
-      if (!started_.wait(lock, stop, [&] { return generation_ != seen; })) return;
-      seen = generation_;
-      job = job_;
-    }
-    (*job)(index);
-    {
-      std::lock_guard lock(mutex_);
-      --running_;
-    }
-    finished_.notify_one();
+void BandWorkers::finish() {
+  std::unique_lock lock(mutex_);
+  if (!job_) return;
+  take_pieces(lock);
+  finished_.wait(lock, [&] { return done_ == pieces_; });
+  job_ = nullptr;
+  pieces_ = taken_ = done_ = 0;
+}
+
+void BandWorkers::take_pieces(std::unique_lock<std::mutex>& lock) {
+  while (taken_ < pieces_) {
+    const std::size_t i = taken_++;
+    // The job stays as it is while a piece of it is not done.
+    const std::function<void(std::size_t)>& job = job_;
+    lock.unlock();
+    job(i);
+    lock.lock();
+    if (++done_ == pieces_) finished_.notify_all();
   }
+}
+
+void BandWorkers::serve(const std::stop_token& stop) {
+  std::unique_lock lock(mutex_);
+  while (started_.wait(lock, stop, [&] { return taken_ < pieces_; })) take_pieces(lock);
 }
 
 }  // namespace vl_render

@@ -1,10 +1,10 @@
 #pragma once
-// A few threads that share one job at a time, split into bands: each band runs on a thread of
-// its own, the first on the caller's, and the job ends when every band has.
+// A few threads that share one job at a time, split into pieces: each thread takes the next
+// piece left until none is, so a thread the machine keeps waiting holds up only the piece it
+// has. The caller starts a job, goes on with its own work, and joins in when it finishes it.
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <stop_token>
@@ -19,21 +19,29 @@ class BandWorkers {
   explicit BandWorkers(std::size_t helpers);
   BandWorkers(const BandWorkers&) = delete;
   BandWorkers& operator=(const BandWorkers&) = delete;
-  ~BandWorkers();
+  ~BandWorkers();  // finishes a job under way
 
-  std::size_t bands() const { return threads_.size() + 1; }
-  // Calls `band(i)` for each i below bands(), band 0 on this thread; returns once all have.
-  void run(const std::function<void(std::size_t)>& band);
+  // Has the helpers call `piece(i)` for each i below `pieces`, one piece each at a time; the
+  // job stays under way until finish(). A job still under way is finished first.
+  void start(std::size_t pieces, std::function<void(std::size_t)> piece);
+  // Runs the pieces no helper has taken on this thread, then waits for those they have.
+  // Nothing to do when no job is under way.
+  void finish();
+  void run(std::size_t pieces, std::function<void(std::size_t)> piece) {
+    start(pieces, std::move(piece));
+    finish();
+  }
 
  private:
-  void serve(const std::stop_token& stop, std::size_t index);
+  void serve(const std::stop_token& stop);
+  // Runs pieces until none is left to take; `lock` is held on entry and on return.
+  void take_pieces(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
   std::condition_variable_any started_;
   std::condition_variable finished_;
-  const std::function<void(std::size_t)>* job_ = nullptr;
-  std::uint64_t generation_ = 0;
-  std::size_t running_ = 0;
+  std::function<void(std::size_t)> job_;
+  std::size_t pieces_ = 0, taken_ = 0, done_ = 0;
   std::vector<std::jthread> threads_;
 };
 

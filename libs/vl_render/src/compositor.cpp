@@ -72,9 +72,21 @@ struct ReadBackSlot {
 };
 
 constexpr std::size_t kNoTarget = std::size_t(-1);
-// Threads besides the drawing one that fill a picture on the CPU: a quarter of the picture
-// each keeps the fill from holding up the drawing thread.
-constexpr std::size_t kFillHelpers = 3;
+// Threads besides the drawing one that fill a picture on the CPU, which joins them once it has
+// issued what is drawn around the picture.
+constexpr std::size_t kFillHelpers = 5;
+
+// Ends a CPU fill under way when told to, or else when the frame's drawing is left, on any path.
+struct FillEnd {
+  BandWorkers* workers = nullptr;
+  explicit FillEnd(BandWorkers* w) : workers(w) {}
+  FillEnd(const FillEnd&) = delete;
+  FillEnd& operator=(const FillEnd&) = delete;
+  ~FillEnd() { now(); }
+  void now() const {
+    if (workers) workers->finish();
+  }
+};
 
 using detail::read_back_failed;
 
@@ -260,17 +272,18 @@ struct Compositor::State {
     targets[current].drawn = std::move(fence);
   }
 
-  // Writes the inside of the cover, picture quad `q`, into the idle target's rows on the CPU
-  // where the picture lies in host memory. False where the rasteriser is to draw it.
-  bool fill_cover_on_cpu(const QuadDraw& q, const PixelBox& box, TargetRows into) {
+  // Starts writing the inside of the cover, picture quad `q`, into the idle target's rows on
+  // the CPU where the picture lies in host memory; `fill_workers` finish it. False where the
+  // rasteriser is to draw it.
+  bool start_cover_fill(const QuadDraw& q, const PixelBox& box, TargetRows into) {
     if (!q.texture) return false;
     const detail::TextureObject& picture = *q.texture.object_;
     if (!picture.written_on_host || !picture.host_frame || !fills_on_cpu(q.params, picture.width, picture.height)) {
       return false;
     }
     if (!fill_workers) fill_workers = std::make_unique<BandWorkers>(kFillHelpers);
-    fill_opaque_picture({picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height},
-                        q.params, box, into, *fill_workers);
+    start_picture_fill({picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height},
+                       q.params, box, into, *fill_workers);
     return true;
   }
 
@@ -355,10 +368,13 @@ struct Compositor::State {
     const bool first_covers = !quads.empty() && writes_whole_frame(quads.front().params, w, h);
     const std::optional<OpaqueCover> cover = largest_opaque_cover(quads, w, h);
     const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
-    // Filled before anything of this frame is drawn, so no draw of it lands first: the
-    // cover's inside, and a first quad over the whole frame where it shows (around the cover).
+    // Written on the CPU before the rasteriser could draw over them: the cover's inside, whose
+    // fill goes on while the quads up to the cover (which draw only around it) are issued and
+    // ends before any quad over it is; and a first quad over the whole frame where it shows
+    // (around the cover), before anything else.
     const std::optional<TargetRows> idle = idle_target_rows();
-    const bool cover_filled = cover && idle && fill_cover_on_cpu(quads[cover->index], cover->box, *idle);
+    const bool cover_filled = cover && idle && start_cover_fill(quads[cover->index], cover->box, *idle);
+    const FillEnd fill_end(cover_filled ? fill_workers.get() : nullptr);
     const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
     const bool background_filled =
         first_covers && idle && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h, *idle);
@@ -396,6 +412,7 @@ struct Compositor::State {
       glDisable(GL_SCISSOR_TEST);
     };
     for (std::size_t i = background_filled ? 1 : 0; i < quads.size(); ++i) {
+      if (cover && i == cover->index + 1) fill_end.now();
       const QuadDraw& q = quads[i];
       auto program = program_for(q.params);
       if (!program) return vl::Err(program.error());

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -136,25 +137,26 @@ VL_WIDE void blend_across_wide(const std::uint8_t* row, const Columns& c, std::s
   blend_across(row, c, k, count, out);
 }
 
-VL_WIDE __m256i blend_down_by(__m256i a, __m256i b, __m256i keep, __m256i take) {
-  const __m256i half = _mm256_set1_epi16(128);
-  return _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, take)), half), 8);
+// (a * (256 - v) + b * v + 128) >> 8 is a + ((b - a) * v + 128) >> 8, which a rounding
+// multiply by v * 128 gives in 16 bits; v = 256 takes 32767, which gives b - a whole.
+VL_WIDE __m256i by_weight(std::uint16_t v) { return _mm256_set1_epi16(short(std::min(v * 128, 32767))); }
+VL_WIDE __m256i blend_down_by(__m256i a, __m256i difference, __m256i weight) {
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(difference, weight));
 }
 
 VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low,
                              std::uint16_t high, std::size_t count, std::uint8_t* out) {
-  const __m256i keep_low = _mm256_set1_epi16(short(256 - low)), take_low = _mm256_set1_epi16(short(low));
-  const __m256i keep_high = _mm256_set1_epi16(short(256 - high)), take_high = _mm256_set1_epi16(short(high));
+  const __m256i take_low = by_weight(low), take_high = by_weight(high);
   const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
   const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
   std::size_t k = 0;
   for (; k + 2 <= count; k += 2) {
     const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k)));
     const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k)));
-    __m256i least = blend_down_by(a, b, keep_low, take_low), most = least;
+    const __m256i difference = _mm256_sub_epi16(b, a);
+    __m256i least = blend_down_by(a, difference, take_low), most = least;
     if (high != low) {
-      const __m256i other = blend_down_by(a, b, keep_high, take_high);
+      const __m256i other = blend_down_by(a, difference, take_high);
       least = _mm256_min_epi16(least, other);
       most = _mm256_max_epi16(most, other);
     }
@@ -195,8 +197,9 @@ bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height) {
   return is_plain_picture(p) && width >= 2 && height >= 2 && p.dst[2] > 0 && p.dst[3] > 0;
 }
 
-void fill_opaque_picture(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
-                         BandWorkers& workers) {
+void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
+                        BandWorkers& workers) {
+  workers.finish();  // its columns are about to change
   if (box.empty()) return;
   Columns& c = columns();
   const auto count = std::size_t(box.x1 - box.x0);
@@ -210,18 +213,22 @@ void fill_opaque_picture(const PictureRows& picture, const Params& p, const Pixe
     c.low[k].v = pair_weights(tap.low);
     c.high[k].v = pair_weights(tap.high);
   }
+  // Pieces of a few dozen rows: enough of them to share out evenly, each long enough that the
+  // two source rows its first output row blends are worked out again only now and then.
+  constexpr std::int32_t kRowsPerPiece = 32;
   const std::int32_t rows = box.y1 - box.y0;
-  workers.run([&](std::size_t band) {
-    const auto bands = std::int64_t(workers.bands());
+  const auto pieces = std::size_t((rows + kRowsPerPiece - 1) / kRowsPerPiece);
+  const std::array<float, 4> dst = p.dst, uv = p.uv;
+  workers.start(pieces, [&c, picture, dst, uv, box, target, count, rows](std::size_t piece) {
     RowPair& pair = row_pair();
     pair.upper.resize(count);
     pair.lower.resize(count);
     pair.first = -2;
     const auto row_at = [&](std::int32_t r) { return picture.pixels + std::size_t(r) * picture.row_bytes; };
-    const auto first_row = box.y0 + std::int32_t(rows * std::int64_t(band) / bands);
-    const auto end_row = box.y0 + std::int32_t(rows * std::int64_t(band + 1) / bands);
+    const auto first_row = box.y0 + std::int32_t(piece) * kRowsPerPiece;
+    const auto end_row = std::min(first_row + kRowsPerPiece, box.y0 + rows);
     for (std::int32_t y = first_row; y < end_row; ++y) {
-      const Tap tap = tap_at(y, p.dst[1], p.dst[3], p.uv[1], p.uv[3], false, picture.height);
+      const Tap tap = tap_at(y, dst[1], dst[3], uv[1], uv[3], false, picture.height);
       const auto across = [&](std::int32_t r, std::uint64_t* out) {
         if (wide()) return blend_across_wide(row_at(r), c, count, out);
         blend_across(row_at(r), c, 0, count, out);

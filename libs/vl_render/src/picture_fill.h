@@ -30,10 +30,13 @@ struct TargetRows {
 // Whether `fill_opaque_picture` draws picture quad `p` from a `width` x `height` picture.
 bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height);
 
-// The pixels of `box` as the opaque-inside program draws `p` over them: the picture sampled
-// bilinearly (clamped at its edges) at each pixel's centre, alpha 1, within one level of what
-// the rasteriser's own filter gives. The rows are shared out among `workers`.
-void fill_opaque_picture(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
-                         BandWorkers& workers);
+// Starts writing the pixels of `box` as the opaque-inside program draws `p` over them: the
+// picture sampled bilinearly (clamped at its edges) at each pixel's centre, alpha 1, within
+// one level of what the rasteriser's own filter gives. The rows are shared out among
+// `workers`, and the fill is under way until `workers.finish()`, which is called before
+// anything draws over `box` or the picture changes. One fill at a time on a thread: each is
+// finished before the thread starts the next.
+void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
+                        BandWorkers& workers);
 
 }  // namespace vl_render
