@@ -401,19 +401,29 @@ struct Compositor::State {
       glUseProgram(program);
       bound_program = program;
     };
-    const auto draw_around_cover = [&] {
-      // Only the pixels the cover leaves visible: a software rasteriser shades no others.
+    // Only the pixels of `boxes` that can change (all where `within` is none): a software
+    // rasteriser shades no others.
+    const auto draw_in = [&](const BoxesAround& boxes, const std::optional<PixelBox>& within) {
       glEnable(GL_SCISSOR_TEST);
-      for (std::size_t k = 0; k < around.count; ++k) {
-        const PixelBox& b = around.boxes[k];
+      for (std::size_t k = 0; k < boxes.count; ++k) {
+        const PixelBox b = within ? intersection(boxes.boxes[k], *within) : boxes.boxes[k];
+        if (b.empty()) continue;
         glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         glDrawArrays(GL_TRIANGLES, 0, 6);
       }
       glDisable(GL_SCISSOR_TEST);
     };
+    const auto draw_around_cover = [&] { draw_in(around, std::nullopt); };
+    // What the next quad writes opaque hides this one's pixels there.
+    const auto hidden_by_next = [&](std::size_t i) -> std::optional<PixelBox> {
+      if (i + 1 >= quads.size()) return std::nullopt;
+      return opaque_box(quads[i + 1].params, w, h);
+    };
     for (std::size_t i = background_filled ? 1 : 0; i < quads.size(); ++i) {
       if (cover && i == cover->index + 1) fill_end.now();
       const QuadDraw& q = quads[i];
+      const std::optional<PixelBox> changed = changed_pixels(q, w, h);
+      if (changed && changed->empty()) continue;
       auto program = program_for(q.params);
       if (!program) return vl::Err(program.error());
       use_program(*program);
@@ -453,6 +463,10 @@ struct Compositor::State {
         glEnable(GL_BLEND);
         use_program(*program);
         draw_around_cover();
+      } else if (const std::optional<PixelBox> hidden = hidden_by_next(i)) {
+        draw_in(boxes_around(*hidden, w, h), changed);
+      } else if (changed) {
+        draw_in(whole_frame, changed);
       } else {
         glDrawArrays(GL_TRIANGLES, 0, 6);
       }

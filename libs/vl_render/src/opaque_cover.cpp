@@ -9,6 +9,8 @@ namespace {
 // Modes whose output alpha is coverage x alpha (x colour alpha for solids).
 constexpr std::uint32_t kSolidMode = 0, kPictureMode = 1;
 
+}  // namespace
+
 // Inside dst shrunk by the corner radius and one more pixel, the rounded box's distance is
 // at most -1, so coverage is exactly 1 at every pixel centre there.
 std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::uint32_t height) {
@@ -24,7 +26,20 @@ std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::ui
   return box;
 }
 
-}  // namespace
+std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, std::uint32_t height) {
+  if (!q.changes_within) return std::nullopt;
+  const auto& [x, y, w, h] = *q.changes_within;
+  if (!(w > 0 && h > 0)) return PixelBox{};
+  // A pixel more on each side: its centre, not its corner, is what the quad is shaded at.
+  const auto clamp_x = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(width))); };
+  const auto clamp_y = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(height))); };
+  return PixelBox{clamp_x(std::floor(x) - 1), clamp_y(std::floor(y) - 1), clamp_x(std::ceil(x + w) + 1),
+                  clamp_y(std::ceil(y + h) + 1)};
+}
+
+PixelBox intersection(const PixelBox& a, const PixelBox& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
 
 std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& quads, std::uint32_t width,
                                                 std::uint32_t height) {

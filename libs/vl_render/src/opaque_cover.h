@@ -19,6 +19,16 @@ struct PixelBox {
   friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
+// The box of pixels quad `p` writes fully opaque (a solid or a picture at full coverage and
+// alpha 1), where it has one.
+std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::uint32_t height);
+
+// The box of pixels outside of which quad `q` changes nothing (empty where it changes none);
+// none where it may change all it covers.
+std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, std::uint32_t height);
+
+PixelBox intersection(const PixelBox& a, const PixelBox& b);
+
 // The largest box of pixels that one quad of `quads` writes fully opaque (a solid or a
 // picture at full coverage and alpha 1), with that quad's index. Blending replaces those
 // pixels exactly, so every quad before it may leave them out and the frame is unchanged.

@@ -211,7 +211,22 @@ class QuadList {
     if (l.blur > 0.25f) {
       q.params.extra = {l.blur / static_cast<float>(std::max(l.dst.width, 1.0)),
                         l.blur / static_cast<float>(std::max(l.dst.height, 1.0)), 0, 0};
+    } else if (l.visible && l.uv.width > 0 && l.uv.height > 0) {
+      q.changes_within = visible_pixels(*l.visible, l);
     }
+  }
+
+  // Where a sharp overlay's visible part lands: a texel more on each side, for the texels
+  // the filter blends in at its edge.
+  static std::array<float, 4> visible_pixels(const vl::Rect& visible, const Layer::Overlay& l) {
+    if (visible.width <= 0 || visible.height <= 0) return {0, 0, 0, 0};
+    const double tx = 1.0 / width_of(l.texture), ty = 1.0 / height_of(l.texture);
+    const double x0 = (visible.x - tx - l.uv.x) / l.uv.width;
+    const double x1 = (visible.x + visible.width + tx - l.uv.x) / l.uv.width;
+    const double y0 = (visible.y - ty - l.uv.y) / l.uv.height;
+    const double y1 = (visible.y + visible.height + ty - l.uv.y) / l.uv.height;
+    return {static_cast<float>(l.dst.x + x0 * l.dst.width), static_cast<float>(l.dst.y + y0 * l.dst.height),
+            static_cast<float>((x1 - x0) * l.dst.width), static_cast<float>((y1 - y0) * l.dst.height)};
   }
 
   void add_transition() {

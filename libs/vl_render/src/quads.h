@@ -1,6 +1,7 @@
 #pragma once
 // Turns a Frame into the list of quads the render pass draws, each with its Params block.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -14,6 +15,9 @@ struct QuadDraw {
   GpuTexture texture;  // bound as `tex`; the white texture for quads that sample nothing
   Params params;
   GpuLut lut;          // bound as `lut`; the identity table unless a graded camera has one
+  // Output pixels (x, y, width, height) outside of which the quad changes nothing; none: all
+  // it covers may change.
+  std::optional<std::array<float, 4>> changes_within;
 };
 
 struct QuadInputs {

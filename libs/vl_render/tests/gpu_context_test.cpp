@@ -36,7 +36,7 @@ TEST(GpuContext, UploadRenderAndReadBackRoundTripExactly) {
     frame.width = w;
     frame.height = h;
     frame.layers.push_back({Layer::Overlay{testing::texture_of(w, h, px), {0, 0, 1, 1},
-                                           {0, 0, double(w), double(h)}, 0, 1, 0, std::nullopt}});
+                                           {0, 0, double(w), double(h)}, 0, 1, 0, std::nullopt, std::nullopt}});
     Compositor compositor = make_compositor();
     EXPECT_EQ(testing::render_and_read(compositor, frame), px);
     // A second read without a render returns the same picture.

@@ -37,7 +37,7 @@ Bytes texture_bytes(const GpuTexture& texture) {
   frame.height = texture.height();
   frame.layers.push_back({Layer::Overlay{texture, {0, 0, 1, 1},
                                          {0, 0, double(frame.width), double(frame.height)}, 0, 1, 0,
-                                         std::nullopt}});
+                                         std::nullopt, std::nullopt}});
   Compositor compositor = testing::make_compositor();
   return testing::render_and_read(compositor, frame);
 }

@@ -111,7 +111,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
   const auto block = title_block(style, active.anim, frame.width, frame.height);
   std::string key = title_key(style, block, frame.width, frame.height);
   auto cached = items.texts.find(active.clip.id);
-  if (cached == items.texts.end() || cached->second.first != key) {
+  if (cached == items.texts.end() || cached->second.key != key) {
     const auto image = vl_render::text::render_text_block(block);
     if (!image) return;
     auto texture = frame.gpu->upload_rgba(image->width, image->height, image->rgba, "title");
@@ -119,9 +119,10 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
       vl::log::warn("vl_session::tracks", "title upload: " + texture.error().to_string());
       return;
     }
-    cached = items.texts.insert_or_assign(active.clip.id, std::pair{std::move(key), std::move(*texture)}).first;
+    const vl::Rect visible = vl_render::text::visible_part(*image);
+    cached = items.texts.insert_or_assign(active.clip.id, TextTexture{std::move(key), std::move(*texture), visible}).first;
   }
-  const vl_render::GpuTexture& texture = cached->second.second;
+  const vl_render::GpuTexture& texture = cached->second.texture;
   const double tw = texture.width();
   const vl::Rect dst =
       animate(title_rect(style, tw, texture.height(), frame.width, frame.height), active.anim, frame.width, frame.height);
@@ -132,6 +133,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
   layer.dst = dst;
   layer.opacity = active.anim.opacity;
   layer.blur = static_cast<float>(active.anim.blur * 0.03 * frame.height);
+  layer.visible = cached->second.visible;
   const double inset = kPadding * block.size * (dst.width / std::max(tw, 1.0));
   boxes.insert_or_assign(active.clip.id,
                                vl::Rect{dst.x + inset, dst.y + inset, std::max(dst.width - 2 * inset, 1.0),

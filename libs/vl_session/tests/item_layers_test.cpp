@@ -278,12 +278,12 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
   EXPECT_FALSE(items.images.at("broken"));  // remembered as failed
 
   // A title at rest is rasterised once; one whose words change again.
-  const auto first = items.texts.at("title").second;
+  const auto first = items.texts.at("title").texture;
   item_layers(items, frame, {{title, 0, {}}}, layers);
-  EXPECT_EQ(items.texts.at("title").second, first);
+  EXPECT_EQ(items.texts.at("title").texture, first);
   title.text->content = "Changed";
   EXPECT_EQ(item_layers(items, frame, {{title, 0, {}}}, layers).size(), 1u);
-  EXPECT_NE(items.texts.at("title").second, first);
+  EXPECT_NE(items.texts.at("title").texture, first);
 
   round.corner_ratio = -1;
   layers.clear();

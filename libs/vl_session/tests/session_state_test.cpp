@@ -121,8 +121,8 @@ TEST(ItemSources, KeepsTheDrawnTracksAndReleasesWhatIsGone) {
     auto made = source::VideoSource::create(testing::gpu(), id, "overlay");
     items.videos.emplace(id, std::move(*made));
   }
-  items.texts.emplace("gone", std::pair{std::string("k"), vl_render::GpuTexture{}});
-  items.texts.emplace("t1", std::pair{std::string("k"), vl_render::GpuTexture{}});
+  items.texts.emplace("gone", vl_session::TextTexture{"k", {}, {}});
+  items.texts.emplace("t1", vl_session::TextTexture{"k", {}, {}});
   sync_items(items, project, segments);
 
   ASSERT_EQ(items.tracks.size(), 2u);

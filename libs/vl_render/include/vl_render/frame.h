@@ -154,6 +154,9 @@ struct Layer {
     float opacity = 1;  // also scales the shadow
     float blur = 0;     // output pixels; 0.25 or less draws sharp
     std::optional<DropShadow> shadow;
+    // The part of the texture (fractions of its size) outside of which it is fully transparent,
+    // where known: a sharp overlay is drawn only over it.
+    std::optional<vl::Rect> visible;
     friend bool operator==(const Overlay&, const Overlay&) = default;
   };
 

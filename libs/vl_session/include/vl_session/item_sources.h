@@ -25,12 +25,19 @@ namespace vl_session {
 // follows.
 using ItemBoxes = std::map<std::string, vl::Rect>;
 
+// A title drawn into a texture, kept while what it looks like stays the same.
+struct TextTexture {
+  std::string key;
+  vl_render::GpuTexture texture;
+  vl::Rect visible;  // the part of it that is not fully transparent, as fractions of its size
+};
+
 struct ItemSources {
   std::vector<vl_project::Track> tracks;  // drawn over the recording, linked clips re-anchored
   std::unordered_map<std::string, vl_project::MediaItem> media;
   std::unordered_map<std::string, std::optional<vl_render::GpuTexture>> images;  // none: failed load
   std::unordered_map<std::string, source::VideoSource> videos;
-  std::unordered_map<std::string, std::pair<std::string, vl_render::GpuTexture>> texts;  // key, texture
+  std::unordered_map<std::string, TextTexture> texts;
 };
 
 // A track is drawn over the recording when it holds text, or videos in the overlay role.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vl_core/geometry.h"
+
 namespace vl_render::text {
 
 // Colours are red, green, blue (and alpha) floats 0..1, not premultiplied.
@@ -15,6 +17,10 @@ struct TextImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
+
+// The smallest part of `image` outside of which every pixel is fully transparent (all four
+// bytes zero), as fractions of its size, as a layer's uv takes them; no area where all are.
+vl::Rect visible_part(const TextImage& image);
 
 // No text image is made larger than this on either side: it is the largest texture side the
 // compositor's GPU device is asked for. Larger requests are cropped to it (and logged).
