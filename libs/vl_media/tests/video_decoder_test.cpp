@@ -223,8 +223,9 @@ TEST(VideoDecoder, RefusesFilesWithoutVideo) {
   EXPECT_EQ(missing.error().kind, MediaError::Kind::FfmpegFailed);
 }
 
-// Decoders over scripted children, for what ffmpeg does at the end of its output.
-VideoDecoder scripted(const std::string& script, std::size_t read_ahead = 0) {
+// Decoders over scripted children, for what ffmpeg does at the end of its output: pictures of
+// 2 x 1 (8 bytes a frame), or 4:2:0 planes of 2 x 2 (6 bytes) that the decoder converts.
+VideoDecoder scripted(const std::string& script, std::size_t read_ahead, bool planes) {
   vl_platform::Command c{"/bin/sh", {"-c", script}};
   c.stdout_mode = vl_platform::Stream::Pipe;
   c.stderr_mode = vl_platform::Stream::Pipe;
@@ -233,35 +234,39 @@ VideoDecoder scripted(const std::string& script, std::size_t read_ahead = 0) {
   DecodeOptions o;
   o.fps = 10;
   o.read_ahead = read_ahead;
-  return VideoDecoder::over(std::move(*child), o, {2, 1});
+  if (!planes) return VideoDecoder::over(std::move(*child), o, {2, 1});
+  return VideoDecoder::over(std::move(*child), o, {2, 2}, vl::YuvColours{});
 }
 
 TEST(VideoDecoderEnd, HowFfmpegStoppingIsReported) {
   struct Case {
     const char* what;
-    const char* script;  // each frame is 8 bytes
-    int frames;
+    int frames;        // whole frames written
+    int extra_bytes;   // and then part of one
+    const char* then;  // what the script does after writing them
     std::optional<std::string> error;  // the text of the failure after the frames, or a clean end
   };
   const Case cases[] = {
-      {"clean end after a whole frame", "printf 12345678", 1, std::nullopt},
-      {"cut inside a frame", "printf 1234567812", 1, "probe: truncated frame from ffmpeg"},
-      {"error text", "printf 12345678; echo 'Invalid data' >&2; exit 1", 1,
-       "ffmpeg failed (exit code: 1): Invalid data\n"},
+      {"clean end after a whole frame", 1, 0, "exit 0", std::nullopt},
+      {"cut inside a frame", 1, 2, "exit 0", "probe: truncated frame from ffmpeg"},
+      {"error text", 1, 0, "echo 'Invalid data' >&2; exit 1", "ffmpeg failed (exit code: 1): Invalid data\n"},
       // A failure is a failure even when ffmpeg says nothing useful about it.
-      {"newline only", "echo >&2; exit 1", 0, "ffmpeg failed (exit code: 1): \n"},
-      {"nothing", "exit 3", 0, "ffmpeg failed (exit code: 3): "},
-      {"not UTF-8", "printf 'bad \\377 byte' >&2; exit 1", 0, "ffmpeg failed (exit code: 1): bad \xEF\xBF\xBD byte"},
+      {"newline only", 0, 0, "echo >&2; exit 1", "ffmpeg failed (exit code: 1): \n"},
+      {"nothing", 0, 0, "exit 3", "ffmpeg failed (exit code: 3): "},
+      {"not UTF-8", 0, 0, "printf 'bad \\377 byte' >&2; exit 1", "ffmpeg failed (exit code: 1): bad \xEF\xBF\xBD byte"},
   };
   // Read on the caller's thread, and ahead on the decoder's own: the same frames and endings.
+  for (const bool planes : {false, true})
   for (const std::size_t ahead : {0u, 3u})
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + (ahead ? ", read ahead" : ""));
-    VideoDecoder d = scripted(c.script, ahead);
+    SCOPED_TRACE(std::string(c.what) + (ahead ? ", read ahead" : "") + (planes ? ", planes" : ""));
+    const int bytes = c.frames * (planes ? 6 : 8) + c.extra_bytes;
+    VideoDecoder d = scripted("head -c " + std::to_string(bytes) + " /dev/zero; " + c.then, ahead, planes);
     for (int i = 0; i < c.frames; ++i) {
       auto f = d.next_frame();
       ASSERT_TRUE(f && *f);
       EXPECT_EQ((*f)->time_ms, i * 100.0);
+      EXPECT_EQ((*f)->data->size(), planes ? 16u : 8u);
     }
     auto last = d.next_frame();
     if (c.error) {

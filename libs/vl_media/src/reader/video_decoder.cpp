@@ -41,9 +41,14 @@ std::vector<std::string> decode_arguments(const std::filesystem::path& path, con
 }
 
 // The pipe from ffmpeg, read on the caller's thread or, with read-ahead, on a thread of its own
-// that queues the frames (and the end or the failure) for the caller in order.
+// that queues the frames (and the end or the failure) for the caller in order. 4:2:0 planes
+// read ahead are read off the pipe on one thread and turned into pictures on another, so
+// ffmpeg is not kept waiting on a full pipe while a frame is converted.
 struct VideoDecoder::Pipe {
   using Item = vl::Result<std::optional<VideoFrame>, MediaError>;
+  using PlanesItem = vl::Result<std::optional<std::vector<std::uint8_t>>, MediaError>;
+  // Planes buffers taking turns: one being read, one waiting, one being converted.
+  static constexpr std::size_t kPlanesBuffers = 3;
 
   vl_platform::ChildProcess child;
   PictureSize size;
@@ -58,7 +63,7 @@ struct VideoDecoder::Pipe {
   // Picture buffers; one is written again once no frame handed out holds it.
   std::vector<std::shared_ptr<PictureBytes>> buffers;
   std::optional<vl::Receiver<Item>> ahead;
-  std::jthread thread;
+  std::jthread thread, planes_thread;
 
   Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o, std::optional<vl::YuvColours> p)
       : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra), picture_memory(o.picture_memory) {
@@ -68,18 +73,47 @@ struct VideoDecoder::Pipe {
   Pipe& operator=(const Pipe&) = delete;
   ~Pipe() {
     if (ahead) ahead->close();  // a thread waiting for room gives up
-    if (thread.joinable()) {
-      thread.request_stop();
-      thread.join();  // at most one frame's read away
+    // The converting thread first: it holds the planes channel, whose closing ends the other.
+    for (std::jthread* t : {&thread, &planes_thread}) {
+      if (!t->joinable()) continue;
+      t->request_stop();
+      t->join();  // at most one frame's read away
     }
   }
 
   void start_reading_ahead(std::size_t depth) {
     auto [tx, rx] = vl::channel<Item>(depth);
     ahead.emplace(std::move(rx));
+    if (planes) return start_converting_apart(std::move(tx));
     thread = std::jthread([this, tx = std::move(tx)](std::stop_token stop) {
       while (!stop.stop_requested()) {
         Item item = read();
+        const bool last = !item || !*item;
+        if (!tx.send(std::move(item), stop) || last) return;
+      }
+    });
+  }
+
+  void start_converting_apart(vl::Sender<Item> tx) {
+    auto [planes_tx, planes_rx] = vl::channel<PlanesItem>(1);
+    auto [spare_tx, spare_rx] = vl::channel<std::vector<std::uint8_t>>(kPlanesBuffers);
+    planes_thread = std::jthread([this, planes_tx = std::move(planes_tx), spare_rx = std::move(spare_rx)](
+                                     std::stop_token stop) mutable {
+      while (!stop.stop_requested()) {
+        PlanesItem item = read_planes(spare_rx.try_recv().value_or(std::vector<std::uint8_t>{}));
+        const bool last = !item || !*item;
+        if (!planes_tx.send(std::move(item), stop) || last) return;
+      }
+    });
+    thread = std::jthread([this, tx = std::move(tx), planes_rx = std::move(planes_rx),
+                           spare_tx = std::move(spare_tx)](std::stop_token stop) mutable {
+      while (!stop.stop_requested()) {
+        auto raw = planes_rx.recv(stop);
+        if (!raw) return;  // the reading thread ended, after the end or a failure, or was stopped
+        Item item = !*raw     ? Item(vl::Err(std::move(raw->error())))
+                    : !**raw ? Item(std::optional<VideoFrame>())
+                             : converted(***raw);
+        if (*raw && **raw) (void)spare_tx.send(std::move(***raw));  // never full: buffers are fewer
         const bool last = !item || !*item;
         if (!tx.send(std::move(item), stop) || last) return;
       }
@@ -109,30 +143,62 @@ struct VideoDecoder::Pipe {
     return buffers.emplace_back(std::move(made));
   }
 
-  Item read() {
-    const std::size_t pixels = std::size_t{size.width} * size.height;
-    const std::size_t picture_bytes = pixels * 4;
-    auto buffer = free_buffer(picture_bytes);
-    std::span<std::uint8_t> into(*buffer);
-    if (planes) {
-      planes_read.resize(pixels + 2 * (std::size_t{size.width / 2} * (size.height / 2)));
-      into = planes_read;
-    }
+  std::size_t planes_bytes() const {
+    return std::size_t{size.width} * size.height + 2 * (std::size_t{size.width / 2} * (size.height / 2));
+  }
+
+  // One frame's bytes off the pipe: true once `into` is full, false at the end of the stream.
+  vl::Result<bool, MediaError> read_whole(std::span<std::uint8_t> into) {
     std::size_t filled = 0;
     while (filled < into.size()) {
       auto n = child.read_stdout(std::as_writable_bytes(into.subspan(filled)));
       if (!n) return vl::Err(MediaError::io_error(n.error()));
       if (*n == 0) {
-        if (filled == 0) return end_of_stream();
+        if (filled == 0) return false;
         return vl::Err(MediaError::probe("truncated frame from ffmpeg"));
       }
       filled += *n;
     }
-    if (planes) yuv420p_to_rgba(planes_read, size.width, size.height, *planes, bgra, buffer->data());
+    return true;
+  }
+
+  VideoFrame frame_of(std::shared_ptr<PictureBytes> buffer) {
     // Each time comes from the count, so times never drift.
     const double time_ms = start_ms + static_cast<double>(frames_read) * 1000.0 / fps;
     ++frames_read;
-    return std::optional<VideoFrame>(VideoFrame{std::move(buffer), time_ms, size.width, size.height, bgra});
+    return VideoFrame{std::move(buffer), time_ms, size.width, size.height, bgra};
+  }
+
+  Item read() {
+    auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
+    std::span<std::uint8_t> into(*buffer);
+    if (planes) {
+      planes_read.resize(planes_bytes());
+      into = planes_read;
+    }
+    auto filled = read_whole(into);
+    if (!filled) return vl::Err(std::move(filled.error()));
+    if (!*filled) return end_of_stream();
+    if (planes) yuv420p_to_rgba(planes_read, size.width, size.height, *planes, bgra, buffer->data());
+    return std::optional<VideoFrame>(frame_of(std::move(buffer)));
+  }
+
+  PlanesItem read_planes(std::vector<std::uint8_t> into) {
+    into.resize(planes_bytes());
+    auto filled = read_whole(into);
+    if (!filled) return vl::Err(std::move(filled.error()));
+    if (!*filled) {
+      auto end = end_of_stream();
+      if (!end) return vl::Err(std::move(end.error()));
+      return std::optional<std::vector<std::uint8_t>>();
+    }
+    return std::optional<std::vector<std::uint8_t>>(std::move(into));
+  }
+
+  Item converted(const std::vector<std::uint8_t>& raw) {
+    auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
+    yuv420p_to_rgba(raw, size.width, size.height, *planes, bgra, buffer->data());
+    return std::optional<VideoFrame>(frame_of(std::move(buffer)));
   }
 
   Item end_of_stream() {
@@ -158,8 +224,9 @@ VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
 VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
 VideoDecoder::~VideoDecoder() = default;
 
-VideoDecoder VideoDecoder::over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size) {
-  return VideoDecoder(std::move(child), options, size, std::nullopt);
+VideoDecoder VideoDecoder::over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size,
+                                std::optional<vl::YuvColours> planes) {
+  return VideoDecoder(std::move(child), options, size, planes);
 }
 
 vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::path& path,

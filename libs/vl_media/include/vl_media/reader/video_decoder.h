@@ -95,8 +95,10 @@ class VideoDecoder {
   // The stream's base frame rate (StreamInfo::base_frame_rate), when the probe tells it.
   std::optional<double> source_fps() const { return source_fps_; }
 
-  // Start a decoder over an already running child (for tests of the reading and end rules).
-  static VideoDecoder over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size);
+  // Start a decoder over an already running child (for tests of the reading and end rules),
+  // which writes 4:2:0 planes in `planes` colours where given, else pictures as asked.
+  static VideoDecoder over(vl_platform::ChildProcess child, const DecodeOptions& options, PictureSize size,
+                           std::optional<vl::YuvColours> planes = std::nullopt);
 
   VideoDecoder(VideoDecoder&&) noexcept;
   VideoDecoder& operator=(VideoDecoder&&) noexcept;
