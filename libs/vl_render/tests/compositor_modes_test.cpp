@@ -252,7 +252,8 @@ TEST(CompositorModes, OverlayBlurredAndSharp) {
   const float radius = 10, opacity = 0.8f;
   for (float blur : {6.0f, 0.25f}) {
     SCOPED_TRACE(blur);
-    const Frame f = frame_of({{Layer::Overlay{texture, {0, 0, 1, 1}, rect(box), radius, opacity, blur, std::nullopt, std::nullopt}}});
+    const Frame f =
+        frame_of({{Layer::Overlay{texture, {0, 0, 1, 1}, rect(box), radius, opacity, blur, std::nullopt, std::nullopt}}});
     // The blur's taps turn with per-pixel noise: a little more room for trigonometry.
     expect_frame(f, [&](float x, float y) {
       const V2 t{(x - box.x) / box.w, (y - box.y) / box.h};

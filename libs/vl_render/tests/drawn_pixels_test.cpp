@@ -63,7 +63,8 @@ TEST(DrawnPixels, ASharpOverlayKeptToItsVisiblePartDrawsTheSameFrame) {
     Layer::Overlay whole{texture, c.uv, c.dst, 3, 0.8f, 0, std::nullopt, std::nullopt};
     Layer::Overlay kept = whole;
     kept.visible = text::visible_part(image);
-    EXPECT_EQ(drawn_bytes(drawn_pixels_frame({Layer{whole}})), drawn_bytes(drawn_pixels_frame({Layer{kept}}))) << c.what;
+    EXPECT_EQ(drawn_bytes(drawn_pixels_frame({Layer{whole}})), drawn_bytes(drawn_pixels_frame({Layer{kept}})))
+        << c.what;
   }
 }
 

@@ -120,7 +120,8 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
       return;
     }
     const vl::Rect visible = vl_render::text::visible_part(*image);
-    cached = items.texts.insert_or_assign(active.clip.id, TextTexture{std::move(key), std::move(*texture), visible}).first;
+    cached =
+        items.texts.insert_or_assign(active.clip.id, TextTexture{std::move(key), std::move(*texture), visible}).first;
   }
   const vl_render::GpuTexture& texture = cached->second.texture;
   const double tw = texture.width();
