@@ -90,6 +90,20 @@ struct FillEnd {
 
 using detail::read_back_failed;
 
+// Runs `op` (a draw or a clear) with the scissor on each of `boxes`, cut to `within` where
+// given: a software rasteriser shades or clears no other pixel.
+template <class Op>
+void in_boxes(const BoxesAround& boxes, const std::optional<PixelBox>& within, const Op& op) {
+  glEnable(GL_SCISSOR_TEST);
+  for (std::size_t k = 0; k < boxes.count; ++k) {
+    const PixelBox b = within ? intersection(boxes.boxes[k], *within) : boxes.boxes[k];
+    if (b.empty()) continue;
+    glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    op();
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 // The whole of `from` into `out` through `fbo` (the texture's framebuffer in the context current).
 vl::Result<void, RenderError> read_whole(const RenderTexture& from, GLuint fbo, std::vector<std::uint8_t>& out) {
   return detail::read_framebuffer(fbo, from.texture.width(), from.texture.height(), out);
@@ -374,21 +388,14 @@ struct Compositor::State {
     // (around the cover), before anything else.
     const std::optional<TargetRows> idle = idle_target_rows();
     const bool cover_filled = cover && idle && start_cover_fill(quads[cover->index], cover->box, *idle);
-    const FillEnd fill_end(cover_filled ? fill_workers.get() : nullptr);
+    const FillEnd fill_end(fill_workers.get());  // nothing to end where none was started
     const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
     const bool background_filled =
         first_covers && idle && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h, *idle);
     if (!first_covers) {
       // Around the filled cover only: a clear is drawn with the frame, after the fill.
       glClearColor(0, 0, 0, 0);
-      glEnable(GL_SCISSOR_TEST);
-      const BoxesAround& cleared = cover_filled ? around : whole_frame;
-      for (std::size_t k = 0; k < cleared.count; ++k) {
-        const PixelBox& b = cleared.boxes[k];
-        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
-      glDisable(GL_SCISSOR_TEST);
+      in_boxes(cover_filled ? around : whole_frame, std::nullopt, [] { glClear(GL_COLOR_BUFFER_BIT); });
     }
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied over
@@ -401,17 +408,9 @@ struct Compositor::State {
       glUseProgram(program);
       bound_program = program;
     };
-    // Only the pixels of `boxes` that can change (all where `within` is none): a software
-    // rasteriser shades no others.
+    // Only the pixels of `boxes` that can change (all where `within` is none).
     const auto draw_in = [&](const BoxesAround& boxes, const std::optional<PixelBox>& within) {
-      glEnable(GL_SCISSOR_TEST);
-      for (std::size_t k = 0; k < boxes.count; ++k) {
-        const PixelBox b = within ? intersection(boxes.boxes[k], *within) : boxes.boxes[k];
-        if (b.empty()) continue;
-        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-      }
-      glDisable(GL_SCISSOR_TEST);
+      in_boxes(boxes, within, [] { glDrawArrays(GL_TRIANGLES, 0, 6); });
     };
     const auto draw_around_cover = [&] { draw_in(around, std::nullopt); };
     // What the next quad writes opaque hides this one's pixels there.
@@ -455,11 +454,7 @@ struct Compositor::State {
         if (!inside) return vl::Err(inside.error());
         use_program(*inside);
         glDisable(GL_BLEND);
-        glEnable(GL_SCISSOR_TEST);
-        const PixelBox& b = cover->box;
-        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        glDisable(GL_SCISSOR_TEST);
+        draw_in(BoxesAround{{cover->box}, 1}, std::nullopt);
         glEnable(GL_BLEND);
         use_program(*program);
         draw_around_cover();

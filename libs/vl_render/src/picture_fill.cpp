@@ -180,7 +180,7 @@ bool wide() {
   return avx2;
 }
 
-// A band's two source rows blended across, kept while the next output row uses them too.
+// A piece's two source rows blended across, kept while its next output row uses them too.
 struct RowPair {
   std::vector<std::uint64_t> upper, lower;
   std::int32_t first = -2;  // the upper row's index; none yet
@@ -216,17 +216,16 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
   // Pieces of a few dozen rows: enough of them to share out evenly, each long enough that the
   // two source rows its first output row blends are worked out again only now and then.
   constexpr std::int32_t kRowsPerPiece = 32;
-  const std::int32_t rows = box.y1 - box.y0;
-  const auto pieces = std::size_t((rows + kRowsPerPiece - 1) / kRowsPerPiece);
+  const auto pieces = std::size_t((box.y1 - box.y0 + kRowsPerPiece - 1) / kRowsPerPiece);
   const std::array<float, 4> dst = p.dst, uv = p.uv;
-  workers.start(pieces, [&c, picture, dst, uv, box, target, count, rows](std::size_t piece) {
+  workers.start(pieces, [&c, picture, dst, uv, box, target, count](std::size_t piece) {
     RowPair& pair = row_pair();
     pair.upper.resize(count);
     pair.lower.resize(count);
     pair.first = -2;
     const auto row_at = [&](std::int32_t r) { return picture.pixels + std::size_t(r) * picture.row_bytes; };
     const auto first_row = box.y0 + std::int32_t(piece) * kRowsPerPiece;
-    const auto end_row = std::min(first_row + kRowsPerPiece, box.y0 + rows);
+    const auto end_row = std::min(first_row + kRowsPerPiece, box.y1);
     for (std::int32_t y = first_row; y < end_row; ++y) {
       const Tap tap = tap_at(y, dst[1], dst[3], uv[1], uv[3], false, picture.height);
       const auto across = [&](std::int32_t r, std::uint64_t* out) {

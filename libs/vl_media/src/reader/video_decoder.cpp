@@ -110,9 +110,7 @@ struct VideoDecoder::Pipe {
       while (!stop.stop_requested()) {
         auto raw = planes_rx.recv(stop);
         if (!raw) return;  // the reading thread ended, after the end or a failure, or was stopped
-        Item item = !*raw     ? Item(vl::Err(std::move(raw->error())))
-                    : !**raw ? Item(std::optional<VideoFrame>())
-                             : converted(***raw);
+        Item item = converted(*raw);
         if (*raw && **raw) (void)spare_tx.send(std::move(***raw));  // never full: buffers are fewer
         const bool last = !item || !*item;
         if (!tx.send(std::move(item), stop) || last) return;
@@ -170,16 +168,16 @@ struct VideoDecoder::Pipe {
   }
 
   Item read() {
-    auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
-    std::span<std::uint8_t> into(*buffer);
     if (planes) {
-      planes_read.resize(planes_bytes());
-      into = planes_read;
+      PlanesItem raw = read_planes(std::move(planes_read));
+      Item item = converted(raw);
+      if (raw && *raw) planes_read = std::move(**raw);
+      return item;
     }
-    auto filled = read_whole(into);
+    auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
+    auto filled = read_whole(*buffer);
     if (!filled) return vl::Err(std::move(filled.error()));
     if (!*filled) return end_of_stream();
-    if (planes) yuv420p_to_rgba(planes_read, size.width, size.height, *planes, bgra, buffer->data());
     return std::optional<VideoFrame>(frame_of(std::move(buffer)));
   }
 
@@ -195,9 +193,12 @@ struct VideoDecoder::Pipe {
     return std::optional<std::vector<std::uint8_t>>(std::move(into));
   }
 
-  Item converted(const std::vector<std::uint8_t>& raw) {
+  // The picture that planes read off the pipe make, or the end or the failure met instead.
+  Item converted(PlanesItem& raw) {
+    if (!raw) return vl::Err(std::move(raw.error()));
+    if (!*raw) return std::optional<VideoFrame>();
     auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
-    yuv420p_to_rgba(raw, size.width, size.height, *planes, bgra, buffer->data());
+    yuv420p_to_rgba(**raw, size.width, size.height, *planes, bgra, buffer->data());
     return std::optional<VideoFrame>(frame_of(std::move(buffer)));
   }
 
