@@ -11,17 +11,25 @@ constexpr std::uint32_t kSolidMode = 0, kPictureMode = 1;
 
 }  // namespace
 
-// Inside dst shrunk by the corner radius and one more pixel, the rounded box's distance is
-// at most -1, so coverage is exactly 1 at every pixel centre there.
+// A rounded box is opaque across its whole width between the corners' rows, and down its whole
+// height between their columns. Inside either band shrunk by one more pixel (and by the
+// radius across the corners), its distance is at most -1, so coverage is exactly 1 at every
+// pixel centre there. Of the two, the one covering more of the frame: where the corners lie
+// outside it, that is all of the box the frame shows.
 std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::uint32_t height) {
   const bool opaque = (p.mode == kPictureMode || (p.mode == kSolidMode && p.color[3] == 1.0f)) && p.alpha == 1.0f;
   if (!opaque) return std::nullopt;
-  const float inset = std::max(p.radius, 0.0f) + 1;
+  const float corner = std::max(p.radius, 0.0f) + 1;
   const auto clamp_x = [&](float v) { return std::clamp(v, 0.0f, float(width)); };
   const auto clamp_y = [&](float v) { return std::clamp(v, 0.0f, float(height)); };
-  PixelBox box{std::int32_t(std::ceil(clamp_x(p.dst[0] + inset))), std::int32_t(std::ceil(clamp_y(p.dst[1] + inset))),
-               std::int32_t(std::floor(clamp_x(p.dst[0] + p.dst[2] - inset))),
-               std::int32_t(std::floor(clamp_y(p.dst[1] + p.dst[3] - inset)))};
+  const auto band = [&](float inset_x, float inset_y) {
+    return PixelBox{std::int32_t(std::ceil(clamp_x(p.dst[0] + inset_x))),
+                    std::int32_t(std::ceil(clamp_y(p.dst[1] + inset_y))),
+                    std::int32_t(std::floor(clamp_x(p.dst[0] + p.dst[2] - inset_x))),
+                    std::int32_t(std::floor(clamp_y(p.dst[1] + p.dst[3] - inset_y)))};
+  };
+  const PixelBox across = band(1, corner), down = band(corner, 1);
+  const PixelBox& box = across.area() >= down.area() ? across : down;
   if (box.empty()) return std::nullopt;
   return box;
 }

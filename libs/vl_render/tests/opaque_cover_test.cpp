@@ -25,7 +25,9 @@ TEST(OpaqueCover, OnlyFullyOpaquePixelsOfALaterQuadHideAnything) {
   };
   const std::vector<Case> cases = {
       {"a picture, shrunk by a pixel", quad(1, {10, 5, 60, 30}), PixelBox{11, 6, 69, 34}},
-      {"rounded corners shrink it by the radius too", quad(1, {10, 5, 60, 30}, 8), PixelBox{19, 14, 61, 26}},
+      {"rounded and wide: the band down between the corners", quad(1, {10, 5, 60, 30}, 8), PixelBox{19, 6, 61, 34}},
+      {"rounded and tall: the band across", quad(1, {10, 2, 30, 46}, 8), PixelBox{11, 11, 39, 39}},
+      {"rounded, corners beyond the frame: all it shows", quad(1, {-1, -40, 200, 130}, 20), PixelBox{0, 0, 100, 50}},
       {"fractional edges round inwards", quad(1, {10.5f, 5.2f, 60, 30}), PixelBox{12, 7, 69, 34}},
       {"an opaque solid", quad(0, {10, 5, 60, 30}), PixelBox{11, 6, 69, 34}},
       {"a see-through solid", quad(0, {10, 5, 60, 30}, 0, 1, 0.5f), std::nullopt},
