@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "fake_recorder_parts.h"
 #include "test_folder.h"
@@ -23,6 +25,19 @@ using State = RecorderStatus::State;
 std::size_t thread_count() {
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The count once the threads that were stopped have gone: the kernel wakes a thread's joiner
+// before it takes the thread off the process's list, so a count taken right after the join
+// can still hold it. A thread left running stays, and the count with it.
+std::size_t threads_once_ended(std::size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::size_t n = thread_count();
+  while (n > expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    n = thread_count();
+  }
   return n;
 }
 
@@ -145,7 +160,7 @@ TEST(RecorderStart, FailureStopsWhatStartedAndRemovesTheFolder) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().fmt(), "capture: no " + c.failing);
     EXPECT_FALSE(fs::exists(o.output_dir));
-    EXPECT_EQ(thread_count(), threads_before);
+    EXPECT_EQ(threads_once_ended(threads_before), threads_before);
     std::vector<std::string> stops;
     for (const auto& e : world->journal) {
       if (e.ends_with(".stop")) stops.push_back(e);
@@ -368,7 +383,7 @@ TEST(RecorderSessions, ReleasingWhileRecordingEndsTheSessionAndStopsEverything) 
   r.recorder.reset();
   EXPECT_TRUE(r.world->called("display.end_session"));
   EXPECT_EQ(r.world->count("camera.stop"), 1);
-  EXPECT_EQ(thread_count(), threads_before);
+  EXPECT_EQ(threads_once_ended(threads_before), threads_before);
   const auto m = metadata_on_disk(r.folder);
   EXPECT_EQ(m.state, "partial");
   ASSERT_EQ(m.sessions.size(), 1u);
