@@ -11,21 +11,16 @@ vl::Rect visible_part(const TextImage& image) {
   std::uint32_t left = image.width, right = 0, top = image.height, bottom = 0;
   for (std::uint32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.rgba.data() + y * row_bytes;
-    std::uint32_t first = 0;
-    while (first < image.width) {
+    const auto clear = [row](std::uint32_t x) {
       std::uint32_t pixel;
-      std::memcpy(&pixel, row + std::size_t{first} * 4, 4);
-      if (pixel != 0) break;
-      ++first;
-    }
+      std::memcpy(&pixel, row + std::size_t{x} * 4, 4);
+      return pixel == 0;
+    };
+    std::uint32_t first = 0;
+    while (first < image.width && clear(first)) ++first;
     if (first == image.width) continue;
     std::uint32_t last = image.width - 1;
-    while (last > first) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, row + std::size_t{last} * 4, 4);
-      if (pixel != 0) break;
-      --last;
-    }
+    while (last > first && clear(last)) --last;
     left = std::min(left, first);
     right = std::max(right, last + 1);
     top = std::min(top, y);
