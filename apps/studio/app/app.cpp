@@ -368,7 +368,9 @@ void App::shape_step(ui::Context& ctx) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGuiContext& g = *ImGui::GetCurrentContext();
     for (ImGuiWindow* w : g.Windows) {
-      if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_ChildWindow)) continue;
+      // The toolkit's implicit fallback window is open in every frame though nothing draws in
+      // it: kept, it would show as a black box on a desktop without a compositor.
+      if (!w->Active || w->Hidden || w->IsFallbackWindow || (w->Flags & ImGuiWindowFlags_ChildWindow)) continue;
       if (std::string_view(w->Name) == "##start" || std::string_view(w->Name) == "##recording") continue;
       rects.push_back({ui::Rect{{w->Pos.x - vp->Pos.x - 1, w->Pos.y - vp->Pos.y - 1},
                                 {w->Pos.x - vp->Pos.x + w->Size.x + 1, w->Pos.y - vp->Pos.y + w->Size.y + 1}},

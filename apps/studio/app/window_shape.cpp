@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace vorelle::app {
 
@@ -55,14 +56,25 @@ class X11Shaper final : public WindowShaper {
       std::vector<XRectangle> rects;
       for (const RoundRect& r : std::get<std::vector<RoundRect>>(shape)) add_round_rect(rects, r);
       if (rects.empty()) return false;
-      for (int kind : {ShapeBounding, ShapeInput})
-        XShapeCombineRectangles(d_, w_, kind, 0, 0, rects.data(), int(rects.size()), ShapeSet, Unsorted);
+      XShapeCombineRectangles(d_, w_, ShapeInput, 0, 0, rects.data(), int(rects.size()), ShapeSet, Unsorted);
+      // A compositor blends the transparent pixels with the desktop and keeps the rounded edges
+      // smooth; without one the X server shows them black, so only the cut-out may show.
+      if (compositing())
+        XShapeCombineMask(d_, w_, ShapeBounding, 0, 0, None, ShapeSet);
+      else
+        XShapeCombineRectangles(d_, w_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet, Unsorted);
     }
     XFlush(d_);
     return true;
   }
 
  private:
+  // A compositing manager owns the screen's _NET_WM_CM_S<n> selection while it runs.
+  bool compositing() const {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d_));
+    return XGetSelectionOwner(d_, XInternAtom(d_, name.c_str(), False)) != None;
+  }
+
   Display* d_;
   Window w_;
 };

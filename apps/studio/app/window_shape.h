@@ -39,6 +39,8 @@ class WindowShaper {
 };
 
 // The X11 Shape extension on a window of the given display; none when the extension is missing.
+// Clicks pass through all but the kept rectangles; without a compositor the window shows only
+// them, with one it shows whole and its transparent pixels let the desktop through.
 std::unique_ptr<WindowShaper> make_x11_shaper(void* display, unsigned long window);
 
 }  // namespace vorelle::app

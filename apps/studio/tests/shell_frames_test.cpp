@@ -131,5 +131,36 @@ TEST(WindowShapeFrames, TheBarIsCutOutOnceAndTheEditorFormIsWhole) {
   EXPECT_TRUE(std::holds_alternative<WholeWindow>(counted->applied.back()));
 }
 
+// Without a compositor every pixel the cut-out keeps is shown as the window paints it: a kept
+// rectangle nothing is drawn in shows as a black box and takes the desktop's clicks.
+TEST(WindowShapeFrames, OnlyTheDrawnBarsAreKept) {
+  AppInit init = Frames::base();
+  init.window_handle = 7;
+  auto shaper = std::make_unique<CountingShaper>();
+  CountingShaper* counted = shaper.get();
+  init.shaper = std::move(shaper);
+  Frames f(std::move(init));
+  auto kept_inside = [&](ui::Rect drawn) {
+    const auto* rects = std::get_if<std::vector<RoundRect>>(&counted->applied.back());
+    ASSERT_TRUE(rects);
+    for (const RoundRect& r : *rects) {
+      EXPECT_GE(r.left, std::floor(drawn.min.x));
+      EXPECT_GE(r.top, std::floor(drawn.min.y));
+      EXPECT_LE(r.right, std::ceil(drawn.max.x));
+      EXPECT_LE(r.bottom, std::ceil(drawn.max.y));
+    }
+  };
+  f.frame();
+  f.frame();
+  const ui::Rect bar = f.app.start_home()->bar_rect;
+  kept_inside(bar);
+  // The countdown's bar, then the controls bar in the recording window.
+  f.click({bar.min.x + 14 + 30 + 10 + 1 + 10 + 33, bar.center().y});
+  const auto* recording = std::get_if<screen::Recording>(&f.app.screen());
+  ASSERT_TRUE(recording);
+  f.frame();
+  kept_inside(recording->screen.controls_rect);
+}
+
 }  // namespace
 }  // namespace vorelle::app
