@@ -42,6 +42,8 @@ App::App(AppInit init)
       desktop_(std::move(init.desktop)),
       discover_devices_(std::move(init.discover_devices)),
       raise_window_(std::move(init.raise_window)),
+      hide_window_(std::move(init.hide_window)),
+      show_window_(std::move(init.show_window)),
       updater_(std::move(init.updater)) {
   if (tray_) tray_tried_ = true;
   if (init.show_permissions) {
@@ -199,6 +201,8 @@ void App::update(ui::Context& ctx) {
 recorder::RecorderServices App::recorder_services() const {
   recorder::RecorderServices s = recorder::system_recorder_services();
   if (desktop_) s.discover = [d = desktop_] { return vl_capture::discover::discover_sources(*d); };
+  s.hide_window = hide_window_;
+  s.show_window = show_window_;
   return s;
 }
 

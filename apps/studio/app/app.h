@@ -63,6 +63,8 @@ struct AppInit {
   // The body of the source discovery job; tests give scripted ones.
   picker::DiscoverDevices discover_devices = picker::discover_devices;
   std::function<void(std::uint64_t)> raise_window;  // brings another program's window forward
+  // The bar window off the screen (the window system done with it) and back; none: no window.
+  std::function<void()> hide_window, show_window;
   bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
   std::shared_ptr<update::Updater> updater = std::make_shared<update::Updater>();
 };
@@ -178,6 +180,7 @@ class App final : public ui::AppHooks {
   std::shared_ptr<vl_platform::Desktop> desktop_;
   picker::DiscoverDevices discover_devices_;
   std::function<void(std::uint64_t)> raise_window_;
+  std::function<void()> hide_window_, show_window_;
   std::optional<WindowPick> window_pick_;
   std::optional<area_select::AreaSelect> area_pick_;
   std::optional<permissions::PermissionsWindow> permissions_;

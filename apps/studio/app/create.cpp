@@ -4,6 +4,7 @@
 #include "app/theme.h"
 #include "app/update.h"
 #include "ui/fonts.h"
+#include "app/window_presence.h"
 #include "app/window_shape.h"
 #include "vl_media/audio/read_audio.h"
 #include "app/share_job.h"
@@ -78,6 +79,10 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   if (cc.native_window) {
     init.shaper = make_x11_shaper(glfwGetX11Display(), static_cast<unsigned long>(*cc.native_window));
     if (init.shaper) init.window_handle = cc.native_window;
+    void* display = glfwGetX11Display();
+    const auto window = static_cast<unsigned long>(*cc.native_window);
+    init.hide_window = [display, window] { unmap_and_sync(display, window); };
+    init.show_window = [display, window] { map_window(display, window); };
   }
   init.dialogs = std::make_shared<ui::ZenityDialogs>();
   init.desktop = vl_platform::open_x11_desktop();

@@ -296,6 +296,33 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
   EXPECT_NE(project.find("Chapter 2"), std::string::npos);
 }
 
+// The window still shows the countdown when the Recorder starts: it is off the screen until
+// the start (which waits for the first picture) returns, and back in the next frame, which
+// draws the controls bar.
+TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
+  std::vector<std::string> calls;
+  f.services.hide_window = [&] { calls.push_back("hide"); };
+  f.services.show_window = [&] { calls.push_back("show"); };
+  f.screen = screen_in(dir / "Area 1", area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide"}));
+  f.frames.frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+  f.frames.frame();
+  EXPECT_EQ(calls.size(), 2u);
+
+  // A start that fails puts the window back at once, for the start screen.
+  ControlsFrames failing;
+  failing.services = f.services;
+  calls.clear();
+  std::ofstream(dir / "a file");  // no folder can be made inside it
+  failing.screen = screen_in(dir / "a file" / "Area 2", area_request(0));
+  failing.frames.frame();
+  ASSERT_TRUE(failing.ended_with<outcome::Stopped>());
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+}
+
 TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   const fs::path folder = dir / "Area 1";
   app::RecordingRequest r = area_request(10000);

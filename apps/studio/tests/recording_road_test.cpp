@@ -170,6 +170,24 @@ std::map<std::string, std::string> probe_video(const fs::path& file) {
   return m;
 }
 
+// The first picture of a video as RGB rows, read by ffmpeg; empty when it cannot be read.
+std::string first_picture_rgb(const fs::path& file) {
+  return run({"-v", "error", "-i", file.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+             "ffmpeg");
+}
+
+// Pixels of the bar window's place that are lit: the countdown's red square, its texts.
+int lit_pixels_in_bar_window(const std::string& rgb, int width) {
+  int lit = 0;
+  for (int y = int(kBarWindow.y); y < int(kBarWindow.y) + 110; ++y)
+    for (int x = int(kBarWindow.x); x < int(kBarWindow.x) + 520; ++x) {
+      const std::size_t at = (std::size_t(y) * width + x) * 3;
+      if (at + 2 < rgb.size() && int(std::uint8_t(rgb[at])) + std::uint8_t(rgb[at + 1]) + std::uint8_t(rgb[at + 2]) > 150)
+        ++lit;
+    }
+  return lit;
+}
+
 TEST_F(RecordingRoad, DisplayToEditor) {
   start(true);
   screenshot("start");
@@ -214,6 +232,10 @@ TEST_F(RecordingRoad, DisplayToEditor) {
   const auto video = probe_video(recording / "channel-1-display-0.m3u8");
   EXPECT_EQ(video.count("width") ? video.at("width") : "", "1400");
   EXPECT_EQ(video.count("height") ? video.at("height") : "", "900");
+  // The countdown is off the screen before the first picture is taken.
+  const std::string first = first_picture_rgb(recording / "channel-1-display-0.m3u8");
+  ASSERT_EQ(first.size(), std::size_t(1400) * 900 * 3);
+  EXPECT_EQ(lit_pixels_in_bar_window(first, 1400), 0) << "the first picture shows the countdown";
   const std::string project = read_text(*package / "project.json");
   EXPECT_NE(project.find("Chapter 2"), std::string::npos) << "the marker made no chapter";
   EXPECT_FALSE(entry_starting(recordings(), "Display ").has_value());  // moved into the package

@@ -30,8 +30,15 @@ ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& serv
                                           services.own_windows ? services.own_windows() : std::vector<std::uint32_t>{});
   if (!options) return outcome::Stopped{options.error()};
   std::shared_ptr<vl_capture::CameraRecorder> camera = s.camera ? s.camera->open_camera : nullptr;
+  // The window still shows the countdown: it leaves the screen until the first picture is
+  // taken (the start waits for it) and comes back with the controls bar in the next frame.
+  if (services.hide_window) services.hide_window();
   auto recorder = vl_capture::Recorder::start(std::move(*options), std::move(camera));
-  if (!recorder) return outcome::Stopped{"starting the recorder: " + recorder.error().fmt()};
+  if (!recorder) {
+    if (services.show_window) services.show_window();
+    return outcome::Stopped{"starting the recorder: " + recorder.error().fmt()};
+  }
+  s.window_hidden = services.hide_window != nullptr;
   s.phase = phase::Recording{std::move(*recorder)};
   return outcome::Continue{};
 }

@@ -18,6 +18,9 @@ struct RecorderServices {
   std::function<std::vector<std::uint32_t>()> own_windows;  // the program's top-level windows
   std::function<std::filesystem::path()> projects_dir;
   std::function<void(const std::filesystem::path&)> spawn_preview;
+  // The program's window off the screen for the recorder's first picture, and back; none where
+  // there is no window.
+  std::function<void()> hide_window, show_window;
 };
 RecorderServices system_recorder_services();
 

@@ -213,6 +213,8 @@ double recorded_ms(const RecordingScreen& s) {
 
 ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Context& ctx,
                                    const RecorderServices& services) {
+  // This frame draws the controls bar where the countdown was.
+  if (std::exchange(s.window_hidden, false) && services.show_window) services.show_window();
   if (s.camera) {
     camera_bubble::show(*s.camera, ctx);
     if (auto error = std::exchange(s.camera->error, std::nullopt)) return outcome::Stopped{"Camera: " + *error};

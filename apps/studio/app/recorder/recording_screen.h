@@ -49,6 +49,8 @@ struct RecordingScreen {
   // The pause or resume failure's line above the bar while it shows; the shell keeps it in
   // the window's region with the bar.
   ui::Rect error_line_rect = app::kNotLaidOut;
+  // The window left the screen for the first picture; the next frame brings it back.
+  bool window_hidden = false;
 };
 
 namespace outcome {
