@@ -270,11 +270,34 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("0:00"));
   wait_recorded(1200);
+  // The paused look: the play triangle on the pause button, the timer dimmed; both go back
+  // on resume.
+  auto play_shown = [&] {
+    for (const auto& c : f.painted.all<ui::shape::FillConvex>())
+      if (c.points.size() == 3 && std::abs(c.points[1].x - kPause.x) < 14 && std::abs(c.points[1].y - kPause.y) < 14)
+        return true;
+    return false;
+  };
+  auto timer_color = [&] {
+    for (const auto& t : f.painted.all<ui::shape::Text>())
+      if (t.at.x == kX0 + 38) return t.color;
+    return ui::Rgba{};
+  };
+  const theme::Palette palette = widgets::palette();
+  namespace role = theme::role;
+  EXPECT_FALSE(play_shown());
+  EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);
   f.frames.click(kPause);
   EXPECT_EQ(recorder().status().state, State::Paused);
   EXPECT_EQ(f.screen->controls_rect.width(), 247);
+  f.frames.frame();
+  EXPECT_TRUE(play_shown());
+  EXPECT_TRUE(timer_color() == palette.colors[role::MutedText] || timer_color() == palette.colors[role::FaintText]);
   f.frames.click(kPause);
   EXPECT_EQ(recorder().status().state, State::Recording);
+  f.frames.frame();
+  EXPECT_FALSE(play_shown());
+  EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);
   wait_recorded(1600);
   f.frames.click(kMarker);
   ASSERT_EQ(recorder().markers().size(), 1u);
