@@ -103,13 +103,19 @@ TEST(TrayCommands, OpenIsIgnoredWhileRecordingNewRecordingFocusesQuitCloses) {
   EXPECT_TRUE(f.app.quitting());
 }
 
-TEST(WindowShapeFrames, TheBarIsCutOutOnceAndTheEditorFormIsWhole) {
+// An X11 window whose shapes are counted.
+AppInit shaped_init(CountingShaper*& counted) {
   AppInit init = Frames::base();
   init.window_handle = 7;
   auto shaper = std::make_unique<CountingShaper>();
-  CountingShaper* counted = shaper.get();
+  counted = shaper.get();
   init.shaper = std::move(shaper);
-  Frames f(std::move(init));
+  return init;
+}
+
+TEST(WindowShapeFrames, TheBarIsCutOutOnceAndTheEditorFormIsWhole) {
+  CountingShaper* counted = nullptr;
+  Frames f(shaped_init(counted));
   f.frame();
   f.frame();  // the window has grown to 720
   const std::size_t settled = counted->applied.size();
@@ -134,12 +140,8 @@ TEST(WindowShapeFrames, TheBarIsCutOutOnceAndTheEditorFormIsWhole) {
 // Without a compositor every pixel the cut-out keeps is shown as the window paints it: a kept
 // rectangle nothing is drawn in shows as a black box and takes the desktop's clicks.
 TEST(WindowShapeFrames, OnlyTheDrawnBarsAreKept) {
-  AppInit init = Frames::base();
-  init.window_handle = 7;
-  auto shaper = std::make_unique<CountingShaper>();
-  CountingShaper* counted = shaper.get();
-  init.shaper = std::move(shaper);
-  Frames f(std::move(init));
+  CountingShaper* counted = nullptr;
+  Frames f(shaped_init(counted));
   auto kept_inside = [&](ui::Rect drawn) {
     const auto* rects = std::get_if<std::vector<RoundRect>>(&counted->applied.back());
     ASSERT_TRUE(rects);
