@@ -77,10 +77,10 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   // With the X11 window in hand the bar window is shaped to what it draws, so it can be taller
   // than the bar without covering the desktop.
   if (cc.native_window) {
-    init.shaper = make_x11_shaper(glfwGetX11Display(), static_cast<unsigned long>(*cc.native_window));
-    if (init.shaper) init.window_handle = cc.native_window;
     void* display = glfwGetX11Display();
     const auto window = static_cast<unsigned long>(*cc.native_window);
+    init.shaper = make_x11_shaper(display, window);
+    if (init.shaper) init.window_handle = cc.native_window;
     init.hide_window = [display, window] { unmap_and_sync(display, window); };
     init.show_window = [display, window] { map_window(display, window); };
   }
