@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,20 @@ double display_video_ms(const fs::path& package, int session) {
   return 0;
 }
 
+// A recording of the whole first display at 30 fps with the input, into a folder in `dir`;
+// none without a display.
+std::optional<rec::RecordingOptions> display_recording(const fs::path& dir) {
+  const auto displays = rec::discover::list_displays();
+  if (displays.empty()) return std::nullopt;
+  rec::RecordingOptions options;
+  options.output_dir = dir / "recordings/2026-01-02 10.11.12";
+  options.version = "vorelle-test";
+  options.target = rec::CaptureTarget{rec::CaptureTarget::Display{displays.front().id}};
+  options.fps = 30;
+  options.record_input = true;
+  return options;
+}
+
 TEST(RecordedProject, EverySessionShowsItsScreen) {
   const fs::path dir = testing::fresh_folder();
   vl_platform::XvfbServer xvfb("640x360x24");
@@ -68,19 +83,13 @@ TEST(RecordedProject, EverySessionShowsItsScreen) {
 
   // The demo's recording: every source, 3 s, a pause, 2 s more and a marker; the screen is red
   // in the first session and blue in the second.
-  const auto displays = rec::discover::list_displays();
-  ASSERT_FALSE(displays.empty());
-  rec::RecordingOptions options;
-  options.output_dir = dir / "recordings/2026-01-02 10.11.12";
-  options.version = "vorelle-test";
-  options.target = rec::CaptureTarget{rec::CaptureTarget::Display{displays.front().id}};
-  options.fps = 30;
-  options.microphone = "default";
-  options.system_audio = true;
-  options.camera = "lavfi:testsrc=size=320x180:rate=30";
-  options.record_input = true;
+  auto options = display_recording(dir);
+  ASSERT_TRUE(options);
+  options->microphone = "default";
+  options->system_audio = true;
+  options->camera = "lavfi:testsrc=size=320x180:rate=30";
   paint_screen("red");
-  auto started = rec::Recorder::start(options, nullptr);
+  auto started = rec::Recorder::start(*options, nullptr);
   ASSERT_TRUE(started) << started.error().fmt();
   std::this_thread::sleep_for(3s);
   ASSERT_TRUE(started->end_session());
@@ -97,11 +106,11 @@ TEST(RecordedProject, EverySessionShowsItsScreen) {
   const double second_ms = finished->metadata.sessions[1].duration_ms;
 
   create::NewProjectOptions project;
-  project.name = options.output_dir.filename().string();
+  project.name = options->output_dir.filename().string();
   project.projects_dir = dir / "Vorelle Projects";
   project.markers = markers;
   project.auto_zoom = true;
-  auto made = create::new_project_from_recording(options.output_dir, project);
+  auto made = create::new_project_from_recording(options->output_dir, project);
   ASSERT_TRUE(made) << made.error().text();
 
   auto session = EditSession::open(made->folder, testing::gpu());
@@ -179,16 +188,10 @@ TEST(RecordedProject, CursorAndClicksFollowThePointerInEverySession) {
 
   // The pointer stands still between moves, each stand at least 500 ms; one click in each
   // session, and a move during the pause that only the second session's start may show.
-  const auto displays = rec::discover::list_displays();
-  ASSERT_FALSE(displays.empty());
-  rec::RecordingOptions options;
-  options.output_dir = dir / "recordings/2026-01-02 10.11.12";
-  options.version = "vorelle-test";
-  options.target = rec::CaptureTarget{rec::CaptureTarget::Display{displays.front().id}};
-  options.fps = 30;
-  options.record_input = true;
+  const auto options = display_recording(dir);
+  ASSERT_TRUE(options);
   move_to(120, 90);
-  auto started = rec::Recorder::start(options, nullptr);
+  auto started = rec::Recorder::start(*options, nullptr);
   ASSERT_TRUE(started) << started.error().fmt();
   std::this_thread::sleep_for(600ms);
   const Done b = move_to(260, 170);
@@ -217,10 +220,10 @@ TEST(RecordedProject, CursorAndClicksFollowThePointerInEverySession) {
   };
 
   create::NewProjectOptions project;
-  project.name = options.output_dir.filename().string();
+  project.name = options->output_dir.filename().string();
   project.projects_dir = dir / "Vorelle Projects";
   project.auto_zoom = true;
-  auto made = create::new_project_from_recording(options.output_dir, project);
+  auto made = create::new_project_from_recording(options->output_dir, project);
   ASSERT_TRUE(made) << made.error().text();
   // The second session's click zooms too: a zoom lasts 2500 ms past its click, and the first
   // click's, at least 1800 ms earlier, would end before 1500 ms past the second.
