@@ -7,6 +7,7 @@
 #include "vl_core/env.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/log.h"
+#include "vl_engine/input_sessions.h"
 #include "vl_media/probe.h"
 #include "vl_recording/session_media_file.h"
 #include "vl_session/recorder_session_files.h"
@@ -144,20 +145,30 @@ vl::Result<vl_engine::InputTrack, SessionError> read_input_track(const Recording
   const RecorderEntry* input = first_of_type(metadata, "input");
   if (!input) return vl::Err(SessionError::message("no input recorder"));
   if (input->sessions.empty()) return vl::Err(SessionError::message("input recorder has no sessions"));
-  const auto& session = input->sessions.front();
-  auto events = vl_recording::load_input_events(recording_folder, session);
-  if (!events) return vl::Err(SessionError::from(vl_project::Error::from(events.error())));
   // The engine takes the area's corner moves as stored.
   std::vector<vl_engine::OriginMove> origins;
-  // Source time 0 is the screen video's first frame: the input recorder may start before or
-  // after it, so its events are timed from the display session's start when there is one.
-  double start_ms = session.process_time_start_ms;
-  if (const RecorderEntry* display = vl_recording::display_recorder(metadata)) {
+  const RecorderEntry* display = vl_recording::display_recorder(metadata);
+  if (display) {
     for (const auto& m : vl_recording::bounds_moves(*display)) origins.push_back({m.time_ms, m.x, m.y});
-    if (!display->sessions.empty()) start_ms = display->sessions.front().process_time_start_ms;
   }
-  return vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes,
-                                  area, origins, start_ms, shake_threshold);
+  // Every session's events are on the one process clock. The timeline plays the sessions one
+  // after another as the screen's files do (each from the durations before it added up), and
+  // a session's time 0 is its screen video's first frame: the input recorder may start before
+  // or after it, so each session is timed by the display's session of the same index.
+  std::vector<vl_engine::SessionInput> sessions;
+  double recording_ms = 0;
+  for (std::size_t i = 0; i < input->sessions.size(); ++i) {
+    const auto& session = input->sessions[i];
+    const auto& clock = display && i < display->sessions.size() ? display->sessions[i] : session;
+    auto events = vl_recording::load_input_events(recording_folder, session);
+    if (!events) return vl::Err(SessionError::from(vl_project::Error::from(events.error())));
+    auto track = vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes, area,
+                                          origins, clock.process_time_start_ms, shake_threshold);
+    const bool known = std::isfinite(clock.duration_ms) && clock.duration_ms > 0;
+    sessions.push_back({std::move(track), recording_ms, known ? std::optional(clock.duration_ms) : std::nullopt});
+    recording_ms += clock.duration_ms;
+  }
+  return vl_engine::join_sessions(std::move(sessions));
 }
 
 vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,

@@ -1,8 +1,8 @@
 #pragma once
-// The input track: one recording session's mouse and keyboard input condensed into the form
-// every consumer reads (the zoom camera, automatic zooms, keystroke badges, the drawn cursor).
-// Positions are relative to the captured area's top-left corner, times are ms from the start
-// of the input session: the recording's source clock.
+// The input track: a recording's mouse and keyboard input condensed into the form every
+// consumer reads (the zoom camera, automatic zooms, keystroke badges, the drawn cursor).
+// Positions are relative to the captured area's top-left corner, times are ms on the
+// recording's source clock (one session's from its start; see input_sessions.h for several).
 
 #include "vl_core/geometry.h"
 #include "vl_recording/input_event.h"

@@ -58,7 +58,7 @@ std::vector<BoundsChange> bounds_changes(const std::vector<vl_recording::BoundsM
 // Finds and probes the screen video, and gathers the camera and audio files.
 vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& package);
 
-// The input track of the first input session, its positions in the screen video's content.
+// The input track of every input session, its positions in the screen video's content.
 vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,
                                                           const SessionPackage& package);
 
