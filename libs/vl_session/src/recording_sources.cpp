@@ -125,6 +125,13 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   out.height = video->height.value_or(0);
   out.fps = video->frame_rate().value_or(60.0);
   out.duration_ms = vl_media::duration_ms(*info).value_or(out.display_session.duration_ms);
+  // A paused recording plays its sessions one after another: its length runs to the end of the
+  // last, on the same sums that place the later sessions' files.
+  if (display->sessions.size() > 1) {
+    double whole_ms = 0;
+    for (const auto& session : display->sessions) whole_ms += session.duration_ms;
+    if (std::isfinite(whole_ms) && whole_ms > out.duration_ms) out.duration_ms = whole_ms;
+  }
   out.start_ms = out.display_session.process_time_start_ms;
   out.bounds_moves = bounds_changes(vl_recording::bounds_moves(*display), out.content_rect, out.start_ms,
                                     out.width, out.height);

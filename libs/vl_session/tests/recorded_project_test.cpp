@@ -15,6 +15,7 @@
 #include "vl_capture/discover.h"
 #include "vl_capture/recorder.h"
 #include "vl_capture/recorder_thread.h"
+#include "vl_engine/auto_zoom.h"
 #include "vl_media/probe.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/xvfb_server.h"
@@ -235,6 +236,13 @@ TEST(RecordedProject, CursorAndClicksFollowThePointerInEverySession) {
 
   auto session = EditSession::open(made->folder, testing::gpu());
   ASSERT_TRUE(session) << session.error().text();
+  // The opened recording lasts both sessions, so the editor's own automatic zooms (its input
+  // over its length) reach the second session's click too.
+  EXPECT_NEAR(session->media.duration_ms, spans[0].duration_ms + spans[1].duration_ms, 1);
+  const auto redone = vl_engine::auto_zooms(session->input, session->media.duration_ms, 2.0, true);
+  EXPECT_TRUE(std::any_of(redone.begin(), redone.end(), [&](const vl_project::Zoom& z) {
+    return z.source_start_ms < second_click_ms && second_click_ms + 1500 < z.source_end_ms;
+  })) << redone.size() << " zooms over " << session->media.duration_ms << " ms";
   // Without zooms the screen keeps its place; click rings show the presses.
   session->package.project.scenes.front().zooms.clear();
   session->package.project.config.cursor.click_effect =

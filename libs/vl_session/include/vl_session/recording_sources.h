@@ -35,7 +35,7 @@ struct RecordingSources {
   std::vector<std::filesystem::path> camera_files;
   std::vector<source::LaterFile> later_camera_files;  // as later_display_files, for the camera
   double fps = 60.0;
-  double duration_ms = 0;
+  double duration_ms = 0;  // the whole recording: every session, one after another
   vl_project::Rect content_rect;  // video pixels
   double start_ms = 0;
   double camera_offset_ms = 0;  // screen media time + this = camera media time
