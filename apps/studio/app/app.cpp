@@ -85,9 +85,14 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
   }
 }
 
+void App::set_screen(Screen next) {
+  if (auto* e = std::get_if<screen::Editor>(&screen_)) left_editors_.push_back(std::move(e->editor));
+  screen_ = std::move(next);
+}
+
 void App::back_to_start(ui::Context& ctx) {
   if (auto* e = open_editor()) e->save_if_changed();
-  screen_ = screen::Start{};
+  set_screen(screen::Start{});
   refresh_sources();
   bar_height_ = kBarHeight;
   set_editor_window(ctx, false);
@@ -95,7 +100,7 @@ void App::back_to_start(ui::Context& ctx) {
 }
 
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
-  screen_ = screen::Editor{std::move(editor)};
+  set_screen(screen::Editor{std::move(editor)});
   set_editor_window(ctx, true);
   ctx.send(ui::cmd::Title{""});
 }
@@ -111,6 +116,8 @@ DropContext App::drop_context() const {
 }
 
 void App::update(ui::Context& ctx) {
+  // The frame that drew them last has been painted.
+  left_editors_.clear();
   // A development screenshot waits while a project opens and for the editor's first preview.
   {
     const auto* e = std::get_if<screen::Editor>(&screen_);
@@ -306,7 +313,7 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                               if (auto p = pick_project_folder(*dialogs_)) open_request = *p;
                             },
                             [&](const action::NewProject&) {
-                              screen_ = screen::NewProject{};
+                              set_screen(screen::NewProject{});
                               set_editor_window(ctx, true);
                               ctx.send(ui::cmd::Title{"New project"});
                             },

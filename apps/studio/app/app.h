@@ -140,6 +140,8 @@ class App final : public ui::AppHooks {
   void permissions_step(ui::Context& ctx);
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
+  // Every change of screen goes here, so a left editor outlives the frame that drew it.
+  void set_screen(Screen next);
   // The inner size, and the bottom centre of the monitor when it is known.
   void resize_window(ui::Context& ctx, float w, float h);
   float window_height(float wanted) const;
@@ -147,6 +149,10 @@ class App final : public ui::AppHooks {
 
   Prefs prefs_;
   Screen screen_;
+  // Editors left this frame. The toolkit paints the frame after its update, and what the
+  // editor drew (its preview from its compositor's texture) must still exist then: they go at
+  // the start of the next frame.
+  std::vector<std::unique_ptr<editor::Editor>> left_editors_;
   std::optional<std::filesystem::path> pending_open_;
   std::optional<std::filesystem::path> pending_fresh_;
   std::optional<std::uintptr_t> window_handle_;

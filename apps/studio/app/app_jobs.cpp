@@ -26,7 +26,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
   if (auto* o = std::get_if<screen::Opening>(&screen_)) o->progress->cancel.request_stop();
   spawn_worker("open-project", "spawn project loader", jobs_.load, std::move(tx), path, progress);
-  screen_ = screen::Opening{std::move(rx), path, progress, std::nullopt, false};
+  set_screen(screen::Opening{std::move(rx), path, progress, std::nullopt, false});
   set_editor_window(ctx, true);
   ctx.send(ui::cmd::Title{""});
   ctx.request_repaint();
@@ -39,7 +39,7 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   auto progress = std::make_shared<OpenProgress>();
   spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
                append_error_, e->duration_s());
-  screen_ = screen::Opening{std::move(rx), item, progress, std::nullopt, true};
+  set_screen(screen::Opening{std::move(rx), item, progress, std::nullopt, true});
   ctx.request_repaint();
 }
 

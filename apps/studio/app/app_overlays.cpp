@@ -43,7 +43,7 @@ void raise_window(std::uint64_t id) {
 
 void App::start_recording(ui::Context& ctx, RecordingRequest request) {
   resize_window(ctx, kRecordingWindow.x, kRecordingWindow.y);
-  screen_ = screen::Recording{recorder::start_recording(std::move(request), textures_.get())};
+  set_screen(screen::Recording{recorder::start_recording(std::move(request), textures_.get())});
 }
 
 void App::open_overlay(const RecordingRequest& request, bool area) {

@@ -284,6 +284,7 @@ vl::Result<GpuTexture, RenderError> Gpu::make_texture(std::uint32_t width, std::
   }
   detail::ContextScope scope(*context_);
   if (!scope.ok()) return vl::Err(context_lost());
+  take_gl_error();  // left by another user of an adopted context: not ours
   auto object = std::make_shared<detail::TextureObject>();
   object->context = context_;
   object->width = width;
@@ -341,6 +342,7 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
   const bool apart = &transfer != context_.get();
   detail::ContextScope scope(transfer, !apart);
   if (!scope.ok()) return vl::Err(context_lost());
+  take_gl_error();  // left by another user of an adopted context: not ours
   const detail::TextureObject& object = *texture.object_;
   // Written apart from the drawing, it must wait for the frames that still sample it.
   if (apart && !object.wait_until_drawn()) {
@@ -390,6 +392,7 @@ vl::Result<GpuLut, RenderError> Gpu::upload_lut(const Lut& table, std::string_vi
   }
   detail::ContextScope scope(*context_);
   if (!scope.ok()) return vl::Err(context_lost());
+  take_gl_error();  // left by another user of an adopted context: not ours
   auto object = std::make_shared<detail::LutObject>();
   object->context = context_;
   object->size = table.size;

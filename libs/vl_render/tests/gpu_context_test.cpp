@@ -2,9 +2,12 @@
 
 #include <EGL/egl.h>
 
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
+#include "gl.h"
 #include "gpu_fixture.h"
 #include "vl_render/lut.h"
 
@@ -136,6 +139,33 @@ TEST(GpuContext, AnotherContextCurrentBeforeStaysCurrent) {
     EXPECT_EQ(eglGetCurrentContext(), interface_context);
   }  // the worker's texture, compositor and context are released here
   EXPECT_EQ(eglGetCurrentContext(), interface_context);
+}
+
+// The interface draws in the context the renderer adopts: an error its own calls left pending
+// is not the renderer's, and no upload fails for it.
+TEST(GpuContext, AnErrorLeftPendingByAnotherUserOfTheContextIsNotReported) {
+  ASSERT_TRUE(test_gpu().make_current());
+  auto adopted = Gpu::adopt_current();
+  ASSERT_TRUE(adopted) << adopted.error().to_string();
+  const std::vector<std::uint8_t> texels(16, 7);
+  // The error text of a failed call, none after a good one.
+  auto failure = [](const auto& made) { return made ? std::nullopt : std::optional(made.error().to_string()); };
+  const struct {
+    const char* call;
+    std::function<std::optional<std::string>()> run;
+  } calls[] = {
+      {"upload_rgba", [&] { return failure(adopted->upload_rgba(2, 2, texels, "upload")); }},
+      {"blank_texture", [&] { return failure(adopted->blank_texture(2, 2, "blank")); }},
+      {"upload_lut", [&] { return failure(adopted->upload_lut(Lut::identity(2), "lut")); }},
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.call);
+    // A texture name no one made, bound as a toolkit drawing a deleted picture would: the core
+    // profile leaves GL_INVALID_OPERATION pending.
+    glBindTexture(GL_TEXTURE_2D, 0x7ffffff0u);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(c.run(), std::nullopt);
+  }
 }
 
 TEST(GpuContext, ReadBeforeAnyRenderFails) {
