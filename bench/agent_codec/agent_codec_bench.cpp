@@ -4,6 +4,7 @@
 // floats made integers, and the reading an open does of it). Goal: within 1.2x of the package
 // codec. Rates are bytes of the compact document per second of real time.
 
+#include "long_project.h"
 #include "ratio_reporter.h"
 #include "vl_agent/project_document.h"
 #include "vl_json/object_ops.h"
@@ -21,31 +22,12 @@ namespace {
 using namespace vl_project;
 
 Project long_project() {
-  Project p;
-  p.version = "4.0.0";
-  p.id = "bench00002";
-  p.name = "Long";
-  p.created_at = p.updated_at = json::DateTime::now();
-  Scene scene = new_scene("Default", 0);
-  for (int i = 0; i < 1000; ++i) {
-    Slice s;
-    s.id = "slice" + std::to_string(i);
-    s.source_start_ms = i * 1000.25;
-    s.source_end_ms = i * 1000.25 + 950.5;
-    s.time_scale = i % 7 == 0 ? 0.5 : 1;
-    if (i % 50 == 0) s.transition = Transition{"crossfade", 300};
-    if (i % 100 == 0) s.card = Card{2000, "#0f1220"};
-    scene.slices.push_back(std::move(s));
-  }
-  for (int i = 0; i < 300; ++i)
-    scene.zooms.push_back(i % 3 ? new_follow_click_zoom(i * 3000.0, i * 3000.0 + 2500, 2)
-                                : new_manual_zoom(i * 3000.0, i * 3000.0 + 1800.5, 2.5, Point{0.25, 0.75}));
+  Project p = vl_bench::long_project("bench00002", 1000, 300);
+  Scene& scene = p.scenes[0];
   for (int i = 0; i < 200; ++i)
     scene.masks.push_back(new_mask(i % 2 ? "highlight" : "sensitive-data", i * 4000.0, i * 4000.0 + 1200,
                                    {{0.1, 0.1, 0.3, 0.2}, {0.5, 0.5, 0.25, 0.25}}));
   scene.extra.insert("vlNote", "kept");
-  p.scenes.push_back(std::move(scene));
-  p.data.insert("last-playback-position-source-time-ms", 123456.5);
   return p;
 }
 
