@@ -469,6 +469,9 @@ TEST(AgentCodec, DocumentIsTheBareProjectWithFloatsKept) {
   const pj::Value reopened = vl_agent::json::project_to_value(opened->project);
   EXPECT_EQ(reopened.find("lastSavedAt")->as_string(), envelope->find("json")->find("lastSavedAt")->as_string());
   EXPECT_NE(pj::print_compact(reopened).find(R"("sourceStartMs":1500.0,"sourceEndMs":2500.0)"), std::string::npos);
+  auto back = vl_agent::json::project_from_value(reopened);
+  ASSERT_TRUE(back) << back.error().message;
+  EXPECT_TRUE(*back == opened->project);
 }
 
 TEST(AgentCodec, DocumentReadsBackAsTheSameProject) {
@@ -515,10 +518,14 @@ TEST(AgentCodec, RefusedDocumentGivesTheBareMessageAndNoProject) {
       parent->insert(key, parse(c.value));
     else
       parent->remove(key);
+    // As the patch tool does: the working project is replaced only by a document that reads.
+    Project working = p;
     auto read = vl_agent::json::project_from_value(document);
+    if (read) working = std::move(*read);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().message, c.error);
     EXPECT_FALSE(read.error().has_position());
+    EXPECT_TRUE(working == p);
   }
 }
 

@@ -81,10 +81,11 @@ TEST(AgentToolHelpers, FindByIdAndClipIndexTakeTheFirst) {
   zooms[0].id = "a";
   zooms[1].id = "b";
   zooms[2].id = "b";
-  EXPECT_EQ(vl_agent::tools::find_by_id(std::span<const vl_project::Zoom>(zooms), "b"), &zooms[1]);
-  EXPECT_EQ(vl_agent::tools::find_by_id(std::span<vl_project::Zoom>(zooms), "a"), &zooms[0]);
-  EXPECT_EQ(vl_agent::tools::find_by_id(std::span<const vl_project::Zoom>(zooms), "B"), nullptr);
-  EXPECT_EQ(vl_agent::tools::find_by_id(std::span<const vl_project::Zoom>(zooms), "b "), nullptr);
+  const auto& read_only = zooms;
+  EXPECT_EQ(vl_agent::tools::find_by_id(read_only, "b"), &zooms[1]);
+  EXPECT_EQ(vl_agent::tools::find_by_id(zooms, "a"), &zooms[0]);
+  EXPECT_EQ(vl_agent::tools::find_by_id(read_only, "B"), nullptr);
+  EXPECT_EQ(vl_agent::tools::find_by_id(read_only, "b "), nullptr);
 
   const std::vector<vl_project::Clip> clips = {clip("x", 0, 0, 1), clip("y", 0, 0, 1), clip("y", 5, 0, 1)};
   EXPECT_EQ(vl_agent::layers::clip_index(clips, "y"), 1u);

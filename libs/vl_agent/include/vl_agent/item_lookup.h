@@ -6,21 +6,17 @@
 
 #include <cstddef>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string_view>
 
 namespace vl_agent::tools {
 
-// The first item whose `id` equals `id` (zooms, masks, voice-overs, audio lane items), or null.
-template <class Item>
-const Item* find_by_id(std::span<const Item> items, std::string_view id) {
-  for (const Item& item : items)
-    if (item.id == id) return &item;
-  return nullptr;
-}
-template <class Item>
-Item* find_by_id(std::span<Item> items, std::string_view id) {
-  for (Item& item : items)
+// The first item of `items` whose `id` equals `id` (zooms, masks, voice-overs, audio lane
+// items), or null; a pointer into `items`, const when `items` is.
+template <std::ranges::range Items>
+auto find_by_id(Items& items, std::string_view id) -> decltype(&*std::ranges::begin(items)) {
+  for (auto& item : items)
     if (item.id == id) return &item;
   return nullptr;
 }
