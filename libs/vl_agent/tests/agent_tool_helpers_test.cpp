@@ -3,7 +3,9 @@
 
 #include "vl_agent/item_lookup.h"
 #include "vl_agent/narration.h"
+#include "vl_agent/project_document.h"
 #include "vl_agent/time_text.h"
+#include "vl_json/print.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,14 @@ TEST(AgentToolHelpers, OverlapRule) {
     const std::vector<vl_project::Clip> clips = {clip("me", 0, 0, 1e9), c.other, clip("me", 1500, 0, 1000)};
     EXPECT_EQ(vl_agent::layers::overlaps_other_clip(clips, "me", c.from, c.to), c.overlaps);
   }
+}
+
+TEST(AgentToolHelpers, ArrayToValueCopiesEachValueOfItsKind) {
+  EXPECT_EQ(pj::print_compact(vl_agent::json::array_to_value({})), "[]");
+  const pj::Array items = {1, 1.0, -7, "s", nullptr, pj::Object{{"b", 1}, {"a", pj::Array{2.0}}}};
+  const pj::Value copy = vl_agent::json::array_to_value(items);
+  EXPECT_EQ(pj::print_compact(copy), R"([1,1.0,-7,"s",null,{"b":1,"a":[2.0]}])");
+  EXPECT_EQ(copy, vl_agent::json::value_to_value(copy));
 }
 
 }  // namespace
