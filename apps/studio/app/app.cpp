@@ -8,6 +8,7 @@
 #include "app/recorder/recording_controls.h"
 #include "app/screens/screen_window.h"
 #include "app/screens/start_bar.h"
+#include "app/screens/start_bar_rules.h"
 #include "app/start_up.h"
 #include "app/theme.h"
 #include "app/trash.h"
@@ -370,6 +371,8 @@ void App::shape_step(ui::Context& ctx) {
     if (const Home* h = start_home()) {
       rects.push_back({laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
       rects.push_back({h->panel_open && laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
+      // The hint line stands above the bar, outside both: cut away, it would never be seen.
+      if (h->hint && laid_out(h->bar_rect)) rects.push_back({recorder::hint_line_rect(h->bar_rect), recorder::kHintRadius});
     } else if (const auto* r = std::get_if<screen::Recording>(&screen_)) {
       if (laid_out(r->screen.controls_rect)) rects.push_back({r->screen.controls_rect, 10});
       if (laid_out(r->screen.error_line_rect)) rects.push_back({r->screen.error_line_rect, 7});
