@@ -60,7 +60,7 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
     } else if (error.has<vl_project::Error::NotAPackage>()) {
       if (home) home->set_notice("\u201C" + display_name(path) + "\u201D has no recording in it");
     } else {
-      alert = "Could not open " + path.string() + ":\n" + error.text();
+      alert = could_not_open(path, error.text());
     }
     return;
   }
@@ -68,7 +68,7 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
   auto opened = open_loaded(folder);
   if (!opened) {
     back_to_start(ctx);
-    alert = "Could not open " + path.string() + ":\n" + opened.error();
+    alert = could_not_open(path, opened.error());
     return;
   }
   std::unique_ptr<editor::Editor> e = std::move(*opened);
