@@ -18,6 +18,7 @@
 #include "vl_capture/discover.h"
 #include "ui/window_scope.h"
 #include "vl_core/env.h"
+#include "vl_core/log.h"
 #include "vl_core/overloaded.h"
 #include "vl_session/preview_picture.h"
 #include "widgets/buttons.h"
@@ -218,8 +219,10 @@ void App::recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outc
                          std::optional<std::filesystem::path>& open) {
   if (const auto* stopped = std::get_if<recorder::outcome::Stopped>(&outcome)) {
     back_to_start(ctx);
-    if (stopped->message)
+    if (stopped->message) {
+      vl::log::warn("vorelle::app", "The recording stopped: " + *stopped->message);
       if (Home* h = start_home()) h->set_notice(*stopped->message);
+    }
   } else if (const auto* finished = std::get_if<recorder::outcome::Finished>(&outcome)) {
     // Opened as the project just made: leaving it asks whether to keep it.
     pending_fresh_ = finished->package;
