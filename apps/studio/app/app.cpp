@@ -78,9 +78,15 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
     ctx.send(ui::cmd::Decorated{false});
     ctx.send(ui::cmd::Resizable{false});
     ctx.send(ui::cmd::AlwaysOnTop{true});
-    ctx.send(ui::cmd::Title{"Vorelle"});
+    set_title(ctx, "Vorelle");
     resize_window(ctx, kBarWidth, window_height(bar_height_));
   }
+}
+
+void App::set_title(ui::Context& ctx, const std::string& title) {
+  if (title_ == title) return;
+  title_ = title;
+  ctx.send(ui::cmd::Title{title});
 }
 
 void App::back_to_start(ui::Context& ctx) {
@@ -95,7 +101,7 @@ void App::back_to_start(ui::Context& ctx) {
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
   screen_ = screen::Editor{std::move(editor)};
   set_editor_window(ctx, true);
-  ctx.send(ui::cmd::Title{""});
+  set_title(ctx, "");
 }
 
 DropContext App::drop_context() const {
@@ -292,6 +298,7 @@ bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
     prefs::prune_recent(prefs_);
     prefs::remember_recent(prefs_, *path);
   }
+  set_title(ctx, s.editor->shown_name());
   return back;
 }
 
@@ -304,7 +311,7 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                             [&](const action::NewProject&) {
                               screen_ = screen::NewProject{};
                               set_editor_window(ctx, true);
-                              ctx.send(ui::cmd::Title{"New project"});
+                              set_title(ctx, "New project");
                             },
                             [&](const action::FromStoryTemplate& t) {
                               pending_fresh_ = std::filesystem::path(std::string(kStoryTemplatePrefix) + t.id);

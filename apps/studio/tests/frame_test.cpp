@@ -1,5 +1,6 @@
 // Frames of the application object driven headless, with injected input.
 #include "app/app.h"
+#include "app/editor/screen.h"
 #include "app_frames.h"
 #include "app/theme.h"
 #include "app/update.h"
@@ -91,6 +92,27 @@ TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
   e->set_status("after the first");
   h.app.on_exit();
   EXPECT_EQ(e->status->text, "after the first");
+}
+
+// The window's title is the project's name as the title bar shows it, and follows a rename.
+TEST(FrameUpdate, TheEditorWindowIsTitledWithTheProjectsName) {
+  Harness h;
+  h.frame();
+  editor::Editor* e = open_editor(h);
+  h.frame();
+  auto title = [&] {
+    const auto titles = h.runner.window().sent<ui::cmd::Title>();
+    return titles.empty() ? std::string("(none)") : titles.back().text;
+  };
+  EXPECT_EQ(title(), e->project().name + ".vorelle");
+  e->rename_buffer = "Demo";
+  editor::rename_project(*e);
+  h.frame();
+  EXPECT_EQ(title(), "Demo.vorelle");
+  e->undo();
+  h.frame();
+  EXPECT_EQ(title(), e->project().name + ".vorelle");
+  EXPECT_NE(title(), "Demo.vorelle");
 }
 
 TEST(FrameUpdate, AlertDismissal) {

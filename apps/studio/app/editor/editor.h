@@ -356,6 +356,8 @@ struct Editor {
   std::optional<std::filesystem::path> take_recent_path() { return std::exchange(renamed_to, std::nullopt); }
   // The title the shell shows: the package folder's name.
   std::string project_name() const { return project_dir.stem().string(); }
+  // The name as the title bar shows it, with the package's extension: the window's title.
+  std::string shown_name() const { return project().name + std::string(kPackageSuffix); }
   double duration_s() const { return timeline_end() / 1000.0; }
 
  private:
