@@ -299,6 +299,12 @@ bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
     prefs::remember_recent(prefs_, *path);
   }
   set_title(ctx, s.editor->shown_name());
+  if (std::exchange(s.editor->quit_requested, false)) {
+    // As the start bar's quit, once the project is saved.
+    s.editor->save_if_changed();
+    quitting_ = true;
+    ctx.send(ui::cmd::Close{});
+  }
   return back;
 }
 

@@ -94,6 +94,20 @@ TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
   EXPECT_EQ(e->status->text, "after the first");
 }
 
+TEST(FrameUpdate, CtrlQInTheEditorSavesAndQuits) {
+  Harness h;
+  h.frame();
+  editor::Editor* e = open_editor(h);
+  h.frame();
+  e->dirty = true;
+  EXPECT_FALSE(h.frame({ui::ev::Modifiers{true}, ui::ev::Key{81, true}}));
+  EXPECT_TRUE(h.app.quitting());
+  EXPECT_FALSE(e->dirty);
+  ASSERT_TRUE(e->status);
+  EXPECT_EQ(e->status->text, "Saved");
+  EXPECT_TRUE(h.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}}));  // the window closes
+}
+
 // The window's title is the project's name as the title bar shows it, and follows a rename.
 TEST(FrameUpdate, TheEditorWindowIsTitledWithTheProjectsName) {
   Harness h;

@@ -227,6 +227,7 @@ struct Editor {
   // folder back to the one its name had.
   std::map<std::string, std::filesystem::path> folder_of_name;
   bool trash_requested = false;  // "Move project to Trash"
+  bool quit_requested = false;   // Ctrl+Q: the shell saves and quits
   narration::NarrationPanel narration_state;
   MyVoiceForm my_voice;  // the My voice panel's form
   my_voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams

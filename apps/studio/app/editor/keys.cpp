@@ -11,7 +11,7 @@ namespace vorelle::editor {
 namespace {
 
 namespace k = ui::key;
-constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kR = 82, kS = 83, kT = 84;
+constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kQ = 81, kR = 82, kS = 83, kT = 84;
 constexpr int kMinus = 45, kEquals = 61, kOpenBracket = 91, kBackslash = 92, kCloseBracket = 93, kDigit0 = 48;
 
 // The digits and their sections; Cmd+6 has none. The later entry wins.
@@ -93,6 +93,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   for (const DigitSection& d : kDigitSections)
     if (with_cmd(kDigit0 + d.digit)) section = d.section;
   const bool agent = with_cmd(kL);
+  const bool quit = with_cmd(kQ);
 
   if (space) ed.toggle_playback();
   if (record) ed.start_voice_over_take();
@@ -114,6 +115,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
     ed.sidebar_open = true;
     ed.agent.focus_request = true;
   }
+  if (quit) ed.quit_requested = true;
   if (!ed.playing) {
     const auto shared = ed.playback.shared();
     std::lock_guard lock(shared->mutex);
