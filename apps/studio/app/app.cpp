@@ -82,7 +82,7 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
     ctx.send(ui::cmd::Decorated{false});
     ctx.send(ui::cmd::Resizable{false});
     ctx.send(ui::cmd::AlwaysOnTop{true});
-    ctx.send(ui::cmd::Title{"Vorelle"});
+    set_title(ctx, "Vorelle");
     resize_window(ctx, kBarWidth, window_height(bar_height_));
   }
 }
@@ -90,6 +90,12 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
 void App::set_screen(Screen next) {
   if (auto* e = std::get_if<screen::Editor>(&screen_)) left_editors_.push_back(std::move(e->editor));
   screen_ = std::move(next);
+}
+
+void App::set_title(ui::Context& ctx, const std::string& title) {
+  if (title_ == title) return;
+  title_ = title;
+  ctx.send(ui::cmd::Title{title});
 }
 
 void App::back_to_start(ui::Context& ctx) {
@@ -104,7 +110,7 @@ void App::back_to_start(ui::Context& ctx) {
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
   set_screen(screen::Editor{std::move(editor)});
   set_editor_window(ctx, true);
-  ctx.send(ui::cmd::Title{""});
+  set_title(ctx, "");
 }
 
 DropContext App::drop_context() const {
@@ -307,6 +313,13 @@ bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
     prefs::prune_recent(prefs_);
     prefs::remember_recent(prefs_, *path);
   }
+  set_title(ctx, s.editor->shown_name());
+  if (std::exchange(s.editor->quit_requested, false)) {
+    // As the start bar's quit, once the project is saved.
+    s.editor->save_if_changed();
+    quitting_ = true;
+    ctx.send(ui::cmd::Close{});
+  }
   return back;
 }
 
@@ -319,7 +332,7 @@ void App::carry_out(ui::Context& ctx, const StartAction& a, std::optional<std::f
                             [&](const action::NewProject&) {
                               set_screen(screen::NewProject{});
                               set_editor_window(ctx, true);
-                              ctx.send(ui::cmd::Title{"New project"});
+                              set_title(ctx, "New project");
                             },
                             [&](const action::FromStoryTemplate& t) {
                               pending_fresh_ = std::filesystem::path(std::string(kStoryTemplatePrefix) + t.id);

@@ -142,6 +142,8 @@ class App final : public ui::AppHooks {
   void set_editor_window(ui::Context& ctx, bool on);
   // Every change of screen goes here, so a left editor outlives the frame that drew it.
   void set_screen(Screen next);
+  // The window's title, sent only when it changes.
+  void set_title(ui::Context& ctx, const std::string& title);
   // The inner size, and the bottom centre of the monitor when it is known.
   void resize_window(ui::Context& ctx, float w, float h);
   float window_height(float wanted) const;
@@ -169,6 +171,7 @@ class App final : public ui::AppHooks {
   std::optional<ui::Vec2> last_screen_size_, last_pointer_;
   float bar_height_ = kBarHeight;
   bool editor_window_ = false;
+  std::optional<std::string> title_;  // as last sent to the window
   // The GPU the editors' sessions and previews draw on, made with the first editor.
   std::optional<vl_render::Gpu> gpu_;
   // The session of a loaded folder opened into an editor; the error text otherwise.

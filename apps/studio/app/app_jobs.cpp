@@ -29,7 +29,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
   spawn_worker("open-project", "spawn project loader", jobs_.load, std::move(tx), path, progress);
   set_screen(screen::Opening{std::move(rx), path, progress, std::nullopt, false});
   set_editor_window(ctx, true);
-  ctx.send(ui::cmd::Title{""});
+  set_title(ctx, "");
   ctx.request_repaint();
 }
 

@@ -12,7 +12,7 @@ namespace ap = agent_panel;
 namespace msg = agent_panel::msg;
 namespace json = vl_project::json;
 
-constexpr std::string_view kApplied = "Agent edits applied \u00B7 \u2318Z undoes them";
+constexpr std::string_view kApplied = "Agent edits applied \u00B7 Ctrl+Z undoes them";
 
 // An editor whose agent turns are run by the test: each started turn's sender is kept here.
 struct Scripted {

@@ -189,7 +189,7 @@ TEST_F(AudioMenus, LayerMovesReportTheNewLayerOrNoRoomAndLeaveAnUndoEntry) {
   ASSERT_TRUE(ed.editor);
   EXPECT_FALSE(entry(voice_over_menu(*ed, "top", 0), "Move to layer above").enabled);
   EXPECT_TRUE(entry(voice_over_menu(*ed, "top", 0), "Move to layer below").enabled);
-  EXPECT_EQ(entry(voice_over_menu(*ed, "top", 0), "Move to layer below").hover, "\u2325\u2193");
+  EXPECT_EQ(entry(voice_over_menu(*ed, "top", 0), "Move to layer below").hover, "Alt+\u2193");
 
   // Row 1 is free at 500..1500: "low" goes up one.
   choose(entry(voice_over_menu(*ed, "low", 0), "Move to layer above"), *ed);

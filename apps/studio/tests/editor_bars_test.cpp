@@ -2,6 +2,7 @@
 #include "editor_frames.h"
 
 #include "ui/input.h"
+#include "vl_project/package.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,63 @@ TEST(TitleBar, RenameCases) {
       EXPECT_EQ(o->project().name, o->project_dir.stem().string());
     }
   }
+}
+
+// The name project.json in `folder` holds, empty when the package does not open.
+std::string name_on_disk(const std::filesystem::path& folder) {
+  auto package = vl_project::open_package(folder);
+  return package ? package->project.name : "";
+}
+
+// A rename is a step of its own, and the package folder goes with the name both ways.
+TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
+  namespace fs = std::filesystem;
+  Opened o = open_fixture("title-rename-undo");
+  o->project().name = "p";
+  o->playhead = 1000;
+  o->split_at_playhead();
+  const fs::path first = o.dir, renamed = o.dir.parent_path() / "Demo.vorelle";
+  o->rename_buffer = "Demo";
+  rename_project(*o);
+  ASSERT_EQ(o->project_dir, renamed);
+  EXPECT_EQ(o->undo_stack.size(), 2u);
+  o->take_recent_path();
+
+  o->undo();
+  EXPECT_EQ(o->project().name, "p");
+  EXPECT_EQ(o->project_dir, first);
+  EXPECT_EQ(o->session.package.folder, first);
+  EXPECT_FALSE(fs::exists(renamed));
+  EXPECT_EQ(name_on_disk(first), "p");
+  EXPECT_EQ(o->project().scenes.front().slices.size(), 2u);  // the split is a step of its own
+  EXPECT_EQ(o->take_recent_path(), first);
+
+  o->redo();
+  EXPECT_EQ(o->project().name, "Demo");
+  EXPECT_EQ(o->project_dir, renamed);
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_EQ(name_on_disk(renamed), "Demo");
+  EXPECT_EQ(o->take_recent_path(), renamed);
+
+  // Something took the old folder's place meanwhile: the undo is refused, name and folder agree.
+  fs::create_directories(first);
+  o->undo();
+  EXPECT_EQ(o->project().name, "Demo");
+  EXPECT_EQ(o->project_dir, renamed);
+  EXPECT_EQ(o->undo_stack.size(), 2u);
+  EXPECT_TRUE(o->redo_stack.empty());
+  EXPECT_EQ(o->status ? o->status->text : "", "A project with that name already exists");
+  fs::remove(first);
+
+  // An undone rename is gone once another edit is made; the split still undoes alone.
+  o->undo();
+  o->playhead = 500;
+  o->split_at_playhead();
+  o->undo();
+  o->undo();
+  EXPECT_EQ(o->project().name, "p");
+  EXPECT_EQ(o->project_dir, first);
+  EXPECT_EQ(o->project().scenes.front().slices.size(), 1u);
 }
 
 TEST(TitleBar, ClickTypeAndEnterOrEscape) {

@@ -102,7 +102,7 @@ TEST(EditorReload, AnOutsideChangeIsOneUndoableStep) {
   write_outside(e, changed);
   next_check(e);
   ASSERT_TRUE(e->status);
-  EXPECT_EQ(e->status->text, "Updated from disk \u00B7 \u2318Z undoes it");
+  EXPECT_EQ(e->status->text, "Updated from disk \u00B7 Ctrl+Z undoes it");
   EXPECT_EQ(e->project().name, "Changed elsewhere");
   EXPECT_EQ(e->playback.loads(), loads + 1);  // the voice-overs changed
   EXPECT_FALSE(e->dirty);

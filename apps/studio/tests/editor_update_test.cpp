@@ -146,6 +146,40 @@ TEST(EditorUpdate, TheKeyTable) {
   }
 }
 
+// What the window system hands over for `xdotool key ctrl+shift+z`: each key after the
+// modifiers held before it, and Shift and Ctrl let go before the Z.
+std::vector<ui::InputEvent> ctrl_shift_z_chord() {
+  using ui::ev::Key;
+  using Mods = ui::ev::Modifiers;
+  constexpr int kLeftShift = 340, kLeftCtrl = 341;
+  return {Mods{},           Key{kLeftCtrl, true},  Mods{true},       Key{kLeftShift, true},
+          Mods{true, true}, Key{key::Z, true},     Mods{true, true}, Key{kLeftShift, false},
+          Mods{true},       Key{kLeftCtrl, false}, Mods{},           Key{key::Z, false}};
+}
+
+// The frames may cut the chord anywhere: the Z is read with the modifiers it came with.
+TEST(EditorUpdate, CtrlShiftZRedoesWhereverTheFramesCutTheChord) {
+  Opened o = open_fixture("update-chord");
+  EditorFrames f(*o);
+  f.frame();
+  for (double at : {1000.0, 2000.0}) {
+    o->playhead = at;
+    o->split_at_playhead();
+  }
+  const std::vector<ui::InputEvent> chord = ctrl_shift_z_chord();
+  for (std::size_t cut = 0; cut <= chord.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    while (!o->redo_stack.empty()) o->redo();
+    o->undo();
+    f.frame({chord.begin(), chord.begin() + std::ptrdiff_t(cut)});
+    f.frame({chord.begin() + std::ptrdiff_t(cut), chord.end()});
+    f.frame();
+    EXPECT_EQ(o->project().scenes.front().slices.size(), 3u);
+    EXPECT_EQ(o->undo_stack.size(), 2u);
+    EXPECT_TRUE(o->redo_stack.empty());
+  }
+}
+
 TEST(EditorUpdate, SeveralToolKeysInOneFrameTheMaskWins) {
   Opened o = open_fixture("update-tools");
   EditorFrames f(*o);

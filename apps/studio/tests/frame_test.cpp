@@ -1,5 +1,6 @@
 // Frames of the application object driven headless, with injected input.
 #include "app/app.h"
+#include "app/editor/screen.h"
 #include "app_frames.h"
 #include "app/theme.h"
 #include "app/update.h"
@@ -91,6 +92,41 @@ TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
   e->set_status("after the first");
   h.app.on_exit();
   EXPECT_EQ(e->status->text, "after the first");
+}
+
+TEST(FrameUpdate, CtrlQInTheEditorSavesAndQuits) {
+  Harness h;
+  h.frame();
+  editor::Editor* e = open_editor(h);
+  h.frame();
+  e->dirty = true;
+  EXPECT_FALSE(h.frame({ui::ev::Modifiers{true}, ui::ev::Key{81, true}}));
+  EXPECT_TRUE(h.app.quitting());
+  EXPECT_FALSE(e->dirty);
+  ASSERT_TRUE(e->status);
+  EXPECT_EQ(e->status->text, "Saved");
+  EXPECT_TRUE(h.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}}));  // the window closes
+}
+
+// The window's title is the project's name as the title bar shows it, and follows a rename.
+TEST(FrameUpdate, TheEditorWindowIsTitledWithTheProjectsName) {
+  Harness h;
+  h.frame();
+  editor::Editor* e = open_editor(h);
+  h.frame();
+  auto title = [&] {
+    const auto titles = h.runner.window().sent<ui::cmd::Title>();
+    return titles.empty() ? std::string("(none)") : titles.back().text;
+  };
+  EXPECT_EQ(title(), e->project().name + ".vorelle");
+  e->rename_buffer = "Demo";
+  editor::rename_project(*e);
+  h.frame();
+  EXPECT_EQ(title(), "Demo.vorelle");
+  e->undo();
+  h.frame();
+  EXPECT_EQ(title(), e->project().name + ".vorelle");
+  EXPECT_NE(title(), "Demo.vorelle");
 }
 
 TEST(FrameUpdate, AlertDismissal) {

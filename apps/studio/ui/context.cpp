@@ -68,6 +68,11 @@ bool Context::key_pressed(int code) const {
   return !consumed_keys_.contains(code) && ImGui::IsKeyPressed(code, false);
 }
 
+ev::Modifiers Context::key_modifiers(int code) const {
+  const ImGuiIO& io = ImGui::GetIO();
+  return feeder_.press_modifiers(code).value_or(ev::Modifiers{io.KeyCtrl, io.KeyShift, io.KeyAlt, io.KeySuper});
+}
+
 bool Context::consume_key(int code) {
   if (!key_pressed(code)) return false;
   consumed_keys_.insert(code);

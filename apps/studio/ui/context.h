@@ -66,6 +66,9 @@ class Context {
   // every later caller in the frame.
   bool consume_key(int code);
   bool key_pressed(int code) const;
+  // The modifiers held when `code` was pressed this frame, whatever was let go after it in the
+  // same frame; the frame's last reported ones when it was not pressed.
+  ev::Modifiers key_modifiers(int code) const;
 
   Interaction& interaction() { return interaction_; }
   // The frame's wheel and touchpad scroll in points (x: sideways).

@@ -20,10 +20,17 @@ void install_key_map(ImGuiIO& io) {
   for (const auto& [k, code] : kMap) io.KeyMap[k] = code;
 }
 
+std::optional<ev::Modifiers> InputFeeder::press_modifiers(int code) const {
+  const auto it = presses_.find(code);
+  if (it == presses_.end()) return std::nullopt;
+  return it->second;
+}
+
 void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
   for (InputEvent& e : events) pending_.push_back(std::move(e));
   std::set<int> buttons_changed, keys_changed;
   scroll_ = {};
+  presses_.clear();
   while (!pending_.empty()) {
     const InputEvent& e = pending_.front();
     if (const auto* b = std::get_if<ev::Button>(&e)) {
@@ -37,6 +44,7 @@ void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
       if (k->code >= 0 && k->code < IM_ARRAYSIZE(io.KeysDown)) {
         if (!keys_changed.insert(k->code).second) break;
         io.KeysDown[k->code] = k->down;
+        if (k->down) presses_[k->code] = {io.KeyCtrl, io.KeyShift, io.KeyAlt, io.KeySuper};
       }
     } else if (const auto* m = std::get_if<ev::PointerMoved>(&e)) {
       // The toolkit reads a press or release where the pointer is in that frame: a move after

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,7 +33,10 @@ struct PointerMoved { Vec2 position; };  // window co-ordinates, points
 struct PointerGone {};
 struct Button { int button = 0; bool down = false; };
 struct Key { int code = 0; bool down = false; };
-struct Modifiers { bool ctrl = false, shift = false, alt = false, super = false; };
+struct Modifiers {
+  bool ctrl = false, shift = false, alt = false, super = false;
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
 struct Text { char32_t scalar = 0; };
 struct Scroll { Vec2 delta; };  // points (the window turns wheel notches into points)
 }  // namespace ev
@@ -50,16 +54,23 @@ struct RawInput {
 // queue, so a press and release of the same button within one frame would be lost: events
 // after a second change of one button or key, and moves after a button change, wait in
 // `pending` for the next frame.
+//
+// The toolkit's modifier state is the last one reported in the frame, which for a chord let go
+// quickly (Shift and Ctrl up before the Z, as xdotool sends Ctrl+Shift+Z) is no longer the one
+// the key came with; so each press keeps the modifiers held when it went down.
 class InputFeeder {
  public:
   void feed(ImGuiIO& io, std::vector<InputEvent> events);
   bool has_pending() const { return !pending_.empty(); }
   // The scroll fed in the last call, in points.
   Vec2 scroll_points() const { return scroll_; }
+  // The modifiers held when `code` went down in the last call; none when it did not go down.
+  std::optional<ev::Modifiers> press_modifiers(int code) const;
 
  private:
   std::deque<InputEvent> pending_;
   Vec2 scroll_;
+  std::map<int, ev::Modifiers> presses_;
 };
 
 // The toolkit's key map over GLFW key codes.

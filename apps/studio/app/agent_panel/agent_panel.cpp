@@ -19,8 +19,8 @@ void agent_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect region) {
   sidebar::view_tabs(ctx, ed, region.width());
   const editor::SidebarSection view = ed.sidebar_section;
   if (view == editor::SidebarSection::Agent) {
-    for (const auto& s : editor::kSidebarSections)
-      if (s.section == view) ImGui::TextUnformatted(s.label.data(), s.label.data() + s.label.size());
+    const std::string label = editor::section_label(view);
+    ImGui::TextUnformatted(label.data(), label.data() + label.size());
     return;
   }
   const std::string id = "##sidebar-view-" + std::to_string(static_cast<int>(view));

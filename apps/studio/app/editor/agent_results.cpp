@@ -3,6 +3,7 @@
 // it; a hand edit meanwhile stops the agent; the end of the turn makes all of its changes one
 // undo step.
 #include "app/editor/editor.h"
+#include "app/shortcut_text.h"
 
 #include "ui/context.h"
 #include "vl_core/unicode.h"
@@ -20,7 +21,6 @@ namespace msg = agent_panel::msg;
 constexpr std::string_view kStoppedByHand = "Stopped: the project was edited by hand. Your edit is kept.";
 constexpr std::string_view kStoppedUnexpectedly = "The agent stopped unexpectedly.";
 constexpr std::string_view kQueueBack = "The queued messages were not sent: they are back in the message field.";
-constexpr std::string_view kApplied = "Agent edits applied \u00B7 \u2318Z undoes them";
 constexpr std::string_view kNoScenes = "project has no scenes";
 
 // The name, the configuration or the scenes (with their kept keys, where the extension lists
@@ -135,7 +135,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
     panel.answer_history.push_back(turn.at_start.clone());
     ed.commit(std::move(turn.at_start));
     if (reload) ed.playback.load_project(ed.project(), ed.project_dir);
-    ed.set_status(std::string(kApplied));
+    ed.set_status("Agent edits applied \u00B7 " + app::shortcut_text(app::modifier::Ctrl, "Z") + " undoes them");
   }
 }
 

@@ -60,6 +60,8 @@ using Clock = std::function<Instant()>;
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
 inline constexpr std::size_t kUndoLimit = 100;
+// The package folder's extension, which the title bar shows after the project's name.
+inline constexpr std::string_view kPackageSuffix = ".vorelle";
 
 struct StatusLine {
   std::string text;
@@ -141,6 +143,12 @@ struct GestureSnapshots {
   std::optional<TypingSpell> pending_text;
 };
 
+// What moving the package folder came to.
+struct FolderMove {
+  std::optional<std::string> refused;       // nothing moved: the status line's text
+  std::optional<std::string> reopen_error;  // moved, but the sources did not open from there
+};
+
 struct RecordedAudioDecode;
 struct AudioSourceDecode;
 
@@ -215,7 +223,11 @@ struct Editor {
   std::uint8_t bar_frames = 0;
   std::optional<std::string> rename_buffer;
   std::optional<std::filesystem::path> renamed_to;
+  // The package folder each name of the project had: undoing or redoing a rename moves the
+  // folder back to the one its name had.
+  std::map<std::string, std::filesystem::path> folder_of_name;
   bool trash_requested = false;  // "Move project to Trash"
+  bool quit_requested = false;   // Ctrl+Q: the shell saves and quits
   narration::NarrationPanel narration_state;
   MyVoiceForm my_voice;  // the My voice panel's form
   my_voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams
@@ -282,6 +294,14 @@ struct Editor {
   void set_transition(std::string_view kind, std::size_t index) { set_slice_transition(kind, index); }
   void set_background_image(std::string name);
 
+  // ---- the package folder ----
+  // Moves the package folder to `to` (never over anything there) and reopens the session's
+  // sources from it; the shell puts it into Recent.
+  FolderMove move_package(const std::filesystem::path& to);
+  // Tells in the status line what a move came to (nothing when it went well); false when
+  // nothing moved.
+  bool report_move(const FolderMove& moved);
+
   // ---- saving and outside changes ----
   // False when the package could not be written ("Save failed: …" is then the status).
   bool save(bool announce);
@@ -340,10 +360,17 @@ struct Editor {
   std::optional<std::filesystem::path> take_recent_path() { return std::exchange(renamed_to, std::nullopt); }
   // The title the shell shows: the package folder's name.
   std::string project_name() const { return project_dir.stem().string(); }
+  // The name as the title bar shows it, with the package's extension: the window's title.
+  std::string shown_name() const { return project().name + std::string(kPackageSuffix); }
   double duration_s() const { return timeline_end() / 1000.0; }
 
  private:
   void refresh_preview_size();
+  // Undo and redo: the last project of `from` replaces the open one, which goes onto `to`.
+  void step_to(std::vector<vl_project::Project>& from, std::vector<vl_project::Project>& to);
+  // Moves the package folder back to the one a rename gave the name of `next`; false when it
+  // cannot.
+  bool follow_name(const vl_project::Project& next);
 };
 
 // How an editor is opened beyond the session and the GPU: the application's updater; tests give

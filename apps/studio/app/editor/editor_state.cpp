@@ -45,18 +45,19 @@ void Editor::commit(vl_project::Project before) {
   project_changed();
 }
 
-void Editor::undo() {
-  if (undo_stack.empty()) return;
-  redo_stack.push_back(std::exchange(project(), std::move(undo_stack.back())));
-  undo_stack.pop_back();
-  project_changed();
-}
+void Editor::undo() { step_to(undo_stack, redo_stack); }
 
-void Editor::redo() {
-  if (redo_stack.empty()) return;
-  undo_stack.push_back(std::exchange(project(), std::move(redo_stack.back())));
-  redo_stack.pop_back();
+void Editor::redo() { step_to(redo_stack, undo_stack); }
+
+void Editor::step_to(std::vector<vl_project::Project>& from, std::vector<vl_project::Project>& to) {
+  if (from.empty()) return;
+  const std::filesystem::path folder = project_dir;
+  if (!follow_name(from.back())) return;
+  to.push_back(std::exchange(project(), std::move(from.back())));
+  from.pop_back();
   project_changed();
+  // A moved folder holds the name it goes by at once, not only after the next automatic save.
+  if (project_dir != folder) save(false);
 }
 
 void Editor::push_undo() {

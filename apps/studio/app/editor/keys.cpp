@@ -3,8 +3,6 @@
 #include "app/timeline/timeline.h"
 #include "ui/input.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -13,7 +11,7 @@ namespace vorelle::editor {
 namespace {
 
 namespace k = ui::key;
-constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kR = 82, kS = 83, kT = 84;
+constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kQ = 81, kR = 82, kS = 83, kT = 84;
 constexpr int kMinus = 45, kEquals = 61, kOpenBracket = 91, kBackslash = 92, kCloseBracket = 93, kDigit0 = 48;
 
 // The digits and their sections; Cmd+6 has none. The later entry wins.
@@ -38,11 +36,17 @@ std::optional<std::string> selected_lane_item(const Editor& ed) {
 }  // namespace
 
 void editor_keys(ui::Context& ctx, Editor& ed) {
-  const ImGuiIO& io = ImGui::GetIO();
-  const bool cmd = io.KeyCtrl || io.KeySuper, shift = io.KeyShift, alt = io.KeyAlt;
+  // Each key counts with the modifiers it was pressed with: a chord is often let go within the
+  // frame that reads it, Shift and Ctrl before the key.
+  auto cmd = [&](int code) {
+    const ui::ev::Modifiers m = ctx.key_modifiers(code);
+    return m.ctrl || m.super;
+  };
+  auto shift = [&](int code) { return ctx.key_modifiers(code).shift; };
+  auto alt = [&](int code) { return ctx.key_modifiers(code).alt; };
   // A plain key matches with Shift or Alt held, never with Cmd; a Cmd pattern needs Cmd.
-  auto plain = [&](int code) { return !cmd && ctx.consume_key(code); };
-  auto with_cmd = [&](int code) { return cmd && ctx.consume_key(code); };
+  auto plain = [&](int code) { return !cmd(code) && ctx.consume_key(code); };
+  auto with_cmd = [&](int code) { return cmd(code) && ctx.consume_key(code); };
 
   if (ed.voice_over_take) {
     // Both keys are taken this frame, whichever was pressed.
@@ -56,8 +60,10 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   const double end = ed.timeline_end();
   auto move_playhead = [&](double to) { ed.playhead = std::clamp(to, 0.0, std::max(end, 0.0)); };
   // Shift and Cmd patterns are tried before the bare arrow, so Shift+← is never taken as ←.
-  if (ctx.consume_key(k::Left)) move_playhead(cmd ? 0 : ed.playhead - (shift ? 1000 : kFrameStepMs));
-  if (ctx.consume_key(k::Right)) move_playhead(cmd ? end : ed.playhead + (shift ? 1000 : kFrameStepMs));
+  if (ctx.consume_key(k::Left))
+    move_playhead(cmd(k::Left) ? 0 : ed.playhead - (shift(k::Left) ? 1000 : kFrameStepMs));
+  if (ctx.consume_key(k::Right))
+    move_playhead(cmd(k::Right) ? end : ed.playhead + (shift(k::Right) ? 1000 : kFrameStepMs));
   if (plain(k::Home)) ed.playhead = 0;
   if (plain(k::End)) ed.playhead = std::max(end, 0.0);
   if (with_cmd(kEquals)) ed.main_area.px_per_s = std::min(ed.main_area.px_per_s * 1.25f, 400.0f);
@@ -67,30 +73,31 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   const bool record = plain(kR);
   // M wins over I, I over T; every pressed one is consumed.
   const bool m = plain(kM), i = plain(kI), t = plain(kT);
-  const std::optional<ToolKind> tool = m   ? std::optional(ToolKind::BlurMask)
-                                       : i ? std::optional(ToolKind::ImageOrVideo)
-                                       : t ? std::optional(ToolKind::TitleOverVideo)
-                                           : std::nullopt;
+  const ToolKind tool = m   ? ToolKind::BlurMask
+                        : i ? ToolKind::ImageOrVideo
+                        : t ? ToolKind::TitleOverVideo
+                            : ToolKind::None;
   // Every key of an action is taken this frame, so none is left for the next widget.
   const bool split_s = plain(kS), split_c = plain(67 /* C */), split_b = with_cmd(kB);
   const bool split = split_s || split_c || split_b;
   const bool remove_delete = plain(k::Delete), remove_backspace = plain(k::Backspace);
   const bool remove = remove_delete || remove_backspace;
-  const bool redo = cmd && shift && ctx.consume_key(k::Z);
+  const bool redo = cmd(k::Z) && shift(k::Z) && ctx.consume_key(k::Z);
   const bool undo = with_cmd(k::Z);
   const bool save = with_cmd(kS);
   const bool export_window = with_cmd(kE);
   const bool jump_back = plain(kOpenBracket), jump_forward = plain(kCloseBracket);
   const bool toggle_sidebar = with_cmd(kBackslash);
-  const bool layer_up = alt && ctx.consume_key(k::Up), layer_down = alt && ctx.consume_key(k::Down);
+  const bool layer_up = alt(k::Up) && ctx.consume_key(k::Up), layer_down = alt(k::Down) && ctx.consume_key(k::Down);
   std::optional<SidebarSection> section;
   for (const DigitSection& d : kDigitSections)
     if (with_cmd(kDigit0 + d.digit)) section = d.section;
   const bool agent = with_cmd(kL);
+  const bool quit = with_cmd(kQ);
 
   if (space) ed.toggle_playback();
   if (record) ed.start_voice_over_take();
-  if (tool) ed.apply_tool(*tool);
+  if (tool != ToolKind::None) ed.apply_tool(tool);
   if (split) ed.split_at_playhead();
   if (remove) ed.delete_selection();
   if (undo) ed.undo();
@@ -108,6 +115,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
     ed.sidebar_open = true;
     ed.agent.focus_request = true;
   }
+  if (quit) ed.quit_requested = true;
   if (!ed.playing) {
     const auto shared = ed.playback.shared();
     std::lock_guard lock(shared->mutex);

@@ -1,6 +1,7 @@
 // The main area: the transport row (split, delete, the times, go to start, play and pause, go to
 // end, the timeline's zoom) above the timeline, which it lends the editor's view state.
 #include "app/editor/screen.h"
+#include "app/shortcut_text.h"
 
 #include "app/theme.h"
 #include "app/timeline/timeline.h"
@@ -103,7 +104,7 @@ void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {
   mark(ed, "split", split.rect);
   if (split.clicked) ed.split_at_playhead();
   ImGui::SetCursorScreenPos(ImVec2(split.rect.max.x + spacing, mid - widgets::icon_button_size(16).y / 2));
-  const ui::Response del = widgets::icon_button(ctx, Icon::Trash, 16, "Delete selection (\u232B)", p.colors[role::Text]);
+  const ui::Response del = widgets::icon_button(ctx, Icon::Trash, 16, app::with_shortcut("Delete selection", app::modifier::None, app::kDeleteKey), p.colors[role::Text]);
   mark(ed, "delete", del.rect);
   if (del.clicked && deletion_available(ed)) ed.delete_selection();
 

@@ -24,10 +24,8 @@ void rename_project(Editor& ed);
 // edge of the project's name painted in the middle of the row.
 void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area, float name_right);
 void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area);
-inline constexpr std::string_view kShortcutHelp =
-    "Shortcuts: Space play \u00B7 S split \u00B7 R record voice-over \u00B7 T title \u00B7 I image or video \u00B7 M mask "
-    "\u00B7 \u2325\u2191\u2193 audio layer \u00B7 \u232B delete \u00B7 \u2318Z undo \u00B7 \u2318S save \u00B7 \u2318\u21E7E "
-    "export \u00B7 [ ] jump cuts \u00B7 \u23181\u2026\u23180 sidebar \u00B7 \u2318L agent \u00B7 \u2318\\ toggle sidebar";
+// The hover text of the shortcut help: "Shortcuts: Space play · S split · …".
+std::string shortcut_help();
 // The top bar's update button: a downloaded release offers a restart (not while an export job
 // runs), a newer release without a usable installer or with a failed download its page; any
 // other state nothing.

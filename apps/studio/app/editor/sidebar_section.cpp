@@ -1,6 +1,14 @@
 #include "app/editor/sidebar_section.h"
+#include "app/shortcut_text.h"
 
 namespace vorelle::editor {
+
+std::string section_label(SidebarSection section) {
+  for (const auto& s : kSidebarSections)
+    if (s.section == section)
+      return s.shortcut_key.empty() ? std::string(s.label) : app::with_shortcut(s.label, app::modifier::Ctrl, s.shortcut_key);
+  return {};
+}
 
 std::optional<SidebarSection> section_of_start_name(std::string_view name) {
   for (const auto& s : kSidebarSections)

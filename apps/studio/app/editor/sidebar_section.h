@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorelle::editor {
@@ -17,6 +18,7 @@ struct SidebarSectionNames {
   SidebarSection section;
   std::string_view label;
   std::string_view start_name;
+  std::string_view shortcut_key = {};  // with Ctrl, it opens the section from anywhere
 };
 inline constexpr SidebarSectionNames kSidebarSections[] = {
     {SidebarSection::General, "General", "general"},
@@ -28,7 +30,7 @@ inline constexpr SidebarSectionNames kSidebarSections[] = {
     {SidebarSection::Narration, "Narration", "narration"},
     {SidebarSection::KeyboardShortcuts, "Keyboard Shortcuts", "shortcuts"},
     {SidebarSection::Animations, "Animations", "animations"},
-    {SidebarSection::Agent, "Agent (\u2318L)", "agent"},
+    {SidebarSection::Agent, "Agent", "agent", "L"},
     {SidebarSection::DeviceFrame, "Device frame", "device"},
     {SidebarSection::Chapters, "Chapters", "chapters"},
 };
@@ -39,6 +41,9 @@ inline constexpr SidebarSection kSidebarRail[] = {
     SidebarSection::Audio,    SidebarSection::Narration,         SidebarSection::KeyboardShortcuts,
     SidebarSection::Animations, SidebarSection::DeviceFrame,     SidebarSection::Chapters,
 };
+
+// The section's label in the rail, with its shortcut when it has one: "Agent (Ctrl+L)".
+std::string section_label(SidebarSection section);
 
 // The section of an exact, case-sensitive start name.
 std::optional<SidebarSection> section_of_start_name(std::string_view name);

@@ -1,7 +1,6 @@
 // The title bar: the project's name centred, the unsaved dot, the rename in place (which moves
 // the package folder) and the project buttons with the top bar.
 #include "app/editor/screen.h"
-#include "app/editor/failure_status.h"
 
 #include "app/theme.h"
 #include "ui/cursors.h"
@@ -13,18 +12,13 @@
 
 #include <imgui.h>
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 namespace vorelle::editor {
 namespace {
 
 constexpr float kNameSize = 15;
-constexpr std::string_view kSuffix = ".vorelle";
 namespace role = theme::role;
 
 // A job that writes into the package folder: a rename would send its results to a folder that
@@ -45,7 +39,7 @@ std::string trimmed(std::string_view s) {
 float show_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   const theme::Palette p = widgets::palette();
   const std::string& name = ed.project().name;
-  const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, kSuffix);
+  const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, kPackageSuffix);
   const float w = n.x + x.x;
   const ui::Rect zone{{c.x - w / 2 - 8, c.y - 14}, {c.x + w / 2 + 8, c.y + 14}};
   const ui::Response r = widgets::sense(ctx, zone, widgets::id_from("title-bar", "name"));
@@ -58,14 +52,14 @@ float show_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
     paint.fill_rect(zone, 6, p.colors[role::Raised]);
   }
   paint.text({c.x - w / 2, c.y - n.y / 2}, kNameSize, p.colors[role::Text], name);
-  paint.text({c.x - w / 2 + n.x, c.y - x.y / 2}, kNameSize, p.colors[role::FaintText], kSuffix);
+  paint.text({c.x - w / 2 + n.x, c.y - x.y / 2}, kNameSize, p.colors[role::FaintText], kPackageSuffix);
   if (ed.dirty) paint.fill_circle({c.x - w / 2 + w + 10, c.y}, 3, p.colors[role::AccentHover]);
   if (r.clicked && !busy) ed.rename_buffer = name;
   return std::max(zone.max.x, c.x - w / 2 + w + 13);  // the unsaved dot reaches past the zone
 }
 
 float edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
-  const ui::Vec2 x = widgets::text_size(kNameSize, kSuffix);
+  const ui::Vec2 x = widgets::text_size(kNameSize, kPackageSuffix);
   const float f = std::clamp(widgets::text_size(kNameSize, *ed.rename_buffer).x + 24, 160.0f, 420.0f);
   const ui::Rect field{{c.x - (f + 4 + x.x) / 2, c.y - 15}, {c.x - (f + 4 + x.x) / 2 + f, c.y + 15}};
   mark(ed, "rename field", field);
@@ -81,7 +75,7 @@ float edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   ed.rename_buffer = std::string(buf);
   const bool lost_focus = ImGui::IsItemDeactivated();
   widgets::painter().text({field.max.x + 4, c.y - x.y / 2}, kNameSize, widgets::palette().colors[role::FaintText],
-                          kSuffix);
+                          kPackageSuffix);
   if (ctx.consume_key(ui::key::Escape)) {
     ed.rename_buffer.reset();
   } else if (ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter) || lost_focus) {
@@ -98,26 +92,20 @@ void rename_project(Editor& ed) {
   const std::string name = vl::sanitize_file_name(trimmed(typed), vl::kPackageFileName);
   if (name.empty() || name == ed.project().name) return;
   const std::filesystem::path from = ed.session.package.folder;
-  const std::filesystem::path to = from.parent_path() / (name + std::string(kSuffix));
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)) || std::filesystem::equivalent(from, to, ec)) {
-    ed.set_status("A project with that name already exists");
+  const std::filesystem::path to = from.parent_path() / (name + std::string(kPackageSuffix));
+  const FolderMove moved = ed.move_package(to);
+  if (moved.refused) {
+    ed.report_move(moved);
     return;
   }
-  // Never replaces what appears at the target meanwhile, not even an empty folder.
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-    const int err = errno;
-    if (err == EEXIST) ed.set_status("A project with that name already exists");
-    else set_failure_status(ed, std::string("Rename failed: ") + std::strerror(err));
-    return;
-  }
-  auto reopened = ed.session.reload_sources(to);
-  ed.session.package.folder = to;
-  ed.project_dir = to;
+  // A step of its own, whose undo moves the folder back.
+  vl_project::Project before = ed.project().clone();
+  ed.folder_of_name[before.name] = from;
+  ed.folder_of_name[name] = to;
   ed.project().name = name;
+  ed.commit(std::move(before));
   ed.save(true);
-  if (!reopened) set_failure_status(ed, "Renamed, but reopening failed: " + reopened.error().text());
-  ed.renamed_to = to;
+  ed.report_move(moved);  // a failed reopen outlasts "Saved"
 }
 
 void title_bar(ui::Context& ctx, Editor& ed, bool& leave_for_projects, ui::Rect area) {

@@ -2,6 +2,7 @@
 // top bar from the right edge inwards: sidebar, export, Presets, redo, undo, the update or
 // restart button, shortcut help and the status line.
 #include "app/editor/screen.h"
+#include "app/shortcut_text.h"
 
 #include "app/theme.h"
 #include "app/update.h"
@@ -52,7 +53,7 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
   widgets::painter().fill_rect(at, 4, fill);
   const ui::Vec2 c = at.center();
   widgets::paint_icon(widgets::painter(), {{c.x - 8, c.y - 8}, {c.x + 8, c.y + 8}}, Icon::Export, icon);
-  widgets::hover_text(r, "Export (\u2318E)");
+  widgets::hover_text(r, app::with_shortcut("Export", app::modifier::Ctrl, "E"));
   return r;
 }
 
@@ -133,11 +134,40 @@ void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, u
   top_bar(ctx, ed, {{std::max(x, name_right + kGap), area.min.y}, area.max});
 }
 
+std::string shortcut_help() {
+  // What to press (from `key` to `to_key` when there is one) and what it does.
+  struct Entry {
+    std::uint8_t modifiers;
+    std::string_view key, to_key, does;
+  };
+  namespace m = app::modifier;
+  static constexpr Entry kEntries[] = {
+      {m::None, "Space", {}, "play"},          {m::None, "S", {}, "split"},
+      {m::None, "R", {}, "record voice-over"}, {m::None, "T", {}, "title"},
+      {m::None, "I", {}, "image or video"},    {m::None, "M", {}, "mask"},
+      {m::Alt, "\u2191\u2193", {}, "audio layer"}, {m::None, app::kDeleteKey, {}, "delete"},
+      {m::Ctrl, "Z", {}, "undo"},              {m::Ctrl, "S", {}, "save"},
+      {m::Ctrl | m::Shift, "E", {}, "export"}, {m::None, "[ ]", {}, "jump cuts"},
+      {m::Ctrl, "1", "0", "sidebar"},          {m::Ctrl, "L", {}, "agent"},
+      {m::Ctrl, "\\", {}, "toggle sidebar"},
+  };
+  std::string help = "Shortcuts:";
+  for (const Entry& e : kEntries) {
+    help += &e == kEntries ? " " : " \u00B7 ";
+    help += app::shortcut_text(e.modifiers, e.key);
+    if (!e.to_key.empty()) help += "\u2026" + app::shortcut_text(e.modifiers, e.to_key);
+    help += " ";
+    help += e.does;
+  }
+  return help;
+}
+
 void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
   const theme::Palette p = widgets::palette();
   ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
   const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
-                                           ed.sidebar_open ? "Hide sidebar (\u2318\\)" : "Show sidebar (\u2318\\)",
+                                           app::with_shortcut(ed.sidebar_open ? "Hide sidebar" : "Show sidebar",
+                                                              app::modifier::Ctrl, "\\"),
                                            p.colors[role::Text]);
   mark(ed, "sidebar toggle", sidebar.rect);
   if (sidebar.clicked) ed.sidebar_open = !ed.sidebar_open;
@@ -152,10 +182,13 @@ void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
   mark(ed, "Presets", presets.rect);
   ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { ed.presets_menu(ctx); });
   row.place({kGap, 1});
-  const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18, "Redo (\u2318\u21E7Z)", p.colors[role::Text]);
+  const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18,
+                                        app::with_shortcut("Redo", app::modifier::Ctrl | app::modifier::Shift, "Z"),
+                                        p.colors[role::Text]);
   mark(ed, "redo", redo.rect);
   if (redo.clicked) ed.redo();
-  const ui::Response undo = placed_icon(ctx, row, Icon::Undo, 18, "Undo (\u2318Z)", p.colors[role::Text]);
+  const ui::Response undo =
+      placed_icon(ctx, row, Icon::Undo, 18, app::with_shortcut("Undo", app::modifier::Ctrl, "Z"), p.colors[role::Text]);
   mark(ed, "undo", undo.rect);
   if (undo.clicked) ed.undo();
   if (ed.updater)
@@ -171,7 +204,7 @@ void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
       }
     }
   row.place({kGap, 1});
-  const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, kShortcutHelp, p.colors[role::Text]);
+  const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, shortcut_help(), p.colors[role::Text]);
   mark(ed, "shortcut help", help.rect);
   if (auto text = shown_status(ed)) {
     const float size = ImGui::GetFontSize();

@@ -6,6 +6,7 @@
 #include "app/inspector/item_labels.h"
 #include "app/sidebar/audio_clip_rows.h"
 #include "app/sidebar/boost_choice.h"
+#include "app/shortcut_text.h"
 #include "vl_project/audio_clips.h"
 #include "widgets/rows.h"
 
@@ -107,9 +108,10 @@ void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
   widgets::section_title(ctx, layer_title);
   mark_item(ed, layer_title);
   sidebar::audio_clip_layer_moves(ed, id, c.layer);
-  widgets::hint_label(ctx,
-                      "Clips on one layer never overlap; clips on different layers can, and play together. Drag a "
-                      "clip down onto the empty lane to start a new layer (\u2325\u2191 / \u2325\u2193).");
+  widgets::hint_label(ctx, "Clips on one layer never overlap; clips on different layers can, and play together. Drag a "
+                           "clip down onto the empty lane to start a new layer (" +
+                               app::shortcut_text(app::modifier::Alt, "\u2191") + " / " +
+                               app::shortcut_text(app::modifier::Alt, "\u2193") + ").");
   ImGui::PopID();
 }
 

@@ -19,11 +19,6 @@ constexpr Icon kTabIcons[] = {Icon::General,  Icon::Cursor,   Icon::CameraLayout
                               Icon::Animations, Icon::Agent,  Icon::DeviceFrame,  Icon::Chapters};
 static_assert(std::size(kTabIcons) == std::size_t(SidebarSection::Count), "tab icon table out of sync");
 
-std::string_view label_of(SidebarSection s) {
-  for (const auto& n : editor::kSidebarSections)
-    if (n.section == s) return n.label;
-  return {};
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ void view_tabs(ui::Context& ctx, editor::Editor& ed, float width) {
     if (at.x > origin.x && at.x + widgets::kToolButtonSize.x > origin.x + width)
       at = ImVec2(origin.x, at.y + widgets::kToolButtonSize.y + kGap);
     ImGui::SetCursorScreenPos(at);
-    const std::string_view label = label_of(s);
+    const std::string label = editor::section_label(s);
     ImGui::PushID(static_cast<int>(s));
     const ui::Response r = widgets::tool_button(ctx, kTabIcons[std::size_t(s)], ed.sidebar_section == s, label);
     ImGui::PopID();

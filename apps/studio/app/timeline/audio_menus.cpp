@@ -1,4 +1,5 @@
 #include "app/timeline/audio_menus.h"
+#include "app/shortcut_text.h"
 
 #include "app/editor/editor.h"
 #include "app/shortest_number.h"
@@ -50,9 +51,10 @@ std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const std::s
   const auto items = vl_engine::lanes::audio_lane_items(ed.project(), ed.session.segments);
   const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == key; });
   const bool up = it != items.end() && it->layer != 0;
-  return {button("Move to layer above", [key](editor::Editor& e) { e.move_to_adjacent_layer(key, -1); }, up, "\u2325\u2191"),
+  return {button("Move to layer above", [key](editor::Editor& e) { e.move_to_adjacent_layer(key, -1); }, up,
+                 app::shortcut_text(app::modifier::Alt, "\u2191")),
           button("Move to layer below", [key](editor::Editor& e) { e.move_to_adjacent_layer(key, 1); }, true,
-                 "\u2325\u2193")};
+                 app::shortcut_text(app::modifier::Alt, "\u2193"))};
 }
 
 Menu voice_over_menu(const editor::Editor& ed, const std::string& id, double time_ms) {
@@ -143,9 +145,9 @@ Menu audio_clip_menu(const editor::Editor& ed, const std::string& id, double tim
                        [id, time_ms](editor::Editor& e) { e.split_audio_clip(id, time_ms, true); }, true,
                        "Cut the clip and move the right-hand part one lane down, so the two parts can overlap"));
   out.push_back(button("Move to layer below", [id](editor::Editor& e) { e.move_to_adjacent_layer(id, 1); }, true,
-                       "Also: drag the clip down, or \u2325\u2193"));
+                       "Also: drag the clip down, or " + app::shortcut_text(app::modifier::Alt, "\u2193")));
   out.push_back(button("Move to layer above", [id](editor::Editor& e) { e.move_to_adjacent_layer(id, -1); },
-                       clip->layer > 0, clip->layer > 0 ? "Also: drag the clip up, or \u2325\u2191" : ""));
+                       clip->layer > 0, clip->layer > 0 ? "Also: drag the clip up, or " + app::shortcut_text(app::modifier::Alt, "\u2191") : ""));
   out.push_back(separator());
   out.push_back(sub_menu("Speed (" + shortest_number(clip->speed) + "\u00D7)", audio_clip_speed_menu(clip->speed, id)));
   out.push_back(button(clip->muted ? "Unmute" : "Mute", [id](editor::Editor& e) {

@@ -1,0 +1,57 @@
+// The package folder follows the project's name: a rename moves it, and so do the undo and the
+// redo of one, so that name and folder never disagree.
+#include "app/editor/editor.h"
+#include "app/editor/failure_status.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vorelle::editor {
+
+namespace {
+constexpr std::string_view kNameTaken = "A project with that name already exists";
+}  // namespace
+
+FolderMove Editor::move_package(const std::filesystem::path& to) {
+  const std::filesystem::path from = session.package.folder;
+  std::error_code ec;
+  // `equivalent`: on a file system that ignores letter case the target is the folder itself.
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)) || std::filesystem::equivalent(from, to, ec))
+    return {std::string(kNameTaken), std::nullopt};
+  // Never replaces what appears at the target meanwhile, not even an empty folder.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    const int err = errno;
+    return {err == EEXIST ? std::string(kNameTaken) : std::string("Rename failed: ") + std::strerror(err),
+            std::nullopt};
+  }
+  auto reopened = session.reload_sources(to);
+  session.package.folder = to;
+  project_dir = to;
+  renamed_to = to;
+  return {std::nullopt, reopened ? std::nullopt : std::optional(reopened.error().text())};
+}
+
+bool Editor::follow_name(const vl_project::Project& next) {
+  // Only a rename moved the folder: a name that came another way (from disk, from the agent)
+  // never had a folder of its own.
+  if (next.name == project().name) return true;
+  const auto known = folder_of_name.find(next.name);
+  if (known == folder_of_name.end() || known->second == project_dir) return true;
+  return report_move(move_package(known->second));
+}
+
+bool Editor::report_move(const FolderMove& moved) {
+  if (moved.refused) {
+    // A taken name is the user's to change; anything else failed and is logged too.
+    if (*moved.refused == kNameTaken) set_status(*moved.refused);
+    else set_failure_status(*this, *moved.refused);
+    return false;
+  }
+  if (moved.reopen_error) set_failure_status(*this, "Renamed, but reopening failed: " + *moved.reopen_error);
+  return true;
+}
+
+}  // namespace vorelle::editor
