@@ -2,8 +2,10 @@
 //
 //   vl-agent-tool --document PACKAGE   the project of the package as the agent's JSON document
 //                                      (what get_config shows and patch_project edits), compact
+//   vl-agent-tool --catalogue          the tool definitions offered to the model, in their order
 
 #include "vl_agent/project_document.h"
+#include "vl_agent/tool_catalogue.h"
 #include "vl_json/print.h"
 #include "vl_project/package.h"
 
@@ -16,8 +18,14 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: vl-agent-tool --document PACKAGE\n");
+  std::fprintf(stderr, "usage: vl-agent-tool --document PACKAGE | --catalogue\n");
   return 2;
+}
+
+void write_json(const vl_project::json::Value& value) {
+  const std::string text = vl_project::json::print_compact(value);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
 }
 
 int document(const char* folder) {
@@ -26,9 +34,7 @@ int document(const char* folder) {
     std::fprintf(stderr, "%s\n", package.error().fmt().c_str());
     return 1;
   }
-  const std::string text = vl_project::json::print_compact(vl_agent::json::project_to_value(package->project));
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
+  write_json(vl_agent::json::project_to_value(package->project));
   return 0;
 }
 
@@ -36,5 +42,9 @@ int document(const char* folder) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--document") return document(argv[2]);
+  if (argc == 2 && std::string_view(argv[1]) == "--catalogue") {
+    write_json(vl_agent::tools::tool_catalogue());
+    return 0;
+  }
   return usage();
 }

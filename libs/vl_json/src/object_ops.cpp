@@ -18,6 +18,12 @@ Array value_clone(const Array& items) { return items; }
 Value value_clone(const Value& v) { return v; }
 bool value_eq(const Value& a, const Value& b) { return a == b; }
 
+void object_extend(Value& destination, const Value& source) {
+  if (!destination.is_object() || !source.is_object()) return;
+  Object& into = destination.as_object();
+  for (const Member& m : source.as_object()) into.insert(m.key, value_clone(m.value));
+}
+
 void integral_floats_to_ints(Value& v) {
   constexpr double kTwoTo53 = 9007199254740992.0;
   switch (v.kind()) {

@@ -71,6 +71,25 @@ TEST(JsonValue, ClonesShareNothing) {
   EXPECT_TRUE(o.get("a")->as_object().get("b")->as_array()[1].is_double());
 }
 
+TEST(JsonObject, ExtendAppendsNewKeysAndReplacesKnownOnesInPlace) {
+  Value into = *parse(R"({"a":1,"b":{"x":1}})");
+  const Value group = *parse(R"({"c":[1],"b":{"y":2},"d":null})");
+  object_extend(into, group);
+  EXPECT_EQ(print_compact(into), R"({"a":1,"b":{"y":2},"c":[1],"d":null})");
+  into.as_object().get("c")->as_array().emplace_back(2);  // the copy is the destination's own
+  EXPECT_EQ(print_compact(group), R"({"c":[1],"b":{"y":2},"d":null})");
+
+  Value second = Object{};
+  object_extend(second, group);  // the same group merges into a further object
+  EXPECT_EQ(print_compact(second), print_compact(group));
+
+  Value not_object = Value(Array{});
+  object_extend(not_object, group);
+  object_extend(into, Value(3));
+  EXPECT_EQ(print_compact(not_object), "[]");
+  EXPECT_EQ(print_compact(into), R"({"a":1,"b":{"y":2},"c":[1,2],"d":null})");
+}
+
 TEST(JsonValue, PathHasValue) {
   const Value v = *parse(R"({"a":{"b":[null,{"c":0}]},"n":null,"s":"x"})");
   const std::pair<const char*, bool> cases[] = {

@@ -27,6 +27,10 @@ Object object_clone(const Object& o);
 Array value_clone(const Array& items);
 Value value_clone(const Value& v);
 bool value_eq(const Value& a, const Value& b);
+// Copies every member of the object `source` into the object `destination`, in the source's
+// order: a new key is appended, a key already there keeps its place and takes a deep copy of the
+// value. Nothing happens unless both are objects; `source` is left as it was.
+void object_extend(Value& destination, const Value& source);
 
 // Every double of magnitude below 2^53 without fraction becomes the integer of that value
 // (-0.0 becomes 0), at every depth.

@@ -1,0 +1,25 @@
+#include "vl_agent/tool_catalogue.h"
+
+#include <iterator>
+
+namespace vl_agent::tools {
+
+namespace {
+
+void move_to_end(vl_project::json::Array& into, vl_project::json::Array&& part) {
+  into.reserve(into.size() + part.size());
+  std::move(part.begin(), part.end(), std::back_inserter(into));
+  vl_project::json::Array().swap(part);
+}
+
+}  // namespace
+
+vl_project::json::Value tool_catalogue() {
+  vl_project::json::Array catalogue = project_tool_definitions();
+  move_to_end(catalogue, items::item_tool_definitions());
+  move_to_end(catalogue, layers::tool_definitions());
+  move_to_end(catalogue, chapters::tool_definitions());
+  return catalogue;
+}
+
+}  // namespace vl_agent::tools
