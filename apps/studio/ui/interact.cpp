@@ -20,6 +20,7 @@ void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down
   top_.reset();
   if (pointer_known_) {
     for (auto it = hits_.rbegin(); it != hits_.rend() && !top_; ++it) {
+      if (!shows(it->visible)) continue;
       if (it->kept >= 0) {
         if (const HitIndex::Hit* h = kept_[static_cast<std::size_t>(it->kept)]->top_at(pointer_)) top_ = h->id;
       } else if (it->rect.contains(pointer_)) {
@@ -48,19 +49,19 @@ void Interaction::end_frame() {
 
 void Interaction::keep_hits(std::shared_ptr<const HitIndex> hits) {
   if (!hits) return;
-  hits_.push_back({0, {}, static_cast<int>(kept_.size())});
+  hits_.push_back({0, {}, static_cast<int>(kept_.size()), visible_});
   kept_.push_back(std::move(hits));
 }
 
 Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
-  hits_.push_back({id, rect});
+  hits_.push_back({id, rect, -1, visible_});
   return respond(id, rect, clickable);
 }
 
 Response Interaction::respond(std::uint32_t id, Rect rect, bool clickable) {
   Response r;
   r.rect = rect;
-  r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_);
+  r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_) && shows(visible_);
   if (!clickable) return r;
   if (r.hovered) hand_cursor_ = true;
   r.secondary_clicked = r.hovered && secondary_;
