@@ -1,15 +1,18 @@
 // The editor screen's layout at the window sizes users have: every timeline lane can be
 // reached (the lanes scroll up and down when they are taller than the panel), the divider
-// between the preview and the timeline can be dragged and its place survives a restart, and a
-// zoom or mask picked on the timeline shows its inspector whichever sidebar view is open.
+// between the preview and the timeline can be dragged and its place survives a restart, a
+// zoom or mask picked on the timeline shows its inspector whichever sidebar view is open, and
+// a menu lies above everything under it.
 
 #include "editor_frames.h"
+#include "app/timeline/view.h"
 #include "inspector_frames.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -87,27 +90,31 @@ TEST(EditorLayout, TheDividerDragsAndItsPlaceIsKeptWithTheWindowState) {
 }
 
 // The timeline's zoom or mask clicked while each view of the sidebar is open, the Agent view
-// (the one the editor opens with) first.
+// (the one the editor opens with) first. The divider is dragged up until every lane shows.
 TEST(EditorLayout, AZoomOrMaskPickedOnTheTimelineShowsItsInspectorOnEveryView) {
   Opened o = open_inspector("layout-inspector-views");
   ASSERT_TRUE(o.editor);
   EditorFrames f(*o, {1920, 1080});
   f.frame();
   f.frame();
+  const ui::Rect before = f.control("panel main");
+  f.drag({600, before.min.y}, {600, before.min.y - 300});
+  f.frame();
   const ui::Rect lanes = timeline_area(f.control("panel main"));
-  ASSERT_TRUE(scroll_to_end(f));
+  const timeline::LaneLayout layout = timeline::lay_out_lanes(2, 0, true, true);
+  ASSERT_LE(layout.content_height, lanes.height());
   const timeline::TimelineState& view = o->main_area;
-  const auto at = [&](double ms, float above_bottom) {
+  const auto at = [&](double ms, float lane_top) {
     return ui::Vec2{lanes.min.x + 12 + static_cast<float>(ms / 1000) * view.px_per_s - view.scroll,
-                    lanes.max.y - above_bottom};
+                    lanes.min.y + lane_top + 24};
   };
-  const ui::Vec2 zoom = at(1000, 6 + 24), mask = at(2400, 6 + 48 + 8 + 24);
   struct Pick {
     const char* what;
     ui::Vec2 at;
     const char* block;
   };
-  for (const Pick& pick : {Pick{"zoom", zoom, "inspector Level"}, Pick{"mask", mask, "inspector Blur amount"}}) {
+  for (const Pick& pick : {Pick{"zoom", at(1000, *layout.zooms), "inspector Level"},
+                           Pick{"mask", at(2400, *layout.masks), "inspector Blur amount"}}) {
     for (const SidebarSection view_shown :
          {SidebarSection::Agent, SidebarSection::General, SidebarSection::Cursor, SidebarSection::CameraLayout,
           SidebarSection::CameraStyle, SidebarSection::Captions, SidebarSection::Audio, SidebarSection::Narration,
@@ -123,6 +130,28 @@ TEST(EditorLayout, AZoomOrMaskPickedOnTheTimelineShowsItsInspectorOnEveryView) {
       EXPECT_TRUE(f.has(pick.block));
     }
   }
+}
+
+// The output format menu hangs over the tool bar, which is drawn after it: a row chosen where
+// the two overlap is the menu's, and the choice closes the menu.
+TEST(EditorLayout, AMenuRowOverAWidgetDrawnLaterIsChosenAndClosesTheMenu) {
+  Opened o = open_inspector("layout-menu-over-tool-bar");
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(*o, {1440, 900});
+  f.frame();
+  f.frame();
+  f.click("format");
+  f.frame();
+  const ui::Rect row = f.control("format Portrait 4:5"), bar = f.control("tool bar");
+  ASSERT_LT(bar.min.x, row.max.x);
+  ASSERT_TRUE(bar.min.y < row.center().y && row.center().y < bar.max.y);
+  const std::size_t undo_steps = o->undo_stack.size();
+  f.click_at({std::max(row.min.x, bar.min.x) + 10, row.center().y});
+  f.frame();
+  EXPECT_EQ(o->project().config.output.aspect_ratio.ratio, std::optional<double>(4.0 / 5.0));
+  EXPECT_EQ(o->undo_stack.size(), undo_steps + 1);
+  // A closed menu draws no rows.
+  EXPECT_FALSE(f.has("format Portrait 4:5"));
 }
 
 }  // namespace
