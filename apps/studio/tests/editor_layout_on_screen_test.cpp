@@ -1,7 +1,8 @@
 // The editor's layout as the user meets it: the program's own window on a virtual display of
 // 1920 x 1080, at the size it opens with (1440 x 900) and stretched over the whole screen. The
 // divider above the timeline is dragged up with the pointer and the lanes are scrolled to their
-// end by their bar; each step is written as a PNG beside the test's files.
+// end by their bar, where the lowest one shows whole; each step is written as a PNG beside the
+// test's files.
 
 #include "app/theme.h"
 #include "editor_frames.h"
@@ -84,23 +85,33 @@ TEST(EditorLayoutOnScreen, TheDividerDragsAndTheLanesScrollToTheLowestOne) {
     layout.frame();
     const ui::Rect main = layout.control("panel main");
     const theme::Palette& palette = theme::VORELLE_DARK;
-    const int probe_x = 4, probe_y = int(main.min.y) - 100;
+    const int probe_x = 4, probe_y = int(main.min.y) - 30;
     ASSERT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) {
       return near(img, probe_x, probe_y, palette.colors[theme::role::Panel]);
     }, dir / ("opened-" + size + ".png")));
 
-    // The divider, 150 px up: the timeline's panel now reaches over the probe.
-    const int top = int(main.min.y);
-    drag(screen, width / 3, top, width / 3, top - 150);
+    // The divider, 60 px up: the timeline's panel now reaches over the probe; the lanes are
+    // still taller than it.
+    const int top = int(main.min.y) - 60;
+    drag(screen, width / 3, top + 60, width / 3, top);
     EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) {
       return near(img, probe_x, probe_y, palette.colors[theme::role::WindowBg]);
     }, dir / ("divider-" + size + ".png")));
 
-    // The lanes' bar, down to the end: the zoom lane at the bottom.
-    const int bar_x = int(main.max.x) - 12 - 3, bar_top = top - 150 + 48 + 4;
+    // The lanes' bar, down to the end: the zoom lane, the lowest, shows above the panel's
+    // bottom margin, its zoom (500 to 1500 ms) standing out from the lane's empty end.
+    const int bar_x = int(main.max.x) - 12 - 3, bar_top = top + 48 + 4;
     drag(screen, bar_x, bar_top, bar_x, height + 200);
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(screen.wait_for([](const vl::RgbaImage&) { return true; }, dir / ("lanes-" + size + ".png")));
+    const float left = main.min.x + 12 + 12, px_per_s = o->main_area.px_per_s;
+    const int zoom_y = int(main.max.y) - 10 - 6 - 24, in_zoom = int(left + 0.7f * px_per_s),
+              past_zoom = int(left + 2.5f * px_per_s);
+    EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) {
+      const auto at = [&](int x) { return &img.pixels[(std::size_t(zoom_y) * img.width + std::size_t(x)) * 4]; };
+      int difference = 0;
+      for (int c = 0; c < 3; ++c) difference += std::abs(at(in_zoom)[c] - at(past_zoom)[c]);
+      return difference > 12;
+    }, dir / ("lanes-" + size + ".png")));
+
     child->kill();
     (void)child->wait();
   }
