@@ -61,6 +61,16 @@ TEST(EditorLayout, TheLowestLaneIsReachedByScrollingTheLanes) {
     const ui::Vec2 zoom{lanes.min.x + 12 + 1.0f * view.px_per_s - view.scroll, lanes.max.y - 6 - 24};
     f.click_at(zoom);
     EXPECT_EQ(o->selected_zoom, std::optional<std::string>("zoom1"));
+
+    // The lanes scrolled up under the transport row take no wheel there: it is not the
+    // timeline's zoom.
+    const float zoom_before = o->main_area.px_per_s;
+    const ui::Vec2 over_row{lanes.center().x, lanes.min.y - 20};
+    f.frame({ui::ev::PointerMoved{over_row}});
+    f.frame({ui::ev::PointerMoved{over_row}});
+    f.frame({ui::ev::Scroll{{0, 120}}});
+    f.frame();
+    EXPECT_EQ(o->main_area.px_per_s, zoom_before);
   }
 }
 
