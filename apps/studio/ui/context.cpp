@@ -92,6 +92,12 @@ void Context::begin_frame(RawInput& input) {
   close_cancelled_ = false;
   ++frame_;
   ImGui::NewFrame();
+  // The pop-ups as they were drawn in the frame on screen.
+  std::vector<Rect> popups;
+  for (const ImGuiPopupData& open : ImGui::GetCurrentContext()->OpenPopupStack)
+    if (const ImGuiWindow* w = open.Window; w && w->WasActive)
+      popups.push_back({{w->Pos.x, w->Pos.y}, {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y}});
+  interaction_.set_popups(std::move(popups));
   const bool pointer_known = ImGui::IsMousePosValid();
   interaction_.begin_frame({io.MousePos.x, io.MousePos.y}, pointer_known, io.MouseDown[0], ImGui::IsMouseClicked(0),
                            ImGui::IsMouseReleased(0), io.MouseDragThreshold);

@@ -2,9 +2,34 @@
 
 #include "ui/hit_index.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace vorelle::ui {
+namespace {
+
+// Whether the toolkit is drawing a pop-up (a menu, a sub-menu, a combo's list, a dialog).
+bool drawing_popup() {
+  const ImGuiContext* g = ImGui::GetCurrentContext();
+  return g && g->CurrentWindow && (g->CurrentWindow->RootWindow->Flags & ImGuiWindowFlags_Popup) != 0;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> Interaction::top_of(bool in_popup) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    if (it->in_popup != in_popup || !shows(it->visible)) continue;
+    if (it->kept >= 0) {
+      if (const HitIndex::Hit* h = kept_[static_cast<std::size_t>(it->kept)]->top_at(pointer_)) return h->id;
+    } else if (it->rect.contains(pointer_)) {
+      return it->id;
+    }
+  }
+  return std::nullopt;
+}
 
 void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed,
                               bool button_released, float drag_threshold) {
@@ -17,15 +42,13 @@ void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down
   released_ = button_released;
   threshold_ = drag_threshold;
   // The last widget drawn under the pointer in the frame on screen is the one on top.
+  // The rows of the open pop-ups first, then nothing under a pop-up, then the rest.
   top_.reset();
   if (pointer_known_) {
-    for (auto it = hits_.rbegin(); it != hits_.rend() && !top_; ++it) {
-      if (it->kept >= 0) {
-        if (const HitIndex::Hit* h = kept_[static_cast<std::size_t>(it->kept)]->top_at(pointer_)) top_ = h->id;
-      } else if (it->rect.contains(pointer_)) {
-        top_ = it->id;
-      }
-    }
+    top_ = top_of(true);
+    const bool under_popup =
+        std::any_of(popups_.begin(), popups_.end(), [&](const Rect& r) { return r.contains(pointer_); });
+    if (!top_ && !under_popup) top_ = top_of(false);
   }
   hits_.clear();
   kept_.clear();
@@ -48,19 +71,19 @@ void Interaction::end_frame() {
 
 void Interaction::keep_hits(std::shared_ptr<const HitIndex> hits) {
   if (!hits) return;
-  hits_.push_back({0, {}, static_cast<int>(kept_.size())});
+  hits_.push_back({0, {}, static_cast<int>(kept_.size()), visible_, drawing_popup()});
   kept_.push_back(std::move(hits));
 }
 
 Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
-  hits_.push_back({id, rect});
+  hits_.push_back({id, rect, -1, visible_, drawing_popup()});
   return respond(id, rect, clickable);
 }
 
 Response Interaction::respond(std::uint32_t id, Rect rect, bool clickable) {
   Response r;
   r.rect = rect;
-  r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_);
+  r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_) && shows(visible_);
   if (!clickable) return r;
   if (r.hovered) hand_cursor_ = true;
   r.secondary_clicked = r.hovered && secondary_;

@@ -5,6 +5,10 @@
 // - the pointer over a clickable widget is the pointing hand, unless a widget asks for the
 //   horizontal-resize cursor (a trim handle);
 // - a secondary click and a double click go to the hovered widget.
+// - widgets inside a scrolled area take the pointer only where the area shows them;
+// - an open menu (any of the toolkit's pop-ups) lies above every widget: its rows win the
+//   pointer wherever they are drawn in the frame, and the rest of its area gives the pointer
+//   to none of the widgets under it;
 // Hit rectangles of one frame decide the hover of the next (the frame before is the picture
 // the user sees).
 
@@ -52,8 +56,15 @@ class Interaction {
   // hover as if each of those widgets had been interacted here. The index stays sealed and
   // unchanged until the next frame begins.
   void keep_hits(std::shared_ptr<const HitIndex> hits);
+  // While set, every hit counts only inside `visible` (the part of a scrolled area on screen),
+  // so what is scrolled out of it cannot take the pointer from the widgets it lies under.
+  void set_visible_area(std::optional<Rect> visible) { visible_ = visible; }
+  const std::optional<Rect>& visible_area() const { return visible_; }
   // A widget whose hit a kept index holds: interact() without recording the hit again.
   Response respond(std::uint32_t id, Rect rect, bool clickable = true);
+
+  // The areas of the pop-ups open on screen, above everything else; set before begin_frame.
+  void set_popups(std::vector<Rect> areas) { popups_ = std::move(areas); }
 
   // Frame hooks (called by the context): the pointer state of the frame.
   void begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed, bool button_released,
@@ -75,10 +86,16 @@ class Interaction {
     std::uint32_t id;
     Rect rect;
     int kept = -1;  // else a position in kept_: the index stands here for its hits
+    std::optional<Rect> visible;  // the visible area the hit was made in
+    bool in_popup = false;        // made while a pop-up was being drawn
   };
+  std::optional<std::uint32_t> top_of(bool in_popup) const;
+  bool shows(const std::optional<Rect>& visible) const { return !visible || visible->contains(pointer_); }
   std::vector<Hit> hits_;            // this frame, in drawing order
   std::vector<std::shared_ptr<const HitIndex>> kept_;
   std::optional<std::uint32_t> top_; // the hover winner from the last frame's rectangles
+  std::optional<Rect> visible_;
+  std::vector<Rect> popups_;
   Vec2 pointer_, previous_pointer_;
   bool secondary_ = false, double_ = false;
   bool pointer_known_ = false, down_ = false, pressed_ = false, released_ = false;
@@ -87,6 +104,23 @@ class Interaction {
   Vec2 press_at_;
   bool dragged_ = false;
   bool hand_cursor_ = false, resize_cursor_ = false;
+};
+
+// Sets the visible area for a scope and puts back the one before.
+class VisibleArea {
+ public:
+  // None: the whole window again (a menu opened from inside a scrolled area).
+  VisibleArea(Interaction& interaction, std::optional<Rect> visible)
+      : interaction_(interaction), previous_(interaction.visible_area()) {
+    interaction.set_visible_area(visible);
+  }
+  ~VisibleArea() { interaction_.set_visible_area(previous_); }
+  VisibleArea(const VisibleArea&) = delete;
+  VisibleArea& operator=(const VisibleArea&) = delete;
+
+ private:
+  Interaction& interaction_;
+  std::optional<Rect> previous_;
 };
 
 }  // namespace vorelle::ui

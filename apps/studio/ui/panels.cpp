@@ -43,15 +43,18 @@ PanelLayout::PanelLayout(Context& ctx) : ctx_(ctx) {
   rest_ = {{vp->Pos.x, vp->Pos.y}, {vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y}};
 }
 
-float PanelLayout::size_of(const std::string& id, float default_size) {
-  return frame_storage().GetFloat(panel_key(id, "size"), default_size);
+float PanelLayout::size_of(const SidePanel& p) const {
+  if (p.keep_size)
+    if (const auto kept = ctx_.widget_memory().kept_pair(panel_key(p.id, "size")); kept && kept->first > 0)
+      return kept->first;
+  return frame_storage().GetFloat(panel_key(p.id, "size"), p.default_size);
 }
 
 Rect PanelLayout::side(const SidePanel& p, bool* shown, const std::function<void(Rect)>& body) {
   ImGuiStorage& m = frame_storage();
   const bool horizontal = p.edge == Edge::Left || p.edge == Edge::Right;
   const float room = horizontal ? rest_.width() : rest_.height();
-  float size = std::clamp(m.GetFloat(panel_key(p.id, "size"), p.default_size), std::min(p.min_size, room), std::max(room, 0.f));
+  float size = std::clamp(size_of(p), std::min(p.min_size, room), std::max(room, 0.f));
   const float t = shown ? ctx_.widget_memory().animate(panel_key(p.id, "slide"), *shown ? 1.0f : 0.0f,
                                                        ImGui::GetIO().DeltaTime, kPanelSlideSeconds)
                         : 1.0f;
@@ -87,7 +90,9 @@ Rect PanelLayout::side(const SidePanel& p, bool* shown, const std::function<void
     if (shown && wanted < p.min_size / 2) {
       *shown = false;
     } else {
-      m.SetFloat(panel_key(p.id, "size"), std::max(wanted, p.min_size));
+      const float dragged = std::max(wanted, p.min_size);
+      m.SetFloat(panel_key(p.id, "size"), dragged);
+      if (p.keep_size) ctx_.widget_memory().keep_pair(panel_key(p.id, "size"), {dragged, 0});
     }
   }
   return r;

@@ -27,6 +27,8 @@ struct SidePanel {
   float min_size = 0;
   bool resizable = false;
   PanelLook look;
+  // The size the user dragged it to is kept with the window state, so it survives a restart.
+  bool keep_size = false;
 };
 
 inline constexpr float kPanelEdgeGrip = 8;      // the drag edge's width, centred on the border
@@ -45,7 +47,7 @@ class PanelLayout {
   Rect remaining() const { return rest_; }
 
   // The stored size of a panel (its default before it was drawn or dragged).
-  static float size_of(const std::string& id, float default_size);
+  float size_of(const SidePanel& panel) const;
 
  private:
   Context& ctx_;

@@ -265,7 +265,11 @@ struct Editor {
   void set_status(std::string text);
 
   void select_layer_item(std::string id);
+  // A mask or zoom selection brings the inspector forward: the Agent view has none, so the
+  // sidebar opens on General from it.
   void select_mask(std::string id);
+  void select_zoom(std::string id);
+  void show_inspector();
   void select_music_clip(std::string id);
   void select_voice_over(std::string id);
   // The clip selection with the sidebar brought forward, as the transition tool makes it.

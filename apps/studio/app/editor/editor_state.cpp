@@ -86,18 +86,32 @@ void clear_group(Editor& e, Keep keep) {
 
 }  // namespace
 
+void Editor::show_inspector() {
+  sidebar_open = true;
+  if (sidebar_section == SidebarSection::Agent) sidebar_section = SidebarSection::General;
+}
+
 void Editor::select_layer_item(std::string id) {
   const bool other = selected_layer_item != id;
   clear_group(*this, &selected_layer_item);
   selected_layer_item = std::move(id);
-  if (!other) return;
-  sidebar_open = true;
-  if (sidebar_section == SidebarSection::Agent) sidebar_section = SidebarSection::General;
+  if (other) show_inspector();
 }
 
 void Editor::select_mask(std::string id) {
   clear_group(*this, &selected_mask);
   selected_mask = std::move(id);
+  show_inspector();
+}
+
+// The timeline's rule for a zoom: the audio, music and voice-over selections are left to its
+// end-of-frame step.
+void Editor::select_zoom(std::string id) {
+  selected_zoom = std::move(id);
+  selected_mask.reset();
+  selected_layer_item.reset();
+  selected_clip.reset();
+  show_inspector();
 }
 
 void Editor::select_music_clip(std::string id) {
@@ -113,8 +127,7 @@ void Editor::select_voice_over(std::string id) {
 void Editor::select_clip(std::size_t index) {
   clear_group(*this, nullptr);
   selected_clip = index;
-  if (sidebar_section == SidebarSection::Agent) sidebar_section = SidebarSection::General;
-  sidebar_open = true;
+  show_inspector();
 }
 
 void Editor::set_sidebar_section(SidebarSection section) {

@@ -10,6 +10,7 @@
 #include "widgets/buttons.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -149,11 +150,26 @@ void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {
   right.place(widgets::icon_button_size(16));
   widgets::icon_button(ctx, Icon::Waveform, 16, "Audio waveform", p.colors[role::Text]);
 
-  // The timeline below, with the view state lent out of the editor for the call.
+  // The timeline below, with the view state lent out of the editor for the call. Its lanes
+  // scroll up and down in an area of their own when they are taller than the panel; the wheel
+  // stays the timeline's zoom, so the area scrolls by its bar.
   const ui::Rect rest{{area.min.x, row.max.y + 4}, area.max};
   timeline::TimelineState view = std::exchange(ed.main_area, timeline::TimelineState{});
   ImGui::SetCursorScreenPos(ImVec2(rest.min.x, rest.min.y));
-  timeline::timeline(ctx, rest, ed, view);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const bool shown = ImGui::BeginChild("##timeline-lanes", ImVec2(rest.width(), std::max(rest.height(), 1.0f)), false,
+                                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
+  ImGui::PopStyleVar();
+  if (shown) {
+    const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
+    const ui::Rect lanes{{at.x, at.y}, {at.x + room.x, at.y + room.y}};
+    const ImRect& clip = ImGui::GetCurrentWindow()->InnerClipRect;
+    const ui::Rect visible{{clip.Min.x, clip.Min.y}, {clip.Max.x, clip.Max.y}};
+    mark(ed, "timeline", visible);
+    const ui::VisibleArea only_visible(ctx.interaction(), visible);
+    timeline::timeline(ctx, lanes, ed, view);
+  }
+  ImGui::EndChild();
   ed.main_area = std::move(view);
 }
 

@@ -95,7 +95,7 @@ void panels(ui::Context& ctx, Editor& ed, bool& leave_for_projects) {
   ed.sidebar_open = sidebar;
   mark(ed, "panel sidebar", side);
   const float bottom = std::max(layout.remaining().height() / 4, 200.0f);
-  const ui::Rect main = layout.side({"##editor-main", ui::Edge::Bottom, bottom, 200, true, {bg, 12, 12, 4, 10}}, nullptr,
+  const ui::Rect main = layout.side({"##editor-main", ui::Edge::Bottom, bottom, 200, true, {bg, 12, 12, 4, 10}, true}, nullptr,
               [&](ui::Rect r) { main_area(ctx, ed, r); });
   mark(ed, "panel main", main);
   const ui::Rect centre = layout.central("##editor-preview", {p.colors[theme::role::Panel], 8, 8, 6, 6},

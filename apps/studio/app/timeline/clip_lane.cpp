@@ -160,10 +160,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
     if (pointer) {
       const double t = x_to_time(view, axis, pointer->x);
       if (r.clicked) {
-        if (card) {
-          ed.sidebar_open = true;
-          if (ed.sidebar_section == editor::SidebarSection::Agent) ed.sidebar_section = editor::SidebarSection::General;
-        }
+        if (card) ed.show_inspector();
         select_clip_only(ed, seg.slice_index);
         seek = t;
       }

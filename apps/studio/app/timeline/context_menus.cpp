@@ -127,6 +127,8 @@ std::optional<Menu> menu_for(const editor::Editor& ed, const ui::MenuTarget& tar
 }
 
 void draw_context_menu(ui::Context& ctx, editor::Editor& ed, std::uint64_t& shown_serial) {
+  // The menu lies over the whole window, wherever the timeline it belongs to is scrolled.
+  const ui::VisibleArea anywhere(ctx.interaction(), std::nullopt);
   ui::ContextMenu& cm = ctx.context_menu();
   const ImGuiID pid = ImGui::GetID(kPopupName);
   if (!cm.target()) {

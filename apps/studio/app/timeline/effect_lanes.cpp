@@ -100,14 +100,8 @@ std::optional<FittedLabel> fit_zoom_label(const ZoomLabels& labels, float width,
 }
 
 void select_effect_item(EffectKind kind, const std::string& id, editor::Editor& ed) {
-  if (kind == EffectKind::Mask) {
-    ed.select_mask(id);
-    return;
-  }
-  ed.selected_zoom = id;
-  ed.selected_mask.reset();
-  ed.selected_layer_item.reset();
-  ed.selected_clip.reset();
+  if (kind == EffectKind::Mask) ed.select_mask(id);
+  else ed.select_zoom(id);
 }
 
 void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectKind kind,

@@ -72,7 +72,9 @@ void apply_view(TimelineState& st, ui::Context& ctx, ui::Rect rect, double total
     if (auto fit = fit_px_per_s(rect.width(), total_display_ms)) st.px_per_s = *fit;
   const ImGuiIO& io = ImGui::GetIO();
   const auto pointer = ctx.interaction().pointer();
-  if (pointer && rect.contains(*pointer)) {
+  // Where the lanes are scrolled, only their part on screen takes the wheel.
+  const auto& visible = ctx.interaction().visible_area();
+  if (pointer && rect.contains(*pointer) && (!visible || visible->contains(*pointer))) {
     const ui::Vec2 scroll = ctx.scroll_points();
     apply_wheel(st, Wheel{scroll.x, scroll.y, 1.0f, io.KeyShift, pointer->x}, rect.min.x);
   }
