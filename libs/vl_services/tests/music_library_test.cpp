@@ -63,6 +63,7 @@ TEST(MusicLibrary, FindKeys) {
   EXPECT_EQ(library_track("lofi/rain-walk.mp3").artist, "Lofi");
   EXPECT_EQ(library_track("rain-walk.mp3").artist, "Library");
   EXPECT_EQ(library_track("/rain-walk.mp3").artist, "");
+  EXPECT_EQ(library_track("ésprit/a.mp3").artist, "Ésprit");
   EXPECT_EQ(track_file_name(jamendo_track("a/b:c")), "jamendo_abc.mp3");
   EXPECT_EQ(track_file_name(own_track("file:../../etc/passwd", "x")), "");
 }
@@ -137,7 +138,7 @@ TEST(MusicLibrary, NamesFromTheFileNeverReachOutsideTheFavouritesFolder) {
   write(outside, "keep me");
   write(folders.favourites() / "ok.mp3", "x");
   Library l;
-  l.favorites = {own_track("bad", "../../../outside.txt")};
+  l.favorites = {own_track("bad", "../../../../outside.txt")};
   Library::save(l);
   remove_favourite_file(l, "bad");
   EXPECT_TRUE(fs::exists(outside));
@@ -206,7 +207,7 @@ TEST(FavouriteFiles, AFavouriteComesIntoAProjectOnce) {
   EXPECT_EQ(add_favourite_file(fav, project).error(),
             "The favourite \"Mine\" is missing; heart it again from a project that has it");
   write(folders.root / "secret", "x");
-  EXPECT_FALSE(add_favourite_file(own_track("file:x.mp3", "../../../secret"), project));
+  EXPECT_FALSE(add_favourite_file(own_track("file:x.mp3", "../../../../secret"), project));
   EXPECT_FALSE(add_favourite_file(own_track("file:../x.mp3", "song 2.credit.json"), project));
   EXPECT_EQ(library_track_id("lofi/rain-walk.mp3"), "library:" + library_track("lofi/rain-walk.mp3").id.substr(8));
 }

@@ -1,4 +1,4 @@
-#include "vl_http/request.h"
+#include "download/bounded_get.h"
 #include "vl_services/download/files.h"
 
 #include <algorithm>
@@ -26,28 +26,35 @@ std::string too_large_text(std::uint64_t max_bytes) {
   return "that file is too large (over " + limit + ")";
 }
 
-vl::Result<Downloaded, std::string> get_file(const std::string& url, std::uint64_t max_bytes, ProgressCell* progress,
-                                             const Notify& notify) {
+vl::Result<vl_http::Response, vl_http::Error> bounded_get(const std::string& url, const BoundedGet& how,
+                                                          ProgressCell* progress, const Notify& notify) {
   std::optional<std::uint64_t> length;
   vl_http::Request request;
   request.url = url;
-  request.max_body = max_bytes;
+  request.max_body = how.max_bytes;
+  request.fail_on_error_status = !how.refuse_error_status_here;
   request.accept_headers = [&](vl_http::Response& answer) {
-    if (answer.status >= 400) return false;
+    if (how.refuse_error_status_here && answer.status >= 400) return false;
     if (auto text = answer.header("Content-Length")) length = parse_content_length(*text);
-    if (length && *length > max_bytes) return false;
-    if (length) answer.body.reserve(std::min(*length, max_bytes));
+    if (how.refuse_long_length && length && *length > how.max_bytes) return false;
+    if (length) answer.body.reserve(std::min(*length, how.max_bytes));
     return true;
   };
   request.on_body_progress = [&](std::uint64_t received) {
-    if (!length || *length == 0) return;
-    if (progress) progress->store(float(double(received) / double(*length)), std::memory_order_relaxed);
+    if (!progress || !length || *length == 0) return;
+    progress->store(float(double(received) / double(*length)), std::memory_order_relaxed);
     if (notify) notify();
   };
   vl_http::Options options;
-  options.limits.total_seconds = 180;
+  if (!how.send_user_agent) options.user_agent.reset();
+  options.limits.total_seconds = how.total_seconds;
   options.buffer_bytes = 65'536;
-  auto answer = vl_http::send(request, options);
+  return vl_http::send(request, options);
+}
+
+vl::Result<Downloaded, std::string> get_file(const std::string& url, std::uint64_t max_bytes, ProgressCell* progress,
+                                             const Notify& notify) {
+  auto answer = bounded_get(url, {.max_bytes = max_bytes}, progress, notify);
   if (!answer) {
     const vl_http::Error& e = answer.error();
     if (e.code == vl_http::ErrorCode::Refused && e.status >= 400)

@@ -1,13 +1,13 @@
 #include "vl_services/music/library.h"
 
 #include "vl_core/known_folders.h"
+#include "vl_core/unicode.h"
 #include "vl_project/single_name.h"
 #include "vl_services/download/files.h"
 #include "vl_services/music/credit.h"
 #include "vl_session/assets/track_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -305,8 +305,9 @@ Track library_track(std::string_view name) {
   if (slash == std::string_view::npos) {
     t.artist = "Library";
   } else {
-    t.artist = std::string(name.substr(0, slash));
-    if (!t.artist.empty()) t.artist[0] = char(std::toupper(static_cast<unsigned char>(t.artist[0])));
+    const std::string_view folder = name.substr(0, slash);
+    const std::string_view first = vl::unicode::take_scalars(folder, 1);
+    t.artist = vl::unicode::to_upper(first) + std::string(folder.substr(first.size()));
   }
   t.download = std::string(name);
   t.kind = TrackKind::Library;

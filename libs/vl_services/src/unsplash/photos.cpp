@@ -1,9 +1,9 @@
 #include "vl_services/unsplash/photos.h"
 
-#include "../music/record_specs.h"
+#include "download/bounded_get.h"
+#include "music/record_specs.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/unicode.h"
-#include "vl_http/request.h"
 #include "vl_services/backend_call.h"
 #include "vl_services/music/hosts.h"
 
@@ -70,25 +70,12 @@ vl::Result<void, std::string> fetch_image(const std::string& link, const std::fi
                                           const download::Notify& notify) {
   if (!link.starts_with("https://" + hosts::unsplash_image_host() + "/"))
     return vl::Err(std::string("not an Unsplash image"));
-  std::optional<std::uint64_t> length;
-  vl_http::Request request;
-  request.url = link;
-  request.fail_on_error_status = true;
-  request.max_body = max_bytes;
-  request.accept_headers = [&](vl_http::Response& answer) {
-    if (auto text = answer.header("Content-Length")) length = download::parse_content_length(*text);
-    return true;
-  };
-  request.on_body_progress = [&](std::uint64_t received) {
-    if (!progress || !length || *length == 0) return;
-    progress->store(float(double(received) / double(*length)), std::memory_order_relaxed);
-    if (notify) notify();
-  };
-  vl_http::Options options;
-  options.user_agent.reset();
-  options.limits.total_seconds = 60;
-  options.buffer_bytes = 65'536;
-  auto answer = vl_http::send(request, options);
+  const download::BoundedGet how{.max_bytes = max_bytes,
+                                 .total_seconds = 60,
+                                 .send_user_agent = false,
+                                 .refuse_long_length = false,
+                                 .refuse_error_status_here = false};
+  auto answer = download::bounded_get(link, how, progress, notify);
   if (!answer && answer.error().code == vl_http::ErrorCode::TooLarge) return vl::Err(std::string("image too large"));
   if (!answer) return vl::Err("download failed: " + answer.error().detail);
   return download::write_via_part(target, answer->body);
