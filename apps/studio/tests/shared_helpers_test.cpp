@@ -197,7 +197,13 @@ TEST(SharedHelpers, PictureLinksSkipKnownIdsAndLinksThatAreNotHttps) {
                                      track("5", "https://img.example.org/5.jpg")};
   EXPECT_EQ(music::track_image_links(tracks, {"5"}),
             (std::vector<std::pair<std::string, std::string>>{{"1", "https://img.example.org/1.jpg"}}));
-  const std::vector<Photo> photos = {{"a", "https://p/a"}, {"b", "https://p/b"}};
+  auto photo = [](std::string id, std::string thumb) {
+    Photo p;
+    p.id = std::move(id);
+    p.thumb = std::move(thumb);
+    return p;
+  };
+  const std::vector<Photo> photos = {photo("a", "https://p/a"), photo("b", "https://p/b")};
   EXPECT_EQ(unsplash::photo_thumb_links(photos, {"a"}),
             (std::vector<std::pair<std::string, std::string>>{{"b", "https://p/b"}}));
 }

@@ -1,6 +1,7 @@
 // Unsplash photos through the local backend and the local image host.
 #include "music_fixture.h"
 #include "vl_json/print.h"
+#include "vl_json/text_reader.h"
 #include "vl_services/unsplash/photos.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "vl_services/music/jamendo.h"
 
-#include "record_specs.h"
+#include "vl_services/music/record_specs.h"
 #include "vl_core/replace_file.h"
 #include "vl_core/unicode.h"
 #include "vl_services/backend_call.h"

@@ -1,4 +1,4 @@
-#include "record_specs.h"
+#include "vl_services/music/record_specs.h"
 #include "vl_json/print.h"
 
 namespace vl_services::music {

@@ -1,7 +1,7 @@
 #include "vl_services/unsplash/photos.h"
 
 #include "download/bounded_get.h"
-#include "music/record_specs.h"
+#include "vl_services/music/record_specs.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/unicode.h"
 #include "vl_services/backend_call.h"
