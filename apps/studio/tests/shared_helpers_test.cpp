@@ -186,11 +186,24 @@ TEST(SharedHelpers, RecordedBoostLevelsMergeLevelsWithinFiveHundredthsOfADecibel
 TEST(SharedHelpers, PictureLinksSkipKnownIdsAndLinksThatAreNotHttps) {
   using vl_services::music::Photo;
   using vl_services::music::Track;
-  const std::vector<Track> tracks = {{"1", "https://img.example.org/1.jpg"}, {"2", "http://img.example.org/2.jpg"},
-                                     {"3", std::nullopt}, {"4", "https:///4.jpg"}, {"5", "https://img.example.org/5.jpg"}};
+  auto track = [](std::string id, std::optional<std::string> image) {
+    Track t;
+    t.id = std::move(id);
+    t.image = std::move(image);
+    return t;
+  };
+  const std::vector<Track> tracks = {track("1", "https://img.example.org/1.jpg"), track("2", "http://img.example.org/2.jpg"),
+                                     track("3", std::nullopt), track("4", "https:///4.jpg"),
+                                     track("5", "https://img.example.org/5.jpg")};
   EXPECT_EQ(music::track_image_links(tracks, {"5"}),
             (std::vector<std::pair<std::string, std::string>>{{"1", "https://img.example.org/1.jpg"}}));
-  const std::vector<Photo> photos = {{"a", "https://p/a"}, {"b", "https://p/b"}};
+  auto photo = [](std::string id, std::string thumb) {
+    Photo p;
+    p.id = std::move(id);
+    p.thumb = std::move(thumb);
+    return p;
+  };
+  const std::vector<Photo> photos = {photo("a", "https://p/a"), photo("b", "https://p/b")};
   EXPECT_EQ(unsplash::photo_thumb_links(photos, {"a"}),
             (std::vector<std::pair<std::string, std::string>>{{"b", "https://p/b"}}));
 }

@@ -6,6 +6,7 @@
 #include "vl_json/text_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vl_http {
 namespace {
@@ -15,12 +16,32 @@ struct Exchange {
   Response response;
   std::string upload_error;
   const detail::Easy* easy = nullptr;
+  bool follows_redirects = false;
+  bool too_large = false;
+  bool refused = false;
+
+  // Once per answer, at the blank line that ends its headers: an interim answer (1xx) or a
+  // redirect that will be followed is not the one whose body is kept.
+  bool judge_headers(bool following_redirects) {
+    const long s = response.status;
+    if (s < 200 || (following_redirects && s >= 300 && s < 400 && response.header("Location"))) return true;
+    if (request.accept_headers && !request.accept_headers(response)) {
+      refused = true;
+      return false;
+    }
+    return true;
+  }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
     auto* x = static_cast<Exchange*>(self);
     std::string_view line(data, size * count);
     // A redirect or a "100 Continue" brings a new status line; only the last answer counts.
-    if (line.starts_with("HTTP/")) x->response.headers.clear();
+    if (line.starts_with("HTTP/")) {
+      x->response.headers.clear();
+      const auto space = line.find(' ');
+      x->response.status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+    }
+    if ((line == "\r\n" || line == "\n") && !x->judge_headers(x->follows_redirects)) return 0;
     const auto colon = line.find(':');
     if (colon != std::string_view::npos) {
       std::string_view value = line.substr(colon + 1);
@@ -33,8 +54,21 @@ struct Exchange {
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
     auto* x = static_cast<Exchange*>(self);
     if (x->easy->stopped()) return 0;
-    x->response.body.append(data, size * count);
-    return size * count;
+    std::size_t n = size * count;
+    if (const auto& max = x->request.max_body) {
+      // Kept up to max + 1 bytes: the one over the limit is what shows the body too long.
+      const std::uint64_t room = *max + 1 - std::min<std::uint64_t>(x->response.body.size(), *max + 1);
+      x->response.body.append(data, std::min<std::uint64_t>(n, room));
+      if (x->response.body.size() > *max) {
+        x->too_large = true;
+        return 0;
+      }
+      if (x->request.on_body_progress) x->request.on_body_progress(x->response.body.size());
+      return n;
+    }
+    x->response.body.append(data, n);
+    if (x->request.on_body_progress) x->request.on_body_progress(x->response.body.size());
+    return n;
   }
   static std::size_t on_read(char* into, std::size_t size, std::size_t count, void* self) {
     auto* x = static_cast<Exchange*>(self);
@@ -62,6 +96,7 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
   detail::Easy& easy = **opened;
   CURL* h = easy.handle();
   Exchange x{request, {}, {}, &easy};
+  x.follows_redirects = options.redirects.has_value();
   const bool has_body = request.reader || !request.body.empty() || (request.method != "GET" && request.method != "HEAD");
   if (request.reader) {
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
@@ -91,6 +126,11 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
   const CURLcode code = easy.perform();
   if (code != CURLE_OK) {
     Error e = easy.failure(code);
+    if (x.too_large && e.code != ErrorCode::Cancelled)
+      e = {ErrorCode::TooLarge, "the answer is longer than " + std::to_string(*request.max_body) + " bytes", e.detail,
+           x.response.status};
+    if (x.refused && e.code != ErrorCode::Cancelled)
+      e = {ErrorCode::Refused, "the answer was refused", e.detail, x.response.status};
     if (!x.upload_error.empty() && e.code != ErrorCode::Cancelled)
       e = {ErrorCode::Upload, x.upload_error, e.detail, 0, 0, e.short_text};
     e.received = x.response.body.size();

@@ -25,6 +25,8 @@ enum class ErrorCode {
   SizeMismatch,    // the length is not the expected one
   Rename,          // the verified ".part" could not take the destination's name
   BadJson,         // the answer is not JSON
+  TooLarge,        // the body passed Request::max_body
+  Refused,         // Request::accept_headers turned the answer down
 };
 
 struct Error {

@@ -26,6 +26,8 @@ struct Header {
 // nullopt fails the request.
 using BodyReader = std::function<std::optional<std::size_t>(std::span<char> into)>;
 
+struct Response;
+
 struct Request {
   std::string method = "GET";
   std::string url;
@@ -34,6 +36,14 @@ struct Request {
   BodyReader reader;  // an upload read while it is sent
   std::optional<std::uint64_t> reader_size;  // none: sent chunked
   bool fail_on_error_status = false;  // a status of 400 or more becomes ErrorCode::Status
+  // A body longer than this ends the transfer with ErrorCode::TooLarge once max + 1 bytes are
+  // kept (none: no limit).
+  std::optional<std::uint64_t> max_body;
+  // Called with the final answer's status and headers before any of its body is kept (it may
+  // reserve room in the body); false ends the transfer with ErrorCode::Refused.
+  std::function<bool(Response&)> accept_headers;
+  // Called after each piece of the body with the number of bytes kept so far.
+  std::function<void(std::uint64_t received)> on_body_progress;
 };
 
 struct Response {

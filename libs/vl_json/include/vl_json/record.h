@@ -207,12 +207,13 @@ vl::Result<R, Error> read_array(const Array& items) {
     return false;
   });
   if (failure) return vl::Err(std::move(*failure));
-  // A missing element of a required field names how many elements there were.
+  // A missing element of a required field names that field's position, as the text reader
+  // does: a defaulted field before it may be left off too, so this is not always the length.
   std::optional<Error> short_array;
   find_field<R>([&](auto index, const auto& f) {
     if (seen[index]) return false;
     if (f.presence == Presence::Required) {
-      short_array = invalid_length(items.size(), record_array_display_name<R>());
+      short_array = invalid_length(index, record_array_display_name<R>());
       return true;
     }
     if (f.presence == Presence::Defaulted) r.*f.member = f.default_value();

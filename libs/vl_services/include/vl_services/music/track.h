@@ -1,15 +1,44 @@
 #pragma once
-// One music track of a search reply or of the music library.
+// One music track: a Jamendo search result, a favourite or a recent track of the music library.
 
+#include "vl_core/result.h"
+#include "vl_json/error.h"
+#include "vl_json/text_reader.h"
+#include "vl_json/value.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vl_services::music {
 
+// Where a track comes from; written "jamendo", "library" and "own".
+enum class TrackKind : std::uint8_t { Jamendo, Library, Own, Count };
+
 struct Track {
-  std::string id;
+  std::string id;      // Jamendo id, "library:..." or "file:..."
+  std::string name;
+  std::string artist;
+  std::uint32_t duration = 0;  // whole seconds; 0 when unknown
+  std::string download;        // audio link, catalogue path, or the copy's name among the favourites
   std::optional<std::string> image;  // link of the cover picture
+  std::optional<std::string> license_url;
+  std::optional<std::string> share_url;  // the track's page; the credit's url
+  TrackKind kind = TrackKind::Jamendo;
   friend bool operator==(const Track&, const Track&) = default;
+
+  // Appends `"key": [tracks]` at indentation `level` of a two-space indented object; a jamendo
+  // track is written without its kind.
+  static void serialize(std::string& out, std::string_view key, const std::vector<Track>& tracks, int level);
 };
+
+// A list of tracks from a parsed value (the results of a search reply).
+vl::Result<std::vector<Track>, vl_project::json::Error> tracks_from_value(const vl_project::json::Value& v);
+// A list of tracks at the reader's position (the lists of the library file).
+vl::Result<std::vector<Track>, vl_project::json::Error> tracks_from_text(vl_project::json::TextReader& reader);
+
+// The value form of one track, as the library file writes it.
+vl_project::json::Value track_value(const Track& track);
 
 }  // namespace vl_services::music
