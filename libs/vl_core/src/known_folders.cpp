@@ -84,6 +84,18 @@ std::optional<std::filesystem::path> app_config_dir() {
   return *config / "Vorelle" / "config";
 }
 
+std::optional<std::filesystem::path> app_data_dir() {
+  auto data = user_data_dir();
+  if (!data) return std::nullopt;
+  return *data / "vorelle" / "Vorelle" / "data";
+}
+
+std::optional<std::filesystem::path> app_cache_dir() {
+  auto cache = user_cache_dir();
+  if (!cache) return std::nullopt;
+  return *cache / "vorelle";
+}
+
 std::optional<std::filesystem::path> models_dir() {
   if (auto folder = env::non_empty("VL_WHISPER_MODELS")) return std::filesystem::path(*folder);
   auto data = user_data_dir();
