@@ -30,6 +30,8 @@ struct MyVoice {
   static std::optional<MyVoice> load(std::string_view id);
   // Replaces "voice.json"; the folder must exist.
   vl::Result<void, std::string> save() const;
+  // The same into a given folder (one being built beside the voice's own).
+  vl::Result<void, std::string> save_in(const std::filesystem::path& dir) const;
 };
 
 // data folder/"my-voice-local"; none without a data folder.

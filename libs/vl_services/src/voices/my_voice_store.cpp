@@ -86,11 +86,15 @@ std::optional<MyVoice> MyVoice::load(std::string_view id) {
 vl::Result<void, std::string> MyVoice::save() const {
   auto dir = voice_dir(id);
   if (!dir) return vl::Err(std::string("no folder for your voice"));
+  return save_in(*dir);
+}
+
+vl::Result<void, std::string> MyVoice::save_in(const fs::path& dir) const {
   json::Object o;
   o.insert("name", name);
   o.insert("seconds", std::isfinite(seconds) ? json::Value(seconds) : json::Value(nullptr));
   o.insert("createdAt", created_at);
-  if (std::error_code ec = vl::replace_file(*dir / "voice.json", json::print_compact(json::Value(std::move(o)))))
+  if (std::error_code ec = vl::replace_file(dir / "voice.json", json::print_compact(json::Value(std::move(o)))))
     return vl::Err("Could not save your voice: " + io_text(ec));
   return {};
 }
