@@ -2,6 +2,7 @@
 
 #include "base64.h"
 #include "file_text.h"
+#include "studio_voice_calls.h"
 #include "vl_core/log.h"
 #include "vl_core/replace_file.h"
 #include "vl_json/print.h"
@@ -32,9 +33,7 @@ constexpr std::uint64_t kReadingTimeout = 180;
 std::string error_text(const vl_tts::Error& e) { return e.text(); }
 
 vl::Result<vl_tts::Speech, std::string> speech_from_reply(const json::Value& reply) {
-  const json::Value* audio = reply.find("audio");
-  if (!audio || !audio->is_string()) return vl::Err(std::string("ElevenLabs returned no audio"));
-  auto bytes = base64_decode(audio->as_string());
+  auto bytes = reply_audio(reply);
   if (!bytes) return vl::Err(bytes.error());
   if (bytes->size() < 2) return vl::Err(std::string("ElevenLabs returned no audio"));
   const json::Value* alignment = reply.find("alignment");
@@ -42,26 +41,6 @@ vl::Result<vl_tts::Speech, std::string> speech_from_reply(const json::Value& rep
       *bytes, alignment ? vl_tts::elevenlabs::Alignment::from_json(*alignment) : vl_tts::elevenlabs::Alignment{});
   if (!speech) return vl::Err(error_text(speech.error()));
   return std::move(*speech);
-}
-
-vl::Result<json::Value, std::string> read_studio_voice(const json::Value& body) {
-  auto first = vl_backend::call_function(vl_backend::BackendAddress::from_settings(), "voice", body, kReadingTimeout);
-  if (first) return std::move(*first);
-  if (first.error().status == 404) {
-    my_voice::forget_studio_voice();
-    return vl::Err(first.error().message);
-  }
-  if (first.error().status != 409) return vl::Err(first.error().message);
-  auto studio = my_voice::StudioVoice::load();
-  if (!studio)
-    return vl::Err(std::string(
-        "Your studio voice was put away after a while unused, and the voice it was made from is not on this "
-        "computer. Make it again under Narration → My voice."));
-  if (auto made = my_voice::make_studio_voice(studio->from); !made)
-    return vl::Err("Could not make your studio voice again: " + made.error());
-  auto second = vl_backend::call_function(vl_backend::BackendAddress::from_settings(), "voice", body, kReadingTimeout);
-  if (!second) return vl::Err(second.error().message);
-  return std::move(*second);
 }
 
 // English when no language is asked for, for "en", and for a language without a sentence.
@@ -106,7 +85,7 @@ vl::Result<vl_tts::Speech, std::string> studio_voice(std::string_view text, std:
   const json::Value request(std::move(body));
 
   vl::Result<json::Value, std::string> reply =
-      studio ? read_studio_voice(request) : vl_backend::call_service("voice", request, kReadingTimeout);
+      studio ? my_voice::call_with_studio_voice("voice", request, kReadingTimeout) : vl_backend::call_service("voice", request, kReadingTimeout);
   if (!reply) return vl::Err(reply.error());
   return speech_from_reply(*reply);
 }

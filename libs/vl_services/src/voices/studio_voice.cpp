@@ -135,6 +135,28 @@ bool studio_available() {
   return s.enabled;
 }
 
+vl::Result<json::Value, std::string> call_with_studio_voice(std::string_view function, const json::Value& body,
+                                                           std::uint64_t timeout_seconds) {
+  const auto to = vl_backend::BackendAddress::from_settings();
+  auto first = vl_backend::call_function(to, function, body, timeout_seconds);
+  if (first) return std::move(*first);
+  if (first.error().status == 404) {
+    forget_studio_voice();
+    return vl::Err(first.error().message);
+  }
+  if (first.error().status != 409) return vl::Err(first.error().message);
+  auto studio = StudioVoice::load();
+  if (!studio)
+    return vl::Err(std::string(
+        "Your studio voice was put away after a while unused, and the voice it was made from is not on this "
+        "computer. Make it again under Narration → My voice."));
+  if (auto made = make_studio_voice(studio->from); !made)
+    return vl::Err("Could not make your studio voice again: " + made.error());
+  auto second = vl_backend::call_function(to, function, body, timeout_seconds);
+  if (!second) return vl::Err(second.error().message);
+  return std::move(*second);
+}
+
 void rename_studio_voice_in_background(std::string name) {
   std::thread([name = std::move(name)] {
     json::Object body = action("rename");
