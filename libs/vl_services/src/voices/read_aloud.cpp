@@ -4,6 +4,7 @@
 #include "vl_project/transcript_files.h"
 #include "vl_services/model_sets.h"
 #include "vl_services/my_voice.h"
+#include "vl_services/narration_jobs.h"
 #include "vl_services/read_with_my_voice.h"
 #include "vl_services/studio_reading.h"
 #include "vl_tts/kokoro.h"
@@ -25,11 +26,6 @@ struct Reading {
   std::string language;  // as recorded in the transcript
 };
 
-bool is_my_voice(std::string_view voice) {
-  return voice.starts_with(my_voice::kOldestVoiceId) &&
-         (voice.size() == my_voice::kOldestVoiceId.size() || voice[my_voice::kOldestVoiceId.size()] == ':');
-}
-
 vl::Result<Reading, std::string> read(std::string_view text, std::string_view voice, double speed,
                                       const std::optional<std::string>& language) {
   if (const vl_tts::Voice* backend = vl_tts::voices::find(voice)) {
@@ -38,7 +34,7 @@ vl::Result<Reading, std::string> read(std::string_view text, std::string_view vo
     if (!speech) return vl::Err(speech.error());
     return Reading{std::move(*speech), "elevenlabs", asked.value_or("en")};
   }
-  if (is_my_voice(voice)) {
+  if (is_my_voice_id(voice)) {
     auto reference = my_voice::reference_samples(voice);
     if (!reference) return vl::Err(reference.error());
     const std::atomic<bool> never = false;
