@@ -155,9 +155,8 @@ TEST_F(StudioVoice, ReadingFailuresGiveTheBackendsWords) {
   }
   // The 404 of the studio voice forgot it here too.
   EXPECT_FALSE(my_voice::StudioVoice::load());
-  auto bad = narration::studio_voice("Hi", "el_brian", 1.0, std::nullopt);
   server_.reply("/functions/v1/voice", {200, R"({"audio":"@@@@"})"});
-  bad = narration::studio_voice("Hi", "el_brian", 1.0, std::nullopt);
+  auto bad = narration::studio_voice("Hi", "el_brian", 1.0, std::nullopt);
   ASSERT_FALSE(bad);
   EXPECT_TRUE(bad.error().starts_with("Invalid symbol")) << bad.error();
 }
