@@ -10,20 +10,12 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace vorelle::app {
 namespace fs = std::filesystem;
-
-bool is_audio_file(const fs::path& path) {
-  static constexpr std::array<std::string_view, 9> kAudio = {"wav", "mp3", "m4a", "aac", "ogg",
-                                                             "aif", "caf", "flac", "aiff"};
-  const std::string ext = vl::unicode::to_lower(file_extension(path));
-  return std::find(kAudio.begin(), kAudio.end(), ext) != kAudio.end();
-}
 
 namespace {
 bool appendable_package(const fs::path& p, const PackageTest& is_package) {

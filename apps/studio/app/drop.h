@@ -3,6 +3,7 @@
 // sorting of dropped files into an open request, an append request and My voice recordings.
 
 #include "app/editor.h"
+#include "vl_services/my_voice.h"
 
 #include <filesystem>
 #include <functional>
@@ -30,8 +31,7 @@ struct DropTargets {
   std::vector<std::filesystem::path> my_voice;
 };
 
-// Audio by extension, any case: wav, mp3, m4a, aac, ogg, aif, caf, flac, aiff.
-bool is_audio_file(const std::filesystem::path& path);
+using vl_services::my_voice::is_audio_file;
 
 DropTargets sort_drops(const std::vector<std::filesystem::path>& dropped, const DropContext& c,
                        const PackageTest& is_package);

@@ -87,13 +87,13 @@ std::optional<std::filesystem::path> app_config_dir() {
 std::optional<std::filesystem::path> app_data_dir() {
   auto data = user_data_dir();
   if (!data) return std::nullopt;
-  return *data / "Vorelle" / "data";
+  return *data / "vorelle" / "Vorelle" / "data";
 }
 
 std::optional<std::filesystem::path> app_cache_dir() {
   auto cache = user_cache_dir();
   if (!cache) return std::nullopt;
-  return *cache / "Vorelle" / "cache";
+  return *cache / "vorelle" / "Vorelle" / "cache";
 }
 
 std::optional<std::filesystem::path> models_dir() {

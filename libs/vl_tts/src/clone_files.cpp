@@ -1,13 +1,16 @@
 #include "vl_tts/clone_files.h"
 
+#include "vl_core/env.h"
+
 #include <string>
 #include <string_view>
 
 namespace vl_tts::clone {
 namespace {
 
+// The public host at the pinned revision; VL_CLONE_MODEL_REPO puts another in its place.
 constexpr std::string_view kRepo =
-    "https://huggingface.co/ResembleAI/chatterbox-turbo-ONNX/resolve/d21799bd0354adb85e348b8a0442a8405110a2cf/";
+    "https://huggingface.co/ResembleAI/chatterbox-turbo-ONNX/resolve/d21799bd0354adb85e348b8a0442a8405110a2cf";
 
 struct Entry {
   std::string_view path;
@@ -31,9 +34,10 @@ constexpr Entry kFiles[] = {
 }  // namespace
 
 std::vector<ModelFile> downloads() {
+  const std::string host = vl::env::without_trailing_slashes(vl::env::value_or("VL_CLONE_MODEL_REPO", kRepo));
   std::vector<ModelFile> files;
   for (const Entry& e : kFiles)
-    files.push_back({std::string(e.path), std::string(kRepo) + std::string(e.path), std::string(e.sha256), e.size});
+    files.push_back({std::string(e.path), host + "/" + std::string(e.path), std::string(e.sha256), e.size});
   return files;
 }
 

@@ -4,16 +4,19 @@
 #include <numeric>
 #include <system_error>
 
+#include "vl_core/env.h"
 #include "vl_core/known_folders.h"
 
 namespace vl_tts {
 namespace {
 
+// The public hosts at the pinned revisions; VL_KOKORO_MODEL_REPO and VL_MISAKI_DATA_REPO put
+// others in their place (a test's server).
 constexpr std::string_view kModelRepo =
     "https://huggingface.co/onnx-community/Kokoro-82M-v1.0-ONNX/resolve/"
-    "1939ad2a8e416c0acfeecc08a694d14ef25f2231/";
+    "1939ad2a8e416c0acfeecc08a694d14ef25f2231";
 constexpr std::string_view kDictionaryRepo =
-    "https://raw.githubusercontent.com/hexgrad/misaki/fba1236595f2d2bf21d414ba6e57d25256afada3/";
+    "https://raw.githubusercontent.com/hexgrad/misaki/fba1236595f2d2bf21d414ba6e57d25256afada3";
 
 constexpr std::uint64_t kVoiceFileSize = 522'240;
 
@@ -27,7 +30,11 @@ const std::vector<KokoroVoice> kVoices = {
     {"af_nicole", "Nicole", "cd2191ab31b914ed7b318416b0e4440fdf392ddad9106a060819aa600a64f59a", true},
 };
 
-std::string join(std::string_view base, std::string_view path) { return std::string(base) + std::string(path); }
+std::string model_host() { return vl::env::without_trailing_slashes(vl::env::value_or("VL_KOKORO_MODEL_REPO", kModelRepo)); }
+std::string dictionary_host() {
+  return vl::env::without_trailing_slashes(vl::env::value_or("VL_MISAKI_DATA_REPO", kDictionaryRepo));
+}
+std::string join(std::string_view base, std::string_view path) { return std::string(base) + "/" + std::string(path); }
 
 }  // namespace
 
@@ -40,16 +47,16 @@ const KokoroVoice* kokoro_voice(std::string_view id) {
 
 std::vector<ModelFile> kokoro_downloads() {
   std::vector<ModelFile> files = {
-      {"model.onnx", join(kModelRepo, "onnx/model.onnx"), "8fbea51ea711f2af382e88c833d9e288c6dc82ce5e98421ea61c058ce21a34cb",
+      {"model.onnx", join(model_host(), "onnx/model.onnx"), "8fbea51ea711f2af382e88c833d9e288c6dc82ce5e98421ea61c058ce21a34cb",
        325'532'232},
-      {"us_gold.json", join(kDictionaryRepo, "misaki/data/us_gold.json"),
+      {"us_gold.json", join(dictionary_host(), "misaki/data/us_gold.json"),
        "dc414872a49a28ae6c141463d502fd945f3b2fde040484fdc47d00cc4612686f", 3'000'469},
-      {"us_silver.json", join(kDictionaryRepo, "misaki/data/us_silver.json"),
+      {"us_silver.json", join(dictionary_host(), "misaki/data/us_silver.json"),
        "de8f67be911bb6c659187b4a65fd966b6a30e56350e0f790d763210b053ac475", 3'099'517},
   };
   for (const KokoroVoice& v : kVoices) {
     const std::string path = "voices/" + std::string(v.id) + ".bin";
-    files.push_back({path, join(kModelRepo, path), std::string(v.sha256), kVoiceFileSize});
+    files.push_back({path, join(model_host(), path), std::string(v.sha256), kVoiceFileSize});
   }
   return files;
 }

@@ -26,11 +26,10 @@ std::filesystem::path projects_dir_from(const std::optional<std::string>& home,
 // The program's settings folder: Vorelle/config in the user's configuration folder; none
 // without one. It need not exist.
 std::optional<std::filesystem::path> app_config_dir();
-// The program's per-user data and cache folders: Vorelle/data in the user's data folder and
-// Vorelle/cache in the user's cache folder; none without one. They need not exist.
+// The program's per-user data and cache folders: vorelle/Vorelle/data in the user's data folder
+// and vorelle/Vorelle/cache in the user's cache folder; none without one. They need not exist.
 std::optional<std::filesystem::path> app_data_dir();
 std::optional<std::filesystem::path> app_cache_dir();
-
 // The speech models folder: VL_WHISPER_MODELS when set, else Vorelle/data/models in the user's
 // data folder.
 std::optional<std::filesystem::path> models_dir();

@@ -1,0 +1,27 @@
+#pragma once
+// Standard base64 (RFC 4648: "+", "/", "=" padding) for the audio the backend takes in JSON.
+
+#include "vl_core/result.h"
+#include "vl_json/value.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl_services {
+
+std::string base64_encode(std::span<const std::uint8_t> bytes);
+
+}  // namespace vl_services
+
+namespace vl_services {
+
+// The bytes of standard base64 text; padding may be left off. Fails on any other character.
+vl::Result<std::vector<std::uint8_t>, std::string> base64_decode(std::string_view text);
+
+// The bytes of a backend reply's string "audio"; "ElevenLabs returned no audio" without one.
+vl::Result<std::vector<std::uint8_t>, std::string> reply_audio(const vl_project::json::Value& reply);
+
+}  // namespace vl_services
