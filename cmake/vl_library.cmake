@@ -5,6 +5,13 @@ function(vl_unity_tests target)
   endif()
 endfunction()
 
+# Test code is built with less optimisation than the libraries it tests: at -O1 a test file
+# compiles in about three quarters of the -O2 time, and the code under test keeps the flags it
+# ships with. (The sanitized build is unoptimised throughout.)
+function(vl_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # vl_library(<name> [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # One static library per component: include/ is public, src/ private, every tests/*.cpp goes
@@ -25,6 +32,7 @@ function(vl_library name)
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
     vl_unity_tests(${name}_tests)
+    vl_test_code(${name}_tests)
     if(VL_PCH)
       target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
     endif()
