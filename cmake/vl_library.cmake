@@ -21,18 +21,21 @@ function(vl_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
-# vl_library(<name> [UNITY] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# vl_library(<name> [UNITY] [PCH <header>...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # One static library per component: include/ is public, src/ private, every tests/*.cpp goes
 # into one test binary <name>_tests registered with CTest. Tests find their fixtures through
 # VL_SOURCE_DIR and may write below VL_TEST_TMP. UNITY: the library's files build in batches
-# (vl_unity).
+# (vl_unity). PCH: headers most of the library's files include, parsed once when VL_PCH is on.
 function(vl_library name)
-  cmake_parse_arguments(A "UNITY" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "" "PCH;PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   add_library(${name} STATIC ${srcs})
   if(A_UNITY)
     vl_unity(${name})
+  endif()
+  if(A_PCH AND VL_PCH)
+    target_precompile_headers(${name} PRIVATE ${A_PCH})
   endif()
   set_property(GLOBAL APPEND PROPERTY VL_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
