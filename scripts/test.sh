@@ -5,11 +5,11 @@
 #   3. every libFuzzer target under ASan, seeded from fuzz/corpus/<name>.
 # Sized to the machine and to a time budget (VL_TIME_BUDGET_MINUTES, default 75): VL_JOBS
 # (default nproc) jobs; the main build and every main test always run, and so does every fuzz
-# target. The sanitized phase runs every test program when its estimate fits what the budget
-# leaves, else test programs in priority order while each fits, and names those it left out
-# (scripts/lib/sanitize_sizing.sh). The fuzz phase gets what is left, between
+# target. The sanitized phase builds only what it runs, runs every test program when its
+# estimate fits what the budget leaves, else test programs in priority order while each fits, and
+# names those it left out (scripts/lib/sanitize_sizing.sh). The fuzz phase gets what is left, between
 # VL_FUZZ_MIN_SECONDS (default 20) and VL_FUZZ_SECONDS (default 60) per target. Prints the
-# budget, the sizing and the time each phase took.
+# budget, the sizing, the time each phase took and whether each ran whole.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
