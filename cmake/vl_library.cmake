@@ -5,15 +5,38 @@ function(vl_unity_tests target)
   endif()
 endfunction()
 
-# vl_library(<name> [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# Batches a library's or the application's own files when VL_UNITY is on. Only for code whose
+# files keep their file-local names apart: two files of a batch that both define a `kComponent`
+# in an unnamed namespace no longer compile.
+function(vl_unity target)
+  if(VL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_BATCH})
+  endif()
+endfunction()
+
+# Test code is built with less optimisation than the libraries it tests: at -O1 a test file
+# compiles in about three quarters of the -O2 time, and the code under test keeps the flags it
+# ships with. (The sanitized build is unoptimised throughout.)
+function(vl_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
+# vl_library(<name> [UNITY] [PCH <header>...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # One static library per component: include/ is public, src/ private, every tests/*.cpp goes
 # into one test binary <name>_tests registered with CTest. Tests find their fixtures through
-# VL_SOURCE_DIR and may write below VL_TEST_TMP.
+# VL_SOURCE_DIR and may write below VL_TEST_TMP. UNITY: the library's files build in batches
+# (vl_unity). PCH: headers most of the library's files include, parsed once when VL_PCH is on.
 function(vl_library name)
-  cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "" "PCH;PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   add_library(${name} STATIC ${srcs})
+  if(A_UNITY)
+    vl_unity(${name})
+  endif()
+  if(A_PCH AND VL_PCH)
+    target_precompile_headers(${name} PRIVATE ${A_PCH})
+  endif()
   set_property(GLOBAL APPEND PROPERTY VL_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -25,6 +48,7 @@ function(vl_library name)
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
     vl_unity_tests(${name}_tests)
+    vl_test_code(${name}_tests)
     if(VL_PCH)
       target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
     endif()

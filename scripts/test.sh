@@ -5,11 +5,11 @@
 #   3. every libFuzzer target under ASan, seeded from fuzz/corpus/<name>.
 # Sized to the machine and to a time budget (VL_TIME_BUDGET_MINUTES, default 75): VL_JOBS
 # (default nproc) jobs; the main build and every main test always run, and so does every fuzz
-# target. The sanitized phase runs every test program when its estimate fits what the budget
-# leaves, else test programs in priority order while each fits, and names those it left out
-# (scripts/lib/sanitize_sizing.sh). The fuzz phase gets what is left, between
+# target. The sanitized phase builds only what it runs, runs every test program when its
+# estimate fits what the budget leaves, else test programs in priority order while each fits, and
+# names those it left out (scripts/lib/sanitize_sizing.sh). The fuzz phase gets what is left, between
 # VL_FUZZ_MIN_SECONDS (default 20) and VL_FUZZ_SECONDS (default 60) per target. Prints the
-# budget, the sizing and the time each phase took.
+# budget, the sizing, the time each phase took and whether each ran whole.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -33,6 +33,8 @@ fuzz_reserve_seconds=$(( (fuzz_count + jobs - 1) / jobs * fuzz_min + 60 ))
 # shellcheck source=scripts/lib/sanitize_sizing.sh
 . "$top/scripts/lib/sanitize_sizing.sh"
 times=()
+# What each phase ran, printed at the end: whether it ran whole or what it left out.
+phases_run=()
 disk_left() { df -h --output=avail "$top" | tail -1 | tr -d ' '; }
 
 echo "== $(disk_left) free on disk; budget: $((budget_seconds / 60)) min on $jobs jobs ($(nproc) cores); sanitized tests $asan_jobs at once;" \
@@ -143,6 +145,7 @@ fuzz_all() {
   (( seconds < fuzz_max )) || seconds=$fuzz_max
   (( seconds > fuzz_min )) || seconds=$fuzz_min
   echo "${#targets[@]} targets, $jobs at a time, $seconds s each (${left}s of the budget left)"
+  phases_run+=("fuzz: whole (all ${#targets[@]} targets, $seconds s each)")
   for (( i = 0; i < ${#targets[@]}; i += jobs )); do
     local pids=()
     for (( j = i; j < i + jobs && j < ${#targets[@]}; j++ )); do
@@ -165,6 +168,7 @@ phase setup bash scripts/setup.sh
 phase configure configure_main
 phase build build_main
 phase test test_main
+phases_run+=("main: whole (the build and every test)")
 clean_main
 phase configure-sanitize configure_asan
 phase build-sanitize-base build_asan_base
@@ -174,3 +178,5 @@ phase fuzz fuzz_all
 echo "== times (budget $((budget_seconds / 60)) min)"
 printf '%s\n' "${times[@]}"
 printf '%-22s %4ds\n' total "$SECONDS"
+echo "== phases"
+printf '%s\n' "${phases_run[@]}"

@@ -3,7 +3,7 @@
 # removed for room): each step's seconds from its .ninja_log and each test's from ctest's cost
 # data, scaled by how much slower the sanitized steps have been so far in the same run.
 # Needs from test.sh: budget_seconds, asan_jobs, fuzz_reserve_seconds, build_asan_targets,
-# test_asan_selected.
+# test_asan_selected, and the list phases_run it adds what it ran to.
 
 figures=build-figures
 # The sanitizer makes tests about this much slower until this run has measured its own figure.
@@ -23,9 +23,34 @@ sanitize_groups() {
 group_targets() {
   case $1 in
     vorelle) echo vorelle_tests; test_programs "$1" ;;
-    rest) ;;  # the default target: everything
+    rest) run_targets ;;  # whatever the earlier groups left
     *) echo "${1}_tests"; test_programs "$1" ;;
   esac
+}
+
+# run_targets: what the sanitized phase runs, as ninja targets: every test program, every program
+# a test names on its command line (a tool's test), the fuzz targets and the sanitizer's helpers.
+# The tools no test runs, the benchmarks and whatever else the default target holds are not built.
+run_targets() {
+  python3 - <<'PY'
+import glob, os, re, subprocess
+top = os.path.realpath("build-asan")
+programs = set()
+for line in subprocess.run(["ninja", "-C", top, "-t", "targets", "all"], capture_output=True, text=True,
+                           check=True).stdout.splitlines():
+    out, _, rule = line.rpartition(": ")
+    if re.search(r"(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER", rule):
+        programs.add(out)
+named = set()
+for path in glob.glob(top + "/**/CTestTestfile.cmake", recursive=True) + \
+            glob.glob(top + "/**/*_include.cmake", recursive=True):
+    # Any path into the build, also inside an argument (-DTOOL=/...).
+    for token in re.findall(re.escape(top) + r'/[^"\s;\]]+', open(path).read()):
+        named.add(os.path.relpath(token, top))
+wanted = {p for p in programs if p in named or os.path.basename(p).endswith("_tests")
+          or os.path.basename(p).startswith("fuzz_") or p.startswith("scripts/sanitizer/")}
+print("\n".join(sorted(wanted)))
+PY
 }
 
 # test_programs LABEL: the programs the label's plain tests run (a tool's test carries the label
@@ -127,13 +152,15 @@ test_measured() {  # GROUP
 # Everything when the estimate fits what the budget leaves before fuzzing; otherwise group by
 # group in priority order while each fits, and then names what was left out.
 sanitize_sized() {
-  local left need group groups skipped=() failed=0
+  local left need group groups targets skipped=() failed=0
   mapfile -t groups <"$figures/groups"
   left=$(( budget_seconds - SECONDS - fuzz_reserve_seconds ))
-  need=$(estimate_seconds "$(outputs_to_build | main_build_ms)" "$(main_test_ms "${groups[@]}")")
+  mapfile -t targets < <(run_targets)
+  need=$(estimate_seconds "$(outputs_to_build "${targets[@]}" | main_build_ms)" "$(main_test_ms "${groups[@]}")")
   if (( need <= left )); then
     echo "sanitized: every test program (about ${need} s; ${left} s of the budget left before fuzzing)"
-    build_asan_targets && test_asan_selected
+    build_measured "${targets[@]}" && test_asan_selected || return 1
+    phases_run+=("sanitized: whole (every test program)")
     return
   fi
   echo "sanitized: everything needs about ${need} s, the budget leaves ${left} s before fuzzing:" \
@@ -154,6 +181,9 @@ sanitize_sized() {
   if (( ${#skipped[@]} > 0 )); then
     echo "sanitized: LEFT OUT for want of time, ${left} s of the budget left (${fuzz_reserve_seconds} s kept for fuzzing):"
     printf '  %s\n' "${skipped[@]}"
+    phases_run+=("sanitized: NOT whole, left out ${skipped[*]}")
+  else
+    phases_run+=("sanitized: whole (every test program, group by group)")
   fi
   return $failed
 }

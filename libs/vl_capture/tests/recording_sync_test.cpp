@@ -6,6 +6,7 @@
 // where the click is. The same holds with every core of the machine busy.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cmath>
@@ -41,12 +42,21 @@ constexpr double kRepaint = 0.01;
 // early shows.
 constexpr double kToneStamp = 0.012;
 
-// A busy loop on every core for as long as it lives.
+// The cores this process may run on: under taskset or in a container fewer than the machine
+// has, and hardware_concurrency counts the machine's. A loop for each of the machine's cores on
+// two allowed ones would load them far past what "every core busy" means.
+unsigned usable_cores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A busy loop on every core this process may use, for as long as it lives.
 class BusyCores {
  public:
   explicit BusyCores(bool on) {
     if (!on) return;
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+    for (unsigned i = 0; i < usable_cores(); ++i)
       loops_.emplace_back([](std::stop_token stop) {
         volatile std::uint64_t x = 0;
         while (!stop.stop_requested()) x = x + 1;
