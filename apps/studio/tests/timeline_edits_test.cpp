@@ -114,7 +114,7 @@ TEST_F(TimelineEdits, JumpToCut) {
       {12000, false, 9000, true},  {11999.5, true, 11999.5, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.playhead << (c.forward ? " ]" : " ["));
+    SCOPED_TRACE(::testing::Message() << c.playhead << (c.forward ? " ]" : " ["));
     ed->playhead = c.playhead;
     ed->playing = true;
     jump_to_cut(*ed, c.forward);
