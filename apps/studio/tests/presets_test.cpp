@@ -488,8 +488,9 @@ void shoot(const fs::path& shot, ui::Vec2 size, std::function<void(ui::Context&)
   EXPECT_TRUE(fs::exists(shot));
 }
 
-// The menu with two presets (one name too long for its row), and the dialog saving a third in
-// the editor's modal frame with a refusal under the name, each in a window of the X display.
+// The menu with three presets (one name too long for its row, one whose settings do not read),
+// and the dialog saving a fourth in the editor's modal frame with a refusal under the name, each
+// in a window of the X display.
 TEST_F(PresetsMenu, AndDialogOnScreen) {
   const auto display = vorelle::testing::virtual_display();
   if (!display) GTEST_SKIP() << "no Xvfb";
@@ -498,6 +499,7 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
   ASSERT_TRUE(o.editor);
   ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Warm light"), "");
   ASSERT_EQ(confirm(*o, SaveAsPreset{}, "A preset whose name is far too long for one line"), "");
+  write_text(presets() / "Broken.roverirevezepreset" / "meta.json", R"({"json": {"projectConfig": {"audio": 1}}})");
   const fs::path shots = home_.parent_path();
   shoot(shots / "presets-menu.png", {300, 200}, [&](ui::Context& ctx) {
     ImGui::SetNextWindowPos(ImVec2(16, 16));
