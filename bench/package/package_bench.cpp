@@ -3,6 +3,7 @@
 // run, and beside the same with the printed files written out. Goal: open + save within 2x of
 // the bare parse and print. Rates are per CPU second.
 
+#include "long_project.h"
 #include "ratio_reporter.h"
 #include "vl_core/env.h"
 #include "vl_project/file_io.h"
@@ -29,31 +30,10 @@ ProjectPackage big_package(const fs::path& folder) {
   ProjectPackage package;
   package.folder = folder;
   package.meta = PackageMeta::create();
-  Project& p = package.project;
-  p.version = "4.0.0";
-  p.id = "bench00001";
-  p.name = "Benchmark";
-  p.created_at = p.updated_at = json::DateTime::now();
-  Scene scene = new_scene("Default", 0);
-  for (int i = 0; i < 2000; ++i) {
-    Slice s;
-    s.id = "slice" + std::to_string(i);
-    s.source_start_ms = i * 1000.25;
-    s.source_end_ms = i * 1000.25 + 950.5;
-    s.time_scale = i % 7 == 0 ? 0.5 : 1;
-    if (i % 50 == 0) s.transition = Transition{"fade", 300};
-    scene.slices.push_back(std::move(s));
-  }
-  for (int i = 0; i < 500; ++i) {
-    Zoom z = i % 3 ? new_follow_click_zoom(i * 4000.0, i * 4000.0 + 2500, 2)
-                   : new_manual_zoom(i * 4000.0, i * 4000.0 + 1800.5, 2.5, Point{0.25, 0.75});
-    scene.zooms.push_back(std::move(z));
-  }
+  package.project = vl_bench::long_project("bench00001", 2000, 500);
   Track titles{"t1", ItemTrackKind::Text, std::nullopt, false, {}, {}};
   for (int i = 0; i < 300; ++i) titles.clips.push_back(tracks::new_title_clip(i * 6000.0, 2500, "Title " + std::to_string(i)));
-  tracks::write_tracks(scene, {std::move(titles)});
-  p.scenes.push_back(std::move(scene));
-  p.data.insert("last-playback-position-source-time-ms", 123456.5);
+  tracks::write_tracks(package.project.scenes[0], {std::move(titles)});
   for (int i = 0; i < 20; ++i) package.markers.push_back(json::Object{{"id", "m" + std::to_string(i)}, {"timeMs", i * 9000}});
   return package;
 }

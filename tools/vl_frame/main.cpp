@@ -1,6 +1,7 @@
 // vl-frame PACKAGE TIME_MS out.png [--height N]
 // vl-frame --export PACKAGE OUT [--codec h264|hevc|prores|webm] [--gif] [--fps N] [--height N]
 //          [--no-audio]
+//   (an OUT without an extension gets the format's: .mp4, .mov, .webm or .gif)
 //
 // Opens the package as an editing session on a headless GPU and draws its frames with the
 // compositor: the frame of one timeline time as a PNG, or the whole timeline through the
@@ -91,11 +92,14 @@ int export_video(const Args& a) {
   namespace ex = vorelle::exporting;
   auto [tx, rx] = vl::Channel<ex::ExportMsg>::make();
   ex::ExportJob job;
+  job.codec = a.gif ? ExportCodec::Gif : a.codec;
+  // ffmpeg picks the container by the name's extension: a bare name gets the chosen format's,
+  // as the program's own export names its files.
   job.out_path = a.out;
+  if (!job.out_path.has_extension()) job.out_path += std::string(".") + ex::extension_of(job.codec);
   job.fps = a.fps;
   job.height = a.height;
   job.audio = a.audio;
-  job.codec = a.gif ? ExportCodec::Gif : a.codec;
   job.tx = std::move(tx);
   job.package = a.package;
   ex::export_job(std::move(job));

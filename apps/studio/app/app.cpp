@@ -8,6 +8,7 @@
 #include "app/recorder/recording_controls.h"
 #include "app/screens/screen_window.h"
 #include "app/screens/start_bar.h"
+#include "app/screens/start_bar_rules.h"
 #include "app/start_up.h"
 #include "app/theme.h"
 #include "app/trash.h"
@@ -17,6 +18,7 @@
 #include "vl_capture/discover.h"
 #include "ui/window_scope.h"
 #include "vl_core/env.h"
+#include "vl_core/log.h"
 #include "vl_core/overloaded.h"
 #include "vl_session/preview_picture.h"
 #include "widgets/buttons.h"
@@ -217,8 +219,10 @@ void App::recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outc
                          std::optional<std::filesystem::path>& open) {
   if (const auto* stopped = std::get_if<recorder::outcome::Stopped>(&outcome)) {
     back_to_start(ctx);
-    if (stopped->message)
+    if (stopped->message) {
+      vl::log::warn("vorelle::app", "The recording stopped: " + *stopped->message);
       if (Home* h = start_home()) h->set_notice(*stopped->message);
+    }
   } else if (const auto* finished = std::get_if<recorder::outcome::Finished>(&outcome)) {
     // Opened as the project just made: leaving it asks whether to keep it.
     pending_fresh_ = finished->package;
@@ -370,6 +374,8 @@ void App::shape_step(ui::Context& ctx) {
     if (const Home* h = start_home()) {
       rects.push_back({laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
       rects.push_back({h->panel_open && laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
+      // The hint line stands above the bar, outside both: cut away, it would never be seen.
+      if (h->hint && laid_out(h->bar_rect)) rects.push_back({recorder::hint_line_rect(h->bar_rect), recorder::kHintRadius});
     } else if (const auto* r = std::get_if<screen::Recording>(&screen_)) {
       if (laid_out(r->screen.controls_rect)) rects.push_back({r->screen.controls_rect, 10});
       if (laid_out(r->screen.error_line_rect)) rects.push_back({r->screen.error_line_rect, 7});

@@ -181,6 +181,7 @@ class App final : public ui::AppHooks {
   bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;
+  std::optional<std::string> logged_alert_;  // the alert text the log has had
   std::map<std::string, ui::Rect> dialog_buttons_;
   std::string dialog_text_;
   std::shared_ptr<vl_platform::Desktop> desktop_;

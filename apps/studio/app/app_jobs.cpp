@@ -6,6 +6,7 @@
 #include "app/path_names.h"
 #include "app/trash.h"
 #include "app/worker.h"
+#include "vl_core/log.h"
 #include "vl_session/frame_overlays.h"
 #include "ui/window_scope.h"
 #include "widgets/buttons.h"
@@ -58,9 +59,10 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
     if (error.has<vl_project::Error::Cancelled>()) {
       if (home) home->set_notice("Import of \u201C" + display_name(path) + "\u201D cancelled");
     } else if (error.has<vl_project::Error::NotAPackage>()) {
+      vl::log::warn("vorelle::app", could_not_open(path, error.text()));
       if (home) home->set_notice("\u201C" + display_name(path) + "\u201D has no recording in it");
     } else {
-      alert = "Could not open " + path.string() + ":\n" + error.text();
+      alert = could_not_open(path, error.text());
     }
     return;
   }
@@ -68,7 +70,7 @@ void App::receive(ui::Context& ctx, screen::Opening& s) {
   auto opened = open_loaded(folder);
   if (!opened) {
     back_to_start(ctx);
-    alert = "Could not open " + path.string() + ":\n" + opened.error();
+    alert = could_not_open(path, opened.error());
     return;
   }
   std::unique_ptr<editor::Editor> e = std::move(*opened);

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/mono_font.h"
+#include "app/open_targets.h"
 #include "app/start_up.h"
 #include "app/theme.h"
 #include "app/update.h"
@@ -73,7 +74,12 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   AppInit init;
   init.prefs = std::move(prefs);
   init.updater = std::move(updater);
-  if (args.size() > 1 && accept_argument(args[1])) init.pending_open = std::filesystem::path(args[1]);
+  // A path that cannot be opened is refused at once in the alert, saying why.
+  std::optional<std::string> refused;
+  if (args.size() > 1) {
+    if (auto why = argument_refusal(args[1])) refused = could_not_open(args[1], *why);
+    else init.pending_open = std::filesystem::path(args[1]);
+  }
   // With the X11 window in hand the bar window is shaped to what it draws, so it can be taller
   // than the bar without covering the desktop.
   if (cc.native_window) {
@@ -99,7 +105,9 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   };
   init.share_body = share::share_job;
   ui::store_global_repaint(ctx.repaint_signal());
-  return std::make_unique<App>(std::move(init));
+  auto app = std::make_unique<App>(std::move(init));
+  app->alert = std::move(refused);
+  return app;
 }
 
 }  // namespace vorelle::app

@@ -60,7 +60,7 @@ std::optional<std::string> hover_text(const std::vector<fs::path>& hovered, cons
   if (c.editor_shown && c.my_voice_open && any(is_audio_file)) return "Drop to use the recording for My voice";
   if (!any(can_open)) {
     if (small) *small = true;
-    return "Only projects and videos (MP4, MOV, M4V) can be opened here";
+    return std::string(kOnlyProjectsAndVideos);
   }
   if (any([](const fs::path& p) { return vl_capture::import::is_video_file(p); }))
     return c.editor_shown ? "Drop to add the video to the end of this project" : "Drop the video to make a project";

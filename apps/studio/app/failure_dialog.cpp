@@ -4,6 +4,7 @@
 #include "app/screens/screen_window.h"
 #include "app/theme.h"
 #include "ui/window_scope.h"
+#include "vl_core/log.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/icon.h"
@@ -74,6 +75,11 @@ ui::Response failure_dialog(ui::Context& ctx, const std::string& text) {
 void App::draw_alert(ui::Context& ctx) {
   using theme::color_u32;
   const std::string text = *alert;  // a later change of the text shows in the next frame
+  // Whatever set the alert, the failure also reaches the log, once while it shows.
+  if (logged_alert_ != alert) {
+    vl::log::warn("vorelle::app", text);
+    logged_alert_ = alert;
+  }
   const bool on_start = std::holds_alternative<screen::Start>(screen_);
   cover_window();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, on_start ? 0u : color_u32(role::OrangeItem));
@@ -119,6 +125,7 @@ void App::draw_alert(ui::Context& ctx) {
   if (ok || outside || escape) {
     alert.reset();
     alert_frame_.reset();
+    logged_alert_.reset();
   }
 }
 

@@ -30,6 +30,10 @@ bool can_open(const fs::path& path) {
   return ext == "vorelle" || ext == "roverireveze";
 }
 
+std::string could_not_open(const fs::path& path, std::string_view why) {
+  return "Could not open " + path.string() + ":\n" + std::string(why);
+}
+
 std::optional<std::string> loom_link(std::string_view text) {
   const std::string valid = vl::unicode::to_valid_utf8(text);
   if (!vl_capture::loom::parse_video_id(valid)) return std::nullopt;

@@ -24,6 +24,10 @@ const vl_services::templates::StoryTemplate* story_template_of(const std::filesy
 std::string display_name(const std::filesystem::path& path);
 // A video file, or a name whose extension, lower-cased, is "vorelle" or "roverireveze".
 bool can_open(const std::filesystem::path& path);
+// What the program says of a path that names nothing it can open.
+inline constexpr std::string_view kOnlyProjectsAndVideos = "Only projects and videos (MP4, MOV, M4V) can be opened here";
+// The alert of an open that failed: "Could not open <path>:" and, on the next line, why.
+std::string could_not_open(const std::filesystem::path& path, std::string_view why);
 // The link text, trimmed, when it names a Loom video.
 std::optional<std::string> loom_link(std::string_view text);
 

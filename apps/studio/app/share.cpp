@@ -133,6 +133,7 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
     if (const auto* f = std::get_if<msg::Failed>(&*j.result)) {
       if (f->error == "cancelled") continue;
       notify_(std::string("Share link failed"), "\u201C" + j.title + "\u201D: " + f->error);
+      vl::log::warn("vorelle::share", "Share link failed for \u201C" + j.title + "\u201D: " + f->error);
       if (same) {
         e->set_status("Share link failed: " + f->error);
         e->export_state.share_result = f->error;

@@ -1,31 +1,32 @@
 #include "app/start_up.h"
 
-#include "vl_core/unicode.h"
+#include "app/open_targets.h"
+#include "app/path_names.h"
+#include "vl_capture/ffmpeg_location.h"
+#include "vl_project/error.h"
+#include "vl_project/package.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <filesystem>
 
 namespace vorelle::app {
 
-bool is_video_file(const std::string& path) {
-  static constexpr std::array<std::string_view, 3> kVideo = {".mov", ".mp4", ".m4v"};
-  const std::string ext = vl::unicode::to_lower(std::filesystem::path(path).extension().string());
-  return std::find(kVideo.begin(), kVideo.end(), ext) != kVideo.end();
-}
-
-bool accept_argument(const std::string& arg) {
+std::optional<std::string> argument_refusal(const std::string& arg) {
   namespace fs = std::filesystem;
+  const fs::path path(arg);
+  const std::string ext = file_extension(path);
+  const bool package_name = ext == "vorelle" || ext == "roverireveze";
   std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(arg, ec))) return true;
-  if (is_video_file(arg)) return true;
-  const std::string name = fs::path(arg).filename().string();
-  if (name == "..") return false;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return false;
-  const std::string_view ext = std::string_view(name).substr(dot + 1);
-  return ext == "vorelle" || ext == "roverireveze";
+  const fs::file_status status = fs::symlink_status(path, ec);
+  // A folder opens only as a package; the loader would refuse any other one.
+  if (fs::is_directory(status)) {
+    if (package_name || vl_project::is_project_package(path)) return std::nullopt;
+    return vl_project::Error{vl_project::Error::NotAPackage{path}}.fmt();
+  }
+  if (package_name || vl_capture::import::is_video_file(path)) return std::nullopt;
+  if (ec) return vl_project::Error::io_at(path, ec).fmt();
+  return std::string(kOnlyProjectsAndVideos);
 }
 
 bool update_due(bool check_updates, std::optional<std::uint64_t> last_check, std::int64_t now, bool fake_version_set) {

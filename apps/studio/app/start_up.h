@@ -8,10 +8,12 @@
 
 namespace vorelle::app {
 
-// A folder (not a link), a video file by name (mov, mp4, m4v in any case), or a package by
-// name ("vorelle" or "roverireveze", exactly, after a dot that does not start the name).
-bool accept_argument(const std::string& arg);
-bool is_video_file(const std::string& path);
+// Why the first command-line argument is not opened; none when it is: a project folder (not a
+// link), a video file (mov, mp4, m4v in any case), or a package by name ("vorelle" or
+// "roverireveze", exactly, after a dot that does not start the name). The reasons: the
+// system's error for a path with nothing at it, "not a project package: <path>" for another
+// folder, and "Only projects and videos (MP4, MOV, M4V) can be opened here" for the rest.
+std::optional<std::string> argument_refusal(const std::string& arg);
 
 inline constexpr std::uint64_t kUpdateCheckInterval = 86'400;
 // `now` in whole seconds since 1970 (negative reads as 0).

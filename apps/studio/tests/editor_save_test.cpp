@@ -86,10 +86,16 @@ TEST(EditorSave, AFailedWriteSaysWhyAndStaysDirty) {
   // A directory where the package writer must put a file.
   std::filesystem::remove(e.dir / "meta.json");
   std::filesystem::create_directories(e.dir / "meta.json" / "in-the-way");
+  ::testing::internal::CaptureStderr();
   e->save(true);
+  e->save(true);  // the same line still stands: logged once
+  const std::string logged = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(e->status);
   EXPECT_TRUE(e->status->text.starts_with("Save failed: ")) << e->status->text;
   EXPECT_GT(e->status->text.size(), std::string("Save failed: ").size());
+  const std::string line = " warning vorelle::editor: " + e->status->text + "\n";
+  EXPECT_NE(logged.find(line), std::string::npos) << logged;
+  EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
   EXPECT_TRUE(e->dirty);
   EXPECT_EQ(e->project_json_mtime, seen);
 }

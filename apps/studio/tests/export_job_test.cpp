@@ -222,3 +222,35 @@ TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {
 
 }  // namespace
 }  // namespace vorelle::exporting
+
+namespace vorelle::exporting {
+namespace {
+
+// An output named without an extension gets the chosen container's, as the program's own
+// export names its files, and the outcome names the file written.
+TEST(ExportFailures, CommandLineOutputWithoutAnExtensionTakesTheContainers) {
+  const fs::path package = testing::two_second_package("export-no-extension");
+  const fs::path dir = package.parent_path();
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* written;
+  } cases[] = {{"plain", {}, "plain.mp4"}, {"moving", {"--gif", "--fps", "5"}, "moving.gif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / c.name, written = dir / c.written;
+    fs::remove(written);
+    std::vector<std::string> args{"120", VL_FRAME_BIN, "--export", package.string(), out.string(), "--height", "180"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    auto r = vl_platform::run_to_completion({"timeout", args});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->exit_code, 0u) << r->stderr_bytes;
+    EXPECT_TRUE(fs::is_regular_file(written)) << r->stderr_bytes;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::is_regular_file(vl_export::details_path(written)));
+    EXPECT_NE(r->stdout_bytes.find(written.string() + ": "), std::string::npos) << r->stdout_bytes;
+  }
+}
+
+}  // namespace
+}  // namespace vorelle::exporting

@@ -120,7 +120,12 @@ TEST(ExportFollowUp, CancelledFailedAndVanishedJobs) {
   Followed failed;
   failed.e.share_pending = true;
   failed.tx->send(ExportDone{std::string("ffmpeg failed (exit code: 1)")});
+  ::testing::internal::CaptureStderr();
   failed.e.poll_with(false);
+  // The failure reaches the log.
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                " warning vorelle::exporting: Export failed: ffmpeg failed (exit code: 1)\n"),
+            std::string::npos);
   EXPECT_EQ(failed.e.result, (std::optional<ExportOutcome>(std::string("ffmpeg failed (exit code: 1)"))));
   EXPECT_TRUE(failed.e.share_pending);
   EXPECT_FALSE(failed.e.share_request);

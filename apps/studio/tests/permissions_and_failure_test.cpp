@@ -122,6 +122,42 @@ TEST(PermissionsAndFailure, TheFailureDialogClosesOnOkABackdropClickOrABareEscap
   }
 }
 
+TEST(PermissionsAndFailure, EveryAlertReachesTheLogOnceWhileItShows) {
+  DialogFrames f;
+  f.frame();
+  const std::string line = " warning vorelle::app: Could not open /x:\nnot a project package: /x\n";
+  auto logged = [&](auto&& frames) {
+    ::testing::internal::CaptureStderr();
+    frames();
+    return ::testing::internal::GetCapturedStderr();
+  };
+  auto count = [&](const std::string& out) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(logged([&] {
+              f.app.alert = "Could not open /x:\nnot a project package: /x";
+              f.frame();
+              f.frame();
+            })),
+            1u);
+  // The same failure again, after the first was dismissed, is logged again.
+  EXPECT_EQ(count(logged([&] {
+              f.frame({ui::ev::Key{ui::key::Escape, true}});
+              f.frame({ui::ev::Key{ui::key::Escape, false}});
+              ASSERT_FALSE(f.app.alert);
+              f.app.alert = "Could not open /x:\nnot a project package: /x";
+              f.frame();
+            })),
+            1u);
+  EXPECT_NE(logged([&] {
+              f.app.alert = "Could not add /y to this project:\nbroken";
+              f.frame();
+            }).find(" warning vorelle::app: Could not add /y to this project:\nbroken\n"),
+            std::string::npos);
+}
+
 // The program with VL_SHOW_PERMISSIONS=denied: the window shows on the virtual display.
 TEST(PermissionsAndFailure, TheDeniedWindowOnScreen) {
   const auto display = testing::virtual_display();

@@ -147,31 +147,39 @@ TEST(StartUp, UpdateDue) {
   }
 }
 
-TEST(StartUp, CommandLineArgument) {
+TEST(StartUp, CommandLineArgumentIsOpenedOrRefusedWithWhy) {
   const auto dir = scratch("args");
   std::filesystem::create_directories(dir / "Demo.vorelle");
   std::filesystem::create_directories(dir / ".vorelle-dir" / ".vorelle");
+  std::ofstream(dir / ".vorelle-dir" / ".vorelle" / "project.json") << "{}";
+  std::filesystem::create_directories(dir / "some-folder");
   std::filesystem::create_symlink(dir / "Demo.vorelle", dir / "link");
+  std::ofstream(dir / "clip.MP4") << "";
+  std::ofstream(dir / "notes.txt") << "notes";
+  const std::string missing = ": No such file or directory";
+  const std::string only = "Only projects and videos (MP4, MOV, M4V) can be opened here";
   struct Case {
     std::string arg;
-    bool accepted;
+    std::optional<std::string> refusal;
   };
   const Case cases[] = {
-      {(dir / "Demo.vorelle").string(), true},
-      {(dir / ".vorelle-dir" / ".vorelle").string(), true},
-      {(dir / "link").string(), false},
-      {(dir / "Demo.VORELLE").string(), false},
-      {(dir / "clip.MP4").string(), true},
-      {"movie.m4v", true},
-      {"x/Old.roverireveze", true},
-      {".vorelle", false},
-      {"no-such-folder/..", false},
-      {"notes.txt", false},
-      {"Demo.vorelle", true},
+      {(dir / "Demo.vorelle").string(), std::nullopt},  // a package by its name: the loader looks inside
+      {(dir / ".vorelle-dir" / ".vorelle").string(), std::nullopt},
+      {(dir / "some-folder").string() + "/", "not a project package: " + (dir / "some-folder").string() + "/"},
+      {(dir / "link").string(), only},
+      {(dir / "Demo.VORELLE").string(), "I/O error at " + (dir / "Demo.VORELLE").string() + missing},
+      {(dir / "clip.MP4").string(), std::nullopt},
+      {(dir / "notes.txt").string(), only},
+      {"movie.m4v", "I/O error at movie.m4v" + missing},
+      {"x/Old.roverireveze", std::nullopt},
+      {".vorelle", "I/O error at .vorelle" + missing},
+      {"no-such-folder/..", "I/O error at no-such-folder/.." + missing},
+      {"/nonexistent", "I/O error at /nonexistent" + missing},
+      {"Demo.vorelle", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
-    EXPECT_EQ(accept_argument(c.arg), c.accepted);
+    EXPECT_EQ(argument_refusal(c.arg), c.refusal);
   }
 }
 

@@ -244,8 +244,10 @@ TEST(SelectionOverlays, AspectsResizeTheChosenWindowAndOriginalRestoresIt) {
 
   // A resize that cannot be made (the window's program has gone) leaves a message and the
   // bounds; "Record window" still chooses.
+  // The overlay stops listing the window once its program is gone, but the X server destroys
+  // the window only when it has seen the connection close: until then it can still be resized.
   f.programs.clear();
-  ASSERT_TRUE(f.wait_until([&] { return !f.listed("editor"); }));
+  ASSERT_TRUE(f.wait_until([&] { return !f.listed("editor") && !f.desktop->outer_bounds(first.id); }));
   f.frames.click(panel_button({{100, 20}, {1100, 1020}}, 3));
   EXPECT_EQ(f.w.message, std::string(window_select::kResizeMessage));
   EXPECT_EQ(f.w.chosen->bounds, first.bounds);

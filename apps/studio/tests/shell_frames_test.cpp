@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -162,6 +163,37 @@ TEST(WindowShapeFrames, OnlyTheDrawnBarsAreKept) {
   ASSERT_TRUE(recording);
   f.frame();
   kept_inside(recording->screen.controls_rect);
+}
+
+// The hint line stands above the bar, outside it: the cut-out keeps its rectangle while it
+// shows, or nothing of it would be seen, and lets it go with the hint.
+TEST(WindowShapeFrames, TheHintLineIsKeptWhileItShows) {
+  CountingShaper* counted = nullptr;
+  Frames f(shaped_init(counted));
+  f.frame();
+  f.frame();
+  Home* home = f.app.start_home();
+  ASSERT_TRUE(home);
+  Clock::time_point clock = Clock::now();
+  home->now = [&clock] { return clock; };
+  const ui::Rect bar = home->bar_rect;
+  const float cx = bar.center().x;
+  const RoundRect hint{std::int32_t(std::floor(cx - 260)), std::int32_t(bar.min.y - 36),
+                       std::int32_t(std::ceil(cx + 260)), std::int32_t(bar.min.y - 8), 16};
+  auto kept = [&] {
+    const auto* rects = std::get_if<std::vector<RoundRect>>(&counted->applied.back());
+    return rects && std::find(rects->begin(), rects->end(), hint) != rects->end();
+  };
+  EXPECT_FALSE(kept());
+  f.click({bar.min.x + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * 3, bar.center().y});  // Device
+  ASSERT_TRUE(home->hint);
+  EXPECT_TRUE(kept());
+  f.frame({ui::ev::PointerMoved{{5, 5}}});
+  EXPECT_TRUE(kept());
+  clock += 4s;
+  f.frame();
+  EXPECT_FALSE(home->hint);
+  EXPECT_FALSE(kept());
 }
 
 }  // namespace

@@ -256,5 +256,18 @@ TEST(StartBar, PanelClosingRules) {
   EXPECT_FALSE(f.home.panel_open);
 }
 
+// Only a panel that closes takes the hint with it: opening it leaves the hint up, over it.
+TEST(StartBar, OpeningThePanelKeepsTheHint) {
+  PanelFrames f;
+  f.click(f.tile(3));
+  ASSERT_TRUE(f.home.hint);
+  f.click(f.toggle());
+  ASSERT_TRUE(f.home.panel_open);
+  EXPECT_TRUE(f.home.hint);
+  f.hover({5, 5});
+  EXPECT_TRUE(f.home.panel_open);
+  EXPECT_TRUE(f.home.hint);
+}
+
 }  // namespace
 }  // namespace vorelle

@@ -48,8 +48,13 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   s.stopped = true;
   const std::optional<std::string> display_failure = s.display ? s.display->last_error() : std::nullopt;
 
+  // The recording's own log tells why it did not finish, beside the folder it leaves.
+  const auto failed = [&](RecordingError error) {
+    s.log.error(kRecorderComponent, "Finish failed: " + error.fmt());
+    return vl::Err(std::move(error));
+  };
   auto written = vl_recording::metadata::write_metadata(s.info, s.options.output_dir, "complete");
-  if (!written) return vl::Err(std::move(written).error());
+  if (!written) return failed(std::move(written).error());
   double duration_ms = 0;
   for (const auto& session : written->sessions) duration_ms += session.duration_ms;
   s.log.notice(kRecorderComponent, "Recording complete. sessions=" + std::to_string(written->sessions.size()) +
@@ -58,7 +63,7 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   // A display capture that failed leaves a video missing. A recorder that could not close the
   // last session cleanly leaves a folder that is complete all the same: the caller gets the
   // recording and the error beside it, so the recording can still become a project.
-  if (display_failure) return vl::Err(RecordingError::capture(*display_failure));
+  if (display_failure) return failed(RecordingError::capture(*display_failure));
   s.status = RecorderStatus{RecorderStatus::State::Finished, {}};
   return FinishedRecording{std::move(*written), std::move(session_failure)};
 }

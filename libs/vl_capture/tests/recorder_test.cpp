@@ -475,6 +475,8 @@ TEST(RecorderFinish, ErrorsInOrderOfPrecedence) {
     ASSERT_FALSE(done);
     EXPECT_TRUE(done.error().is<RecordingError::Io>()) << done.error().fmt();
     EXPECT_EQ(r.log().find("Recording complete."), std::string::npos);
+    // The recording's own log says why it did not finish.
+    EXPECT_NE(r.log().find("error    [Recorder] Finish failed: " + done.error().fmt()), std::string::npos) << r.log();
     EXPECT_TRUE(fs::exists(r.folder));
   }
   {
@@ -486,6 +488,9 @@ TEST(RecorderFinish, ErrorsInOrderOfPrecedence) {
     auto done = Recorder::finish(std::move(*r.recorder));
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().fmt(), "capture: capture: ffmpeg exited with status 1");
+    EXPECT_NE(r.log().find("error    [Recorder] Finish failed: capture: capture: ffmpeg exited with status 1"),
+              std::string::npos)
+        << r.log();
     EXPECT_EQ(metadata_on_disk(r.folder).state, "complete");
     EXPECT_NE(r.log().find("Recording complete. sessions=1"), std::string::npos);
   }

@@ -3,8 +3,8 @@
 #include "grade_values.h"
 
 #include "vl_core/ascii.h"
-#include "vl_core/env.h"
 #include "vl_core/file_name.h"
+#include "vl_core/known_folders.h"
 #include "vl_core/unicode.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
@@ -89,9 +89,9 @@ std::error_code make_error_code(PresetErrc e) {
 }
 
 std::optional<fs::path> presets_dir() {
-  const std::optional<std::string> home = vl::env::value("HOME");
-  if (!home) return std::nullopt;
-  return fs::path(*home) / "Documents" / "Vorelle Presets";
+  const std::optional<fs::path> documents = vl::documents_dir();
+  if (!documents) return std::nullopt;
+  return *documents / "Vorelle Presets";
 }
 
 vl::Result<Preset, Error> read_preset(const fs::path& folder, DescriptionRead how) {

@@ -57,13 +57,17 @@ vl::Result<ClickEffect, Error> Codec<ClickEffect>::from_value(const Value& v) {
     auto type = read_click_effect_type(items[0]);
     if (!type) return vl::Err(std::move(type).error());
     effect.type = *type;
-    const std::size_t fields = effect.type == ClickEffect::Type::Ripple ? 1 : 0;
-    if (items.size() > 1 + fields) return vl::Err(invalid_length(items.size() - 1, "fewer elements in array"));
-    if (fields == 1) {
-      auto size = pull_size(items.size() > 1 ? &items[1] : nullptr);
+    // The elements after the tag are the variant's content: a ripple takes its pull size
+    // (read before any surplus is refused), a circle nothing.
+    const std::size_t rest = items.size() - 1;
+    const bool ripple = effect.type == ClickEffect::Type::Ripple;
+    if (ripple) {
+      auto size = pull_size(rest > 0 ? &items[1] : nullptr);
       if (!size) return vl::Err(std::move(size).error());
       effect.pull_size01 = *size;
     }
+    if (rest > (ripple ? 1u : 0u))
+      return vl::Err(invalid_length(rest, ripple ? "1 element in sequence" : "0 elements in sequence"));
     return effect;
   }
   return vl::Err(invalid_type(describe(v), expecting));

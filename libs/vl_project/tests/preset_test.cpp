@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace vl_project::preset {
 namespace {
@@ -128,14 +129,35 @@ TEST(Presets, NamesPathsAndTheExistenceTest) {
   EXPECT_TRUE(preset_exists(presets, " Zeta? "));  // the folder's stem, whatever the name says
   EXPECT_FALSE(preset_exists(presets, "broken"));  // it does not read
   EXPECT_EQ(preset_path(presets, "My: preset"), presets / "My preset.vorellepreset");
+}
 
+// The presets live in the documents folder the desktop names (the XDG user dirs file), else in
+// ~/Documents.
+TEST(Presets, TheFolderIsInTheUsersDocumentsFolder) {
   const char* home = std::getenv("HOME");
   const std::string saved = home ? home : "";
+  const fs::path config = fs::path(VL_TEST_TMP) / "presets_user_dirs";
+  fs::create_directories(config);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const struct {
+    const char* user_dirs;  // the file's text; none: no file
+    std::optional<fs::path> folder;
+  } cases[] = {
+      {nullptr, "/home/someone/Documents/Vorelle Presets"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", "/home/someone/Papers/Vorelle Presets"},
+      {"# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/srv/docs/Vorelle Presets"},
+  };
+  setenv("HOME", "/home/someone", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user_dirs ? c.user_dirs : "no file");
+    fs::remove(config / "user-dirs.dirs");
+    if (c.user_dirs) std::ofstream(config / "user-dirs.dirs") << c.user_dirs;
+    EXPECT_EQ(presets_dir(), c.folder);
+  }
   unsetenv("HOME");
   EXPECT_FALSE(presets_dir());
-  setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(presets_dir(), fs::path("/home/someone/Documents/Vorelle Presets"));
   if (home) setenv("HOME", saved.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Presets, RenameDeleteAndApply) {

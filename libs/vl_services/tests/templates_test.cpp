@@ -46,13 +46,14 @@ TEST(UserTemplates, FolderIsBesideThePresetsInTheDocuments) {
   const std::string saved = old ? old : "";
   setenv("HOME", "/nowhere/home", 1);
   EXPECT_EQ(templates_dir(), fs::path("/nowhere/home/Documents/Vorelle Templates"));
-  // A documents folder named elsewhere by the XDG user dirs file does not part the templates
-  // from the presets.
+  // A documents folder named elsewhere by the XDG user dirs file holds both the templates and
+  // the presets.
   const fs::path config = fs::path(VL_TEST_TMP) / "user-dirs";
   fs::create_directories(config);
   std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  EXPECT_EQ(templates_dir(), vl_project::preset::presets_dir()->parent_path() / "Vorelle Templates");
+  EXPECT_EQ(templates_dir(), fs::path("/nowhere/home/Papers/Vorelle Templates"));
+  EXPECT_EQ(vl_project::preset::presets_dir(), fs::path("/nowhere/home/Papers/Vorelle Presets"));
   unsetenv("HOME");
   EXPECT_EQ(templates_dir(), std::nullopt);
   setenv("HOME", saved.c_str(), 1);

@@ -1,6 +1,7 @@
 // The editing actions: each changes the first scene of the project in one step and says what
 // it did on the status line; refusals are status texts too.
 #include "app/chapters/chapter_edits.h"
+#include "app/editor/failure_status.h"
 #include "app/editor/editor.h"
 #include "app/layers/blur_mask.h"
 #include "app/layers/layer_edits.h"
@@ -87,7 +88,7 @@ void Editor::apply_tool(ToolKind tool) {
       if (!file) return;
       auto item = vl_services::host::import_media_file(project_dir, *file);
       if (!item) {
-        set_status(item.error());
+        set_failure_status(*this, item.error());
         return;
       }
       const double length = item->duration_ms.value_or(4000);

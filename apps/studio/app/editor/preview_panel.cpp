@@ -2,6 +2,7 @@
 // from the GPU without a read-back), the handles, the zoom badge and the tool bar. A frame is
 // rendered only when the playhead moved or an edit made the preview stale.
 #include "app/editor/screen.h"
+#include "app/editor/failure_status.h"
 
 #include "app/layers/layer_overlay.h"
 #include "app/theme.h"
@@ -103,7 +104,7 @@ void refresh_preview(Editor& ed) {
   } else if (auto r = ed.compositor.render(*f); !r) {
     failure = r.error().to_string();
   }
-  if (failure) ed.set_status("Preview error: " + *failure);
+  if (failure) set_failure_status(ed, "Preview error: " + *failure);
   ed.preview_rendered_at = ed.playhead;
   const vl_render::GpuTexture& target = ed.compositor.target();
   if (!target) return;

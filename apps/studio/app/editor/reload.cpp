@@ -1,6 +1,7 @@
 // Reload after outside changes: project.json's modification time is compared at most once a
 // second; a changed file comes in as one undoable step unless the editor has unsaved edits.
 #include "app/editor/editor.h"
+#include "app/editor/failure_status.h"
 
 #include "vl_core/log.h"
 #include "vl_project/package.h"
@@ -29,7 +30,7 @@ void Editor::reload_from_disk(std::filesystem::file_time_type seen) {
   // Every action works on the first scene, and a session refuses a project without one.
   else if (package->project.scenes.empty()) failure = "project has no scenes";
   if (failure) {
-    set_status("The project changed on disk but could not be read: " + *failure);
+    set_failure_status(*this, "The project changed on disk but could not be read: " + *failure);
     return;
   }
   vl_project::Project loaded = std::move(package->project);

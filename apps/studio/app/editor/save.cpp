@@ -1,5 +1,6 @@
 // Saving the project with the playhead's source time, and the check made before leaving it.
 #include "app/editor/editor.h"
+#include "app/editor/failure_status.h"
 
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/package_save.h"
@@ -15,7 +16,7 @@ bool Editor::save(bool announce) {
   project().extra.insert(std::string(kPlaybackPositionKey),
                          std::isfinite(source) ? vl_project::json::Value(source) : vl_project::json::Value());
   if (auto saved = vl_project::save_project(session.package); !saved) {
-    set_status("Save failed: " + saved.error().fmt());
+    set_failure_status(*this, "Save failed: " + saved.error().fmt());
     return false;
   }
   dirty = false;

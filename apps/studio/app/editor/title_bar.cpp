@@ -1,6 +1,7 @@
 // The title bar: the project's name centred, the unsaved dot, the rename in place (which moves
 // the package folder) and the project buttons with the top bar.
 #include "app/editor/screen.h"
+#include "app/editor/failure_status.h"
 
 #include "app/theme.h"
 #include "ui/cursors.h"
@@ -106,8 +107,8 @@ void rename_project(Editor& ed) {
   // Never replaces what appears at the target meanwhile, not even an empty folder.
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
     const int err = errno;
-    ed.set_status(err == EEXIST ? "A project with that name already exists"
-                                : std::string("Rename failed: ") + std::strerror(err));
+    if (err == EEXIST) ed.set_status("A project with that name already exists");
+    else set_failure_status(ed, std::string("Rename failed: ") + std::strerror(err));
     return;
   }
   auto reopened = ed.session.reload_sources(to);
@@ -115,7 +116,7 @@ void rename_project(Editor& ed) {
   ed.project_dir = to;
   ed.project().name = name;
   ed.save(true);
-  if (!reopened) ed.set_status("Renamed, but reopening failed: " + reopened.error().text());
+  if (!reopened) set_failure_status(ed, "Renamed, but reopening failed: " + reopened.error().text());
   ed.renamed_to = to;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/voice_over/new_voice_over.h"
 #include "ui/context.h"
+#include "vl_core/log.h"
 #include "vl_project/takes.h"
 #include "vl_session/captions.h"
 #include "vl_tts/voices.h"
@@ -137,7 +138,10 @@ void Editor::enhance_step(ui::Context& ctx) {
       return false;
     }
     if (auto* e = std::get_if<enhance::msg::Error>(&m)) {
-      if (e->text != enhance::kCancelled) job.error = std::pair{job.take_id.value_or(""), std::move(e->text)};
+      if (e->text != enhance::kCancelled) {
+        vl::log::warn("vorelle::editor", "Voice-over clean-up failed: " + e->text);
+        job.error = std::pair{job.take_id.value_or(""), std::move(e->text)};
+      }
     } else {
       done = std::move(std::get<enhance::msg::Done>(m));
     }
@@ -145,6 +149,7 @@ void Editor::enhance_step(ui::Context& ctx) {
     return true;
   });
   if (!ended && closed) {
+    vl::log::warn("vorelle::editor", "Voice-over clean-up failed: " + std::string(kStoppedUnexpectedly));
     job.error = std::pair{job.take_id.value_or(""), std::string(kStoppedUnexpectedly)};
     ended = true;
   }
@@ -216,6 +221,7 @@ void Editor::my_voice_steps(ui::Context& ctx) {
       panel.fraction.reset();
       if (outcome->failed) {
         panel.error = std::move(outcome->text);
+        vl::log::warn("vorelle::editor", "My voice failed: " + *panel.error);
       } else {
         panel.result = std::move(outcome->text);
         std::vector<std::filesystem::path> files;

@@ -1,6 +1,7 @@
 // Voice-over takes: the user speaks over the timeline while it plays without sound; the take
 // becomes a WAV file in the package and a voice-over of the first scene, one undo step.
 #include "app/editor/editor.h"
+#include "app/editor/failure_status.h"
 
 #include "app/voice_over/microphones.h"
 #include "app/voice_over/new_voice_over.h"
@@ -45,7 +46,7 @@ void Editor::start_voice_over_take() {
   voice_over_meter.reset();  // the device is opened once only
   auto capture = voice_over::start_capture(start_source_ms, microphone, label, *audio_host, clock);
   if (!capture) {
-    set_status("Could not start the microphone: " + capture.error());
+    set_failure_status(*this, "Could not start the microphone: " + capture.error());
     return;
   }
   voice_over_panel_open = true;
@@ -68,7 +69,7 @@ void Editor::stop_voice_over_take() {
   const double start_source_ms = capture.start_source_ms;
   auto outcome = voice_over::finish_take(std::move(capture), session.package.folder / "voiceovers");
   if (!outcome) {
-    set_status("Could not save the voice-over: " + outcome.error());
+    set_failure_status(*this, "Could not save the voice-over: " + outcome.error());
     return;
   }
   const auto* take = std::get_if<voice_over::FinishedTake>(&*outcome);

@@ -2,6 +2,7 @@
 
 #include "ui/context.h"
 #include "ui/input.h"
+#include "vl_core/log.h"
 
 #include <algorithm>
 
@@ -52,6 +53,7 @@ bool Export::poll_with(bool escape) {
         result.reset();
       } else {
         result = std::get<std::string>(done->outcome);
+        vl::log::warn("vorelle::exporting", "Export failed: " + std::get<std::string>(*result));
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "app/narration/narration_panel.h"
 
+#include "vl_core/log.h"
+
 namespace vorelle::narration {
 
 std::vector<NarrationTakeDone> poll(NarrationPanel& panel) {
@@ -15,6 +17,7 @@ std::vector<NarrationTakeDone> poll(NarrationPanel& panel) {
       takes.push_back(std::move(t->take));
     } else {
       panel.error = std::get<msg::Ended>(*m).error;
+      if (panel.error) vl::log::warn("vorelle::narration", "Narration failed: " + *panel.error);
       panel.job.reset();
     }
   }

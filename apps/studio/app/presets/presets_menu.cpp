@@ -1,4 +1,5 @@
 #include "app/presets/presets_menu.h"
+#include "app/editor/failure_status.h"
 
 #include "app/editor/editor.h"
 #include "app/editor/screen.h"
@@ -136,12 +137,12 @@ void save_project_as_template(Editor& ed) {
   (void)vl_session::preview::write_preview(package);  // the template shows it; a failure is no reason to stop
   const std::optional<fs::path> templates = vl_services::templates::templates_dir();
   if (!templates) {
-    ed.set_status("Could not save the template: there is no Documents folder to keep templates in");
+    set_failure_status(ed, "Could not save the template: there is no Documents folder to keep templates in");
     return;
   }
   auto saved = vl_services::templates::save_as_template(package, ed.project().name, *templates);
   if (!saved) {
-    ed.set_status("Could not save the template: " + saved.error());
+    set_failure_status(ed, "Could not save the template: " + saved.error());
     return;
   }
   const std::string stem = vl::unicode::to_valid_utf8(saved->filename().stem().native());

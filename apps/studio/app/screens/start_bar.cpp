@@ -122,11 +122,10 @@ void settings_button(parts::Frame& f, parts::Row& row) {
 void hint_line(parts::Frame& f) {
   app::Home& home = f.home;
   if (!home.hint) return;
-  const float cx = home.bar_rect.center().x, top = home.bar_rect.min.y;
-  const ui::Rect r{{cx - 260, top - 36}, {cx + 260, top - 8}};
+  const ui::Rect r = hint_line_rect(home.bar_rect);
   const theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
-  pt.fill_rect(r, 8, p.colors[role::OverlayFill]);
+  pt.fill_rect(r, kHintRadius, p.colors[role::OverlayFill]);
   const ui::Vec2 ts = pt.measure_text(13, *home.hint);
   const ui::Vec2 c = r.center();
   pt.text({c.x - ts.x / 2, c.y - ts.y / 2}, 13, p.colors[role::MutedText], *home.hint);

@@ -58,6 +58,11 @@ float next_window_height(float current, HeightInputs in) {
   return in.button_held ? std::max(current, wanted) : wanted;
 }
 
+ui::Rect hint_line_rect(ui::Rect bar) {
+  const float cx = bar.center().x;
+  return {{cx - 260, bar.min.y - 36}, {cx + 260, bar.min.y - 8}};
+}
+
 bool hint_alive(app::Clock::time_point now, app::Clock::time_point shown_at) {
   return now < shown_at || now - shown_at < kHintLife;
 }

@@ -42,6 +42,10 @@ struct HeightInputs {
 // button is held.
 float next_window_height(float current, HeightInputs in);
 
+// The hint line: 520 x 28, centred over the bar, its bottom 8 above the bar's top.
+ui::Rect hint_line_rect(ui::Rect bar);
+inline constexpr float kHintRadius = 8;
+
 // Whether the hint set at `shown_at` still shows at `now` (also when `shown_at` lies ahead).
 bool hint_alive(app::Clock::time_point now, app::Clock::time_point shown_at);
 

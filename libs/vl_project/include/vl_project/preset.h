@@ -50,7 +50,8 @@ enum class DescriptionRead : std::uint8_t { FromText, FromValue };
 enum class PresetErrc { EmptyName = 1, NameTaken };
 std::error_code make_error_code(PresetErrc e);
 
-// $HOME/Documents/Vorelle Presets; none without HOME. Nothing is created or tested.
+// "Vorelle Presets" in the user's documents folder (vl::documents_dir); none without a home.
+// Nothing is created or tested.
 std::optional<std::filesystem::path> presets_dir();
 
 // The preset of a folder. A description without "app" is foreign: its configuration (grouped,
