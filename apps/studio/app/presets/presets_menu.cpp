@@ -118,8 +118,9 @@ void apply_preset(Editor& ed, const preset::Preset& p) {
   const std::string name = preset::preset_name(p);
   // Its settings did not read: applying would put the stand-in defaults over the project's look.
   if (p.config_error) {
-    const vl_project::Error unreadable = vl_project::Error::json_in(p.folder / "meta.json", vl_project::json::Error{*p.config_error});
-    ed.set_status("Preset " + name + " was not applied: " + unreadable.fmt());
+    const vl_project::Error unreadable =
+        vl_project::Error::json_in(p.folder / "meta.json", vl_project::json::Error{*p.config_error});
+    set_failure_status(ed, "Preset " + name + " was not applied: " + unreadable.fmt());
     return;
   }
   ed.snapshot_step();

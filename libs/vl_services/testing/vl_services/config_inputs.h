@@ -127,7 +127,7 @@ inline const std::vector<ConfigInput>& config_inputs() {
       {"click effect circle with a pull", {{"/cursor/clickEffect", R"({"type": "circle", "pull_size01": 1})"}}, ""},
       {"click effect as array", {{"/cursor/clickEffect", R"(["ripple", 0.4])"}}, ""},
       {"click effect circle array", {{"/cursor/clickEffect", R"(["circle"])"}}, ""},
-      {"click effect circle array long", {{"/cursor/clickEffect", R"(["circle", 1])"}}, "invalid length 1, expected fewer elements in array"},
+      {"click effect circle array long", {{"/cursor/clickEffect", R"(["circle", 1])"}}, "invalid length 1, expected 0 elements in sequence"},
       {"click effect empty array", {{"/cursor/clickEffect", "[]"}}, "missing field `type`"},
       {"click effect a string", {{"/cursor/clickEffect", "\"ripple\""}}, "invalid type: string \"ripple\", expected internally tagged enum ClickEffect"},
       {"click effect unknown tag", {{"/cursor/clickEffect", R"({"type": "Ripple"})"}}, "unknown variant `Ripple`, expected `ripple` or `circle`"},
