@@ -10,6 +10,8 @@
 //   vl-package --preview PACKAGE      renders the package's QuickLook/Preview.png through an
 //                                     editing session
 //   vl-package --json FILE            the text printed back, or its failure text (exit 1)
+//   vl-package --preset FOLDER        the preset's description as the agent host reads it, or the
+//                                     failure text (exit 1)
 
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
@@ -18,6 +20,7 @@
 #include "vl_project/package_save.h"
 #include "vl_project/single_name.h"
 #include "vl_image/decode.h"
+#include "vl_services/preset.h"
 #include "vl_session/preview_picture.h"
 
 #include <unistd.h>
@@ -150,6 +153,13 @@ int preview(const fs::path& folder) {
   return 0;
 }
 
+int print_preset(const fs::path& folder) {
+  auto preset = vl_services::preset::read_preset(folder);
+  if (!preset) return fail(preset.error().fmt());
+  print(vl_project::preset::description_text(preset->description));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,10 +167,12 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "--json") return print_json(args[1]);
   if (args.size() == 2 && args[0] == "--resave") return resave(args[1]);
   if (args.size() == 2 && args[0] == "--preview") return preview(args[1]);
+  if (args.size() == 2 && args[0] == "--preset") return print_preset(args[1]);
   if (args.size() != 1 || args[0].starts_with("-")) {
     std::fprintf(stderr,
                  "usage: vl-package FILE | FOLDER\n       vl-package --resave PACKAGE-FOLDER\n"
-                 "       vl-package --preview PACKAGE-FOLDER\n       vl-package --json FILE\n");
+                 "       vl-package --preview PACKAGE-FOLDER\n       vl-package --json FILE\n"
+                 "       vl-package --preset PRESET-FOLDER\n");
     return 2;
   }
   const fs::path path = args[0];

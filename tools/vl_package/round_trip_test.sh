@@ -45,4 +45,20 @@ for section in '== project.json' '== meta.json' '== recording-markers.json' '== 
   grep -qxF -- "$section" "$tmp/native.out" || { echo "missing section: $section"; status=1; }
 done
 grep -qx 'recorders: display' "$tmp/native.out" || { echo "the recording was not read"; status=1; }
+# A preset reads as the agent host reads it: a foreign one is rewritten; one whose settings do
+# not read fails with the reader's text.
+mkdir -p "$tmp/Flat.roverirevezepreset" "$tmp/Bad.roverirevezepreset"
+printf '{"json": {"name": "Flat", "version": "3.1", "projectConfig": {"cursorSize": 2}, "x": 1}}' \
+  > "$tmp/Flat.roverirevezepreset/meta.json"
+printf '{"json": {"projectConfig": {"audio": 1}}}' > "$tmp/Bad.roverirevezepreset/meta.json"
+if ! "$tool" --preset "$tmp/Flat.roverirevezepreset" > "$tmp/preset.out" ||
+    ! grep -q '^      "version": "3.1"$' "$tmp/preset.out" || ! grep -q '^        "size": 32,$' "$tmp/preset.out"; then
+  echo "--preset did not print the rewritten description"; cat "$tmp/preset.out"; status=1
+fi
+expected="JSON error in $tmp/Bad.roverirevezepreset/meta.json: invalid type: integer \`1\`, expected struct AudioConfig"
+if out=$("$tool" --preset "$tmp/Bad.roverirevezepreset" 2>&1); then
+  echo "--preset applied an unreadable preset"; status=1
+elif [ "$out" != "$expected" ]; then
+  echo "unexpected --preset failure text: $out"; status=1
+fi
 exit $status

@@ -455,14 +455,42 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
   EXPECT_EQ(other->undo_stack.size(), 1u);
 }
 
+// A foreign preset whose settings do not read is listed, marked; choosing it changes nothing of
+// the project and says why, where it used to put the default look over the project's.
+TEST_F(PresetsMenu, AnUnreadablePresetIsMarkedAndNotApplied) {
+  write_text(presets() / "Broken.roverirevezepreset" / "meta.json",
+             R"({"json": {"name": "Broken", "projectConfig": {"audio": 1}}})");
+  Opened o = editor("unreadable");
+  ASSERT_TRUE(o.editor);
+  o->project().config.cursor.size = 64;
+  o->project().config.styles.background.color = "#102030";
+  const vl_project::Project before = o->project();
+  const std::string marked = "preset Broken (settings unreadable)";
+  {
+    EditorFrames f(*o);
+    f.frame();
+    f.click("Presets");
+    ASSERT_TRUE(f.has(marked));
+    EXPECT_FALSE(f.has("preset Broken"));
+    f.click(marked);
+  }
+  EXPECT_EQ(status(*o), "Preset Broken was not applied: JSON error in " +
+                            (presets() / "Broken.roverirevezepreset" / "meta.json").string() +
+                            ": invalid type: integer `1`, expected struct AudioConfig");
+  EXPECT_EQ(o->project(), before);
+  EXPECT_TRUE(o->undo_stack.empty());
+  EXPECT_FALSE(o->dirty);
+}
+
 // `draw` in a window of the X display for a few frames, written as a picture to look at.
 void shoot(const fs::path& shot, ui::Vec2 size, std::function<void(ui::Context&)> draw) {
   editor::testing::shoot(shot, size, std::move(draw));
   EXPECT_TRUE(fs::exists(shot));
 }
 
-// The menu with two presets (one name too long for its row), and the dialog saving a third in
-// the editor's modal frame with a refusal under the name, each in a window of the X display.
+// The menu with three presets (one name too long for its row, one whose settings do not read),
+// and the dialog saving a fourth in the editor's modal frame with a refusal under the name, each
+// in a window of the X display.
 TEST_F(PresetsMenu, AndDialogOnScreen) {
   const auto display = vorelle::testing::virtual_display();
   if (!display) GTEST_SKIP() << "no Xvfb";
@@ -471,6 +499,7 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
   ASSERT_TRUE(o.editor);
   ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Warm light"), "");
   ASSERT_EQ(confirm(*o, SaveAsPreset{}, "A preset whose name is far too long for one line"), "");
+  write_text(presets() / "Broken.roverirevezepreset" / "meta.json", R"({"json": {"projectConfig": {"audio": 1}}})");
   const fs::path shots = home_.parent_path();
   shoot(shots / "presets-menu.png", {300, 200}, [&](ui::Context& ctx) {
     ImGui::SetNextWindowPos(ImVec2(16, 16));

@@ -16,6 +16,12 @@ json::Value write_config(const Config& config) {
   return out;
 }
 
+json::Value write_config(const Config& config, json::WriteForm form) {
+  if (form == json::WriteForm::Package) return write_config(config);
+  const json::ScopedWriteForm in_memory(form);
+  return json::write_record(config);
+}
+
 vl::Result<Config, json::Error> read_grouped_config(const json::Value& value) { return json::read_record<Config>(value); }
 
 vl::Result<Config, json::Error> read_config_fields(const json::Object& entries) {

@@ -3,6 +3,7 @@
 #include "vl_core/unicode.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
+#include "vl_project/package_files.h"
 #include "vl_project/project_v3.h"
 
 #include <algorithm>
@@ -15,15 +16,14 @@ namespace {
 std::optional<json::Value> optional_document(const fs::path& file) {
   auto bytes = read_file(file);
   if (!bytes) return std::nullopt;
-  auto envelope = read_envelope(*bytes);
-  if (!envelope) return std::nullopt;
-  return std::move(envelope->json);
+  auto document = document_from_bytes(*bytes);
+  if (!document) return std::nullopt;
+  return std::move(*document);
 }
 
 PackageMeta read_meta_or_new(const fs::path& file) {
-  if (auto doc = optional_document(file))
-    if (auto meta = json::read_record<PackageMeta>(*doc)) return std::move(*meta);
-  return PackageMeta::create();
+  auto meta = read_package_meta(file);
+  return meta ? std::move(*meta) : PackageMeta::create();
 }
 
 // Each readable envelope in the data folder, by file name, over the project's own "data". A
@@ -41,9 +41,8 @@ void lay_data_folder_over(json::Object& data, const fs::path& folder) {
 }
 
 std::vector<json::Value> read_markers(const fs::path& file) {
-  auto doc = optional_document(file);
-  if (!doc || !doc->is_array()) return {};
-  return std::move(doc->as_array());
+  auto list = read_value_list(file);
+  return list ? std::move(*list) : std::vector<json::Value>{};
 }
 
 std::string_view major_part(std::string_view version) { return version.substr(0, version.find('.')); }

@@ -40,12 +40,19 @@ std::string extension_of(const fs::path& p) {
 std::string stem_text(const fs::path& folder) { return vl::unicode::to_valid_utf8(folder.filename().stem().native()); }
 
 // The configuration of a foreign description: grouped when it has an "audio" group, else read
-// as a version 3 project's flat one and migrated; the default when either fails.
-Config foreign_config(const json::Value* project_config) {
+// as a version 3 project's flat one and migrated; the default when either fails, with the
+// reader's message.
+struct ForeignConfig {
+  Config config;
+  std::optional<std::string> error;
+};
+
+ForeignConfig foreign_config(const json::Value* project_config) {
   const json::Value config = project_config ? json::value_clone(*project_config) : json::Value(json::Object());
   if (config.is_object() && config.find("audio")) {
     auto grouped = read_grouped_config(config);
-    return grouped ? std::move(*grouped) : Config::defaults();
+    if (!grouped) return {Config::defaults(), grouped.error().text()};
+    return {std::move(*grouped), std::nullopt};
   }
   constexpr std::string_view kDate = "2020-01-01T00:00:00.000Z";
   json::Object document{{"id", "x"},
@@ -56,17 +63,21 @@ Config foreign_config(const json::Value* project_config) {
                         {"config", config},
                         {"scenes", json::Array{}}};
   auto project = read_project(json::Value(std::move(document)));
-  return project ? std::move(project->config) : Config::defaults();
+  if (!project) {
+    const Error& e = project.error();
+    return {Config::defaults(), e.is<Error::SuperJson>() ? std::get<Error::SuperJson>(e.kind).text : e.fmt()};
+  }
+  return {std::move(project->config), std::nullopt};
 }
 
-json::Value native_description_of(const json::Object& foreign) {
+json::Value native_description_of(const json::Object& foreign, const Config& config, json::WriteForm form) {
   const json::Value* version = foreign.get("version");
   const json::Value* name = foreign.get("name");
   json::Object native;
   native.insert("name", name ? json::value_clone(*name) : json::Value());
   native.insert("version", "4.0.0");
   native.insert("app", json::Object{{"version", version && version->is_string() ? *version : json::Value("unknown")}});
-  native.insert("projectConfig", write_config(foreign_config(foreign.get("projectConfig"))));
+  native.insert("projectConfig", write_config(config, form));
   return json::Value(std::move(native));
 }
 
@@ -83,7 +94,7 @@ std::optional<fs::path> presets_dir() {
   return *documents / "Vorelle Presets";
 }
 
-vl::Result<Preset, Error> read_preset(const fs::path& folder) {
+vl::Result<Preset, Error> read_preset(const fs::path& folder, DescriptionRead how) {
   const fs::path file = folder / "meta.json";
   auto bytes = read_file(file);
   if (!bytes) return vl::Err(std::move(bytes).error());
@@ -92,18 +103,24 @@ vl::Result<Preset, Error> read_preset(const fs::path& folder) {
   const json::Object empty;
   const json::Object& described = envelope->json.is_object() ? envelope->json.as_object() : empty;
   vl::Result<PresetMeta, json::Error> description = vl::Err(json::Error{});
-  if (described.contains("app")) {
+  std::optional<std::string> config_error;
+  if (!described.contains("app")) {
+    ForeignConfig foreign = foreign_config(described.get("projectConfig"));
+    config_error = std::move(foreign.error);
+    const json::WriteForm form = how == DescriptionRead::FromValue ? json::WriteForm::Memory : json::WriteForm::Package;
+    description = json::read_record<PresetMeta>(native_description_of(described, foreign.config, form));
+  } else if (how == DescriptionRead::FromValue) {
+    description = json::read_record<PresetMeta>(envelope->json);
+  } else {
     auto native = json::read_envelope<PresetMeta>(*bytes);  // from the text: a key given twice is refused
     if (native) description = std::move(native->json);
     else description = vl::Err(std::move(native).error());
-  } else {
-    description = json::read_record<PresetMeta>(native_description_of(described));
   }
   if (!description) return vl::Err(Error::json_in(file, std::move(description).error()));
   // A preset never carries a crop: it belongs to the recording it was made from.
   description->project_config.crop = CropConfig{};
   description->project_config.camera.crop01.reset();
-  return Preset{std::move(*description), folder};
+  return Preset{std::move(*description), folder, std::move(config_error)};
 }
 
 std::string description_text(const PresetMeta& description) {

@@ -92,17 +92,21 @@ TEST(Presets, ReadFailuresAndForeignFallbacks) {
       << broken.error().fmt();
   EXPECT_TRUE(read_preset(presets / "missing.vorellepreset").error().is<Error::Io>());
 
-  // A grouped configuration that does not read becomes the default one.
+  // A grouped configuration that does not read becomes the default one, marked with the
+  // reader's message so that it is never applied in its place.
   put_preset(presets, "f.vorellepreset", R"({"projectConfig": {"audio": 1}, "version": 3})");
   auto defaulted = read_preset(presets / "f.vorellepreset");
   ASSERT_TRUE(defaulted) << defaulted.error().fmt();
   EXPECT_EQ(defaulted->description.app.version, "unknown");
   EXPECT_EQ(defaulted->description.project_config, Config::defaults());
+  EXPECT_EQ(defaulted->config_error, "invalid type: integer `1`, expected struct AudioConfig");
+  EXPECT_EQ(list_presets(presets).size(), 5u);  // listed with the others
   put_preset(presets, "f.vorellepreset", "[1, 2]");
   auto from_array = read_preset(presets / "f.vorellepreset");
   ASSERT_TRUE(from_array) << from_array.error().fmt();
   EXPECT_EQ(from_array->description.app.version, "unknown");
   EXPECT_FALSE(from_array->description.name);
+  EXPECT_FALSE(from_array->config_error);
   put_preset(presets, "f.vorellepreset", R"({"name": 5})");
   EXPECT_FALSE(read_preset(presets / "f.vorellepreset"));
   const std::pair<const char*, const char*> native_failures[] = {

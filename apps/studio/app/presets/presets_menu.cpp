@@ -29,6 +29,9 @@ constexpr const char* kTemplateHover =
     "Keep this whole project (titles, cards, narration, music) to start new ones from: it shows under "
     "Templates on the start panel";
 
+// After the name of a preset whose settings do not read.
+constexpr const char* kUnreadableMark = " (settings unreadable)";
+
 void close_menu() { ImGui::CloseCurrentPopup(); }
 
 ui::Rect last_item() {
@@ -112,11 +115,18 @@ std::string proposed_preset_name(std::chrono::system_clock::time_point now) {
 }
 
 void apply_preset(Editor& ed, const preset::Preset& p) {
+  const std::string name = preset::preset_name(p);
+  // Its settings did not read: applying would put the stand-in defaults over the project's look.
+  if (p.config_error) {
+    const vl_project::Error unreadable =
+        vl_project::Error::json_in(p.folder / "meta.json", vl_project::json::Error{*p.config_error});
+    set_failure_status(ed, "Preset " + name + " was not applied: " + unreadable.fmt());
+    return;
+  }
   ed.snapshot_step();
   auto applied = preset::copy_preset_assets(p, ed.project().config, ed.session.package.folder);
   ed.project_changed();
   // The look stays applied (one undo step takes it back); the missing files are said.
-  const std::string name = preset::preset_name(p);
   ed.set_status(applied ? "Applied preset " + name
                         : "Applied preset " + name + " but its assets could not be copied: " + applied.error().fmt());
 }
@@ -158,7 +168,8 @@ void Editor::presets_menu(ui::Context& ctx) {
   if (presets.empty()) ImGui::TextUnformatted("No presets yet");
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const std::string name = preset::preset_name(presets[i]);
-    switch (preset_row(ctx, *this, name, i)) {
+    const std::string shown = presets[i].config_error ? name + kUnreadableMark : name;
+    switch (preset_row(ctx, *this, shown, i)) {
       case RowClick::None: continue;
       case RowClick::Apply: apply_preset(*this, presets[i]); break;
       case RowClick::Rename: open_dialog(*this, RenamePreset{presets[i].folder}, name); break;

@@ -20,6 +20,12 @@
 // Modifiers: .omitted_when_absent() (optional: leave the key out rather than write null),
 //            .null_as_default() (null reads as the default).
 // A field may name its own codec: required<MyCodec>("key", &R::m).
+//
+// Writing has two forms (WriteForm): the package's, for files (absent optionals marked
+// .omitted_when_absent() left out, a non-finite number replaced by its default so the file reads
+// back), and the in-memory form of a configuration rewritten for a preset (every absent optional
+// written as null, a non-finite number as null). A record whose own form leaves absent optionals
+// out in both (`static constexpr bool omits_absent_always = true;`) keeps doing so.
 
 #include "vl_core/log.h"
 #include "vl_json/codec.h"
@@ -90,6 +96,30 @@ concept Record = requires { RecordSpec<R>::fields; RecordSpec<R>::name; };
 
 template <class R>
 concept KeepsUnknownKeys = Record<R> && requires { RecordSpec<R>::extra; };
+
+template <class R>
+concept OmitsAbsentAlways = Record<R> && requires { requires RecordSpec<R>::omits_absent_always; };
+
+enum class WriteForm : std::uint8_t { Package, Memory };
+
+namespace detail {
+inline WriteForm& current_write_form() {
+  thread_local WriteForm form = WriteForm::Package;
+  return form;
+}
+}  // namespace detail
+
+// Every write_record on this thread, nested records included, uses `form` while this lives.
+class ScopedWriteForm {
+ public:
+  explicit ScopedWriteForm(WriteForm form) : saved_(detail::current_write_form()) { detail::current_write_form() = form; }
+  ~ScopedWriteForm() { detail::current_write_form() = saved_; }
+  ScopedWriteForm(const ScopedWriteForm&) = delete;
+  ScopedWriteForm& operator=(const ScopedWriteForm&) = delete;
+
+ private:
+  WriteForm saved_;
+};
 
 template <Record R>
 inline constexpr std::size_t field_count = std::tuple_size_v<std::remove_cvref_t<decltype(RecordSpec<R>::fields)>>;
@@ -343,17 +373,19 @@ template <Record R>
 Value write_record(const R& r) {
   Object o;
   o.reserve(field_count<R>);
+  const bool in_memory = detail::current_write_form() == WriteForm::Memory;
   detail::each_field<R>([&](auto, const auto& f) {
     using M = typename std::remove_cvref_t<decltype(f)>::member_type;
     using C = typename std::remove_cvref_t<decltype(f)>::codec;
     const M& m = r.*f.member;
     if constexpr (detail::IsOptional<M>::value) {
-      if (!m && f.omit_when_absent) return;
+      if (!m && f.omit_when_absent && (!in_memory || OmitsAbsentAlways<R>)) return;
     }
     if constexpr (std::is_same_v<M, double>) {
       // A non-finite double would be written as null, which this field refuses on reading:
-      // the file would no longer open. Its default keeps the file readable.
-      if (!std::isfinite(m)) {
+      // the file would no longer open. Its default keeps the file readable. In memory the
+      // value is what it is: null.
+      if (!std::isfinite(m) && !in_memory) {
         vl::log::warn("vl_project::json", "non-finite value of " + record_display_name<R>() + "." +
                                               std::string(f.key) + " written as its default");
         o.insert(std::string(f.key), Value(f.default_value()));

@@ -256,6 +256,8 @@ struct Config {
 
 // The configuration's object (the writer cannot fail on records the program builds).
 json::Value write_config(const Config& config);
+// The same in the given form: WriteForm::Memory for an object read back at once, not stored.
+json::Value write_config(const Config& config, json::WriteForm form);
 // The configuration value of a project ("config") or a preset ("projectConfig").
 vl::Result<Config, json::Error> read_grouped_config(const json::Value& value);
 vl::Result<Config, json::Error> read_config_fields(const json::Object& entries);

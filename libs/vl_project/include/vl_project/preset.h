@@ -34,8 +34,17 @@ struct PresetMeta {
 struct Preset {
   PresetMeta description;
   std::filesystem::path folder;
+  // Set when a foreign description's settings did not read: the reader's message. Such a preset
+  // holds the default configuration in their place; it is listed, but never applied.
+  std::optional<std::string> config_error;
   friend bool operator==(const Preset&, const Preset&) = default;
 };
+
+// How a description in the program's own layout is read: from the file's text (failures name
+// their line and column, a key given twice is refused) or from its parsed value (no position;
+// a key given twice keeps its last value). A foreign description's configuration is written
+// for reading back in the package's form, or in the in-memory form (WriteForm::Memory).
+enum class DescriptionRead : std::uint8_t { FromText, FromValue };
 
 // The texts of the rename's refusals, as the error of an Io failure.
 enum class PresetErrc { EmptyName = 1, NameTaken };
@@ -48,7 +57,8 @@ std::optional<std::filesystem::path> presets_dir();
 // The preset of a folder. A description without "app" is foreign: its configuration (grouped,
 // or flat and migrated) becomes a native description first. Whatever crop it holds, the preset
 // read has none.
-vl::Result<Preset, Error> read_preset(const std::filesystem::path& folder);
+vl::Result<Preset, Error> read_preset(const std::filesystem::path& folder,
+                                      DescriptionRead how = DescriptionRead::FromText);
 // The file text of a description: version, app, projectConfig, name (when set), kept keys.
 std::string description_text(const PresetMeta& description);
 

@@ -110,6 +110,7 @@ struct RecordSpec<Gradient> {
 template <>
 struct RecordSpec<Spring> {
   static constexpr std::string_view name = "Spring";
+  static constexpr bool omits_absent_always = true;  // clamp and precision: left out, never null
   static constexpr auto fields = std::tuple{
       required("stiffness", &Spring::stiffness), required("damping", &Spring::damping),
       required("mass", &Spring::mass), optional("clamp", &Spring::clamp).omitted_when_absent(),
