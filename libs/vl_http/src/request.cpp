@@ -15,6 +15,8 @@ struct Exchange {
   Response response;
   std::string upload_error;
   const detail::Easy* easy = nullptr;
+  std::optional<std::size_t> max_body_bytes;
+  bool too_large = false;
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
     auto* x = static_cast<Exchange*>(self);
@@ -33,6 +35,10 @@ struct Exchange {
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
     auto* x = static_cast<Exchange*>(self);
     if (x->easy->stopped()) return 0;
+    if (x->max_body_bytes && size * count > *x->max_body_bytes - x->response.body.size()) {
+      x->too_large = true;
+      return 0;
+    }
     x->response.body.append(data, size * count);
     return size * count;
   }
@@ -61,7 +67,7 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
   if (!opened) return vl::Err(opened.error());
   detail::Easy& easy = **opened;
   CURL* h = easy.handle();
-  Exchange x{request, {}, {}, &easy};
+  Exchange x{request, {}, {}, &easy, options.max_body_bytes};
   const bool has_body = request.reader || !request.body.empty() || (request.method != "GET" && request.method != "HEAD");
   if (request.reader) {
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
@@ -93,6 +99,10 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
     Error e = easy.failure(code);
     if (!x.upload_error.empty() && e.code != ErrorCode::Cancelled)
       e = {ErrorCode::Upload, x.upload_error, e.detail, 0, 0, e.short_text};
+    if (x.too_large && e.code != ErrorCode::Cancelled) {
+      const std::string text = "the answer is larger than " + std::to_string(*options.max_body_bytes) + " bytes";
+      e = {ErrorCode::Transport, text, text, e.status, 0, "Reply Too Large"};
+    }
     e.received = x.response.body.size();
     return vl::Err(std::move(e));
   }

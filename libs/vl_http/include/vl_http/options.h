@@ -33,6 +33,8 @@ struct Options {
   std::optional<std::string> user_agent = std::string(default_user_agent);  // none: no header
   std::optional<Redirects> redirects = Redirects{};                          // none: not followed
   std::size_t buffer_bytes = 0;  // receive buffer; 0: libcurl's default
+  // A body held in memory that grows past this fails the request as a transport failure.
+  std::optional<std::size_t> max_body_bytes;
   // Honoured while connecting, while a connection is stalled, and between chunks both ways.
   std::stop_token stop;
 };
