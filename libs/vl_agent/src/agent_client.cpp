@@ -55,12 +55,12 @@ std::chrono::seconds wait_after(int attempt, const Failure& f) {
   return std::chrono::seconds(std::min<std::uint64_t>(seconds, std::uint64_t(kLongestWait.count())));
 }
 
+}  // namespace
+
 pj::Value with_model(pj::Value request, std::string_view model) {
   if (request.is_object()) request.as_object().insert("model", pj::Value(model));
   return request;
 }
-
-}  // namespace
 
 std::optional<std::uint64_t> retry_after_seconds(std::string_view header) {
   if (header.starts_with('+')) header.remove_prefix(1);

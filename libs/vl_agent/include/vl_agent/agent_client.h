@@ -46,6 +46,9 @@ struct Transport {
 vl::Result<vl_project::json::Value, std::string> send(const AgentEndpoint& endpoint, std::string_view model,
                                                       vl_project::json::Value request, const Transport& transport = {});
 
+// The request with "model" set: added as the last key, or in place when it is there.
+vl_project::json::Value with_model(vl_project::json::Value request, std::string_view model);
+
 // The wait a "retry-after" header asks for, when it is a plain whole number of seconds.
 std::optional<std::uint64_t> retry_after_seconds(std::string_view header);
 
