@@ -85,11 +85,15 @@ std::string_view resolve_model(std::string_view choice) {
   return AGENT_MODELS[0];
 }
 
+ModelChoice model_choice_from_text(std::string_view text) {
+  if (!vl::unicode::is_valid_utf8(text)) return ModelChoice(kAutoModel);
+  auto choice = parse_prefs(text);
+  return choice ? std::move(*choice) : ModelChoice(kAutoModel);
+}
+
 ModelChoice read_model_choice(const std::filesystem::path& path) {
   const std::optional<std::string> text = read_text(path);
-  if (!text || !vl::unicode::is_valid_utf8(*text)) return ModelChoice(kAutoModel);
-  auto choice = parse_prefs(*text);
-  return choice ? std::move(*choice) : ModelChoice(kAutoModel);
+  return text ? model_choice_from_text(*text) : ModelChoice(kAutoModel);
 }
 
 std::string model_choice_text(std::string_view choice) {

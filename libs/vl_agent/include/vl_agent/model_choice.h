@@ -47,6 +47,9 @@ std::string_view resolve_model(std::string_view choice);
 // The choice agent.json holds; "auto" for a missing, unreadable or malformed file.
 ModelChoice read_model_choice(const std::filesystem::path& path);
 
+// The same for the file's text: strict JSON of {"model": text} or [text]; anything else "auto".
+ModelChoice model_choice_from_text(std::string_view text);
+
 // The text agent.json holds for the choice (no line feed at its end).
 std::string model_choice_text(std::string_view choice);
 
