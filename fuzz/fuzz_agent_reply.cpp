@@ -1,8 +1,9 @@
 // What the agent reads from outside: agent.json and the model's replies. The settings reader
-// gives a choice whose written form reads back as the same choice; the usage reader and the
-// request built after a reply take any reply without failing.
+// gives a choice whose written form reads back as the same choice; the usage and details
+// readers and the request built after a reply take any reply without failing.
 #include "vl_agent/agent_request.h"
 #include "vl_agent/conversation.h"
+#include "vl_agent/details_request.h"
 #include "vl_agent/model_choice.h"
 #include "vl_json/object_ops.h"
 #include "vl_json/print.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reply) return 0;
   const vl_agent::Usage usage = vl_agent::Usage::from_reply(*reply);
   if (!(usage.cost >= 0)) std::abort();
+  if (auto details = vl_agent::details::read_answer(*reply, {}); details && details->title.empty()) std::abort();
   // The reply's content becomes the assistant message, and its tool calls get answers.
   vl_agent::Conversation conversation;
   const pj::Value* content = reply->find("content");
