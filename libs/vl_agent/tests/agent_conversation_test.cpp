@@ -2,6 +2,7 @@
 
 #include "vl_agent/conversation.h"
 #include "vl_agent/model_choice.h"
+#include "vl_json/object_ops.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
 

@@ -1,6 +1,7 @@
 // The video details request and the reading of its answer.
 
 #include "vl_agent/details_request.h"
+#include "vl_json/object_ops.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
 
