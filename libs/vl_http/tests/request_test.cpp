@@ -107,6 +107,27 @@ TEST(Limits, TheTotalLimitEndsASlowAnswer) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
+TEST(Limits, ABodyPastTheLimitFailsAsTransport) {
+  TestServer server;
+  server.reply("/big", Reply{200, std::string(4096, 'x')});
+  server.reply("/fits", Reply{200, std::string(4096, 'y')});
+  Options o;
+  o.max_body_bytes = 4095;
+  Request big;
+  big.url = server.url("/big");
+  auto r = send(big, o);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().code, ErrorCode::Transport);
+  EXPECT_EQ(r.error().short_text, "Reply Too Large");
+  EXPECT_EQ(r.error().text(), "the answer is larger than 4095 bytes");
+  o.max_body_bytes = 4096;
+  Request fits;
+  fits.url = server.url("/fits");
+  auto ok = send(fits, o);
+  ASSERT_TRUE(ok) << ok.error().text();
+  EXPECT_EQ(ok->body.size(), 4096u);
+}
+
 TEST(SendJson, PostsAndReadsJson) {
   TestServer server;
   server.reply("POST", "/items", {201, R"({"id":7})"});
