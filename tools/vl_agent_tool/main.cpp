@@ -3,11 +3,17 @@
 //   vl-agent-tool --document PACKAGE   the project of the package as the agent's JSON document
 //                                      (what get_config shows and patch_project edits), compact
 //   vl-agent-tool --catalogue          the tool definitions offered to the model, in their order
+//   vl-agent-tool --request TEXT       the request a turn's first step sends for TEXT, unsent: the
+//                                      model that the user's agent.json resolves to is its last key
 
+#include "vl_agent/agent_client.h"
+#include "vl_agent/agent_request.h"
+#include "vl_agent/model_choice.h"
 #include "vl_agent/project_document.h"
 #include "vl_agent/tool_catalogue.h"
 #include "vl_json/print.h"
 #include "vl_project/package.h"
+#include "vl_services/device_id.h"
 
 #include <unistd.h>
 
@@ -18,7 +24,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: vl-agent-tool --document PACKAGE | --catalogue\n");
+  std::fprintf(stderr, "usage: vl-agent-tool --document PACKAGE | --catalogue | --request TEXT\n");
   return 2;
 }
 
@@ -38,6 +44,15 @@ int document(const char* folder) {
   return 0;
 }
 
+int first_request(std::string_view prompt) {
+  const auto file = vl_backend::data_file_path(vl_agent::kAgentFileName);
+  const vl_agent::ModelChoice choice = file ? vl_agent::read_model_choice(*file) : std::string(vl_agent::kAutoModel);
+  vl_agent::Conversation conversation;
+  vl_agent::add_user_content(conversation, vl_agent::request_blocks(prompt, ""));
+  write_json(vl_agent::client::with_model(vl_agent::build_request(conversation), vl_agent::resolve_model(choice)));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,5 +61,6 @@ int main(int argc, char** argv) {
     write_json(vl_agent::tools::tool_catalogue());
     return 0;
   }
+  if (argc == 3 && std::string_view(argv[1]) == "--request") return first_request(argv[2]);
   return usage();
 }

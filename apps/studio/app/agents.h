@@ -2,6 +2,7 @@
 // What the agent features ask of the shell: where agent requests go, where the Claude Code
 // command-line tool is, and percent-encoding for the agent hosts' install links.
 
+#include "vl_agent/agent_client.h"
 #include "vl_core/result.h"
 
 #include <chrono>
@@ -9,16 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace vl_agent {
-// Where agent requests go: the backend's agent function, its key and this computer's id.
-struct AgentEndpoint {
-  std::string url;
-  std::string api_key;
-  std::string device_id;
-  friend bool operator==(const AgentEndpoint&, const AgentEndpoint&) = default;
-};
-}  // namespace vl_agent
 
 namespace vorelle::agent_panel {
 inline constexpr std::string_view kNoDeviceId =

@@ -128,7 +128,7 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
     Error e = easy.failure(code);
     if (x.too_large && e.code != ErrorCode::Cancelled)
       e = {ErrorCode::TooLarge, "the answer is longer than " + std::to_string(*request.max_body) + " bytes", e.detail,
-           x.response.status};
+           x.response.status, 0, "Reply Too Large"};
     if (x.refused && e.code != ErrorCode::Cancelled)
       e = {ErrorCode::Refused, "the answer was refused", e.detail, x.response.status};
     if (!x.upload_error.empty() && e.code != ErrorCode::Cancelled)

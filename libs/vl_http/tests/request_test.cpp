@@ -107,6 +107,26 @@ TEST(Limits, TheTotalLimitEndsASlowAnswer) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
+TEST(Limits, ABodyPastTheLimitFailsAndOneAtItPasses) {
+  TestServer server;
+  server.reply("/big", Reply{200, std::string(4096, 'x')});
+  server.reply("/fits", Reply{200, std::string(4096, 'y')});
+  Request big;
+  big.url = server.url("/big");
+  big.max_body = 4095;
+  auto r = send(big, {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().code, ErrorCode::TooLarge);
+  EXPECT_EQ(r.error().short_text, "Reply Too Large");
+  EXPECT_EQ(r.error().text(), "the answer is longer than 4095 bytes");
+  Request fits;
+  fits.url = server.url("/fits");
+  fits.max_body = 4096;
+  auto ok = send(fits, {});
+  ASSERT_TRUE(ok) << ok.error().text();
+  EXPECT_EQ(ok->body.size(), 4096u);
+}
+
 TEST(SendJson, PostsAndReadsJson) {
   TestServer server;
   server.reply("POST", "/items", {201, R"({"id":7})"});

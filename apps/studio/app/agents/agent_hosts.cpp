@@ -4,6 +4,7 @@
 #include "app/widgets.h"
 #include "app/worker.h"
 #include "ui/clipboard.h"
+#include "vl_core/base64.h"
 #include "vl_core/unicode.h"
 #include "vl_json/print.h"
 #include "vl_json/value.h"
@@ -12,8 +13,6 @@
 #include "widgets/area.h"
 #include "widgets/check_rows.h"
 #include "widgets/system_open.h"
-
-#include <openssl/evp.h>
 
 #include <string_view>
 
@@ -27,14 +26,6 @@ namespace {
 constexpr std::string_view kIntro =
     "Your agent can record the screen and edit projects with Vorelle's tools (an MCP server on this computer; "
     "Vorelle spends no AI tokens of its own)";
-
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
-  out.resize(std::size_t(n));
-  return out;
-}
 
 json::Value mcp_args() { return json::Array{json::Value("mcp")}; }
 
@@ -75,7 +66,7 @@ std::string cursor_install_link(const fs::path& server) {
   json::Object config;
   config.insert("command", server.string());
   config.insert("args", mcp_args());
-  const std::string encoded = percent_encode(base64(json::print_compact(json::Value(std::move(config)))));
+  const std::string encoded = percent_encode(vl::base64_encode(json::print_compact(json::Value(std::move(config)))));
   return "cursor://anysphere.cursor-deeplink/mcp/install?name=" + std::string(kServerName) + "&config=" + encoded;
 }
 
