@@ -121,7 +121,7 @@ TEST(MusicWorkers, CoversFillTheMapOnceAndCachedOnesCostNoRequest) {
   EXPECT_EQ(state.cover_jobs.size(), 1u);
   ASSERT_TRUE(poll_until(state, s.repaint, [&] { return state.cover_jobs.empty(); }));
   ASSERT_EQ(state.covers.size(), 2u);
-  const fs::path cover = s.root / "cache" / "Vorelle" / "cache" / "jamendo" / "1.jpg";
+  const fs::path cover = s.root / "cache" / "vorelle" / "Vorelle" / "cache" / "jamendo" / "1.jpg";
   EXPECT_EQ(state.covers["1"], cover);
   EXPECT_EQ(vl_http::testing::read_file(cover), jpg);
   fetch_covers(state, s.repaint, tracks);

@@ -31,9 +31,9 @@ struct UserFolders {
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("XDG_CACHE_HOME");
   }
-  fs::path data() const { return root / "data" / "Vorelle" / "data"; }
+  fs::path data() const { return root / "data" / "vorelle" / "Vorelle" / "data"; }
   fs::path favourites() const { return data() / "music-favorites"; }
-  fs::path cache() const { return root / "cache" / "Vorelle" / "cache"; }
+  fs::path cache() const { return root / "cache" / "vorelle" / "Vorelle" / "cache"; }
 };
 
 // A trusted HTTPS server that is Jamendo's, Creative Commons' and Unsplash's host
