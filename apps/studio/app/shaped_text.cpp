@@ -3,6 +3,7 @@
 #include "app/theme.h"
 #include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
+#include "widgets/area.h"
 
 #include <imgui.h>
 
@@ -96,7 +97,7 @@ void shaped_text(ui::TextureStore* textures, ShapedTextCache& cache, std::string
 
 void shaped_text_image(const ui::Texture& texture, ui::Vec2 size, std::string_view text) {
   ImGui::Image(texture.id, ImVec2(size.x, size.y));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(text.size()), text.data());
+  if (ImGui::IsItemHovered()) widgets::tooltip_text(text);
 }
 
 }  // namespace vorelle::widgets

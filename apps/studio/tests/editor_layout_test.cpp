@@ -1,10 +1,11 @@
 // The editor screen's layout at the window sizes users have: every timeline lane can be
 // reached (the lanes scroll up and down when they are taller than the panel), the divider
 // between the preview and the timeline can be dragged and its place survives a restart, a
-// zoom or mask picked on the timeline shows its inspector whichever sidebar view is open, and
-// a menu lies above everything under it.
+// zoom, mask or voice-over picked on the timeline shows its inspector whichever
+// sidebar view is open, and a menu lies above everything under it.
 
 #include "editor_frames.h"
+#include "app/timeline/audio_rows.h"
 #include "app/timeline/view.h"
 #include "inspector_frames.h"
 
@@ -99,10 +100,19 @@ TEST(EditorLayout, TheDividerDragsAndItsPlaceIsKeptWithTheWindowState) {
   EXPECT_NEAR(f.control("panel main").height(), dragged, 1);
 }
 
-// The timeline's zoom or mask clicked while each view of the sidebar is open, the Agent view
-// (the one the editor opens with) first. The divider is dragged up until every lane shows.
-TEST(EditorLayout, AZoomOrMaskPickedOnTheTimelineShowsItsInspectorOnEveryView) {
-  Opened o = open_inspector("layout-inspector-views");
+// The timeline's zoom, mask or voice-over clicked while each view of the sidebar is
+// open, the Agent view (the one the editor opens with) first. The divider is dragged up until
+// every lane shows.
+TEST(EditorLayout, AnItemPickedOnTheTimelineShowsItsInspectorOnEveryView) {
+  Opened o = open_inspector("layout-inspector-views", [](vl_project::Project& p) {
+    vl_project::VoiceOver v;
+    v.id = "voice1";
+    v.source_start_ms = 2000;
+    v.voiceover_duration_ms = 800;
+    v.file_name = "take.wav";
+    v.layer = 2;
+    p.scenes.front().voice_overs = {v};
+  });
   ASSERT_TRUE(o.editor);
   EditorFrames f(*o, {1920, 1080});
   f.frame();
@@ -111,7 +121,7 @@ TEST(EditorLayout, AZoomOrMaskPickedOnTheTimelineShowsItsInspectorOnEveryView) {
   f.drag({600, before.min.y}, {600, before.min.y - 300});
   f.frame();
   const ui::Rect lanes = timeline_area(f.control("panel main"));
-  const timeline::LaneLayout layout = timeline::lay_out_lanes(2, 0, true, true);
+  const timeline::LaneLayout layout = timeline::lay_out_lanes(3, 0, true, true);
   ASSERT_LE(layout.content_height, lanes.height());
   const timeline::TimelineState& view = o->main_area;
   const auto at = [&](double ms, float lane_top) {
@@ -121,10 +131,14 @@ TEST(EditorLayout, AZoomOrMaskPickedOnTheTimelineShowsItsInspectorOnEveryView) {
   struct Pick {
     const char* what;
     ui::Vec2 at;
-    const char* block;
+    const char* block;  // null: a block with no controls of its own yet
+    std::optional<std::string> Editor::*selected;
   };
-  for (const Pick& pick : {Pick{"zoom", at(1000, *layout.zooms), "inspector Level"},
-                           Pick{"mask", at(2400, *layout.masks), "inspector Blur amount"}}) {
+  const float audio_row = timeline::kAudioRowPitch;
+  for (const Pick& pick : {Pick{"zoom", at(1000, *layout.zooms), "inspector Level", &Editor::selected_zoom},
+                           Pick{"mask", at(2400, *layout.masks), "inspector Blur amount", &Editor::selected_mask},
+                           Pick{"voice-over", at(2300, *layout.audio + 2 * audio_row), nullptr,
+                                &Editor::selected_voice_over}}) {
     for (const SidebarSection view_shown :
          {SidebarSection::Agent, SidebarSection::General, SidebarSection::Cursor, SidebarSection::CameraLayout,
           SidebarSection::CameraStyle, SidebarSection::Captions, SidebarSection::Audio, SidebarSection::Narration,
@@ -135,9 +149,12 @@ TEST(EditorLayout, AZoomOrMaskPickedOnTheTimelineShowsItsInspectorOnEveryView) {
       f.frame();
       f.click_at(pick.at);
       f.frame();
+      EXPECT_TRUE(((*o).*pick.selected).has_value());
       EXPECT_TRUE(o->sidebar_open);
       EXPECT_NE(o->sidebar_section, SidebarSection::Agent);
-      EXPECT_TRUE(f.has(pick.block));
+      if (pick.block) {
+        EXPECT_TRUE(f.has(pick.block));
+      }
     }
   }
 }

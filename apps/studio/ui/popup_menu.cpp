@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vorelle::ui {
@@ -23,7 +24,22 @@ ImGuiID popup_id(const Name& n) {
   return ImGui::GetCurrentContext()->CurrentWindow->GetID(n.text);
 }
 
+const ImGuiWindow* popup_window(ImGuiID pid) {
+  char name[20];
+  std::snprintf(name, sizeof name, "##Popup_%08x", pid);  // the toolkit's name for a popup's window
+  return ImGui::FindWindowByName(name);
+}
+
 }  // namespace
+
+Vec2 menu_position(Rect button, Vec2 menu, Vec2 window) {
+  Vec2 at{button.min.x, button.max.y};
+  // No room below but more above: the menu opens upwards from the button's top.
+  if (at.y + menu.y > window.y && button.min.y - menu.y >= 0) at.y = button.min.y - menu.y;
+  at.x = std::max(0.0f, std::min(at.x, window.x - menu.x));
+  at.y = std::max(0.0f, std::min(at.y, window.y - menu.y));
+  return at;
+}
 
 bool menu_open(std::uint32_t id) {
   const Name n(id);
@@ -51,7 +67,13 @@ bool popup_below(std::uint32_t id, const Response& button, float min_width, cons
     }
     m.SetBool(pid, false);
   }
-  ImGui::SetNextWindowPos(ImVec2(button.rect.min.x, button.rect.max.y));
+  // The menu's size is known from the frame it first appeared hidden in (auto-fitting); before
+  // that, the minimum width stands in.
+  const ImGuiWindow* drawn = popup_window(pid);
+  const Vec2 size = drawn ? Vec2{drawn->Size.x, drawn->Size.y} : Vec2{min_width, 0};
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const Vec2 at = menu_position(button.rect, size, {display.x, display.y});
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
   ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
   const bool shown = ImGui::BeginPopupEx(pid, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);

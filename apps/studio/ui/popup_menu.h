@@ -12,9 +12,12 @@
 namespace vorelle::ui {
 
 // Draws the menu of `button` (its response this frame) while it is open, at least `min_width`
-// wide, with its top-left corner at the button's bottom-left. `id` is stable per button. True
-// while the menu is open.
+// wide, placed by `menu_position`. `id` is stable per button. True while the menu is open.
 bool popup_below(std::uint32_t id, const Response& button, float min_width, const std::function<void()>& body);
+
+// Where a menu `menu` big opens from `button` in a window `window` big: at the button's
+// bottom-left, above the button when only there it fits, then moved to lie inside the window.
+Vec2 menu_position(Rect button, Vec2 menu, Vec2 window);
 
 // Closes the menu being drawn (a row was chosen).
 void close_menu();

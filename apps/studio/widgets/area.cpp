@@ -77,9 +77,49 @@ std::uint32_t id_from(std::string_view salt, std::string_view text) {
   return ImHashStr(text.data(), text.size(), seed);
 }
 
+namespace {
+// A menu opened from this window lies beside its button: the button's hover text would cover it.
+bool menu_open_from_current_window() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiWindow* here = ImGui::GetCurrentWindowRead();
+  if (here == nullptr) return false;
+  for (const ImGuiPopupData& open : g.OpenPopupStack)
+    if (open.SourceWindow && open.SourceWindow->RootWindow == here->RootWindow) return true;
+  return false;
+}
+}  // namespace
+
+void tooltip_text(std::string_view text) {
+  if (text.empty()) return;
+  // The tooltip carries its own look, whatever the caller's window pushed (no padding, a see-
+  // through fill, a faded alpha): an opaque raised card with a border, above everything else.
+  const theme::Palette p = palette();
+  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kTooltipPadding.x, kTooltipPadding.y));
+  ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, ui::toolkit_color(p.colors[theme::role::Raised]));
+  ImGui::PushStyleColor(ImGuiCol_Border, ui::toolkit_color(p.colors[theme::role::Border]));
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::toolkit_color(p.colors[theme::role::Text]));
+  ImGui::BeginTooltipEx(ImGuiTooltipFlags_OverridePreviousTooltip, ImGuiWindowFlags_None);  // the last one wins
+  // Wider than the window: wrapped to it, so the toolkit can then keep the whole card inside.
+  const float wide = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+  const float room = tooltip_text_room(ImGui::GetIO().DisplaySize.x);
+  ImGui::PushTextWrapPos(wide > room ? kTooltipPadding.x + room : -1.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
+  ImGui::PopStyleColor(3);
+  ImGui::PopStyleVar(4);
+}
+
+float tooltip_text_room(float window_width) {
+  const float margins = 2 * (ImGui::GetStyle().DisplaySafeAreaPadding.x + kTooltipPadding.x);
+  return std::max(1.0f, window_width - margins);
+}
+
 void hover_text(const ui::Response& r, std::string_view text) {
-  if (r.hovered && !hover_forced && !text.empty() && area_enabled())
-    ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+  if (r.hovered && !hover_forced && area_enabled() && !menu_open_from_current_window()) tooltip_text(text);
 }
 
 void space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }

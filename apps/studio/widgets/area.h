@@ -76,8 +76,15 @@ ui::Response sense(ui::Context& ctx, ui::Rect rect, std::uint32_t id);
 // An id made from a salt and a text, within the current id scope.
 std::uint32_t id_from(std::string_view salt, std::string_view text);
 
-// The toolkit's hover text while the response is hovered (enabled areas only; empty: none).
+// The toolkit's hover text while the response is hovered (enabled areas only; empty: none), not
+// while a menu opened from the same window shows.
 void hover_text(const ui::Response& r, std::string_view text);
+// The tooltip of this frame: an opaque card drawn above every window, kept inside the window
+// and wrapped when the text is wider than it. Every tooltip goes through here.
+void tooltip_text(std::string_view text);
+inline constexpr ui::Vec2 kTooltipPadding{8, 6};
+// The widest a tooltip's text runs unwrapped in a window this wide.
+float tooltip_text_room(float window_width);
 
 // Advances the layout cursor by `points` downwards.
 void space(float points);

@@ -75,7 +75,7 @@ void share_section(ui::Context& ctx, Export& e, bool device_known) {
         ctx, "This project's link. Export with \u201CMake a share link too\u201D to put the latest video behind it.");
     widgets::space(2);
     if (ImGui::Checkbox("Make a share link too", &e.share_with_export)) store_share_choice(e.share_with_export);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Export uploads the video it writes and copies a link anyone can watch");
+    if (ImGui::IsItemHovered()) widgets::tooltip_text("Export uploads the video it writes and copies a link anyone can watch");
   }
   widgets::space(4);
   ImGui::Separator();

@@ -105,7 +105,7 @@ void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
     } else {
       const ui::Response r = widgets::secondary_button(ctx, "Use behind the whole video");
       mark_item(ed, "Use behind the whole video");
-      if (r.hovered) ImGui::SetTooltip("Set the project's background to this fill, so the card and the video share it");
+      if (r.hovered) widgets::tooltip_text("Set the project's background to this fill, so the card and the video share it");
       if (r.clicked) {
         ed.snapshot_step();
         auto& bg = ed.project().config.styles.background;

@@ -179,7 +179,7 @@ void Editor::presets_menu(ui::Context& ctx) {
   }
   ImGui::Separator();
   if (marked_menu_item(*this, "Save project as template")) save_project_as_template(*this);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kTemplateHover);
+  if (ImGui::IsItemHovered()) widgets::tooltip_text(kTemplateHover);
   if (marked_menu_item(*this, "Save preset as\u2026")) ask_new_preset_name(*this);
   if (marked_menu_item(*this, "Open presets folder")) open_presets_folder();
   ImGui::PopStyleVar();

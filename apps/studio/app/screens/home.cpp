@@ -8,6 +8,7 @@
 #include "vl_core/unicode.h"
 #include "vl_project/package.h"
 #include "vl_services/templates.h"
+#include "widgets/area.h"
 
 #include <imgui.h>
 
@@ -162,7 +163,7 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
                       color_u32(over ? role::Danger : role::OverlayFill), 2);
     widgets::paint_icon(dl, ui::Rect{{at.x + 151, at.y + 11}, {at.x + 165, at.y + 25}}, 32,
                         over ? IM_COL32_WHITE : color_u32(role::Inverse));
-    if (over) ImGui::SetTooltip("Move to Trash");
+    if (over) widgets::tooltip_text("Move to Trash");
   }
   const std::string row = fit_row(title, 13, kCardW);
   if (!row.empty()) text_at(dl, ImVec2(at.x, at.y + 118), 13, color_u32(role::Text), row);
@@ -291,7 +292,7 @@ bool story_card(ui::Context& ctx, ui::Vec2 at, const vl_services::templates::Sto
     text_at(dl, ImVec2(at.x, at.y + 144 - text_size("No recording needed", 11).y), 11, color_u32(role::MutedText),
             "No recording needed");
   }
-  if (r.hovered) ImGui::SetTooltip("%.*s", int(t.description.size()), t.description.data());
+  if (r.hovered) widgets::tooltip_text(t.description);
   return r.clicked;
 }
 
@@ -311,7 +312,7 @@ void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::Tex
     if (r.trash_clicked) {
       action = app::action::TrashTemplate{t.path};
     } else {
-      if (r.response.hovered) ImGui::SetTooltip("Your template: a new project that starts as the one you saved");
+      if (r.response.hovered) widgets::tooltip_text("Your template: a new project that starts as the one you saved");
       if (r.response.clicked) action = app::action::FromUserTemplate{t.path};
     }
   }

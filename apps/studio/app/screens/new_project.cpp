@@ -6,6 +6,7 @@
 #include "app/widgets.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
+#include "widgets/area.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,7 +78,7 @@ std::optional<NewProjectAction> draw_new_project(std::string& loom_text) {
   const auto valid = loom_link(loom_text);
   const bool import = place_button("Import", L + R - 96, cy + 79, 96, valid.has_value());
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("Download the Loom video and make a project of it");
+    widgets::tooltip_text("Download the Loom video and make a project of it");
   if ((entered || import) && valid) {
     out = new_project::Loom{*valid};
     loom_text.clear();

@@ -5,6 +5,7 @@
 #include "app/screens/screen_window.h"
 #include "app/theme.h"
 #include "app/widgets.h"
+#include "widgets/area.h"
 #include "widgets/buttons.h"
 
 #include <cstdio>
@@ -64,7 +65,7 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
   ImGui::SetCursorScreenPos(ImVec2(x0 + w - 80, fy));
   ImGui::BeginDisabled(cancelling);
   const bool cancel = widgets::secondary_button(ctx, "Cancel").clicked;
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
+  if (ImGui::IsItemHovered()) widgets::tooltip_text("Esc");
   ImGui::EndDisabled();
   ImGui::PopTextWrapPos();
   if (cancel || ctx.consume_key(ui::key::Escape)) out = CancelOpening{};

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/inspector/controls.h"
+#include "widgets/area.h"
 
 #include <imgui.h>
 
@@ -11,7 +12,7 @@ void audio_clip_actions(editor::Editor& ed, const std::string& id) {
   if (inspector::button(ed, "Split at playhead")) ed.split_at_playhead();
   ImGui::SameLine();
   const bool split = inspector::button(ed, "Split to new layer");
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Cut at the playhead and move the right-hand part one lane down");
+  if (ImGui::IsItemHovered()) widgets::tooltip_text("Cut at the playhead and move the right-hand part one lane down");
   if (split) ed.split_audio_clip(id, ed.playhead, true);
   ImGui::SameLine();
   if (inspector::button(ed, "Delete")) ed.delete_selection();

@@ -174,8 +174,9 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
     const std::uint32_t body_id = widgets::id_from("lane-item", e.key) ^ base_id;
     const ui::Response r = hits.interact(body_id, visible, index);
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
+    // A voice-over has an inspector block, so picking one brings it forward; music has none.
     const auto select = [&] {
-      if (voice) ed.select_voice_over(e.id);
+      if (voice) ed.select_voice_over(e.id), ed.show_inspector();
       else ed.select_music_clip(e.id);
     };
     const vl_engine::AudioItem item{e.key, e.start_ms, e.end_ms, e.file_offset_ms, e.file_offset_ms, 1, e.volume};

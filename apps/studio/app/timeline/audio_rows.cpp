@@ -140,6 +140,8 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     if (pointer) {
       const double t = time_at(pointer->x);
+      // The audio clip's inspector comes forward with it, off the Agent view as well.
+      if (r.clicked || r.secondary_clicked || r.drag_started) ed.show_inspector();
       if (r.clicked) {
         ed.selected_audio_clip = item.id;
         ed.selected_clip.reset();

@@ -59,7 +59,7 @@ void block_below(ui::Context& ctx) {
 }
 
 void hover(const MenuEntry& e) {
-  if (e.enabled && !e.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.hover.c_str());
+  if (e.enabled && !e.hover.empty() && ImGui::IsItemHovered()) widgets::tooltip_text(e.hover);
 }
 
 // Draws the entries; the chosen one is returned.
