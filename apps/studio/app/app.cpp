@@ -26,6 +26,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vorelle::app {
@@ -401,7 +402,10 @@ void App::shape_step(ui::Context& ctx) {
       // The toolkit's implicit fallback window is open in every frame though nothing draws in
       // it: kept, it would show as a black box on a desktop without a compositor.
       if (!w->Active || w->Hidden || w->IsFallbackWindow || (w->Flags & ImGuiWindowFlags_ChildWindow)) continue;
-      if (std::string_view(w->Name) == "##start" || std::string_view(w->Name) == "##recording") continue;
+      // Windows over the whole window that draw only what the rectangles above keep; the
+      // alert's backdrop is there to catch the clicks beside the alert and draws nothing.
+      static constexpr std::string_view kCovers[] = {"##start", "##recording", "##alert-backdrop"};
+      if (std::find(std::begin(kCovers), std::end(kCovers), std::string_view(w->Name)) != std::end(kCovers)) continue;
       rects.push_back({ui::Rect{{w->Pos.x - vp->Pos.x - 1, w->Pos.y - vp->Pos.y - 1},
                                 {w->Pos.x - vp->Pos.x + w->Size.x + 1, w->Pos.y - vp->Pos.y + w->Size.y + 1}},
                        0});

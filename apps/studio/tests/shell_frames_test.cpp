@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -163,6 +164,47 @@ TEST(WindowShapeFrames, OnlyTheDrawnBarsAreKept) {
   ASSERT_TRUE(recording);
   f.frame();
   kept_inside(recording->screen.controls_rect);
+}
+
+// An alert over the start bar: its backdrop covers the whole window only to catch the clicks
+// beside the alert, drawing nothing; kept, it would show as a black box around the bar. The
+// bar and the alert's own window stay, and after OK only the bar.
+TEST(WindowShapeFrames, AnAlertKeepsOnlyTheBarAndItsOwnWindow) {
+  CountingShaper* counted = nullptr;
+  Frames f(shaped_init(counted));
+  f.frame();
+  f.frame();
+  const ui::Rect bar = f.app.start_home()->bar_rect;
+  f.app.alert = "Could not open /nonexistent:\nNo such file or directory";
+  f.frame();
+  f.frame();
+  ASSERT_EQ(f.app.dialog_buttons().count("OK"), 1u);
+  const ui::Rect ok = f.app.dialog_buttons().at("OK");
+  const ImGuiWindow* alert = ImGui::FindWindowByName("##alert");
+  ASSERT_TRUE(alert);
+  const ui::Rect alert_rect{{alert->Pos.x - 1, alert->Pos.y - 1},
+                            {alert->Pos.x + alert->Size.x + 1, alert->Pos.y + alert->Size.y + 1}};
+  auto inside = [](const RoundRect& r, ui::Rect drawn) {
+    return r.left >= std::floor(drawn.min.x) && r.top >= std::floor(drawn.min.y) &&
+           r.right <= std::ceil(drawn.max.x) && r.bottom <= std::ceil(drawn.max.y);
+  };
+  const auto* rects = std::get_if<std::vector<RoundRect>>(&counted->applied.back());
+  ASSERT_TRUE(rects);
+  bool alert_kept = false;
+  for (const RoundRect& r : *rects) {
+    EXPECT_TRUE(inside(r, bar) || inside(r, alert_rect))
+        << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    alert_kept = alert_kept || inside({std::int32_t(ok.min.x), std::int32_t(ok.min.y), std::int32_t(ok.max.x),
+                                       std::int32_t(ok.max.y), 0},
+                                      {{float(r.left), float(r.top)}, {float(r.right), float(r.bottom)}});
+  }
+  EXPECT_TRUE(alert_kept);
+  f.click(ok.center());
+  EXPECT_FALSE(f.app.alert);
+  f.frame();  // the frame of the click still drew the alert
+  rects = std::get_if<std::vector<RoundRect>>(&counted->applied.back());
+  ASSERT_TRUE(rects);
+  for (const RoundRect& r : *rects) EXPECT_TRUE(inside(r, bar));
 }
 
 // The hint line stands above the bar, outside it: the cut-out keeps its rectangle while it
