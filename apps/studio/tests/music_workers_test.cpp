@@ -209,6 +209,9 @@ TEST(MusicWorkers, AStalledServerNeverHoldsTheFrame) {
   }
   EXPECT_TRUE(music_busy(state));  // still running, and every poll came straight back
   EXPECT_TRUE(state.search && state.job);
+  // Workers are detached: one still reading when the test program exits would race its teardown.
+  s.server.end_stalls();
+  EXPECT_TRUE(poll_until(state, s.repaint, [&] { return !music_busy(state); }));
 }
 
 TEST(MusicWorkers, TheLibraryIsReadAgainOnlyWhenItsFileChanged) {

@@ -286,7 +286,7 @@ void TestServer::handle(int fd) {
 }
 
 void TestServer::stall() const {
-  while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (!stop_ && !stalls_ended_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 }  // namespace vl_http::testing

@@ -23,8 +23,8 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 // How an answer ends early, to provoke a client's failure paths.
 enum class Cut {
   None,
-  StallAfterHeaders,  // headers, then nothing until the server is destroyed
-  StallMidBody,       // headers and half the body, then nothing
+  StallAfterHeaders,  // headers, then nothing until end_stalls() or the server is destroyed
+  StallMidBody,       // headers and half the body, then nothing as long
   DropBeforeAnswer,   // the connection closes without a byte
   DropMidBody,        // headers and half the body, then the connection closes
 };
@@ -72,18 +72,22 @@ class TestServer {
   std::vector<std::string> paths() const;  // of requests(), in order
   // The most requests open at one time; a request counts as open until just before its last byte.
   int most_at_once() const { return most_at_once_; }
+  // Closes every stalled connection, now and from now on: a test lets its clients fail and end
+  // rather than leave their threads running into the process's exit.
+  void end_stalls() { stalls_ended_ = true; }
 
  private:
   struct Connection;
   void serve();
   void handle(int fd);
-  void stall() const;  // until the server is destroyed
+  void stall() const;  // until end_stalls() or the server is destroyed
 
   Tls tls_;
   void* ssl_ctx_ = nullptr;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> stalls_ended_{false};
   std::atomic<int> open_{0};
   std::atomic<int> most_at_once_{0};
   mutable std::mutex mutex_;
