@@ -4,11 +4,13 @@
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
 
+#include <dlfcn.h>
 #include <ggml-backend.h>
 #include <whisper.h>
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -89,6 +91,21 @@ class WhisperRecognizer final : public Recognizer {
 
 bool valid_utf8(const std::string& s) { return vl::unicode::to_valid_utf8(s) == s; }
 
+// ggml's CPU backends sit beside libggml itself. ggml's own search starts from the folder the
+// libraries were built into, which is gone once the checkout or package moves: look where the
+// loaded library actually is, and fall back to ggml's search when that cannot be told.
+void load_cpu_backends() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&ggml_backend_load_all), &info) && info.dli_fname) {
+    const auto folder = std::filesystem::path(info.dli_fname).parent_path();
+    if (!folder.empty()) {
+      ggml_backend_load_all_from_path(folder.c_str());
+      if (ggml_backend_dev_count() > 0) return;
+    }
+  }
+  ggml_backend_load_all();
+}
+
 // whisper.cpp and ggml print their progress to standard error; it goes to the process log at
 // debug level instead, one line at a time. ggml's CPU backend is then loaded once, in the
 // variant that suits the running CPU best (ggml is built for any x86-64 machine).
@@ -102,7 +119,7 @@ void prepare_whisper() {
           if (!line.empty()) vl::log::debug("vl_transcribe", line);
         },
         nullptr);
-    ggml_backend_load_all();
+    load_cpu_backends();
   });
 }
 
