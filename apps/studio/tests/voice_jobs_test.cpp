@@ -31,15 +31,14 @@ Opened with_takes(const std::string& name, std::vector<vl_project::VoiceOver> ta
   return open_fixture(name, [&](vl_project::Project& p) { p.scenes.front().voice_overs = takes; });
 }
 
-narration::NarrationTakeDone done_take(const std::string& file, std::optional<std::string> replaces) {
+narration::NarrationTake done_take(const std::string& file, std::optional<std::string> replaces) {
   return {file, "Hello there", "af_heart", std::move(replaces), 1200, 300};
 }
 
-// Sends the takes through a narration job that ends once they are read.
-void narrate(Editor& ed, std::vector<narration::NarrationTakeDone> takes) {
+// Sends the takes as the end of a narration job.
+void narrate(Editor& ed, std::vector<narration::NarrationTake> takes) {
   auto [tx, rx] = vl::channel<narration::NarrationMsg>();
-  for (auto& t : takes) tx.send(narration::msg::Take{std::move(t)});
-  tx.send(narration::msg::Ended{});
+  tx.send(narration::msg::Takes{std::move(takes)});
   ed.narration_state.job.emplace(std::move(rx));
 }
 
