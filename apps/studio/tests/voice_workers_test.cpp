@@ -4,6 +4,7 @@
 // Each worker runs on a thread the test joins before it looks, so none outlives the test.
 #include "app/enhance/enhance_worker.h"
 #include "app/my_voice/make_voice_job.h"
+#include "app/my_voice/studio_workers.h"
 #include "app/narration/narration_workers.h"
 #include "app/speech/model_downloads.h"
 #include "editor_frames.h"
@@ -13,6 +14,7 @@
 #include "vl_json/print.h"
 #include "vl_services/device_id.h"
 #include "vl_services/my_voice.h"
+#include "vl_tts/voices.h"
 #include "vl_tts/wav.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +209,40 @@ TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
   ASSERT_TRUE(made);
   EXPECT_EQ(made->name, "Me");
   EXPECT_EQ(made->seconds, 12);
+}
+
+TEST(VoiceWorkers, TheStudioVersionIsMadeAndRemovedThroughTheBackend) {
+  VoiceHosts hosts;
+  Opened o = open_fixture("voice-workers-studio");
+  EditorFrames f(*o);
+  auto& panel = o->my_voice_panel;
+  const fs::path voice = *vl_services::my_voice::voice_dir("my_voice:1");
+  fs::create_directories(voice);
+  ASSERT_TRUE(vl_tts::write_wav(tone(3), voice / "reference.wav"));
+  const auto studio = [&](auto body) {
+    panel.studio_job = ran<my_voice::StudioOutcome>(body);
+    f.frame();
+    EXPECT_FALSE(panel.studio_job);
+  };
+
+  hosts.server.reply("/functions/v1/my-voice", {200, R"({"voice":{"name":"Anna studio"}})"});
+  studio([](auto tx) { my_voice::studio_create_worker("my_voice:1", std::move(tx)); });
+  EXPECT_FALSE(panel.studio_result);
+  ASSERT_NE(vl_tts::voices::elevenlabs_my_voice(), nullptr);
+  EXPECT_EQ(vl_tts::voices::elevenlabs_my_voice()->name, "Anna studio");
+  EXPECT_EQ(vl_services::my_voice::StudioVoice::load()->from, "my_voice:1");
+
+  hosts.server.reply("/functions/v1/my-voice", {500, R"({"error":"ElevenLabs is down"})"});
+  studio([](auto tx) { my_voice::studio_delete_worker(std::move(tx)); });
+  ASSERT_TRUE(panel.studio_result);
+  EXPECT_NE(panel.studio_result->find("ElevenLabs is down"), std::string::npos) << *panel.studio_result;
+  EXPECT_TRUE(vl_services::my_voice::StudioVoice::load());  // a failed removal keeps it
+
+  hosts.server.reply("/functions/v1/my-voice", {200, "{}"});
+  studio([](auto tx) { my_voice::studio_delete_worker(std::move(tx)); });
+  EXPECT_FALSE(panel.studio_result);
+  EXPECT_FALSE(vl_services::my_voice::StudioVoice::load());
+  EXPECT_EQ(vl_tts::voices::elevenlabs_my_voice(), nullptr);
 }
 
 }  // namespace

@@ -178,11 +178,11 @@ void Editor::enhance_step(ui::Context& ctx) {
 
 void Editor::my_voice_steps(ui::Context& ctx) {
   my_voice::MyVoicePanel& panel = my_voice_panel;
-  // The studio-voice job: its one message ends it.
+  // The studio-voice job: its one message ends it, and an error stays to be shown.
   if (panel.studio_job) {
     vl::ChannelEmpty why = vl::ChannelEmpty::No;
-    if (auto text = panel.studio_job->try_recv(&why)) {
-      panel.studio_result = std::move(*text);
+    if (auto outcome = panel.studio_job->try_recv(&why)) {
+      panel.studio_result = std::move(*outcome);
       panel.studio_job.reset();
     } else if (why == vl::ChannelEmpty::Closed) {
       panel.studio_result = std::string(kStoppedUnexpectedly);
