@@ -79,12 +79,15 @@ struct HomeScreens : ::testing::Test {
     setenv("HOME", (dir / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    // The voice start-ups' workers ask a backend that refuses at once, never the real one.
+    setenv("VL_BACKEND_URL", "http://127.0.0.1:9/", 1);
   }
   void TearDown() override {
     setenv("HOME", saved_home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("VL_SHOW_TEMPLATES");
+    unsetenv("VL_BACKEND_URL");
   }
   // Runs the program's own window until it writes its picture; `extra` draws over the screen.
   vl::RgbaImage shoot(const std::string& name, std::function<void(ui::Context&)> extra = {},
