@@ -8,6 +8,7 @@
 #include "app/window_presence.h"
 #include "app/window_shape.h"
 #include "vl_media/audio/read_audio.h"
+#include "vl_services/voice_startup.h"
 #include "app/share_job.h"
 
 #define GLFW_INCLUDE_NONE
@@ -70,6 +71,10 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
     prefs::save(prefs);
   }
   theme::apply_palette(ctx);
+  // The voice list holds the stored catalogue and the studio voice from the first frame; the
+  // workers that bring it up to date run behind it.
+  vl_services::voices::lazy_catalog();
+  vl_services::voices::lazy_list();
 
   AppInit init;
   init.prefs = std::move(prefs);

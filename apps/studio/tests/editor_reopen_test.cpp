@@ -137,6 +137,7 @@ ReopenLog reopen(const std::string& name, int opens, bool take_gl_errors) {
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("VL_NO_TRAY", "", 1);
+  setenv("VL_BACKEND_URL", "http://127.0.0.1:9/", 1);  // for the voice start-ups' workers
 
   ReopenLog log;
   ui::NativeOptions o;
@@ -151,6 +152,7 @@ ReopenLog reopen(const std::string& name, int opens, bool take_gl_errors) {
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
   unsetenv("VL_NO_TRAY");
+  unsetenv("VL_BACKEND_URL");
   EXPECT_FALSE(failure) << failure.value_or("");
   return log;
 }

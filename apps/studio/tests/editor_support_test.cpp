@@ -2,7 +2,6 @@
 // start of an audio drag, the effect selection, the speech jobs' progress reports and the
 // helpers of the recording join.
 #include "app/join/join_inputs.h"
-#include "app/my_voice/reading_progress.h"
 #include "app/timeline/effect_lanes.h"
 #include "app/timeline/lane_gestures.h"
 #include "app/voice_over/takes.h"
@@ -105,20 +104,6 @@ TEST(EditorSupport, TranscriptionProgressIsClamped) {
                                                          transcribe::Transcribing{37, 2, 5}}));
   { auto gone = std::move(rx); }
   transcribe::report_progress(tx, 0, 1, 10);  // a receiver gone: ignored
-}
-
-TEST(EditorSupport, ReadingProgressStopsShortOfEachChunksEnd) {
-  auto [tx, rx] = vl::channel<my_voice::MyVoiceMsg>();
-  const my_voice::ChunkProgress chunk{100, 50, 200, tx};
-  const std::pair<std::uint64_t, float> cases[] = {{0, 0.25f}, {75, 0.5f}, {147, 0.74f}, {10000, 0.74f}};
-  for (const auto& [tokens, fraction] : cases) {
-    SCOPED_TRACE(tokens);
-    EXPECT_FLOAT_EQ(my_voice::reading_fraction(chunk, tokens), fraction);
-  }
-  my_voice::report_progress(chunk, 75);
-  auto m = rx.try_recv();
-  ASSERT_TRUE(m);
-  EXPECT_FLOAT_EQ(std::get<my_voice::msg::Fraction>(*m).value, 0.5f);
 }
 
 TEST(EditorSupport, RecordingJoinHelpers) {

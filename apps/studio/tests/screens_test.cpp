@@ -6,6 +6,10 @@
 #include "widgets/input_row.h"
 #include "widgets/text_fields.h"
 #include "ui/png.h"
+#include "vl_services/my_voice.h"
+#include "vl_services/studio_reading.h"
+#include "vl_services/voice_startup.h"
+#include "vl_tts/voices.h"
 #include "xvfb.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +83,15 @@ struct HomeScreens : ::testing::Test {
     setenv("HOME", (dir / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    // The voice start-ups' workers ask a backend that refuses at once, never the real one.
+    setenv("VL_BACKEND_URL", "http://127.0.0.1:9/", 1);
   }
   void TearDown() override {
     setenv("HOME", saved_home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("VL_SHOW_TEMPLATES");
+    unsetenv("VL_BACKEND_URL");
   }
   // Runs the program's own window until it writes its picture; `extra` draws over the screen.
   vl::RgbaImage shoot(const std::string& name, std::function<void(ui::Context&)> extra = {},
@@ -213,6 +220,33 @@ TEST_F(HomeScreens, SettingsPopover) {
   // Right-aligned with the settings button at the bar's right end.
   EXPECT_GT(at(img, 1050, 720 - 72 - 40)[3], 0);
   EXPECT_EQ(at(img, 150, 720 - 72 - 40)[3], 0);
+}
+
+// The program's creation puts the stored catalogue and the studio voice into the voice list
+// before its first frame; the workers behind them find no backend and change nothing.
+TEST_F(HomeScreens, TheVoiceListHoldsTheStoredVoicesFromTheFirstFrame) {
+  vl_services::voices::rearm_startups();  // as in a new process
+  vl_tts::voices::set_elevenlabs_my_voice(std::nullopt);
+  std::string catalogue = R"({"voices":[)";
+  for (const char* id : {"el_eric", "el_brian", "el_george", "el_daniel", "el_sarah", "el_matilda", "el_alice", "el_jessica"})
+    catalogue += R"({"id":")" + std::string(id) + R"(","name":"N"},)";
+  catalogue += R"({"id":"el_cached","name":"Cached"}]})";
+  const auto write = [](const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  };
+  write(*vl_services::narration::catalog_paths(), catalogue);
+  write(*vl_services::my_voice::StudioVoice::path(), R"({"from":"my_voice:1","name":"Studio"})");
+  std::optional<bool> cached;
+  std::optional<std::string> studio;
+  shoot("voice-list.png", [&](ui::Context&) {
+    if (cached) return;
+    cached = vl_tts::voices::find("el_cached") != nullptr;
+    const vl_tts::Voice* v = vl_tts::voices::elevenlabs_my_voice();
+    studio = v ? v->name : "";
+  });
+  EXPECT_EQ(cached, true);
+  EXPECT_EQ(studio, "Studio");
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST(SharedHelpers, NarrationTakesAreStockVoiceTakesWithAScript) {
       with_source("no voice", R"({"type": "kokoro", "text": "Hi"})"),
       with_source("recorded", R"({"type": "microphone", "voiceId": "af_sky", "text": "Hi"})"),
   });
-  EXPECT_EQ(takes, (std::vector<narration::NarrationTake>{{"read", "af_sky", "Hello there", 1200}}));
+  EXPECT_EQ(takes, (std::vector<narration::NarrationTakeEntry>{{"read", "af_sky", "Hello there", 1200}}));
 }
 
 TEST(SharedHelpers, WordsByLineCountEmptyLines) {

@@ -31,15 +31,14 @@ Opened with_takes(const std::string& name, std::vector<vl_project::VoiceOver> ta
   return open_fixture(name, [&](vl_project::Project& p) { p.scenes.front().voice_overs = takes; });
 }
 
-narration::NarrationTakeDone done_take(const std::string& file, std::optional<std::string> replaces) {
+narration::NarrationTake done_take(const std::string& file, std::optional<std::string> replaces) {
   return {file, "Hello there", "af_heart", std::move(replaces), 1200, 300};
 }
 
-// Sends the takes through a narration job that ends once they are read.
-void narrate(Editor& ed, std::vector<narration::NarrationTakeDone> takes) {
+// Sends the takes as the end of a narration job.
+void narrate(Editor& ed, std::vector<narration::NarrationTake> takes) {
   auto [tx, rx] = vl::channel<narration::NarrationMsg>();
-  for (auto& t : takes) tx.send(narration::msg::Take{std::move(t)});
-  tx.send(narration::msg::Ended{});
+  tx.send(narration::msg::Takes{std::move(takes)});
   ed.narration_state.job.emplace(std::move(rx));
 }
 
@@ -88,6 +87,45 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
   f.frame();
   EXPECT_EQ(o->project(), before);
   EXPECT_EQ(o->status->text, "The take was deleted while it was being read");
+}
+
+TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) {
+  Opened o = with_takes("jobs-narration-slot", {});
+  EditorFrames f(*o);
+  auto& slot = o->narration_state;
+  {
+    auto [tx, rx] = vl::channel<narration::NarrationMsg>();
+    slot.job.emplace(std::move(rx));
+    tx.send(narration::msg::Progress{{5, 10}});
+    f.frame();
+    EXPECT_TRUE(slot.running());
+    EXPECT_EQ(slot.progress, (vl_transcribe::DownloadProgress{5, 10}));
+    tx.send(narration::msg::Ready{});
+    f.frame();
+    EXPECT_FALSE(slot.running());
+    EXPECT_FALSE(slot.progress);
+    EXPECT_FALSE(slot.error);
+  }
+  struct Case {
+    std::optional<narration::NarrationMsg> last;  // none: the worker goes without a word
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {{narration::msg::Failed{"cancelled"}, std::nullopt},
+                        {narration::msg::Failed{"could not download the speech model:\nx"}, "could not download the speech model:\nx"},
+                        {narration::msg::Preview{}, std::nullopt},
+                        {std::nullopt, std::nullopt}};
+  for (const Case& c : cases) {
+    slot.error.reset();
+    {
+      auto [tx, rx] = vl::channel<narration::NarrationMsg>();
+      slot.job.emplace(std::move(rx));
+      if (c.last) tx.send(*c.last);
+    }
+    f.frame();
+    EXPECT_FALSE(slot.running());
+    EXPECT_EQ(slot.error, c.error);
+  }
+  EXPECT_TRUE(o->undo_stack.empty());
 }
 
 // Runs one clean-up job that sends `messages` and then ends (or closes without an end).
@@ -213,14 +251,20 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   EXPECT_FALSE(panel.job);
   EXPECT_EQ(panel.error, "The job stopped unexpectedly.");
 
-  auto [stx, srx] = vl::channel<std::string>();
+  auto [stx, srx] = vl::channel<my_voice::StudioOutcome>();
   panel.studio_job.emplace(std::move(srx));
   f.frame();
   EXPECT_TRUE(panel.studio_job);
-  stx.send("Studio voice made.");
+  stx.send(std::string("ElevenLabs is busy."));
   f.frame();
   EXPECT_FALSE(panel.studio_job);
-  EXPECT_EQ(panel.studio_result, "Studio voice made.");
+  EXPECT_EQ(panel.studio_result, "ElevenLabs is busy.");
+  auto [stx2, srx2] = vl::channel<my_voice::StudioOutcome>();
+  panel.studio_job.emplace(std::move(srx2));
+  stx2.send(std::nullopt);  // made: the last error goes
+  f.frame();
+  EXPECT_FALSE(panel.studio_job);
+  EXPECT_FALSE(panel.studio_result);
 }
 
 }  // namespace

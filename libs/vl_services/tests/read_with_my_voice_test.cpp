@@ -32,6 +32,15 @@ std::vector<std::size_t> silences(const std::vector<float>& s) {
   return runs;
 }
 
+TEST_F(ReadWithMyVoice, ProgressStopsShortOfEachChunksEnd) {
+  // A chunk of 100 characters after 50 of 200: 1.5 tokens a character, at most 0.98 of its share.
+  const std::pair<std::uint64_t, double> cases[] = {{0, 0.25}, {75, 0.5}, {147, 0.74}, {10000, 0.74}};
+  for (const auto& [tokens, fraction] : cases) {
+    SCOPED_TRACE(tokens);
+    EXPECT_DOUBLE_EQ(reading_fraction(100, 50, 200, tokens), fraction);
+  }
+}
+
 TEST_F(ReadWithMyVoice, ChunksAndParagraphsArePausedAndTheTakeEndsOnSpeech) {
   std::vector<float> fractions;
   auto speech = read_with_my_voice("\n\nHello there. World.\n\nAgain.", reference, cancel,

@@ -78,9 +78,9 @@ void Editor::transcription_step(ui::Context& ctx) {
 }
 
 void Editor::narration_step(ui::Context& ctx) {
-  std::vector<narration::NarrationTakeDone> takes = narration::poll(narration_state);
+  std::vector<narration::NarrationTake> takes = narration::poll(narration_state);
   if (!takes.empty() && !project().scenes.empty()) {
-    const auto gone = [&](const narration::NarrationTakeDone& t) {
+    const auto gone = [&](const narration::NarrationTake& t) {
       const auto& vos = first_voice_overs(*this);
       return t.replaces && std::none_of(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; });
     };
@@ -95,11 +95,11 @@ void Editor::narration_step(ui::Context& ctx) {
       std::vector<std::string> noted;
       bool replaced_one = false;
       for (auto& t : takes) {
-        vl_project::VoiceOver made = voice_over::new_voice_over(t.start_ms, t.duration_ms, t.file_name);
+        vl_project::VoiceOver made = voice_over::new_voice_over(t.at, t.duration_ms, t.file);
         json::Object source;
         source.insert("type", json::Value("kokoro"));
         source.insert("text", json::Value(std::move(t.text)));
-        source.insert("voiceId", json::Value(std::move(t.voice_id)));
+        source.insert("voiceId", json::Value(std::move(t.voice)));
         made.source = json::Value(std::move(source));
         const auto it = t.replaces ? std::find_if(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; })
                                    : vos.end();
@@ -178,11 +178,11 @@ void Editor::enhance_step(ui::Context& ctx) {
 
 void Editor::my_voice_steps(ui::Context& ctx) {
   my_voice::MyVoicePanel& panel = my_voice_panel;
-  // The studio-voice job: its one message ends it.
+  // The studio-voice job: its one message ends it, and an error stays to be shown.
   if (panel.studio_job) {
     vl::ChannelEmpty why = vl::ChannelEmpty::No;
-    if (auto text = panel.studio_job->try_recv(&why)) {
-      panel.studio_result = std::move(*text);
+    if (auto outcome = panel.studio_job->try_recv(&why)) {
+      panel.studio_result = std::move(*outcome);
       panel.studio_job.reset();
     } else if (why == vl::ChannelEmpty::Closed) {
       panel.studio_result = std::string(kStoppedUnexpectedly);

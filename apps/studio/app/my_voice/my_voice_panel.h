@@ -30,12 +30,16 @@ struct Outcome { bool failed = false; std::string text; };
 }  // namespace msg
 using MyVoiceMsg = std::variant<msg::Stage, msg::Download, msg::Fraction, msg::Outcome>;
 
+using StudioOutcome = std::optional<std::string>;
+
 // The stage in which the panel does not count the job as busy.
 inline constexpr std::uint8_t kIdleStage = 2;
 
 struct MyVoicePanel {
-  std::optional<vl::Receiver<std::string>> studio_job;
-  std::optional<std::string> studio_result;
+  // The studio version's job (making or removing it): its one message is its error, or none
+  // when it succeeded.
+  std::optional<vl::Receiver<StudioOutcome>> studio_job;
+  std::optional<std::string> studio_result;  // the last studio job's error
 
   std::optional<voice_over::MicCapture> recorder;
   std::optional<audio::MicMeter> meter;

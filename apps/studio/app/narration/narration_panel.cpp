@@ -2,24 +2,48 @@
 
 #include "vl_core/log.h"
 
-namespace vorelle::narration {
+#include <type_traits>
 
-std::vector<NarrationTakeDone> poll(NarrationPanel& panel) {
-  std::vector<NarrationTakeDone> takes;
+namespace vorelle::narration {
+namespace {
+
+void end_job(NarrationPanel& panel) {
+  panel.job.reset();
+  panel.cancel.reset();
+  panel.progress.reset();
+}
+
+}  // namespace
+
+std::vector<NarrationTake> poll(NarrationPanel& panel) {
+  std::vector<NarrationTake> takes;
   while (panel.job) {
     vl::ChannelEmpty why = vl::ChannelEmpty::No;
     auto m = panel.job->try_recv(&why);
     if (!m) {
-      if (why == vl::ChannelEmpty::Closed) panel.job.reset();
+      if (why == vl::ChannelEmpty::Closed) end_job(panel);
       break;
     }
-    if (auto* t = std::get_if<msg::Take>(&*m)) {
-      takes.push_back(std::move(t->take));
-    } else {
-      panel.error = std::get<msg::Ended>(*m).error;
-      if (panel.error) vl::log::warn("vorelle::narration", "Narration failed: " + *panel.error);
-      panel.job.reset();
-    }
+    std::visit(
+        [&](auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, msg::Progress>) {
+            panel.progress = x.progress;
+            return;
+          } else if constexpr (std::is_same_v<T, msg::Failed>) {
+            if (x.text != kCancelled) {
+              vl::log::warn("vorelle::narration", "Narration failed: " + x.text);
+              panel.error = std::move(x.text);
+            }
+          } else if constexpr (std::is_same_v<T, msg::Takes>) {
+            takes = std::move(x.takes);
+          } else if constexpr (std::is_same_v<T, msg::Preview>) {
+            // The voice preview player is not part of the program yet: the line is read, not heard.
+            vl::log::info("vorelle::narration", "voice preview read");
+          }
+          end_job(panel);
+        },
+        *m);
   }
   if (panel.preview && panel.preview_finished->load()) panel.preview.reset();
   return takes;

@@ -1,9 +1,13 @@
 #pragma once
-// The narration panel's state as the editor polls it: the job that reads a script into takes,
-// and the voice preview stream.
+// The narration panel's state as the editor polls it: the one job of the narration channel (a
+// voice preview, the stock voice model download, or a batch of scripts read into takes), the
+// model download's progress, and the voice preview stream.
 
 #include "vl_core/channel.h"
 #include "vl_platform/audio.h"
+#include "vl_services/narration_jobs.h"
+#include "vl_transcribe/download.h"
+#include "vl_tts/speech.h"
 
 #include <atomic>
 #include <memory>
@@ -14,25 +18,24 @@
 
 namespace vorelle::narration {
 
-// One finished take: its file, the script it reads, the voice, the voice-over it replaces
-// (when an existing take was read again), its length and its start on the timeline.
-struct NarrationTakeDone {
-  std::string file_name;
-  std::string text;
-  std::string voice_id;
-  std::optional<std::string> replaces;
-  double duration_ms = 0;
-  double start_ms = 0;
-};
+using vl_services::narration::NarrationRequest;
+using vl_services::narration::NarrationTake;
 
 namespace msg {
-struct Take { NarrationTakeDone take; };
-struct Ended { std::optional<std::string> error; };
+struct Progress { vl_transcribe::DownloadProgress progress; };  // of a model download
+struct Failed { std::string text; };                           // "cancelled" after a cancel
+struct Ready {};                                               // the stock voice model is in place
+struct Preview { vl_tts::Speech speech; };
+struct Takes { std::vector<NarrationTake> takes; };
 }  // namespace msg
-using NarrationMsg = std::variant<msg::Take, msg::Ended>;
+using NarrationMsg = std::variant<msg::Progress, msg::Failed, msg::Ready, msg::Preview, msg::Takes>;
+
+inline constexpr std::string_view kCancelled = "cancelled";
 
 struct NarrationPanel {
   std::optional<vl::Receiver<NarrationMsg>> job;  // present while the job runs
+  std::shared_ptr<std::atomic<bool>> cancel;      // the running job's
+  std::optional<vl_transcribe::DownloadProgress> progress;  // the running job's last report
   std::optional<std::string> error;               // the last job's failure
   std::unique_ptr<vl_platform::audio::Stream> preview;
   std::shared_ptr<std::atomic<bool>> preview_finished = std::make_shared<std::atomic<bool>>(false);
@@ -41,8 +44,9 @@ struct NarrationPanel {
   bool previewing() const { return preview != nullptr; }
 };
 
-// Drains the job and drops a preview that finished; returns the takes finished since the last
-// call. A job whose channel closes without its end message ends all the same.
-std::vector<NarrationTakeDone> poll(NarrationPanel& panel);
+// Drains the job and drops a preview that finished; returns the takes of a reading job that
+// ended. A job whose channel closes without its final message ends all the same; a cancelled
+// one ends without an error.
+std::vector<NarrationTake> poll(NarrationPanel& panel);
 
 }  // namespace vorelle::narration

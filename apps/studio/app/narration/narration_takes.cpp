@@ -4,8 +4,8 @@
 
 namespace vorelle::narration {
 
-std::vector<NarrationTake> narration_takes(const std::vector<vl_project::VoiceOver>& takes) {
-  std::vector<NarrationTake> out;
+std::vector<NarrationTakeEntry> narration_takes(const std::vector<vl_project::VoiceOver>& takes) {
+  std::vector<NarrationTakeEntry> out;
   for (const auto& take : takes) {
     const auto voice = vl_project::kokoro_voice_id(take);
     const auto* script = take.source.find("text");

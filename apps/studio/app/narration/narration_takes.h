@@ -8,15 +8,15 @@
 
 namespace vorelle::narration {
 
-struct NarrationTake {
+struct NarrationTakeEntry {
   std::string id;
   std::string voice_id;
   std::string script;
   double source_start_ms = 0;
-  friend bool operator==(const NarrationTake&, const NarrationTake&) = default;
+  friend bool operator==(const NarrationTakeEntry&, const NarrationTakeEntry&) = default;
 };
 
 // Takes whose source is a stock voice with a voice id and holds the script under "text".
-std::vector<NarrationTake> narration_takes(const std::vector<vl_project::VoiceOver>& takes);
+std::vector<NarrationTakeEntry> narration_takes(const std::vector<vl_project::VoiceOver>& takes);
 
 }  // namespace vorelle::narration

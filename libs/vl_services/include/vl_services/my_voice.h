@@ -45,6 +45,9 @@ std::string truncate_name(std::string_view name);
 // A typed name as stored: trimmed, truncated, kDefaultName when blank.
 std::string default_name(std::string_view typed);
 
+// The next entry of a listing of voices_root() that loads as a voice, the listing moved past it;
+// entries that cannot be read or do not load are skipped. None when the listing ends.
+std::optional<MyVoice> next_voice(std::filesystem::directory_iterator& listing);
 // Oldest first by createdAt (byte order; "" first), folder order among equals.
 std::vector<MyVoice> list_voices();
 std::optional<MyVoice> find(std::string_view id);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -20,6 +21,12 @@ inline constexpr std::size_t kReferenceUsed = 360'000;      // the first 15 s
 inline constexpr std::size_t kParagraphPause = 5'520;       // 230 ms before a later paragraph
 inline constexpr std::size_t kChunkPause = 5'280;           // 220 ms after every chunk but the last
 inline constexpr float kReadingPeak = 0.89f;
+
+// The share of the text read after `tokens` speech tokens of a chunk of `chunk_chars`
+// characters that follows `chars_before` of `total_chars`: a chunk is taken to need 1.5 tokens
+// per character and never counts past 0.98 of its share before it is finished.
+double reading_fraction(std::size_t chunk_chars, std::size_t chars_before, std::size_t total_chars,
+                        std::uint64_t tokens);
 
 // `reference`: mono 24 kHz samples of the user. `cancel` is read before every chunk (and by the
 // model download); `progress` gets fractions 0..1 on this thread.

@@ -34,16 +34,10 @@ std::optional<std::filesystem::path> catalog_paths();
 // The throttle of catalogue refreshes: true (and `now` kept) when none was claimed in the last
 // 60 seconds.
 bool claim_catalog_refresh(std::chrono::steady_clock::time_point now);
-// Starts backend_voice_list on a detached thread unless a refresh started less than 60 s ago.
+// Starts backend_voice_list as a background worker (voices::start_worker) unless a refresh
+// started less than 60 s ago.
 void spawn_catalog_refresh();
 // Fetches the backend's list; a complete one replaces the voice list and the stored file.
 void backend_voice_list(const std::optional<std::filesystem::path>& catalog_file);
 
 }  // namespace vl_services::narration
-
-namespace vl_services::voices {
-
-// Once per process at start-up: loads the stored catalogue and starts a refresh.
-void lazy_catalog();
-
-}  // namespace vl_services::voices

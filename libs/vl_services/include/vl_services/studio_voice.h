@@ -30,11 +30,3 @@ void studio_status();
 bool studio_available();
 
 }  // namespace vl_services::my_voice
-
-namespace vl_services::voices {
-
-// Once per process at start-up: restores the studio voice's name from its file and starts the
-// status check on a thread of its own. Does not block.
-void lazy_list();
-
-}  // namespace vl_services::voices

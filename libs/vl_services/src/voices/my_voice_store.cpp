@@ -109,17 +109,25 @@ std::string default_name(std::string_view typed) {
   return truncate_name(trimmed);
 }
 
+std::optional<MyVoice> next_voice(fs::directory_iterator& listing) {
+  while (listing != fs::directory_iterator()) {
+    const std::string name = vl::unicode::to_valid_utf8(listing->path().filename().string());
+    std::error_code ec;
+    listing.increment(ec);  // an entry that cannot be read ends the listing here, without throwing
+    if (ec) listing = fs::directory_iterator();
+    if (auto v = MyVoice::load(std::string(kIdPrefix) + name)) return v;
+  }
+  return std::nullopt;
+}
+
 std::vector<MyVoice> list_voices() {
   std::vector<MyVoice> voices;
   auto root = voices_root();
   if (!root) return voices;
   std::error_code ec;
-  fs::directory_iterator it(*root, ec);
+  fs::directory_iterator listing(*root, ec);
   if (ec) return voices;
-  for (const fs::directory_entry& entry : it) {
-    const std::string name = vl::unicode::to_valid_utf8(entry.path().filename().string());
-    if (auto v = MyVoice::load(std::string(kIdPrefix) + name)) voices.push_back(std::move(*v));
-  }
+  while (auto v = next_voice(listing)) voices.push_back(std::move(*v));
   std::stable_sort(voices.begin(), voices.end(),
                    [](const MyVoice& a, const MyVoice& b) { return a.created_at < b.created_at; });
   return voices;

@@ -35,6 +35,13 @@ void normalise(std::vector<float>& samples) {
 
 }  // namespace
 
+double reading_fraction(std::size_t chunk_chars, std::size_t chars_before, std::size_t total_chars,
+                        std::uint64_t tokens) {
+  const double c = static_cast<double>(chunk_chars);
+  const double share = std::min(static_cast<double>(tokens) / (kTokensPerCharacter * c), kChunkProgressCap);
+  return (share * c + static_cast<double>(chars_before)) / static_cast<double>(total_chars);
+}
+
 vl::Result<vl_tts::Speech, std::string> read_with_my_voice(std::string_view text, std::span<const float> reference,
                                                           const std::atomic<bool>& cancel,
                                                           const std::function<void(float)>& progress) {
@@ -67,10 +74,8 @@ vl::Result<vl_tts::Speech, std::string> read_with_my_voice(std::string_view text
       for (const std::string& chunk : vl_tts::clone::split_chunks(sentence)) {
         if (cancel.load()) return vl::Err(std::string("cancelled"));
         const std::size_t c = vl::unicode::scalar_count(chunk);
-        auto generated = (*engine)->generate(*speaker, chunk, [&](std::uint64_t n) {
-          const double share = std::min(static_cast<double>(n) / (kTokensPerCharacter * c), kChunkProgressCap);
-          report((share * c + done) / total);
-        });
+        auto generated = (*engine)->generate(*speaker, chunk,
+                                             [&](std::uint64_t n) { report(reading_fraction(c, done, total, n)); });
         if (!generated) return vl::Err(generated.error().text());
         done += c;
         report(static_cast<double>(done) / total);

@@ -6,19 +6,18 @@
 #include "vl_core/log.h"
 #include "vl_core/replace_file.h"
 #include "vl_json/print.h"
-#include "vl_json/text_reader.h"
 #include "vl_services/backend_call.h"
 #include "vl_services/device_id.h"
 #include "vl_services/my_voice.h"
 #include "vl_services/studio_voice.h"
 #include "vl_services/voice_previews.h"
+#include "vl_services/voice_startup.h"
 #include "vl_tts/elevenlabs.h"
 #include "vl_tts/preview.h"
 #include "vl_tts/voices.h"
 
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 namespace vl_services::narration {
 namespace fs = std::filesystem;
@@ -136,7 +135,7 @@ bool claim_catalog_refresh(std::chrono::steady_clock::time_point now) {
 
 void spawn_catalog_refresh() {
   if (!claim_catalog_refresh(std::chrono::steady_clock::now())) return;
-  std::thread(backend_voice_list, catalog_paths()).detach();
+  voices::start_worker([file = catalog_paths()] { backend_voice_list(file); });
 }
 
 void backend_voice_list(const std::optional<fs::path>& catalog_file) {
@@ -158,14 +157,3 @@ void backend_voice_list(const std::optional<fs::path>& catalog_file) {
 }
 
 }  // namespace vl_services::narration
-
-namespace vl_services::voices {
-
-void lazy_catalog() {
-  if (auto path = narration::catalog_paths())
-    if (auto text = file_text(*path))
-      if (auto doc = vl_project::json::parse(*text)) vl_tts::voices::load_catalog(*doc);
-  narration::spawn_catalog_refresh();
-}
-
-}  // namespace vl_services::voices

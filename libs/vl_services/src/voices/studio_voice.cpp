@@ -1,12 +1,10 @@
 #include "vl_services/studio_voice.h"
 
 #include "base64.h"
-#include "file_text.h"
 #include "studio_voice_calls.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/log.h"
 #include "vl_json/print.h"
-#include "vl_json/text_reader.h"
 #include "vl_media/audio/read_audio.h"
 #include "vl_services/backend_call.h"
 #include "vl_services/device_id.h"
@@ -172,17 +170,3 @@ void delete_studio_voice_in_background() {
 }
 
 }  // namespace vl_services::my_voice
-
-namespace vl_services::voices {
-namespace json = vl_project::json;
-
-void lazy_list() {
-  if (auto p = my_voice::StudioVoice::path()) {
-    if (auto doc = json::parse(file_text(*p).value_or("")); doc && doc->is_object())
-      if (const json::Value* name = doc->find("name"); name && name->is_string())
-        vl_tts::voices::set_elevenlabs_my_voice(std::string(name->as_string()));
-  }
-  std::thread(my_voice::studio_status).detach();
-}
-
-}  // namespace vl_services::voices

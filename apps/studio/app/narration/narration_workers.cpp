@@ -1,0 +1,32 @@
+#include "app/narration/narration_workers.h"
+
+#include "app/speech/model_downloads.h"
+#include "ui/repaint.h"
+#include "vl_services/narration_jobs.h"
+
+namespace vorelle::narration {
+namespace {
+
+// The final message; the interface may have gone, which drops it.
+void finish(const vl::Sender<NarrationMsg>& sender, NarrationMsg message) {
+  (void)sender.send(std::move(message));
+  ui::request_global_repaint();
+}
+
+}  // namespace
+
+void preview_worker(PreviewRequest r) {
+  speech::ProgressRelay relay{{}, r.sender};
+  auto speech = vl_services::narration::preview_voice(r.voice, r.language, r.speed, *r.cancel, speech::relayed(relay));
+  if (speech) finish(r.sender, msg::Preview{std::move(*speech)});
+  else finish(r.sender, msg::Failed{std::move(speech.error())});
+}
+
+void read_worker(ReadRequest r) {
+  speech::ProgressRelay relay{{}, r.sender};
+  auto takes = vl_services::narration::read_batch(r.requests, r.folder, *r.cancel, speech::relayed(relay));
+  if (takes) finish(r.sender, msg::Takes{std::move(*takes)});
+  else finish(r.sender, msg::Failed{std::move(takes.error())});
+}
+
+}  // namespace vorelle::narration

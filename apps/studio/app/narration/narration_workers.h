@@ -1,0 +1,35 @@
+#pragma once
+// The bodies of the narration channel's worker threads: a voice preview and a batch of
+// scripts read into takes. Each sends its model downloads' Progress and then one final message.
+
+#include "app/narration/narration_panel.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorelle::narration {
+
+struct PreviewRequest {
+  vl::Sender<NarrationMsg> sender;
+  std::string voice;
+  std::optional<std::string> language;  // for catalogue voices only
+  double speed = 1.0;                   // the user's own voice reads at its own pace
+  std::shared_ptr<std::atomic<bool>> cancel;
+};
+// Ends with Preview or Failed.
+void preview_worker(PreviewRequest request);
+
+struct ReadRequest {
+  vl::Sender<NarrationMsg> sender;
+  std::vector<NarrationRequest> requests;
+  std::filesystem::path folder;  // the open project's package
+  std::shared_ptr<std::atomic<bool>> cancel;
+};
+// Ends with Takes (every request read, in order) or Failed.
+void read_worker(ReadRequest request);
+
+}  // namespace vorelle::narration

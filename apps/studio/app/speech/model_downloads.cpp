@@ -1,0 +1,44 @@
+#include "app/speech/model_downloads.h"
+
+#include "ui/repaint.h"
+#include "vl_services/model_sets.h"
+
+namespace vorelle::speech {
+
+vl::Result<std::filesystem::path, std::string> download_models(const std::atomic<bool>& cancel,
+                                                               const vl_transcribe::SetProgress& progress) {
+  return vl_services::narration::download_kokoro_models(cancel, progress);
+}
+
+vl::Result<std::filesystem::path, std::string> download_clone_models(const std::atomic<bool>& cancel,
+                                                                     const vl_transcribe::SetProgress& progress) {
+  return vl_services::narration::download_clone_models(cancel, progress);
+}
+
+void send_download_progress(ProgressRelay& relay, const vl_transcribe::DownloadProgress& progress) {
+  std::lock_guard lock(relay.mutex);
+  if (relay.sender.send(narration::msg::Progress{progress})) ui::request_global_repaint();
+}
+
+vl_transcribe::SetProgress relayed(ProgressRelay& relay) {
+  return [&relay](const vl_transcribe::DownloadProgress& p) { send_download_progress(relay, p); };
+}
+
+vl_transcribe::SetProgress my_voice_progress(vl::Sender<my_voice::MyVoiceMsg> sender) {
+  return [sender = std::move(sender)](const vl_transcribe::DownloadProgress& p) {
+    // The counts show while the total is known and not yet reached.
+    const bool counting = p.total.has_value();
+    const bool done = counting && p.done >= *p.total;
+    if (sender.send(my_voice::msg::Download{p.done, p.total.value_or(0), counting, done})) ui::request_global_repaint();
+  };
+}
+
+void kokoro_download_worker(vl::Sender<narration::NarrationMsg> sender, std::shared_ptr<std::atomic<bool>> cancel) {
+  ProgressRelay relay{{}, sender};
+  auto folder = download_models(*cancel, relayed(relay));
+  if (folder) (void)sender.send(narration::msg::Ready{});
+  else (void)sender.send(narration::msg::Failed{folder.error()});
+  ui::request_global_repaint();
+}
+
+}  // namespace vorelle::speech
