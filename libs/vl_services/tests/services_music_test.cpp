@@ -27,31 +27,27 @@ std::string fixture(std::string_view name) {
   return read_bytes(fs::path(VL_SOURCE_DIR) / "libs/vl_services/tests/fixtures/music" / name);
 }
 
+Track track(std::string id, std::string name, std::string artist, std::string download, TrackKind kind) {
+  Track t;
+  t.id = std::move(id);
+  t.name = std::move(name);
+  t.artist = std::move(artist);
+  t.download = std::move(download);
+  t.kind = kind;
+  return t;
+}
+
 // The library of fixtures/music/music-library.json: an own track whose texts need every escape,
 // a library track, and a Jamendo track with all its links and the largest duration.
 Library fixture_library() {
-  Track own;
-  own.id = "file:say \"hi\" \\ again.mp3";
-  own.name = "Line one\nLine\ttwo\x01 caf\u00e9/bar \x7f";
-  own.artist = "Your track";
-  own.download = "say hi.mp3";
-  own.kind = TrackKind::Own;
-  Track library;
-  library.id = "library:rain";
-  library.name = "Rain";
-  library.artist = "Lofi";
-  library.download = "lofi/rain.mp3";
-  library.kind = TrackKind::Library;
-  Track jamendo;
-  jamendo.id = "1234";
-  jamendo.name = "Night Drive";
-  jamendo.artist = "Ann Lee";
+  const Track own = track("file:say \"hi\" \\ again.mp3", "Line one\nLine\ttwo\x01 caf\u00e9/bar \x7f", "Your track",
+                          "say hi.mp3", TrackKind::Own);
+  Track jamendo = track("1234", "Night Drive", "Ann Lee", "https://tracks.example/1234.mp3", TrackKind::Jamendo);
   jamendo.duration = 4294967295u;
-  jamendo.download = "https://tracks.example/1234.mp3";
   jamendo.image = "https://covers.example/1234.jpg";
   jamendo.license_url = "http://creativecommons.org/licenses/by-nc/3.0/";
   jamendo.share_url = "https://www.example/track/1234";
-  return Library{{own, library}, {jamendo}};
+  return Library{{own, track("library:rain", "Rain", "Lofi", "lofi/rain.mp3", TrackKind::Library)}, {jamendo}};
 }
 
 TEST(ServicesMusic, LibraryAndCreditFilesMatchTheirFixturesByteForByteAndReadBackEqual) {
