@@ -18,6 +18,7 @@
 
 #include "vl_core/env.h"
 #include "vl_core/log.h"
+#include "vl_services/svg_fonts.h"
 
 #include <imgui.h>
 
@@ -109,6 +110,9 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
     return a->frame_count();
   };
   init.share_body = share::share_job;
+  // SVG pictures draw their text with a font database of their own; built now, on a worker,
+  // the first one added does not wait for it.
+  vl_services::prepare_fonts();
   ui::store_global_repaint(ctx.repaint_signal());
   auto app = std::make_unique<App>(std::move(init));
   app->alert = std::move(refused);

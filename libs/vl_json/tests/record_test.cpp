@@ -119,6 +119,9 @@ TEST(Record, FailuresFromAValueAndFromText) {
       {R"({"id":"a","shade":{"dark":null}})", "", ""},
       {R"({"id":"a","shade":{"dark":1}})", "invalid type: integer `1`, expected unit",
        "invalid type: integer `1`, expected unit at line 1 column 27"},
+      // The name is checked before the value, from a parsed value as from text.
+      {R"({"id":"a","shade":{"grey":1}})", "unknown variant `grey`, expected `light` or `dark`",
+       "unknown variant `grey`, expected `light` or `dark` at line 1 column 25"},
       {R"({"id":"a","shade":{}})", "invalid value: map, expected map with a single key",
        "expected value at line 1 column 20"},
       {R"({"id":"a","shade":5})", "invalid type: integer `5`, expected string or map", "expected value at line 1 column 19"},

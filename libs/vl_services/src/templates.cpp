@@ -22,6 +22,11 @@ bool is_template_file(const fs::path& path) {
   return fs::is_regular_file(path / "project.json", ec);
 }
 
+bool by_lowercase_name(std::string_view a, std::string_view b) {
+  // std::string compares its bytes as unsigned, which is UTF-8 byte order.
+  return vl::unicode::to_lower(a) < vl::unicode::to_lower(b);
+}
+
 std::vector<UserTemplate> list_templates(const fs::path& folder) {
   std::vector<UserTemplate> out;
   std::error_code ec;
@@ -31,11 +36,8 @@ std::vector<UserTemplate> list_templates(const fs::path& folder) {
     if (!is_template_file(p)) continue;
     out.push_back({vl::unicode::to_valid_utf8(p.stem().string()), p});
   }
-  std::vector<std::pair<std::string, UserTemplate>> keyed;
-  for (auto& t : out) keyed.emplace_back(vl::unicode::to_lower(t.name), std::move(t));
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  out.clear();
-  for (auto& k : keyed) out.push_back(std::move(k.second));
+  std::stable_sort(out.begin(), out.end(),
+                   [](const UserTemplate& a, const UserTemplate& b) { return by_lowercase_name(a.name, b.name); });
   return out;
 }
 

@@ -63,7 +63,7 @@ TEST(MusicRecords, TrackFormsDefaultsAndFieldErrors) {
        "unknown variant `Own`, expected one of `jamendo`, `library`, `own` at line 1 column 62"},
       {R"([{"id":"1","name":"N","artist":"A","download":"d","kind":{"library":null}}])", "ok", "ok"},
       {R"([{"id":"1","name":"N","artist":"A","download":"d","kind":{}}])", "invalid value: map, expected map with a single key",
-       "expected value at line 1 column 59"},
+       "invalid value: map, expected map with a single key at line 1 column 59"},
       {R"([5])", "invalid type: integer `5`, expected struct Track", "invalid type: integer `5`, expected struct Track at line 1 column 2"},
   };
   for (const Case& c : cases) {

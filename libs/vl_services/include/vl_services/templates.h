@@ -27,8 +27,12 @@ struct UserTemplate {
   friend bool operator==(const UserTemplate&, const UserTemplate&) = default;
 };
 
-// The templates of `folder`, sorted stably by their lower-cased names; empty when the folder
-// cannot be read.
+// Whether `a` sorts before `b` in the templates list: both lower-cased by the full Unicode
+// mapping, then compared as UTF-8 bytes (so "ä..." comes after "z..."; a prefix comes first).
+bool by_lowercase_name(std::string_view a, std::string_view b);
+
+// The templates of `folder`, sorted stably by_lowercase_name (names equal when lower-cased
+// keep the folder listing's order); empty when the folder cannot be read.
 std::vector<UserTemplate> list_templates(const std::filesystem::path& folder);
 
 // A name for a template: letters, digits (any script), spaces, "-", "_" and "." kept, anything

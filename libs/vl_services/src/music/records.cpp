@@ -29,6 +29,30 @@ void Track::serialize(std::string& out, std::string_view key, const std::vector<
   json::append_pretty(out, json::Value(std::move(list)), level);
 }
 
+TrackField track_field_from_name(std::string_view key) {
+  static_assert(json::field_count<Track> == static_cast<std::size_t>(TrackField::Other),
+                "one TrackField per field of the track's key table");
+  auto field = TrackField::Other;
+  json::detail::find_field<Track>([&](auto index, const auto& f) {
+    if (f.key != key) return false;
+    field = static_cast<TrackField>(index());
+    return true;
+  });
+  return field;
+}
+
+vl::Result<TrackKind, json::Error> deserialize_track_kind(const json::Value& v) {
+  return json::Codec<TrackKind>::from_value(v);
+}
+
+vl::Result<TrackKind, json::Error> deserialize_track_kind_text(json::TextReader& reader) {
+  return json::Codec<TrackKind>::from_text(reader);
+}
+
+vl::Result<TrackKind, json::Error> track_kind_from_variant(std::string name, std::optional<json::Value> content) {
+  return json::enum_from_variant<TrackKind>(name, content ? &*content : nullptr);
+}
+
 std::string Credit::serialize(const Credit& credit) { return json::print_pretty(json::to_value(credit)); }
 
 vl::Result<Credit, json::Error> credit_from_text(std::string_view text) { return json::read_text<Credit>(text); }

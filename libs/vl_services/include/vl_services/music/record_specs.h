@@ -14,6 +14,8 @@ namespace vl_project::json {
 template <>
 struct EnumSpec<vl_services::music::TrackKind> {
   static constexpr std::array<std::string_view, 3> names = {"jamendo", "library", "own"};
+  // The library file's kind fails in text with the texts of a parsed value.
+  static constexpr bool typed_text_errors = true;
 };
 
 template <>

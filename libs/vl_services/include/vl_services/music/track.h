@@ -16,6 +16,10 @@ namespace vl_services::music {
 // Where a track comes from; written "jamendo", "library" and "own".
 enum class TrackKind : std::uint8_t { Jamendo, Library, Own, Count };
 
+// The fields of a track in declaration order (the order of its key table), then Other for any
+// key that names none of them.
+enum class TrackField : std::uint8_t { Id, Name, Artist, Duration, Download, Image, LicenseUrl, ShareUrl, Kind, Other };
+
 struct Track {
   std::string id;      // Jamendo id, "library:..." or "file:..."
   std::string name;
@@ -40,5 +44,21 @@ vl::Result<std::vector<Track>, vl_project::json::Error> tracks_from_text(vl_proj
 
 // The value form of one track, as the library file writes it.
 vl_project::json::Value track_value(const Track& track);
+
+// The field a key names, compared whole and case-sensitively: "ID" and "kinds" are Other.
+TrackField track_field_from_name(std::string_view key);
+
+// A track's kind from a parsed value: "own", or an object whose one member is {"own": null}.
+// Any other value fails: an unknown name lists the three names, {} and two members are an
+// invalid value, a member's value other than null expects a unit, null, numbers, booleans and
+// arrays expect a string or map.
+vl::Result<TrackKind, vl_project::json::Error> deserialize_track_kind(const vl_project::json::Value& v);
+// The same at the reader's position (white space before it skipped), failures with their line
+// and column; the reader is left behind the kind.
+vl::Result<TrackKind, vl_project::json::Error> deserialize_track_kind_text(vl_project::json::TextReader& reader);
+// A kind given as its name and its content (none for a bare string, the member's value for an
+// object): the name is checked first, then only none or null is accepted as content.
+vl::Result<TrackKind, vl_project::json::Error> track_kind_from_variant(std::string name,
+                                                                       std::optional<vl_project::json::Value> content);
 
 }  // namespace vl_services::music
