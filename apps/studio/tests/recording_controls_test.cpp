@@ -89,6 +89,11 @@ TEST(RecordingControls, DecisionTable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(controls::decide(c.in), c.out);
   }
+  // A pause or resume waiting for its frame is shown already.
+  EXPECT_TRUE(controls::shows_paused(State::Recording, PauseCall::EndSession));
+  EXPECT_FALSE(controls::shows_paused(State::Paused, PauseCall::StartSession));
+  EXPECT_TRUE(controls::shows_paused(State::Paused, PauseCall::None));
+  EXPECT_FALSE(controls::shows_paused(State::Recording, PauseCall::None));
 }
 
 TEST(RecordingControls, TimerBadgeWidthsAndTheLevelRing) {
@@ -287,14 +292,32 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
   namespace role = theme::role;
   EXPECT_FALSE(play_shown());
   EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);
+  auto timer_dimmed = [&] {
+    return timer_color() == palette.colors[role::MutedText] || timer_color() == palette.colors[role::FaintText];
+  };
+  // The frame that sees the click shows the new look already, and so does every frame until
+  // the recorders, which may take seconds on a busy machine, have been asked: the screen never
+  // shows the old look while they answer. They are asked within two frames.
+  auto frames_until = [&](State state, bool paused_look) {
+    EXPECT_NE(recorder().status().state, state);
+    for (int i = 0; i < 2 && recorder().status().state != state; ++i) {
+      f.frames.frame();
+      EXPECT_EQ(play_shown(), paused_look);
+    }
+    EXPECT_EQ(recorder().status().state, state);
+  };
   f.frames.click(kPause);
-  EXPECT_EQ(recorder().status().state, State::Paused);
+  EXPECT_TRUE(play_shown());
+  EXPECT_TRUE(timer_dimmed());
+  frames_until(State::Paused, true);
   EXPECT_EQ(f.screen->controls_rect.width(), 247);
   f.frames.frame();
   EXPECT_TRUE(play_shown());
-  EXPECT_TRUE(timer_color() == palette.colors[role::MutedText] || timer_color() == palette.colors[role::FaintText]);
+  EXPECT_TRUE(timer_dimmed());
   f.frames.click(kPause);
-  EXPECT_EQ(recorder().status().state, State::Recording);
+  EXPECT_FALSE(play_shown());
+  EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);
+  frames_until(State::Recording, false);
   f.frames.frame();
   EXPECT_FALSE(play_shown());
   EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);

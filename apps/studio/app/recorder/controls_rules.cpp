@@ -9,6 +9,20 @@ bool countdown_shown(std::uint64_t total_ms, std::uint64_t remaining_ms, bool ca
   return (remaining_ms > 0 && total_ms != 0) || camera_starting;
 }
 
+PauseCall pause_call(vl_capture::RecorderStatus::State status, bool clicked) {
+  using State = vl_capture::RecorderStatus::State;
+  if (!clicked) return PauseCall::None;
+  if (status == State::Paused) return PauseCall::StartSession;
+  if (status == State::Recording) return PauseCall::EndSession;
+  return PauseCall::None;
+}
+
+bool shows_paused(vl_capture::RecorderStatus::State status, PauseCall waiting) {
+  if (waiting == PauseCall::EndSession) return true;
+  if (waiting == PauseCall::StartSession) return false;
+  return status == vl_capture::RecorderStatus::State::Paused;
+}
+
 Decision decide(const FrameInput& in) {
   using State = vl_capture::RecorderStatus::State;
   Decision d;
@@ -26,10 +40,7 @@ Decision decide(const FrameInput& in) {
     d.step = Step::StatusFailed;
     return d;
   }
-  if (in.pause_clicked) {
-    if (in.status.state == State::Paused) d.pause = PauseCall::StartSession;
-    else if (in.status.state == State::Recording) d.pause = PauseCall::EndSession;
-  }
+  d.pause = pause_call(in.status.state, in.pause_clicked);
   d.add_marker = in.marker_clicked;
   if (in.delete_clicked) d.step = Step::Delete;
   else if (in.restart_clicked) d.step = Step::StartOver;

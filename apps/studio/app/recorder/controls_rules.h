@@ -48,6 +48,12 @@ struct Decision {
   friend bool operator==(const Decision&, const Decision&) = default;
 };
 
+// The pause button's call for a click in this status: resume when paused, pause when recording.
+PauseCall pause_call(vl_capture::RecorderStatus::State status, bool clicked);
+// Whether the bar shows the paused look: the call of a click still waiting for its frame is
+// shown already, so the look changes on the click and not after the recorders answered.
+bool shows_paused(vl_capture::RecorderStatus::State status, PauseCall waiting);
+
 // The countdown bar shows while time is left of a countdown that is on, or the camera start
 // has not answered.
 bool countdown_shown(std::uint64_t total_ms, std::uint64_t remaining_ms, bool camera_starting);

@@ -35,12 +35,16 @@ ui::Rgba highlight(bool dark, std::uint8_t alpha) {
 bool held(const ui::Response& r) { return r.hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left); }
 
 // The icon-button look shared by the bar's square buttons and the countdown's Cancel.
+void paint_hud_button(Bar& b, const ui::Response& resp, std::string_view hover) {
+  const bool dark = b.p.dark != 0;
+  if (held(resp)) b.painter.fill_rect(resp.rect, 2, highlight(dark, 0x2C));
+  else if (resp.hovered) b.painter.fill_rect(resp.rect, 2, highlight(dark, 0x1C));
+  widgets::hover_text(resp, hover);
+}
+
 ui::Response hud_button(Bar& b, ui::Rect r, std::string_view name, std::string_view hover) {
   const ui::Response resp = widgets::sense(b.ctx, r, widgets::id_from("hud-button", name));
-  const bool dark = b.p.dark != 0;
-  if (held(resp)) b.painter.fill_rect(r, 2, highlight(dark, 0x2C));
-  else if (resp.hovered) b.painter.fill_rect(r, 2, highlight(dark, 0x1C));
-  widgets::hover_text(resp, hover);
+  paint_hud_button(b, resp, hover);
   return resp;
 }
 
@@ -104,15 +108,38 @@ void start_over(RecordingScreen& s) {
   s.phase = phase::Countdown{3000, Clock::now() + std::chrono::seconds(3)};
 }
 
+// Runs the pause or resume clicked in an earlier frame once its new look is on the screen.
+void run_waiting_call(RecordingScreen& s, phase::Recording& running, ui::Context& ctx) {
+  if (running.waiting == controls::PauseCall::None) return;
+  if (running.frames_before_call > 0) {
+    --running.frames_before_call;
+    ctx.request_repaint();
+    return;
+  }
+  const controls::PauseCall call = std::exchange(running.waiting, controls::PauseCall::None);
+  auto done = call == controls::PauseCall::StartSession ? running.recorder.start_session() : running.recorder.end_session();
+  if (!done) s.control_error = done.error().fmt();
+}
+
 ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServices& services) {
-  vl_capture::Recorder& recorder = std::get<phase::Recording>(s.phase).recorder;
+  phase::Recording& running = std::get<phase::Recording>(s.phase);
+  run_waiting_call(s, running, b.ctx);
+  vl_capture::Recorder& recorder = running.recorder;
   controls::FrameInput in;
   in.phase = PhaseKind::Recording;
   in.status = recorder.status();
   using State = vl_capture::RecorderStatus::State;
   if (in.status.state == State::Failed) return outcome::Stopped{in.status.message};
-  const bool paused = in.status.state == State::Paused;
   const bool microphone = s.request.microphone_id.has_value();
+  const float after = b.x0 + 96 + (microphone ? 22 : 0);
+
+  // The pause button is read first: a click changes the look of the whole bar in this frame.
+  const ui::Rect pause = square_at(after + 17, b.y);
+  const ui::Response pr = widgets::sense(b.ctx, pause, widgets::id_from("hud-button", "pause"));
+  in.pause_clicked = pr.clicked;
+  const controls::PauseCall clicked_call = controls::pause_call(in.status.state, pr.clicked);
+  const bool paused = controls::shows_paused(
+      in.status.state, clicked_call != controls::PauseCall::None ? clicked_call : running.waiting);
 
   const double ms =
       controls::recorded_ms(recorder.info(), recorder.running_session_start_ms(), vl_capture::process_time_ms());
@@ -138,17 +165,14 @@ ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServi
   if (mono) ImGui::PopFont();
 
   // Level meter.
-  float after = b.x0 + 96;
   if (microphone) {
     for (const ui::Rect& bar : controls::meter_bars(b.x0 + 96, b.y, s.level_history))
       b.painter.fill_rect(bar, 1, b.p.colors[paused ? role::FaintText : role::Success]);
-    after += 22;
   }
   b.painter.line({after + 8.5f, b.y - 10}, {after + 8.5f, b.y + 10}, b.p.colors[role::OverlayStroke], 1);
 
   const ui::Rgba ink = b.p.colors[role::Inverse];
-  const ui::Rect pause = square_at(after + 17, b.y);
-  in.pause_clicked = hud_button(b, pause, "pause", paused ? "Resume" : "Pause").clicked;
+  paint_hud_button(b, pr, paused ? "Resume" : "Pause");
   icon_in(b, pause, paused ? Icon::Play : Icon::Pause, 14, ink);
 
   const std::size_t markers = recorder.markers().size();
@@ -173,8 +197,9 @@ ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServi
   const controls::Decision d = controls::decide(in);
 
   if (d.pause != controls::PauseCall::None) {
-    auto done = d.pause == controls::PauseCall::StartSession ? recorder.start_session() : recorder.end_session();
-    if (!done) s.control_error = done.error().fmt();
+    running.waiting = d.pause;
+    running.frames_before_call = 1;
+    b.ctx.request_repaint();
   }
   if (d.add_marker) recorder.add_marker();
   switch (d.step) {

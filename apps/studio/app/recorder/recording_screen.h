@@ -4,6 +4,7 @@
 // frame to frame; and what one frame of the controls tells the shell.
 
 #include "app/recorder/camera_bubble.h"
+#include "app/recorder/controls_rules.h"
 #include "app/screens/start.h"
 #include "app/start_action.h"
 #include "ui/interact.h"
@@ -30,6 +31,11 @@ struct Countdown {
 // A recording exists; its sessions may be running or paused.
 struct Recording {
   vl_capture::Recorder recorder;
+  // A pause or resume clicked: the bar shows its new look at once, and the call runs once that
+  // look is on the screen, settled (a hover text that changed width takes the toolkit a frame),
+  // so it shows while the recorders take their time to answer, seconds on a busy machine.
+  controls::PauseCall waiting = controls::PauseCall::None;
+  int frames_before_call = 0;
 };
 // The Recorder was taken out to be finished or cancelled.
 struct Finishing {};
