@@ -103,8 +103,16 @@ sanitizer_env() {
   LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$@"
 }
+# ctest starts the tests it knows to be long first, from the times in its cost file; a fresh
+# sanitized build has none, and on two cores a long test started last stretches the phase. The
+# main phase's times order them as well (ctest then keeps the file up to date itself).
+seed_asan_test_costs() {
+  local costs=build-asan/Testing/Temporary/CTestCostData.txt
+  [ -f "$costs" ] || [ ! -f "$figures/test_costs" ] || { mkdir -p "${costs%/*}" && cp "$figures/test_costs" "$costs"; }
+}
 # test_asan_selected [CTEST_SELECTION...]: all tests when none.
 test_asan_selected() {
+  seed_asan_test_costs
   # Left to the main phase: the sync test measures timing with every core busy; the sanitizer's
   # slowdown on top measures nothing of the recorder.
   (cd build-asan && sanitizer_env ctest --output-on-failure -j "$asan_jobs" --timeout 1800 -E '^RecordingSync\.' "$@")

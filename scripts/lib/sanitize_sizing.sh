@@ -82,6 +82,7 @@ save_main_figures() {
   local group
   rm -rf "$figures" && mkdir -p "$figures"
   cp build/.ninja_log "$figures/ninja_log"
+  cp build/Testing/Temporary/CTestCostData.txt "$figures/test_costs"
   sanitize_groups >"$figures/groups"
   for group in $(cat "$figures/groups"); do
     # shellcheck disable=SC2046 # the selection is words

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vorelle::ui {
 namespace {
@@ -50,7 +51,10 @@ TEST(Fonts, ScriptFallbacksComeAfterTheOwnFontsAndCoverTheirScripts) {
 TEST(Fonts, FontFilesAreReadOncePerProcess) {
   auto face = fallback_face(U'A');
   if (!face) GTEST_SKIP() << "no system fonts";
-  EXPECT_EQ(read_font_file(face->path), read_font_file(face->path));
+  const FontBytes bytes = read_font_file(face->path);
+  EXPECT_EQ(read_font_file(face->path), bytes);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), std::filesystem::file_size(face->path));
   EXPECT_EQ(read_font_file("/no/such/font.ttf"), nullptr);
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace vorelle::ui {
@@ -95,11 +94,14 @@ FontBytes read_font_file(const std::string& path) {
   static std::map<std::string, FontBytes> cache;  // process-wide: font bytes are shared
   std::lock_guard lock(mutex);
   if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
+  // One read of the whole file: copied a byte at a time, the CJK collection (about 20 MB) took
+  // seconds in the unoptimised, instrumented build, in every process that draws text.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                           std::istreambuf_iterator<char>());
-  if (bytes->empty()) return nullptr;
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return nullptr;
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(size));
+  if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
   cache.emplace(path, bytes);
   return bytes;
 }
