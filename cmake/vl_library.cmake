@@ -14,6 +14,12 @@ function(vl_unity target)
   endif()
 endfunction()
 
+# Every batch compiles again the editor's inline code and templates its files share: four of
+# the application's batches of 8 merged into one compile in under half their time.
+function(vl_unity_app_batch target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VL_UNITY_APP_BATCH})
+endfunction()
+
 # Test code is built with less optimisation than the libraries it tests: at -O1 a test file
 # compiles in about three quarters of the -O2 time, and the code under test keeps the flags it
 # ships with. (The sanitized build is unoptimised throughout.)
@@ -49,7 +55,13 @@ function(vl_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
     vl_unity_tests(${name}_tests)
     vl_test_code(${name}_tests)
-    if(VL_PCH)
+    # Writing the test framework's precompiled header costs about four times what it saves a
+    # file that would parse those headers itself: it pays only from four files (or batches) on.
+    list(LENGTH tests test_units)
+    if(VL_UNITY_TESTS)
+      math(EXPR test_units "(${test_units} + ${VL_UNITY_BATCH} - 1) / ${VL_UNITY_BATCH}")
+    endif()
+    if(VL_PCH AND test_units GREATER_EQUAL 4)
       target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
