@@ -8,6 +8,8 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -187,6 +189,12 @@ void TestServer::serve() {
 }
 
 void TestServer::handle(int fd) {
+  // TLS writes go through OpenSSL's write(), which raises SIGPIPE when the client has gone: on
+  // this thread it stays blocked and the write fails with EPIPE instead of ending the program.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   Connection c{fd, nullptr, stop_, {}};
   if (ssl_ctx_) {
     c.ssl = SSL_new(static_cast<SSL_CTX*>(ssl_ctx_));
