@@ -110,7 +110,16 @@ void install_callbacks(GLFWwindow* w) {
     gathered(w).add(ev::PointerMoved{{static_cast<float>(x), static_cast<float>(y)}});
   });
   glfwSetCursorEnterCallback(w, [](GLFWwindow* w, int entered) {
-    if (!entered) gathered(w).add(ev::PointerGone{});
+    if (!entered) {
+      gathered(w).add(ev::PointerGone{});
+      return;
+    }
+    // GLFW reports no move when the pointer comes back where it left, as when the window is
+    // shown, reshaped or moved under a resting pointer: the pointer would stay gone, and a
+    // click there would find no widget under it.
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    gathered(w).add(ev::PointerMoved{{static_cast<float>(x), static_cast<float>(y)}});
   });
   glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int mods) {
     gathered(w).add(modifiers(mods));
