@@ -27,14 +27,14 @@ std::optional<AudioClip> AudioClip::split_at(double t_ms) {
 
 namespace vl_project::tracks {
 namespace {
-using List = std::vector<AudioClip>;
+using AudioClips = std::vector<AudioClip>;
 }  // namespace
 
-std::optional<List> read_audio_clips(const Scene& scene) { return kAudioClipList.read(scene); }
-vl::Result<std::optional<List>, json::Error> read_audio_clips_for_edit(const Scene& scene) {
+std::optional<AudioClips> read_audio_clips(const Scene& scene) { return kAudioClipList.read(scene); }
+vl::Result<std::optional<AudioClips>, json::Error> read_audio_clips_for_edit(const Scene& scene) {
   return kAudioClipList.read_for_edit(scene);
 }
-void write_audio_clips(Scene& scene, const std::optional<List>& clips) { kAudioClipList.write(scene, clips); }
+void write_audio_clips(Scene& scene, const std::optional<AudioClips>& clips) { kAudioClipList.write(scene, clips); }
 
 std::vector<std::pair<double, double>> used_source_ranges(const std::vector<Scene>& scenes) {
   std::vector<std::pair<double, double>> ranges;

@@ -4,14 +4,14 @@
 
 namespace vl_project::tracks {
 namespace {
-using List = std::vector<MusicClip>;
+using MusicClips = std::vector<MusicClip>;
 }  // namespace
 
-std::optional<List> read_music_clips(const Scene& scene) { return kMusicClipList.read(scene); }
-vl::Result<std::optional<List>, json::Error> read_music_clips_for_edit(const Scene& scene) {
+std::optional<MusicClips> read_music_clips(const Scene& scene) { return kMusicClipList.read(scene); }
+vl::Result<std::optional<MusicClips>, json::Error> read_music_clips_for_edit(const Scene& scene) {
   return kMusicClipList.read_for_edit(scene);
 }
-void write_music_clips(Scene& scene, const std::optional<List>& clips) { kMusicClipList.write(scene, clips); }
+void write_music_clips(Scene& scene, const std::optional<MusicClips>& clips) { kMusicClipList.write(scene, clips); }
 
 std::optional<MusicClip> split_music_clip(MusicClip& clip, double t_ms) {
   constexpr double kEdgeMs = 200;

@@ -28,14 +28,14 @@ vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, s
 
 namespace vl_project::tracks {
 namespace {
-using List = std::vector<Track>;
+using Tracks = std::vector<Track>;
 }  // namespace
 
-List read_tracks(const Scene& scene) { return kTrackList.read(scene); }
-vl::Result<List, json::Error> read_tracks_for_edit(const Scene& scene) { return kTrackList.read_for_edit(scene); }
-void write_tracks(Scene& scene, List tracks) { kTrackList.write(scene, tracks); }
+Tracks read_tracks(const Scene& scene) { return kTrackList.read(scene); }
+vl::Result<Tracks, json::Error> read_tracks_for_edit(const Scene& scene) { return kTrackList.read_for_edit(scene); }
+void write_tracks(Scene& scene, Tracks tracks) { kTrackList.write(scene, tracks); }
 
-vl::Result<List, json::Error> tracks_from_value(json::Value value) { return json::read_value<List>(value); }
+vl::Result<Tracks, json::Error> tracks_from_value(json::Value value) { return json::read_value<Tracks>(value); }
 vl::Result<Clip, json::Error> read_clip(const json::Object& entries) { return json::read_record<Clip>(entries); }
 
 bool is_layer_track(const Track& track) {
