@@ -406,9 +406,9 @@ void App::shape_step(ui::Context& ctx) {
       // alert's backdrop is there to catch the clicks beside the alert and draws nothing.
       static constexpr std::string_view kCovers[] = {"##start", "##recording", "##alert-backdrop"};
       if (std::find(std::begin(kCovers), std::end(kCovers), std::string_view(w->Name)) != std::end(kCovers)) continue;
-      rects.push_back({ui::Rect{{w->Pos.x - vp->Pos.x - 1, w->Pos.y - vp->Pos.y - 1},
-                                {w->Pos.x - vp->Pos.x + w->Size.x + 1, w->Pos.y - vp->Pos.y + w->Size.y + 1}},
-                       0});
+      // Kept as drawn, rounded corners included: anything wider shows black without a compositor.
+      const ui::Vec2 at{w->Pos.x - vp->Pos.x, w->Pos.y - vp->Pos.y};
+      rects.push_back({ui::Rect{at, {at.x + w->Size.x, at.y + w->Size.y}}, w->WindowRounding});
     }
     wanted = to_pixels(rects, ctx.window().pixels_per_point());
   }

@@ -199,6 +199,14 @@ TEST(WindowShapeFrames, AnAlertKeepsOnlyTheBarAndItsOwnWindow) {
                                       {{float(r.left), float(r.top)}, {float(r.right), float(r.bottom)}});
   }
   EXPECT_TRUE(alert_kept);
+  // The alert's own rectangle is kept as it is drawn, rounded corners and all: a square or a
+  // wider one shows black corners and a black rim around it without a compositor.
+  ASSERT_GT(alert->WindowRounding, 0.f);
+  const RoundRect drawn{std::int32_t(std::floor(alert->Pos.x)), std::int32_t(std::floor(alert->Pos.y)),
+                        std::int32_t(std::ceil(alert->Pos.x + alert->Size.x)),
+                        std::int32_t(std::ceil(alert->Pos.y + alert->Size.y)),
+                        std::int32_t(std::lround(2 * alert->WindowRounding))};
+  EXPECT_NE(std::find(rects->begin(), rects->end(), drawn), rects->end());
   f.click(ok.center());
   EXPECT_FALSE(f.app.alert);
   f.frame();  // the frame of the click still drew the alert
