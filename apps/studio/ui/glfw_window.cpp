@@ -107,19 +107,22 @@ ev::Modifiers modifiers(int mods) {
 
 void install_callbacks(GLFWwindow* w) {
   glfwSetCursorPosCallback(w, [](GLFWwindow* w, double x, double y) {
-    gathered(w).add(ev::PointerMoved{{static_cast<float>(x), static_cast<float>(y)}});
+    const Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+    gathered(w).last_pointer = at;
+    gathered(w).add(ev::PointerMoved{at});
   });
   glfwSetCursorEnterCallback(w, [](GLFWwindow* w, int entered) {
     if (!entered) {
       gathered(w).add(ev::PointerGone{});
       return;
     }
-    // GLFW reports no move when the pointer comes back where it left, as when the window is
-    // shown, reshaped or moved under a resting pointer: the pointer would stay gone, and a
-    // click there would find no widget under it.
-    double x = 0, y = 0;
-    glfwGetCursorPos(w, &x, &y);
-    gathered(w).add(ev::PointerMoved{{static_cast<float>(x), static_cast<float>(y)}});
+    // GLFW reports the entry's place as a move only when it differs from the last one it
+    // reported, so a pointer that comes back where it left (the window shown, reshaped or moved
+    // under a resting pointer) would stay gone, and a click there would find no widget under it.
+    // That place is the last reported one. Asking the server instead (glfwGetCursorPos) gives
+    // where the pointer is now, which on a busy program lies past the presses still queued
+    // behind this entry, and a drag would start where it ended.
+    if (const auto at = gathered(w).last_pointer) gathered(w).add(ev::PointerMoved{*at});
   });
   glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int mods) {
     gathered(w).add(modifiers(mods));

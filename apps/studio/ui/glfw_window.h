@@ -37,6 +37,8 @@ struct Gathered {
   Context* ctx = nullptr;
   FrameWaiter* waiter = nullptr;  // none: nobody waits on this window's events
   RawInput input;
+  // The pointer's place as GLFW last reported it (GLFW's own idea of where it is).
+  std::optional<Vec2> last_pointer;
   void add(InputEvent e);
 };
 
