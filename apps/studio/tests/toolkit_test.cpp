@@ -146,7 +146,10 @@ TEST(InputFeeder, AMoveAfterAPressWaitsSoThePressKeepsItsPlace) {
   EXPECT_TRUE(io.MouseDown[0]);
   EXPECT_EQ(io.MousePos.x, 300);
   feeder.feed(io, {ev::PointerMoved{{700, 500}}, ev::Button{0, false}});
-  EXPECT_EQ(io.MousePos.x, 700);  // moves before a release count in its frame
+  EXPECT_EQ(io.MousePos.x, 700);  // the moves and the release of a slow frame: held there first,
+  EXPECT_TRUE(io.MouseDown[0]);   // so the dragged widget follows them
+  feeder.feed(io, {});
+  EXPECT_EQ(io.MousePos.x, 700);  // then released where they ended
   EXPECT_FALSE(io.MouseDown[0]);
   EXPECT_FALSE(feeder.has_pending());
 }

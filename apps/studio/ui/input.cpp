@@ -29,6 +29,7 @@ std::optional<ev::Modifiers> InputFeeder::press_modifiers(int code) const {
 void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
   for (InputEvent& e : events) pending_.push_back(std::move(e));
   std::set<int> buttons_changed, keys_changed;
+  bool moved = false;
   scroll_ = {};
   presses_.clear();
   while (!pending_.empty()) {
@@ -38,6 +39,9 @@ void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
         pending_.pop_front();
         continue;
       }
+      // A release waits for the frame after a move: a widget follows a drag only in frames where
+      // it is held, so moves and the release gathered into one slow frame would drop the drag.
+      if (moved && !b->down) break;
       if (!buttons_changed.insert(b->button).second) break;  // the next frame sees this one
       io.MouseDown[b->button] = b->down;
     } else if (const auto* k = std::get_if<ev::Key>(&e)) {
@@ -51,6 +55,7 @@ void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
       // one waits, or a fast drag would start (or end) where the pointer got to instead.
       if (!buttons_changed.empty()) break;
       io.MousePos = ImVec2(m->position.x, m->position.y);
+      moved = true;
     } else if (std::holds_alternative<ev::PointerGone>(e)) {
       io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     } else if (const auto* mod = std::get_if<ev::Modifiers>(&e)) {
