@@ -98,12 +98,14 @@ TEST(SelectionOverlays, AreaClampedSmallDragsDroppedAndEscapeOverrides) {
   EXPECT_FALSE(small.anchor);
   EXPECT_EQ(selected(small.drag({100, 100}, {132, 132})), (ui::Rect{{100, 100}, {132, 132}}));
 
-  // The last move and the release arrive in one frame: the selection ends where the button rose.
+  // The last move and the release arrive in one frame: the selection ends where the button rose
+  // (the release itself is seen a frame after the move).
   AreaFrames late;
   late.frames.frame({ui::ev::PointerMoved{{100, 100}}});
   late.frames.frame({ui::ev::Button{0, true}});
   late.frames.frame({ui::ev::PointerMoved{{200, 200}}});
   late.frames.frame({ui::ev::PointerMoved{{500, 400}}, ui::ev::Button{0, false}});
+  late.frames.frame({});
   EXPECT_EQ(selected(late.out), (ui::Rect{{100, 100}, {500, 400}}));
 
   AreaFrames esc;
