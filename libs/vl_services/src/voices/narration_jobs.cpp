@@ -1,6 +1,6 @@
 #include "vl_services/narration_jobs.h"
 
-#include "file_text.h"
+#include "cached_preview.h"
 #include "vl_services/model_sets.h"
 #include "vl_services/my_voice.h"
 #include "vl_services/read_aloud.h"
@@ -24,14 +24,7 @@ vl::Result<vl_tts::Speech, std::string> preview_my_voice(std::string_view voice,
   auto found = my_voice::find(voice);
   if (!found) return vl::Err(std::string("You have not made your voice yet. Make it under Narration → My voice."));
   const auto path = preview_path(found->id, found->created_at);
-  if (path)
-    if (auto bytes = file_text(*path)) {
-      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-      if (auto cached = vl_tts::elevenlabs::decode_audio(std::span(data, bytes->size()), {})) return std::move(*cached);
-      // A torn file would fail every later preview of the voice: read it again instead.
-      std::error_code ec;
-      fs::remove(*path, ec);
-    }
+  if (auto cached = cached_preview(path)) return std::move(*cached);
   auto reference = my_voice::reference_samples(found->id);
   if (!reference) return vl::Err(reference.error());
   if (auto models = download_clone_models(cancel, progress); !models) return vl::Err(models.error());

@@ -1,7 +1,7 @@
 #include "vl_services/studio_reading.h"
 
 #include "base64.h"
-#include "file_text.h"
+#include "cached_preview.h"
 #include "studio_voice_calls.h"
 #include "vl_core/log.h"
 #include "vl_core/replace_file.h"
@@ -104,14 +104,7 @@ vl::Result<vl_tts::Speech, std::string> studio_preview(std::string_view voice_id
                                                        const std::optional<std::string>& language) {
   const vl_tts::LanguagePreview* row = preview_language(language);
   const auto path = studio_preview_path(voice_id, speed, language);
-  if (path)
-    if (auto bytes = file_text(*path)) {
-      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-      if (auto cached = vl_tts::elevenlabs::decode_audio(std::span(data, bytes->size()), {})) return std::move(*cached);
-      // A torn or emptied file would fail every later preview: read the voice again instead.
-      std::error_code ec;
-      fs::remove(*path, ec);
-    }
+  if (auto cached = cached_preview(path)) return std::move(*cached);
   const std::optional<std::string> sent = row ? std::optional<std::string>(std::string(row->code)) : std::nullopt;
   auto speech = studio_voice(row ? row->sentence : kEnglishPreview, voice_id, speed, sent);
   if (!speech) return speech;
