@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <unistd.h>
 #include <string>
 
 namespace vl_services::testing {
@@ -65,7 +67,9 @@ inline std::string media_bytes(const std::string& format) {
   if (auto it = made.find(format); it != made.end()) return it->second;
   const fs::path dir = fs::path(VL_TEST_TMP) / "media";
   fs::create_directories(dir);
-  const fs::path out = dir / ("tone." + format);
+  // One file per process: ctest runs test processes side by side, and ffmpeg's -y truncates a
+  // shared file another process may be reading.
+  const fs::path out = dir / ("tone-" + std::to_string(::getpid()) + "." + format);
   const bool picture = format == "png";
   const std::string source = picture ? "testsrc=size=32x24:duration=1" : "sine=frequency=440:duration=0.3";
   std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source};
@@ -74,7 +78,10 @@ inline std::string media_bytes(const std::string& format) {
   auto r = vl_platform::run_to_completion(vl_platform::Command{"ffmpeg", args, vl_platform::Stream::Null,
                                                                vl_platform::Stream::Null, vl_platform::Stream::Pipe});
   EXPECT_TRUE(r && r->exit_code == 0) << format << ": " << (r ? r->stderr_bytes : r.error().message());
-  return made[format] = vl_http::testing::read_file(out);
+  made[format] = vl_http::testing::read_file(out);
+  std::error_code ec;
+  fs::remove(out, ec);
+  return made[format];
 }
 
 // The names in a folder, sorted.
