@@ -10,7 +10,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace pj = vl_project::json;
+  namespace pj = vl_json;
   auto value = pj::parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!value) return 0;
   // The two readers the patch tool calls by name, on whatever stands where they would look.

@@ -14,7 +14,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace pj = vl_project::json;
+  namespace pj = vl_json;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const vl_agent::ModelChoice choice = vl_agent::model_choice_from_text(text);
   if (vl_agent::model_choice_from_text(vl_agent::model_choice_text(choice)) != choice) std::abort();

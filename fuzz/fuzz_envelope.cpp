@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace json = vl_project::json;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  auto envelope = json::read_envelope(bytes);
+  auto envelope = vl_json::read_envelope(bytes);
   if (!envelope) return 0;
-  auto back = json::read_envelope(json::write_envelope(*envelope));
+  auto back = vl_json::read_envelope(vl_json::write_envelope(*envelope));
   if (!back || !(*back == *envelope)) std::abort();
   return 0;
 }

@@ -11,11 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vl_project;
   using vl_recording::InputEvent;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto from_text = json::read_text<std::vector<InputEvent>>(text);
+  auto from_text = vl_json::read_text<std::vector<InputEvent>>(text);
   if (!from_text) return 0;
-  auto parsed = json::parse(text);
+  auto parsed = vl_json::parse(text);
   if (!parsed) std::abort();
-  auto from_value = json::read_value<std::vector<InputEvent>>(*parsed);
+  auto from_value = vl_json::read_value<std::vector<InputEvent>>(*parsed);
   if (!from_value || !(*from_value == *from_text)) std::abort();
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vl_project::json;
+  using namespace vl_json;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto v = parse(text);
   if (!v) {

@@ -11,17 +11,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vl_project;
-  auto value = json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  auto value = vl_json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!value) return 0;
   if (value->is_object() && value->as_object().get("vlTracks") != nullptr) (void)tracks::tracks_from_value(*value->as_object().get("vlTracks"));
   if (auto any = read_project(*value)) {
-    json::Value written = json::write_record(*any);
-    json::integral_floats_to_ints(written);
+    vl_json::Value written = vl_json::write_record(*any);
+    vl_json::integral_floats_to_ints(written);
     if (!read_project(written)) std::abort();
   }
   auto project = read_project_document(*value);
   if (!project) return 0;
-  auto again = read_project_document(json::write_record(*project));
+  auto again = read_project_document(vl_json::write_record(*project));
   if (!again || !(*again == *project)) std::abort();
   return 0;
 }

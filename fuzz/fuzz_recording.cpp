@@ -18,8 +18,8 @@ using namespace vl_project;
 using vl_recording::InputEvent;
 
 template <class T, class FromValue>
-void check_agrees(std::string_view text, const vl::Result<json::Value, json::Error>& parsed, FromValue from_value) {
-  auto from_text = json::read_text<T>(text);
+void check_agrees(std::string_view text, const vl::Result<vl_json::Value, vl_json::Error>& parsed, FromValue from_value) {
+  auto from_text = vl_json::read_text<T>(text);
   if (!from_text) return;
   if (!parsed) std::abort();
   auto read = from_value(*parsed);
@@ -30,17 +30,17 @@ void check_agrees(std::string_view text, const vl::Result<json::Value, json::Err
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto parsed = json::parse(text);
+  const auto parsed = vl_json::parse(text);
   check_agrees<vl_recording::RecordingMetadata>(text, parsed, vl_recording::metadata::read_metadata);
-  check_agrees<std::vector<InputEvent>>(text, parsed, json::read_value<std::vector<InputEvent>>);
-  check_agrees<std::vector<vl_recording::CursorInfo>>(text, parsed, json::read_value<std::vector<vl_recording::CursorInfo>>);
+  check_agrees<std::vector<InputEvent>>(text, parsed, vl_json::read_value<std::vector<InputEvent>>);
+  check_agrees<std::vector<vl_recording::CursorInfo>>(text, parsed, vl_json::read_value<std::vector<vl_recording::CursorInfo>>);
 
   if (parsed && parsed->is_object()) {
-    if (const json::Value* recorders = parsed->find("recorders"); recorders && recorders->is_array()) {
+    if (const vl_json::Value* recorders = parsed->find("recorders"); recorders && recorders->is_array()) {
       (void)vl_recording::metadata::find_display_recorder(recorders->as_array());
-      for (const json::Value& entry : recorders->as_array()) {
+      for (const vl_json::Value& entry : recorders->as_array()) {
         vl_recording::RecorderEntry e;
-        if (const json::Value* config = entry.find("configuration"); config && config->is_object())
+        if (const vl_json::Value* config = entry.find("configuration"); config && config->is_object())
           e.configuration = config->as_object();
         (void)vl_recording::crop_rect(e);
         (void)vl_recording::bounds_moves(e);

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto document = vl_project::json::parse(text);
+  auto document = vl_json::parse(text);
   if (!document) return 0;
   const std::size_t before = vl_tts::voices::all().size();
   if (!vl_tts::voices::load_catalog(*document)) {

@@ -38,13 +38,13 @@ const Project& project() {
 
 // Both sides are counted in the bytes of the document as the model would read it.
 std::int64_t document_bytes() {
-  static const auto n = static_cast<std::int64_t>(json::print_compact(vl_agent::json::project_to_value(project())).size());
+  static const auto n = static_cast<std::int64_t>(vl_json::print_compact(vl_agent::json::project_to_value(project())).size());
   return n;
 }
 
 void BM_AgentDocument(benchmark::State& state) {
   for (auto _ : state) {
-    json::Value document = vl_agent::json::project_to_value(project());
+    vl_json::Value document = vl_agent::json::project_to_value(project());
     auto back = vl_agent::json::project_from_value(document);
     if (!back) {
       state.SkipWithError(back.error().message.c_str());
@@ -58,8 +58,8 @@ BENCHMARK(BM_AgentDocument)->Name("agent_codec/ours")->Unit(benchmark::kMillisec
 
 void BM_PackageCodec(benchmark::State& state) {
   for (auto _ : state) {
-    json::Value document = json::write_record(project());
-    json::integral_floats_to_ints(document);
+    vl_json::Value document = vl_json::write_record(project());
+    vl_json::integral_floats_to_ints(document);
     auto back = read_project(document);
     if (!back) {
       state.SkipWithError(back.error().fmt().c_str());

@@ -16,7 +16,7 @@ inline vl_project::Project long_project(const std::string& id, int slices, int z
   p.version = "4.0.0";
   p.id = id;
   p.name = "Benchmark";
-  p.created_at = p.updated_at = json::DateTime::now();
+  p.created_at = p.updated_at = vl_json::DateTime::now();
   Scene scene = new_scene("Default", 0);
   for (int i = 0; i < slices; ++i) {
     Slice s;

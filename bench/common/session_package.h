@@ -66,7 +66,7 @@ inline vl_project::Project recording_project() {
 
 inline void write_project(const fs::path& package, const vl_project::Project& p) {
   write_text(package / "project.json",
-             vl_project::write_envelope(vl_project::Envelope{vl_project::json::write_record(p), std::nullopt}));
+             vl_project::write_envelope(vl_project::Envelope{vl_json::write_record(p), std::nullopt}));
 }
 
 // The metadata of a recording with one display session of `ms` in `file`.

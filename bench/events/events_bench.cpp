@@ -64,7 +64,7 @@ void BM_ReadMovesBareParse(benchmark::State& state) {
   for (auto _ : state) {
     auto bytes = vl_recording::read_file(file);
     if (!bytes) state.SkipWithError("file did not read");
-    auto v = vl_project::json::parse(*bytes);
+    auto v = vl_json::parse(*bytes);
     if (!v) state.SkipWithError(v.error().text().c_str());
     benchmark::DoNotOptimize(v);
   }

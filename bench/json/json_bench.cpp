@@ -49,7 +49,7 @@ const std::string& events_text() {
 void BM_ParseOurs(benchmark::State& state) {
   const std::string& text = events_text();
   for (auto _ : state) {
-    auto v = vl_project::json::parse(text);
+    auto v = vl_json::parse(text);
     if (!v) state.SkipWithError(v.error().text().c_str());
     benchmark::DoNotOptimize(v);
   }
@@ -68,10 +68,10 @@ void BM_ParseNlohmann(benchmark::State& state) {
 BENCHMARK(BM_ParseNlohmann)->Name("parse/nlohmann")->Unit(benchmark::kMillisecond);
 
 void BM_PrintOurs(benchmark::State& state) {
-  const auto v = *vl_project::json::parse(events_text());
+  const auto v = *vl_json::parse(events_text());
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string out = vl_project::json::print_pretty(v);
+    std::string out = vl_json::print_pretty(v);
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
@@ -95,7 +95,7 @@ BENCHMARK(BM_PrintNlohmann)->Name("print/nlohmann")->Unit(benchmark::kMillisecon
 void BM_ReadEventsOurs(benchmark::State& state) {
   const std::string& text = events_text();
   for (auto _ : state) {
-    auto events = vl_project::json::read_text<std::vector<vl_recording::InputEvent>>(text);
+    auto events = vl_json::read_text<std::vector<vl_recording::InputEvent>>(text);
     if (!events) state.SkipWithError(events.error().text().c_str());
     benchmark::DoNotOptimize(events);
   }

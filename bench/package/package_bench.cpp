@@ -34,7 +34,7 @@ ProjectPackage big_package(const fs::path& folder) {
   Track titles{"t1", ItemTrackKind::Text, std::nullopt, false, {}, {}};
   for (int i = 0; i < 300; ++i) titles.clips.push_back(tracks::new_title_clip(i * 6000.0, 2500, "Title " + std::to_string(i)));
   tracks::write_tracks(package.project.scenes[0], {std::move(titles)});
-  for (int i = 0; i < 20; ++i) package.markers.push_back(json::Object{{"id", "m" + std::to_string(i)}, {"timeMs", i * 9000}});
+  for (int i = 0; i < 20; ++i) package.markers.push_back(vl_json::Object{{"id", "m" + std::to_string(i)}, {"timeMs", i * 9000}});
   return package;
 }
 
@@ -83,8 +83,8 @@ void BM_ParsePrint(benchmark::State& state) {
   for (auto _ : state) {
     for (const fs::path& file : f.files) {
       auto bytes = read_file(file);
-      auto v = json::parse(*bytes);
-      std::string out = json::print_pretty(*v);
+      auto v = vl_json::parse(*bytes);
+      std::string out = vl_json::print_pretty(*v);
       benchmark::DoNotOptimize(out);
     }
   }
@@ -101,8 +101,8 @@ void BM_ParsePrintWrite(benchmark::State& state) {
   for (auto _ : state) {
     for (const fs::path& file : f.files) {
       auto bytes = read_file(file);
-      auto v = json::parse(*bytes);
-      if (!write_file(scratch / file.filename(), json::print_pretty(*v))) state.SkipWithError("write failed");
+      auto v = vl_json::parse(*bytes);
+      if (!write_file(scratch / file.filename(), vl_json::print_pretty(*v))) state.SkipWithError("write failed");
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));

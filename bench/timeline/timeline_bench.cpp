@@ -81,7 +81,7 @@ const vl_project::Project& long_project() {
 // bytes of an iteration makes the printed ratio that of projects per second.
 void set_rate(benchmark::State& state) {
   static const auto bytes = static_cast<std::int64_t>(
-      vl_project::json::print_compact(vl_project::json::to_value(long_project())).size());
+      vl_json::print_compact(vl_json::to_value(long_project())).size());
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 

@@ -28,8 +28,8 @@ int usage() {
   return 2;
 }
 
-void write_json(const vl_project::json::Value& value) {
-  const std::string text = vl_project::json::print_compact(value);
+void write_json(const vl_json::Value& value) {
+  const std::string text = vl_json::print_compact(value);
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
 }

@@ -69,9 +69,9 @@ int track(const std::vector<std::string_view>& args) {
   std::ifstream in{std::string(args[0]), std::ios::binary};
   if (!in) return fail("cannot read " + std::string(args[0]));
   const std::string text{std::istreambuf_iterator<char>(in), {}};
-  auto parsed = vl_project::json::parse(text);
+  auto parsed = vl_json::parse(text);
   if (!parsed) return fail("not a track: " + parsed.error().text());
-  auto read = music::tracks_from_value(vl_project::json::Value(vl_project::json::Array{*parsed}));
+  auto read = music::tracks_from_value(vl_json::Value(vl_json::Array{*parsed}));
   if (!read) return fail("not a track: " + read.error().text());
   return print_name(music::download_jamendo_track(read->front(), std::string(args[1]), nullptr, {}));
 }

@@ -68,9 +68,9 @@ vl::Result<std::string, vl_project::Error> package_file(const fs::path& file) {
 int print_json(const fs::path& file) {
   auto bytes = vl_project::read_file(file);
   if (!bytes) return fail(bytes.error().fmt());
-  auto value = vl_project::json::parse(*bytes);
+  auto value = vl_json::parse(*bytes);
   if (!value) return fail(value.error().text());
-  print(vl_project::json::print_pretty(*value));
+  print(vl_json::print_pretty(*value));
   return 0;
 }
 
@@ -121,9 +121,9 @@ int print_package(const fs::path& folder) {
   if (!package) return fail(package.error().fmt());
   const vl_project::Project& project = package->project;
   print_section(std::string("project.json") + (package->stored_current ? "" : " (stored as version 3)"),
-                vl_project::package_file_bytes(vl_project::json::write_record(project), PackageFile::Project));
+                vl_project::package_file_bytes(vl_json::write_record(project), PackageFile::Project));
   print_section("meta.json",
-                vl_project::package_file_bytes(vl_project::json::write_record(package->meta), PackageFile::PackageMeta));
+                vl_project::package_file_bytes(vl_json::write_record(package->meta), PackageFile::PackageMeta));
   print_section("recording-markers.json", *vl_project::list_envelope_text(package->markers));
   for (const auto& entry : project.data) {
     const bool file = vl_project::is_single_name(entry.key);

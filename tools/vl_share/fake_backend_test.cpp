@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   vl_http::testing::TestServer server;
   const std::string page = "https://watch.example/s/Qx7Lm2Pz9AbC";
   server.respond("/functions/v1/share", [&](const Recorded& r) {
-    auto body = vl_project::json::parse(r.body);
+    auto body = vl_json::parse(r.body);
     const auto* action = body ? body->find("action") : nullptr;
     const std::string a = action && action->is_string() ? std::string(action->as_string()) : "";
     if (a == "create") return Reply{200, R"({"id":"Qx7Lm2Pz9AbC","upload":{"video":")" + server.url("/v") + "\"}}"};

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   std::string audio;
   for (int i = 0; i < 1600; ++i) audio += "EBAQ";  // 4800 bytes of 0x10: 2400 samples
   server.respond("/functions/v1/voice", [&](const Recorded& r) {
-    auto body = vl_project::json::parse(r.body);
+    auto body = vl_json::parse(r.body);
     const auto* v = body ? body->find("voice") : nullptr;
     if (!v || !v->is_string() || v->as_string() != "el_brian") return Reply{400, R"({"error":"wrong voice"})"};
     return Reply{200, R"({"audio":")" + audio + R"("})"};

@@ -13,9 +13,9 @@ namespace vorelle::config_value {
 // The configuration's object in the grouped layout, exactly as the package writes it before
 // printing (whole numbers stay floating-point). The error is the writer's; none arises for a
 // configuration.
-vl::Result<vl_project::json::Value, vl_project::json::Error> config_to_value(const vl_project::Config& config);
+vl::Result<vl_json::Value, vl_json::Error> config_to_value(const vl_project::Config& config);
 
 // The configuration of a grouped-layout value, taken over; an error carries no position.
-vl::Result<vl_project::Config, vl_project::json::Error> config_from_value(vl_project::json::Value value);
+vl::Result<vl_project::Config, vl_json::Error> config_from_value(vl_json::Value value);
 
 }  // namespace vorelle::config_value

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace vl_project::json {
+namespace vl_json {
 
 using vorelle::app::Prefs;
 
@@ -49,24 +49,23 @@ vl::Result<std::uint64_t, Error> Codec<std::uint64_t>::from_text(TextReader& r) 
   return v;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vorelle::app {
 
-namespace json = vl_project::json;
 namespace {
 constexpr std::string_view kLog = "vorelle::prefs";
 constexpr std::string_view kDefaultText = R"({"recent": []})";
 
 // Reads what it can from a damaged file: each known member on its own; a member that fails
 // keeps its default.
-Prefs read_members(const json::Object& o, std::string& why) {
+Prefs read_members(const vl_json::Object& o, std::string& why) {
   Prefs p = default_prefs();
   std::apply(
       [&](const auto&... field) {
         auto one = [&](const auto& f) {
           using F = std::remove_cvref_t<decltype(f)>;
-          const json::Value* v = o.get(f.key);
+          const vl_json::Value* v = o.get(f.key);
           if (!v) return;
           auto m = F::codec::from_value(*v);
           if (m) {
@@ -78,17 +77,17 @@ Prefs read_members(const json::Object& o, std::string& why) {
         };
         (one(field), ...);
       },
-      json::RecordSpec<Prefs>::fields);
+      vl_json::RecordSpec<Prefs>::fields);
   return p;
 }
 
 }  // namespace
 
-vl::Result<Appearance, json::Error> appearance_from_name(std::string_view name) {
-  return json::enum_from_name<Appearance>(name);
+vl::Result<Appearance, vl_json::Error> appearance_from_name(std::string_view name) {
+  return vl_json::enum_from_name<Appearance>(name);
 }
 
-vl::Result<Prefs, json::Error> parse_prefs(std::string_view text) { return json::read_text<Prefs>(text); }
+vl::Result<Prefs, vl_json::Error> parse_prefs(std::string_view text) { return vl_json::read_text<Prefs>(text); }
 
 Prefs default_prefs() {
   auto p = parse_prefs(kDefaultText);
@@ -96,7 +95,7 @@ Prefs default_prefs() {
   return std::move(*p);
 }
 
-std::string prefs_text(const Prefs& prefs) { return json::print_pretty(json::write_record(prefs)); }
+std::string prefs_text(const Prefs& prefs) { return vl_json::print_pretty(vl_json::write_record(prefs)); }
 
 namespace prefs {
 
@@ -120,7 +119,7 @@ Prefs load_from(const std::filesystem::path& file) {
   if (strict) return std::move(*strict);
   Prefs p = default_prefs();
   std::string why = strict.error().text();
-  auto value = json::parse(*text);
+  auto value = vl_json::parse(*text);
   if (value && value->is_object()) {
     std::string member_why;
     p = read_members(value->as_object(), member_why);

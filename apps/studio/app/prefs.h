@@ -32,10 +32,10 @@ struct Prefs {
 
 inline constexpr std::size_t kMaxRecent = 12;
 
-vl::Result<Appearance, vl_project::json::Error> appearance_from_name(std::string_view name);
+vl::Result<Appearance, vl_json::Error> appearance_from_name(std::string_view name);
 
 // The strict reader: any bad member rejects the text.
-vl::Result<Prefs, vl_project::json::Error> parse_prefs(std::string_view text);
+vl::Result<Prefs, vl_json::Error> parse_prefs(std::string_view text);
 // The defaults ({"recent": []}).
 Prefs default_prefs();
 // The file's text, pretty-printed, two spaces, no final line break.
@@ -71,7 +71,7 @@ void prune_recent(Prefs& prefs);
 }  // namespace prefs
 }  // namespace vorelle::app
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
 struct EnumSpec<vorelle::app::Appearance> {
@@ -108,4 +108,4 @@ struct RecordSpec<vorelle::app::Prefs> {
                  optional("last_update_check", &P::last_update_check)};
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

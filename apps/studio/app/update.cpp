@@ -80,9 +80,9 @@ bool acceptable_download_url(std::string_view url) {
 namespace {
 
 // The first element named as the setup program decides; later ones are never consulted.
-std::optional<Asset> choose_asset(const vl_project::json::Value* assets) {
+std::optional<Asset> choose_asset(const vl_json::Value* assets) {
   if (!assets || !assets->is_array()) return std::nullopt;
-  for (const vl_project::json::Value& a : assets->as_array()) {
+  for (const vl_json::Value& a : assets->as_array()) {
     const auto* name = a.find("name");
     if (!name || !name->is_string() || name->as_string() != kSetupAssetName) continue;
     const auto* digest = a.find("digest");
@@ -106,7 +106,7 @@ std::optional<Asset> choose_asset(const vl_project::json::Value* assets) {
 }  // namespace
 
 vl::Result<Release, std::string> read_manifest(std::string_view text, bool installed_by_setup) {
-  auto v = vl_project::json::parse(text);
+  auto v = vl_json::parse(text);
   if (!v) return vl::Err(v.error().text());
   const auto* tag = v->find("tag_name");
   if (!tag || !tag->is_string()) return vl::Err(std::string("no tag_name in the release"));

@@ -10,7 +10,6 @@ namespace {
 
 namespace ap = agent_panel;
 namespace msg = agent_panel::msg;
-namespace json = vl_project::json;
 
 constexpr std::string_view kApplied = "Agent edits applied \u00B7 Ctrl+Z undoes them";
 
@@ -44,7 +43,7 @@ struct Scripted {
   }
   vl_project::Project with_title(const std::string& text) {
     vl_project::Project p = o->project().clone();
-    p.scenes.front().extra.insert("vlTracks", json::Value(json::Array{json::Value(text)}));
+    p.scenes.front().extra.insert("vlTracks", vl_json::Value(vl_json::Array{vl_json::Value(text)}));
     return p;
   }
 };
@@ -68,7 +67,7 @@ TEST(AgentResults, ChangesLandAsTheyArriveAndTheTurnIsOneUndoStep) {
   EXPECT_EQ(s.o->undo_stack.size(), undo_before);             // no step yet
   s.send(msg::ProjectUpdate{s.with_zoom("z2")});
   s.send(msg::Usage{1, 2, 3, 4});
-  s.send(msg::Done{json::Array{json::Value("conversation")}});
+  s.send(msg::Done{vl_json::Array{vl_json::Value("conversation")}});
   s.frame();
   EXPECT_FALSE(s.o->agent.running());
   EXPECT_EQ(s.o->project().scenes.front().zooms.size(), 2u);
@@ -76,7 +75,7 @@ TEST(AgentResults, ChangesLandAsTheyArriveAndTheTurnIsOneUndoStep) {
   EXPECT_EQ(s.o->status->text, kApplied);
   EXPECT_EQ(s.o->agent.answer_history.size(), 1u);
   EXPECT_EQ(s.o->agent.usage, (ap::UsageTotals{11, 22, 33, 44}));
-  EXPECT_EQ(s.o->agent.conversation, (json::Array{json::Value("conversation")}));
+  EXPECT_EQ(s.o->agent.conversation, (vl_json::Array{vl_json::Value("conversation")}));
   EXPECT_EQ(s.o->agent.entries, (std::vector<ap::Entry>{{ap::EntryKind::Assistant, "Adding a zoom.", false},
                                                         {ap::EntryKind::ToolStep, "Added a zoom", false}}));
   s.o->undo();  // one step takes the whole turn back

@@ -18,23 +18,22 @@
 
 namespace vorelle::config_value {
 namespace {
-namespace json = vl_project::json;
 using vl_project::Config;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-json::Value parse(std::string_view text) {
-  auto v = json::parse(text);
+vl_json::Value parse(std::string_view text) {
+  auto v = vl_json::parse(text);
   EXPECT_TRUE(v) << text;
-  return v ? std::move(*v) : json::Value();
+  return v ? std::move(*v) : vl_json::Value();
 }
 
-json::Value defaults_value() { return vl_project::write_config(Config{}); }
+vl_json::Value defaults_value() { return vl_project::write_config(Config{}); }
 
 // The object at a dotted path ("camera.background"; "" is the whole configuration).
-json::Object& at(json::Value& root, std::string_view path) {
-  json::Value* v = &root;
+vl_json::Object& at(vl_json::Value& root, std::string_view path) {
+  vl_json::Value* v = &root;
   while (!path.empty()) {
     const auto dot = path.find('.');
     v = v->as_object().get(path.substr(0, dot));
@@ -49,8 +48,8 @@ struct Change {
   std::optional<std::string_view> literal;  // none: removed
 };
 
-json::Value changed(std::initializer_list<Change> changes) {
-  json::Value v = defaults_value();
+vl_json::Value changed(std::initializer_list<Change> changes) {
+  vl_json::Value v = defaults_value();
   for (const Change& c : changes) {
     if (c.literal) at(v, c.path).insert(std::string(c.key), parse(*c.literal));
     else at(v, c.path).remove(c.key);
@@ -58,11 +57,11 @@ json::Value changed(std::initializer_list<Change> changes) {
   return v;
 }
 
-std::string outcome(const vl::Result<Config, json::Error>& r) { return r ? "ok" : r.error().text(); }
+std::string outcome(const vl::Result<Config, vl_json::Error>& r) { return r ? "ok" : r.error().text(); }
 
 // The entry point and the package reader agree on the value: the same error, or equal configurations.
-vl::Result<Config, json::Error> read_both(const json::Value& v) {
-  auto ours = config_from_value(json::value_clone(v));
+vl::Result<Config, vl_json::Error> read_both(const vl_json::Value& v) {
+  auto ours = config_from_value(vl_json::value_clone(v));
   auto package = vl_project::read_grouped_config(v);
   EXPECT_EQ(outcome(ours), outcome(package));
   if (ours && package) {
@@ -82,7 +81,7 @@ const std::string kGrade =
 TEST(ConfigValue, ReadsWhatThePackageReaderReadsAndFailsAsItFails) {
   const struct {
     const char* what;
-    json::Value value;
+    vl_json::Value value;
     std::string expected;  // "ok" or the error's text
     std::function<void(const Config&)> check;
   } cases[] = {
@@ -134,12 +133,12 @@ TEST(ConfigValue, ReadsWhatThePackageReaderReadsAndFailsAsItFails) {
          EXPECT_EQ(c.animations.mouse_movement_spring, (vl_project::Spring{1, 2, 3, {}, {}}));
        }},
       {"wheel too short", [] {
-         json::Value v = changed({{"camera", "vlColorGrade", kGrade}});
+         vl_json::Value v = changed({{"camera", "vlColorGrade", kGrade}});
          at(v, "camera.vlColorGrade").insert("lift", parse("[1,1,1]"));
          return v;
        }(), "invalid length 3, expected an array of length 4", {}},
       {"wheel too long", [] {
-         json::Value v = changed({{"camera", "vlColorGrade", kGrade}});
+         vl_json::Value v = changed({{"camera", "vlColorGrade", kGrade}});
          at(v, "camera.vlColorGrade").insert("lift", parse("[1,1,1,1,1]"));
          return v;
        }(), "invalid length 5, expected fewer elements in array", {}},
@@ -213,17 +212,17 @@ TEST(ConfigValue, AspectRatioForms) {
 
 // Extra keys in every record that keeps them, of every number kind and nested; unknown keys of
 // the small value records, which drop them.
-json::Value with_extras(bool with_dropped) {
+vl_json::Value with_extras(bool with_dropped) {
   Config graded;
   graded.camera.vl_color_grade = vl_project::ColorGrade{};
-  json::Value v = vl_project::write_config(graded);
+  vl_json::Value v = vl_project::write_config(graded);
   const char* kept[] = {"",        "crop",       "cursor",   "captions", "audio",  "camera",
                         "camera.background",     "animations",          "processing", "zooms",
                         "defaultLayout",         "defaultLayout.cameraOverlay", "defaultLayout.splitScreen",
                         "defaultLayout.cutoutCamera", "device", "output", "styles", "styles.screenInset",
                         "styles.shadow",         "styles.background"};
   for (const char* path : kept) {
-    json::Object& o = at(v, path);
+    vl_json::Object& o = at(v, path);
     o.insert("xNeg", parse("-3"));
     o.insert("xDouble", parse("2.0"));
     o.insert(std::string("x.") + path, parse(R"([1, {"b": null, "a": [true, "t"]}, 7])"));
@@ -241,11 +240,11 @@ json::Value with_extras(bool with_dropped) {
 TEST(ConfigValue, WritesThePackageWritersObjectAndReadsItBack) {
   const struct {
     const char* what;
-    json::Value in;
+    vl_json::Value in;
     std::string printed;  // what writing the read configuration prints
   } cases[] = {
-      {"defaults", defaults_value(), json::print_compact(defaults_value())},
-      {"extra keys everywhere", with_extras(true), json::print_compact(with_extras(false))},
+      {"defaults", defaults_value(), vl_json::print_compact(defaults_value())},
+      {"extra keys everywhere", with_extras(true), vl_json::print_compact(with_extras(false))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,9 +252,9 @@ TEST(ConfigValue, WritesThePackageWritersObjectAndReadsItBack) {
     ASSERT_TRUE(config) << config.error().text();
     auto ours = config_to_value(*config);
     ASSERT_TRUE(ours);
-    const json::Value package = vl_project::write_config(*config);
+    const vl_json::Value package = vl_project::write_config(*config);
     EXPECT_EQ(*ours, package);
-    EXPECT_EQ(json::print_compact(*ours), c.printed);  // key order and number kinds
+    EXPECT_EQ(vl_json::print_compact(*ours), c.printed);  // key order and number kinds
     auto again = config_from_value(std::move(*ours));
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *config);
@@ -291,15 +290,15 @@ TEST(ConfigValue, WrittenForms) {
       {"zooms extra after the known keys",
        [](Config& c) {
          c.zooms.vl_zoom_on_typing = false;
-         c.zooms.extra.insert("n", json::Value(std::uint64_t{3}));
-         c.zooms.extra.insert("d", json::Value(2.0));
+         c.zooms.extra.insert("n", vl_json::Value(std::uint64_t{3}));
+         c.zooms.extra.insert("d", vl_json::Value(2.0));
        },
        "zooms", R"("vlZoomOnTyping":false,"n":3,"d":2.0})"},
       {"extra named like a known key takes its place",
-       [](Config& c) { c.zooms.extra.insert("startAnimationEarly", json::Value(true)); }, "zooms",
+       [](Config& c) { c.zooms.extra.insert("startAnimationEarly", vl_json::Value(true)); }, "zooms",
        R"({"startAnimationEarly":true})"},
       {"camera background extra inside background",
-       [](Config& c) { c.camera.background.extra.insert("q", json::Value(true)); }, "camera.background",
+       [](Config& c) { c.camera.background.extra.insert("q", vl_json::Value(true)); }, "camera.background",
        R"("edgeFalloff01":)"},
       {"whole size stays a double", [](Config& c) { c.cursor.size = 48.0; }, "cursor", R"("size":48.0,)"},
       // The shared writer's rule for a required number: its field's default (0 unless declared).
@@ -320,25 +319,25 @@ TEST(ConfigValue, WrittenForms) {
     auto v = config_to_value(config);
     ASSERT_TRUE(v);
     EXPECT_EQ(*v, vl_project::write_config(config));
-    const std::string group = json::print_compact(json::Value(at(*v, c.group)));
+    const std::string group = vl_json::print_compact(vl_json::Value(at(*v, c.group)));
     EXPECT_NE(group.find(c.expected), std::string::npos) << group;
     auto back = config_from_value(std::move(*v));  // always readable
     ASSERT_TRUE(back) << back.error().text();
   }
   // Extra keys: the configuration's after "styles", the camera background's inside it.
   Config config;
-  config.extra.insert("top", json::Value(1.0));
-  config.camera.background.extra.insert("q", json::Value(true));
-  const std::string text = json::print_compact(*config_to_value(config));
+  config.extra.insert("top", vl_json::Value(1.0));
+  config.camera.background.extra.insert("q", vl_json::Value(true));
+  const std::string text = vl_json::print_compact(*config_to_value(config));
   EXPECT_NE(text.find(R"(},"top":1.0})"), std::string::npos);
   EXPECT_GT(text.find(R"("top")"), text.find(R"("styles")"));
   EXPECT_NE(text.find(R"("edgeFalloff01":0.2,"q":true})"), std::string::npos) << text;
   // Printed as the save-preset action prints it, a whole size is an integer.
   Config sized;
   sized.cursor.size = 48.0;
-  json::Value printed = *config_to_value(sized);
-  json::integral_floats_to_ints(printed);
-  EXPECT_NE(json::print_compact(printed).find(R"("size":48,)"), std::string::npos);
+  vl_json::Value printed = *config_to_value(sized);
+  vl_json::integral_floats_to_ints(printed);
+  EXPECT_NE(vl_json::print_compact(printed).find(R"("size":48,)"), std::string::npos);
 }
 
 }  // namespace

@@ -11,22 +11,21 @@ namespace {
 using testing::open_fixture;
 using testing::slices_of;
 using vl_session::testing::ScopedEnv;
-namespace json = vl_project::json;
 
 TEST(EditorOpen, RestoresThePlayheadFromTheStoredSourceTime) {
   const struct {
     const char* what;
     std::vector<std::pair<double, double>> slices;
     double time_scale;
-    std::optional<json::Value> stored;
+    std::optional<vl_json::Value> stored;
     double playhead;
   } cases[] = {
-      {"inside the segment", {{10000, 20000}}, 1, json::Value(12000.0), 2000},
-      {"at double speed", {{10000, 20000}}, 0.5, json::Value(12000u), 1000},
-      {"a repeated stretch: the earlier wins", {{0, 1000}, {10000, 20000}, {10000, 20000}}, 1, json::Value(12000),
+      {"inside the segment", {{10000, 20000}}, 1, vl_json::Value(12000.0), 2000},
+      {"at double speed", {{10000, 20000}}, 0.5, vl_json::Value(12000u), 1000},
+      {"a repeated stretch: the earlier wins", {{0, 1000}, {10000, 20000}, {10000, 20000}}, 1, vl_json::Value(12000),
        3000},
-      {"in a cut-out part", {{0, 1000}, {10000, 20000}}, 1, json::Value(5000.0), 0},
-      {"stored as text", {{10000, 20000}}, 1, json::Value("12000"), 0},
+      {"in a cut-out part", {{0, 1000}, {10000, 20000}}, 1, vl_json::Value(5000.0), 0},
+      {"stored as text", {{10000, 20000}}, 1, vl_json::Value("12000"), 0},
       {"missing", {{10000, 20000}}, 1, std::nullopt, 0},
   };
   int n = 0;

@@ -14,7 +14,6 @@ namespace vorelle::editor::testing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 TEST(EditorSupport, TheRecordedAudioWaveformIsCachedPerSetOfDecodedTracks) {
   Opened o = open_fixture("support-peaks");
@@ -118,14 +117,14 @@ TEST(EditorSupport, RecordingJoinHelpers) {
       {"channel-", std::nullopt}, {"channel-x", std::nullopt}, {"display", std::nullopt},
       {"channel-99999999999999999999", std::nullopt}};
   for (const auto& [id, n] : ids)
-    EXPECT_EQ(join::channel_number(json::Object{{"id", json::Value(id)}}), n) << id;
-  EXPECT_EQ(join::channel_number(json::Object{{"id", json::Value(3)}}), std::nullopt);
+    EXPECT_EQ(join::channel_number(vl_json::Object{{"id", vl_json::Value(id)}}), n) << id;
+  EXPECT_EQ(join::channel_number(vl_json::Object{{"id", vl_json::Value(3)}}), std::nullopt);
 
-  EXPECT_EQ(join::configuration_of(json::Object{{"configuration", json::Value(json::Object{{"a", json::Value(1)}})}}),
-            json::Value(json::Object{{"a", json::Value(1)}}));
-  EXPECT_TRUE(join::configuration_of(json::Object{}).is_null());
-  EXPECT_EQ(join::type_of(json::Object{{"type", json::Value("display")}}), "display");
-  EXPECT_EQ(join::type_of(json::Object{{"type", json::Value(1)}}), std::nullopt);
+  EXPECT_EQ(join::configuration_of(vl_json::Object{{"configuration", vl_json::Value(vl_json::Object{{"a", vl_json::Value(1)}})}}),
+            vl_json::Value(vl_json::Object{{"a", vl_json::Value(1)}}));
+  EXPECT_TRUE(join::configuration_of(vl_json::Object{}).is_null());
+  EXPECT_EQ(join::type_of(vl_json::Object{{"type", vl_json::Value("display")}}), "display");
+  EXPECT_EQ(join::type_of(vl_json::Object{{"type", vl_json::Value(1)}}), std::nullopt);
   EXPECT_EQ(join::default_camera_name(), "camera");
   const auto e = loom::io_error_at("/tmp/x", std::make_error_code(std::errc::no_such_file_or_directory));
   EXPECT_TRUE(e.is<vl_recording::RecordingError::Io>());

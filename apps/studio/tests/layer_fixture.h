@@ -41,7 +41,7 @@ inline vl_project::Clip picture_item(const std::string& id, double start, double
 }
 
 inline void group(vl_project::Clip& c, const std::string& key) {
-  vl_project::json::object_insert(c.extra, "vlGroup", vl_project::json::Value(key));
+  vl_json::object_insert(c.extra, "vlGroup", vl_json::Value(key));
 }
 
 inline vl_project::MediaItem picture_media() {

@@ -36,7 +36,7 @@ Clip item(std::string id, double start, double length, double speed = 1, double 
 }
 
 Clip grouped(Clip c, const char* group) {
-  c.extra.insert("vlGroup", vl_project::json::Value(std::string(group)));
+  c.extra.insert("vlGroup", vl_json::Value(std::string(group)));
   return c;
 }
 

@@ -22,11 +22,11 @@ TEST(LayerMenu, EntriesFollowTheGroupKeys) {
   auto grouped = title_item("grouped", 0, 2000, "G");
   group(grouped, "g");
   auto was = title_item("was", 0, 2000, "W");
-  vl_project::json::object_insert(was.extra, "vlGroup", vl_project::json::Value(""));  // no key
-  vl_project::json::object_insert(was.extra, "vlWasGroup", vl_project::json::Value("g2"));
+  vl_json::object_insert(was.extra, "vlGroup", vl_json::Value(""));  // no key
+  vl_json::object_insert(was.extra, "vlWasGroup", vl_json::Value("g2"));
   auto both = title_item("both", 0, 2000, "B");
   group(both, "g3");
-  vl_project::json::object_insert(both.extra, "vlWasGroup", vl_project::json::Value("g4"));
+  vl_json::object_insert(both.extra, "vlWasGroup", vl_json::Value("g4"));
   Opened o = open_layers("layer-menu-entries", {text_track({plain, grouped, was, both})});
   ASSERT_TRUE(o.editor);
   const Editor& e = *o;

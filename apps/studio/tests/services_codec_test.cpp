@@ -8,22 +8,21 @@
 
 namespace vorelle::services_codec_testing {
 namespace {
-namespace json = vl_project::json;
 using vl_services::testing::config_input_value;
 using vl_services::testing::config_inputs;
 
 // The configuration's key texts, or "error: " and the failure's text.
-std::string outcome(const vl::Result<vl_project::Config, json::Error>& read) {
-  return read ? json::print_compact(vl_project::write_config(*read)) : "error: " + read.error().text();
+std::string outcome(const vl::Result<vl_project::Config, vl_json::Error>& read) {
+  return read ? vl_json::print_compact(vl_project::write_config(*read)) : "error: " + read.error().text();
 }
 
 TEST(ServicesCodec, EveryReaderGivesTheSameResultOnEveryInput) {
   for (const auto& input : config_inputs()) {
     SCOPED_TRACE(std::string(input.name));
-    const json::Value value = config_input_value(input);
+    const vl_json::Value value = config_input_value(input);
     const auto package = vl_project::read_grouped_config(value);
     const auto services = vl_services::config::read_config(value);
-    const auto editor = config_value::config_from_value(json::value_clone(value));
+    const auto editor = config_value::config_from_value(vl_json::value_clone(value));
     if (input.error.empty()) {
       ASSERT_TRUE(package) << package.error().text();
     } else {
@@ -43,13 +42,13 @@ TEST(ServicesCodec, EveryReaderGivesTheSameResultOnEveryInput) {
 // The groups read in place and their kept keys come through the services' own entry points.
 TEST(ServicesCodec, GroupReadersKeepTheirKeysInDocumentOrder) {
   const vl_project::Config kept = vl_services::testing::config_with_kept_keys();
-  const json::Value value = vl_project::write_config(kept);
+  const vl_json::Value value = vl_project::write_config(kept);
   const auto read = vl_services::config::read_config(value);
   ASSERT_TRUE(read) << read.error().text();
   EXPECT_EQ(*read, kept);
-  EXPECT_EQ(json::print_compact(json::Value(read->extra)), R"({"zzz":1,"aaa":[true,null]})");
-  EXPECT_EQ(json::print_compact(json::Value(read->styles.background.extra)), R"({"alpha":0.5})");
-  const json::Object& groups = value.as_object();
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(read->extra)), R"({"zzz":1,"aaa":[true,null]})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(read->styles.background.extra)), R"({"alpha":0.5})");
+  const vl_json::Object& groups = value.as_object();
   EXPECT_EQ(*vl_services::config::read_cursor(groups.get("cursor")->as_object()), kept.cursor);
   EXPECT_EQ(*vl_services::config::read_camera(groups.get("camera")->as_object()), kept.camera);
   EXPECT_EQ(*vl_services::config::read_layout(groups.get("defaultLayout")->as_object()), kept.default_layout);

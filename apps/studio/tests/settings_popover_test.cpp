@@ -24,7 +24,7 @@ TEST(SettingsPopover, AppearanceRowsStoreTheirIds) {
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const auto& row = settings::kAppearanceRows[i];
     EXPECT_EQ(row.label, expected[i].first);
-    EXPECT_EQ(vl_project::json::EnumSpec<app::Appearance>::names[std::size_t(row.value)], expected[i].second);
+    EXPECT_EQ(vl_json::EnumSpec<app::Appearance>::names[std::size_t(row.value)], expected[i].second);
   }
 }
 

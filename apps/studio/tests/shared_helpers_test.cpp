@@ -213,7 +213,7 @@ TEST(SharedHelpers, NarrationTakesAreStockVoiceTakesWithAScript) {
     vl_project::VoiceOver v;
     v.id = std::move(id);
     v.source_start_ms = 1200;
-    v.source = vl_project::json::parse(source).value();
+    v.source = vl_json::parse(source).value();
     return v;
   };
   const auto takes = narration::narration_takes({

@@ -13,7 +13,6 @@ namespace vorelle::editor::testing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 namespace layer = vl_platform::audio;
 using namespace std::chrono_literals;
 
@@ -23,7 +22,7 @@ vl_project::VoiceOver take(const std::string& id, const std::string& file) {
   v.file_name = file;
   v.voiceover_duration_ms = 1000;
   v.volume = 0.5;
-  v.source = json::Value(json::Object{{"type", json::Value("kokoro")}});
+  v.source = vl_json::Value(vl_json::Object{{"type", vl_json::Value("kokoro")}});
   return v;
 }
 
@@ -51,7 +50,7 @@ TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
   ASSERT_EQ(vos.size(), 2u);
   EXPECT_EQ(vos[1].file_name, "n.wav");
   EXPECT_EQ(vos[1].source_start_ms, 300);
-  EXPECT_EQ(json::print_compact(vos[1].source), R"({"type":"kokoro","text":"Hello there","voiceId":"af_heart"})");
+  EXPECT_EQ(vl_json::print_compact(vos[1].source), R"({"type":"kokoro","text":"Hello there","voiceId":"af_heart"})");
   EXPECT_EQ(o->selected_voice_over, vos[1].id);
   EXPECT_EQ(o->status->text, "Added the narration");
   EXPECT_FALSE(o->narration_state.running());
@@ -147,7 +146,7 @@ TEST(VoiceJobs, ACleanUpUpdatesEveryTakeOfTheFileInOneStep) {
   EXPECT_EQ(vos[0].file_name, "shared-clean.wav");
   EXPECT_EQ(vos[1].file_name, "shared-clean.wav");
   EXPECT_EQ(vos[2].file_name, "other.wav");
-  EXPECT_EQ(json::print_compact(vos[1].source),
+  EXPECT_EQ(vl_json::print_compact(vos[1].source),
             R"({"type":"kokoro","vlEnhanced":"clean","vlOriginal":"shared.wav"})");
   EXPECT_EQ(o->status->text, "Cleaned up the voice-over");
   EXPECT_EQ(o->undo_stack.size(), 1u);

@@ -96,9 +96,9 @@ TEST(VoiceOverTakes, TheNewItemAndItsStatusTexts) {
   EXPECT_EQ(same_id, a);
   EXPECT_EQ(a.source_start_ms, 1500.5);
   EXPECT_FALSE(a.hide_recording);
-  vl_project::json::Object scene;
+  vl_json::Object scene;
   vl_project::write_voice_overs(scene, {a});
-  const std::string written = vl_project::json::print_compact(vl_project::json::Value(std::move(scene)));
+  const std::string written = vl_json::print_compact(vl_json::Value(std::move(scene)));
   EXPECT_NE(written.find(R"("source":{"type":"microphone"})"), std::string::npos) << written;
   EXPECT_NE(written.find(R"("attachMode":"first-frame")"), std::string::npos) << written;
 

@@ -26,7 +26,6 @@ namespace vorelle::editor::testing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 using vl_http::testing::TestServer;
 
 constexpr const char* kSettings[] = {"VL_BACKEND_URL",       "VL_BACKEND_PUBLIC_KEY", "XDG_DATA_HOME",
@@ -88,7 +87,7 @@ TEST(VoiceWorkers, AScriptReadWithAStockVoiceBecomesATakeOfTheProject) {
   EXPECT_GT(vos[0].voiceover_duration_ms, 0);
   EXPECT_TRUE(fs::is_regular_file(o.dir / "voiceovers" / vos[0].file_name));
   EXPECT_TRUE(fs::is_regular_file(o.dir / "transcripts" / ("voice-over-" + fs::path(vos[0].file_name).stem().string() + ".json")));
-  EXPECT_EQ(json::print_compact(vos[0].source), R"({"type":"kokoro","text":"Hello there.","voiceId":"af_heart"})");
+  EXPECT_EQ(vl_json::print_compact(vos[0].source), R"({"type":"kokoro","text":"Hello there.","voiceId":"af_heart"})");
   EXPECT_EQ(o->status->text, "Added the narration");
   EXPECT_EQ(o->undo_stack.size(), 1u);
   EXPECT_TRUE(hosts.server.requests().empty());  // a complete model set is not fetched
@@ -142,7 +141,7 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
     v.id = "a";
     v.file_name = "take.wav";
     v.voiceover_duration_ms = 2000;
-    v.source = json::Value(json::Object{{"type", json::Value("recorded")}});
+    v.source = vl_json::Value(vl_json::Object{{"type", vl_json::Value("recorded")}});
     p.scenes.front().voice_overs = {v};
   });
   EditorFrames f(*o);

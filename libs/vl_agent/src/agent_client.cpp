@@ -11,7 +11,7 @@
 
 namespace vl_agent::client {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 namespace vl_agent {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 const std::string_view kSystemPrompt =
     "You are the editing assistant inside Vorelle, a screen recording editor. The user asks in plain words for changes "

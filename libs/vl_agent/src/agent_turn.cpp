@@ -6,7 +6,7 @@
 
 namespace vl_agent {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 namespace {
 

@@ -8,7 +8,7 @@ namespace vl_agent::layers {
 
 std::span<const std::string_view> title_animations() { return kTitleAnimations; }
 
-vl::Result<AnimationChoice, std::string> read_animation_choice(const vl_project::json::Value& args,
+vl::Result<AnimationChoice, std::string> read_animation_choice(const vl_json::Value& args,
                                                                std::string_view name) {
   auto choice = tools::optional_choice(args, name, kTitleAnimations);
   if (!choice) return vl::Err(std::move(choice).error());
@@ -17,7 +17,7 @@ vl::Result<AnimationChoice, std::string> read_animation_choice(const vl_project:
   return AnimationChoice{.given = true, .anim = vl_project::ClipAnim{std::move(**choice), kDefaultAnimationMs}};
 }
 
-vl::Result<void, std::string> read_animation(vl_project::Clip& clip, const vl_project::json::Value& args) {
+vl::Result<void, std::string> read_animation(vl_project::Clip& clip, const vl_json::Value& args) {
   const std::pair<std::string_view, std::optional<vl_project::ClipAnim> vl_project::Clip::*> sides[] = {
       {"anim_in", &vl_project::Clip::anim_in}, {"anim_out", &vl_project::Clip::anim_out}};
   for (const auto& [name, member] : sides) {

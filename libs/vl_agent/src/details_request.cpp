@@ -10,7 +10,7 @@
 
 namespace vl_agent::details {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 const std::string_view kInstructions =
     "You write the details people paste when they publish a screen recording on YouTube or similar sites: a title, "

@@ -33,11 +33,11 @@ void sort_zooms(std::vector<vl_project::Zoom>& zooms) {
 
 namespace vl_agent::items {
 
-vl_project::json::Value layout_kinds() {
-  vl_project::json::Array kinds;
+vl_json::Value layout_kinds() {
+  vl_json::Array kinds;
   kinds.reserve(kLayoutKinds.size());
   for (std::string_view kind : kLayoutKinds) kinds.emplace_back(kind);
-  return vl_project::json::Value(std::move(kinds));
+  return vl_json::Value(std::move(kinds));
 }
 
 }  // namespace vl_agent::items

@@ -4,8 +4,8 @@
 
 namespace vl_agent::items {
 
-vl_project::json::Array item_tool_definitions() {
-  vl_project::json::Array out;
+vl_json::Array item_tool_definitions() {
+  vl_json::Array out;
   out.reserve(11);
   add_mask_and_layout_tools(out);
   add_audio_tools(out);

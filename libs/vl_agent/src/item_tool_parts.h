@@ -5,7 +5,7 @@
 
 namespace vl_agent::items {
 
-void add_mask_and_layout_tools(vl_project::json::Array& out);  // add_mask ... remove
-void add_audio_tools(vl_project::json::Array& out);            // set_audio_detached ... add_music
+void add_mask_and_layout_tools(vl_json::Array& out);  // add_mask ... remove
+void add_audio_tools(vl_json::Array& out);            // set_audio_detached ... add_music
 
 }  // namespace vl_agent::items

@@ -5,6 +5,6 @@
 
 namespace vl_agent::layers {
 
-void add_title_card_tools(vl_project::json::Array& out);  // add_title_card ... set_transition
+void add_title_card_tools(vl_json::Array& out);  // add_title_card ... set_transition
 
 }  // namespace vl_agent::layers

@@ -7,7 +7,7 @@
 
 namespace vl_agent::narration {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 std::optional<VoiceEntry> next_voice_entry(const pj::Array& items, std::size_t& at) {
   while (at < items.size()) {
@@ -46,7 +46,7 @@ vl_project::VoiceOver narration_voice_over(double start_ms, double duration_ms, 
   take.file_name = std::move(file_name);
   take.source_start_ms = start_ms;
   take.voiceover_duration_ms = duration_ms;
-  take.source = vl_project::json::Object{{"type", "kokoro"}, {"text", text}, {"voiceId", voice_id}};
+  take.source = vl_json::Object{{"type", "kokoro"}, {"text", text}, {"voiceId", voice_id}};
   take.attach_mode = "first-frame";
   take.time_scale = 1;
   take.volume = 1;

@@ -5,7 +5,7 @@
 
 namespace vl_agent::json {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 Value project_to_value(const vl_project::Project& project) {
   Value document = pj::write_record(project);

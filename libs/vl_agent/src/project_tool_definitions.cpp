@@ -4,8 +4,8 @@
 
 namespace vl_agent::tools {
 
-vl_project::json::Array project_tool_definitions() {
-  vl_project::json::Array out;
+vl_json::Array project_tool_definitions() {
+  vl_json::Array out;
   out.reserve(25);
   add_reading_tools(out);
   add_timeline_tools(out);

@@ -5,8 +5,8 @@
 
 namespace vl_agent::tools {
 
-void add_reading_tools(vl_project::json::Array& out);   // get_project ... get_config
-void add_timeline_tools(vl_project::json::Array& out);  // cut ... patch_project
-void add_session_tools(vl_project::json::Array& out);   // get_options ... seek
+void add_reading_tools(vl_json::Array& out);   // get_project ... get_config
+void add_timeline_tools(vl_json::Array& out);  // cut ... patch_project
+void add_session_tools(vl_json::Array& out);   // get_options ... seek
 
 }  // namespace vl_agent::tools

@@ -12,7 +12,7 @@
 
 namespace vl_agent::catalogue {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 // {"type": type}
 pj::Value typed(std::string_view type);

@@ -5,7 +5,7 @@
 
 namespace vl_agent::tools {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 namespace {
 

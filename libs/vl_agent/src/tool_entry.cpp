@@ -9,7 +9,7 @@
 
 namespace vl_agent::tools {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 namespace {
 
@@ -88,7 +88,7 @@ vl::Result<std::string, std::string> require_title(const pj::Value& input) {
 
 namespace vl_agent::items {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 vl::Result<PixelRect, std::string> area_rect(const pj::Value& entry, double frame_width, double frame_height) {
   double v[4];

@@ -7,9 +7,9 @@
 namespace vl_agent::tools {
 namespace {
 
-ToolOutput make(const vl_project::json::Value& reply, std::string summary, bool changed) {
+ToolOutput make(const vl_json::Value& reply, std::string summary, bool changed) {
   ToolOutput out;
-  out.content = vl_project::json::print_compact(reply);
+  out.content = vl_json::print_compact(reply);
   out.summary = std::move(summary);
   out.project_changed = changed;
   return out;
@@ -17,16 +17,16 @@ ToolOutput make(const vl_project::json::Value& reply, std::string summary, bool 
 
 }  // namespace
 
-ToolOutput ToolOutput::changed(vl_project::json::Value reply, std::string summary) {
+ToolOutput ToolOutput::changed(vl_json::Value reply, std::string summary) {
   return make(reply, std::move(summary), true);
 }
-ToolOutput ToolOutput::read(vl_project::json::Value reply, std::string summary) {
+ToolOutput ToolOutput::read(vl_json::Value reply, std::string summary) {
   return make(reply, std::move(summary), false);
 }
-ToolOutput ToolOutput::changed_str(vl_project::json::Value reply, std::string_view summary) {
+ToolOutput ToolOutput::changed_str(vl_json::Value reply, std::string_view summary) {
   return make(reply, std::string(summary), true);
 }
-ToolOutput ToolOutput::read_str(vl_project::json::Value reply, std::string_view summary) {
+ToolOutput ToolOutput::read_str(vl_json::Value reply, std::string_view summary) {
   return make(reply, std::string(summary), false);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 pj::Value args_of(std::string_view text) {
   auto v = pj::parse(text);

@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 constexpr std::string_view kNames[] = {
     "get_project",   "get_transcript", "get_activity",      "get_motion",       "view_frames",

@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_http::testing::Cut;
 using vl_http::testing::Reply;
 using vl_http::testing::TestServer;

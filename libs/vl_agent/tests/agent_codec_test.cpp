@@ -23,7 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_project::Config;
 using vl_project::Project;
 using vl_project::Scene;

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_engine::DetailsInput;
 
 DetailsInput input_of(std::string transcript, std::vector<std::string> chapters = {}, std::string lines = {}) {

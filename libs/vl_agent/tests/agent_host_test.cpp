@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_agent::testing::FakeHost;
 
 TEST(AgentHost, ToolsReachTheTurnsHostThroughTheContext) {

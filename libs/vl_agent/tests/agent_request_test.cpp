@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 
 std::vector<std::string> request_keys(const pj::Value& v) {
   std::vector<std::string> keys;

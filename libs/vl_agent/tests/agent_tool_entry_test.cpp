@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_agent::testing::ProjectBuilder;
 using vl_agent::tools::Executor;
 using vl_agent::tools::ToolContext;

@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_agent::narration::VoiceEntry;
 
 TEST(AgentToolHelpers, VoiceEntriesOfTheHostOptions) {

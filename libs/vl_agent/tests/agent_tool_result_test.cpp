@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_agent::tools::ToolOutput;
 
 TEST(AgentToolResult, ContentIsTheCompactReplyByteForByte) {

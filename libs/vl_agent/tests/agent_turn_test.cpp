@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace pj = vl_project::json;
+namespace pj = vl_json;
 using vl_agent::AgentEvent;
 using vl_agent::tools::ToolContext;
 using vl_agent::tools::ToolOutput;

@@ -178,7 +178,7 @@ std::string to_text(const CaptureTarget& target) {
                         },
                         [](const T::PortalWindow&) { return std::string("PortalWindow"); },
                         [](const T::Device& t) {
-                          return Fields("Device").add("id", vl_project::json::quote_text(t.id)).done();
+                          return Fields("Device").add("id", vl_json::quote_text(t.id)).done();
                         },
                     },
                     target.kind);
@@ -190,7 +190,7 @@ std::string to_text(const CaptureBackend& backend) {
                         [](const B::Dda& b) { return Fields("Dda").add("output_idx", std::to_string(b.output_idx)).done(); },
                         [](const B::Gdi&) { return std::string("Gdi"); },
                         [](const B::X11& b) {
-                          return Fields("X11").add("display", vl_project::json::quote_text(b.display)).done();
+                          return Fields("X11").add("display", vl_json::quote_text(b.display)).done();
                         },
                         [](const B::Lavfi&) { return std::string("Lavfi"); },
                     },

@@ -56,7 +56,7 @@ RecordingOptions every_source(const fs::path& dir) {
 }
 
 vl_recording::RecordingMetadata metadata_on_disk(const fs::path& folder) {
-  auto value = vl_project::json::parse(read_text(folder / "metadata.json"));
+  auto value = vl_json::parse(read_text(folder / "metadata.json"));
   EXPECT_TRUE(value);
   auto m = vl_recording::metadata::read_metadata(*value);
   EXPECT_TRUE(m);

@@ -116,7 +116,7 @@ TEST(AspectRefit, NothingToDo) {
   }
   // A stored list that does not read is kept, not replaced.
   vl_project::Scene broken;
-  broken.extra.insert("vlTracks", vl_project::json::Value(std::string("not a list")));
+  broken.extra.insert("vlTracks", vl_json::Value(std::string("not a list")));
   const vl_project::Scene before = broken;
   refit_items_to_aspect(broken, 0.5625, 0.5625, 16.0 / 9);
   EXPECT_EQ(broken, before);

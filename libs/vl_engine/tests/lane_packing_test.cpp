@@ -12,7 +12,7 @@ using namespace vl_engine::testing;
 using vl_project::AudioClip;
 using vl_project::Project;
 
-std::string serialised(const Project& p) { return vl_project::json::print_compact(vl_project::json::to_value(p)); }
+std::string serialised(const Project& p) { return vl_json::print_compact(vl_json::to_value(p)); }
 
 vl_project::VoiceOver voice_over(std::string id, double source_ms, double duration_ms, std::uint32_t layer = 0) {
   vl_project::VoiceOver v;
@@ -114,7 +114,7 @@ TEST(LanePacking, FirstPackingStoresTheImplicitMusic) {
   put_raw(broken.scenes[0], "vlAudioClips", R"([["x"]])");
   pack_audio_lanes(broken, segments);
   EXPECT_EQ(vl_project::tracks::read_music_clips(broken.scenes[0]).value().at(0).id, "music");
-  EXPECT_EQ(vl_project::json::print_compact(*broken.scenes[0].extra.get("vlAudioClips")), R"([["x"]])");
+  EXPECT_EQ(vl_json::print_compact(*broken.scenes[0].extra.get("vlAudioClips")), R"([["x"]])");
 
   Project no_scenes;
   pack_audio_lanes(no_scenes, segments);
@@ -162,7 +162,7 @@ TEST(VoiceOverSplit, CutsAtLeast200MsInside) {
   scene.slices = {recorded("s", 0, 60000)};
   scene.voice_overs = {voice_over("v", 10000, 10000)};
   scene.voice_overs[0].file_offset_ms = 1500;
-  scene.voice_overs[0].extra.insert("kept", vl_project::json::Value(true));
+  scene.voice_overs[0].extra.insert("kept", vl_json::Value(true));
   const auto segments = timeline::build_segments(scene.slices);
   for (double t : {10199.9, 19800.1, 5000.0, 30000.0}) {
     SCOPED_TRACE(t);

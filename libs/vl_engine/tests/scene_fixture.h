@@ -45,7 +45,7 @@ inline void put_clips(vl_project::Scene& scene, std::vector<vl_project::Clip> cl
 
 // The stored value under an extension key, parsed from text.
 inline void put_raw(vl_project::Scene& scene, std::string key, std::string_view json_text) {
-  auto v = vl_project::json::parse(json_text);
+  auto v = vl_json::parse(json_text);
   ASSERT_TRUE(v) << json_text;
   scene.extra.insert(std::move(key), std::move(*v));
 }

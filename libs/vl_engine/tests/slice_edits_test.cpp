@@ -23,7 +23,7 @@ Slice full_slice() {
   s.volume = 0.5;
   s.hide_cursor = true;
   s.transition = vl_project::Transition{"crossfade", 600};
-  s.extra.insert("kept", vl_project::json::Value("yes"));
+  s.extra.insert("kept", vl_json::Value("yes"));
   return s;
 }
 

@@ -95,10 +95,10 @@ TEST(TitleCards, AddLeavesUnreadableTracksAlone) {
   Scene scene;
   scene.slices = {recorded("s1", 0, 1000)};
   put_raw(scene, "vlTracks", R"([{"id":"t"}])");
-  const std::string before = vl_project::json::print_compact(vl_project::json::Value(scene.extra));
+  const std::string before = vl_json::print_compact(vl_json::Value(scene.extra));
   EXPECT_FALSE(add_title_card(scene, 0, "X", 1000));
   EXPECT_EQ(scene.slices.size(), 1u);
-  EXPECT_EQ(vl_project::json::print_compact(vl_project::json::Value(scene.extra)), before);
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(scene.extra)), before);
 }
 
 TEST(TitleCards, RemoveGathersItemsAtTheCardStart) {

@@ -149,8 +149,8 @@ vl::Result<std::string, Error> get_text(const std::string& url, const Options& o
   return std::move(answer->body);
 }
 
-vl::Result<vl_project::json::Value, Error> send_json(const std::string& method, const std::string& url,
-                                                     const vl_project::json::Value* body, std::vector<Header> headers,
+vl::Result<vl_json::Value, Error> send_json(const std::string& method, const std::string& url,
+                                                     const vl_json::Value* body, std::vector<Header> headers,
                                                      const Options& options) {
   Request r;
   r.method = method;
@@ -159,14 +159,14 @@ vl::Result<vl_project::json::Value, Error> send_json(const std::string& method, 
   r.headers.push_back({"Accept", "application/json"});
   if (body) {
     r.headers.push_back({"Content-Type", "application/json"});
-    r.body = vl_project::json::print_compact(*body);
+    r.body = vl_json::print_compact(*body);
   }
   auto answer = send(r, options);
   if (!answer) return vl::Err(answer.error());
   if (answer->status >= 400)
     return vl::Err(Error{ErrorCode::Status, "the server answered " + std::to_string(answer->status), answer->body,
                          answer->status, answer->body.size()});
-  auto value = vl_project::json::parse(answer->body);
+  auto value = vl_json::parse(answer->body);
   if (!value) return vl::Err(Error{ErrorCode::BadJson, "the answer is not JSON: " + value.error().text(),
                                    value.error().text(), answer->status, answer->body.size()});
   return std::move(*value);

@@ -18,7 +18,6 @@ namespace {
 using testing::Reply;
 using testing::TestServer;
 using testing::Tls;
-namespace json = vl_project::json;
 
 struct ExtraCa {
   explicit ExtraCa(const char* file) {
@@ -133,7 +132,7 @@ TEST(SendJson, PostsAndReadsJson) {
   server.reply("GET", "/items", {200, "[]"});
   server.reply("POST", "/bad", {422, R"({"error":"no"})"});
   server.reply("POST", "/text", {200, "not json"});
-  auto body = json::parse(R"({"name":"clip","size":3})");
+  auto body = vl_json::parse(R"({"name":"clip","size":3})");
   ASSERT_TRUE(body);
   auto r = send_json("POST", server.url("/items"), &*body, {{"Authorization", "Bearer t"}});
   ASSERT_TRUE(r) << r.error().text();

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 constexpr std::string_view kOutOfRange = "input is out of range";
@@ -198,4 +198,4 @@ vl::Result<DateTime, Error> value_as_datetime(const Value& v) {
   return parse_datetime(v.as_string());
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

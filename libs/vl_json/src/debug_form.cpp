@@ -2,7 +2,7 @@
 
 #include "vl_core/unicode.h"
 
-namespace vl_project::json {
+namespace vl_json {
 
 DebugWriter& DebugWriter::path(const std::filesystem::path& p) { return text(vl::unicode::to_valid_utf8(p.native())); }
 
@@ -23,4 +23,4 @@ DebugWriter& DebugWriter::json_error(const Error& e) {
       .piece(")");
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

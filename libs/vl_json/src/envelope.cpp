@@ -2,7 +2,7 @@
 
 #include "vl_json/print.h"
 
-namespace vl_project::json {
+namespace vl_json {
 
 std::string write_envelope(const Envelope<Value>& envelope) {
   std::string out = "{\n  \"json\": ";
@@ -19,4 +19,4 @@ std::string write_envelope(const Envelope<Value>& envelope) {
   return out;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace vl_project::json {
+namespace vl_json {
 
 std::string Error::text() const {
   if (!has_position()) return message;
@@ -87,4 +87,4 @@ Error unknown_variant(std::string_view text, std::span<const std::string_view> a
   return {msg};
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace vl_project::json {
+namespace vl_json {
 
 std::size_t write_double(char* dest, double d, bool plus_exponent) {
   char* const start = dest;
@@ -68,4 +68,4 @@ std::string format_double(double d, bool plus_exponent) {
   return s;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

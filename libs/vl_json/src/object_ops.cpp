@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vl_project::json {
+namespace vl_json {
 
 const Value* object_get(const Object& o, std::string_view key) { return o.get(key); }
 Value* object_get(Object& o, std::string_view key) { return o.get(key); }
@@ -126,4 +126,4 @@ vl::Result<std::pair<double, double>, Error> value_as_number_pair(const Value& v
   return std::pair{items[0].as_double(), items[1].as_double()};
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

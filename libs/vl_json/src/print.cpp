@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 // Writes into the string's storage through a cursor: the string grows geometrically and is cut
@@ -174,4 +174,4 @@ std::string print_compact(const Value& v) {
   return out;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

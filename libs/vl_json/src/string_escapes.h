@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace vl_project::json::escapes {
+namespace vl_json::escapes {
 
 struct ShortEscape {
   char byte;    // what the escape stands for
@@ -41,4 +41,4 @@ inline constexpr std::array<char, 256> kByteOf = [] {
   return t;
 }();
 
-}  // namespace vl_project::json::escapes
+}  // namespace vl_json::escapes

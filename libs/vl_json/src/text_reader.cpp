@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 using namespace syntax;
@@ -573,4 +573,4 @@ vl::Result<Value, Error> parse(std::string_view text) {
   return v;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-namespace vl_project::json {
+namespace vl_json {
 
 Value::Value(long long n) noexcept {
   if (n >= 0) {
@@ -226,4 +226,4 @@ bool operator==(const Object& a, const Object& b) {
   return true;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 std::string outcome(std::string_view bytes) {
@@ -123,4 +123,4 @@ TEST(Envelope, WritesValueDocumentsWithAndWithoutMeta) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 struct ParseCase {
@@ -102,9 +102,9 @@ TEST(JsonParse, NestingLimitIs127Levels) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 // Numbers beyond the range of doubles at the very end of the text (found by fuzzing: the
@@ -126,4 +126,4 @@ TEST(JsonParse, OutOfRangeExponentsAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json

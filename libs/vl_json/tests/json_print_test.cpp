@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 TEST(JsonPrint, DoublesInShortestFormLaidOutByExponent) {
@@ -84,4 +84,4 @@ TEST(JsonPrint, IntegralFloatsBecomeIntegers) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json

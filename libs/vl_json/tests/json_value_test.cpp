@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 Object parse_object(std::string_view text) { return parse(text)->as_object(); }
@@ -139,4 +139,4 @@ TEST(JsonValue, NumberPairsAndObjects) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json

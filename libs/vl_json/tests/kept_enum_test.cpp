@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 enum class Fit : std::uint8_t { Contain, Cover, Count };
@@ -71,4 +71,4 @@ TEST(KeptEnum, NonStringsFailAsStrings) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 struct Box {
@@ -257,4 +257,4 @@ TEST(DateTime, FractionDigitsFollowTheNanoseconds) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 std::string read_string(const std::string& text) {
@@ -53,4 +53,4 @@ TEST(StringEscapes, ReaderTakesTheShortFormsAndTheSolidus) {
 }
 
 }  // namespace
-}  // namespace vl_project::json
+}  // namespace vl_json

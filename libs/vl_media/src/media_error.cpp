@@ -48,7 +48,7 @@ std::string MediaError::text() const {
 }
 
 bool MediaError::write_debug(const std::function<bool(std::string_view)>& sink) const {
-  using W = vl_project::json::DebugWriter;
+  using W = vl_json::DebugWriter;
   W w(sink);
   switch (kind) {
     case Kind::FfmpegNotFound: w.unit("FfmpegNotFound"); break;
@@ -70,7 +70,7 @@ bool MediaError::write_debug(const std::function<bool(std::string_view)>& sink) 
 }
 
 std::string MediaError::debug() const {
-  return vl_project::json::collect_debug([&](const vl_project::json::TextSink& sink) { write_debug(sink); });
+  return vl_json::collect_debug([&](const vl_json::TextSink& sink) { write_debug(sink); });
 }
 
 }  // namespace vl_media

@@ -4,7 +4,7 @@
 #include "vl_media/probe.h"
 #include "vl_json/record.h"
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
 struct RecordSpec<vl_media::StreamInfo> {
@@ -48,12 +48,12 @@ struct RecordSpec<vl_media::MediaInfo> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_media {
 
 vl::Result<MediaInfo, MediaError> parse_probe_reply(std::string_view json) {
-  auto info = vl_project::json::read_text<MediaInfo>(json);
+  auto info = vl_json::read_text<MediaInfo>(json);
   if (!info) return vl::Err(MediaError::probe(info.error().text()));
   return std::move(*info);
 }

@@ -31,7 +31,7 @@ using AudioClips = std::vector<AudioClip>;
 }  // namespace
 
 std::optional<AudioClips> read_audio_clips(const Scene& scene) { return kAudioClipList.read(scene); }
-vl::Result<std::optional<AudioClips>, json::Error> read_audio_clips_for_edit(const Scene& scene) {
+vl::Result<std::optional<AudioClips>, vl_json::Error> read_audio_clips_for_edit(const Scene& scene) {
   return kAudioClipList.read_for_edit(scene);
 }
 void write_audio_clips(Scene& scene, const std::optional<AudioClips>& clips) { kAudioClipList.write(scene, clips); }

@@ -10,22 +10,22 @@
 
 namespace vl_project {
 
-json::Value write_config(const Config& config) {
-  json::Value out = json::write_record(config);
+vl_json::Value write_config(const Config& config) {
+  vl_json::Value out = vl_json::write_record(config);
   fill_unwritable_grade_elements(out);
   return out;
 }
 
-json::Value write_config(const Config& config, json::WriteForm form) {
-  if (form == json::WriteForm::Package) return write_config(config);
-  const json::ScopedWriteForm in_memory(form);
-  return json::write_record(config);
+vl_json::Value write_config(const Config& config, vl_json::WriteForm form) {
+  if (form == vl_json::WriteForm::Package) return write_config(config);
+  const vl_json::ScopedWriteForm in_memory(form);
+  return vl_json::write_record(config);
 }
 
-vl::Result<Config, json::Error> read_grouped_config(const json::Value& value) { return json::read_record<Config>(value); }
+vl::Result<Config, vl_json::Error> read_grouped_config(const vl_json::Value& value) { return vl_json::read_record<Config>(value); }
 
-vl::Result<Config, json::Error> read_config_fields(const json::Object& entries) {
-  return json::read_record<Config>(entries);
+vl::Result<Config, vl_json::Error> read_config_fields(const vl_json::Object& entries) {
+  return vl_json::read_record<Config>(entries);
 }
 
 void fix_config_after_read(Config& config) {
@@ -70,13 +70,13 @@ std::vector<std::string_view> gradient_preset_names() {
   return names;
 }
 
-json::Error aspect_ratio_error(std::string_view text) {
-  return json::Error{"aspect ratio must be \"auto\" or width / height as a number, not " + json::quote_text(text)};
+vl_json::Error aspect_ratio_error(std::string_view text) {
+  return vl_json::Error{"aspect ratio must be \"auto\" or width / height as a number, not " + vl_json::quote_text(text)};
 }
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 // A decimal number as the aspect-ratio text allows it: sign, digits with at most one point,
@@ -125,43 +125,43 @@ std::optional<double> parse_decimal(std::string_view s) {
 
 bool usable(std::optional<double> d) { return d && std::isfinite(*d) && *d > 0; }
 
-vl::Result<AspectRatio, Error> parse_aspect_text(std::string_view text) {
+vl::Result<vl_project::AspectRatio, Error> parse_aspect_text(std::string_view text) {
   const std::string_view trimmed = vl::unicode::trim(text);
-  if (trimmed.size() == 4 && vl::unicode::to_lower(trimmed) == "auto") return AspectRatio{};
+  if (trimmed.size() == 4 && vl::unicode::to_lower(trimmed) == "auto") return vl_project::AspectRatio{};
   const std::size_t sep = trimmed.find_first_of("xX/:");
   if (sep != std::string_view::npos) {
     const auto w = parse_decimal(vl::unicode::trim(trimmed.substr(0, sep)));
     const auto h = parse_decimal(vl::unicode::trim(trimmed.substr(sep + 1)));
     // The quotient of two usable numbers can still leave the doubles (1e300:1e-300); such a
     // ratio would be saved as null and make the project unreadable, so it is refused too.
-    if (usable(w) && usable(h) && usable(*w / *h)) return AspectRatio{*w / *h};
+    if (usable(w) && usable(h) && usable(*w / *h)) return vl_project::AspectRatio{*w / *h};
   } else if (const auto r = parse_decimal(trimmed); usable(r)) {
-    return AspectRatio{*r};
+    return vl_project::AspectRatio{*r};
   }
-  return vl::Err(aspect_ratio_error(text));
+  return vl::Err(vl_project::aspect_ratio_error(text));
 }
 
 }  // namespace
 
-vl::Result<AspectRatio, Error> Codec<AspectRatio>::from_value(const Value& v) {
-  if (v.is_number()) return AspectRatio{v.as_double()};
+vl::Result<vl_project::AspectRatio, Error> Codec<vl_project::AspectRatio>::from_value(const Value& v) {
+  if (v.is_number()) return vl_project::AspectRatio{v.as_double()};
   if (v.is_string()) return parse_aspect_text(v.as_string());
   return vl::Err(Error{"data did not match any variant of untagged enum Raw"});
 }
 
-Value Codec<AspectRatio>::to_value(const AspectRatio& a) {
+Value Codec<vl_project::AspectRatio>::to_value(const vl_project::AspectRatio& a) {
   if (a.ratio && std::isfinite(*a.ratio)) return Value(*a.ratio);
   if (a.ratio) vl::log::warn("vl_project::config", "non-finite output aspect ratio written as auto");
   return Value("auto");
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
-namespace vl_project::json {
+namespace vl_json {
 
-template vl::Result<Config, Error> read_record<Config>(const Object&);
-template vl::Result<Config, Error> read_record<Config>(const Value&);
-template vl::Result<Config, Error> read_record_text<Config>(TextReader&);
-template Value write_record<Config>(const Config&);
+template vl::Result<vl_project::Config, Error> read_record<vl_project::Config>(const Object&);
+template vl::Result<vl_project::Config, Error> read_record<vl_project::Config>(const Value&);
+template vl::Result<vl_project::Config, Error> read_record_text<vl_project::Config>(TextReader&);
+template Value write_record<vl_project::Config>(const vl_project::Config&);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

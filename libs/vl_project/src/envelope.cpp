@@ -19,13 +19,13 @@ std::span<const std::string_view> date_paths(PackageFile file) {
   return {};
 }
 
-std::string package_file_bytes(json::Value document, PackageFile file) {
-  json::integral_floats_to_ints(document);
+std::string package_file_bytes(vl_json::Value document, PackageFile file) {
+  vl_json::integral_floats_to_ints(document);
   Envelope envelope{std::move(document), std::nullopt};
   if (file != PackageFile::Plain) {
     Meta meta;
     for (std::string_view path : date_paths(file))
-      if (json::path_has_value(envelope.json, path)) meta.values.insert(std::string(path), json::Array{"Date"});
+      if (vl_json::path_has_value(envelope.json, path)) meta.values.insert(std::string(path), vl_json::Array{"Date"});
     envelope.meta = std::move(meta);
   }
   return write_envelope(envelope);

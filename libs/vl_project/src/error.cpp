@@ -23,28 +23,28 @@ std::string Error::fmt() const {
       kind);
 }
 
-void Error::write_debug(json::DebugWriter& w) const {
+void Error::write_debug(vl_json::DebugWriter& w) const {
   std::visit(vl::Overloaded{
                  [&](const Io& e) { vl_recording::FileError::write_debug(w, e); },
                  [&](const Json& e) { vl_recording::FileError::write_debug(w, e); },
-                 [&](const NotAPackage& e) { w.one("NotAPackage", [&](json::DebugWriter& v) { v.path(e.path); }); },
+                 [&](const NotAPackage& e) { w.one("NotAPackage", [&](vl_json::DebugWriter& v) { v.path(e.path); }); },
                  [&](const UnsupportedVersion& e) {
-                   w.one("UnsupportedVersion", [&](json::DebugWriter& v) { v.text(e.version); });
+                   w.one("UnsupportedVersion", [&](vl_json::DebugWriter& v) { v.text(e.version); });
                  },
-                 [&](const SuperJson& e) { w.one("SuperJson", [&](json::DebugWriter& v) { v.text(e.text); }); },
+                 [&](const SuperJson& e) { w.one("SuperJson", [&](vl_json::DebugWriter& v) { v.text(e.text); }); },
                  [&](const Cancelled&) { w.unit("Cancelled"); },
              },
              kind);
 }
 
-bool Error::write_debug(const json::TextSink& sink) const {
-  json::DebugWriter w(sink);
+bool Error::write_debug(const vl_json::TextSink& sink) const {
+  vl_json::DebugWriter w(sink);
   write_debug(w);
   return w.ok();
 }
 
 std::string Error::debug() const {
-  return json::collect_debug([&](const json::TextSink& sink) { write_debug(sink); });
+  return vl_json::collect_debug([&](const vl_json::TextSink& sink) { write_debug(sink); });
 }
 
 }  // namespace vl_project

@@ -2,6 +2,6 @@
 
 namespace vl_project::flat {
 
-vl::Result<Config, json::Error> read_config(const json::Object& entries) { return json::read_record<Config>(entries); }
+vl::Result<Config, vl_json::Error> read_config(const vl_json::Object& entries) { return vl_json::read_record<Config>(entries); }
 
 }  // namespace vl_project::flat

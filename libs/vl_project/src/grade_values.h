@@ -9,6 +9,6 @@ namespace vl_project {
 
 // In a configuration's grouped object: every null element of the wheels of "camera"
 // "vlColorGrade" becomes the default grade's element at that place, with a warning.
-void fill_unwritable_grade_elements(json::Value& config);
+void fill_unwritable_grade_elements(vl_json::Value& config);
 
 }  // namespace vl_project

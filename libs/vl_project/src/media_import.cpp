@@ -74,7 +74,7 @@ vl::Result<MediaItem, MediaImportError> import_media(const fs::path& package_fol
   item.duration_ms = duration_ms;
   item.has_audio = has_audio;
   item.alpha = false;
-  item.origin = json::Value("import");
+  item.origin = vl_json::Value("import");
   return item;
 }
 

@@ -31,7 +31,7 @@ std::string free_name(const fs::path& folder, const std::string& name) {
 // The names a take's audio is kept under: its file and the original a cleaned-up take came from.
 std::vector<std::string> take_file_names(const VoiceOver& take) {
   std::vector<std::string> names{take.file_name};
-  const json::Value* original = take.source.is_object() ? take.source.find("vlOriginal") : nullptr;
+  const vl_json::Value* original = take.source.is_object() ? take.source.find("vlOriginal") : nullptr;
   names.push_back(original && original->is_string() ? std::string(original->as_string()) : take.file_name);
   return names;
 }
@@ -111,7 +111,7 @@ std::int64_t whole_ms(double shift) {
 // RFC 3339 in UTC with exactly three fraction digits; none when the instant leaves the years
 // that can be written.
 std::optional<std::string> shifted_date(std::string_view text, std::int64_t shift_ms) {
-  auto t = json::parse_datetime(text);
+  auto t = vl_json::parse_datetime(text);
   if (!t) return std::nullopt;
   constexpr std::int64_t kLimitSeconds = 253402300799;  // 9999-12-31T23:59:59Z
   const std::int64_t shift_s = shift_ms / 1000;
@@ -124,20 +124,20 @@ std::optional<std::string> shifted_date(std::string_view text, std::int64_t shif
     --seconds;
   }
   if (seconds > kLimitSeconds || seconds < -62167219200) return std::nullopt;  // years 0 to 9999
-  std::string whole = json::format_datetime(json::DateTime{seconds, 0});
+  std::string whole = vl_json::format_datetime(vl_json::DateTime{seconds, 0});
   whole.pop_back();  // the "Z"
   char fraction[8];
   std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>(nanos / 1'000'000));
   return whole + fraction;
 }
 
-json::Value moved_marker(const json::Value& marker, std::int64_t shift_ms) {
-  json::Value copy = json::value_clone(marker);
+vl_json::Value moved_marker(const vl_json::Value& marker, std::int64_t shift_ms) {
+  vl_json::Value copy = vl_json::value_clone(marker);
   if (!copy.is_object()) return copy;
-  json::Object& o = copy.as_object();
-  if (json::Value* date = o.get("date"); date && date->is_string())
-    if (auto moved = shifted_date(date->as_string(), shift_ms)) *date = json::Value(std::move(*moved));
-  if (json::Value* id = o.get("id")) *id = json::Value(new_id());
+  vl_json::Object& o = copy.as_object();
+  if (vl_json::Value* date = o.get("date"); date && date->is_string())
+    if (auto moved = shifted_date(date->as_string(), shift_ms)) *date = vl_json::Value(std::move(*moved));
+  if (vl_json::Value* id = o.get("id")) *id = vl_json::Value(new_id());
   return copy;
 }
 
@@ -181,7 +181,7 @@ vl::Result<void, Error> append_package(ProjectPackage& destination, const Projec
     if (auto ok = merge_microphone_transcript(destination, appended, *join.mic_offset_ms); !ok) return ok;
 
   const std::int64_t shift = whole_ms(join.date_shift_ms);
-  for (const json::Value& marker : appended.markers) destination.markers.push_back(moved_marker(marker, shift));
+  for (const vl_json::Value& marker : appended.markers) destination.markers.push_back(moved_marker(marker, shift));
 
   append_scene(destination.project.scenes.front(), appended.project.scenes.front(), join, *renames);
   if (join.reframed) destination.project.config.crop.rect01 = Rect{0, 0, 1, 1};

@@ -107,10 +107,10 @@ void append_scene(Scene& destination, const Scene& appended, const JoinInfo& joi
     copy.source_start_ms += d;
     rename_through(copy.file_name, renames);
     if (copy.source.is_object())
-      if (json::Value* original = copy.source.as_object().get("vlOriginal"); original && original->is_string()) {
+      if (vl_json::Value* original = copy.source.as_object().get("vlOriginal"); original && original->is_string()) {
         std::string name(original->as_string());
         rename_through(name, renames);
-        *original = json::Value(std::move(name));
+        *original = vl_json::Value(std::move(name));
       }
   }
 

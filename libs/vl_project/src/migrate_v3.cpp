@@ -23,18 +23,18 @@ std::optional<ClickEffect> click_effect_from(const std::optional<std::string>& t
   return std::nullopt;
 }
 
-double camera_aspect_from(const std::optional<json::Value>& v) {
+double camera_aspect_from(const std::optional<vl_json::Value>& v) {
   if (v && v->is_string() && v->as_string() == "vertical") return 0.5625;
   if (v && v->is_string() && v->as_string() == "horizontal") return 16.0 / 9.0;
   return 1;
 }
 
-AspectRatio output_aspect_from(const std::optional<json::Value>& v) {
+AspectRatio output_aspect_from(const std::optional<vl_json::Value>& v) {
   if (!v) return {};
   if (v->is_number()) return {v->as_double()};
   if (!v->is_object()) return {};
-  const json::Value* x = v->find("x");
-  const json::Value* y = v->find("y");
+  const vl_json::Value* x = v->find("x");
+  const vl_json::Value* y = v->find("y");
   if (!x || !y || !x->is_number() || !y->is_number() || y->as_double() <= 0) return {};
   const double ratio = x->as_double() / y->as_double();
   if (!std::isfinite(ratio)) return {};
@@ -42,7 +42,7 @@ AspectRatio output_aspect_from(const std::optional<json::Value>& v) {
 }
 
 // The member `key` of `holder` when `holder` is an object.
-const json::Value* member_of(const std::optional<json::Value>& holder, std::string_view key) {
+const vl_json::Value* member_of(const std::optional<vl_json::Value>& holder, std::string_view key) {
   return holder && holder->is_object() ? holder->find(key) : nullptr;
 }
 
@@ -56,7 +56,7 @@ Point camera_position_from(const flat::Config& c) {
 
 double camera_size_from(const flat::Config& c) {
   for (const auto* holder : {&c.default_layout, &c.default_camera_mode})
-    if (const json::Value* size = member_of(*holder, "cameraSize"); size && size->is_number()) return size->as_double();
+    if (const vl_json::Value* size = member_of(*holder, "cameraSize"); size && size->is_number()) return size->as_double();
   return c.camera_size.value_or(0.35);
 }
 
@@ -77,8 +77,8 @@ double clamped_or(const std::optional<double>& v, double lo, double hi, double f
   return std::clamp(*v, lo, hi);
 }
 
-double number_member_or_zero(const json::Value& o, std::string_view key) {
-  const json::Value* v = o.find(key);
+double number_member_or_zero(const vl_json::Value& o, std::string_view key) {
+  const vl_json::Value* v = o.find(key);
   return v && v->is_number() ? v->as_double() : 0;
 }
 
@@ -109,13 +109,13 @@ Gradient background_gradient_from(const flat::Config& c) {
 // The save writes the kept keys after the project's own members and over them: an old
 // "version" would undo the migration, an old "data" would replace the project's data (and, not
 // being an object, make the saved file unreadable).
-json::Object extra_without_own_keys(json::Object extra) {
-  if (std::none_of(extra.begin(), extra.end(), [](const json::Member& m) { return json::names_key<Project>(m.key); }))
+vl_json::Object extra_without_own_keys(vl_json::Object extra) {
+  if (std::none_of(extra.begin(), extra.end(), [](const vl_json::Member& m) { return vl_json::names_key<Project>(m.key); }))
     return extra;
-  json::Object kept;
+  vl_json::Object kept;
   kept.reserve(extra.size());
-  for (json::Member& m : extra)
-    if (!json::names_key<Project>(m.key)) kept.insert(std::move(m.key), std::move(m.value));
+  for (vl_json::Member& m : extra)
+    if (!vl_json::names_key<Project>(m.key)) kept.insert(std::move(m.key), std::move(m.value));
   return kept;
 }
 
@@ -131,7 +131,7 @@ Config config_from_flat(const flat::Config& c) {
   cursor.size = c.cursor_size.value_or(48);
   cursor.stop_movement_in_last_part_ms = c.stop_cursor_movement_in_last_part_ms.value_or(0);
   cursor.set = c.cursor_set ? *c.cursor_set
-                            : CursorSet{c.cursor_type == "cursorTouch" ? "touch" : "macos-tahoe", json::Object()};
+                            : CursorSet{c.cursor_type == "cursorTouch" ? "touch" : "macos-tahoe", vl_json::Object()};
   cursor.click_effect = click_effect_from(c.click_effect);
   cursor.rotate_on_x_movement_ratio = c.cursor_rotate_on_x_movement_ratio.value_or(0.5);
   cursor.base_rotation = c.cursor_base_rotation.value_or(0);
@@ -145,7 +145,7 @@ Config config_from_flat(const flat::Config& c) {
   CaptionsConfig& captions = out.captions;
   captions.enable_transcript = c.show_transcript.value_or(true);
   captions.enable_shortcuts = c.show_shortcuts.value_or(false);
-  captions.hidden_shortcuts = c.hidden_shortcuts.value_or(json::Object());
+  captions.hidden_shortcuts = c.hidden_shortcuts.value_or(vl_json::Object());
   captions.show_shortcuts_with_single_letters = c.show_shortcuts_with_single_letters.value_or(false);
 
   AudioConfig& audio = out.audio;
@@ -211,13 +211,13 @@ Project migrate_v3_project(ProjectV3 doc) {
   for (const SceneV3& scene : doc.scenes) p.scenes.push_back(scene_from_v3(scene));
   if (p.scenes.empty()) p.scenes.push_back(new_scene("Default", 0));
   p.extra = extra_without_own_keys(std::move(doc.extra));
-  const json::Value* flags = doc.meta.get("recordingFlags");
-  p.data.insert("recordingFlags", flags ? json::value_clone(*flags) : json::Value(json::Array{}));
+  const vl_json::Value* flags = doc.meta.get("recordingFlags");
+  p.data.insert("recordingFlags", flags ? vl_json::value_clone(*flags) : vl_json::Value(vl_json::Array{}));
   return p;
 }
 
-vl::Result<ProjectV3, json::Error> read_project_v3_document(const json::Value& document) {
-  return json::read_record<ProjectV3>(document);
+vl::Result<ProjectV3, vl_json::Error> read_project_v3_document(const vl_json::Value& document) {
+  return vl_json::read_record<ProjectV3>(document);
 }
 
 }  // namespace vl_project

@@ -8,7 +8,7 @@ using MusicClips = std::vector<MusicClip>;
 }  // namespace
 
 std::optional<MusicClips> read_music_clips(const Scene& scene) { return kMusicClipList.read(scene); }
-vl::Result<std::optional<MusicClips>, json::Error> read_music_clips_for_edit(const Scene& scene) {
+vl::Result<std::optional<MusicClips>, vl_json::Error> read_music_clips_for_edit(const Scene& scene) {
   return kMusicClipList.read_for_edit(scene);
 }
 void write_music_clips(Scene& scene, const std::optional<MusicClips>& clips) { kMusicClipList.write(scene, clips); }

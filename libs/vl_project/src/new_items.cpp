@@ -31,8 +31,8 @@ Layout new_camera_layout(std::string type, double source_start_ms, double source
   l.version = 2;
   l.type = std::move(type);
   l.camera_overlay.insert("overlayCameraPosition01",
-                          json::Value(json::Object{{"x", json::Value(1u)}, {"y", json::Value(1u)}}));
-  l.cutout_camera.insert("cutoutCameraPositionX01", json::Value(1u));
+                          vl_json::Value(vl_json::Object{{"x", vl_json::Value(1u)}, {"y", vl_json::Value(1u)}}));
+  l.cutout_camera.insert("cutoutCameraPositionX01", vl_json::Value(1u));
   return l;
 }
 

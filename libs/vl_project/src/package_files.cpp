@@ -7,7 +7,7 @@ namespace vl_project {
 namespace fs = std::filesystem;
 namespace {
 
-vl::Result<json::Value, Error> file_document(const fs::path& file) {
+vl::Result<vl_json::Value, Error> file_document(const fs::path& file) {
   auto bytes = read_file(file);
   if (!bytes) return vl::Err(std::move(bytes).error());
   auto document = document_from_bytes(*bytes);
@@ -17,7 +17,7 @@ vl::Result<json::Value, Error> file_document(const fs::path& file) {
 
 }  // namespace
 
-vl::Result<json::Value, json::Error> document_from_bytes(std::string_view bytes) {
+vl::Result<vl_json::Value, vl_json::Error> document_from_bytes(std::string_view bytes) {
   auto envelope = read_envelope(bytes);
   if (!envelope) return vl::Err(std::move(envelope).error());
   return std::move(envelope->json);
@@ -26,15 +26,15 @@ vl::Result<json::Value, json::Error> document_from_bytes(std::string_view bytes)
 vl::Result<PackageMeta, Error> read_package_meta(const fs::path& file) {
   auto document = file_document(file);
   if (!document) return vl::Err(std::move(document).error());
-  auto meta = json::read_record<PackageMeta>(*document);
+  auto meta = vl_json::read_record<PackageMeta>(*document);
   if (!meta) return vl::Err(Error::json_in(file, std::move(meta).error()));
   return std::move(*meta);
 }
 
-vl::Result<json::Array, Error> read_value_list(const fs::path& file) {
+vl::Result<vl_json::Array, Error> read_value_list(const fs::path& file) {
   auto document = file_document(file);
   if (!document) return vl::Err(std::move(document).error());
-  auto list = json::read_value<json::Array>(*document);
+  auto list = vl_json::read_value<vl_json::Array>(*document);
   if (!list) return vl::Err(Error::json_in(file, std::move(list).error()));
   return std::move(*list);
 }

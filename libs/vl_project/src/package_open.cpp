@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The document of a package file, or none when it cannot be read or is no envelope.
-std::optional<json::Value> optional_document(const fs::path& file) {
+std::optional<vl_json::Value> optional_document(const fs::path& file) {
   auto bytes = read_file(file);
   if (!bytes) return std::nullopt;
   auto document = document_from_bytes(*bytes);
@@ -30,7 +30,7 @@ PackageMeta read_meta_or_new(const fs::path& file) {
 // ".tmp" file is what a save killed before its rename left behind: taking it in would add an
 // entry of that name to the project for good. An entry the save wrote under such a name is
 // still in project.json's own "data".
-void lay_data_folder_over(json::Object& data, const fs::path& folder) {
+void lay_data_folder_over(vl_json::Object& data, const fs::path& folder) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
@@ -40,9 +40,9 @@ void lay_data_folder_over(json::Object& data, const fs::path& folder) {
     if (auto doc = optional_document(file)) data.insert(vl::unicode::to_valid_utf8(file.filename().native()), std::move(*doc));
 }
 
-std::vector<json::Value> read_markers(const fs::path& file) {
+std::vector<vl_json::Value> read_markers(const fs::path& file) {
   auto list = read_value_list(file);
-  return list ? std::move(*list) : std::vector<json::Value>{};
+  return list ? std::move(*list) : std::vector<vl_json::Value>{};
 }
 
 std::string_view major_part(std::string_view version) { return version.substr(0, version.find('.')); }
@@ -50,7 +50,7 @@ std::string_view major_part(std::string_view version) { return version.substr(0,
 // The common case in one pass: a version 4 document that reads. Anything else (another
 // version, a failure) is left to the reading through a value, which gives the failure texts.
 std::optional<Project> read_current_project(std::string_view bytes) {
-  auto file = json::read_envelope<Project>(bytes);  // straight from the text, no value tree between
+  auto file = vl_json::read_envelope<Project>(bytes);  // straight from the text, no value tree between
   if (!file || major_part(file->json.version) != "4") return std::nullopt;
   file->json.fix_after_read();
   return std::move(file->json);
@@ -68,21 +68,21 @@ fs::path recording_dir(const ProjectPackage& package) { return package.folder / 
 
 fs::path preview_image_path(const fs::path& package) { return package / "QuickLook" / "Preview.png"; }
 
-std::string detect_project_version(const json::Value& document) {
+std::string detect_project_version(const vl_json::Value& document) {
   if (!document.is_object()) return "3.0.0";
-  if (const json::Value* v = document.find("version"); v && v->is_string()) return std::string(v->as_string());
-  if (const json::Value* config = document.find("config"); config && config->is_object()) {
+  if (const vl_json::Value* v = document.find("version"); v && v->is_string()) return std::string(v->as_string());
+  if (const vl_json::Value* config = document.find("config"); config && config->is_object()) {
     if (config->find("recordingCrop")) return "3.0.0";
     if (config->find("crop")) return "4.0.0";
   }
   return "3.0.0";
 }
 
-vl::Result<Project, Error> read_project(const json::Value& document) {
+vl::Result<Project, Error> read_project(const vl_json::Value& document) {
   const std::string version = detect_project_version(document);
   const std::string_view major = major_part(version);
   if (major != "3" && major != "4") return vl::Err(Error{Error::UnsupportedVersion{version}});
-  vl::Result<Project, json::Error> project = vl::Err(json::Error{});
+  vl::Result<Project, vl_json::Error> project = vl::Err(vl_json::Error{});
   if (major == "4") {
     project = read_project_document(document);
   } else if (auto v3 = read_project_v3_document(document)) {

@@ -11,11 +11,11 @@
 namespace vl_project {
 namespace fs = std::filesystem;
 
-vl::Result<std::string, Error> list_envelope_text(const std::vector<json::Value>& values) {
-  return package_file_bytes(json::Value(json::Array(values)), PackageFile::Plain);
+vl::Result<std::string, Error> list_envelope_text(const std::vector<vl_json::Value>& values) {
+  return package_file_bytes(vl_json::Value(vl_json::Array(values)), PackageFile::Plain);
 }
 
-vl::Result<std::string, Error> value_envelope_text(const json::Value& value) {
+vl::Result<std::string, Error> value_envelope_text(const vl_json::Value& value) {
   return package_file_bytes(value, PackageFile::Plain);
 }
 
@@ -58,12 +58,12 @@ vl::Result<void, Error> save_project_with(const ProjectPackage& package, const F
       return vl::Err(Error::io_at(backup, copied.error().code));
   }
 
-  json::Value document = json::write_record(package.project);
-  if (json::Value* config = document.as_object().get("config")) fill_unwritable_grade_elements(*config);
-  document.as_object().insert("lastSavedAt", json::to_value(json::DateTime::now()));
+  vl_json::Value document = vl_json::write_record(package.project);
+  if (vl_json::Value* config = document.as_object().get("config")) fill_unwritable_grade_elements(*config);
+  document.as_object().insert("lastSavedAt", vl_json::to_value(vl_json::DateTime::now()));
   if (auto ok = write(project_file, package_file_bytes(std::move(document), PackageFile::Project)); !ok) return ok;
 
-  if (auto ok = write(folder / "meta.json", package_file_bytes(json::write_record(package.meta), PackageFile::PackageMeta));
+  if (auto ok = write(folder / "meta.json", package_file_bytes(vl_json::write_record(package.meta), PackageFile::PackageMeta));
       !ok)
     return ok;
 
@@ -74,7 +74,7 @@ vl::Result<void, Error> save_project_with(const ProjectPackage& package, const F
   const fs::path data = folder / "data";
   fs::create_directories(data, ec);
   if (ec) return vl::Err(Error::io_at(data, ec));
-  for (const json::Member& entry : package.project.data) {
+  for (const vl_json::Member& entry : package.project.data) {
     // A name that is no single file name stays only inside project.json.
     if (!is_single_name(entry.key)) continue;
     auto text = value_envelope_text(entry.value);

@@ -47,22 +47,22 @@ struct ForeignConfig {
   std::optional<std::string> error;
 };
 
-ForeignConfig foreign_config(const json::Value* project_config) {
-  const json::Value config = project_config ? json::value_clone(*project_config) : json::Value(json::Object());
+ForeignConfig foreign_config(const vl_json::Value* project_config) {
+  const vl_json::Value config = project_config ? vl_json::value_clone(*project_config) : vl_json::Value(vl_json::Object());
   if (config.is_object() && config.find("audio")) {
     auto grouped = read_grouped_config(config);
     if (!grouped) return {Config::defaults(), grouped.error().text()};
     return {std::move(*grouped), std::nullopt};
   }
   constexpr std::string_view kDate = "2020-01-01T00:00:00.000Z";
-  json::Object document{{"id", "x"},
+  vl_json::Object document{{"id", "x"},
                         {"name", "x"},
                         {"createdAt", kDate},
                         {"updatedAt", kDate},
                         {"lastSavedAt", kDate},
                         {"config", config},
-                        {"scenes", json::Array{}}};
-  auto project = read_project(json::Value(std::move(document)));
+                        {"scenes", vl_json::Array{}}};
+  auto project = read_project(vl_json::Value(std::move(document)));
   if (!project) {
     const Error& e = project.error();
     return {Config::defaults(), e.is<Error::SuperJson>() ? std::get<Error::SuperJson>(e.kind).text : e.fmt()};
@@ -70,15 +70,15 @@ ForeignConfig foreign_config(const json::Value* project_config) {
   return {std::move(project->config), std::nullopt};
 }
 
-json::Value native_description_of(const json::Object& foreign, const Config& config, json::WriteForm form) {
-  const json::Value* version = foreign.get("version");
-  const json::Value* name = foreign.get("name");
-  json::Object native;
-  native.insert("name", name ? json::value_clone(*name) : json::Value());
+vl_json::Value native_description_of(const vl_json::Object& foreign, const Config& config, vl_json::WriteForm form) {
+  const vl_json::Value* version = foreign.get("version");
+  const vl_json::Value* name = foreign.get("name");
+  vl_json::Object native;
+  native.insert("name", name ? vl_json::value_clone(*name) : vl_json::Value());
   native.insert("version", "4.0.0");
-  native.insert("app", json::Object{{"version", version && version->is_string() ? *version : json::Value("unknown")}});
+  native.insert("app", vl_json::Object{{"version", version && version->is_string() ? *version : vl_json::Value("unknown")}});
   native.insert("projectConfig", write_config(config, form));
-  return json::Value(std::move(native));
+  return vl_json::Value(std::move(native));
 }
 
 }  // namespace
@@ -100,19 +100,19 @@ vl::Result<Preset, Error> read_preset(const fs::path& folder, DescriptionRead ho
   if (!bytes) return vl::Err(std::move(bytes).error());
   auto envelope = read_envelope(*bytes);
   if (!envelope) return vl::Err(Error::json_in(file, std::move(envelope).error()));
-  const json::Object empty;
-  const json::Object& described = envelope->json.is_object() ? envelope->json.as_object() : empty;
-  vl::Result<PresetMeta, json::Error> description = vl::Err(json::Error{});
+  const vl_json::Object empty;
+  const vl_json::Object& described = envelope->json.is_object() ? envelope->json.as_object() : empty;
+  vl::Result<PresetMeta, vl_json::Error> description = vl::Err(vl_json::Error{});
   std::optional<std::string> config_error;
   if (!described.contains("app")) {
     ForeignConfig foreign = foreign_config(described.get("projectConfig"));
     config_error = std::move(foreign.error);
-    const json::WriteForm form = how == DescriptionRead::FromValue ? json::WriteForm::Memory : json::WriteForm::Package;
-    description = json::read_record<PresetMeta>(native_description_of(described, foreign.config, form));
+    const vl_json::WriteForm form = how == DescriptionRead::FromValue ? vl_json::WriteForm::Memory : vl_json::WriteForm::Package;
+    description = vl_json::read_record<PresetMeta>(native_description_of(described, foreign.config, form));
   } else if (how == DescriptionRead::FromValue) {
-    description = json::read_record<PresetMeta>(envelope->json);
+    description = vl_json::read_record<PresetMeta>(envelope->json);
   } else {
-    auto native = json::read_envelope<PresetMeta>(*bytes);  // from the text: a key given twice is refused
+    auto native = vl_json::read_envelope<PresetMeta>(*bytes);  // from the text: a key given twice is refused
     if (native) description = std::move(native->json);
     else description = vl::Err(std::move(native).error());
   }
@@ -124,8 +124,8 @@ vl::Result<Preset, Error> read_preset(const fs::path& folder, DescriptionRead ho
 }
 
 std::string description_text(const PresetMeta& description) {
-  json::Value document = json::write_record(description);
-  if (json::Value* config = document.as_object().get("projectConfig")) fill_unwritable_grade_elements(*config);
+  vl_json::Value document = vl_json::write_record(description);
+  if (vl_json::Value* config = document.as_object().get("projectConfig")) fill_unwritable_grade_elements(*config);
   return package_file_bytes(std::move(document), PackageFile::Plain);
 }
 

@@ -7,17 +7,17 @@ void Project::fix_after_read() {
   fix_layouts_after_read(scenes);
 }
 
-vl::Result<Project, json::Error> read_project_document(const json::Value& document) {
-  return json::read_record<Project>(document);
+vl::Result<Project, vl_json::Error> read_project_document(const vl_json::Value& document) {
+  return vl_json::read_record<Project>(document);
 }
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
-template vl::Result<Project, Error> read_record<Project>(const Object&);
-template vl::Result<Project, Error> read_record<Project>(const Value&);
-template vl::Result<Project, Error> read_record_text<Project>(TextReader&);
-template Value write_record<Project>(const Project&);
+template vl::Result<vl_project::Project, Error> read_record<vl_project::Project>(const Object&);
+template vl::Result<vl_project::Project, Error> read_record<vl_project::Project>(const Value&);
+template vl::Result<vl_project::Project, Error> read_record_text<vl_project::Project>(TextReader&);
+template Value write_record<vl_project::Project>(const vl_project::Project&);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -4,7 +4,7 @@ namespace vl_project {
 
 bool scenes_eq(const std::vector<Scene>& a, const std::vector<Scene>& b) { return a == b; }
 bool voice_overs_eq(const std::vector<VoiceOver>& a, const std::vector<VoiceOver>& b) { return a == b; }
-bool kept_keys_eq(const json::Object& a, const json::Object& b) { return a == b; }
+bool kept_keys_eq(const vl_json::Object& a, const vl_json::Object& b) { return a == b; }
 
 bool agent_fields_eq(const Project& a, const Project& b) {
   return a.name == b.name && a.config == b.config && scenes_eq(a.scenes, b.scenes);

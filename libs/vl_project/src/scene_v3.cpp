@@ -10,32 +10,32 @@ namespace vl_project {
 namespace {
 
 // The lenient value rules of the conversion: a value of another kind counts as missing.
-std::optional<double> number_at(const json::Object& o, std::string_view key) {
-  const json::Value* v = o.get(key);
+std::optional<double> number_at(const vl_json::Object& o, std::string_view key) {
+  const vl_json::Value* v = o.get(key);
   if (v == nullptr || !v->is_number()) return std::nullopt;
   return v->as_double();
 }
-std::optional<bool> bool_at(const json::Object& o, std::string_view key) {
-  const json::Value* v = o.get(key);
+std::optional<bool> bool_at(const vl_json::Object& o, std::string_view key) {
+  const vl_json::Value* v = o.get(key);
   if (v == nullptr || !v->is_bool()) return std::nullopt;
   return v->as_bool();
 }
-std::optional<std::string> text_at(const json::Object& o, std::string_view key) {
-  const json::Value* v = o.get(key);
+std::optional<std::string> text_at(const vl_json::Object& o, std::string_view key) {
+  const vl_json::Value* v = o.get(key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   return std::string(v->as_string());
 }
-std::string id_or_new(const json::Object& o) {
+std::string id_or_new(const vl_json::Object& o) {
   if (auto id = text_at(o, "id")) return std::move(*id);
   return new_id();
 }
 
-std::optional<double> start_of(const json::Object& o) {
+std::optional<double> start_of(const vl_json::Object& o) {
   if (auto s = number_at(o, "startTime")) return s;
   return number_at(o, "sourceStartMs");
 }
 
-std::string layout_type_from_v3(const json::Object& o) {
+std::string layout_type_from_v3(const vl_json::Object& o) {
   const auto type = text_at(o, "type");
   if (type == "only-screen") return "screen-only";
   if (type == "only-camera") return "fullscreen-camera";
@@ -43,9 +43,9 @@ std::string layout_type_from_v3(const json::Object& o) {
 }
 
 template <class T, class F>
-std::vector<T> convert_each(const json::Array& entries, F&& convert) {
+std::vector<T> convert_each(const vl_json::Array& entries, F&& convert) {
   std::vector<T> out;
-  for (const json::Value& entry : entries)
+  for (const vl_json::Value& entry : entries)
     if (auto r = convert(entry)) out.push_back(std::move(*r));
   return out;
 }
@@ -64,13 +64,13 @@ Point snap_camera_anchor(Point p) {
   return {snap(p.x), snap(p.y)};
 }
 
-vl::Result<std::vector<SceneV3>, json::Error> read_scenes_v3(const json::Value& scenes) {
-  return json::read_value<std::vector<SceneV3>>(scenes);
+vl::Result<std::vector<SceneV3>, vl_json::Error> read_scenes_v3(const vl_json::Value& scenes) {
+  return vl_json::read_value<std::vector<SceneV3>>(scenes);
 }
 
-std::optional<std::pair<double, double>> read_source_range_v3(const json::Value& entry) {
+std::optional<std::pair<double, double>> read_source_range_v3(const vl_json::Value& entry) {
   if (!entry.is_object()) return std::nullopt;
-  const json::Object& o = entry.as_object();
+  const vl_json::Object& o = entry.as_object();
   const auto start = start_of(o);
   if (!start) return std::nullopt;
   auto end = number_at(o, "endTime");
@@ -78,13 +78,13 @@ std::optional<std::pair<double, double>> read_source_range_v3(const json::Value&
   return std::pair{*start, end.value_or(*start)};
 }
 
-std::vector<Mask> mask_from_v3(const json::Array& entries) {
-  return convert_each<Mask>(entries, [](const json::Value& entry) -> std::optional<Mask> {
+std::vector<Mask> mask_from_v3(const vl_json::Array& entries) {
+  return convert_each<Mask>(entries, [](const vl_json::Value& entry) -> std::optional<Mask> {
     const auto range = read_source_range_v3(entry);
     if (!range) return std::nullopt;
-    const json::Object& o = entry.as_object();
+    const vl_json::Object& o = entry.as_object();
     std::vector<Rect> bounds;
-    if (const json::Value* b = o.get("bounds"))
+    if (const vl_json::Value* b = o.get("bounds"))
       if (auto rects = read_rect_list(*b)) bounds = std::move(*rects);
     Mask mask = new_mask(text_at(o, "type") == "highlight" ? "highlight" : "sensitive-data", range->first,
                          range->second, std::move(bounds));
@@ -96,17 +96,17 @@ std::vector<Mask> mask_from_v3(const json::Array& entries) {
   });
 }
 
-std::vector<Zoom> zoom_from_v3(const json::Array& entries) {
-  return convert_each<Zoom>(entries, [](const json::Value& entry) -> std::optional<Zoom> {
+std::vector<Zoom> zoom_from_v3(const vl_json::Array& entries) {
+  return convert_each<Zoom>(entries, [](const vl_json::Value& entry) -> std::optional<Zoom> {
     const auto range = read_source_range_v3(entry);
     if (!range) return std::nullopt;
-    const json::Object& o = entry.as_object();
+    const vl_json::Object& o = entry.as_object();
     Zoom zoom;
     zoom.source_start_ms = range->first;
     zoom.source_end_ms = range->second;
     zoom.manual_target_point = read_optional_point(o.get("manualTargetPoint"));
     if (!zoom.manual_target_point) {
-      if (const json::Value* area = o.get("manualZoomArea"))
+      if (const vl_json::Value* area = o.get("manualZoomArea"))
         if (auto r = read_rect(*area)) zoom.manual_target_point = Point{r->x + r->width * 0.5, r->y + r->height * 0.5};
     }
     zoom.type = text_at(o, "type").value_or("follow-click-groups");
@@ -118,28 +118,28 @@ std::vector<Zoom> zoom_from_v3(const json::Array& entries) {
   });
 }
 
-std::vector<Layout> layout_from_v3(const json::Array& entries) {
-  return convert_each<Layout>(entries, [](const json::Value& entry) -> std::optional<Layout> {
+std::vector<Layout> layout_from_v3(const vl_json::Array& entries) {
+  return convert_each<Layout>(entries, [](const vl_json::Value& entry) -> std::optional<Layout> {
     const auto range = read_source_range_v3(entry);
     if (!range) return std::nullopt;
-    const json::Object& o = entry.as_object();
+    const vl_json::Object& o = entry.as_object();
     Layout layout = new_camera_layout(layout_type_from_v3(o), range->first, range->second);
     layout.id = id_or_new(o);
     layout.is_disabled = bool_at(o, "isDisabled").value_or(false);
     const Point anchor = snap_camera_anchor(read_optional_point(o.get("cameraPositionPoint")).value_or(Point{1, 1}));
     // Whole numbers as integers, as a new layout holds them and as a save writes them, so that
     // a migrated project equals itself saved and opened again.
-    json::Value position = write_point(anchor.x, anchor.y);
-    json::integral_floats_to_ints(position);
-    json::object_insert(layout.camera_overlay, "overlayCameraPosition01", std::move(position));
+    vl_json::Value position = write_point(anchor.x, anchor.y);
+    vl_json::integral_floats_to_ints(position);
+    vl_json::object_insert(layout.camera_overlay, "overlayCameraPosition01", std::move(position));
     return layout;
   });
 }
 
-std::vector<VoiceOver> voice_over_from_v3(const json::Array& entries) {
-  return convert_each<VoiceOver>(entries, [](const json::Value& entry) -> std::optional<VoiceOver> {
+std::vector<VoiceOver> voice_over_from_v3(const vl_json::Array& entries) {
+  return convert_each<VoiceOver>(entries, [](const vl_json::Value& entry) -> std::optional<VoiceOver> {
     if (!entry.is_object()) return std::nullopt;
-    const json::Object& o = entry.as_object();
+    const vl_json::Object& o = entry.as_object();
     const auto start = start_of(o);
     if (!start) return std::nullopt;
     VoiceOver take;
@@ -150,10 +150,10 @@ std::vector<VoiceOver> voice_over_from_v3(const json::Array& entries) {
     take.file_name = text_at(o, "fileName").value_or("");
     take.time_scale = number_at(o, "timeScale").value_or(1);
     take.volume = number_at(o, "volume").value_or(1);
-    if (const json::Value* source = o.get("source")) {
-      take.source = json::value_clone(*source);
+    if (const vl_json::Value* source = o.get("source")) {
+      take.source = vl_json::value_clone(*source);
     } else {
-      take.source = json::Value(json::Object{{"type", json::Value("microphone")}});
+      take.source = vl_json::Value(vl_json::Object{{"type", vl_json::Value("microphone")}});
     }
     take.attach_mode = text_at(o, "attachMode").value_or("first-frame");
     take.hide_recording = bool_at(o, "hideRecording").value_or(true);
@@ -179,11 +179,11 @@ Scene scene_from_v3(const SceneV3& v3) {
   // Keys of the new scene that the old layout lacks ("index", "zooms") sit among its kept keys;
   // kept, they would be written over the new scene's own members and the saved file would not
   // open.
-  for (const json::Member& m : v3.extra)
-    if (!json::names_key<Scene>(m.key)) scene.extra.insert(m.key, json::value_clone(m.value));
+  for (const vl_json::Member& m : v3.extra)
+    if (!vl_json::names_key<Scene>(m.key)) scene.extra.insert(m.key, vl_json::value_clone(m.value));
   if (!v3.resolved_typing_speed_increase_suggestions.empty())
-    json::object_insert(scene.extra, "resolvedTypingSpeedIncreaseSuggestions",
-                        json::Value(json::value_clone(v3.resolved_typing_speed_increase_suggestions)));
+    vl_json::object_insert(scene.extra, "resolvedTypingSpeedIncreaseSuggestions",
+                        vl_json::Value(vl_json::value_clone(v3.resolved_typing_speed_increase_suggestions)));
   return scene;
 }
 

@@ -9,7 +9,7 @@ namespace vl_project {
 namespace {
 
 std::optional<std::string> source_text(const VoiceOver& take, std::string_view key) {
-  const json::Value* v = take.source.find(key);
+  const vl_json::Value* v = take.source.find(key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   return std::string(v->as_string());
 }
@@ -25,17 +25,17 @@ std::optional<std::string> enhanced_take_voice(const VoiceOver& take) { return s
 void set_enhanced_take(VoiceOver& take, std::string new_file_name, std::string voice) {
   std::string original = original_take_file(take);
   take.file_name = std::move(new_file_name);
-  if (!take.source.is_object()) take.source = json::Value(json::Object{{"type", json::Value("microphone")}});
-  json::Object& source = take.source.as_object();
-  json::object_insert(source, "vlEnhanced", json::Value(std::move(voice)));
-  json::object_insert(source, "vlOriginal", json::Value(std::move(original)));
+  if (!take.source.is_object()) take.source = vl_json::Value(vl_json::Object{{"type", vl_json::Value("microphone")}});
+  vl_json::Object& source = take.source.as_object();
+  vl_json::object_insert(source, "vlEnhanced", vl_json::Value(std::move(voice)));
+  vl_json::object_insert(source, "vlOriginal", vl_json::Value(std::move(original)));
 }
 
 void revert_enhanced_take(VoiceOver& take) {
   take.file_name = original_take_file(take);
   if (!take.source.is_object()) return;
-  json::object_remove(take.source.as_object(), "vlEnhanced");
-  json::object_remove(take.source.as_object(), "vlOriginal");
+  vl_json::object_remove(take.source.as_object(), "vlEnhanced");
+  vl_json::object_remove(take.source.as_object(), "vlOriginal");
 }
 
 std::optional<std::string> kokoro_voice_id(const VoiceOver& take) {

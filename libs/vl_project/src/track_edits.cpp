@@ -36,7 +36,7 @@ bool for_each_clip(std::vector<Track>& tracks, F&& f) {
 }  // namespace
 
 std::optional<std::string_view> group_text(const Clip& c, std::string_view key) {
-  const json::Value* v = c.extra.get(key);
+  const vl_json::Value* v = c.extra.get(key);
   if (v == nullptr || !v->is_string() || v->as_string().empty()) return std::nullopt;
   return v->as_string();
 }
@@ -103,11 +103,11 @@ std::optional<std::string> split_clip(std::vector<Track>& tracks, std::string_vi
 void set_clip_group(Clip& clip, const std::optional<std::string>& group) {
   const std::string_view name = group ? vl::unicode::trim(*group) : std::string_view();
   if (!name.empty()) {
-    json::object_insert(clip.extra, "vlGroup", json::Value(name));
-    json::object_remove(clip.extra, "vlWasGroup");
+    vl_json::object_insert(clip.extra, "vlGroup", vl_json::Value(name));
+    vl_json::object_remove(clip.extra, "vlWasGroup");
     return;
   }
-  if (auto old = json::object_remove(clip.extra, "vlGroup")) json::object_insert(clip.extra, "vlWasGroup", std::move(*old));
+  if (auto old = vl_json::object_remove(clip.extra, "vlGroup")) vl_json::object_insert(clip.extra, "vlWasGroup", std::move(*old));
 }
 
 bool regroup(std::vector<Track>& tracks, std::string_view group) {

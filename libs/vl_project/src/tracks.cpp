@@ -15,16 +15,16 @@ double Clip::output_length() const {
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
-vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, std::size_t& next) {
-  if (next >= items.size()) return std::optional<Point>();
-  auto p = read_point(items[next++]);
+vl::Result<std::optional<vl_project::Point>, Error> next_point_element(const Array& items, std::size_t& next) {
+  if (next >= items.size()) return std::optional<vl_project::Point>();
+  auto p = vl_project::read_point(items[next++]);
   if (!p) return vl::Err(std::move(p).error());
-  return std::optional<Point>(*p);
+  return std::optional<vl_project::Point>(*p);
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project::tracks {
 namespace {
@@ -32,11 +32,11 @@ using Tracks = std::vector<Track>;
 }  // namespace
 
 Tracks read_tracks(const Scene& scene) { return kTrackList.read(scene); }
-vl::Result<Tracks, json::Error> read_tracks_for_edit(const Scene& scene) { return kTrackList.read_for_edit(scene); }
+vl::Result<Tracks, vl_json::Error> read_tracks_for_edit(const Scene& scene) { return kTrackList.read_for_edit(scene); }
 void write_tracks(Scene& scene, Tracks tracks) { kTrackList.write(scene, tracks); }
 
-vl::Result<Tracks, json::Error> tracks_from_value(json::Value value) { return json::read_value<Tracks>(value); }
-vl::Result<Clip, json::Error> read_clip(const json::Object& entries) { return json::read_record<Clip>(entries); }
+vl::Result<Tracks, vl_json::Error> tracks_from_value(vl_json::Value value) { return vl_json::read_value<Tracks>(value); }
+vl::Result<Clip, vl_json::Error> read_clip(const vl_json::Object& entries) { return vl_json::read_record<Clip>(entries); }
 
 bool is_layer_track(const Track& track) {
   return track.kind == ItemTrackKind::Text || (track.kind == ItemTrackKind::Video && track.role == "overlay");
@@ -56,7 +56,7 @@ std::optional<std::string> next_group_member(const std::vector<Track>& tracks, s
     const auto& clips = tracks[cursor.track].clips;
     while (cursor.clip < clips.size()) {
       const Clip& c = clips[cursor.clip++];
-      const json::Value* g = c.extra.get("vlGroup");
+      const vl_json::Value* g = c.extra.get("vlGroup");
       if (g != nullptr && g->is_string() && g->as_string() == group) return c.id;
     }
   }

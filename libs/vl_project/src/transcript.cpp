@@ -6,7 +6,7 @@ namespace {
 TranscriptFile new_transcript(Location location, Generator generator, std::vector<TranscriptItem> items) {
   TranscriptFile t;
   t.location = std::move(location);
-  t.generated_at = json::DateTime::now();
+  t.generated_at = vl_json::DateTime::now();
   t.generator = std::move(generator);
   t.transcript = std::move(items);
   return t;

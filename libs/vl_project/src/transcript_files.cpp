@@ -40,7 +40,7 @@ vl::Result<std::optional<TranscriptFile>, Error> read_transcript_file(const fs::
   if (!bytes) return vl::Err(std::move(bytes).error());
   auto envelope = read_envelope(*bytes);
   if (!envelope) return vl::Err(Error::json_in(path, std::move(envelope).error()));
-  auto transcript = json::read_record<TranscriptFile>(envelope->json);
+  auto transcript = vl_json::read_record<TranscriptFile>(envelope->json);
   if (!transcript) return vl::Err(Error::json_in(path, std::move(transcript).error()));
   return std::optional<TranscriptFile>(std::move(*transcript));
 }
@@ -60,7 +60,7 @@ vl::Result<fs::path, Error> write_transcript_file(const fs::path& package, const
   fs::create_directories(folder, ec);
   if (ec) return vl::Err(Error::io_at(folder, ec));
 
-  const std::string bytes = package_file_bytes(json::write_record(transcript), PackageFile::Transcript);
+  const std::string bytes = package_file_bytes(vl_json::write_record(transcript), PackageFile::Transcript);
   // A name of its own per write: two writers of one transcript never share a temporary file.
   const fs::path temporary = folder / (target.stem().string() + "." + new_id() + ".tmp");
   if (auto replaced = vl::replace_file_via(temporary, target, bytes); !replaced) {

@@ -4,9 +4,9 @@
 
 namespace vl_project {
 
-vl::Result<ClickEffect::Type, json::Error> read_click_effect_type(const json::Value& tag) {
-  if (!tag.is_string()) return vl::Err(json::invalid_type(json::describe(tag), "variant identifier"));
-  return json::enum_from_name<ClickEffect::Type>(tag.as_string());
+vl::Result<ClickEffect::Type, vl_json::Error> read_click_effect_type(const vl_json::Value& tag) {
+  if (!tag.is_string()) return vl::Err(vl_json::invalid_type(vl_json::describe(tag), "variant identifier"));
+  return vl_json::enum_from_name<ClickEffect::Type>(tag.as_string());
 }
 
 bool ColorGrade::is_neutral() const {
@@ -16,7 +16,7 @@ bool ColorGrade::is_neutral() const {
          shadows == n.shadows && highlights == n.highlights && saturation == n.saturation && hue == n.hue;
 }
 
-std::optional<Point> read_optional_point(const json::Value* v) {
+std::optional<Point> read_optional_point(const vl_json::Value* v) {
   if (v == nullptr) return std::nullopt;
   auto p = read_point(*v);
   if (!p) return std::nullopt;
@@ -25,26 +25,26 @@ std::optional<Point> read_optional_point(const json::Value* v) {
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 namespace {
 
 // The ripple's pull size from the entry set aside for it; null or none is no pull size.
 vl::Result<std::optional<double>, Error> pull_size(const Value* v) {
   if (v == nullptr) return std::optional<double>();
-  return read_opt_number_entry(*v);
+  return vl_project::read_opt_number_entry(*v);
 }
 
 }  // namespace
 
-vl::Result<ClickEffect, Error> Codec<ClickEffect>::from_value(const Value& v) {
-  ClickEffect effect;
+vl::Result<vl_project::ClickEffect, Error> Codec<vl_project::ClickEffect>::from_value(const Value& v) {
+  vl_project::ClickEffect effect;
   if (v.is_object()) {
     const Value* tag = v.as_object().get("type");
     if (tag == nullptr) return vl::Err(missing_field("type"));
-    auto type = read_click_effect_type(*tag);
+    auto type = vl_project::read_click_effect_type(*tag);
     if (!type) return vl::Err(std::move(type).error());
     effect.type = *type;
-    if (effect.type == ClickEffect::Type::Ripple) {
+    if (effect.type == vl_project::ClickEffect::Type::Ripple) {
       auto size = pull_size(v.as_object().get("pull_size01"));
       if (!size) return vl::Err(std::move(size).error());
       effect.pull_size01 = *size;
@@ -54,13 +54,13 @@ vl::Result<ClickEffect, Error> Codec<ClickEffect>::from_value(const Value& v) {
   if (v.is_array()) {
     const Array& items = v.as_array();
     if (items.empty()) return vl::Err(missing_field("type"));
-    auto type = read_click_effect_type(items[0]);
+    auto type = vl_project::read_click_effect_type(items[0]);
     if (!type) return vl::Err(std::move(type).error());
     effect.type = *type;
     // The elements after the tag are the variant's content: a ripple takes its pull size
     // (read before any surplus is refused), a circle nothing.
     const std::size_t rest = items.size() - 1;
-    const bool ripple = effect.type == ClickEffect::Type::Ripple;
+    const bool ripple = effect.type == vl_project::ClickEffect::Type::Ripple;
     if (ripple) {
       auto size = pull_size(rest > 0 ? &items[1] : nullptr);
       if (!size) return vl::Err(std::move(size).error());
@@ -73,11 +73,11 @@ vl::Result<ClickEffect, Error> Codec<ClickEffect>::from_value(const Value& v) {
   return vl::Err(invalid_type(describe(v), expecting));
 }
 
-Value Codec<ClickEffect>::to_value(const ClickEffect& e) {
+Value Codec<vl_project::ClickEffect>::to_value(const vl_project::ClickEffect& e) {
   Object o;
   write_type_tag(o, e.type);
-  if (e.type == ClickEffect::Type::Ripple && e.pull_size01) o.insert("pull_size01", Value(*e.pull_size01));
+  if (e.type == vl_project::ClickEffect::Type::Ripple && e.pull_size01) o.insert("pull_size01", Value(*e.pull_size01));
   return Value(std::move(o));
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -7,7 +7,7 @@
 namespace vl_project {
 namespace {
 
-vl_recording::RecorderEntry recorder(std::string type, json::Array appended) {
+vl_recording::RecorderEntry recorder(std::string type, vl_json::Array appended) {
   vl_recording::RecorderEntry entry;
   entry.id = "channel-1-" + type;
   entry.type = std::move(type);
@@ -37,11 +37,11 @@ ProjectPackage package_with(std::vector<vl_recording::RecorderEntry> recorders, 
 }
 
 // One [start, length] entry of "vlAppended".
-json::Value part(double start, double length) { return json::Value(json::Array{start, length}); }
+vl_json::Value part(double start, double length) { return vl_json::Value(vl_json::Array{start, length}); }
 
 TEST(AppendedTail, Table) {
-  const json::Array one_part{part(10000, 5000)};
-  const json::Array two_parts{part(10000, 5000), part(15000, 5000)};
+  const vl_json::Array one_part{part(10000, 5000)};
+  const vl_json::Array two_parts{part(10000, 5000), part(15000, 5000)};
   struct Case {
     const char* what;
     ProjectPackage package;

@@ -17,27 +17,27 @@ std::string fixture(const char* name) {
 
 // The configuration as a package file holds it: whole doubles as integers, pretty printed.
 std::string printed(const Config& c) {
-  json::Value v = write_config(c);
-  json::integral_floats_to_ints(v);
-  return json::print_pretty(v);
+  vl_json::Value v = write_config(c);
+  vl_json::integral_floats_to_ints(v);
+  return vl_json::print_pretty(v);
 }
 
 TEST(Config, DefaultsWriteTheGoldenTextAndReadBack) {
   const Config defaults = Config::defaults();
   EXPECT_EQ(printed(defaults), fixture("config_default.json"));
-  auto back = read_grouped_config(*json::parse(fixture("config_default.json")));
+  auto back = read_grouped_config(*vl_json::parse(fixture("config_default.json")));
   ASSERT_TRUE(back) << back.error().text();
   EXPECT_EQ(*back, defaults);
 }
 
 TEST(Config, KeptKeysAtEveryLevelRoundTripByteForByte) {
   const std::string text = fixture("config_kept_keys.json");
-  auto config = read_grouped_config(*json::parse(text));
+  auto config = read_grouped_config(*vl_json::parse(text));
   ASSERT_TRUE(config) << config.error().text();
   EXPECT_EQ(printed(*config), text);
   EXPECT_EQ(config->output.aspect_ratio.ratio, 16.0 / 9.0);
   EXPECT_FALSE(config->camera.vl_color_grade->is_neutral());
-  EXPECT_EQ(json::print_compact(json::Value(config->extra)), R"({"vlFutureGroup":{"b":1.5,"a":1}})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(config->extra)), R"({"vlFutureGroup":{"b":1.5,"a":1}})");
   // A copy is equal and independent.
   Config copy = config->clone();
   EXPECT_EQ(copy, *config);
@@ -46,87 +46,87 @@ TEST(Config, KeptKeysAtEveryLevelRoundTripByteForByte) {
 }
 
 // Reads the default configuration with one change made to its JSON first.
-std::string read_with(void (*change)(json::Object&)) {
-  json::Value v = write_config(Config::defaults());
+std::string read_with(void (*change)(vl_json::Object&)) {
+  vl_json::Value v = write_config(Config::defaults());
   change(v.as_object());
   auto c = read_grouped_config(v);
   return c ? "" : c.error().text();
 }
 
-json::Object& group(json::Object& o, const char* key) { return o.get(key)->as_object(); }
+vl_json::Object& group(vl_json::Object& o, const char* key) { return o.get(key)->as_object(); }
 
 TEST(Config, FailureTexts) {
   struct Case {
     const char* what;
-    void (*change)(json::Object&);
+    void (*change)(vl_json::Object&);
     const char* text;
   };
   const Case cases[] = {
-      {"no styles", [](json::Object& o) { o.remove("styles"); }, "missing field `styles`"},
-      {"no cursor nor output", [](json::Object& o) { o.remove("output"); o.remove("cursor"); },
+      {"no styles", [](vl_json::Object& o) { o.remove("styles"); }, "missing field `styles`"},
+      {"no cursor nor output", [](vl_json::Object& o) { o.remove("output"); o.remove("cursor"); },
        "missing field `cursor`"},
-      {"Crop is not crop", [](json::Object& o) { o.insert("Crop", *o.get("crop")); o.remove("crop"); },
+      {"Crop is not crop", [](vl_json::Object& o) { o.insert("Crop", *o.get("crop")); o.remove("crop"); },
        "missing field `crop`"},
-      {"group null", [](json::Object& o) { o.insert("device", json::Value()); },
+      {"group null", [](vl_json::Object& o) { o.insert("device", vl_json::Value()); },
        "invalid type: null, expected struct DeviceConfig"},
-      {"group array", [](json::Object& o) { o.insert("zooms", json::Array{}); },
+      {"group array", [](vl_json::Object& o) { o.insert("zooms", vl_json::Array{}); },
        "invalid type: sequence, expected struct ZoomsConfig"},
       {"inner failure before a missing group",
-       [](json::Object& o) { o.remove("crop"); group(o, "styles").insert("shadow", 1); },
+       [](vl_json::Object& o) { o.remove("crop"); group(o, "styles").insert("shadow", 1); },
        "invalid type: integer `1`, expected struct Shadow"},
-      {"avoidEmptyZoomArea", [](json::Object& o) { group(o, "output").remove("avoidEmptyZoomArea"); },
+      {"avoidEmptyZoomArea", [](vl_json::Object& o) { group(o, "output").remove("avoidEmptyZoomArea"); },
        "missing field `avoidEmptyZoomArea`"},
-      {"required null", [](json::Object& o) { group(o, "cursor").insert("size", json::Value()); },
+      {"required null", [](vl_json::Object& o) { group(o, "cursor").insert("size", vl_json::Value()); },
        "invalid type: null, expected f64"},
-      {"boolean as number", [](json::Object& o) { group(o, "camera").insert("mirror", 0); },
+      {"boolean as number", [](vl_json::Object& o) { group(o, "camera").insert("mirror", 0); },
        "invalid type: integer `0`, expected a boolean"},
-      {"hiddenShortcuts null", [](json::Object& o) { group(o, "captions").insert("hiddenShortcuts", json::Value()); },
+      {"hiddenShortcuts null", [](vl_json::Object& o) { group(o, "captions").insert("hiddenShortcuts", vl_json::Value()); },
        "invalid type: null, expected a map"},
-      {"hiddenShortcuts array", [](json::Object& o) { group(o, "captions").insert("hiddenShortcuts", json::Array{}); },
+      {"hiddenShortcuts array", [](vl_json::Object& o) { group(o, "captions").insert("hiddenShortcuts", vl_json::Array{}); },
        "invalid type: sequence, expected a map"},
-      {"vlZoomOnTyping null", [](json::Object& o) { group(o, "zooms").insert("vlZoomOnTyping", json::Value()); }, ""},
-      {"set without id", [](json::Object& o) { group(group(o, "cursor"), "set").remove("id"); }, "missing field `id`"},
-      {"click effect tag", [](json::Object& o) { group(o, "cursor").insert("clickEffect", json::Object{{"type", 2}}); },
+      {"vlZoomOnTyping null", [](vl_json::Object& o) { group(o, "zooms").insert("vlZoomOnTyping", vl_json::Value()); }, ""},
+      {"set without id", [](vl_json::Object& o) { group(group(o, "cursor"), "set").remove("id"); }, "missing field `id`"},
+      {"click effect tag", [](vl_json::Object& o) { group(o, "cursor").insert("clickEffect", vl_json::Object{{"type", 2}}); },
        "invalid type: integer `2`, expected variant identifier"},
-      {"text for a rect", [](json::Object& o) { group(o, "crop").insert("rect01", "all"); },
+      {"text for a rect", [](vl_json::Object& o) { group(o, "crop").insert("rect01", "all"); },
        "invalid type: string \"all\", expected struct Rect"},
-      {"aspect null", [](json::Object& o) { group(o, "output").insert("aspectRatio", json::Value()); },
+      {"aspect null", [](vl_json::Object& o) { group(o, "output").insert("aspectRatio", vl_json::Value()); },
        "data did not match any variant of untagged enum Raw"},
       {"grade short wheel",
-       [](json::Object& o) {
-         json::Value grade = json::to_value(ColorGrade::neutral());
-         grade.as_object().insert("gamma", json::Array{1, 2});
+       [](vl_json::Object& o) {
+         vl_json::Value grade = vl_json::to_value(ColorGrade::neutral());
+         grade.as_object().insert("gamma", vl_json::Array{1, 2});
          group(o, "camera").insert("vlColorGrade", grade);
        },
        "invalid length 2, expected an array of length 4"},
-      {"audio volume", [](json::Object& o) { group(o, "audio").insert("volume", "loud"); },
+      {"audio volume", [](vl_json::Object& o) { group(o, "audio").insert("volume", "loud"); },
        "invalid type: string \"loud\", expected f64"},
-      {"screen spring null", [](json::Object& o) { group(o, "animations").insert("screenMovementSpring", json::Value()); },
+      {"screen spring null", [](vl_json::Object& o) { group(o, "animations").insert("screenMovementSpring", vl_json::Value()); },
        "invalid type: null, expected struct Spring"},
-      {"mouse spring null", [](json::Object& o) { group(o, "animations").insert("mouseMovementSpring", json::Value()); }, ""},
-      {"processing", [](json::Object& o) { group(o, "processing").remove("improveRecordingQuality01"); },
+      {"mouse spring null", [](vl_json::Object& o) { group(o, "animations").insert("mouseMovementSpring", vl_json::Value()); }, ""},
+      {"processing", [](vl_json::Object& o) { group(o, "processing").remove("improveRecordingQuality01"); },
        "missing field `improveRecordingQuality01`"},
-      {"cutout layout", [](json::Object& o) { group(group(o, "defaultLayout"), "cutoutCamera").remove("cutoutCameraZoomedScale"); },
+      {"cutout layout", [](vl_json::Object& o) { group(group(o, "defaultLayout"), "cutoutCamera").remove("cutoutCameraZoomedScale"); },
        "missing field `cutoutCameraZoomedScale`"},
-      {"split ratio text", [](json::Object& o) { group(group(o, "defaultLayout"), "splitScreen").insert("splitScreenRatio01", "half"); },
+      {"split ratio text", [](vl_json::Object& o) { group(group(o, "defaultLayout"), "splitScreen").insert("splitScreenRatio01", "half"); },
        "invalid type: string \"half\", expected f64"},
-      {"camera background", [](json::Object& o) { group(o, "camera").insert("background", json::Array{0, 0.2}); },
+      {"camera background", [](vl_json::Object& o) { group(o, "camera").insert("background", vl_json::Array{0, 0.2}); },
        "invalid type: sequence, expected struct CameraBackground"},
-      {"inset colour", [](json::Object& o) { group(group(o, "styles"), "screenInset").insert("color", 0); },
+      {"inset colour", [](vl_json::Object& o) { group(group(o, "styles"), "screenInset").insert("color", 0); },
        "invalid type: integer `0`, expected a string"},
-      {"image kept as any value", [](json::Object& o) { group(group(o, "styles"), "background").insert("image", 5); }, ""},
+      {"image kept as any value", [](vl_json::Object& o) { group(group(o, "styles"), "background").insert("image", 5); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(read_with(c.change), c.text);
   }
-  EXPECT_EQ(read_grouped_config(json::Value(json::Array{})).error().text(), "invalid type: sequence, expected struct Config");
-  EXPECT_EQ(read_grouped_config(json::Value(json::Object{})).error().text(), "missing field `crop`");
+  EXPECT_EQ(read_grouped_config(vl_json::Value(vl_json::Array{})).error().text(), "invalid type: sequence, expected struct Config");
+  EXPECT_EQ(read_grouped_config(vl_json::Value(vl_json::Object{})).error().text(), "missing field `crop`");
 }
 
 TEST(Config, AspectRatioForms) {
   const double wide = 16.0 / 9.0;
-  const std::pair<json::Value, std::optional<double>> good[] = {
+  const std::pair<vl_json::Value, std::optional<double>> good[] = {
       {"auto", std::nullopt}, {"AUTO", std::nullopt},  {" Auto\n", std::nullopt}, {"16:9", wide},
       {"16/9", wide},         {"16 / 9", wide},         {"16x9", wide},             {"16X9", wide},
       {"+16:+9", wide},       {"1.5", 1.5},             {"2e0:1", 2.0},            {"9:16", 0.5625},
@@ -134,8 +134,8 @@ TEST(Config, AspectRatioForms) {
       {1e300, 1e300},
   };
   for (const auto& [in, ratio] : good) {
-    SCOPED_TRACE(json::print_compact(in));
-    auto a = json::read_value<AspectRatio>(in);
+    SCOPED_TRACE(vl_json::print_compact(in));
+    auto a = vl_json::read_value<AspectRatio>(in);
     ASSERT_TRUE(a) << a.error().text();
     EXPECT_EQ(a->ratio, ratio);
   }
@@ -143,17 +143,17 @@ TEST(Config, AspectRatioForms) {
                        "1e300:1e-300", "1e-300:1e300"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
-    auto a = json::read_value<AspectRatio>(json::Value(text));
+    auto a = vl_json::read_value<AspectRatio>(vl_json::Value(text));
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error().message,
-              "aspect ratio must be \"auto\" or width / height as a number, not " + json::quote_text(text));
+              "aspect ratio must be \"auto\" or width / height as a number, not " + vl_json::quote_text(text));
   }
-  EXPECT_EQ(json::read_value<AspectRatio>(json::Value(" abc")).error().message,
+  EXPECT_EQ(vl_json::read_value<AspectRatio>(vl_json::Value(" abc")).error().message,
             "aspect ratio must be \"auto\" or width / height as a number, not \" abc\"");
-  EXPECT_EQ(json::read_value<AspectRatio>(json::Value(true)).error().message,
+  EXPECT_EQ(vl_json::read_value<AspectRatio>(vl_json::Value(true)).error().message,
             "data did not match any variant of untagged enum Raw");
-  EXPECT_EQ(json::print_compact(json::to_value(AspectRatio{})), "\"auto\"");
-  EXPECT_EQ(json::print_compact(json::to_value(AspectRatio{INFINITY})), "\"auto\"");
+  EXPECT_EQ(vl_json::print_compact(vl_json::to_value(AspectRatio{})), "\"auto\"");
+  EXPECT_EQ(vl_json::print_compact(vl_json::to_value(AspectRatio{INFINITY})), "\"auto\"");
 }
 
 TEST(Config, CursorSizeCorrection) {
@@ -200,8 +200,8 @@ TEST(Config, HelpersOfTheGroups) {
   camera.vl_color_grade = look;
   EXPECT_EQ(camera.clone_look().extra, look.extra);
 
-  EXPECT_TRUE(json::object_eq(json::parse(R"({"a":1,"b":2})")->as_object(), json::parse(R"({"b":2,"a":1})")->as_object()));
-  EXPECT_FALSE(json::object_eq(json::parse(R"({"a":1})")->as_object(), json::parse(R"({"a":1,"b":2})")->as_object()));
+  EXPECT_TRUE(vl_json::object_eq(vl_json::parse(R"({"a":1,"b":2})")->as_object(), vl_json::parse(R"({"b":2,"a":1})")->as_object()));
+  EXPECT_FALSE(vl_json::object_eq(vl_json::parse(R"({"a":1})")->as_object(), vl_json::parse(R"({"a":1,"b":2})")->as_object()));
 }
 
 }  // namespace

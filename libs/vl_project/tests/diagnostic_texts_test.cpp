@@ -38,7 +38,7 @@ TEST(DiagnosticTexts, WritingStopsAtThePieceTheSinkRefuses) {
   const Error e = Error::json_in("/p/meta.json", {"expected value", 3, 7});
   std::string written;
   int pieces = 0;
-  const json::TextSink sink = [&](std::string_view s) {
+  const vl_json::TextSink sink = [&](std::string_view s) {
     if (++pieces > 3) return false;
     written += s;
     return true;
@@ -62,15 +62,15 @@ struct Expectation {
 template <class R>
 Expectation expect(std::string text, std::string array_text = {}) {
   auto error_of = [](std::string_view doc) {
-    auto r = json::read_record<R>(json::parse(doc).value());
+    auto r = vl_json::read_record<R>(vl_json::parse(doc).value());
     return r ? std::string("no error") : r.error().message;
   };
   // A record that keeps unknown keys is read from objects only; one read from arrays too
   // reports a short array against its array text, unless it has no required member at all.
-  std::string empty_array_error = json::KeepsUnknownKeys<R> ? "invalid type: sequence, expected " + text
+  std::string empty_array_error = vl_json::KeepsUnknownKeys<R> ? "invalid type: sequence, expected " + text
                                   : array_text.empty()     ? "no error"
                                                            : "invalid length 0, expected " + array_text;
-  return {std::string(json::RecordSpec<R>::name), error_of("null"), error_of("[]"), std::move(text),
+  return {std::string(vl_json::RecordSpec<R>::name), error_of("null"), error_of("[]"), std::move(text),
           std::move(empty_array_error)};
 }
 
@@ -79,8 +79,8 @@ TEST(DiagnosticTexts, EveryRecordReaderNamesWhatItExpects) {
       expect<preset::AppInfo>("struct AppInfo", "struct AppInfo with 1 element"),
       expect<preset::PresetMeta>("struct PresetMeta"),
       expect<PackageMeta>("struct PackageMeta"),
-      expect<json::EnvelopeMeta>("struct Meta"),
-      expect<json::Envelope<json::Value>>("struct Envelope", "struct Envelope with 2 elements"),
+      expect<vl_json::EnvelopeMeta>("struct Meta"),
+      expect<vl_json::Envelope<vl_json::Value>>("struct Envelope", "struct Envelope with 2 elements"),
       expect<Config>("struct Config"),
       expect<CropConfig>("struct CropConfig"),
       expect<CursorConfig>("struct CursorConfig"),
@@ -117,14 +117,14 @@ TEST(DiagnosticTexts, EveryRecordReaderNamesWhatItExpects) {
 }
 
 TEST(DiagnosticTexts, ReadersQuoteTheirExpectationInContext) {
-  EXPECT_EQ(read_grouped_config(json::parse("[]").value()).error().message,
+  EXPECT_EQ(read_grouped_config(vl_json::parse("[]").value()).error().message,
             "invalid type: sequence, expected struct Config");
-  EXPECT_EQ(read_point(json::parse("[1]").value()).error().message,
+  EXPECT_EQ(read_point(vl_json::parse("[1]").value()).error().message,
             "invalid length 1, expected struct Point with 2 elements");
-  EXPECT_EQ(read_rect(json::parse("null").value()).error().message, "invalid type: null, expected struct Rect");
-  EXPECT_EQ(read_rect(json::parse("\"a\\\"b\"").value()).error().message,
+  EXPECT_EQ(read_rect(vl_json::parse("null").value()).error().message, "invalid type: null, expected struct Rect");
+  EXPECT_EQ(read_rect(vl_json::parse("\"a\\\"b\"").value()).error().message,
             "invalid type: string \"a\\\"b\", expected struct Rect");
-  EXPECT_EQ(read_rect(json::parse("1.5").value()).error().message,
+  EXPECT_EQ(read_rect(vl_json::parse("1.5").value()).error().message,
             "invalid type: floating point `1.5`, expected struct Rect");
 }
 

@@ -30,7 +30,7 @@ vl::Result<TranscriptItem, Error> read_item_file(const fs::path& path) {
   if (!bytes) return vl::Err(std::move(bytes).error());
   auto envelope = read_envelope(*bytes);
   if (!envelope) return vl::Err(Error::json_in(path, std::move(envelope).error()));
-  auto item = json::read_record<TranscriptItem>(envelope->json);
+  auto item = vl_json::read_record<TranscriptItem>(envelope->json);
   if (!item) return vl::Err(Error::json_in(path, std::move(item).error()));
   return std::move(*item);
 }

@@ -16,7 +16,7 @@ namespace {
 
 Scene scene_holding(std::string_view key, std::string_view stored) {
   Scene s;
-  auto v = json::parse(stored);
+  auto v = vl_json::parse(stored);
   EXPECT_TRUE(v) << stored;
   s.extra.insert(std::string(key), *v);
   return s;
@@ -24,11 +24,11 @@ Scene scene_holding(std::string_view key, std::string_view stored) {
 
 // The value the list's writer stores after reading `stored`, "<none>" when it stores nothing.
 std::string stored_after(const Scene& written, std::string_view key) {
-  const json::Value* v = written.extra.get(key);
+  const vl_json::Value* v = written.extra.get(key);
   if (v == nullptr) return "<none>";
-  json::Value out = *v;
-  json::integral_floats_to_ints(out);
-  return json::print_compact(out);
+  vl_json::Value out = *v;
+  vl_json::integral_floats_to_ints(out);
+  return vl_json::print_compact(out);
 }
 
 struct ListCase {
@@ -174,14 +174,14 @@ Slice slice_of(double start, double end) {
 // Kept keys vlX, a, b.
 Scene scene_with_keys(std::string_view key) {
   Scene s;
-  s.extra.insert(std::string(key), json::Value(json::Array{}));
-  s.extra.insert("a", json::Value(1u));
-  s.extra.insert("b", json::Value(2u));
+  s.extra.insert(std::string(key), vl_json::Value(vl_json::Array{}));
+  s.extra.insert("a", vl_json::Value(1u));
+  s.extra.insert("b", vl_json::Value(2u));
   return s;
 }
 std::string key_order(const Scene& s) {
   std::string keys;
-  for (const json::Member& m : s.extra) keys += m.key + " ";
+  for (const vl_json::Member& m : s.extra) keys += m.key + " ";
   return keys;
 }
 
@@ -254,7 +254,7 @@ TEST(ExtensionLists, LayerTracksAreTextAndExactOverlayVideo) {
 }
 
 TEST(ExtensionLists, NextGroupMemberMatchesTheExactText) {
-  auto v = json::parse(R"([{"id":"t1","kind":"text","clips":[{"id":"a","vlGroup":"g"},{"id":"b","vlGroup":"G"}]},)"
+  auto v = vl_json::parse(R"([{"id":"t1","kind":"text","clips":[{"id":"a","vlGroup":"g"},{"id":"b","vlGroup":"G"}]},)"
                        R"({"id":"t2","kind":"video","clips":[{"id":"c","vlGroup":1},{"id":"d"},{"id":"e","vlGroup":"g"}]}])");
   auto list = tracks::tracks_from_value(*v);
   ASSERT_TRUE(list);

@@ -7,8 +7,8 @@
 namespace vl_project {
 namespace {
 
-vl::Result<flat::Config, json::Error> read(std::string_view text) {
-  return flat::read_config(json::parse(text)->as_object());
+vl::Result<flat::Config, vl_json::Error> read(std::string_view text) {
+  return flat::read_config(vl_json::parse(text)->as_object());
 }
 
 TEST(FlatConfig, ReadsEachKindAndKeepsUnknownKeysInOrder) {
@@ -22,13 +22,13 @@ TEST(FlatConfig, ReadsEachKindAndKeepsUnknownKeysInOrder) {
   EXPECT_EQ(c->hide_not_moving_cursor_after_ms, 18446744073709551616.0);
   EXPECT_FALSE(c->background_type);
   EXPECT_FALSE(c->remove_curshor_shake_treshold);
-  EXPECT_EQ(json::print_compact(*c->inset_padding), R"({"top":1,"left":2})");  // unchanged, integers kept
-  EXPECT_EQ(c->hidden_shortcuts, json::Object());
+  EXPECT_EQ(vl_json::print_compact(*c->inset_padding), R"({"top":1,"left":2})");  // unchanged, integers kept
+  EXPECT_EQ(c->hidden_shortcuts, vl_json::Object());
   EXPECT_EQ(c->recording_range, (std::pair<double, double>{0, 5000}));
   EXPECT_EQ(c->recording_crop, (Rect{0.1, 0.2, 0.5, 0.6}));
   EXPECT_EQ(c->mouse_movement_spring, (Spring{100, 10, 1, std::nullopt, std::nullopt}));
-  EXPECT_EQ(c->default_layout, json::Value("text"));
-  EXPECT_EQ(json::print_compact(json::Value(c->extra)),
+  EXPECT_EQ(c->default_layout, vl_json::Value("text"));
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(c->extra)),
             R"({"zeta":1,"alpha":[1,{"b":2}],"removeCursorShakeThreshold":5,"BackgroundType":"x","":0,"nothing":null})");
   EXPECT_EQ(*read("{}"), flat::Config{});
 }

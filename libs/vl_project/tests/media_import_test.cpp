@@ -29,7 +29,7 @@ TEST(MediaImport, SameContentIsWrittenOnce) {
   EXPECT_EQ(first->id, "m_2cf24dba");
   EXPECT_EQ(first->path, "media/2cf24dba-photo.png");
   EXPECT_EQ(first->kind, MediaKind::Image);
-  EXPECT_EQ(first->origin, json::Value("import"));
+  EXPECT_EQ(first->origin, vl_json::Value("import"));
   EXPECT_EQ(*read_file(package / first->path), "hello");
 
   // The file found in place is taken as the import of the same content: nothing is written.

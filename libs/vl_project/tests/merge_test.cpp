@@ -65,7 +65,7 @@ Packages two_packages(std::string_view name) {
   own.voice_overs.push_back(VoiceOver{});
   own.voice_overs[0].id = "own-take";
   own.voice_overs[0].file_name = "take.wav";
-  tracks::write_media(own, {MediaItem{"m_1", "media/logo.png", MediaKind::Image, {}, false, false, json::Value("own"), {}}});
+  tracks::write_media(own, {MediaItem{"m_1", "media/logo.png", MediaKind::Image, {}, false, false, vl_json::Value("own"), {}}});
   Packages p{saved_package(root / "Dest.vorelle", std::move(own)), {}};
   EXPECT_TRUE(put(root / "Dest.vorelle" / "voiceovers" / "take.wav", "own take"));
   EXPECT_TRUE(write_transcript_file(root / "Dest.vorelle",
@@ -82,13 +82,13 @@ Packages two_packages(std::string_view name) {
   take.id = "t1";
   take.file_name = "take.wav";
   take.source_start_ms = 250;
-  take.source = json::Object{{"type", "microphone"}, {"vlOriginal", "raw.wav"}};
+  take.source = vl_json::Object{{"type", "microphone"}, {"vlOriginal", "raw.wav"}};
   VoiceOver same_file = take;
   same_file.id = "t2";
   VoiceOver missing = take;
   missing.id = "t3";
   missing.file_name = "missing.wav";
-  missing.source = json::Value();
+  missing.source = vl_json::Value();
   VoiceOver escaping = missing;
   escaping.id = "t4";
   escaping.file_name = "../../outside.wav";
@@ -104,12 +104,12 @@ Packages two_packages(std::string_view name) {
   titles.clips.push_back(linked);
   Track captions{"tc", ItemTrackKind::Captions, std::nullopt, false, {tracks::new_title_clip(0, 100, "cc")}, {}};
   tracks::write_tracks(other, {titles, captions});
-  MediaItem logo{"m_1", "media/logo.png", MediaKind::Image, {}, false, false, json::Value("import"), {}};
-  MediaItem outside{"m_2", "../secret.png", MediaKind::Image, {}, false, false, json::Value("import"), {}};
+  MediaItem logo{"m_1", "media/logo.png", MediaKind::Image, {}, false, false, vl_json::Value("import"), {}};
+  MediaItem outside{"m_2", "../secret.png", MediaKind::Image, {}, false, false, vl_json::Value("import"), {}};
   tracks::write_media(other, {logo, outside});
   p.appended = saved_package(root / "Other.vorelle", std::move(other));
-  p.appended.markers = {json::Object{{"id", "old"}, {"date", "2024-05-01T11:30:05.25+02:00"}, {"title", "Intro"}},
-                        json::Object{{"id", 5}}, json::Object{{"date", "yesterday"}}, json::Value(7)};
+  p.appended.markers = {vl_json::Object{{"id", "old"}, {"date", "2024-05-01T11:30:05.25+02:00"}, {"title", "Intro"}},
+                        vl_json::Object{{"id", 5}}, vl_json::Object{{"date", "yesterday"}}, vl_json::Value(7)};
   const fs::path other_folder = root / "Other.vorelle";
   EXPECT_TRUE(put(other_folder / "voiceovers" / "take.wav", "their take"));
   EXPECT_TRUE(put(other_folder / "voiceovers" / "raw.wav", "their raw take"));
@@ -162,7 +162,7 @@ TEST(Merge, AppendsTheSecondProjectRetimed) {
   ASSERT_EQ(s.voice_overs.size(), 5u);
   EXPECT_EQ(s.voice_overs[1].file_name, "take-2.wav");
   EXPECT_EQ(s.voice_overs[1].source_start_ms, 10250);
-  EXPECT_EQ(json::print_compact(s.voice_overs[1].source), R"({"type":"microphone","vlOriginal":"raw.wav"})");
+  EXPECT_EQ(vl_json::print_compact(s.voice_overs[1].source), R"({"type":"microphone","vlOriginal":"raw.wav"})");
   EXPECT_EQ(s.voice_overs[2].file_name, "take-2.wav");
   EXPECT_EQ(s.voice_overs[3].file_name, "missing.wav");
   EXPECT_EQ(s.voice_overs[4].file_name, "../../outside.wav");  // named, but nothing copied
@@ -203,17 +203,17 @@ TEST(Merge, AppendsTheSecondProjectRetimed) {
   // Media: an id the destination has is not added again; only a file inside the package is copied.
   const auto media = tracks::read_media(s);
   ASSERT_EQ(media.size(), 2u);
-  EXPECT_EQ(media[0].origin, json::Value("own"));
+  EXPECT_EQ(media[0].origin, vl_json::Value("own"));
   EXPECT_EQ(media[1].id, "m_2");
   EXPECT_EQ(*read_file(dest.folder / "media" / "logo.png"), "png");
 
   // Markers: dates moved by 1001 ms and written in UTC, ids new, everything else as it was.
   ASSERT_EQ(dest.markers.size(), 4u);
-  EXPECT_EQ(json::print_compact(*dest.markers[0].find("date")), R"("2024-05-01T09:30:06.251Z")");
-  EXPECT_NE(json::print_compact(*dest.markers[0].find("id")), R"("old")");
+  EXPECT_EQ(vl_json::print_compact(*dest.markers[0].find("date")), R"("2024-05-01T09:30:06.251Z")");
+  EXPECT_NE(vl_json::print_compact(*dest.markers[0].find("id")), R"("old")");
   EXPECT_TRUE(dest.markers[1].find("id")->is_string());
-  EXPECT_EQ(json::print_compact(*dest.markers[2].find("date")), R"("yesterday")");
-  EXPECT_EQ(dest.markers[3], json::Value(7));
+  EXPECT_EQ(vl_json::print_compact(*dest.markers[2].find("date")), R"("yesterday")");
+  EXPECT_EQ(dest.markers[3], vl_json::Value(7));
 
   EXPECT_EQ(dest.project.config.crop.rect01, (Rect{0, 0, 1, 1}));
   EXPECT_EQ(dest.recording->state, "complete");
@@ -223,9 +223,9 @@ TEST(Merge, AppendsTheSecondProjectRetimed) {
   ASSERT_TRUE(reopened) << reopened.error().fmt();
   // The same scenes, whole numbers written as integers as every save does.
   const auto as_saved = [](const std::vector<Scene>& scenes) {
-    json::Value v = json::to_value(scenes);
-    json::integral_floats_to_ints(v);
-    return json::print_compact(v);
+    vl_json::Value v = vl_json::to_value(scenes);
+    vl_json::integral_floats_to_ints(v);
+    return vl_json::print_compact(v);
   };
   EXPECT_EQ(as_saved(reopened->project.scenes), as_saved(dest.project.scenes));
   EXPECT_EQ(reopened->markers, dest.markers);
@@ -254,7 +254,7 @@ TEST(Merge, EdgesOfTheSceneMerge) {
   ProjectPackage no_scenes;
   ProjectPackage other;
   other.project.scenes.push_back(empty);
-  other.markers = {json::Value(1)};
+  other.markers = {vl_json::Value(1)};
   EXPECT_TRUE(append_package(no_scenes, other, join));
   EXPECT_TRUE(no_scenes.markers.empty());
 }

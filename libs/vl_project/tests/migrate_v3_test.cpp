@@ -14,7 +14,7 @@ namespace vl_project {
 namespace {
 
 Config migrated(std::string_view flat_text) {
-  auto flat = flat::read_config(json::parse(flat_text)->as_object());
+  auto flat = flat::read_config(vl_json::parse(flat_text)->as_object());
   EXPECT_TRUE(flat) << flat_text;
   return config_from_flat(flat ? *flat : flat::Config{});
 }
@@ -112,15 +112,15 @@ TEST(MigrateV3, KeyRules) {
 }
 
 TEST(MigrateV3, ProjectFields) {
-  auto doc = json::parse(R"({"id": "p", "name": "n", "createdAt": "2020-01-01T00:00:00Z",
+  auto doc = vl_json::parse(R"({"id": "p", "name": "n", "createdAt": "2020-01-01T00:00:00Z",
       "updatedAt": "2020-01-01T00:00:00Z", "a": 1, "version": "3.0.0", "data": {"x": 1}, "z": 2,
       "config": {}, "meta": {"other": 1}, "scenes": []})");
   auto v3 = read_project_v3_document(*doc);
   ASSERT_TRUE(v3) << v3.error().text();
   const Project p = migrate_v3_project(*v3);
   EXPECT_EQ(p.version, "4.0.0");
-  EXPECT_EQ(json::print_compact(json::Value(p.extra)), R"({"a":1,"z":2})");
-  EXPECT_EQ(json::print_compact(json::Value(p.data)), R"({"recordingFlags":[]})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(p.extra)), R"({"a":1,"z":2})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(p.data)), R"({"recordingFlags":[]})");
   ASSERT_EQ(p.scenes.size(), 1u);
   EXPECT_EQ(p.scenes[0].name, "Default");
   EXPECT_EQ(p.scenes[0].type, "recording");
@@ -130,14 +130,14 @@ TEST(MigrateV3, ProjectFields) {
 
 TEST(MigrateV3, KeptKeysThatWouldOverwriteOwnMembersAreLeftOut) {
   // Kept, each would be written over the member of the same name and the saved file would not open.
-  auto doc = json::parse(R"({"id": "p", "name": "n", "createdAt": "2020-01-01T00:00:00Z",
+  auto doc = vl_json::parse(R"({"id": "p", "name": "n", "createdAt": "2020-01-01T00:00:00Z",
       "updatedAt": "2020-01-01T00:00:00Z", "config": {}, "data": 5,
       "scenes": [{"id": "s", "name": "S", "type": "screen", "index": "x", "zooms": 5, "kept": 1}]})");
   auto project = read_project(*doc);
   ASSERT_TRUE(project) << project.error().fmt();
-  EXPECT_EQ(json::print_compact(json::Value(project->scenes[0].extra)), R"({"kept":1})");
-  json::Value written = json::write_record(*project);
-  json::integral_floats_to_ints(written);
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(project->scenes[0].extra)), R"({"kept":1})");
+  vl_json::Value written = vl_json::write_record(*project);
+  vl_json::integral_floats_to_ints(written);
   auto again = read_project(written);
   ASSERT_TRUE(again) << again.error().fmt();
   EXPECT_EQ(*again, *project);
@@ -150,10 +150,10 @@ TEST(MigrateV3, FixturePackageMigratesSavesAsVersion4AndReopensEqual) {
   EXPECT_FALSE(package->stored_current);
   const Project& p = package->project;
   EXPECT_EQ(p.version, "4.0.0");
-  EXPECT_EQ(p.created_at, *json::parse_datetime("2023-02-03T04:05:06Z"));
-  EXPECT_EQ(p.updated_at, *json::parse_datetime("2023-02-03T04:05:06.5Z"));
-  EXPECT_EQ(json::print_compact(json::Value(p.extra)), R"({"vlLegacyTop":1})");
-  EXPECT_EQ(json::print_compact(json::Value(p.data)), R"({"recordingFlags":{"hasCamera":true}})");
+  EXPECT_EQ(p.created_at, *vl_json::parse_datetime("2023-02-03T04:05:06Z"));
+  EXPECT_EQ(p.updated_at, *vl_json::parse_datetime("2023-02-03T04:05:06.5Z"));
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(p.extra)), R"({"vlLegacyTop":1})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(p.data)), R"({"recordingFlags":{"hasCamera":true}})");
   const Config& c = p.config;
   EXPECT_EQ(c.crop.rect01, (Rect{0.1, 0.1, 0.8, 0.8}));
   EXPECT_TRUE(c.cursor.hide);
@@ -167,14 +167,14 @@ TEST(MigrateV3, FixturePackageMigratesSavesAsVersion4AndReopensEqual) {
   EXPECT_EQ(c.default_layout.camera_overlay.overlay_camera_size_ratio01, 0.2);
   EXPECT_EQ(c.audio.background_audio_file_name, "music.mp3");
   EXPECT_EQ(c.styles.background.type, "color");
-  EXPECT_EQ(json::print_compact(json::Value(c.captions.hidden_shortcuts)), R"({"cmd+c":true})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(c.captions.hidden_shortcuts)), R"({"cmd+c":true})");
   EXPECT_TRUE(c.extra.empty());
   // Scenes: camera modes stand in for absent layouts, and an empty layouts list wins over them.
   ASSERT_EQ(p.scenes.size(), 2u);
   EXPECT_EQ(p.scenes[0].index, 2u);
   EXPECT_EQ(p.scenes[0].layouts.size(), 3u);
-  EXPECT_EQ(json::print_compact(*p.scenes[0].extra.get("resolvedTypingSpeedIncreaseSuggestions")), R"([{"at":1}])");
-  EXPECT_EQ(json::print_compact(*p.scenes[0].extra.get("legacyKey")), R"("kept")");
+  EXPECT_EQ(vl_json::print_compact(*p.scenes[0].extra.get("resolvedTypingSpeedIncreaseSuggestions")), R"([{"at":1}])");
+  EXPECT_EQ(vl_json::print_compact(*p.scenes[0].extra.get("legacyKey")), R"("kept")");
   EXPECT_TRUE(p.scenes[1].layouts.empty());
   EXPECT_FALSE(p.scenes[1].extra.contains("resolvedTypingSpeedIncreaseSuggestions"));
 

@@ -52,9 +52,9 @@ TEST(NewId, ScopedSourceReplacesTheSystemOneOnThisThread) {
   EXPECT_NE(new_id(), "0000000000");
 }
 
-std::string printed(json::Value v) {
-  json::integral_floats_to_ints(v);
-  return json::print_compact(v);
+std::string printed(vl_json::Value v) {
+  vl_json::integral_floats_to_ints(v);
+  return vl_json::print_compact(v);
 }
 
 TEST(NewItems, TitleAndMediaClipsTakeTheirDefaultsAndLengthRules) {
@@ -67,7 +67,7 @@ TEST(NewItems, TitleAndMediaClipsTakeTheirDefaultsAndLengthRules) {
     EXPECT_EQ(tracks::new_title_clip(10, c.asked, "Hi").source_end_ms, c.title_length);
   }
   const Clip title = tracks::new_title_clip(10, 1000, "Hi");
-  EXPECT_EQ(json::print_compact(json::to_value(*title.text)),
+  EXPECT_EQ(vl_json::print_compact(vl_json::to_value(*title.text)),
             R"({"content":"Hi","font":"sans-serif","sizeRatio":0.06,"color":"#ffffff","accentColor":"#8ea2ff",)"
             R"("subtitleColor":"#a1a1aa","align":"left","position01":{"x":0.06,"y":0.8},"shadow":false})");
   EXPECT_EQ(title.anim_in, (ClipAnim{"words", 450}));
@@ -83,8 +83,8 @@ TEST(NewItems, TitleAndMediaClipsTakeTheirDefaultsAndLengthRules) {
   EXPECT_EQ(tracks::new_media_clip(video, 0, 100).source_end_ms, 200);
   EXPECT_EQ(tracks::new_media_clip(image, 0, 4000).source_end_ms, 4000);
   const Clip media = tracks::new_media_clip(image, 5, 4000);
-  json::Value written = json::to_value(media);
-  written.as_object().insert("id", json::Value("x"));
+  vl_json::Value written = vl_json::to_value(media);
+  written.as_object().insert("id", vl_json::Value("x"));
   EXPECT_EQ(printed(written),
             R"({"id":"x","media":"m_1","outputStartMs":5,"sourceStartMs":0,"sourceEndMs":4000,"speed":1,"volume":0,)"
             R"("placement":"center","animIn":{"kind":"fade","durationMs":450},)"
@@ -94,7 +94,7 @@ TEST(NewItems, TitleAndMediaClipsTakeTheirDefaultsAndLengthRules) {
 TEST(NewItems, LayoutsMasksZoomsAndScenes) {
   Layout layout = new_camera_layout("camera-overlay", 0, 1000);
   layout.id = "l";
-  EXPECT_EQ(json::print_compact(json::to_value(layout)),
+  EXPECT_EQ(vl_json::print_compact(vl_json::to_value(layout)),
             R"({"id":"l","sourceStartMs":0.0,"sourceEndMs":1000.0,"version":2,"type":"camera-overlay",)"
             R"("isDisabled":false,"cameraOverlay":{"overlayCameraPosition01":{"x":1,"y":1}},"splitScreen":{},)"
             R"("fullscreenCamera":{},"screenOnly":{},"cutoutCamera":{"cutoutCameraPositionX01":1}})");

@@ -6,14 +6,14 @@ namespace vl_project {
 namespace {
 
 TEST(PackageFileBytes, WritesMarkedAndUnmarkedFiles) {
-  json::Object doc;
+  vl_json::Object doc;
   doc.insert("id", "p1");
   doc.insert("createdAt", "2024-05-01T12:34:56Z");
-  doc.insert("updatedAt", json::Value());
+  doc.insert("updatedAt", vl_json::Value());
   doc.insert("lastSavedAt", "2024-05-01T12:35:00Z");
   doc.insert("scale", 2.0);
-  doc.insert("list", json::Array{});
-  EXPECT_EQ(package_file_bytes(json::Value(doc), PackageFile::Project),
+  doc.insert("list", vl_json::Array{});
+  EXPECT_EQ(package_file_bytes(vl_json::Value(doc), PackageFile::Project),
             "{\n"
             "  \"json\": {\n"
             "    \"id\": \"p1\",\n"
@@ -35,10 +35,10 @@ TEST(PackageFileBytes, WritesMarkedAndUnmarkedFiles) {
             "    \"v\": 1\n"
             "  }\n"
             "}");
-  EXPECT_EQ(package_file_bytes(json::Value(json::Object{{"a", 0.5}}), PackageFile::Plain),
+  EXPECT_EQ(package_file_bytes(vl_json::Value(vl_json::Object{{"a", 0.5}}), PackageFile::Plain),
             "{\n  \"json\": {\n    \"a\": 0.5\n  }\n}");
   // A marked file whose date is absent still has a meta, with v alone.
-  EXPECT_EQ(package_file_bytes(json::Value(json::Object{}), PackageFile::Transcript),
+  EXPECT_EQ(package_file_bytes(vl_json::Value(vl_json::Object{}), PackageFile::Transcript),
             "{\n  \"json\": {},\n  \"meta\": {\n    \"v\": 1\n  }\n}");
 }
 

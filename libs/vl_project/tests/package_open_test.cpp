@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 using testing::fresh_folder;
 using testing::package_copy;
 
-json::Value parsed(std::string_view text) { return *json::parse(text); }
+vl_json::Value parsed(std::string_view text) { return *vl_json::parse(text); }
 
 TEST(ProjectVersion, DetectionAndTheReadingPathItSelects) {
   // The members every document below shares, and a complete grouped configuration.
   const std::string body = R"("id":"p","name":"n","createdAt":"2020-01-01T00:00:00Z",)"
                            R"("updatedAt":"2020-01-01T00:00:00Z","scenes":[])";
-  const std::string grouped = R"(,"config":)" + json::print_compact(write_config(Config::defaults()));
+  const std::string grouped = R"(,"config":)" + vl_json::print_compact(write_config(Config::defaults()));
   struct Case {
     std::string document;
     std::string_view detected;
@@ -49,7 +49,7 @@ TEST(ProjectVersion, DetectionAndTheReadingPathItSelects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document.substr(0, 40));
-    const json::Value doc = parsed(c.document);
+    const vl_json::Value doc = parsed(c.document);
     EXPECT_EQ(detect_project_version(doc), c.detected);
     auto project = read_project(doc);
     if (c.failure.empty()) {
@@ -70,14 +70,14 @@ TEST(PackageOpen, ReadsEveryFileOfTheFixture) {
   EXPECT_EQ(package->folder, folder);
   EXPECT_TRUE(package->stored_current);
   EXPECT_EQ(package->project.name, "Native");
-  EXPECT_EQ(json::print_compact(json::Value(package->project.extra)), R"({"vlFutureKey":["kept",1]})");
-  EXPECT_EQ(json::print_compact(json::Value(package->meta.extra)), R"({"origin":"fixture"})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(package->project.extra)), R"({"vlFutureKey":["kept",1]})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(package->meta.extra)), R"({"origin":"fixture"})");
   ASSERT_EQ(package->markers.size(), 1u);
-  EXPECT_EQ(json::print_compact(package->markers[0]), R"({"id":"mk1","timeMs":1500,"label":"Intro"})");
+  EXPECT_EQ(vl_json::print_compact(package->markers[0]), R"({"id":"mk1","timeMs":1500,"label":"Intro"})");
   // The data folder's envelopes lie over project.json's "data"; the file that is no JSON is skipped.
-  const json::Object& data = package->project.data;
+  const vl_json::Object& data = package->project.data;
   EXPECT_FALSE(data.contains("broken.txt"));
-  EXPECT_EQ(json::print_compact(*data.get("notes.json")), R"({"text":"hi"})");
+  EXPECT_EQ(vl_json::print_compact(*data.get("notes.json")), R"({"text":"hi"})");
   EXPECT_TRUE(data.contains("../escape"));
   ASSERT_TRUE(package->recording);
   EXPECT_EQ(package->recording->recorders.at(0).type, "display");
@@ -93,11 +93,11 @@ TEST(PackageOpen, DataFilesReplaceProjectEntriesAndOptionalFilesFallBack) {
   ASSERT_TRUE(write_file(folder / "meta.json", R"({"json": {"version": "1"}})"));  // no requiredVersion
   ASSERT_TRUE(write_file(folder / "recording-markers.json", R"({"json": {"not": "an array"}})"));
   fs::remove_all(folder / "recording");
-  const json::DateTime before = json::DateTime::now();
+  const vl_json::DateTime before = vl_json::DateTime::now();
   auto package = open_package(folder);
   ASSERT_TRUE(package) << package.error().fmt();
-  const json::Object& data = package->project.data;
-  EXPECT_EQ(json::print_compact(*data.get("notes.json")), R"({"text":"from the file"})");
+  const vl_json::Object& data = package->project.data;
+  EXPECT_EQ(vl_json::print_compact(*data.get("notes.json")), R"({"text":"from the file"})");
   EXPECT_EQ(data.at(data.size() - 1).key, "added");
   EXPECT_FALSE(data.contains("notes.tmp"));
   EXPECT_EQ(package->meta.version, "4.0.4-4926");

@@ -33,7 +33,7 @@ TEST(PackageSaveCrash, AKilledSaveLeavesTheOldOrTheNewProject) {
     ASSERT_TRUE(opened) << opened.error().fmt();
     ASSERT_TRUE(opened->project.name == older || opened->project.name == newer)
         << opened->project.name << " after save " << k << " was killed";
-    for (const json::Member& entry : opened->project.data)
+    for (const vl_json::Member& entry : opened->project.data)
       ASSERT_FALSE(entry.key.ends_with(".tmp")) << "a leftover temporary file became data entry " << entry.key;
     auto backup = read_file(folder / "project.json.bak");
     ASSERT_TRUE(backup && read_envelope(*backup)) << "the backup is torn";

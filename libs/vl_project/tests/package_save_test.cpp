@@ -79,7 +79,7 @@ TEST(PackageSave, NewPackageAndWholeNumbers) {
   package.project.name = "New";
   package.project.config.cursor.size = 3.0;
   package.project.config.output.padding_ratio01 = 2.5;
-  package.project.data.insert("whole", json::Array{3.0, -0.0, 9007199254740992.0, 2.5});
+  package.project.data.insert("whole", vl_json::Array{3.0, -0.0, 9007199254740992.0, 2.5});
   // A colour wheel element that is not finite is saved as the default grade's, so the file opens.
   ColorGrade grade;
   grade.gain = {0.5, 0.25, 0.125, std::numeric_limits<double>::quiet_NaN()};

@@ -22,7 +22,7 @@ std::string grouped_config_with_crop() {
   c.crop.extra.insert("kept", 1);
   c.camera.crop01 = Rect{0, 0, 0.5, 0.5};
   c.styles.background.color = "#123456";
-  return json::print_compact(write_config(c));
+  return vl_json::print_compact(write_config(c));
 }
 
 void put_preset(const fs::path& presets, const std::string& folder, const std::string& description) {
@@ -68,7 +68,7 @@ TEST(Presets, ListingReadsNativeAndForeignDescriptionsInNameOrder) {
   EXPECT_EQ(grouped.description.project_config.styles.background.color, "#123456");
   const Preset& native = listed[1];
   EXPECT_EQ(native.description.app.version, "4.0.4-4926");
-  EXPECT_EQ(json::print_compact(json::Value(native.description.extra)), R"({"vlExtra":[1]})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(native.description.extra)), R"({"vlExtra":[1]})");
   EXPECT_EQ(listed[2].description.app.version, "9");
   const Preset& flat = listed[3];
   EXPECT_EQ(flat.description.version, "4.0.0");

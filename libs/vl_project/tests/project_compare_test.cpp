@@ -29,11 +29,11 @@ Project sample() {
   voice.id = "v1";
   voice.file_name = "a.wav";
   s.voice_overs.push_back(voice);
-  s.extra.insert("vlTracks", json::Array{json::Object{{"id", "t1"}, {"text", "Hello"}, {"n", 1}}});
-  s.extra.insert("vlChapters", json::Array{});
+  s.extra.insert("vlTracks", vl_json::Array{vl_json::Object{{"id", "t1"}, {"text", "Hello"}, {"n", 1}}});
+  s.extra.insert("vlChapters", vl_json::Array{});
   p.scenes.push_back(s);
   p.extra.insert("first", 1);
-  p.extra.insert("second", json::Object{{"x", 1.5}, {"y", "z"}});
+  p.extra.insert("second", vl_json::Object{{"x", 1.5}, {"y", "z"}});
   return p;
 }
 
@@ -55,8 +55,8 @@ TEST(ProjectCompare, CopiesEqualTheirSourceUntilAFieldDiffers) {
       {"one kept key of the scene", [](Project& p) { p.scenes[0].extra.insert("vlNew", true); }, false},
       {"kept keys in another order",
        [](Project& p) {
-         json::Object o;
-         o.insert("second", json::Object{{"y", "z"}, {"x", 1.5}});
+         vl_json::Object o;
+         o.insert("second", vl_json::Object{{"y", "z"}, {"x", 1.5}});
          o.insert("first", 1);
          p.extra = o;
        },
@@ -116,7 +116,7 @@ TEST(ProjectCompare, TheAudioTestReloadsForAudioVoiceOversAndSceneKeysOnly) {
       {[](Project& p) { p.name = "x"; p.scenes[0].zooms.clear(); }, false},
       {[](Project& p) { p.config.audio.background_audio_file_name = "song.mp3"; }, true},
       {[](Project& p) { p.scenes[0].voice_overs[0].volume = 0.5; }, true},
-      {[](Project& p) { p.scenes[0].extra.insert("vlMusicClips", json::Array{}); }, true},
+      {[](Project& p) { p.scenes[0].extra.insert("vlMusicClips", vl_json::Array{}); }, true},
       {[](Project& p) { p.scenes.clear(); }, true},
   };
   for (const auto& [edit, changed] : cases) {

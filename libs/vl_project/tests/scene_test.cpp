@@ -13,16 +13,16 @@ using testing::fixture_text;
 
 // Scenes as the package layer writes them: whole doubles as integers.
 std::string written(const std::vector<Scene>& scenes) {
-  json::Object project;
+  vl_json::Object project;
   write_scenes(project, scenes);
-  json::Value v(std::move(project));
-  json::integral_floats_to_ints(v);
-  return json::print_compact(v);
+  vl_json::Value v(std::move(project));
+  vl_json::integral_floats_to_ints(v);
+  return vl_json::print_compact(v);
 }
 
 // One scene object read and written back compactly, or the failure text.
 std::string scene_round_trip(std::string_view text) {
-  auto parsed = json::parse(text);
+  auto parsed = vl_json::parse(text);
   EXPECT_TRUE(parsed) << text;
   auto scene = read_scene(parsed->as_object());
   if (!scene) return scene.error().text();
@@ -32,11 +32,11 @@ std::string scene_round_trip(std::string_view text) {
 
 TEST(Scene, FixtureWithUnknownKeysAtEveryLevelWritesBackByteIdentical) {
   const std::string text = fixture_text("scene_v4.json");
-  auto parsed = json::parse(text);
+  auto parsed = vl_json::parse(text);
   ASSERT_TRUE(parsed);
-  json::Object project = parsed->as_object();
+  vl_json::Object project = parsed->as_object();
   std::vector<Scene> scenes;
-  for (const json::Value& s : project.get("scenes")->as_array()) {
+  for (const vl_json::Value& s : project.get("scenes")->as_array()) {
     auto scene = read_scene(s.as_object());
     ASSERT_TRUE(scene) << scene.error().text();
     scenes.push_back(std::move(*scene));
@@ -45,9 +45,9 @@ TEST(Scene, FixtureWithUnknownKeysAtEveryLevelWritesBackByteIdentical) {
   EXPECT_EQ(scenes[0].voice_overs[0].layer, 2u);
   EXPECT_EQ(scenes[0].extra.at(0).key, "vlChapters");
   write_scenes(project, scenes);  // "scenes" keeps its place before "projectNote"
-  json::Value v(std::move(project));
-  json::integral_floats_to_ints(v);
-  EXPECT_EQ(json::print_pretty(v), text);
+  vl_json::Value v(std::move(project));
+  vl_json::integral_floats_to_ints(v);
+  EXPECT_EQ(vl_json::print_pretty(v), text);
 }
 
 constexpr std::string_view kHead = R"("type":"recording","id":"s","name":"n")";
@@ -137,35 +137,35 @@ TEST(Slice, ReadsTransitionsAndCardsInBothForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    auto v = json::parse("{" + std::string(kSliceKeys) + c.in + "}");
+    auto v = vl_json::parse("{" + std::string(kSliceKeys) + c.in + "}");
     ASSERT_TRUE(v);
     auto slice = read_slice(*v);
     if (!slice) {
       EXPECT_EQ(slice.error().text(), c.out);
       continue;
     }
-    json::Value out = json::to_value(*slice);
-    json::integral_floats_to_ints(out);
-    EXPECT_EQ(json::print_compact(out), "{" + std::string(kSliceKeys) + c.out + "}");
+    vl_json::Value out = vl_json::to_value(*slice);
+    vl_json::integral_floats_to_ints(out);
+    EXPECT_EQ(vl_json::print_compact(out), "{" + std::string(kSliceKeys) + c.out + "}");
   }
-  auto missing = json::parse(R"({"id":"s","timeScale":1,"sourceStartMs":0,"sourceEndMs":10,"volume":1,)"
+  auto missing = vl_json::parse(R"({"id":"s","timeScale":1,"sourceStartMs":0,"sourceEndMs":10,"volume":1,)"
                              R"("systemAudioVolume":1,"externalDeviceAudioVolume":1,"hideCursor":false})");
   EXPECT_EQ(read_slice(*missing).error().text(), "missing field `disableSmoothMouseMovement`");
-  EXPECT_EQ(read_slice_list(json::Value()).error().text(), "invalid type: null, expected a sequence");
-  EXPECT_EQ(read_slice_list(json::Value(json::Array{json::Value(1u)})).error().text(),
+  EXPECT_EQ(read_slice_list(vl_json::Value()).error().text(), "invalid type: null, expected a sequence");
+  EXPECT_EQ(read_slice_list(vl_json::Value(vl_json::Array{vl_json::Value(1u)})).error().text(),
             "invalid type: integer `1`, expected struct Slice");
 }
 
 TEST(Scene, CloneSharesNothing) {
-  auto parsed = json::parse(fixture_text("scene_v4.json"));
+  auto parsed = vl_json::parse(fixture_text("scene_v4.json"));
   ASSERT_TRUE(parsed);
   auto source = read_scene(parsed->as_object().get("scenes")->as_array()[0].as_object());
   ASSERT_TRUE(source);
   Scene copy = source->clone();
   EXPECT_EQ(written({copy}), written({*source}));
-  copy.extra.insert("added", json::Value(1u));
-  copy.layouts[0].camera_overlay.insert("x", json::Value(true));
-  copy.voice_overs[0].source.as_object().insert("y", json::Value(2u));
+  copy.extra.insert("added", vl_json::Value(1u));
+  copy.layouts[0].camera_overlay.insert("x", vl_json::Value(true));
+  copy.voice_overs[0].source.as_object().insert("y", vl_json::Value(2u));
   EXPECT_NE(written({copy}), written({*source}));
   EXPECT_FALSE(source->extra.contains("added"));
   EXPECT_FALSE(source->layouts[0].camera_overlay.contains("x"));
@@ -175,16 +175,16 @@ TEST(Scene, CloneSharesNothing) {
 TEST(Scene, LayoutsGetTheCutoutPositionAfterReading) {
   Scene scene;
   scene.layouts.resize(3);
-  scene.layouts[1].cutout_camera.insert("cutoutCameraPositionX01", json::Value(0.3));
-  scene.layouts[2].cutout_camera.insert("other", json::Value(true));
-  scene.layouts[2].cutout_camera.insert("cutoutCameraPositionX01", json::Value());
-  scene.layouts[0].cutout_camera.insert("other", json::Value(true));
+  scene.layouts[1].cutout_camera.insert("cutoutCameraPositionX01", vl_json::Value(0.3));
+  scene.layouts[2].cutout_camera.insert("other", vl_json::Value(true));
+  scene.layouts[2].cutout_camera.insert("cutoutCameraPositionX01", vl_json::Value());
+  scene.layouts[0].cutout_camera.insert("other", vl_json::Value(true));
   std::vector<Scene> scenes{scene, Scene{}};
   fix_layouts_after_read(scenes);
-  EXPECT_EQ(json::print_compact(json::Value(scenes[0].layouts[0].cutout_camera)),
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(scenes[0].layouts[0].cutout_camera)),
             R"({"other":true,"cutoutCameraPositionX01":1})");
-  EXPECT_EQ(json::print_compact(json::Value(scenes[0].layouts[1].cutout_camera)), R"({"cutoutCameraPositionX01":0.3})");
-  EXPECT_EQ(json::print_compact(json::Value(scenes[0].layouts[2].cutout_camera)),
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(scenes[0].layouts[1].cutout_camera)), R"({"cutoutCameraPositionX01":0.3})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(scenes[0].layouts[2].cutout_camera)),
             R"({"other":true,"cutoutCameraPositionX01":null})");
   EXPECT_TRUE(scenes[1].layouts.empty());
 }

@@ -19,17 +19,17 @@ ScopedRandomDraw zero_ids() {
 
 TEST(SceneV3, FixtureConvertsByTheTable) {
   auto ids = zero_ids();
-  auto parsed = json::parse(fixture_text("scene_v3.json"));
+  auto parsed = vl_json::parse(fixture_text("scene_v3.json"));
   ASSERT_TRUE(parsed);
   auto scenes = read_scenes_v3(*parsed);
   ASSERT_TRUE(scenes) << scenes.error().text();
   std::vector<Scene> converted;
   for (const SceneV3& s : *scenes) converted.push_back(scene_from_v3(s));
-  json::Object project;
+  vl_json::Object project;
   write_scenes(project, converted);
-  json::Value v(std::move(project));
-  json::integral_floats_to_ints(v);
-  EXPECT_EQ(json::print_pretty(v), fixture_text("scene_v3_converted.json"));
+  vl_json::Value v(std::move(project));
+  vl_json::integral_floats_to_ints(v);
+  EXPECT_EQ(vl_json::print_pretty(v), fixture_text("scene_v3_converted.json"));
 }
 
 TEST(SceneV3, ReadIsStrict) {
@@ -51,7 +51,7 @@ TEST(SceneV3, ReadIsStrict) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);
-    auto v = json::parse(c.in);
+    auto v = vl_json::parse(c.in);
     ASSERT_TRUE(v);
     auto scenes = read_scenes_v3(*v);
     EXPECT_EQ(scenes ? std::string() : scenes.error().text(), c.failure);
@@ -59,7 +59,7 @@ TEST(SceneV3, ReadIsStrict) {
 }
 
 TEST(SceneV3, LayoutsComeFromLayoutsWhenPresentEvenEmpty) {
-  auto v = json::parse(R"([{"id":"a","name":"n","type":"t","layouts":[],"cameraModes":[{"startTime":1}],)"
+  auto v = vl_json::parse(R"([{"id":"a","name":"n","type":"t","layouts":[],"cameraModes":[{"startTime":1}],)"
                        R"("resolvedTypingSpeedIncreaseSuggestions":[]},)"
                        R"({"id":"b","name":"n","type":"t","sessionIndex":2}])");
   auto scenes = read_scenes_v3(*v);
@@ -86,12 +86,12 @@ TEST(SceneV3, CameraPositionsSnapToNineAnchors) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.point);
-    auto entry = json::parse(R"({"startTime":0,"cameraPositionPoint":)" + std::string(c.point) + "}");
-    auto layouts = layout_from_v3(json::Array{*entry});
+    auto entry = vl_json::parse(R"({"startTime":0,"cameraPositionPoint":)" + std::string(c.point) + "}");
+    auto layouts = layout_from_v3(vl_json::Array{*entry});
     ASSERT_EQ(layouts.size(), 1u);
-    json::Value p = *layouts[0].camera_overlay.get("overlayCameraPosition01");
-    json::integral_floats_to_ints(p);
-    EXPECT_EQ(json::print_compact(p), c.snapped);
+    vl_json::Value p = *layouts[0].camera_overlay.get("overlayCameraPosition01");
+    vl_json::integral_floats_to_ints(p);
+    EXPECT_EQ(vl_json::print_compact(p), c.snapped);
   }
 }
 
@@ -109,7 +109,7 @@ TEST(SceneV3, SourceRangePrefersStartTimeAndDefaultsTheEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
-    EXPECT_EQ(read_source_range_v3(*json::parse(c.entry)), c.range);
+    EXPECT_EQ(read_source_range_v3(*vl_json::parse(c.entry)), c.range);
   }
 }
 

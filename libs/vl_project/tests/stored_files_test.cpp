@@ -76,7 +76,7 @@ TEST(StoredFiles, PackageSavedAfterEdits) {
   config.styles.background.color = "#204060";
   config.crop.rect01 = {0.1, 0.2, 0.7, 0.6};
   package->project.name = "Stored \"bytes\" \u00e9";
-  package->project.data.insert("numbers", json::Array{3.0, -0.0, 1e21, 0.1, 9007199254740993.0, -2.5e-8});
+  package->project.data.insert("numbers", vl_json::Array{3.0, -0.0, 1e21, 0.1, 9007199254740993.0, -2.5e-8});
   package->project.data.insert("text", "line\nbreak\t\"quoted\" \\ \u0001 \u2028");
   ASSERT_TRUE(save_project(*package));
   expect_same_files(folder, kStored / "Native.vorelle");

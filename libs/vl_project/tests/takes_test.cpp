@@ -11,7 +11,7 @@ namespace {
 VoiceOver take(std::string file, std::string_view source) {
   VoiceOver v;
   v.file_name = std::move(file);
-  v.source = *json::parse(source);
+  v.source = *vl_json::parse(source);
   return v;
 }
 
@@ -20,12 +20,12 @@ TEST(Takes, EnhancingTwiceKeepsTheFirstOriginalAndUndoRestoresIt) {
   set_enhanced_take(v, "b.wav", "studio");
   set_enhanced_take(v, "c.wav", "voice-2");
   EXPECT_EQ(v.file_name, "c.wav");
-  EXPECT_EQ(json::print_compact(v.source), R"({"type":"kokoro","voiceId":"af","vlEnhanced":"voice-2","vlOriginal":"a.wav"})");
+  EXPECT_EQ(vl_json::print_compact(v.source), R"({"type":"kokoro","voiceId":"af","vlEnhanced":"voice-2","vlOriginal":"a.wav"})");
   EXPECT_EQ(enhanced_take_voice(v), "voice-2");
   EXPECT_EQ(original_take_file(v), "a.wav");
   revert_enhanced_take(v);
   EXPECT_EQ(v.file_name, "a.wav");
-  EXPECT_EQ(json::print_compact(v.source), R"({"type":"kokoro","voiceId":"af"})");
+  EXPECT_EQ(vl_json::print_compact(v.source), R"({"type":"kokoro","voiceId":"af"})");
   EXPECT_EQ(enhanced_take_voice(v), std::nullopt);
 }
 
@@ -34,12 +34,12 @@ TEST(Takes, SourcesThatAreNotObjects) {
     SCOPED_TRACE(source);
     VoiceOver v = take("a.wav", source);
     set_enhanced_take(v, "b.wav", "studio");
-    EXPECT_EQ(json::print_compact(v.source), R"({"type":"microphone","vlEnhanced":"studio","vlOriginal":"a.wav"})");
+    EXPECT_EQ(vl_json::print_compact(v.source), R"({"type":"microphone","vlEnhanced":"studio","vlOriginal":"a.wav"})");
   }
   VoiceOver numbered = take("b.wav", R"({"vlOriginal":5,"vlEnhanced":"x","k":1})");
   revert_enhanced_take(numbered);
   EXPECT_EQ(numbered.file_name, "b.wav");
-  EXPECT_EQ(json::print_compact(numbered.source), R"({"k":1})");
+  EXPECT_EQ(vl_json::print_compact(numbered.source), R"({"k":1})");
   VoiceOver never = take("c.wav", "null");
   revert_enhanced_take(never);
   EXPECT_EQ(never.file_name, "c.wav");

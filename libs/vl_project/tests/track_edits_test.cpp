@@ -10,7 +10,7 @@ namespace vl_project::tracks {
 namespace {
 
 std::vector<Track> tracks_of(std::string_view text) {
-  auto v = json::parse(text);
+  auto v = vl_json::parse(text);
   EXPECT_TRUE(v) << text;
   auto list = tracks_from_value(*v);
   EXPECT_TRUE(list) << list.error().text();
@@ -107,12 +107,12 @@ TEST(TrackEdits, SplitCutsInsideTheEdgesAndKeepsTheGroup) {
   EXPECT_FALSE(split_clip(tracks, "missing", 2000));
 }
 
-std::string extra_of(const Clip& c) { return json::print_compact(json::Value(c.extra)); }
+std::string extra_of(const Clip& c) { return vl_json::print_compact(vl_json::Value(c.extra)); }
 
 TEST(TrackEdits, GroupsMoveBetweenVlGroupAndVlWasGroup) {
   Clip c;
-  c.extra.insert("vlWasGroup", json::Value("old"));
-  c.extra.insert("z", json::Value(1u));
+  c.extra.insert("vlWasGroup", vl_json::Value("old"));
+  c.extra.insert("z", vl_json::Value(1u));
   set_clip_group(c, "  card ");  // vlGroup appended, then vlWasGroup's place taken by it
   EXPECT_EQ(extra_of(c), R"({"vlGroup":"card","z":1})");
   set_clip_group(c, "   ");

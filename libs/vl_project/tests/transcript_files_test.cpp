@@ -54,13 +54,13 @@ TEST(TranscriptFiles, WriteThenReadRoundTripsWithKeptKeysAndDateMark) {
   Generator generator;
   generator.type = "whisper";
   generator.model = "base";
-  generator.extra.insert("engineNote", json::Value(1u));
+  generator.extra.insert("engineNote", vl_json::Value(1u));
   std::vector<TranscriptItem> items{word(0, 1500.0, 1800.25, "Hello"), word(1, 1900, 2000, "[music]")};
   items[1].type = "sound-label";
-  items[1].extra.insert("confidence", json::Value(0.5));
+  items[1].extra.insert("confidence", vl_json::Value(0.5));
   TranscriptFile transcript = new_microphone_transcript(3, generator, items);
-  transcript.location.extra.insert("where", json::Value("desk"));
-  transcript.extra.insert("fileNote", json::Value(true));
+  transcript.location.extra.insert("where", vl_json::Value("desk"));
+  transcript.extra.insert("fileNote", vl_json::Value(true));
 
   auto path = write_transcript_file(package, transcript);
   ASSERT_TRUE(path) << path.error().fmt();
@@ -182,7 +182,7 @@ TEST(TranscriptFiles, AFailedWriteOrRenameLeavesTheOldFile) {
 TEST(TranscriptFiles, NewRecordsCarryTheirLocation) {
   Generator g;
   g.type = "whisper";
-  g.extra.insert("k", json::Value(1u));
+  g.extra.insert("k", vl_json::Value(1u));
   const TranscriptFile mic = new_microphone_transcript(3, g, {word(0, 0, 1, "a"), word(1, 1, 2, "b")});
   EXPECT_EQ(mic.location.type, "microphone-session");
   EXPECT_EQ(mic.location.session_index, 3u);

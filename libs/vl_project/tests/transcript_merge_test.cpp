@@ -21,7 +21,7 @@ TEST(TranscriptMerge, KeepBeforeAndAppendShifted) {
 
   TranscriptItem sound = item(0, 0, 250);
   sound.type = "sound-label";
-  json::object_insert(sound.extra, "vlKeep", true);
+  vl_json::object_insert(sound.extra, "vlKeep", true);
   merge::append_items_shifted(kept, {sound}, 1000);
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[2].start_ms, 1000);

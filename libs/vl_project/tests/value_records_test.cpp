@@ -11,13 +11,13 @@ namespace {
 // gives the failure text.
 template <class T>
 std::string round_trip(std::string_view text) {
-  auto parsed = json::parse(text);
+  auto parsed = vl_json::parse(text);
   EXPECT_TRUE(parsed) << text;
-  auto r = json::read_value<T>(*parsed);
+  auto r = vl_json::read_value<T>(*parsed);
   if (!r) return r.error().text();
-  json::Value written = json::to_value(*r);
-  json::integral_floats_to_ints(written);
-  return json::print_compact(written);
+  vl_json::Value written = vl_json::to_value(*r);
+  vl_json::integral_floats_to_ints(written);
+  return vl_json::print_compact(written);
 }
 
 struct Case {
@@ -97,7 +97,7 @@ TEST(ValueRecords, ColorGradeKeepsUnknownKeysAfterHue) {
   short_lift.replace(short_lift.find("[0,0,0,0]"), 9, "[0,0,0]");
   EXPECT_EQ(round_trip<ColorGrade>(short_lift), "invalid length 3, expected an array of length 4");
   EXPECT_EQ(round_trip<ColorGrade>("[]"), "invalid type: sequence, expected struct ColorGrade");
-  EXPECT_EQ(json::read_record<ColorGrade>(*json::parse(full))->lift, ColorGrade::neutral().lift);
+  EXPECT_EQ(vl_json::read_record<ColorGrade>(*vl_json::parse(full))->lift, ColorGrade::neutral().lift);
 }
 
 TEST(ValueRecords, ClipAnim) {
@@ -109,10 +109,10 @@ TEST(ValueRecords, ClipAnim) {
 }
 
 TEST(ValueRecords, OptionalPoint) {
-  const json::Value values[] = {*json::parse("null"), *json::parse("\"x\""), *json::parse(R"({"x":1})")};
+  const vl_json::Value values[] = {*vl_json::parse("null"), *vl_json::parse("\"x\""), *vl_json::parse(R"({"x":1})")};
   EXPECT_EQ(read_optional_point(nullptr), std::nullopt);
-  for (const json::Value& v : values) EXPECT_EQ(read_optional_point(&v), std::nullopt);
-  const json::Value pair = *json::parse("[1,2]");
+  for (const vl_json::Value& v : values) EXPECT_EQ(read_optional_point(&v), std::nullopt);
+  const vl_json::Value pair = *vl_json::parse("[1,2]");
   EXPECT_EQ(read_optional_point(&pair), (Point{1, 2}));
 }
 

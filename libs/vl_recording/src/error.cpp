@@ -32,9 +32,9 @@ std::string RecordingError::fmt() const {
       kind);
 }
 
-bool RecordingError::write_debug(const json::TextSink& sink) const {
+bool RecordingError::write_debug(const vl_json::TextSink& sink) const {
   using E = RecordingError;
-  using W = json::DebugWriter;
+  using W = vl_json::DebugWriter;
   W w(sink);
   auto text = [](std::string_view t) { return [t](W& v) { v.text(t); }; };
   std::visit(vl::Overloaded{
@@ -58,7 +58,7 @@ bool RecordingError::write_debug(const json::TextSink& sink) const {
 }
 
 std::string RecordingError::debug() const {
-  return json::collect_debug([&](const json::TextSink& sink) { write_debug(sink); });
+  return vl_json::collect_debug([&](const vl_json::TextSink& sink) { write_debug(sink); });
 }
 
 }  // namespace vl_recording

@@ -13,17 +13,17 @@ std::string FileError::fmt(const Io& e) { return "I/O error at " + shown(e.path)
 
 std::string FileError::fmt(const Json& e) { return "JSON error in " + shown(e.path) + ": " + e.source.text(); }
 
-void FileError::write_debug(json::DebugWriter& w, const Io& e) {
+void FileError::write_debug(vl_json::DebugWriter& w, const Io& e) {
   w.record("Io")
-      .field("path", [&](json::DebugWriter& v) { v.path(e.path); })
-      .field("source", [&](json::DebugWriter& v) { v.io_error(e.source); })
+      .field("path", [&](vl_json::DebugWriter& v) { v.path(e.path); })
+      .field("source", [&](vl_json::DebugWriter& v) { v.io_error(e.source); })
       .end();
 }
 
-void FileError::write_debug(json::DebugWriter& w, const Json& e) {
+void FileError::write_debug(vl_json::DebugWriter& w, const Json& e) {
   w.record("Json")
-      .field("path", [&](json::DebugWriter& v) { v.path(e.path); })
-      .field("source", [&](json::DebugWriter& v) { v.json_error(e.source); })
+      .field("path", [&](vl_json::DebugWriter& v) { v.path(e.path); })
+      .field("source", [&](vl_json::DebugWriter& v) { v.json_error(e.source); })
       .end();
 }
 

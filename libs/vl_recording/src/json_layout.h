@@ -8,6 +8,6 @@ namespace vl_recording {
 
 // With `whole_floats_to_ints`, a float of magnitude below 9e15 without fraction also becomes the
 // integer of that value (-0.0 becomes 0).
-vl_project::json::Value sort_keys(vl_project::json::Value v, bool whole_floats_to_ints);
+vl_json::Value sort_keys(vl_json::Value v, bool whole_floats_to_ints);
 
 }  // namespace vl_recording

@@ -9,9 +9,8 @@
 namespace vl_recording {
 namespace {
 
-namespace json = vl_project::json;
 
-json::Value parse(std::string_view text) { return *json::parse(text); }
+vl_json::Value parse(std::string_view text) { return *vl_json::parse(text); }
 
 TEST(MergeRoutines, RecorderChannel) {
   const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
@@ -76,19 +75,19 @@ TEST(MergeRoutines, JoinLayout) {
 }
 
 TEST(FolderRoutines, SessionEndsMarkersAndEntries) {
-  json::Value session = parse(R"({"durationMs": 1000, "unixEndMs": "x", "processTimeStartMs": 3})");
+  vl_json::Value session = parse(R"({"durationMs": 1000, "unixEndMs": "x", "processTimeStartMs": 3})");
   import::extend_session_end(session, 500);
-  EXPECT_EQ(json::print_compact(session), R"({"durationMs":1500.0,"unixEndMs":"x","processTimeStartMs":3})");
-  json::Value not_object = parse("[1]");
+  EXPECT_EQ(vl_json::print_compact(session), R"({"durationMs":1500.0,"unixEndMs":"x","processTimeStartMs":3})");
+  vl_json::Value not_object = parse("[1]");
   import::extend_session_end(not_object, 5);
-  EXPECT_EQ(json::print_compact(not_object), "[1]");
+  EXPECT_EQ(vl_json::print_compact(not_object), "[1]");
 
-  std::vector<json::Value> markers = parse(R"([{"startMs": 4999.5}, {"startMs": 5000}, {"startMs": "10"}, 3, {}])").as_array();
+  std::vector<vl_json::Value> markers = parse(R"([{"startMs": 4999.5}, {"startMs": 5000}, {"startMs": "10"}, 3, {}])").as_array();
   append::markers_before(markers, 5000);
-  EXPECT_EQ(json::print_compact(json::Value(markers)), R"([{"startMs":4999.5}])");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(markers)), R"([{"startMs":4999.5}])");
 
   auto entries = append::entries_before(parse(R"([[1, 2], [], [6000], "x", [4999, "a"], ["1"]])").as_array(), 5000);
-  EXPECT_EQ(json::print_compact(json::Value(entries)), R"([[1,2],[4999,"a"]])");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(entries)), R"([[1,2],[4999,"a"]])");
 
   EXPECT_EQ(append::playlist_stem("a.m3u8.m3u8"), "a");
   EXPECT_EQ(append::playlist_stem("a.M3U8"), "a.M3U8");

@@ -14,9 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string outcome(std::string_view text) {
-  auto events = json::read_text<std::vector<InputEvent>>(text);
+  auto events = vl_json::read_text<std::vector<InputEvent>>(text);
   if (!events) return events.error().text();
-  return json::print_compact(json::to_value(*events));
+  return vl_json::print_compact(vl_json::to_value(*events));
 }
 
 TEST(InputEvents, ReadStraightFromText) {

@@ -191,18 +191,18 @@ TEST(MetadataWriter, FirstPartialDocumentAndChannels) {
   info.crop.reset();
   info.bounds_moves.clear();
   info.audio = {{"m", "microphone", 2}};
-  const json::Value doc = build_metadata(info, "partial");
-  const json::Object& top = doc.as_object();
+  const vl_json::Value doc = build_metadata(info, "partial");
+  const vl_json::Object& top = doc.as_object();
   ASSERT_EQ(top.size(), 5u);
   std::vector<std::string> types;
-  for (const json::Value& r : top.get("recorders")->as_array()) {
+  for (const vl_json::Value& r : top.get("recorders")->as_array()) {
     types.emplace_back(r.find("type")->as_string());
-    if (const json::Value* s = r.find("sessions")) {
+    if (const vl_json::Value* s = r.find("sessions")) {
       EXPECT_TRUE(s->as_array().empty());
     }
   }
   EXPECT_EQ(types, (std::vector<std::string>{"cursor", "input", "display", "microphone"}));
-  const json::Value& config = *top.get("recorders")->as_array()[2].find("configuration");
+  const vl_json::Value& config = *top.get("recorders")->as_array()[2].find("configuration");
   EXPECT_EQ(config.find("cropRect"), nullptr);
   EXPECT_EQ(config.find("vlBoundsMoves"), nullptr);
   EXPECT_NE(metadata_text(doc).find("\"sessions\": [],\n  \"state\": \"partial\",\n"), std::string::npos);
@@ -211,17 +211,17 @@ TEST(MetadataWriter, FirstPartialDocumentAndChannels) {
   info.capture_keystrokes.reset();
   info.audio = {{std::nullopt, "systemAudio", 2}};
   info.sessions = {{0, 0, 10, 0, 10}, {1, 20, 30.5, 20, 30}};
-  const json::Value doc2 = build_metadata(info, "partial");
-  const json::Array& recorders = doc2.find("recorders")->as_array();
+  const vl_json::Value doc2 = build_metadata(info, "partial");
+  const vl_json::Array& recorders = doc2.find("recorders")->as_array();
   ASSERT_EQ(recorders.size(), 2u);
   EXPECT_EQ(recorders[0].find("id")->as_string(), "channel-1-display");
   EXPECT_EQ(recorders[1].find("id")->as_string(), "channel-2-systemAudio");
-  EXPECT_EQ(json::print_compact(*recorders[1].find("configuration")), "{}");
-  const json::Array& audio_sessions = recorders[1].find("sessions")->as_array();
+  EXPECT_EQ(vl_json::print_compact(*recorders[1].find("configuration")), "{}");
+  const vl_json::Array& audio_sessions = recorders[1].find("sessions")->as_array();
   EXPECT_EQ(audio_sessions[1].find("outputFilename")->as_string(), "channel-2-systemAudio-1.m4a");
   EXPECT_EQ(recorders[0].find("sessions")->as_array()[1].find("outputFilename")->as_string(),
             "channel-1-display-1.m3u8");
-  EXPECT_EQ(json::print_compact(*audio_sessions[1].find("durationMs")), "10.5");
+  EXPECT_EQ(vl_json::print_compact(*audio_sessions[1].find("durationMs")), "10.5");
   EXPECT_EQ(session_file_name(2, "microphone", 0, "m4a"), "channel-2-microphone-0.m4a");
 }
 
@@ -232,9 +232,9 @@ TEST(MetadataWriter, WholeFloatsBecomeIntegers) {
   };
   for (auto [d, text] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(json::print_compact(sort_json_keys(json::Value(json::Array{json::Value(d)}))), "[" + std::string(text) + "]");
+    EXPECT_EQ(vl_json::print_compact(sort_json_keys(vl_json::Value(vl_json::Array{vl_json::Value(d)}))), "[" + std::string(text) + "]");
   }
-  EXPECT_EQ(json::print_compact(sort_json_keys(*json::parse(R"({"b": {"Z": 1, "a": 2.0}, "ab": 0, "a": []})"))),
+  EXPECT_EQ(vl_json::print_compact(sort_json_keys(*vl_json::parse(R"({"b": {"Z": 1, "a": 2.0}, "ab": 0, "a": []})"))),
             R"({"a":[],"ab":0,"b":{"Z":1,"a":2}})");
 }
 
@@ -285,7 +285,7 @@ TEST(MetadataWriter, DisplayConfigurationReadsBack) {
   const RecordingMetadata m = metadata_record(full_recording(), "complete");
   const RecorderEntry* display = display_recorder(m);
   ASSERT_NE(display, nullptr);
-  auto config = json::read_record<DisplayConfiguration>(json::Value(display->configuration));
+  auto config = vl_json::read_record<DisplayConfiguration>(vl_json::Value(display->configuration));
   ASSERT_TRUE(config) << config.error().text();
   EXPECT_EQ(config->crop_rect, CropRect::of(Rect{10, 20, 800, 600.5}));
   EXPECT_EQ(config->video_compression, (VideoCompressionSettings{120, 0.85}));
@@ -320,9 +320,9 @@ TEST(MetadataWriter, NonFiniteTimesAreWrittenAsTheSessionsMeasuredBounds) {
 }
 
 std::string read_back(std::string_view text) {
-  auto m = read_metadata(*json::parse(text));
+  auto m = read_metadata(*vl_json::parse(text));
   if (!m) return m.error().text();
-  return json::print_compact(json::write_record(*m));
+  return vl_json::print_compact(vl_json::write_record(*m));
 }
 
 TEST(MetadataReader, TextsOfValueReading) {
@@ -366,17 +366,17 @@ TEST(RecorderLookups, FindTheFirstMatchingEntryAndPassOverOthers) {
       {R"([{"type": "Display", "id": "x"}, {"type": "display ", "id": "y"}, {"Type": "display"}])", nullptr, nullptr},
       {R"([5, {"type": "display", "id": "a"}, {"type": "display", "id": "b"}])", "a", "a"},
   };
-  auto id_of = [](const json::Value* v) { return v ? std::string(v->find("id")->as_string()) : std::string("none"); };
+  auto id_of = [](const vl_json::Value* v) { return v ? std::string(v->find("id")->as_string()) : std::string("none"); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.recorders);
-    json::Value recorders = *json::parse(c.recorders);
+    vl_json::Value recorders = *vl_json::parse(c.recorders);
     const auto& read_only = recorders.as_array();
     EXPECT_EQ(id_of(find_display_recorder(read_only)), c.display_id ? c.display_id : "none");
     EXPECT_EQ(id_of(merge::find_screen_recorder(read_only)), c.screen_id ? c.screen_id : "none");
     // The writable lookups give the very element, to be edited in place.
-    EXPECT_EQ(merge::find_display_recorder(std::span<json::Value>(recorders.as_array())),
+    EXPECT_EQ(merge::find_display_recorder(std::span<vl_json::Value>(recorders.as_array())),
               find_display_recorder(read_only));
-    EXPECT_EQ(merge::find_screen_recorder(std::span<json::Value>(recorders.as_array())),
+    EXPECT_EQ(merge::find_screen_recorder(std::span<vl_json::Value>(recorders.as_array())),
               merge::find_screen_recorder(read_only));
   }
 }

@@ -80,9 +80,9 @@ TEST(RecordingInputEvents, NamesLeadingOutsideTheFolderAreRefused) {
 }
 
 std::string cursors_outcome(std::string_view text) {
-  auto cursors = json::read_text<std::vector<CursorInfo>>(text);
+  auto cursors = vl_json::read_text<std::vector<CursorInfo>>(text);
   if (!cursors) return cursors.error().text();
-  return json::print_compact(json::to_value(*cursors));
+  return vl_json::print_compact(vl_json::to_value(*cursors));
 }
 
 TEST(RecordingCursors, ReadStraightFromText) {

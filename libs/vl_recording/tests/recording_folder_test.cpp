@@ -68,7 +68,7 @@ TEST(RecordingFolder, WrittenFolderReadsBackThroughBothReaders) {
   auto from_text = vl_recording::load_recording_metadata(dir);
   ASSERT_TRUE(from_text) << from_text.error().fmt();
   EXPECT_EQ(*from_text, *from_writer);
-  EXPECT_EQ(*metadata::read_metadata(*vl_project::json::parse(*vl_recording::read_file(dir / "metadata-raw.json"))),
+  EXPECT_EQ(*metadata::read_metadata(*vl_json::parse(*vl_recording::read_file(dir / "metadata-raw.json"))),
             *from_text);
 
   const vl_recording::RecorderEntry& input = from_text->recorders.at(1);

@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 
 // The record written back compactly, or the failure text with its position.
 std::string outcome(std::string_view text) {
-  auto m = json::read_text<RecordingMetadata>(text);
+  auto m = vl_json::read_text<RecordingMetadata>(text);
   if (!m) return m.error().text();
-  return json::print_compact(json::write_record(*m));
+  return vl_json::print_compact(vl_json::write_record(*m));
 }
 
 TEST(RecordingMetadataReader, ReadsAndFailsWithPositions) {
@@ -72,14 +72,14 @@ TEST(RecordingMetadataReader, ReadsAndFailsWithPositions) {
 std::string session_outcome(std::string_view members) {
   const std::string text = R"({"recorders": [{"id": "d", "type": "display", "sessions": [{"durationMs": 1,
 "processTimeStartMs": 2, "processTimeEndMs": 3, "unixStartMs": 4, "unixEndMs": 5, )" + std::string(members) + "}]}]}";
-  auto m = json::read_text<RecordingMetadata>(text);
+  auto m = vl_json::read_text<RecordingMetadata>(text);
   if (!m) return m.error().text();
   // The members after the five timing keys.
-  json::Object rest;
-  const json::Value written = json::write_record(m->recorders.at(0).sessions.at(0));
+  vl_json::Object rest;
+  const vl_json::Value written = vl_json::write_record(m->recorders.at(0).sessions.at(0));
   for (std::size_t i = 5; i < written.as_object().size(); ++i)
     rest.insert(written.as_object().at(i).key, written.as_object().at(i).value);
-  return json::print_compact(json::Value(std::move(rest)));
+  return vl_json::print_compact(vl_json::Value(std::move(rest)));
 }
 
 TEST(RecordingMetadataReader, RecorderSessionFields) {
@@ -104,7 +104,7 @@ TEST(RecordingMetadataReader, RecorderSessionFields) {
 }
 
 TEST(RecordingMetadataReader, RecorderEntryInsideItsBrace) {
-  json::TextReader reader(R"({"id": "a", "type": "input", "sessions": []})");
+  vl_json::TextReader reader(R"({"id": "a", "type": "input", "sessions": []})");
   reader.peek_after_whitespace();
   reader.eat();
   auto entry = read_recorder_entry(reader);
@@ -148,7 +148,7 @@ TEST(RecordingMetadata, DisplayRecorderIsFirstDisplayElseWindow) {
 
 RecorderEntry with_configuration(std::string_view configuration) {
   RecorderEntry e;
-  e.configuration = json::parse(configuration)->as_object();
+  e.configuration = vl_json::parse(configuration)->as_object();
   return e;
 }
 

@@ -6,7 +6,6 @@
 #include "vl_services/backend_settings.h"
 
 namespace vl_backend {
-namespace json = vl_project::json;
 
 namespace {
 
@@ -24,8 +23,8 @@ BackendError transport_failure(const vl_http::Error& e) {
 
 BackendError status_error(long status, std::string_view body) {
   const auto code = static_cast<std::uint16_t>(status);
-  if (auto value = json::parse(body); value && value->is_object())
-    if (const json::Value* error = value->find("error"); error && error->is_string())
+  if (auto value = vl_json::parse(body); value && value->is_object())
+    if (const vl_json::Value* error = value->find("error"); error && error->is_string())
       return {code, std::string(error->as_string())};
   return {code, "server returned " + std::to_string(status)};
 }
@@ -34,13 +33,13 @@ BackendError status_error(long status, std::string_view body) {
 
 BackendAddress BackendAddress::from_settings() { return {base_url(), public_key()}; }
 
-vl::Result<json::Value, BackendError> call_function(std::string_view name, json::Value body,
+vl::Result<vl_json::Value, BackendError> call_function(std::string_view name, vl_json::Value body,
                                                     std::uint64_t timeout_seconds) {
   return call_function(BackendAddress::from_settings(), name, std::move(body), timeout_seconds);
 }
 
-vl::Result<json::Value, BackendError> call_function(const BackendAddress& to, std::string_view name,
-                                                    json::Value body, std::uint64_t timeout_seconds) {
+vl::Result<vl_json::Value, BackendError> call_function(const BackendAddress& to, std::string_view name,
+                                                    vl_json::Value body, std::uint64_t timeout_seconds) {
   const std::string& base = to.base;
   if (base.empty())
     return vl::Err(BackendError{0, "The Vorelle server is not configured in this build, so this is not available."});
@@ -49,19 +48,19 @@ vl::Result<json::Value, BackendError> call_function(const BackendAddress& to, st
   request.method = "POST";
   request.url = base + "/functions/v1/" + std::string(name);
   request.headers = {{"apikey", key}, {"Authorization", "Bearer " + key}, {"Content-Type", "application/json"}};
-  request.body = json::print_compact(body);
+  request.body = vl_json::print_compact(body);
   vl_http::Options options;
   options.limits = {std::nullopt, std::nullopt, static_cast<long>(timeout_seconds)};
   options.user_agent = std::nullopt;
   auto answer = vl_http::send(request, options);
   if (!answer) return vl::Err(transport_failure(answer.error()));
   if (answer->status >= 400) return vl::Err(status_error(answer->status, answer->body));
-  auto value = json::parse(answer->body);
+  auto value = vl_json::parse(answer->body);
   if (!value) return vl::Err(BackendError{0, "Failed to read JSON: " + value.error().text()});
   return std::move(*value);
 }
 
-vl::Result<json::Value, std::string> call_service(std::string_view name, json::Value body,
+vl::Result<vl_json::Value, std::string> call_service(std::string_view name, vl_json::Value body,
                                                   std::uint64_t timeout_seconds) {
   auto reply = call_function(name, std::move(body), timeout_seconds);
   if (reply) return std::move(*reply);

@@ -3,14 +3,13 @@
 #include "vl_json/field_writers.h"
 
 namespace vl_services::config {
-namespace json = vl_project::json;
 namespace {
 
 // One member in the in-memory form.
 template <class T>
 void write_member(Object& o, std::string_view key, const T& value) {
-  const json::ScopedWriteForm in_memory(json::WriteForm::Memory);
-  json::write_field(o, key, value);
+  const vl_json::ScopedWriteForm in_memory(vl_json::WriteForm::Memory);
+  vl_json::write_field(o, key, value);
 }
 
 }  // namespace
@@ -21,16 +20,16 @@ vl::Result<vl_project::Config, Error> read_config_fields(const Object& entries) 
 }
 
 vl::Result<vl_project::CursorConfig, Error> read_cursor(const Object& entries) {
-  return json::read_record<vl_project::CursorConfig>(entries);
+  return vl_json::read_record<vl_project::CursorConfig>(entries);
 }
 vl::Result<vl_project::CameraConfig, Error> read_camera(const Object& entries) {
-  return json::read_record<vl_project::CameraConfig>(entries);
+  return vl_json::read_record<vl_project::CameraConfig>(entries);
 }
 vl::Result<vl_project::LayoutConfig, Error> read_layout(const Object& entries) {
-  return json::read_record<vl_project::LayoutConfig>(entries);
+  return vl_json::read_record<vl_project::LayoutConfig>(entries);
 }
 vl::Result<vl_project::StylesConfig, Error> read_styles(const Object& entries) {
-  return json::read_record<vl_project::StylesConfig>(entries);
+  return vl_json::read_record<vl_project::StylesConfig>(entries);
 }
 
 vl::Result<vl_project::Rect, Error> read_rect(const Value& value) { return vl_project::read_rect(value); }
@@ -44,16 +43,16 @@ vl::Result<vl_project::ClickEffect::Type, Error> read_click_effect_type(const Va
 }
 
 Value write_rect(const vl_project::Rect& rect) {
-  const json::ScopedWriteForm in_memory(json::WriteForm::Memory);
+  const vl_json::ScopedWriteForm in_memory(vl_json::WriteForm::Memory);
   return vl_project::write_rect(rect);
 }
 Value write_spring(const vl_project::Spring& spring) {
-  const json::ScopedWriteForm in_memory(json::WriteForm::Memory);
+  const vl_json::ScopedWriteForm in_memory(vl_json::WriteForm::Memory);
   return vl_project::write_spring(spring);
 }
 
 Value write_config(const vl_project::Config& config) {
-  return vl_project::write_config(config, json::WriteForm::Memory);
+  return vl_project::write_config(config, vl_json::WriteForm::Memory);
 }
 
 void write_color_grade_field(Object& o, const std::optional<vl_project::ColorGrade>& grade) {

@@ -7,7 +7,7 @@ vl::Result<project_preset::Preset, vl_project::Error> read_preset(const std::fil
   auto read = project_preset::read_preset(folder, project_preset::DescriptionRead::FromValue);
   if (!read) return read;
   if (read->config_error)
-    return vl::Err(vl_project::Error::json_in(folder / "meta.json", vl_project::json::Error{*read->config_error}));
+    return vl::Err(vl_project::Error::json_in(folder / "meta.json", vl_json::Error{*read->config_error}));
   return read;
 }
 

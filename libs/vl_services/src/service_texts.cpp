@@ -38,6 +38,6 @@ std::string save_failed_message(std::string_view message, std::span<const std::s
 
 namespace vl_services::config {
 
-vl_project::json::Error aspect_ratio_error(std::string_view text) { return vl_project::aspect_ratio_error(text); }
+vl_json::Error aspect_ratio_error(std::string_view text) { return vl_project::aspect_ratio_error(text); }
 
 }  // namespace vl_services::config

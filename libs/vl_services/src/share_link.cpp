@@ -19,20 +19,19 @@
 #include <limits>
 
 namespace vl_services::share {
-namespace json = vl_project::json;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::uint64_t kShareTimeoutSeconds = 15;
 
-std::optional<std::string> text_member(const json::Value& v, std::string_view key) {
-  const json::Value* m = v.is_object() ? v.find(key) : nullptr;
+std::optional<std::string> text_member(const vl_json::Value& v, std::string_view key) {
+  const vl_json::Value* m = v.is_object() ? v.find(key) : nullptr;
   if (!m || !m->is_string()) return std::nullopt;
   return std::string(m->as_string());
 }
 
-std::optional<std::string> direct_address(const json::Value& reply, std::string_view key) {
+std::optional<std::string> direct_address(const vl_json::Value& reply, std::string_view key) {
   auto text = text_member(reply, key);
   if (!text || text->size() < 8 || !text->starts_with("https://")) return std::nullopt;
   return text;
@@ -104,17 +103,17 @@ bool upload_address_allowed(std::string_view address, std::string_view backend_b
   return address.starts_with("https://") || (loopback_http(address) && loopback_http(backend_base));
 }
 
-json::Value create_request(const std::string& device, const std::optional<std::string>& project,
+vl_json::Value create_request(const std::string& device, const std::optional<std::string>& project,
                            const VideoDetails& details, std::uint64_t bytes, const VideoInfo& info,
                            std::optional<std::uint64_t> poster_bytes) {
-  json::Object body;
+  vl_json::Object body;
   body.insert("device", device);
   body.insert("action", "create");
   if (project) body.insert("project", *project);
   body.insert("title", details.title);
   if (const std::string_view d = vl::unicode::trim(details.description); !d.empty()) body.insert("description", d);
   if (!details.tags.empty()) {
-    json::Array tags;
+    vl_json::Array tags;
     for (const std::string& t : details.tags) tags.emplace_back(t);
     body.insert("tags", std::move(tags));
   }
@@ -126,7 +125,7 @@ json::Value create_request(const std::string& device, const std::optional<std::s
   return body;
 }
 
-vl::Result<json::Value, std::string> call_share(json::Value body) {
+vl::Result<vl_json::Value, std::string> call_share(vl_json::Value body) {
   auto reply = vl_backend::call_function("share", std::move(body), kShareTimeoutSeconds);
   if (reply) return std::move(*reply);
   if (reply.error().status == 404 && reply.error().message == "not found")
@@ -167,7 +166,7 @@ vl::Result<ShareLink, std::string> create_share_link(const fs::path& package, co
   if (!created) return vl::Err(created.error());
   const auto id = text_member(*created, "id");
   if (!id) return vl::Err(std::string("The share server sent no link id."));
-  const json::Value* upload = created->is_object() ? created->find("upload") : nullptr;
+  const vl_json::Value* upload = created->is_object() ? created->find("upload") : nullptr;
   const auto video_address = upload ? text_member(*upload, "video") : std::nullopt;
   const std::string backend = vl_backend::base_url();
   if (!video_address || !upload_address_allowed(*video_address, backend))
@@ -202,13 +201,13 @@ vl::Result<ShareLink, std::string> create_share_link(const fs::path& package, co
   }
   if (sent->status >= 400) return vl::Err(upload_refused(sent->status));
 
-  auto completed = call_share(json::Object{{"device", *device}, {"action", "complete"}, {"id", *id}});
+  auto completed = call_share(vl_json::Object{{"device", *device}, {"action", "complete"}, {"id", *id}});
   if (!completed) return vl::Err(completed.error());
   auto url = text_member(*completed, "url");
   if (!url) return vl::Err(std::string("The share server sent no link."));
 
   ShareLink link{std::move(*url), std::nullopt, std::nullopt};
-  if (auto looked_up = call_share(json::Object{{"action", "get"}, {"id", *id}})) {
+  if (auto looked_up = call_share(vl_json::Object{{"action", "get"}, {"id", *id}})) {
     link.video = direct_address(*looked_up, "video");
     link.poster = direct_address(*looked_up, "poster");
   }

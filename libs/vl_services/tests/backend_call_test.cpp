@@ -9,11 +9,10 @@
 namespace vl_backend {
 namespace {
 
-namespace json = vl_project::json;
 using vl_http::testing::Reply;
 using vl_http::testing::TestServer;
 
-json::Value parsed(std::string_view text) { return *json::parse(text); }
+vl_json::Value parsed(std::string_view text) { return *vl_json::parse(text); }
 
 TEST(BackendCall, RepliesBelow400AreValuesWhateverTheyHold) {
   TestServer server;
@@ -21,7 +20,7 @@ TEST(BackendCall, RepliesBelow400AreValuesWhateverTheyHold) {
   for (std::string_view body : {R"({"ok":true})", R"([1,"two"])", R"({"error":"kept for the caller"})"}) {
     SCOPED_TRACE(body);
     server.reply("/functions/v1/share", {200, std::string(body)});
-    auto r = call_function("share", json::Object{}, 15);
+    auto r = call_function("share", vl_json::Object{}, 15);
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ(*r, parsed(body));
   }
@@ -43,12 +42,12 @@ TEST(BackendCall, FailuresKeepTheStatusAndTheBackendsWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected.message);
     server.reply("/functions/v1/voice", c.reply);
-    auto r = call_function("voice", json::Object{}, 15);
+    auto r = call_function("voice", vl_json::Object{}, 15);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), c.expected);
   }
   server.reply("/functions/v1/voice", {200, ""});
-  auto empty = call_function("voice", json::Object{}, 15);
+  auto empty = call_function("voice", vl_json::Object{}, 15);
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error().status, 0);
   EXPECT_TRUE(empty.error().message.starts_with("Failed to read JSON: ")) << empty.error().message;
@@ -58,11 +57,11 @@ TEST(BackendCall, ServiceNamesA404AsNotAvailableYet) {
   TestServer server;
   vl_services::testing::BackendAt backend(server.url(""));
   server.reply("/functions/v1/jamendo", {404, R"({"error":"no such function"})"});
-  auto missing = call_service("jamendo", json::Object{}, 15);
+  auto missing = call_service("jamendo", vl_json::Object{}, 15);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "the jamendo service is not available yet");
   server.reply("/functions/v1/unsplash", {500, R"({"error":"quota"})"});
-  auto other = call_service("unsplash", json::Object{}, 15);
+  auto other = call_service("unsplash", vl_json::Object{}, 15);
   ASSERT_FALSE(other);
   EXPECT_EQ(other.error(), "quota");
 }
@@ -71,7 +70,7 @@ TEST(BackendCall, PostsCompactJsonWithTheKeyHeadersInOrder) {
   TestServer server;
   vl_services::testing::BackendAt backend(server.url("/"));  // a trailing slash is dropped
   server.reply("/functions/v1/my-voice", {200, "{}"});
-  json::Value body = parsed(R"({ "b": [1, 2], "a": {"x": "y"} })");
+  vl_json::Value body = parsed(R"({ "b": [1, 2], "a": {"x": "y"} })");
   ASSERT_TRUE(call_function("my-voice", body, 15));
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -90,7 +89,7 @@ TEST(BackendCall, PostsCompactJsonWithTheKeyHeadersInOrder) {
 
 TEST(BackendCall, NotConfiguredSendsNothing) {
   TestServer server;
-  auto r = call_function(BackendAddress{"", "key"}, "share", json::Object{}, 15);
+  auto r = call_function(BackendAddress{"", "key"}, "share", vl_json::Object{}, 15);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().status, 0);
   EXPECT_NE(r.error().message.find("not configured"), std::string::npos);
@@ -108,7 +107,7 @@ TEST(BackendCall, TransportFailuresAreStatusZeroAndNeverShowTheKey) {
   slow.reply("/functions/v1/share", late);
   for (const std::string& base : {closed, slow.url("")}) {
     SCOPED_TRACE(base);
-    auto r = call_function(BackendAddress{base, "secret-key"}, "share", json::Object{}, 1);
+    auto r = call_function(BackendAddress{base, "secret-key"}, "share", vl_json::Object{}, 1);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().status, 0);
     EXPECT_NE(r.error().message.find("unreachable"), std::string::npos) << r.error().message;

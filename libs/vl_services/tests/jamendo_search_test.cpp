@@ -10,7 +10,6 @@ namespace vl_services::music {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 using vl_http::testing::Reply;
 
 std::string reply_of(const testing::MusicHosts& hosts, std::initializer_list<std::pair<std::string, std::string>> tracks,

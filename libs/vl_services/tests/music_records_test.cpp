@@ -11,7 +11,6 @@
 namespace vl_services::music {
 namespace {
 
-namespace json = vl_project::json;
 
 // Reads `text` as one list of tracks from text, and from the value that text parses to.
 struct BothReads {
@@ -21,11 +20,11 @@ struct BothReads {
 };
 BothReads read_tracks(std::string_view text) {
   BothReads out;
-  json::TextReader reader(text);
+  vl_json::TextReader reader(text);
   auto t = tracks_from_text(reader);
   out.from_text = t ? "ok" : t.error().text();
   if (t) out.tracks = *t;
-  auto parsed = json::parse(text);
+  auto parsed = vl_json::parse(text);
   if (!parsed) {
     out.from_value = "unparsed";
     return out;
@@ -192,7 +191,7 @@ TEST(MusicRecords, CreditsAndPhotosInBothForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    auto photos = unsplash::photos_from_value(*json::parse(c.text));
+    auto photos = unsplash::photos_from_value(*vl_json::parse(c.text));
     EXPECT_EQ(photos ? "ok" : photos.error().text(), c.result);
   }
 }

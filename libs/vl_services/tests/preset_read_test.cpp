@@ -13,7 +13,6 @@
 namespace vl_services::preset {
 namespace {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 namespace project_preset = vl_project::preset;
 
 std::string grouped_config() {
@@ -24,7 +23,7 @@ std::string grouped_config() {
   c.styles.background.color = "#123456";
   c.audio.extra.insert("audioKept", true);
   c.extra.insert("zzz", 1);
-  return json::print_compact(vl_project::write_config(c));
+  return vl_json::print_compact(vl_project::write_config(c));
 }
 
 struct Case {
@@ -112,9 +111,9 @@ TEST(PresetRead, WhatEachDescriptionReadsAs) {
   const auto own = read(R"({"version": "4.0.0", "createdAt": 1, "app": {"version": "4.0.4", "x": 1}, "projectConfig": )" +
                         config + R"(, "name": "Bright", "audio": [1.5]})");
   EXPECT_EQ(own.description.app.version, "4.0.4");
-  EXPECT_EQ(json::print_compact(json::Value(own.description.extra)), R"({"createdAt":1,"audio":[1.5]})");
-  EXPECT_EQ(json::print_compact(json::Value(own.description.project_config.extra)), R"({"zzz":1})");
-  EXPECT_EQ(json::print_compact(json::Value(own.description.project_config.audio.extra)), R"({"audioKept":true})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(own.description.extra)), R"({"createdAt":1,"audio":[1.5]})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(own.description.project_config.extra)), R"({"zzz":1})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(own.description.project_config.audio.extra)), R"({"audioKept":true})");
 
   const auto grouped = read(R"({"name": "Clean", "version": "2.1", "other": 1, "projectConfig": )" + config + "}");
   EXPECT_EQ(grouped.description.name, "Clean");
@@ -122,7 +121,7 @@ TEST(PresetRead, WhatEachDescriptionReadsAs) {
   EXPECT_EQ(grouped.description.app.version, "2.1");
   EXPECT_TRUE(grouped.description.extra.empty());
   EXPECT_EQ(grouped.description.project_config.styles.background.color, "#123456");
-  EXPECT_EQ(json::print_compact(json::Value(grouped.description.project_config.extra)), R"({"zzz":1})");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(grouped.description.project_config.extra)), R"({"zzz":1})");
 
   const auto flat = read(R"({"version": "3.2.1", "projectConfig": {"cursorSize": 2, "backgroundColor": "#ff0000"}})");
   EXPECT_EQ(flat.description.app.version, "3.2.1");

@@ -96,7 +96,7 @@ TEST_F(NarrationJob, ABackendVoiceIsReadInItsOwnLanguage) {
   for (const char* id : {"el_eric", "el_brian", "el_george", "el_daniel", "el_sarah", "el_matilda", "el_alice", "el_jessica"})
     list += R"({"id":")" + std::string(id) + R"(","name":"N"},)";
   list += R"({"id":"el_hi_a","name":"A","language":"hi"}]})";
-  ASSERT_TRUE(vl_tts::voices::load_catalog(*vl_project::json::parse(list)));
+  ASSERT_TRUE(vl_tts::voices::load_catalog(*vl_json::parse(list)));
   const std::vector<std::uint8_t> pcm(36'000 * 2, 0x10);
   server_.reply("/functions/v1/voice",
                 {200, R"({"audio":")" + base64_encode(pcm) +

@@ -16,7 +16,6 @@ namespace vl_services::music {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 std::string read_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -93,12 +92,12 @@ struct KindRead {
   std::string from_value;  // "jamendo", "library", "own" or the error text
   std::string from_text;
 };
-std::string kind_or_error(const vl::Result<TrackKind, json::Error>& k) {
-  return k ? std::string(json::enum_name(*k)) : k.error().text();
+std::string kind_or_error(const vl::Result<TrackKind, vl_json::Error>& k) {
+  return k ? std::string(vl_json::enum_name(*k)) : k.error().text();
 }
 KindRead read_kind(std::string_view text) {
-  auto parsed = json::parse(text);
-  json::TextReader reader(text);
+  auto parsed = vl_json::parse(text);
+  vl_json::TextReader reader(text);
   return {parsed ? kind_or_error(deserialize_track_kind(*parsed)) : "unparsed",
           kind_or_error(deserialize_track_kind_text(reader))};
 }
@@ -143,7 +142,7 @@ TEST(ServicesMusic, KindsFromAValueAndFromText) {
     SCOPED_TRACE(cut);
     EXPECT_NE(read_kind(cut).from_text.find("EOF while parsing"), std::string::npos) << read_kind(cut).from_text;
   }
-  json::TextReader reader(R"({"own": null} , 5)");
+  vl_json::TextReader reader(R"({"own": null} , 5)");
   ASSERT_TRUE(deserialize_track_kind_text(reader));
   EXPECT_EQ(reader.peek_after_whitespace(), ',');
 }
@@ -168,8 +167,8 @@ TEST(ServicesMusic, KindsFromANameAndItsContent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<json::Value> content;
-    if (c.content) content = *json::parse(*c.content);
+    std::optional<vl_json::Value> content;
+    if (c.content) content = *vl_json::parse(*c.content);
     const std::string got = kind_or_error(track_kind_from_variant(c.name, std::move(content)));
     const std::string want =
         c.result == kUnknown ? "unknown variant `" + c.name + "`, " + std::string(kUnknown) : std::string(c.result);
@@ -197,8 +196,8 @@ TEST(ServicesMusic, DurationsAreWholeUnsignedThirtyTwoBitNumbers) {
     std::string text = R"([{"id": "1", "name": "N", "artist": "A", "download": "d")";
     if (!c.duration.empty()) text += ", \"duration\": " + std::string(c.duration);
     text += "}]";
-    auto from_value = tracks_from_value(*json::parse(text));
-    json::TextReader reader(text);
+    auto from_value = tracks_from_value(*vl_json::parse(text));
+    vl_json::TextReader reader(text);
     auto from_text = tracks_from_text(reader);
     const auto shown = [](const auto& r) { return r ? std::to_string(r->at(0).duration) : r.error().message; };
     EXPECT_EQ(shown(from_value), c.result);
@@ -209,9 +208,9 @@ TEST(ServicesMusic, DurationsAreWholeUnsignedThirtyTwoBitNumbers) {
   }
   // A search reply's page count follows the same rule.
   using Reply = SearchReply<Track>;
-  EXPECT_EQ(json::read_value<Reply>(*json::parse(R"({"results": [], "totalPages": 4294967295})"))->total_pages,
+  EXPECT_EQ(vl_json::read_value<Reply>(*vl_json::parse(R"({"results": [], "totalPages": 4294967295})"))->total_pages,
             4294967295u);
-  EXPECT_FALSE(json::read_value<Reply>(*json::parse(R"({"results": [], "totalPages": 3.0})")));
+  EXPECT_FALSE(vl_json::read_value<Reply>(*vl_json::parse(R"({"results": [], "totalPages": 3.0})")));
 }
 
 TEST(ServicesMusic, KeysNameTheTrackFieldsExactly) {

@@ -13,7 +13,6 @@
 namespace vl_services::package {
 namespace {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 constexpr std::string_view kMeta =
     R"({"version": "4.0.4-4926", "requiredVersion": "4.0.0", "createdAt": "2024-05-01T10:20:30.000Z"})";
@@ -29,15 +28,15 @@ fs::path package_with(const fs::path& dir, std::string_view meta, std::string_vi
   vl_project::Project project;
   project.version = "4.0.0";
   EXPECT_TRUE(vl_project::write_file(package / "project.json",
-                                     enveloped(json::print_compact(json::write_record(project)))));
+                                     enveloped(vl_json::print_compact(vl_json::write_record(project)))));
   return package;
 }
 
 // The description as "version|requiredVersion|createdAt|kept keys", or "error: " and the text.
 std::string outcome(const vl::Result<vl_project::PackageMeta, vl_project::Error>& meta) {
   if (!meta) return "error: " + meta.error().fmt();
-  return meta->version + "|" + meta->required_version + "|" + json::format_datetime(meta->created_at) + "|" +
-         json::print_compact(json::Value(meta->extra));
+  return meta->version + "|" + meta->required_version + "|" + vl_json::format_datetime(meta->created_at) + "|" +
+         vl_json::print_compact(vl_json::Value(meta->extra));
 }
 
 TEST(ServicesPackage, DescriptionsReadAsThePackageReadsThem) {
@@ -103,7 +102,7 @@ TEST(ServicesPackage, ValueListsDocumentsAndEnvelopes) {
   const fs::path listed = package_with(dir, enveloped(kMeta), enveloped(R"([3, "t", null, {"b": 1, "a": 2}])"));
   const auto list = read_value_list(listed / "recording-markers.json");
   ASSERT_TRUE(list) << list.error().fmt();
-  EXPECT_EQ(json::print_compact(json::Value(*list)), R"([3,"t",null,{"b":1,"a":2}])");
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(*list)), R"([3,"t",null,{"b":1,"a":2}])");
   EXPECT_EQ(vl_project::open_package(listed)->markers, *list);
 
   EXPECT_EQ(document_from_bytes(R"({"a": 1})").error().text(), "missing field `json` at line 1 column 8");
@@ -114,13 +113,13 @@ TEST(ServicesPackage, ValueListsDocumentsAndEnvelopes) {
   EXPECT_TRUE(envelope->meta->values.empty());
   EXPECT_FALSE(read_envelope(R"({"json": 1, "meta": null})")->meta);
 
-  json::TextReader meta_text(R"({"values": {"createdAt": ["Date"]}})");
+  vl_json::TextReader meta_text(R"({"values": {"createdAt": ["Date"]}})");
   const auto meta = read_meta(meta_text);
   ASSERT_TRUE(meta && *meta);
   EXPECT_EQ((*meta)->v, 1u);
-  json::TextReader null_text("null");
+  vl_json::TextReader null_text("null");
   EXPECT_FALSE(*read_meta(null_text));
-  json::TextReader bad_text("5");
+  vl_json::TextReader bad_text("5");
   EXPECT_EQ(read_meta(bad_text).error().text(), "invalid type: integer `5`, expected struct Meta at line 1 column 1");
 }
 

@@ -21,7 +21,6 @@ namespace vl_services::share {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 using vl_http::testing::Cut;
 using vl_http::testing::Recorded;
 using vl_http::testing::Reply;
@@ -32,7 +31,7 @@ const bool kMachineNamed = (vl_backend::replace_machine_id_source([] { return st
 
 const fs::path kNative = fs::path(VL_SOURCE_DIR) / "libs/vl_project/tests/fixtures/packages/Native.vorelle";
 
-json::Value body_of(const Recorded& r) { return *json::parse(r.body); }
+vl_json::Value body_of(const Recorded& r) { return *vl_json::parse(r.body); }
 
 std::vector<Recorded> with_path(const TestServer& s, std::string_view path) {
   std::vector<Recorded> out;
@@ -81,8 +80,8 @@ struct ShareProtocol : ::testing::Test {
     server.reply("PUT", "/put/video", {200, ""});
     server.reply("PUT", "/put/poster", {200, ""});
     server.respond("/functions/v1/share", [this](const Recorded& r) {
-      auto body = json::parse(r.body);
-      const json::Value* action = body ? body->find("action") : nullptr;
+      auto body = vl_json::parse(r.body);
+      const vl_json::Value* action = body ? body->find("action") : nullptr;
       std::lock_guard lock(m);
       auto it = action && action->is_string() ? by_action.find(std::string(action->as_string())) : by_action.end();
       return it == by_action.end() ? Reply{400, R"({"error":"unknown action"})"} : it->second;
@@ -113,7 +112,7 @@ TEST_F(ShareProtocol, CreateBodiesCarryOnlyWhatThereIs) {
        R"("tags":[" x","y"],"bytes":0,"width":1,"height":2,"duration_ms":3,"poster":512})"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(json::print_compact(create_request("D", c.project, c.details, 0, {1, 2, 3}, c.poster)), c.json);
+    EXPECT_EQ(vl_json::print_compact(create_request("D", c.project, c.details, 0, {1, 2, 3}, c.poster)), c.json);
 }
 
 TEST_F(ShareProtocol, SharesThroughCreatePutsCompleteAndLookup) {
@@ -132,14 +131,14 @@ TEST_F(ShareProtocol, SharesThroughCreatePutsCompleteAndLookup) {
   auto decoded = vl_image::decode_image_as(jpeg, vl_image::ImageFormat::Jpeg);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(std::pair(decoded->width, decoded->height), std::pair(64u, 36u));
-  const json::Value create = body_of(calls[0]);
-  EXPECT_EQ(json::print_compact(create),
+  const vl_json::Value create = body_of(calls[0]);
+  EXPECT_EQ(vl_json::print_compact(create),
             R"({"device":")" + *vl_backend::device_id() + R"(","action":"create","project":"nat1","title":"Demo",)"
             R"("description":"about it","tags":["a","b"],"bytes":300000,"width":1280,"height":720,)"
             R"("duration_ms":4200,"poster":)" + std::to_string(jpeg.size()) + "}");
-  EXPECT_EQ(json::print_compact(body_of(calls[1])),
+  EXPECT_EQ(vl_json::print_compact(body_of(calls[1])),
             R"({"device":")" + *vl_backend::device_id() + R"(","action":"complete","id":"L1"})");
-  EXPECT_EQ(json::print_compact(body_of(calls[2])), R"({"action":"get","id":"L1"})");
+  EXPECT_EQ(vl_json::print_compact(body_of(calls[2])), R"({"action":"get","id":"L1"})");
 
   const auto put = with_path(server, "/put/video");
   ASSERT_EQ(put.size(), 1u);
@@ -221,7 +220,7 @@ TEST_F(ShareProtocol, AFolderThatIsNoPackageSharesWithoutProjectOrPoster) {
   fs::remove_all(package);
   fs::create_directories(package);  // nothing to open, no preview, and none can be written
   ASSERT_TRUE(share());
-  const json::Value create = body_of(with_path(server, "/functions/v1/share")[0]);
+  const vl_json::Value create = body_of(with_path(server, "/functions/v1/share")[0]);
   EXPECT_FALSE(create.find("project"));
   EXPECT_FALSE(create.find("poster"));
   EXPECT_TRUE(with_path(server, "/put/poster").empty());  // offered, but there is none
@@ -229,11 +228,11 @@ TEST_F(ShareProtocol, AFolderThatIsNoPackageSharesWithoutProjectOrPoster) {
 
 TEST_F(ShareProtocol, OnlyTheExactNotFoundMeansTheLinkIsGone) {
   on("get", {404, R"({"error":"not found"})"});
-  auto gone = call_share(json::Object{{"action", "get"}, {"id", "x"}});
+  auto gone = call_share(vl_json::Object{{"action", "get"}, {"id", "x"}});
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error(), "That link no longer exists.");
   on("get", {404, R"({"error":"Not Found"})"});
-  auto other = call_share(json::Object{{"action", "get"}, {"id", "x"}});
+  auto other = call_share(vl_json::Object{{"action", "get"}, {"id", "x"}});
   ASSERT_FALSE(other);
   EXPECT_EQ(other.error(), "Not Found");
 }
@@ -254,7 +253,7 @@ TEST_F(ShareProtocol, ProbedFactsOfMadeFiles) {
   ASSERT_TRUE(share_video_file(package, mp4, {"t", "", {}}, {}, {}));
   ASSERT_TRUE(share_video_file(package, m4a, {"t", "", {}}, {}, {}));
   const auto calls = with_path(server, "/functions/v1/share");
-  std::vector<json::Value> creates;
+  std::vector<vl_json::Value> creates;
   for (const Recorded& r : calls)
     if (body_of(r).find("action")->as_string() == "create") creates.push_back(body_of(r));
   ASSERT_EQ(creates.size(), 2u);

@@ -20,14 +20,13 @@ namespace vl_services::my_voice {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 using vl_http::testing::Reply;
 using vl_http::testing::TestServer;
 
 const bool kMachineNamed =
     (vl_backend::replace_machine_id_source([] { return std::optional<std::string>("test-machine"); }), true);
 
-std::vector<std::string> keys(const json::Value& v) {
+std::vector<std::string> keys(const vl_json::Value& v) {
   std::vector<std::string> out;
   for (const auto& member : v.as_object()) out.push_back(member.key);
   return out;
@@ -63,7 +62,7 @@ TEST_F(StudioVoice, MakingSendsAtMostNinetySecondsOfTheRecordingsInKeyOrder) {
 
   ASSERT_TRUE(make_studio_voice("my_voice"));
   ASSERT_EQ(server_.requests().size(), 1u);
-  const json::Value body = *json::parse(server_.requests()[0].body);
+  const vl_json::Value body = *vl_json::parse(server_.requests()[0].body);
   EXPECT_EQ(keys(body), (std::vector<std::string>{"action", "consent", "clean", "name", "samples", "device"}));
   EXPECT_EQ(body.find("action")->as_string(), "create");
   EXPECT_EQ(body.find("name")->as_string(), "Anna");
@@ -83,7 +82,7 @@ TEST_F(StudioVoice, MakingFallsBackToTheReferenceAndNeedsOne) {
   add_voice("1", R"({"name":"Anna"})", 4800);
   server_.reply("/functions/v1/my-voice", {200, R"({"voice":null})"});
   ASSERT_TRUE(make_studio_voice("my_voice:1"));
-  const json::Value body = *json::parse(server_.requests().at(0).body);
+  const vl_json::Value body = *vl_json::parse(server_.requests().at(0).body);
   EXPECT_EQ(base64_decode(body.find("samples")->as_array().at(0).as_string())->size(), 44u + 2u * 4800u);
   EXPECT_EQ(my_voice::StudioVoice::load()->name, "Anna");
 
@@ -103,7 +102,7 @@ TEST_F(StudioVoice, StatusWithoutAVoiceEnablesTheOfferAndForgetsTheStoredOne) {
   EXPECT_TRUE(studio_available());
   EXPECT_FALSE(my_voice::StudioVoice::load());
   EXPECT_EQ(vl_tts::voices::elevenlabs_my_voice(), nullptr);
-  EXPECT_EQ(keys(*json::parse(server_.requests().at(0).body)), (std::vector<std::string>{"action", "device"}));
+  EXPECT_EQ(keys(*vl_json::parse(server_.requests().at(0).body)), (std::vector<std::string>{"action", "device"}));
 
   server_.reply("/functions/v1/my-voice", {200, R"({"enabled":"yes","voice":{"name":"Kept"}})"});
   studio_status();

@@ -10,7 +10,6 @@ namespace vl_services::unsplash {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 using vl_http::testing::Reply;
 
 Photo photo_at(const testing::MusicHosts& hosts, std::string id) {
@@ -54,7 +53,7 @@ TEST(UnsplashPhotos, DownloadsAskTheBackendThenTheImageHost) {
   EXPECT_EQ(vl_http::testing::read_file(dir / "unsplash-abcd.jpg"), jpg);
   EXPECT_EQ(hosts.server.requests().back().path, "/img?ixid=1&w=3840&fm=jpg&q=85");
   EXPECT_FALSE(hosts.server.requests().back().header("User-Agent").has_value());
-  EXPECT_EQ(json::print_compact(json::Value(json::parse(hosts.server.requests().at(0).body).value())),
+  EXPECT_EQ(vl_json::print_compact(vl_json::Value(vl_json::parse(hosts.server.requests().at(0).body).value())),
             R"({"download":"https://api.example/photos/a.b/c d/download"})");
   EXPECT_EQ(progress.load(), 1.0f);
   EXPECT_GE(notified, 1);
@@ -90,14 +89,14 @@ TEST(UnsplashPhotos, ValuesCreditsAndNames) {
   p.author = "Ann";
   p.author_url = "https://u/ann";
   p.photo_url = "https://u/p?x=1";
-  const json::Value v = photo_value(p, "unsplash-id.jpg");
-  EXPECT_EQ(json::print_compact(v),
+  const vl_json::Value v = photo_value(p, "unsplash-id.jpg");
+  EXPECT_EQ(vl_json::print_compact(v),
             R"({"image":"unsplash-id.jpg","id":"id","author":"Ann","authorUrl":"https://u/ann","photoUrl":"https://u/p?x=1","color":null})");
   EXPECT_EQ(credit(v), "Photo by Ann (https://u/ann?utm_source=vorelle&utm_medium=referral) on Unsplash "
                        "(https://u/p?x=1&utm_source=vorelle&utm_medium=referral)");
-  EXPECT_EQ(credit(*json::parse(R"({"author": "", "photoUrl": null})")),
+  EXPECT_EQ(credit(*vl_json::parse(R"({"author": "", "photoUrl": null})")),
             "Photo by an Unsplash photographer on Unsplash (https://unsplash.test/?utm_source=vorelle&utm_medium=referral)");
-  EXPECT_EQ(credit(json::Value(5)), credit(json::Value(json::Object{})));
+  EXPECT_EQ(credit(vl_json::Value(5)), credit(vl_json::Value(vl_json::Object{})));
   EXPECT_EQ(image_file_name("a.b/c d_e-9"), "abcd_e-9");
   ::unsetenv("VL_UNSPLASH_SITE");
   testing::UserFolders folders;

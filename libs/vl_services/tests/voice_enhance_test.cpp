@@ -103,7 +103,7 @@ TEST_F(VoiceEnhance, ACleanedTakeKeepsItsLengthAndItsCaptions) {
   EXPECT_EQ(done->label, "clean");
   EXPECT_EQ(progress_, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 1}}));
 
-  const auto body = *vl_project::json::parse(server_.requests().at(0).body);
+  const auto body = *vl_json::parse(server_.requests().at(0).body);
   std::vector<std::string> keys;
   for (const auto& m : body.as_object()) keys.push_back(m.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"device", "mode", "audio"}));

@@ -6,7 +6,6 @@
 namespace vl_session {
 namespace {
 
-namespace json = vl_project::json;
 using vl_project::Rect;
 
 // Under these keys null unsets the value; under every other key a null changes nothing.
@@ -15,15 +14,15 @@ bool null_unsets(std::string_view key) { return key == "splitScreenRatio01" || k
 // Written as the project file holds it, the range's keys laid over it, and read back by the
 // group's own reader, so a range is read by exactly the rules of the file format.
 template <class Group>
-Group merge_group(const Group& defaults, const json::Object& range) {
+Group merge_group(const Group& defaults, const vl_json::Object& range) {
   if (range.empty()) return defaults;
-  json::Value merged = json::write_record(defaults);
-  json::Object& members = merged.as_object();
-  for (const json::Member& m : range) {
+  vl_json::Value merged = vl_json::write_record(defaults);
+  vl_json::Object& members = merged.as_object();
+  for (const vl_json::Member& m : range) {
     if (m.value.is_null() && !null_unsets(m.key)) continue;
     members.insert(m.key, m.value);
   }
-  auto read = json::read_record<Group>(members);
+  auto read = vl_json::read_record<Group>(members);
   return read ? *std::move(read) : defaults;
 }
 
@@ -91,15 +90,15 @@ CameraPlacement split_screen(const vl_project::SplitScreenLayout& split, const C
 }  // namespace
 
 vl_project::CameraOverlayLayout merge_layout_group(const vl_project::CameraOverlayLayout& defaults,
-                                                   const json::Object& range) {
+                                                   const vl_json::Object& range) {
   return merge_group(defaults, range);
 }
 vl_project::SplitScreenLayout merge_layout_group(const vl_project::SplitScreenLayout& defaults,
-                                                 const json::Object& range) {
+                                                 const vl_json::Object& range) {
   return merge_group(defaults, range);
 }
 vl_project::CutoutCameraLayout merge_layout_group(const vl_project::CutoutCameraLayout& defaults,
-                                                  const json::Object& range) {
+                                                  const vl_json::Object& range) {
   return merge_group(defaults, range);
 }
 

@@ -16,7 +16,7 @@ struct PictureSource {
   std::string path;
 };
 
-const vl_project::json::Value* text_member(const std::optional<vl_project::json::Value>& v, std::string_view key) {
+const vl_json::Value* text_member(const std::optional<vl_json::Value>& v, std::string_view key) {
   if (!v || !v->is_object()) return nullptr;
   const auto* m = v->find(key);
   return m && m->is_string() ? m : nullptr;

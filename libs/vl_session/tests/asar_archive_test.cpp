@@ -58,7 +58,7 @@ TEST(AsarArchive, ReadsAndExtractsARealArchive) {
 }
 
 TEST(AsarArchive, HeaderFields) {
-  const auto header = vl_project::json::parse(R"({"files": {
+  const auto header = vl_json::parse(R"({"files": {
       "assets": {"files": {"backgrounds": {"files": {"macOS": {"files": {"a.jpg": {"size": 10, "offset": "0"}}}}}}},
       "plus": {"size": 1, "offset": "+5"}, "digits": {"size": 1, "offset": "5"}, "zeros": {"size": 1, "offset": "005"},
       "number": {"size": 1, "offset": 5}, "negative": {"size": 1, "offset": "-5"}, "letters": {"size": 1, "offset": "5a"},
@@ -81,7 +81,7 @@ TEST(AsarArchive, HeaderFields) {
 
   AsarTable none;
   for (const char* text : {"[]", R"({"files": 3})", "{}"}) {
-    AsarArchive::collect_files(vl_project::json::parse(text).value(), "", 8, none);
+    AsarArchive::collect_files(vl_json::parse(text).value(), "", 8, none);
   }
   EXPECT_TRUE(none.empty());
 }

@@ -10,12 +10,11 @@
 namespace vl_session {
 namespace {
 
-namespace json = vl_project::json;
 using vl_project::Layout;
 using vl_project::LayoutConfig;
 using vl_project::Rect;
 
-json::Object object(std::string_view text) { return json::parse(text).value().as_object(); }
+vl_json::Object object(std::string_view text) { return vl_json::parse(text).value().as_object(); }
 
 Layout range(std::string type, double start, double end, std::string_view overlay = "{}",
              std::string_view split = "{}", std::string_view cutout = "{}") {

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
-using vl_project::json::Value;
+using vl_json::Value;
 
 std::vector<std::pair<std::string, double>> titles_and_times(const std::vector<vl_project::Chapter>& chapters) {
   std::vector<std::pair<std::string, double>> out;

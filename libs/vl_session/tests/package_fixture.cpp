@@ -134,7 +134,7 @@ void synthetic_scene(vl_project::Project& p) {
 
 void write_project(const fs::path& dir, const vl_project::Project& project) {
   write_text(dir / "project.json",
-             vl_project::write_envelope(vl_project::Envelope{vl_project::json::write_record(project), std::nullopt}));
+             vl_project::write_envelope(vl_project::Envelope{vl_json::write_record(project), std::nullopt}));
 }
 
 std::string display_metadata(bool camera, const std::string& display_extra) {

@@ -166,18 +166,18 @@ TEST(SessionBackground, ResolvesColoursGradientsAndPicturesInsideThePackage) {
   EXPECT_EQ(std::get<B::Solid>(s.background_layer().kind).color, (vl_render::Color{0, 0, 0, 1}));
 
   bg.type = "image";
-  bg.image = vl_project::json::Value("photo.png");
+  bg.image = vl_json::Value("photo.png");
   auto photo = s.background_layer();
   ASSERT_TRUE(image_of(photo));
   EXPECT_EQ(s.background_texture->first, "image:assets/photo.png");
   EXPECT_EQ(image_of(s.background_layer())->texture, image_of(photo)->texture);  // cached
-  bg.image = vl_project::json::Value("media/photo.png");
+  bg.image = vl_json::Value("media/photo.png");
   EXPECT_TRUE(image_of(s.background_layer()));
   EXPECT_EQ(s.background_texture->first, "image:media/photo.png");
 
   for (const std::string& outside : {std::string("../outside.png"), (dir.parent_path() / "outside.png").string()}) {
     SCOPED_TRACE(outside);
-    bg.image = vl_project::json::Value(outside);
+    bg.image = vl_json::Value(outside);
     EXPECT_TRUE(std::holds_alternative<B::Gradient>(s.background_layer().kind));
   }
 
@@ -186,7 +186,7 @@ TEST(SessionBackground, ResolvesColoursGradientsAndPicturesInsideThePackage) {
   EXPECT_TRUE(std::holds_alternative<B::Gradient>(s.background_layer().kind));
 
   bg.type = "image";
-  bg.image = vl_project::json::Value("broken.png");
+  bg.image = vl_json::Value("broken.png");
   write_text(dir / "assets" / "broken.png", "not a picture");
   EXPECT_TRUE(std::holds_alternative<B::Gradient>(s.background_layer().kind));
   write_png(dir / "assets" / "broken.png", 10);  // tried again on the next frame

@@ -10,11 +10,10 @@
 namespace vl_tts::bpe {
 namespace {
 
-namespace json = vl_project::json;
 
 constexpr std::string_view kEndOfText = "<|endoftext|>";
 
-std::optional<std::int64_t> signed_id(const json::Value& v) {
+std::optional<std::int64_t> signed_id(const vl_json::Value& v) {
   if (v.is_neg_int()) return v.as_i64();
   if (v.is_u64() && v.as_u64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
     return static_cast<std::int64_t>(v.as_u64());
@@ -113,22 +112,22 @@ vl::Result<Tokenizer, Error> Tokenizer::from_parts(std::unordered_map<std::strin
 }
 
 vl::Result<Tokenizer, Error> Tokenizer::load(std::string_view json_text) {
-  auto doc = json::parse(json_text);
+  auto doc = vl_json::parse(json_text);
   if (!doc) return vl::Err(Error{"reading tokenizer.json", doc.error().text()});
-  const json::Value* model = doc->find("model");
-  const json::Value* vocab_value = model && model->is_object() ? model->find("vocab") : nullptr;
+  const vl_json::Value* model = doc->find("model");
+  const vl_json::Value* vocab_value = model && model->is_object() ? model->find("vocab") : nullptr;
   if (!vocab_value || !vocab_value->is_object()) return vl::Err(Error{"tokenizer.json has no vocab", {}});
   std::unordered_map<std::string, std::int64_t> vocab;
   vocab.reserve(vocab_value->as_object().size());
-  for (const json::Member& m : vocab_value->as_object())
+  for (const vl_json::Member& m : vocab_value->as_object())
     if (auto id = signed_id(m.value)) vocab.insert_or_assign(m.key, *id);
 
-  const json::Value* merges_value = model->find("merges");
+  const vl_json::Value* merges_value = model->find("merges");
   if (!merges_value || !merges_value->is_array()) return vl::Err(Error{"tokenizer.json has no merges", {}});
   std::vector<std::pair<Merge, std::uint32_t>> merges;
   merges.reserve(merges_value->as_array().size());
   std::uint32_t rank = 0;
-  for (const json::Value& entry : merges_value->as_array()) {
+  for (const vl_json::Value& entry : merges_value->as_array()) {
     const std::uint32_t this_rank = rank++;
     if (entry.is_string()) {
       const std::string s(entry.as_string());
@@ -136,16 +135,16 @@ vl::Result<Tokenizer, Error> Tokenizer::load(std::string_view json_text) {
       if (space == std::string::npos) continue;
       merges.push_back({{s.substr(0, space), s.substr(space + 1)}, this_rank});
     } else if (entry.is_array() && entry.as_array().size() >= 2) {
-      auto text = [](const json::Value& v) { return v.is_string() ? std::string(v.as_string()) : std::string(); };
+      auto text = [](const vl_json::Value& v) { return v.is_string() ? std::string(v.as_string()) : std::string(); };
       merges.push_back({{text(entry.as_array()[0]), text(entry.as_array()[1])}, this_rank});
     }
   }
 
   std::vector<AddedToken> added;
-  if (const json::Value* list = doc->find("added_tokens"); list && list->is_array()) {
-    for (const json::Value& entry : list->as_array()) {
-      const json::Value* content = entry.find("content");
-      const json::Value* id = entry.find("id");
+  if (const vl_json::Value* list = doc->find("added_tokens"); list && list->is_array()) {
+    for (const vl_json::Value& entry : list->as_array()) {
+      const vl_json::Value* content = entry.find("content");
+      const vl_json::Value* id = entry.find("id");
       if (!content || !content->is_string() || !id) continue;
       if (auto n = signed_id(*id)) added.emplace_back(std::string(content->as_string()), *n);
     }

@@ -5,23 +5,22 @@
 namespace vl_tts::g2p {
 namespace {
 
-namespace json = vl_project::json;
 
 // A member's phonemes: a non-empty string, or the non-empty string under "DEFAULT".
-std::optional<std::string_view> phonemes_of(const json::Value& value) {
+std::optional<std::string_view> phonemes_of(const vl_json::Value& value) {
   if (value.is_string()) return value.as_string().empty() ? std::nullopt : std::optional(value.as_string());
   if (!value.is_object()) return std::nullopt;
-  const json::Value* fallback = value.find("DEFAULT");
+  const vl_json::Value* fallback = value.find("DEFAULT");
   if (!fallback || !fallback->is_string() || fallback->as_string().empty()) return std::nullopt;
   return fallback->as_string();
 }
 
 vl::Result<void, Error> merge(std::string_view text, std::unordered_map<std::string, std::string>& into) {
-  auto parsed = json::parse(text);
+  auto parsed = vl_json::parse(text);
   if (!parsed) return vl::Err(Error{parsed.error().text(), {}});
   if (!parsed->is_object())
-    return vl::Err(Error{json::invalid_type(json::describe(*parsed), "a map").text(), {}});
-  for (json::Member& m : parsed->as_object()) {
+    return vl::Err(Error{vl_json::invalid_type(vl_json::describe(*parsed), "a map").text(), {}});
+  for (vl_json::Member& m : parsed->as_object()) {
     if (const auto phonemes = phonemes_of(m.value)) into.insert_or_assign(std::move(m.key), std::string(*phonemes));
   }
   return {};

@@ -111,8 +111,7 @@ TEST(Voices, PublishedCatalogueReplacesTheList) {
 }
 
 TEST(Voices, CatalogueDocument) {
-  namespace json = vl_project::json;
-  auto doc = [](const char* text) { return *json::parse(text); };
+  auto doc = [](const char* text) { return *vl_json::parse(text); };
   EXPECT_FALSE(voices::load_catalog(doc("[]")));
   EXPECT_FALSE(voices::load_catalog(doc(R"({"list": []})")));
   EXPECT_FALSE(voices::load_catalog(doc(R"({"voices": {}})")));

@@ -83,14 +83,13 @@ TEST(WordTimes, OnlyTheCommonLengthIsUsed) {
 }
 
 TEST(Alignment, FromJson) {
-  namespace json = vl_project::json;
-  auto a = Alignment::from_json(*json::parse(
+  auto a = Alignment::from_json(*vl_json::parse(
       R"({"characters": ["H", 5, "i"], "character_start_times_seconds": [0, -1, 0.5, "x"],
           "character_end_times_seconds": 7})"));
   EXPECT_EQ(a.characters, (std::vector<std::string>{"H", "", "i"}));
   EXPECT_EQ(a.character_start_times_seconds, (std::vector<double>{0.0, -1.0, 0.5, 0.0}));
   EXPECT_TRUE(a.character_end_times_seconds.empty());
-  auto none = Alignment::from_json(*json::parse("[1]"));
+  auto none = Alignment::from_json(*vl_json::parse("[1]"));
   EXPECT_TRUE(none.characters.empty() && none.character_start_times_seconds.empty());
 }
 

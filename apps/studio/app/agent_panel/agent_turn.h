@@ -24,7 +24,6 @@ struct Editor;
 
 namespace vorelle::agent_panel {
 
-namespace json = vl_project::json;
 
 namespace msg {
 struct Text { std::string text; };
@@ -35,7 +34,7 @@ struct OpenExport {};
 struct Transcribe { std::optional<std::string> language; };
 struct Usage { std::uint64_t input = 0, output = 0, cache_read = 0, cache_creation = 0; };
 struct Error { std::string text; };
-struct Done { json::Array conversation; };
+struct Done { vl_json::Array conversation; };
 }  // namespace msg
 
 using AgentMsg = std::variant<msg::Text, msg::ToolStep, msg::ProjectUpdate, msg::Seek, msg::OpenExport,
@@ -65,7 +64,7 @@ struct UsageTotals {
 // What a turn's worker is given.
 struct TurnStart {
   vl_project::Project project;
-  json::Array conversation;
+  vl_json::Array conversation;
   std::vector<vl_project::Project> answer_history;
   std::string request;
   vl::Sender<AgentMsg> sender;
@@ -74,7 +73,7 @@ struct TurnStart {
 
 struct AgentPanel {
   std::optional<AgentTurn> turn;
-  json::Array conversation;  // Messages-API messages
+  vl_json::Array conversation;  // Messages-API messages
   std::vector<Entry> entries;
   std::string message;              // the message field
   std::deque<std::string> queue;    // requests typed while a turn runs, oldest first

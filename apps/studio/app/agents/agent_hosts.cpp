@@ -18,7 +18,6 @@
 
 namespace vorelle::agents {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 using Kind = ClaudeCodeState::Kind;
 
 namespace {
@@ -27,7 +26,7 @@ constexpr std::string_view kIntro =
     "Your agent can record the screen and edit projects with Vorelle's tools (an MCP server on this computer; "
     "Vorelle spends no AI tokens of its own)";
 
-json::Value mcp_args() { return json::Array{json::Value("mcp")}; }
+vl_json::Value mcp_args() { return vl_json::Array{vl_json::Value("mcp")}; }
 
 std::vector<std::string> add_args(const fs::path& server) {
   return {"mcp", "add", "--scope", "user", std::string(kServerName), "--", server.string(), "mcp"};
@@ -63,19 +62,19 @@ std::string claude_add_command(const fs::path& server) {
 }
 
 std::string cursor_install_link(const fs::path& server) {
-  json::Object config;
+  vl_json::Object config;
   config.insert("command", server.string());
   config.insert("args", mcp_args());
-  const std::string encoded = percent_encode(vl::base64_encode(json::print_compact(json::Value(std::move(config)))));
+  const std::string encoded = percent_encode(vl::base64_encode(vl_json::print_compact(vl_json::Value(std::move(config)))));
   return "cursor://anysphere.cursor-deeplink/mcp/install?name=" + std::string(kServerName) + "&config=" + encoded;
 }
 
 std::string vscode_install_link(const fs::path& server) {
-  json::Object config;
+  vl_json::Object config;
   config.insert("name", std::string(kServerName));
   config.insert("command", server.string());
   config.insert("args", mcp_args());
-  return "vscode:mcp/install?" + percent_encode(json::print_compact(json::Value(std::move(config))));
+  return "vscode:mcp/install?" + percent_encode(vl_json::print_compact(vl_json::Value(std::move(config))));
 }
 
 void detect_claude_code(vl::Sender<ClaudeCodeState> out) {

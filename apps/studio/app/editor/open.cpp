@@ -15,7 +15,7 @@ namespace {
 // The stored source time mapped onto the timeline: the first segment holding it wins; 0 when
 // missing, not a number or cut out.
 double restored_playhead(const vl_project::Project& project, const std::vector<vl_engine::TimelineSegment>& segments) {
-  const vl_project::json::Value* stored = project.extra.get(kPlaybackPositionKey);
+  const vl_json::Value* stored = project.extra.get(kPlaybackPositionKey);
   if (!stored || !stored->is_number()) return 0;
   const double s = stored->as_double();
   for (const auto& seg : segments)

@@ -14,7 +14,7 @@ bool Editor::save(bool announce) {
   const double source = vl_engine::timeline::locate(session.segments, playhead).value_or(0);
   // An existing key keeps its place; a new one goes after the others. No undo step, not dirty.
   project().extra.insert(std::string(kPlaybackPositionKey),
-                         std::isfinite(source) ? vl_project::json::Value(source) : vl_project::json::Value());
+                         std::isfinite(source) ? vl_json::Value(source) : vl_json::Value());
   if (auto saved = vl_project::save_project(session.package); !saved) {
     set_failure_status(*this, "Save failed: " + saved.error().fmt());
     return false;

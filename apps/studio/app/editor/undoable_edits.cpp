@@ -45,7 +45,7 @@ void Editor::set_slice_transition(std::string_view kind, std::size_t index) {
 
 void Editor::set_background_image(std::string name) {
   snapshot_step();
-  project().config.styles.background.image = vl_project::json::Value(std::move(name));
+  project().config.styles.background.image = vl_json::Value(std::move(name));
   project_changed();
 }
 

@@ -24,7 +24,6 @@ constexpr auto kStreamRepaint = milliseconds(50);
 constexpr auto kMeterIdle = milliseconds(500);
 constexpr std::string_view kStoppedUnexpectedly = "The job stopped unexpectedly.";
 
-namespace json = vl_project::json;
 
 // Drains `receiver` without waiting: `take` gets each message and answers whether it was the
 // last; false when the channel closed before that.
@@ -96,11 +95,11 @@ void Editor::narration_step(ui::Context& ctx) {
       bool replaced_one = false;
       for (auto& t : takes) {
         vl_project::VoiceOver made = voice_over::new_voice_over(t.at, t.duration_ms, t.file);
-        json::Object source;
-        source.insert("type", json::Value("kokoro"));
-        source.insert("text", json::Value(std::move(t.text)));
-        source.insert("voiceId", json::Value(std::move(t.voice)));
-        made.source = json::Value(std::move(source));
+        vl_json::Object source;
+        source.insert("type", vl_json::Value("kokoro"));
+        source.insert("text", vl_json::Value(std::move(t.text)));
+        source.insert("voiceId", vl_json::Value(std::move(t.voice)));
+        made.source = vl_json::Value(std::move(source));
         const auto it = t.replaces ? std::find_if(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; })
                                    : vos.end();
         if (it != vos.end()) {

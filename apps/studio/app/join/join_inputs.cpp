@@ -5,7 +5,6 @@
 
 namespace vorelle::join {
 
-namespace json = vl_project::json;
 
 std::string black_filler_source(std::uint32_t width, std::uint32_t height, double duration_s) {
   char text[160];
@@ -21,12 +20,12 @@ std::string base_name(std::string_view file_name) {
   return std::string(name);
 }
 
-json::Value configuration_of(json::Object object) {
+vl_json::Value configuration_of(vl_json::Object object) {
   if (auto* v = object.get("configuration")) return std::move(*v);
-  return json::Value();
+  return vl_json::Value();
 }
 
-std::optional<std::string> type_of(json::Object object) {
+std::optional<std::string> type_of(vl_json::Object object) {
   const auto* v = object.get("type");
   if (!v || !v->is_string()) return std::nullopt;
   return std::string(v->as_string());
@@ -34,7 +33,7 @@ std::optional<std::string> type_of(json::Object object) {
 
 std::string default_camera_name() { return "camera"; }
 
-std::optional<std::uint64_t> channel_number(const json::Object& object) {
+std::optional<std::uint64_t> channel_number(const vl_json::Object& object) {
   const auto* id = object.get("id");
   if (!id || !id->is_string()) return std::nullopt;
   const std::string_view text = id->as_string();

@@ -19,13 +19,13 @@ std::string black_filler_source(std::uint32_t width, std::uint32_t height, doubl
 // The name without its last extension, then without every trailing "-0".
 std::string base_name(std::string_view file_name);
 // A copy of the member "configuration", or null.
-vl_project::json::Value configuration_of(vl_project::json::Object object);
+vl_json::Value configuration_of(vl_json::Object object);
 // The member "type" when it is a text.
-std::optional<std::string> type_of(vl_project::json::Object object);
+std::optional<std::string> type_of(vl_json::Object object);
 std::string default_camera_name();
 // The number after the first "channel-" of the member "id", up to the next "-": an unsigned
 // decimal with an optional "+"; none for anything else.
-std::optional<std::uint64_t> channel_number(const vl_project::json::Object& object);
+std::optional<std::uint64_t> channel_number(const vl_json::Object& object);
 
 }  // namespace vorelle::join
 

@@ -15,7 +15,6 @@
 
 namespace vorelle::editor {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 namespace preset = vl_project::preset;
 namespace {
 
@@ -80,12 +79,12 @@ vl::Result<std::string, vl_project::Error> new_preset_description(const vl_proje
   look.crop = vl_project::CropConfig{};  // a preset never carries the recording's crop
   auto project_config = config_value::config_to_value(look);
   if (!project_config) return vl::Err(vl_project::Error{vl_project::Error::SuperJson{project_config.error().text()}});
-  json::Object description;
-  description.insert("version", json::Value(std::string(kDescriptionVersion)));
-  description.insert("app", json::Value(json::Object{{"version", json::Value(std::string(kWriterVersion))}}));
+  vl_json::Object description;
+  description.insert("version", vl_json::Value(std::string(kDescriptionVersion)));
+  description.insert("app", vl_json::Value(vl_json::Object{{"version", vl_json::Value(std::string(kWriterVersion))}}));
   description.insert("projectConfig", std::move(*project_config));
-  description.insert("name", json::Value(std::string(name)));
-  return vl_project::package_file_bytes(json::Value(std::move(description)), vl_project::PackageFile::Plain);
+  description.insert("name", vl_json::Value(std::string(name)));
+  return vl_project::package_file_bytes(vl_json::Value(std::move(description)), vl_project::PackageFile::Plain);
 }
 
 bool confirm_preset_dialog(Editor& ed, PresetDialog& state) {

@@ -119,7 +119,7 @@ void apply_preset(Editor& ed, const preset::Preset& p) {
   // Its settings did not read: applying would put the stand-in defaults over the project's look.
   if (p.config_error) {
     const vl_project::Error unreadable =
-        vl_project::Error::json_in(p.folder / "meta.json", vl_project::json::Error{*p.config_error});
+        vl_project::Error::json_in(p.folder / "meta.json", vl_json::Error{*p.config_error});
     set_failure_status(ed, "Preset " + name + " was not applied: " + unreadable.fmt());
     return;
   }

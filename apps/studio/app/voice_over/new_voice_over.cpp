@@ -4,14 +4,13 @@
 
 namespace vorelle::voice_over {
 
-namespace json = vl_project::json;
 
 vl_project::VoiceOver new_voice_over(double start_ms, double duration_ms, std::string file_name) {
   vl_project::VoiceOver v;
   v.id = vl_project::new_id();
-  json::Object source;
-  source.insert("type", json::Value("microphone"));
-  v.source = json::Value(std::move(source));
+  vl_json::Object source;
+  source.insert("type", vl_json::Value("microphone"));
+  v.source = vl_json::Value(std::move(source));
   v.file_name = std::move(file_name);
   v.source_start_ms = start_ms;
   v.voiceover_duration_ms = duration_ms;

@@ -43,11 +43,11 @@ struct Transport {
 
 // Posts {"device", "request" with "model" set last} up to three times; the reply as the function
 // returned it, or the sentence to show.
-vl::Result<vl_project::json::Value, std::string> send(const AgentEndpoint& endpoint, std::string_view model,
-                                                      vl_project::json::Value request, const Transport& transport = {});
+vl::Result<vl_json::Value, std::string> send(const AgentEndpoint& endpoint, std::string_view model,
+                                                      vl_json::Value request, const Transport& transport = {});
 
 // The request with "model" set: added as the last key, or in place when it is there.
-vl_project::json::Value with_model(vl_project::json::Value request, std::string_view model);
+vl_json::Value with_model(vl_json::Value request, std::string_view model);
 
 // The wait a "retry-after" header asks for, when it is a plain whole number of seconds.
 std::optional<std::uint64_t> retry_after_seconds(std::string_view header);

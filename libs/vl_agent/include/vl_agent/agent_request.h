@@ -16,10 +16,10 @@ extern const std::string_view kSystemPrompt;
 
 // {"max_tokens", "system", "tools", "messages", "output_config", "cache_control"}; one
 // "cache_control" at the top asks for prompt caching of the unchanged beginning.
-vl_project::json::Value build_request(const Conversation& conversation);
+vl_json::Value build_request(const Conversation& conversation);
 
 // The two text blocks a user's request adds: the prompt as given, then the editor's playhead
 // and selection between "<editor>" tags.
-std::vector<vl_project::json::Value> request_blocks(std::string_view prompt, std::string_view editor_context);
+std::vector<vl_json::Value> request_blocks(std::string_view prompt, std::string_view editor_context);
 
 }  // namespace vl_agent

@@ -59,7 +59,7 @@ struct TurnPeers {
   std::string model;  // resolved once, the same for every step
   vl::Sender<AgentEvent> events;
   std::function<void()> repaint;  // after every event; may be empty
-  std::function<tools::ToolResult(tools::ToolContext&, std::string_view, const vl_project::json::Value&)> run_tool =
+  std::function<tools::ToolResult(tools::ToolContext&, std::string_view, const vl_json::Value&)> run_tool =
       tools::run_tool;
   client::Transport transport;
 };

@@ -33,13 +33,13 @@ struct AnimationChoice {
 // The argument `name` read against kTitleAnimations: missing or no text is not given, "none" is
 // no animation, any other name that animation with the default length; an unknown name fails
 // with "unknown {name} {value} (none, fade, ...)".
-vl::Result<AnimationChoice, std::string> read_animation_choice(const vl_project::json::Value& args,
+vl::Result<AnimationChoice, std::string> read_animation_choice(const vl_json::Value& args,
                                                                std::string_view name);
 
 // Applies anim_in, anim_out, then anim_ms (clamped into 100..2000, setting the length of each
 // animation the clip has by then) to `clip`. Each step changes the clip as soon as it has read
 // its argument, so an error leaves the earlier steps applied; naming an animation resets its
 // length to 450 ms unless anim_ms comes in the same call.
-vl::Result<void, std::string> read_animation(vl_project::Clip& clip, const vl_project::json::Value& args);
+vl::Result<void, std::string> read_animation(vl_project::Clip& clip, const vl_json::Value& args);
 
 }  // namespace vl_agent::layers

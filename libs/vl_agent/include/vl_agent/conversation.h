@@ -12,22 +12,22 @@
 
 namespace vl_agent {
 
-using Conversation = vl_project::json::Array;
+using Conversation = vl_json::Array;
 
 // {"type": "text", "text": text}
-vl_project::json::Value text_block(std::string_view text);
+vl_json::Value text_block(std::string_view text);
 // The answer to a tool_use block that ran: the output's text, or, with pictures, a text block
 // followed by one base64 JPEG image block per picture.
-vl_project::json::Value tool_result_block(const vl_project::json::Value& call, const tools::ToolOutput& output);
+vl_json::Value tool_result_block(const vl_json::Value& call, const tools::ToolOutput& output);
 // The answer to a call that failed or did not run: the text with "is_error": true.
-vl_project::json::Value tool_error_block(const vl_project::json::Value& call, std::string_view text);
+vl_json::Value tool_error_block(const vl_json::Value& call, std::string_view text);
 
 // Appends the blocks to the last message when it is a user message with a content array (tool
 // results and the next request share one message), else as a new user message.
-void add_user_content(Conversation& conversation, std::vector<vl_project::json::Value> blocks);
+void add_user_content(Conversation& conversation, std::vector<vl_json::Value> blocks);
 
 // Answers every call with the same error text, in one user message; nothing for no calls.
-void answer_tool_calls(Conversation& conversation, const std::vector<const vl_project::json::Value*>& calls,
+void answer_tool_calls(Conversation& conversation, const std::vector<const vl_json::Value*>& calls,
                        std::string_view text);
 
 inline constexpr std::string_view kCutOffBeforeCall = "The reply was cut off before this call could run.";
@@ -42,7 +42,7 @@ struct Usage {
   double cost = 0;  // US dollars; 0 for a model not in the table
 
   // Counts that are not plain non-negative whole numbers read as 0. Never fails.
-  static Usage from_reply(const vl_project::json::Value& reply);
+  static Usage from_reply(const vl_json::Value& reply);
   friend bool operator==(const Usage&, const Usage&) = default;
 };
 

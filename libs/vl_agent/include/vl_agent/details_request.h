@@ -22,10 +22,10 @@ inline constexpr std::size_t kTagBudget = 500;          // each tag costs its ch
 extern const std::string_view kInstructions;
 
 // {"max_tokens", "system", "output_config" with the answer's JSON schema, "messages"}.
-vl_project::json::Value build_request(const vl_engine::DetailsInput& input);
+vl_json::Value build_request(const vl_engine::DetailsInput& input);
 
 // The details of the model's reply, or one of four sentences for the user.
-vl::Result<vl_engine::VideoDetails, std::string> read_answer(const vl_project::json::Value& reply,
+vl::Result<vl_engine::VideoDetails, std::string> read_answer(const vl_json::Value& reply,
                                                              const vl_engine::DetailsInput& input);
 
 }  // namespace vl_agent::details

@@ -38,6 +38,6 @@ namespace vl_agent::items {
 inline constexpr std::array<std::string_view, 5> kLayoutKinds = {"screen-only", "camera-overlay", "split-screen",
                                                                  "fullscreen-camera", "cutout-camera"};
 // kLayoutKinds as a JSON array of texts, for the `enum` of a tool's `type` property.
-vl_project::json::Value layout_kinds();
+vl_json::Value layout_kinds();
 
 }  // namespace vl_agent::items

@@ -40,18 +40,18 @@ class Host {
   virtual ~Host() = default;
 
   // A fresh copy of the options the host was made with; never fails.
-  virtual vl_project::json::Value options() = 0;
+  virtual vl_json::Value options() = 0;
   // Applies the saved preset of that name (trimmed, ASCII case ignored) to `project`.
   virtual HostResult<void> apply_preset(std::string_view name, vl_project::Project& project) = 0;
   // [{"id", "description", "author", "color"}], kept for use_photo for the rest of the turn.
-  virtual HostResult<vl_project::json::Value> search_photos(std::string_view query) = 0;
-  virtual HostResult<vl_project::json::Value> use_photo(std::string_view id) = 0;
+  virtual HostResult<vl_json::Value> search_photos(std::string_view query) = 0;
+  virtual HostResult<vl_json::Value> use_photo(std::string_view id) = 0;
   // [{"id", "name", "artist", "seconds", "license"}], added to the tracks use_music accepts.
-  virtual HostResult<vl_project::json::Value> search_music(std::string_view query, bool instrumental) = 0;
+  virtual HostResult<vl_json::Value> search_music(std::string_view query, bool instrumental) = 0;
   // {"fileName", "name", "artist", "credit"} of the track now in the project's assets folder.
-  virtual HostResult<vl_project::json::Value> use_music(std::string_view id) = 0;
+  virtual HostResult<vl_json::Value> use_music(std::string_view id) = 0;
   // {"name", "favorite", ...} of the track.
-  virtual HostResult<vl_project::json::Value> favorite_music(std::string_view track, bool favorite) = 0;
+  virtual HostResult<vl_json::Value> favorite_music(std::string_view track, bool favorite) = 0;
   // The name of the file now in the project's assets folder.
   virtual HostResult<std::string> import_link(std::string_view url) = 0;
   virtual HostResult<std::string> import_path(std::string_view path) = 0;

@@ -17,10 +17,10 @@ namespace vl_agent::items {
 // "highlight" (the tools never make the project's third type, "blur"). Nothing when the input is
 // no object or "kind" is missing or no text; any other text fails with
 // "unknown mask kind {value} (blur or highlight)".
-vl::Result<std::optional<std::string_view>, std::string> mask_kind_arg(const vl_project::json::Value& args);
+vl::Result<std::optional<std::string_view>, std::string> mask_kind_arg(const vl_json::Value& args);
 
 // "type" when it is one of kLayoutKinds; nothing when the input is no object or "type" is
 // missing or no text; any other text fails with "unknown layout {value}".
-vl::Result<std::optional<std::string>, std::string> layout_type_arg(const vl_project::json::Value& args);
+vl::Result<std::optional<std::string>, std::string> layout_type_arg(const vl_json::Value& args);
 
 }  // namespace vl_agent::items

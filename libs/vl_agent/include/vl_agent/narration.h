@@ -31,10 +31,10 @@ inline constexpr std::string_view kSavedVoicePrefix = "my_voice:";
 // The entries of the array under `key` ("myVoices", "cloudVoices") of the host's options, in
 // order: each element that is an object with a text "voice" and a text "name". Empty when the
 // options are no object or the key holds no array.
-std::vector<VoiceEntry> voice_entries(const vl_project::json::Value& options, std::string_view key);
+std::vector<VoiceEntry> voice_entries(const vl_json::Value& options, std::string_view key);
 // The step of voice_entries: the next element from `at` on that forms an entry (`at` moves
 // past it), or none at the end.
-std::optional<VoiceEntry> next_voice_entry(const vl_project::json::Array& items, std::size_t& at);
+std::optional<VoiceEntry> next_voice_entry(const vl_json::Array& items, std::size_t& at);
 
 // A built-in voice, a saved voice of the user, or the voice of one of `listed` (compared byte
 // for byte: case counts).

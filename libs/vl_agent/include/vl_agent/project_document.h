@@ -18,8 +18,8 @@
 
 namespace vl_agent::json {
 
-using Value = vl_project::json::Value;
-using Error = vl_project::json::Error;
+using Value = vl_json::Value;
+using Error = vl_json::Error;
 
 // The whole document: version, id, name, createdAt, updatedAt, lastSavedAt, config, scenes,
 // data, then the project's kept keys. Writing cannot fail: every key is text, and a number
@@ -36,8 +36,8 @@ vl::Result<vl_project::Config, Error> config_from_value(const Value& config);
 vl::Result<vl_project::Scene, Error> scene_from_value(const Value& scene);
 
 // Deep copies. Our values are always finite, so a copy cannot fail.
-inline Value value_to_value(const Value& v) { return vl_project::json::value_clone(v); }
-inline Value array_to_value(const vl_project::json::Array& items) { return Value(vl_project::json::value_clone(items)); }
+inline Value value_to_value(const Value& v) { return vl_json::value_clone(v); }
+inline Value array_to_value(const vl_json::Array& items) { return Value(vl_json::value_clone(items)); }
 
 // The label of a patched path in the patch tool's summary: every leading "/config/" taken off,
 // then every leading "/" ("/config/cursor/size" -> "cursor/size", "//config/x" -> "config/x").

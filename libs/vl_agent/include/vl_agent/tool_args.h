@@ -17,23 +17,23 @@ namespace vl_agent::tools {
 
 // The finite number under `name`; anything else (missing, null, text, bool, array, object, an
 // input that is no object) gives "`{name}` must be a number".
-vl::Result<double, std::string> require_number(const vl_project::json::Value& args, std::string_view name);
+vl::Result<double, std::string> require_number(const vl_json::Value& args, std::string_view name);
 // Nothing when the input is no object, lacks `name` or holds null there; else as require_number.
-vl::Result<std::optional<double>, std::string> optional_number(const vl_project::json::Value& args,
+vl::Result<std::optional<double>, std::string> optional_number(const vl_json::Value& args,
                                                                std::string_view name);
 // The point {x, y} as fractions of the frame, each clamped into 0..1; the first missing or
 // non-numeric coordinate gives its require_number error (x before y).
-vl::Result<std::pair<double, double>, std::string> require_point01(const vl_project::json::Value& point);
+vl::Result<std::pair<double, double>, std::string> require_point01(const vl_json::Value& point);
 
 // The text under `name` when it is one of `allowed` (byte for byte); nothing when the input is
 // no object or the member is missing or no JSON text; otherwise
 // "unknown {name} {value} ({allowed joined by ", "})".
-vl::Result<std::optional<std::string>, std::string> optional_choice(const vl_project::json::Value& args,
+vl::Result<std::optional<std::string>, std::string> optional_choice(const vl_json::Value& args,
                                                                     std::string_view name,
                                                                     std::span<const std::string_view> allowed);
 
 // The member `name` when it is a JSON text; nothing for an input that is no object, a missing
 // member or a value of another kind. The view is into `args`.
-std::optional<std::string_view> text_member(const vl_project::json::Value& args, std::string_view name);
+std::optional<std::string_view> text_member(const vl_json::Value& args, std::string_view name);
 
 }  // namespace vl_agent::tools

@@ -16,16 +16,16 @@
 namespace vl_agent::tools {
 
 // The 49 definitions in catalogue order, as a JSON array.
-vl_project::json::Value tool_catalogue();
+vl_json::Value tool_catalogue();
 // get_project ... seek (25).
-vl_project::json::Array project_tool_definitions();
+vl_json::Array project_tool_definitions();
 
 }  // namespace vl_agent::tools
 
 namespace vl_agent::items {
 
 // add_mask ... add_music (11).
-vl_project::json::Array item_tool_definitions();
+vl_json::Array item_tool_definitions();
 
 }  // namespace vl_agent::items
 
@@ -33,13 +33,13 @@ namespace vl_agent::layers {
 
 // add_title, add_overlay, update_clip, remove_clip, add_title_card, remove_title_card,
 // set_format, set_transition (8).
-vl_project::json::Array tool_definitions();
+vl_json::Array tool_definitions();
 
 }  // namespace vl_agent::layers
 
 namespace vl_agent::chapters {
 
 // get_chapters, set_chapters, add_chapter, update_chapter, remove_chapter (5).
-vl_project::json::Array tool_definitions();
+vl_json::Array tool_definitions();
 
 }  // namespace vl_agent::chapters

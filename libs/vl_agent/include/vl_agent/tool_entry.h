@@ -19,15 +19,15 @@ namespace vl_agent::tools {
 using ToolResult = vl::Result<ToolOutput, std::string>;
 
 // One executor: the answer for a name it knows, none for a name it does not.
-using Executor = std::function<std::optional<ToolResult>(ToolContext&, std::string_view, const vl_project::json::Value&)>;
+using Executor = std::function<std::optional<ToolResult>(ToolContext&, std::string_view, const vl_json::Value&)>;
 
 // Runs the call on the context's project through the executors in their order (items, layers,
 // chapters, project tools). A project without scenes answers "the project has no scene" to
 // every name; an error answer leaves the project as it was before the call, and a changed
 // answer repacks the audio lanes.
-ToolResult run_tool(ToolContext& context, std::string_view name, const vl_project::json::Value& input);
+ToolResult run_tool(ToolContext& context, std::string_view name, const vl_json::Value& input);
 // The same over the given executors; a name none of them knows answers "unknown tool {}".
-ToolResult run_tool_with(ToolContext& context, std::string_view name, const vl_project::json::Value& input,
+ToolResult run_tool_with(ToolContext& context, std::string_view name, const vl_json::Value& input,
                          std::span<const Executor> executors);
 
 inline constexpr std::string_view kNoHost = "not available here (no editor)";
@@ -47,7 +47,7 @@ TimelineSpan timeline_span(std::span<const vl_engine::TimelineSegment> segments,
                            double source_end_ms);
 
 // The `title` argument trimmed; "`title` is required" when there is no text.
-vl::Result<std::string, std::string> require_title(const vl_project::json::Value& input);
+vl::Result<std::string, std::string> require_title(const vl_json::Value& input);
 
 }  // namespace vl_agent::tools
 
@@ -63,7 +63,7 @@ struct PixelRect {
 
 // One entry {"x", "y", "width", "height"} of a mask tool's areas (fractions of the frame) in
 // pixels of a frame of W x H.
-vl::Result<PixelRect, std::string> area_rect(const vl_project::json::Value& entry, double frame_width,
+vl::Result<PixelRect, std::string> area_rect(const vl_json::Value& entry, double frame_width,
                                              double frame_height);
 
 }  // namespace vl_agent::items

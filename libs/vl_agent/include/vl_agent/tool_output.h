@@ -17,12 +17,12 @@ struct ToolOutput {
   bool project_changed = false;     // the call edited the worker's copy of the project
 
   // For a call that edited the project.
-  static ToolOutput changed(vl_project::json::Value reply, std::string summary);
+  static ToolOutput changed(vl_json::Value reply, std::string summary);
   // For a call that only read, or found nothing to change.
-  static ToolOutput read(vl_project::json::Value reply, std::string summary);
+  static ToolOutput read(vl_json::Value reply, std::string summary);
   // The same with a fixed summary text, which is copied.
-  static ToolOutput changed_str(vl_project::json::Value reply, std::string_view summary);
-  static ToolOutput read_str(vl_project::json::Value reply, std::string_view summary);
+  static ToolOutput changed_str(vl_json::Value reply, std::string_view summary);
+  static ToolOutput read_str(vl_json::Value reply, std::string_view summary);
 };
 
 }  // namespace vl_agent::tools

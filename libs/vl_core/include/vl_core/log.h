@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide log: one subscriber writing to standard error, its level taken from VL_LOG
 // (trace, debug, info, warn, error, off; warnings and errors without it), colours off with NO_COLOR.
-// Targets are module paths such as "vl_project::json" or "vorelle::editor".
+// Targets are module paths such as "vl_json" or "vorelle::editor".
 
 #include <optional>
 #include <string_view>

@@ -12,7 +12,7 @@
 namespace vl_engine {
 
 struct ActiveTransition {
-  vl_project::json::KeptEnum<vl_project::TransitionKind> kind;  // as stored; the renderer decides its look
+  vl_json::KeptEnum<vl_project::TransitionKind> kind;  // as stored; the renderer decides its look
   std::size_t slice_index = 0;
   float progress = 0;  // in [0, 1)
   friend bool operator==(const ActiveTransition&, const ActiveTransition&) = default;

@@ -61,8 +61,8 @@ vl::Result<std::string, Error> get_text(const std::string& url, const Options& o
 
 // Sends `body` (if any) as JSON and reads the answer as JSON. An error status fails with
 // ErrorCode::Status; the answer's body is then in `detail`.
-vl::Result<vl_project::json::Value, Error> send_json(const std::string& method, const std::string& url,
-                                                     const vl_project::json::Value* body,
+vl::Result<vl_json::Value, Error> send_json(const std::string& method, const std::string& url,
+                                                     const vl_json::Value* body,
                                                      std::vector<Header> headers = {}, const Options& options = {});
 
 }  // namespace vl_http

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <class T, class = void>
 struct Codec;
@@ -217,4 +217,4 @@ Value to_value(const T& v) {
   return Codec<T>::to_value(v);
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vl_project::json {
+namespace vl_json {
 
 class Value;
 
@@ -31,4 +31,4 @@ std::string format_datetime(const DateTime& t);
 
 vl::Result<DateTime, Error> value_as_datetime(const Value& v);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

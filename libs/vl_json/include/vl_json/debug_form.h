@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-namespace vl_project::json {
+namespace vl_json {
 
 // Takes one piece of text; false refuses it.
 using TextSink = std::function<bool(std::string_view)>;
@@ -83,4 +83,4 @@ std::string collect_debug(F&& write) {
   return out;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

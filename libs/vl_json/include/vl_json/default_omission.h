@@ -18,7 +18,7 @@
 #include <string>
 #include <type_traits>
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <class R>
 concept OmitsDefaults = Record<R> && requires { RecordSpec<R>::written_unless_default; };
@@ -71,4 +71,4 @@ struct RecordCodecOmittingDefaults {
   static Value to_value(const R& r) { return write_record_omitting_defaults(r); }
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -2,7 +2,7 @@
 // Closed enumerations stored as text. The name table is checked against the enumeration:
 //
 //   enum class Align : std::uint8_t { Left, Center, Right, Count };
-//   template <> struct json::EnumSpec<Align> {
+//   template <> struct vl_json::EnumSpec<Align> {
 //     static constexpr std::array<std::string_view, 3> names = {"left", "center", "right"};
 //   };
 //
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <class E>
 struct EnumSpec;
@@ -118,4 +118,4 @@ struct Codec<E, void> {
   }
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

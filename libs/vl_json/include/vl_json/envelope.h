@@ -6,8 +6,8 @@
 // read straight from the text (with the failure's line and column, and a key given twice
 // refused):
 //
-//   auto any = json::read_envelope(bytes);               // Envelope<Value>
-//   auto typed = json::read_envelope<Project>(bytes);    // Envelope<Project>
+//   auto any = vl_json::read_envelope(bytes);               // Envelope<Value>
+//   auto typed = vl_json::read_envelope<Project>(bytes);    // Envelope<Project>
 
 #include "vl_core/result.h"
 #include "vl_json/record.h"
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace vl_project::json {
+namespace vl_json {
 
 struct EnvelopeMeta {
   Object values;  // member path -> mark
@@ -61,4 +61,4 @@ vl::Result<Envelope<Document>, Error> read_envelope(std::string_view bytes) {
 // when empty, then "v"), no line break at the end.
 std::string write_envelope(const Envelope<Value>& envelope);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vl_project::json {
+namespace vl_json {
 
 class Value;
 
@@ -66,4 +66,4 @@ Error duplicate_field(std::string_view key);
 // "unknown variant `x`, expected `a`" / "`a` or `b`" / "one of `a`, `b`, `c`".
 Error unknown_variant(std::string_view text, std::span<const std::string_view> accepted);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <class T>
 void write_field(Object& o, std::string_view key, const T& value) {
@@ -38,4 +38,4 @@ inline void write_extra_fields(Object& o, const Object& extra) {
   for (const Member& m : extra) o.insert(m.key, map_serialize_value(m.value));
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

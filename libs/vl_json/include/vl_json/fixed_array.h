@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
@@ -72,4 +72,4 @@ auto from_text_through_value(TextReader& r) -> decltype(C::from_value(std::declv
   return out;
 }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

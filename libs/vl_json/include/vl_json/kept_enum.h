@@ -4,8 +4,8 @@
 // that a newer file uses is not lost. It is read and written as a plain string (the failure
 // texts are a string's). The names come from the enumeration's EnumSpec (enum_codec.h):
 //
-//   json::KeptEnum<Align> a = Align::Center;  // written "center"
-//   json::KeptEnum<Align> b = "justify";      // unknown: b.known() is none, written "justify"
+//   vl_json::KeptEnum<Align> a = Align::Center;  // written "center"
+//   vl_json::KeptEnum<Align> b = "justify";      // unknown: b.known() is none, written "justify"
 //
 // Sets whose unknown texts are refused use the enumeration itself (enum_codec.h).
 
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <variant>
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <TextEnum E>
 class KeptEnum {
@@ -63,4 +63,4 @@ struct Codec<KeptEnum<E>, void> {
   }
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

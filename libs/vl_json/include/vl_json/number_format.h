@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace vl_project::json {
+namespace vl_json {
 
 // Plain notation when the decimal exponent e of the first significant digit lies in -5..15
 // (12.75, 0.00125, 9007199254740992.0), otherwise exponent notation (1e+16, 1.5e-7). With
@@ -15,4 +15,4 @@ inline constexpr std::size_t kMaxDoubleChars = 40;
 std::size_t write_double(char* dest, double d, bool plus_exponent = true);
 std::string format_double(double d, bool plus_exponent = true);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace vl_project::json {
+namespace vl_json {
 
 class TextReader;
 
@@ -55,4 +55,4 @@ Object collect_extra_fields(std::vector<Member> set_aside);
 vl::Result<std::pair<double, double>, Error> value_as_number_pair(const Value& v,
                                                                   std::string_view expected = "a tuple of size 2");
 
-}  // namespace vl_project::json
+}  // namespace vl_json

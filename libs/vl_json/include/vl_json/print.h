@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vl_project::json {
+namespace vl_json {
 
 // Appends `s` in double quotes with the minimal escapes: \" \\ \b \t \n \f \r, \u00xx for the
 // other bytes below 0x20; everything else (the slash, 0x7F, non-ASCII bytes) as it is.
@@ -21,4 +21,4 @@ std::string print_pretty(const Value& v);
 void append_compact(std::string& out, const Value& v);
 std::string print_compact(const Value& v);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -3,9 +3,9 @@
 // straight from text and writing, so the three cannot drift apart.
 //
 //   struct Rect { double x = 0, y = 0, width = 0, height = 0; ... };
-//   template <> struct json::RecordSpec<Rect> {
+//   template <> struct vl_json::RecordSpec<Rect> {
 //     static constexpr std::string_view name = "Rect";
-//     static constexpr auto fields = std::tuple{json::required("x", &Rect::x), ...};
+//     static constexpr auto fields = std::tuple{vl_json::required("x", &Rect::x), ...};
 //   };
 //
 // A record with `static constexpr auto extra = &R::extra;` keeps the keys it does not know in
@@ -38,7 +38,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <class R>
 struct RecordSpec;
@@ -386,7 +386,7 @@ Value write_record(const R& r) {
       // the file would no longer open. Its default keeps the file readable. In memory the
       // value is what it is: null.
       if (!std::isfinite(m) && !in_memory) {
-        vl::log::warn("vl_project::json", "non-finite value of " + record_display_name<R>() + "." +
+        vl::log::warn("vl_json", "non-finite value of " + record_display_name<R>() + "." +
                                               std::string(f.key) + " written as its default");
         o.insert(std::string(f.key), Value(f.default_value()));
         return;
@@ -408,4 +408,4 @@ struct Codec<R, void> {
   static Value to_value(const R& r) { return write_record(r); }
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vl_project::json {
+namespace vl_json {
 
 class TextReader {
  public:
@@ -89,4 +89,4 @@ class TextReader {
 // Parses a whole text into one value; only whitespace may follow it.
 vl::Result<Value, Error> parse(std::string_view text);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

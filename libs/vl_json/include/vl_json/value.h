@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vl_project::json {
+namespace vl_json {
 
 class Value;
 class Object;
@@ -164,4 +164,4 @@ class Object {
   std::vector<std::uint32_t> slots_;  // open addressing: member index + 1, 0 = empty
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -28,7 +28,7 @@ struct MediaError {
   // The diagnostic form: FfmpegNotFound, FfmpegFailed { status: "exit code: 1", stderr: "..." },
   // Io(IoError { code: 2, message: "..." }) (an error the system gave no code for shows its
   // message alone), Probe("..."). False when the sink refused a piece.
-  bool write_debug(const std::function<bool(std::string_view)>& sink) const;  // a json::TextSink
+  bool write_debug(const std::function<bool(std::string_view)>& sink) const;  // a vl_json::TextSink
   std::string debug() const;
 
   friend bool operator==(const MediaError&, const MediaError&) = default;

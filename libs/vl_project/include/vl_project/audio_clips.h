@@ -46,31 +46,31 @@ struct AudioClip {
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct EnumSpec<AudioClipTrack> {
+struct EnumSpec<vl_project::AudioClipTrack> {
   static constexpr std::array<std::string_view, 2> names = {"microphone", "systemAudio"};
 };
 
 template <>
-struct RecordSpec<AudioClip> {
+struct RecordSpec<vl_project::AudioClip> {
   static constexpr std::string_view name = "AudioClip";
   static constexpr auto fields = std::tuple{
-      required("id", &AudioClip::id),
-      required("track", &AudioClip::track),
-      required("outputStartMs", &AudioClip::output_start_ms),
-      required("sourceStartMs", &AudioClip::source_start_ms),
-      required("sourceEndMs", &AudioClip::source_end_ms),
-      defaulted("speed", &AudioClip::speed, [] { return 1.0; }),
-      defaulted("volume", &AudioClip::volume, [] { return 1.0; }),
-      defaulted("muted", &AudioClip::muted, [] { return false; }),
-      defaulted("layer", &AudioClip::layer, [] { return std::uint32_t{0}; }),
-      optional("vlBoostDb", &AudioClip::boost_db).omitted_when_absent(),
+      required("id", &vl_project::AudioClip::id),
+      required("track", &vl_project::AudioClip::track),
+      required("outputStartMs", &vl_project::AudioClip::output_start_ms),
+      required("sourceStartMs", &vl_project::AudioClip::source_start_ms),
+      required("sourceEndMs", &vl_project::AudioClip::source_end_ms),
+      defaulted("speed", &vl_project::AudioClip::speed, [] { return 1.0; }),
+      defaulted("volume", &vl_project::AudioClip::volume, [] { return 1.0; }),
+      defaulted("muted", &vl_project::AudioClip::muted, [] { return false; }),
+      defaulted("layer", &vl_project::AudioClip::layer, [] { return std::uint32_t{0}; }),
+      optional("vlBoostDb", &vl_project::AudioClip::boost_db).omitted_when_absent(),
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project::tracks {
 
@@ -78,7 +78,7 @@ inline constexpr ExtensionList<AudioClip, Unstored::Absent> kAudioClipList{"vlAu
 
 // None when there is no list or it cannot be read; an empty array is an empty list.
 std::optional<std::vector<AudioClip>> read_audio_clips(const Scene& scene);
-vl::Result<std::optional<std::vector<AudioClip>>, json::Error> read_audio_clips_for_edit(const Scene& scene);
+vl::Result<std::optional<std::vector<AudioClip>>, vl_json::Error> read_audio_clips_for_edit(const Scene& scene);
 // None removes the key (the audio is linked again); an empty list is stored as [].
 void write_audio_clips(Scene& scene, const std::optional<std::vector<AudioClip>>& clips);
 

@@ -14,27 +14,27 @@ struct Chapter {
   std::string title;
   double source_ms = 0;             // the moment in source (recording) time
   std::optional<std::string> card;  // id of the title-card slice the chapter marks
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const Chapter&, const Chapter&) = default;
 };
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<Chapter> {
+struct RecordSpec<vl_project::Chapter> {
   static constexpr std::string_view name = "Chapter";
-  static constexpr auto extra = &Chapter::extra;
+  static constexpr auto extra = &vl_project::Chapter::extra;
   static constexpr auto fields = std::tuple{
-      required("id", &Chapter::id),
-      required("title", &Chapter::title),
-      defaulted("sourceMs", &Chapter::source_ms, [] { return 0.0; }),
-      optional("card", &Chapter::card).omitted_when_absent(),
+      required("id", &vl_project::Chapter::id),
+      required("title", &vl_project::Chapter::title),
+      defaulted("sourceMs", &vl_project::Chapter::source_ms, [] { return 0.0; }),
+      optional("card", &vl_project::Chapter::card).omitted_when_absent(),
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project::tracks {
 
@@ -43,7 +43,7 @@ inline constexpr ExtensionList<Chapter, Unstored::IsEmpty> kChapterList{"vlChapt
 // In stored order; empty when there is no list or it cannot be read.
 std::vector<Chapter> read_chapters(const Scene& scene);
 // The stored list (empty when there is none), or why it cannot be read.
-vl::Result<std::vector<Chapter>, json::Error> read_chapters_for_edit(const Scene& scene);
+vl::Result<std::vector<Chapter>, vl_json::Error> read_chapters_for_edit(const Scene& scene);
 // An empty list removes the key.
 void write_chapters(Scene& scene, std::vector<Chapter> chapters);
 

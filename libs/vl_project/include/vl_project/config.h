@@ -13,7 +13,7 @@ namespace vl_project {
 
 struct CropConfig {
   Rect rect01{0, 0, 1, 1};  // shown part of the recording, in fractions of its size
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const CropConfig&, const CropConfig&) = default;
 };
 
@@ -32,7 +32,7 @@ struct CursorConfig {
   double remove_shake_treshold = 500;
   bool optimize_original_types = true;
   std::optional<ClickEffect> click_effect;
-  json::Object extra;
+  vl_json::Object extra;
   static CursorConfig defaults() { return {}; }
   friend bool operator==(const CursorConfig&, const CursorConfig&) = default;
 };
@@ -41,7 +41,7 @@ struct CaptionsConfig {
   bool enable_transcript = true;
   bool show_sound_labels = false;
   bool enable_shortcuts = false;
-  json::Object hidden_shortcuts;  // kept exactly as stored
+  vl_json::Object hidden_shortcuts;  // kept exactly as stored
   bool show_shortcuts_with_single_letters = false;
   double shortcuts_size_ratio = 0.1;
   std::string font = "sans-serif";  // "sans-serif", "heavy", "serif" or "mono"
@@ -55,7 +55,7 @@ struct CaptionsConfig {
   std::optional<std::string> vl_style;         // "boxed" or "highlight"
   std::optional<std::string> vl_highlight_color;
   std::optional<bool> vl_highlight_box;
-  json::Object extra;
+  vl_json::Object extra;
   static CaptionsConfig defaults() { return {}; }
   friend bool operator==(const CaptionsConfig&, const CaptionsConfig&) = default;
 };
@@ -75,7 +75,7 @@ struct AudioConfig {
   std::optional<std::string> vl_narration_voice;
   std::optional<double> vl_narration_speed;
   std::optional<std::string> vl_narration_language;
-  json::Object extra;
+  vl_json::Object extra;
   AudioConfig clone() const { return *this; }
   static bool eq(const AudioConfig& a, const AudioConfig& b) { return a == b; }
   friend bool operator==(const AudioConfig&, const AudioConfig&) = default;
@@ -84,7 +84,7 @@ struct AudioConfig {
 struct CameraBackground {
   double blur_amount01 = 0;
   double edge_falloff01 = 0.2;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const CameraBackground&, const CameraBackground&) = default;
 };
 
@@ -102,7 +102,7 @@ struct CameraConfig {
   CameraBackground background;
   std::optional<double> vl_face_tracking_zoom;  // absent counts as 1
   std::optional<ColorGrade> vl_color_grade;
-  json::Object extra;
+  vl_json::Object extra;
   // A copy of the camera's grade, or the neutral grade when it has none.
   ColorGrade clone_look() const { return vl_color_grade ? *vl_color_grade : ColorGrade::neutral(); }
   friend bool operator==(const CameraConfig&, const CameraConfig&) = default;
@@ -112,20 +112,20 @@ struct AnimationsConfig {
   std::optional<Spring> mouse_movement_spring = Spring{125, 12, 1.5, true, 0.002};  // absent: unsmoothed
   Spring screen_movement_spring{125, 12, 1.5, true, 0.002};
   double motion_blur_amount = 1;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const AnimationsConfig&, const AnimationsConfig&) = default;
 };
 
 struct ProcessingConfig {
   double improve_recording_quality01 = 0.5;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const ProcessingConfig&, const ProcessingConfig&) = default;
 };
 
 struct ZoomsConfig {
   bool start_animation_early = false;
   std::optional<bool> vl_zoom_on_typing;  // absent counts as true
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const ZoomsConfig&, const ZoomsConfig&) = default;
 };
 
@@ -135,7 +135,7 @@ struct CameraOverlayLayout {
   double overlay_camera_padding_ratio01 = 0.5;
   double overlay_camera_aspect_ratio = 1;
   double overlay_zoomed_camera_scale = 0.8;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const CameraOverlayLayout&, const CameraOverlayLayout&) = default;
 };
 
@@ -144,7 +144,7 @@ struct SplitScreenLayout {
   bool split_flip = false;
   std::optional<double> split_screen_ratio01;
   bool enable_padding = false;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const SplitScreenLayout&, const SplitScreenLayout&) = default;
 };
 
@@ -153,7 +153,7 @@ struct CutoutCameraLayout {
   double cutout_camera_size_ratio01 = 0.5;
   double cutout_camera_zoomed_scale = 0.8;
   std::optional<double> cutout_camera_aspect_ratio;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const CutoutCameraLayout&, const CutoutCameraLayout&) = default;
 };
 
@@ -163,7 +163,7 @@ struct LayoutConfig {
   CameraOverlayLayout camera_overlay;
   SplitScreenLayout split_screen;
   CutoutCameraLayout cutout_camera;
-  json::Object extra;
+  vl_json::Object extra;
   static LayoutConfig defaults() { return {}; }
   friend bool operator==(const LayoutConfig&, const LayoutConfig&) = default;
 };
@@ -171,7 +171,7 @@ struct LayoutConfig {
 struct DeviceConfig {
   bool enable_mockup = true;
   std::optional<std::string> frame_key;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const DeviceConfig&, const DeviceConfig&) = default;
 };
 
@@ -186,7 +186,7 @@ struct OutputConfig {
   AspectRatio aspect_ratio;
   double padding_ratio01 = 0.1;
   bool avoid_empty_zoom_area = false;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const OutputConfig&, const OutputConfig&) = default;
 };
 
@@ -195,7 +195,7 @@ struct ScreenInset {
   Point origin01{0, 0};
   double alpha = 0.5;
   std::string color = "#000000";
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const ScreenInset&, const ScreenInset&) = default;
 };
 
@@ -205,7 +205,7 @@ struct Shadow {
   double angle = 45;
   double blur = 20;
   bool is_directional = true;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const Shadow&, const Shadow&) = default;
 };
 
@@ -214,10 +214,10 @@ struct Background {
   std::string color = "#4776e6";
   Gradient gradient = Gradient::defaults();
   std::optional<std::string> system_name = "macOS/san-francisco-dark.jpg";
-  std::optional<json::Value> image;     // kept exactly as stored
-  std::optional<json::Value> unsplash;  // kept exactly as stored
+  std::optional<vl_json::Value> image;     // kept exactly as stored
+  std::optional<vl_json::Value> unsplash;  // kept exactly as stored
   double blur = 0;
-  json::Object extra;
+  vl_json::Object extra;
   static Background defaults() { return {}; }
   friend bool operator==(const Background&, const Background&) = default;
 };
@@ -228,7 +228,7 @@ struct StylesConfig {
   ScreenInset screen_inset;
   Shadow shadow;
   Background background;
-  json::Object extra;
+  vl_json::Object extra;
   static StylesConfig defaults() { return {}; }
   friend bool operator==(const StylesConfig&, const StylesConfig&) = default;
 };
@@ -247,7 +247,7 @@ struct Config {
   DeviceConfig device;
   OutputConfig output;
   StylesConfig styles;
-  json::Object extra;
+  vl_json::Object extra;
   static Config defaults() { return {}; }
   // An independent deep copy (records have value semantics).
   Config clone() const { return *this; }
@@ -255,14 +255,14 @@ struct Config {
 };
 
 // The configuration's object (the writer cannot fail on records the program builds).
-json::Value write_config(const Config& config);
+vl_json::Value write_config(const Config& config);
 // The same in the given form: WriteForm::Memory for an object read back at once, not stored.
-json::Value write_config(const Config& config, json::WriteForm form);
+vl_json::Value write_config(const Config& config, vl_json::WriteForm form);
 // The configuration value of a project ("config") or a preset ("projectConfig").
-vl::Result<Config, json::Error> read_grouped_config(const json::Value& value);
-vl::Result<Config, json::Error> read_config_fields(const json::Object& entries);
+vl::Result<Config, vl_json::Error> read_grouped_config(const vl_json::Value& value);
+vl::Result<Config, vl_json::Error> read_config_fields(const vl_json::Object& entries);
 // The reader's error for an aspect-ratio text that is neither "auto" nor a ratio.
-json::Error aspect_ratio_error(std::string_view text);
+vl_json::Error aspect_ratio_error(std::string_view text);
 
 // Corrections applied to every configuration just read: a cursor size of 12 or less was stored
 // in the old unit and is multiplied by 16.
@@ -285,33 +285,33 @@ std::optional<Gradient> gradient_preset(std::string_view name);
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 // True when both hold the same keys with equal values, in any order.
 inline bool object_eq(const Object& a, const Object& b) { return a == b; }
 
-inline void write_config_field(Object& o, std::string_view key, const Config& config) {
-  o.insert(std::string(key), write_config(config));
+inline void write_config_field(Object& o, std::string_view key, const vl_project::Config& config) {
+  o.insert(std::string(key), vl_project::write_config(config));
 }
 
 template <>
-struct Codec<AspectRatio> {
+struct Codec<vl_project::AspectRatio> {
   static constexpr std::string_view expecting = "untagged enum Raw";
-  static vl::Result<AspectRatio, Error> from_value(const Value& v);
-  static vl::Result<AspectRatio, Error> from_text(TextReader& r) { return from_text_through_value<Codec>(r); }
-  static Value to_value(const AspectRatio& a);
+  static vl::Result<vl_project::AspectRatio, Error> from_value(const Value& v);
+  static vl::Result<vl_project::AspectRatio, Error> from_text(TextReader& r) { return from_text_through_value<Codec>(r); }
+  static Value to_value(const vl_project::AspectRatio& a);
 };
 
 template <>
-struct RecordSpec<CropConfig> {
+struct RecordSpec<vl_project::CropConfig> {
   static constexpr std::string_view name = "CropConfig";
-  static constexpr auto extra = &CropConfig::extra;
-  static constexpr auto fields = std::tuple{required("rect01", &CropConfig::rect01)};
+  static constexpr auto extra = &vl_project::CropConfig::extra;
+  static constexpr auto fields = std::tuple{required("rect01", &vl_project::CropConfig::rect01)};
 };
 
 template <>
-struct RecordSpec<CursorConfig> {
-  using R = CursorConfig;
+struct RecordSpec<vl_project::CursorConfig> {
+  using R = vl_project::CursorConfig;
   static constexpr std::string_view name = "CursorConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -333,8 +333,8 @@ struct RecordSpec<CursorConfig> {
 };
 
 template <>
-struct RecordSpec<CaptionsConfig> {
-  using R = CaptionsConfig;
+struct RecordSpec<vl_project::CaptionsConfig> {
+  using R = vl_project::CaptionsConfig;
   static constexpr std::string_view name = "CaptionsConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -359,8 +359,8 @@ struct RecordSpec<CaptionsConfig> {
 };
 
 template <>
-struct RecordSpec<AudioConfig> {
-  using R = AudioConfig;
+struct RecordSpec<vl_project::AudioConfig> {
+  using R = vl_project::AudioConfig;
   static constexpr std::string_view name = "AudioConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -382,16 +382,16 @@ struct RecordSpec<AudioConfig> {
 };
 
 template <>
-struct RecordSpec<CameraBackground> {
+struct RecordSpec<vl_project::CameraBackground> {
   static constexpr std::string_view name = "CameraBackground";
-  static constexpr auto extra = &CameraBackground::extra;
-  static constexpr auto fields = std::tuple{required("blurAmount01", &CameraBackground::blur_amount01),
-                                            required("edgeFalloff01", &CameraBackground::edge_falloff01)};
+  static constexpr auto extra = &vl_project::CameraBackground::extra;
+  static constexpr auto fields = std::tuple{required("blurAmount01", &vl_project::CameraBackground::blur_amount01),
+                                            required("edgeFalloff01", &vl_project::CameraBackground::edge_falloff01)};
 };
 
 template <>
-struct RecordSpec<CameraConfig> {
-  using R = CameraConfig;
+struct RecordSpec<vl_project::CameraConfig> {
+  using R = vl_project::CameraConfig;
   static constexpr std::string_view name = "CameraConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -412,8 +412,8 @@ struct RecordSpec<CameraConfig> {
 };
 
 template <>
-struct RecordSpec<AnimationsConfig> {
-  using R = AnimationsConfig;
+struct RecordSpec<vl_project::AnimationsConfig> {
+  using R = vl_project::AnimationsConfig;
   static constexpr std::string_view name = "AnimationsConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -424,25 +424,25 @@ struct RecordSpec<AnimationsConfig> {
 };
 
 template <>
-struct RecordSpec<ProcessingConfig> {
+struct RecordSpec<vl_project::ProcessingConfig> {
   static constexpr std::string_view name = "ProcessingConfig";
-  static constexpr auto extra = &ProcessingConfig::extra;
+  static constexpr auto extra = &vl_project::ProcessingConfig::extra;
   static constexpr auto fields =
-      std::tuple{required("improveRecordingQuality01", &ProcessingConfig::improve_recording_quality01)};
+      std::tuple{required("improveRecordingQuality01", &vl_project::ProcessingConfig::improve_recording_quality01)};
 };
 
 template <>
-struct RecordSpec<ZoomsConfig> {
+struct RecordSpec<vl_project::ZoomsConfig> {
   static constexpr std::string_view name = "ZoomsConfig";
-  static constexpr auto extra = &ZoomsConfig::extra;
+  static constexpr auto extra = &vl_project::ZoomsConfig::extra;
   static constexpr auto fields =
-      std::tuple{required("startAnimationEarly", &ZoomsConfig::start_animation_early),
-                 optional("vlZoomOnTyping", &ZoomsConfig::vl_zoom_on_typing).omitted_when_absent()};
+      std::tuple{required("startAnimationEarly", &vl_project::ZoomsConfig::start_animation_early),
+                 optional("vlZoomOnTyping", &vl_project::ZoomsConfig::vl_zoom_on_typing).omitted_when_absent()};
 };
 
 template <>
-struct RecordSpec<CameraOverlayLayout> {
-  using R = CameraOverlayLayout;
+struct RecordSpec<vl_project::CameraOverlayLayout> {
+  using R = vl_project::CameraOverlayLayout;
   static constexpr std::string_view name = "CameraOverlayLayout";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -455,8 +455,8 @@ struct RecordSpec<CameraOverlayLayout> {
 };
 
 template <>
-struct RecordSpec<SplitScreenLayout> {
-  using R = SplitScreenLayout;
+struct RecordSpec<vl_project::SplitScreenLayout> {
+  using R = vl_project::SplitScreenLayout;
   static constexpr std::string_view name = "SplitScreenLayout";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -468,8 +468,8 @@ struct RecordSpec<SplitScreenLayout> {
 };
 
 template <>
-struct RecordSpec<CutoutCameraLayout> {
-  using R = CutoutCameraLayout;
+struct RecordSpec<vl_project::CutoutCameraLayout> {
+  using R = vl_project::CutoutCameraLayout;
   static constexpr std::string_view name = "CutoutCameraLayout";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -481,8 +481,8 @@ struct RecordSpec<CutoutCameraLayout> {
 };
 
 template <>
-struct RecordSpec<LayoutConfig> {
-  using R = LayoutConfig;
+struct RecordSpec<vl_project::LayoutConfig> {
+  using R = vl_project::LayoutConfig;
   static constexpr std::string_view name = "LayoutConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -494,16 +494,16 @@ struct RecordSpec<LayoutConfig> {
 };
 
 template <>
-struct RecordSpec<DeviceConfig> {
+struct RecordSpec<vl_project::DeviceConfig> {
   static constexpr std::string_view name = "DeviceConfig";
-  static constexpr auto extra = &DeviceConfig::extra;
-  static constexpr auto fields = std::tuple{required("enableMockup", &DeviceConfig::enable_mockup),
-                                            optional("frameKey", &DeviceConfig::frame_key)};
+  static constexpr auto extra = &vl_project::DeviceConfig::extra;
+  static constexpr auto fields = std::tuple{required("enableMockup", &vl_project::DeviceConfig::enable_mockup),
+                                            optional("frameKey", &vl_project::DeviceConfig::frame_key)};
 };
 
 template <>
-struct RecordSpec<OutputConfig> {
-  using R = OutputConfig;
+struct RecordSpec<vl_project::OutputConfig> {
+  using R = vl_project::OutputConfig;
   static constexpr std::string_view name = "OutputConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -514,8 +514,8 @@ struct RecordSpec<OutputConfig> {
 };
 
 template <>
-struct RecordSpec<ScreenInset> {
-  using R = ScreenInset;
+struct RecordSpec<vl_project::ScreenInset> {
+  using R = vl_project::ScreenInset;
   static constexpr std::string_view name = "ScreenInset";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{required("size", &R::size), required("origin01", &R::origin01),
@@ -523,8 +523,8 @@ struct RecordSpec<ScreenInset> {
 };
 
 template <>
-struct RecordSpec<Shadow> {
-  using R = Shadow;
+struct RecordSpec<vl_project::Shadow> {
+  using R = vl_project::Shadow;
   static constexpr std::string_view name = "Shadow";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields =
@@ -534,8 +534,8 @@ struct RecordSpec<Shadow> {
 };
 
 template <>
-struct RecordSpec<Background> {
-  using R = Background;
+struct RecordSpec<vl_project::Background> {
+  using R = vl_project::Background;
   static constexpr std::string_view name = "Background";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -547,8 +547,8 @@ struct RecordSpec<Background> {
 };
 
 template <>
-struct RecordSpec<StylesConfig> {
-  using R = StylesConfig;
+struct RecordSpec<vl_project::StylesConfig> {
+  using R = vl_project::StylesConfig;
   static constexpr std::string_view name = "StylesConfig";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -561,8 +561,8 @@ struct RecordSpec<StylesConfig> {
 };
 
 template <>
-struct RecordSpec<Config> {
-  using R = Config;
+struct RecordSpec<vl_project::Config> {
+  using R = vl_project::Config;
   static constexpr std::string_view name = "Config";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -583,9 +583,9 @@ struct RecordSpec<Config> {
 
 // Compiled once, in config.cpp: a configuration's records are most of the compile time of each
 // file that reads or writes one.
-extern template vl::Result<Config, Error> read_record<Config>(const Object&);
-extern template vl::Result<Config, Error> read_record<Config>(const Value&);
-extern template vl::Result<Config, Error> read_record_text<Config>(TextReader&);
-extern template Value write_record<Config>(const Config&);
+extern template vl::Result<vl_project::Config, Error> read_record<vl_project::Config>(const Object&);
+extern template vl::Result<vl_project::Config, Error> read_record<vl_project::Config>(const Value&);
+extern template vl::Result<vl_project::Config, Error> read_record_text<vl_project::Config>(TextReader&);
+extern template Value write_record<vl_project::Config>(const vl_project::Config&);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -35,7 +35,7 @@ struct Error {
   std::variant<Io, Json, NotAPackage, UnsupportedVersion, SuperJson, Cancelled> kind;
 
   static Error io_at(const std::filesystem::path& path, std::error_code source) { return {Io{path, source}}; }
-  static Error json_in(const std::filesystem::path& path, json::Error source) {
+  static Error json_in(const std::filesystem::path& path, vl_json::Error source) {
     return {Json{path, std::move(source)}};
   }
   // The same Io or Json error.
@@ -50,8 +50,8 @@ struct Error {
   // The diagnostic form: Io { path: "...", source: IoError { ... } }, Json { ... },
   // NotAPackage("..."), UnsupportedVersion("..."), SuperJson("..."), Cancelled. False when the
   // sink refused a piece.
-  bool write_debug(const json::TextSink& sink) const;
-  void write_debug(json::DebugWriter& w) const;
+  bool write_debug(const vl_json::TextSink& sink) const;
+  void write_debug(vl_json::DebugWriter& w) const;
   std::string debug() const;
 
   template <class V>

@@ -36,10 +36,10 @@ struct ExtensionList {
   std::string_view key;
 
   // The stored list, or why it cannot be read.
-  vl::Result<Stored, json::Error> read_for_edit(const Scene& scene) const {
-    const json::Value* stored = json::object_get(scene.extra, key);
+  vl::Result<Stored, vl_json::Error> read_for_edit(const Scene& scene) const {
+    const vl_json::Value* stored = vl_json::object_get(scene.extra, key);
     if (stored == nullptr || stored->is_null()) return Stored();
-    auto list = json::read_value<List>(*stored);
+    auto list = vl_json::read_value<List>(*stored);
     if (!list) return vl::Err(std::move(list).error());
     return Stored(std::move(*list));
   }
@@ -62,10 +62,10 @@ struct ExtensionList {
       if (list) items = &*list;
     }
     if (items == nullptr) {
-      json::object_remove(scene.extra, key);
+      vl_json::object_remove(scene.extra, key);
       return;
     }
-    json::object_insert(scene.extra, std::string(key), json::to_value(*items));
+    vl_json::object_insert(scene.extra, std::string(key), vl_json::to_value(*items));
   }
 };
 

@@ -19,10 +19,10 @@ struct Config {
   std::optional<std::string> background_color;
   std::optional<Gradient> background_gradient;
   std::optional<std::string> background_system_name;
-  std::optional<json::Value> background_image;
+  std::optional<vl_json::Value> background_image;
   std::optional<double> background_blur;
   std::optional<double> background_padding_ratio;
-  std::optional<json::Value> inset_padding;
+  std::optional<vl_json::Value> inset_padding;
   std::optional<std::string> inset_color;
   std::optional<double> inset_alpha;
   std::optional<double> motion_blur_amount;
@@ -44,7 +44,7 @@ struct Config {
   std::optional<Spring> screen_movement_spring;
   std::optional<Spring> mouse_click_spring;
   std::optional<bool> disable_mouse_movement_spring;
-  std::optional<json::Value> default_output_aspect_ratio;
+  std::optional<vl_json::Value> default_output_aspect_ratio;
   std::optional<double> window_border_radius;
   std::optional<bool> always_keep_zoomed_in;
   std::optional<double> shadow_intensity;
@@ -59,10 +59,10 @@ struct Config {
   std::optional<std::string> camera_position;
   std::optional<Point> camera_position_point;
   std::optional<double> camera_scale_during_zoom;
-  std::optional<json::Value> camera_aspect_ratio;
+  std::optional<vl_json::Value> camera_aspect_ratio;
   std::optional<double> stop_cursor_movement_in_last_part_ms;
   std::optional<bool> show_shortcuts;
-  std::optional<json::Object> hidden_shortcuts;
+  std::optional<vl_json::Object> hidden_shortcuts;
   std::optional<bool> show_shortcuts_with_single_letters;
   std::optional<bool> show_transcript;
   std::optional<double> transcript_size_ratio;
@@ -77,24 +77,24 @@ struct Config {
   std::optional<double> background_audio_volume;
   std::optional<bool> microphone_in_stereo_mode;
   std::optional<std::string> device_frame_key;
-  std::optional<json::Value> default_layout;
+  std::optional<vl_json::Value> default_layout;
   std::optional<bool> enable_device_mockup;
   std::optional<bool> adjust_device_frame_to_recording_size;
   std::optional<std::pair<double, double>> recording_range;
   std::optional<Rect> recording_crop;
   std::optional<std::string> cursor_type;
   std::optional<std::string> background_audio;
-  std::optional<json::Value> default_camera_mode;
-  json::Object extra;
+  std::optional<vl_json::Value> default_camera_mode;
+  vl_json::Object extra;
   friend bool operator==(const Config&, const Config&) = default;
 };
 
 // The entries of a version 3 "config" object, or the first failure.
-vl::Result<Config, json::Error> read_config(const json::Object& entries);
+vl::Result<Config, vl_json::Error> read_config(const vl_json::Object& entries);
 
 }  // namespace vl_project::flat
 
-namespace vl_project::json {
+namespace vl_json {
 
 // A range written as an array of exactly two numbers.
 template <>
@@ -110,8 +110,8 @@ struct Codec<std::pair<double, double>> {
 };
 
 template <>
-struct RecordSpec<flat::Config> {
-  using R = flat::Config;
+struct RecordSpec<vl_project::flat::Config> {
+  using R = vl_project::flat::Config;
   static constexpr std::string_view name = "Config";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -188,4 +188,4 @@ struct RecordSpec<flat::Config> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -20,36 +20,36 @@ struct MediaItem {
   std::optional<double> duration_ms;
   bool has_audio = false;
   bool alpha = false;
-  json::Value origin;  // kept as it is ("import" for imported files)
-  json::Object extra;
+  vl_json::Value origin;  // kept as it is ("import" for imported files)
+  vl_json::Object extra;
   friend bool operator==(const MediaItem&, const MediaItem&) = default;
 };
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct EnumSpec<MediaKind> {
+struct EnumSpec<vl_project::MediaKind> {
   static constexpr std::array<std::string_view, 3> names = {"video", "image", "audio"};
 };
 
 template <>
-struct RecordSpec<MediaItem> {
+struct RecordSpec<vl_project::MediaItem> {
   static constexpr std::string_view name = "MediaItem";
-  static constexpr auto extra = &MediaItem::extra;
+  static constexpr auto extra = &vl_project::MediaItem::extra;
   static constexpr auto fields = std::tuple{
-      required("id", &MediaItem::id),
-      required("path", &MediaItem::path),
-      required("kind", &MediaItem::kind),
-      optional("durationMs", &MediaItem::duration_ms).omitted_when_absent(),
-      defaulted("hasAudio", &MediaItem::has_audio, [] { return false; }),
-      defaulted("alpha", &MediaItem::alpha, [] { return false; }),
-      defaulted("origin", &MediaItem::origin, [] { return Value(); }),
+      required("id", &vl_project::MediaItem::id),
+      required("path", &vl_project::MediaItem::path),
+      required("kind", &vl_project::MediaItem::kind),
+      optional("durationMs", &vl_project::MediaItem::duration_ms).omitted_when_absent(),
+      defaulted("hasAudio", &vl_project::MediaItem::has_audio, [] { return false; }),
+      defaulted("alpha", &vl_project::MediaItem::alpha, [] { return false; }),
+      defaulted("origin", &vl_project::MediaItem::origin, [] { return Value(); }),
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project::tracks {
 
@@ -57,7 +57,7 @@ inline constexpr ExtensionList<MediaItem, Unstored::IsEmpty> kMediaList{"vlMedia
 
 // In stored order; empty when there is no list or it cannot be read.
 std::vector<MediaItem> read_media(const Scene& scene);
-vl::Result<std::vector<MediaItem>, json::Error> read_media_for_edit(const Scene& scene);
+vl::Result<std::vector<MediaItem>, vl_json::Error> read_media_for_edit(const Scene& scene);
 // An empty list removes the key.
 void write_media(Scene& scene, std::vector<MediaItem> items);
 

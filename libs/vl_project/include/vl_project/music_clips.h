@@ -27,29 +27,29 @@ struct MusicClip {
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<MusicClip> {
+struct RecordSpec<vl_project::MusicClip> {
   static constexpr std::string_view name = "MusicClip";
   static constexpr std::array<std::string_view, 1> written_unless_default = {"muted"};
   static constexpr auto fields = std::tuple{
-      required("id", &MusicClip::id),
-      required("outputStartMs", &MusicClip::output_start_ms),
-      required("durationMs", &MusicClip::duration_ms),
-      defaulted("fileOffsetMs", &MusicClip::file_offset_ms, [] { return 0.0; }),
-      defaulted("layer", &MusicClip::layer, [] { return std::uint32_t{0}; }),
-      defaulted("fadeInMs", &MusicClip::fade_in_ms, [] { return 1000.0; }),
-      defaulted("fadeOutMs", &MusicClip::fade_out_ms, [] { return 1000.0; }),
-      optional("fileName", &MusicClip::file_name).omitted_when_absent(),
-      optional("volume", &MusicClip::volume).omitted_when_absent(),
-      defaulted("muted", &MusicClip::muted, [] { return false; }),
+      required("id", &vl_project::MusicClip::id),
+      required("outputStartMs", &vl_project::MusicClip::output_start_ms),
+      required("durationMs", &vl_project::MusicClip::duration_ms),
+      defaulted("fileOffsetMs", &vl_project::MusicClip::file_offset_ms, [] { return 0.0; }),
+      defaulted("layer", &vl_project::MusicClip::layer, [] { return std::uint32_t{0}; }),
+      defaulted("fadeInMs", &vl_project::MusicClip::fade_in_ms, [] { return 1000.0; }),
+      defaulted("fadeOutMs", &vl_project::MusicClip::fade_out_ms, [] { return 1000.0; }),
+      optional("fileName", &vl_project::MusicClip::file_name).omitted_when_absent(),
+      optional("volume", &vl_project::MusicClip::volume).omitted_when_absent(),
+      defaulted("muted", &vl_project::MusicClip::muted, [] { return false; }),
   };
 };
 template <>
-struct Codec<MusicClip> : RecordCodecOmittingDefaults<MusicClip> {};
+struct Codec<vl_project::MusicClip> : RecordCodecOmittingDefaults<vl_project::MusicClip> {};
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project::tracks {
 
@@ -57,7 +57,7 @@ inline constexpr ExtensionList<MusicClip, Unstored::Absent> kMusicClipList{"vlMu
 
 // None when there is no list or it cannot be read; an empty array is an empty list.
 std::optional<std::vector<MusicClip>> read_music_clips(const Scene& scene);
-vl::Result<std::optional<std::vector<MusicClip>>, json::Error> read_music_clips_for_edit(const Scene& scene);
+vl::Result<std::optional<std::vector<MusicClip>>, vl_json::Error> read_music_clips_for_edit(const Scene& scene);
 // None removes the key; an empty list is stored as [].
 void write_music_clips(Scene& scene, const std::optional<std::vector<MusicClip>>& clips);
 

@@ -23,7 +23,7 @@ struct ProjectPackage {
   Project project;
   std::filesystem::path folder;  // as the caller named it
   PackageMeta meta;
-  std::vector<json::Value> markers;  // the recording's chapter markers, written back unchanged
+  std::vector<vl_json::Value> markers;  // the recording's chapter markers, written back unchanged
   std::optional<vl_recording::RecordingMetadata> recording;
   // False when the stored document took the version 3 path with a version text of at least two
   // characters starting "3." (a bare "3" also takes that path but counts as current).
@@ -39,9 +39,9 @@ std::filesystem::path preview_image_path(const std::filesystem::path& package);
 // The layout version of a project document: its "version" text when that is a string, else
 // "3.0.0" or "4.0.0" by the configuration's keys ("recordingCrop" marks version 3, "crop"
 // version 4; a document that is no object, or neither, is version 3).
-std::string detect_project_version(const json::Value& document);
+std::string detect_project_version(const vl_json::Value& document);
 // The project of a document of either version, migrated when it is version 3 and fixed up.
-vl::Result<Project, Error> read_project(const json::Value& document);
+vl::Result<Project, Error> read_project(const vl_json::Value& document);
 
 // How the open reads the recording folder's metadata.json; the package layer's own reader by
 // default, another one for callers that hold their recordings elsewhere.

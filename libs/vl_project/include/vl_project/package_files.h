@@ -17,8 +17,8 @@ namespace vl_project {
 // no description. A key given twice keeps its last value.
 vl::Result<PackageMeta, Error> read_package_meta(const std::filesystem::path& file);
 // The elements of the document, which must be an array ("a sequence"), each unchanged.
-vl::Result<json::Array, Error> read_value_list(const std::filesystem::path& file);
+vl::Result<vl_json::Array, Error> read_value_list(const std::filesystem::path& file);
 // The envelope's document, whatever its kind; the failure names no path.
-vl::Result<json::Value, json::Error> document_from_bytes(std::string_view bytes);
+vl::Result<vl_json::Value, vl_json::Error> document_from_bytes(std::string_view bytes);
 
 }  // namespace vl_project

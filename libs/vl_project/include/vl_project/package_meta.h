@@ -10,8 +10,8 @@ namespace vl_project {
 struct PackageMeta {
   std::string version;           // the label of the application that made the package
   std::string required_version;  // the oldest application that opens it
-  json::DateTime created_at;
-  json::Object extra;
+  vl_json::DateTime created_at;
+  vl_json::Object extra;
   // The description of a package made now by this application.
   static PackageMeta create();
   friend bool operator==(const PackageMeta&, const PackageMeta&) = default;
@@ -21,11 +21,11 @@ inline constexpr std::string_view kApplicationVersionLabel = "4.0.4-4926";
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<PackageMeta> {
-  using R = PackageMeta;
+struct RecordSpec<vl_project::PackageMeta> {
+  using R = vl_project::PackageMeta;
   static constexpr std::string_view name = "PackageMeta";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -35,4 +35,4 @@ struct RecordSpec<PackageMeta> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -20,8 +20,8 @@ namespace vl_project {
 vl::Result<void, Error> save_project(const ProjectPackage& package);
 
 // Envelope texts without meta; whole doubles become integers first.
-vl::Result<std::string, Error> list_envelope_text(const std::vector<json::Value>& values);
-vl::Result<std::string, Error> value_envelope_text(const json::Value& value);
+vl::Result<std::string, Error> list_envelope_text(const std::vector<vl_json::Value>& values);
+vl::Result<std::string, Error> value_envelope_text(const vl_json::Value& value);
 
 }  // namespace vl_project
 

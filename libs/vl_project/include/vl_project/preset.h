@@ -27,7 +27,7 @@ struct PresetMeta {
   AppInfo app;
   Config project_config;
   std::optional<std::string> name;  // none: the folder's stem is shown
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const PresetMeta&, const PresetMeta&) = default;
 };
 
@@ -89,17 +89,17 @@ vl::Result<void, Error> copy_files_flat(const std::filesystem::path& from, const
 template <>
 struct std::is_error_code_enum<vl_project::preset::PresetErrc> : std::true_type {};
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<preset::AppInfo> {
+struct RecordSpec<vl_project::preset::AppInfo> {
   static constexpr std::string_view name = "AppInfo";
-  static constexpr auto fields = std::tuple{required("version", &preset::AppInfo::version)};
+  static constexpr auto fields = std::tuple{required("version", &vl_project::preset::AppInfo::version)};
 };
 
 template <>
-struct RecordSpec<preset::PresetMeta> {
-  using R = preset::PresetMeta;
+struct RecordSpec<vl_project::preset::PresetMeta> {
+  using R = vl_project::preset::PresetMeta;
   static constexpr std::string_view name = "PresetMeta";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -110,4 +110,4 @@ struct RecordSpec<preset::PresetMeta> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -15,13 +15,13 @@ struct Project {
   std::string version;  // "4.0.0"
   std::string id;
   std::string name;
-  json::DateTime created_at;
-  json::DateTime updated_at;
-  std::optional<json::DateTime> last_saved_at;
+  vl_json::DateTime created_at;
+  vl_json::DateTime updated_at;
+  std::optional<vl_json::DateTime> last_saved_at;
   Config config;
   std::vector<Scene> scenes;
-  json::Object data;  // named side documents, also filled from the package's data folder
-  json::Object extra;
+  vl_json::Object data;  // named side documents, also filled from the package's data folder
+  vl_json::Object extra;
 
   // Corrections applied to every project just read (of either version): a cursor size of 12
   // or less is multiplied by 16, and every scene layout's cutoutCamera object without
@@ -35,15 +35,15 @@ struct Project {
   friend bool operator==(const Project&, const Project&) = default;
 };
 
-vl::Result<Project, json::Error> read_project_document(const json::Value& document);
+vl::Result<Project, vl_json::Error> read_project_document(const vl_json::Value& document);
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<Project> {
-  using R = Project;
+struct RecordSpec<vl_project::Project> {
+  using R = vl_project::Project;
   static constexpr std::string_view name = "Project";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -61,9 +61,9 @@ struct RecordSpec<Project> {
 
 // The project's reading and writing are compiled once, in project.cpp: the tree of records
 // below a project is most of the compile time of every file that reads or writes one.
-extern template vl::Result<Project, Error> read_record<Project>(const Object&);
-extern template vl::Result<Project, Error> read_record<Project>(const Value&);
-extern template vl::Result<Project, Error> read_record_text<Project>(TextReader&);
-extern template Value write_record<Project>(const Project&);
+extern template vl::Result<vl_project::Project, Error> read_record<vl_project::Project>(const Object&);
+extern template vl::Result<vl_project::Project, Error> read_record<vl_project::Project>(const Value&);
+extern template vl::Result<vl_project::Project, Error> read_record_text<vl_project::Project>(TextReader&);
+extern template Value write_record<vl_project::Project>(const vl_project::Project&);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

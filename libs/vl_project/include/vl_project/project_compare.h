@@ -11,7 +11,7 @@ namespace vl_project {
 bool scenes_eq(const std::vector<Scene>& a, const std::vector<Scene>& b);
 bool voice_overs_eq(const std::vector<VoiceOver>& a, const std::vector<VoiceOver>& b);
 // Two objects of kept keys: the same keys with equal values, in any order.
-bool kept_keys_eq(const json::Object& a, const json::Object& b);
+bool kept_keys_eq(const vl_json::Object& a, const vl_json::Object& b);
 
 // Name, configuration and scenes only: what an agent turn edits.
 bool agent_fields_eq(const Project& a, const Project& b);

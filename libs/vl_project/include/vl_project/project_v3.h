@@ -15,17 +15,17 @@ namespace vl_project {
 struct ProjectV3 {
   std::string id;
   std::string name;
-  json::DateTime created_at;
-  json::DateTime updated_at;
-  std::optional<json::DateTime> last_saved_at;
+  vl_json::DateTime created_at;
+  vl_json::DateTime updated_at;
+  std::optional<vl_json::DateTime> last_saved_at;
   flat::Config config;
-  json::Object meta;
+  vl_json::Object meta;
   std::vector<SceneV3> scenes;
-  json::Object extra;  // a "version" or "data" key of the document lands here
+  vl_json::Object extra;  // a "version" or "data" key of the document lands here
   friend bool operator==(const ProjectV3&, const ProjectV3&) = default;
 };
 
-vl::Result<ProjectV3, json::Error> read_project_v3_document(const json::Value& document);
+vl::Result<ProjectV3, vl_json::Error> read_project_v3_document(const vl_json::Value& document);
 
 // The version 4 project of a version 3 document: version "4.0.0", the grouped configuration
 // built from the flat keys (every key the table does not name keeps its new-project default),
@@ -37,11 +37,11 @@ Config config_from_flat(const flat::Config& flat);
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<ProjectV3> {
-  using R = ProjectV3;
+struct RecordSpec<vl_project::ProjectV3> {
+  using R = vl_project::ProjectV3;
   static constexpr std::string_view name = "Project";  // the same words as the version 4 record
   static constexpr auto extra = &R::extra;
   static constexpr auto fields = std::tuple{
@@ -56,4 +56,4 @@ struct RecordSpec<ProjectV3> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

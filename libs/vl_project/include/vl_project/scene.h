@@ -26,8 +26,8 @@ struct Zoom {
   double source_end_ms = 0;
   bool has_instant_animation = false;
   std::optional<std::string> presentation;  // kept, no meaning given
-  std::optional<json::Value> loupe_options;  // kept, no meaning given
-  json::Object extra;
+  std::optional<vl_json::Value> loupe_options;  // kept, no meaning given
+  vl_json::Object extra;
   Zoom clone() const { return *this; }
   friend bool operator==(const Zoom&, const Zoom&) = default;
 };
@@ -42,7 +42,7 @@ struct Mask {
   std::vector<Rect> bounds;
   double blur = 32;
   double highlight_mask_opacity = 0.5;
-  json::Object extra;
+  vl_json::Object extra;
   Mask clone() const { return *this; }
   friend bool operator==(const Mask&, const Mask&) = default;
 };
@@ -56,12 +56,12 @@ struct Layout {
   std::uint32_t version = 2;
   std::string type;
   bool is_disabled = false;
-  json::Object camera_overlay;
-  json::Object split_screen;
-  json::Object fullscreen_camera;
-  json::Object screen_only;
-  json::Object cutout_camera;
-  json::Object extra;
+  vl_json::Object camera_overlay;
+  vl_json::Object split_screen;
+  vl_json::Object fullscreen_camera;
+  vl_json::Object screen_only;
+  vl_json::Object cutout_camera;
+  vl_json::Object extra;
   Layout clone() const { return *this; }
   friend bool operator==(const Layout&, const Layout&) = default;
 };
@@ -77,13 +77,13 @@ struct VoiceOver {
   std::string file_name;
   double time_scale = 1;
   double volume = 1;
-  json::Value source;
+  vl_json::Value source;
   std::string attach_mode = "first-frame";
   bool hide_recording = true;
   double file_offset_ms = 0;
   std::uint32_t layer = 0;
   double boost_db = 0;
-  json::Object extra;
+  vl_json::Object extra;
   VoiceOver clone() const { return *this; }
   friend bool operator==(const VoiceOver&, const VoiceOver&) = default;
 };
@@ -98,124 +98,124 @@ struct Scene {
   std::vector<Layout> layouts;
   std::vector<Mask> masks;
   std::vector<VoiceOver> voice_overs;
-  json::Object extra;  // on the first scene also the project's extension lists
+  vl_json::Object extra;  // on the first scene also the project's extension lists
   Scene clone() const { return *this; }
   friend bool operator==(const Scene&, const Scene&) = default;
 };
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<Zoom> {
+struct RecordSpec<vl_project::Zoom> {
   static constexpr std::string_view name = "Zoom";
-  static constexpr auto extra = &Zoom::extra;
+  static constexpr auto extra = &vl_project::Zoom::extra;
   static constexpr auto fields = std::tuple{
-      required("id", &Zoom::id),
-      required("zoom", &Zoom::zoom),
-      required("type", &Zoom::type),
-      optional("manualTargetPoint", &Zoom::manual_target_point).omitted_when_absent(),
-      defaulted("isDisabled", &Zoom::is_disabled, [] { return false; }),
-      required("sourceStartMs", &Zoom::source_start_ms),
-      required("sourceEndMs", &Zoom::source_end_ms),
-      defaulted("hasInstantAnimation", &Zoom::has_instant_animation, [] { return false; }),
-      optional("presentation", &Zoom::presentation).omitted_when_absent(),
-      optional("loupeOptions", &Zoom::loupe_options).omitted_when_absent(),
+      required("id", &vl_project::Zoom::id),
+      required("zoom", &vl_project::Zoom::zoom),
+      required("type", &vl_project::Zoom::type),
+      optional("manualTargetPoint", &vl_project::Zoom::manual_target_point).omitted_when_absent(),
+      defaulted("isDisabled", &vl_project::Zoom::is_disabled, [] { return false; }),
+      required("sourceStartMs", &vl_project::Zoom::source_start_ms),
+      required("sourceEndMs", &vl_project::Zoom::source_end_ms),
+      defaulted("hasInstantAnimation", &vl_project::Zoom::has_instant_animation, [] { return false; }),
+      optional("presentation", &vl_project::Zoom::presentation).omitted_when_absent(),
+      optional("loupeOptions", &vl_project::Zoom::loupe_options).omitted_when_absent(),
   };
 };
 
 template <>
-struct RecordSpec<Mask> {
+struct RecordSpec<vl_project::Mask> {
   static constexpr std::string_view name = "Mask";
-  static constexpr auto extra = &Mask::extra;
+  static constexpr auto extra = &vl_project::Mask::extra;
   static constexpr auto fields = std::tuple{
-      required("id", &Mask::id),
-      required("sourceStartMs", &Mask::source_start_ms),
-      required("sourceEndMs", &Mask::source_end_ms),
-      defaulted("isDisabled", &Mask::is_disabled, [] { return false; }),
-      required("type", &Mask::type),
-      defaulted("bounds", &Mask::bounds, [] { return std::vector<Rect>(); }),
-      defaulted("blur", &Mask::blur, [] { return 32.0; }),
-      defaulted("highlightMaskOpacity", &Mask::highlight_mask_opacity, [] { return 0.5; }),
+      required("id", &vl_project::Mask::id),
+      required("sourceStartMs", &vl_project::Mask::source_start_ms),
+      required("sourceEndMs", &vl_project::Mask::source_end_ms),
+      defaulted("isDisabled", &vl_project::Mask::is_disabled, [] { return false; }),
+      required("type", &vl_project::Mask::type),
+      defaulted("bounds", &vl_project::Mask::bounds, [] { return std::vector<vl_project::Rect>(); }),
+      defaulted("blur", &vl_project::Mask::blur, [] { return 32.0; }),
+      defaulted("highlightMaskOpacity", &vl_project::Mask::highlight_mask_opacity, [] { return 0.5; }),
   };
 };
 
 template <>
-struct RecordSpec<Layout> {
+struct RecordSpec<vl_project::Layout> {
   static constexpr std::string_view name = "Layout";
-  static constexpr auto extra = &Layout::extra;
+  static constexpr auto extra = &vl_project::Layout::extra;
   static Object empty() { return Object(); }
   static constexpr auto fields = std::tuple{
-      required("id", &Layout::id),
-      required("sourceStartMs", &Layout::source_start_ms),
-      required("sourceEndMs", &Layout::source_end_ms),
-      defaulted("version", &Layout::version, [] { return std::uint32_t{2}; }),
-      required("type", &Layout::type),
-      defaulted("isDisabled", &Layout::is_disabled, [] { return false; }),
-      defaulted("cameraOverlay", &Layout::camera_overlay, empty),
-      defaulted("splitScreen", &Layout::split_screen, empty),
-      defaulted("fullscreenCamera", &Layout::fullscreen_camera, empty),
-      defaulted("screenOnly", &Layout::screen_only, empty),
-      defaulted("cutoutCamera", &Layout::cutout_camera, empty),
+      required("id", &vl_project::Layout::id),
+      required("sourceStartMs", &vl_project::Layout::source_start_ms),
+      required("sourceEndMs", &vl_project::Layout::source_end_ms),
+      defaulted("version", &vl_project::Layout::version, [] { return std::uint32_t{2}; }),
+      required("type", &vl_project::Layout::type),
+      defaulted("isDisabled", &vl_project::Layout::is_disabled, [] { return false; }),
+      defaulted("cameraOverlay", &vl_project::Layout::camera_overlay, empty),
+      defaulted("splitScreen", &vl_project::Layout::split_screen, empty),
+      defaulted("fullscreenCamera", &vl_project::Layout::fullscreen_camera, empty),
+      defaulted("screenOnly", &vl_project::Layout::screen_only, empty),
+      defaulted("cutoutCamera", &vl_project::Layout::cutout_camera, empty),
   };
 };
 
 template <>
-struct RecordSpec<VoiceOver> {
+struct RecordSpec<vl_project::VoiceOver> {
   static constexpr std::string_view name = "VoiceOver";
-  static constexpr auto extra = &VoiceOver::extra;
+  static constexpr auto extra = &vl_project::VoiceOver::extra;
   static constexpr std::array<std::string_view, 3> written_unless_default = {"vlFileOffsetMs", "vlLayer",
                                                                              "vlBoostDb"};
   static constexpr auto fields = std::tuple{
-      required("id", &VoiceOver::id),
-      required("sourceStartMs", &VoiceOver::source_start_ms),
-      required("voiceoverDurationMs", &VoiceOver::voiceover_duration_ms),
-      defaulted("isDisabled", &VoiceOver::is_disabled, [] { return false; }),
-      required("fileName", &VoiceOver::file_name),
-      defaulted("timeScale", &VoiceOver::time_scale, [] { return 1.0; }),
-      defaulted("volume", &VoiceOver::volume, [] { return 1.0; }),
-      defaulted("source", &VoiceOver::source, [] { return Value(); }),
-      defaulted("attachMode", &VoiceOver::attach_mode, [] { return std::string("first-frame"); }),
-      defaulted("hideRecording", &VoiceOver::hide_recording, [] { return true; }),
-      defaulted("vlFileOffsetMs", &VoiceOver::file_offset_ms, [] { return 0.0; }),
-      defaulted("vlLayer", &VoiceOver::layer, [] { return std::uint32_t{0}; }),
-      defaulted("vlBoostDb", &VoiceOver::boost_db, [] { return 0.0; }),
+      required("id", &vl_project::VoiceOver::id),
+      required("sourceStartMs", &vl_project::VoiceOver::source_start_ms),
+      required("voiceoverDurationMs", &vl_project::VoiceOver::voiceover_duration_ms),
+      defaulted("isDisabled", &vl_project::VoiceOver::is_disabled, [] { return false; }),
+      required("fileName", &vl_project::VoiceOver::file_name),
+      defaulted("timeScale", &vl_project::VoiceOver::time_scale, [] { return 1.0; }),
+      defaulted("volume", &vl_project::VoiceOver::volume, [] { return 1.0; }),
+      defaulted("source", &vl_project::VoiceOver::source, [] { return Value(); }),
+      defaulted("attachMode", &vl_project::VoiceOver::attach_mode, [] { return std::string("first-frame"); }),
+      defaulted("hideRecording", &vl_project::VoiceOver::hide_recording, [] { return true; }),
+      defaulted("vlFileOffsetMs", &vl_project::VoiceOver::file_offset_ms, [] { return 0.0; }),
+      defaulted("vlLayer", &vl_project::VoiceOver::layer, [] { return std::uint32_t{0}; }),
+      defaulted("vlBoostDb", &vl_project::VoiceOver::boost_db, [] { return 0.0; }),
   };
 };
 template <>
-struct Codec<VoiceOver> : RecordCodecOmittingDefaults<VoiceOver> {};
+struct Codec<vl_project::VoiceOver> : RecordCodecOmittingDefaults<vl_project::VoiceOver> {};
 
 template <>
-struct RecordSpec<Scene> {
+struct RecordSpec<vl_project::Scene> {
   static constexpr std::string_view name = "Scene";
-  static constexpr auto extra = &Scene::extra;
+  static constexpr auto extra = &vl_project::Scene::extra;
   static constexpr auto fields = std::tuple{
-      required("type", &Scene::type),
-      required("id", &Scene::id),
-      required("name", &Scene::name),
-      defaulted("index", &Scene::index, [] { return std::uint32_t{0}; }),
-      defaulted("zooms", &Scene::zooms, [] { return std::vector<Zoom>(); }),
-      defaulted("slices", &Scene::slices, [] { return std::vector<Slice>(); }),
-      defaulted("layouts", &Scene::layouts, [] { return std::vector<Layout>(); }),
-      defaulted("masks", &Scene::masks, [] { return std::vector<Mask>(); }),
-      defaulted("voiceOvers", &Scene::voice_overs, [] { return std::vector<VoiceOver>(); }),
+      required("type", &vl_project::Scene::type),
+      required("id", &vl_project::Scene::id),
+      required("name", &vl_project::Scene::name),
+      defaulted("index", &vl_project::Scene::index, [] { return std::uint32_t{0}; }),
+      defaulted("zooms", &vl_project::Scene::zooms, [] { return std::vector<vl_project::Zoom>(); }),
+      defaulted("slices", &vl_project::Scene::slices, [] { return std::vector<vl_project::Slice>(); }),
+      defaulted("layouts", &vl_project::Scene::layouts, [] { return std::vector<vl_project::Layout>(); }),
+      defaulted("masks", &vl_project::Scene::masks, [] { return std::vector<vl_project::Mask>(); }),
+      defaulted("voiceOvers", &vl_project::Scene::voice_overs, [] { return std::vector<vl_project::VoiceOver>(); }),
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project {
 
 // One scene of a version 4 project from its object, or the first failure.
-vl::Result<Scene, json::Error> read_scene(const json::Object& entries);
+vl::Result<Scene, vl_json::Error> read_scene(const vl_json::Object& entries);
 
 // Inserts "scenes" (one object per scene, known keys in their fixed order, then kept keys) into
 // the project object being built: an existing key keeps its place.
-void write_scenes(json::Object& project, const std::vector<Scene>& scenes);
+void write_scenes(vl_json::Object& project, const std::vector<Scene>& scenes);
 // Steps of write_scenes: the "masks" and "voiceOvers" arrays of one scene object.
-void write_masks(json::Object& scene, const std::vector<Mask>& masks);
-void write_voice_overs(json::Object& scene, const std::vector<VoiceOver>& voice_overs);
+void write_masks(vl_json::Object& scene, const std::vector<Mask>& masks);
+void write_voice_overs(vl_json::Object& scene, const std::vector<VoiceOver>& voice_overs);
 
 // The scene part of the correction applied to every project after reading: each camera
 // layout's cutoutCamera object without "cutoutCameraPositionX01" gets it, with the integer 1,
@@ -224,12 +224,12 @@ void fix_layouts_after_read(std::vector<Scene>& scenes);
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 // Compiled once, in scene.cpp, like the project's.
-extern template vl::Result<Scene, Error> read_record<Scene>(const Object&);
-extern template vl::Result<Scene, Error> read_record<Scene>(const Value&);
-extern template vl::Result<Scene, Error> read_record_text<Scene>(TextReader&);
-extern template Value write_record<Scene>(const Scene&);
+extern template vl::Result<vl_project::Scene, Error> read_record<vl_project::Scene>(const Object&);
+extern template vl::Result<vl_project::Scene, Error> read_record<vl_project::Scene>(const Value&);
+extern template vl::Result<vl_project::Scene, Error> read_record_text<vl_project::Scene>(TextReader&);
+extern template Value write_record<vl_project::Scene>(const vl_project::Scene&);
 
-}  // namespace vl_project::json
+}  // namespace vl_json

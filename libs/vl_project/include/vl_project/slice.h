@@ -17,18 +17,18 @@ enum class TransitionKind : std::uint8_t { Crossfade, FadeBlack, Blur, None, Cou
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 template <>
-struct EnumSpec<TransitionKind> {
+struct EnumSpec<vl_project::TransitionKind> {
   static constexpr std::array<std::string_view, 4> names = {"crossfade", "fade-black", "blur", "none"};
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project {
 
 struct Transition {
-  json::KeptEnum<TransitionKind> kind;
+  vl_json::KeptEnum<TransitionKind> kind;
   double duration_ms = 0;
   friend bool operator==(const Transition&, const Transition&) = default;
 };
@@ -53,58 +53,58 @@ struct Slice {
   bool disable_smooth_mouse_movement = false;
   std::optional<Transition> transition;
   std::optional<Card> card;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const Slice&, const Slice&) = default;
 };
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<Transition> {
+struct RecordSpec<vl_project::Transition> {
   static constexpr std::string_view name = "Transition";
   static constexpr auto fields =
-      std::tuple{required("kind", &Transition::kind), required("durationMs", &Transition::duration_ms)};
+      std::tuple{required("kind", &vl_project::Transition::kind), required("durationMs", &vl_project::Transition::duration_ms)};
 };
 
 template <>
-struct RecordSpec<Card> {
+struct RecordSpec<vl_project::Card> {
   static constexpr std::string_view name = "Card";
-  static constexpr auto fields = std::tuple{required("durationMs", &Card::duration_ms),
-                                            optional("background", &Card::background).omitted_when_absent()};
+  static constexpr auto fields = std::tuple{required("durationMs", &vl_project::Card::duration_ms),
+                                            optional("background", &vl_project::Card::background).omitted_when_absent()};
 };
 
 template <>
-struct RecordSpec<Slice> {
+struct RecordSpec<vl_project::Slice> {
   static constexpr std::string_view name = "Slice";
-  static constexpr auto extra = &Slice::extra;
+  static constexpr auto extra = &vl_project::Slice::extra;
   static constexpr auto fields = std::tuple{
-      required("id", &Slice::id),
-      required("timeScale", &Slice::time_scale),
-      required("sourceStartMs", &Slice::source_start_ms),
-      required("sourceEndMs", &Slice::source_end_ms),
-      required("volume", &Slice::volume),
-      required("systemAudioVolume", &Slice::system_audio_volume),
-      required("externalDeviceAudioVolume", &Slice::external_device_audio_volume),
-      required("hideCursor", &Slice::hide_cursor),
-      required("disableSmoothMouseMovement", &Slice::disable_smooth_mouse_movement),
-      optional("vlTransition", &Slice::transition).omitted_when_absent(),
-      optional("vlCard", &Slice::card).omitted_when_absent(),
+      required("id", &vl_project::Slice::id),
+      required("timeScale", &vl_project::Slice::time_scale),
+      required("sourceStartMs", &vl_project::Slice::source_start_ms),
+      required("sourceEndMs", &vl_project::Slice::source_end_ms),
+      required("volume", &vl_project::Slice::volume),
+      required("systemAudioVolume", &vl_project::Slice::system_audio_volume),
+      required("externalDeviceAudioVolume", &vl_project::Slice::external_device_audio_volume),
+      required("hideCursor", &vl_project::Slice::hide_cursor),
+      required("disableSmoothMouseMovement", &vl_project::Slice::disable_smooth_mouse_movement),
+      optional("vlTransition", &vl_project::Slice::transition).omitted_when_absent(),
+      optional("vlCard", &vl_project::Slice::card).omitted_when_absent(),
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project {
 
 // One element of a scene's slices ("struct Slice" when it is not an object).
-inline vl::Result<Slice, json::Error> read_slice(const json::Value& element) {
-  return json::read_record<Slice>(element);
+inline vl::Result<Slice, vl_json::Error> read_slice(const vl_json::Value& element) {
+  return vl_json::read_record<Slice>(element);
 }
 // A slices array ("a sequence" when the value is not an array).
-inline vl::Result<std::vector<Slice>, json::Error> read_slice_list(const json::Value& v) {
-  return json::read_value<std::vector<Slice>>(v);
+inline vl::Result<std::vector<Slice>, vl_json::Error> read_slice_list(const vl_json::Value& v) {
+  return vl_json::read_value<std::vector<Slice>>(v);
 }
 // Independent copies, in order.
 inline std::vector<Slice> clone_slices(const std::vector<Slice>& slices) { return slices; }

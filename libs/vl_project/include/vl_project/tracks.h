@@ -59,7 +59,7 @@ struct Clip {
   double shadow = 0;
   double backdrop_blur = 0;
   double backdrop_dim = 0;
-  json::Object extra;  // among others vlGroup and vlWasGroup
+  vl_json::Object extra;  // among others vlGroup and vlWasGroup
 
   // max(sourceEnd - sourceStart, 0) / max(speed, 0.01), a span or speed that is not a number
   // counting as its floor.
@@ -74,95 +74,95 @@ struct Track {
   std::optional<std::string> role;  // "overlay" for the tracks of images and videos
   bool hidden = false;
   std::vector<Clip> clips;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const Track&, const Track&) = default;
 };
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct EnumSpec<ItemTrackKind> {
+struct EnumSpec<vl_project::ItemTrackKind> {
   static constexpr std::array<std::string_view, 5> names = {"video", "audio", "captions", "text", "other"};
-  static constexpr ItemTrackKind unknown = ItemTrackKind::Other;
+  static constexpr vl_project::ItemTrackKind unknown = vl_project::ItemTrackKind::Other;
 };
 
 template <>
-struct RecordSpec<TextStyle> {
+struct RecordSpec<vl_project::TextStyle> {
   static constexpr std::string_view name = "TextStyle";
   static constexpr std::array<std::string_view, 1> written_unless_default = {"subtitle"};
   static constexpr auto fields = std::tuple{
-      required("content", &TextStyle::content),
-      defaulted("subtitle", &TextStyle::subtitle, [] { return std::string(); }),
-      defaulted("font", &TextStyle::font, [] { return std::string("sans-serif"); }),
-      defaulted("sizeRatio", &TextStyle::size_ratio, [] { return 0.06; }),
-      defaulted("color", &TextStyle::color, [] { return std::string("#ffffff"); }),
-      defaulted("accentColor", &TextStyle::accent_color, [] { return std::string("#8ea2ff"); }),
-      defaulted("subtitleColor", &TextStyle::subtitle_color, [] { return std::string("#a1a1aa"); }),
-      defaulted("align", &TextStyle::align, [] { return std::string("left"); }),
-      defaulted("position01", &TextStyle::position01, [] { return Point{0.06, 0.8}; }),
-      defaulted("shadow", &TextStyle::shadow, [] { return false; }),
+      required("content", &vl_project::TextStyle::content),
+      defaulted("subtitle", &vl_project::TextStyle::subtitle, [] { return std::string(); }),
+      defaulted("font", &vl_project::TextStyle::font, [] { return std::string("sans-serif"); }),
+      defaulted("sizeRatio", &vl_project::TextStyle::size_ratio, [] { return 0.06; }),
+      defaulted("color", &vl_project::TextStyle::color, [] { return std::string("#ffffff"); }),
+      defaulted("accentColor", &vl_project::TextStyle::accent_color, [] { return std::string("#8ea2ff"); }),
+      defaulted("subtitleColor", &vl_project::TextStyle::subtitle_color, [] { return std::string("#a1a1aa"); }),
+      defaulted("align", &vl_project::TextStyle::align, [] { return std::string("left"); }),
+      defaulted("position01", &vl_project::TextStyle::position01, [] { return vl_project::Point{0.06, 0.8}; }),
+      defaulted("shadow", &vl_project::TextStyle::shadow, [] { return false; }),
   };
 };
 template <>
-struct Codec<TextStyle> : RecordCodecOmittingDefaults<TextStyle> {};
+struct Codec<vl_project::TextStyle> : RecordCodecOmittingDefaults<vl_project::TextStyle> {};
 
 template <>
-struct RecordSpec<Link> {
+struct RecordSpec<vl_project::Link> {
   static constexpr std::string_view name = "Link";
-  static constexpr auto fields = std::tuple{required("sourceMs", &Link::source_ms)};
+  static constexpr auto fields = std::tuple{required("sourceMs", &vl_project::Link::source_ms)};
 };
 
 template <>
-struct RecordSpec<Clip> {
+struct RecordSpec<vl_project::Clip> {
   static constexpr std::string_view name = "Clip";
-  static constexpr auto extra = &Clip::extra;
+  static constexpr auto extra = &vl_project::Clip::extra;
   static constexpr std::array<std::string_view, 4> written_unless_default = {"cornerRatio", "shadow",
                                                                              "backdropBlur", "backdropDim"};
   static constexpr auto fields = std::tuple{
-      required("id", &Clip::id),
-      optional("media", &Clip::media).omitted_when_absent(),
-      defaulted("outputStartMs", &Clip::output_start_ms, [] { return 0.0; }),
-      defaulted("sourceStartMs", &Clip::source_start_ms, [] { return 0.0; }),
-      defaulted("sourceEndMs", &Clip::source_end_ms, [] { return 0.0; }),
-      defaulted("speed", &Clip::speed, [] { return 1.0; }),
-      optional("volume", &Clip::volume).omitted_when_absent(),
-      optional("link", &Clip::link).omitted_when_absent(),
-      optional("placement", &Clip::placement).omitted_when_absent(),
-      optional("rect01", &Clip::rect01).omitted_when_absent(),
-      optional("text", &Clip::text).omitted_when_absent(),
-      optional("animIn", &Clip::anim_in).omitted_when_absent(),
-      optional("animOut", &Clip::anim_out).omitted_when_absent(),
-      defaulted("cornerRatio", &Clip::corner_ratio, [] { return 0.0; }),
-      defaulted("shadow", &Clip::shadow, [] { return 0.0; }),
-      defaulted("backdropBlur", &Clip::backdrop_blur, [] { return 0.0; }),
-      defaulted("backdropDim", &Clip::backdrop_dim, [] { return 0.0; }),
+      required("id", &vl_project::Clip::id),
+      optional("media", &vl_project::Clip::media).omitted_when_absent(),
+      defaulted("outputStartMs", &vl_project::Clip::output_start_ms, [] { return 0.0; }),
+      defaulted("sourceStartMs", &vl_project::Clip::source_start_ms, [] { return 0.0; }),
+      defaulted("sourceEndMs", &vl_project::Clip::source_end_ms, [] { return 0.0; }),
+      defaulted("speed", &vl_project::Clip::speed, [] { return 1.0; }),
+      optional("volume", &vl_project::Clip::volume).omitted_when_absent(),
+      optional("link", &vl_project::Clip::link).omitted_when_absent(),
+      optional("placement", &vl_project::Clip::placement).omitted_when_absent(),
+      optional("rect01", &vl_project::Clip::rect01).omitted_when_absent(),
+      optional("text", &vl_project::Clip::text).omitted_when_absent(),
+      optional("animIn", &vl_project::Clip::anim_in).omitted_when_absent(),
+      optional("animOut", &vl_project::Clip::anim_out).omitted_when_absent(),
+      defaulted("cornerRatio", &vl_project::Clip::corner_ratio, [] { return 0.0; }),
+      defaulted("shadow", &vl_project::Clip::shadow, [] { return 0.0; }),
+      defaulted("backdropBlur", &vl_project::Clip::backdrop_blur, [] { return 0.0; }),
+      defaulted("backdropDim", &vl_project::Clip::backdrop_dim, [] { return 0.0; }),
   };
 };
 template <>
-struct Codec<Clip> : RecordCodecOmittingDefaults<Clip> {};
+struct Codec<vl_project::Clip> : RecordCodecOmittingDefaults<vl_project::Clip> {};
 
 template <>
-struct RecordSpec<Track> {
+struct RecordSpec<vl_project::Track> {
   static constexpr std::string_view name = "Track";
-  static constexpr auto extra = &Track::extra;
+  static constexpr auto extra = &vl_project::Track::extra;
   static constexpr std::array<std::string_view, 1> written_unless_default = {"hidden"};
   static constexpr auto fields = std::tuple{
-      required("id", &Track::id),
-      required("kind", &Track::kind),
-      optional("role", &Track::role).omitted_when_absent(),
-      defaulted("hidden", &Track::hidden, [] { return false; }),
-      defaulted("clips", &Track::clips, [] { return std::vector<Clip>(); }),
+      required("id", &vl_project::Track::id),
+      required("kind", &vl_project::Track::kind),
+      optional("role", &vl_project::Track::role).omitted_when_absent(),
+      defaulted("hidden", &vl_project::Track::hidden, [] { return false; }),
+      defaulted("clips", &vl_project::Track::clips, [] { return std::vector<vl_project::Clip>(); }),
   };
 };
 template <>
-struct Codec<Track> : RecordCodecOmittingDefaults<Track> {};
+struct Codec<vl_project::Track> : RecordCodecOmittingDefaults<vl_project::Track> {};
 
 // The next element of an array being read, as a Point; none at the end.
-vl::Result<std::optional<Point>, Error> next_point_element(const Array& items, std::size_t& next);
+vl::Result<std::optional<vl_project::Point>, Error> next_point_element(const Array& items, std::size_t& next);
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project::tracks {
 
@@ -170,12 +170,12 @@ inline constexpr ExtensionList<Track, Unstored::IsEmpty> kTrackList{"vlTracks"};
 
 // In stored order; empty when there is no list or it cannot be read.
 std::vector<Track> read_tracks(const Scene& scene);
-vl::Result<std::vector<Track>, json::Error> read_tracks_for_edit(const Scene& scene);
+vl::Result<std::vector<Track>, vl_json::Error> read_tracks_for_edit(const Scene& scene);
 // An empty list removes the key.
 void write_tracks(Scene& scene, std::vector<Track> tracks);
 
-vl::Result<std::vector<Track>, json::Error> tracks_from_value(json::Value value);
-vl::Result<Clip, json::Error> read_clip(const json::Object& entries);
+vl::Result<std::vector<Track>, vl_json::Error> tracks_from_value(vl_json::Value value);
+vl::Result<Clip, vl_json::Error> read_clip(const vl_json::Object& entries);
 
 // The tracks drawn and edited as layers: kind text, and kind video with the role "overlay"
 // (compared exactly).

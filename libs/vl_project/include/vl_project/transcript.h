@@ -17,7 +17,7 @@ struct TranscriptItem {
   double end_ms = 0;
   std::string text;
   std::optional<std::string> type;  // absent for a spoken word; "sound-label" for a sound
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const TranscriptItem&, const TranscriptItem&) = default;
 };
 
@@ -26,7 +26,7 @@ struct Location {
   std::string type;  // "microphone-session", "voice-over-file" or any other text, kept
   std::optional<std::uint32_t> session_index;
   std::optional<std::string> file_name;  // the voice-over's file name
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const Location&, const Location&) = default;
 };
 
@@ -37,16 +37,16 @@ struct Generator {
   std::optional<std::string> model;
   std::optional<std::string> language;
   std::optional<std::string> prompt;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const Generator&, const Generator&) = default;
 };
 
 struct TranscriptFile {
   Location location;
-  json::DateTime generated_at;
+  vl_json::DateTime generated_at;
   Generator generator;
   std::vector<TranscriptItem> transcript;  // in the order of the audio
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const TranscriptFile&, const TranscriptFile&) = default;
 };
 
@@ -60,54 +60,54 @@ TranscriptFile empty_microphone_transcript(const Generator& generator);
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<TranscriptItem> {
+struct RecordSpec<vl_project::TranscriptItem> {
   static constexpr std::string_view name = "TranscriptItem";
-  static constexpr auto extra = &TranscriptItem::extra;
+  static constexpr auto extra = &vl_project::TranscriptItem::extra;
   static constexpr auto fields = std::tuple{
-      required("index", &TranscriptItem::index),
-      required("startMs", &TranscriptItem::start_ms),
-      required("endMs", &TranscriptItem::end_ms),
-      required("text", &TranscriptItem::text),
-      optional("type", &TranscriptItem::type).omitted_when_absent(),
+      required("index", &vl_project::TranscriptItem::index),
+      required("startMs", &vl_project::TranscriptItem::start_ms),
+      required("endMs", &vl_project::TranscriptItem::end_ms),
+      required("text", &vl_project::TranscriptItem::text),
+      optional("type", &vl_project::TranscriptItem::type).omitted_when_absent(),
   };
 };
 
 template <>
-struct RecordSpec<Location> {
+struct RecordSpec<vl_project::Location> {
   static constexpr std::string_view name = "Location";
-  static constexpr auto extra = &Location::extra;
+  static constexpr auto extra = &vl_project::Location::extra;
   static constexpr auto fields = std::tuple{
-      required("type", &Location::type),
-      optional("sessionIndex", &Location::session_index).omitted_when_absent(),
-      optional("fileName", &Location::file_name).omitted_when_absent(),
+      required("type", &vl_project::Location::type),
+      optional("sessionIndex", &vl_project::Location::session_index).omitted_when_absent(),
+      optional("fileName", &vl_project::Location::file_name).omitted_when_absent(),
   };
 };
 
 template <>
-struct RecordSpec<Generator> {
+struct RecordSpec<vl_project::Generator> {
   static constexpr std::string_view name = "Generator";
-  static constexpr auto extra = &Generator::extra;
+  static constexpr auto extra = &vl_project::Generator::extra;
   static constexpr auto fields = std::tuple{
-      required("type", &Generator::type),
-      optional("model", &Generator::model).omitted_when_absent(),
-      optional("language", &Generator::language).omitted_when_absent(),
-      optional("prompt", &Generator::prompt).omitted_when_absent(),
+      required("type", &vl_project::Generator::type),
+      optional("model", &vl_project::Generator::model).omitted_when_absent(),
+      optional("language", &vl_project::Generator::language).omitted_when_absent(),
+      optional("prompt", &vl_project::Generator::prompt).omitted_when_absent(),
   };
 };
 
 template <>
-struct RecordSpec<TranscriptFile> {
+struct RecordSpec<vl_project::TranscriptFile> {
   static constexpr std::string_view name = "TranscriptFile";
-  static constexpr auto extra = &TranscriptFile::extra;
+  static constexpr auto extra = &vl_project::TranscriptFile::extra;
   static constexpr auto fields = std::tuple{
-      required("location", &TranscriptFile::location),
-      required("generatedAt", &TranscriptFile::generated_at),
-      required("generator", &TranscriptFile::generator),
-      required("transcript", &TranscriptFile::transcript),
+      required("location", &vl_project::TranscriptFile::location),
+      required("generatedAt", &vl_project::TranscriptFile::generated_at),
+      required("generator", &vl_project::TranscriptFile::generator),
+      required("transcript", &vl_project::TranscriptFile::transcript),
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

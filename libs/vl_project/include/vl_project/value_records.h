@@ -46,7 +46,7 @@ struct Spring {
 
 struct CursorSet {
   std::string id;
-  json::Object variants;  // kept exactly as stored
+  vl_json::Object variants;  // kept exactly as stored
   friend bool operator==(const CursorSet&, const CursorSet&) = default;
 };
 
@@ -75,7 +75,7 @@ struct ColorGrade {
   double highlights = 0;
   double saturation = 50;
   double hue = 50;
-  json::Object extra;
+  vl_json::Object extra;
   // The grade the camera panel starts from (the defaults above).
   static ColorGrade neutral() { return {}; }
   // Every number equals its neutral value (kept keys do not count; NaN is not neutral).
@@ -92,141 +92,141 @@ struct ClipAnim {
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct RecordSpec<GradientStop> {
+struct RecordSpec<vl_project::GradientStop> {
   static constexpr std::string_view name = "GradientStop";
-  static constexpr auto fields = std::tuple{required("color", &GradientStop::color), required("at", &GradientStop::at)};
+  static constexpr auto fields = std::tuple{required("color", &vl_project::GradientStop::color), required("at", &vl_project::GradientStop::at)};
 };
 
 template <>
-struct RecordSpec<Gradient> {
+struct RecordSpec<vl_project::Gradient> {
   static constexpr std::string_view name = "Gradient";
-  static constexpr auto fields = std::tuple{required("start", &Gradient::start), required("end", &Gradient::end),
-                                            required("stops", &Gradient::stops)};
+  static constexpr auto fields = std::tuple{required("start", &vl_project::Gradient::start), required("end", &vl_project::Gradient::end),
+                                            required("stops", &vl_project::Gradient::stops)};
 };
 
 template <>
-struct RecordSpec<Spring> {
+struct RecordSpec<vl_project::Spring> {
   static constexpr std::string_view name = "Spring";
   static constexpr bool omits_absent_always = true;  // clamp and precision: left out, never null
   static constexpr auto fields = std::tuple{
-      required("stiffness", &Spring::stiffness), required("damping", &Spring::damping),
-      required("mass", &Spring::mass), optional("clamp", &Spring::clamp).omitted_when_absent(),
-      optional("precision", &Spring::precision).omitted_when_absent()};
+      required("stiffness", &vl_project::Spring::stiffness), required("damping", &vl_project::Spring::damping),
+      required("mass", &vl_project::Spring::mass), optional("clamp", &vl_project::Spring::clamp).omitted_when_absent(),
+      optional("precision", &vl_project::Spring::precision).omitted_when_absent()};
 };
 
 template <>
-struct RecordSpec<CursorSet> {
+struct RecordSpec<vl_project::CursorSet> {
   static constexpr std::string_view name = "CursorSet";
-  static constexpr auto fields = std::tuple{required("id", &CursorSet::id),
-                                            defaulted("variants", &CursorSet::variants, [] { return Object(); })};
+  static constexpr auto fields = std::tuple{required("id", &vl_project::CursorSet::id),
+                                            defaulted("variants", &vl_project::CursorSet::variants, [] { return Object(); })};
 };
 
 template <>
-struct RecordSpec<ColorGrade> {
+struct RecordSpec<vl_project::ColorGrade> {
   static constexpr std::string_view name = "ColorGrade";
-  static constexpr auto extra = &ColorGrade::extra;
+  static constexpr auto extra = &vl_project::ColorGrade::extra;
   static constexpr auto fields = std::tuple{
-      required("lift", &ColorGrade::lift),
-      required("gamma", &ColorGrade::gamma),
-      required("gain", &ColorGrade::gain),
-      required("offset", &ColorGrade::offset),
-      required("temperature", &ColorGrade::temperature),
-      required("tint", &ColorGrade::tint),
-      required("contrast", &ColorGrade::contrast),
-      required("pivot", &ColorGrade::pivot),
-      required("colorBoost", &ColorGrade::color_boost),
-      required("shadows", &ColorGrade::shadows),
-      required("highlights", &ColorGrade::highlights),
-      required("saturation", &ColorGrade::saturation),
-      required("hue", &ColorGrade::hue),
+      required("lift", &vl_project::ColorGrade::lift),
+      required("gamma", &vl_project::ColorGrade::gamma),
+      required("gain", &vl_project::ColorGrade::gain),
+      required("offset", &vl_project::ColorGrade::offset),
+      required("temperature", &vl_project::ColorGrade::temperature),
+      required("tint", &vl_project::ColorGrade::tint),
+      required("contrast", &vl_project::ColorGrade::contrast),
+      required("pivot", &vl_project::ColorGrade::pivot),
+      required("colorBoost", &vl_project::ColorGrade::color_boost),
+      required("shadows", &vl_project::ColorGrade::shadows),
+      required("highlights", &vl_project::ColorGrade::highlights),
+      required("saturation", &vl_project::ColorGrade::saturation),
+      required("hue", &vl_project::ColorGrade::hue),
   };
 };
 
 template <>
-struct RecordSpec<ClipAnim> {
+struct RecordSpec<vl_project::ClipAnim> {
   static constexpr std::string_view name = "ClipAnim";
-  static constexpr auto fields = std::tuple{required("kind", &ClipAnim::kind),
-                                            defaulted("durationMs", &ClipAnim::duration_ms, [] { return 450.0; })};
+  static constexpr auto fields = std::tuple{required("kind", &vl_project::ClipAnim::kind),
+                                            defaulted("durationMs", &vl_project::ClipAnim::duration_ms, [] { return 450.0; })};
 };
 
 template <>
-struct Codec<ClickEffect> {
+struct Codec<vl_project::ClickEffect> {
   static constexpr std::string_view expecting = "internally tagged enum ClickEffect";
-  static vl::Result<ClickEffect, Error> from_value(const Value& v);
-  static vl::Result<ClickEffect, Error> from_text(TextReader& r) { return from_text_through_value<Codec>(r); }
-  static Value to_value(const ClickEffect& e);
+  static vl::Result<vl_project::ClickEffect, Error> from_value(const Value& v);
+  static vl::Result<vl_project::ClickEffect, Error> from_text(TextReader& r) { return from_text_through_value<Codec>(r); }
+  static Value to_value(const vl_project::ClickEffect& e);
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_project {
 
 // Readers by name, for callers that read one record from a value.
-inline vl::Result<Point, json::Error> read_point(const json::Value& v) { return json::read_record<Point>(v); }
-inline vl::Result<Rect, json::Error> read_rect(const json::Value& v) { return json::read_record<Rect>(v); }
-inline vl::Result<std::vector<Rect>, json::Error> read_rect_list(const json::Value& v) {
-  return json::read_value<std::vector<Rect>>(v);
+inline vl::Result<Point, vl_json::Error> read_point(const vl_json::Value& v) { return vl_json::read_record<Point>(v); }
+inline vl::Result<Rect, vl_json::Error> read_rect(const vl_json::Value& v) { return vl_json::read_record<Rect>(v); }
+inline vl::Result<std::vector<Rect>, vl_json::Error> read_rect_list(const vl_json::Value& v) {
+  return vl_json::read_value<std::vector<Rect>>(v);
 }
-inline vl::Result<Gradient, json::Error> read_gradient(const json::Value& v) { return json::read_record<Gradient>(v); }
-inline vl::Result<std::vector<GradientStop>, json::Error> read_gradient_stops(const json::Value& v) {
-  return json::read_value<std::vector<GradientStop>>(v);
+inline vl::Result<Gradient, vl_json::Error> read_gradient(const vl_json::Value& v) { return vl_json::read_record<Gradient>(v); }
+inline vl::Result<std::vector<GradientStop>, vl_json::Error> read_gradient_stops(const vl_json::Value& v) {
+  return vl_json::read_value<std::vector<GradientStop>>(v);
 }
-inline vl::Result<Spring, json::Error> read_spring(const json::Value& v) { return json::read_record<Spring>(v); }
-inline vl::Result<CursorSet, json::Error> read_cursor_set(const json::Value& v) {
-  return json::read_record<CursorSet>(v);
+inline vl::Result<Spring, vl_json::Error> read_spring(const vl_json::Value& v) { return vl_json::read_record<Spring>(v); }
+inline vl::Result<CursorSet, vl_json::Error> read_cursor_set(const vl_json::Value& v) {
+  return vl_json::read_record<CursorSet>(v);
 }
 // Null is no animation.
-inline vl::Result<std::optional<ClipAnim>, json::Error> read_clip_anim(const json::Value& v) {
-  return json::read_value<std::optional<ClipAnim>>(v);
+inline vl::Result<std::optional<ClipAnim>, vl_json::Error> read_clip_anim(const vl_json::Value& v) {
+  return vl_json::read_value<std::optional<ClipAnim>>(v);
 }
-inline vl::Result<GradeWheel, json::Error> read_grade_wheel(const json::Value& v) {
-  return json::read_value<GradeWheel>(v);
+inline vl::Result<GradeWheel, vl_json::Error> read_grade_wheel(const vl_json::Value& v) {
+  return vl_json::read_value<GradeWheel>(v);
 }
-vl::Result<ClickEffect::Type, json::Error> read_click_effect_type(const json::Value& tag);
+vl::Result<ClickEffect::Type, vl_json::Error> read_click_effect_type(const vl_json::Value& tag);
 // A number, or none for null.
-inline vl::Result<std::optional<double>, json::Error> read_opt_number_entry(const json::Value& v) {
-  return json::read_value<std::optional<double>>(v);
+inline vl::Result<std::optional<double>, vl_json::Error> read_opt_number_entry(const vl_json::Value& v) {
+  return vl_json::read_value<std::optional<double>>(v);
 }
 // Null is no click effect.
-inline vl::Result<std::optional<ClickEffect>, json::Error> read_click_effect(const json::Value& v) {
-  return json::read_value<std::optional<ClickEffect>>(v);
+inline vl::Result<std::optional<ClickEffect>, vl_json::Error> read_click_effect(const vl_json::Value& v) {
+  return vl_json::read_value<std::optional<ClickEffect>>(v);
 }
 
 // A value that reads as a Point, or none; the failure is dropped.
-std::optional<Point> read_optional_point(const json::Value* v);
+std::optional<Point> read_optional_point(const vl_json::Value* v);
 
-inline json::Value write_point(double x, double y) { return json::write_record(Point{x, y}); }
-inline json::Value write_rect(const Rect& r) { return json::write_record(r); }
-inline json::Value write_spring(const Spring& s) { return json::write_record(s); }
+inline vl_json::Value write_point(double x, double y) { return vl_json::write_record(Point{x, y}); }
+inline vl_json::Value write_rect(const Rect& r) { return vl_json::write_record(r); }
+inline vl_json::Value write_spring(const Spring& s) { return vl_json::write_record(s); }
 
 }  // namespace vl_project
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
-struct EnumSpec<ClickEffect::Type> {
+struct EnumSpec<vl_project::ClickEffect::Type> {
   static constexpr std::array<std::string_view, 2> names = {"ripple", "circle"};
 };
 
-inline void write_point_field(Object& o, std::string_view key, const Point& p) { write_field(o, key, p); }
+inline void write_point_field(Object& o, std::string_view key, const vl_project::Point& p) { write_field(o, key, p); }
 // Left out when absent.
-inline void write_opt_rect_field(Object& o, std::string_view key, const std::optional<Rect>& r) {
+inline void write_opt_rect_field(Object& o, std::string_view key, const std::optional<vl_project::Rect>& r) {
   if (r) write_field(o, key, *r);
 }
-inline void write_clip_anim_field(Object& o, std::string_view key, const std::optional<ClipAnim>& a) {
+inline void write_clip_anim_field(Object& o, std::string_view key, const std::optional<vl_project::ClipAnim>& a) {
   if (a) write_field(o, key, *a);
 }
-inline void write_color_grade_field(Object& o, const std::optional<ColorGrade>& g) {
+inline void write_color_grade_field(Object& o, const std::optional<vl_project::ColorGrade>& g) {
   if (g) write_field(o, "vlColorGrade", *g);
 }
-inline void write_wheel_field(Object& o, std::string_view key, const GradeWheel& w) { write_field(o, key, w); }
+inline void write_wheel_field(Object& o, std::string_view key, const vl_project::GradeWheel& w) { write_field(o, key, w); }
 // Null when there is no click effect.
-inline void write_click_effect_field(Object& o, const std::optional<ClickEffect>& e) {
+inline void write_click_effect_field(Object& o, const std::optional<vl_project::ClickEffect>& e) {
   write_field(o, "clickEffect", e);
 }
-inline void write_type_tag(Object& o, ClickEffect::Type t) { o.insert("type", Value(std::string(enum_name(t)))); }
+inline void write_type_tag(Object& o, vl_project::ClickEffect::Type t) { o.insert("type", Value(std::string(enum_name(t)))); }
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -19,7 +19,7 @@ struct CursorInfo {
   Point hot_spot;      // in logical points
   Size standard_size;  // in logical points
   bool system_cursor = false;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const CursorInfo&, const CursorInfo&) = default;
 };
 
@@ -30,7 +30,7 @@ vl::Result<std::filesystem::path, FileError> cursor_image_path(const std::filesy
 
 }  // namespace vl_recording
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
 struct RecordSpec<vl_recording::CursorInfo> {
@@ -45,4 +45,4 @@ struct RecordSpec<vl_recording::CursorInfo> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -49,7 +49,7 @@ struct DisplayConfiguration {
 
 }  // namespace vl_recording
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
 struct RecordSpec<vl_recording::CropRect> {
@@ -81,4 +81,4 @@ struct RecordSpec<vl_recording::DisplayConfiguration> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -42,7 +42,7 @@ struct RecordingError {
   };
   using Io = FileError::Io;  // "I/O error at <path>: <system text>"
   struct Json {
-    vl_project::json::Error source;
+    vl_json::Error source;
     friend bool operator==(const Json&, const Json&) = default;
   };
   struct File {
@@ -54,7 +54,7 @@ struct RecordingError {
                File>
       kind;
 
-  static RecordingError json(vl_project::json::Error source) { return {Json{std::move(source)}}; }
+  static RecordingError json(vl_json::Error source) { return {Json{std::move(source)}}; }
   static RecordingError invalid_config(std::string message) { return {InvalidConfig{std::move(message)}}; }
   static RecordingError capture(std::string message) { return {Capture{std::move(message)}}; }
   static RecordingError audio(std::string message) { return {Audio{std::move(message)}}; }
@@ -69,7 +69,7 @@ struct RecordingError {
   // InvalidConfig, OutputExists, Capture, Audio, Io { path, source }, Json(Error(...)), and
   // Project(...) for the package's file errors (`File`), written as the package error writes
   // them. False when the sink refused a piece.
-  bool write_debug(const json::TextSink& sink) const;
+  bool write_debug(const vl_json::TextSink& sink) const;
   std::string debug() const;
 
   template <class V>

@@ -12,7 +12,6 @@
 
 namespace vl_recording {
 
-namespace json = vl_project::json;
 
 struct FileError {
   struct Io {
@@ -22,14 +21,14 @@ struct FileError {
   };
   struct Json {
     std::filesystem::path path;
-    vl_project::json::Error source;
+    vl_json::Error source;
     friend bool operator==(const Json&, const Json&) = default;
   };
 
   std::variant<Io, Json> kind;
 
   static FileError io_at(const std::filesystem::path& path, std::error_code source) { return {Io{path, source}}; }
-  static FileError json_in(const std::filesystem::path& path, vl_project::json::Error source) {
+  static FileError json_in(const std::filesystem::path& path, vl_json::Error source) {
     return {Json{path, std::move(source)}};
   }
 
@@ -39,8 +38,8 @@ struct FileError {
   static std::string fmt(const Io& e);
   static std::string fmt(const Json& e);
   // Io { path: "<path>", source: IoError { ... } }, Json { path: "<path>", source: Error(...) }.
-  static void write_debug(json::DebugWriter& w, const Io& e);
-  static void write_debug(json::DebugWriter& w, const Json& e);
+  static void write_debug(vl_json::DebugWriter& w, const Io& e);
+  static void write_debug(vl_json::DebugWriter& w, const Json& e);
 
   template <class V>
   bool is() const {

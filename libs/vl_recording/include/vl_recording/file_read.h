@@ -18,7 +18,7 @@ template <class T>
 vl::Result<T, FileError> read_json_file(const std::filesystem::path& file) {
   auto bytes = read_file(file);
   if (!bytes) return vl::Err(std::move(bytes).error());
-  auto read = vl_project::json::read_text<T>(*bytes);
+  auto read = vl_json::read_text<T>(*bytes);
   if (!read) return vl::Err(FileError::json_in(file, std::move(read).error()));
   return std::move(*read);
 }

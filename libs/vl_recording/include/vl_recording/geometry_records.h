@@ -11,7 +11,7 @@ using vl::Rect;
 using vl::Size;
 }  // namespace vl_recording
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
 struct RecordSpec<vl::Point> {
@@ -32,4 +32,4 @@ struct RecordSpec<vl::Size> {
   static constexpr auto fields = std::tuple{required("width", &vl::Size::width), required("height", &vl::Size::height)};
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -27,13 +27,13 @@ struct InputEvent {
   std::optional<bool> is_a_repeat;
   std::optional<double> caret_x;
   std::optional<double> caret_y;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
 }  // namespace vl_recording
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
 struct RecordSpec<vl_recording::InputEvent> {
@@ -57,7 +57,7 @@ struct RecordSpec<vl_recording::InputEvent> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_recording {
 

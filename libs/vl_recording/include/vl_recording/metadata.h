@@ -23,7 +23,7 @@ struct Session {
   double process_time_end_ms = 0;
   double unix_start_ms = 0;
   double unix_end_ms = 0;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const Session&, const Session&) = default;
 };
 
@@ -41,18 +41,18 @@ struct RecorderSession {
   std::optional<std::string> key_strokes_filename;  // input
   std::optional<std::string> mouse_clicks_filename;
   std::optional<std::string> mouse_moves_filename;
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const RecorderSession&, const RecorderSession&) = default;
 };
 
 struct RecorderEntry {
   std::string id;    // "channel-1-display"
   std::string type;  // "cursor", "input", "display", "microphone", "systemAudio", "camera"
-  json::Object configuration;
+  vl_json::Object configuration;
   std::vector<RecorderSession> sessions;
   std::optional<std::string> cursor_images_folder;  // cursor recorder only
   std::optional<std::string> cursors_info_file;     // cursor recorder only
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const RecorderEntry&, const RecorderEntry&) = default;
 };
 
@@ -62,13 +62,13 @@ struct RecordingMetadata {
   std::vector<RecorderEntry> recorders;
   std::vector<Session> sessions;
   std::optional<std::string> state;  // "partial" while recording, "complete" when finished
-  json::Object extra;
+  vl_json::Object extra;
   friend bool operator==(const RecordingMetadata&, const RecordingMetadata&) = default;
 };
 
 }  // namespace vl_recording
 
-namespace vl_project::json {
+namespace vl_json {
 
 namespace detail {
 // The five timing keys that a top-level session and a recorder session share, in this order.
@@ -138,17 +138,17 @@ struct RecordSpec<vl_recording::RecordingMetadata> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json
 
 namespace vl_recording {
 
 // Reads metadata.json's one top-level object from the reader's position and stops after its
 // closing brace. Failures carry the line and column where reading stopped (for a missing key,
 // the end of the object that lacks it).
-vl::Result<RecordingMetadata, json::Error> read_recording_metadata(json::TextReader& reader);
+vl::Result<RecordingMetadata, vl_json::Error> read_recording_metadata(vl_json::TextReader& reader);
 // The members of one "recorders" entry; the reader stands just inside its opening brace and
 // the caller consumes the closing brace (and places a failure without a position there).
-vl::Result<RecorderEntry, json::Error> read_recorder_entry(json::TextReader& reader);
+vl::Result<RecorderEntry, vl_json::Error> read_recorder_entry(vl_json::TextReader& reader);
 
 // The type that marks the display recorder, and the recorder whose configuration holds the
 // program's extension keys: the first "display" entry, else the first "window" entry.

@@ -51,7 +51,7 @@ Rect part_region_at(const std::vector<Part>& sorted_parts, double t);
 
 }  // namespace vl_recording
 
-namespace vl_project::json {
+namespace vl_json {
 
 // A part as an object {"startMs", "rect01"} or as the array [startMs, rect01].
 template <>
@@ -61,4 +61,4 @@ struct RecordSpec<vl_recording::Part> {
       std::tuple{required("startMs", &vl_recording::Part::start_ms), required("rect01", &vl_recording::Part::rect01)};
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

@@ -28,7 +28,7 @@ std::string cursors_json_text(std::span<const CursorInfo> entries) {
   std::string out = "[\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) out += ",\n";
-    vl_project::json::append_compact(out, sort_keys(vl_project::json::write_record(entries[i]), false));
+    vl_json::append_compact(out, sort_keys(vl_json::write_record(entries[i]), false));
   }
   out += "\n]";
   return out;

@@ -7,7 +7,6 @@
 
 namespace vl_recording::merge {
 
-namespace json = vl_project::json;
 
 namespace {
 
@@ -15,25 +14,25 @@ std::uint32_t even_up(std::uint32_t n) { return n % 2 ? n + 1 : n; }
 
 }  // namespace
 
-std::optional<std::uint64_t> recorder_channel(const json::Value& entry) {
-  const json::Value* id = entry.find("id");
+std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry) {
+  const vl_json::Value* id = entry.find("id");
   if (!id || !id->is_string()) return std::nullopt;
   return channel_of(id->as_string());
 }
 
-std::optional<Rect> positive_rect(const json::Value& value) {
-  auto r = json::read_record<Rect>(value);
+std::optional<Rect> positive_rect(const vl_json::Value& value) {
+  auto r = vl_json::read_record<Rect>(value);
   if (!r || !(r->width > 0) || !(r->height > 0)) return std::nullopt;
   return *r;
 }
 
-std::optional<std::string> cursor_images_folder(const json::Value& document) {
-  const json::Value* recorders = document.find("recorders");
+std::optional<std::string> cursor_images_folder(const vl_json::Value& document) {
+  const vl_json::Value* recorders = document.find("recorders");
   if (!recorders || !recorders->is_array()) return std::nullopt;
-  for (const json::Value& entry : recorders->as_array()) {
-    const json::Value* type = entry.find("type");
+  for (const vl_json::Value& entry : recorders->as_array()) {
+    const vl_json::Value* type = entry.find("type");
     if (!type || !type->is_string() || type->as_string() != "cursor") continue;
-    const json::Value* folder = entry.find("cursorImagesFolder");
+    const vl_json::Value* folder = entry.find("cursorImagesFolder");
     if (folder && folder->is_string()) return std::string(folder->as_string());
     return std::nullopt;
   }
@@ -70,11 +69,11 @@ JoinLayout join_layout(const RecordingSummary& a, const RecordingSummary& b, con
 
 namespace vl_recording::import {
 
-void extend_session_end(vl_project::json::Value& session, double ms) {
+void extend_session_end(vl_json::Value& session, double ms) {
   if (!session.is_object()) return;
   for (const char* key : {"durationMs", "processTimeEndMs", "unixEndMs"}) {
-    vl_project::json::Value* v = session.as_object().get(key);
-    if (v && v->is_number()) *v = vl_project::json::Value(v->as_double() + ms);  // null when not finite
+    vl_json::Value* v = session.as_object().get(key);
+    if (v && v->is_number()) *v = vl_json::Value(v->as_double() + ms);  // null when not finite
   }
 }
 
@@ -82,18 +81,17 @@ void extend_session_end(vl_project::json::Value& session, double ms) {
 
 namespace vl_recording::append {
 
-namespace json = vl_project::json;
 
 namespace {
-bool number_below(const json::Value* v, double ms) { return v && v->is_number() && v->as_double() < ms; }
+bool number_below(const vl_json::Value* v, double ms) { return v && v->is_number() && v->as_double() < ms; }
 }  // namespace
 
-void markers_before(std::vector<json::Value>& markers, double ms) {
-  std::erase_if(markers, [&](const json::Value& m) { return !(m.is_object() && number_below(m.find("startMs"), ms)); });
+void markers_before(std::vector<vl_json::Value>& markers, double ms) {
+  std::erase_if(markers, [&](const vl_json::Value& m) { return !(m.is_object() && number_below(m.find("startMs"), ms)); });
 }
 
-std::vector<json::Value> entries_before(std::vector<json::Value> entries, double ms) {
-  std::erase_if(entries, [&](const json::Value& e) {
+std::vector<vl_json::Value> entries_before(std::vector<vl_json::Value> entries, double ms) {
+  std::erase_if(entries, [&](const vl_json::Value& e) {
     return !(e.is_array() && !e.as_array().empty() && number_below(&e.as_array().front(), ms));
   });
   return entries;

@@ -18,7 +18,7 @@ std::error_code last_error() { return {errno, std::generic_category()}; }
 }  // namespace
 
 std::string event_text(const InputEvent& event) {
-  return vl_project::json::print_compact(sort_keys(vl_project::json::write_record(event), false));
+  return vl_json::print_compact(sort_keys(vl_json::write_record(event), false));
 }
 
 EventFile::EventFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {

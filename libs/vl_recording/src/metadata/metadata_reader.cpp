@@ -6,12 +6,11 @@
 
 namespace vl_recording::metadata {
 
-namespace json = vl_project::json;
 
-vl::Result<vl_recording::RecordingMetadata, json::Error> read_metadata(const json::Value& document) {
-  auto read = json::read_record<vl_recording::RecordingMetadata>(document);
+vl::Result<vl_recording::RecordingMetadata, vl_json::Error> read_metadata(const vl_json::Value& document) {
+  auto read = vl_json::read_record<vl_recording::RecordingMetadata>(document);
   if (read) return read;
-  json::Error e = std::move(read).error();
+  vl_json::Error e = std::move(read).error();
   constexpr std::string_view kNullFound = "invalid type: null, ";
   if (std::string_view(e.message).starts_with(kNullFound))
     e.message.replace(0, kNullFound.size(), "invalid type: unit value, ");
@@ -20,8 +19,8 @@ vl::Result<vl_recording::RecordingMetadata, json::Error> read_metadata(const jso
 
 namespace {
 
-bool recorder_of_type(const json::Value& entry, std::initializer_list<std::string_view> types) {
-  const json::Value* type = entry.find("type");
+bool recorder_of_type(const vl_json::Value& entry, std::initializer_list<std::string_view> types) {
+  const vl_json::Value* type = entry.find("type");
   if (!type || !type->is_string()) return false;
   for (std::string_view t : types)
     if (type->as_string() == t) return true;
@@ -38,16 +37,16 @@ V* first_recorder(std::span<V> recorders, std::initializer_list<std::string_view
 
 }  // namespace
 
-const json::Value* find_display_recorder(std::span<const json::Value> recorders) {
+const vl_json::Value* find_display_recorder(std::span<const vl_json::Value> recorders) {
   return first_recorder(recorders, {vl_recording::kDisplayRecorderType});
 }
-json::Value* find_display_recorder(std::span<json::Value> recorders) {
+vl_json::Value* find_display_recorder(std::span<vl_json::Value> recorders) {
   return first_recorder(recorders, {vl_recording::kDisplayRecorderType});
 }
-const json::Value* find_screen_recorder(std::span<const json::Value> recorders) {
+const vl_json::Value* find_screen_recorder(std::span<const vl_json::Value> recorders) {
   return first_recorder(recorders, {vl_recording::kDisplayRecorderType, vl_recording::kWindowRecorderType});
 }
-json::Value* find_screen_recorder(std::span<json::Value> recorders) {
+vl_json::Value* find_screen_recorder(std::span<vl_json::Value> recorders) {
   return first_recorder(recorders, {vl_recording::kDisplayRecorderType, vl_recording::kWindowRecorderType});
 }
 

@@ -14,8 +14,8 @@
 namespace vl_recording::metadata {
 namespace {
 
-using json::Object;
-using json::Value;
+using vl_json::Object;
+using vl_json::Value;
 
 constexpr std::string_view kCursorsFolder = "cursors";
 constexpr std::string_view kCursorsInfoFile = "cursors.json";
@@ -25,33 +25,33 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
-// A record written through its table, as json::write_record does, except that a number that is
+// A record written through its table, as vl_json::write_record does, except that a number that is
 // not finite is written as null (write_record writes the field's default): the recorder's files
 // have always shown such a fault rather than hidden it.
 template <class T>
 Value plain_value(const T& v) {
-  if constexpr (json::Record<T>) {
+  if constexpr (vl_json::Record<T>) {
     Object o;
-    json::detail::each_field<T>([&](auto, const auto& f) {
+    vl_json::detail::each_field<T>([&](auto, const auto& f) {
       const auto& m = v.*f.member;
-      if constexpr (json::detail::IsOptional<std::remove_cvref_t<decltype(m)>>::value) {
+      if constexpr (vl_json::detail::IsOptional<std::remove_cvref_t<decltype(m)>>::value) {
         if (!m && f.omit_when_absent) return;
         o.insert(std::string(f.key), m ? plain_value(*m) : Value());
       } else {
         o.insert(std::string(f.key), plain_value(m));
       }
     });
-    if constexpr (json::KeepsUnknownKeys<T>) {
-      for (const json::Member& m : v.*json::RecordSpec<T>::extra) o.insert(m.key, m.value);
+    if constexpr (vl_json::KeepsUnknownKeys<T>) {
+      for (const vl_json::Member& m : v.*vl_json::RecordSpec<T>::extra) o.insert(m.key, m.value);
     }
     return Value(std::move(o));
   } else if constexpr (IsVector<T>::value) {
-    json::Array a;
+    vl_json::Array a;
     a.reserve(v.size());
     for (const auto& item : v) a.push_back(plain_value(item));
     return Value(std::move(a));
   } else {
-    return json::Codec<T>::to_value(v);
+    return vl_json::Codec<T>::to_value(v);
   }
 }
 
@@ -127,7 +127,7 @@ void append_input_recorders(const RecordingInfo& info, bool capture_keystrokes, 
                        std::string(kCursorsInfoFile), {}};
   out.push_back(std::move(cursor));
   RecorderEntry input{recorder_id(kInputChannel, "input"), "input", {}, {}, {}, {}, {}};
-  json::object_insert(input.configuration, "captureKeyStrokes", capture_keystrokes);
+  vl_json::object_insert(input.configuration, "captureKeyStrokes", capture_keystrokes);
   input.sessions = recorder_sessions(info, [](RecorderSession& s, const SessionSpan& span) {
     auto [keys, clicks, moves] = input_file_names(span.index);
     s.key_strokes_filename = std::move(keys);
@@ -191,7 +191,7 @@ void optional_numbers_as_read(RecordingMetadata& m) {
 
 }  // namespace
 
-json::Value sort_json_keys(json::Value value) { return sort_keys(std::move(value), true); }
+vl_json::Value sort_json_keys(vl_json::Value value) { return sort_keys(std::move(value), true); }
 
 RecordingMetadata metadata_record(const RecordingInfo& info, std::string_view state) {
   RecordingMetadata m;
@@ -201,13 +201,13 @@ RecordingMetadata metadata_record(const RecordingInfo& info, std::string_view st
   m.recorders.push_back(display_recorder_entry(info));
   for (const AudioChannel& audio : info.audio) {
     Object config;
-    if (audio.device_id) json::object_insert(config, "deviceId", *audio.device_id);
+    if (audio.device_id) vl_json::object_insert(config, "deviceId", *audio.device_id);
     m.recorders.push_back(
         media_recorder(info, recorder_id(audio.channel, audio.kind), audio.kind, std::move(config), "m4a"));
   }
   if (info.camera) {
     Object config;
-    json::object_insert(config, "deviceId", info.camera->device_name);
+    vl_json::object_insert(config, "deviceId", info.camera->device_name);
     m.recorders.push_back(
         media_recorder(info, recorder_id(info.camera->channel, "camera"), "camera", std::move(config), "m3u8"));
   }
@@ -216,16 +216,16 @@ RecordingMetadata metadata_record(const RecordingInfo& info, std::string_view st
   return m;
 }
 
-json::Value build_metadata(const RecordingInfo& info, std::string_view state) {
+vl_json::Value build_metadata(const RecordingInfo& info, std::string_view state) {
   Value document = plain_value(metadata_record(info, state));
   drop_cursor_sessions(document);
   return sort_json_keys(std::move(document));
 }
 
-std::string metadata_text(const json::Value& document) {
+std::string metadata_text(const vl_json::Value& document) {
   std::string out;
   out.reserve(128);
-  json::append_pretty(out, document);
+  vl_json::append_pretty(out, document);
   return out;
 }
 

@@ -3,12 +3,12 @@
 
 namespace vl_recording {
 
-vl::Result<RecordingMetadata, json::Error> read_recording_metadata(json::TextReader& reader) {
-  return json::read_record_text<RecordingMetadata>(reader);
+vl::Result<RecordingMetadata, vl_json::Error> read_recording_metadata(vl_json::TextReader& reader) {
+  return vl_json::read_record_text<RecordingMetadata>(reader);
 }
 
-vl::Result<RecorderEntry, json::Error> read_recorder_entry(json::TextReader& reader) {
-  return json::detail::visit_map_text<RecorderEntry>(reader);
+vl::Result<RecorderEntry, vl_json::Error> read_recorder_entry(vl_json::TextReader& reader) {
+  return vl_json::detail::visit_map_text<RecorderEntry>(reader);
 }
 
 const RecorderEntry* display_recorder(const RecordingMetadata& metadata) {

@@ -12,9 +12,9 @@ namespace {
 // The key's value read as T, or the empty T when it is absent or does not read.
 template <class T>
 T read_key_or_empty(const RecorderEntry& entry, std::string_view key) {
-  const json::Value* v = json::object_get(entry.configuration, key);
+  const vl_json::Value* v = vl_json::object_get(entry.configuration, key);
   if (!v) return T{};
-  auto read = json::read_value<T>(*v);
+  auto read = vl_json::read_value<T>(*v);
   if (!read) return T{};
   return std::move(*read);
 }
@@ -38,11 +38,11 @@ std::vector<Part> display_parts(const RecorderEntry& entry) {
 }
 
 std::vector<AppendedRange> appended_ranges(const RecorderEntry& entry) {
-  const json::Value* v = json::object_get(entry.configuration, "vlAppended");
+  const vl_json::Value* v = vl_json::object_get(entry.configuration, "vlAppended");
   if (!v || !v->is_array()) return {};
   std::vector<AppendedRange> ranges;
-  for (const json::Value& item : v->as_array()) {
-    auto pair = json::value_as_number_pair(item);
+  for (const vl_json::Value& item : v->as_array()) {
+    auto pair = vl_json::value_as_number_pair(item);
     if (!pair) return {};
     ranges.push_back({pair->first, pair->second});
   }

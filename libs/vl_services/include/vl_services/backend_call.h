@@ -29,13 +29,13 @@ struct BackendAddress {
 
 // Blocks for at most `timeout_seconds` (the whole exchange); a fresh HTTP client per call, no
 // retry. Any reply below 400 is returned as it is, an "error" member included.
-vl::Result<vl_project::json::Value, BackendError> call_function(std::string_view name, vl_project::json::Value body,
+vl::Result<vl_json::Value, BackendError> call_function(std::string_view name, vl_json::Value body,
                                                              std::uint64_t timeout_seconds);
-vl::Result<vl_project::json::Value, BackendError> call_function(const BackendAddress& to, std::string_view name,
-                                                             vl_project::json::Value body,
+vl::Result<vl_json::Value, BackendError> call_function(const BackendAddress& to, std::string_view name,
+                                                             vl_json::Value body,
                                                              std::uint64_t timeout_seconds);
 // As call_function, but a 404 becomes "the <name> service is not available yet".
-vl::Result<vl_project::json::Value, std::string> call_service(std::string_view name, vl_project::json::Value body,
+vl::Result<vl_json::Value, std::string> call_service(std::string_view name, vl_json::Value body,
                                                               std::uint64_t timeout_seconds);
 
 }  // namespace vl_backend

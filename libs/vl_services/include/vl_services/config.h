@@ -15,9 +15,9 @@
 
 namespace vl_services::config {
 
-using vl_project::json::Error;
-using vl_project::json::Object;
-using vl_project::json::Value;
+using vl_json::Error;
+using vl_json::Object;
+using vl_json::Value;
 
 // The whole configuration: a value that is no object is "invalid type: …, expected struct Config".
 vl::Result<vl_project::Config, Error> read_config(const Value& value);

@@ -15,11 +15,11 @@
 
 namespace vl_services::package {
 
-vl::Result<vl_project::Envelope, vl_project::json::Error> read_envelope(std::string_view bytes);
+vl::Result<vl_project::Envelope, vl_json::Error> read_envelope(std::string_view bytes);
 // The meta record at the reader's place: none for null.
-vl::Result<std::optional<vl_project::Meta>, vl_project::json::Error> read_meta(vl_project::json::TextReader& reader);
+vl::Result<std::optional<vl_project::Meta>, vl_json::Error> read_meta(vl_json::TextReader& reader);
 vl::Result<vl_project::PackageMeta, vl_project::Error> read_package_meta(const std::filesystem::path& file);
-vl::Result<vl_project::json::Array, vl_project::Error> read_value_list(const std::filesystem::path& file);
-vl::Result<vl_project::json::Value, vl_project::json::Error> document_from_bytes(std::string_view bytes);
+vl::Result<vl_json::Array, vl_project::Error> read_value_list(const std::filesystem::path& file);
+vl::Result<vl_json::Value, vl_json::Error> document_from_bytes(std::string_view bytes);
 
 }  // namespace vl_services::package

@@ -31,6 +31,6 @@ std::string save_failed_message(std::string_view message, std::span<const std::s
 namespace vl_services::config {
 
 // The configuration reader's own error for an aspect ratio that is neither "auto" nor a ratio.
-vl_project::json::Error aspect_ratio_error(std::string_view text);
+vl_json::Error aspect_ratio_error(std::string_view text);
 
 }  // namespace vl_services::config

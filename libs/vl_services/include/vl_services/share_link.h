@@ -47,7 +47,7 @@ vl::Result<ShareLink, std::string> create_share_link(const std::filesystem::path
                                                      const UploadProgress& progress);
 
 // One call of the share function (15 s); a 404 "not found" becomes "That link no longer exists.".
-vl::Result<vl_project::json::Value, std::string> call_share(vl_project::json::Value body);
+vl::Result<vl_json::Value, std::string> call_share(vl_json::Value body);
 
 // 12 characters of 0-9, A-Z, a-z from the SHA-256 of "vorelle-share/" and the key.
 std::string link_id(std::string_view key);
@@ -55,7 +55,7 @@ std::string link_id(std::string_view key);
 std::string link_url(std::string_view key);
 
 // The create request's body (members in the order the backend reads them).
-vl_project::json::Value create_request(const std::string& device, const std::optional<std::string>& project,
+vl_json::Value create_request(const std::string& device, const std::optional<std::string>& project,
                                        const VideoDetails& details, std::uint64_t bytes, const VideoInfo& info,
                                        std::optional<std::uint64_t> poster_bytes);
 

@@ -14,7 +14,7 @@ namespace vl_services::my_voice {
 
 // One request to "my-voice": the body gets the device id last. Errors are the backend
 // client's texts, a 404 "the my-voice service is not available yet".
-vl::Result<vl_project::json::Value, std::string> call_my_voice(vl_project::json::Object body,
+vl::Result<vl_json::Value, std::string> call_my_voice(vl_json::Object body,
                                                                std::uint64_t timeout_seconds);
 
 // Sends at most the first 90 s of the voice's recordings (else its reference speech) and keeps

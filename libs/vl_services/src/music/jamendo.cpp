@@ -12,7 +12,6 @@
 
 namespace vl_services::music {
 
-namespace json = vl_project::json;
 
 namespace {
 
@@ -63,14 +62,14 @@ bool is_jamendo_link(std::string_view link) {
 
 vl::Result<SearchReply<Track>, std::string> search_jamendo(std::string_view query, std::uint32_t page,
                                                            bool instrumental, bool noncommercial) {
-  json::Object body;
-  body.insert("query", json::Value(vl::unicode::trim(query)));
-  body.insert("page", json::Value(page));
-  body.insert("instrumental", json::Value(instrumental));
-  body.insert("noncommercial", json::Value(noncommercial));
-  auto reply = vl_backend::call_service("jamendo", json::Value(std::move(body)), kSearchSeconds);
+  vl_json::Object body;
+  body.insert("query", vl_json::Value(vl::unicode::trim(query)));
+  body.insert("page", vl_json::Value(page));
+  body.insert("instrumental", vl_json::Value(instrumental));
+  body.insert("noncommercial", vl_json::Value(noncommercial));
+  auto reply = vl_backend::call_service("jamendo", vl_json::Value(std::move(body)), kSearchSeconds);
   if (!reply) return vl::Err(std::move(reply).error());
-  auto read = json::read_value<SearchReply<Track>>(*reply);
+  auto read = vl_json::read_value<SearchReply<Track>>(*reply);
   if (!read) return vl::Err("unexpected reply: " + read.error().text());
   std::erase_if(read->results,
                 [&](const Track& t) { return !usable_under_a_video(parse_cc_licence(t.license_url), noncommercial); });

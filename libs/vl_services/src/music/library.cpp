@@ -14,7 +14,6 @@
 
 namespace vl_services::music {
 
-namespace json = vl_project::json;
 namespace fs = std::filesystem;
 
 namespace {
@@ -193,7 +192,7 @@ std::string library_text(const Library& library) {
 }
 
 std::optional<Library> library_from_text(std::string_view text) {
-  json::TextReader rd(text);
+  vl_json::TextReader rd(text);
   if (rd.peek_after_whitespace() != '{' || !rd.enter()) return std::nullopt;
   rd.eat();
   Library l;

@@ -9,7 +9,6 @@
 
 namespace vl_services::unsplash {
 
-namespace json = vl_project::json;
 
 namespace {
 
@@ -23,24 +22,24 @@ std::string with_query(std::string_view link, std::string_view query) {
   return out;
 }
 
-std::optional<std::string> non_empty_text(const json::Value& v, std::string_view key) {
+std::optional<std::string> non_empty_text(const vl_json::Value& v, std::string_view key) {
   if (!v.is_object()) return std::nullopt;
-  const json::Value* m = v.find(key);
+  const vl_json::Value* m = v.find(key);
   if (!m || !m->is_string() || m->as_string().empty()) return std::nullopt;
   return std::string(m->as_string());
 }
 
-json::Value text_or_null(const std::optional<std::string>& s) { return s ? json::Value(*s) : json::Value(); }
+vl_json::Value text_or_null(const std::optional<std::string>& s) { return s ? vl_json::Value(*s) : vl_json::Value(); }
 
 }  // namespace
 
 vl::Result<std::vector<Photo>, std::string> search(std::string_view query) {
-  json::Object body;
-  body.insert("query", json::Value(vl::unicode::trim(query)));
-  body.insert("page", json::Value(1));
-  auto reply = vl_backend::call_service("unsplash", json::Value(std::move(body)), kBackendSeconds);
+  vl_json::Object body;
+  body.insert("query", vl_json::Value(vl::unicode::trim(query)));
+  body.insert("page", vl_json::Value(1));
+  auto reply = vl_backend::call_service("unsplash", vl_json::Value(std::move(body)), kBackendSeconds);
   if (!reply) return vl::Err(std::move(reply).error());
-  auto read = json::read_value<music::SearchReply<Photo>>(*reply);
+  auto read = vl_json::read_value<music::SearchReply<Photo>>(*reply);
   if (!read) return vl::Err("unexpected reply: " + read.error().text());
   return std::move(read->results);
 }
@@ -49,11 +48,11 @@ vl::Result<std::pair<Photo, std::string>, std::string> download_photo(const Phot
                                                                       const std::filesystem::path& folder,
                                                                       download::ProgressCell* progress,
                                                                       const download::Notify& notify) {
-  json::Object body;
-  body.insert("download", json::Value(photo.download_location));
-  auto reply = vl_backend::call_service("unsplash", json::Value(std::move(body)), kBackendSeconds);
+  vl_json::Object body;
+  body.insert("download", vl_json::Value(photo.download_location));
+  auto reply = vl_backend::call_service("unsplash", vl_json::Value(std::move(body)), kBackendSeconds);
   if (!reply) return vl::Err(std::move(reply).error());
-  const json::Value* url = reply->is_object() ? reply->find("url") : nullptr;
+  const vl_json::Value* url = reply->is_object() ? reply->find("url") : nullptr;
   const std::string link =
       url && url->is_string() ? with_query(url->as_string(), "w=3840&fm=jpg&q=85") : photo.full;
   std::error_code ec;
@@ -81,18 +80,18 @@ vl::Result<void, std::string> fetch_image(const std::string& link, const std::fi
   return download::write_via_part(target, answer->body);
 }
 
-json::Value photo_value(const Photo& photo, std::string_view file_name) {
-  json::Object o;
-  o.insert("image", json::Value(file_name));
-  o.insert("id", json::Value(photo.id));
+vl_json::Value photo_value(const Photo& photo, std::string_view file_name) {
+  vl_json::Object o;
+  o.insert("image", vl_json::Value(file_name));
+  o.insert("id", vl_json::Value(photo.id));
   o.insert("author", text_or_null(photo.author));
   o.insert("authorUrl", text_or_null(photo.author_url));
   o.insert("photoUrl", text_or_null(photo.photo_url));
   o.insert("color", text_or_null(photo.color));
-  return json::Value(std::move(o));
+  return vl_json::Value(std::move(o));
 }
 
-std::string credit(const json::Value& v) {
+std::string credit(const vl_json::Value& v) {
   std::string out = "Photo by " + non_empty_text(v, "author").value_or("an Unsplash photographer");
   if (auto author_url = non_empty_text(v, "authorUrl")) out += " (" + with_referral(*author_url) + ")";
   const std::string page = non_empty_text(v, "photoUrl").value_or("https://" + hosts::unsplash_site() + "/");

@@ -59,8 +59,8 @@ vl::Result<std::vector<std::uint8_t>, std::string> base64_decode(std::string_vie
 
 namespace vl_services {
 
-vl::Result<std::vector<std::uint8_t>, std::string> reply_audio(const vl_project::json::Value& reply) {
-  const vl_project::json::Value* audio = reply.find("audio");
+vl::Result<std::vector<std::uint8_t>, std::string> reply_audio(const vl_json::Value& reply) {
+  const vl_json::Value* audio = reply.find("audio");
   if (!audio || !audio->is_string()) return vl::Err(std::string("ElevenLabs returned no audio"));
   return base64_decode(audio->as_string());
 }

@@ -22,6 +22,6 @@ namespace vl_services {
 vl::Result<std::vector<std::uint8_t>, std::string> base64_decode(std::string_view text);
 
 // The bytes of a backend reply's string "audio"; "ElevenLabs returned no audio" without one.
-vl::Result<std::vector<std::uint8_t>, std::string> reply_audio(const vl_project::json::Value& reply);
+vl::Result<std::vector<std::uint8_t>, std::string> reply_audio(const vl_json::Value& reply);
 
 }  // namespace vl_services

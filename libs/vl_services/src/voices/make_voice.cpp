@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kPreviewLine = "Hi! This is how I sound reading your video's narration.";
 
 std::string utc_now_text() {
-  std::string t = vl_project::json::format_datetime(vl_project::json::DateTime::now());
+  std::string t = vl_json::format_datetime(vl_json::DateTime::now());
   if (t.ends_with('Z')) t.replace(t.size() - 1, 1, "+00:00");
   return t;
 }

@@ -21,7 +21,6 @@
 
 namespace vl_services::my_voice {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 namespace {
 
@@ -33,10 +32,10 @@ bool plain_folder_name(std::string_view n) {
   });
 }
 
-std::optional<json::Value> read_json(const fs::path& p) {
+std::optional<vl_json::Value> read_json(const fs::path& p) {
   auto text = file_text(p);
   if (!text) return std::nullopt;
-  auto value = json::parse(*text);
+  auto value = vl_json::parse(*text);
   if (!value) return std::nullopt;
   return std::move(*value);
 }
@@ -47,12 +46,12 @@ bool plain_file(const fs::path& p) {
   return fs::symlink_status(p, ec).type() == fs::file_type::regular;
 }
 
-void read_description(MyVoice& v, const json::Value& doc) {
+void read_description(MyVoice& v, const vl_json::Value& doc) {
   if (!doc.is_object()) return;
-  if (const json::Value* name = doc.find("name"); name && name->is_string() && !vl::unicode::trim(name->as_string()).empty())
+  if (const vl_json::Value* name = doc.find("name"); name && name->is_string() && !vl::unicode::trim(name->as_string()).empty())
     v.name = name->as_string();
-  if (const json::Value* seconds = doc.find("seconds"); seconds && seconds->is_number()) v.seconds = seconds->as_double();
-  if (const json::Value* created = doc.find("createdAt"); created && created->is_string())
+  if (const vl_json::Value* seconds = doc.find("seconds"); seconds && seconds->is_number()) v.seconds = seconds->as_double();
+  if (const vl_json::Value* created = doc.find("createdAt"); created && created->is_string())
     v.created_at = created->as_string();
 }
 
@@ -90,11 +89,11 @@ vl::Result<void, std::string> MyVoice::save() const {
 }
 
 vl::Result<void, std::string> MyVoice::save_in(const fs::path& dir) const {
-  json::Object o;
+  vl_json::Object o;
   o.insert("name", name);
-  o.insert("seconds", std::isfinite(seconds) ? json::Value(seconds) : json::Value(nullptr));
+  o.insert("seconds", std::isfinite(seconds) ? vl_json::Value(seconds) : vl_json::Value(nullptr));
   o.insert("createdAt", created_at);
-  if (std::error_code ec = vl::replace_file(dir / "voice.json", json::print_compact(json::Value(std::move(o)))))
+  if (std::error_code ec = vl::replace_file(dir / "voice.json", vl_json::print_compact(vl_json::Value(std::move(o)))))
     return vl::Err("Could not save your voice: " + io_text(ec));
   return {};
 }
@@ -193,10 +192,10 @@ std::optional<StudioVoice> StudioVoice::load() {
   if (!p) return std::nullopt;
   auto doc = read_json(*p);
   if (!doc || !doc->is_object()) return std::nullopt;
-  const json::Value* from = doc->find("from");
+  const vl_json::Value* from = doc->find("from");
   if (!from || !from->is_string()) return std::nullopt;
   StudioVoice s{std::string(from->as_string()), ""};
-  if (const json::Value* name = doc->find("name"); name && name->is_string()) s.name = name->as_string();
+  if (const vl_json::Value* name = doc->find("name"); name && name->is_string()) s.name = name->as_string();
   return s;
 }
 
@@ -205,10 +204,10 @@ void StudioVoice::save(std::string_view from, std::string_view name) {
   if (!p) return;
   std::error_code ec;
   fs::create_directories(p->parent_path(), ec);
-  json::Object o;
+  vl_json::Object o;
   o.insert("from", std::string(from));
   o.insert("name", std::string(name));
-  (void)vl::replace_file(*p, json::print_compact(json::Value(std::move(o))));
+  (void)vl::replace_file(*p, vl_json::print_compact(vl_json::Value(std::move(o))));
 }
 
 bool is_audio_file(const fs::path& path) {

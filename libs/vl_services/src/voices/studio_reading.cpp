@@ -21,7 +21,6 @@
 
 namespace vl_services::narration {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 namespace {
 
@@ -31,11 +30,11 @@ constexpr std::uint64_t kReadingTimeout = 180;
 
 std::string error_text(const vl_tts::Error& e) { return e.text(); }
 
-vl::Result<vl_tts::Speech, std::string> speech_from_reply(const json::Value& reply) {
+vl::Result<vl_tts::Speech, std::string> speech_from_reply(const vl_json::Value& reply) {
   auto bytes = reply_audio(reply);
   if (!bytes) return vl::Err(bytes.error());
   if (bytes->size() < 2) return vl::Err(std::string("ElevenLabs returned no audio"));
-  const json::Value* alignment = reply.find("alignment");
+  const vl_json::Value* alignment = reply.find("alignment");
   auto speech = vl_tts::elevenlabs::decode_audio(
       *bytes, alignment ? vl_tts::elevenlabs::Alignment::from_json(*alignment) : vl_tts::elevenlabs::Alignment{});
   if (!speech) return vl::Err(error_text(speech.error()));
@@ -75,15 +74,15 @@ vl::Result<vl_tts::Speech, std::string> studio_voice(std::string_view text, std:
   auto device = vl_backend::device_id();
   if (!device) return vl::Err(std::string("ElevenLabs voices need this computer's id, which could not be read"));
   const bool studio = voice_id == vl_tts::voices::kStudioVoiceId;
-  json::Object body;
+  vl_json::Object body;
   body.insert("device", *device);
   body.insert("voice", studio ? std::string("my_voice") : std::string(voice_id));
   body.insert("text", std::string(text));
-  body.insert("speed", std::isfinite(speed) ? json::Value(speed) : json::Value(nullptr));
+  body.insert("speed", std::isfinite(speed) ? vl_json::Value(speed) : vl_json::Value(nullptr));
   if (language) body.insert("language", *language);
-  const json::Value request(std::move(body));
+  const vl_json::Value request(std::move(body));
 
-  vl::Result<json::Value, std::string> reply =
+  vl::Result<vl_json::Value, std::string> reply =
       studio ? my_voice::call_with_studio_voice("voice", request, kReadingTimeout) : vl_backend::call_service("voice", request, kReadingTimeout);
   if (!reply) return vl::Err(reply.error());
   return speech_from_reply(*reply);
@@ -132,9 +131,9 @@ void spawn_catalog_refresh() {
 }
 
 void backend_voice_list(const std::optional<fs::path>& catalog_file) {
-  json::Object ask;
+  vl_json::Object ask;
   ask.insert("action", "list");
-  auto reply = vl_backend::call_service("voice", json::Value(std::move(ask)), 15);
+  auto reply = vl_backend::call_service("voice", vl_json::Value(std::move(ask)), 15);
   if (!reply) {
     vl::log::info(kLog, "voice list not loaded: " + reply.error());
     return;
@@ -146,7 +145,7 @@ void backend_voice_list(const std::optional<fs::path>& catalog_file) {
   if (!catalog_file) return;
   std::error_code ec;
   fs::create_directories(catalog_file->parent_path(), ec);
-  (void)vl::replace_file(*catalog_file, json::print_compact(*reply));
+  (void)vl::replace_file(*catalog_file, vl_json::print_compact(*reply));
 }
 
 }  // namespace vl_services::narration

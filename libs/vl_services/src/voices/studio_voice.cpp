@@ -19,7 +19,6 @@
 
 namespace vl_services::my_voice {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 namespace {
 
@@ -38,8 +37,8 @@ StudioStatus& status_record() {
   return s;
 }
 
-json::Object action(std::string_view name) {
-  json::Object o;
+vl_json::Object action(std::string_view name) {
+  vl_json::Object o;
   o.insert("action", std::string(name));
   return o;
 }
@@ -52,11 +51,11 @@ std::optional<fs::path> studio_source(const fs::path& dir) {
 
 }  // namespace
 
-vl::Result<json::Value, std::string> call_my_voice(json::Object body, std::uint64_t timeout_seconds) {
+vl::Result<vl_json::Value, std::string> call_my_voice(vl_json::Object body, std::uint64_t timeout_seconds) {
   auto device = vl_backend::device_id();
   if (!device) return vl::Err(std::string("ElevenLabs needs this computer's id, which could not be read"));
   body.insert("device", *device);
-  return vl_backend::call_service("my-voice", json::Value(std::move(body)), timeout_seconds);
+  return vl_backend::call_service("my-voice", vl_json::Value(std::move(body)), timeout_seconds);
 }
 
 vl::Result<void, std::string> make_studio_voice(std::string_view id) {
@@ -73,17 +72,17 @@ vl::Result<void, std::string> make_studio_voice(std::string_view id) {
   auto wav = vl_tts::wav_bytes(std::span(samples.data(), kept), vl_tts::kSpeechSampleRate);
   if (!wav) return vl::Err(wav.error().text());
 
-  json::Object body = action("create");
+  vl_json::Object body = action("create");
   body.insert("consent", true);
   body.insert("clean", false);
   body.insert("name", voice->name);
-  body.insert("samples", json::Array{json::Value(base64_encode(*wav))});
+  body.insert("samples", vl_json::Array{vl_json::Value(base64_encode(*wav))});
   auto reply = call_my_voice(std::move(body), 240);
   if (!reply) return vl::Err(reply.error());
 
   std::string name = voice->name;
-  if (const json::Value* made = reply->find("voice"))
-    if (const json::Value* n = made->find("name"); n && n->is_string()) name = n->as_string();
+  if (const vl_json::Value* made = reply->find("voice"))
+    if (const vl_json::Value* n = made->find("name"); n && n->is_string()) name = n->as_string();
   StudioVoice::save(voice->id, name);
   narration::remove_previews(vl_tts::voices::kStudioVoiceId);
   vl_tts::voices::set_elevenlabs_my_voice(name);
@@ -115,12 +114,12 @@ void studio_status() {
   {
     StudioStatus& s = status_record();
     std::lock_guard lock(s.mutex);
-    const json::Value* enabled = reply->find("enabled");
+    const vl_json::Value* enabled = reply->find("enabled");
     s.enabled = enabled && enabled->is_bool() && enabled->as_bool();
   }
-  const json::Value* voice = reply->find("voice");
+  const vl_json::Value* voice = reply->find("voice");
   if (voice && voice->is_object())
-    if (const json::Value* name = voice->find("name"); name && name->is_string()) {
+    if (const vl_json::Value* name = voice->find("name"); name && name->is_string()) {
       vl_tts::voices::set_elevenlabs_my_voice(std::string(name->as_string()));
       return;
     }
@@ -133,7 +132,7 @@ bool studio_available() {
   return s.enabled;
 }
 
-vl::Result<json::Value, std::string> call_with_studio_voice(std::string_view function, const json::Value& body,
+vl::Result<vl_json::Value, std::string> call_with_studio_voice(std::string_view function, const vl_json::Value& body,
                                                            std::uint64_t timeout_seconds) {
   const auto to = vl_backend::BackendAddress::from_settings();
   auto first = vl_backend::call_function(to, function, body, timeout_seconds);
@@ -157,7 +156,7 @@ vl::Result<json::Value, std::string> call_with_studio_voice(std::string_view fun
 
 void rename_studio_voice_in_background(std::string name) {
   std::thread([name = std::move(name)] {
-    json::Object body = action("rename");
+    vl_json::Object body = action("rename");
     body.insert("name", name);
     if (auto r = call_my_voice(std::move(body), 30); !r) vl::log::warn(kLog, "studio voice not renamed: " + r.error());
   }).detach();

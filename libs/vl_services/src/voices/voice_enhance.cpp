@@ -21,7 +21,6 @@
 
 namespace vl_services::narration {
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 namespace {
 
@@ -65,13 +64,13 @@ vl::Result<std::vector<float>, std::string> enhance_piece(std::span<const float>
   if (!device) return vl::Err(std::string("ElevenLabs needs this computer's id, which could not be read"));
   auto wav = vl_tts::wav_bytes(piece, kEnhanceRate);
   if (!wav) return vl::Err(wav.error().text());
-  json::Object body;
+  vl_json::Object body;
   body.insert("device", *device);
   body.insert("mode", voice ? "revoice" : "clean");
   body.insert("audio", base64_encode(*wav));
   const bool studio = voice && *voice == vl_tts::voices::kStudioVoiceId;
   if (voice) body.insert("voice", studio ? std::string("my_voice") : *voice);
-  const json::Value request(std::move(body));
+  const vl_json::Value request(std::move(body));
   auto reply = studio ? my_voice::call_with_studio_voice("voice-enhance", request, kTimeout)
                       : vl_backend::call_service("voice-enhance", request, kTimeout);
   if (!reply) return vl::Err(reply.error());

@@ -14,7 +14,6 @@
 namespace vl_services::voices {
 namespace {
 
-namespace json = vl_project::json;
 
 std::atomic<bool> catalog_ran = false;
 std::atomic<bool> list_ran = false;
@@ -30,11 +29,11 @@ Starter& starter() {
 }
 
 // The one JSON value a small file holds; none when it is missing or does not parse.
-std::optional<json::Value> file_value(const std::optional<std::filesystem::path>& path) {
+std::optional<vl_json::Value> file_value(const std::optional<std::filesystem::path>& path) {
   if (!path) return std::nullopt;
   auto text = file_text(*path);
   if (!text) return std::nullopt;
-  auto value = json::parse(*text);
+  auto value = vl_json::parse(*text);
   if (!value) return std::nullopt;
   return std::move(*value);
 }
@@ -73,7 +72,7 @@ void lazy_catalog() {
 void lazy_list() {
   if (list_ran.exchange(true)) return;
   if (auto doc = file_value(my_voice::StudioVoice::path()); doc && doc->is_object())
-    if (const json::Value* name = doc->find("name"); name && name->is_string())
+    if (const vl_json::Value* name = doc->find("name"); name && name->is_string())
       vl_tts::voices::set_elevenlabs_my_voice(std::string(name->as_string()));
   start_worker(my_voice::studio_status);
 }

@@ -14,7 +14,6 @@
 
 namespace vl_services::testing {
 
-namespace json = vl_project::json;
 
 // The value at `path` ("/styles/background") becomes `json_text`; nullptr removes the key; the
 // path "" replaces the whole value.
@@ -33,48 +32,48 @@ struct ConfigInput {
 // float, an array and an object among them; the configuration holds two in the order zzz, aaa.
 inline vl_project::Config config_with_kept_keys() {
   vl_project::Config c;
-  const auto keep = [](json::Object& extra, std::string_view key, json::Value v) { extra.insert(std::string(key), std::move(v)); };
-  keep(c.extra, "zzz", json::Value(std::uint64_t{1}));
-  keep(c.extra, "aaa", json::Value(json::Array{json::Value(true), json::Value()}));
-  keep(c.crop.extra, "cropKept", json::Value(0.5));
-  keep(c.cursor.extra, "removeShakeThreshold", json::Value(std::uint64_t{3}));
-  keep(c.captions.extra, "captionsKept", json::Value("t"));
-  keep(c.audio.extra, "audioKept", json::Value(json::Object{{"b", 1}, {"a", 2}}));
-  keep(c.camera.extra, "cameraKept", json::Value(std::int64_t{-4}));
-  keep(c.camera.background.extra, "bgKept", json::Value(false));
-  keep(c.animations.extra, "animKept", json::Value(2.0));
-  keep(c.processing.extra, "procKept", json::Value());
-  keep(c.zooms.extra, "zoomsKept", json::Value(std::uint64_t{7}));
-  keep(c.default_layout.extra, "layoutKept", json::Value("l"));
-  keep(c.default_layout.camera_overlay.extra, "overlayKept", json::Value(std::uint64_t{1}));
-  keep(c.default_layout.split_screen.extra, "splitKept", json::Value(std::uint64_t{2}));
-  keep(c.default_layout.cutout_camera.extra, "cutoutKept", json::Value(std::uint64_t{3}));
-  keep(c.device.extra, "deviceKept", json::Value(std::uint64_t{4}));
-  keep(c.output.extra, "outputKept", json::Value(std::uint64_t{5}));
-  keep(c.styles.extra, "stylesKept", json::Value(std::uint64_t{6}));
-  keep(c.styles.screen_inset.extra, "insetKept", json::Value(std::uint64_t{8}));
-  keep(c.styles.shadow.extra, "shadowKept", json::Value(std::uint64_t{9}));
-  keep(c.styles.background.extra, "alpha", json::Value(0.5));  // the background has no alpha of its own
+  const auto keep = [](vl_json::Object& extra, std::string_view key, vl_json::Value v) { extra.insert(std::string(key), std::move(v)); };
+  keep(c.extra, "zzz", vl_json::Value(std::uint64_t{1}));
+  keep(c.extra, "aaa", vl_json::Value(vl_json::Array{vl_json::Value(true), vl_json::Value()}));
+  keep(c.crop.extra, "cropKept", vl_json::Value(0.5));
+  keep(c.cursor.extra, "removeShakeThreshold", vl_json::Value(std::uint64_t{3}));
+  keep(c.captions.extra, "captionsKept", vl_json::Value("t"));
+  keep(c.audio.extra, "audioKept", vl_json::Value(vl_json::Object{{"b", 1}, {"a", 2}}));
+  keep(c.camera.extra, "cameraKept", vl_json::Value(std::int64_t{-4}));
+  keep(c.camera.background.extra, "bgKept", vl_json::Value(false));
+  keep(c.animations.extra, "animKept", vl_json::Value(2.0));
+  keep(c.processing.extra, "procKept", vl_json::Value());
+  keep(c.zooms.extra, "zoomsKept", vl_json::Value(std::uint64_t{7}));
+  keep(c.default_layout.extra, "layoutKept", vl_json::Value("l"));
+  keep(c.default_layout.camera_overlay.extra, "overlayKept", vl_json::Value(std::uint64_t{1}));
+  keep(c.default_layout.split_screen.extra, "splitKept", vl_json::Value(std::uint64_t{2}));
+  keep(c.default_layout.cutout_camera.extra, "cutoutKept", vl_json::Value(std::uint64_t{3}));
+  keep(c.device.extra, "deviceKept", vl_json::Value(std::uint64_t{4}));
+  keep(c.output.extra, "outputKept", vl_json::Value(std::uint64_t{5}));
+  keep(c.styles.extra, "stylesKept", vl_json::Value(std::uint64_t{6}));
+  keep(c.styles.screen_inset.extra, "insetKept", vl_json::Value(std::uint64_t{8}));
+  keep(c.styles.shadow.extra, "shadowKept", vl_json::Value(std::uint64_t{9}));
+  keep(c.styles.background.extra, "alpha", vl_json::Value(0.5));  // the background has no alpha of its own
   c.camera.vl_color_grade = vl_project::ColorGrade::neutral();
-  keep(c.camera.vl_color_grade->extra, "gradeKept", json::Value(std::uint64_t{10}));
+  keep(c.camera.vl_color_grade->extra, "gradeKept", vl_json::Value(std::uint64_t{10}));
   c.cursor.click_effect = vl_project::ClickEffect{vl_project::ClickEffect::Type::Ripple, 0.3};
   return c;
 }
 
-inline json::Value parse_json(const char* text) {
-  auto v = json::parse(text);
-  return v ? std::move(*v) : json::Value("unparsable test input");
+inline vl_json::Value parse_json(const char* text) {
+  auto v = vl_json::parse(text);
+  return v ? std::move(*v) : vl_json::Value("unparsable test input");
 }
 
 // The base value with the case's edits applied.
-inline json::Value config_input_value(const ConfigInput& input) {
-  json::Value v = vl_project::write_config(config_with_kept_keys());
+inline vl_json::Value config_input_value(const ConfigInput& input) {
+  vl_json::Value v = vl_project::write_config(config_with_kept_keys());
   for (const ConfigEdit& edit : input.edits) {
     if (edit.path.empty()) {
       v = parse_json(edit.json_text);
       continue;
     }
-    json::Value* parent = &v;
+    vl_json::Value* parent = &v;
     std::string_view rest = edit.path.substr(1);
     for (std::size_t slash; (slash = rest.find('/')) != std::string_view::npos; rest.remove_prefix(slash + 1))
       parent = parent->as_object().get(rest.substr(0, slash));

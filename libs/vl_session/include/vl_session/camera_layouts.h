@@ -65,11 +65,11 @@ const ResolvedLayout& layout_at(const ResolvedLayouts& resolved, std::span<const
 // values are skipped, except under "splitScreenRatio01" and "cutoutCameraAspectRatio", where
 // null unsets. A merged group that does not read (a value of another kind) is the default's.
 vl_project::CameraOverlayLayout merge_layout_group(const vl_project::CameraOverlayLayout& defaults,
-                                                   const vl_project::json::Object& range);
+                                                   const vl_json::Object& range);
 vl_project::SplitScreenLayout merge_layout_group(const vl_project::SplitScreenLayout& defaults,
-                                                 const vl_project::json::Object& range);
+                                                 const vl_json::Object& range);
 vl_project::CutoutCameraLayout merge_layout_group(const vl_project::CutoutCameraLayout& defaults,
-                                                  const vl_project::json::Object& range);
+                                                  const vl_json::Object& range);
 
 // `camera_aspect`: the camera's width over height; not a positive finite number counts as 1.
 CameraPlacement camera_layout_geometry(const ResolvedLayout& layout, const CanvasLayout& canvas,

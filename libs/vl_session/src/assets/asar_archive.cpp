@@ -17,7 +17,6 @@ namespace vl_session::assets {
 namespace {
 
 namespace fs = std::filesystem;
-namespace json = vl_project::json;
 
 constexpr std::string_view kInstalledArchive = "Applications/Roveri Reveze.app/Contents/Resources/app.asar";
 constexpr std::uint64_t kU64Max = std::numeric_limits<std::uint64_t>::max();
@@ -81,31 +80,31 @@ std::shared_ptr<AsarArchive> AsarArchive::open(const fs::path& archive_path, con
   if (json_length > file_size - head.size()) return nullptr;
   std::string text(json_length, '\0');
   if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return nullptr;
-  auto header = json::parse(text);
+  auto header = vl_json::parse(text);
   if (!header) return nullptr;
   AsarTable entries;
   collect_files(*header, "", 8 + std::uint64_t{header_size}, entries);
   return std::make_shared<AsarArchive>(archive_path, cache_dir, std::move(entries));
 }
 
-void AsarArchive::collect_files(const json::Value& node, const std::string& prefix, std::uint64_t base,
+void AsarArchive::collect_files(const vl_json::Value& node, const std::string& prefix, std::uint64_t base,
                                 AsarTable& table) {
-  const json::Value* files = node.find("files");
+  const vl_json::Value* files = node.find("files");
   if (!files || !files->is_object()) return;
-  for (const json::Member& m : files->as_object()) {
+  for (const vl_json::Member& m : files->as_object()) {
     const std::string path = prefix.empty() ? m.key : prefix + "/" + m.key;
-    const json::Value& child = m.value;
+    const vl_json::Value& child = m.value;
     if (child.is_object() && child.find("files")) {
       collect_files(child, path, base, table);
       continue;
     }
     AsarEntry entry{base, 0};
     if (child.is_object()) {
-      const json::Value* unpacked = child.find("unpacked");
+      const vl_json::Value* unpacked = child.find("unpacked");
       if (unpacked && unpacked->is_bool() && unpacked->as_bool()) continue;
-      const json::Value* size = child.find("size");
+      const vl_json::Value* size = child.find("size");
       if (size && size->is_u64()) entry.length = size->as_u64();
-      const json::Value* offset = child.find("offset");
+      const vl_json::Value* offset = child.find("offset");
       if (offset && offset->is_string()) {
         if (auto n = parse_offset(offset->as_string())) entry.start = *n > kU64Max - base ? kU64Max : base + *n;
       }

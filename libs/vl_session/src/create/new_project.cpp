@@ -98,7 +98,7 @@ std::string marker_date_text(double unix_start_ms, double marker_ms) {
   const double seconds = std::floor(at / 1000);
   if (!std::isfinite(at) || seconds < kFirstSecond || seconds > kLastSecond) return {};
   const auto millis = static_cast<int>(std::fmin(std::floor(at - seconds * 1000), 999));
-  std::string text = vl_project::json::format_datetime({static_cast<std::int64_t>(seconds), 0});
+  std::string text = vl_json::format_datetime({static_cast<std::int64_t>(seconds), 0});
   char fraction[8];
   std::snprintf(fraction, sizeof fraction, ".%03dZ", millis);
   text.pop_back();  // "Z"
@@ -129,14 +129,14 @@ vl::Result<SessionPackage, SessionError> new_project_from_recording(const fs::pa
     return vl::Err(io_error(moved.error()).with_context("moving the recording into the package"));
   }
 
-  const auto now = vl_project::json::DateTime::now();
+  const auto now = vl_json::DateTime::now();
   vl_project::Project project;
   project.version = "4.0.0";
   project.id = vl_project::new_id();
   project.name = name;
   project.created_at = now;
   project.updated_at = now;
-  project.data.insert("recordingFlags", vl_project::json::Value(vl_project::json::Array{}));
+  project.data.insert("recordingFlags", vl_json::Value(vl_json::Array{}));
 
   const bool config_given = options.config.has_value();
   Config config = config_given ? std::move(*options.config) : Config::defaults();
@@ -161,9 +161,9 @@ vl::Result<SessionPackage, SessionError> new_project_from_recording(const fs::pa
   const double start = metadata->sessions.empty() ? 0 : metadata->sessions.front().unix_start_ms;
   SessionPackage package;
   for (double m : options.markers) {
-    package.markers.push_back(vl_project::json::Value(
-        vl_project::json::Object{{"id", vl_project::json::Value(vl_project::new_id())},
-                                 {"date", vl_project::json::Value(marker_date_text(start, m))}}));
+    package.markers.push_back(vl_json::Value(
+        vl_json::Object{{"id", vl_json::Value(vl_project::new_id())},
+                                 {"date", vl_json::Value(marker_date_text(start, m))}}));
   }
   package.project = std::move(project);
   package.folder = package_dir;

@@ -11,7 +11,7 @@
 #include "vl_tts/error.h"
 #include "vl_tts/speech.h"
 
-namespace vl_project::json {
+namespace vl_json {
 class Value;
 }
 
@@ -23,7 +23,7 @@ struct Alignment {
   std::vector<double> character_end_times_seconds;
 
   // Never fails: a wrong shape gives empty lists, odd elements become "" or 0.
-  static Alignment from_json(const vl_project::json::Value& value);
+  static Alignment from_json(const vl_json::Value& value);
 };
 
 // Samples scaled to a peak of 0.89, and the words of the alignment.

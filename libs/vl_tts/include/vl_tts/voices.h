@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vl_project::json {
+namespace vl_json {
 class Value;
 }
 
@@ -42,6 +42,6 @@ void set_elevenlabs_my_voice(const std::optional<std::string>& name);
 
 // Replaces the catalogue from a document {"voices": [...]}; false (and nothing changed) for a
 // document of another shape or one that lacks any of the eight core voices.
-bool load_catalog(const vl_project::json::Value& document);
+bool load_catalog(const vl_json::Value& document);
 
 }  // namespace vl_tts::voices

@@ -13,8 +13,8 @@ namespace vl_agent::testing {
 
 class FakeHost : public Host {
  public:
-  vl_project::json::Value options_value = vl_project::json::Object{};
-  std::map<std::string, HostResult<vl_project::json::Value>, std::less<>> json_answers;  // by operation
+  vl_json::Value options_value = vl_json::Object{};
+  std::map<std::string, HostResult<vl_json::Value>, std::less<>> json_answers;  // by operation
   std::map<std::string, HostResult<std::string>, std::less<>> file_answers;             // import_link, import_path
   HostResult<std::vector<MotionSection>> motion = vl::Err(std::string("not scripted: measure_motion"));
   HostResult<std::vector<std::string>> frames = vl::Err(std::string("not scripted: frames_at"));
@@ -26,23 +26,23 @@ class FakeHost : public Host {
   };
   std::vector<std::string> calls;
 
-  vl_project::json::Value options() override {
+  vl_json::Value options() override {
     calls.emplace_back("options");
-    return vl_project::json::Value(options_value);
+    return vl_json::Value(options_value);
   }
   HostResult<void> apply_preset(std::string_view name, vl_project::Project& project) override {
     record("apply_preset", name);
     return preset(name, project);
   }
-  HostResult<vl_project::json::Value> search_photos(std::string_view query) override {
+  HostResult<vl_json::Value> search_photos(std::string_view query) override {
     return json("search_photos", query);
   }
-  HostResult<vl_project::json::Value> use_photo(std::string_view id) override { return json("use_photo", id); }
-  HostResult<vl_project::json::Value> search_music(std::string_view query, bool instrumental) override {
+  HostResult<vl_json::Value> use_photo(std::string_view id) override { return json("use_photo", id); }
+  HostResult<vl_json::Value> search_music(std::string_view query, bool instrumental) override {
     return json("search_music", std::string(query) + (instrumental ? " instrumental" : ""));
   }
-  HostResult<vl_project::json::Value> use_music(std::string_view id) override { return json("use_music", id); }
-  HostResult<vl_project::json::Value> favorite_music(std::string_view track, bool favorite) override {
+  HostResult<vl_json::Value> use_music(std::string_view id) override { return json("use_music", id); }
+  HostResult<vl_json::Value> favorite_music(std::string_view track, bool favorite) override {
     return json("favorite_music", std::string(track) + (favorite ? " on" : " off"));
   }
   HostResult<std::string> import_link(std::string_view url) override { return file("import_link", url); }
@@ -77,9 +77,9 @@ class FakeHost : public Host {
     using R = typename Map::mapped_type;
     return it != answers.end() ? it->second : R(vl::Err("not scripted: " + std::string(op)));
   }
-  HostResult<vl_project::json::Value> json(std::string_view op, std::string_view arg) {
+  HostResult<vl_json::Value> json(std::string_view op, std::string_view arg) {
     auto r = answer(json_answers, op, arg);
-    if (r) return vl_project::json::Value(*r);
+    if (r) return vl_json::Value(*r);
     return r;
   }
   HostResult<std::string> file(std::string_view op, std::string_view arg) { return answer(file_answers, op, arg); }

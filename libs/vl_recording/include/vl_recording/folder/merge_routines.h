@@ -19,11 +19,11 @@ using vl_recording::Part;
 
 // The channel number of a recorder entry's id: "channel-12-camera" gives 12. Every leading
 // "channel-" is dropped, the text up to the next hyphen must be a decimal u64 (optional "+").
-std::optional<std::uint64_t> recorder_channel(const vl_project::json::Value& entry);
+std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry);
 // The value read as a Rect (object or array of four), when its width and height are above 0.
-std::optional<Rect> positive_rect(const vl_project::json::Value& value);
+std::optional<Rect> positive_rect(const vl_json::Value& value);
 // "cursorImagesFolder" of the first recorder whose type is "cursor", when it is a string.
-std::optional<std::string> cursor_images_folder(const vl_project::json::Value& document);
+std::optional<std::string> cursor_images_folder(const vl_json::Value& document);
 inline std::string DEFAULT_CURSORS_INFO_FILE() { return "cursors.json"; }
 
 struct RecordingSummary {
@@ -60,16 +60,16 @@ namespace vl_recording::import {
 
 // Adds `ms` to durationMs, processTimeEndMs and unixEndMs where they are numbers (written as a
 // float, null when not finite); each keeps its place, a missing one is not added.
-void extend_session_end(vl_project::json::Value& session, double ms);
+void extend_session_end(vl_json::Value& session, double ms);
 
 }  // namespace vl_recording::import
 
 namespace vl_recording::append {
 
 // Keeps the objects whose "startMs" is a number below `ms`.
-void markers_before(std::vector<vl_project::json::Value>& markers, double ms);
+void markers_before(std::vector<vl_json::Value>& markers, double ms);
 // The arrays whose first element is a number below `ms`.
-std::vector<vl_project::json::Value> entries_before(std::vector<vl_project::json::Value> entries, double ms);
+std::vector<vl_json::Value> entries_before(std::vector<vl_json::Value> entries, double ms);
 // The text without every trailing ".m3u8".
 std::string_view playlist_stem(std::string_view name);
 

@@ -16,8 +16,8 @@ namespace vl_recording::metadata {
 
 // Failures name null "unit value" (a value, not text, was read); otherwise the texts are those of
 // the package side's reader, without positions.
-vl::Result<vl_recording::RecordingMetadata, vl_project::json::Error> read_metadata(
-    const vl_project::json::Value& document);
+vl::Result<vl_recording::RecordingMetadata, vl_json::Error> read_metadata(
+    const vl_json::Value& document);
 
 // Lookups in the "recorders" array of a metadata document, for the routines that edit it in place
 // (the join renames the second recording's files, the append extends the screen recording).
@@ -25,11 +25,11 @@ vl::Result<vl_recording::RecordingMetadata, vl_project::json::Error> read_metada
 // "type" that is not a string are passed over.
 
 // The first element whose "type" is exactly "display".
-const vl_project::json::Value* find_display_recorder(std::span<const vl_project::json::Value> recorders);
-vl_project::json::Value* find_display_recorder(std::span<vl_project::json::Value> recorders);
+const vl_json::Value* find_display_recorder(std::span<const vl_json::Value> recorders);
+vl_json::Value* find_display_recorder(std::span<vl_json::Value> recorders);
 // The first element whose "type" is exactly "display" or "window", whichever comes first.
-const vl_project::json::Value* find_screen_recorder(std::span<const vl_project::json::Value> recorders);
-vl_project::json::Value* find_screen_recorder(std::span<vl_project::json::Value> recorders);
+const vl_json::Value* find_screen_recorder(std::span<const vl_json::Value> recorders);
+vl_json::Value* find_screen_recorder(std::span<vl_json::Value> recorders);
 
 // An old file name and the new one that replaces it in the sessions' "outputFilename".
 using FileRename = std::pair<std::string, std::string>;

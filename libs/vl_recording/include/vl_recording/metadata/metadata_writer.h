@@ -15,23 +15,22 @@
 
 namespace vl_recording::metadata {
 
-namespace json = vl_project::json;
 using vl_recording::RecordingMetadata;
 
 inline constexpr std::string_view kLogFilename = "zavodarozive.log";
 
 // Every object's members ordered by their keys' bytes, at every depth; arrays keep their order;
 // a float of magnitude below 9e15 without fraction becomes that integer (-0.0 becomes 0).
-json::Value sort_json_keys(json::Value value);
+vl_json::Value sort_json_keys(vl_json::Value value);
 
 // The recording's metadata as the records hold it: the recorders that ran (cursor and input when
 // present, display, audio channels, camera) and their sessions; configurations in the
 // document's layout.
 RecordingMetadata metadata_record(const RecordingInfo& info, std::string_view state);
 // The written document, keys sorted and whole floats made integers.
-json::Value build_metadata(const RecordingInfo& info, std::string_view state);
+vl_json::Value build_metadata(const RecordingInfo& info, std::string_view state);
 // The document's text: two-space indentation, no line break after the final brace.
-std::string metadata_text(const json::Value& document);
+std::string metadata_text(const vl_json::Value& document);
 
 // Writes both files (each through a temporary file renamed over it, so a crash never leaves a
 // half-written document) and returns the record as a reader of the files gets it. A required

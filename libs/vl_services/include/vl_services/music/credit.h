@@ -23,7 +23,7 @@ struct Credit {
 };
 
 // A whole text as one credit (object or array form); only white space may follow it.
-vl::Result<Credit, vl_project::json::Error> credit_from_text(std::string_view text);
+vl::Result<Credit, vl_json::Error> credit_from_text(std::string_view text);
 
 // "track.final.mp3" -> "track.final.credit.json"; only the part after the last '/' counts.
 std::string credit_file_name(std::string_view track_file_name);

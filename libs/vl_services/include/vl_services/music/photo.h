@@ -30,6 +30,6 @@ namespace vl_services::unsplash {
 
 using vl_services::music::Photo;
 
-vl::Result<std::vector<Photo>, vl_project::json::Error> photos_from_value(const vl_project::json::Value& v);
+vl::Result<std::vector<Photo>, vl_json::Error> photos_from_value(const vl_json::Value& v);
 
 }  // namespace vl_services::unsplash

@@ -9,7 +9,7 @@
 #include "vl_services/music/search_reply.h"
 #include "vl_services/music/track.h"
 
-namespace vl_project::json {
+namespace vl_json {
 
 template <>
 struct EnumSpec<vl_services::music::TrackKind> {
@@ -74,4 +74,4 @@ struct RecordSpec<vl_services::music::SearchReply<T>> {
   };
 };
 
-}  // namespace vl_project::json
+}  // namespace vl_json

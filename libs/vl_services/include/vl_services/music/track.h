@@ -38,12 +38,12 @@ struct Track {
 };
 
 // A list of tracks from a parsed value (the results of a search reply).
-vl::Result<std::vector<Track>, vl_project::json::Error> tracks_from_value(const vl_project::json::Value& v);
+vl::Result<std::vector<Track>, vl_json::Error> tracks_from_value(const vl_json::Value& v);
 // A list of tracks at the reader's position (the lists of the library file).
-vl::Result<std::vector<Track>, vl_project::json::Error> tracks_from_text(vl_project::json::TextReader& reader);
+vl::Result<std::vector<Track>, vl_json::Error> tracks_from_text(vl_json::TextReader& reader);
 
 // The value form of one track, as the library file writes it.
-vl_project::json::Value track_value(const Track& track);
+vl_json::Value track_value(const Track& track);
 
 // The field a key names, compared whole and case-sensitively: "ID" and "kinds" are Other.
 TrackField track_field_from_name(std::string_view key);
@@ -52,13 +52,13 @@ TrackField track_field_from_name(std::string_view key);
 // Any other value fails: an unknown name lists the three names, {} and two members are an
 // invalid value, a member's value other than null expects a unit, null, numbers, booleans and
 // arrays expect a string or map.
-vl::Result<TrackKind, vl_project::json::Error> deserialize_track_kind(const vl_project::json::Value& v);
+vl::Result<TrackKind, vl_json::Error> deserialize_track_kind(const vl_json::Value& v);
 // The same at the reader's position (white space before it skipped), failures with their line
 // and column; the reader is left behind the kind.
-vl::Result<TrackKind, vl_project::json::Error> deserialize_track_kind_text(vl_project::json::TextReader& reader);
+vl::Result<TrackKind, vl_json::Error> deserialize_track_kind_text(vl_json::TextReader& reader);
 // A kind given as its name and its content (none for a bare string, the member's value for an
 // object): the name is checked first, then only none or null is accepted as content.
-vl::Result<TrackKind, vl_project::json::Error> track_kind_from_variant(std::string name,
-                                                                       std::optional<vl_project::json::Value> content);
+vl::Result<TrackKind, vl_json::Error> track_kind_from_variant(std::string name,
+                                                                       std::optional<vl_json::Value> content);
 
 }  // namespace vl_services::music

@@ -31,9 +31,9 @@ vl::Result<void, std::string> fetch_image(const std::string& link, const std::fi
                                           const download::Notify& notify);
 
 // {"image", "id", "author", "authorUrl", "photoUrl", "color"}: what a project keeps of a photo.
-vl_project::json::Value photo_value(const Photo& photo, std::string_view file_name);
+vl_json::Value photo_value(const Photo& photo, std::string_view file_name);
 // "Photo by NAME (LINK) on Unsplash (LINK)", every link with the referral query.
-std::string credit(const vl_project::json::Value& photo_value);
+std::string credit(const vl_json::Value& photo_value);
 std::string with_referral(std::string_view link);
 // The id's ASCII letters, digits, '-' and '_'.
 std::string image_file_name(std::string_view id);

@@ -44,7 +44,7 @@ class AsarArchive {
 
   // Enters the stored files below `node` into `table`, their paths after `prefix` and their
   // starts counted from `base`. Unreadable sizes give 0, unreadable offsets 0.
-  static void collect_files(const vl_project::json::Value& node, const std::string& prefix, std::uint64_t base,
+  static void collect_files(const vl_json::Value& node, const std::string& prefix, std::uint64_t base,
                             AsarTable& table);
 
   // The archive paths that begin with `prefix`, with it removed, in ascending byte order.
