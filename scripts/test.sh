@@ -7,8 +7,9 @@
 # (default nproc) jobs; the main build and every main test always run, and so does every fuzz
 # target. The sanitized phase builds only what it runs, runs every test program when its
 # estimate fits what the budget leaves, else test programs in priority order while each fits, and
-# names those it left out (scripts/lib/sanitize_sizing.sh). The fuzz phase gets what is left, between
-# VL_FUZZ_MIN_SECONDS (default 20) and VL_FUZZ_SECONDS (default 60) per target. Prints the
+# names those it left out (scripts/lib/sanitize_sizing.sh). The fuzz phase gets VL_FUZZ_MINUTES
+# (default 4) of wall time, less if the budget has less left, spread over its targets between
+# VL_FUZZ_MIN_SECONDS (default 20) and VL_FUZZ_SECONDS (default 60) each. Prints the
 # budget, the sizing, the time each phase took and whether each ran whole.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +21,9 @@ jobs=${VL_JOBS:-$(nproc)}
 budget_seconds=$(( ${VL_TIME_BUDGET_MINUTES:-75} * 60 ))
 fuzz_max=${VL_FUZZ_SECONDS:-60}
 fuzz_min=${VL_FUZZ_MIN_SECONDS:-20}
+# A fixed allowance rather than all the budget leaves: on a small machine every target then
+# fuzzes for less time instead of the whole run growing by minutes.
+fuzz_phase_seconds=$(( ${VL_FUZZ_MINUTES:-4} * 60 ))
 (( fuzz_min <= fuzz_max )) || fuzz_min=$fuzz_max
 # A sanitized test takes several times the memory of a plain one: no more at once than the
 # memory holds at about 1.5 GB each.
@@ -145,14 +149,15 @@ fuzz_all() {
   list=$(fuzz_targets) || return 1
   mapfile -t targets <<<"$list"
   [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets" >&2; return 1; }
-  # The targets run $jobs at a time; the seconds each gets are what the budget has left,
-  # spread over the rounds, within [fuzz_min, fuzz_max].
+  # The targets run $jobs at a time; the seconds each gets are the phase's allowance (or what
+  # the budget has left, if less), spread over the rounds, within [fuzz_min, fuzz_max].
   rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
   left=$(( budget_seconds - SECONDS - 60 ))
+  (( left < fuzz_phase_seconds )) || left=$fuzz_phase_seconds
   seconds=$(( left / rounds ))
   (( seconds < fuzz_max )) || seconds=$fuzz_max
   (( seconds > fuzz_min )) || seconds=$fuzz_min
-  echo "${#targets[@]} targets, $jobs at a time, $seconds s each (${left}s of the budget left)"
+  echo "${#targets[@]} targets, $jobs at a time, $seconds s each (${left}s for the phase)"
   phases_run+=("fuzz: whole (all ${#targets[@]} targets, $seconds s each)")
   for (( i = 0; i < ${#targets[@]}; i += jobs )); do
     local pids=()
