@@ -29,6 +29,15 @@ function(vl_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
+# Pixel loops the sanitized tests spend most of their time in (every exported frame's blends
+# and colour conversion) are optimised at -O1 in the sanitized build: unoptimised, they took
+# over half of the export tests' time. The sanitizers still check them.
+function(vl_sanitized_hot_code)
+  if(VL_SANITIZE)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O1)
+  endif()
+endfunction()
+
 # vl_library(<name> [UNITY] [PCH <header>...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # One static library per component: include/ is public, src/ private, every tests/*.cpp goes
