@@ -84,7 +84,7 @@ struct Chosen {
 };
 
 // Each frame is drawn by its own run of the tool, as a seek draws it: the title over the
-// automatic zoom with the cursor, the click's ring, mid-crossfade into the first manual zoom, the
+// automatic zoom with the cursor, the click's ring, mid-crossfade into the second slice, the
 // second manual zoom under the caption and the shortcut, the title card, the image over the
 // blur mask, the camera split beside the screen, and the last frame. (The motion between them,
 // springs and pans, is held by the export's pictures.)
