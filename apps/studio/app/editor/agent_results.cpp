@@ -3,6 +3,7 @@
 // it; a hand edit meanwhile stops the agent; the end of the turn makes all of its changes one
 // undo step.
 #include "app/editor/editor.h"
+#include "app/job.h"
 #include "app/shortcut_text.h"
 
 #include "ui/context.h"
@@ -145,17 +146,9 @@ void Editor::agent_step(ui::Context& ctx) {
   ap::AgentPanel panel = std::move(agent);
   start_queued(panel, *this, ctx);
   if (panel.running()) {
-    bool done = false, closed = false;
-    while (!done) {
-      vl::ChannelEmpty why = vl::ChannelEmpty::No;
-      auto m = panel.turn->receiver.try_recv(&why);
-      if (!m) {
-        closed = why == vl::ChannelEmpty::Closed;
-        break;
-      }
-      done = take_message(panel, *this, *m);
-    }
-    if (done || closed) end_turn(panel, *this, ctx, done);
+    const jobs::Polled polled =
+        jobs::poll(panel.turn->receiver, [&](ap::AgentMsg& m) { return take_message(panel, *this, m); });
+    if (polled.ended()) end_turn(panel, *this, ctx, polled.last);
   }
   agent = std::move(panel);
 }
