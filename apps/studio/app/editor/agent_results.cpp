@@ -70,7 +70,7 @@ bool take_message(ap::AgentPanel& panel, Editor& ed, ap::AgentMsg& m) {
           }
           if (hand_edited(ed.project(), turn.last_applied)) {
             turn.stopped_by_hand_edit = true;
-            turn.cancel->store(true);
+            turn.cancel.request_stop();
             add_entry(panel, ap::EntryKind::Notice, std::string(kStoppedByHand));
             return false;
           }
@@ -114,7 +114,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
   if (!done) {
     add_entry(panel, ap::EntryKind::Error, std::string(kStoppedUnexpectedly));
   } else {
-    succeeded = !turn.stopped_by_hand_edit && !turn.cancel->load() &&
+    succeeded = !turn.stopped_by_hand_edit && !turn.cancel.stop_requested() &&
                 (panel.entries.empty() || panel.entries.back().kind != ap::EntryKind::Error);
   }
   if (!panel.queue.empty() && !succeeded) {
