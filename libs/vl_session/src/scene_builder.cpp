@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine_layout.h"
 #include "vl_core/log.h"
 #include "vl_engine/device_frames.h"
 #include "vl_engine/transitions.h"
@@ -218,7 +217,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   const ResolvedLayout& layout = layout_at(camera_layouts, scene().layouts, s);
   const bool camera_visible = camera && !cfg.camera.hide && layout.type != "screen-only";
   const CameraPlacement geometry = camera_layout_geometry(layout, placement.layout, cfg.camera.aspect_ratio);
-  zoom_camera.layout = engine_layout(geometry.screen);
+  zoom_camera.layout = geometry.screen;
   const bool show_recording = !recording_hidden(cfg.output);
   const bool draw_screen = show_recording && (!camera_visible || geometry.show_screen);
 
@@ -235,11 +234,12 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
       (builders ? builders->cursor_fraction(*this, ctx) : std::nullopt).value_or(vl_project::Point{0.5, 0.5});
   const vl_engine::camera::Vec2 focus{cursor.x, cursor.y};
   if (reset) zoom_camera.snap(s, focus);
-  const Rect zoomed = zoom_camera.step(s, focus, dt);
+  const vl_engine::camera::ZoomedScreen shot = zoom_camera.step(s, focus, dt);
+  const Rect& zoomed = shot.rect;
   const bool zooming = zoom_camera.zoom_at(s) != nullptr;
   const double q = height / 1000.0;
   const vl::Rect dst = scaled(zoomed, q);
-  const double z = zoomed.width / std::max(geometry.screen.screen_content.width, 1e-6);
+  const double z = shot.level;
   ctx.zoom = z;
   const auto shadow = screen_shadow(cfg.styles.shadow, q);
   const std::vector<ActiveClip> clips = builders ? builders->active_clips(*this, tc) : std::vector<ActiveClip>{};

@@ -114,7 +114,7 @@ struct EditSession {
   // The zoom camera of the project's zoom ranges over the canvas entries.
   static vl_engine::camera::ZoomCamera init_motion(const vl_project::Project& project, double screen_width,
                                                    double screen_height, const vl_engine::InputTrack& input,
-                                                   const CanvasLayout& canvas,
+                                                   const vl_engine::camera::CanvasLayout& canvas,
                                                    const std::vector<CanvasLayoutEntry>& entries);
 
   // Recomputes everything derived from the project after an edit; decoders are kept.
@@ -125,7 +125,7 @@ struct EditSession {
   static std::vector<CanvasLayoutEntry> canvas_layout(const vl_project::Config& config,
                                                       const RecordingSources& media);
   // The canvas layout in force at the recording's start.
-  const CanvasLayout& canvas() const { return canvas_entries.front().layout; }
+  const vl_engine::camera::CanvasLayout& canvas() const { return canvas_entries.front().layout; }
   // The recording time shown at timeline time `t`, kept within one frame of its slice's end.
   double source_time_at(double t) const;
   std::uint32_t preview_width_at(double t, std::uint32_t height) const;
