@@ -45,7 +45,8 @@ TEST(ZoomCamera, ZoomInForce) {
 
 TEST(ZoomCamera, TargetPlacement) {
   ZoomCamera cam = ZoomCamera::make({zoom(0, 1000, 2, "manual", Vec2{0, 0}), zoom(1000, 2000, 2, "manual", Vec2{1, 1}),
-                                     zoom(2000, 3000, 2, "manual"), zoom(3000, 4000, 0.5)},
+                                     zoom(2000, 3000, 2, "manual"), zoom(3000, 4000, 0.5),
+                                     zoom(5000, 6000, std::nan(""))},
                                     kScreenSpring, layout(), false);
   struct Case { double t; CameraTarget want; };
   const Case cases[] = {
@@ -54,6 +55,7 @@ TEST(ZoomCamera, TargetPlacement) {
       {2500, {100 - 800, 50 - 450, 3200, 1800, false}},    // no point: the centre
       {3500, {100, 50, 1600, 900, false}},                 // a level below 1 counts as 1
       {4500, {100, 50, 1600, 900, false}},                 // no zoom
+      {5500, {100, 50, 1600, 900, false}},                 // a level that is not a number counts as 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
