@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/appearance.h"
 
 #include "ui/screenshot_gate.h"
 
@@ -10,7 +11,7 @@
 #include "app/screens/start_bar.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/start_up.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/trash.h"
 #include "app/update.h"
 #include "app/widgets.h"

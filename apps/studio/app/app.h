@@ -202,8 +202,5 @@ void raise_window(std::uint64_t window);
 
 // The creator the runner calls once the window exists.
 std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<std::string>& args);
-// The program's fonts (system faces with the script fallbacks) in the toolkit's atlas of the
-// current context, the body size as its default.
-void install_fonts();
 
 }  // namespace vorelle::app

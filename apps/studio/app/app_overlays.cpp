@@ -5,7 +5,7 @@
 #include "app/window_layouts.h"
 #include "app/screen_backdrop.h"
 #include "app/start_rules.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/window_scope.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/win.h"

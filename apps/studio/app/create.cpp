@@ -1,10 +1,10 @@
 #include "app/app.h"
-#include "app/mono_font.h"
+#include "app/appearance.h"
+#include "widgets/fonts.h"
 #include "app/open_targets.h"
 #include "app/start_up.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/update.h"
-#include "ui/fonts.h"
 #include "app/window_presence.h"
 #include "app/window_shape.h"
 #include "vl_media/audio/read_audio.h"
@@ -33,28 +33,7 @@ namespace {
   std::abort();
 }
 
-// The fonts live as long as the process (the atlas points into them).
-ui::FontTable& font_table() {
-  static ui::FontTable table;
-  return table;
-}
-
 }  // namespace
-
-void install_fonts() {
-  ui::FontDefinitions defs = ui::default_font_definitions();
-  ui::add_fallbacks(defs);
-  const theme::TextSizes sizes;
-  font_table().build(*ImGui::GetIO().Fonts, defs, {11, sizes.small, 12, 13, sizes.body, sizes.heading},
-                     {sizes.monospace});
-  ImGui::GetIO().FontDefault = font_table().get(ui::Family::Proportional, sizes.body);
-}
-
-ImFont* monospace_font() {
-  ImFont* mono = font_table().get(ui::Family::Monospace, theme::TextSizes{}.monospace);
-  // The table keeps the fonts of the atlas it was last built into; another context's are not ours.
-  return mono && ImGui::GetIO().Fonts->Fonts.contains(mono) ? mono : nullptr;
-}
 
 std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<std::string>& args) {
   ui::Context& ctx = cc.ui;

@@ -1,6 +1,6 @@
 #include "app/crop.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

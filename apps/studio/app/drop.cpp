@@ -2,7 +2,7 @@
 
 #include "app/open_targets.h"
 #include "app/path_names.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/unicode.h"

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "app/screens/screen_window.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/window_scope.h"
 #include "vl_core/log.h"
 #include "widgets/area.h"

@@ -1,6 +1,6 @@
 #include "app/shaped_text.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"

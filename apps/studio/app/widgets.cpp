@@ -1,6 +1,6 @@
 #include "app/widgets.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"
 #include "vl_core/unicode.h"

@@ -4,7 +4,7 @@
 // end by their bar, where the lowest one shows whole; each step is written as a PNG beside the
 // test's files.
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "editor_frames.h"
 #include "inspector_frames.h"
 #include "on_screen.h"

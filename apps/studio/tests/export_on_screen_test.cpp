@@ -3,7 +3,7 @@
 // folder that did not exist yet, and a re-export whose encoder fails leaves that file as it
 // was. Every screen on the way is written as a PNG beside the test's files.
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "export_fixture.h"
 #include "on_screen.h"
 #include "xvfb.h"

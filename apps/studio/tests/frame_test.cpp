@@ -2,7 +2,7 @@
 #include "app/app.h"
 #include "app/editor/screen.h"
 #include "app_frames.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/update.h"
 #include "editor_fixture.h"
 #include "ui/headless.h"

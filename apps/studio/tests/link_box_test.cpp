@@ -1,7 +1,7 @@
 // The share link box beyond the widget kit's own tests: its QR toggle, the symbol's colours in
 // either theme, and the written QR picture read back by a QR reader.
 #include "app/link_qr_picture.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "kit_frames.h"
 #include "vl_image/png_encode.h"
 #include "vl_platform/child_process.h"

@@ -3,7 +3,8 @@
 // palette and the program's fonts, the last written as a PNG and read back.
 
 #include "app/app.h"
-#include "app/theme.h"
+#include "widgets/fonts.h"
+#include "widgets/theme.h"
 #include "ui/png.h"
 #include "ui/runner.h"
 

@@ -11,7 +11,7 @@
 #include "app/presets/preset_actions.h"
 #include "app/presets/preset_dialog.h"
 #include "app/presets/presets_menu.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/modal.h"
 #include "ui/png.h"
 #include "ui/runner.h"

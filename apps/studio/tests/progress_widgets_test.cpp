@@ -1,6 +1,6 @@
 // The export window's progress bar and group heading.
 #include "kit_frames.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/area.h"
 #include "widgets/progress.h"
 

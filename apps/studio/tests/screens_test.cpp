@@ -1,7 +1,7 @@
 // Pictures of the home screen under the virtual display, drawn by the real runner: the recent
 // projects and the template gallery. The PNGs stay in the test folder to be looked at.
 #include "app/app.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/buttons.h"
 #include "widgets/input_row.h"
 #include "widgets/text_fields.h"

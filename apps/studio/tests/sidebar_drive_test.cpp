@@ -3,7 +3,7 @@
 // X display, written as pictures to look at.
 #include "app/agent_panel/agent_panel.h"
 #include "app/app.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "inspector_frames.h"
 #include "native_shot.h"
 #include "scoped_env.h"

@@ -3,7 +3,7 @@
 // shadow sliders.
 
 #include "app/sidebar/background_pieces.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/sidebar/cursor_style_picker.h"
 #include "app/sidebar/grade_wheels.h"
 #include "drawn_triangles.h"

@@ -1,4 +1,5 @@
-#include "app/theme.h"
+#include "app/appearance.h"
+#include "widgets/theme.h"
 #include "app/widgets.h"
 #include "ui/headless.h"
 

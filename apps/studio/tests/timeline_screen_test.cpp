@@ -2,7 +2,8 @@
 // timeline with its audio block and layer lanes, drawn in a window of the X display and written
 // as pictures to look at.
 #include "app/app.h"
-#include "app/theme.h"
+#include "widgets/fonts.h"
+#include "widgets/theme.h"
 #include "app/timeline/timeline.h"
 #include "audio_items.h"
 #include "editor_fixture.h"

@@ -2,7 +2,7 @@
 // inside the window (wrapped when its text is wider), and stays away while its button's menu
 // is open; a menu that opens below a button stays inside the window.
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/area.h"
 #include "editor_frames.h"
 #include "start_frames.h"

@@ -2,8 +2,6 @@
 // of the widget kit in its states (enabled, hovered, selected, disabled) in the dark and the
 // light palette, through the OpenGL renderer, and writes the window's picture to OUT.png.
 // Without a display it starts a virtual one of its own.
-#include "app/app.h"
-#include "app/theme.h"
 #include "ui/runner.h"
 #include "vl_core/env.h"
 #include "vl_platform/xvfb_server.h"
@@ -11,9 +9,11 @@
 #include "widgets/buttons.h"
 #include "widgets/check_rows.h"
 #include "widgets/copy_field.h"
+#include "widgets/fonts.h"
 #include "widgets/icon.h"
 #include "widgets/rows.h"
 #include "widgets/text_fields.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -3,7 +3,7 @@
 #include "app/editor/editor.h"
 #include "app/inspector/inspector.h"
 #include "app/sidebar/view_tabs.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -3,7 +3,7 @@
 #include "app/editor/screen.h"
 #include "app/shortcut_text.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/timeline/timeline.h"
 #include "ui/cursors.h"
 #include "widgets/area.h"

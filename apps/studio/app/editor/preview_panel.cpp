@@ -5,7 +5,7 @@
 #include "app/editor/failure_status.h"
 
 #include "app/layers/layer_overlay.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/area.h"
 
 #include <imgui.h>

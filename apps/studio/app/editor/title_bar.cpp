@@ -2,7 +2,7 @@
 // the package folder) and the project buttons with the top bar.
 #include "app/editor/screen.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/cursors.h"
 #include "ui/input.h"
 #include "ui/text_focus.h"

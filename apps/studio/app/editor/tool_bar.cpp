@@ -2,7 +2,7 @@
 // height allows, a "More tools" menu for the rest, and a one-time growth of a short window.
 #include "app/editor/screen.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/popup_menu.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"

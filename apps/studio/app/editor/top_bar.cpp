@@ -4,7 +4,7 @@
 #include "app/editor/screen.h"
 #include "app/shortcut_text.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/update.h"
 #include "ui/cursors.h"
 #include "ui/popup_menu.h"

@@ -7,7 +7,7 @@
 #include "app/editor/screen.h"
 #include "app/exporting/export_window.h"
 #include "app/presets/preset_dialog.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
 

@@ -2,7 +2,7 @@
 // output format menu.
 #include "app/editor/screen.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/popup_menu.h"
 #include "vl_engine/tracks/clip_animation.h"
 #include "widgets/area.h"

@@ -1,4 +1,4 @@
-#include "app/mono_font.h"
+#include "widgets/fonts.h"
 #include "app/editor/editor.h"
 #include "app/inspector/controls.h"
 #include "app/inspector/edit_patterns.h"

@@ -3,7 +3,7 @@
 #include "app/editor/editor.h"
 #include "app/editor/screen.h"
 #include "app/layers/layer_groups.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/cursors.h"
 #include "ui/input.h"
 #include "vl_project/track_edits.h"

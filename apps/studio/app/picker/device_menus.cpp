@@ -1,7 +1,7 @@
 #include "app/picker/device_menus.h"
 
 #include "app/voice_over/microphones.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/check_rows.h"
 
 #include <imgui.h>

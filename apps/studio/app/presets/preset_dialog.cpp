@@ -2,7 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/presets/preset_actions.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/context.h"
 #include "ui/input.h"
 #include "ui/modal.h"

@@ -1,6 +1,6 @@
 #include "app/recorder/camera_bubble.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"

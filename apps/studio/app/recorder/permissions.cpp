@@ -1,7 +1,7 @@
 #include "app/recorder/permissions.h"
 
 #include "app/icon.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "ui/png.h"
 #include "vl_core/env.h"
 #include "vl_image/resize.h"

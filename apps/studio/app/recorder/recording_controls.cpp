@@ -1,8 +1,8 @@
 #include "app/recorder/recording_controls.h"
 
-#include "app/mono_font.h"
+#include "widgets/fonts.h"
 #include "app/recorder/controls_rules.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "vl_capture/recorder_thread.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"

@@ -1,7 +1,7 @@
 #include "app/recorder/window_select.h"
 
 #include "app/recorder/overlay_paint.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "vl_capture/win.h"
 #include "widgets/area.h"
 

@@ -1,7 +1,7 @@
 #include "app/screens/home.h"
 
 #include "app/path_names.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/widgets.h"
 #include "ui/png.h"
 #include "vl_core/env.h"

@@ -2,7 +2,7 @@
 
 #include "app/open_targets.h"
 #include "app/screens/screen_window.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/widgets.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"

@@ -3,7 +3,7 @@
 #include "app/open_targets.h"
 #include "app/progress_texts.h"
 #include "app/screens/screen_window.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/widgets.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"

@@ -1,6 +1,6 @@
 #include "app/screens/screen_window.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 namespace vorelle::app {
 

@@ -7,7 +7,7 @@
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/widgets.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"

@@ -5,7 +5,7 @@
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/widgets.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"

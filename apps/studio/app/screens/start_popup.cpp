@@ -1,6 +1,6 @@
 #include "app/screens/start_popup.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

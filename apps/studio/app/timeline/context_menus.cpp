@@ -1,7 +1,7 @@
 #include "app/timeline/context_menus.h"
 
 #include "app/editor/editor.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/timeline/audio_menus.h"
 #include "app/layers/layer_item_menu.h"
 #include "app/timeline/clip_menu.h"

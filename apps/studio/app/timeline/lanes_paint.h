@@ -5,7 +5,7 @@
 // are drawn over them live.
 
 #include "app/editor/selection.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/timeline/display_time.h"
 #include "ui/draw_replay.h"
 #include "ui/hit_index.h"

@@ -2,7 +2,7 @@
 // The ruler along the timeline's top: ticks at whole steps of output time placed on the
 // display-time axis, labels at least 56 px apart, and half-step dots.
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/timeline/display_time.h"
 #include "ui/painter.h"
 

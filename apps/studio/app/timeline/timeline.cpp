@@ -7,7 +7,7 @@
 #include "app/editor/editor.h"
 #include "app/layers/layer_drag.h"
 #include "app/layers/layer_lanes.h"
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "app/timeline/add_zoom.h"
 #include "app/timeline/audio_lanes.h"
 #include "app/timeline/audio_rows.h"

@@ -3,7 +3,6 @@
 // light slots hold the chosen appearance's two palettes; the active one follows the theme in
 // effect and drives the toolkit's own style.
 
-#include "app/prefs.h"
 #include "ui/context.h"
 #include "ui/painter.h"
 
@@ -90,8 +89,3 @@ bool sync_palette(ui::Context& ctx);
 std::uint64_t palette_apply_count();
 
 }  // namespace vorelle::theme
-
-namespace vorelle::app {
-// Fills the dark and light slots and the toolkit's theme choice for an appearance.
-void apply_appearance(Appearance appearance, ui::Context& ctx);
-}  // namespace vorelle::app

@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 namespace vorelle::theme {
 namespace {
