@@ -3,7 +3,8 @@
 // decoded frames where the input events put it at each frame's time, and a press shows its
 // effect from the first frame at or after it.
 
-#include "app/exporting/export_job.h"
+#include "app/exporting/export_record.h"
+#include "vl_export/export_job.h"
 
 #include "export_fixture.h"
 #include "vl_session/edit_session.h"
@@ -159,15 +160,15 @@ TEST(ExportSync, TheDrawnCursorAndItsPressFollowTheInputEvents) {
   };
 
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
-  ExportJob job;
+  vl_export::ExportJob job;
   job.out_path = out;
-  job.fps = kFps;
-  job.height = kHeight;
-  job.audio = false;
+  job.settings.fps = kFps;
+  job.settings.height = kHeight;
+  job.settings.audio = false;
   job.tx = std::move(tx);
   job.package = package;
   job.details_wait = std::chrono::milliseconds(0);
-  export_job(std::move(job));
+  vl_export::export_job(std::move(job));
   std::optional<ExportOutcome> outcome;
   while (auto m = rx.recv())
     if (auto* d = std::get_if<ExportDone>(&*m)) outcome = d->outcome;

@@ -88,7 +88,7 @@ TEST_F(ShareJob, AnExportedVideoIsUploadedAsItIs) {
 }
 
 TEST_F(ShareJob, AnotherFormatIsRenderedAsH264UploadedAndDeleted) {
-  const auto got = run(RenderVideo{30, 0.75, 180, true});
+  const auto got = run(vl_export::ExportSettings{30, 0.75, 180, true});
   ASSERT_FALSE(got.empty());
   const auto* done = std::get_if<msg::Done>(&got.back());
   ASSERT_TRUE(done) << std::get<msg::Failed>(got.back()).error;
@@ -114,7 +114,7 @@ TEST_F(ShareJob, AnotherFormatIsRenderedAsH264UploadedAndDeleted) {
 
 TEST_F(ShareJob, CancelWhileRenderingCallsNoBackend) {
   std::stop_source unused;
-  const auto got = run(RenderVideo{30, 0.75, 180, false}, &unused);
+  const auto got = run(vl_export::ExportSettings{30, 0.75, 180, false}, &unused);
   ASSERT_FALSE(got.empty());
   const auto* failed = std::get_if<msg::Failed>(&got.back());
   ASSERT_TRUE(failed);

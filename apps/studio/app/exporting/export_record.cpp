@@ -10,14 +10,25 @@ namespace vorelle::exporting {
 
 double quality_of(std::uint8_t compression) { return kQualityOfCompression[std::min<std::uint8_t>(compression, 3)]; }
 
+vl_export::ExportSettings Export::job_settings() const {
+  vl_export::ExportSettings s = settings;
+  s.codec = job_codec();
+  return s;
+}
+
 namespace {
 
 // The share that follows a finished export: the file itself when it is an H.264 MP4, else a
 // render of its own (a GIF's at 30 fps and 1080 rows).
 share::ShareSource share_source(const Export& e, const std::filesystem::path& written) {
-  if (!e.gif && e.codec == ExportCodec::H264) return share::ExistingVideo{written};
-  return share::RenderVideo{e.gif ? 30.0 : e.fps, quality_of(e.compression), e.gif ? 1080u : e.height,
-                            e.include_audio};
+  if (!e.gif && e.settings.codec == ExportCodec::H264) return share::ExistingVideo{written};
+  vl_export::ExportSettings render = e.settings;
+  render.codec = ExportCodec::H264;
+  if (e.gif) {
+    render.fps = 30;
+    render.height = 1080;
+  }
+  return render;
 }
 
 }  // namespace
@@ -57,10 +68,8 @@ bool Export::poll_with(bool escape) {
       }
     }
   }
-  const bool ended = why == vl::ChannelEmpty::Closed || (worker && worker->load());
-  if (result || ended) {
+  if (result || why == vl::ChannelEmpty::Closed) {
     receiver.reset();
-    worker.reset();
     cancel.reset();
     return false;
   }
