@@ -9,7 +9,7 @@
 namespace vl_export {
 namespace {
 
-TEST(ExportSettings, WriterOptionsCarryTheSettingsAndTheFrameSize) {
+TEST(ExportWriterOptions, CarryTheSettingsAndTheFrameSize) {
   const ExportSettings settings{24, 0.45, 720, false, ExportCodec::WebM};
   const vl_media::writer::WriterOptions o = writer_options(settings, 1152, 720, 2500);
   EXPECT_EQ(o.fps, 24);
@@ -25,7 +25,7 @@ TEST(ExportSettings, WriterOptionsCarryTheSettingsAndTheFrameSize) {
   EXPECT_TRUE(o.chapters.empty());
 }
 
-TEST(ExportSettings, EachCodecHasItsContainersExtension) {
+TEST(ExportWriterOptions, EachCodecHasItsContainersExtension) {
   const std::pair<ExportCodec, std::string> cases[] = {{ExportCodec::H264, "mp4"},  {ExportCodec::Hevc, "mp4"},
                                                        {ExportCodec::ProRes, "mov"}, {ExportCodec::Gif, "gif"},
                                                        {ExportCodec::WebM, "webm"}};

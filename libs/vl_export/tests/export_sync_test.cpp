@@ -3,7 +3,6 @@
 // decoded frames where the input events put it at each frame's time, and a press shows its
 // effect from the first frame at or after it.
 
-#include "app/exporting/export_record.h"
 #include "vl_export/export_job.h"
 
 #include "export_fixture.h"
@@ -16,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::exporting {
+namespace vl_export {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,7 +159,7 @@ TEST(ExportSync, TheDrawnCursorAndItsPressFollowTheInputEvents) {
   };
 
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
-  vl_export::ExportJob job;
+  ExportJob job;
   job.out_path = out;
   job.settings.fps = kFps;
   job.settings.height = kHeight;
@@ -168,7 +167,7 @@ TEST(ExportSync, TheDrawnCursorAndItsPressFollowTheInputEvents) {
   job.tx = std::move(tx);
   job.package = package;
   job.details_wait = std::chrono::milliseconds(0);
-  vl_export::export_job(std::move(job));
+  export_job(std::move(job));
   std::optional<ExportOutcome> outcome;
   while (auto m = rx.recv())
     if (auto* d = std::get_if<ExportDone>(&*m)) outcome = d->outcome;
@@ -200,4 +199,4 @@ TEST(ExportSync, TheDrawnCursorAndItsPressFollowTheInputEvents) {
 }
 
 }  // namespace
-}  // namespace vorelle::exporting
+}  // namespace vl_export

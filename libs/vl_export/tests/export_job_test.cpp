@@ -1,7 +1,6 @@
 // The export job on fixture packages: every format as ffprobe reads it back, the side files, a
 // cancel that leaves the earlier export as it was, and failing encoders through vl-frame.
 
-#include "app/exporting/export_record.h"
 #include "vl_export/export_job.h"
 #include "vl_export/render_video.h"
 
@@ -14,15 +13,12 @@
 #include <fstream>
 #include <thread>
 
-namespace vorelle::exporting {
+namespace vl_export {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::probe;
-using vl_export::export_job;
-using vl_export::ExportJob;
-using vl_export::frame_count;
-using vl_export::output_size;
+using vl_engine::VideoDetails;
 
 using testing::read_file;
 
@@ -226,9 +222,9 @@ TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {
 }
 
 }  // namespace
-}  // namespace vorelle::exporting
+}  // namespace vl_export
 
-namespace vorelle::exporting {
+namespace vl_export {
 namespace {
 
 // An output named without an extension gets the chosen container's, as the program's own
@@ -258,4 +254,4 @@ TEST(ExportFailures, CommandLineOutputWithoutAnExtensionTakesTheContainers) {
 }
 
 }  // namespace
-}  // namespace vorelle::exporting
+}  // namespace vl_export

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-namespace vorelle::exporting::testing {
+namespace vl_export::testing {
 
 // The whole file; empty when it cannot be read.
 inline std::string read_file(const std::filesystem::path& p) {
@@ -77,4 +77,4 @@ inline Probed probe(const std::filesystem::path& file) {
   return p;
 }
 
-}  // namespace vorelle::exporting::testing
+}  // namespace vl_export::testing
