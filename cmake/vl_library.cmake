@@ -1,7 +1,9 @@
-# Batches a test program's files when VL_UNITY_TESTS is on.
+# Batches a test program's files when VL_UNITY_TESTS is on. A test file is mostly the test
+# framework's and its fixtures' headers and templates: a batch twice a library's size parses them
+# half as often.
 function(vl_unity_tests target)
   if(VL_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_TEST_BATCH})
   endif()
 endfunction()
 
@@ -25,6 +27,15 @@ endfunction()
 # ships with. (The sanitized build is unoptimised throughout.)
 function(vl_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
+# Pixel loops the sanitized tests spend most of their time in (every exported frame's blends
+# and colour conversion) are optimised at -O1 in the sanitized build: unoptimised, they took
+# over half of the export tests' time. The sanitizers still check them.
+function(vl_sanitized_hot_code)
+  if(VL_SANITIZE)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O1)
+  endif()
 endfunction()
 
 # vl_library(<name> [UNITY] [PCH <header>...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
@@ -59,7 +70,7 @@ function(vl_library name)
     # file that would parse those headers itself: it pays only from four files (or batches) on.
     list(LENGTH tests test_units)
     if(VL_UNITY_TESTS)
-      math(EXPR test_units "(${test_units} + ${VL_UNITY_BATCH} - 1) / ${VL_UNITY_BATCH}")
+      math(EXPR test_units "(${test_units} + ${VL_UNITY_TEST_BATCH} - 1) / ${VL_UNITY_TEST_BATCH}")
     endif()
     if(VL_PCH AND test_units GREATER_EQUAL 4)
       target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)

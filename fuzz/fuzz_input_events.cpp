@@ -8,7 +8,6 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vl_project;
   using vl_recording::InputEvent;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto from_text = vl_json::read_text<std::vector<InputEvent>>(text);

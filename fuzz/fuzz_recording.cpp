@@ -14,7 +14,6 @@
 
 namespace {
 
-using namespace vl_project;
 using vl_recording::InputEvent;
 
 template <class T, class FromValue>

@@ -36,7 +36,7 @@ ImVec2 text_size(std::string_view s, float size) {
 void text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::string_view s) {
   dl->AddText(ImGui::GetFont(), size, at, color, s.data(), s.data() + s.size());
 }
-std::uint32_t id_of(std::string_view s, std::uint8_t icon) {
+std::uint32_t button_id(std::string_view s, std::uint8_t icon) {
   return ImGui::GetID(s.data(), s.data() + s.size()) ^ icon;
 }
 // The kit's allocation at a given corner.
@@ -53,7 +53,7 @@ namespace vorelle::picker {
 using namespace widgets;
 
 ui::Response mode_tile(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view caption, bool selected) {
-  const ui::Response r = clickable(ctx, at, {66, 46}, id_of(caption, icon));
+  const ui::Response r = clickable(ctx, at, {66, 46}, button_id(caption, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (const std::uint32_t fill = tile_fill(theme::ACTIVE_PALETTE.is_dark(), selected, r.hovered))
     dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + 66, at.y + 46), fill, 2);
@@ -79,7 +79,7 @@ float icon_link_button_width(std::string_view label) { return text_size(label, 1
 ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view label,
                               std::string_view tip) {
   const float w = icon_link_button_width(label);
-  const ui::Response r = clickable(ctx, at, {w, 28}, id_of(label, icon));
+  const ui::Response r = clickable(ctx, at, {w, 28}, button_id(label, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (r.hovered) dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + w, at.y + 28), color_u32(role::InverseHoverBg), 2);
   const std::uint32_t fg = color_u32(r.hovered ? role::InverseHover : role::Inverse);
@@ -134,7 +134,7 @@ namespace vorelle::agent_panel {
 using namespace widgets;
 
 ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, bool selected, std::string_view tip) {
-  const ui::Response r = clickable(ctx, at, {30, 30}, id_of(tip, icon));
+  const ui::Response r = clickable(ctx, at, {30, 30}, button_id(tip, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const std::size_t fill = selected ? (r.hovered ? role::AccentHover : role::Accent) : role::HoverBg;
   dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + 30, at.y + 30), color_u32(fill), 4);

@@ -26,7 +26,7 @@ class EffectLanes : public ::testing::Test {
   void TearDown() override { vl_session::testing::gpu().release_current(); }
 };
 
-vl_project::Zoom zoom(const char* id, double start, double end, double level = 2) {
+vl_project::Zoom lane_zoom(const char* id, double start, double end, double level = 2) {
   vl_project::Zoom z = vl_project::new_follow_click_zoom(start, end, level);
   z.id = id;
   z.source_start_ms = start;
@@ -34,7 +34,7 @@ vl_project::Zoom zoom(const char* id, double start, double end, double level = 2
   return z;
 }
 
-const MenuEntry& entry(const Menu& m, const std::string& label) {
+const MenuEntry& lane_entry(const Menu& m, const std::string& label) {
   const MenuEntry* e = find_entry(m.entries, label);
   if (!e) {
     ADD_FAILURE() << "no entry " << label;
@@ -44,14 +44,14 @@ const MenuEntry& entry(const Menu& m, const std::string& label) {
   return *e;
 }
 
-std::string status(const editor::Editor& ed) { return ed.status ? ed.status->text : ""; }
+std::string lane_status(const editor::Editor& ed) { return ed.status ? ed.status->text : ""; }
 
 TEST_F(EffectLanes, AnItemAcrossReorderedSegmentsHasTwoBodiesAndOneSpan) {
   // Recording 0-1000, 5000-6000, 2000-3000 in that order; the zoom covers 500-2500.
   testing::TimelineFrames f("effect-lanes-pieces", [](Project& p) {
     slices_of(p, {{0, 1000}, {5000, 6000}, {2000, 3000}});
     p.scenes.front().masks.clear();
-    p.scenes.front().zooms = {zoom("z", 500, 2500)};
+    p.scenes.front().zooms = {lane_zoom("z", 500, 2500)};
   }, {800, 260});
   ASSERT_TRUE(f.ed.editor);
   EXPECT_EQ(effect_pieces(f.ed->session.segments, 500, 2500), (std::vector<Piece>{{500, 1000}, {2000, 2500}}));
@@ -98,21 +98,21 @@ TEST_F(EffectLanes, DuplicateNeedsRoomAfterTheZoom) {
                         {1e9, 3040, std::nullopt}, {1e9, 10000, 5000}, {1e9, std::nan(""), 5000}};
   for (const Room& r : rooms) {
     SCOPED_TRACE(r.next_start);
-    const std::vector<vl_project::Zoom> zooms{zoom("a", 1000, 3000), zoom("b", r.next_start, r.next_start + 500)};
+    const std::vector<vl_project::Zoom> zooms{lane_zoom("a", 1000, 3000), lane_zoom("b", r.next_start, r.next_start + 500)};
     EXPECT_EQ(duplicate_end(zooms, 1000, 3000, r.recording), r.end);
   }
 
   auto ed = open_fixture("effect-lanes-duplicate", [](Project& p) {
     slices_of(p, {{0, 4000}});
-    p.scenes.front().zooms = {zoom("a", 1000, 3000, 1.5), zoom("b", 3050, 3800)};
+    p.scenes.front().zooms = {lane_zoom("a", 1000, 3000, 1.5), lane_zoom("b", 3050, 3800)};
   });
   ASSERT_TRUE(ed.editor);
   ed->selected_mask = "m";
-  ASSERT_TRUE(choose(entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Duplicate"), *ed));
-  EXPECT_EQ(status(*ed), "No room after this zoom to duplicate it");
+  ASSERT_TRUE(choose(lane_entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Duplicate"), *ed));
+  EXPECT_EQ(lane_status(*ed), "No room after this zoom to duplicate it");
   EXPECT_TRUE(ed->undo_stack.empty());
   ed->project().scenes.front().zooms[1].source_start_ms = 3500;
-  ASSERT_TRUE(choose(entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Duplicate"), *ed));
+  ASSERT_TRUE(choose(lane_entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Duplicate"), *ed));
   const auto& zooms = ed->project().scenes.front().zooms;
   ASSERT_EQ(zooms.size(), 3u);
   EXPECT_EQ(zooms[1].source_start_ms, 3000);
@@ -127,33 +127,33 @@ TEST_F(EffectLanes, DuplicateNeedsRoomAfterTheZoom) {
 TEST_F(EffectLanes, SplitAtThePlayheadAndTheZoomLevel) {
   auto ed = open_fixture("effect-lanes-split", [](Project& p) {
     slices_of(p, {{0, 4000}});
-    p.scenes.front().zooms = {zoom("a", 1000, 3000, 2.0000001)};
+    p.scenes.front().zooms = {lane_zoom("a", 1000, 3000, 2.0000001)};
   });
   ASSERT_TRUE(ed.editor);
   ed->playhead = 1100;
-  EXPECT_FALSE(entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Split zoom at playhead").enabled);
+  EXPECT_FALSE(lane_entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Split zoom at playhead").enabled);
   ed->playhead = 1100.4;
   const Menu m = effect_item_menu(*ed, EffectKind::Zoom, "a");
   EXPECT_EQ(labels(m.entries), (std::vector<std::string>{"Remove", "Disable", "Duplicate", "Zoom level (2.00\u00D7)",
                                                          "Split zoom at playhead"}));
-  const MenuEntry& level = entry(m, "Zoom level (2.00\u00D7)");
+  const MenuEntry& level = lane_entry(m, "Zoom level (2.00\u00D7)");
   EXPECT_EQ(labels(level.rows),
             (std::vector<std::string>{"1.25\u00D7", "1.5\u00D7", "2\u00D7", "2.5\u00D7", "3\u00D7", "4\u00D7"}));
   EXPECT_TRUE(find_entry(level.rows, "2\u00D7")->checked);
   ASSERT_TRUE(choose(*find_entry(level.rows, "2\u00D7"), *ed));  // marked: nothing
   EXPECT_TRUE(ed->undo_stack.empty());
 
-  ASSERT_TRUE(choose(entry(m, "Split zoom at playhead"), *ed));
+  ASSERT_TRUE(choose(lane_entry(m, "Split zoom at playhead"), *ed));
   const auto& zooms = ed->project().scenes.front().zooms;
   ASSERT_EQ(zooms.size(), 2u);
   EXPECT_EQ(zooms[0].source_end_ms, 1100);
   EXPECT_EQ(zooms[1].source_start_ms, 1100);
   EXPECT_EQ(zooms[1].source_end_ms, 3000);
-  EXPECT_EQ(status(*ed), "Split zoom");
+  EXPECT_EQ(lane_status(*ed), "Split zoom");
 
   ASSERT_TRUE(choose(*find_entry(level.rows, "3\u00D7"), *ed));
   EXPECT_EQ(zooms[0].zoom, 3);
-  ASSERT_TRUE(choose(entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Disable"), *ed));
+  ASSERT_TRUE(choose(lane_entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Disable"), *ed));
   EXPECT_TRUE(zooms[0].is_disabled);
   EXPECT_TRUE(find_entry(effect_item_menu(*ed, EffectKind::Zoom, "a").entries, "Enable"));
   EXPECT_EQ(ed->undo_stack.size(), 3u);
@@ -170,24 +170,24 @@ TEST_F(EffectLanes, MaskMenuSetsTheKindAndRemoves) {
   ASSERT_TRUE(ed.editor);
   const Menu m = effect_item_menu(*ed, EffectKind::Mask, "m");
   EXPECT_EQ(labels(m.entries), (std::vector<std::string>{"Blur", "Highlight", "-", "Disable", "Remove"}));
-  EXPECT_FALSE(entry(m, "Blur").checked);  // "blur" is not "sensitive-data"
-  ASSERT_TRUE(choose(entry(m, "Blur"), *ed));
+  EXPECT_FALSE(lane_entry(m, "Blur").checked);  // "blur" is not "sensitive-data"
+  ASSERT_TRUE(choose(lane_entry(m, "Blur"), *ed));
   EXPECT_EQ(ed->project().scenes.front().masks[0].type, "sensitive-data");
-  EXPECT_TRUE(entry(effect_item_menu(*ed, EffectKind::Mask, "m"), "Blur").checked);
+  EXPECT_TRUE(lane_entry(effect_item_menu(*ed, EffectKind::Mask, "m"), "Blur").checked);
   ed->select_mask("m");
-  ASSERT_TRUE(choose(entry(m, "Remove"), *ed));
+  ASSERT_TRUE(choose(lane_entry(m, "Remove"), *ed));
   EXPECT_TRUE(ed->project().scenes.front().masks.empty());
   EXPECT_FALSE(ed->selected_mask);
-  EXPECT_EQ(status(*ed), "Removed mask");
+  EXPECT_EQ(lane_status(*ed), "Removed mask");
   EXPECT_EQ(ed->undo_stack.size(), 2u);
 }
 
 TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   auto ed = open_fixture("effect-lanes-auto", [](Project& p) {
     slices_of(p, {{0, 4000}});
-    auto manual = zoom("manual", 100, 600);
+    auto manual = lane_zoom("manual", 100, 600);
     manual.type = "manual";
-    auto off = zoom("off", 1000, 1500);
+    auto off = lane_zoom("off", 1000, 1500);
     off.is_disabled = true;
     p.scenes.front().zooms = {manual, off};
   });
@@ -200,8 +200,8 @@ TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   EXPECT_EQ(m.min_width, 160);
   EXPECT_EQ(labels(m.entries),
             (std::vector<std::string>{"Add zoom here", "Add chapter here", "Auto zooms", "Remove all zooms"}));
-  EXPECT_EQ(entry(m, "Auto zooms").hover, "Replace all zooms with automatic ones generated from clicks");
-  ASSERT_TRUE(choose(entry(m, "Auto zooms"), *ed));
+  EXPECT_EQ(lane_entry(m, "Auto zooms").hover, "Replace all zooms with automatic ones generated from clicks");
+  ASSERT_TRUE(choose(lane_entry(m, "Auto zooms"), *ed));
   const auto expected = vl_engine::auto_zooms(ed->session.input, ed->session.media.duration_ms, 2, true);
   ASSERT_FALSE(expected.empty());
   const auto& zooms = ed->project().scenes.front().zooms;
@@ -210,12 +210,12 @@ TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   EXPECT_EQ(zooms[0].type, "follow-click-groups");
   EXPECT_FALSE(ed->selected_zoom);
   EXPECT_EQ(ed->undo_stack.size(), 1u);
-  EXPECT_EQ(status(*ed), "Generated automatic zooms");
+  EXPECT_EQ(lane_status(*ed), "Generated automatic zooms");
 
-  ASSERT_TRUE(choose(entry(zoom_lane_menu(*ed, 0), "Remove all zooms"), *ed));
+  ASSERT_TRUE(choose(lane_entry(zoom_lane_menu(*ed, 0), "Remove all zooms"), *ed));
   EXPECT_TRUE(zooms.empty());
-  EXPECT_EQ(status(*ed), "Removed all zooms");
-  EXPECT_FALSE(entry(zoom_lane_menu(*ed, 0), "Remove all zooms").enabled);
+  EXPECT_EQ(lane_status(*ed), "Removed all zooms");
+  EXPECT_FALSE(lane_entry(zoom_lane_menu(*ed, 0), "Remove all zooms").enabled);
 }
 
 TEST_F(EffectLanes, AddMaskHereMovesThePlayheadEvenWhenRefused) {
@@ -232,10 +232,10 @@ TEST_F(EffectLanes, AddMaskHereMovesThePlayheadEvenWhenRefused) {
   ASSERT_EQ(ed->project().scenes.front().masks.size(), 1u);
   EXPECT_EQ(ed->selected_mask, ed->project().scenes.front().masks[0].id);
   EXPECT_FALSE(ed->selected_zoom);
-  EXPECT_EQ(status(*ed), "Added blur mask: drag it on the preview");
+  EXPECT_EQ(lane_status(*ed), "Added blur mask: drag it on the preview");
   ASSERT_TRUE(choose(mask_lane_menu(*ed, 99'000).entries[0], *ed));  // clamped to the end; no room there
   EXPECT_EQ(ed->playhead, 4000);
-  EXPECT_EQ(status(*ed), "Not enough room for a mask here");
+  EXPECT_EQ(lane_status(*ed), "Not enough room for a mask here");
   EXPECT_EQ(ed->undo_stack.size(), 1u);
 }
 
@@ -243,7 +243,7 @@ TEST_F(EffectLanes, HeadlessMovesTrimsAndTheItemMenu) {
   testing::TimelineFrames f("effect-lanes-headless", [](Project& p) {
     slices_of(p, {{0, 4000}});
     p.scenes.front().masks.clear();
-    p.scenes.front().zooms = {zoom("z", 1000, 2000), zoom("other", 3000, 3500)};
+    p.scenes.front().zooms = {lane_zoom("z", 1000, 2000), lane_zoom("other", 3000, 3500)};
   }, {800, 260});
   ASSERT_TRUE(f.ed.editor);
   constexpr float kZoomY = 150;  // the zoom lane: 128..176 without masks
@@ -273,7 +273,7 @@ TEST_F(EffectLanes, HeadlessMovesTrimsAndTheItemMenu) {
   f.frames.frame();
   const auto menu = menu_for(*f.ed, *target);
   ASSERT_TRUE(menu);
-  ASSERT_TRUE(choose(entry(*menu, "Remove"), *f.ed));
+  ASSERT_TRUE(choose(lane_entry(*menu, "Remove"), *f.ed));
   EXPECT_FALSE(f.ed->selected_zoom);
   ASSERT_EQ(zooms.size(), 1u);
   f.frames.frame();  // the item is gone: the menu closes

@@ -23,7 +23,7 @@ class TimelineEdits : public ::testing::Test {
   void TearDown() override { vl_session::testing::gpu().release_current(); }
 };
 
-vl_project::Zoom zoom(const char* id, double start, double end) {
+vl_project::Zoom edit_zoom(const char* id, double start, double end) {
   vl_project::Zoom z;
   z.id = id;
   z.type = "follow-click-groups";
@@ -131,8 +131,8 @@ TEST_F(TimelineEdits, EffectDragBounds) {
   // The recording plays 0..3000 and 5000..8000: 3000..5000 is cut away.
   auto ed = open_fixture("timeline-effect-bounds", [](vl_project::Project& p) {
     slices_of(p, {{0, 3000}, {5000, 8000}});
-    p.scenes.front().zooms = {zoom("before", 100, 1001), zoom("z", 1000, 2000), zoom("after", 1999, 2500),
-                              zoom("over", 1500, 1800), zoom("z", 2600, 2700), zoom("away", 3500, 4000)};
+    p.scenes.front().zooms = {edit_zoom("before", 100, 1001), edit_zoom("z", 1000, 2000), edit_zoom("after", 1999, 2500),
+                              edit_zoom("over", 1500, 1800), edit_zoom("z", 2600, 2700), edit_zoom("away", 3500, 4000)};
   });
   ASSERT_TRUE(ed.editor);
   const std::vector<double> cuts = {0, 3000, 6000};
@@ -155,7 +155,7 @@ TEST_F(TimelineEdits, EffectDragBounds) {
 TEST_F(TimelineEdits, EffectMoveKeepsItsLengthAgainstANeighbour) {
   auto ed = open_fixture("timeline-effect-move", [](vl_project::Project& p) {
     slices_of(p, {{0, 3000}});
-    p.scenes.front().zooms = {zoom("z", 500, 1000), zoom("n", 1500, 2000)};
+    p.scenes.front().zooms = {edit_zoom("z", 500, 1000), edit_zoom("n", 1500, 2000)};
   });
   ASSERT_TRUE(ed.editor);
   ed->playhead = 2900;
@@ -179,7 +179,7 @@ TEST_F(TimelineEdits, EffectMoveKeepsItsLengthAgainstANeighbour) {
 TEST_F(TimelineEdits, CrossedBoundsLeaveTheItemUnchanged) {
   auto ed = open_fixture("timeline-crossed", [](vl_project::Project& p) {
     slices_of(p, {{0, 40}, {40, 3000}});
-    p.scenes.front().zooms = {zoom("short", 1000, 1050), zoom("before", 500, 990)};
+    p.scenes.front().zooms = {edit_zoom("short", 1000, 1050), edit_zoom("before", 500, 990)};
   });
   ASSERT_TRUE(ed.editor);
   TimelineState st;

@@ -26,7 +26,7 @@ class MenuTest : public ::testing::Test {
 class ClipMenu : public MenuTest {};
 class ItemSubMenus : public MenuTest {};
 
-const MenuEntry& entry(const std::vector<MenuEntry>& entries, const std::string& label) {
+const MenuEntry& timeline_entry(const std::vector<MenuEntry>& entries, const std::string& label) {
   const MenuEntry* e = find_entry(entries, label);
   if (!e) {
     ADD_FAILURE() << "no entry " << label;
@@ -49,7 +49,7 @@ void with_recorded_audio(editor::Editor& ed) {
   ed.session.media.system_audio_files = {vl_session::testing::media().tone};
 }
 
-std::string status(const editor::Editor& ed) { return ed.status ? ed.status->text : ""; }
+std::string timeline_status(const editor::Editor& ed) { return ed.status ? ed.status->text : ""; }
 
 TEST_F(ClipMenu, EntriesInOrderAndTheirEnablement) {
   auto ed = open_fixture("clip-menu-enablement", [](Project& p) {
@@ -79,9 +79,9 @@ TEST_F(ClipMenu, EntriesInOrderAndTheirEnablement) {
   for (const Case c : {Case{0, true, true}, Case{1, false, false}, Case{3, false, true}}) {
     SCOPED_TRACE(c.index);
     const Menu m = clip_menu(*ed, c.index, 0);
-    EXPECT_TRUE(entry(m.entries, "Delete").enabled);
-    EXPECT_EQ(entry(m.entries, "Merge with next").enabled, c.merge);
-    EXPECT_EQ(entry(m.entries, "Reset trim").enabled, c.reset);
+    EXPECT_TRUE(timeline_entry(m.entries, "Delete").enabled);
+    EXPECT_EQ(timeline_entry(m.entries, "Merge with next").enabled, c.merge);
+    EXPECT_EQ(timeline_entry(m.entries, "Reset trim").enabled, c.reset);
     EXPECT_EQ(find_entry(m.entries, "Transition") != nullptr, c.index != 0);
   }
   EXPECT_EQ(reset_trim_range(ed->project().scenes.front().slices, 0, 4000), (std::pair<double, double>{0, 1000.5}));
@@ -95,10 +95,10 @@ TEST_F(ClipMenu, EntriesInOrderAndTheirEnablement) {
   auto& slices = ed->project().scenes.front().slices;
   slices.erase(slices.begin() + 1);
   slices.pop_back();
-  EXPECT_FALSE(entry(clip_menu(*ed, 0, 0).entries, "Delete").enabled);
+  EXPECT_FALSE(timeline_entry(clip_menu(*ed, 0, 0).entries, "Delete").enabled);
   // Merge under 1 ms only: 1 ms apart is too far.
   slices_of(ed->project(), {{0, 1000}, {1001, 2000}});
-  EXPECT_FALSE(entry(clip_menu(*ed, 0, 0).entries, "Merge with next").enabled);
+  EXPECT_FALSE(timeline_entry(clip_menu(*ed, 0, 0).entries, "Merge with next").enabled);
 }
 
 TEST_F(ClipMenu, DetachAndRelinkRecordedAudio) {
@@ -107,7 +107,7 @@ TEST_F(ClipMenu, DetachAndRelinkRecordedAudio) {
   ASSERT_TRUE(ed.editor);
   with_recorded_audio(*ed);
   const Menu before = clip_menu(*ed, 1, 0);
-  const MenuEntry& detach = entry(before.entries, "Detach audio");
+  const MenuEntry& detach = timeline_entry(before.entries, "Detach audio");
   EXPECT_FALSE(detach.hover.empty());
   ASSERT_TRUE(choose(detach, *ed));
   auto clips = vl_project::tracks::read_audio_clips(ed->project().scenes.front());
@@ -115,17 +115,17 @@ TEST_F(ClipMenu, DetachAndRelinkRecordedAudio) {
   ASSERT_EQ(clips->size(), 6u);
   EXPECT_EQ((*clips)[1].track, vl_project::AudioClipTrack::SystemAudio);
   EXPECT_EQ((*clips)[4].output_start_ms, 2000);
-  EXPECT_EQ(status(*ed), "Audio detached: edit it on its own track");
+  EXPECT_EQ(timeline_status(*ed), "Audio detached: edit it on its own track");
   EXPECT_EQ(ed->undo_stack.size(), 1u);
 
   ed->selected_audio_clip = (*clips)[0].id;
   ed->set_status("before");
   const Menu after = clip_menu(*ed, 1, 0);
   EXPECT_EQ(find_entry(after.entries, "Detach audio"), nullptr);
-  ASSERT_TRUE(choose(entry(after.entries, "Relink audio to video"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(after.entries, "Relink audio to video"), *ed));
   EXPECT_FALSE(vl_project::tracks::read_audio_clips(ed->project().scenes.front()));
   EXPECT_FALSE(ed->selected_audio_clip);
-  EXPECT_EQ(status(*ed), "before");
+  EXPECT_EQ(timeline_status(*ed), "before");
   ed->undo();
   EXPECT_EQ(vl_project::tracks::read_audio_clips(ed->project().scenes.front())->size(), 6u);
 }
@@ -134,18 +134,18 @@ TEST_F(ClipMenu, SpeedLabelAndTheMarkedRow) {
   auto ed = open_fixture("clip-menu-speed", [](Project& p) { slices_of(p, {{0, 2000}}, 0.5); });
   ASSERT_TRUE(ed.editor);
   const Menu m = clip_menu(*ed, 0, 0);
-  const MenuEntry& speed = entry(m.entries, "Speed (2\u00D7)");
+  const MenuEntry& speed = timeline_entry(m.entries, "Speed (2\u00D7)");
   EXPECT_EQ(speed.kind, EntryKind::SubMenu);
   EXPECT_EQ(labels(speed.rows).size(), std::size(kSpeedRows));
-  EXPECT_TRUE(entry(speed.rows, "2\u00D7").checked);
-  ASSERT_TRUE(choose(entry(speed.rows, "1.8\u00D7"), *ed));
+  EXPECT_TRUE(timeline_entry(speed.rows, "2\u00D7").checked);
+  ASSERT_TRUE(choose(timeline_entry(speed.rows, "1.8\u00D7"), *ed));
   EXPECT_EQ(ed->project().scenes.front().slices[0].time_scale, 1 / 1.8);
   const Menu again = clip_menu(*ed, 0, 0);
-  const MenuEntry& shown = entry(again.entries, "Speed (1.7999999999999998\u00D7)");
-  EXPECT_TRUE(entry(shown.rows, "1.8\u00D7").checked);
-  EXPECT_FALSE(entry(shown.rows, "2\u00D7").checked);
+  const MenuEntry& shown = timeline_entry(again.entries, "Speed (1.7999999999999998\u00D7)");
+  EXPECT_TRUE(timeline_entry(shown.rows, "1.8\u00D7").checked);
+  EXPECT_FALSE(timeline_entry(shown.rows, "2\u00D7").checked);
   EXPECT_EQ(ed->undo_stack.size(), 1u);
-  EXPECT_EQ(status(*ed), "");
+  EXPECT_EQ(timeline_status(*ed), "");
 }
 
 TEST_F(ClipMenu, DoublingTheSpeedKeepsTheRecordingMomentUnderThePlayhead) {
@@ -153,9 +153,9 @@ TEST_F(ClipMenu, DoublingTheSpeedKeepsTheRecordingMomentUnderThePlayhead) {
   ASSERT_TRUE(ed.editor);
   ed->playhead = 4000;  // recording time 14 000
   const auto rows = clip_speed_menu(1, 0);
-  ASSERT_TRUE(choose(entry(rows, "1\u00D7"), *ed));  // the marked row: nothing
+  ASSERT_TRUE(choose(timeline_entry(rows, "1\u00D7"), *ed));  // the marked row: nothing
   EXPECT_TRUE(ed->undo_stack.empty());
-  ASSERT_TRUE(choose(entry(rows, "2\u00D7"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(rows, "2\u00D7"), *ed));
   EXPECT_EQ(ed->timeline_end(), 5000);
   EXPECT_EQ(ed->playhead, 2000);
   EXPECT_EQ(ed->playback.shared()->position_ms, 2000);
@@ -164,26 +164,26 @@ TEST_F(ClipMenu, DoublingTheSpeedKeepsTheRecordingMomentUnderThePlayhead) {
 TEST_F(ClipMenu, SplitAtAnEdgeMakesNoUndoEntry) {
   auto ed = open_fixture("clip-menu-split", [](Project& p) { slices_of(p, {{0, 2000}}); });
   ASSERT_TRUE(ed.editor);
-  ASSERT_TRUE(choose(entry(clip_menu(*ed, 0, 1999.5).entries, "Split here"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 0, 1999.5).entries, "Split here"), *ed));
   EXPECT_TRUE(ed->undo_stack.empty());
   EXPECT_EQ(ed->project().scenes.front().slices.size(), 1u);
-  EXPECT_EQ(status(*ed), "Too close to the clip edge to split");
-  ASSERT_TRUE(choose(entry(clip_menu(*ed, 0, 800).entries, "Split here"), *ed));
+  EXPECT_EQ(timeline_status(*ed), "Too close to the clip edge to split");
+  ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 0, 800).entries, "Split here"), *ed));
   EXPECT_EQ(ed->project().scenes.front().slices.size(), 2u);
   EXPECT_EQ(ed->undo_stack.size(), 1u);
-  EXPECT_EQ(status(*ed), "Split");
+  EXPECT_EQ(timeline_status(*ed), "Split");
 
   // A check box is one step without a status; Delete clears the clip selection.
   ed->set_status("kept");
-  ASSERT_TRUE(choose(entry(clip_menu(*ed, 0, 0).entries, "Hide cursor"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 0, 0).entries, "Hide cursor"), *ed));
   EXPECT_TRUE(ed->project().scenes.front().slices[0].hide_cursor);
-  EXPECT_TRUE(entry(clip_menu(*ed, 0, 0).entries, "Hide cursor").checked);
+  EXPECT_TRUE(timeline_entry(clip_menu(*ed, 0, 0).entries, "Hide cursor").checked);
   EXPECT_EQ(ed->undo_stack.size(), 2u);
-  EXPECT_EQ(status(*ed), "kept");
+  EXPECT_EQ(timeline_status(*ed), "kept");
   ed->selected_clip = 1;
-  ASSERT_TRUE(choose(entry(clip_menu(*ed, 1, 0).entries, "Delete"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 1, 0).entries, "Delete"), *ed));
   EXPECT_FALSE(ed->selected_clip);
-  EXPECT_EQ(status(*ed), "Deleted clip");
+  EXPECT_EQ(timeline_status(*ed), "Deleted clip");
 }
 
 TEST_F(ClipMenu, TransitionRowsSetOrRemoveTheLeadIn) {
@@ -193,15 +193,15 @@ TEST_F(ClipMenu, TransitionRowsSetOrRemoveTheLeadIn) {
   });
   ASSERT_TRUE(ed.editor);
   const Menu first = clip_menu(*ed, 0, 0), second = clip_menu(*ed, 1, 0);
-  const MenuEntry& start = entry(first.entries, "Fade in");
+  const MenuEntry& start = timeline_entry(first.entries, "Fade in");
   EXPECT_EQ(labels(start.rows), (std::vector<std::string>{"None", "From black"}));
   EXPECT_TRUE(start.rows[0].checked);
-  const MenuEntry& cut = entry(second.entries, "Transition");
+  const MenuEntry& cut = timeline_entry(second.entries, "Transition");
   EXPECT_EQ(labels(cut.rows), (std::vector<std::string>{"Cut", "Crossfade", "Dip to black", "Blur"}));
-  EXPECT_TRUE(entry(cut.rows, "Blur").checked);
-  ASSERT_TRUE(choose(entry(cut.rows, "Crossfade"), *ed));
+  EXPECT_TRUE(timeline_entry(cut.rows, "Blur").checked);
+  ASSERT_TRUE(choose(timeline_entry(cut.rows, "Crossfade"), *ed));
   EXPECT_EQ(ed->project().scenes.front().slices[1].transition, (vl_project::Transition{"crossfade", 500}));
-  ASSERT_TRUE(choose(entry(entry(clip_menu(*ed, 1, 0).entries, "Transition").rows, "Cut"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(timeline_entry(clip_menu(*ed, 1, 0).entries, "Transition").rows, "Cut"), *ed));
   EXPECT_FALSE(ed->project().scenes.front().slices[1].transition);
   EXPECT_EQ(ed->undo_stack.size(), 2u);
 }
@@ -257,9 +257,9 @@ TEST(ContextMenuPlace, AMenuThatWouldRunPastAnEdgeOpensTheOtherWay) {
 TEST_F(ItemSubMenus, AFadeOfTheDefaultMusicPartStoresThePartList) {
   auto ed = open_fixture("sub-menus-fade", [](Project& p) { p.config.audio.background_audio_file_name = "song.mp3"; });
   ASSERT_TRUE(ed.editor);
-  ASSERT_TRUE(choose(entry(music_fade_menu(1000, "nobody", Fade::Out), "2 s"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(music_fade_menu(1000, "nobody", Fade::Out), "2 s"), *ed));
   EXPECT_TRUE(ed->undo_stack.empty());
-  ASSERT_TRUE(choose(entry(music_fade_menu(1000, "music", Fade::Out), "2 s"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(music_fade_menu(1000, "music", Fade::Out), "2 s"), *ed));
   const auto parts = vl_project::tracks::read_music_clips(ed->project().scenes.front());
   ASSERT_TRUE(parts);
   ASSERT_EQ(parts->size(), 1u);
@@ -296,23 +296,23 @@ TEST_F(ItemSubMenus, VolumesUnmuteAndAudioClipSpeedAlwaysApplies) {
   ASSERT_TRUE(ed.editor);
   const auto music = music_volume_menu(ed->project().config.audio.background_audio_volume);
   EXPECT_EQ(labels(music), (std::vector<std::string>{"5%", "10%", "20%", "30%", "50%", "75%", "100%"}));
-  EXPECT_TRUE(entry(music, "30%").checked);
-  ASSERT_TRUE(choose(entry(music, "75%"), *ed));
+  EXPECT_TRUE(timeline_entry(music, "30%").checked);
+  ASSERT_TRUE(choose(timeline_entry(music, "75%"), *ed));
   EXPECT_EQ(ed->project().config.audio.background_audio_volume, 0.75);
   EXPECT_FALSE(ed->project().config.audio.mute_background_audio);
 
   const auto voice = voice_over_volume_menu(1, "v1");
   EXPECT_EQ(labels(voice), (std::vector<std::string>{"50%", "75%", "100%", "125%", "150%", "200%"}));
-  ASSERT_TRUE(choose(entry(voice, "100%"), *ed));
+  ASSERT_TRUE(choose(timeline_entry(voice, "100%"), *ed));
   EXPECT_FALSE(ed->project().scenes.front().voice_overs[0].is_disabled);
-  ASSERT_TRUE(choose(entry(voice_over_volume_menu(1, "gone"), "50%"), *ed));  // still a step
+  ASSERT_TRUE(choose(timeline_entry(voice_over_volume_menu(1, "gone"), "50%"), *ed));  // still a step
   EXPECT_EQ(ed->undo_stack.size(), 3u);
 
   const auto speeds = audio_clip_speed_menu(1, "a1");
-  EXPECT_TRUE(entry(speeds, "1\u00D7").checked);
-  ASSERT_TRUE(choose(entry(speeds, "1\u00D7"), *ed));
+  EXPECT_TRUE(timeline_entry(speeds, "1\u00D7").checked);
+  ASSERT_TRUE(choose(timeline_entry(speeds, "1\u00D7"), *ed));
   EXPECT_EQ(ed->undo_stack.size(), 4u);
-  EXPECT_EQ(status(*ed), "Audio clip speed 1\u00D7");
+  EXPECT_EQ(timeline_status(*ed), "Audio clip speed 1\u00D7");
 }
 
 }  // namespace

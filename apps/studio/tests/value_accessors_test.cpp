@@ -10,7 +10,7 @@ namespace vorelle {
 namespace {
 
 using vl_project::Clip;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kAccessorNaN = std::numeric_limits<double>::quiet_NaN();
 
 Clip span(double start, double end, double speed) {
   Clip c;
@@ -79,9 +79,9 @@ TEST(ValueAccessors, ShownDurationIsTheTimelineLengthWithFloors) {
       {"double speed", span(0, 4000, 2), 2},
       {"speed 0 counts as 0.01", span(0, 30, 0), 3},
       {"negative speed", span(0, 30, -2), 3},
-      {"speed not a number counts as 0.01", span(0, 30, kNaN), 3},
+      {"speed not a number counts as 0.01", span(0, 30, kAccessorNaN), 3},
       {"end before start", span(5000, 4000, 1), 0},
-      {"span not a number", span(0, kNaN, 1), 0},
+      {"span not a number", span(0, kAccessorNaN, 1), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,9 +98,9 @@ TEST(ValueAccessors, SettingShownDurationMovesOnlyTheSourceEnd) {
       {"plain", 1, 2, 1000 + 2000},
       {"double speed", 2, 2, 1000 + 4000},
       {"speed 0: 2000 ms x 0.01", 0, 2, 1000 + 20},
-      {"speed not a number counts as 0.01", kNaN, 2, 1000 + 20},
+      {"speed not a number counts as 0.01", kAccessorNaN, 2, 1000 + 20},
       {"below the row's minimum: 200 ms", 1, 0.1, 1000 + 200},
-      {"a value that is not a number: 200 ms", 1, kNaN, 1000 + 200},
+      {"a value that is not a number: 200 ms", 1, kAccessorNaN, 1000 + 200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

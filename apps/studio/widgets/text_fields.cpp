@@ -18,7 +18,7 @@ constexpr std::uint32_t kTextFieldSalt = 0x7e47f1e1;
 constexpr std::uint32_t kMultilineSalt = 0x3a11ce5d;
 constexpr float kFieldFont = 14;
 
-ImVec4 straight(ui::Rgba c) { return ImGui::ColorConvertU32ToFloat4(ui::toolkit_color(c)); }
+ImVec4 field_color(ui::Rgba c) { return ImGui::ColorConvertU32ToFloat4(ui::toolkit_color(c)); }
 
 int grow_string(ImGuiInputTextCallbackData* data) {
   if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
@@ -54,8 +54,8 @@ struct BareEditStyle {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Text, straight(text));
-    ImGui::PushStyleColor(ImGuiCol_TextDisabled, straight(hint));
+    ImGui::PushStyleColor(ImGuiCol_Text, field_color(text));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, field_color(hint));
   }
   ~BareEditStyle() {
     ImGui::PopStyleColor(5);

@@ -66,7 +66,7 @@ struct Tools {
   }
 };
 
-struct Outcome {
+struct TurnOutcome {
   std::vector<std::string> events;
   std::vector<std::string> bodies;  // the "request" of every request, compact
   vl_agent::Conversation conversation;
@@ -75,7 +75,7 @@ struct Outcome {
 
 // Runs one turn with the replies in order (the last repeats); `stop_at_request` sets the stop
 // flag while that request (counted from 1) is in flight.
-Outcome run(std::vector<std::string> replies, vl_agent::Conversation conversation = {}, int stop_at_request = 0,
+TurnOutcome scripted_turn(std::vector<std::string> replies, vl_agent::Conversation conversation = {}, int stop_at_request = 0,
             bool receiver_gone = false) {
   vl_http::testing::TestServer server;
   std::atomic<bool> stop{false};
@@ -99,7 +99,7 @@ Outcome run(std::vector<std::string> replies, vl_agent::Conversation conversatio
                             {[](std::chrono::seconds) {}, 600}};
   ToolContext context;
   context.project = vl_agent::testing::ProjectBuilder().slice("s", 0, 10000).build();
-  Outcome out;
+  TurnOutcome out;
   out.conversation = vl_agent::run_turn(std::move(conversation), context, "make it shorter", "Playhead 0:01.0", stop, peers);
   tx = {};
   if (!receiver_gone)
@@ -112,7 +112,7 @@ Outcome run(std::vector<std::string> replies, vl_agent::Conversation conversatio
   return out;
 }
 
-std::string last_message(const Outcome& o) { return pj::print_compact(o.conversation.back()); }
+std::string last_message(const TurnOutcome& o) { return pj::print_compact(o.conversation.back()); }
 
 TEST(AgentTurn, ScriptedTurns) {
   const struct {
@@ -185,7 +185,7 @@ TEST(AgentTurn, ScriptedTurns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome o = run(c.replies, {}, c.stop_at_request);
+    const TurnOutcome o = scripted_turn(c.replies, {}, c.stop_at_request);
     EXPECT_EQ(o.events, c.events);
     EXPECT_EQ(o.bodies.size(), c.requests);
     if (c.last) {
@@ -195,8 +195,8 @@ TEST(AgentTurn, ScriptedTurns) {
 }
 
 TEST(AgentTurn, ToolResultsOfAStepFormOneUserMessageInCallOrder) {
-  const Outcome o =
-      run({reply(tool_use("a", "read") + "," + tool_use("b", "fail") + "," + tool_use("c", "look"), "tool_use"), kDone});
+  const TurnOutcome o =
+      scripted_turn({reply(tool_use("a", "read") + "," + tool_use("b", "fail") + "," + tool_use("c", "look"), "tool_use"), kDone});
   ASSERT_EQ(o.conversation.size(), 4u);
   EXPECT_EQ(pj::print_compact(o.conversation[2]),
             R"({"role":"user","content":[{"type":"tool_result","tool_use_id":"a","content":"{\"ok\":true}"},)"
@@ -215,7 +215,7 @@ TEST(AgentTurn, ToolResultsOfAStepFormOneUserMessageInCallOrder) {
 }
 
 TEST(AgentTurn, ThirtyStepsThenTheLimitAndNoThirtyFirstRequest) {
-  const Outcome o = run({reply(tool_use("a", "read"), "tool_use")});
+  const TurnOutcome o = scripted_turn({reply(tool_use("a", "read"), "tool_use")});
   EXPECT_EQ(o.bodies.size(), 30u);
   EXPECT_EQ(o.ran.size(), 30u);
   ASSERT_FALSE(o.events.empty());
@@ -224,10 +224,10 @@ TEST(AgentTurn, ThirtyStepsThenTheLimitAndNoThirtyFirstRequest) {
 }
 
 TEST(AgentTurn, AFailedRequestLeavesTheRequestForTheNextPromptToJoin) {
-  const Outcome failed = run({"status 401"});
+  const TurnOutcome failed = scripted_turn({"status 401"});
   EXPECT_EQ(failed.events, (std::vector<std::string>{"notice Claude returned an error (401)."}));
   ASSERT_EQ(failed.conversation.size(), 1u);
-  const Outcome next = run({kDone}, failed.conversation);
+  const TurnOutcome next = scripted_turn({kDone}, failed.conversation);
   ASSERT_EQ(next.bodies.size(), 1u);
   auto request = pj::parse(next.bodies[0]);
   ASSERT_TRUE(request);
@@ -237,7 +237,7 @@ TEST(AgentTurn, AFailedRequestLeavesTheRequestForTheNextPromptToJoin) {
 }
 
 TEST(AgentTurn, AReceiverThatWentAwayDoesNotEndTheTurn) {
-  const Outcome o = run({reply(tool_use("a", "edit"), "tool_use"), kDone}, {}, 0, true);
+  const TurnOutcome o = scripted_turn({reply(tool_use("a", "edit"), "tool_use"), kDone}, {}, 0, true);
   EXPECT_TRUE(o.events.empty());
   EXPECT_EQ(o.bodies.size(), 2u);
   EXPECT_EQ(o.ran, (std::vector<std::string>{"edit"}));

@@ -13,7 +13,7 @@
 namespace vl_capture {
 namespace {
 
-constexpr std::string_view kComponent = "CameraRecorder";
+constexpr std::string_view kCameraComponent = "CameraRecorder";
 constexpr auto kHeaderWait = std::chrono::seconds(8);
 constexpr auto kPictureWait = std::chrono::seconds(8);
 constexpr std::size_t kReadBuffer = std::size_t(1) << 20;
@@ -80,7 +80,7 @@ void read_frames(CameraCaptureState& state, Sender<StartUp> started, RecordingLo
   const auto size = camera::parse_y4m_header(header);
   const auto bytes = size ? camera::picture_bytes(size->width, size->height) : std::nullopt;
   if (!bytes) {
-    log.error(kComponent, "Unexpected camera stream header: " + header);
+    log.error(kCameraComponent, "Unexpected camera stream header: " + header);
     return;
   }
   auto slot = std::make_shared<CameraFrameSlot>();
@@ -89,14 +89,14 @@ void read_frames(CameraCaptureState& state, Sender<StartUp> started, RecordingLo
   for (;;) {
     if (!reader.read_line(line)) break;
     if (line.size() < 5 || line.compare(0, 5, "FRAME") != 0) {
-      log.error(kComponent, "Camera stream out of sync; stopping the camera.");
+      log.error(kCameraComponent, "Camera stream out of sync; stopping the camera.");
       break;
     }
     auto picture = std::make_shared<std::vector<std::uint8_t>>(*bytes);
     if (!reader.read_exact(picture->data(), *bytes)) break;
     slot->store(std::move(picture));
   }
-  log.notice(kComponent, "Camera stream ended after " + std::to_string(slot->frames_received()) + " frames.");
+  log.notice(kCameraComponent, "Camera stream ended after " + std::to_string(slot->frames_received()) + " frames.");
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ vl::Result<std::shared_ptr<CameraRecorder>, RecordingError> CameraRecorder::star
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     std::vector<std::string> args = attempts[i];
     for (std::string& a : camera::y4m_output_args()) args.push_back(std::move(a));
-    auto process = ffmpeg::spawn_capture_reader(std::move(args), ".", log, std::string(kComponent));
+    auto process = ffmpeg::spawn_capture_reader(std::move(args), ".", log, std::string(kCameraComponent));
     if (!process) return vl::Err(process.error());
     auto state = std::make_unique<CameraCaptureState>();
     state->set_process(std::move(*process));
@@ -188,7 +188,7 @@ vl::Result<std::shared_ptr<CameraRecorder>, RecordingError> CameraRecorder::star
       while (up->slot->frames_received() == 0 && std::chrono::steady_clock::now() - arrived < kPictureWait)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       if (up->slot->frames_received() > 0) {
-        log.notice(kComponent, "Capture started. device=" + device_name + " input=" + input + " attempt=" +
+        log.notice(kCameraComponent, "Capture started. device=" + device_name + " input=" + input + " attempt=" +
                                    std::to_string(i) + " size=" + std::to_string(up->width) + "x" +
                                    std::to_string(up->height));
         return std::make_shared<CameraRecorder>(std::move(device_name), up->slot, up->width, up->height,
@@ -196,12 +196,12 @@ vl::Result<std::shared_ptr<CameraRecorder>, RecordingError> CameraRecorder::star
       }
       last_error = "the camera sent no frames";
     } else {
-      log.warning(kComponent, "Camera attempt " + std::to_string(i) + " failed; trying the next settings.");
+      log.warning(kCameraComponent, "Camera attempt " + std::to_string(i) + " failed; trying the next settings.");
     }
     state->release();
   }
   const std::string message = "could not open camera " + device_name + ": " + last_error;
-  log.error(kComponent, message);
+  log.error(kCameraComponent, message);
   return vl::Err(RecordingError::capture(message));
 }
 

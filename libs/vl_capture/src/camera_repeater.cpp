@@ -11,8 +11,8 @@
 namespace vl_capture {
 namespace {
 
-constexpr std::string_view kComponent = "CameraRecorder";
-constexpr std::string_view kStopped = "camera repeater stopped";
+constexpr std::string_view kRepeaterComponent = "CameraRecorder";
+constexpr std::string_view kRepeaterStopped = "camera repeater stopped";
 constexpr auto kFrameInterval = std::chrono::nanoseconds(33333333);
 
 struct RepeaterState {
@@ -38,7 +38,7 @@ void tick(RepeaterState& s) {
     if (Picture picture = s.slot->latest()) {
       auto written = s.running->process.write_stdin(std::as_bytes(std::span(*picture)));
       if (!written) {
-        s.log.error(kComponent, "Frame write failed: " + RecordingError::io_at("ffmpeg stdin", written.error()).fmt());
+        s.log.error(kRepeaterComponent, "Frame write failed: " + RecordingError::io_at("ffmpeg stdin", written.error()).fmt());
         s.failed = true;
       }
     }
@@ -63,9 +63,9 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
               (void)std::move(s.running->process).wait_for_exit();
               s.running.reset();
             }
-            s.log.notice(kComponent, "Starting video session " + std::to_string(c.session) +
+            s.log.notice(kRepeaterComponent, "Starting video session " + std::to_string(c.session) +
                                          ". file=" + vl_recording::session_file_name(s.stem, c.session, "m3u8"));
-            auto process = ffmpeg::spawn_capture(session_args(s, c.session), c.folder, s.log, std::string(kComponent),
+            auto process = ffmpeg::spawn_capture(session_args(s, c.session), c.folder, s.log, std::string(kRepeaterComponent),
                                                  false, false);
             if (!process) {
               c.reply.send(vl::Err(process.error()));
@@ -129,7 +129,7 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
   CameraRepeater r;
   r.stem_ = vl_recording::recorder_id(channel, "camera");
   const std::uint64_t bitrate = ffmpeg::video_bitrate(camera->width(), camera->height(), quality);
-  log.notice(kComponent, "Camera channel " + r.stem_ + ". device=" + camera->device_name() + " size=" +
+  log.notice(kRepeaterComponent, "Camera channel " + r.stem_ + ". device=" + camera->device_name() + " size=" +
                              std::to_string(camera->width()) + "x" + std::to_string(camera->height()) +
                              " bitrate=" + std::to_string(bitrate));
   auto [tx, rx] = vl_capture::channel<Command>();
@@ -145,12 +145,12 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
 
 vl::Result<void, RecordingError> CameraRepeater::start_session(std::uint64_t session,
                                                                const std::filesystem::path& folder) {
-  return request<void>(commands_, std::string(kStopped),
+  return request<void>(commands_, std::string(kRepeaterStopped),
                        [&](ReplySender<void> reply) { return Command{StartSession{std::move(reply), session, folder}}; });
 }
 
 vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session() {
-  return request<std::uint64_t>(commands_, std::string(kStopped),
+  return request<std::uint64_t>(commands_, std::string(kRepeaterStopped),
                                 [at = std::chrono::steady_clock::now()](ReplySender<std::uint64_t> reply) {
                                   return Command{EndSession{std::move(reply), at}};
                                 });

@@ -9,10 +9,10 @@
 namespace vl_capture {
 namespace {
 
-constexpr std::string_view kComponent = "CursorRecorder";
+constexpr std::string_view kCursorComponent = "CursorRecorder";
 constexpr auto kTick = std::chrono::nanoseconds(16667000);
 
-std::string shortest(double v) {
+std::string shortest_text(double v) {
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
@@ -67,9 +67,9 @@ void sample(CursorRecorder::Shared& s, vl_platform::CursorWatcher& watcher, std:
     auto saved = s.store.save_image(new_id, false, image, hash);
     if (saved) {
       id = *saved;
-      if (*id == new_id) log.notice(kComponent, "Saved new cursor image. id=" + new_id);
+      if (*id == new_id) log.notice(kCursorComponent, "Saved new cursor image. id=" + new_id);
     } else {
-      log.warning(kComponent, "Could not save cursor " + new_id + ": " + saved.error().fmt());
+      log.warning(kCursorComponent, "Could not save cursor " + new_id + ": " + saved.error().fmt());
       id = new_id;
     }
     std::lock_guard lock(s.handles_mutex);
@@ -112,11 +112,11 @@ vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::file
     ++loaded;
     const std::uint64_t hash = cursor::pixel_hash(image.pixels);
     auto saved = shared->store.save_image(system.id, true, image, hash);
-    if (!saved) log.warning(kComponent, "Could not save cursor " + std::string(system.id) + ": " + saved.error().fmt());
+    if (!saved) log.warning(kCursorComponent, "Could not save cursor " + std::string(system.id) + ": " + saved.error().fmt());
   }
   const std::size_t saved = shared->store.entries().size();
-  log.notice(kComponent, "Preloaded system cursors. loaded=" + std::to_string(loaded) + " saved=" +
-                             std::to_string(saved) + " scale=" + shortest(scale));
+  log.notice(kCursorComponent, "Preloaded system cursors. loaded=" + std::to_string(loaded) + " saved=" +
+                             std::to_string(saved) + " scale=" + shortest_text(scale));
   if (saved == 0) return vl::Err(RecordingError::capture("could not render any system cursor"));
 
   CursorRecorder r;

@@ -10,8 +10,8 @@ namespace {
 
 using input::InputEvent;
 
-constexpr std::string_view kComponent = "InputRecorder";
-constexpr std::string_view kStopped = "input writer stopped";
+constexpr std::string_view kInputComponent = "InputRecorder";
+constexpr std::string_view kInputWriterStopped = "input writer stopped";
 constexpr auto kReadyWait = std::chrono::seconds(5);
 
 struct WriterState {
@@ -35,7 +35,7 @@ struct WriterState {
 
   void write(const InputEvent& e) {
     if (!files) return;
-    if (auto r = files->write(e); !r) log.warning(kComponent, "Could not write event: " + r.error().fmt());
+    if (auto r = files->write(e); !r) log.warning(kInputComponent, "Could not write event: " + r.error().fmt());
   }
 
   InputEvent made_up(std::string type, std::pair<double, double> at) const {
@@ -114,7 +114,7 @@ void writer_loop(WriterState s, Receiver<InputRecorder::Message> rx) {
                                   *m);
     if (!go_on) break;
   }
-  if (auto r = s.finish(); !r) s.log.warning(kComponent, "Could not close event files: " + r.error().fmt());
+  if (auto r = s.finish(); !r) s.log.warning(kInputComponent, "Could not close event files: " + r.error().fmt());
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
   if (!writer) return vl::Err(std::move(writer).error());
   r.writer_ = std::move(*writer);
   r.events_ = std::move(tx);
-  log.notice(kComponent, std::string("Event tap created. captureKeyStrokes=") + (capture_keystrokes ? "true" : "false"));
+  log.notice(kInputComponent, std::string("Event tap created. captureKeyStrokes=") + (capture_keystrokes ? "true" : "false"));
   return r;
 }
 
@@ -202,13 +202,13 @@ InputRecorder& InputRecorder::operator=(InputRecorder&& other) noexcept {
 
 vl::Result<void, RecordingError> InputRecorder::start_session(std::uint64_t session,
                                                               const std::filesystem::path& folder) {
-  return request<void>(events_, std::string(kStopped), [&](ReplySender<void> reply) {
+  return request<void>(events_, std::string(kInputWriterStopped), [&](ReplySender<void> reply) {
     return Message{StartSession{std::move(reply), folder, session}};
   });
 }
 
 vl::Result<void, RecordingError> InputRecorder::end_session() {
-  return request<void>(events_, std::string(kStopped),
+  return request<void>(events_, std::string(kInputWriterStopped),
                        [&](ReplySender<void> reply) { return Message{EndSession{std::move(reply)}}; });
 }
 

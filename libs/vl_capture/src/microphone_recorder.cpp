@@ -6,7 +6,7 @@
 namespace vl_capture {
 namespace {
 
-constexpr std::string_view kComponent = "MicrophoneRecorder";
+constexpr std::string_view kMicrophoneComponent = "MicrophoneRecorder";
 
 struct Chosen {
   std::shared_ptr<audio::layer::Device> device;
@@ -73,7 +73,7 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::start(
     std::chrono::milliseconds open_timeout) {
   auto first = open(host, device, log, open_timeout);
   if (first || device == "default") return first;
-  log.warning(kComponent, "Microphone " + device + " did not open (" + first.error().fmt() + "); using the system default");
+  log.warning(kMicrophoneComponent, "Microphone " + device + " did not open (" + first.error().fmt() + "); using the system default");
   return open(host, "default", std::move(log), open_timeout);
 }
 
@@ -109,7 +109,7 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::open(const st
   MicrophoneRecorder r;
   r.channels_ = audio::writer_channels(config->channels);
   r.rate_ = config->sample_rate;
-  auto writer = AudioWriter::spawn(r.rate_, r.channels_, log, std::string(kComponent));
+  auto writer = AudioWriter::spawn(r.rate_, r.channels_, log, std::string(kMicrophoneComponent));
   if (!writer) return vl::Err(writer.error());
   r.writer_ = std::make_unique<AudioWriter>(std::move(*writer));
   audio::StreamArgs args{audio::StreamKind::Microphone,
@@ -126,7 +126,7 @@ vl::Result<MicrophoneRecorder, RecordingError> MicrophoneRecorder::open(const st
   r.stream_ = std::move(*launched);
   r.id_ = std::move(id);
   r.name_ = std::move(display_name);
-  log.notice(kComponent, "Microphone opened. name=\"" + r.name_ + "\" id=" + r.id_ + " rate=" + std::to_string(r.rate_) +
+  log.notice(kMicrophoneComponent, "Microphone opened. name=\"" + r.name_ + "\" id=" + r.id_ + " rate=" + std::to_string(r.rate_) +
                              " channels=" + std::to_string(r.channels_));
   return r;
 }

@@ -5,7 +5,7 @@
 namespace vl_capture {
 namespace {
 
-constexpr std::string_view kComponent = "SystemAudioRecorder";
+constexpr std::string_view kSystemAudioComponent = "SystemAudioRecorder";
 
 }  // namespace
 
@@ -23,7 +23,7 @@ vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(
   if (!config) return vl::Err(RecordingError::audio("system audio: " + config.error().text()));
 
   const std::uint16_t channels = audio::writer_channels(config->channels);
-  auto writer = AudioWriter::spawn(config->sample_rate, channels, log, std::string(kComponent));
+  auto writer = AudioWriter::spawn(config->sample_rate, channels, log, std::string(kSystemAudioComponent));
   if (!writer) return vl::Err(writer.error());
   SystemAudioRecorder r;
   r.writer = std::make_unique<AudioWriter>(std::move(*writer));
@@ -40,7 +40,7 @@ vl::Result<SystemAudioRecorder, RecordingError> SystemAudioRecorder::start(
   auto launched = audio::launch_stream(std::move(args), open_timeout, "timeout opening system audio");
   if (!launched) return vl::Err(launched.error());
   r.stream = std::move(*launched);
-  log.notice(kComponent, "System audio loopback opened. device=\"" + name + "\" rate=" +
+  log.notice(kSystemAudioComponent, "System audio loopback opened. device=\"" + name + "\" rate=" +
                              std::to_string(config->sample_rate) + " channels=" + std::to_string(channels));
   return r;
 }

@@ -14,7 +14,7 @@ using vl_project::Project;
 
 std::string serialised(const Project& p) { return vl_json::print_compact(vl_json::to_value(p)); }
 
-vl_project::VoiceOver voice_over(std::string id, double source_ms, double duration_ms, std::uint32_t layer = 0) {
+vl_project::VoiceOver packed_voice_over(std::string id, double source_ms, double duration_ms, std::uint32_t layer = 0) {
   vl_project::VoiceOver v;
   v.id = std::move(id);
   v.file_name = "take.wav";
@@ -78,7 +78,7 @@ TEST(LanePacking, KeepsEntriesOfOneRowApart) {
 }
 
 TEST(LanePacking, DetachedClipsArePlacedBeforeVoiceOvers) {
-  Project p = project_of({audio_clip("a", 1000, 5000)}, {voice_over("v", 0, 3000)});
+  Project p = project_of({audio_clip("a", 1000, 5000)}, {packed_voice_over("v", 0, 3000)});
   const auto segments = timeline::build_segments(p.scenes[0].slices);
   pack_audio_lanes(p, segments);
   EXPECT_EQ(clip_rows(p), std::vector<std::uint32_t>{0});
@@ -87,7 +87,7 @@ TEST(LanePacking, DetachedClipsArePlacedBeforeVoiceOvers) {
 }
 
 TEST(LanePacking, PackedProjectIsLeftAlone) {
-  Project p = project_of({audio_clip("a", 0, 5000), audio_clip("b", 0, 5000, 1)}, {voice_over("v", 9000, 100)},
+  Project p = project_of({audio_clip("a", 0, 5000), audio_clip("b", 0, 5000, 1)}, {packed_voice_over("v", 9000, 100)},
                          std::vector{music("m", 0, 60000, 2)}, true);
   const std::string before = serialised(p);
   pack_audio_lanes(p, timeline::build_segments(p.scenes[0].slices));
@@ -122,7 +122,7 @@ TEST(LanePacking, FirstPackingStoresTheImplicitMusic) {
 }
 
 TEST(LanePacking, ApplyWritesRowsAndStarts) {
-  Project p = project_of({audio_clip("a", 0, 5000)}, {voice_over("v", 10000, 3000), voice_over("w", 20000, 1000)},
+  Project p = project_of({audio_clip("a", 0, 5000)}, {packed_voice_over("v", 10000, 3000), packed_voice_over("w", 20000, 1000)},
                          std::vector{music("m", 0, 1000, 0)}, true);
   const auto segments = timeline::build_segments(p.scenes[0].slices);
   std::vector<AudioClip> entries = {audio_clip("a", 700, 5000, 2), audio_clip("vo:v", 10000.4, 3000, 3),
@@ -143,7 +143,7 @@ TEST(LanePacking, ApplyWritesRowsAndStarts) {
 }
 
 TEST(LanePacking, MoveToTheNextRow) {
-  Project p = project_of({audio_clip("a", 0, 5000, 0), audio_clip("b", 2000, 5000, 1)}, {voice_over("v", 0, 1000)});
+  Project p = project_of({audio_clip("a", 0, 5000, 0), audio_clip("b", 2000, 5000, 1)}, {packed_voice_over("v", 0, 1000)});
   const auto segments = timeline::build_segments(p.scenes[0].slices);
   // Row 1 holds b at [2000, 7000): a fits from 7000 on; the voice-over keeps row 0.
   EXPECT_EQ(move_lane_item(p, segments, "a", 1), 1u);
@@ -152,7 +152,7 @@ TEST(LanePacking, MoveToTheNextRow) {
   EXPECT_EQ(move_lane_item(p, segments, "nothing", 1), std::nullopt);
 
   // A move that shifts a voice-over in time moves its source start.
-  Project q = project_of({audio_clip("a", 0, 5000, 0)}, {voice_over("v", 3000, 1000, 1)});
+  Project q = project_of({audio_clip("a", 0, 5000, 0)}, {packed_voice_over("v", 3000, 1000, 1)});
   EXPECT_TRUE(move_lane_item(q, segments, "vo:v", -1));
   EXPECT_EQ(q.scenes[0].voice_overs[0].source_start_ms, 5000);
 }
@@ -160,7 +160,7 @@ TEST(LanePacking, MoveToTheNextRow) {
 TEST(VoiceOverSplit, CutsAtLeast200MsInside) {
   vl_project::Scene scene;
   scene.slices = {recorded("s", 0, 60000)};
-  scene.voice_overs = {voice_over("v", 10000, 10000)};
+  scene.voice_overs = {packed_voice_over("v", 10000, 10000)};
   scene.voice_overs[0].file_offset_ms = 1500;
   scene.voice_overs[0].extra.insert("kept", vl_json::Value(true));
   const auto segments = timeline::build_segments(scene.slices);

@@ -15,13 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kWidth = 64, kHeight = 48;
+constexpr std::uint32_t kFrameWidth = 64, kFrameHeight = 48;
 
 std::vector<std::uint8_t> frame(int n) {
-  std::vector<std::uint8_t> px(std::size_t{kWidth} * kHeight * 4);
-  for (std::uint32_t y = 0; y < kHeight; ++y) {
-    for (std::uint32_t x = 0; x < kWidth; ++x) {
-      std::uint8_t* p = &px[(std::size_t{y} * kWidth + x) * 4];
+  std::vector<std::uint8_t> px(std::size_t{kFrameWidth} * kFrameHeight * 4);
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y) {
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t* p = &px[(std::size_t{y} * kFrameWidth + x) * 4];
       p[0] = static_cast<std::uint8_t>(x * 4 + n * 8);
       p[1] = static_cast<std::uint8_t>(y * 5);
       p[2] = static_cast<std::uint8_t>(n * 8);
@@ -33,8 +33,8 @@ std::vector<std::uint8_t> frame(int n) {
 
 WriterOptions small_export(VideoCodec codec) {
   WriterOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
+  o.width = kFrameWidth;
+  o.height = kFrameHeight;
   o.fps = 30;
   o.quality = 0.75;
   o.duration_ms = 1000;
@@ -131,7 +131,7 @@ TEST(VideoWriter, H264PicturesAreConvertedAsTheFileIsTagged) {
   o.duration_ms = 100;
   auto w = VideoWriter::spawn(out, o);
   ASSERT_TRUE(w) << w.error().text();
-  std::vector<std::uint8_t> red(std::size_t{kWidth} * kHeight * 4);
+  std::vector<std::uint8_t> red(std::size_t{kFrameWidth} * kFrameHeight * 4);
   for (std::size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(w->write_frame(red));
   auto done = std::move(*w).finish();
@@ -140,13 +140,13 @@ TEST(VideoWriter, H264PicturesAreConvertedAsTheFileIsTagged) {
   const std::string planes = testing::run_tool(
       "ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", out.string(), "-frames:v", "1", "-f", "rawvideo",
                  "-pix_fmt", "yuv420p", "-"});
-  ASSERT_EQ(planes.size(), std::size_t{kWidth} * kHeight * 3 / 2);
-  const std::size_t middle = std::size_t{kHeight / 2} * kWidth + kWidth / 2;  // of each plane
-  const std::size_t chroma = std::size_t{kHeight / 4} * (kWidth / 2) + kWidth / 4;
+  ASSERT_EQ(planes.size(), std::size_t{kFrameWidth} * kFrameHeight * 3 / 2);
+  const std::size_t middle = std::size_t{kFrameHeight / 2} * kFrameWidth + kFrameWidth / 2;  // of each plane
+  const std::size_t chroma = std::size_t{kFrameHeight / 4} * (kFrameWidth / 2) + kFrameWidth / 4;
   // Red in BT.709 studio range is Y 63, U 102, V 240 (BT.601 would be 81, 90, 240).
   EXPECT_NEAR(std::uint8_t(planes[middle]), 63, 2);
-  EXPECT_NEAR(std::uint8_t(planes[std::size_t{kWidth} * kHeight + chroma]), 102, 2);
-  EXPECT_NEAR(std::uint8_t(planes[std::size_t{kWidth} * kHeight * 5 / 4 + chroma]), 240, 2);
+  EXPECT_NEAR(std::uint8_t(planes[std::size_t{kFrameWidth} * kFrameHeight + chroma]), 102, 2);
+  EXPECT_NEAR(std::uint8_t(planes[std::size_t{kFrameWidth} * kFrameHeight * 5 / 4 + chroma]), 240, 2);
 }
 
 TEST(VideoWriter, CancelKeepsTheFileThatWasThere) {
@@ -222,7 +222,7 @@ TEST(VideoWriter, FailedFinishKeepsTheTarget) {
   auto odd = VideoWriter::spawn(out, o);
   ASSERT_TRUE(odd);
   std::optional<MediaError> failure =
-      write_until_failure(*odd, std::vector<std::uint8_t>(std::size_t{63} * kHeight * 4, 128), 5);
+      write_until_failure(*odd, std::vector<std::uint8_t>(std::size_t{63} * kFrameHeight * 4, 128), 5);
   if (!failure) {
     auto done = std::move(*odd).finish();
     ASSERT_FALSE(done);

@@ -5,13 +5,13 @@
 namespace vl_recording {
 namespace {
 
-std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
+std::string path_text(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
 
 }  // namespace
 
-std::string FileError::fmt(const Io& e) { return "I/O error at " + shown(e.path) + ": " + e.source.message(); }
+std::string FileError::fmt(const Io& e) { return "I/O error at " + path_text(e.path) + ": " + e.source.message(); }
 
-std::string FileError::fmt(const Json& e) { return "JSON error in " + shown(e.path) + ": " + e.source.text(); }
+std::string FileError::fmt(const Json& e) { return "JSON error in " + path_text(e.path) + ": " + e.source.text(); }
 
 void FileError::write_debug(vl_json::DebugWriter& w, const Io& e) {
   w.record("Io")

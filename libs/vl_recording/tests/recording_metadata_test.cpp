@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The record written back compactly, or the failure text with its position.
-std::string outcome(std::string_view text) {
+std::string metadata_outcome(std::string_view text) {
   auto m = vl_json::read_text<RecordingMetadata>(text);
   if (!m) return m.error().text();
   return vl_json::print_compact(vl_json::write_record(*m));
@@ -64,7 +64,7 @@ TEST(RecordingMetadataReader, ReadsAndFailsWithPositions) {
   };
   for (auto [in, out] : cases) {
     SCOPED_TRACE(in);
-    EXPECT_EQ(outcome(in), out);
+    EXPECT_EQ(metadata_outcome(in), out);
   }
 }
 

@@ -23,8 +23,8 @@ struct RecordedAudioDecode {
 namespace {
 
 constexpr std::size_t kPeakCount = 6000;
-constexpr std::uint32_t kRate = 48000;
-constexpr std::uint16_t kChannels = 2;
+constexpr std::uint32_t kPeaksRate = 48000;
+constexpr std::uint16_t kPeaksChannels = 2;
 
 struct RecordedFile {
   audio::TrackKind kind;
@@ -47,7 +47,7 @@ void start_decode(Editor& ed) {
   ed.recorded_audio_worker = std::jthread([slot, files = std::move(files)] {
     std::vector<audio::DecodedTrack> tracks;
     for (const auto& f : files)
-      if (auto buffer = vl_media::audio::read_audio(f.path, kRate, kChannels, std::nullopt))
+      if (auto buffer = vl_media::audio::read_audio(f.path, kPeaksRate, kPeaksChannels, std::nullopt))
         tracks.push_back({buffer->samples, f.start_ms, f.kind});
     std::lock_guard lock(slot->mutex);
     slot->tracks = std::move(tracks);
@@ -56,7 +56,7 @@ void start_decode(Editor& ed) {
 }
 
 double length_ms(const audio::DecodedTrack& t) {
-  return static_cast<double>(t.samples->size() / kChannels) * 1000.0 / kRate;
+  return static_cast<double>(t.samples->size() / kPeaksChannels) * 1000.0 / kPeaksRate;
 }
 
 // The peaks of every track of `kind` over the whole of their time, each track's share of the
@@ -73,7 +73,7 @@ std::optional<timeline::RecordedPeaks> combined_peaks(const std::vector<audio::D
     const auto first = static_cast<std::size_t>(std::floor(t.start_ms / end_ms * kPeakCount));
     const auto count = static_cast<std::size_t>(std::round(length_ms(t) / end_ms * kPeakCount));
     if (first >= kPeakCount || count == 0) continue;
-    const vl_media::audio::AudioBuffer buffer{t.samples, kRate, kChannels};
+    const vl_media::audio::AudioBuffer buffer{t.samples, kPeaksRate, kPeaksChannels};
     const std::vector<float> own = vl_media::audio::peaks(buffer, count);
     for (std::size_t i = 0; i < own.size() && first + i < kPeakCount; ++i) all[first + i] = std::max(all[first + i], own[i]);
   }

@@ -22,7 +22,7 @@ using std::chrono::milliseconds;
 constexpr auto kJobRepaint = milliseconds(150);
 constexpr auto kStreamRepaint = milliseconds(50);
 constexpr auto kMeterIdle = milliseconds(500);
-constexpr std::string_view kStoppedUnexpectedly = "The job stopped unexpectedly.";
+constexpr std::string_view kVoiceJobStopped = "The job stopped unexpectedly.";
 
 
 // Drains `receiver` without waiting: `take` gets each message and answers whether it was the
@@ -67,7 +67,7 @@ void Editor::transcription_step(ui::Context& ctx) {
     }, m);
     return false;
   });
-  if (!job.result && closed) job.result = std::string(kStoppedUnexpectedly);
+  if (!job.result && closed) job.result = std::string(kVoiceJobStopped);
   if (job.result) {
     job.receiver.reset();
     job.cancel.reset();
@@ -148,8 +148,8 @@ void Editor::enhance_step(ui::Context& ctx) {
     return true;
   });
   if (!ended && closed) {
-    vl::log::warn("vorelle::editor", "Voice-over clean-up failed: " + std::string(kStoppedUnexpectedly));
-    job.error = std::pair{job.take_id.value_or(""), std::string(kStoppedUnexpectedly)};
+    vl::log::warn("vorelle::editor", "Voice-over clean-up failed: " + std::string(kVoiceJobStopped));
+    job.error = std::pair{job.take_id.value_or(""), std::string(kVoiceJobStopped)};
     ended = true;
   }
   if (ended) {
@@ -184,7 +184,7 @@ void Editor::my_voice_steps(ui::Context& ctx) {
       panel.studio_result = std::move(*outcome);
       panel.studio_job.reset();
     } else if (why == vl::ChannelEmpty::Closed) {
-      panel.studio_result = std::string(kStoppedUnexpectedly);
+      panel.studio_result = std::string(kVoiceJobStopped);
       panel.studio_job.reset();
     }
   }
@@ -213,7 +213,7 @@ void Editor::my_voice_steps(ui::Context& ctx) {
           },
           m);
     });
-    if (!outcome && closed) outcome = my_voice::msg::Outcome{true, std::string(kStoppedUnexpectedly)};
+    if (!outcome && closed) outcome = my_voice::msg::Outcome{true, std::string(kVoiceJobStopped)};
     if (outcome) {
       panel.job.reset();
       panel.download.reset();

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace preset = vl_project::preset;
 namespace {
 
-constexpr float kNameSize = 14, kIconSide = 14, kIconStrip = 26;
+constexpr float kPresetNameSize = 14, kIconSide = 14, kIconStrip = 26;
 constexpr const char* kTemplateHover =
     "Keep this whole project (titles, cards, narration, music) to start new ones from: it shows under "
     "Templates on the start panel";
@@ -90,8 +90,8 @@ RowClick preset_row(ui::Context& ctx, Editor& ed, const std::string& name, std::
     }
   }
   const std::string label = preset_row_label(name, over);
-  const ui::Vec2 ts = widgets::text_size(kNameSize, label);
-  pt.text({row.rect.min.x + 8, row.rect.center().y - ts.y / 2}, kNameSize, color(pal, theme::role::Text), label,
+  const ui::Vec2 ts = widgets::text_size(kPresetNameSize, label);
+  pt.text({row.rect.min.x + 8, row.rect.center().y - ts.y / 2}, kPresetNameSize, color(pal, theme::role::Text), label,
           ui::Rect{row.rect.min, {row.rect.max.x - (over ? kIconStrip : 0), row.rect.max.y}});
   return click;
 }
@@ -104,8 +104,8 @@ void open_dialog(Editor& ed, PresetDialogMode mode, std::string name) {
 
 std::string preset_row_label(std::string_view name, bool icons_shown) {
   const float width = std::max(20.0f, kPresetRowWidth - 16 - (icons_shown ? kIconStrip : 0));
-  const float one_line = widgets::text_size(kNameSize, "Ag").y;
-  if (widgets::text_size(kNameSize, name, width).y < 1.5f * one_line) return std::string(name);
+  const float one_line = widgets::text_size(kPresetNameSize, "Ag").y;
+  if (widgets::text_size(kPresetNameSize, name, width).y < 1.5f * one_line) return std::string(name);
   return std::string(vl::unicode::take_scalars(name, 28)) + "\u2026";
 }
 

@@ -83,7 +83,7 @@ double screen_value(const Config& c) {
 
 void reload_audio(editor::Editor& ed) { ed.playback.load_project(ed.project(), ed.project_dir); }
 
-const Control kRows[] = {
+const Control kAnimationsRows[] = {
     {.row = Row::Title, .label = "Cursor animation style"},
     {.row = Row::Choice, .label = "Cursor animation style", .choice = &kCursorStyle, .pattern = Pattern::Discrete,
      .after = reload_audio},
@@ -122,8 +122,8 @@ const Control kRows[] = {
 
 }  // namespace
 
-std::span<const Control> animations_rows() { return kRows; }
+std::span<const Control> animations_rows() { return kAnimationsRows; }
 
-void animations_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kRows); }
+void animations_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kAnimationsRows); }
 
 }  // namespace vorelle::sidebar

@@ -66,7 +66,7 @@ const CameraOverlayLayout& overlay(const Config& c) { return c.default_layout.ca
 
 bool no_camera(const Config&, const editor::Editor& ed) { return !ed.session.camera.has_value(); }
 
-const Control kRows[] = {
+const Control kCameraLayoutRows[] = {
     {.row = Row::Title, .label = "Default layout"},
     {.row = Row::Choice, .label = "Default layout", .choice = &kLayout, .pattern = Pattern::Discrete},
     {.row = Row::Hint, .label = "No camera recorded", .shown = no_camera},
@@ -97,8 +97,8 @@ const Control kRows[] = {
 
 }  // namespace
 
-std::span<const Control> camera_layout_rows() { return kRows; }
+std::span<const Control> camera_layout_rows() { return kCameraLayoutRows; }
 
-void camera_layout_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kRows); }
+void camera_layout_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kCameraLayoutRows); }
 
 }  // namespace vorelle::sidebar

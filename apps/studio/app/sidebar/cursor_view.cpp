@@ -73,7 +73,7 @@ bool hides_when_still(const Config&, const editor::Editor& ed) {
   return ed.project().config.cursor.hide_not_moving_after_ms.has_value();
 }
 
-const Control kRows[] = {
+const Control kCursorRows[] = {
     {.row = Row::Title, .label = "Cursor"},
     {.row = Row::Switch, .label = "Hide cursor", .flag = [](const Config& c) { return cur(c).hide; },
      .set_flag = [](Config& c, bool v) { cur(c).hide = v; }, .pattern = Pattern::Discrete},
@@ -127,8 +127,8 @@ const Control kRows[] = {
 
 }  // namespace
 
-std::span<const Control> cursor_rows() { return kRows; }
+std::span<const Control> cursor_rows() { return kCursorRows; }
 
-void cursor_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kRows); }
+void cursor_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kCursorRows); }
 
 }  // namespace vorelle::sidebar

@@ -71,7 +71,7 @@ std::string format_line(const editor::Editor& ed) {
 
 bool not_migrated(const Config&, const editor::Editor& ed) { return !ed.session.package.migrated; }
 
-const Control kRows[] = {
+const Control kDeviceFrameRows[] = {
     {.row = Row::Title, .label = "Device frame"},
     {.row = Row::Hint,
      .label = "Show the recording inside a phone or tablet. The frame takes the recording's shape, so it looks right "
@@ -91,8 +91,8 @@ const Control kRows[] = {
 
 }  // namespace
 
-std::span<const Control> device_frame_rows() { return kRows; }
+std::span<const Control> device_frame_rows() { return kDeviceFrameRows; }
 
-void device_frame_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kRows); }
+void device_frame_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kDeviceFrameRows); }
 
 }  // namespace vorelle::sidebar

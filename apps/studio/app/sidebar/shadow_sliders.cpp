@@ -5,7 +5,7 @@
 namespace vorelle::sidebar {
 namespace {
 
-const Control kRows[] = {
+const Control kShadowRows[] = {
     {.row = Row::Slider, .label = "Shadow Distance", .min = 0, .max = 100, .reset = 25,
      .number = [](const Config& c) { return c.styles.shadow.distance; },
      .set_number = [](Config& c, double v) { c.styles.shadow.distance = v; }, .pattern = Pattern::Live},
@@ -19,8 +19,8 @@ const Control kRows[] = {
 
 }  // namespace
 
-std::span<const Control> shadow_rows() { return kRows; }
+std::span<const Control> shadow_rows() { return kShadowRows; }
 
-void shadow_sliders(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kRows); }
+void shadow_sliders(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kShadowRows); }
 
 }  // namespace vorelle::sidebar

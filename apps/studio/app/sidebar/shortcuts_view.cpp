@@ -20,7 +20,7 @@ std::string count_line(const editor::Editor& ed) {
   return std::to_string(n) + " shortcuts in this recording.";
 }
 
-const Control kRows[] = {
+const Control kShortcutsRows[] = {
     {.row = Row::Title, .label = "Keyboard Shortcuts"},
     {.row = Row::Hint, .label = "count", .text = count_line},
     {.row = Row::DisableRest, .label = "", .shown = no_key_events},
@@ -38,8 +38,8 @@ const Control kRows[] = {
 
 }  // namespace
 
-std::span<const Control> shortcuts_rows() { return kRows; }
+std::span<const Control> shortcuts_rows() { return kShortcutsRows; }
 
-void shortcuts_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kRows); }
+void shortcuts_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kShortcutsRows); }
 
 }  // namespace vorelle::sidebar

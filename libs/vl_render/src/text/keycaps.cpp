@@ -10,7 +10,7 @@
 namespace vl_render::text {
 namespace {
 
-constexpr float kMinScale = 0.2f;
+constexpr float kMinKeycapScale = 0.2f;
 constexpr float kLabelScale = 0.52f;
 
 struct Cap {
@@ -57,7 +57,7 @@ std::optional<TextImage> render_keycaps(const KeycapRow& request) {
   }
   Row row = lay_out(shaped_labels, f);
   if (row.width > request.max_width) {
-    const float factor = std::fmax(request.max_width / row.width, kMinScale);
+    const float factor = std::fmax(request.max_width / row.width, kMinKeycapScale);
     f *= factor;
     for (ShapedText& label : shaped_labels) label = rescaled(std::move(label), factor);
     row = lay_out(std::move(shaped_labels), f);
