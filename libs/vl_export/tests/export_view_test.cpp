@@ -3,7 +3,7 @@
 
 #include "vl_export/export_view.h"
 
-#include "package_fixture.h"
+#include "export_fixture.h"
 #include "vl_export/audio_inputs.h"
 #include "vl_export/details_input.h"
 
@@ -16,13 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(ExportView, ExportsWhatTheSessionOpened) {
   const fs::path dir = vl_session::testing::make_package("export-view", false, [](vl_project::Project& p) {
-    vl_project::Scene& scene = p.scenes[0];
-    vl_project::VoiceOver take;
-    take.id = "v1";
-    take.file_name = "take.m4a";
-    take.source_start_ms = 500;
-    take.voiceover_duration_ms = 1000;
-    scene.voice_overs = {take};
+    p.scenes[0].voice_overs = {testing::fixture_take()};
     p.config.audio.background_audio_file_name = "music.m4a";  // plays over the whole timeline
   });
   fs::create_directories(dir / "voiceovers");
