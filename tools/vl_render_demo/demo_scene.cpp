@@ -150,15 +150,18 @@ Frame demo_frame(const DemoScene& scene, std::uint32_t width, std::uint32_t heig
   // The camera bubble at the lower right, graded a little warmer.
   const double bubble = 230 * u;
   const vl::Rect camera{w - bubble - 40 * u, h - bubble - 40 * u, bubble, bubble};
-  ColorGrade warm;
-  warm.temperature = 18;
-  warm.contrast = 1.08;
-  warm.saturation = 56;
+  CameraGrade warm;
+  warm.temperature = 0.18f;
+  warm.contrast = 1.08f;
+  warm.saturation = 1.12f;
+  warm.grain = 0.3f;
+  warm.sharpen = 0.2f;
+  warm.grain_seed = 7;
   f.layers.push_back({Layer::Camera{scene.camera, {0.125, 0, 0.75, 1}, camera,
                                     static_cast<float>(bubble / 2), true,
                                     DropShadow{{0, 0, 0, 1}, {0, static_cast<float>(8 * u)},
                                                static_cast<float>(24 * u), 0.5f, 0},
-                                    CameraGrade::from_color_grade(warm, 0, 0.3, 0.2, 7), {}}});
+                                    warm, {}}});
 
   // The cursor, its tip on the click, tilted slightly.
   const double cursor = 64 * u;

@@ -1,6 +1,7 @@
 #include "app/share.h"
 
 #include "app/editor.h"
+#include "app/job.h"
 #include "app/open_targets.h"
 #include "app/path_names.h"
 #include "app/single_quotes.h"
@@ -104,26 +105,21 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
   std::vector<std::size_t> finished;
   for (std::size_t i = 0; i < jobs_.size(); ++i) {
     RunningShare& j = jobs_[i];
-    for (;;) {
-      vl::Channel<ShareMsg>::Empty why;
-      auto m = j.receiver.try_recv(&why);
-      if (!m) {
-        // A worker that went away without a result has failed; say so rather than keep
-        // showing its last progress for ever.
-        if (why == vl::Channel<ShareMsg>::Empty::Closed && !j.result) {
-          j.result = msg::Failed{std::string(kShareStopped)};
-          finished.push_back(i);
-        }
-        break;
-      }
-      if (auto* p = std::get_if<msg::Progress>(&*m)) {
+    const jobs::Polled polled = jobs::poll(j.receiver, [&](ShareMsg& m) {
+      if (auto* p = std::get_if<msg::Progress>(&m)) {
         j.stage = p->stage;
         j.fraction = p->fraction;
-        continue;
+        return false;
       }
-      j.result = std::move(*m);
+      j.result = std::move(m);
+      return true;
+    });
+    if (polled.last) finished.push_back(i);
+    // A worker that went away without a result has failed; say so rather than keep showing its
+    // last progress for ever.
+    if (polled.closed && !j.result) {
+      j.result = msg::Failed{std::string(kShareStopped)};
       finished.push_back(i);
-      break;
     }
   }
 

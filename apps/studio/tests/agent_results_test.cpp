@@ -107,7 +107,7 @@ TEST(AgentResults, AHandEditStopsTheAgentAndKeepsTheEdit) {
     const vl_project::Project kept = s.o->project().clone();
     s.send(msg::ProjectUpdate{s.with_zoom("later")});
     s.frame();
-    EXPECT_TRUE(s.starts.back().cancel->load());
+    EXPECT_TRUE(s.starts.back().cancel.stop_requested());
     EXPECT_EQ(s.o->project(), kept);
     ASSERT_FALSE(s.o->agent.entries.empty());
     EXPECT_EQ(s.o->agent.entries.back(),

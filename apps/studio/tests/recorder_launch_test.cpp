@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vl_core/version.h"
+
 namespace vorelle::recorder::launch {
 namespace {
 
@@ -64,7 +66,7 @@ TEST(RecorderLaunch, OptionsFollowTheRequest) {
   ASSERT_TRUE(o);
   EXPECT_EQ(o->output_dir, "/rec/Window 1");
   EXPECT_EQ(o->excluded_window_ids, (std::vector<std::uint32_t>{9, 10}));
-  EXPECT_EQ(o->version, "vorelle-0.1.72");
+  EXPECT_EQ(o->version, "vorelle-" + std::string(vl::kVersion));  // the build's, not a copy of it
   EXPECT_EQ(o->microphone, "Synthetic Microphone");
   EXPECT_EQ(o->window_id, 42u);
   EXPECT_EQ(o->target.kind, (TargetKind{vl_capture::CaptureTarget::Area{3, {100, 50, 400, 300}}}));

@@ -133,7 +133,7 @@ void enhance(Editor& ed, const std::string& take_id, M... messages) {
   auto [tx, rx] = vl::channel<enhance::EnhanceMsg>();
   (tx.send(enhance::EnhanceMsg(std::move(messages))), ...);
   ed.enhance_job.receiver.emplace(std::move(rx));
-  ed.enhance_job.cancel = std::make_shared<std::atomic<bool>>(false);
+  ed.enhance_job.cancel.emplace();
   ed.enhance_job.take_id = take_id;
 }
 

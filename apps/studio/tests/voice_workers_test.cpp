@@ -59,7 +59,13 @@ vl::Receiver<Msg> ran(Body&& body) {
   return std::move(rx);
 }
 
-std::shared_ptr<std::atomic<bool>> flag(bool set = false) { return std::make_shared<std::atomic<bool>>(set); }
+// A job's stop request, already made when `set`.
+std::stop_source stop_request(bool set = false) {
+  std::stop_source out;
+  if (set) out.request_stop();
+  return out;
+}
+std::stop_token flag(bool set = false) { return stop_request(set).get_token(); }
 
 std::vector<float> tone(double seconds, std::uint32_t rate = 24'000) {
   std::vector<float> s(static_cast<std::size_t>(seconds * rate));
@@ -153,9 +159,9 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
   hosts.server.reply("/functions/v1/voice-enhance", {200, R"({"audio":")" + vl::base64_encode(reply) + R"("})"});
 
   o->enhance_job.take_id = "a";
-  o->enhance_job.cancel = flag();
+  o->enhance_job.cancel = stop_request();
   o->enhance_job.receiver = ran<enhance::EnhanceMsg>([&](auto tx) {
-    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", "take.wav", std::nullopt, o->enhance_job.cancel});
+    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", "take.wav", std::nullopt, o->enhance_job.cancel->get_token()});
   });
   f.frame();
   EXPECT_FALSE(o->enhance_job.running());
@@ -170,9 +176,9 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
 
   // A cancel before the first piece sends nothing and shows nothing.
   o->enhance_job.take_id = "a";
-  o->enhance_job.cancel = flag(true);
+  o->enhance_job.cancel = stop_request(true);
   o->enhance_job.receiver = ran<enhance::EnhanceMsg>([&](auto tx) {
-    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", v.file_name, std::nullopt, o->enhance_job.cancel});
+    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", v.file_name, std::nullopt, o->enhance_job.cancel->get_token()});
   });
   f.frame();
   EXPECT_FALSE(o->enhance_job.running());

@@ -1,33 +1,20 @@
 #include "ui/png.h"
 
 #include <GL/gl.h>
-#include <png.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 
+#include "vl_image/decode.h"
 #include "vl_image/png_encode.h"
 
 namespace vorelle::ui {
 
 vl::Result<vl::RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return vl::Err(std::string(img.message));
-  img.format = PNG_FORMAT_RGBA;
-  vl::RgbaImage out;
-  out.width = img.width;
-  out.height = img.height;
-  out.pixels.resize(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
-    std::string why = img.message;
-    png_image_free(&img);
-    return vl::Err(std::move(why));
-  }
-  return out;
+  auto image = vl_image::decode_image_as(bytes, vl_image::ImageFormat::Png);
+  if (!image) return vl::Err(std::move(image.error().message));
+  return std::move(*image);
 }
 
 std::optional<std::string> write_png(const std::filesystem::path& path, const vl::RgbaImage& image) {

@@ -61,14 +61,4 @@ float camera_grain_seed(double source_ms) {
   return static_cast<float>(std::fmod(step, 997.0));
 }
 
-std::optional<CameraGrade> camera_layer_grade(const std::optional<ColorGrade>& grade,
-                                              bool has_table, double lut_intensity,
-                                              double grain, double sharpen, double source_ms) {
-  const CameraGrade g = CameraGrade::from_color_grade(grade.value_or(ColorGrade{}),
-                                                      has_table ? lut_intensity : 0, grain,
-                                                      sharpen, camera_grain_seed(source_ms));
-  if (g.is_neutral()) return std::nullopt;
-  return g;
-}
-
 }  // namespace vl_render

@@ -184,29 +184,35 @@ void expect_graded(const CameraGrade& grade, const std::optional<Lut>& table) {
 }
 
 TEST(CameraGradeGpu, EveryStepMatchesTheCpu) {
-  ColorGrade in;
-  in.lift = {0.05, -0.02, 0.1, 0.02};
-  in.gamma = {0.2, 0, -0.3, 0.1};
-  in.gain = {0.1, -0.05, 0, 1};
-  in.offset = {0.02, 0, -0.03, 26};
-  in.temperature = 30;
-  in.tint = -15;
-  in.contrast = 1.2;
-  in.pivot = 0.45;
-  in.color_boost = 25;
-  in.shadows = 20;
-  in.highlights = -30;
-  in.saturation = 60;
-  in.hue = 58;
+  // A small grade in every step, in shader units.
+  CameraGrade grade;
+  grade.lift = {0.07f, 0, 0.12f};
+  grade.gamma = {1 / 1.3f, static_cast<float>(1 / 1.1), 1.2f};
+  grade.gain = {1.1f, 0.95f, 1};
+  grade.offset = {0.04f, 0.02f, -0.01f};
+  grade.temperature = 0.3f;
+  grade.tint = -0.15f;
+  grade.contrast = 1.2f;
+  grade.pivot = 0.45f;
+  grade.color_boost = 0.25f;
+  grade.shadows = 0.2f;
+  grade.highlights = -0.3f;
+  grade.saturation = 1.2f;
+  grade.hue_turns = 0.08f;
+  grade.lut_mix = 0.6f;
+  grade.grain = 0.4f;
+  grade.sharpen = 0.5f;
+  grade.grain_seed = 17;
   auto lut = load_cube(write_cube("warm.cube", curve_cube()));
   ASSERT_TRUE(lut) << lut.error().to_string();
-  expect_graded(CameraGrade::from_color_grade(in, 0.6, 0.4, 0.5, 17), *lut);
+  expect_graded(grade, *lut);
 }
 
 TEST(CameraGradeGpu, IdentityTableAtFullMixLeavesColoursUnchanged) {
   auto lut = load_cube(write_cube("identity.cube", identity_cube(33)));
   ASSERT_TRUE(lut) << lut.error().to_string();
-  const CameraGrade grade = CameraGrade::from_color_grade(ColorGrade{}, 1, 0, 0, 0);
+  CameraGrade grade;
+  grade.lut_mix = 1;
   ASSERT_FALSE(grade.is_neutral());
   expect_graded(grade, *lut);
 }

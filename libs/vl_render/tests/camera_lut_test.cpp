@@ -89,19 +89,5 @@ TEST(CameraLut, GrainSeedSteps30TimesASecond) {
   }
 }
 
-TEST(CameraLut, LayerGradeDropsNeutralAndNeedsATableToMix) {
-  EXPECT_FALSE(camera_layer_grade(std::nullopt, false, 0.8, 0, 0, 40));
-  EXPECT_FALSE(camera_layer_grade(ColorGrade{}, false, 0.8, 0, 0, 40));
-  auto mixed = camera_layer_grade(ColorGrade{}, true, 0.8, 0, 0, 40);
-  ASSERT_TRUE(mixed);
-  EXPECT_FLOAT_EQ(mixed->lut_mix, 0.8f);
-  EXPECT_EQ(mixed->grain_seed, 1);
-  auto grain = camera_layer_grade(std::nullopt, false, 0, 0.5, 0.25, 33350);
-  ASSERT_TRUE(grain);
-  EXPECT_EQ(grain->grain, 0.5f);
-  EXPECT_EQ(grain->sharpen, 0.25f);
-  EXPECT_EQ(grain->grain_seed, 3);
-}
-
 }  // namespace
 }  // namespace vl_render

@@ -103,8 +103,8 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
   vl_render::CameraLutPlaces places{s.package.folder / "assets",
                                     [&s](std::string_view name) { return assets::lut_path(s.assets, name); }};
   layer.lut = cfg.lut ? vl_render::resolve_camera_lut(s.lut_texture, *cfg.lut, places, s.gpu) : vl_render::GpuLut{};
-  layer.grade = vl_render::camera_layer_grade(cfg.vl_color_grade, bool(layer.lut), cfg.lut_intensity, cfg.grain,
-                                              cfg.sharpen01, f.source_ms);
+  layer.grade = camera_layer_grade(cfg.vl_color_grade, bool(layer.lut), cfg.lut_intensity, cfg.grain, cfg.sharpen01,
+                                   f.source_ms);
   out.push_back(vl_render::Layer{std::move(layer)});
 }
 

@@ -8,7 +8,7 @@ void start_agent_turn(AgentPanel& panel, editor::Editor& ed, ui::Context&, std::
   auto [tx, rx] = vl::channel<AgentMsg>();
   AgentTurn turn{ed.project().clone(), ed.project().clone(), std::move(rx)};
   TurnStart start{ed.project().clone(), panel.conversation, panel.answer_history, std::move(request), std::move(tx),
-                  turn.cancel};
+                  turn.cancel.get_token()};
   panel.turn.emplace(std::move(turn));
   if (panel.launch) panel.launch(std::move(start));
 }

@@ -5,12 +5,12 @@
 #include "vl_core/channel.h"
 #include "vl_project/project.h"
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -44,7 +44,7 @@ struct AgentTurn {
   vl_project::Project at_start;
   vl_project::Project last_applied;  // what the agent last put into the editor
   vl::Receiver<AgentMsg> receiver;
-  std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+  std::stop_source cancel{};  // the turn's stop request, to the worker as a token
   bool stopped_by_hand_edit = false;
 };
 
@@ -68,7 +68,7 @@ struct TurnStart {
   std::vector<vl_project::Project> answer_history;
   std::string request;
   vl::Sender<AgentMsg> sender;
-  std::shared_ptr<std::atomic<bool>> cancel;
+  std::stop_token cancel;
 };
 
 struct AgentPanel {
@@ -88,8 +88,8 @@ struct AgentPanel {
   bool running() const { return turn.has_value(); }
 };
 
-// Starts a turn on the request with two copies of the editor's project and a fresh channel and
-// cancel flag, and records it as running.
+// Starts a turn on the request with two copies of the editor's project, a fresh channel and a
+// fresh stop source, and records it as running.
 void start_agent_turn(AgentPanel& panel, editor::Editor& ed, ui::Context& ctx, std::string request);
 
 }  // namespace vorelle::agent_panel

@@ -3,6 +3,7 @@
 // it; a hand edit meanwhile stops the agent; the end of the turn makes all of its changes one
 // undo step.
 #include "app/editor/editor.h"
+#include "app/job.h"
 #include "app/shortcut_text.h"
 
 #include "ui/context.h"
@@ -69,7 +70,7 @@ bool take_message(ap::AgentPanel& panel, Editor& ed, ap::AgentMsg& m) {
           }
           if (hand_edited(ed.project(), turn.last_applied)) {
             turn.stopped_by_hand_edit = true;
-            turn.cancel->store(true);
+            turn.cancel.request_stop();
             add_entry(panel, ap::EntryKind::Notice, std::string(kStoppedByHand));
             return false;
           }
@@ -113,7 +114,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
   if (!done) {
     add_entry(panel, ap::EntryKind::Error, std::string(kStoppedUnexpectedly));
   } else {
-    succeeded = !turn.stopped_by_hand_edit && !turn.cancel->load() &&
+    succeeded = !turn.stopped_by_hand_edit && !turn.cancel.stop_requested() &&
                 (panel.entries.empty() || panel.entries.back().kind != ap::EntryKind::Error);
   }
   if (!panel.queue.empty() && !succeeded) {
@@ -145,17 +146,9 @@ void Editor::agent_step(ui::Context& ctx) {
   ap::AgentPanel panel = std::move(agent);
   start_queued(panel, *this, ctx);
   if (panel.running()) {
-    bool done = false, closed = false;
-    while (!done) {
-      vl::ChannelEmpty why = vl::ChannelEmpty::No;
-      auto m = panel.turn->receiver.try_recv(&why);
-      if (!m) {
-        closed = why == vl::ChannelEmpty::Closed;
-        break;
-      }
-      done = take_message(panel, *this, *m);
-    }
-    if (done || closed) end_turn(panel, *this, ctx, done);
+    const jobs::Polled polled =
+        jobs::poll(panel.turn->receiver, [&](ap::AgentMsg& m) { return take_message(panel, *this, m); });
+    if (polled.ended()) end_turn(panel, *this, ctx, polled.last);
   }
   agent = std::move(panel);
 }

@@ -4,6 +4,7 @@
 // outcome ends as stopped instead of running forever.
 #include "app/editor/editor.h"
 
+#include "app/job.h"
 #include "app/voice_over/new_voice_over.h"
 #include "ui/context.h"
 #include "vl_core/log.h"
@@ -25,24 +26,6 @@ constexpr auto kMeterIdle = milliseconds(500);
 constexpr std::string_view kVoiceJobStopped = "The job stopped unexpectedly.";
 
 
-// Drains `receiver` without waiting: `take` gets each message and answers whether it was the
-// last; false when the channel closed before that.
-template <class T, class Take>
-bool drain(vl::Receiver<T>& receiver, bool& closed, Take&& take) {
-  bool any = false;
-  closed = false;
-  while (true) {
-    vl::ChannelEmpty why = vl::ChannelEmpty::No;
-    auto m = receiver.try_recv(&why);
-    if (!m) {
-      closed = why == vl::ChannelEmpty::Closed;
-      return any;
-    }
-    any = true;
-    if (take(*m)) return any;
-  }
-}
-
 std::vector<vl_project::VoiceOver>& first_voice_overs(Editor& ed) { return ed.project().scenes.front().voice_overs; }
 
 }  // namespace
@@ -56,8 +39,7 @@ void Editor::refresh_captions() {
 void Editor::transcription_step(ui::Context& ctx) {
   transcribe::TranscribeJob& job = transcription_job;
   if (!job.running()) return;
-  bool closed = false;
-  const bool any = drain(*job.receiver, closed, [&](transcribe::TranscribeMsg& m) {
+  const jobs::Polled polled = jobs::poll(job.receiver, [&](transcribe::TranscribeMsg& m) {
     if (auto* f = std::get_if<transcribe::Finished>(&m)) {
       job.result = f->outcome;
       return true;
@@ -67,12 +49,9 @@ void Editor::transcription_step(ui::Context& ctx) {
     }, m);
     return false;
   });
-  if (!job.result && closed) job.result = std::string(kVoiceJobStopped);
-  if (job.result) {
-    job.receiver.reset();
-    job.cancel.reset();
-  }
-  if (any) refresh_captions();
+  if (!job.result && polled.closed) job.result = std::string(kVoiceJobStopped);
+  if (polled.ended()) job.cancel.reset();
+  if (polled.any) refresh_captions();
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
@@ -130,8 +109,7 @@ void Editor::enhance_step(ui::Context& ctx) {
   enhance::EnhanceJob& job = enhance_job;
   if (!job.running()) return;
   std::optional<enhance::msg::Done> done;
-  bool ended = false, closed = false;
-  drain(*job.receiver, closed, [&](enhance::EnhanceMsg& m) {
+  const jobs::Polled polled = jobs::poll(job.receiver, [&](enhance::EnhanceMsg& m) {
     if (auto* p = std::get_if<enhance::msg::Progress>(&m)) {
       job.progress = std::pair{p->done, p->total};
       return false;
@@ -144,16 +122,13 @@ void Editor::enhance_step(ui::Context& ctx) {
     } else {
       done = std::move(std::get<enhance::msg::Done>(m));
     }
-    ended = true;
     return true;
   });
-  if (!ended && closed) {
+  if (polled.closed) {
     vl::log::warn("vorelle::editor", "Voice-over clean-up failed: " + std::string(kVoiceJobStopped));
     job.error = std::pair{job.take_id.value_or(""), std::string(kVoiceJobStopped)};
-    ended = true;
   }
-  if (ended) {
-    job.receiver.reset();
+  if (polled.ended()) {
     job.cancel.reset();
     job.take_id.reset();
     job.progress.reset();
@@ -178,16 +153,11 @@ void Editor::enhance_step(ui::Context& ctx) {
 void Editor::my_voice_steps(ui::Context& ctx) {
   my_voice::MyVoicePanel& panel = my_voice_panel;
   // The studio-voice job: its one message ends it, and an error stays to be shown.
-  if (panel.studio_job) {
-    vl::ChannelEmpty why = vl::ChannelEmpty::No;
-    if (auto outcome = panel.studio_job->try_recv(&why)) {
-      panel.studio_result = std::move(*outcome);
-      panel.studio_job.reset();
-    } else if (why == vl::ChannelEmpty::Closed) {
-      panel.studio_result = std::string(kVoiceJobStopped);
-      panel.studio_job.reset();
-    }
-  }
+  const jobs::Polled studio = jobs::poll(panel.studio_job, [&](my_voice::StudioOutcome& outcome) {
+    panel.studio_result = std::move(outcome);
+    return true;
+  });
+  if (studio.closed) panel.studio_result = std::string(kVoiceJobStopped);
   // The level meter closes once the panel stopped showing it.
   if (panel.meter && (!panel.meter_shown_at || clock() - *panel.meter_shown_at > kMeterIdle)) {
     panel.meter.reset();
@@ -196,8 +166,7 @@ void Editor::my_voice_steps(ui::Context& ctx) {
   // The job that gets the voice ready.
   if (panel.job) {
     std::optional<my_voice::msg::Outcome> outcome;
-    bool closed = false;
-    drain(*panel.job, closed, [&](my_voice::MyVoiceMsg& m) {
+    const jobs::Polled polled = jobs::poll(panel.job, [&](my_voice::MyVoiceMsg& m) {
       return std::visit(
           [&](auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
@@ -213,9 +182,8 @@ void Editor::my_voice_steps(ui::Context& ctx) {
           },
           m);
     });
-    if (!outcome && closed) outcome = my_voice::msg::Outcome{true, std::string(kVoiceJobStopped)};
+    if (polled.closed) outcome = my_voice::msg::Outcome{true, std::string(kVoiceJobStopped)};
     if (outcome) {
-      panel.job.reset();
       panel.download.reset();
       panel.fraction.reset();
       if (outcome->failed) {

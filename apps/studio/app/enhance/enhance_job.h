@@ -4,10 +4,10 @@
 
 #include "vl_core/channel.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <variant>
@@ -27,7 +27,7 @@ inline constexpr std::string_view kCancelled = "cancelled";
 
 struct EnhanceJob {
   std::optional<vl::Receiver<EnhanceMsg>> receiver;  // present while the job runs
-  std::shared_ptr<std::atomic<bool>> cancel;
+  std::optional<std::stop_source> cancel;  // the running job's stop request
   std::optional<std::string> take_id;  // the take being enhanced
   std::optional<std::pair<std::uint32_t, std::uint32_t>> progress;
   // The last failure, with the id of its take, for the voice-over inspector.

@@ -1,5 +1,6 @@
 #include "app/enhance/enhance_worker.h"
 
+#include "app/stop_flag.h"
 #include "ui/repaint.h"
 #include "vl_core/log.h"
 #include "vl_services/voice_enhance.h"
@@ -11,7 +12,8 @@ void enhance_worker(EnhanceRequest r) {
     if (r.sender.send(msg::Progress{static_cast<std::uint32_t>(done), static_cast<std::uint32_t>(total)}))
       ui::request_global_repaint();
   };
-  auto made = vl_services::narration::enhance_take({r.package, r.take_file, r.voice}, *r.cancel, progress);
+  const jobs::StopFlag cancelled(r.cancel);
+  auto made = vl_services::narration::enhance_take({r.package, r.take_file, r.voice}, cancelled.flag(), progress);
   if (made) {
     (void)r.sender.send(msg::Done{std::move(r.voice_over_file), std::move(made->file_name), std::move(made->label)});
   } else {

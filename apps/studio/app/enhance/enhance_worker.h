@@ -4,10 +4,9 @@
 
 #include "app/enhance/enhance_job.h"
 
-#include <atomic>
 #include <filesystem>
-#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace vorelle::enhance {
@@ -18,7 +17,7 @@ struct EnhanceRequest {
   std::string take_file;        // in "voiceovers": the original recording, which is what is sent
   std::string voice_over_file;  // the file the voice-over plays now; Done names it as the old one
   std::optional<std::string> voice;  // none: clean up
-  std::shared_ptr<std::atomic<bool>> cancel;
+  std::stop_token cancel;
 };
 
 void enhance_worker(EnhanceRequest request);

@@ -1,5 +1,6 @@
 #include "app/music/music_jobs.h"
 
+#include "app/job.h"
 #include "app/worker.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/unicode.h"
@@ -168,12 +169,12 @@ void poll_search(MusicPanelState& state, const Repaint& repaint) {
 
 void poll_covers(MusicPanelState& state) {
   std::erase_if(state.cover_jobs, [&](CoverJob& job) {
-    vl::ChannelEmpty why = vl::ChannelEmpty::No;
-    while (auto msg = job.receiver.try_recv(&why)) {
-      state.covers_under_way.erase(msg->first);
-      state.covers[msg->first] = std::move(msg->second);
-    }
-    if (why != vl::ChannelEmpty::Closed) return false;
+    const jobs::Polled polled = jobs::poll(job.receiver, [&](CoverMsg& cover) {
+      state.covers_under_way.erase(cover.first);
+      state.covers[cover.first] = std::move(cover.second);
+      return false;
+    });
+    if (!polled.closed) return false;
     // The ids it skipped (a failed download) may be tried again by a later search.
     for (const std::string& id : job.ids) state.covers_under_way.erase(id);
     return true;

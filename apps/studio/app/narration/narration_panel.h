@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,7 +35,7 @@ inline constexpr std::string_view kCancelled = "cancelled";
 
 struct NarrationPanel {
   std::optional<vl::Receiver<NarrationMsg>> job;  // present while the job runs
-  std::shared_ptr<std::atomic<bool>> cancel;      // the running job's
+  std::optional<std::stop_source> cancel;         // the running job's stop request
   std::optional<vl_transcribe::DownloadProgress> progress;  // the running job's last report
   std::optional<std::string> error;               // the last job's failure
   std::unique_ptr<vl_platform::audio::Stream> preview;

@@ -1,6 +1,7 @@
 #include "app/narration/narration_workers.h"
 
 #include "app/speech/model_downloads.h"
+#include "app/stop_flag.h"
 #include "ui/repaint.h"
 #include "vl_services/narration_jobs.h"
 
@@ -17,14 +18,17 @@ void finish(const vl::Sender<NarrationMsg>& sender, NarrationMsg message) {
 
 void preview_worker(PreviewRequest r) {
   speech::ProgressRelay relay{{}, r.sender};
-  auto speech = vl_services::narration::preview_voice(r.voice, r.language, r.speed, *r.cancel, speech::relayed(relay));
+  const jobs::StopFlag cancelled(r.cancel);
+  auto speech =
+      vl_services::narration::preview_voice(r.voice, r.language, r.speed, cancelled.flag(), speech::relayed(relay));
   if (speech) finish(r.sender, msg::Preview{std::move(*speech)});
   else finish(r.sender, msg::Failed{std::move(speech.error())});
 }
 
 void read_worker(ReadRequest r) {
   speech::ProgressRelay relay{{}, r.sender};
-  auto takes = vl_services::narration::read_batch(r.requests, r.folder, *r.cancel, speech::relayed(relay));
+  const jobs::StopFlag cancelled(r.cancel);
+  auto takes = vl_services::narration::read_batch(r.requests, r.folder, cancelled.flag(), speech::relayed(relay));
   if (takes) finish(r.sender, msg::Takes{std::move(*takes)});
   else finish(r.sender, msg::Failed{std::move(takes.error())});
 }

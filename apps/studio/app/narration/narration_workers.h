@@ -4,10 +4,9 @@
 
 #include "app/narration/narration_panel.h"
 
-#include <atomic>
 #include <filesystem>
-#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@ struct PreviewRequest {
   std::string voice;
   std::optional<std::string> language;  // for catalogue voices only
   double speed = 1.0;                   // the user's own voice reads at its own pace
-  std::shared_ptr<std::atomic<bool>> cancel;
+  std::stop_token cancel;
 };
 // Ends with Preview or Failed.
 void preview_worker(PreviewRequest request);
@@ -27,7 +26,7 @@ struct ReadRequest {
   vl::Sender<NarrationMsg> sender;
   std::vector<NarrationRequest> requests;
   std::filesystem::path folder;  // the open project's package
-  std::shared_ptr<std::atomic<bool>> cancel;
+  std::stop_token cancel;
 };
 // Ends with Takes (every request read, in order) or Failed.
 void read_worker(ReadRequest request);

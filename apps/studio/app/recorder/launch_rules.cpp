@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "vl_core/version.h"
+
 namespace vorelle::recorder::launch {
 
 std::optional<vl_capture::DisplayInfo> choose_display(const std::vector<vl_capture::DisplayInfo>& displays,
@@ -46,7 +48,7 @@ vl::Result<vl_capture::RecordingOptions, std::string> recorder_options(
   vl_capture::RecordingOptions o;
   o.output_dir = folder;
   o.excluded_window_ids = std::move(own_windows);
-  o.version = std::string(kRecorderVersion);
+  o.version = std::string(vl::kRecorderVersion);
   o.microphone = request.microphone_id;
   o.camera = request.camera_id;
   if (request.kind == app::SourceKind::Window && request.window_id) o.window_id = parse_window_id(*request.window_id);

@@ -17,8 +17,6 @@
 
 namespace vorelle::recorder::launch {
 
-inline constexpr std::string_view kRecorderVersion = "vorelle-0.1.72";
-
 // The display whose decimal id is `display_id`, else the first primary, else the first.
 std::optional<vl_capture::DisplayInfo> choose_display(const std::vector<vl_capture::DisplayInfo>& displays,
                                                       const std::optional<std::string>& display_id);

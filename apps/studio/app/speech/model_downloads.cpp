@@ -1,5 +1,6 @@
 #include "app/speech/model_downloads.h"
 
+#include "app/stop_flag.h"
 #include "ui/repaint.h"
 #include "vl_services/model_sets.h"
 
@@ -33,9 +34,10 @@ vl_transcribe::SetProgress my_voice_progress(vl::Sender<my_voice::MyVoiceMsg> se
   };
 }
 
-void kokoro_download_worker(vl::Sender<narration::NarrationMsg> sender, std::shared_ptr<std::atomic<bool>> cancel) {
+void kokoro_download_worker(vl::Sender<narration::NarrationMsg> sender, std::stop_token cancel) {
   ProgressRelay relay{{}, sender};
-  auto folder = download_models(*cancel, relayed(relay));
+  const jobs::StopFlag cancelled(std::move(cancel));
+  auto folder = download_models(cancelled.flag(), relayed(relay));
   if (folder) (void)sender.send(narration::msg::Ready{});
   else (void)sender.send(narration::msg::Failed{folder.error()});
   ui::request_global_repaint();

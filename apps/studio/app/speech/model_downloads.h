@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 namespace vorelle::speech {
@@ -37,6 +38,6 @@ vl_transcribe::SetProgress relayed(ProgressRelay& relay);
 vl_transcribe::SetProgress my_voice_progress(vl::Sender<my_voice::MyVoiceMsg> sender);
 
 // The "Download voice model" job: Ready when the stock voices' set is complete, else Failed.
-void kokoro_download_worker(vl::Sender<narration::NarrationMsg> sender, std::shared_ptr<std::atomic<bool>> cancel);
+void kokoro_download_worker(vl::Sender<narration::NarrationMsg> sender, std::stop_token cancel);
 
 }  // namespace vorelle::speech

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "vl_project/value_records.h"
+#include "vl_core/geometry.h"
 
 namespace vl_capture {
 
-using vl_project::Rect;
+using vl::Rect;
 
 struct DisplayInfo {
   std::uint32_t id = 0;  // the display number; what a display capture target names

@@ -1,15 +1,10 @@
 #pragma once
-// The camera's colour grade: the project's values (wheels and sliders as the style panel
-// stores them) and the same grade in the units the composite shader reads.
-
-#include "vl_project/value_records.h"
+// The camera's colour grade in the units the composite shader reads (the session converts the
+// project's wheels and sliders into it).
 
 #include <array>
 
 namespace vl_render {
-
-// The project's grade as stored (wheels are red, green, blue, master).
-using ColorGrade = vl_project::ColorGrade;
 
 // The grade in shader units; the defaults are the neutral grade.
 struct CameraGrade {
@@ -31,9 +26,6 @@ struct CameraGrade {
   float sharpen = 0;                        // 0..1
   float grain_seed = 0;                     // whole number 0..996
 
-  // Clamps and rescales the project's values; the neutral ColorGrade gives the neutral grade.
-  static CameraGrade from_color_grade(const ColorGrade& grade, double lut_mix, double grain,
-                                      double sharpen, float seed);
   // Every field but the grain seed at its neutral value: drawn as no grade at all.
   bool is_neutral() const;
 

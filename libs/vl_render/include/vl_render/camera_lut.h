@@ -1,7 +1,6 @@
 #pragma once
-// The camera's lookup table and grade for one output frame, as the scene builder fills the
-// camera layer: the table is found, loaded and cached once per change of its name, and the
-// grade is made from the project's camera values.
+// The camera's lookup table for one output frame, as the scene builder fills the camera layer:
+// the table is found, loaded and cached once per change of its name; and the grain's seed.
 
 #include <filesystem>
 #include <functional>
@@ -9,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "vl_render/camera_grade.h"
 #include "vl_render/gpu.h"
 
 namespace vl_render {
@@ -35,12 +33,5 @@ GpuLut resolve_camera_lut(CameraLutCache& cache, std::string_view lut_name,
 
 // The grain pattern's seed: 30 steps a second of source time, repeating after 997.
 float camera_grain_seed(double source_ms);
-
-// The camera layer's grade for a frame showing `source_ms` of the recording: `grade` is the
-// project's (the neutral grade when absent), the table's mix is `lut_intensity` only when a
-// table is present. Nothing when the result is neutral.
-std::optional<CameraGrade> camera_layer_grade(const std::optional<ColorGrade>& grade,
-                                              bool has_table, double lut_intensity,
-                                              double grain, double sharpen, double source_ms);
 
 }  // namespace vl_render

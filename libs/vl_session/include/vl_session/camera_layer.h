@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "vl_project/value_records.h"
+#include "vl_render/camera_grade.h"
 #include "vl_render/frame.h"
 #include "vl_session/camera_layouts.h"
 #include "vl_session/layer_builders.h"
@@ -20,6 +22,19 @@ std::optional<vl_project::Rect> camera_canvas_rect(const CameraPlacement& geomet
 
 // `crop` (fractions of a tw x th picture) narrowed around its centre to `box_aspect`.
 vl_project::Rect cover_crop(const vl_project::Rect& crop, double box_aspect, double tw, double th);
+
+// The project's grade (wheels and sliders as the style panel stores them; wheels are red,
+// green, blue, master) clamped and rescaled into shader units; the neutral ColorGrade gives the
+// neutral grade.
+vl_render::CameraGrade camera_grade_from(const vl_project::ColorGrade& grade, double lut_mix, double grain,
+                                         double sharpen, float seed);
+
+// The camera layer's grade for a frame showing `source_ms` of the recording: `grade` is the
+// project's (the neutral grade when absent), the table's mix is `lut_intensity` only when a
+// table is present. Nothing when the result is neutral.
+std::optional<vl_render::CameraGrade> camera_layer_grade(const std::optional<vl_project::ColorGrade>& grade,
+                                                         bool has_table, double lut_intensity, double grain,
+                                                         double sharpen, double source_ms);
 
 struct CameraStep {
   const FrameContext* frame = nullptr;
