@@ -1,5 +1,6 @@
 #include "app/exporting/export_record.h"
 
+#include "app/job.h"
 #include "ui/context.h"
 #include "ui/input.h"
 #include "vl_core/log.h"
@@ -45,13 +46,13 @@ bool Export::poll_with(bool escape) {
   }
   if (!running()) return false;
 
-  vl::ChannelEmpty why = vl::ChannelEmpty::Open;
-  while (auto m = receiver->try_recv(&why)) {
-    if (auto* p = std::get_if<ExportProgress>(&*m)) {
+  // A cancelled job's Done is not its last word: the job is followed until its channel closes.
+  const jobs::Polled polled = jobs::poll(receiver, [&](ExportMsg& m) {
+    if (auto* p = std::get_if<ExportProgress>(&m)) {
       progress = *p;
-    } else if (auto* d = std::get_if<VideoDetails>(&*m)) {
+    } else if (auto* d = std::get_if<VideoDetails>(&m)) {
       details = std::move(*d);
-    } else if (auto* done = std::get_if<ExportDone>(&*m)) {
+    } else if (auto* done = std::get_if<ExportDone>(&m)) {
       if (const auto* path = std::get_if<std::filesystem::path>(&done->outcome)) {
         if (share_pending) {
           share_request = share_source(*this, *path);
@@ -67,9 +68,9 @@ bool Export::poll_with(bool escape) {
         vl::log::warn("vorelle::exporting", "Export failed: " + std::get<std::string>(*result));
       }
     }
-  }
-  if (result || why == vl::ChannelEmpty::Closed) {
-    receiver.reset();
+    return result.has_value();
+  });
+  if (polled.ended()) {
     cancel.reset();
     return false;
   }
