@@ -56,7 +56,7 @@ TEST(AgentResults, ChangesLandAsTheyArriveAndTheTurnIsOneUndoStep) {
   EXPECT_EQ(s.starts[0].request, "Zoom in on the click");
   EXPECT_EQ(s.o->agent.message, "draft");  // the set-aside text comes back
   EXPECT_TRUE(s.o->agent.running());
-  const std::size_t undo_before = s.o->undo_stack.size();
+  const std::size_t undo_before = s.o->document.history.undo_steps().size();
 
   s.send(msg::Text{"Adding a zoom."});
   s.send(msg::ToolStep{"Added a zoom", false});
@@ -64,14 +64,14 @@ TEST(AgentResults, ChangesLandAsTheyArriveAndTheTurnIsOneUndoStep) {
   s.send(msg::Usage{10, 20, 30, 40});
   s.frame();
   EXPECT_EQ(s.o->project().scenes.front().zooms.size(), 1u);  // on the timeline at once
-  EXPECT_EQ(s.o->undo_stack.size(), undo_before);             // no step yet
+  EXPECT_EQ(s.o->document.history.undo_steps().size(), undo_before);             // no step yet
   s.send(msg::ProjectUpdate{s.with_zoom("z2")});
   s.send(msg::Usage{1, 2, 3, 4});
   s.send(msg::Done{vl_json::Array{vl_json::Value("conversation")}});
   s.frame();
   EXPECT_FALSE(s.o->agent.running());
   EXPECT_EQ(s.o->project().scenes.front().zooms.size(), 2u);
-  EXPECT_EQ(s.o->undo_stack.size(), undo_before + 1);
+  EXPECT_EQ(s.o->document.history.undo_steps().size(), undo_before + 1);
   EXPECT_EQ(s.o->status->text, kApplied);
   EXPECT_EQ(s.o->agent.answer_history.size(), 1u);
   EXPECT_EQ(s.o->agent.usage, (ap::UsageTotals{11, 22, 33, 44}));
@@ -90,7 +90,7 @@ TEST(AgentResults, ChangesOfTheExtensionListsHaveTheirStepToo) {
   s.send(msg::Done{});
   s.frame();
   EXPECT_EQ(s.o->status->text, kApplied);
-  EXPECT_EQ(s.o->undo_stack.size(), 1u);
+  EXPECT_EQ(s.o->document.history.undo_steps().size(), 1u);
 }
 
 TEST(AgentResults, AHandEditStopsTheAgentAndKeepsTheEdit) {
@@ -116,7 +116,7 @@ TEST(AgentResults, AHandEditStopsTheAgentAndKeepsTheEdit) {
     s.send(msg::Done{});
     s.frame();
     EXPECT_EQ(s.o->project(), kept);
-    EXPECT_TRUE(s.o->undo_stack.empty());  // no step of the agent's own
+    EXPECT_TRUE(s.o->document.history.undo_steps().empty());  // no step of the agent's own
     EXPECT_FALSE(s.o->status && s.o->status->text == kApplied);
   }
 }
@@ -130,7 +130,7 @@ TEST(AgentResults, ATurnThatEndsWithoutDoneIsCommittedAndSaysSo) {
   EXPECT_FALSE(s.o->agent.running());
   EXPECT_EQ(s.o->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "The agent stopped unexpectedly.", false}));
   EXPECT_EQ(s.o->status->text, kApplied);
-  EXPECT_EQ(s.o->undo_stack.size(), 1u);
+  EXPECT_EQ(s.o->document.history.undo_steps().size(), 1u);
   EXPECT_TRUE(s.o->agent.conversation.empty());
 }
 
@@ -145,7 +145,7 @@ TEST(AgentResults, AProjectWithoutScenesNeverLands) {
   s.frame();
   EXPECT_EQ(s.o->project(), before);
   EXPECT_EQ(s.o->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "project has no scenes", false}));
-  EXPECT_TRUE(s.o->undo_stack.empty());
+  EXPECT_TRUE(s.o->document.history.undo_steps().empty());
 }
 
 TEST(AgentResults, AFailedTurnPutsTheQueueBackIntoTheField) {

@@ -96,7 +96,7 @@ TEST_F(AudioMenus, MusicFadesMuteAndDeletion) {
 
   choose(entry(music_menu(*ed, "music", 4000), "Split here"), *ed);
   ASSERT_EQ(status(*ed), "Split music");
-  const std::string right = *ed->selected_music_clip;
+  const std::string right = *ed->document.selection.music();
   ed->status.reset();
   choose(entry(music_menu(*ed, "music", 0), "Mute music"), *ed);
   EXPECT_TRUE(ed->project().config.audio.mute_background_audio);
@@ -147,12 +147,12 @@ TEST_F(AudioMenus, AudioClipMenuActsOnTheClip) {
 
   choose(entry(audio_clip_menu(*ed, "m", 0), "Unmute"), *ed);
   EXPECT_FALSE(clips_of(*ed)->front().muted);
-  EXPECT_EQ(ed->undo_stack.size(), 2u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 2u);
 
-  ed->selected_audio_clip = "twin";
+  ed->document.selection.item = editor::selected::AudioClip{"twin"};
   choose(entry(audio_clip_menu(*ed, "twin", 0), "Delete audio clip"), *ed);
   EXPECT_EQ(clips_of(*ed)->size(), 1u);
-  EXPECT_FALSE(ed->selected_audio_clip);
+  EXPECT_FALSE(ed->document.selection.audio_clip());
 
   choose(entry(audio_clip_menu(*ed, "m", 0), "Relink audio to video"), *ed);
   EXPECT_FALSE(clips_of(*ed));
@@ -171,11 +171,11 @@ TEST_F(AudioMenus, RowMenuDetachesOnlyWithRecordedAudio) {
   EXPECT_EQ(status(*ed), "Audio detached \u2014 split, move and trim it independently");
   ASSERT_TRUE(clips_of(*ed));
   EXPECT_EQ(clips_of(*ed)->size(), 4u);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
-  ed->selected_audio_clip = clips_of(*ed)->front().id;
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
+  ed->document.selection.item = editor::selected::AudioClip{clips_of(*ed)->front().id};
   choose(entry(audio_row_menu(*ed), "Relink audio to video"), *ed);
   EXPECT_FALSE(clips_of(*ed));
-  EXPECT_FALSE(ed->selected_audio_clip);
+  EXPECT_FALSE(ed->document.selection.audio_clip());
   choose(entry(audio_row_menu(*ed), "Record voice-over at playhead\u2026"), *ed);
   EXPECT_TRUE(ed->voice_over_panel_open);
 }
@@ -194,7 +194,7 @@ TEST_F(AudioMenus, LayerMovesReportTheNewLayerOrNoRoomAndLeaveAnUndoEntry) {
   // Row 1 is free at 500..1500: "low" goes up one.
   choose(entry(voice_over_menu(*ed, "low", 0), "Move to layer above"), *ed);
   EXPECT_EQ(status(*ed), "Moved to layer 2");
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   // Where the row is taken the item goes to the nearest free time on it.
   choose(entry(voice_over_menu(*ed, "low2", 0), "Move to layer above"), *ed);
   EXPECT_EQ(status(*ed), "Moved to layer 2");
@@ -204,7 +204,7 @@ TEST_F(AudioMenus, LayerMovesReportTheNewLayerOrNoRoomAndLeaveAnUndoEntry) {
   EXPECT_FALSE(gone[0].enabled);
   choose(gone[1], *ed);
   EXPECT_EQ(status(*ed), "No room on the layer below");
-  EXPECT_EQ(ed->undo_stack.size(), 3u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 3u);
 }
 
 }  // namespace

@@ -194,11 +194,11 @@ TEST_F(AudioRows, ARightClickKeepsTheVideoClipAndALeftClickClearsIt) {
   }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
   with_recorded(*f.ed);
-  f.ed->selected_clip = 0;
+  f.ed->document.selection.item = editor::selected::Clip{0};
   const double playhead = f.ed->playhead;
   f.click({f.x(3000), kAudioBlockTop + 20}, 1);
-  EXPECT_EQ(f.ed->selected_audio_clip, "m1");
-  EXPECT_EQ(f.ed->selected_clip, 0u);
+  EXPECT_EQ(f.ed->document.selection.audio_clip(), "m1");
+  EXPECT_EQ(f.ed->document.selection.clip(), 0u);
   EXPECT_EQ(f.ed->playhead, playhead);
   EXPECT_NEAR(f.state.menu_time_ms, 3000, 20);
   f.frames.frame();
@@ -207,8 +207,8 @@ TEST_F(AudioRows, ARightClickKeepsTheVideoClipAndALeftClickClearsIt) {
   f.frames.context().context_menu().close();
   f.frames.frame();
   f.click({f.x(3000), kAudioBlockTop + 20});
-  EXPECT_EQ(f.ed->selected_audio_clip, "m1");
-  EXPECT_FALSE(f.ed->selected_clip);
+  EXPECT_EQ(f.ed->document.selection.audio_clip(), "m1");
+  EXPECT_FALSE(f.ed->document.selection.clip());
   EXPECT_NEAR(f.ed->playhead, 3000, 20);
 }
 
@@ -227,7 +227,7 @@ TEST_F(AudioRows, ADragIntoTheDropZoneMakesANewLayerInOneUndoStep) {
   EXPECT_FALSE(has(texts(f.painted()), "Drop here for a new layer"));
   f.release();
   f.ed->undo();
-  ASSERT_TRUE(f.ed->undo_stack.empty());
+  ASSERT_TRUE(f.ed->document.history.undo_steps().empty());
 
   const ui::Vec2 from{f.x(2000), kAudioBlockTop + 20};
   f.press(from);
@@ -240,7 +240,7 @@ TEST_F(AudioRows, ADragIntoTheDropZoneMakesANewLayerInOneUndoStep) {
   const auto m1 = std::find_if(clips->begin(), clips->end(), [](const auto& c) { return c.id == "m1"; });
   ASSERT_NE(m1, clips->end());
   EXPECT_EQ(m1->layer, 1u);
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
   EXPECT_FALSE(has(texts(f.painted()), "Drop here for a new layer"));
 }
 

@@ -94,9 +94,9 @@ TEST_F(ChapterLane, DraggingAMarkerOntoATitleCardAndPastTheEnd) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].card, "card");
   EXPECT_EQ(list[0].source_ms, 1000);
-  EXPECT_EQ(f.ed->selected_chapter, "a");
+  EXPECT_EQ(f.ed->document.selection.chapter, "a");
   EXPECT_EQ(f.ed->sidebar_section, editor::SidebarSection::Chapters);
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
 
   // On a card the marker stays at the card's start, so one step of a frame must leave it: here
   // far past the end of the timeline.
@@ -108,7 +108,7 @@ TEST_F(ChapterLane, DraggingAMarkerOntoATitleCardAndPastTheEnd) {
   EXPECT_FALSE(list[0].card);
   EXPECT_EQ(list[0].source_ms, 1999);  // timeline 2999: one before the end
   EXPECT_EQ(f.ed->playhead, 3000);
-  EXPECT_EQ(f.ed->undo_stack.size(), 2u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 2u);
   f.ed->undo();
   EXPECT_EQ(chapters_of(*f.ed)[0].card, "card");
 }
@@ -127,8 +127,8 @@ TEST_F(ChapterLane, ADoubleClickAddsATitledChapter) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].title, "Welcome to the tour of");
   EXPECT_NEAR(list[0].source_ms, 2000, 8);
-  EXPECT_EQ(f.ed->selected_chapter, list[0].id);
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.selection.chapter, list[0].id);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
 
   // Without words the title counts the stored chapters; "Add chapter here" at the end stays
   // 1 ms inside the timeline.
@@ -147,10 +147,10 @@ TEST_F(ChapterLane, ARightClickOpensTheMarkerMenuWithoutSelecting) {
     vl_project::tracks::write_chapters(p.scenes.front(), {chapter("a", 500, "   ")});
   });
   ASSERT_TRUE(f.ed.editor);
-  f.ed->selected_zoom = "some zoom";
+  f.ed->document.selection.item = editor::selected::Zoom{"some zoom"};
   f.ed->sidebar_section = editor::SidebarSection::Agent;
   f.click({f.x(500) + 10, kMarkerY}, 1);
-  EXPECT_FALSE(f.ed->selected_chapter);
+  EXPECT_FALSE(f.ed->document.selection.chapter);
   const auto target = f.frames.context().context_menu().target();
   ASSERT_TRUE(target);
   EXPECT_EQ(target->kind, "chapter");
@@ -159,15 +159,15 @@ TEST_F(ChapterLane, ARightClickOpensTheMarkerMenuWithoutSelecting) {
   auto menu = menu_for(*f.ed, *target);
   ASSERT_TRUE(menu);
   EXPECT_EQ(labels(menu->entries), (std::vector<std::string>{"Rename", "Remove chapter"}));
-  f.ed->selected_zoom.reset();
+  f.ed->document.selection.drop<editor::selected::Zoom>();
   ASSERT_TRUE(choose(menu->entries[0], *f.ed));
-  EXPECT_EQ(f.ed->selected_chapter, "a");
+  EXPECT_EQ(f.ed->document.selection.chapter, "a");
   EXPECT_EQ(f.ed->sidebar_section, editor::SidebarSection::Chapters);
   EXPECT_TRUE(f.ed->sidebar_open);
-  EXPECT_TRUE(f.ed->undo_stack.empty());
+  EXPECT_TRUE(f.ed->document.history.undo_steps().empty());
   ASSERT_TRUE(choose(menu->entries[1], *f.ed));
   EXPECT_TRUE(chapters_of(*f.ed).empty());
-  EXPECT_FALSE(f.ed->selected_chapter);
+  EXPECT_FALSE(f.ed->document.selection.chapter);
 
   // The empty lane's menu adds at the time of the right-click.
   f.click({f.x(2500), kMarkerY}, 1);

@@ -73,7 +73,7 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          EXPECT_DOUBLE_EQ(items[0].output_length(), 200);
          ASSERT_TRUE(items[0].link);
          EXPECT_DOUBLE_EQ(items[0].link->source_ms, 2950);  // pinned to the recording under it
-         EXPECT_EQ(x.selected_layer_item, items[0].id);
+         EXPECT_EQ(x.document.selection.layer_item(), items[0].id);
        }},
       {"fade from black at the first cut", {}, [](Editor& x) { x.playhead = 2000; },
        [](Editor& x) { x.apply_tool(ToolKind::Transition); }, "The video now fades in from black", 1,
@@ -82,7 +82,7 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          ASSERT_TRUE(s.transition);
          EXPECT_EQ(s.transition->kind, vl_project::TransitionKind::FadeBlack);
          EXPECT_EQ(s.transition->duration_ms, 500);
-         EXPECT_EQ(x.selected_clip, 0u);
+         EXPECT_EQ(x.document.selection.clip(), 0u);
          EXPECT_EQ(x.sidebar_section, SidebarSection::General);
        }},
       {"crossfade at the nearer cut", {}, [](Editor& x) { x.playhead = 2001; },
@@ -94,7 +94,7 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
        [](Project& p) { p.scenes.front().slices[1].transition = vl_project::Transition{"blur", 300}; },
        [](Editor& x) { x.playhead = 4100; }, [](Editor& x) { x.apply_tool(ToolKind::Transition); },
        "This cut has a transition: change it in the sidebar", 0,
-       [](const Editor& x) { EXPECT_EQ(x.selected_clip, 1u); }},
+       [](const Editor& x) { EXPECT_EQ(x.document.selection.clip(), 1u); }},
       {"automatic zooms replace hand-made ones",
        [](Project& p) {
          vl_project::Zoom z;
@@ -114,7 +114,7 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          EXPECT_EQ(masks[0].type, "sensitive-data");
          EXPECT_DOUBLE_EQ(masks[0].source_start_ms, 1000);
          EXPECT_DOUBLE_EQ(masks[0].source_end_ms, 4000);  // the recording's end
-         EXPECT_EQ(x.selected_mask, masks[0].id);
+         EXPECT_EQ(x.document.selection.mask(), masks[0].id);
        }},
       {"a mask already covers the playhead",
        [](Project& p) { p.scenes.front().masks.push_back(vl_project::new_mask("sensitive-data", 1000, 2000, {})); },
@@ -127,7 +127,7 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          ASSERT_EQ(slices.size(), 4u);
          EXPECT_TRUE(slices[1].card);
          EXPECT_DOUBLE_EQ(x.playhead, 5200);
-         EXPECT_TRUE(x.selected_layer_item);
+         EXPECT_TRUE(x.document.selection.layer_item());
        }},
       {"an unchanged crop", {}, [](Editor& x) { x.crop_mode = CropMode{Crop{0, 0, 1, 1}}; },
        [](Editor& x) { x.set_crop(); }, std::nullopt, 0, [](const Editor& x) { EXPECT_FALSE(x.crop_mode); }},
@@ -150,7 +150,7 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          const auto clips = vl_project::tracks::read_music_clips(x.project().scenes.front());
          ASSERT_TRUE(clips && clips->size() == 2);
          EXPECT_DOUBLE_EQ((*clips)[1].output_start_ms, 250);
-         EXPECT_EQ(x.selected_music_clip, (*clips)[1].id);
+         EXPECT_EQ(x.document.selection.music(), (*clips)[1].id);
        }},
       {"audio split too near the edge",
        [](Project& p) { vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{audio_clip("a", 0, 0, 3000)}); },
@@ -183,9 +183,9 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          EXPECT_FALSE(vl_project::tracks::read_music_clips(x.project().scenes.front()));
        }},
       {"the last recorded clip is kept", [](Project& p) { p.scenes.front().slices.resize(1); },
-       [](Editor& x) { x.selected_clip = 0; }, [](Editor& x) { x.delete_selection(); }, std::nullopt, 0,
+       [](Editor& x) { x.document.selection.item = selected::Clip{0}; }, [](Editor& x) { x.delete_selection(); }, std::nullopt, 0,
        [](const Editor& x) {
-         EXPECT_FALSE(x.selected_clip);
+         EXPECT_FALSE(x.document.selection.clip());
          EXPECT_EQ(x.project().scenes.front().slices.size(), 1u);
        }},
       {"a selected title card goes by the card's removal",
@@ -194,9 +194,9 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          slices.resize(2);
          slices[1].card = vl_project::Card{3000, std::nullopt};
        },
-       [](Editor& x) { x.selected_clip = 1; }, [](Editor& x) { x.delete_selection(); }, "Removed the title card", 1,
+       [](Editor& x) { x.document.selection.item = selected::Clip{1}; }, [](Editor& x) { x.delete_selection(); }, "Removed the title card", 1,
        [](const Editor& x) { EXPECT_EQ(x.project().scenes.front().slices.size(), 1u); }},
-      {"a clip deleted", {}, [](Editor& x) { x.selected_clip = 1; }, [](Editor& x) { x.delete_selection(); },
+      {"a clip deleted", {}, [](Editor& x) { x.document.selection.item = selected::Clip{1}; }, [](Editor& x) { x.delete_selection(); },
        "Deleted clip", 1, [](const Editor& x) { EXPECT_EQ(x.project().scenes.front().slices.size(), 2u); }},
       {"zooms sharing an id go together; case counts",
        [](Project& p) {
@@ -206,13 +206,13 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
            p.scenes.front().zooms.push_back(zoom);
          }
        },
-       [](Editor& x) { x.selected_zoom = "z"; }, [](Editor& x) { x.delete_selection(); }, "Removed zoom", 1,
+       [](Editor& x) { x.document.selection.item = selected::Zoom{"z"}; }, [](Editor& x) { x.delete_selection(); }, "Removed zoom", 1,
        [](const Editor& x) {
          ASSERT_EQ(x.project().scenes.front().zooms.size(), 1u);
          EXPECT_EQ(x.project().scenes.front().zooms[0].id, "Z");
-         EXPECT_FALSE(x.selected_zoom);
+         EXPECT_FALSE(x.document.selection.zoom());
        }},
-      {"a mask id nothing has still makes a step", {}, [](Editor& x) { x.selected_mask = "nothing"; },
+      {"a mask id nothing has still makes a step", {}, [](Editor& x) { x.document.selection.item = selected::Mask{"nothing"}; },
        [](Editor& x) { x.delete_selection(); }, "Removed mask", 1, {}},
       {"a transition set outside the slices changes nothing", {}, {},
        [](Editor& x) { x.set_slice_transition("crossfade", 7); }, std::nullopt, 1, {}},
@@ -234,15 +234,32 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
          vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{audio_clip("a", 0, 0, 3000)});
        },
        {}, [](Editor& x) { x.move_to_adjacent_layer("a", -1); }, "Moved to layer 1", 1, {}},
+      {"a zoom picked while an audio clip was selected is what Delete removes", [](Project& p) {
+         vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{audio_clip("a", 0, 0, 3000)});
+         vl_project::Zoom z;
+         z.id = "z";
+         z.source_start_ms = 0;
+         z.source_end_ms = 1000;
+         p.scenes.front().zooms.push_back(z);
+       },
+       [](Editor& x) {
+         x.document.selection.item = selected::AudioClip{"a"};
+         x.select_zoom("z");
+       },
+       [](Editor& x) { x.delete_selection(); }, "Removed zoom", 1,
+       [](const Editor& x) {
+         EXPECT_TRUE(x.project().scenes.front().zooms.empty());
+         EXPECT_EQ(vl_project::tracks::read_audio_clips(x.project().scenes.front())->size(), 1u);
+       }},
       {"a layer item deleted", {}, [](Editor& x) {
          x.playhead = 1000;
          x.apply_tool(ToolKind::TitleOverVideo);
-         x.undo_stack.clear();
+         x.document.history.clear();
        },
        [](Editor& x) { x.delete_selection(); }, "Removed", 1,
        [](const Editor& x) {
          EXPECT_TRUE(layer_items(x.project()).empty());
-         EXPECT_FALSE(x.selected_layer_item);
+         EXPECT_FALSE(x.document.selection.layer_item());
        }},
   };
 
@@ -252,15 +269,13 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
     if (row.edit) row.edit(start);
     e.session.package.project = std::move(start);
     e.project_changed();
-    e.undo_stack.clear();
-    e.redo_stack.clear();
+    e.document.history.clear();
     e.dirty = false;
     e.status.reset();
     e.crop_mode.reset();
     e.playhead = 0;
-    e.selected_clip.reset();
-    e.selected_zoom = e.selected_mask = e.selected_layer_item = e.selected_audio_clip = e.selected_music_clip =
-        e.selected_voice_over = e.selected_chapter = std::nullopt;
+    e.document.selection.drop<selected::Clip>();
+    e.document.selection = {};
     e.sidebar_section = SidebarSection::Agent;
     if (row.setup) row.setup(e);
     const Project before = e.project().clone();
@@ -272,8 +287,8 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
     } else {
       EXPECT_FALSE(e.status);
     }
-    EXPECT_EQ(e.undo_stack.size(), row.undos);
-    EXPECT_TRUE(e.redo_stack.empty());
+    EXPECT_EQ(e.document.history.undo_steps().size(), row.undos);
+    EXPECT_TRUE(e.document.history.redo_steps().empty());
     if (row.check) row.check(e);
     if (row.undos == 1) {
       e.undo();
@@ -318,14 +333,14 @@ TEST(EditorActions, TheImageToolImportsAPictureAndAVideoOverTheRecording) {
 
   e.apply_tool(ToolKind::ImageOrVideo);
   EXPECT_EQ(e.status->text, (files / "notes.txt").string() + " is not an image or a video");
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 
   e.playhead = 500;
   e.apply_tool(ToolKind::ImageOrVideo);
   EXPECT_EQ(e.status->text, "Added over the recording: place it in the sidebar or drag it on the preview");
   e.playhead = 1000;
   e.apply_tool(ToolKind::ImageOrVideo);
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 
   const auto media = vl_project::tracks::read_media(e.project().scenes.front());
   ASSERT_EQ(media.size(), 2u);
@@ -343,7 +358,7 @@ TEST(EditorActions, TheImageToolImportsAPictureAndAVideoOverTheRecording) {
   EXPECT_DOUBLE_EQ(items[0].output_length(), 2500);  // 4000 ms asked, the timeline ends at 3000
   ASSERT_TRUE(items[0].link);
   EXPECT_DOUBLE_EQ(items[0].link->source_ms, 500);
-  EXPECT_EQ(e.selected_layer_item, items[1].id);
+  EXPECT_EQ(e.document.selection.layer_item(), items[1].id);
 }
 
 }  // namespace

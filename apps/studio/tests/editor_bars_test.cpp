@@ -27,18 +27,18 @@ TEST(MainArea, TimesInTheTransportRow) {
 TEST(MainArea, DeletionNeedsAnItemOrASecondSlice) {
   Opened o = open_fixture("main-delete");
   Editor& e = *o;
-  e.selected_chapter = "c";
+  e.document.selection.chapter = "c";
   EXPECT_FALSE(deletion_available(e));
-  e.selected_chapter.reset();
-  e.selected_layer_item = "l";
+  e.document.selection.chapter.reset();
+  e.document.selection.item = editor::selected::LayerItem{"l"};
   EXPECT_FALSE(deletion_available(e));
-  e.selected_layer_item.reset();
-  e.selected_clip = 0;
+  e.document.selection.drop<editor::selected::LayerItem>();
+  e.document.selection.item = editor::selected::Clip{0};
   EXPECT_FALSE(deletion_available(e));  // the only slice
   slices_of(e.project(), {{0, 1000}, {1000, 3000}});
   EXPECT_TRUE(deletion_available(e));
-  e.selected_clip.reset();
-  e.selected_zoom = "z";
+  e.document.selection.drop<editor::selected::Clip>();
+  e.document.selection.item = editor::selected::Zoom{"z"};
   EXPECT_TRUE(deletion_available(e));
 }
 
@@ -118,7 +118,7 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
   o->rename_buffer = "Demo";
   rename_project(*o);
   ASSERT_EQ(o->project_dir, renamed);
-  EXPECT_EQ(o->undo_stack.size(), 2u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
   o->take_recent_path();
 
   o->undo();
@@ -142,8 +142,8 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
   o->undo();
   EXPECT_EQ(o->project().name, "Demo");
   EXPECT_EQ(o->project_dir, renamed);
-  EXPECT_EQ(o->undo_stack.size(), 2u);
-  EXPECT_TRUE(o->redo_stack.empty());
+  EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
+  EXPECT_TRUE(o->document.history.redo_steps().empty());
   EXPECT_EQ(o->status ? o->status->text : "", "A project with that name already exists");
   fs::remove(first);
 
@@ -227,8 +227,8 @@ TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
   f.click("undo");
   f.click("undo");
   f.click("redo");
-  EXPECT_EQ(o->undo_stack.size(), 2u);
-  EXPECT_EQ(o->redo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
+  EXPECT_EQ(o->document.history.redo_steps().size(), 1u);
 
   {
     const auto job = running_export(*o);

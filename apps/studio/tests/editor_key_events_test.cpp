@@ -44,7 +44,7 @@ std::vector<ChordResult> press_after_undo(Editor& ed, const std::vector<std::str
           ctx.send(ui::cmd::Close{});
           return;
         }
-        while (!ed->redo_stack.empty()) ed->redo();
+        while (!ed->document.history.redo_steps().empty()) ed->redo();
         ed->undo();
         pressed = false;
         presser = std::jthread([this] {
@@ -61,7 +61,8 @@ std::vector<ChordResult> press_after_undo(Editor& ed, const std::vector<std::str
       if (ui::Clock::now() - *pressed_seen < 300ms) return;
       presser.join();
       pressed_seen.reset();
-      results->push_back({ed->project().scenes.front().slices.size(), ed->undo_stack.size(), ed->redo_stack.size()});
+      results->push_back({ed->project().scenes.front().slices.size(), ed->document.history.undo_steps().size(),
+                          ed->document.history.redo_steps().size()});
     }
   };
   ui::NativeOptions opts;

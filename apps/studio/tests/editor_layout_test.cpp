@@ -53,7 +53,7 @@ TEST(EditorLayout, TheLowestLaneIsReachedByScrollingTheLanes) {
     const ui::Rect lanes = timeline_area(f.control("panel main"));
     // The zoom lane is the lowest one: it ends 6 px above the lanes' bottom, and at the
     // default panel height it lies below the panel.
-    ASSERT_FALSE(o->selected_zoom);
+    ASSERT_FALSE(o->document.selection.zoom());
 
     // Scrolled to the end of the lanes.
     ASSERT_TRUE(scroll_to_end(f));
@@ -61,7 +61,7 @@ TEST(EditorLayout, TheLowestLaneIsReachedByScrollingTheLanes) {
     const timeline::TimelineState& view = o->main_area;
     const ui::Vec2 zoom{lanes.min.x + 12 + 1.0f * view.px_per_s - view.scroll, lanes.max.y - 6 - 24};
     f.click_at(zoom);
-    EXPECT_EQ(o->selected_zoom, std::optional<std::string>("zoom1"));
+    EXPECT_EQ(o->document.selection.zoom(), std::optional<std::string>("zoom1"));
 
     // The lanes scrolled up under the transport row take no wheel there: it is not the
     // timeline's zoom.
@@ -132,13 +132,13 @@ TEST(EditorLayout, AnItemPickedOnTheTimelineShowsItsInspectorOnEveryView) {
     const char* what;
     ui::Vec2 at;
     const char* block;  // null: a block with no controls of its own yet
-    std::optional<std::string> Editor::*selected;
+    std::optional<std::string> (Selection::*selected)() const;
   };
   const float audio_row = timeline::kAudioRowPitch;
-  for (const Pick& pick : {Pick{"zoom", at(1000, *layout.zooms), "inspector Level", &Editor::selected_zoom},
-                           Pick{"mask", at(2400, *layout.masks), "inspector Blur amount", &Editor::selected_mask},
+  for (const Pick& pick : {Pick{"zoom", at(1000, *layout.zooms), "inspector Level", &Selection::zoom},
+                           Pick{"mask", at(2400, *layout.masks), "inspector Blur amount", &Selection::mask},
                            Pick{"voice-over", at(2300, *layout.audio + 2 * audio_row), nullptr,
-                                &Editor::selected_voice_over}}) {
+                                &Selection::voice_over}}) {
     for (const SidebarSection view_shown :
          {SidebarSection::Agent, SidebarSection::General, SidebarSection::Cursor, SidebarSection::CameraLayout,
           SidebarSection::CameraStyle, SidebarSection::Captions, SidebarSection::Audio, SidebarSection::Narration,
@@ -149,7 +149,7 @@ TEST(EditorLayout, AnItemPickedOnTheTimelineShowsItsInspectorOnEveryView) {
       f.frame();
       f.click_at(pick.at);
       f.frame();
-      EXPECT_TRUE(((*o).*pick.selected).has_value());
+      EXPECT_TRUE((o->document.selection.*pick.selected)().has_value());
       EXPECT_TRUE(o->sidebar_open);
       EXPECT_NE(o->sidebar_section, SidebarSection::Agent);
       if (pick.block) {
@@ -172,11 +172,11 @@ TEST(EditorLayout, AMenuRowOverAWidgetDrawnLaterIsChosenAndClosesTheMenu) {
   const ui::Rect row = f.control("format Portrait 4:5"), bar = f.control("tool bar");
   ASSERT_LT(bar.min.x, row.max.x);
   ASSERT_TRUE(bar.min.y < row.center().y && row.center().y < bar.max.y);
-  const std::size_t undo_steps = o->undo_stack.size();
+  const std::size_t undo_steps = o->document.history.undo_steps().size();
   f.click_at({std::max(row.min.x, bar.min.x) + 10, row.center().y});
   f.frame();
   EXPECT_EQ(o->project().config.output.aspect_ratio.ratio, std::optional<double>(4.0 / 5.0));
-  EXPECT_EQ(o->undo_stack.size(), undo_steps + 1);
+  EXPECT_EQ(o->document.history.undo_steps().size(), undo_steps + 1);
   // A closed menu draws no rows.
   EXPECT_FALSE(f.has("format Portrait 4:5"));
 }

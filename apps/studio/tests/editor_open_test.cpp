@@ -47,7 +47,7 @@ TEST(EditorOpen, RestoresThePlayheadFromTheStoredSourceTime) {
     EXPECT_DOUBLE_EQ(e->playhead, c.playhead) << c.what;
     EXPECT_FALSE(e->dirty) << c.what;
     EXPECT_FALSE(e->status) << c.what;
-    EXPECT_TRUE(e->undo_stack.empty()) << c.what;
+    EXPECT_TRUE(e->document.history.undo_steps().empty()) << c.what;
     EXPECT_TRUE(e->project_json_mtime) << c.what;
   }
 }

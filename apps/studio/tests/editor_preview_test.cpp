@@ -52,7 +52,7 @@ TEST(CropMode, TheRowsButtonsResetCancelAndDone) {
   EXPECT_EQ(o->crop_mode->rect, (Crop{0, 0, 1, 1}));
   f.click("crop done");
   EXPECT_FALSE(o->crop_mode);
-  EXPECT_TRUE(o->undo_stack.empty());  // full frame already: nothing committed
+  EXPECT_TRUE(o->document.history.undo_steps().empty());  // full frame already: nothing committed
 
   f.click("crop");
   o->crop_mode->rect = Crop{0.1, 0.1, 0.5, 0.5};
@@ -65,7 +65,7 @@ TEST(CropMode, TheRowsButtonsResetCancelAndDone) {
   f.click("crop");  // the second click applies
   EXPECT_FALSE(o->crop_mode);
   EXPECT_EQ(o->project().config.crop.rect01, (vl_project::Rect{0.1, 0.1, 0.5, 0.5}));
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
 }
 
 TEST(ViewMenu, PreviewSizeStepsStayInRange) {
@@ -104,7 +104,7 @@ TEST(ViewMenu, QualityMarksTheProjectForTheAutomaticSave) {
   EXPECT_TRUE(o->dirty);
   f.frame();
   EXPECT_EQ(o->preview_height, 720u);
-  EXPECT_TRUE(o->undo_stack.empty());
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
   o.clock->advance(std::chrono::milliseconds(1500));
   f.frame();
   EXPECT_FALSE(o->dirty);
@@ -123,13 +123,13 @@ TEST(ViewMenu, OutputFormats) {
   f.click("format Square 1:1");
   EXPECT_EQ(o->project().config.output.aspect_ratio.ratio, 1.0);
   EXPECT_FALSE(o->project().extra.contains("vlFormat"));
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   f.frame();
   EXPECT_FALSE(f.has("format Auto"));  // the menu closed
   // The format already set still makes a step; auto keeps a platform format.
   o->project().extra.insert("vlFormat", vl_json::Value("tiktok"));
   choose_output_format(*o, kOutputFormats[2]);
-  EXPECT_EQ(o->undo_stack.size(), 2u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
   EXPECT_FALSE(o->project().extra.contains("vlFormat"));
   o->project().extra.insert("vlFormat", vl_json::Value("tiktok"));
   choose_output_format(*o, kOutputFormats[0]);
@@ -238,7 +238,7 @@ TEST(PreviewHandles, AMaskDragIsOneStepTheLaterRectangleWinsASubPixelDragIsNone)
   EXPECT_EQ(b[0], first);
   EXPECT_GT(b[1].x, 80);
   EXPECT_DOUBLE_EQ(b[1].width, 120);
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   // Less than half a source pixel: nothing.
   const float half_px = 0.4f * float(place.width * s / W);
   const ui::Vec2 at = to_screen(b[1].x + 60, b[1].y + 40);
@@ -247,7 +247,7 @@ TEST(PreviewHandles, AMaskDragIsOneStepTheLaterRectangleWinsASubPixelDragIsNone)
   f.frame({ui::ev::Button{0, true}});
   f.frame({ui::ev::PointerMoved{{at.x + half_px, at.y}}});
   f.frame({ui::ev::Button{0, false}});
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
 }
 
 TEST(PreviewHandles, CropEnterAppliesEscapeLeavesBothAtOnceApplies) {

@@ -38,7 +38,7 @@ TEST(EditorReload, AFileThatReadsTheSameReloadsNothing) {
   write_outside(e, other);
   next_check(e);
   EXPECT_FALSE(e->status);
-  EXPECT_TRUE(e->undo_stack.empty());
+  EXPECT_TRUE(e->document.history.undo_steps().empty());
   EXPECT_FALSE(e->dirty);
 }
 
@@ -81,15 +81,16 @@ TEST(EditorReload, UnsavedEditsAndUnreadableFilesAreReportedOncePerChange) {
     next_check(e);
     EXPECT_EQ(e->status->text, "seen") << c.what << ": reported twice";
   }
-  EXPECT_TRUE(e->undo_stack.empty());
+  EXPECT_TRUE(e->document.history.undo_steps().empty());
 }
 
 TEST(EditorReload, AnOutsideChangeIsOneUndoableStep) {
   auto e = open_fixture("reload-step");
   ASSERT_TRUE(e.editor);
   const vl_project::Project original = e->project().clone();
-  while (e->undo_stack.size() < 100) e->push_undo();
-  e->redo_stack.push_back(original.clone());
+  // 100 steps to undo and one to redo, each the project as it is.
+  while (e->document.history.undo_steps().size() < 101) e->push_undo();
+  e->document.history.undo(e->project());
   const int loads = e->playback.loads();
 
   vl_project::Project changed = original.clone();
@@ -108,14 +109,14 @@ TEST(EditorReload, AnOutsideChangeIsOneUndoableStep) {
   EXPECT_FALSE(e->dirty);
   EXPECT_FALSE(e->last_edit_at);
   EXPECT_TRUE(e->preview_picture_pending);
-  EXPECT_TRUE(e->redo_stack.empty());
-  EXPECT_EQ(e->undo_stack.size(), 101u);  // not trimmed
+  EXPECT_TRUE(e->document.history.redo_steps().empty());
+  EXPECT_EQ(e->document.history.undo_steps().size(), 101u);  // not trimmed
 
   // A commit then pushes one and drops one.
   vl_project::Project before = e->project().clone();
   e->project().name = "by hand";
   e->commit(std::move(before));
-  EXPECT_EQ(e->undo_stack.size(), 101u);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 101u);
   e->undo();
   e->undo();
   EXPECT_TRUE(vl_project::Project::eq(e->project(), original));

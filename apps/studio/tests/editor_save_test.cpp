@@ -110,7 +110,7 @@ TEST(EditorSave, TheEditorsOwnSaveIsNoChangeOnDisk) {
   e.clock->advance(std::chrono::seconds(2));
   e->check_disk();
   EXPECT_EQ(e->status->text, "mine");
-  EXPECT_EQ(e->undo_stack.size(), 1u);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 1u);
 }
 
 }  // namespace

@@ -21,17 +21,17 @@ TEST(EditorState, CommitUndoAndRedoKeepTheStacksAsDocumented) {
   // An equal commit records nothing and changes nothing.
   e->playhead = 1234;
   e->commit(e->project().clone());
-  EXPECT_TRUE(e->undo_stack.empty());
+  EXPECT_TRUE(e->document.history.undo_steps().empty());
   EXPECT_FALSE(e->dirty);
   EXPECT_EQ(e->playhead, 1234);
 
   // 101 commits keep 100 snapshots; undoing them all reaches the state after the first commit.
   for (int i = 1; i <= 101; ++i) rename_commit(*e, "n" + std::to_string(i));
-  EXPECT_EQ(e->undo_stack.size(), 100u);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 100u);
   EXPECT_TRUE(e->dirty);
   for (int i = 0; i < 100; ++i) e->undo();
   EXPECT_EQ(e->project().name, "n1");
-  EXPECT_EQ(e->redo_stack.size(), 100u);
+  EXPECT_EQ(e->document.history.redo_steps().size(), 100u);
   e->undo();  // nothing left
   EXPECT_EQ(e->project().name, "n1");
 
@@ -39,17 +39,17 @@ TEST(EditorState, CommitUndoAndRedoKeepTheStacksAsDocumented) {
   e->redo();
   e->undo();
   EXPECT_EQ(e->project().name, "n1");
-  EXPECT_TRUE(e->undo_stack.empty());
+  EXPECT_TRUE(e->document.history.undo_steps().empty());
   e->redo();
   EXPECT_EQ(e->project().name, "n2");
-  EXPECT_EQ(e->undo_stack.size(), 1u);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 1u);
   rename_commit(*e, "other");
-  EXPECT_TRUE(e->redo_stack.empty());
+  EXPECT_TRUE(e->document.history.redo_steps().empty());
 
   // push_undo does not trim: 103 stays 103 after a trimming commit.
-  while (e->undo_stack.size() < 103) e->push_undo();
+  while (e->document.history.undo_steps().size() < 103) e->push_undo();
   rename_commit(*e, "again");
-  EXPECT_EQ(e->undo_stack.size(), 103u);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 103u);
 }
 
 TEST(EditorState, ANanProjectCommitsAStepEvenUnchanged) {
@@ -57,7 +57,7 @@ TEST(EditorState, ANanProjectCommitsAStepEvenUnchanged) {
   ASSERT_TRUE(e.editor);
   e->project().config.cursor.size = std::numeric_limits<double>::quiet_NaN();
   e->commit(e->project().clone());
-  EXPECT_EQ(e->undo_stack.size(), 1u);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 1u);
 }
 
 TEST(EditorState, PreviewSizeIs1080HighAndEvenWide) {
@@ -105,17 +105,17 @@ TEST(EditorState, TheRefreshKeepsThePlayheadInsideTheTimelineAndPlayRestartsAtTh
 TEST(EditorState, SelectionKeepsOneMemberAndTheSidebarFollowsItsRules) {
   auto e = open_fixture("state-selection");
   ASSERT_TRUE(e.editor);
-  e->selected_chapter = "c1";
-  e->selected_clip = 0;
+  e->document.selection.chapter = "c1";
+  e->document.selection.item = selected::Clip{0};
   e->select_mask("m1");
-  EXPECT_FALSE(e->selected_clip);
+  EXPECT_FALSE(e->document.selection.clip());
   e->select_music_clip("mu1");
-  EXPECT_FALSE(e->selected_mask);
+  EXPECT_FALSE(e->document.selection.mask());
   e->select_voice_over("v1");
-  EXPECT_FALSE(e->selected_music_clip);
+  EXPECT_FALSE(e->document.selection.music());
   e->select_layer_item("t1");
-  EXPECT_FALSE(e->selected_voice_over);
-  EXPECT_EQ(e->selected_chapter, "c1");  // never touched by the select operations
+  EXPECT_FALSE(e->document.selection.voice_over());
+  EXPECT_EQ(e->document.selection.chapter, "c1");  // never touched by the select operations
   // Another item brings the sidebar forward; the same item again leaves it alone.
   EXPECT_EQ(e->sidebar_section, SidebarSection::General);
   e->sidebar_section = SidebarSection::Agent;
@@ -128,16 +128,16 @@ TEST(EditorState, SelectionKeepsOneMemberAndTheSidebarFollowsItsRules) {
   EXPECT_TRUE(e->sidebar_open);
 
   // A new section clears a selected audio clip but keeps the music clip and the chapter.
-  e->selected_layer_item.reset();
-  e->selected_music_clip = "mu1";
-  e->selected_audio_clip = "a1";
+  e->document.selection.item = selected::AudioClip{"a1"};
   e->set_sidebar_section(SidebarSection::Audio);
-  EXPECT_FALSE(e->selected_audio_clip);
-  EXPECT_EQ(e->selected_music_clip, "mu1");
-  EXPECT_EQ(e->selected_chapter, "c1");
-  e->selected_audio_clip = "a1";
-  e->set_sidebar_section(SidebarSection::Audio);  // the same section clears nothing
-  EXPECT_EQ(e->selected_audio_clip, "a1");
+  EXPECT_FALSE(e->document.selection.audio_clip());
+  e->document.selection.item = selected::Music{"mu1"};
+  e->set_sidebar_section(SidebarSection::General);
+  EXPECT_EQ(e->document.selection.music(), "mu1");
+  EXPECT_EQ(e->document.selection.chapter, "c1");
+  e->document.selection.item = selected::AudioClip{"a1"};
+  e->set_sidebar_section(SidebarSection::General);  // the same section clears nothing
+  EXPECT_EQ(e->document.selection.audio_clip(), "a1");
 }
 
 }  // namespace

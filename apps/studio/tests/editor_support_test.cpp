@@ -67,7 +67,7 @@ TEST(EditorSupport, AnAudioDragKeepsTheProjectFromBeforeThePacking) {
   item.source_start_ms = 0;
   item.source_end_ms = 1000;
   const timeline::AudioDrag d = timeline::begin_audio_drag(item, *o, timeline::AudioGesture::End, 0, 1000);
-  EXPECT_EQ(d.snapshot, before);
+  EXPECT_EQ(d.step.before(), before);
   EXPECT_NE(o->project(), before);  // the packing moved one take to its own row
   EXPECT_EQ(d.key, "vo:b");
   EXPECT_EQ(d.start_ms, 500);
@@ -78,19 +78,23 @@ TEST(EditorSupport, AnAudioDragKeepsTheProjectFromBeforeThePacking) {
 
 TEST(EditorSupport, SelectingAnEffect) {
   Opened o = open_fixture("support-select");
-  o->selected_mask = "m";
-  o->selected_layer_item = "l";
-  o->selected_clip = 2;
-  o->selected_voice_over = "v";
-  o->selected_chapter = "c";
-  timeline::select_effect_item(timeline::EffectKind::Zoom, "z", *o);
-  EXPECT_EQ(o->selected_zoom, "z");
-  EXPECT_FALSE(o->selected_mask || o->selected_layer_item || o->selected_clip);
-  EXPECT_EQ(o->selected_voice_over, "v");
-  EXPECT_EQ(o->selected_chapter, "c");
+  for (const editor::SelectedItem& before : {editor::SelectedItem{editor::selected::Mask{"m"}},
+                                            editor::SelectedItem{editor::selected::LayerItem{"l"}},
+                                            editor::SelectedItem{editor::selected::Clip{2}},
+                                            editor::SelectedItem{editor::selected::VoiceOver{"v"}}}) {
+    o->document.selection.item = before;
+    o->document.selection.chapter = "c";
+    timeline::select_effect_item(timeline::EffectKind::Zoom, "z", *o);
+    EXPECT_EQ(o->document.selection.zoom(), "z");
+    EXPECT_FALSE(o->document.selection.mask() || o->document.selection.layer_item() || o->document.selection.clip());
+    // The one selection holds the zoom alone: a voice-over no longer waits for the timeline's
+    // end of frame to be cleared.
+    EXPECT_FALSE(o->document.selection.voice_over());
+    EXPECT_EQ(o->document.selection.chapter, "c");
+  }
   timeline::select_effect_item(timeline::EffectKind::Mask, "m2", *o);
-  EXPECT_EQ(o->selected_mask, "m2");
-  EXPECT_FALSE(o->selected_zoom);
+  EXPECT_EQ(o->document.selection.mask(), "m2");
+  EXPECT_FALSE(o->document.selection.zoom());
 }
 
 TEST(EditorSupport, TranscriptionProgressIsClamped) {

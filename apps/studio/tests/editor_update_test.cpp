@@ -94,15 +94,15 @@ TEST(EditorUpdate, TheKeyTable) {
        [](const Editor& e) { EXPECT_EQ(e.sidebar_section, SidebarSection::Captions); }},
       {"cmd z with nothing to undo", {}, {{key::Z, kCtrl}},
        [](const Editor& e) {
-         EXPECT_TRUE(e.redo_stack.empty());
+         EXPECT_TRUE(e.document.history.redo_steps().empty());
          EXPECT_FALSE(e.status);
        }},
       {"s splits, cmd z undoes, cmd shift z redoes", [](Editor& e) { e.playhead = 1000; },
        {{83, 0}, {key::Z, kCtrl}, {key::Z, kCtrl | kShift}},
        [](const Editor& e) {
          EXPECT_EQ(e.project().scenes.front().slices.size(), 2u);
-         EXPECT_EQ(e.undo_stack.size(), 1u);
-         EXPECT_TRUE(e.redo_stack.empty());
+         EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
+         EXPECT_TRUE(e.document.history.redo_steps().empty());
        }},
       {"cmd s saves with the announcement", [](Editor& e) { e.dirty = true; }, {{83, kCtrl}},
        [](const Editor& e) {
@@ -134,8 +134,8 @@ TEST(EditorUpdate, TheKeyTable) {
     for (auto [code, mods] : c.keys) f.key(code, mods);
     c.check(*o);
     // Back to the opened state for the next case.
-    while (!o->undo_stack.empty()) o->undo();
-    o->redo_stack.clear();
+    while (!o->document.history.undo_steps().empty()) o->undo();
+    o->document.history.clear();
     o->status.reset();
     o->playing = false;
     o->playhead = 0;
@@ -169,14 +169,14 @@ TEST(EditorUpdate, CtrlShiftZRedoesWhereverTheFramesCutTheChord) {
   const std::vector<ui::InputEvent> chord = ctrl_shift_z_chord();
   for (std::size_t cut = 0; cut <= chord.size(); ++cut) {
     SCOPED_TRACE(cut);
-    while (!o->redo_stack.empty()) o->redo();
+    while (!o->document.history.redo_steps().empty()) o->redo();
     o->undo();
     f.frame({chord.begin(), chord.begin() + std::ptrdiff_t(cut)});
     f.frame({chord.begin() + std::ptrdiff_t(cut), chord.end()});
     f.frame();
     EXPECT_EQ(o->project().scenes.front().slices.size(), 3u);
-    EXPECT_EQ(o->undo_stack.size(), 2u);
-    EXPECT_TRUE(o->redo_stack.empty());
+    EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
+    EXPECT_TRUE(o->document.history.redo_steps().empty());
   }
 }
 
@@ -188,7 +188,7 @@ TEST(EditorUpdate, SeveralToolKeysInOneFrameTheMaskWins) {
   f.frame({ui::ev::Key{84, true}, ui::ev::Key{73, true}, ui::ev::Key{77, true}});
   f.frame({ui::ev::Key{84, false}, ui::ev::Key{73, false}, ui::ev::Key{77, false}});
   EXPECT_EQ(o->project().scenes.front().masks.size(), 1u);
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
 }
 
 TEST(EditorUpdate, PlaybackStopsExactlyAtTheEndAndSpaceStartsAgainFromZero) {
@@ -218,7 +218,7 @@ TEST(EditorUpdate, TypingARenameTriggersNoShortcut) {
   f.frame({ui::ev::Key{83, true}, ui::ev::Text{U's'}});
   f.frame({ui::ev::Key{83, false}});
   EXPECT_EQ(o->project().scenes.front().slices.size(), 1u);
-  EXPECT_TRUE(o->undo_stack.empty());
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
 }
 
 TEST(EditorScreen, FourPanelsAroundThePreview) {
@@ -247,7 +247,7 @@ TEST(EditorScreen, PlaySplitUndoAndRedoByClicks) {
   EXPECT_EQ(o->project().scenes.front().slices.size(), 1u);
   f.click("redo");
   EXPECT_EQ(o->project().scenes.front().slices.size(), 2u);
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   f.click("play");
   EXPECT_TRUE(o->playing);
   f.click("play");
@@ -263,7 +263,7 @@ TEST(EditorScreen, TheExportModalsBackdropClosesItUnlessAJobRuns) {
   ASSERT_TRUE(o->export_state.open);
   f.click_at({30, 700});  // the backdrop (the main area below it takes nothing)
   EXPECT_FALSE(o->export_state.open);
-  EXPECT_TRUE(o->undo_stack.empty());
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
 
   // A running export: the job's end would be its sender going, so the test keeps it.
   auto [job, receiver] = vl::channel<exporting::ExportMsg>();

@@ -58,7 +58,7 @@ TEST_F(EffectLanes, AnItemAcrossReorderedSegmentsHasTwoBodiesAndOneSpan) {
   EXPECT_TRUE(effect_pieces(f.ed->session.segments, 3000, 4000).empty());
   // The gap between the bodies belongs to the item: a click there selects it and seeks.
   f.click({f.x(1500), 150});
-  EXPECT_EQ(f.ed->selected_zoom, "z");
+  EXPECT_EQ(f.ed->document.selection.zoom(), "z");
   EXPECT_NEAR(f.ed->playhead, 1500, 4);
 }
 
@@ -107,10 +107,10 @@ TEST_F(EffectLanes, DuplicateNeedsRoomAfterTheZoom) {
     p.scenes.front().zooms = {lane_zoom("a", 1000, 3000, 1.5), lane_zoom("b", 3050, 3800)};
   });
   ASSERT_TRUE(ed.editor);
-  ed->selected_mask = "m";
+  ed->document.selection.item = editor::selected::Mask{"m"};
   ASSERT_TRUE(choose(lane_entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Duplicate"), *ed));
   EXPECT_EQ(lane_status(*ed), "No room after this zoom to duplicate it");
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
   ed->project().scenes.front().zooms[1].source_start_ms = 3500;
   ASSERT_TRUE(choose(lane_entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Duplicate"), *ed));
   const auto& zooms = ed->project().scenes.front().zooms;
@@ -119,9 +119,9 @@ TEST_F(EffectLanes, DuplicateNeedsRoomAfterTheZoom) {
   EXPECT_EQ(zooms[1].source_end_ms, 3500);
   EXPECT_EQ(zooms[1].zoom, 1.5);
   EXPECT_NE(zooms[1].id, "a");
-  EXPECT_EQ(ed->selected_zoom, zooms[1].id);
-  EXPECT_FALSE(ed->selected_mask);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.selection.zoom(), zooms[1].id);
+  EXPECT_FALSE(ed->document.selection.mask());
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
 }
 
 TEST_F(EffectLanes, SplitAtThePlayheadAndTheZoomLevel) {
@@ -141,7 +141,7 @@ TEST_F(EffectLanes, SplitAtThePlayheadAndTheZoomLevel) {
             (std::vector<std::string>{"1.25\u00D7", "1.5\u00D7", "2\u00D7", "2.5\u00D7", "3\u00D7", "4\u00D7"}));
   EXPECT_TRUE(find_entry(level.rows, "2\u00D7")->checked);
   ASSERT_TRUE(choose(*find_entry(level.rows, "2\u00D7"), *ed));  // marked: nothing
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
 
   ASSERT_TRUE(choose(lane_entry(m, "Split zoom at playhead"), *ed));
   const auto& zooms = ed->project().scenes.front().zooms;
@@ -156,7 +156,7 @@ TEST_F(EffectLanes, SplitAtThePlayheadAndTheZoomLevel) {
   ASSERT_TRUE(choose(lane_entry(effect_item_menu(*ed, EffectKind::Zoom, "a"), "Disable"), *ed));
   EXPECT_TRUE(zooms[0].is_disabled);
   EXPECT_TRUE(find_entry(effect_item_menu(*ed, EffectKind::Zoom, "a").entries, "Enable"));
-  EXPECT_EQ(ed->undo_stack.size(), 3u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 3u);
   // A zoom that is gone has an empty menu.
   EXPECT_TRUE(effect_item_menu(*ed, EffectKind::Zoom, "nobody").entries.empty());
 }
@@ -177,9 +177,9 @@ TEST_F(EffectLanes, MaskMenuSetsTheKindAndRemoves) {
   ed->select_mask("m");
   ASSERT_TRUE(choose(lane_entry(m, "Remove"), *ed));
   EXPECT_TRUE(ed->project().scenes.front().masks.empty());
-  EXPECT_FALSE(ed->selected_mask);
+  EXPECT_FALSE(ed->document.selection.mask());
   EXPECT_EQ(lane_status(*ed), "Removed mask");
-  EXPECT_EQ(ed->undo_stack.size(), 2u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 2u);
 }
 
 TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
@@ -195,7 +195,7 @@ TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   ed->session.input.clicks.push_back({});
   ed->session.input.clicks.back().time_ms = 2000;
   ed->session.input.clicks.back().is_press = true;
-  ed->selected_zoom = "off";
+  ed->document.selection.item = editor::selected::Zoom{"off"};
   const Menu m = zoom_lane_menu(*ed, 0);
   EXPECT_EQ(m.min_width, 160);
   EXPECT_EQ(labels(m.entries),
@@ -208,8 +208,8 @@ TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   ASSERT_EQ(zooms.size(), expected.size());
   EXPECT_EQ(zooms[0].source_start_ms, expected[0].source_start_ms);
   EXPECT_EQ(zooms[0].type, "follow-click-groups");
-  EXPECT_FALSE(ed->selected_zoom);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_FALSE(ed->document.selection.zoom());
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   EXPECT_EQ(lane_status(*ed), "Generated automatic zooms");
 
   ASSERT_TRUE(choose(lane_entry(zoom_lane_menu(*ed, 0), "Remove all zooms"), *ed));
@@ -224,19 +224,19 @@ TEST_F(EffectLanes, AddMaskHereMovesThePlayheadEvenWhenRefused) {
     p.scenes.front().masks.clear();
   });
   ASSERT_TRUE(ed.editor);
-  ed->selected_zoom = "z";
+  ed->document.selection.item = editor::selected::Zoom{"z"};
   const Menu m = mask_lane_menu(*ed, 1000);
   EXPECT_EQ(labels(m.entries), std::vector<std::string>{"Add mask here"});
   ASSERT_TRUE(choose(m.entries[0], *ed));
   EXPECT_EQ(ed->playhead, 1000);
   ASSERT_EQ(ed->project().scenes.front().masks.size(), 1u);
-  EXPECT_EQ(ed->selected_mask, ed->project().scenes.front().masks[0].id);
-  EXPECT_FALSE(ed->selected_zoom);
+  EXPECT_EQ(ed->document.selection.mask(), ed->project().scenes.front().masks[0].id);
+  EXPECT_FALSE(ed->document.selection.zoom());
   EXPECT_EQ(lane_status(*ed), "Added blur mask: drag it on the preview");
   ASSERT_TRUE(choose(mask_lane_menu(*ed, 99'000).entries[0], *ed));  // clamped to the end; no room there
   EXPECT_EQ(ed->playhead, 4000);
   EXPECT_EQ(lane_status(*ed), "Not enough room for a mask here");
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
 }
 
 TEST_F(EffectLanes, HeadlessMovesTrimsAndTheItemMenu) {
@@ -252,19 +252,19 @@ TEST_F(EffectLanes, HeadlessMovesTrimsAndTheItemMenu) {
   f.drag({f.x(1500), kZoomY}, {f.x(1800), kZoomY}, true);
   EXPECT_NEAR(zooms[0].source_start_ms, 1300, 8);
   EXPECT_NEAR(zooms[0].source_end_ms - zooms[0].source_start_ms, 1000, 1);
-  EXPECT_EQ(f.ed->selected_zoom, "z");
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.selection.zoom(), "z");
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
   // An end-edge drag trims only the end.
   const double start = zooms[0].source_start_ms, end = zooms[0].source_end_ms;
   f.drag({f.x(end) - 4, kZoomY}, {f.x(end + 400) - 4, kZoomY}, true);
   EXPECT_EQ(zooms[0].source_start_ms, start);
   EXPECT_NEAR(zooms[0].source_end_ms, end + 400, 8);
-  EXPECT_EQ(f.ed->undo_stack.size(), 2u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 2u);
 
   // A right-click selects the other zoom and opens its menu without seeking.
   const double playhead = f.ed->playhead;
   f.click({f.x(3250), kZoomY}, 1);
-  EXPECT_EQ(f.ed->selected_zoom, "other");
+  EXPECT_EQ(f.ed->document.selection.zoom(), "other");
   EXPECT_EQ(f.ed->playhead, playhead);
   const auto& target = f.frames.context().context_menu().target();
   ASSERT_TRUE(target);
@@ -274,7 +274,7 @@ TEST_F(EffectLanes, HeadlessMovesTrimsAndTheItemMenu) {
   const auto menu = menu_for(*f.ed, *target);
   ASSERT_TRUE(menu);
   ASSERT_TRUE(choose(lane_entry(*menu, "Remove"), *f.ed));
-  EXPECT_FALSE(f.ed->selected_zoom);
+  EXPECT_FALSE(f.ed->document.selection.zoom());
   ASSERT_EQ(zooms.size(), 1u);
   f.frames.frame();  // the item is gone: the menu closes
   EXPECT_FALSE(f.frames.context().context_menu().target());

@@ -53,7 +53,7 @@ TEST(ZoomInspector, ManualGetsTheMiddleAndAutoKeepsTheTarget) {
   Opened o = open_inspector("zoom-type");
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  e.selected_zoom = "zoom1";
+  e.document.selection.item = selected::Zoom{"zoom1"};
   EditorFrames f(e);
   f.frame();
   EXPECT_FALSE(f.has("inspector Target X"));
@@ -64,12 +64,12 @@ TEST(ZoomInspector, ManualGetsTheMiddleAndAutoKeepsTheTarget) {
   f.frame();
   ASSERT_TRUE(f.has("inspector Target X"));
   f.click("inspector Manual");  // the selected button does nothing
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 
   f.drag(along(f.control("inspector Target Y"), 0.5f), along(f.control("inspector Target Y"), 0.9f));
   EXPECT_GT(zoom_of(e).manual_target_point->y, 0.8);
   EXPECT_DOUBLE_EQ(zoom_of(e).manual_target_point->x, 0.5);
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 
   f.click("inspector Auto");
   EXPECT_EQ(zoom_of(e).type, "follow-click-groups");
@@ -79,7 +79,7 @@ TEST(ZoomInspector, ManualGetsTheMiddleAndAutoKeepsTheTarget) {
 
   f.click("inspector Remove zoom");
   EXPECT_TRUE(e.project().scenes.front().zooms.empty());
-  EXPECT_FALSE(e.selected_zoom);
+  EXPECT_FALSE(e.document.selection.zoom());
   EXPECT_EQ(e.status->text, "Removed zoom");
 }
 
@@ -89,11 +89,11 @@ TEST(MaskInspector, KindsStrengthAndAreas) {
   Opened o = open_inspector("mask-edits", [](vl_project::Project& p) { p.scenes.front().masks[0].type = "blur"; });
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  e.selected_mask = "mask1";
+  e.document.selection.item = selected::Mask{"mask1"};
   EditorFrames f(e);
   f.frame();
   f.click("inspector Blur");  // "blur" shows as Blur: choosing it again is no choice
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
   EXPECT_FALSE(f.has("inspector Remove last"));
 
   f.click("inspector Add area");  // the 320 × 180 fixture recording
@@ -110,11 +110,11 @@ TEST(MaskInspector, KindsStrengthAndAreas) {
   f.frame();
   ASSERT_TRUE(f.has("inspector Dim surroundings"));
   const ui::Rect dim = f.control("inspector Dim surroundings");
-  const std::size_t before = e.undo_stack.size();
+  const std::size_t before = e.document.history.undo_steps().size();
   f.drag(along(dim, 0.5f), along(dim, 0.8f));
   EXPECT_NEAR(mask_of(e).highlight_mask_opacity, 0.8, 0.05);
-  ASSERT_EQ(e.undo_stack.size(), before + 1);
-  EXPECT_DOUBLE_EQ(e.undo_stack.back().scenes.front().masks[0].highlight_mask_opacity, 0.5);
+  ASSERT_EQ(e.document.history.undo_steps().size(), before + 1);
+  EXPECT_DOUBLE_EQ(e.document.history.undo_steps().back().scenes.front().masks[0].highlight_mask_opacity, 0.5);
 
   f.click("inspector Blur");
   EXPECT_EQ(mask_of(e).type, "sensitive-data");
@@ -170,11 +170,11 @@ TEST(AddBlurMask, StopsPlaybackSelectsTheMaskAndUndoesInOneStep) {
   EXPECT_DOUBLE_EQ(m.source_start_ms, 1000);
   EXPECT_DOUBLE_EQ(m.source_end_ms, 4000);
   EXPECT_EQ(m.bounds, (std::vector<vl_project::Rect>{{112, 72, 96, 36}}));
-  EXPECT_EQ(e.selected_mask, m.id);
+  EXPECT_EQ(e.document.selection.mask(), m.id);
   EXPECT_EQ(e.status->text, "Added blur mask: drag it on the preview");
   layers::add_blur_mask(e);  // the mask now covers the playhead
   EXPECT_EQ(e.status->text, "There is already a mask here");
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
   e.undo();
   EXPECT_TRUE(e.project().scenes.front().masks.empty());
 }
@@ -207,14 +207,14 @@ TEST(TransitionInspector, ChoosingWritesANewKindOf500MsAndCutRemovesIt) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   const auto& slices = [&]() -> const std::vector<vl_project::Slice>& { return e.project().scenes.front().slices; };
-  e.selected_clip = 0;
+  e.document.selection.item = selected::Clip{0};
   EditorFrames f(e);
   f.frame();
   EXPECT_TRUE(f.has("inspector None") && f.has("inspector From black"));
   EXPECT_FALSE(f.has("inspector Crossfade"));
   EXPECT_TRUE(f.has("inspector Duration"));  // a kind the first slice does not offer stays in force
 
-  e.selected_clip = 1;
+  e.document.selection.item = selected::Clip{1};
   f.frame();
   f.click("inspector Crossfade");
   ASSERT_TRUE(slices()[1].transition);
@@ -227,13 +227,13 @@ TEST(TransitionInspector, ChoosingWritesANewKindOf500MsAndCutRemovesIt) {
   f.frame();
   f.click("inspector Duration Reset");
   EXPECT_DOUBLE_EQ(slices()[1].transition->duration_ms, 500);
-  EXPECT_EQ(e.undo_stack.size(), 3u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
 
   f.click("inspector Cut");
   EXPECT_FALSE(slices()[1].transition);
   f.frame();
   EXPECT_FALSE(f.has("inspector Duration"));
-  EXPECT_EQ(e.undo_stack.size(), 4u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 4u);
 }
 
 TEST(AudioClipInspector, PlaceLineAndBoostValue) {
@@ -276,7 +276,7 @@ TEST(AudioClipInspector, VolumeSpeedBoostMuteAndLayers) {
   Opened o = open_inspector("audio-clip", [](vl_project::Project& p) { p.config.audio.vl_microphone_boost_db = 12; });
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  e.selected_audio_clip = "mic0";
+  e.document.selection.item = selected::AudioClip{"mic0"};
   EditorFrames f(e, {1280, 1000});
   f.frame();
   for (const char* label : {"0.5\u00D7", "0.75\u00D7", "1\u00D7", "1.2\u00D7", "1.8\u00D7", "3\u00D7", "8\u00D7"})
@@ -284,28 +284,28 @@ TEST(AudioClipInspector, VolumeSpeedBoostMuteAndLayers) {
   EXPECT_TRUE(f.has("inspector Layer 1"));
 
   f.click("inspector Move up");  // disabled on the top layer
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 
   const ui::Rect volume = f.control("inspector Volume");
   f.drag(along(volume, 0.5f), along(volume, 0.8f));
   EXPECT_NEAR(audio_clip_of(e, "mic0").volume, 1.6, 0.05);
-  ASSERT_EQ(e.undo_stack.size(), 1u);
+  ASSERT_EQ(e.document.history.undo_steps().size(), 1u);
 
   f.click("inspector Off");
   EXPECT_EQ(audio_clip_of(e, "mic0").boost_db, 0.0);
   EXPECT_EQ(e.project().config.audio.vl_microphone_boost_db, 12.0);
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 
   f.click("inspector Mute");
   EXPECT_TRUE(audio_clip_of(e, "mic0").muted);
-  EXPECT_EQ(e.undo_stack.size(), 3u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
 
   f.click("inspector 0.75\u00D7");
   EXPECT_DOUBLE_EQ(audio_clip_of(e, "mic0").speed, 0.75);
   EXPECT_EQ(e.status->text, "Audio clip speed 0.75\u00D7");
 
   f.click("inspector Delete");
-  EXPECT_FALSE(e.selected_audio_clip);
+  EXPECT_FALSE(e.document.selection.audio_clip());
   EXPECT_EQ(e.status->text, "Removed audio clip");
 }
 

@@ -101,7 +101,7 @@ TEST(LayerInspector, ATitlesRowsWriteItsStyleAsOneStepEach) {
   f.click("inspector Bottom");  // highlighted: no choice
   f.click("inspector Bold");
   EXPECT_EQ(item_of(e, "t").text->font, "heavy");
-  EXPECT_EQ(e.undo_stack.size(), 3u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
   e.undo();
   EXPECT_EQ(item_of(e, "t").text->font, "sans-serif");
 }
@@ -115,10 +115,10 @@ TEST(LayerInspector, TenTypedLettersAreOneUndoStep) {
   for (char32_t c : std::u32string(U"0123456789")) f.frame({ui::ev::Text{c}});
   f.frame();
   EXPECT_EQ(item_of(e, "t").text->content, "Hi0123456789");
-  EXPECT_TRUE(e.undo_stack.empty());  // the spell is still open
+  EXPECT_TRUE(e.document.history.undo_steps().empty());  // the spell is still open
   f.click_at(f.control("preview").center());  // elsewhere
   f.frame();
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
   e.undo();
   EXPECT_EQ(item_of(e, "t").text->content, "Hi");
 }
@@ -145,17 +145,17 @@ TEST(LayerInspector, ACornerPictureShowsTheCornerRowAndAGoneItemIsDeselected) {
   EXPECT_TRUE(f.has("inspector Rounded corners"));
   EXPECT_TRUE(f.has("inspector Shows for"));
   f.click("inspector Corner");  // already shown: nothing
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
   f.click("inspector Bottom right");
   EXPECT_EQ(item_of(e, "p").placement, "pip-br");
   f.click("inspector Full");
   f.frame();
   EXPECT_FALSE(f.has("inspector Rounded corners"));
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 
   vl_project::tracks::write_tracks(e.project().scenes.front(), {});
   f.frame();
-  EXPECT_FALSE(e.selected_layer_item);
+  EXPECT_FALSE(e.document.selection.layer_item());
 }
 
 TEST(TextAnimation, OfferedKindsAndTheValueAChoiceStores) {
@@ -218,7 +218,7 @@ TEST(CardInspector, ResetLengthFillAndUseBehindTheVideo) {
   f.click("inspector Length Reset");
   EXPECT_EQ(e.project().scenes.front().slices[1].card->duration_ms, 3000);
   EXPECT_EQ(item_of(e, "later").output_start_ms, 6000);  // 2 s earlier
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 
   f.frame();
   f.click("inspector Use behind the whole video");
@@ -230,7 +230,7 @@ TEST(CardInspector, ResetLengthFillAndUseBehindTheVideo) {
 
   f.click("inspector Wallpaper");
   EXPECT_FALSE(e.project().scenes.front().slices[1].card->background);
-  EXPECT_EQ(e.undo_stack.size(), 3u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
 }
 
 }  // namespace

@@ -164,10 +164,10 @@ TEST_F(LayerLanes, ADragEditsLiveKeepsTheLastPlaceThatFitAndLeavesOneUndoStep) {
   EXPECT_TRUE(apply_layer_drag(*ed, true, 7000));  // past b
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 6500);
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 6500);
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
   EXPECT_FALSE(apply_layer_drag(*ed, false, 7000));
   EXPECT_FALSE(ed->layer_drag);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   ed->undo();
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1000);
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 1000);
@@ -178,7 +178,7 @@ TEST_F(LayerLanes, ADragEditsLiveKeepsTheLastPlaceThatFitAndLeavesOneUndoStep) {
   EXPECT_TRUE(ed->layer_drag->alone);
   apply_layer_drag(*ed, true, 1000);
   apply_layer_drag(*ed, false, std::nullopt);
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
   // Trims take no group.
   begin_layer_drag(*ed, a, LayerDragMode::TrimEnd, 300);
   EXPECT_TRUE(ed->layer_drag->group.empty());
@@ -198,7 +198,7 @@ TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
   });
   ASSERT_TRUE(ed.editor);
   add_title_card(*ed, 1);  // a card at 4000..7000, its title on a text row; the pin plays at 8000
-  ed->undo_stack.clear();
+  ed->document.history.clear();
   const Clip p = *find(clips_of(*ed), "p");
   begin_layer_drag(*ed, p, LayerDragMode::Move, 0);
   EXPECT_EQ(ed->layer_drag->item.output_start_ms, 8000);  // where the timeline shows it
@@ -209,7 +209,7 @@ TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
   apply_layer_drag(*ed, true, 5000);  // onto the card
   EXPECT_FALSE(find(clips_of(*ed), "p")->link);
   apply_layer_drag(*ed, false, std::nullopt);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   ed->undo();
   ASSERT_TRUE(find(clips_of(*ed), "p")->link);
   EXPECT_EQ(find(clips_of(*ed), "p")->link->source_ms, 7000);
@@ -278,10 +278,10 @@ TEST_F(LayerLanes, AZeroLengthItemIsTwoAndAHalfPixelsAndAHiddenTrackIsDimmed) {
 
   // The zero-length item can still be selected and moved; a click on its row elsewhere seeks.
   f.click({f.x(2000) + 2.5f, kLayers + 20});
-  EXPECT_EQ(f.ed->selected_layer_item, "zero");
+  EXPECT_EQ(f.ed->document.selection.layer_item(), "zero");
   f.click({f.x(8000), kLayers + 20});
   EXPECT_NEAR(f.ed->playhead, 8000, 20);
-  EXPECT_EQ(f.ed->selected_layer_item, "zero");
+  EXPECT_EQ(f.ed->document.selection.layer_item(), "zero");
 }
 
 TEST_F(LayerLanes, APressDragOnTheBodyMovesAndOnTheOuterPixelsTrims) {
@@ -297,8 +297,8 @@ TEST_F(LayerLanes, APressDragOnTheBodyMovesAndOnTheOuterPixelsTrims) {
   f.drag({f.x(3000), y}, {f.x(3000) + 50, y + 60});  // far below: it stays in its row
   EXPECT_NEAR(a().output_start_ms, 2000 + 50 * per_px, 2);
   EXPECT_NEAR(a().output_length(), 2000, 0.001);
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
-  EXPECT_EQ(f.ed->selected_layer_item, "a");
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
+  EXPECT_EQ(f.ed->document.selection.layer_item(), "a");
   f.ed->undo();
 
   // A trimmed edge goes to the time under the pointer.
@@ -309,11 +309,11 @@ TEST_F(LayerLanes, APressDragOnTheBodyMovesAndOnTheOuterPixelsTrims) {
   f.drag({f.x(4000) - 3, y}, {f.x(4000) - 3 + 40, y});  // the end handle
   EXPECT_EQ(a().output_start_ms, 2000);
   EXPECT_NEAR(a().output_end_ms(), 4000 + 37 * per_px, per_px);
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
 
   // A press released where it began records nothing.
   f.click({f.x(3000), y});
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
   EXPECT_FALSE(f.ed->layer_drag);
 }
 

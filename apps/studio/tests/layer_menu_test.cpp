@@ -60,7 +60,7 @@ TEST(LayerMenu, SplitHereKeepsTwoHundredMillisecondsOnEachSide) {
     layers::split_layer_item(e, "t", at);
     EXPECT_EQ(tracks_of(e)[0].clips.size(), 1u) << at;
   }
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 
   pick(e, layers::layer_item_menu(e, "t", 1201), "Split here");
   const auto clips = tracks_of(e)[0].clips;
@@ -74,7 +74,7 @@ TEST(LayerMenu, SplitHereKeepsTwoHundredMillisecondsOnEachSide) {
   EXPECT_FALSE(clips[1].anim_in);
   EXPECT_TRUE(clips[1].anim_out);
   EXPECT_EQ(vl_project::tracks::group_text(clips[1], "vlGroup"), "g");
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 }
 
 // The stored start of a pinned item is stale once footage before it is cut: the split is
@@ -114,7 +114,7 @@ TEST(LayerMenu, PinAndUnpinFollowTheTimeline) {
   pick(e, layers::layer_item_menu(e, "t", 1600), "Unpin from the recording");
   EXPECT_FALSE(item_of(e, "t").link);
   EXPECT_EQ(item_of(e, "t").output_start_ms, 1500 - 500);
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 }
 
 TEST(LayerMenu, DeleteTakesTheItemAndDeleteTheGroupEveryMember) {
@@ -133,9 +133,9 @@ TEST(LayerMenu, DeleteTakesTheItemAndDeleteTheGroupEveryMember) {
   EXPECT_FALSE(has_item(e, "c"));
   EXPECT_TRUE(has_item(e, "d"));
   EXPECT_EQ(tracks_of(e).size(), 1u);  // the overlay track it emptied went too
-  EXPECT_FALSE(e.selected_layer_item);
+  EXPECT_FALSE(e.document.selection.layer_item());
   EXPECT_EQ(e.status->text, "Removed the group");
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 }
 
 TEST(CutTransitions, RowsAtTheStartAndAtACut) {
@@ -164,7 +164,7 @@ TEST(CutTransitions, RowsAtTheStartAndAtACut) {
   EXPECT_EQ(e.project().scenes.front().slices[2].transition->duration_ms, 500);
   choose(layers::transition_menu_items(e, 2)[0], e);
   EXPECT_FALSE(e.project().scenes.front().slices[2].transition);
-  EXPECT_EQ(e.undo_stack.size(), 3u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
   e.undo();
   e.undo();
   e.undo();
@@ -184,7 +184,7 @@ TEST(CutTransitions, ARowWhoseSliceVanishedWritesNothing) {
   e.project().scenes.front().slices.resize(2);  // an agent's turn took the last clip away
   const auto before = e.project().clone();
   for (const auto& row : rows) choose(row, e);
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
   EXPECT_TRUE(vl_project::Project::eq(e.project(), before));
 }
 

@@ -40,13 +40,13 @@ TEST(LayerOps, UngroupAndGroupAgainMoveTheKeyOnEveryMember) {
     EXPECT_FALSE(key(item_of(e, id), "vlWasGroup")) << id;
   }
   EXPECT_EQ(e.status->text, "Grouped: the parts move together");
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
   e.undo();
   EXPECT_EQ(key(item_of(e, "c"), "vlWasGroup"), "g1");
 
   layers::set_grouped(e, "nobody", true);  // still a step with its status
-  EXPECT_EQ(e.undo_stack.size(), 2u);
-  EXPECT_TRUE(e.redo_stack.empty());
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
+  EXPECT_TRUE(e.document.history.redo_steps().empty());
 }
 
 TEST(LayerOps, AddingAPictureTwiceKeepsOneMediaItem) {
@@ -64,8 +64,8 @@ TEST(LayerOps, AddingAPictureTwiceKeepsOneMediaItem) {
   EXPECT_TRUE(has_item(e, "p1"));
   EXPECT_TRUE(has_item(e, "p2"));
   for (const auto& t : tracks_of(e)) EXPECT_EQ(t.role, "overlay");
-  EXPECT_EQ(e.selected_layer_item, "p2");
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.selection.layer_item(), "p2");
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
   e.undo();
   EXPECT_FALSE(has_item(e, "p2"));
 }
@@ -81,10 +81,10 @@ TEST(LayerOps, DeleteRemovesOneItemAndReportsEvenForAnUnknownId) {
   layers::delete_layer_item(e, "a");
   EXPECT_FALSE(has_item(e, "a"));
   EXPECT_TRUE(has_item(e, "b"));  // the rest of its group stays
-  EXPECT_FALSE(e.selected_layer_item);
+  EXPECT_FALSE(e.document.selection.layer_item());
   EXPECT_EQ(e.status->text, "Removed");
   layers::delete_layer_item(e, "gone");
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
   EXPECT_EQ(tracks_of(e).size(), 1u);
 }
 
@@ -141,7 +141,7 @@ TEST(LayerOps, ATimelineDragStartsFromWhereTheItemPlays) {
   EXPECT_TRUE(e.layer_drag->group.empty());
   layers::begin_layer_drag(e, item_of(e, "v"), layers::LayerDragMode::Move, 0);
   EXPECT_EQ(e.layer_drag->media_length_ms, 8000);
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 }
 
 TEST(TitleCardOps, ACardAtTheStartIsSelectedWithItsTitle) {
@@ -155,10 +155,10 @@ TEST(TitleCardOps, ACardAtTheStartIsSelectedWithItsTitle) {
   ASSERT_TRUE(slices[0].card);
   EXPECT_EQ(slices[0].card->duration_ms, 3000);
   EXPECT_EQ(e.playhead, 1200);
-  ASSERT_TRUE(e.selected_layer_item);
-  EXPECT_EQ(item_of(e, *e.selected_layer_item).text->content, "Your *title* here");
+  ASSERT_TRUE(e.document.selection.layer_item());
+  EXPECT_EQ(item_of(e, *e.document.selection.layer_item()).text->content, "Your *title* here");
   EXPECT_EQ(e.status->text, "Added a title card: write its words in the sidebar");
-  ASSERT_EQ(e.undo_stack.size(), 1u);
+  ASSERT_EQ(e.document.history.undo_steps().size(), 1u);
   e.undo();
   EXPECT_TRUE(vl_project::Project::eq(e.project(), before));
 
@@ -181,17 +181,17 @@ TEST(TitleCardOps, RemovingACardTakesTheTitlesInsideIt) {
   ASSERT_EQ(e.session.segments.size(), 5u);
   ASSERT_EQ(e.session.segments[3].output_start_ms, 10000);
   layers::remove_title_card(e, 2);  // not a card: nothing
-  EXPECT_TRUE(e.undo_stack.empty());
-  e.selected_clip = 3;
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
+  e.document.selection.item = selected::Clip{3};
   layers::remove_title_card(e, 3);
   EXPECT_FALSE(has_item(e, "exact"));
   EXPECT_FALSE(has_item(e, "nearly"));
   EXPECT_TRUE(has_item(e, "across"));
   EXPECT_EQ(item_of(e, "later").output_start_ms, 10000);
   EXPECT_EQ(e.project().scenes.front().slices.size(), 4u);
-  EXPECT_FALSE(e.selected_clip);
+  EXPECT_FALSE(e.document.selection.clip());
   EXPECT_EQ(e.status->text, "Removed the title card");
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 }
 
 TEST(TitleCardOps, AProjectWithoutScenesIsLeftAlone) {
@@ -204,7 +204,7 @@ TEST(TitleCardOps, AProjectWithoutScenesIsLeftAlone) {
   layers::add_layer_item(e, picture_item("p", 0, 100), std::nullopt);
   layers::delete_layer_item(e, "p");
   layers::set_grouped(e, "g", false);
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 }
 
 }  // namespace

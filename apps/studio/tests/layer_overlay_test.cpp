@@ -35,7 +35,7 @@ TEST(LayerOverlay, OverlappingBoxesGoToTheLaterId) {
   ASSERT_EQ(o->layer_boxes.size(), 2u);
   EXPECT_EQ(o->layer_boxes.at("p1"), o->layer_boxes.at("p2"));
   v.f.click_at(v.centre("p1"));
-  EXPECT_EQ(o->selected_layer_item, "p2");
+  EXPECT_EQ(o->document.selection.layer_item(), "p2");
   EXPECT_FALSE(o->playing);  // the picture under the items never saw the click
 }
 
@@ -64,8 +64,8 @@ TEST(LayerOverlay, AGroupDragMovesOnlyTheMembersDrawnInTheFrame) {
   EXPECT_NEAR(moved.rect01->y, b_box.y / e.preview_height + dy, 1e-6);
   EXPECT_NEAR(moved.rect01->width, b_box.width / e.preview_width, 1e-6);
   EXPECT_EQ(item_of(e, "c"), c);
-  EXPECT_EQ(e.selected_layer_item, "a");
-  ASSERT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.selection.layer_item(), "a");
+  ASSERT_EQ(e.document.history.undo_steps().size(), 1u);
   e.undo();
   EXPECT_EQ(item_of(e, "b"), b);
 }
@@ -80,19 +80,19 @@ TEST(LayerOverlay, ATitleStaysInsideTheFrameAndAZeroDragRecordsNothing) {
   const ui::Vec2 t = v.centre("t");
   v.drag(t, {t.x + 30, t.y}, t);  // out and back
   EXPECT_EQ(item_of(e, "t").text->position01, (vl_project::Point{0.9, 0.5}));
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
   // Pressed a little aside: a second press on the same spot would be a double click.
   v.drag({t.x - 10, t.y}, {t.x + 300, t.y}, {t.x + 2000, t.y});
   EXPECT_EQ(item_of(e, "t").text->position01.x, 1);
   EXPECT_EQ(item_of(e, "t").placement, std::nullopt);  // only the position of a title moves
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 
   // The same zero drag on a full picture makes it custom, which is a step.
   const ui::Rect preview = v.f.control("preview");
   const ui::Vec2 corner{preview.min.x + 20, preview.min.y + 20};
   v.drag(corner, {corner.x + 30, corner.y}, corner);
   EXPECT_EQ(item_of(e, "p").placement, "custom");
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 }
 
 TEST(LayerOverlay, ASecondClickTypesInPlaceAndEscapeKeepsTheWords) {
@@ -108,11 +108,11 @@ TEST(LayerOverlay, ASecondClickTypesInPlaceAndEscapeKeepsTheWords) {
   v.f.frame({ui::ev::Button{0, false}});
   v.f.frame({ui::ev::Button{0, true}});
   v.f.frame({ui::ev::Button{0, false}});
-  EXPECT_EQ(e.selected_layer_item, "p");
+  EXPECT_EQ(e.document.selection.layer_item(), "p");
   EXPECT_FALSE(e.inline_title);
 
   v.f.click_at(v.centre("t"));
-  EXPECT_EQ(e.selected_layer_item, "t");
+  EXPECT_EQ(e.document.selection.layer_item(), "t");
   EXPECT_FALSE(e.inline_title);
   v.f.frame();
   v.f.click_at(v.centre("t"));
@@ -125,13 +125,13 @@ TEST(LayerOverlay, ASecondClickTypesInPlaceAndEscapeKeepsTheWords) {
   for (char32_t c : std::u32string(U" you")) v.f.frame({ui::ev::Text{c}});
   v.f.frame();
   EXPECT_EQ(item_of(e, "t").text->content, "Hello you");
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
   v.f.key(ui::key::Escape);
   v.f.frame();
   EXPECT_FALSE(e.inline_title);
   EXPECT_EQ(item_of(e, "t").text->content, "Hello you");
-  ASSERT_EQ(e.undo_stack.size(), 1u);
-  EXPECT_EQ(e.selected_layer_item, "t");  // Escape ended the typing, not the selection
+  ASSERT_EQ(e.document.history.undo_steps().size(), 1u);
+  EXPECT_EQ(e.document.selection.layer_item(), "t");  // Escape ended the typing, not the selection
   e.undo();
   EXPECT_EQ(item_of(e, "t").text->content, "Hello");
 }

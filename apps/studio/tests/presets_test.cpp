@@ -303,7 +303,7 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   EXPECT_EQ(o->project().config.cursor.size, 99);
   EXPECT_EQ(o->project().config.crop, before.crop);
   EXPECT_TRUE(o->dirty);
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   o->undo();
   EXPECT_EQ(o->project().config, before);
   EXPECT_EQ(read_text(o.dir / "assets" / "logo.png"), "png");  // the copied files stay
@@ -402,7 +402,7 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
   EXPECT_EQ(std::get<DeletePreset>(o->preset_dialog->mode).folder, presets() / "Short.vorellepreset");
   EXPECT_EQ(o->preset_dialog->name, "Short");
   EXPECT_EQ(o->project(), before);
-  EXPECT_TRUE(o->undo_stack.empty());
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
 }
 
 
@@ -452,7 +452,7 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
   EXPECT_EQ(other->project().config.cursor.size, 77);
   EXPECT_EQ(other->project().config.styles.background.color, "#204060");
   EXPECT_EQ(other->project().config.crop, crop);
-  EXPECT_EQ(other->undo_stack.size(), 1u);
+  EXPECT_EQ(other->document.history.undo_steps().size(), 1u);
 }
 
 // A foreign preset whose settings do not read is listed, marked; choosing it changes nothing of
@@ -478,7 +478,7 @@ TEST_F(PresetsMenu, AnUnreadablePresetIsMarkedAndNotApplied) {
                             (presets() / "Broken.roverirevezepreset" / "meta.json").string() +
                             ": invalid type: integer `1`, expected struct AudioConfig");
   EXPECT_EQ(o->project(), before);
-  EXPECT_TRUE(o->undo_stack.empty());
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
   EXPECT_FALSE(o->dirty);
 }
 

@@ -29,7 +29,7 @@ TEST(SidebarDrive, ThreeItemsEditedInTurnUndoBackToTheProjectAsItWas) {
   EditorFrames f(e, {1280, 1000});
   f.frame();
 
-  e.selected_zoom = "zoom1";
+  e.document.selection.item = selected::Zoom{"zoom1"};
   f.frame();
   const ui::Rect level = f.control("inspector Level");
   f.drag(along(level, 0.02f), along(level, 0.5f));
@@ -39,15 +39,15 @@ TEST(SidebarDrive, ThreeItemsEditedInTurnUndoBackToTheProjectAsItWas) {
 
   e.select_mask("mask1");
   f.frame();
-  EXPECT_FALSE(e.selected_zoom);
+  EXPECT_FALSE(e.document.selection.zoom());
   EXPECT_FALSE(f.has("inspector Level"));
   f.click("inspector Add area");
   f.click("inspector Highlight");
   EXPECT_EQ(mask_of(e).bounds.size(), 2u);
   EXPECT_EQ(mask_of(e).type, "highlight");
 
-  e.selected_mask.reset();
-  e.selected_audio_clip = "mic1";
+  e.document.selection.drop<selected::Mask>();
+  e.document.selection.item = selected::AudioClip{"mic1"};
   f.frame();
   EXPECT_TRUE(f.has("inspector Layer 2"));
   f.click("inspector Move up");
@@ -57,8 +57,8 @@ TEST(SidebarDrive, ThreeItemsEditedInTurnUndoBackToTheProjectAsItWas) {
   f.click("inspector +12 dB");
   EXPECT_EQ(audio_clip_of(e, "mic1").boost_db, 12.0);
 
-  EXPECT_EQ(e.undo_stack.size(), 6u);
-  while (!e.undo_stack.empty()) e.undo();
+  EXPECT_EQ(e.document.history.undo_steps().size(), 6u);
+  while (!e.document.history.undo_steps().empty()) e.undo();
   EXPECT_TRUE(vl_project::Project::eq(e.project(), base));
 }
 
@@ -89,11 +89,11 @@ TEST(SidebarScreens, TheZoomMaskAndAudioClipBlocks) {
     const char* file;
     std::function<void()> select;
   } shots[] = {
-      {"sidebar-zoom.png", [&] { e.selected_zoom = "zoom1"; }},
+      {"sidebar-zoom.png", [&] { e.document.selection.item = selected::Zoom{"zoom1"}; }},
       {"sidebar-mask.png", [&] { e.select_mask("mask1"); }},
       {"sidebar-audio-clip.png", [&] {
-         e.selected_mask.reset();
-         e.selected_audio_clip = "mic1";
+         e.document.selection.drop<selected::Mask>();
+         e.document.selection.item = selected::AudioClip{"mic1"};
        }},
   };
   for (const auto& s : shots) {
@@ -107,7 +107,7 @@ TEST(SidebarScreens, TheZoomMaskAndAudioClipBlocks) {
       if (img.pixels[i] != img.pixels[0]) ++differing;
     EXPECT_GT(differing, 2000u);
   }
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 }
 
 }  // namespace

@@ -94,13 +94,13 @@ TEST(ChaptersView, RowsHiddenCountAndCopyForYouTube) {
   EXPECT_EQ(e.status->text, "Copied the chapters for YouTube");
 
   f.click("chapter time Demo");
-  EXPECT_EQ(e.selected_chapter, "c3");
+  EXPECT_EQ(e.document.selection.chapter, "c3");
   EXPECT_EQ(e.playhead, 2000);
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 
   f.click("chapter remove Setup");
   EXPECT_EQ(vl_project::tracks::read_chapters(e.project().scenes.front()).size(), 3u);
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 }
 
 // A whole new word typed into a title is one undo step, made when the field lets go; a layer
@@ -114,10 +114,10 @@ TEST(ChaptersView, TypingATitleIsOneUndoStep) {
     });
     ASSERT_TRUE(o.editor);
     Editor& e = *o;
-    if (with_item) e.selected_layer_item = "t";
+    if (with_item) e.document.selection.item = selected::LayerItem{"t"};
     ViewFrames f(e, SidebarSection::Chapters);
     f.click("chapter title Intro");
-    EXPECT_EQ(e.selected_chapter, "c1");
+    EXPECT_EQ(e.document.selection.chapter, "c1");
     f.type("Go");
     const auto titles = [&] {
       std::vector<std::string> out;
@@ -125,12 +125,12 @@ TEST(ChaptersView, TypingATitleIsOneUndoStep) {
       return out;
     };
     EXPECT_EQ(titles().front(), "IntroGo");
-    EXPECT_TRUE(e.undo_stack.empty());
+    EXPECT_TRUE(e.document.history.undo_steps().empty());
     EXPECT_TRUE(e.dirty);
     f.click_at({420, 1590});  // away from every field
     f.frame();
-    EXPECT_EQ(e.undo_stack.size(), 1u);
-    EXPECT_FALSE(e.gesture_snapshots.pending_text);
+    EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
+    EXPECT_FALSE(e.gesture_snapshots.typing.held());
     e.undo();
     EXPECT_EQ(titles().front(), "Intro");
   }
@@ -203,8 +203,8 @@ TEST(GradeWheels, ADoubleClickOnGainResetsItAndANeutralGradeGoes) {
   Editor& e = *w.o;
   w.f->double_click("wheel Gain");
   EXPECT_FALSE(e.project().config.camera.vl_color_grade);
-  ASSERT_FALSE(e.undo_stack.empty());
-  while (!e.undo_stack.empty()) e.undo();
+  ASSERT_FALSE(e.document.history.undo_steps().empty());
+  while (!e.document.history.undo_steps().empty()) e.undo();
   ASSERT_TRUE(e.project().config.camera.vl_color_grade);
   EXPECT_EQ(e.project().config.camera.vl_color_grade->gain[3], 1.3);
 }
@@ -224,7 +224,7 @@ TEST(GradeWheels, DraggingTheTopRimAndTheOffsetNumberWithinItsRange) {
   const auto l = e.project().config.camera.vl_color_grade->lift;
   EXPECT_NEAR(l[0], 0.5, 1e-6);
   EXPECT_NEAR(l[1], -0.25, 1e-6);
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 
   const ui::Rect offset = w.f->control("master Offset");
   w.f->drag(offset.center(), {offset.center().x + 300, offset.center().y});
@@ -234,7 +234,7 @@ TEST(GradeWheels, DraggingTheTopRimAndTheOffsetNumberWithinItsRange) {
   const ui::Vec2 from{offset.center().x + 20, offset.center().y};
   w.f->drag(from, {from.x - 300, from.y});
   EXPECT_EQ(e.project().config.camera.vl_color_grade->offset[3], -25);
-  EXPECT_EQ(e.undo_stack.size(), 3u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
 }
 
 // The disc's top vertex carries the first rim colour of the theme shown.
@@ -304,16 +304,16 @@ TEST(BackgroundPieces, SwatchMeshWallpaperRowsAndOneStepPerShadowDrag) {
   EXPECT_EQ(e.project().config.styles.background.type, vl_project::Background{}.type);
   f.click("wallpaper d.jpg");
   EXPECT_EQ(e.project().config.styles.background.system_name, "d.jpg");
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 
   const ui::Rect blur = f.control("Shadow Blur");
   f.drag(along(blur, 20.0f / 30), along(blur, 25.0f / 30));
   EXPECT_GT(e.project().config.styles.shadow.blur, 20);
-  EXPECT_EQ(e.undo_stack.size(), 3u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
   e.project().config.styles.shadow.angle = 90;
   f.click("Shadow Angle Reset");
   EXPECT_EQ(e.project().config.styles.shadow.angle, 45);
-  EXPECT_EQ(e.undo_stack.size(), 4u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 4u);
   e.undo();
   e.undo();
   EXPECT_EQ(e.project().config.styles.shadow.blur, 20);

@@ -125,7 +125,7 @@ TEST(SidebarScreens, GradeWheelsSwatchesWallpapersAndShadowSliders) {
   const int px = int(lift.center().x), py = int(lift.min.y) + 3;
   EXPECT_TRUE(near(&img.pixels[(std::size_t(py) * img.width + std::size_t(px)) * 4],
                    sidebar::wheel_rim_color(0, theme::ACTIVE_PALETTE.is_dark()), 24));
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 }
 
 }  // namespace

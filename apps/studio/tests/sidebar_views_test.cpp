@@ -158,11 +158,11 @@ TEST(CursorView, ClicksCommitOneUndoStepEachAndTheShownOptionIsNoChoice) {
 
   f.click("Regular");  // shown selected for the unknown id; a click still stores its id
   EXPECT_EQ(e.project().config.cursor.set.id, "macos-tahoe");
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 
   f.click("Click sound None");  // shown already: the unknown sound stays
   EXPECT_EQ(e.project().config.audio.click_sound_effect, "typewriter");
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
   f.click("Click sound MX Master\u2122");
   EXPECT_EQ(e.project().config.audio.click_sound_effect, "logitech-mx-master");
 
@@ -175,7 +175,7 @@ TEST(CursorView, ClicksCommitOneUndoStepEachAndTheShownOptionIsNoChoice) {
   e.project().config.cursor.size = 90;
   f.click("Cursor size Reset");
   EXPECT_EQ(e.project().config.cursor.size, 48);
-  EXPECT_EQ(e.undo_stack.size(), 4u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 4u);
 
   EXPECT_FALSE(f.has("Remove cursor shakes"));  // under the closed "Advanced"
   f.click("Advanced");
@@ -232,7 +232,7 @@ TEST(AnimationsView, NoneRemovesTheCursorSpringAndItsSliders) {
   EXPECT_TRUE(f.has("Cursor Rigidity"));
   f.click("Cursor animation style None");
   EXPECT_FALSE(e.project().config.animations.mouse_movement_spring);
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
   f.frame();
   EXPECT_FALSE(f.has("Cursor Rigidity"));
   EXPECT_TRUE(f.has("Screen Rigidity"));
@@ -254,7 +254,7 @@ TEST(ShortcutsView, CountLinesAndDisabledRowsWithoutKeyEvents) {
   f.click("Show shortcuts");
   f.click("Show single key shortcuts");
   EXPECT_FALSE(e.project().config.captions.enable_shortcuts);
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
 
   e.session.input.key_presses.push_back({});
   const struct {
@@ -269,7 +269,7 @@ TEST(ShortcutsView, CountLinesAndDisabledRowsWithoutKeyEvents) {
   }
   f.click("Show shortcuts");
   EXPECT_TRUE(e.project().config.captions.enable_shortcuts);
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 }
 
 TEST(DeviceFrameView, ModelsAndFinishesFromTheStoredKey) {
@@ -326,7 +326,7 @@ TEST(DeviceFrameView, TheProjectLineRoundsTheFrameRateAndTheFinishFollowsTheDevi
   f.frame();
   f.click("Finish White");
   EXPECT_EQ(e.project().config.device.frame_key, "tablet-white");
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
 }
 
 TEST(CameraLayoutView, LayoutKindsAndAspectRatios) {
@@ -353,18 +353,18 @@ TEST(CameraLayoutView, NineBySixteenWritesBothFieldsInOneStep) {
   ViewFrames f(e, SidebarSection::CameraLayout);
   f.click("Default layout Camera overlay");  // already shown for the unknown kind
   EXPECT_EQ(e.project().config.default_layout.type, "odd");
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
   EXPECT_EQ(f.has("No camera recorded"), !e.session.camera.has_value());
 
   f.click("Camera aspect ratio 9:16");
   EXPECT_EQ(e.project().config.default_layout.camera_overlay.overlay_camera_aspect_ratio, 0.5625);
   EXPECT_EQ(e.project().config.camera.aspect_ratio, 0.5625);
-  EXPECT_EQ(e.undo_stack.size(), 1u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 
   e.project().config.default_layout.camera_overlay.overlay_camera_size_ratio01 = 0.6;
   f.click("Camera Size Reset");
   EXPECT_EQ(e.project().config.default_layout.camera_overlay.overlay_camera_size_ratio01, 0.35);
-  EXPECT_EQ(e.undo_stack.size(), 2u);
+  EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
   e.undo();
   e.undo();
   EXPECT_EQ(e.project().config.camera.aspect_ratio, 1);

@@ -43,27 +43,28 @@ TEST_F(TimelineEdits, EditStepBound) {
     ed->project().name = "edit " + std::to_string(i);
     ed->snapshot_step();
   }
-  EXPECT_EQ(ed->undo_stack.size(), 100u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 100u);
   ed->project().name = "one more";
   ed->snapshot_step();
-  ASSERT_EQ(ed->undo_stack.size(), 100u);
-  EXPECT_EQ(ed->undo_stack.front().name, "edit 1");  // the oldest is gone
-  EXPECT_EQ(ed->undo_stack.back().name, "one more");  // the newest: the state before the step
+  ASSERT_EQ(ed->document.history.undo_steps().size(), 100u);
+  EXPECT_EQ(ed->document.history.undo_steps().front().name, "edit 1");  // the oldest is gone
+  EXPECT_EQ(ed->document.history.undo_steps().back().name, "one more");  // the newest: the state before the step
 
   for (int i = 0; i < 5; ++i) ed->push_undo();  // no bound of its own
-  EXPECT_EQ(ed->undo_stack.size(), 105u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 105u);
   ed->snapshot_step();  // drops one only
-  EXPECT_EQ(ed->undo_stack.size(), 105u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 105u);
 }
 
 TEST_F(TimelineEdits, AnUnchangedCommitRecordsNothing) {
   auto ed = open_fixture("timeline-edit-commit");
   ASSERT_TRUE(ed.editor);
-  ed->redo_stack.push_back(ed->project().clone());
+  ed->push_undo();
+  ed->document.history.undo(ed->project());  // one step to redo
   ed->dirty = false;
   ed->commit(ed->project().clone());
-  EXPECT_TRUE(ed->undo_stack.empty());
-  EXPECT_EQ(ed->redo_stack.size(), 1u);
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
+  EXPECT_EQ(ed->document.history.redo_steps().size(), 1u);
   EXPECT_FALSE(ed->dirty);
 }
 
@@ -78,7 +79,7 @@ TEST_F(TimelineEdits, AddZoomAt) {
   EXPECT_EQ(zooms[0].source_end_ms, 15345);
   EXPECT_EQ(zooms[0].zoom, 2);
   EXPECT_EQ(ed->status->text, "Added zoom");
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
 
   struct Refusal {
     double x;
@@ -91,7 +92,7 @@ TEST_F(TimelineEdits, AddZoomAt) {
     add_zoom_at(*ed, r.x);
     EXPECT_EQ(ed->status->text, r.text);
     EXPECT_EQ(ed->project().scenes.front().zooms.size(), 1u);
-    EXPECT_EQ(ed->undo_stack.size(), 1u);
+    EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   }
   add_zoom_at(*ed, 15345);  // an existing zoom's end is not inside it
   ASSERT_EQ(zooms.size(), 2u);
@@ -144,7 +145,7 @@ TEST_F(TimelineEdits, EffectDragBounds) {
   // The cuts, then the others' edges where they play; the overlapping one adds edges but no
   // bound, the cut-away one nothing, the duplicate id nothing.
   EXPECT_EQ(drag->snap_times, (std::vector<double>{0, 3000, 6000, 100, 1001, 1999, 2500, 1500, 1800}));
-  EXPECT_EQ(drag->snapshot, ed->project());
+  EXPECT_EQ(drag->step.before(), ed->project());
 
   auto alone = begin_effect_drag(*ed, EffectKind::Zoom, "away", Gesture::Move, EdgeSide::End, 0, cuts, 3000);
   ASSERT_TRUE(alone);
@@ -172,7 +173,7 @@ TEST_F(TimelineEdits, EffectMoveKeepsItsLengthAgainstANeighbour) {
   EXPECT_EQ(ed->project().scenes.front().zooms[0].source_end_ms, 1500);
   frame(x_at(2000), false);
   EXPECT_FALSE(st.item_drag);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
 }
 
 // Crossed bounds (an item already under its minimum) leave the item as it is.
@@ -191,7 +192,7 @@ TEST_F(TimelineEdits, CrossedBoundsLeaveTheItemUnchanged) {
   continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(80), 0}, true}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().slices[0].source_end_ms, 40);
   continue_drags(st, *ed, DragInput{false, ui::Vec2{x_at(80), 0}, true}, kView, DragPlace{});
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
 }
 
 vl_project::AudioClip audio_clip(const char* id, double start, double length, std::uint32_t layer) {
@@ -228,7 +229,7 @@ TEST_F(TimelineEdits, RecordedAudioMoves) {
     SCOPED_TRACE(c.name);
     const auto clips = *vl_project::tracks::read_audio_clips(ed->project().scenes.front());
     TimelineState st;
-    st.clip_audio_drag = AudioClipDrag{clips[0], ed->project().clone(), "a", x_at(0), AudioGesture::Move};
+    st.clip_audio_drag = AudioClipDrag{clips[0], editor::Gesture(ed->project()), "a", x_at(0), AudioGesture::Move};
     continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(c.x_ms), c.pointer_y}, true}, kView, DragPlace{top});
     const auto now = *vl_project::tracks::read_audio_clips(ed->project().scenes.front());
     EXPECT_EQ(now[0].output_start_ms, c.start);
@@ -270,7 +271,7 @@ TEST_F(TimelineEdits, VoiceOverAndMusicTrims) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TimelineState st;
-    st.audio_item_drag = AudioDrag{ed->project().clone(), "mu:m1", 0, 500, 1500, 300, c.file_length, c.kind};
+    st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), "mu:m1", 0, 500, 1500, 300, c.file_length, c.kind};
     continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(c.pointer_ms), 0}, false}, kView, DragPlace{});
     const auto parts = vl_engine::lanes::music_parts(ed->project(), ed->session.segments);
     ASSERT_EQ(parts.size(), 2u);
@@ -293,10 +294,10 @@ TEST_F(TimelineEdits, VoiceOverAndMusicTrims) {
   ed->project().scenes.front().voice_overs[1].layer = 3;
   ed->project_changed();
   TimelineState st;
-  st.audio_item_drag = AudioDrag{ed->project().clone(), "vo:v", 0, 3000, 3500, 0, 5000, AudioGesture::End};
+  st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), "vo:v", 0, 3000, 3500, 0, 5000, AudioGesture::End};
   continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(4500), 0}, false}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().voice_overs[0].voiceover_duration_ms, 1000);  // 4000 - 3000
-  st.audio_item_drag = AudioDrag{ed->project().clone(), "vo:short", 0, 3000, 3150, 0, 5000, AudioGesture::Start};
+  st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), "vo:short", 0, 3000, 3150, 0, 5000, AudioGesture::Start};
   continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(3100), 0}, false}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().voice_overs[1].voiceover_duration_ms, 150);
 }

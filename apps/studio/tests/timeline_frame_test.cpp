@@ -39,14 +39,14 @@ TEST_F(TimelineFrame, AClickSelectsAClipAndSeeks) {
   ASSERT_TRUE(f.ed.editor);
   EXPECT_FLOAT_EQ(f.state.px_per_s, (800 - 24) / 3.0f);
   f.frames.click({f.x(2000), kClipY});
-  EXPECT_EQ(f.ed->selected_clip, 1u);
+  EXPECT_EQ(f.ed->document.selection.clip(), 1u);
   EXPECT_NEAR(f.ed->playhead, 2000, 4);  // the toolkit keeps the pointer on whole pixels
   EXPECT_FALSE(f.ed->playing);
 
   // A click on the ruler only seeks.
   f.frames.click({f.x(700), 10});
   EXPECT_NEAR(f.ed->playhead, 700, 4);
-  EXPECT_EQ(f.ed->selected_clip, 1u);
+  EXPECT_EQ(f.ed->document.selection.clip(), 1u);
 }
 
 TEST_F(TimelineFrame, ABodyDragScrubsAndLeavesTheClip) {
@@ -60,23 +60,23 @@ TEST_F(TimelineFrame, ABodyDragScrubsAndLeavesTheClip) {
   EXPECT_NEAR(f.ed->playhead, 1100, 4);
   f.release();
   EXPECT_EQ(f.ed->project().scenes.front().slices, slices);
-  EXPECT_TRUE(f.ed->undo_stack.empty());
+  EXPECT_TRUE(f.ed->document.history.undo_steps().empty());
 }
 
 TEST_F(TimelineFrame, SelectionStaysSingle) {
   TimelineFrames f("timeline-frame-selection");
   ASSERT_TRUE(f.ed.editor);
-  f.ed->selected_zoom = "z";
-  f.ed->selected_voice_over = "v";
-  f.ed->selected_chapter = "c";
+  f.ed->document.selection.item = editor::selected::VoiceOver{"v"};
+  f.ed->document.selection.item = editor::selected::Zoom{"z"};
+  f.ed->document.selection.chapter = "c";
   f.frames.frame();
-  EXPECT_EQ(f.ed->selected_zoom, "z");  // the zoom wins
-  EXPECT_FALSE(f.ed->selected_voice_over);
-  EXPECT_FALSE(f.ed->selected_chapter);
-  f.ed->selected_zoom.reset();
-  f.ed->selected_chapter = "c";
+  EXPECT_EQ(f.ed->document.selection.zoom(), "z");  // the zoom wins
+  EXPECT_FALSE(f.ed->document.selection.voice_over());
+  EXPECT_FALSE(f.ed->document.selection.chapter);
+  f.ed->document.selection.drop<editor::selected::Zoom>();
+  f.ed->document.selection.chapter = "c";
   f.frames.frame();
-  EXPECT_EQ(f.ed->selected_chapter, "c");  // a chapter alone stays
+  EXPECT_EQ(f.ed->document.selection.chapter, "c");  // a chapter alone stays
 }
 
 TEST_F(TimelineFrame, AnEdgeDragSnapsToThePlayheadNotWithShift) {
@@ -88,11 +88,11 @@ TEST_F(TimelineFrame, AnEdgeDragSnapsToThePlayheadNotWithShift) {
     // The edge lies 2 px right of the press: it ends 4 px short of the playhead.
     const float from = f.x(1500) - 2, to = f.x(1200) + 2;
     f.press({from, kClipY});
-    EXPECT_EQ(f.ed->selected_clip, std::nullopt);
+    EXPECT_EQ(f.ed->document.selection.clip(), std::nullopt);
     if (shift) f.frames.frame({ui::ev::Modifiers{false, true, false, false}});
     for (int i = 1; i <= 4; ++i) f.move({from + (to - from) * static_cast<float>(i) / 4, kClipY});
     ASSERT_TRUE(f.state.item_drag);
-    EXPECT_EQ(f.ed->selected_clip, 0u);
+    EXPECT_EQ(f.ed->document.selection.clip(), 0u);
     EXPECT_EQ(f.ed->playhead, 1200);  // no seek while trimming
     const double end = f.ed->project().scenes.front().slices[0].source_end_ms;
     if (shift) {
@@ -105,7 +105,7 @@ TEST_F(TimelineFrame, AnEdgeDragSnapsToThePlayheadNotWithShift) {
     }
     f.release();
     EXPECT_FALSE(f.state.item_drag);
-    EXPECT_EQ(f.ed->undo_stack.size(), 1u);  // one drag, one step
+    EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);  // one drag, one step
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(TimelineFrame, ATrimReleasedWhereItBeganLeavesNoUndoEntry) {
   f.move(edge);
   f.release();
   EXPECT_EQ(f.ed->project().scenes.front().slices[0].source_end_ms, 1500);
-  EXPECT_TRUE(f.ed->undo_stack.empty());
+  EXPECT_TRUE(f.ed->document.history.undo_steps().empty());
 }
 
 TEST_F(TimelineFrame, ADoubleClickBelowTheLastLaneAddsAZoom) {
@@ -140,7 +140,7 @@ TEST_F(TimelineFrame, ADoubleClickBelowTheLastLaneAddsAZoom) {
   ASSERT_EQ(zooms.size(), 1u);
   EXPECT_NEAR(zooms[0].source_start_ms, 1000, 4);
   EXPECT_EQ(f.ed->status->text, "Added zoom");
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
 
   // With a zoom the same place is background: a double click only seeks.
   f.frames.frame();

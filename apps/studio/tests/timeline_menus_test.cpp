@@ -116,15 +116,15 @@ TEST_F(ClipMenu, DetachAndRelinkRecordedAudio) {
   EXPECT_EQ((*clips)[1].track, vl_project::AudioClipTrack::SystemAudio);
   EXPECT_EQ((*clips)[4].output_start_ms, 2000);
   EXPECT_EQ(timeline_status(*ed), "Audio detached: edit it on its own track");
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
 
-  ed->selected_audio_clip = (*clips)[0].id;
+  ed->document.selection.item = editor::selected::AudioClip{(*clips)[0].id};
   ed->set_status("before");
   const Menu after = clip_menu(*ed, 1, 0);
   EXPECT_EQ(find_entry(after.entries, "Detach audio"), nullptr);
   ASSERT_TRUE(choose(timeline_entry(after.entries, "Relink audio to video"), *ed));
   EXPECT_FALSE(vl_project::tracks::read_audio_clips(ed->project().scenes.front()));
-  EXPECT_FALSE(ed->selected_audio_clip);
+  EXPECT_FALSE(ed->document.selection.audio_clip());
   EXPECT_EQ(timeline_status(*ed), "before");
   ed->undo();
   EXPECT_EQ(vl_project::tracks::read_audio_clips(ed->project().scenes.front())->size(), 6u);
@@ -144,7 +144,7 @@ TEST_F(ClipMenu, SpeedLabelAndTheMarkedRow) {
   const MenuEntry& shown = timeline_entry(again.entries, "Speed (1.7999999999999998\u00D7)");
   EXPECT_TRUE(timeline_entry(shown.rows, "1.8\u00D7").checked);
   EXPECT_FALSE(timeline_entry(shown.rows, "2\u00D7").checked);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   EXPECT_EQ(timeline_status(*ed), "");
 }
 
@@ -154,7 +154,7 @@ TEST_F(ClipMenu, DoublingTheSpeedKeepsTheRecordingMomentUnderThePlayhead) {
   ed->playhead = 4000;  // recording time 14 000
   const auto rows = clip_speed_menu(1, 0);
   ASSERT_TRUE(choose(timeline_entry(rows, "1\u00D7"), *ed));  // the marked row: nothing
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
   ASSERT_TRUE(choose(timeline_entry(rows, "2\u00D7"), *ed));
   EXPECT_EQ(ed->timeline_end(), 5000);
   EXPECT_EQ(ed->playhead, 2000);
@@ -165,12 +165,12 @@ TEST_F(ClipMenu, SplitAtAnEdgeMakesNoUndoEntry) {
   auto ed = open_fixture("clip-menu-split", [](Project& p) { slices_of(p, {{0, 2000}}); });
   ASSERT_TRUE(ed.editor);
   ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 0, 1999.5).entries, "Split here"), *ed));
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
   EXPECT_EQ(ed->project().scenes.front().slices.size(), 1u);
   EXPECT_EQ(timeline_status(*ed), "Too close to the clip edge to split");
   ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 0, 800).entries, "Split here"), *ed));
   EXPECT_EQ(ed->project().scenes.front().slices.size(), 2u);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   EXPECT_EQ(timeline_status(*ed), "Split");
 
   // A check box is one step without a status; Delete clears the clip selection.
@@ -178,11 +178,11 @@ TEST_F(ClipMenu, SplitAtAnEdgeMakesNoUndoEntry) {
   ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 0, 0).entries, "Hide cursor"), *ed));
   EXPECT_TRUE(ed->project().scenes.front().slices[0].hide_cursor);
   EXPECT_TRUE(timeline_entry(clip_menu(*ed, 0, 0).entries, "Hide cursor").checked);
-  EXPECT_EQ(ed->undo_stack.size(), 2u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 2u);
   EXPECT_EQ(timeline_status(*ed), "kept");
-  ed->selected_clip = 1;
+  ed->document.selection.item = editor::selected::Clip{1};
   ASSERT_TRUE(choose(timeline_entry(clip_menu(*ed, 1, 0).entries, "Delete"), *ed));
-  EXPECT_FALSE(ed->selected_clip);
+  EXPECT_FALSE(ed->document.selection.clip());
   EXPECT_EQ(timeline_status(*ed), "Deleted clip");
 }
 
@@ -203,7 +203,7 @@ TEST_F(ClipMenu, TransitionRowsSetOrRemoveTheLeadIn) {
   EXPECT_EQ(ed->project().scenes.front().slices[1].transition, (vl_project::Transition{"crossfade", 500}));
   ASSERT_TRUE(choose(timeline_entry(timeline_entry(clip_menu(*ed, 1, 0).entries, "Transition").rows, "Cut"), *ed));
   EXPECT_FALSE(ed->project().scenes.front().slices[1].transition);
-  EXPECT_EQ(ed->undo_stack.size(), 2u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 2u);
 }
 
 // The drawn menu: a right-click on a clip opens it at the pointer, a click on a row carries the
@@ -219,11 +219,11 @@ TEST_F(ClipMenu, TheDrawnMenuActsOnAClickedRowAndClosesOnAClickOutside) {
   f.click(at, 1);
   f.frames.frame();
   ASSERT_TRUE(f.frames.context().context_menu().target());
-  EXPECT_EQ(f.ed->selected_clip, 1u);
+  EXPECT_EQ(f.ed->document.selection.clip(), 1u);
   f.click({at.x + 200, 10});  // outside: closes, nothing done
   f.frames.frame();
   EXPECT_FALSE(f.frames.context().context_menu().target());
-  EXPECT_TRUE(f.ed->undo_stack.empty());
+  EXPECT_TRUE(f.ed->document.history.undo_steps().empty());
 
   f.click(at, 1);
   f.frames.frame();
@@ -232,7 +232,7 @@ TEST_F(ClipMenu, TheDrawnMenuActsOnAClickedRowAndClosesOnAClickOutside) {
   EXPECT_FALSE(f.frames.context().context_menu().target());
   ASSERT_EQ(f.ed->project().scenes.front().slices.size(), 3u);
   EXPECT_TRUE(f.ed->project().scenes.front().slices[1].card);
-  EXPECT_EQ(f.ed->undo_stack.size(), 1u);
+  EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
 }
 
 // Menus opened near the timeline's lower or right edge stay inside the window.
@@ -258,7 +258,7 @@ TEST_F(ItemSubMenus, AFadeOfTheDefaultMusicPartStoresThePartList) {
   auto ed = open_fixture("sub-menus-fade", [](Project& p) { p.config.audio.background_audio_file_name = "song.mp3"; });
   ASSERT_TRUE(ed.editor);
   ASSERT_TRUE(choose(timeline_entry(music_fade_menu(1000, "nobody", Fade::Out), "2 s"), *ed));
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
   ASSERT_TRUE(choose(timeline_entry(music_fade_menu(1000, "music", Fade::Out), "2 s"), *ed));
   const auto parts = vl_project::tracks::read_music_clips(ed->project().scenes.front());
   ASSERT_TRUE(parts);
@@ -266,7 +266,7 @@ TEST_F(ItemSubMenus, AFadeOfTheDefaultMusicPartStoresThePartList) {
   EXPECT_EQ((*parts)[0].id, "music");
   EXPECT_EQ((*parts)[0].fade_out_ms, 2000);
   EXPECT_EQ((*parts)[0].fade_in_ms, 1000);
-  EXPECT_EQ(ed->undo_stack.size(), 1u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
 
   // Rows are marked within 1 ms.
   struct Mark {
@@ -306,12 +306,12 @@ TEST_F(ItemSubMenus, VolumesUnmuteAndAudioClipSpeedAlwaysApplies) {
   ASSERT_TRUE(choose(timeline_entry(voice, "100%"), *ed));
   EXPECT_FALSE(ed->project().scenes.front().voice_overs[0].is_disabled);
   ASSERT_TRUE(choose(timeline_entry(voice_over_volume_menu(1, "gone"), "50%"), *ed));  // still a step
-  EXPECT_EQ(ed->undo_stack.size(), 3u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 3u);
 
   const auto speeds = audio_clip_speed_menu(1, "a1");
   EXPECT_TRUE(timeline_entry(speeds, "1\u00D7").checked);
   ASSERT_TRUE(choose(timeline_entry(speeds, "1\u00D7"), *ed));
-  EXPECT_EQ(ed->undo_stack.size(), 4u);
+  EXPECT_EQ(ed->document.history.undo_steps().size(), 4u);
   EXPECT_EQ(timeline_status(*ed), "Audio clip speed 1\u00D7");
 }
 

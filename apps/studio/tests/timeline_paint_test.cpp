@@ -52,7 +52,7 @@ TEST_F(TimelinePaint, AnUnchangedFrameShowsWhatThePaintedOneShowed) {
     const char* what;
     std::function<std::vector<ui::InputEvent>()> change;  // and the input of the next frame
   } changes[] = {
-      {"selection", [&] { ed->selected_clip = 2; return std::vector<ui::InputEvent>{}; }},
+      {"selection", [&] { ed->document.selection.item = editor::selected::Clip{2}; return std::vector<ui::InputEvent>{}; }},
       {"edit", [&] {
          ed->playhead = 2500;
          ed->split_at_playhead();
@@ -142,12 +142,12 @@ TEST_F(TimelinePaint, AKeptFrameAnswersThePointerAsAPaintedOne) {
   const auto& zooms = f.ed->project().scenes.front().zooms;
   EXPECT_NEAR(zooms[1].source_start_ms, 2600, 8);
   EXPECT_EQ(zooms[1].source_end_ms, 3400);
-  EXPECT_EQ(f.ed->selected_zoom, "b");
+  EXPECT_EQ(f.ed->document.selection.zoom(), "b");
   // A click on the marker the pointer rested on selects the chapter and seeks to it.
   rest({f.x(1800) + 10, kMarkerY});
   f.frames.frame({ui::ev::Button{0, true}});
   f.release();
-  EXPECT_EQ(f.ed->selected_chapter, "c");
+  EXPECT_EQ(f.ed->document.selection.chapter, "c");
   EXPECT_EQ(f.ed->playhead, 1800);
 }
 

@@ -48,8 +48,8 @@ TEST(TimelineScreen, LanesAndAnOpenClipMenu) {
     vl_project::tracks::write_chapters(scene, {intro, demo});
   });
   ASSERT_TRUE(ed.editor);
-  ed->selected_zoom = ed->project().scenes.front().zooms[2].id;
-  ed->selected_chapter = "c2";
+  ed->document.selection.item = editor::selected::Zoom{ed->project().scenes.front().zooms[2].id};
+  ed->document.selection.chapter = "c2";
   const fs::path shot = fs::path(VL_TEST_TMP) / "timeline-screen" / "timeline-lanes-clip-menu.png";
   fs::create_directories(shot.parent_path());
   fs::remove(shot);
@@ -88,7 +88,7 @@ TEST(TimelineScreen, LanesAndAnOpenClipMenu) {
   ASSERT_TRUE(img);
   EXPECT_EQ(img->width, 900u);
   // The menu opened on the clip and stays open: nothing was chosen.
-  EXPECT_TRUE(ed->undo_stack.empty());
+  EXPECT_TRUE(ed->document.history.undo_steps().empty());
 }
 
 TEST(TimelineScreen, AudioRowsVoiceOversMusicAndLayerLanes) {
@@ -135,7 +135,7 @@ TEST(TimelineScreen, AudioRowsVoiceOversMusicAndLayerLanes) {
   fs::copy_file(vl_session::testing::media().tone, ed->project_dir / "assets" / "music.m4a");
   ed->session.media.microphone_files = {vl_session::testing::media().tone};
   ed->project_changed();
-  ed->selected_voice_over = "v1";
+  ed->document.selection.item = editor::selected::VoiceOver{"v1"};
   // The takes, the music and the recorded audio decoded before the first frame.
   TimelineState state;
   const audio::TrackKind mic[] = {audio::TrackKind::Microphone};

@@ -51,7 +51,7 @@ TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
   EXPECT_EQ(vos[1].file_name, "n.wav");
   EXPECT_EQ(vos[1].source_start_ms, 300);
   EXPECT_EQ(vl_json::print_compact(vos[1].source), R"({"type":"kokoro","text":"Hello there","voiceId":"af_heart"})");
-  EXPECT_EQ(o->selected_voice_over, vos[1].id);
+  EXPECT_EQ(o->document.selection.voice_over(), vos[1].id);
   EXPECT_EQ(o->status->text, "Added the narration");
   EXPECT_FALSE(o->narration_state.running());
   o->undo();
@@ -73,13 +73,13 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
   EXPECT_EQ(vos[0].volume, 0.5);  // the rest stays
   EXPECT_EQ(vos[0].voiceover_duration_ms, 1200);
   EXPECT_EQ(vos[2].file_name, "c2.wav");
-  EXPECT_FALSE(o->selected_voice_over);
+  EXPECT_FALSE(o->document.selection.voice_over());
   EXPECT_EQ(o->status->text, "Read 3 narration takes again");
 
   narrate(*o, {done_take("b3.wav", "b")});
   f.frame();
   EXPECT_EQ(o->status->text, "Read the take again");
-  EXPECT_EQ(o->selected_voice_over, "b");
+  EXPECT_EQ(o->document.selection.voice_over(), "b");
 
   const vl_project::Project before = o->project().clone();
   narrate(*o, {done_take("gone2.wav", "gone")});
@@ -124,7 +124,7 @@ TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) 
     EXPECT_FALSE(slot.running());
     EXPECT_EQ(slot.error, c.error);
   }
-  EXPECT_TRUE(o->undo_stack.empty());
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
 }
 
 // Runs one clean-up job that sends `messages` and then ends (or closes without an end).
@@ -149,7 +149,7 @@ TEST(VoiceJobs, ACleanUpUpdatesEveryTakeOfTheFileInOneStep) {
   EXPECT_EQ(vl_json::print_compact(vos[1].source),
             R"({"type":"kokoro","vlEnhanced":"clean","vlOriginal":"shared.wav"})");
   EXPECT_EQ(o->status->text, "Cleaned up the voice-over");
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   EXPECT_FALSE(o->enhance_job.running());
   EXPECT_FALSE(o->enhance_job.take_id);
   EXPECT_FALSE(o->enhance_job.progress);

@@ -162,7 +162,7 @@ TEST(VoiceOverTakes, RRecordsSpaceStopsAndUndoKeepsTheFile) {
   ASSERT_EQ(vos.size(), 1u);
   EXPECT_EQ(vos[0].source_start_ms, before);
   EXPECT_GE(vos[0].voiceover_duration_ms, 500);
-  EXPECT_EQ(o->selected_voice_over, vos[0].id);
+  EXPECT_EQ(o->document.selection.voice_over(), vos[0].id);
   const fs::path file = o->session.package.folder / "voiceovers" / vos[0].file_name;
   EXPECT_EQ(run({"soxi", "-r", file.string()}), "44100\n");
   {

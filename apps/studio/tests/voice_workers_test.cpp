@@ -95,7 +95,7 @@ TEST(VoiceWorkers, AScriptReadWithAStockVoiceBecomesATakeOfTheProject) {
   EXPECT_TRUE(fs::is_regular_file(o.dir / "transcripts" / ("voice-over-" + fs::path(vos[0].file_name).stem().string() + ".json")));
   EXPECT_EQ(vl_json::print_compact(vos[0].source), R"({"type":"kokoro","text":"Hello there.","voiceId":"af_heart"})");
   EXPECT_EQ(o->status->text, "Added the narration");
-  EXPECT_EQ(o->undo_stack.size(), 1u);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   EXPECT_TRUE(hosts.server.requests().empty());  // a complete model set is not fetched
 }
 

@@ -60,13 +60,13 @@ void add_chapter_at(editor::Editor& e, double t) {
   list.push_back(chapter);
   vl_project::tracks::write_chapters(e.project().scenes.front(), std::move(list));
   e.project_changed();
-  e.selected_chapter = chapter.id;
+  e.document.selection.chapter = chapter.id;
   e.sidebar_section = editor::SidebarSection::Chapters;
   e.sidebar_open = true;
 }
 
 void remove_chapter(editor::Editor& e, const std::string& id) {
-  if (e.selected_chapter == id) e.selected_chapter.reset();
+  if (e.document.selection.chapter == id) e.document.selection.chapter.reset();
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();
   std::vector<vl_project::Chapter> chapters = vl_project::tracks::read_chapters(scene);

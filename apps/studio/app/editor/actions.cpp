@@ -148,20 +148,21 @@ void Editor::set_crop() {
 void Editor::split_at_playhead() {
   const double t = playhead;
   const vl_project::Scene& scene = project().scenes.front();
-  if (selected_voice_over) {
+  const Selection& selection = document.selection;
+  if (const auto voice_over = selection.voice_over()) {
     for (const auto& span : vl_engine::lanes::voice_over_spans(scene, session.segments))
-      if (span.id == *selected_voice_over && span.output_start_ms <= t && t < span.output_end_ms)
+      if (span.id == *voice_over && span.output_start_ms <= t && t < span.output_end_ms)
         return split_voice_over(span.id, t);
   }
-  if (selected_music_clip) {
+  if (const auto music = selection.music()) {
     for (const auto& part : vl_engine::lanes::music_parts(project(), session.segments))
-      if (part.id == *selected_music_clip && part.output_start_ms <= t && t < part.output_start_ms + part.duration_ms)
+      if (part.id == *music && part.output_start_ms <= t && t < part.output_start_ms + part.duration_ms)
         return split_music_clip(part.id, t);
   }
-  if (selected_audio_clip) {
+  if (const auto audio_clip = selection.audio_clip()) {
     if (auto clips = vl_project::tracks::read_audio_clips(scene))
       for (const auto& c : *clips)
-        if (c.id == *selected_audio_clip && c.output_start_ms <= t && t < c.output_end_ms())
+        if (c.id == *audio_clip && c.output_start_ms <= t && t < c.output_end_ms())
           return split_audio_clip(c.id, t, false);
   }
   snapshot_step();
@@ -217,13 +218,14 @@ void Editor::split_voice_over(const std::string& id, double t) {
 }
 
 void Editor::delete_selection() {
-  if (selected_chapter) {
-    chapters::remove_chapter(*this, *selected_chapter);
-    selected_chapter.reset();
+  Selection& selection = document.selection;
+  if (selection.chapter) {
+    chapters::remove_chapter(*this, *selection.chapter);
+    selection.chapter.reset();
     set_status("Removed chapter");
-  } else if (auto id = std::exchange(selected_music_clip, std::nullopt)) {
+  } else if (auto music = selection.take<selected::Music>()) {
     std::vector<vl_project::MusicClip> parts = vl_engine::lanes::music_parts(project(), session.segments);
-    std::erase_if(parts, [&](const auto& p) { return p.id == *id; });
+    std::erase_if(parts, [&](const auto& p) { return p.id == music->id; });
     if (parts.empty()) {
       remove_music();
       set_status("Removed background music");
@@ -233,45 +235,46 @@ void Editor::delete_selection() {
     vl_project::tracks::write_music_clips(project().scenes.front(), parts);
     project_changed();
     set_status("Removed music clip");
-  } else if (auto id = std::exchange(selected_voice_over, std::nullopt)) {
+  } else if (auto voice_over = selection.take<selected::VoiceOver>()) {
     snapshot_step();
-    std::erase_if(project().scenes.front().voice_overs, [&](const auto& v) { return v.id == *id; });
+    std::erase_if(project().scenes.front().voice_overs, [&](const auto& v) { return v.id == voice_over->id; });
     project_changed();
     set_status("Removed voice-over");
-  } else if (auto id = std::exchange(selected_audio_clip, std::nullopt)) {
+  } else if (auto audio_clip = selection.take<selected::AudioClip>()) {
     snapshot_step();
     vl_project::Scene& scene = project().scenes.front();
     if (auto clips = vl_project::tracks::read_audio_clips(scene)) {
-      std::erase_if(*clips, [&](const auto& c) { return c.id == *id; });
+      std::erase_if(*clips, [&](const auto& c) { return c.id == audio_clip->id; });
       vl_project::tracks::compact_audio_layers(*clips);
       vl_project::tracks::write_audio_clips(scene, clips);
     }
     project_changed();
     set_status("Removed audio clip");
-  } else if (auto id = std::exchange(selected_zoom, std::nullopt)) {
-    remove_zoom(std::move(*id));
+  } else if (auto zoom = selection.take<selected::Zoom>()) {
+    remove_zoom(std::move(zoom->id));
     set_status("Removed zoom");
-  } else if (auto id = std::exchange(selected_mask, std::nullopt)) {
-    remove_mask(std::move(*id));
+  } else if (auto mask = selection.take<selected::Mask>()) {
+    remove_mask(std::move(mask->id));
     set_status("Removed mask");
-  } else if (selected_layer_item) {
-    layers::delete_layer_item(*this, std::string(*selected_layer_item));
-  } else if (auto index = std::exchange(selected_clip, std::nullopt)) {
+  } else if (auto item = selection.layer_item()) {
+    layers::delete_layer_item(*this, std::move(*item));
+  } else if (auto clip = selection.take<selected::Clip>()) {
+    const std::size_t index = clip->index;
     const auto& slices = project().scenes.front().slices;
-    if (*index < slices.size() && slices[*index].card) {
+    if (index < slices.size() && slices[index].card) {
       // The card's removal reads the segment of the slice: the slice index is its position.
-      layers::remove_title_card(*this, *index);
+      layers::remove_title_card(*this, index);
       return;
     }
     const auto recorded = std::count_if(slices.begin(), slices.end(), [](const auto& s) { return !s.card; });
     if (recorded < 2) return;
-    delete_clip(*index);
+    delete_clip(index);
     set_status("Deleted clip");
   }
 }
 
 void Editor::remove_music() {
-  selected_music_clip.reset();
+  document.selection.drop<selected::Music>();
   snapshot_step();
   project().config.audio.background_audio_file_name.reset();
   vl_project::tracks::write_music_clips(project().scenes.front(), std::nullopt);

@@ -1,12 +1,13 @@
 #pragma once
-// The editor of one open project: the session with its project, the undo and redo stacks, the
-// selection, the playhead and playback, the status line, and the states of the panels and jobs
+// The editor of one open project: the session with its project, the document (undo and redo,
+// the selection), the playhead and playback, the status line, and the states of the panels and jobs
 // kept for the screen around it. It answers the application shell too (its folder, unsaved
 // changes, running tasks, saving, the path for Recent, the export record, keep-or-trash marks, the My
 // voice form).
 //
 // An edit reaches the project in one of two ways: copy the project, change it in place and
-// commit() the copy; or push_undo(), change it, project_changed() and one set_status().
+// commit() the copy (a Gesture does so for a drag or typing); or snapshot_step(), change it,
+// project_changed() and one set_status().
 
 #include "app/agent_panel/agent_turn.h"
 #include "app/audio/mic_meter.h"
@@ -17,6 +18,8 @@
 #include "app/transcribe/start_job.h"
 #include "app/voice_over/mic_capture.h"
 #include "app/crop.h"
+#include "app/editor/document.h"
+#include "app/editor/gesture.h"
 #include "app/editor/sidebar_section.h"
 #include "app/layers/layer_drag.h"
 #include "app/exporting/export_record.h"
@@ -59,7 +62,6 @@ using Clock = std::function<Instant()>;
 // The calendar clock, for what names itself after the time ("Preset 12345"); tests replace it.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
-inline constexpr std::size_t kUndoLimit = 100;
 // The package folder's extension, which the title bar shows after the project's name.
 inline constexpr std::string_view kPackageSuffix = ".vorelle";
 
@@ -105,7 +107,7 @@ struct CropMode {
 
 // A mask rectangle being dragged on the preview, committed as one step on release.
 struct MaskDrag {
-  vl_project::Project before;
+  Gesture gesture;
   std::string mask_id;
   std::size_t index = 0;
   Crop start_rect;  // fractions of the source frame
@@ -120,27 +122,23 @@ struct PreviewDragItem {
   vl::Rect box;
 };
 struct PreviewDrag {
-  vl_project::Project snapshot;
+  Gesture gesture;
   PreviewDragItem grabbed;
   std::vector<PreviewDragItem> moving;  // the grabbed item included, in group order
   ui::Vec2 press{};
 };
 
-// Snapshots of a gesture (drag, slider, text edit), committed when it ends.
+// The gestures that span frames outside the timeline's and the layers' own drag records.
 struct GestureSnapshots {
-  std::optional<vl_project::Project> timeline, layers, preview, inspector;
-  std::optional<std::string> item_id;
+  Gesture inspector;
   // The inspector's slider that holds `inspector`, and whether it was still held this frame
   // (a gesture whose slider went away is committed at the end of the inspector's frame).
   std::string inspector_control;
   bool inspector_seen = false;
-  // The project as it was at the first keystroke of a typing spell in one group of fields (a
-  // layer item's words, the chapter titles); typing_spell.h is its one owner.
-  struct TypingSpell {
-    vl_project::Project before;
-    std::string_view fields;  // the group's name
-  };
-  std::optional<TypingSpell> pending_text;
+  // A typing spell in one group of fields (a layer item's words, the chapter titles) from its
+  // first keystroke; typing_spell.h is its one owner.
+  Gesture typing;
+  std::string_view typing_fields;  // the group's name
 };
 
 // What moving the package folder came to.
@@ -159,17 +157,11 @@ struct Editor {
   // Persistence and document.
   std::filesystem::path project_dir;
   vl_session::EditSession session;
-  std::vector<vl_project::Project> undo_stack;  // oldest first
-  std::vector<vl_project::Project> redo_stack;  // most recent last
+  Document document;  // undo, redo and the selection
   bool dirty = false;
   std::optional<Instant> last_edit_at;
   std::optional<std::filesystem::file_time_type> project_json_mtime;
   bool preview_picture_pending = false;
-
-  // Selection: at most one of the first seven; the chapter apart.
-  std::optional<std::size_t> selected_clip;
-  std::optional<std::string> selected_zoom, selected_mask, selected_layer_item, selected_audio_clip,
-      selected_music_clip, selected_voice_over, selected_chapter;
 
   // Playhead, playback and preview.
   vl_render::Compositor compositor;
@@ -190,7 +182,7 @@ struct Editor {
   // The title whose words are typed over it on the preview, and the project from before.
   std::optional<std::string> inline_title;
   bool inline_focus_requested = false;
-  std::optional<vl_project::Project> inline_snapshot;
+  Gesture inline_typing;
   std::map<std::string, ui::Rect> controls;  // where the screen drew its controls last frame
 
   // Screen state.
@@ -260,7 +252,7 @@ struct Editor {
   void redo();
   // A copy of the project onto the undo stack, the redo stack emptied; never trims.
   void push_undo();
-  // push_undo, then the oldest snapshot dropped beyond 100.
+  // A copy of the project as one undo step, the oldest dropped beyond the history's limit.
   void snapshot_step();
   void set_status(std::string text);
 
@@ -370,8 +362,8 @@ struct Editor {
 
  private:
   void refresh_preview_size();
-  // Undo and redo: the last project of `from` replaces the open one, which goes onto `to`.
-  void step_to(std::vector<vl_project::Project>& from, std::vector<vl_project::Project>& to);
+  // Undo (`forward` false) or redo: the project the history steps to replaces the open one.
+  void step_history(bool forward);
   // Moves the package folder back to the one a rename gave the name of `next`; false when it
   // cannot.
   bool follow_name(const vl_project::Project& next);

@@ -39,52 +39,32 @@ void Editor::project_changed() {
 
 void Editor::commit(vl_project::Project before) {
   if (vl_project::Project::eq(project(), before)) return;
-  undo_stack.push_back(std::move(before));
-  redo_stack.clear();
-  if (undo_stack.size() > kUndoLimit) undo_stack.erase(undo_stack.begin());
+  document.history.commit(std::move(before));
   project_changed();
 }
 
-void Editor::undo() { step_to(undo_stack, redo_stack); }
+void Editor::undo() { step_history(false); }
 
-void Editor::redo() { step_to(redo_stack, undo_stack); }
+void Editor::redo() { step_history(true); }
 
-void Editor::step_to(std::vector<vl_project::Project>& from, std::vector<vl_project::Project>& to) {
-  if (from.empty()) return;
+void Editor::step_history(bool forward) {
+  History& history = document.history;
+  const vl_project::Project* next = forward ? history.next_redo() : history.next_undo();
+  if (!next) return;
   const std::filesystem::path folder = project_dir;
-  if (!follow_name(from.back())) return;
-  to.push_back(std::exchange(project(), std::move(from.back())));
-  from.pop_back();
+  if (!follow_name(*next)) return;
+  if (forward) history.redo(project());
+  else history.undo(project());
   project_changed();
   // A moved folder holds the name it goes by at once, not only after the next automatic save.
   if (project_dir != folder) save(false);
 }
 
-void Editor::push_undo() {
-  undo_stack.push_back(project().clone());
-  redo_stack.clear();
-}
+void Editor::push_undo() { document.history.commit_untrimmed(project().clone()); }
 
-void Editor::snapshot_step() {
-  push_undo();
-  if (undo_stack.size() > kUndoLimit) undo_stack.erase(undo_stack.begin());
-}
+void Editor::snapshot_step() { document.history.commit(project().clone()); }
 
 void Editor::set_status(std::string text) { status = StatusLine{std::move(text), clock()}; }
-
-namespace {
-
-// Clears the selection group but the member that `keep` names.
-template <class Keep>
-void clear_group(Editor& e, Keep keep) {
-  e.selected_clip.reset();
-  std::optional<std::string>* ids[] = {&e.selected_zoom,       &e.selected_mask,       &e.selected_layer_item,
-                                       &e.selected_audio_clip, &e.selected_music_clip, &e.selected_voice_over};
-  for (auto* id : ids)
-    if (id != keep) id->reset();
-}
-
-}  // namespace
 
 void Editor::show_inspector() {
   sidebar_open = true;
@@ -92,53 +72,34 @@ void Editor::show_inspector() {
 }
 
 void Editor::select_layer_item(std::string id) {
-  const bool other = selected_layer_item != id;
-  clear_group(*this, &selected_layer_item);
-  selected_layer_item = std::move(id);
+  Selection& selection = document.selection;
+  const bool other = selection.layer_item() != id;
+  selection.item = selected::LayerItem{std::move(id)};
   if (other) show_inspector();
 }
 
 void Editor::select_mask(std::string id) {
-  clear_group(*this, &selected_mask);
-  selected_mask = std::move(id);
+  document.selection.item = selected::Mask{std::move(id)};
   show_inspector();
 }
 
-// The timeline's rule for a zoom: the audio, music and voice-over selections are left to its
-// end-of-frame step.
 void Editor::select_zoom(std::string id) {
-  selected_zoom = std::move(id);
-  selected_mask.reset();
-  selected_layer_item.reset();
-  selected_clip.reset();
+  document.selection.item = selected::Zoom{std::move(id)};
   show_inspector();
 }
 
-void Editor::select_music_clip(std::string id) {
-  clear_group(*this, &selected_music_clip);
-  selected_music_clip = std::move(id);
-}
+void Editor::select_music_clip(std::string id) { document.selection.item = selected::Music{std::move(id)}; }
 
-void Editor::select_voice_over(std::string id) {
-  clear_group(*this, &selected_voice_over);
-  selected_voice_over = std::move(id);
-}
+void Editor::select_voice_over(std::string id) { document.selection.item = selected::VoiceOver{std::move(id)}; }
 
 void Editor::select_clip(std::size_t index) {
-  clear_group(*this, nullptr);
-  selected_clip = index;
+  document.selection.item = selected::Clip{index};
   show_inspector();
 }
 
 void Editor::set_sidebar_section(SidebarSection section) {
-  if (section != sidebar_section) {
-    selected_layer_item.reset();
-    selected_voice_over.reset();
-    selected_zoom.reset();
-    selected_clip.reset();
-    selected_mask.reset();
-    selected_audio_clip.reset();
-  }
+  // A music part and a chapter stay selected across the views; any other item does not.
+  if (section != sidebar_section && !document.selection.holds<selected::Music>()) document.selection.clear_item();
   sidebar_section = section;
   sidebar_open = true;
 }

@@ -27,9 +27,10 @@ constexpr std::array<DigitSection, 9> kDigitSections{{
 
 // The audio item of the selection that Alt+arrows move between layers.
 std::optional<std::string> selected_lane_item(const Editor& ed) {
-  if (ed.selected_audio_clip) return *ed.selected_audio_clip;
-  if (ed.selected_voice_over) return "vo:" + *ed.selected_voice_over;
-  if (ed.selected_music_clip) return "mu:" + *ed.selected_music_clip;
+  const Selection& selection = ed.document.selection;
+  if (auto id = selection.audio_clip()) return *id;
+  if (auto id = selection.voice_over()) return "vo:" + *id;
+  if (auto id = selection.music()) return "mu:" + *id;
   return std::nullopt;
 }
 

@@ -87,10 +87,12 @@ void seek(Editor& ed, double t) {
 }
 
 bool deletion_available(const Editor& ed) {
-  if (ed.selected_zoom || ed.selected_mask || ed.selected_audio_clip || ed.selected_voice_over ||
-      ed.selected_music_clip)
+  const Selection& selection = ed.document.selection;
+  if (selection.holds<selected::Zoom>() || selection.holds<selected::Mask>() ||
+      selection.holds<selected::AudioClip>() || selection.holds<selected::VoiceOver>() ||
+      selection.holds<selected::Music>())
     return true;
-  return ed.selected_clip && !ed.project().scenes.empty() && ed.project().scenes.front().slices.size() >= 2;
+  return selection.clip() && !ed.project().scenes.empty() && ed.project().scenes.front().slices.size() >= 2;
 }
 
 void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {

@@ -33,11 +33,12 @@ ui::Vec2 pointer() {
 }
 
 vl_project::Mask* active_mask(Editor& ed) {
-  if (!ed.selected_mask || ed.session.segments.empty() || ed.project().scenes.empty()) return nullptr;
+  const std::optional<std::string> selected = ed.document.selection.mask();
+  if (!selected || ed.session.segments.empty() || ed.project().scenes.empty()) return nullptr;
   const std::optional<double> t = vl_engine::timeline::locate(ed.session.segments, ed.playhead);
   if (!t) return nullptr;
   for (vl_project::Mask& m : ed.project().scenes.front().masks)
-    if (m.id == *ed.selected_mask) return m.source_start_ms <= *t && *t < m.source_end_ms ? &m : nullptr;
+    if (m.id == *selected) return m.source_start_ms <= *t && *t < m.source_end_ms ? &m : nullptr;
   return nullptr;
 }
 
@@ -70,8 +71,8 @@ void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
     const ImVec2 at = ImGui::GetIO().MouseClickedPos[0];
     if (auto h = hit({at.x, at.y})) {
       const vl_project::Rect& b = mask->bounds[h->first];
-      ed.mask_drag = MaskDrag{ed.project(), mask->id, h->first, Crop{b.x / W, b.y / H, b.width / W, b.height / H},
-                              {at.x, at.y}, h->second};
+      ed.mask_drag = MaskDrag{Gesture(ed.project()), mask->id, h->first,
+                              Crop{b.x / W, b.y / H, b.width / W, b.height / H}, {at.x, at.y}, h->second};
     }
   }
   if (ed.mask_drag && ImGui::IsMouseDown(0) && ImGui::IsMousePosValid()) {
@@ -93,7 +94,7 @@ void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
     }
     ui::set_cursor(cursor_of(d.grab));
   }
-  if (ed.mask_drag && !ImGui::IsMouseDown(0)) ed.commit(std::exchange(ed.mask_drag, std::nullopt)->before);
+  if (ed.mask_drag && !ImGui::IsMouseDown(0)) std::exchange(ed.mask_drag, std::nullopt)->gesture.commit(ed);
   mask = active_mask(ed);
   if (!mask) return;
   const std::uint32_t color = theme::pack(widgets::palette().colors[role::LightItem]);

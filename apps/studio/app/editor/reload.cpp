@@ -40,8 +40,7 @@ void Editor::reload_from_disk(std::filesystem::file_time_type seen) {
     loaded.extra.insert(std::string(kPlaybackPositionKey), *position);
   if (vl_project::Project::eq(loaded, project())) return;
   const bool reload_audio = vl_project::audio_sources_changed(project(), loaded);
-  undo_stack.push_back(std::exchange(project(), std::move(loaded)));
-  redo_stack.clear();
+  document.history.commit_untrimmed(std::exchange(project(), std::move(loaded)));
   project_changed();
   if (reload_audio) playback.load_project(project(), project_dir);
   dirty = false;

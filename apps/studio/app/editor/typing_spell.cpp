@@ -2,19 +2,20 @@
 
 #include "app/editor/editor.h"
 
-#include <utility>
-
 namespace vorelle::editor {
 
 void typing_keystroke(Editor& ed, std::string_view fields) {
-  auto& pending = ed.gesture_snapshots.pending_text;
-  if (pending && pending->fields != fields) typing_ended(ed, pending->fields);
-  if (!pending) pending = GestureSnapshots::TypingSpell{ed.project().clone(), fields};
+  GestureSnapshots& g = ed.gesture_snapshots;
+  if (g.typing.held() && g.typing_fields != fields) typing_ended(ed, g.typing_fields);
+  if (!g.typing.held()) {
+    g.typing.begin(ed.project());
+    g.typing_fields = fields;
+  }
 }
 
 void typing_ended(Editor& ed, std::string_view fields) {
-  auto& pending = ed.gesture_snapshots.pending_text;
-  if (pending && pending->fields == fields) ed.commit(std::exchange(pending, std::nullopt)->before);
+  GestureSnapshots& g = ed.gesture_snapshots;
+  if (g.typing.held() && g.typing_fields == fields) g.typing.commit(ed);
 }
 
 }  // namespace vorelle::editor

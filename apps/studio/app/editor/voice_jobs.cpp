@@ -93,9 +93,7 @@ void Editor::narration_step(ui::Context& ctx) {
           vos.push_back(std::move(made));
         }
       }
-      undo_stack.push_back(std::exchange(project(), std::move(copy)));
-      if (undo_stack.size() > kUndoLimit) undo_stack.erase(undo_stack.begin());
-      redo_stack.clear();
+      document.history.commit(std::exchange(project(), std::move(copy)));
       project_changed();
       if (noted.size() == 1) select_voice_over(noted.front());
       if (noted.size() > 1) set_status("Read " + std::to_string(noted.size()) + " narration takes again");

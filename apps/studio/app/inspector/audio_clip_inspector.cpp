@@ -61,9 +61,9 @@ SceneWrite on_clip(const std::string& id, std::function<void(AudioClip&)> change
 void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
   Scene& scene = ed.project().scenes.front();
   auto clips = vl_project::tracks::read_audio_clips(scene);
-  const AudioClip* found = clips ? find_by_id(*clips, *ed.selected_audio_clip) : nullptr;
+  const AudioClip* found = clips ? find_by_id(*clips, *ed.document.selection.audio_clip()) : nullptr;
   if (!found) {
-    ed.selected_audio_clip.reset();
+    ed.document.selection.drop<editor::selected::AudioClip>();
     return;
   }
   const AudioClip c = *found;

@@ -13,10 +13,9 @@ void write_first_scene(editor::Editor& ed, const SceneWrite& write) {
 // The held gesture's project as its one undo step.
 void commit_gesture(editor::Editor& ed) {
   auto& g = ed.gesture_snapshots;
-  std::optional<vl_project::Project> before = std::exchange(g.inspector, std::nullopt);
   g.inspector_control.clear();
   g.inspector_seen = false;
-  if (before) ed.commit(std::move(*before));
+  g.inspector.commit(ed);
 }
 
 }  // namespace
@@ -39,13 +38,13 @@ bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::S
                   const SceneWrite& write) {
   auto& g = ed.gesture_snapshots;
   if (slider.began) {
-    if (g.inspector && g.inspector_control != control) commit_gesture(ed);
-    if (!g.inspector) {
-      g.inspector = ed.project().clone();
+    if (g.inspector.held() && g.inspector_control != control) commit_gesture(ed);
+    if (!g.inspector.held()) {
+      g.inspector.begin(ed.project());
       g.inspector_control = std::string(control);
     }
   }
-  const bool mine = g.inspector && g.inspector_control == control;
+  const bool mine = g.inspector.held() && g.inspector_control == control;
   if (mine && slider.held) g.inspector_seen = true;
 
   const bool changed = slider.slider.changed || slider.reset;
@@ -61,7 +60,7 @@ bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::S
 
 void settle_gestures(editor::Editor& ed) {
   auto& g = ed.gesture_snapshots;
-  if (g.inspector && !g.inspector_seen) commit_gesture(ed);
+  if (g.inspector.held() && !g.inspector_seen) commit_gesture(ed);
   g.inspector_seen = false;
 }
 

@@ -18,10 +18,10 @@ using editor::SidebarSection;
 // The clip block: a title card's section, then the transition while the clip stays selected
 // (the card's edits keep the selection). An index past the slices draws nothing.
 void clip_block(ui::Context& ctx, Editor& ed) {
-  const std::size_t index = *ed.selected_clip;
+  const std::size_t index = *ed.document.selection.clip();
   if (index >= ed.project().scenes.front().slices.size()) return;
   title_card_inspector(ctx, ed, index);
-  if (ed.selected_clip) transition_inspector(ctx, ed, index);
+  if (ed.document.selection.clip()) transition_inspector(ctx, ed, index);
 }
 
 // The item blocks in their fixed order. A block whose slot is set when it is reached ends
@@ -33,12 +33,12 @@ struct ItemBlock {
   void (*draw)(ui::Context&, Editor&);
 };
 constexpr ItemBlock kItemBlocks[] = {
-    {[](const Editor& e) { return e.selected_zoom.has_value(); }, zoom_inspector},
-    {[](const Editor& e) { return e.selected_mask.has_value(); }, mask_inspector},
-    {[](const Editor& e) { return e.selected_layer_item.has_value(); }, layers::item_inspector},
-    {[](const Editor& e) { return e.selected_clip.has_value(); }, clip_block},
-    {[](const Editor& e) { return e.selected_audio_clip.has_value(); }, audio_clip_inspector},
-    {[](const Editor& e) { return e.selected_voice_over.has_value(); }, nullptr},
+    {[](const Editor& e) { return e.document.selection.holds<editor::selected::Zoom>(); }, zoom_inspector},
+    {[](const Editor& e) { return e.document.selection.holds<editor::selected::Mask>(); }, mask_inspector},
+    {[](const Editor& e) { return e.document.selection.holds<editor::selected::LayerItem>(); }, layers::item_inspector},
+    {[](const Editor& e) { return e.document.selection.holds<editor::selected::Clip>(); }, clip_block},
+    {[](const Editor& e) { return e.document.selection.holds<editor::selected::AudioClip>(); }, audio_clip_inspector},
+    {[](const Editor& e) { return e.document.selection.holds<editor::selected::VoiceOver>(); }, nullptr},
 };
 
 void block_end() {

@@ -66,9 +66,9 @@ void mask_areas_row(const std::vector<vl_project::Rect>& bounds, editor::Editor&
 
 void mask_inspector(ui::Context& ctx, editor::Editor& ed) {
   Scene& scene = ed.project().scenes.front();
-  const Mask* found = find_by_id(scene.masks, *ed.selected_mask);
+  const Mask* found = find_by_id(scene.masks, *ed.document.selection.mask());
   if (!found) {
-    ed.selected_mask.reset();
+    ed.document.selection.drop<editor::selected::Mask>();
     return;
   }
   const Mask m = *found;

@@ -68,9 +68,9 @@ void zoom_times_row(double start_ms, double end_ms) {
 
 void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
   Scene& scene = ed.project().scenes.front();
-  const Zoom* found = find_by_id(scene.zooms, *ed.selected_zoom);
+  const Zoom* found = find_by_id(scene.zooms, *ed.document.selection.zoom());
   if (!found) {
-    ed.selected_zoom.reset();
+    ed.document.selection.drop<editor::selected::Zoom>();
     return;
   }
   const Zoom z = *found;

@@ -247,12 +247,12 @@ void item_slider(ui::Context& ctx, editor::Editor& ed, const std::string& id, co
 }
 
 void item_inspector(ui::Context& ctx, editor::Editor& ed) {
-  if (!ed.selected_layer_item || ed.project().scenes.empty()) return;
+  if (!ed.document.selection.layer_item() || ed.project().scenes.empty()) return;
   const Scene& scene = ed.project().scenes.front();
   const std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
-  const Clip* found = vl_project::tracks::find_clip(tracks, *ed.selected_layer_item);
+  const Clip* found = vl_project::tracks::find_clip(tracks, *ed.document.selection.layer_item());
   if (!found) {
-    ed.selected_layer_item.reset();
+    ed.document.selection.drop<editor::selected::LayerItem>();
     return;
   }
   const Clip c = *found;

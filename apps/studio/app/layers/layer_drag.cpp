@@ -109,7 +109,7 @@ void begin_layer_drag(editor::Editor& ed, const vl_project::Clip& item, LayerDra
     for (const auto& m : vl_project::tracks::read_media(scene))
       if (m.id == *item.media && m.kind == vl_project::MediaKind::Video) drag.media_length_ms = m.duration_ms;
   }
-  drag.snapshot = ed.project().clone();
+  drag.gesture.begin(ed.project());
   drag.item_id = item.id;
   if (mode == LayerDragMode::Move && !alone) {
     const std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
@@ -183,7 +183,7 @@ bool apply_layer_drag(editor::Editor& ed, bool button_down, std::optional<double
   LayerDrag drag = std::move(*ed.layer_drag);
   ed.layer_drag.reset();
   if (!button_down) {
-    ed.commit(std::move(drag.snapshot));
+    drag.gesture.commit(ed);
     return false;
   }
   if (pointer_time) {

@@ -5,6 +5,7 @@
 // so a refused frame leaves it where the last accepted one put it. The release commits the
 // drag's copy of the project as one undo step, none when nothing moved.
 
+#include "app/editor/gesture.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/project.h"
 #include "vl_project/tracks.h"
@@ -26,7 +27,7 @@ enum class LayerDragMode : std::uint8_t { Move = 0, TrimStart = 1, TrimEnd = 2 }
 struct LayerDrag {
   vl_project::Clip item;  // as it was, its output start the one the timeline showed
   std::optional<double> media_length_ms;  // the video's length; none for texts and images
-  vl_project::Project snapshot;
+  editor::Gesture gesture;
   std::string item_id;
   // For a move with its group: the other members, starts resolved like the item's.
   std::vector<vl_project::Clip> group;

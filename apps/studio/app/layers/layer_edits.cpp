@@ -32,7 +32,7 @@ void remove_title_card(editor::Editor& e, std::size_t index) {
   const auto& segments = e.session.segments;
   if (index >= segments.size() || !segments[index].is_title_card) return;
   const double start = segments[index].output_start_ms, end = segments[index].output_end_ms;
-  e.selected_clip.reset();
+  e.document.selection.drop<editor::selected::Clip>();
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
@@ -63,7 +63,7 @@ void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_p
 }
 
 void delete_layer_item(editor::Editor& e, const std::string& id) {
-  e.selected_layer_item.reset();
+  e.document.selection.drop<editor::selected::LayerItem>();
   if (e.project().scenes.empty()) return;
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();

@@ -44,7 +44,7 @@ void delete_layer_group(editor::Editor& e, const std::string& id) {
   vl_project::Scene& scene = e.project().scenes.front();
   const std::vector<std::string> members =
       vl_project::tracks::group_members(vl_project::tracks::read_tracks(scene), id);
-  e.selected_layer_item.reset();
+  e.document.selection.drop<editor::selected::LayerItem>();
   e.snapshot_step();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
   for (const auto& m : members) vl_project::tracks::remove_clip(tracks, m);

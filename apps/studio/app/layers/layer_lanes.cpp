@@ -53,7 +53,7 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
     const std::string& id = item.clip.id;
     ui::Rgba base = palette.colors[item.text ? 19 : 20];
     if (row.hidden) base = ui::scaled(base, 0.4f);
-    const bool selected = ed.selected_layer_item == id;
+    const bool selected = ed.document.selection.layer_item() == id;
     const ui::Rect body{{left, body_top}, {right, body_bottom}};
     painter.fill_rect(body, 2, ui::scaled(base, selected ? 0.42f : 0.26f));
     painter.stroke_rect(body, 2, selected ? base : ui::scaled(base, 0.75f), selected ? 2.0f : 1.0f,

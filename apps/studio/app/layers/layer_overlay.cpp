@@ -57,13 +57,13 @@ void start_inline(Editor& ed, const std::string& id) {
   ed.select_layer_item(id);
   ed.inline_title = id;
   ed.inline_focus_requested = false;
-  ed.inline_snapshot = ed.project().clone();
+  ed.inline_typing.begin(ed.project());
 }
 
 void end_inline(Editor& ed) {
   ed.inline_title.reset();
   ed.inline_focus_requested = false;
-  if (auto before = std::exchange(ed.inline_snapshot, std::nullopt)) ed.commit(std::move(*before));
+  ed.inline_typing.commit(ed);
 }
 
 // Measured from where the button went down, so the item stays under the pointer rather than
@@ -75,7 +75,7 @@ void start_drag(Editor& ed, const std::string& id, const vl::Rect& box) {
   const std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(ed.project().scenes.front());
   const Clip* item = vl_project::tracks::find_clip(tracks, id);
   if (!at || !item) return;
-  editor::PreviewDrag drag{ed.project().clone(), {*item, box}, {}, *at};
+  editor::PreviewDrag drag{editor::Gesture(ed.project()), {*item, box}, {}, *at};
   for (const Clip& member : group_of(ed.project().scenes, id))
     if (const auto b = ed.layer_boxes.find(member.id); b != ed.layer_boxes.end())
       drag.moving.push_back({member, b->second});
@@ -85,7 +85,7 @@ void start_drag(Editor& ed, const std::string& id, const vl::Rect& box) {
 void follow_drag(Editor& ed, ui::Context& ctx, float scale) {
   editor::PreviewDrag drag = std::move(*std::exchange(ed.preview_drag, std::nullopt));
   if (!ImGui::IsMouseDown(0)) {
-    ed.commit(std::move(drag.snapshot));
+    drag.gesture.commit(ed);
     return;
   }
   if (const auto at = pointer()) {
@@ -114,9 +114,9 @@ bool hit_boxes(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
     for (const auto& c : t.clips)
       if (c.text) titles.insert(c.id);
 
-  if (ed.selected_layer_item) {
+  if (ed.document.selection.layer_item()) {
     std::optional<ui::Rect> all;
-    for (const Clip& member : group_of(ed.project().scenes, *ed.selected_layer_item)) {
+    for (const Clip& member : group_of(ed.project().scenes, *ed.document.selection.layer_item())) {
       const auto b = ed.layer_boxes.find(member.id);
       if (b == ed.layer_boxes.end()) continue;
       const ui::Rect r = on_screen(b->second, preview, scale);
@@ -137,7 +137,7 @@ bool hit_boxes(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
                        {std::min(screen.max.x, clip_max.x), std::min(screen.max.y, clip_max.y)}};
     const ui::Response r = widgets::sense(ctx, hit, widgets::id_from("layer-hit", id));
     editor::mark(ed, "layer " + id, screen);
-    const bool selected = ed.selected_layer_item == id;
+    const bool selected = ed.document.selection.layer_item() == id;
     const bool title = titles.contains(id);
     if (selected) {
       if (r.hovered) ui::set_cursor(ui::Cursor::Grab);

@@ -65,7 +65,7 @@ void retitle(editor::Editor& ed, const std::string& id, const std::string& title
 
 void chapter_row(ui::Context& ctx, editor::Editor& ed, const TimelineChapter& c, double total, Requests& out) {
   const theme::Palette p = widgets::palette();
-  const bool selected = ed.selected_chapter == c.id;
+  const bool selected = ed.document.selection.chapter == c.id;
   const std::string time = vl_engine::chapter_time_label(c.at_ms, total);
   const ImVec2 row_top = ImGui::GetCursorScreenPos();
   const float field_h = 36;
@@ -82,7 +82,7 @@ void chapter_row(ui::Context& ctx, editor::Editor& ed, const TimelineChapter& c,
   editor::mark(ed, "inspector chapter title " + c.title, field.rect);
   if (field.has_focus) {
     out.title_focus = true;
-    if (!selected) ed.selected_chapter = c.id;
+    if (!selected) ed.document.selection.chapter = c.id;
   }
   if (field.changed) retitle(ed, c.id, title);
 
@@ -158,7 +158,7 @@ void chapters_section(ui::Context& ctx, editor::Editor& ed) {
 
   if (!req.title_focus) editor::typing_ended(ed, "chapter titles");
   if (req.go_to) {
-    ed.selected_chapter = req.go_to->first;
+    ed.document.selection.chapter = req.go_to->first;
     ed.seek(std::clamp(req.go_to->second, 0.0, total));
   }
   if (req.remove) chapters::remove_chapter(ed, *req.remove);

@@ -89,7 +89,7 @@ void move_clip_audio(AudioClipDrag& d, std::optional<float>& guide, editor::Edit
   if (d.kind == AudioGesture::Move) {
     double start = std::max(0.0, t);
     if (!in.shift) start = std::max(0.0, snap_move(start, length, times, ed, view, axis, guide));
-    const auto row = target_row(in.pointer->y, place, snapshot_rows(d.snapshot));
+    const auto row = target_row(in.pointer->y, place, snapshot_rows(d.step.before()));
     if (vl_project::tracks::audio_range_free(*clips, row, start, start + length, d.clip_id)) {
       next.layer = row;
       next.output_start_ms = start;
@@ -182,7 +182,7 @@ void move_audio_item(AudioDrag& d, std::optional<float>& guide, editor::Editor& 
     double wanted = std::max(0.0, t - d.grab_ms);
     if (!in.shift) wanted = snap_move(wanted, length, audio_snap_times(axis, items, entry), ed, view, axis, guide);
     const double snapped = wanted;
-    const auto to_row = target_row(in.pointer->y, place, snapshot_rows(d.snapshot));
+    const auto to_row = target_row(in.pointer->y, place, snapshot_rows(d.step.before()));
     if (vl_project::tracks::audio_range_free(items, to_row, wanted, wanted + length, entry)) {
       start = wanted;
       row = to_row;
@@ -219,7 +219,7 @@ void move_audio_item(AudioDrag& d, std::optional<float>& guide, editor::Editor& 
     const vl_project::VoiceOver before = *vo;
     // Back at its first start it takes its first source time again, so a drag that returns
     // records nothing.
-    const auto& was = d.snapshot.scenes.front().voice_overs;
+    const auto& was = d.step.before().scenes.front().voice_overs;
     const auto first = std::find_if(was.begin(), was.end(), [&](auto& v) { return v.id == id; });
     if (start == d.start_ms && first != was.end()) vo->source_start_ms = first->source_start_ms;
     else if (auto rec = vl_engine::timeline::locate(segments, start)) vo->source_start_ms = *rec;

@@ -127,7 +127,7 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
     const bool voice = e.kind == 1;
     ui::Rgba color = palette.colors[voice ? 25 : 8];
     if (e.muted) color = ui::scaled(color, 0.4f);
-    const bool selected = voice ? ed.selected_voice_over == e.id : ed.selected_music_clip == e.id;
+    const bool selected = voice ? ed.document.selection.voice_over() == e.id : ed.document.selection.music() == e.id;
     paint_item_body(painter, {{left, item_top}, {right, item_bottom}}, color, selected);
 
     const Wave wave = wave_of(e, ed, st, pending);

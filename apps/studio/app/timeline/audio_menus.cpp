@@ -155,7 +155,7 @@ Menu audio_clip_menu(const editor::Editor& ed, const std::string& id, double tim
   }));
   out.push_back(sub_menu("Volume", audio_clip_volume_menu(id, clip->volume)));
   out.push_back(button("Delete audio clip", [id](editor::Editor& e) {
-    e.selected_audio_clip.reset();
+    e.document.selection.drop<editor::selected::AudioClip>();
     e.snapshot_step();
     vl_project::Scene& scene = e.project().scenes.front();
     if (auto all = vl_project::tracks::read_audio_clips(scene)) {

@@ -30,7 +30,7 @@ std::optional<AudioClipDrag> clip_drag(const editor::Editor& ed, const std::stri
   if (!clips) return std::nullopt;
   const auto it = std::find_if(clips->begin(), clips->end(), [&](const auto& c) { return c.id == id; });
   if (it == clips->end()) return std::nullopt;
-  return AudioClipDrag{*it, ed.project().clone(), id, grab_x, kind};
+  return AudioClipDrag{*it, editor::Gesture(ed.project()), id, grab_x, kind};
 }
 
 }  // namespace
@@ -112,7 +112,8 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
     const bool system = item.track == vl_project::AudioClipTrack::SystemAudio;
     const ui::Rgba own = palette.colors[system ? 25 : 9];
     const ui::Rgba color = item.muted ? ui::scaled(own, 0.4f) : own;
-    paint_item_body(painter, {{left, item_top}, {right, item_bottom}}, color, ed.selected_audio_clip == item.id);
+    paint_item_body(painter, {{left, item_top}, {right, item_bottom}}, color,
+                    ed.document.selection.audio_clip() == item.id);
 
     const std::uint8_t kind = system ? 1 : 0;
     if (peaks && peaks->peaks && !peaks->peaks->empty() && peaks->kind == kind && peaks->length_ms > 0 &&
@@ -143,20 +144,18 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
       // The audio clip's inspector comes forward with it, off the Agent view as well.
       if (r.clicked || r.secondary_clicked || r.drag_started) ed.show_inspector();
       if (r.clicked) {
-        ed.selected_audio_clip = item.id;
-        ed.selected_clip.reset();
-        ed.selected_zoom.reset();
-        ed.selected_mask.reset();
-        ed.selected_layer_item.reset();
+        ed.document.selection.item = editor::selected::AudioClip{item.id};
         seek = t;
       }
+      // A right click or a drag adds the audio clip and leaves the video clip, zoom, mask or layer
+      // item selected.
       if (r.secondary_clicked) {
-        ed.selected_audio_clip = item.id;
+        ed.document.selection.add_audio_clip(item.id);
         st.menu_time_ms = t;
         ctx.context_menu().open({"audio-clip", item.id, t}, *pointer);
       }
       if (r.drag_started) {
-        ed.selected_audio_clip = item.id;
+        ed.document.selection.add_audio_clip(item.id);
         if (auto d = clip_drag(ed, item.id, pointer->x - r.drag_delta.x, AudioGesture::Move)) st.clip_audio_drag = std::move(d);
       }
     }
@@ -171,7 +170,7 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer)
         if (auto d = clip_drag(ed, item.id, pointer->x - h.drag_delta.x, start ? AudioGesture::Start : AudioGesture::End)) {
-          ed.selected_audio_clip = item.id;
+          ed.document.selection.add_audio_clip(item.id);
           st.clip_audio_drag = std::move(d);
         }
     }

@@ -23,11 +23,8 @@ namespace {
 constexpr float kMarkerHeight = 20, kTick = 10, kMaxMarker = 180, kMinMarker = 20;
 
 void select_chapter(editor::Editor& ed, const std::string& id) {
-  ed.selected_clip.reset();
-  for (auto* other : {&ed.selected_zoom, &ed.selected_mask, &ed.selected_layer_item, &ed.selected_audio_clip,
-                      &ed.selected_music_clip, &ed.selected_voice_over})
-    other->reset();
-  ed.selected_chapter = id;
+  ed.document.selection.clear_item();
+  ed.document.selection.chapter = id;
   ed.sidebar_section = editor::SidebarSection::Chapters;
   ed.sidebar_open = true;
 }
@@ -71,7 +68,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
   auto& interaction = ctx.interaction();
   const auto pointer = interaction.pointer();
   // The release ends a marker drag: the whole drag is one undo step.
-  if (st.chapter_drag && !ImGui::GetIO().MouseDown[0]) ed.commit(*std::exchange(st.chapter_drag, std::nullopt));
+  if (st.chapter_drag.held() && !ImGui::GetIO().MouseDown[0]) st.chapter_drag.commit(ed);
 
   const ui::Rect lane{{rect.min.x, top}, {rect.max.x, top + kChapterLaneHeight}};
   const ui::Response area = interaction.interact(base_id ^ 0x43484C4Eu, lane);  // "CHLN"
@@ -88,7 +85,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
 
   const double D = ed.timeline_end();
   // Placed again after an edit, and every frame of a marker drag, which moves it in place.
-  if (!st.chapters || st.chapters->generation != ed.session.generation || st.chapter_drag)
+  if (!st.chapters || st.chapters->generation != ed.session.generation || st.chapter_drag.held())
     st.chapters = ChapterPlacement{ed.session.generation,
                                    vl_engine::timeline_chapters(ed.project().scenes.front(), ed.session.segments)};
   const std::vector<vl_engine::TimelineChapter>& chapters = st.chapters->chapters;
@@ -107,7 +104,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
     const float w = marker_width(m.x, x, next_x);
     if (x + w < rect.min.x) return;
 
-    const bool selected = ed.selected_chapter == c.id;
+    const bool selected = ed.document.selection.chapter == c.id;
     const ui::Rect box{{x, top}, {x + w, top + kMarkerHeight}};
     painter.fill_rect(box, 2, selected ? selected_fill : palette.colors[3]);
     painter.stroke_rect(box, 2, palette.colors[selected ? 8 : 4], 1, ui::StrokeAt::Inside);
@@ -128,7 +125,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
     }
     if (r.clicked || r.drag_started) select_chapter(ed, c.id);
     if (r.clicked) seek = c.at_ms;
-    if (r.drag_started) st.chapter_drag = ed.project().clone();
+    if (r.drag_started) st.chapter_drag.begin(ed.project());
     if (r.dragging) {
       const double t = x_to_time(view, axis, x + r.frame_delta.x);
       move_chapter(ed, c.id, std::clamp(t, 0.0, std::max(D - 1, 0.0)));

@@ -41,11 +41,7 @@ std::optional<float> attached_gain(const editor::Editor& ed, bool detached, std:
 
 // The clip becomes the selection; the other items of the group are cleared.
 void select_clip_only(editor::Editor& ed, std::size_t index) {
-  ed.selected_clip = index;
-  ed.selected_zoom.reset();
-  ed.selected_mask.reset();
-  ed.selected_layer_item.reset();
-  ed.selected_audio_clip.reset();
+  ed.document.selection.item = editor::selected::Clip{index};
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
     if (xs > rect.max.x) return false;
     const float vis_l = std::max(xs, rect.min.x), vis_r = std::min(xe, rect.max.x);
     if (!(vis_r - vis_l > 0)) return true;
-    const bool selected = ed.selected_clip == seg.slice_index;
+    const bool selected = ed.document.selection.clip() == seg.slice_index;
     const bool card = seg.is_title_card;
     ui::Rgba color = card ? palette.colors[19] : palette.colors[selected ? 11 : 10];
     if (card && !selected) color = ui::scaled(color, 0.8f);
@@ -184,10 +180,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
       if (h.hovered || h.dragging || h.drag_started)
         painter.fill_rect(handle, 2, ui::scaled(palette.colors[8], 0.7f));
       if (h.drag_started && pointer) {
-        ed.selected_clip = seg.slice_index;
-        ed.selected_zoom.reset();
-        ed.selected_mask.reset();
-        ed.selected_layer_item.reset();
+        ed.document.selection.item = editor::selected::Clip{seg.slice_index};
         st.item_drag = begin_clip_trim(ed, i, edge, pointer->x - h.drag_delta.x);
       }
     }

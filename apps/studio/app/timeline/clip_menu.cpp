@@ -101,7 +101,7 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
   out.push_back(button(
       "Delete",
       [index](editor::Editor& e) {
-        e.selected_clip.reset();
+        e.document.selection.drop<editor::selected::Clip>();
         slice_step(e, [&](const Slices& v) { return vl_engine::timeline::without_slice(v, index); }, "Deleted clip");
       },
       clips >= 2));

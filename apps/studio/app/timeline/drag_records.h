@@ -1,8 +1,9 @@
 #pragma once
 // The records of the timeline's drags. The frame a drag starts in stores one in the
-// `TimelineState`, with a full copy of the project from before the drag; every later frame
-// edits the project live from it, and the release commits the copy as one undo step.
+// `TimelineState`, with the drag's gesture holding the project from before it (`step`); every
+// later frame edits the project live from it, and the release commits it as one undo step.
 
+#include "app/editor/gesture.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/project.h"
 
@@ -20,7 +21,7 @@ enum class AudioGesture : std::uint8_t { Move = 0, Start = 1, End = 2 };
 
 // A video clip edge (item id empty) or a zoom or mask item, moved or trimmed at one edge.
 struct EffectDrag {
-  vl_project::Project snapshot;
+  editor::Gesture step;
   std::string item_id;
   std::vector<double> snap_times;  // output ms
   Gesture gesture = Gesture::Move;
@@ -35,7 +36,7 @@ struct EffectDrag {
 
 struct AudioClipDrag {
   vl_project::AudioClip clip;  // as it was when the drag began
-  vl_project::Project snapshot;
+  editor::Gesture step;
   std::string clip_id;
   float grab_x = 0;
   AudioGesture kind = AudioGesture::Move;
@@ -43,7 +44,7 @@ struct AudioClipDrag {
 
 // A voice-over ("vo:" + id) or a music part (its id, "mu:" before it or not).
 struct AudioDrag {
-  vl_project::Project snapshot;
+  editor::Gesture step;
   std::string key;
   double grab_ms = 0;  // pointer time minus start_ms when it began
   double start_ms = 0, end_ms = 0, file_offset_ms = 0, file_length_ms = 0;

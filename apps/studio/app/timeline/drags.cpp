@@ -27,7 +27,7 @@ bool carry(std::optional<Record>& field, TimelineState& state, editor::Editor& e
     field = std::move(record);
     return true;
   }
-  ed.commit(std::move(record->snapshot));
+  record->step.commit(ed);
   state.snap_guide_x.reset();
   return false;
 }

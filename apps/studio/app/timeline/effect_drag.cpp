@@ -37,7 +37,7 @@ std::optional<EffectDrag> begin_effect_drag(const editor::Editor& ed, EffectKind
   const double S = it->start_ms, E = it->end_ms;
   double lower = 0;
   double upper = std::isnan(E) ? recording_ms : larger(recording_ms, E);
-  EffectDrag d{.snapshot = ed.project().clone(),
+  EffectDrag d{.step = editor::Gesture(ed.project()),
                .item_id = id,
                .snap_times = {cut_times.begin(), cut_times.end()},
                .gesture = gesture,
@@ -73,7 +73,7 @@ EffectDrag begin_clip_trim(const editor::Editor& ed, std::size_t index, EdgeSide
   if (index + 1 < slices.size() && slices[index + 1].source_start_ms >= seg.source_end_ms - 1)
     upper = slices[index + 1].source_start_ms;
 
-  EffectDrag d{.snapshot = ed.project().clone(),
+  EffectDrag d{.step = editor::Gesture(ed.project()),
                .item_id = {},
                .snap_times = {},
                .gesture = Gesture::ClipEdge,

@@ -48,8 +48,8 @@ std::vector<MenuEntry> mask_entries(const vl_project::Mask& m, std::size_t index
              }),
       button("Remove",
              [id = m.id](editor::Editor& ed) {
-               ed.selected_mask.reset();
-               ed.selected_layer_item.reset();
+               ed.document.selection.drop<editor::selected::Mask>();
+               ed.document.selection.drop<editor::selected::LayerItem>();
                ed.remove_mask(id);
                ed.set_status("Removed mask");
              }),
@@ -71,9 +71,7 @@ void duplicate(editor::Editor& ed, const vl_project::Zoom& copy, std::size_t ind
   auto& live = ed.project().scenes.front().zooms;
   live.insert(live.begin() + static_cast<std::ptrdiff_t>(std::min(index + 1, live.size())), twin);
   ed.project_changed();
-  ed.selected_zoom = twin.id;
-  ed.selected_mask.reset();
-  ed.selected_layer_item.reset();
+  ed.document.selection.item = editor::selected::Zoom{twin.id};
 }
 
 std::vector<MenuEntry> zoom_entries(const editor::Editor& ed, const vl_project::Zoom& z, std::size_t index) {
@@ -86,7 +84,7 @@ std::vector<MenuEntry> zoom_entries(const editor::Editor& ed, const vl_project::
   return {
       button("Remove",
              [id = z.id](editor::Editor& e) {
-               e.selected_zoom.reset();
+               e.document.selection.drop<editor::selected::Zoom>();
                e.remove_zoom(id);
                e.set_status("Removed zoom");
              }),

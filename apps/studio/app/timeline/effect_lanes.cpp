@@ -109,7 +109,8 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
   const LaneLook& look = kLaneLooks[static_cast<int>(kind)];
   const std::vector<PlacedEffect>& items = placement(st, ed).lanes[static_cast<int>(kind)];
   const ui::Rgba handle_color = ui::scaled(palette.colors[8], 0.7f);
-  const std::optional<std::string>& selection = kind == EffectKind::Mask ? ed.selected_mask : ed.selected_zoom;
+  const std::optional<std::string> selection =
+      kind == EffectKind::Mask ? ed.document.selection.mask() : ed.document.selection.zoom();
   auto& interaction = ctx.interaction();
   const auto pointer = interaction.pointer();
   const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();

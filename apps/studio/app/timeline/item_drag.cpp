@@ -120,7 +120,7 @@ void move_effect(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed,
 
 void move_item(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed, const DragInput& in,
                const TimelineView& view) {
-  const Axis before(vl_engine::timeline::build_segments(d.snapshot.scenes.front().slices));
+  const Axis before(vl_engine::timeline::build_segments(d.step.before().scenes.front().slices));
   if (d.gesture == Gesture::ClipEdge) trim_clip_edge(d, guide, ed, in, view, before);
   else move_effect(d, guide, ed, in, view, before);
 }

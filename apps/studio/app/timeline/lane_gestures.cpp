@@ -7,7 +7,7 @@ namespace vorelle::timeline {
 
 AudioDrag begin_audio_drag(const vl_engine::AudioItem& item, editor::Editor& ed, AudioGesture edge,
                            double grab_offset_ms, double file_length_ms) {
-  vl_project::Project before = ed.project().clone();
+  editor::Gesture before(ed.project());
   const std::vector<vl_engine::TimelineSegment> segments = ed.session.segments;
   vl_engine::lanes::pack_audio_lanes(ed.project(), segments);
   return AudioDrag{std::move(before), item.id, grab_offset_ms, item.output_start_ms, item.output_end_ms,

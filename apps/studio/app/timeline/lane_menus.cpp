@@ -24,12 +24,12 @@ void place_playhead(editor::Editor& ed, double t) {
 
 // Every zoom, manual and disabled ones too, gives way to the automatic ones: the tool's step.
 void replace_with_auto_zooms(editor::Editor& ed) {
-  ed.selected_zoom.reset();
+  ed.document.selection.drop<editor::selected::Zoom>();
   ed.apply_tool(editor::ToolKind::AutomaticZooms);
 }
 
 void open_chapters(editor::Editor& ed, const std::string& id) {
-  ed.selected_chapter = id;
+  ed.document.selection.chapter = id;
   ed.sidebar_section = editor::SidebarSection::Chapters;
   ed.sidebar_open = true;
 }
@@ -57,7 +57,7 @@ Menu zoom_lane_menu(const editor::Editor& ed, double time_ms) {
               button(
                   "Remove all zooms",
                   [](editor::Editor& e) {
-                    e.selected_zoom.reset();
+                    e.document.selection.drop<editor::selected::Zoom>();
                     e.snapshot_step();
                     e.project().scenes.front().zooms.clear();
                     e.project_changed();

@@ -11,24 +11,17 @@ namespace vorelle::timeline {
 
 bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::Editor& ed, const TimelineState& st,
                      ui::Rect rect, const theme::Palette& palette) {
-  if (st.item_drag || st.clip_audio_drag || st.audio_item_drag || st.chapter_drag || ed.layer_drag) return false;
+  if (st.item_drag || st.clip_audio_drag || st.audio_item_drag || st.chapter_drag.held() || ed.layer_drag) return false;
   const ui::Interaction& in = ctx.interaction();
   k.generation = ed.session.generation;
-  k.undo_depth = ed.undo_stack.size();
-  k.redo_depth = ed.redo_stack.size();
+  k.undo_depth = ed.document.history.undo_steps().size();
+  k.redo_depth = ed.document.history.redo_steps().size();
   k.last_edit_at = ed.last_edit_at;
   k.playhead = ed.playhead;
   k.rect = rect;
   k.px_per_s = st.px_per_s;
   k.scroll = st.scroll;
-  k.selected_clip = ed.selected_clip;
-  k.selected_zoom = ed.selected_zoom;
-  k.selected_mask = ed.selected_mask;
-  k.selected_layer_item = ed.selected_layer_item;
-  k.selected_audio_clip = ed.selected_audio_clip;
-  k.selected_music_clip = ed.selected_music_clip;
-  k.selected_voice_over = ed.selected_voice_over;
-  k.selected_chapter = ed.selected_chapter;
+  k.selection = ed.document.selection;
   k.palette = palette;
   k.font = ImGui::GetFont();
   k.font_size = ImGui::GetFontSize();

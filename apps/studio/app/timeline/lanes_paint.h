@@ -4,6 +4,7 @@
 // item in view. The key holds everything the lanes' looks read; the playhead and the snap guide
 // are drawn over them live.
 
+#include "app/editor/selection.h"
 #include "app/theme.h"
 #include "app/timeline/display_time.h"
 #include "ui/draw_replay.h"
@@ -35,9 +36,7 @@ struct LanesPaintKey {
   double playhead = 0;
   ui::Rect rect;
   float px_per_s = 0, scroll = 0;
-  std::optional<std::size_t> selected_clip;
-  std::optional<std::string> selected_zoom, selected_mask, selected_layer_item, selected_audio_clip,
-      selected_music_clip, selected_voice_over, selected_chapter;
+  editor::Selection selection;
   theme::Palette palette;
   const void* font = nullptr;
   float font_size = 0;

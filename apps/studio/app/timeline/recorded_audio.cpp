@@ -23,7 +23,7 @@ void detach_recorded_audio(editor::Editor& ed, std::string_view status) {
 }
 
 void relink_recorded_audio(editor::Editor& ed) {
-  ed.selected_audio_clip.reset();
+  ed.document.selection.drop<editor::selected::AudioClip>();
   ed.snapshot_step();
   vl_project::tracks::write_audio_clips(ed.project().scenes.front(), std::nullopt);
   ed.project_changed();

@@ -56,8 +56,10 @@ const LaneCounts& lane_counts(TimelineState& st, const editor::Editor& ed) {
 std::optional<std::uint32_t> audio_rows(const TimelineState& st, std::optional<std::uint32_t> rows) {
   if (!rows) return rows;
   const vl_project::Project* moving = nullptr;
-  if (st.clip_audio_drag && st.clip_audio_drag->kind == AudioGesture::Move) moving = &st.clip_audio_drag->snapshot;
-  else if (st.audio_item_drag && st.audio_item_drag->kind == AudioGesture::Move) moving = &st.audio_item_drag->snapshot;
+  if (st.clip_audio_drag && st.clip_audio_drag->kind == AudioGesture::Move)
+    moving = &st.clip_audio_drag->step.before();
+  else if (st.audio_item_drag && st.audio_item_drag->kind == AudioGesture::Move)
+    moving = &st.audio_item_drag->step.before();
   if (moving) {
     const auto segments = vl_engine::timeline::build_segments(moving->scenes.front().slices);
     rows = std::max(*rows, vl_engine::lanes::lane_row_count(vl_engine::lanes::audio_lane_items(*moving, segments)) + 1);
@@ -79,16 +81,6 @@ void apply_view(TimelineState& st, ui::Context& ctx, ui::Rect rect, double total
     apply_wheel(st, Wheel{scroll.x, scroll.y, 1.0f, io.KeyShift, pointer->x}, rect.min.x);
   }
   st.scroll = std::clamp(st.scroll, 0.0f, max_scroll(st.px_per_s, total_display_ms, rect.width()));
-}
-
-void clear_exclusive_selection(editor::Editor& ed) {
-  if (ed.selected_clip || ed.selected_zoom || ed.selected_mask || ed.selected_audio_clip) {
-    ed.selected_voice_over.reset();
-    ed.selected_music_clip.reset();
-  }
-  if (ed.selected_clip || ed.selected_zoom || ed.selected_mask || ed.selected_audio_clip || ed.selected_voice_over ||
-      ed.selected_music_clip || ed.selected_layer_item)
-    ed.selected_chapter.reset();
 }
 
 // A lane background that seeks on a click or drag and opens the lane's menu on a secondary click.
@@ -216,7 +208,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
     seek = x_to_time(view, axis, pointer->x);
   if (seek && !st.item_drag) ed.seek(*seek);
 
-  clear_exclusive_selection(ed);
+  ed.document.selection.settle();
 
   ui::Painter& live = widgets::painter();
   if (st.snap_guide_x && *st.snap_guide_x >= rect.min.x && *st.snap_guide_x <= rect.max.x)

@@ -48,7 +48,7 @@ struct TimelineState {
   std::optional<EffectDrag> item_drag;
   std::optional<AudioClipDrag> clip_audio_drag;
   std::optional<AudioDrag> audio_item_drag;
-  std::optional<vl_project::Project> chapter_drag;
+  editor::Gesture chapter_drag;  // a chapter marker being dragged
   std::optional<RecordedPeaks> recorded_peaks;
   std::optional<float> snap_guide_x;
   double menu_time_ms = 0;
