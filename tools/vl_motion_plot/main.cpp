@@ -37,23 +37,18 @@ struct Frame {
 // A 1920 x 1080 canvas with 10 % padding; the 16:9 screen fills the viewport.
 cam::CanvasLayout canvas_layout() {
   cam::CanvasLayout l;
-  l.canvas_width = kScreenW;
-  l.canvas_height = kScreenH;
-  l.viewport_x = l.screen_x = 96;
-  l.viewport_y = l.screen_y = 54;
-  l.viewport_width = l.screen_width = 1728;
-  l.viewport_height = l.screen_height = 972;
+  l.canvas = {0, 0, kScreenW, kScreenH};
+  l.screen_frame = l.screen_content = {96, 54, 1728, 972};
   return l;
 }
 
 std::vector<cam::CameraZoom> camera_zooms(const vl_engine::InputTrack& track, const cam::CanvasLayout& layout) {
   std::vector<cam::CameraZoom> zooms;
   for (const vl_project::Zoom& z : vl_engine::auto_zooms(track, kDurationMs, 2, true)) {
-    const double level = std::max(z.zoom, 1.0);
-    const cam::Vec2 visible{std::min(1.0, layout.canvas_width / (level * layout.screen_width)),
-                            std::min(1.0, layout.canvas_height / (level * layout.screen_height))};
-    zooms.push_back(cam::camera_zoom(
-        z, cam::follow_path(track, z.source_start_ms, z.source_end_ms, {0, 0}, {kScreenW, kScreenH}, visible)));
+    cam::CameraZoom zoom = cam::camera_zoom(z, {});
+    zoom.path = cam::follow_path(track, z.source_start_ms, z.source_end_ms, {0, 0}, {kScreenW, kScreenH},
+                                 cam::visible_part(layout, zoom.level));
+    zooms.push_back(std::move(zoom));
   }
   return zooms;
 }
@@ -76,7 +71,7 @@ std::vector<Frame> run(const vl_engine::InputTrack& track) {
     const cam::Vec2 focus{f.cursor.x / kScreenW, f.cursor.y / kScreenH};
     if (i == 0) camera.snap(f.t, focus);
     f.target = camera.target(f.t, focus);
-    f.camera = camera.step(f.t, focus, dt);
+    f.camera = camera.step(f.t, focus, dt).rect;
     f.zoomed = camera.zoom_at(f.t) != nullptr;
     auto after = std::upper_bound(track.samples.begin(), track.samples.end(), f.t,
                                   [](double t, const vl_engine::CursorSample& s) { return t < s.time_ms; });

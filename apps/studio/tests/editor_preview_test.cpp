@@ -319,7 +319,7 @@ TEST(PreviewPanel, OneErrorPerPositionAndTheRateOfTheSliceUnderThePlayhead) {
 TEST(PreviewPanel, TheZoomBadgeFrom1Point02) {
   Opened o = open_fixture("panel-badge");
   auto& cam = o->session.zoom_camera;
-  cam.layout.screen_width = 1000;
+  cam.layout.screen_content.width = 1000;
   cam.width.position = 1500;
   EXPECT_DOUBLE_EQ(preview_zoom(*o), 1.5);
   cam.width.position = 1010;

@@ -13,23 +13,16 @@ const vl_project::Spring kScreenSpring{125, 12, 1.5, true, 0.002};
 // A 1600 x 900 viewport at (100, 50) with the screen filling it.
 CanvasLayout layout() {
   CanvasLayout l;
-  l.canvas_width = 1800;
-  l.canvas_height = 1000;
-  l.viewport_x = 100;
-  l.viewport_y = 50;
-  l.viewport_width = 1600;
-  l.viewport_height = 900;
-  l.screen_x = 100;
-  l.screen_y = 50;
-  l.screen_width = 1600;
-  l.screen_height = 900;
+  l.canvas = {0, 0, 1800, 1000};
+  l.screen_frame = {100, 50, 1600, 900};
+  l.screen_content = {100, 50, 1600, 900};
   return l;
 }
 
 CameraZoom zoom(double start, double end, double level = 2, std::string type = "follow-click-groups",
                 std::optional<Vec2> point = std::nullopt) {
   vl_project::Zoom z;
-  z.type = std::move(type);
+  z.type = vl_json::KeptEnum<vl_project::ZoomType>(type);
   z.zoom = level;
   z.source_start_ms = start;
   z.source_end_ms = end;
@@ -52,7 +45,8 @@ TEST(ZoomCamera, ZoomInForce) {
 
 TEST(ZoomCamera, TargetPlacement) {
   ZoomCamera cam = ZoomCamera::make({zoom(0, 1000, 2, "manual", Vec2{0, 0}), zoom(1000, 2000, 2, "manual", Vec2{1, 1}),
-                                     zoom(2000, 3000, 2, "manual"), zoom(3000, 4000, 0.5)},
+                                     zoom(2000, 3000, 2, "manual"), zoom(3000, 4000, 0.5),
+                                     zoom(5000, 6000, std::nan(""))},
                                     kScreenSpring, layout(), false);
   struct Case { double t; CameraTarget want; };
   const Case cases[] = {
@@ -61,14 +55,15 @@ TEST(ZoomCamera, TargetPlacement) {
       {2500, {100 - 800, 50 - 450, 3200, 1800, false}},    // no point: the centre
       {3500, {100, 50, 1600, 900, false}},                 // a level below 1 counts as 1
       {4500, {100, 50, 1600, 900, false}},                 // no zoom
+      {5500, {100, 50, 1600, 900, false}},                 // a level that is not a number counts as 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
     EXPECT_EQ(cam.target(c.t, {0.9, 0.1}), c.want);
   }
   // A screen smaller than the viewport is centred.
-  cam.layout.screen_width = 800;
-  cam.layout.screen_height = 450;
+  cam.layout.screen_content.width = 800;
+  cam.layout.screen_content.height = 450;
   EXPECT_EQ(cam.target(4500, {0, 0}), (CameraTarget{500, 275, 800, 450, false}));
 }
 
@@ -85,13 +80,13 @@ TEST(ZoomCamera, StepsSnapFirstThenSmooth) {
   CameraZoom instant = zoom(2000, 3000);
   instant.instant = true;
   ZoomCamera cam = ZoomCamera::make({zoom(1000, 2000, 2, "manual"), instant}, kScreenSpring, layout(), false);
-  EXPECT_EQ(cam.step(0, {0.5, 0.5}, 16), (vl::Rect{100, 50, 1600, 900}));
+  EXPECT_EQ(cam.step(0, {0.5, 0.5}, 16).rect, (vl::Rect{100, 50, 1600, 900}));
   EXPECT_TRUE(cam.initialized);
-  const vl::Rect moving = cam.step(1000, {0.5, 0.5}, 16);
+  const vl::Rect moving = cam.step(1000, {0.5, 0.5}, 16).rect;
   EXPECT_GT(moving.width, 1600);
   EXPECT_LT(moving.width, 3200);
-  EXPECT_EQ(cam.step(2000, {0.5, 0.5}, 16), (vl::Rect{-700, -400, 3200, 1800}));  // instant: exact
-  const vl::Rect back = cam.step(3000, {0.5, 0.5}, 16);
+  EXPECT_EQ(cam.step(2000, {0.5, 0.5}, 16).rect, (vl::Rect{-700, -400, 3200, 1800}));  // instant: exact
+  const vl::Rect back = cam.step(3000, {0.5, 0.5}, 16).rect;
   EXPECT_LT(back.width, 3200);
   EXPECT_GT(back.width, 1600);
 }

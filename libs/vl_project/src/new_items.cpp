@@ -50,7 +50,7 @@ Zoom new_follow_click_zoom(double source_start_ms, double source_end_ms, double 
   Zoom z;
   z.id = new_id();
   z.zoom = zoom;
-  z.type = "follow-click-groups";
+  z.type = ZoomType::FollowClickGroups;
   z.source_start_ms = std::floor(source_start_ms);
   z.source_end_ms = std::floor(source_end_ms);
   return z;
@@ -58,7 +58,7 @@ Zoom new_follow_click_zoom(double source_start_ms, double source_end_ms, double 
 
 Zoom new_manual_zoom(double source_start_ms, double source_end_ms, double zoom, Point target) {
   Zoom z = new_follow_click_zoom(source_start_ms, source_end_ms, zoom);
-  z.type = "manual";
+  z.type = ZoomType::Manual;
   z.manual_target_point = target;
   return z;
 }

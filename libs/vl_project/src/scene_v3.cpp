@@ -109,7 +109,7 @@ std::vector<Zoom> zoom_from_v3(const vl_json::Array& entries) {
       if (const vl_json::Value* area = o.get("manualZoomArea"))
         if (auto r = read_rect(*area)) zoom.manual_target_point = Point{r->x + r->width * 0.5, r->y + r->height * 0.5};
     }
-    zoom.type = text_at(o, "type").value_or("follow-click-groups");
+    zoom.type = vl_json::KeptEnum<ZoomType>(text_at(o, "type").value_or("follow-click-groups"));
     zoom.id = id_or_new(o);
     zoom.zoom = number_at(o, "zoom").value_or(2);
     zoom.is_disabled = bool_at(o, "isDisabled").value_or(false);

@@ -48,14 +48,15 @@ Rect cover_crop(const Rect& crop, double ab, double tw, double th) {
   return out;
 }
 
-void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_render::Layer>& out) {
+void advance_camera(EditSession& s, FramePose& pose) {
   const std::optional<Rect> target =
-      step.visible ? camera_canvas_rect(*step.geometry, step.zoom_active, step.zoomed_screen) : std::nullopt;
+      pose.camera_visible ? camera_canvas_rect(pose.geometry, pose.zooming, pose.screen.rect) : std::nullopt;
+  pose.camera_rect.reset();
   if (!target || !s.camera) {
     s.camera_rect_live = false;
     return;
   }
-  const FrameContext& f = *step.frame;
+  const FrameContext& f = pose.frame;
   const double wanted[4] = {target->x, target->y, target->width, target->height};
   double got[4];
   for (int i = 0; i < 4; ++i) {
@@ -68,6 +69,7 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
   }
   s.camera_rect_live = true;
   const Rect r{got[0], got[1], got[2], got[3]};
+  pose.camera_rect = r;
 
   const auto& cfg = s.package.project.config.camera;
   const double q = f.height / 1000.0;
@@ -75,7 +77,6 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
   const double tw = s.camera->texture.width(), th = s.camera->texture.height();
   const Rect crop = cfg.crop01.value_or(Rect{0, 0, 1, 1});
   const double box_aspect = dst.width / std::max(dst.height, 1e-6);
-  Rect uv;
   if (cfg.enable_face_tracking) {
     if (const auto& frame = s.camera->frame; frame && frame->data) {
       face::detect_face(s.face, *frame->data, frame->width, frame->height, frame->bgra, frame->time_ms, f.source_ms);
@@ -84,22 +85,33 @@ void add_camera_layer(EditSession& s, const CameraStep& step, std::vector<vl_ren
                                 *cfg.vl_face_tracking_zoom > 0
                             ? *cfg.vl_face_tracking_zoom
                             : 1.0;
-    uv = face::face_window(s.face, f.source_ms, f.dt, f.reset, crop, box_aspect, tw / std::max(th, 1.0), zoom);
+    pose.camera_uv =
+        face::face_window(s.face, f.source_ms, f.dt, f.reset, crop, box_aspect, tw / std::max(th, 1.0), zoom);
   } else {
-    uv = cover_crop(crop, box_aspect, tw, th);
+    pose.camera_uv = cover_crop(crop, box_aspect, tw, th);
   }
+}
 
-  const auto* fixed = std::get_if<CameraRect>(&step.geometry->camera);
-  const bool full_canvas = fixed && *fixed == step.geometry->screen.canvas;
+void add_camera_layer(EditSession& s, const FramePose& pose, const std::optional<vl_render::DropShadow>& screen_shadow,
+                      std::vector<vl_render::Layer>& out) {
+  if (!pose.camera_rect || !s.camera) return;
+  const Rect& r = *pose.camera_rect;
+  const FrameContext& f = pose.frame;
+  const auto& cfg = s.package.project.config.camera;
+  const double q = f.height / 1000.0;
+  const vl::Rect dst{r.x * q, r.y * q, r.width * q, r.height * q};
+
+  const auto* fixed = std::get_if<CameraRect>(&pose.geometry.camera);
+  const bool full_canvas = fixed && *fixed == pose.geometry.screen.canvas;
   const double radius_ratio = std::clamp(s.package.project.config.styles.camera_border_radius_ratio01, 0.0, 0.5);
 
   vl_render::Layer::Camera layer;
   layer.texture = s.camera->texture;
-  layer.uv = uv;
+  layer.uv = pose.camera_uv;
   layer.dst = dst;
   layer.radius = full_canvas ? 0.f : float(radius_ratio * std::min(dst.width, dst.height));
   layer.mirror = cfg.mirror;
-  if (!full_canvas) layer.shadow = step.screen_shadow;
+  if (!full_canvas) layer.shadow = screen_shadow;
   vl_render::CameraLutPlaces places{s.package.folder / "assets",
                                     [&s](std::string_view name) { return assets::lut_path(s.assets, name); }};
   layer.lut = cfg.lut ? vl_render::resolve_camera_lut(s.lut_texture, *cfg.lut, places, s.gpu) : vl_render::GpuLut{};

@@ -6,6 +6,7 @@
 namespace vl_session {
 namespace {
 
+using vl_engine::camera::CanvasLayout;
 using vl_project::Rect;
 
 // Under these keys null unsets the value; under every other key a null changes nothing.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine_layout.h"
 #include "vl_core/log.h"
 #include "vl_engine/device_frames.h"
 #include "vl_engine/transitions.h"
@@ -163,13 +162,10 @@ vl::Result<void, SessionError> EditSession::upload_pictures(const PictureTimes& 
   return {};
 }
 
-vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t width, std::uint32_t height) {
-  Frame frame;
-  frame.width = width;
-  frame.height = height;
-  item_boxes.clear();
+vl::Result<void, SessionError> EditSession::advance_motion(double t, std::uint32_t width, std::uint32_t height) {
   const vl_project::Config& cfg = package.project.config;
-  LayerBuilders* builders = layers.get();
+  FramePose& p = pose;
+  p = FramePose{};
 
   // Timeline time to recording time.
   double tc = 0, s = 0, rate = 1;
@@ -180,17 +176,10 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
     const auto& seg = segments[seg_index];
     if (seg.is_title_card) {
       previous_time.reset();
-      screen_drawn = false;
-      const auto& card = scene().slices[seg.slice_index].card;
-      const auto colour = card && card->background ? vl_render::parse_hex_color(*card->background) : std::nullopt;
-      frame.background = colour ? vl_render::FrameBackground{vl_render::FrameBackground::Solid{*colour}}
-                                : background_layer();
-      if (builders) {
-        const FrameContext ctx{tc, seg.source_start_ms, 0, true, width, height};
-        builders->titles_and_overlays(*this, ctx, builders->active_clips(*this, tc), frame.layers);
-      }
-      frame_transition(frame, tc);
-      return frame;
+      p.title_card = true;
+      p.segment = seg_index;
+      p.frame = FrameContext{tc, seg.source_start_ms, 0, true, width, height};
+      return {};
     }
     s = source_time_at(tc);
     rate = 1 / seg.time_scale;
@@ -198,7 +187,6 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
 
   // Continuity: small forward steps keep smoothing, anything else snaps it.
   const std::size_t placement_index = entry_index_at(canvas_entries, s);
-  const CanvasLayoutEntry& placement = canvas_entries[placement_index];
   bool reset = true;
   double dt = 0;
   if (previous_time && *previous_time <= tc && tc - *previous_time < kContinuityMs) {
@@ -212,37 +200,71 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   }
   previous_canvas_entry = placement_index;
   previous_time = tc;
-  FrameContext ctx{tc, s, dt, reset, width, height};
+  p.segment = seg_index;
+  p.placement = placement_index;
+  p.frame = FrameContext{tc, s, dt, reset, width, height};
 
   // Layout and visibility.
   const ResolvedLayout& layout = layout_at(camera_layouts, scene().layouts, s);
-  const bool camera_visible = camera && !cfg.camera.hide && layout.type != "screen-only";
-  const CameraPlacement geometry = camera_layout_geometry(layout, placement.layout, cfg.camera.aspect_ratio);
-  zoom_camera.layout = engine_layout(geometry.screen);
-  const bool show_recording = !recording_hidden(cfg.output);
-  const bool draw_screen = show_recording && (!camera_visible || geometry.show_screen);
+  p.camera_visible = camera && !cfg.camera.hide && layout.type != "screen-only";
+  p.geometry = camera_layout_geometry(layout, canvas_entries[placement_index].layout, cfg.camera.aspect_ratio);
+  zoom_camera.layout = p.geometry.screen;
 
   // Pictures: decoded now unless render_frame already waited for them, then uploaded.
-  const PictureTimes pictures{s, s + media.camera_offset_ms, camera_visible};
+  const PictureTimes pictures{s, s + media.camera_offset_ms, p.camera_visible};
   if (decoded != pictures) {
     if (auto got = decode_pictures(pictures); !got) return vl::Err(std::move(got.error()));
   }
   decoded.reset();
   if (auto got = upload_pictures(pictures); !got) return vl::Err(std::move(got.error()));
 
-  // Cursor and zoom.
+  // Cursor, zoom and the camera's box.
+  LayerBuilders* builders = layers.get();
   const vl_project::Point cursor =
-      (builders ? builders->cursor_fraction(*this, ctx) : std::nullopt).value_or(vl_project::Point{0.5, 0.5});
+      (builders ? builders->cursor_fraction(*this, p.frame) : std::nullopt).value_or(vl_project::Point{0.5, 0.5});
   const vl_engine::camera::Vec2 focus{cursor.x, cursor.y};
   if (reset) zoom_camera.snap(s, focus);
-  const Rect zoomed = zoom_camera.step(s, focus, dt);
-  const bool zooming = zoom_camera.zoom_at(s) != nullptr;
+  p.screen = zoom_camera.step(s, focus, dt);
+  p.zooming = zoom_camera.zoom_at(s) != nullptr;
+  p.frame.zoom = p.screen.level;
+  advance_camera(*this, p);
+  return {};
+}
+
+Frame EditSession::compose_frame() {
+  const FramePose& p = pose;
+  const FrameContext& ctx = p.frame;
+  const std::uint32_t height = ctx.height;
+  Frame frame;
+  frame.width = ctx.width;
+  frame.height = height;
+  item_boxes.clear();
+  const vl_project::Config& cfg = package.project.config;
+  LayerBuilders* builders = layers.get();
+
+  if (p.title_card) {
+    screen_drawn = false;
+    const auto& card = scene().slices[segments[p.segment].slice_index].card;
+    const auto colour = card && card->background ? vl_render::parse_hex_color(*card->background) : std::nullopt;
+    frame.background = colour ? vl_render::FrameBackground{vl_render::FrameBackground::Solid{*colour}}
+                              : background_layer();
+    if (builders) {
+      builders->titles_and_overlays(*this, ctx, builders->active_clips(*this, ctx.timeline_ms), frame.layers);
+    }
+    frame_transition(frame, ctx.timeline_ms);
+    return frame;
+  }
+
+  const double s = ctx.source_ms;
+  const CanvasLayoutEntry& placement = canvas_entries[p.placement];
+  const bool show_recording = !recording_hidden(cfg.output);
+  const bool draw_screen = show_recording && (!p.camera_visible || p.geometry.show_screen);
   const double q = height / 1000.0;
-  const vl::Rect dst = scaled(zoomed, q);
-  const double z = zoomed.width / std::max(geometry.screen.screen_content.width, 1e-6);
-  ctx.zoom = z;
+  const vl::Rect dst = scaled(p.screen.rect, q);
+  const double z = p.screen.level;
   const auto shadow = screen_shadow(cfg.styles.shadow, q);
-  const std::vector<ActiveClip> clips = builders ? builders->active_clips(*this, tc) : std::vector<ActiveClip>{};
+  const std::vector<ActiveClip> clips =
+      builders ? builders->active_clips(*this, ctx.timeline_ms) : std::vector<ActiveClip>{};
 
   screen_drawn = draw_screen;
   if (draw_screen) {
@@ -271,8 +293,7 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
       for (auto& shape : device->over) frame.layers.push_back(std::move(shape));
     }
   }
-  const CameraStep camera_step{&ctx, camera_visible, zooming, zoomed, shadow, &geometry};
-  add_camera_layer(*this, camera_step, frame.layers);
+  add_camera_layer(*this, p, shadow, frame.layers);
   if (builders) {
     if (show_recording) builders->cursor(*this, ctx, frame.layers);
     builders->titles_and_overlays(*this, ctx, clips, frame.layers);
@@ -281,9 +302,17 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
   }
 
   frame.background = background_layer();
-  frame_transition(frame, tc);
+  frame_transition(frame, ctx.timeline_ms);
   return frame;
 }
+
+vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t width, std::uint32_t height) {
+  item_boxes.clear();  // a frame that fails drew none
+  if (auto moved = advance_motion(t, width, height); !moved) return vl::Err(std::move(moved.error()));
+  return compose_frame();
+}
+
+Frame EditSession::rebuild_frame() { return compose_frame(); }
 
 vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Compositor& compositor, double t,
                                                               std::uint32_t width, std::uint32_t height) {

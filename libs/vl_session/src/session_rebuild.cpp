@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine_layout.h"
 #include "recording_videos.h"
 #include "vl_engine/camera/follow_path.h"
 #include "vl_engine/keystrokes.h"
@@ -18,27 +17,15 @@ std::vector<CanvasLayoutEntry> EditSession::canvas_layout(const vl_project::Conf
 
 vl_engine::camera::ZoomCamera EditSession::init_motion(const vl_project::Project& project, double screen_width,
                                                        double screen_height, const vl_engine::InputTrack& input,
-                                                       const CanvasLayout& canvas,
+                                                       const vl_engine::camera::CanvasLayout& canvas,
                                                        const std::vector<CanvasLayoutEntry>& entries) {
   namespace cam = vl_engine::camera;
-  const FollowPathFn follow = [&input](double start, double end, const vl_project::Rect& crop, vl_project::Point seen) {
-    const cam::FollowPath path =
-        cam::follow_path(input, start, end, {crop.x, crop.y}, {crop.width, crop.height}, {seen.x, seen.y});
-    FollowPath out{path.start_ms, {}};
-    out.points.reserve(path.points.size());
-    for (const auto& [x, y] : path.points) out.points.push_back({x, y});
-    return out;
+  const FollowPathFn follow = [&input](double start, double end, const vl::Rect& crop, cam::Vec2 seen) {
+    return cam::follow_path(input, start, end, {crop.x, crop.y}, {crop.width, crop.height}, seen);
   };
-  std::vector<cam::CameraZoom> zooms;
-  for (const ZoomPlan& plan : zoom_plans(project.scenes.front().zooms, entries, screen_width, screen_height, follow)) {
-    cam::FollowPath path{{}, plan.follow.start_ms};
-    path.points.reserve(plan.follow.points.size());
-    for (const auto& p : plan.follow.points) path.points.push_back({p.x, p.y});
-    zooms.push_back(cam::camera_zoom(plan.zoom, std::move(path)));
-  }
   const auto& cfg = project.config;
-  return cam::ZoomCamera::make(std::move(zooms), cfg.animations.screen_movement_spring, engine_layout(canvas),
-                               cfg.zooms.start_animation_early);
+  return cam::ZoomCamera::make(zoom_plans(project.scenes.front().zooms, entries, screen_width, screen_height, follow),
+                               cfg.animations.screen_movement_spring, canvas, cfg.zooms.start_animation_early);
 }
 
 void EditSession::rebuild() {

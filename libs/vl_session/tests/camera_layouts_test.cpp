@@ -10,6 +10,7 @@
 namespace vl_session {
 namespace {
 
+using vl_engine::camera::CanvasLayout;
 using vl_project::Layout;
 using vl_project::LayoutConfig;
 using vl_project::Rect;

@@ -5,6 +5,7 @@
 namespace vl_session {
 namespace {
 
+using vl_engine::camera::CanvasLayout;
 using vl_project::Rect;
 
 vl_project::Config config_with(double padding, std::optional<double> aspect = std::nullopt, bool cover = false) {

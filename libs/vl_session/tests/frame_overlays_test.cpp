@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "package_fixture.h"
+#include "vl_project/new_items.h"
 #include "vl_project/transcript_files.h"
 #include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
@@ -25,9 +28,9 @@ std::string at(double x, double y) {
 // The screen recording (320 x 180, started at process time 1000) with the pointer gliding to the
 // middle and pressing there at 1400 ms, command-C typed at 1200 ms, the microphone saying
 // "Hello overlay world" from 1000 ms and a title over the whole slice. At 1500 ms every
-// overlay is on screen.
-fs::path overlay_package(const std::string& name) {
-  const fs::path dir = testing::make_package(name, false, [](vl_project::Project& p) {
+// overlay is on screen. `camera` adds the camera's recording.
+fs::path overlay_package(const std::string& name, bool camera = false) {
+  const fs::path dir = testing::make_package(name, camera, [](vl_project::Project& p) {
     auto& cursor = p.config.cursor;
     cursor.set.id = "macos";
     cursor.click_effect = vl_project::ClickEffect{vl_project::ClickEffect::Type::Circle, {}};
@@ -48,7 +51,7 @@ fs::path overlay_package(const std::string& name) {
     vl_project::tracks::write_tracks(p.scenes.front(), {track});
   });
   const fs::path rec = dir / "recording";
-  std::string metadata = testing::display_metadata(false);
+  std::string metadata = testing::display_metadata(camera);
   metadata.resize(metadata.size() - 2);  // reopen the recorder list
   metadata += R"(, {"id": "channel-3-input", "type": "input", "sessions": [{"durationMs": 4000,
       "processTimeStartMs": 1000, "processTimeEndMs": 5000, "unixStartMs": 0, "unixEndMs": 4000,
@@ -82,7 +85,7 @@ std::vector<std::size_t> kinds(const vl_render::Frame& f) {
   for (const Layer& l : f.layers) out.push_back(l.kind.index());
   return out;
 }
-constexpr std::size_t kScreen = 0, kCursor = 2, kClick = 5, kOverlay = 6;
+constexpr std::size_t kScreen = 0, kCamera = 1, kCursor = 2, kClick = 5, kOverlay = 6;
 
 TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
   auto session = EditSession::open(overlay_package("overlay-frame"), testing::gpu());
@@ -129,6 +132,45 @@ TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
   fs::create_directories(fs::path(VL_TEST_TMP) / "frames");
   std::ofstream(fs::path(VL_TEST_TMP) / "frames" / "overlays.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+}
+
+// Composing the last frame again (for a second picture of it, or after an edit that moved no
+// time) gives the same frame and the same pixels, and leaves every spring where it was.
+TEST(FrameOverlays, ARebuiltFrameIsTheSameAndMovesNoSpring) {
+  auto session = EditSession::open(overlay_package("overlay-rebuild", true), testing::gpu());
+  ASSERT_TRUE(session) << session.error().text();
+  EditSession& s = *session;
+  s.package.project.scenes.front().zooms.push_back(vl_project::new_follow_click_zoom(1000, 2000, 2));
+  s.rebuild();
+  // Frame by frame into the zoom while the pointer glides, so the zoom and the cursor move.
+  for (double t = 900; t < 1200; t += 33) ASSERT_TRUE(s.build_frame(t, 640, 360));
+  const auto built = s.build_frame(1200, 640, 360);
+  ASSERT_TRUE(built) << built.error().text();
+  const auto motion = [&s] {
+    const auto& c = s.cursor_motion;
+    return std::tuple{s.zoom_camera.x, s.zoom_camera.y, s.zoom_camera.width, s.zoom_camera.height, c.x,
+                      c.y,             c.scale,         c.tilt,              s.camera_rect,        s.previous_time};
+  };
+  const auto moving = motion();
+  ASSERT_NE(s.zoom_camera.width.velocity, 0);
+  ASSERT_NE(s.cursor_motion.x.velocity, 0);
+  ASSERT_TRUE(std::ranges::any_of(built->layers, [](const Layer& l) { return l.kind.index() == kCamera; }));
+
+  auto compositor = vl_render::Compositor::create(testing::gpu());
+  ASSERT_TRUE(compositor);
+  const auto pixels_of = [&](const vl_render::Frame& f) {
+    EXPECT_TRUE(compositor->render(f));
+    auto pixels = compositor->read_pixels();
+    EXPECT_TRUE(pixels);
+    return pixels ? *pixels : std::vector<std::uint8_t>{};
+  };
+  const auto first = pixels_of(*built);
+  for (int again = 0; again < 2; ++again) {
+    const vl_render::Frame rebuilt = s.rebuild_frame();
+    EXPECT_EQ(rebuilt, *built);
+    EXPECT_EQ(pixels_of(rebuilt), first);
+    EXPECT_EQ(motion(), moving);
+  }
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ void zoom_badge(const Editor& ed, ui::Rect image) {
   const ui::Rect frame{{left + 18, top + 17}, {left + 54, top + 39}};
   paint.stroke_rect(frame, 1, p.colors[role::FaintText], 1);
   const auto& cam = ed.session.zoom_camera;
-  const auto& l = cam.layout;
+  const vl::Rect& l = cam.layout.screen_content;
   const double cw = std::max(cam.width.position, 1e-6), ch = std::max(cam.height.position, 1e-6);
   auto frac = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
-  const float x0 = frac((l.screen_x - cam.x.position) / cw), y0 = frac((l.screen_y - cam.y.position) / ch);
-  const float x1 = frac((l.screen_x + l.screen_width - cam.x.position) / cw);
-  const float y1 = frac((l.screen_y + l.screen_height - cam.y.position) / ch);
+  const float x0 = frac((l.x - cam.x.position) / cw), y0 = frac((l.y - cam.y.position) / ch);
+  const float x1 = frac((l.x + l.width - cam.x.position) / cw);
+  const float y1 = frac((l.y + l.height - cam.y.position) / ch);
   ui::Rect inner{{frame.min.x + x0 * 36, frame.min.y + y0 * 22}, {frame.min.x + x1 * 36, frame.min.y + y1 * 22}};
   inner.max.x = std::max(inner.max.x, inner.min.x + 2);
   inner.max.y = std::max(inner.max.y, inner.min.y + 2);
@@ -83,10 +83,7 @@ ui::Vec2 preview_image_size(ui::Vec2 area, double aspect, float s) {
   return {s * area.x, s * area.x / a};
 }
 
-double preview_zoom(const Editor& ed) {
-  const auto& cam = ed.session.zoom_camera;
-  return cam.width.position / std::max(cam.layout.screen_width, 0.000001);
-}
+double preview_zoom(const Editor& ed) { return ed.session.zoom_camera.level(); }
 
 void refresh_preview(Editor& ed) {
   if (ed.preview_rendered_at && *ed.preview_rendered_at == ed.playhead) return;

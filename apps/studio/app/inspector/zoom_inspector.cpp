@@ -16,7 +16,7 @@ using vl_project::Point;
 using vl_project::Scene;
 using vl_project::Zoom;
 
-bool is_manual(const Zoom& z) { return z.type == "manual"; }
+bool is_manual(const Zoom& z) { return z.type == vl_project::ZoomType::Manual; }
 
 ImVec2 label_size(const char* label) {
   const ImVec2 t = ImGui::CalcTextSize(label);
@@ -42,10 +42,11 @@ void zoom_type_row(const Zoom& copy, const std::string& id, editor::Editor& ed) 
   ImGui::SameLine();
   const bool manual_clicked = ImGui::Selectable("Manual", manual, 0, label_size("Manual"));
   mark_item(ed, "Manual");
-  if (auto_clicked && manual) discrete_edit(ed, on_zoom(id, [](Zoom& z) { z.type = "follow-click-groups"; }));
+  if (auto_clicked && manual)
+    discrete_edit(ed, on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
   if (manual_clicked && !manual)
     discrete_edit(ed, on_zoom(id, [](Zoom& z) {
-                    z.type = "manual";
+                    z.type = vl_project::ZoomType::Manual;
                     if (!z.manual_target_point) z.manual_target_point = Point{0.5, 0.5};
                   }));
 }

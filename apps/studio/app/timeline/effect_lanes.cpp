@@ -39,6 +39,10 @@ const EffectPlacement& placement(TimelineState& st, const editor::Editor& ed) {
   return *st.effects;
 }
 
+// The stored type's text: a mask's is free text, a zoom's a kept enumeration.
+std::string type_text(const std::string& type) { return type; }
+std::string type_text(const vl_json::KeptEnum<vl_project::ZoomType>& type) { return std::string(type.text()); }
+
 }  // namespace
 
 std::vector<Piece> effect_pieces(std::span<const vl_engine::TimelineSegment> segments, double start_ms,
@@ -62,7 +66,7 @@ std::vector<PlacedEffect> place_effects(const vl_project::Scene& scene,
       if (pieces.empty()) continue;
       // Two records of one id look like the first of them.
       const auto& first = *std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == item.id; });
-      PlacedEffect e{item.id, std::move(pieces), 0, 0, first.type, first.is_disabled, 2};
+      PlacedEffect e{item.id, std::move(pieces), 0, 0, type_text(first.type), first.is_disabled, 2};
       e.first_ms = e.last_ms = e.pieces.front().start_ms;
       for (const Piece& p : e.pieces) {
         e.first_ms = std::min(e.first_ms, p.start_ms);

@@ -5,21 +5,40 @@
 // vlAudioClips, vlMusicClips, vlChapters) live in the first scene's kept keys.
 
 #include "vl_json/default_omission.h"
+#include "vl_json/kept_enum.h"
 #include "vl_project/slice.h"
 #include "vl_project/value_records.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl_project {
 
-// A range during which the view zooms in. `type` is free text; the program makes
-// "follow-click-groups" (and "manual" with a target point).
+// How a zoom aims: "follow-click-groups" (after the cursor and the caret, what the program
+// makes) or "manual" (at its target point). Any other text is stored and written back as it is,
+// and follows like the first.
+enum class ZoomType : std::uint8_t { FollowClickGroups, Manual, Count };
+
+}  // namespace vl_project
+
+namespace vl_json {
+template <>
+struct EnumSpec<vl_project::ZoomType> {
+  static constexpr std::array<std::string_view, 2> names = {"follow-click-groups", "manual"};
+};
+}  // namespace vl_json
+
+namespace vl_project {
+
+// A range during which the view zooms in.
 struct Zoom {
   std::string id;
   double zoom = 2;
-  std::string type;
+  vl_json::KeptEnum<ZoomType> type;
   std::optional<Point> manual_target_point;
   bool is_disabled = false;
   double source_start_ms = 0;

@@ -36,15 +36,14 @@ std::optional<vl_render::CameraGrade> camera_layer_grade(const std::optional<vl_
                                                          bool has_table, double lut_intensity, double grain,
                                                          double sharpen, double source_ms);
 
-struct CameraStep {
-  const FrameContext* frame = nullptr;
-  bool visible = false;
-  bool zoom_active = false;
-  vl_project::Rect zoomed_screen;  // canvas units
-  std::optional<vl_render::DropShadow> screen_shadow;
-  const CameraPlacement* geometry = nullptr;
-};
+struct FramePose;
 
-void add_camera_layer(EditSession& session, const CameraStep& step, std::vector<vl_render::Layer>& out);
+// Moves the camera's box and the tracked face to the frame of `pose`, keeping in it the box
+// (none when no camera is drawn) and the part of the camera's picture it shows.
+void advance_camera(EditSession& session, FramePose& pose);
+
+// The camera layer of the box `pose` holds; nothing without one. Moves no spring.
+void add_camera_layer(EditSession& session, const FramePose& pose,
+                      const std::optional<vl_render::DropShadow>& screen_shadow, std::vector<vl_render::Layer>& out);
 
 }  // namespace vl_session

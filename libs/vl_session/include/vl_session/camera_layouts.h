@@ -41,7 +41,7 @@ using CameraShape = std::variant<NoCamera, FloatingCamera, CameraRect>;
 
 struct CameraPlacement {
   CameraShape camera;
-  CanvasLayout screen;  // moved into its pane for a split screen
+  vl_engine::camera::CanvasLayout screen;  // moved into its pane for a split screen
   bool show_screen = true;
   friend bool operator==(const CameraPlacement&, const CameraPlacement&) = default;
 };
@@ -72,7 +72,7 @@ vl_project::CutoutCameraLayout merge_layout_group(const vl_project::CutoutCamera
                                                   const vl_json::Object& range);
 
 // `camera_aspect`: the camera's width over height; not a positive finite number counts as 1.
-CameraPlacement camera_layout_geometry(const ResolvedLayout& layout, const CanvasLayout& canvas,
+CameraPlacement camera_layout_geometry(const ResolvedLayout& layout, const vl_engine::camera::CanvasLayout& canvas,
                                        double camera_aspect);
 
 }  // namespace vl_session

@@ -1,7 +1,8 @@
 #pragma once
-// One project package opened for previewing, editing or export: its documents, the decoders of
-// its recordings, everything derived from the project for drawing, the texture caches and the
-// per-frame state that keeps motion smooth between consecutive frames.
+// One project package opened for previewing, editing or export, in three parts: what the project
+// says (its documents and everything derived from them for drawing), what the media hold (the
+// decoders of its recordings, the textures and caches) and the motion (the state that keeps
+// motion smooth between consecutive frames).
 //
 // A session is used by one thread at a time and takes no locks; its textures are shared
 // handles, so a built Frame may outlive the caches it came from.
@@ -65,19 +66,29 @@ struct PictureTimes {
   friend bool operator==(const PictureTimes&, const PictureTimes&) = default;
 };
 
-struct EditSession {
-  EditSession(SessionPackage p, RecordingSources m, assets::AssetCatalog a, vl_render::Gpu g,
-              source::VideoSource sc, std::optional<source::VideoSource> cam, face::FaceTracker f)
-      : package(std::move(p)), media(std::move(m)), assets(std::move(a)), gpu(std::move(g)), screen(std::move(sc)),
-        camera(std::move(cam)), face(std::move(f)) {}
+// What the project says: the package, what its recordings are, and what is derived from the
+// project for drawing. Made again by every rebuild after an edit; a frame only reads it.
+struct SessionDocument {
+  SessionDocument(SessionPackage p, RecordingSources m) : package(std::move(p)), media(std::move(m)) {}
 
   SessionPackage package;
   RecordingSources media;
   std::vector<vl_engine::TimelineSegment> segments;  // of the first scene
   vl_engine::InputTrack input;                       // empty: no cursor, clicks or keys
+  std::vector<CanvasLayoutEntry> canvas_entries;     // never empty, the first from 0
+  ResolvedLayouts camera_layouts;                    // the scene's layout ranges, merged at rebuild
+  std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
+
+  const vl_project::Scene& scene() const { return package.project.scenes.front(); }
+};
+
+// What the media hold: the decoders of the recordings and the items, the textures and the
+// caches of what was drawn once.
+struct SessionMedia {
+  SessionMedia(assets::AssetCatalog a, vl_render::Gpu g, source::VideoSource sc, std::optional<source::VideoSource> cam)
+      : assets(std::move(a)), gpu(std::move(g)), screen(std::move(sc)), camera(std::move(cam)) {}
+
   assets::AssetCatalog assets;
-  std::vector<CanvasLayoutEntry> canvas_entries;  // never empty, the first from 0
-  ResolvedLayouts camera_layouts;                 // the scene's layout ranges, merged at rebuild
   vl_render::Gpu gpu;
   source::VideoSource screen;
   std::optional<source::VideoSource> camera;
@@ -85,28 +96,61 @@ struct EditSession {
   // By cursor set and type; null: the set draws nothing for it (never asked again).
   std::map<std::pair<std::string, std::string>, std::shared_ptr<const RecordedCursor>> cursor_set_images;
   std::optional<std::pair<std::string, vl_render::GpuTexture>> background_texture;
-  vl_engine::camera::ZoomCamera zoom_camera;
-  face::FaceTracker face;
   vl_render::CameraLutCache lut_texture;
   ItemSources media_items;
   captions::CaptionsState captions;
   shortcuts::ShortcutsState shortcuts;  // with the shortcut presses the badges show
-  vl_engine::camera::SmoothedCursor cursor_motion;
-  std::shared_ptr<LayerBuilders> layers;
-
-  // Plain state.
-  std::optional<std::size_t> previous_canvas_entry;
-  std::optional<double> previous_time;  // cleared: the next frame snaps every smoothed value
-  std::array<vl_engine::camera::SpringState, 4> camera_rect{};  // x, y, width, height on the canvas
-  bool camera_rect_live = false;
   double playback_rate = 1.0;  // the preview's speed of the slice under the playhead
   std::optional<std::uint32_t> decode_width_limit;
-  std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
-  bool screen_drawn = false;     // in the last frame, with its destination, for the editor's overlays
-  vl::Rect screen_dst;
-  ItemBoxes item_boxes;  // the titles and overlays of the last frame built
   // The pictures decode_pictures has taken and the next build_frame only uploads.
   std::optional<PictureTimes> decoded;
+};
+
+// What one advance of the motion settled for the frame of its time, which composing the frame
+// only reads.
+struct FramePose {
+  bool title_card = false;
+  std::size_t segment = 0;    // the segment under the frame
+  std::size_t placement = 0;  // the canvas entry in force
+  FrameContext frame;         // its times, the springs' step and the zoom drawn
+  bool camera_visible = false;
+  CameraPlacement geometry;
+  vl_engine::camera::ZoomedScreen screen;
+  bool zooming = false;
+  std::optional<vl_project::Rect> camera_rect;  // smoothed, canvas units; none: no camera drawn
+  vl_project::Rect camera_uv;                   // the part of the camera's picture it shows
+};
+
+// The state that keeps motion smooth from one frame to the next: the springs of the zoom
+// camera, the cursor, the camera's box and the tracked face, and the time they were moved to.
+struct SessionMotion {
+  explicit SessionMotion(face::FaceTracker f) : face(std::move(f)) {}
+
+  vl_engine::camera::ZoomCamera zoom_camera;
+  vl_engine::camera::SmoothedCursor cursor_motion;
+  std::array<vl_engine::camera::SpringState, 4> camera_rect{};  // x, y, width, height on the canvas
+  bool camera_rect_live = false;
+  face::FaceTracker face;
+  std::optional<std::size_t> previous_canvas_entry;
+  std::optional<double> previous_time;  // cleared: the next frame snaps every smoothed value
+  FramePose pose;                       // of the last frame
+};
+
+// The three parts together: building a frame advances the motion, then composes the frame from
+// the document, the media and the motion; composing again moves nothing.
+struct EditSession : SessionDocument, SessionMedia, SessionMotion {
+  EditSession(SessionPackage p, RecordingSources m, assets::AssetCatalog a, vl_render::Gpu g,
+              source::VideoSource sc, std::optional<source::VideoSource> cam, face::FaceTracker f)
+      : SessionDocument(std::move(p), std::move(m)),
+        SessionMedia(std::move(a), std::move(g), std::move(sc), std::move(cam)),
+        SessionMotion(std::move(f)) {}
+
+  std::shared_ptr<LayerBuilders> layers;
+  // What the last frame drew, for the editor's overlays: the screen with its destination, and
+  // where its titles and overlays went.
+  bool screen_drawn = false;
+  vl::Rect screen_dst;
+  ItemBoxes item_boxes;
 
   // Opens the package at `dir`, creating its textures on `gpu`. Starts no decoder.
   static vl::Result<EditSession, SessionError> open(const std::filesystem::path& dir, vl_render::Gpu gpu,
@@ -114,7 +158,7 @@ struct EditSession {
   // The zoom camera of the project's zoom ranges over the canvas entries.
   static vl_engine::camera::ZoomCamera init_motion(const vl_project::Project& project, double screen_width,
                                                    double screen_height, const vl_engine::InputTrack& input,
-                                                   const CanvasLayout& canvas,
+                                                   const vl_engine::camera::CanvasLayout& canvas,
                                                    const std::vector<CanvasLayoutEntry>& entries);
 
   // Recomputes everything derived from the project after an edit; decoders are kept.
@@ -125,7 +169,7 @@ struct EditSession {
   static std::vector<CanvasLayoutEntry> canvas_layout(const vl_project::Config& config,
                                                       const RecordingSources& media);
   // The canvas layout in force at the recording's start.
-  const CanvasLayout& canvas() const { return canvas_entries.front().layout; }
+  const vl_engine::camera::CanvasLayout& canvas() const { return canvas_entries.front().layout; }
   // The recording time shown at timeline time `t`, kept within one frame of its slice's end.
   double source_time_at(double t) const;
   std::uint32_t preview_width_at(double t, std::uint32_t height) const;
@@ -135,8 +179,12 @@ struct EditSession {
   // rounded and at least 2. New mask areas are sized from it.
   std::pair<std::uint32_t, std::uint32_t> frame_size_at(double t) const;
 
-  // The frame of timeline time `t`; only a screen decode failure fails it.
+  // The frame of timeline time `t`: advances the motion to it, then composes it. Only a screen
+  // decode failure fails it.
   vl::Result<vl_render::Frame, SessionError> build_frame(double t, std::uint32_t width, std::uint32_t height);
+  // The last frame built, composed again from the document, the media and the motion as they are
+  // (a second picture of it, before the next rebuild); no spring moves.
+  vl_render::Frame rebuild_frame();
   void frame_transition(vl_render::Frame& frame, double t) const;
   // What the frame of `t` shows of the recordings; none on a title card.
   std::optional<PictureTimes> picture_times(double t) const;
@@ -161,10 +209,13 @@ struct EditSession {
   // The package's file of an audio asset name, else the shared assets'.
   std::optional<std::filesystem::path> asset_path(std::string_view name) const;
   std::filesystem::path voiceover_path(std::string_view file_name) const;
-  const vl_project::Scene& scene() const { return package.project.scenes.front(); }
 
  private:
   std::pair<std::uint32_t, std::uint32_t> size_at_source(double source_ms) const;
+  // Moves the springs to the frame of `t` (decoding the pictures it shows first) and keeps
+  // what they settled in `pose`.
+  vl::Result<void, SessionError> advance_motion(double t, std::uint32_t width, std::uint32_t height);
+  vl_render::Frame compose_frame();
 };
 
 // The project's gradient for the compositor.

@@ -4,6 +4,7 @@
 // four edges of the drawn rectangle follow their targets through springs.
 
 #include "vl_core/geometry.h"
+#include "vl_engine/camera/canvas_layout.h"
 #include "vl_engine/camera/follow_path.h"
 #include "vl_engine/camera/spring.h"
 #include "vl_project/scene.h"
@@ -17,8 +18,8 @@ namespace vl_engine::camera {
 // One enabled zoom of the scene, prepared for playback.
 struct CameraZoom {
   std::optional<Vec2> manual_point;
-  std::string type;  // "manual" looks at manual_point; any other type follows the path
-  double level = 1;  // below 1 counts as 1
+  vl_json::KeptEnum<vl_project::ZoomType> type;  // manual looks at manual_point; any other follows the path
+  double level = 1;  // the record's, at least 1 (a level below 1 or not a number is 1)
   double start_ms = 0;  // included
   double end_ms = 0;    // excluded
   bool instant = false;  // jump to the targets instead of moving smoothly
@@ -30,12 +31,16 @@ struct CameraZoom {
 // `path` is the zoom's follow path (empty for a "manual" zoom).
 CameraZoom camera_zoom(const vl_project::Zoom& zoom, FollowPath path);
 
-// The canvas geometry of one frame, refreshed by the frame builder.
-struct CanvasLayout {
-  double canvas_width = 0, canvas_height = 0;
-  double viewport_x = 0, viewport_y = 0, viewport_width = 0, viewport_height = 0;  // inside the padding
-  double screen_x = 0, screen_y = 0, screen_width = 0, screen_height = 0;  // the unzoomed screen
-  friend bool operator==(const CanvasLayout&, const CanvasLayout&) = default;
+// Per axis, the fraction of the screen enlarged `level` times that the canvas shows: canvas
+// extent / (level x the screen's extent on the canvas), at most 1.
+Vec2 visible_part(const CanvasLayout& layout, double level);
+
+// What one step of the camera drew: the screen's rectangle on the canvas, and how many times
+// the unzoomed screen it is (the zoom badge and the cursor's size use it).
+struct ZoomedScreen {
+  vl::Rect rect;
+  double level = 1;
+  friend bool operator==(const ZoomedScreen&, const ZoomedScreen&) = default;
 };
 
 struct CameraTarget {
@@ -53,6 +58,7 @@ struct ZoomCamera {
   CanvasLayout layout;
   bool initialized = false;
   bool start_early = false;  // zooms begin to animate 350 ms before their start
+  // The layout is the frame's, refreshed by the frame builder before each step.
 
   // The springs start at rest on the layout's unzoomed screen.
   static ZoomCamera make(std::vector<CameraZoom> zooms, const vl_project::Spring& screen_spring,
@@ -63,9 +69,11 @@ struct ZoomCamera {
   // `focus` is where to look without a zoom, as fractions of the screen.
   CameraTarget target(double t, Vec2 focus) const;
   // After a discontinuity: jumps onto the target.
-  vl::Rect snap(double t, Vec2 focus);
-  // Advances the springs by `dt_ms` and returns the rectangle to draw the screen in.
-  vl::Rect step(double t, Vec2 focus, double dt_ms);
+  ZoomedScreen snap(double t, Vec2 focus);
+  // Advances the springs by `dt_ms` and returns where to draw the screen.
+  ZoomedScreen step(double t, Vec2 focus, double dt_ms);
+  // How many times the unzoomed screen the springs' rectangle is.
+  double level() const;
 };
 
 }  // namespace vl_engine::camera
