@@ -7,9 +7,8 @@ set(VL_LAYERS
   "vl_recording vl_media vl_http"
   "vl_project"
   "vl_engine vl_render vl_vision"
-  "vl_export"
   "vl_session vl_capture vl_tts vl_transcribe"
-  "vl_services"
+  "vl_services vl_export"
   "vl_agent")
 
 # vl_layer_violations(<out> <library=dep,dep,...>...): one line for every link from a library to

@@ -14,8 +14,8 @@
 #include <map>
 #include <unistd.h>
 
-#include "app/exporting/export_job.h"
 #include "session_package.h"
+#include "vl_export/export_job.h"
 #include "vl_media/ffmpeg/tool_location.h"
 #include "vl_media/writer/encoder_arguments.h"
 #include "vl_platform/child_process.h"
@@ -23,9 +23,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace ex = vorelle::exporting;
+namespace ex = vl_export;
 
 constexpr double kSeconds = 60;
+// The job's settings, whose encoder options ffmpeg alone is given too.
+const vl_export::ExportSettings kSettings{vl_bench::kFps, 0.75, 1080, false};
 
 struct Setup {
   fs::path package;
@@ -65,10 +67,7 @@ std::optional<std::string> export_once(const fs::path& package, const fs::path& 
   auto [tx, rx] = vl::Channel<ex::ExportMsg>::make();
   ex::ExportJob job;
   job.out_path = out;
-  job.fps = vl_bench::kFps;
-  job.quality = 0.75;
-  job.height = 1080;
-  job.audio = false;
+  job.settings = kSettings;
   job.tx = std::move(tx);
   job.package = package;
   job.details_input = vl_engine::DetailsInput{};
@@ -108,13 +107,8 @@ void BM_FfmpegAlone(benchmark::State& state) {
   if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
   auto command = vl_media::ffmpeg::ffmpeg_command();
   if (!command) return state.SkipWithError(command.error().text().c_str());
-  vl_media::writer::WriterOptions o;
-  o.width = 1920;
-  o.height = 1080;
-  o.fps = vl_bench::kFps;
-  o.quality = 0.75;
-  o.duration_ms = kSeconds * 1000;
-  auto args = vl_media::writer::encoder_arguments(o, (s.package.parent_path() / "alone.mp4").string(), std::nullopt, {});
+  const auto options = vl_export::writer_options(kSettings, 1920, 1080, kSeconds * 1000);
+  auto args = vl_media::writer::encoder_arguments(options, (s.package.parent_path() / "alone.mp4").string(), std::nullopt, {});
   // The raw pipe input ("-f rawvideo ... -i pipe:0") becomes the job's first export.
   const auto input = std::find(args.begin(), args.end(), std::string("pipe:0"));
   const auto first = std::find(args.begin(), input, std::string("-f"));

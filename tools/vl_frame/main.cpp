@@ -5,7 +5,7 @@
 //
 // Opens the package as an editing session on a headless GPU and draws its frames with the
 // compositor: the frame of one timeline time as a PNG, or the whole timeline through the
-// application's export job (the chapters and details files beside it), printing the outcome.
+// export job (the chapters and details files beside it), printing the outcome.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,16 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/exporting/export_job.h"
-#include "app/exporting/render_video.h"
 #include "vl_core/overloaded.h"
+#include "vl_export/export_job.h"
+#include "vl_export/render_video.h"
 #include "vl_image/png_encode.h"
 #include "vl_render/compositor.h"
 #include "vl_session/edit_session.h"
 
 namespace {
 
-using vorelle::exporting::ExportCodec;
+using vl_export::ExportCodec;
 
 struct Args {
   bool export_video = false;
@@ -89,17 +89,17 @@ int fail(const std::string& what) {
 }
 
 int export_video(const Args& a) {
-  namespace ex = vorelle::exporting;
+  namespace ex = vl_export;
   auto [tx, rx] = vl::Channel<ex::ExportMsg>::make();
   ex::ExportJob job;
-  job.codec = a.gif ? ExportCodec::Gif : a.codec;
+  job.settings.codec = a.gif ? ExportCodec::Gif : a.codec;
   // ffmpeg picks the container by the name's extension: a bare name gets the chosen format's,
   // as the program's own export names its files.
   job.out_path = a.out;
-  if (!job.out_path.has_extension()) job.out_path += std::string(".") + ex::extension_of(job.codec);
-  job.fps = a.fps;
-  job.height = a.height;
-  job.audio = a.audio;
+  if (!job.out_path.has_extension()) job.out_path += std::string(".") + ex::extension_of(job.settings.codec);
+  job.settings.fps = a.fps;
+  job.settings.height = a.height;
+  job.settings.audio = a.audio;
   job.tx = std::move(tx);
   job.package = a.package;
   ex::export_job(std::move(job));
@@ -108,7 +108,7 @@ int export_video(const Args& a) {
   while (auto m = rx.try_recv()) {
     std::visit(vl::Overloaded{
                    [&](const ex::ExportProgress& p) { last = p; },
-                   [&](const ex::VideoDetails& d) { std::printf("title: %s\n", d.title.c_str()); },
+                   [&](const vl_engine::VideoDetails& d) { std::printf("title: %s\n", d.title.c_str()); },
                    [&](const ex::ExportDone& d) {
                      if (const auto* path = std::get_if<std::filesystem::path>(&d.outcome)) {
                        std::printf("%s: %llu frames\n", path->c_str(), static_cast<unsigned long long>(last.done));
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   if (!session) return fail(session.error().text());
 
   const auto& canvas = session->canvas().canvas;
-  const auto [width, height] = vorelle::exporting::output_size(canvas.width, canvas.height, a.height);
+  const auto [width, height] = vl_export::output_size(canvas.width, canvas.height, a.height);
   if (auto r = session->render_frame(*compositor, a.time_ms, width, height); !r) return fail(r.error().text());
   auto pixels = compositor->read_pixels();
   if (!pixels) return fail(pixels.error().to_string());

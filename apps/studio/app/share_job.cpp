@@ -1,6 +1,6 @@
 #include "app/share_job.h"
 
-#include "app/exporting/render_video.h"
+#include "vl_export/render_video.h"
 #include "ui/repaint.h"
 #include "vl_core/known_folders.h"
 #include "vl_services/share_link.h"
@@ -15,8 +15,8 @@ namespace {
 using Outcome = vl::Result<vl_services::share::ShareLink, std::string>;
 
 Outcome render_and_upload(const vl::Channel<ShareMsg>::Sender& tx, const std::filesystem::path& package,
-                          const vl_services::share::VideoDetails& details, const RenderVideo& r,
-                                         std::stop_token cancel, const vl_services::share::UploadProgress& upload) {
+                          const vl_services::share::VideoDetails& details, vl_export::ExportSettings settings,
+                          std::stop_token cancel, const vl_services::share::UploadProgress& upload) {
   const auto cache = vl::user_cache_dir();
   if (!cache) return Outcome(vl::Err(std::string("no cache folder")));
   const std::filesystem::path folder = *cache / "vorelle" / "shares";
@@ -25,8 +25,8 @@ Outcome render_and_upload(const vl::Channel<ShareMsg>::Sender& tx, const std::fi
   if (ec) return Outcome(vl::Err("Could not create " + folder.string() + ": " + ec.message()));
   const std::filesystem::path video = share_render_path(folder);
 
-  const exporting::RenderSettings settings{video, r.fps, r.quality, r.height, r.audio, exporting::ExportCodec::H264};
-  auto rendered = exporting::render_video(package, settings, cancel, [&](std::uint64_t done, std::uint64_t total, double) {
+  settings.codec = vl_export::ExportCodec::H264;
+  auto rendered = vl_export::render_video(package, video, settings, cancel, [&](std::uint64_t done, std::uint64_t total, double) {
     report_progress(tx, 0, float(double(done) / double(total)));
   });
   Outcome outcome = vl::Err(std::string("cancelled"));
@@ -66,7 +66,7 @@ void share_job(vl::Channel<ShareMsg>::Sender tx, std::filesystem::path package, 
   if (const auto* existing = std::get_if<ExistingVideo>(&source))
     outcome = vl_services::share::share_video_file(package, existing->path, details, cancel, upload);
   else
-    outcome = render_and_upload(tx, package, details, std::get<RenderVideo>(source), cancel, upload);
+    outcome = render_and_upload(tx, package, details, std::get<vl_export::ExportSettings>(source), cancel, upload);
   if (outcome) tx.send(msg::Done{{outcome->url, outcome->video, outcome->poster}});
   else tx.send(msg::Failed{outcome.error()});
   ui::request_global_repaint();

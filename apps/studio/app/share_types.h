@@ -1,6 +1,8 @@
 #pragma once
 // What a share job reports and what the editor keeps of a share.
 
+#include "vl_export/export_settings.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,19 +36,12 @@ struct ShareDetails {
 };
 
 // What a share starts from: the exported file itself, or a render of its own with the export's
-// frame rate, quality, height and audio (the share is always an H.264 MP4).
+// frame rate, quality, height and audio (the share is always an H.264 MP4, whatever the codec).
 struct ExistingVideo {
   std::filesystem::path path;
   friend bool operator==(const ExistingVideo&, const ExistingVideo&) = default;
 };
-struct RenderVideo {
-  double fps = 30;
-  double quality = 0.75;
-  std::uint32_t height = 1080;
-  bool audio = true;
-  friend bool operator==(const RenderVideo&, const RenderVideo&) = default;
-};
-using ShareSource = std::variant<ExistingVideo, RenderVideo>;
+using ShareSource = std::variant<ExistingVideo, vl_export::ExportSettings>;
 
 // The share's progress line in the export window.
 struct ShareStatus {

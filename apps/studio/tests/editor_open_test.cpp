@@ -87,12 +87,12 @@ TEST(EditorOpen, TheShareChoiceIsOnOnlyForTheWordOn) {
     auto e = open_fixture("open-share");
     ASSERT_TRUE(e.editor);
     EXPECT_EQ(e->export_state.share_with_export, on) << content.value_or("(no file)");
-    EXPECT_EQ(e->export_state.fps, 60.0);
-    EXPECT_EQ(e->export_state.height, 1080u);
+    EXPECT_EQ(e->export_state.settings.fps, 60.0);
+    EXPECT_EQ(e->export_state.settings.height, 1080u);
     EXPECT_FALSE(e->export_state.gif);
-    EXPECT_EQ(e->export_state.codec, exporting::ExportCodec::H264);
-    EXPECT_EQ(e->export_state.compression, 1);
-    EXPECT_TRUE(e->export_state.include_audio);
+    EXPECT_EQ(e->export_state.settings.codec, exporting::ExportCodec::H264);
+    EXPECT_EQ(e->export_state.settings.quality, exporting::quality_of(1));
+    EXPECT_TRUE(e->export_state.settings.audio);
   }
 }
 

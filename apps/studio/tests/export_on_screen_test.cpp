@@ -30,7 +30,7 @@ using namespace vorelle::testing;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using testing::read_file;
+using vl_export::testing::read_file;
 
 // A pixel of one of the palettes' accent colour: primary buttons are filled with it.
 bool is_accent(const std::uint8_t* p) {
@@ -97,7 +97,7 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   const fs::path dir = fs::path(VL_TEST_TMP) / "export-on-screen";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const fs::path made = testing::two_second_package("export-on-screen-package");
+  const fs::path made = vl_export::testing::two_second_package("export-on-screen-package");
   const fs::path package = made.parent_path() / "Demo.vorelle";
   fs::remove_all(package);
   fs::rename(made, package);
@@ -151,7 +151,7 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
   std::optional<Blob> done;
   EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return (done = lowest_button(img)).has_value(); },
                               dir / "results.png"));
-  const testing::Probed p = testing::probe(out);
+  const vl_export::testing::Probed p = vl_export::testing::probe(out);
   EXPECT_EQ(p.first("codec_name"), "h264") << p.text;
   EXPECT_EQ(p.first("height"), "1080") << p.text;
   EXPECT_EQ(p.first("width"), "1920") << p.text;

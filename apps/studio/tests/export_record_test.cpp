@@ -26,7 +26,6 @@ struct Followed {
     tx.emplace(std::move(t));
     e.receiver.emplace(std::move(r));
     e.cancel.emplace();
-    e.worker = std::make_shared<std::atomic<bool>>(false);
   }
 };
 
@@ -49,7 +48,7 @@ TEST(ExportRun, OutputPathsAndQuality) {
   for (const Case& c : cases) {
     Export e;
     e.gif = c.gif;
-    e.codec = c.codec;
+    e.settings.codec = c.codec;
     EXPECT_EQ(output_path(e, c.package, "Named"), vl::projects_dir() / c.file) << c.package;
   }
   // VL_EXPORT_OUT is the whole path, even against the format; the job still gets the GIF codec.
@@ -71,17 +70,17 @@ TEST(ExportFollowUp, ProgressDetailsAndTheShareRequest) {
     share::ShareSource expected;
   } cases[] = {
       {false, ExportCodec::H264, share::ExistingVideo{"/v/out.mp4"}},
-      {false, ExportCodec::WebM, share::RenderVideo{50, 0.45, 720, false}},
-      {true, ExportCodec::H264, share::RenderVideo{30, 0.45, 1080, false}},
+      {false, ExportCodec::WebM, vl_export::ExportSettings{50, 0.45, 720, false}},
+      {true, ExportCodec::H264, vl_export::ExportSettings{30, 0.45, 1080, false}},
   };
   for (const Case& c : cases) {
     Followed f;
     f.e.gif = c.gif;
-    f.e.codec = c.codec;
-    f.e.fps = 50;
-    f.e.height = 720;
-    f.e.compression = 2;
-    f.e.include_audio = false;
+    f.e.settings.codec = c.codec;
+    f.e.settings.fps = 50;
+    f.e.settings.height = 720;
+    f.e.settings.quality = quality_of(2);
+    f.e.settings.audio = false;
     f.e.share_pending = true;
     f.tx->send(ExportProgress{1, 10, 0});
     f.tx->send(ExportProgress{2, 10, 20});
@@ -172,8 +171,8 @@ TEST(ExportRun, StartFromTheEditorFollowsTheJobToItsFile) {
   ::setenv("VL_EXPORT_OUT", out.c_str(), 1);
   for (bool device_known : {false, true}) {
     Export& e = opened->export_state;
-    e.fps = 10;
-    e.height = 180;
+    e.settings.fps = 10;
+    e.settings.height = 180;
     e.open = true;
     e.share_with_export = true;
     e.share_result = std::string("an older failure");

@@ -64,35 +64,35 @@ TEST(ExportSettings, FormatResetsChoicesAndFallbacks) {
 
   p.click("GIF");
   EXPECT_TRUE(e.gif);
-  EXPECT_EQ(std::tuple(e.fps, e.height, e.compression), std::tuple(15.0, 480u, std::uint8_t(0)));
-  e.fps = 20;
+  EXPECT_EQ(std::tuple(e.settings.fps, e.settings.height, compression_choice(e)), std::tuple(15.0, 480u, std::size_t(0)));
+  e.settings.fps = 20;
   p.click("GIF");  // already chosen: nothing
-  EXPECT_EQ(e.fps, 20.0);
+  EXPECT_EQ(e.settings.fps, 20.0);
   EXPECT_FALSE(p.shows("Web"));  // GIF offers two compressions
   p.click("MP4");
-  EXPECT_EQ(std::tuple(e.gif, e.fps, e.height, e.compression), std::tuple(false, 60.0, 1080u, std::uint8_t(1)));
+  EXPECT_EQ(std::tuple(e.gif, e.settings.fps, e.settings.height, compression_choice(e)), std::tuple(false, 60.0, 1080u, std::size_t(1)));
 
   // A frame rate not in the list highlights the first; clicking it keeps the value.
-  e.fps = 29.97;
+  e.settings.fps = 29.97;
   EXPECT_EQ(fps_choice(e), 0u);
   p.click("60");
-  EXPECT_EQ(e.fps, 29.97);
+  EXPECT_EQ(e.settings.fps, 29.97);
   p.click("30");
-  EXPECT_EQ(e.fps, 30.0);
+  EXPECT_EQ(e.settings.fps, 30.0);
 
   p.click("720p");
-  EXPECT_EQ(e.height, 720u);
+  EXPECT_EQ(e.settings.height, 720u);
   EXPECT_TRUE(p.shows("1152 px \u00D7 720 px"));
   p.click("Web (Low)");
-  EXPECT_EQ(e.compression, 3);
+  EXPECT_EQ(compression_choice(e), 3u);
 
-  e.height = 1440;
+  e.settings.height = 1440;
   EXPECT_EQ(height_choice(e), 1u);  // "1080p"
   e.gif = true;
   EXPECT_EQ(height_choice(e), 1u);  // "720p"
-  e.compression = 3;
+  e.settings.quality = quality_of(3);
   EXPECT_EQ(compression_choice(e), 1u);  // not offered for GIF: the second
-  e.codec = ExportCodec::Gif;
+  e.settings.codec = ExportCodec::Gif;
   EXPECT_EQ(codec_choice(e), 0u);  // H.264
   EXPECT_EQ(pixel_size_hint(1777.78, 1000, 1080), "1920 px \u00D7 1080 px");
 }

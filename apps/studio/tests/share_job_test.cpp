@@ -28,7 +28,7 @@ const bool kMachineNamed =
 struct ShareJob : ::testing::Test {
   TestServer server;
   // A package of each test's own: ctest runs the tests side by side.
-  fs::path package = exporting::testing::two_second_package(
+  fs::path package = vl_export::testing::two_second_package(
       std::string("share-job-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::path cache = package.parent_path() / "cache";
   std::mutex m;
@@ -88,7 +88,7 @@ TEST_F(ShareJob, AnExportedVideoIsUploadedAsItIs) {
 }
 
 TEST_F(ShareJob, AnotherFormatIsRenderedAsH264UploadedAndDeleted) {
-  const auto got = run(RenderVideo{30, 0.75, 180, true});
+  const auto got = run(vl_export::ExportSettings{30, 0.75, 180, true});
   ASSERT_FALSE(got.empty());
   const auto* done = std::get_if<msg::Done>(&got.back());
   ASSERT_TRUE(done) << std::get<msg::Failed>(got.back()).error;
@@ -102,7 +102,7 @@ TEST_F(ShareJob, AnotherFormatIsRenderedAsH264UploadedAndDeleted) {
   ASSERT_EQ(puts.size(), 1u);
   const fs::path uploaded = cache / "uploaded.mp4";
   std::ofstream(uploaded, std::ios::binary) << puts[0];
-  const auto probed = exporting::testing::probe(uploaded);
+  const auto probed = vl_export::testing::probe(uploaded);
   EXPECT_EQ(probed.first("codec_name"), "h264") << probed.text;
   EXPECT_EQ(probed.first("height"), "180");
   // The render is gone; its chapters file stays.
@@ -114,7 +114,7 @@ TEST_F(ShareJob, AnotherFormatIsRenderedAsH264UploadedAndDeleted) {
 
 TEST_F(ShareJob, CancelWhileRenderingCallsNoBackend) {
   std::stop_source unused;
-  const auto got = run(RenderVideo{30, 0.75, 180, false}, &unused);
+  const auto got = run(vl_export::ExportSettings{30, 0.75, 180, false}, &unused);
   ASSERT_FALSE(got.empty());
   const auto* failed = std::get_if<msg::Failed>(&got.back());
   ASSERT_TRUE(failed);

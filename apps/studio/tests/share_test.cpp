@@ -92,7 +92,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   EXPECT_FLOAT_EQ(a.export_state.share_status->fraction, 0.6f);
 
   // A second share of the same project replaces the first and stops it.
-  a.export_state.share_request = RenderVideo{};
+  a.export_state.share_request = vl_export::ExportSettings{};
   jobs.step(&a, runner.context());
   fake.wait_for(2);
   EXPECT_TRUE(fake.started[0].cancel.stop_requested());
@@ -101,7 +101,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   fake.started[0].tx->send(msg::Done{{"https://old", {}, {}}});
   fake.started[0].tx.reset();
 
-  b.export_state.share_request = RenderVideo{};
+  b.export_state.share_request = vl_export::ExportSettings{};
   jobs.step(&b, runner.context());
   fake.wait_for(3);
   fake.started[1].tx->send(msg::Progress{1, 0.5f});
@@ -122,7 +122,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   EXPECT_FALSE(a.export_state.share_status);
 
   // A cancelled share says nothing; one that ends without a result is a failure.
-  a.export_state.share_request = RenderVideo{};
+  a.export_state.share_request = vl_export::ExportSettings{};
   a.export_state.stop_upload = false;
   jobs.step(&a, runner.context());
   fake.wait_for(4);
@@ -133,7 +133,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   jobs.step(&a, runner.context());
   EXPECT_EQ(notes.size(), 2u);
 
-  a.export_state.share_request = RenderVideo{};
+  a.export_state.share_request = vl_export::ExportSettings{};
   jobs.step(&a, runner.context());
   fake.wait_for(5);
   fake.started[4].tx.reset();  // the worker is gone without a word

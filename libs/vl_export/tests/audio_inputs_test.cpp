@@ -1,6 +1,6 @@
 #include "vl_export/audio_inputs.h"
 
-#include "package_fixture.h"
+#include "test_package.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
 

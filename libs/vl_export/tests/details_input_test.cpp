@@ -1,6 +1,6 @@
 #include "vl_export/details_input.h"
 
-#include "package_fixture.h"
+#include "test_package.h"
 #include "vl_project/chapters.h"
 
 #include <gtest/gtest.h>

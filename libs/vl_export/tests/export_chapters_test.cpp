@@ -1,6 +1,6 @@
 #include "vl_export/export_chapters.h"
 
-#include "package_fixture.h"
+#include "test_package.h"
 
 #include <gtest/gtest.h>
 

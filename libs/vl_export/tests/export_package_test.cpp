@@ -3,7 +3,7 @@
 
 #include "vl_export/audio_inputs.h"
 
-#include "package_fixture.h"
+#include "test_package.h"
 #include "vl_project/music_clips.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@ RecorderSessionMedia recorder_session_media(const vl_recording::RecordingMetadat
       const double duration = session.duration_ms;
       const bool known = std::isfinite(duration) && duration > 0;
       if (auto file = vl_recording::session_media_file(session, recording_folder)) {
-        vl_export::RecordedFileSpan span;
+        RecordedFileSpan span;
         span.start_ms = start_ms;
         if (known) span.duration_ms = duration;
         media.files.push_back(std::move(*file));

@@ -33,7 +33,7 @@ struct RecordedFile {
 };
 
 void add_files(std::vector<RecordedFile>& out, audio::TrackKind kind, const std::vector<std::filesystem::path>& files,
-               const std::vector<vl_export::RecordedFileSpan>& spans) {
+               const std::vector<vl_session::RecordedFileSpan>& spans) {
   for (std::size_t i = 0; i < files.size(); ++i) out.push_back({kind, files[i], i < spans.size() ? spans[i].start_ms : 0});
 }
 

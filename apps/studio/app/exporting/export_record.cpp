@@ -1,5 +1,6 @@
 #include "app/exporting/export_record.h"
 
+#include "app/job.h"
 #include "ui/context.h"
 #include "ui/input.h"
 #include "vl_core/log.h"
@@ -10,14 +11,25 @@ namespace vorelle::exporting {
 
 double quality_of(std::uint8_t compression) { return kQualityOfCompression[std::min<std::uint8_t>(compression, 3)]; }
 
+vl_export::ExportSettings Export::job_settings() const {
+  vl_export::ExportSettings s = settings;
+  s.codec = job_codec();
+  return s;
+}
+
 namespace {
 
 // The share that follows a finished export: the file itself when it is an H.264 MP4, else a
 // render of its own (a GIF's at 30 fps and 1080 rows).
 share::ShareSource share_source(const Export& e, const std::filesystem::path& written) {
-  if (!e.gif && e.codec == ExportCodec::H264) return share::ExistingVideo{written};
-  return share::RenderVideo{e.gif ? 30.0 : e.fps, quality_of(e.compression), e.gif ? 1080u : e.height,
-                            e.include_audio};
+  if (!e.gif && e.settings.codec == ExportCodec::H264) return share::ExistingVideo{written};
+  vl_export::ExportSettings render = e.settings;
+  render.codec = ExportCodec::H264;
+  if (e.gif) {
+    render.fps = 30;
+    render.height = 1080;
+  }
+  return render;
 }
 
 }  // namespace
@@ -34,13 +46,13 @@ bool Export::poll_with(bool escape) {
   }
   if (!running()) return false;
 
-  vl::ChannelEmpty why = vl::ChannelEmpty::Open;
-  while (auto m = receiver->try_recv(&why)) {
-    if (auto* p = std::get_if<ExportProgress>(&*m)) {
+  // A cancelled job's Done is not its last word: the job is followed until its channel closes.
+  const jobs::Polled polled = jobs::poll(receiver, [&](ExportMsg& m) {
+    if (auto* p = std::get_if<ExportProgress>(&m)) {
       progress = *p;
-    } else if (auto* d = std::get_if<VideoDetails>(&*m)) {
+    } else if (auto* d = std::get_if<VideoDetails>(&m)) {
       details = std::move(*d);
-    } else if (auto* done = std::get_if<ExportDone>(&*m)) {
+    } else if (auto* done = std::get_if<ExportDone>(&m)) {
       if (const auto* path = std::get_if<std::filesystem::path>(&done->outcome)) {
         if (share_pending) {
           share_request = share_source(*this, *path);
@@ -56,11 +68,9 @@ bool Export::poll_with(bool escape) {
         vl::log::warn("vorelle::exporting", "Export failed: " + std::get<std::string>(*result));
       }
     }
-  }
-  const bool ended = why == vl::ChannelEmpty::Closed || (worker && worker->load());
-  if (result || ended) {
-    receiver.reset();
-    worker.reset();
+    return result.has_value();
+  });
+  if (polled.ended()) {
     cancel.reset();
     return false;
   }

@@ -2,17 +2,16 @@
 // The editor's export record of its open project: the settings the export window edits, the
 // running export job, its progress, details and outcome, and the share that follows an export
 // made with "Make a share link too". Only the interface thread touches it; the job shares
-// nothing with it but the cancel flag.
+// nothing with it but the cancel source, and its channel closes when the job has ended.
 
-#include "app/exporting/export_types.h"
 #include "app/share_types.h"
 #include "vl_core/channel.h"
+#include "vl_export/export_messages.h"
+#include "vl_export/export_settings.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -24,6 +23,16 @@ class Context;
 
 namespace vorelle::exporting {
 
+// The export job's words, as the window and the shell speak them.
+using vl_export::ExportCodec;
+using vl_export::ExportDone;
+using vl_export::ExportMsg;
+using vl_export::ExportOutcome;
+using vl_export::ExportProgress;
+using vl_export::extension_of;
+// Title, description, tags; `by_agent` when the editing agent wrote them.
+using VideoDetails = vl_engine::VideoDetails;
+
 // Quality factors of the compression choices "Studio", "Social Media", "Web", "Web (Low)".
 inline constexpr double kQualityOfCompression[4] = {0.95, 0.75, 0.45, 0.2};
 double quality_of(std::uint8_t compression);
@@ -31,7 +40,6 @@ double quality_of(std::uint8_t compression);
 struct Export {
   // The running export: present together while it is followed.
   std::optional<vl::Channel<ExportMsg>::Receiver> receiver;
-  std::shared_ptr<const std::atomic<bool>> worker;  // set once the job's thread has ended
   std::optional<std::stop_source> cancel;
 
   std::optional<ExportProgress> progress;
@@ -44,13 +52,10 @@ struct Export {
   std::optional<share::ShareOutcome> share_result;
   std::optional<std::chrono::steady_clock::time_point> started;
 
-  // Settings.
-  double fps = 60.0;
-  std::uint32_t height = 1080;
+  // Settings: the quality is the compression's factor; the codec is the MP4's, which `gif`
+  // sets aside.
+  vl_export::ExportSettings settings;
   bool gif = false;
-  ExportCodec codec = ExportCodec::H264;
-  std::uint8_t compression = 1;
-  bool include_audio = true;
   bool share_with_export = false;
 
   bool share_pending = false;  // the running or last export is also to be shared
@@ -64,7 +69,9 @@ struct Export {
   // The window shows: its settings are open, an export runs or its result waits to be seen.
   bool on_screen() const { return open || running() || result.has_value(); }
   // The codec the job gets: GIF when `gif` is set.
-  ExportCodec job_codec() const { return gif ? ExportCodec::Gif : codec; }
+  ExportCodec job_codec() const { return gif ? ExportCodec::Gif : settings.codec; }
+  // The settings the job gets: the record's with that codec.
+  vl_export::ExportSettings job_settings() const;
 
   // Once per frame, before the window: Escape, the job's messages, the share request, letting
   // go of an ended job, and a repaint within 100 ms while it runs.

@@ -1,13 +1,13 @@
 #include "app/exporting/export_run.h"
 
 #include "app/editor/editor.h"
-#include "app/exporting/export_job.h"
 #include "ui/context.h"
 #include "vl_core/env.h"
 #include "vl_core/known_folders.h"
 #include "vl_export/details_input.h"
+#include "vl_export/export_job.h"
+#include "vl_export/export_view.h"
 #include "vl_services/device_id.h"
-#include "vl_session/export_view.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "app/exporting/labels.h"
@@ -52,34 +52,27 @@ void start_export(Export& e, editor::Editor& ed, bool device_known) {
   const std::filesystem::path package = ed.folder();
   ed.save(true);
   const std::filesystem::path out = output_path(e, package, ed.project().name);
-  vl_engine::DetailsInput input = vl_export::details_input(vl_session::ExportView(ed.session));
+  vl_engine::DetailsInput input = vl_export::details_input(vl_export::ExportView(ed.session));
 
   auto [details_tx, details_rx] = vl::Channel<VideoDetails>::make();
   if (!start_thread("export-details",
-                    [tx = std::move(details_tx), input]() mutable { details_job(std::move(tx), std::move(input)); })) {
+                    [tx = std::move(details_tx), input]() mutable { vl_export::details_job(std::move(tx), std::move(input)); })) {
     e.result = std::string("Could not start the export: no thread for the video details");
     e.open = false;
     return;
   }
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
   std::stop_source cancel;
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  ExportJob job;
+  vl_export::ExportJob job;
   job.out_path = out;
-  job.fps = e.fps;
-  job.quality = quality_of(e.compression);
-  job.height = e.height;
-  job.audio = e.include_audio;
-  job.codec = e.job_codec();
+  job.settings = e.job_settings();
   job.tx = std::move(tx);
   job.details_rx.emplace(std::move(details_rx));
   job.package = package;
   job.details_input = std::move(input);
   job.cancel = cancel.get_token();
-  if (!start_thread(nullptr, [job = std::move(job), ended]() mutable {
-        export_job(std::move(job));
-        ended->store(true);
-      })) {
+  // The job's channel closes when the job ends: that is how the record learns it has.
+  if (!start_thread(nullptr, [job = std::move(job)]() mutable { vl_export::export_job(std::move(job)); })) {
     e.result = std::string("Could not start the export: no thread for the job");
     e.open = false;
     return;
@@ -91,7 +84,6 @@ void start_export(Export& e, editor::Editor& ed, bool device_known) {
   e.share_pending = e.share_with_export && device_known;
   if (e.share_pending) e.share_result.reset();
   e.receiver.emplace(std::move(rx));
-  e.worker = std::move(ended);
   e.cancel = std::move(cancel);
   e.open = false;
 }

@@ -52,7 +52,7 @@ void settings_screen(ui::Context& ctx, Export& e, editor::Editor& ed, bool devic
   mark(ed, "export settings", {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
                                {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}});
   widgets::space(6);
-  widgets::hint_label(ctx, length_hint(ed.timeline_end(), e.fps));
+  widgets::hint_label(ctx, length_hint(ed.timeline_end(), e.settings.fps));
   widgets::space(6);
   const float w = ImGui::CalcTextSize("Export").x + ImGui::CalcTextSize("Cancel").x +
                   ImGui::GetStyle().FramePadding.x * 4 + ImGui::GetStyle().ItemSpacing.x;

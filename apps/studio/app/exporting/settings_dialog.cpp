@@ -3,8 +3,8 @@
 #include "app/exporting/export_results.h"
 #include "app/exporting/export_run.h"
 #include "app/exporting/labels.h"
-#include "app/exporting/render_video.h"
 #include "vl_core/known_folders.h"
+#include "vl_export/render_video.h"
 #include "vl_services/device_id.h"
 #include "widgets/area.h"
 #include "widgets/copy_field.h"
@@ -94,22 +94,23 @@ std::span<const std::uint32_t> heights(bool gif) {
 
 std::size_t fps_choice(const Export& e) {
   const auto rates = frame_rates(e.gif);
-  const auto it = std::find(rates.begin(), rates.end(), e.fps);
+  const auto it = std::find(rates.begin(), rates.end(), e.settings.fps);
   return it == rates.end() ? 0 : std::size_t(it - rates.begin());
 }
 std::size_t height_choice(const Export& e) {
   const auto hs = heights(e.gif);
-  const auto it = std::find(hs.begin(), hs.end(), e.height);
+  const auto it = std::find(hs.begin(), hs.end(), e.settings.height);
   return it == hs.end() ? 1 : std::size_t(it - hs.begin());
 }
 std::size_t compression_choice(const Export& e) {
   const std::size_t offered = e.gif ? 2 : 4;
-  return e.compression < offered ? e.compression : 1;
+  const std::size_t picked = index_of(std::to_array(kQualityOfCompression), e.settings.quality).value_or(offered);
+  return picked < offered ? picked : 1;
 }
-std::size_t codec_choice(const Export& e) { return index_of(kCodecs, e.codec).value_or(0); }
+std::size_t codec_choice(const Export& e) { return index_of(kCodecs, e.settings.codec).value_or(0); }
 
 std::string pixel_size_hint(double canvas_width, double canvas_height, std::uint32_t height) {
-  const auto [w, h] = output_size(canvas_width, canvas_height, height);
+  const auto [w, h] = vl_export::output_size(canvas_width, canvas_height, height);
   return std::to_string(w) + " px \u00D7 " + std::to_string(h) + " px";
 }
 
@@ -133,29 +134,29 @@ void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double ca
   if (auto pick = widgets::choice_row(ctx, e.gif ? 1 : 0, kFormats)) {
     e.gif = *pick != 0;
     const FormatDefaults& d = e.gif ? kGifDefaults : kMp4Defaults;
-    e.fps = d.fps;
-    e.height = d.height;
-    e.compression = d.compression;
+    e.settings.fps = d.fps;
+    e.settings.height = d.height;
+    e.settings.quality = quality_of(d.compression);
   }
 
   widgets::section_title(ctx, "Frame rate");
   std::vector<std::string> rate_labels;
   for (double r : frame_rates(e.gif)) rate_labels.push_back(number(r));
-  if (auto pick = widgets::choice_row(ctx, fps_choice(e), rate_labels)) e.fps = frame_rates(e.gif)[*pick];
+  if (auto pick = widgets::choice_row(ctx, fps_choice(e), rate_labels)) e.settings.fps = frame_rates(e.gif)[*pick];
 
   widgets::section_title(ctx, "Resolution");
   if (auto pick = widgets::choice_row(ctx, height_choice(e), e.gif ? kGifHeightLabels : kMp4HeightLabels))
-    e.height = heights(e.gif)[*pick];
-  widgets::hint_label(ctx, pixel_size_hint(canvas_width, canvas_height, e.height));
+    e.settings.height = heights(e.gif)[*pick];
+  widgets::hint_label(ctx, pixel_size_hint(canvas_width, canvas_height, e.settings.height));
 
   widgets::section_title(ctx, "Compression");
   const std::span<const std::string> offered(kCompressionLabels.data(), e.gif ? 2 : 4);
-  if (auto pick = widgets::choice_row(ctx, compression_choice(e), offered)) e.compression = std::uint8_t(*pick);
+  if (auto pick = widgets::choice_row(ctx, compression_choice(e), offered)) e.settings.quality = quality_of(std::uint8_t(*pick));
 
   if (!e.gif && ImGui::CollapsingHeader("Advanced")) {
     widgets::section_title(ctx, "Codec");
-    if (auto pick = widgets::choice_row(ctx, codec_choice(e), kCodecLabels)) e.codec = kCodecs[*pick];
-    ImGui::Checkbox("Include audio", &e.include_audio);
+    if (auto pick = widgets::choice_row(ctx, codec_choice(e), kCodecLabels)) e.settings.codec = kCodecs[*pick];
+    ImGui::Checkbox("Include audio", &e.settings.audio);
   }
 }
 

@@ -7,21 +7,16 @@
 #include "vl_engine/timeline_segments.h"
 #include "vl_media/probe.h"
 #include "vl_project/project.h"
+#include "vl_session/recorded_file_span.h"
 
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace vl_export {
 
-// Where one of the recording's audio files lies on the recording's clock: a recording paused and
-// resumed has one file a session, each beginning where the sessions before it ended.
-struct RecordedFileSpan {
-  double start_ms = 0;
-  double duration_ms = std::numeric_limits<double>::infinity();
-};
+using vl_session::RecordedFileSpan;
 
 class ExportSession {
  public:

@@ -2,7 +2,7 @@
 // The media files of one kind of recorder, one per recorded session, for the audio lanes of a
 // session's recording ("microphone", "systemAudio").
 
-#include "vl_export/export_session.h"
+#include "vl_session/recorded_file_span.h"
 #include "vl_recording/metadata.h"
 
 #include <filesystem>
@@ -23,7 +23,7 @@ std::vector<std::filesystem::path> recorder_session_files(const vl_recording::Re
 // end of the file when the session has none). One walk, so the two lists always agree.
 struct RecorderSessionMedia {
   std::vector<std::filesystem::path> files;
-  std::vector<vl_export::RecordedFileSpan> spans;
+  std::vector<RecordedFileSpan> spans;
 };
 RecorderSessionMedia recorder_session_media(const vl_recording::RecordingMetadata& metadata,
                                             std::string_view recorder_type,

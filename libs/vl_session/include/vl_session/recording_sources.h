@@ -9,10 +9,10 @@
 
 #include "vl_core/result.h"
 #include "vl_engine/input_track.h"
-#include "vl_export/export_session.h"
 #include "vl_recording/metadata.h"
 #include "vl_recording/session_extensions.h"
 #include "vl_session/canvas_layout.h"
+#include "vl_session/recorded_file_span.h"
 #include "vl_session/session_error.h"
 #include "vl_session/session_package.h"
 #include "vl_session/video_source.h"
@@ -30,8 +30,8 @@ struct RecordingSources {
   std::vector<std::filesystem::path> microphone_files;
   std::vector<std::filesystem::path> system_audio_files;
   // Where each of those files lies on the recording's clock, in the same order.
-  std::vector<vl_export::RecordedFileSpan> microphone_spans;
-  std::vector<vl_export::RecordedFileSpan> system_audio_spans;
+  std::vector<RecordedFileSpan> microphone_spans;
+  std::vector<RecordedFileSpan> system_audio_spans;
   std::vector<std::filesystem::path> camera_files;
   std::vector<source::LaterFile> later_camera_files;  // as later_display_files, for the camera
   double fps = 60.0;

@@ -5,7 +5,8 @@
 // threads, the next frames are drawn while earlier ones are read back, the encoder's thread
 // feeds ffmpeg); frames reach the encoder in order, and the cancel is tested before each one.
 
-#include "app/exporting/export_types.h"
+#include "vl_core/result.h"
+#include "vl_export/export_settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,18 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "vl_core/result.h"
-
-namespace vorelle::exporting {
-
-struct RenderSettings {
-  std::filesystem::path out;
-  double fps = 30;
-  double quality = 0.75;
-  std::uint32_t height = 1080;
-  bool audio = true;  // never for a GIF
-  ExportCodec codec = ExportCodec::H264;
-};
+namespace vl_export {
 
 struct RenderedVideo {
   std::filesystem::path path;
@@ -42,11 +32,12 @@ std::pair<std::uint32_t, std::uint32_t> output_size(double canvas_width, double 
 // ceil(end / interval), at least 1.
 std::uint64_t frame_count(double end_ms, double fps);
 
-// Renders the whole timeline into `settings.out` and writes the chapters file beside it when
-// there are chapters (never for a GIF). Errors are texts; "cancelled" when `cancel` stopped it.
-// A cancelled or failed render leaves a file already at the output path as it was.
+// Renders the whole timeline into `out` and writes the chapters file beside it when there are
+// chapters (never for a GIF). Errors are texts; "cancelled" when `cancel` stopped it. A
+// cancelled or failed render leaves a file already at the output path as it was.
 vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path& package,
-                                                    const RenderSettings& settings, std::stop_token cancel,
+                                                    const std::filesystem::path& out,
+                                                    const ExportSettings& settings, std::stop_token cancel,
                                                     const FrameReport& report);
 
-}  // namespace vorelle::exporting
+}  // namespace vl_export

@@ -3,7 +3,7 @@
 // decoded frames where the input events put it at each frame's time, and a press shows its
 // effect from the first frame at or after it.
 
-#include "app/exporting/export_job.h"
+#include "vl_export/export_job.h"
 
 #include "export_fixture.h"
 #include "vl_session/edit_session.h"
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::exporting {
+namespace vl_export {
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,9 +161,9 @@ TEST(ExportSync, TheDrawnCursorAndItsPressFollowTheInputEvents) {
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
   ExportJob job;
   job.out_path = out;
-  job.fps = kFps;
-  job.height = kHeight;
-  job.audio = false;
+  job.settings.fps = kFps;
+  job.settings.height = kHeight;
+  job.settings.audio = false;
   job.tx = std::move(tx);
   job.package = package;
   job.details_wait = std::chrono::milliseconds(0);
@@ -199,4 +199,4 @@ TEST(ExportSync, TheDrawnCursorAndItsPressFollowTheInputEvents) {
 }
 
 }  // namespace
-}  // namespace vorelle::exporting
+}  // namespace vl_export

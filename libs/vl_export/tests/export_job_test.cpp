@@ -1,8 +1,8 @@
 // The export job on fixture packages: every format as ffprobe reads it back, the side files, a
 // cancel that leaves the earlier export as it was, and failing encoders through vl-frame.
 
-#include "app/exporting/export_job.h"
-#include "app/exporting/render_video.h"
+#include "vl_export/export_job.h"
+#include "vl_export/render_video.h"
 
 #include "export_fixture.h"
 #include "vl_core/overloaded.h"
@@ -13,11 +13,12 @@
 #include <fstream>
 #include <thread>
 
-namespace vorelle::exporting {
+namespace vl_export {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::probe;
+using vl_engine::VideoDetails;
 
 using testing::read_file;
 
@@ -44,9 +45,9 @@ ExportJob job_for(const fs::path& package, const fs::path& out, ExportCodec code
                   vl::Channel<ExportMsg>::Sender tx) {
   ExportJob job;
   job.out_path = out;
-  job.fps = 30;
-  job.height = 360;
-  job.codec = codec;
+  job.settings.fps = 30;
+  job.settings.height = 360;
+  job.settings.codec = codec;
   job.tx = std::move(tx);
   job.package = package;
   return job;
@@ -89,8 +90,8 @@ TEST(ExportJob, EveryFormatAsProbed) {
     SCOPED_TRACE(c.file);
     auto [tx, rx] = vl::Channel<ExportMsg>::make();
     ExportJob job = job_for(package, out / c.file, c.codec, std::move(tx));
-    job.height = c.height;
-    job.audio = std::string_view(c.file) != "mute.mp4";
+    job.settings.height = c.height;
+    job.settings.audio = std::string_view(c.file) != "mute.mp4";
     export_job(std::move(job));
     const Received got = drain(rx);
     ASSERT_EQ(got.done.size(), 1u);
@@ -172,7 +173,7 @@ TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
   std::stop_source stop;
   ExportJob job = job_for(package, out, ExportCodec::H264, std::move(tx));
-  job.fps = 60;
+  job.settings.fps = 60;
   job.cancel = stop.get_token();
   std::thread worker(export_job, std::move(job));
   std::optional<ExportOutcome> outcome;
@@ -221,9 +222,9 @@ TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {
 }
 
 }  // namespace
-}  // namespace vorelle::exporting
+}  // namespace vl_export
 
-namespace vorelle::exporting {
+namespace vl_export {
 namespace {
 
 // An output named without an extension gets the chosen container's, as the program's own
@@ -253,4 +254,4 @@ TEST(ExportFailures, CommandLineOutputWithoutAnExtensionTakesTheContainers) {
 }
 
 }  // namespace
-}  // namespace vorelle::exporting
+}  // namespace vl_export

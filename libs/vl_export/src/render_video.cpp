@@ -1,14 +1,14 @@
-#include "app/exporting/render_video.h"
+#include "vl_export/render_video.h"
 
 #include "vl_engine/chapters.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_export/audio_inputs.h"
 #include "vl_export/export_chapters.h"
+#include "vl_export/export_view.h"
 #include "vl_media/writer/background_writer.h"
 #include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
-#include "vl_session/export_view.h"
 
 #include <cerrno>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-namespace vorelle::exporting {
+namespace vl_export {
 
 std::pair<std::uint32_t, std::uint32_t> output_size(double canvas_width, double canvas_height, std::uint32_t height) {
   const std::uint32_t h = std::max<std::uint32_t>(height, 2);
@@ -35,7 +35,8 @@ std::uint64_t frame_count(double end_ms, double fps) {
 }
 
 vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path& package,
-                                                    const RenderSettings& settings, std::stop_token cancel,
+                                                    const std::filesystem::path& out,
+                                                    const ExportSettings& settings, std::stop_token cancel,
                                                     const FrameReport& report) {
   auto gpu = vl_render::Gpu::create();
   if (!gpu) return vl::Err(gpu.error().to_string());
@@ -51,38 +52,30 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   const std::uint64_t total = frame_count(end_ms, settings.fps);
   const bool gif = settings.codec == ExportCodec::Gif;
 
-  const vl_session::ExportView view(*session);
+  const ExportView view(*session);
   std::vector<vl_engine::TimelineChapter> chapters;
-  vl_media::writer::WriterOptions options;
-  options.duration_ms = double(total) * interval;
-  if (settings.audio && !gif) options.audio = vl_export::collect_audio_inputs(view);
+  vl_media::writer::WriterOptions options = writer_options(settings, width, height, double(total) * interval);
+  if (settings.audio && !gif) options.audio = collect_audio_inputs(view);
   if (!gif) {
-    chapters = vl_export::export_chapters(view, 0, end_ms);
+    chapters = export_chapters(view, 0, end_ms);
     for (const auto& c : chapters) options.chapters.push_back({c.at_ms, c.title});
   }
-  options.fps = settings.fps;
-  options.quality = settings.quality;
-  options.width = width;
-  options.height = height;
-  options.sample_rate = 48000;
-  options.bgra = false;
-  options.codec = settings.codec;
   // The projects folder may not exist yet on a fresh machine.
-  if (std::error_code ec; !settings.out.parent_path().empty() && !std::filesystem::create_directories(settings.out.parent_path(), ec) && ec)
-    return vl::Err("creating " + settings.out.parent_path().string() + ": " + ec.message());
-  auto writer = vl_media::writer::BackgroundWriter::spawn(settings.out, options);
+  if (std::error_code ec; !out.parent_path().empty() && !std::filesystem::create_directories(out.parent_path(), ec) && ec)
+    return vl::Err("creating " + out.parent_path().string() + ": " + ec.message());
+  auto writer = vl_media::writer::BackgroundWriter::spawn(out, options);
   if (!writer) return vl::Err(writer.error().text());
 
   // Every read-back slot in flight: the next frames are drawn while the earlier ones are copied
   // off the GPU. A failure drops the writer, which stops ffmpeg and removes its partial file.
   constexpr std::size_t kInFlight = vl_render::Compositor::kReadBackSlots;
   std::vector<std::uint8_t> pixels;
-  std::uint64_t written = 0;
+  std::uint64_t chapters_file = 0;
   const auto hand_over = [&]() -> std::optional<std::string> {
     if (auto r = compositor->take_read_back(pixels); !r) return r.error().to_string();
     if (auto w = writer->write_frame(pixels); !w) return w.error().text();
-    ++written;
-    if (report) report(written, total, double(written - 1) * interval);
+    ++chapters_file;
+    if (report) report(chapters_file, total, double(chapters_file - 1) * interval);
     return std::nullopt;
   };
   for (std::uint64_t i = 0; i < total; ++i) {
@@ -102,13 +95,13 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   auto path = std::move(*writer).finish();
   if (!path) return vl::Err(path.error().text());
   if (!chapters.empty()) {
-    const std::filesystem::path file = vl_export::chapters_path(*path);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << vl_engine::youtube_chapters(chapters, end_ms).text << "\n";
-    out.close();
-    if (!out) return vl::Err("writing " + file.string() + ": " + std::strerror(errno));
+    const std::filesystem::path file = chapters_path(*path);
+    std::ofstream chapters_file(file, std::ios::binary | std::ios::trunc);
+    chapters_file << vl_engine::youtube_chapters(chapters, end_ms).text << "\n";
+    chapters_file.close();
+    if (!chapters_file) return vl::Err("writing " + file.string() + ": " + std::strerror(errno));
   }
   return RenderedVideo{*path, width, height, end_ms};
 }
 
-}  // namespace vorelle::exporting
+}  // namespace vl_export

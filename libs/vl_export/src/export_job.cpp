@@ -1,15 +1,15 @@
-#include "app/exporting/export_job.h"
+#include "vl_export/export_job.h"
 
-#include "app/exporting/render_video.h"
+#include "vl_export/render_video.h"
 #include "vl_export/details_input.h"
 #include "vl_export/export_chapters.h"
+#include "vl_export/export_view.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
-#include "vl_session/export_view.h"
 
 #include <fstream>
 
-namespace vorelle::exporting {
+namespace vl_export {
 namespace {
 
 // The details input of the whole timeline, read from a session of the package's own.
@@ -18,27 +18,27 @@ std::optional<vl_engine::DetailsInput> details_input_of(const std::filesystem::p
   if (!gpu) return std::nullopt;
   auto session = vl_session::EditSession::open(package, *gpu);
   if (!session) return std::nullopt;
-  return vl_export::details_input(vl_session::ExportView(*session));
+  return details_input(ExportView(*session));
 }
 
 // The agent's details, or the program's own when they do not come within the wait.
-VideoDetails wait_for_details(ExportJob& job, const vl_engine::DetailsInput& input) {
+vl_engine::VideoDetails wait_for_details(ExportJob& job, const vl_engine::DetailsInput& input) {
   if (job.details_rx) {
     const auto now = std::chrono::steady_clock::now();
     const bool representable = job.details_wait < std::chrono::steady_clock::time_point::max() - now;
-    std::optional<VideoDetails> got =
+    std::optional<vl_engine::VideoDetails> got =
         representable ? job.details_rx->recv_until(now + job.details_wait) : job.details_rx->recv();
     if (got) return *got;
   }
-  VideoDetails own = vl_engine::video_details(input);
+  vl_engine::VideoDetails own = vl_engine::video_details(input);
   own.by_agent = false;
   return own;
 }
 
 }  // namespace
 
-void details_job(vl::Channel<VideoDetails>::Sender tx, vl_engine::DetailsInput input) {
-  VideoDetails d = vl_engine::video_details(input);
+void details_job(vl::Channel<vl_engine::VideoDetails>::Sender tx, vl_engine::DetailsInput input) {
+  vl_engine::VideoDetails d = vl_engine::video_details(input);
   d.by_agent = false;
   tx.send(std::move(d));
 }
@@ -46,8 +46,7 @@ void details_job(vl::Channel<VideoDetails>::Sender tx, vl_engine::DetailsInput i
 void export_job(ExportJob job) {
   // The progress goes over a sender of its own, dropped with the render.
   std::optional<vl::Channel<ExportMsg>::Sender> progress(job.tx);
-  const RenderSettings settings{job.out_path, job.fps, job.quality, job.height, job.audio, job.codec};
-  auto rendered = render_video(job.package, settings, job.cancel,
+  auto rendered = render_video(job.package, job.out_path, job.settings, job.cancel,
                                [&](std::uint64_t done, std::uint64_t total, double time_ms) {
                                  progress->send(ExportProgress{done, total, time_ms});
                                });
@@ -57,12 +56,12 @@ void export_job(ExportJob job) {
     return;
   }
   if (!job.details_input) job.details_input = details_input_of(job.package);
-  const VideoDetails details = wait_for_details(job, job.details_input.value_or(vl_engine::DetailsInput{}));
+  const vl_engine::VideoDetails details = wait_for_details(job, job.details_input.value_or(vl_engine::DetailsInput{}));
   // A details file that cannot be written costs the user nothing the window does not show.
-  std::ofstream(vl_export::details_path(rendered->path), std::ios::binary | std::ios::trunc)
+  std::ofstream(details_path(rendered->path), std::ios::binary | std::ios::trunc)
       << vl_engine::details_text(details);
   job.tx.send(details);
   job.tx.send(ExportDone{rendered->path});
 }
 
-}  // namespace vorelle::exporting
+}  // namespace vl_export

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-namespace vorelle::exporting::testing {
+namespace vl_export::testing {
 
 // The whole file; empty when it cannot be read.
 inline std::string read_file(const std::filesystem::path& p) {
@@ -24,19 +24,24 @@ inline std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
+// The fixture's voice-over take: "take.m4a", 1000 ms from 500 ms of the recording.
+inline vl_project::VoiceOver fixture_take() {
+  vl_project::VoiceOver take;
+  take.id = "v1";
+  take.file_name = "take.m4a";
+  take.source_start_ms = 500;
+  take.voiceover_duration_ms = 1000;
+  return take;
+}
+
 // A package whose timeline runs 0..2000 ms, with chapters "Intro" at 0 and "Part two" at 1000
-// and a voice-over take from 500 ms.
+// and the fixture's take.
 inline std::filesystem::path two_second_package(const std::string& name) {
   const auto dir = vl_session::testing::make_package(name, false, [](vl_project::Project& p) {
     auto& scene = p.scenes.front();
     scene.slices = {vl_session::testing::slice("s0", 0, 2000)};
     vl_project::tracks::write_chapters(scene, {{"c1", "Intro", 0, std::nullopt, {}}, {"c2", "Part two", 1000, std::nullopt, {}}});
-    vl_project::VoiceOver take;
-    take.id = "v1";
-    take.file_name = "take.m4a";
-    take.source_start_ms = 500;
-    take.voiceover_duration_ms = 1000;
-    scene.voice_overs = {take};
+    scene.voice_overs = {fixture_take()};
   });
   std::filesystem::create_directories(dir / "voiceovers");
   std::filesystem::copy_file(vl_session::testing::media().tone, dir / "voiceovers" / "take.m4a");
@@ -77,4 +82,4 @@ inline Probed probe(const std::filesystem::path& file) {
   return p;
 }
 
-}  // namespace vorelle::exporting::testing
+}  // namespace vl_export::testing

@@ -1,29 +1,27 @@
 #pragma once
 // The export job: the body of the export's worker thread. It renders the project package into
 // one video file, writes the chapters and details files beside it, and says everything it has
-// to say over its channel, ending with exactly one Done.
+// to say over its channel, ending with exactly one Done. The channel closes when the job has
+// ended: its senders go with it.
 
-#include "app/exporting/export_types.h"
 #include "vl_core/channel.h"
 #include "vl_engine/video_details.h"
+#include "vl_export/export_messages.h"
+#include "vl_export/export_settings.h"
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stop_token>
 
-namespace vorelle::exporting {
+namespace vl_export {
 
 struct ExportJob {
   std::filesystem::path out_path;  // an existing file is replaced only by a finished export
-  double fps = 60;
-  double quality = 0.75;  // 0.95, 0.75, 0.45 or 0.2
-  std::uint32_t height = 1080;
-  bool audio = true;
-  ExportCodec codec = ExportCodec::H264;
+  ExportSettings settings;
   vl::Channel<ExportMsg>::Sender tx;
   // Fed by the export-details thread; none: the program writes the details at once.
-  std::optional<vl::Channel<VideoDetails>::Receiver> details_rx;
+  std::optional<vl::Channel<vl_engine::VideoDetails>::Receiver> details_rx;
   std::filesystem::path package;
   // What the program writes the details from when the agent's do not come; none: gathered
   // from the job's own session (the command-line export).
@@ -37,6 +35,6 @@ void export_job(ExportJob job);
 
 // The body of the "export-details" thread: sends exactly one VideoDetails. Until the editing
 // agent writes them, the program's own.
-void details_job(vl::Channel<VideoDetails>::Sender tx, vl_engine::DetailsInput input);
+void details_job(vl::Channel<vl_engine::VideoDetails>::Sender tx, vl_engine::DetailsInput input);
 
-}  // namespace vorelle::exporting
+}  // namespace vl_export
