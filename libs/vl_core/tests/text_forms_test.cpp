@@ -26,12 +26,7 @@ TEST(PathText, InvalidBytesShowAsReplacementCharacters) {
 
 TEST(LocalTime, FormatsTheCalendarFieldsAsStrftime) {
   std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = 5;
-  t.tm_hour = 7;
-  t.tm_min = 8;
-  t.tm_sec = 9;
+  ASSERT_NE(strptime("2026-01-05 07:08:09", "%Y-%m-%d %H:%M:%S", &t), nullptr);
   EXPECT_EQ(time_text(t, "%Y%m%d-%H%M%S"), "20260105-070809");
   EXPECT_EQ(time_text(t, "%Y-%m-%d %H.%M.%S"), "2026-01-05 07.08.09");
   EXPECT_EQ(time_text(t, ""), "");
