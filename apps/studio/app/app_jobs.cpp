@@ -1,6 +1,7 @@
 // The application's side of the project loader and appender: starting them and what is done
 // with their one message; and the keep-or-trash dialogs of a fresh or trashed project.
 #include "app/app.h"
+#include "app/job.h"
 #include "app/keep_texts.h"
 #include "app/open_targets.h"
 #include "app/path_names.h"
@@ -45,12 +46,9 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
 }
 
 void App::receive(ui::Context& ctx, screen::Opening& s) {
-  vl::Channel<LoaderMsg>::Empty why;
-  std::optional<LoaderMsg> m = s.receiver.try_recv(&why);
-  if (!m) {
-    if (why != vl::Channel<LoaderMsg>::Empty::Closed) return;
-    m = loader::Failed{JobError::of(std::string("the project loader stopped unexpectedly"))};
-  }
+  std::optional<LoaderMsg> m =
+      jobs::answer(s.receiver, LoaderMsg(loader::Failed{JobError::of(std::string("the project loader stopped unexpectedly"))}));
+  if (!m) return;
   const std::filesystem::path path = s.path;  // `s` goes with the screen
   if (auto* f = std::get_if<loader::Failed>(&*m)) {
     const JobError error = f->error;

@@ -5,6 +5,7 @@
 #include "widgets/theme.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"
+#include "vl_core/local_time.h"
 #include "vl_core/unicode.h"
 
 #include <imgui.h>
@@ -85,13 +86,10 @@ std::optional<fs::path> my_voice_folder() {
 namespace {
 std::string stamp_now() {
   const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
-  return buf;
+  char millis[8];
+  std::snprintf(millis, sizeof millis, "%03d", int(ms));
+  return vl::local_time_text(std::chrono::system_clock::to_time_t(now), "%H%M%S") + millis;
 }
 }  // namespace
 

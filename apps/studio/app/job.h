@@ -51,4 +51,17 @@ Polled poll(Job<Message>& job, Take&& take) {
   return out;
 }
 
+// A one-answer job (a receiver or a `Job`): its answer once it came, `ended` once the channel
+// closed without one, nothing while it runs.
+template <class Message, class Channel>
+std::optional<Message> answer(Channel& job, Message ended) {
+  std::optional<Message> out;
+  const Polled polled = poll(job, [&](Message& m) {
+    out = std::move(m);
+    return true;
+  });
+  if (polled.closed) out = std::move(ended);
+  return out;
+}
+
 }  // namespace vorelle::jobs

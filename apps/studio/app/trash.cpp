@@ -1,6 +1,7 @@
 #include "app/trash.h"
 
 #include "vl_core/known_folders.h"
+#include "vl_core/local_time.h"
 #include "vl_core/percent_encoding.h"
 
 #include <fcntl.h>
@@ -24,14 +25,7 @@ std::string failure(const std::string& why, const fs::path& p) {
   return "cannot move to the Trash (" + why + " for " + p.string() + ")";
 }
 
-std::string local_time_stamp() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  return buf;
-}
+std::string local_time_stamp() { return vl::local_time_text(std::time(nullptr), "%Y-%m-%dT%H:%M:%S"); }
 
 // Claims a free name in the Trash by creating its .trashinfo exclusively (so two programs
 // trashing the same name at once cannot both take it); the name, or the error text.

@@ -89,7 +89,7 @@ void icon_grid() {
 void kit_panel(ui::Context& ctx, const char* name) {
   const theme::Palette p = w::palette();
   const std::vector<std::string> sizes{"Small", "Medium", "Large", "A label far too long for one chip of this row"};
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(ui::toolkit_color(p.colors[role::Panel])));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, ui::style_color(p.colors[role::Panel]));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 8));
   ImGui::BeginChild(name, ImVec2(kWidth / 2 - 12, 0), false,
                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);

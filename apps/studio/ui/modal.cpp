@@ -8,21 +8,15 @@
 #include <algorithm>
 
 namespace vorelle::ui {
-namespace {
-
-ImVec4 straight(Rgba c) { return ImGui::ColorConvertU32ToFloat4(toolkit_color(c)); }
-
-}  // namespace
-
 float modal_top(float screen_height) { return std::clamp(screen_height * 0.12f, 24.0f, 120.0f); }
 
 Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) : ctx_(&ctx) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   // The toolkit dims the screen when the frame is rendered, after every pushed colour is popped:
   // the backdrop's colour has to be the style's own.
-  ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = straight(kModalBackdrop);
-  ImGui::PushStyleColor(ImGuiCol_PopupBg, straight(frame.fill));
-  ImGui::PushStyleColor(ImGuiCol_Border, straight(frame.border));
+  ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = style_color(kModalBackdrop);
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, style_color(frame.fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, style_color(frame.border));
   colors_pushed_ = 2;
   ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, frame.radius);
   ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.0f);

@@ -40,6 +40,8 @@ std::uint32_t toolkit_color(Rgba c) {
   return IM_COL32(straight(c.r), straight(c.g), straight(c.b), c.a);
 }
 
+ImVec4 style_color(Rgba c) { return ImGui::ColorConvertU32ToFloat4(toolkit_color(c)); }
+
 Rgba from_packed(std::uint32_t c) {
   auto ch = [c](int shift) { return static_cast<std::uint8_t>((c >> shift) & 0xff); };
   return {ch(IM_COL32_R_SHIFT), ch(IM_COL32_G_SHIFT), ch(IM_COL32_B_SHIFT), ch(IM_COL32_A_SHIFT)};

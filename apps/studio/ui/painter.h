@@ -16,6 +16,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImVec4;
 
 namespace vorelle::ui {
 
@@ -34,6 +35,8 @@ Rgba scaled(Rgba c, float f);
 Rgba mix_linear(Rgba off, Rgba on, float t);
 // The toolkit's packed straight-alpha colour of a premultiplied colour.
 std::uint32_t toolkit_color(Rgba c);
+// The same as the toolkit's style colours take it (float channels), for PushStyleColor.
+ImVec4 style_color(Rgba c);
 // The premultiplied colour of a packed colour taken as premultiplied (the palette's packing).
 Rgba from_packed(std::uint32_t c);
 

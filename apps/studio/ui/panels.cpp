@@ -22,7 +22,7 @@ void draw_window(const std::string& id, Rect r, const PanelLook& look, const std
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(toolkit_color(look.fill)));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, style_color(look.fill));
   const bool open = ImGui::Begin(id.c_str(), nullptr, kPanelFlags);
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(3);

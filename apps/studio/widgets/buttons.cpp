@@ -16,20 +16,18 @@ ui::Rect square_at(ui::Vec2 centre, float side) {
   return {{centre.x - side / 2, centre.y - side / 2}, {centre.x + side / 2, centre.y + side / 2}};
 }
 
-ImVec4 straight(ui::Rgba c) { return ImGui::ColorConvertU32ToFloat4(ui::toolkit_color(c)); }
-
 // The toolkit's framed button at height 32 with a corner radius of 4.
 ui::Response framed_button(ui::Context& ctx, std::string_view label, ui::Rgba text, ui::Rgba fill,
                            std::optional<ui::Rgba> border) {
   const std::uint32_t id = next_auto_id(ctx);
   ImGui::PushID(static_cast<int>(id));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4);
-  ImGui::PushStyleColor(ImGuiCol_Text, straight(text));
-  ImGui::PushStyleColor(ImGuiCol_Button, straight(fill));
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::style_color(text));
+  ImGui::PushStyleColor(ImGuiCol_Button, ui::style_color(fill));
   int colors = 2;
   if (border) {
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
-    ImGui::PushStyleColor(ImGuiCol_Border, straight(*border));
+    ImGui::PushStyleColor(ImGuiCol_Border, ui::style_color(*border));
     ++colors;
   }
   const std::string text_id = std::string(label) + "##kit";

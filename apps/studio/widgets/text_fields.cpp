@@ -1,5 +1,6 @@
 #include "widgets/text_fields.h"
 
+#include "ui/string_edit.h"
 #include "widgets/area.h"
 #include "widgets/frame.h"
 
@@ -17,17 +18,6 @@ namespace {
 constexpr std::uint32_t kTextFieldSalt = 0x7e47f1e1;
 constexpr std::uint32_t kMultilineSalt = 0x3a11ce5d;
 constexpr float kFieldFont = 14;
-
-ImVec4 field_color(ui::Rgba c) { return ImGui::ColorConvertU32ToFloat4(ui::toolkit_color(c)); }
-
-int grow_string(ImGuiInputTextCallbackData* data) {
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* s = static_cast<std::string*>(data->UserData);
-    s->resize(static_cast<std::size_t>(data->BufTextLen));
-    data->Buf = s->data();
-  }
-  return 0;
-}
 
 // The id the toolkit gives the edit made under `id` (asked before drawing for the focus).
 ImGuiID edit_id(std::uint32_t id) {
@@ -54,8 +44,8 @@ struct BareEditStyle {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Text, field_color(text));
-    ImGui::PushStyleColor(ImGuiCol_TextDisabled, field_color(hint));
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::style_color(text));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, ui::style_color(hint));
   }
   ~BareEditStyle() {
     ImGui::PopStyleColor(5);
@@ -81,7 +71,7 @@ ui::Response text_field(ui::Context& ctx, std::string& text, std::string_view hi
     ImGui::PushID(static_cast<int>(id));
     ImGui::SetNextItemWidth(width);
     const bool changed = ImGui::InputTextWithHint("##edit", hint_z.c_str(), text.data(), text.capacity() + 1,
-                                                  ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+                                                  ImGuiInputTextFlags_CallbackResize, ui::grow_string, &text);
     ImGui::PopID();
     r = item_response();
     r.changed = changed;
@@ -110,7 +100,7 @@ ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, 
   const float height = static_cast<float>(std::max(1u, rows)) * ImGui::GetTextLineHeight();
   ImGui::PushID(static_cast<int>(id));
   const bool changed = ImGui::InputTextMultiline("##edit", text.data(), text.capacity() + 1, ImVec2(width, height),
-                                                 ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+                                                 ImGuiInputTextFlags_CallbackResize, ui::grow_string, &text);
   ImGui::PopID();
   ui::Response r = item_response();
   r.changed = changed;

@@ -1,22 +1,16 @@
 #include "vl_capture/cursor_recorder.h"
 
-#include <charconv>
 #include <chrono>
 #include <thread>
 
 #include "vl_capture/win.h"
+#include "vl_core/shortest_number.h"
 
 namespace vl_capture {
 namespace {
 
 constexpr std::string_view kCursorComponent = "CursorRecorder";
 constexpr auto kTick = std::chrono::nanoseconds(16667000);
-
-std::string shortest_text(double v) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
 
 bool usable(const cursor::CursorImage& img) {
   return img.width >= 1 && img.width <= 512 && img.height >= 1 && img.height <= 512 &&
@@ -116,7 +110,7 @@ vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::file
   }
   const std::size_t saved = shared->store.entries().size();
   log.notice(kCursorComponent, "Preloaded system cursors. loaded=" + std::to_string(loaded) + " saved=" +
-                             std::to_string(saved) + " scale=" + shortest_text(scale));
+                             std::to_string(saved) + " scale=" + vl::shortest_number(scale));
   if (saved == 0) return vl::Err(RecordingError::capture("could not render any system cursor"));
 
   CursorRecorder r;

@@ -14,6 +14,7 @@
 #include "vl_capture/video_encoder.h"
 #include "vl_core/env.h"
 #include "vl_core/overloaded.h"
+#include "vl_core/shortest_number.h"
 #include "vl_recording/file_names.h"
 
 namespace vl_capture {
@@ -36,12 +37,6 @@ std::uint32_t even_size(double v) {
   r = std::clamp(r, 0.0, 4294967295.0);
   std::uint32_t s = static_cast<std::uint32_t>(r) & ~1u;
   return s < 3 ? 2 : s;
-}
-
-std::string shortest(double v) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
 }
 
 std::string size_text(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
@@ -386,7 +381,7 @@ vl::Result<DisplayRecorder, RecordingError> DisplayRecorder::start(const Recordi
   s->log.notice(kComponent, to_text(s->backend) + " region=(" + std::to_string(r.x) + ", " + std::to_string(r.y) +
                                 ", " + std::to_string(r.width) + ", " + std::to_string(r.height) + ") monitorOffset=(" +
                                 std::to_string(r.offset_x) + ", " + std::to_string(r.offset_y) + ") scale=" +
-                                shortest(scale) + " excludedWindows=" + std::to_string(s->exclusion.excluded.size()) +
+                                vl::shortest_number(scale) + " excludedWindows=" + std::to_string(s->exclusion.excluded.size()) +
                                 " plan=" + to_text(plan));
   return DisplayRecorder(std::move(s));
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "vl_core/local_time.h"
 #include "vl_core/log.h"
 
 namespace vl_capture {
@@ -93,9 +94,7 @@ std::string format_log_time(std::chrono::system_clock::time_point at) {
     secs -= seconds(1);
     ms += 1000;
   }
-  const std::time_t t = static_cast<std::time_t>(secs.count());
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = vl::local_time(static_cast<std::time_t>(secs.count()));
   const long offset_min = local.tm_gmtoff / 60;
   const long abs_min = offset_min < 0 ? -offset_min : offset_min;
   char buf[64];

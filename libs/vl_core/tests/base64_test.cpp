@@ -12,3 +12,9 @@ TEST(Base64, EncodesWithPaddingAndNoLineBreaks) {
   EXPECT_EQ(vl::base64_encode(long_text).find('\n'), std::string::npos);
   EXPECT_EQ(vl::base64_encode(long_text).size(), 136u);
 }
+
+TEST(Base64, BytesEncodeAsTheirText) {
+  const std::uint8_t bytes[] = {0xff, 0xfe, 0x00, 'f', 'o'};
+  EXPECT_EQ(vl::base64_encode(std::span<const std::uint8_t>(bytes)), "//4AZm8=");
+  EXPECT_EQ(vl::base64_encode(std::span<const std::uint8_t>()), "");
+}

@@ -1,10 +1,10 @@
 #include "vl_json/debug_form.h"
 
-#include "vl_core/unicode.h"
+#include "vl_core/path_text.h"
 
 namespace vl_json {
 
-DebugWriter& DebugWriter::path(const std::filesystem::path& p) { return text(vl::unicode::to_valid_utf8(p.native())); }
+DebugWriter& DebugWriter::path(const std::filesystem::path& p) { return text(vl::path_text(p)); }
 
 DebugWriter& DebugWriter::io_error(std::error_code ec) {
   return record("IoError")

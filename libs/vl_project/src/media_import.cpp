@@ -3,6 +3,7 @@
 #include "vl_core/ascii.h"
 #include "vl_core/replace_file.h"
 #include "vl_core/sha256.h"
+#include "vl_core/path_text.h"
 #include "vl_core/unicode.h"
 #include "vl_project/file_io.h"
 #include "vl_project/ids.h"
@@ -47,7 +48,7 @@ vl::Result<MediaItem, MediaImportError> import_media(const fs::path& package_fol
   const auto kind = media_kind_of(source);
   if (!kind)
     return vl::Err(MediaImportError{std::make_error_code(std::errc::invalid_argument),
-                                    "not an image, video or audio file: " + vl::unicode::to_valid_utf8(source.native())});
+                                    "not an image, video or audio file: " + vl::path_text(source)});
   auto bytes = read_file(source);
   if (!bytes) return vl::Err(system_error(std::get<Error::Io>(bytes.error().kind).source));
 

@@ -1,14 +1,9 @@
 #include "vl_recording/error.h"
 
 #include "vl_core/overloaded.h"
-#include "vl_core/unicode.h"
+#include "vl_core/path_text.h"
 
 namespace vl_recording {
-namespace {
-
-std::string shown(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
-
-}  // namespace
 
 std::string RecordingError::fmt() const {
   using E = RecordingError;
@@ -22,7 +17,7 @@ std::string RecordingError::fmt() const {
                 "VL_FFMPEG=/path/to/ffmpeg");
           },
           [](const E::InvalidConfig& e) { return "invalid configuration: " + e.message; },
-          [](const E::OutputExists& e) { return "output directory already exists and is not empty: " + shown(e.path); },
+          [](const E::OutputExists& e) { return "output directory already exists and is not empty: " + vl::path_text(e.path); },
           [](const E::Capture& e) { return "capture: " + e.message; },
           [](const E::Audio& e) { return "audio: " + e.message; },
           [](const E::Io& e) { return FileError::fmt(e); },

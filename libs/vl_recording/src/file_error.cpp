@@ -1,17 +1,12 @@
 #include "vl_recording/file_error.h"
 
-#include "vl_core/unicode.h"
+#include "vl_core/path_text.h"
 
 namespace vl_recording {
-namespace {
 
-std::string path_text(const std::filesystem::path& p) { return vl::unicode::to_valid_utf8(p.native()); }
+std::string FileError::fmt(const Io& e) { return "I/O error at " + vl::path_text(e.path) + ": " + e.source.message(); }
 
-}  // namespace
-
-std::string FileError::fmt(const Io& e) { return "I/O error at " + path_text(e.path) + ": " + e.source.message(); }
-
-std::string FileError::fmt(const Json& e) { return "JSON error in " + path_text(e.path) + ": " + e.source.text(); }
+std::string FileError::fmt(const Json& e) { return "JSON error in " + vl::path_text(e.path) + ": " + e.source.text(); }
 
 void FileError::write_debug(vl_json::DebugWriter& w, const Io& e) {
   w.record("Io")

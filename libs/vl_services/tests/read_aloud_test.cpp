@@ -7,7 +7,7 @@
 #include "vl_services/device_id.h"
 #include "vl_tts/voices.h"
 #include "voice_folders.h"
-#include "voices/base64.h"
+#include "vl_core/base64.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST_F(NarrationJob, ABackendVoiceIsReadInItsOwnLanguage) {
   ASSERT_TRUE(vl_tts::voices::load_catalog(*vl_json::parse(list)));
   const std::vector<std::uint8_t> pcm(36'000 * 2, 0x10);
   server_.reply("/functions/v1/voice",
-                {200, R"({"audio":")" + base64_encode(pcm) +
+                {200, R"({"audio":")" + vl::base64_encode(pcm) +
                           R"(","alignment":{"characters":["H","i"],"character_start_times_seconds":[0,0.1],)"
                           R"("character_end_times_seconds":[0.1,0.2]}})"});
   auto take = read_aloud(package_, "Hi", "el_hi_a", 1.0, std::string("fr"));

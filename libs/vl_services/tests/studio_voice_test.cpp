@@ -10,6 +10,7 @@
 #include "vl_tts/voices.h"
 #include "voice_folders.h"
 #include "voices/base64.h"
+#include "vl_core/base64.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ std::vector<std::string> keys(const vl_json::Value& v) {
 std::string reading_reply(std::size_t samples) {
   std::vector<std::uint8_t> pcm;
   for (std::size_t i = 0; i < samples; ++i) pcm.insert(pcm.end(), {0x00, 0x40});
-  return R"({"audio":")" + base64_encode(pcm) + R"("})";
+  return R"({"audio":")" + vl::base64_encode(pcm) + R"("})";
 }
 
 class StudioVoice : public vl_services::testing::VoiceFolders {

@@ -6,7 +6,7 @@
 #include "vl_services/voice_previews.h"
 #include "vl_tts/voices.h"
 #include "voice_folders.h"
-#include "voices/base64.h"
+#include "vl_core/base64.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::string catalogue(bool with_jessica, const std::string& extra) {
 std::string reading_reply(std::size_t samples) {
   std::vector<std::uint8_t> pcm;
   for (std::size_t i = 0; i < samples; ++i) pcm.insert(pcm.end(), {0x00, 0x40});
-  return R"({"audio":")" + base64_encode(pcm) + R"("})";
+  return R"({"audio":")" + vl::base64_encode(pcm) + R"("})";
 }
 
 class VoiceCatalog : public vl_services::testing::VoiceFolders {

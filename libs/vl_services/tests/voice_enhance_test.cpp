@@ -8,7 +8,7 @@
 #include "vl_services/device_id.h"
 #include "vl_tts/wav.h"
 #include "voice_folders.h"
-#include "voices/base64.h"
+#include "vl_core/base64.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class VoiceEnhance : public vl_services::testing::VoiceFolders {
     ASSERT_TRUE(vl_tts::write_wav(std::vector<float>(3 * 44'100, 0.5f), package_ / "voiceovers" / "take.wav", 44'100));
     // The backend answers with 2 s of audio for a 3 s piece.
     auto answer = vl_tts::wav_bytes(std::vector<float>(2 * 44'100, 0.25f), 44'100);
-    reply_ = R"({"audio":")" + base64_encode(*answer) + R"("})";
+    reply_ = R"({"audio":")" + vl::base64_encode(*answer) + R"("})";
   }
   vl::Result<EnhancedTake, std::string> run(std::optional<std::string> voice, std::string take = "take.wav") {
     return enhance_take({package_, take, std::move(voice)}, cancel_,

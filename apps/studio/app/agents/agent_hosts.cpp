@@ -1,6 +1,7 @@
 #include "app/agents/agent_hosts.h"
 
 #include "app/agents.h"
+#include "app/job.h"
 #include "app/widgets.h"
 #include "app/worker.h"
 #include "ui/clipboard.h"
@@ -119,15 +120,11 @@ void register_claude_code(vl::Sender<ClaudeCodeState> out, fs::path server) {
 void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsState s) {
   if (s.claude_code_state.kind == Kind::NotChecked) start_job(s, &detect_claude_code);
   if (s.claude_code_rx) {
-    vl::ChannelEmpty why = vl::ChannelEmpty::No;
-    if (auto got = s.claude_code_rx->try_recv(&why)) {
-      s.claude_code_state = std::move(*got);
-      s.claude_code_rx.reset();
-    } else if (why == vl::ChannelEmpty::Closed) {
-      s.claude_code_rx.reset();
-    } else {
-      ctx.request_repaint_after(std::chrono::milliseconds(150));
-    }
+    const jobs::Polled polled = jobs::poll(s.claude_code_rx, [&](ClaudeCodeState& got) {
+      s.claude_code_state = std::move(got);
+      return true;
+    });
+    if (!polled.ended()) ctx.request_repaint_after(std::chrono::milliseconds(150));
   }
   const std::string intro(kIntro);
   const std::string add_hover = intro + ". Runs claude mcp add for all your projects";

@@ -5,10 +5,10 @@
 #include "app/editor/editor.h"
 #include "app/layers/blur_mask.h"
 #include "app/layers/layer_edits.h"
-#include "app/shortest_number.h"
 #include "ui/dialogs.h"
 #include "vl_core/at_least.h"
 #include "vl_capture/discover.h"
+#include "vl_core/shortest_number.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_engine/auto_zoom.h"
 #include "vl_engine/lane_packing.h"
@@ -300,7 +300,7 @@ void Editor::set_audio_clip_speed(const std::string& id, double speed) {
     vl_project::tracks::write_audio_clips(scene, clips);
   }
   project_changed();
-  set_status("Audio clip speed " + shortest_number(speed) + "\u00D7");
+  set_status("Audio clip speed " + vl::shortest_number(speed) + "\u00D7");
 }
 
 }  // namespace vorelle::editor

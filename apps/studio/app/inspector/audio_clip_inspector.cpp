@@ -7,12 +7,12 @@
 #include "app/sidebar/audio_clip_rows.h"
 #include "app/sidebar/boost_choice.h"
 #include "app/shortcut_text.h"
+#include "vl_core/shortest_number.h"
 #include "vl_project/audio_clips.h"
 #include "widgets/rows.h"
 
 #include <imgui.h>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,11 +28,7 @@ constexpr std::size_t kSpeedOne = 2;
 
 std::vector<std::string> speed_labels() {
   std::vector<std::string> out;
-  for (const double v : kSpeeds) {
-    char text[32];
-    const auto r = std::to_chars(text, text + sizeof text, v);
-    out.push_back(std::string(text, r.ptr) + "\u00D7");
-  }
+  for (const double v : kSpeeds) out.push_back(vl::shortest_number(v) + "\u00D7");
   return out;
 }
 

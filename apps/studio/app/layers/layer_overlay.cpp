@@ -6,6 +6,7 @@
 #include "widgets/theme.h"
 #include "ui/cursors.h"
 #include "ui/input.h"
+#include "ui/string_edit.h"
 #include "vl_project/track_edits.h"
 #include "widgets/area.h"
 
@@ -168,15 +169,6 @@ bool hit_boxes(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
   return active;
 }
 
-int grow_string(ImGuiInputTextCallbackData* data) {
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* s = static_cast<std::string*>(data->UserData);
-    s->resize(static_cast<std::size_t>(data->BufTextLen));
-    data->Buf = s->data();
-  }
-  return 0;
-}
-
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t from = 0;
@@ -269,7 +261,7 @@ bool in_place(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
   const ui::Rgba colour = p.colors[role::Text];
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
   ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
-  ImGui::PushStyleColor(ImGuiCol_Text, align == 0 ? ImGui::ColorConvertU32ToFloat4(ui::toolkit_color(colour)) : ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_Text, align == 0 ? ui::style_color(colour) : ImVec4(0, 0, 0, 0));
   ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
   const bool focus_asked_before = ed.inline_focus_requested;
   if (!focus_asked_before) {
@@ -278,7 +270,7 @@ bool in_place(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
   }
   const bool changed = ImGui::InputTextMultiline("##words", text.data(), text.capacity() + 1,
                                                  ImVec2(frame.width() - 12, rows * line_height),
-                                                 ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+                                                 ImGuiInputTextFlags_CallbackResize, ui::grow_string, &text);
   const bool focused = ImGui::IsItemActive();
   const ImGuiID edit = ImGui::GetItemID();
   ImGui::PopStyleColor(2);

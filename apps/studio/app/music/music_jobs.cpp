@@ -145,15 +145,8 @@ bool start_link_import(MusicPanelState& state, const Repaint& repaint, const fs:
 }
 
 void poll_search(MusicPanelState& state, const Repaint& repaint) {
-  if (!state.search) return;
-  vl::ChannelEmpty why = vl::ChannelEmpty::No;
-  auto msg = state.search->try_recv(&why);
-  if (!msg && why == vl::ChannelEmpty::Open) return;
-  state.search.reset();
-  if (!msg) {
-    state.notice = std::string(kSearchEnded);
-    return;
-  }
+  std::optional<SearchMsg> msg = jobs::answer(state.search, SearchMsg(std::string(kSearchEnded)));
+  if (!msg) return;
   if (auto* text = std::get_if<std::string>(&*msg)) {
     state.notice = std::move(*text);
     return;
@@ -182,15 +175,11 @@ void poll_covers(MusicPanelState& state) {
 }
 
 std::optional<std::string> poll_job(MusicPanelState& state) {
-  if (!state.job) return std::nullopt;
-  vl::ChannelEmpty why = vl::ChannelEmpty::No;
-  auto msg = state.job->try_recv(&why);
-  if (!msg && why == vl::ChannelEmpty::Open) return std::nullopt;
-  state.job.reset();
+  std::optional<JobMsg> msg = jobs::answer(state.job, JobMsg(std::string(kJobEnded)));
+  if (!msg) return std::nullopt;
   const bool was_link = std::holds_alternative<LinkImport>(state.job_marker);
   state.job_marker = std::monostate{};
   std::optional<Track> track = std::exchange(state.downloading, std::nullopt);
-  if (!msg) msg = JobMsg(std::string(kJobEnded));
   if (auto* text = std::get_if<std::string>(&*msg)) {
     (was_link ? state.link_error : state.notice) = std::move(*text);
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/picker/source_refresh.h"
 
+#include "app/job.h"
 #include "app/voice_over/microphones.h"
 #include "app/worker.h"
 #include "vl_capture/discover.h"
@@ -37,18 +38,13 @@ void start_discovery(DiscoveryTarget t, const std::shared_ptr<vl_platform::Deskt
 
 bool receive_discovery(DiscoveryTarget t) {
   if (!t.discovery) return false;
-  vl::ChannelEmpty why = vl::ChannelEmpty::No;
-  auto m = t.discovery->try_recv(&why);
-  if (!m) {
-    if (why != vl::ChannelEmpty::Closed) return true;
-    t.discovery.reset();
-    return false;
-  }
-  t.sources.cameras = std::move(m->cameras);
-  t.sources.microphones = std::move(m->microphones);
-  t.discovery.reset();
-  t.glyphs_warm = false;
-  return false;
+  const jobs::Polled polled = jobs::poll(t.discovery, [&](DiscoveryMsg& m) {
+    t.sources.cameras = std::move(m.cameras);
+    t.sources.microphones = std::move(m.microphones);
+    t.glyphs_warm = false;
+    return true;
+  });
+  return !polled.ended();
 }
 
 }  // namespace vorelle::picker

@@ -1,5 +1,6 @@
 #include "app/recorder/camera_bubble.h"
 
+#include "app/job.h"
 #include "widgets/theme.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"
@@ -76,17 +77,12 @@ namespace {
 
 // Step 1: the worker's one answer; a channel closed without one is an error of its own.
 void take_answer(CameraBubble& b) {
-  if (!b.pending_start) return;
-  vl::ChannelEmpty why = vl::ChannelEmpty::No;
-  std::optional<CameraStart> got = b.pending_start->try_recv(&why);
-  if (!got && why == vl::ChannelEmpty::Open) return;
-  b.pending_start.reset();
-  if (!got) {
-    b.error = "the camera could not be opened";
-    return;
-  }
-  if (auto* camera = std::get_if<std::shared_ptr<vl_capture::CameraRecorder>>(&*got)) b.open_camera = *camera;
-  else b.error = std::get<std::string>(*got);
+  const jobs::Polled polled = jobs::poll(b.pending_start, [&](CameraStart& got) {
+    if (auto* camera = std::get_if<std::shared_ptr<vl_capture::CameraRecorder>>(&got)) b.open_camera = *camera;
+    else b.error = std::get<std::string>(got);
+    return true;
+  });
+  if (polled.closed) b.error = "the camera could not be opened";
 }
 
 // Step 2: a new frame becomes the texture's picture.

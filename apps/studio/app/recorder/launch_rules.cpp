@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "vl_core/local_time.h"
 #include "vl_core/version.h"
 
 namespace vorelle::recorder::launch {
@@ -66,9 +67,7 @@ vl::Result<vl_capture::RecordingOptions, std::string> recorder_options(
 
 std::string folder_name(app::SourceKind kind, const std::tm& local) {
   static constexpr std::array<const char*, 3> kLabels{"Display", "Window", "Area"};
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
-  return std::string(kLabels[static_cast<std::size_t>(kind)]) + " " + stamp;
+  return std::string(kLabels[static_cast<std::size_t>(kind)]) + " " + vl::time_text(local, "%Y-%m-%d %H.%M.%S");
 }
 
 std::string project_name(const std::filesystem::path& folder) {

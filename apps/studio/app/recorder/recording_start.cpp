@@ -2,6 +2,7 @@
 
 #include "app/recorder/launch_rules.h"
 #include "widgets/system_open.h"
+#include "vl_core/local_time.h"
 
 #include <thread>
 
@@ -24,10 +25,7 @@ RecordingScreen start_recording_at(app::RecordingRequest request, const std::tm&
 }
 
 RecordingScreen start_recording(app::RecordingRequest request, ui::TextureStore* textures) {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return start_recording_at(std::move(request), local, textures);
+  return start_recording_at(std::move(request), vl::local_time(std::time(nullptr)), textures);
 }
 
 }  // namespace vorelle::recorder

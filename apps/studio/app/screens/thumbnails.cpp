@@ -1,5 +1,6 @@
 #include "app/screens/thumbnails.h"
 
+#include "app/job.h"
 #include "app/worker.h"
 #include "ui/png.h"
 #include "vl_project/package.h"
@@ -80,15 +81,17 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
     return true;
   });
   if (!done.empty()) spawn_thumbnail_worker(*job, std::move(done));
-  while (auto r = job->rx.try_recv()) {
-    if (!sink.upload) continue;
-    const ui::Texture t = sink.upload(r->image, "thumb:" + r->path.string());
-    auto [it, fresh] = job->textures.try_emplace(r->path, t);
+  // The job keeps a sender of its own for the workers it starts later, so its channel never closes.
+  jobs::poll(job->rx, [&](ThumbnailResult& r) {
+    if (!sink.upload) return false;
+    const ui::Texture t = sink.upload(r.image, "thumb:" + r.path.string());
+    auto [it, fresh] = job->textures.try_emplace(r.path, t);
     if (!fresh) {
       if (sink.release) sink.release(it->second);
       it->second = t;
     }
-  }
+    return false;
+  });
   return job->running->load() > 0 || !job->waiting.empty();
 }
 

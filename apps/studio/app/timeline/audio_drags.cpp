@@ -2,6 +2,7 @@
 // trimmed, and a voice-over or music part moved or trimmed. Rows lie 48 px apart from the
 // block's top; dropping below the last row makes a new one.
 #include "app/editor/editor.h"
+#include "app/timeline/clamp_or_keep.h"
 #include "app/timeline/drags.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_project/audio_edits.h"
@@ -14,11 +15,6 @@ namespace vorelle::timeline {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-double clamp_or_keep(double v, double lo, double hi, double keep) {
-  if (!(lo <= hi)) return keep;
-  return std::clamp(v, lo, hi);
-}
 
 std::uint32_t snapshot_rows(const vl_project::Project& snapshot) {
   const auto segments = vl_engine::timeline::build_segments(snapshot.scenes.front().slices);

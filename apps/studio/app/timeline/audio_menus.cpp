@@ -2,10 +2,10 @@
 #include "app/shortcut_text.h"
 
 #include "app/editor/editor.h"
-#include "app/shortest_number.h"
 #include "app/timeline/clip_menu.h"
 #include "app/timeline/item_sub_menus.h"
 #include "app/timeline/recorded_audio.h"
+#include "vl_core/shortest_number.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_project/audio_clips.h"
 
@@ -149,7 +149,7 @@ Menu audio_clip_menu(const editor::Editor& ed, const std::string& id, double tim
   out.push_back(button("Move to layer above", [id](editor::Editor& e) { e.move_to_adjacent_layer(id, -1); },
                        clip->layer > 0, clip->layer > 0 ? "Also: drag the clip up, or " + app::shortcut_text(app::modifier::Alt, "\u2191") : ""));
   out.push_back(separator());
-  out.push_back(sub_menu("Speed (" + shortest_number(clip->speed) + "\u00D7)", audio_clip_speed_menu(clip->speed, id)));
+  out.push_back(sub_menu("Speed (" + vl::shortest_number(clip->speed) + "\u00D7)", audio_clip_speed_menu(clip->speed, id)));
   out.push_back(button(clip->muted ? "Unmute" : "Mute", [id](editor::Editor& e) {
     audio_clip_step(e, id, [](vl_project::AudioClip& c) { c.muted = !c.muted; });
   }));

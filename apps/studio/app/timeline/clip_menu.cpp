@@ -3,9 +3,9 @@
 #include "app/editor/editor.h"
 #include "app/layers/layer_edits.h"
 #include "app/layers/transition_menu.h"
-#include "app/shortest_number.h"
 #include "app/timeline/recorded_audio.h"
 #include "app/timeline/item_sub_menus.h"
+#include "vl_core/shortest_number.h"
 #include "vl_engine/slice_edits.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/audio_edits.h"
@@ -106,7 +106,7 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
       },
       clips >= 2));
   const double speed = 1 / s.time_scale;
-  out.push_back(sub_menu("Speed (" + shortest_number(speed) + "\u00D7)", clip_speed_menu(speed, index)));
+  out.push_back(sub_menu("Speed (" + vl::shortest_number(speed) + "\u00D7)", clip_speed_menu(speed, index)));
   out.push_back(flag_box<&vl_project::Slice::hide_cursor>("Hide cursor", s, index));
   out.push_back(flag_box<&vl_project::Slice::disable_smooth_mouse_movement>("Disable smooth cursor", s, index));
   out.push_back(separator());

@@ -1,8 +1,8 @@
 #include "app/timeline/effect_item_menu.h"
 
 #include "app/editor/editor.h"
-#include "app/shortest_number.h"
 #include "app/timeline/clip_menu.h"
+#include "vl_core/shortest_number.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/ids.h"
 
@@ -132,7 +132,7 @@ std::vector<MenuEntry> zoom_level_menu(double zoom, std::size_t index) {
   std::vector<MenuEntry> rows;
   for (const double v : kZoomLevels) {
     const bool marked = std::fabs(zoom - v) < 1e-6;
-    rows.push_back(check_row(shortest_number(v) + "\u00D7", marked, [marked, v, index](editor::Editor& ed) {
+    rows.push_back(check_row(vl::shortest_number(v) + "\u00D7", marked, [marked, v, index](editor::Editor& ed) {
       if (marked) return;
       item_step<&vl_project::Scene::zooms>(ed, index, [&](vl_project::Zoom& live) { live.zoom = v; });
     }));

@@ -2,6 +2,7 @@
 // measured through the segments of the drag's own copy of the project, so the live edits of the
 // drag never move the reference.
 #include "app/editor/editor.h"
+#include "app/timeline/clamp_or_keep.h"
 #include "app/timeline/drags.h"
 #include "vl_engine/slice_edits.h"
 
@@ -10,12 +11,6 @@
 
 namespace vorelle::timeline {
 namespace {
-
-// Bounds that have crossed (an item already under its minimum) leave the value where it was.
-double clamp_edge_or_keep(double v, double lo, double hi, double keep) {
-  if (!(lo <= hi)) return keep;
-  return std::clamp(v, lo, hi);
-}
 
 void trim_clip_edge(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed, const DragInput& in,
                     const TimelineView& view, const Axis& before) {
@@ -29,8 +24,8 @@ void trim_clip_edge(EffectDrag& d, std::optional<float>& guide, editor::Editor& 
     }
   }
   double s = d.start_ms, e = d.end_ms;
-  if (start) s = clamp_edge_or_keep(d.start_ms + delta, d.lower_ms, d.end_ms - 100, d.start_ms);
-  else e = clamp_edge_or_keep(d.end_ms + delta, d.start_ms + 100, d.upper_ms, d.end_ms);
+  if (start) s = clamp_or_keep(d.start_ms + delta, d.lower_ms, d.end_ms - 100, d.start_ms);
+  else e = clamp_or_keep(d.end_ms + delta, d.start_ms + 100, d.upper_ms, d.end_ms);
   s = std::round(s);
   e = std::round(e);
   auto& slices = ed.project().scenes.front().slices;
@@ -94,9 +89,9 @@ void move_effect(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed,
     if (d.upper_ms - d.lower_ms >= length) s = std::clamp(s, d.lower_ms, d.upper_ms - length);
     e = s + length;
   } else if (start_edge) {
-    s = clamp_edge_or_keep(s, d.lower_ms, d.end_ms - 100, d.start_ms);
+    s = clamp_or_keep(s, d.lower_ms, d.end_ms - 100, d.start_ms);
   } else {
-    e = clamp_edge_or_keep(e, d.start_ms + 100, d.upper_ms, d.end_ms);
+    e = clamp_or_keep(e, d.start_ms + 100, d.upper_ms, d.end_ms);
   }
   s = std::round(s);
   e = std::round(e);

@@ -1,7 +1,7 @@
 #include "app/timeline/item_sub_menus.h"
 
 #include "app/editor/editor.h"
-#include "app/shortest_number.h"
+#include "vl_core/shortest_number.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_engine/slice_edits.h"
 #include "vl_project/music_clips.h"
@@ -27,7 +27,7 @@ constexpr double kVoiceOverVolumeRows[] = {0.5, 0.75, 1, 1.25, 1.5, 2};
 
 bool near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
-std::string speed_label(double v) { return shortest_number(v) + "\u00D7"; }
+std::string speed_label(double v) { return vl::shortest_number(v) + "\u00D7"; }
 
 // The playback engine follows the new playhead; a running playback goes on from there.
 void move_playback(editor::Editor& ed, double at) {

@@ -1,5 +1,7 @@
 #include "app/voice_over/takes.h"
 
+#include "vl_core/local_time.h"
+
 #include <ctime>
 #include <cstdio>
 #include <system_error>
@@ -7,14 +9,10 @@
 namespace vorelle::voice_over {
 
 std::string take_file_name(std::chrono::system_clock::time_point at) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(at);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::string stamp = vl::local_time_text(std::chrono::system_clock::to_time_t(at), "%Y%m%d-%H%M%S");
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000;
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   char name[64];
-  std::snprintf(name, sizeof name, "voiceover-%s-%03d.wav", stamp, static_cast<int>(ms < 0 ? ms + 1000 : ms));
+  std::snprintf(name, sizeof name, "voiceover-%s-%03d.wav", stamp.c_str(), static_cast<int>(ms < 0 ? ms + 1000 : ms));
   return name;
 }
 

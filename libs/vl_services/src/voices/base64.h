@@ -1,5 +1,6 @@
 #pragma once
-// Standard base64 (RFC 4648: "+", "/", "=" padding) for the audio the backend takes in JSON.
+// Reading the standard base64 (RFC 4648: "+", "/", "=" padding) of the audio the backend sends
+// in JSON; the audio sent to it is written by vl_core's base64_encode.
 
 #include "vl_core/result.h"
 #include "vl_json/value.h"
@@ -9,12 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace vl_services {
-
-std::string base64_encode(std::span<const std::uint8_t> bytes);
-
-}  // namespace vl_services
 
 namespace vl_services {
 

@@ -1,5 +1,6 @@
 #include "vl_services/read_aloud.h"
 
+#include "vl_core/local_time.h"
 #include "vl_project/transcript.h"
 #include "vl_project/transcript_files.h"
 #include "vl_services/model_sets.h"
@@ -57,13 +58,10 @@ vl::Result<Reading, std::string> read(std::string_view text, std::string_view vo
 }  // namespace
 
 std::string take_file_name(std::chrono::system_clock::time_point at) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(at);
+  const std::string stamp = vl::local_time_text(std::chrono::system_clock::to_time_t(at), "%Y%m%d-%H%M%S");
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000;
-  std::tm tm{};
-  localtime_r(&t, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "narration-%04d%02d%02d-%02d%02d%02d-%03d.wav", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  std::snprintf(buf, sizeof buf, "narration-%s-%03d.wav", stamp.c_str(), static_cast<int>(ms));
   return buf;
 }
 

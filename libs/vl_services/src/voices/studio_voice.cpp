@@ -1,7 +1,7 @@
 #include "vl_services/studio_voice.h"
 
-#include "base64.h"
 #include "studio_voice_calls.h"
+#include "vl_core/base64.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/log.h"
 #include "vl_json/print.h"
@@ -76,7 +76,7 @@ vl::Result<void, std::string> make_studio_voice(std::string_view id) {
   body.insert("consent", true);
   body.insert("clean", false);
   body.insert("name", voice->name);
-  body.insert("samples", vl_json::Array{vl_json::Value(base64_encode(*wav))});
+  body.insert("samples", vl_json::Array{vl_json::Value(vl::base64_encode(*wav))});
   auto reply = call_my_voice(std::move(body), 240);
   if (!reply) return vl::Err(reply.error());
 

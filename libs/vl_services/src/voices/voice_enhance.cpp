@@ -2,6 +2,8 @@
 
 #include "base64.h"
 #include "studio_voice_calls.h"
+#include "vl_core/base64.h"
+#include "vl_core/local_time.h"
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
 #include "vl_media/audio/read_audio.h"
@@ -67,7 +69,7 @@ vl::Result<std::vector<float>, std::string> enhance_piece(std::span<const float>
   vl_json::Object body;
   body.insert("device", *device);
   body.insert("mode", voice ? "revoice" : "clean");
-  body.insert("audio", base64_encode(*wav));
+  body.insert("audio", vl::base64_encode(*wav));
   const bool studio = voice && *voice == vl_tts::voices::kStudioVoiceId;
   if (voice) body.insert("voice", studio ? std::string("my_voice") : *voice);
   const vl_json::Value request(std::move(body));
@@ -79,14 +81,7 @@ vl::Result<std::vector<float>, std::string> enhance_piece(std::span<const float>
   return decode_reply_file(*bytes);
 }
 
-std::string local_stamp() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
+std::string local_stamp() { return vl::local_time_text(std::time(nullptr), "%Y%m%d-%H%M%S"); }
 
 void copy_transcript(const fs::path& package, const std::string& from, const std::string& to) {
   auto read = vl_project::read_voice_over_transcript(package, from);
