@@ -105,10 +105,6 @@ void Editor::set_sidebar_section(SidebarSection section) {
 }
 
 void Editor::toggle_playback() {
-  if (voice_over_take && playing) {
-    stop_voice_over_take();
-    return;
-  }
   if (playing) {
     playing = false;
     playback.stop();

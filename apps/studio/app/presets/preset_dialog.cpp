@@ -114,10 +114,10 @@ void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba titl
 namespace vorelle::editor {
 
 // The state is out of the editor while it is drawn, so the contents may change the editor freely.
-void preset_dialog_shell(ui::Context& ctx, Editor& ed) {
-  if (!ed.preset_dialog) return;
-  PresetDialog state = std::move(*ed.preset_dialog);
-  ed.preset_dialog.reset();
+void preset_dialog_shell(ui::Context& ctx, Editor& ed, std::optional<PresetDialog>& dialog) {
+  if (!dialog) return;
+  PresetDialog state = std::move(*dialog);
+  dialog.reset();
   const theme::Palette p = theme::ACTIVE_PALETTE.read();
   // Escape is the buttons' to weigh (Enter with it confirms, and a failed attempt stays open), so
   // of the modal's reasons to close only the backdrop's click counts here.
@@ -129,7 +129,7 @@ void preset_dialog_shell(ui::Context& ctx, Editor& ed) {
       preset_dialog_contents(ctx, state, p.colors[theme::role::Text], p.colors[theme::role::Danger], ed, close);
     close = close || (modal.should_close() && !escape);
   }
-  if (!close) ed.preset_dialog = std::move(state);  // replaces whatever the slot holds by now
+  if (!close) dialog = std::move(state);  // replaces whatever the slot holds by now
 }
 
 }  // namespace vorelle::editor

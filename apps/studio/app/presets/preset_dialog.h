@@ -7,6 +7,7 @@
 #include "app/presets/preset_dialog_state.h"
 #include "ui/painter.h"
 
+#include <optional>
 #include <string_view>
 
 namespace vorelle::ui {
@@ -18,9 +19,9 @@ struct Editor;
 
 namespace vorelle::editor {
 
-// Shows the dialog while `ed.preset_dialog` is filled; the state is put back, or dropped when
-// the dialog closed.
-void preset_dialog_shell(ui::Context& ctx, Editor& ed);
+// Shows the dialog while `dialog` is filled; the state is put back, or dropped when the dialog
+// closed.
+void preset_dialog_shell(ui::Context& ctx, Editor& ed, std::optional<PresetDialog>& dialog);
 
 // The title, the body for the mode, the error and the button row.
 void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba title_color, ui::Rgba error_color,
