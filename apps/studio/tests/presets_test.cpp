@@ -83,7 +83,7 @@ class PresetsHome : public ::testing::Test {
   // Runs the dialog's confirmed action; the dialog's error, "" on success.
   static std::string confirm(Editor& ed, PresetDialogMode mode, std::string name) {
     DialogState d{std::move(mode), std::move(name), std::nullopt, false};
-    const bool ok = confirm_preset_dialog(ed, d);
+    const bool ok = confirm_preset_dialog(ed.view(), d);
     EXPECT_EQ(ok, !d.error.has_value());
     return d.error.value_or("");
   }
@@ -202,7 +202,7 @@ struct DialogFrame {
   bool close = false;
   void run(Editor& ed, DialogState& state, std::vector<ui::InputEvent> events = {}) {
     frames.body = [&](ui::Context& ctx) {
-      preset_dialog_contents(ctx, state, ui::kOpaqueWhite, ui::Rgba{255, 0, 0, 255}, ed, close);
+      preset_dialog_contents(ctx, state, ui::kOpaqueWhite, ui::Rgba{255, 0, 0, 255}, ed.view(), close);
     };
     frames.frame(std::move(events));
   }
@@ -246,7 +246,7 @@ TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
   Opened o = editor("shell");
   ASSERT_TRUE(o.editor);
   vorelle::testing::KitFrames frames({800, 500});
-  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, *o, o.panels->preset_dialog); };
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
   const auto open = [&](std::string name) {
     o.panels->preset_dialog = DialogState{SaveAsPreset{}, std::move(name), std::nullopt, false};
     frames.frame();
@@ -509,7 +509,7 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
     ImGui::End();
   });
   o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false};
-  shoot(shots / "save-preset-dialog.png", {640, 400}, [&](ui::Context& ctx) { preset_dialog_shell(ctx, *o, o.panels->preset_dialog); });
+  shoot(shots / "save-preset-dialog.png", {640, 400}, [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); });
   ASSERT_TRUE(o.panels->preset_dialog);
   EXPECT_TRUE(o.panels->preset_dialog->focus_requested);
 }

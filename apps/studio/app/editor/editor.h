@@ -11,6 +11,7 @@
 #include "app/audio/playback.h"
 #include "app/crop.h"
 #include "app/editor/document.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/gesture.h"
 #include "app/editor/sidebar_section.h"
 #include "ui/textures.h"
@@ -45,19 +46,11 @@ struct TimelineState;
 
 namespace vorelle::editor {
 
-using Instant = std::chrono::steady_clock::time_point;
-// The editor's clock: timers and the status line read it; tests replace it.
-using Clock = std::function<Instant()>;
 // The calendar clock, for what names itself after the time ("Preset 12345"); tests replace it.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
 // The package folder's extension, which the title bar shows after the project's name.
 inline constexpr std::string_view kPackageSuffix = ".vorelle";
-
-struct StatusLine {
-  std::string text;
-  Instant at;
-};
 
 // The one-byte code of an editor tool; 255 is none.
 enum class ToolKind : std::uint8_t {
@@ -200,6 +193,9 @@ struct Editor {
   // The application's self-updater the top bar offers; none: no update button.
   std::shared_ptr<update::Updater> updater;
 
+  // What the panels are given of the editor.
+  EditorView view() { return {document, session, playhead, status, clock}; }
+
   // ---- the project ----
   vl_project::Project& project() { return session.package.project; }
   const vl_project::Project& project() const { return session.package.project; }
@@ -215,7 +211,7 @@ struct Editor {
   void push_undo();
   // A copy of the project as one undo step, the oldest dropped beyond the history's limit.
   void snapshot_step();
-  void set_status(std::string text);
+  void set_status(std::string text) { view().set_status(std::move(text)); }
 
   void select_layer_item(std::string id);
   // A mask or zoom selection brings the inspector forward: the Agent view has none, so the

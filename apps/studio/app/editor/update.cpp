@@ -159,7 +159,7 @@ bool update(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   draw_panels(ctx, ed, panels, leave_for_projects);
   // 10. Export; 11. the presets dialog.
   export_step(ctx, ed, panels);
-  preset_dialog_shell(ctx, ed, panels.preset_dialog);
+  preset_dialog_shell(ctx, ed.view(), panels.preset_dialog);
   return leave_for_projects;
 }
 
