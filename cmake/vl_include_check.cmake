@@ -1,14 +1,25 @@
 # cmake -DDIR=<folder> -DFORBIDDEN=<prefix>[;<prefix>...] -P cmake/vl_include_check.cmake: fails,
 # naming each file and line, when a source or header under DIR includes a header whose path
-# starts with one of the FORBIDDEN prefixes (`#include "app/..."`).
+# starts with one of the FORBIDDEN prefixes (`#include "app/..."`). With -DGLOB=<pattern> only the
+# files of DIR itself that match it are read (not its subfolders), and -DEXCEPT=<name>[;<name>...]
+# leaves those file names out.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DIR OR NOT FORBIDDEN)
   message(FATAL_ERROR "usage: cmake -DDIR=<folder> -DFORBIDDEN=<prefix>... -P vl_include_check.cmake")
 endif()
+# Commas separate prefixes too, for test commands, which cannot carry a ";".
+string(REPLACE "," ";" FORBIDDEN "${FORBIDDEN}")
 if(NOT IS_DIRECTORY "${DIR}")
   message(FATAL_ERROR "${DIR} is not a folder")
 endif()
-file(GLOB_RECURSE files "${DIR}/*.h" "${DIR}/*.cpp")
+if(GLOB)
+  file(GLOB files "${DIR}/${GLOB}")
+else()
+  file(GLOB_RECURSE files "${DIR}/*.h" "${DIR}/*.cpp")
+endif()
+foreach(name ${EXCEPT})
+  list(FILTER files EXCLUDE REGEX "/${name}$")
+endforeach()
 set(found)
 foreach(file ${files})
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")

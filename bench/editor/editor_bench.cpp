@@ -10,6 +10,7 @@
 #include "session_package.h"
 
 #include "app/editor/editor.h"
+#include "app/editor/screen.h"
 #include "app/timeline/lanes_paint.h"
 #include "ui/headless.h"
 #include "vl_platform/audio.h"
@@ -105,9 +106,10 @@ fs::path long_package() {
 
 struct EditorHooks : vorelle::ui::AppHooks {
   vorelle::editor::Editor* editor = nullptr;
+  vorelle::editor::EditorPanels* panels = nullptr;
   void update(vorelle::ui::Context& ctx) override {
     if (editor) {
-      editor->update(ctx);
+      vorelle::editor::update(ctx, *editor, *panels);
       return;
     }
     // The empty frame: one window over the whole screen.
@@ -145,12 +147,14 @@ void idle_frames(benchmark::State& state, const fs::path& dir) {
     }
   }
   vorelle::ui::HeadlessRunner runner(kWindow);
+  const std::unique_ptr<vorelle::editor::EditorPanels> panels = vorelle::editor::open_panels();
   EditorHooks hooks;
   hooks.editor = ed.get();
+  hooks.panels = panels.get();
   for (int i = 0; i < 10; ++i) runner.frame(hooks);  // rendered once, laid out, settled
   for (auto _ : state) runner.frame(hooks);
-  if (ed && ed->main_area.lanes_paint)
-    state.counters["lane_vertices"] = static_cast<double>(ed->main_area.lanes_paint->span.kept_vertices());
+  if (ed && panels->main_area.lanes_paint)
+    state.counters["lane_vertices"] = static_cast<double>(panels->main_area.lanes_paint->span.kept_vertices());
 }
 
 const fs::path& long_dir() {

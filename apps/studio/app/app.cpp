@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/editor/screen.h"
 #include "app/appearance.h"
 
 #include "ui/screenshot_gate.h"
@@ -90,7 +91,7 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
 }
 
 void App::set_screen(Screen next) {
-  if (auto* e = std::get_if<screen::Editor>(&screen_)) left_editors_.push_back(std::move(e->editor));
+  if (auto* e = std::get_if<screen::Editor>(&screen_)) left_editors_.push_back(std::move(*e));
   screen_ = std::move(next);
 }
 
@@ -110,7 +111,7 @@ void App::back_to_start(ui::Context& ctx) {
 }
 
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
-  set_screen(screen::Editor{std::move(editor)});
+  set_screen(screen::Editor{std::move(editor), editor::open_panels()});
   set_editor_window(ctx, true);
   set_title(ctx, "");
 }
@@ -120,7 +121,7 @@ DropContext App::drop_context() const {
   c.recording = std::holds_alternative<screen::Recording>(screen_);
   if (const auto* e = std::get_if<screen::Editor>(&screen_)) {
     c.editor_shown = true;
-    c.my_voice_open = e->editor->my_voice.open;
+    c.my_voice_open = e->panels->my_voice.open;
   }
   return c;
 }
@@ -137,7 +138,10 @@ void App::update(ui::Context& ctx) {
   // 1. The open request of this frame (the last writer wins).
   std::optional<std::filesystem::path> open_request = std::exchange(pending_open_, std::nullopt);
   // 2. Share jobs.
-  shares_.step(open_editor(), ctx);
+  {
+    editor::EditorPanels* panels = editor_panels();
+    shares_.step(open_editor(), panels ? &panels->export_state : nullptr, ctx);
+  }
   // 3. Theme.
   theme::sync_palette(ctx);
   // 4. The permissions window.
@@ -189,9 +193,9 @@ void App::update(ui::Context& ctx) {
   }
   // 11. A close of the window: the editor goes back to the start screen instead.
   if (!quitting_ && ctx.close_requested()) {
-    if (auto* e = open_editor()) {
+    if (auto* panels = editor_panels()) {
       ctx.cancel_close();
-      if (!e->task_running()) go_back = true;
+      if (!panels->task_running()) go_back = true;
     }
   }
   // 13. Keep-or-trash, then a request to go back that still stands.
@@ -281,9 +285,9 @@ void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   if (ctx.dropped_files().empty()) return;
   std::vector<std::filesystem::path> dropped(ctx.dropped_files().begin(), ctx.dropped_files().end());
   DropTargets t = sort_drops(dropped, c, jobs_.is_package);
-  if (auto* e = open_editor(); e && !t.my_voice.empty()) {
+  if (auto* panels = editor_panels(); panels && !t.my_voice.empty()) {
     if (auto folder = my_voice_folder(); folder && decode_audio_)
-      take_my_voice_recordings(e->my_voice, t.my_voice, *folder, decode_audio_);
+      take_my_voice_recordings(panels->my_voice, t.my_voice, *folder, decode_audio_);
   }
   if (t.open) open = t.open;
   if (auto* e = open_editor(); e && t.append) {
@@ -310,7 +314,7 @@ void App::follow_start_height(ui::Context& ctx, const Home& home) {
 }
 
 bool App::draw_editor(ui::Context& ctx, screen::Editor& s) {
-  const bool back = s.editor->update(ctx);
+  const bool back = editor::update(ctx, *s.editor, *s.panels);
   if (auto path = s.editor->take_recent_path()) {
     prefs::prune_recent(prefs_);
     prefs::remember_recent(prefs_, *path);

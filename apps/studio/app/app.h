@@ -37,7 +37,10 @@ namespace vorelle::app {
 
 // The screens, each drawn by its own file under screens/ (the editor by editor.h).
 namespace screen {
-struct Editor { std::unique_ptr<editor::Editor> editor; };
+struct Editor {
+  std::unique_ptr<editor::Editor> editor;
+  std::unique_ptr<editor::EditorPanels> panels;  // destroyed first, as they were made last
+};
 }  // namespace screen
 using Screen = std::variant<screen::Start, screen::Recording, screen::Editor, screen::Opening, screen::NewProject>;
 
@@ -93,6 +96,11 @@ class App final : public ui::AppHooks {
   editor::Editor* open_editor() {
     auto* s = std::get_if<screen::Editor>(&screen_);
     return s ? s->editor.get() : nullptr;
+  }
+  // The open editor's panels, when the editor is the current screen.
+  editor::EditorPanels* editor_panels() {
+    auto* s = std::get_if<screen::Editor>(&screen_);
+    return s ? s->panels.get() : nullptr;
   }
   Prefs& prefs() { return prefs_; }
   std::optional<std::string> alert;
@@ -154,7 +162,7 @@ class App final : public ui::AppHooks {
   // Editors left this frame. The toolkit paints the frame after its update, and what the
   // editor drew (its preview from its compositor's texture) must still exist then: they go at
   // the start of the next frame.
-  std::vector<std::unique_ptr<editor::Editor>> left_editors_;
+  std::vector<screen::Editor> left_editors_;
   std::optional<std::filesystem::path> pending_open_;
   std::optional<std::filesystem::path> pending_fresh_;
   std::optional<std::uintptr_t> window_handle_;

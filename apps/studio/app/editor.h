@@ -1,3 +1,4 @@
 #pragma once
-// The editor the application shell shows (app/editor/).
+// The editor the application shell shows (app/editor/), with its panels.
 #include "app/editor/editor.h"
+#include "app/editor/panels/editor_panels.h"

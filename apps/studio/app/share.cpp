@@ -71,8 +71,7 @@ std::vector<LinkFormat> link_formats(const ShareLinks& links, std::string_view t
   return out;
 }
 
-void ShareJobs::start(editor::Editor& e) {
-  exporting::Export& record = e.export_state;
+void ShareJobs::start(editor::Editor& e, exporting::Export& record) {
   const ShareSource request = *std::exchange(record.share_request, std::nullopt);
   const std::optional<exporting::VideoDetails> given = std::exchange(record.share_details, std::nullopt);
   ShareDetails details = given ? ShareDetails{given->title, given->description, given->tags}
@@ -94,13 +93,14 @@ void ShareJobs::start(editor::Editor& e) {
   jobs_.push_back(RunningShare{std::move(rx), e.folder(), title, std::nullopt, exported ? 1u : 0u, 0, cancel});
 }
 
-void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
-  if (e && e->export_state.stop_upload) {
-    e->export_state.stop_upload = false;
+void ShareJobs::step(editor::Editor* e, exporting::Export* record, ui::Context& ctx) {
+  if (!record) e = nullptr;
+  if (e && record->stop_upload) {
+    record->stop_upload = false;
     for (RunningShare& j : jobs_)
       if (app::same_path(j.project, e->folder())) j.cancel.request_stop();
   }
-  if (e && e->export_state.share_request) start(*e);
+  if (e && record->share_request) start(*e, *record);
 
   std::vector<std::size_t> finished;
   for (std::size_t i = 0; i < jobs_.size(); ++i) {
@@ -132,7 +132,7 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
       vl::log::warn("vorelle::share", "Share link failed for \u201C" + j.title + "\u201D: " + f->error);
       if (same) {
         e->set_status("Share link failed: " + f->error);
-        e->export_state.share_result = f->error;
+        record->share_result = f->error;
       }
     } else if (const auto* d = std::get_if<msg::Done>(&*j.result)) {
       ui::set_clipboard_text(d->links.page_url);
@@ -140,7 +140,7 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
               "\u201C" + j.title + "\u201D is uploaded. The link is on your clipboard: " + d->links.page_url);
       if (same) {
         e->set_status("Share link copied: " + d->links.page_url);
-        e->export_state.share_result = d->links;
+        record->share_result = d->links;
       }
     }
   }
@@ -148,12 +148,11 @@ void ShareJobs::step(editor::Editor* e, ui::Context& ctx) {
   if (e) {
     // The record's share line follows this project's running share; none once it ended (a
     // request still waiting keeps the line the record gave it).
-    exporting::Export& record = e->export_state;
-    if (!record.share_request) record.share_status.reset();
+    if (!record->share_request) record->share_status.reset();
     for (const RunningShare& j : jobs_)
       if (!j.result && app::same_path(j.project, e->folder())) {
-        record.share_status = j.stage == 0 ? ShareStatus{j.fraction * 0.6f, "Rendering the video\u2026"}
-                                           : ShareStatus{0.6f + j.fraction * 0.4f, "Uploading\u2026"};
+        record->share_status = j.stage == 0 ? ShareStatus{j.fraction * 0.6f, "Rendering the video\u2026"}
+                                            : ShareStatus{0.6f + j.fraction * 0.4f, "Uploading\u2026"};
         break;
       }
   }

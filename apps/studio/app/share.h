@@ -17,6 +17,9 @@
 namespace vorelle::editor {
 struct Editor;
 }
+namespace vorelle::exporting {
+struct Export;
+}
 
 namespace vorelle::share {
 
@@ -61,12 +64,13 @@ class ShareJobs {
  public:
   ShareJobs(ShareJobBody body, Notifier notify) : body_(std::move(body)), notify_(std::move(notify)) {}
 
-  // One frame: `editor` is the open editor, when the editor is the current screen.
-  void step(editor::Editor* editor, ui::Context& ctx);
+  // One frame: `editor` is the open editor, when the editor is the current screen, and
+  // `record` its export record (both or neither).
+  void step(editor::Editor* editor, exporting::Export* record, ui::Context& ctx);
   const std::vector<RunningShare>& jobs() const { return jobs_; }
 
  private:
-  void start(editor::Editor& e);
+  void start(editor::Editor& e, exporting::Export& record);
   ShareJobBody body_;
   Notifier notify_;
   std::vector<RunningShare> jobs_;

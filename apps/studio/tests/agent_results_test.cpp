@@ -20,13 +20,13 @@ struct Scripted {
   std::unique_ptr<EditorFrames> frames;
 
   explicit Scripted(const std::string& name) : o(open_fixture(name)) {
-    o->agent.launch = [this](ap::TurnStart s) { starts.push_back(std::move(s)); };
-    frames = std::make_unique<EditorFrames>(*o);
+    o.panels->agent.launch = [this](ap::TurnStart s) { starts.push_back(std::move(s)); };
+    frames = std::make_unique<EditorFrames>(o);
   }
   void frame() { frames->frame(); }
   // Starts a turn on `request` and returns its sender.
   const vl::Sender<ap::AgentMsg>& start(std::string request) {
-    o->agent.queue.push_back(std::move(request));
+    o.panels->agent.queue.push_back(std::move(request));
     frame();
     EXPECT_FALSE(starts.empty());
     return starts.back().sender;
@@ -50,12 +50,12 @@ struct Scripted {
 
 TEST(AgentResults, ChangesLandAsTheyArriveAndTheTurnIsOneUndoStep) {
   Scripted s("agent-step");
-  s.o->agent.message = "draft";
+  s.o.panels->agent.message = "draft";
   s.start("Zoom in on the click");
   ASSERT_EQ(s.starts.size(), 1u);
   EXPECT_EQ(s.starts[0].request, "Zoom in on the click");
-  EXPECT_EQ(s.o->agent.message, "draft");  // the set-aside text comes back
-  EXPECT_TRUE(s.o->agent.running());
+  EXPECT_EQ(s.o.panels->agent.message, "draft");  // the set-aside text comes back
+  EXPECT_TRUE(s.o.panels->agent.running());
   const std::size_t undo_before = s.o->document.history.undo_steps().size();
 
   s.send(msg::Text{"Adding a zoom."});
@@ -69,14 +69,14 @@ TEST(AgentResults, ChangesLandAsTheyArriveAndTheTurnIsOneUndoStep) {
   s.send(msg::Usage{1, 2, 3, 4});
   s.send(msg::Done{vl_json::Array{vl_json::Value("conversation")}});
   s.frame();
-  EXPECT_FALSE(s.o->agent.running());
+  EXPECT_FALSE(s.o.panels->agent.running());
   EXPECT_EQ(s.o->project().scenes.front().zooms.size(), 2u);
   EXPECT_EQ(s.o->document.history.undo_steps().size(), undo_before + 1);
   EXPECT_EQ(s.o->status->text, kApplied);
-  EXPECT_EQ(s.o->agent.answer_history.size(), 1u);
-  EXPECT_EQ(s.o->agent.usage, (ap::UsageTotals{11, 22, 33, 44}));
-  EXPECT_EQ(s.o->agent.conversation, (vl_json::Array{vl_json::Value("conversation")}));
-  EXPECT_EQ(s.o->agent.entries, (std::vector<ap::Entry>{{ap::EntryKind::Assistant, "Adding a zoom.", false},
+  EXPECT_EQ(s.o.panels->agent.answer_history.size(), 1u);
+  EXPECT_EQ(s.o.panels->agent.usage, (ap::UsageTotals{11, 22, 33, 44}));
+  EXPECT_EQ(s.o.panels->agent.conversation, (vl_json::Array{vl_json::Value("conversation")}));
+  EXPECT_EQ(s.o.panels->agent.entries, (std::vector<ap::Entry>{{ap::EntryKind::Assistant, "Adding a zoom.", false},
                                                         {ap::EntryKind::ToolStep, "Added a zoom", false}}));
   s.o->undo();  // one step takes the whole turn back
   EXPECT_TRUE(s.o->project().scenes.front().zooms.empty());
@@ -109,8 +109,8 @@ TEST(AgentResults, AHandEditStopsTheAgentAndKeepsTheEdit) {
     s.frame();
     EXPECT_TRUE(s.starts.back().cancel.stop_requested());
     EXPECT_EQ(s.o->project(), kept);
-    ASSERT_FALSE(s.o->agent.entries.empty());
-    EXPECT_EQ(s.o->agent.entries.back(),
+    ASSERT_FALSE(s.o.panels->agent.entries.empty());
+    EXPECT_EQ(s.o.panels->agent.entries.back(),
               (ap::Entry{ap::EntryKind::Notice, "Stopped: the project was edited by hand. Your edit is kept.", false}));
     s.send(msg::ProjectUpdate{s.with_zoom("dropped")});
     s.send(msg::Done{});
@@ -127,11 +127,11 @@ TEST(AgentResults, ATurnThatEndsWithoutDoneIsCommittedAndSaysSo) {
   s.send(msg::ProjectUpdate{s.with_zoom("z")});
   s.starts.back().sender = {};  // the worker is gone
   s.frame();
-  EXPECT_FALSE(s.o->agent.running());
-  EXPECT_EQ(s.o->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "The agent stopped unexpectedly.", false}));
+  EXPECT_FALSE(s.o.panels->agent.running());
+  EXPECT_EQ(s.o.panels->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "The agent stopped unexpectedly.", false}));
   EXPECT_EQ(s.o->status->text, kApplied);
   EXPECT_EQ(s.o->document.history.undo_steps().size(), 1u);
-  EXPECT_TRUE(s.o->agent.conversation.empty());
+  EXPECT_TRUE(s.o.panels->agent.conversation.empty());
 }
 
 TEST(AgentResults, AProjectWithoutScenesNeverLands) {
@@ -144,31 +144,31 @@ TEST(AgentResults, AProjectWithoutScenesNeverLands) {
   s.send(msg::Done{});
   s.frame();
   EXPECT_EQ(s.o->project(), before);
-  EXPECT_EQ(s.o->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "project has no scenes", false}));
+  EXPECT_EQ(s.o.panels->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "project has no scenes", false}));
   EXPECT_TRUE(s.o->document.history.undo_steps().empty());
 }
 
 TEST(AgentResults, AFailedTurnPutsTheQueueBackIntoTheField) {
   Scripted s("agent-queue");
   s.start("First");
-  s.o->agent.queue = {"Second", "Third"};
-  s.o->agent.message = "  typed  ";
+  s.o.panels->agent.queue = {"Second", "Third"};
+  s.o.panels->agent.message = "  typed  ";
   s.send(msg::Error{"Stopped."});
   s.send(msg::Done{});
   s.frame();
-  EXPECT_EQ(s.o->agent.message, "typed\n\nSecond\n\nThird");
-  EXPECT_TRUE(s.o->agent.queue.empty());
-  EXPECT_TRUE(s.o->agent.hold_queue);
-  EXPECT_EQ(s.o->agent.entries.back().text, "The queued messages were not sent: they are back in the message field.");
-  s.o->agent.queue = {"Held"};
+  EXPECT_EQ(s.o.panels->agent.message, "typed\n\nSecond\n\nThird");
+  EXPECT_TRUE(s.o.panels->agent.queue.empty());
+  EXPECT_TRUE(s.o.panels->agent.hold_queue);
+  EXPECT_EQ(s.o.panels->agent.entries.back().text, "The queued messages were not sent: they are back in the message field.");
+  s.o.panels->agent.queue = {"Held"};
   s.frame();
   EXPECT_EQ(s.starts.size(), 1u);  // held until the panel lets go
 
   // A turn that succeeds sends the next request by itself.
-  s.o->agent.hold_queue = false;
-  s.o->agent.queue.clear();
+  s.o.panels->agent.hold_queue = false;
+  s.o.panels->agent.queue.clear();
   s.start("Good");
-  s.o->agent.queue = {"Next"};
+  s.o.panels->agent.queue = {"Next"};
   s.send(msg::Done{});
   s.frame();
   s.frame();
@@ -193,11 +193,11 @@ TEST(AgentResults, SeekExportAndTranscriptionRequests) {
   }
   s.send(msg::OpenExport{});
   s.frame();
-  EXPECT_TRUE(s.o->export_state.open);
-  s.o->export_state.open = false;
+  EXPECT_TRUE(s.o.panels->export_state.open);
+  s.o.panels->export_state.open = false;
 
   // A transcription while none runs starts one with the language; a second is dropped.
-  s.o->transcription_job.services.fetch_model = [](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
+  s.o.panels->transcription_job.services.fetch_model = [](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
                                                     std::stop_token) -> vl::Result<std::filesystem::path, vl_transcribe::Error> {
     return vl::Err(vl_transcribe::Error{"no model here", {}});
   };
@@ -205,13 +205,13 @@ TEST(AgentResults, SeekExportAndTranscriptionRequests) {
   s.send(msg::Transcribe{"de"});
   s.send(msg::Transcribe{"fr"});
   s.frame();
-  EXPECT_EQ(s.o->transcription_job.language, "de");
+  EXPECT_EQ(s.o.panels->transcription_job.language, "de");
   EXPECT_FALSE(s.o->dirty);  // saved first, so the job reads what the user sees
-  for (int i = 0; i < 3000 && s.o->transcription_job.running(); ++i) {
+  for (int i = 0; i < 3000 && s.o.panels->transcription_job.running(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     s.frame();
   }
-  EXPECT_FALSE(s.o->transcription_job.running());
+  EXPECT_FALSE(s.o.panels->transcription_job.running());
 }
 
 }  // namespace

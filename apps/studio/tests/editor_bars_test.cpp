@@ -12,9 +12,9 @@ namespace {
 using std::chrono::milliseconds;
 
 // An export that runs while the returned sender lives: the job's end is its last sender going.
-vl::Sender<exporting::ExportMsg> running_export(Editor& e) {
+vl::Sender<exporting::ExportMsg> running_export(EditorPanels& panels) {
   auto [tx, rx] = vl::channel<exporting::ExportMsg>();
-  e.export_state.receiver = std::move(rx);
+  panels.export_state.receiver = std::move(rx);
   return std::move(tx);
 }
 
@@ -44,7 +44,7 @@ TEST(MainArea, DeletionNeedsAnItemOrASecondSlice) {
 
 TEST(MainArea, SeekButtonsKeepPlayingAndClearTheEnginesAnchor) {
   Opened o = open_fixture("main-seek");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->playhead = 1500;
   o->toggle_playback();
@@ -160,7 +160,7 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
 
 TEST(TitleBar, ClickTypeAndEnterOrEscape) {
   Opened o = open_fixture("title-flow");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   const std::string before = o->project().name;
   f.click("project name");
@@ -180,7 +180,7 @@ TEST(TitleBar, ClickTypeAndEnterOrEscape) {
   EXPECT_EQ(o->project_dir.filename(), "Renamed demo.vorelle");
 
   // While a job writes into the package the name takes no click.
-  const auto job = running_export(*o);
+  const auto job = running_export(*o.panels);
   f.click("project name");
   f.frame();
   EXPECT_FALSE(o->rename_buffer);
@@ -200,7 +200,7 @@ TEST(TopBar, StatusShowsForFourSeconds) {
 // The name is centred on the row: a long status takes only the room between it and the help.
 TEST(TopBar, TheStatusLineStaysClearOfTheProjectName) {
   Opened o = open_fixture("top-status-room");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   for (const char* name : {"project name", "rename field"}) {
     SCOPED_TRACE(name);
     if (std::string_view(name) == "rename field") o->rename_buffer = o->project().name;
@@ -216,7 +216,7 @@ TEST(TopBar, TheStatusLineStaysClearOfTheProjectName) {
 
 TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
   Opened o = open_fixture("top-buttons");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.click("sidebar toggle");
   EXPECT_FALSE(o->sidebar_open);
@@ -231,7 +231,7 @@ TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
   EXPECT_EQ(o->document.history.redo_steps().size(), 1u);
 
   {
-    const auto job = running_export(*o);
+    const auto job = running_export(*o.panels);
     f.click("Move project to Trash");
     EXPECT_FALSE(o->trash_requested);
   }
@@ -239,7 +239,7 @@ TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
   f.click("Move project to Trash");
   EXPECT_TRUE(o->trash_requested);
   f.click("export");
-  EXPECT_TRUE(o->export_state.open);
+  EXPECT_TRUE(o.panels->export_state.open);
 }
 
 TEST(TopBar, UpdateOfferByState) {
@@ -285,9 +285,9 @@ struct ReadyUpdate {
 
 TEST(TopBar, RestartHiddenWhileAnExportRunsThenInstalls) {
   ReadyUpdate r("top-restart-clean");
-  EditorFrames f(*r.o);
+  EditorFrames f(r.o);
   {
-    const auto job = running_export(*r.o);
+    const auto job = running_export(*r.o.panels);
     f.frame();
     EXPECT_FALSE(f.has("update"));
   }
@@ -301,7 +301,7 @@ TEST(TopBar, RestartHiddenWhileAnExportRunsThenInstalls) {
 
 TEST(TopBar, RestartSavesUnsavedEditsFirst) {
   ReadyUpdate r("top-restart-dirty");
-  EditorFrames f(*r.o);
+  EditorFrames f(r.o);
   f.frame();
   r.o->playhead = 700;
   r.o->split_at_playhead();
@@ -313,7 +313,7 @@ TEST(TopBar, RestartSavesUnsavedEditsFirst) {
 
 TEST(TopBar, RestartWhoseSaveFailsDoesNotInstall) {
   ReadyUpdate r("top-restart-failed-save");
-  EditorFrames f(*r.o);
+  EditorFrames f(r.o);
   f.frame();
   r.o->playhead = 700;
   r.o->split_at_playhead();
@@ -331,7 +331,7 @@ TEST(TopBar, RestartWhoseSaveFailsDoesNotInstall) {
 
 TEST(TopBar, RestartWithTheFolderGoneInstallsWithoutSaving) {
   ReadyUpdate r("top-restart-gone");
-  EditorFrames f(*r.o);
+  EditorFrames f(r.o);
   f.frame();
   r.o->playhead = 700;
   r.o->split_at_playhead();
@@ -344,7 +344,7 @@ TEST(TopBar, RestartWithTheFolderGoneInstallsWithoutSaving) {
 
 TEST(TopBar, ProjectsLeavesTheEditor) {
   Opened o = open_fixture("top-projects");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.click("Projects");
   EXPECT_TRUE(f.left);

@@ -3,6 +3,7 @@
 // GPU with the synthetic audio host and a clock the test moves.
 
 #include "app/editor/editor.h"
+#include "app/editor/panels/editor_panels.h"
 #include "package_fixture.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ struct Opened {
   std::filesystem::path dir;
   std::unique_ptr<TestClock> clock = std::make_unique<TestClock>();
   std::unique_ptr<Editor> editor;
+  std::unique_ptr<EditorPanels> panels = open_panels();  // the editor screen's, beside the editor
   Editor* operator->() { return editor.get(); }
   Editor& operator*() { return *editor; }
 };

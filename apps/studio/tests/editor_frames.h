@@ -17,8 +17,8 @@ inline constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
 
 class EditorFrames : public ui::AppHooks {
  public:
-  explicit EditorFrames(Editor& ed, ui::Vec2 size = {1280, 800}) : runner_(size), ed_(ed) {}
-  void update(ui::Context& ctx) override { left = ed_.update(ctx) || left; }
+  explicit EditorFrames(Opened& o, ui::Vec2 size = {1280, 800}) : runner_(size), ed_(*o), panels_(*o.panels) {}
+  void update(ui::Context& ctx) override { left = editor::update(ctx, ed_, panels_) || left; }
 
   void frame(std::vector<ui::InputEvent> events = {}) {
     runner_.frame(*this, std::move(events));
@@ -61,6 +61,7 @@ class EditorFrames : public ui::AppHooks {
  private:
   ui::HeadlessRunner runner_;
   Editor& ed_;
+  EditorPanels& panels_;
 };
 
 }  // namespace vorelle::editor::testing

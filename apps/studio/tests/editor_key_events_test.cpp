@@ -24,9 +24,11 @@ struct ChordResult {
 
 // Runs xdotool with `press` `times` times, each once the editor has undone its last edit;
 // returns what each press left.
-std::vector<ChordResult> press_after_undo(Editor& ed, const std::vector<std::string>& press, int times) {
+std::vector<ChordResult> press_after_undo(Editor& ed, EditorPanels& panels, const std::vector<std::string>& press,
+                                          int times) {
   struct Drive : ui::AppHooks {
     Editor* ed = nullptr;
+    EditorPanels* panels = nullptr;
     std::vector<std::string> press;
     int times = 0, frames = 0;
     std::vector<ChordResult>* results = nullptr;
@@ -34,7 +36,7 @@ std::vector<ChordResult> press_after_undo(Editor& ed, const std::vector<std::str
     std::atomic<bool> pressed{false};
     std::optional<ui::Clock::time_point> pressed_seen;
     void update(ui::Context& ctx) override {
-      editor_keys(ctx, *ed);
+      editor_keys(ctx, *ed, *panels);
       // As long as an editor frame may take on a loaded machine: key events pile up between frames.
       std::this_thread::sleep_for(40ms);
       ctx.request_repaint();
@@ -72,6 +74,7 @@ std::vector<ChordResult> press_after_undo(Editor& ed, const std::vector<std::str
   auto failure = ui::run_native(opts, [&](ui::CreationContext&) -> std::unique_ptr<ui::AppHooks> {
     auto d = std::make_unique<Drive>();
     d->ed = &ed;
+    d->panels = &panels;
     d->press = press;
     d->times = times;
     d->results = &results;
@@ -100,7 +103,7 @@ TEST(EditorKeyEvents, CtrlShiftZFromXdotoolRedoesEveryTime) {
   };
   for (const auto& press : presses) {
     SCOPED_TRACE(press.front());
-    const auto results = press_after_undo(*o, press, 6);
+    const auto results = press_after_undo(*o, *o.panels, press, 6);
     ASSERT_EQ(results.size(), 6u);
     for (std::size_t i = 0; i < results.size(); ++i) {
       SCOPED_TRACE(i);

@@ -80,7 +80,7 @@ TEST(EditorLayoutOnScreen, TheDividerDragsAndTheLanesScrollToTheLowestOne) {
     // Where the panels lie: the editor's layout at the window's size, drawn headless.
     Opened o = open_inspector("editor-layout-" + size);
     ASSERT_TRUE(o.editor);
-    EditorFrames layout(*o, {float(width), float(height)});
+    EditorFrames layout(o, {float(width), float(height)});
     layout.frame();
     layout.frame();
     const ui::Rect main = layout.control("panel main");
@@ -102,7 +102,7 @@ TEST(EditorLayoutOnScreen, TheDividerDragsAndTheLanesScrollToTheLowestOne) {
     // bottom margin, its zoom (500 to 1500 ms) standing out from the lane's empty end.
     const int bar_x = int(main.max.x) - 12 - 3, bar_top = top + 48 + 4;
     drag(screen, bar_x, bar_top, bar_x, height + 200);
-    const float left = main.min.x + 12 + 12, px_per_s = o->main_area.px_per_s;
+    const float left = main.min.x + 12 + 12, px_per_s = o.panels->main_area.px_per_s;
     const int zoom_y = int(main.max.y) - 10 - 6 - 24, in_zoom = int(left + 0.7f * px_per_s),
               past_zoom = int(left + 2.5f * px_per_s);
     EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) {

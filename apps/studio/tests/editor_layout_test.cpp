@@ -47,7 +47,7 @@ TEST(EditorLayout, TheLowestLaneIsReachedByScrollingTheLanes) {
     SCOPED_TRACE(w.name);
     Opened o = open_inspector(std::string("layout-lanes-") + w.name);
     ASSERT_TRUE(o.editor);
-    EditorFrames f(*o, w.size);
+    EditorFrames f(o, w.size);
     f.frame();
     f.frame();
     const ui::Rect lanes = timeline_area(f.control("panel main"));
@@ -58,20 +58,20 @@ TEST(EditorLayout, TheLowestLaneIsReachedByScrollingTheLanes) {
     // Scrolled to the end of the lanes.
     ASSERT_TRUE(scroll_to_end(f));
     // The zoom (500 to 1500 ms of the recording) at the bottom of what shows.
-    const timeline::TimelineState& view = o->main_area;
+    const timeline::TimelineState& view = o.panels->main_area;
     const ui::Vec2 zoom{lanes.min.x + 12 + 1.0f * view.px_per_s - view.scroll, lanes.max.y - 6 - 24};
     f.click_at(zoom);
     EXPECT_EQ(o->document.selection.zoom(), std::optional<std::string>("zoom1"));
 
     // The lanes scrolled up under the transport row take no wheel there: it is not the
     // timeline's zoom.
-    const float zoom_before = o->main_area.px_per_s;
+    const float zoom_before = o.panels->main_area.px_per_s;
     const ui::Vec2 over_row{lanes.center().x, lanes.min.y - 20};
     f.frame({ui::ev::PointerMoved{over_row}});
     f.frame({ui::ev::PointerMoved{over_row}});
     f.frame({ui::ev::Scroll{{0, 120}}});
     f.frame();
-    EXPECT_EQ(o->main_area.px_per_s, zoom_before);
+    EXPECT_EQ(o.panels->main_area.px_per_s, zoom_before);
   }
 }
 
@@ -81,7 +81,7 @@ TEST(EditorLayout, TheDividerDragsAndItsPlaceIsKeptWithTheWindowState) {
   {
     Opened o = open_inspector("layout-divider");
     ASSERT_TRUE(o.editor);
-    EditorFrames f(*o, {1440, 900});
+    EditorFrames f(o, {1440, 900});
     f.frame();
     f.frame();
     const ui::Rect before = f.control("panel main");
@@ -93,7 +93,7 @@ TEST(EditorLayout, TheDividerDragsAndItsPlaceIsKeptWithTheWindowState) {
   }
   Opened o = open_inspector("layout-divider-again");
   ASSERT_TRUE(o.editor);
-  EditorFrames f(*o, {1440, 900});
+  EditorFrames f(o, {1440, 900});
   ImGui::LoadIniSettingsFromMemory(memory.c_str(), memory.size());
   f.frame();
   f.frame();
@@ -114,7 +114,7 @@ TEST(EditorLayout, AnItemPickedOnTheTimelineShowsItsInspectorOnEveryView) {
     p.scenes.front().voice_overs = {v};
   });
   ASSERT_TRUE(o.editor);
-  EditorFrames f(*o, {1920, 1080});
+  EditorFrames f(o, {1920, 1080});
   f.frame();
   f.frame();
   const ui::Rect before = f.control("panel main");
@@ -123,7 +123,7 @@ TEST(EditorLayout, AnItemPickedOnTheTimelineShowsItsInspectorOnEveryView) {
   const ui::Rect lanes = timeline_area(f.control("panel main"));
   const timeline::LaneLayout layout = timeline::lay_out_lanes(3, 0, true, true);
   ASSERT_LE(layout.content_height, lanes.height());
-  const timeline::TimelineState& view = o->main_area;
+  const timeline::TimelineState& view = o.panels->main_area;
   const auto at = [&](double ms, float lane_top) {
     return ui::Vec2{lanes.min.x + 12 + static_cast<float>(ms / 1000) * view.px_per_s - view.scroll,
                     lanes.min.y + lane_top + 24};
@@ -164,7 +164,7 @@ TEST(EditorLayout, AnItemPickedOnTheTimelineShowsItsInspectorOnEveryView) {
 TEST(EditorLayout, AMenuRowOverAWidgetDrawnLaterIsChosenAndClosesTheMenu) {
   Opened o = open_inspector("layout-menu-over-tool-bar");
   ASSERT_TRUE(o.editor);
-  EditorFrames f(*o, {1440, 900});
+  EditorFrames f(o, {1440, 900});
   f.frame();
   f.frame();
   f.click("format");

@@ -64,7 +64,7 @@ TEST(EditorOpen, TheEnvironmentChoosesTheStartSectionCropModeAndMyVoiceForm) {
     ASSERT_TRUE(e.editor);
     EXPECT_EQ(e->sidebar_section, section) << value.value_or("(unset)");
     EXPECT_FALSE(e->crop_mode);
-    EXPECT_FALSE(e->my_voice.open);
+    EXPECT_FALSE(e.panels->my_voice.open);
   }
   ScopedEnv crop("VL_START_CROP", "");
   ScopedEnv form("VL_MY_VOICE_FORM", "");
@@ -72,7 +72,7 @@ TEST(EditorOpen, TheEnvironmentChoosesTheStartSectionCropModeAndMyVoiceForm) {
   ASSERT_TRUE(e.editor);
   ASSERT_TRUE(e->crop_mode);
   EXPECT_EQ(e->crop_mode->rect, (Crop{0.5, 0, 0.05, 1}));
-  EXPECT_TRUE(e->my_voice.open);
+  EXPECT_TRUE(e.panels->my_voice.open);
   EXPECT_FALSE(e->dirty);
 }
 
@@ -86,13 +86,13 @@ TEST(EditorOpen, TheShareChoiceIsOnOnlyForTheWordOn) {
     if (content) vl_session::testing::write_text(config / "Vorelle" / "config" / "share-with-export", *content);
     auto e = open_fixture("open-share");
     ASSERT_TRUE(e.editor);
-    EXPECT_EQ(e->export_state.share_with_export, on) << content.value_or("(no file)");
-    EXPECT_EQ(e->export_state.settings.fps, 60.0);
-    EXPECT_EQ(e->export_state.settings.height, 1080u);
-    EXPECT_FALSE(e->export_state.gif);
-    EXPECT_EQ(e->export_state.settings.codec, exporting::ExportCodec::H264);
-    EXPECT_EQ(e->export_state.settings.quality, exporting::quality_of(1));
-    EXPECT_TRUE(e->export_state.settings.audio);
+    EXPECT_EQ(e.panels->export_state.share_with_export, on) << content.value_or("(no file)");
+    EXPECT_EQ(e.panels->export_state.settings.fps, 60.0);
+    EXPECT_EQ(e.panels->export_state.settings.height, 1080u);
+    EXPECT_FALSE(e.panels->export_state.gif);
+    EXPECT_EQ(e.panels->export_state.settings.codec, exporting::ExportCodec::H264);
+    EXPECT_EQ(e.panels->export_state.settings.quality, exporting::quality_of(1));
+    EXPECT_TRUE(e.panels->export_state.settings.audio);
   }
 }
 

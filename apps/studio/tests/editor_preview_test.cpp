@@ -41,7 +41,7 @@ TEST(CropMode, StartingStopsPlaybackAndClampsTheProjectsCrop) {
 
 TEST(CropMode, TheRowsButtonsResetCancelAndDone) {
   Opened o = open_fixture("crop-row");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   EXPECT_FALSE(f.has("crop reset"));
   f.click("crop");
@@ -81,7 +81,7 @@ TEST(ViewMenu, PreviewSizeStepsStayInRange) {
 
 TEST(ViewMenu, APictureZoomedPastItsAreaLeavesTheRowAboveUsable) {
   Opened o = open_fixture("preview-zoomed");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   const ui::Rect row_button = f.control("preview size -");
   o->preview_scale = 3;
@@ -95,7 +95,7 @@ TEST(ViewMenu, APictureZoomedPastItsAreaLeavesTheRowAboveUsable) {
 
 TEST(ViewMenu, QualityMarksTheProjectForTheAutomaticSave) {
   Opened o = open_fixture("view-quality");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.click("preview quality");
   f.frame();
@@ -115,7 +115,7 @@ TEST(ViewMenu, OutputFormats) {
     p.extra.insert("vlFormat", vl_json::Value("tiktok"));
     p.config.output.aspect_ratio.ratio = 16.0 / 9.0;
   });
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.click("format");
   f.frame();
@@ -158,7 +158,7 @@ TEST(ToolBar, ATallerWindowOnceForAShortArea) {
   }
   // On screen: the seventh frame asks, once.
   Opened o = open_fixture("tool-grow");
-  EditorFrames f(*o, {1280, 560});
+  EditorFrames f(o, {1280, 560});
   f.runner().window().monitor = ui::Vec2{1920, 1000};
   f.runner().window().position = ui::Vec2{100, 40};
   for (int i = 0; i < 6; ++i) f.frame();
@@ -173,7 +173,7 @@ TEST(ToolBar, ATallerWindowOnceForAShortArea) {
 TEST(ToolBar, ButtonsAndTheMoreToolsMenuByHeight) {
   Opened o = open_fixture("tool-buttons");
   {
-    EditorFrames f(*o, {1280, 1000});
+    EditorFrames f(o, {1280, 1000});
     f.frame();
     for (const char* t : {"tool Text", "tool Image or video", "tool Transition", "tool Blur mask",
                           "tool Automatic zooms", "tool Voice-over"})
@@ -184,7 +184,7 @@ TEST(ToolBar, ButtonsAndTheMoreToolsMenuByHeight) {
     EXPECT_EQ(o->project().scenes.front().masks.size(), 1u);
   }
   o->bar_frames = 7;  // no growth
-  EditorFrames short_window(*o, {1280, 370});
+  EditorFrames short_window(o, {1280, 370});
   short_window.frame();
   EXPECT_TRUE(short_window.has("tool More tools"));
   EXPECT_FALSE(short_window.has("tool Image or video"));
@@ -217,7 +217,7 @@ void two_rect_mask(vl_project::Project& p) {
 
 TEST(PreviewHandles, AMaskDragIsOneStepTheLaterRectangleWinsASubPixelDragIsNone) {
   Opened o = open_fixture("handles-mask", two_rect_mask);
-  EditorFrames f(*o);
+  EditorFrames f(o);
   o->select_mask("m1");
   f.frame();
   f.frame();
@@ -252,7 +252,7 @@ TEST(PreviewHandles, AMaskDragIsOneStepTheLaterRectangleWinsASubPixelDragIsNone)
 
 TEST(PreviewHandles, CropEnterAppliesEscapeLeavesBothAtOnceApplies) {
   Opened o = open_fixture("handles-crop");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   start_crop_mode(*o);
   f.frame();
@@ -292,7 +292,7 @@ TEST(PreviewPanel, RenderAndImageSizes) {
 
 TEST(PreviewPanel, OneErrorPerPositionAndTheRateOfTheSliceUnderThePlayhead) {
   Opened o = open_fixture("panel-error", [](vl_project::Project& p) { slices_of(p, {{0, 3000}}, 0.5); });
-  EditorFrames f(*o);
+  EditorFrames f(o);
   o->playing = true;
   o->play_clock = o.clock->now;
   f.frame();
@@ -328,7 +328,7 @@ TEST(PreviewPanel, TheZoomBadgeFrom1Point02) {
 
 TEST(PreviewPanel, AfterASeekThePreviewEqualsTheFrameTool) {
   Opened o = open_fixture("panel-pixels");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->preview_performance = true;
   o->playhead = 1500;

@@ -21,7 +21,7 @@ double repaint_in_ms(ui::HeadlessRunner& r) {
 
 TEST(EditorUpdate, TheSaveFollowsTheLastEditByOneAndAHalfSecondsSilently) {
   Opened o = open_fixture("update-save");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->dirty = true;
   o->last_edit_at = o.clock->now;
@@ -37,7 +37,7 @@ TEST(EditorUpdate, TheSaveFollowsTheLastEditByOneAndAHalfSecondsSilently) {
 
 TEST(EditorUpdate, AHeldButtonPostponesTheSaveAMissingFolderRetriesEvery100ms) {
   Opened o = open_fixture("update-held");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame({ui::ev::PointerMoved{{640, 28}}});
   o->dirty = true;
   o->last_edit_at = o.clock->now;
@@ -67,82 +67,82 @@ TEST(EditorUpdate, AHeldButtonPostponesTheSaveAMissingFolderRetriesEvery100ms) {
 TEST(EditorUpdate, TheKeyTable) {
   struct Case {
     const char* name;
-    std::function<void(Editor&)> before;
+    std::function<void(Editor&, EditorPanels&)> before;
     std::vector<std::pair<int, int>> keys;
-    std::function<void(const Editor&)> check;
+    std::function<void(const Editor&, const EditorPanels&)> check;
   };
   const Case cases[] = {
-      {"left one frame, never below 0", [](Editor& e) { e.playhead = 10; }, {{key::Left, 0}},
-       [](const Editor& e) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
-      {"right one frame", [](Editor& e) { e.playhead = 100; }, {{key::Right, 0}},
-       [](const Editor& e) { EXPECT_DOUBLE_EQ(e.playhead, 100 + 16.666666666666668); }},
-      {"shift right a second, not beyond the end", [](Editor& e) { e.playhead = 2500; }, {{key::Right, kShift}},
-       [](const Editor& e) { EXPECT_DOUBLE_EQ(e.playhead, e.timeline_end()); }},
-      {"shift left a second", [](Editor& e) { e.playhead = 2500; }, {{key::Left, kShift}},
-       [](const Editor& e) { EXPECT_DOUBLE_EQ(e.playhead, 1500); }},
-      {"home and end", [](Editor& e) { e.playhead = 1000; }, {{key::End, 0}},
-       [](const Editor& e) { EXPECT_DOUBLE_EQ(e.playhead, 3000); }},
-      {"cmd left", [](Editor& e) { e.playhead = 1000; }, {{key::Left, kCtrl}},
-       [](const Editor& e) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
-      {"zoom in, at most 400", [](Editor& e) { e.main_area.px_per_s = 390; }, {{61, kCtrl}},
-       [](const Editor& e) { EXPECT_FLOAT_EQ(e.main_area.px_per_s, 400); }},
-      {"zoom out, at least 5", [](Editor& e) { e.main_area.px_per_s = 6; }, {{45, kCtrl}},
-       [](const Editor& e) { EXPECT_FLOAT_EQ(e.main_area.px_per_s, 5); }},
-      {"cmd 6 has no section", [](Editor& e) { e.sidebar_section = SidebarSection::General; }, {{54, kCtrl}},
-       [](const Editor& e) { EXPECT_EQ(e.sidebar_section, SidebarSection::General); }},
+      {"left one frame, never below 0", [](Editor& e, EditorPanels&) { e.playhead = 10; }, {{key::Left, 0}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
+      {"right one frame", [](Editor& e, EditorPanels&) { e.playhead = 100; }, {{key::Right, 0}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 100 + 16.666666666666668); }},
+      {"shift right a second, not beyond the end", [](Editor& e, EditorPanels&) { e.playhead = 2500; }, {{key::Right, kShift}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, e.timeline_end()); }},
+      {"shift left a second", [](Editor& e, EditorPanels&) { e.playhead = 2500; }, {{key::Left, kShift}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 1500); }},
+      {"home and end", [](Editor& e, EditorPanels&) { e.playhead = 1000; }, {{key::End, 0}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 3000); }},
+      {"cmd left", [](Editor& e, EditorPanels&) { e.playhead = 1000; }, {{key::Left, kCtrl}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
+      {"zoom in, at most 400", [](Editor&, EditorPanels& p) { p.main_area.px_per_s = 390; }, {{61, kCtrl}},
+       [](const Editor&, const EditorPanels& p) { EXPECT_FLOAT_EQ(p.main_area.px_per_s, 400); }},
+      {"zoom out, at least 5", [](Editor&, EditorPanels& p) { p.main_area.px_per_s = 6; }, {{45, kCtrl}},
+       [](const Editor&, const EditorPanels& p) { EXPECT_FLOAT_EQ(p.main_area.px_per_s, 5); }},
+      {"cmd 6 has no section", [](Editor& e, EditorPanels&) { e.sidebar_section = SidebarSection::General; }, {{54, kCtrl}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_EQ(e.sidebar_section, SidebarSection::General); }},
       {"cmd 7 shows captions", {}, {{55, kCtrl}},
-       [](const Editor& e) { EXPECT_EQ(e.sidebar_section, SidebarSection::Captions); }},
+       [](const Editor& e, const EditorPanels&) { EXPECT_EQ(e.sidebar_section, SidebarSection::Captions); }},
       {"cmd z with nothing to undo", {}, {{key::Z, kCtrl}},
-       [](const Editor& e) {
+       [](const Editor& e, const EditorPanels&) {
          EXPECT_TRUE(e.document.history.redo_steps().empty());
          EXPECT_FALSE(e.status);
        }},
-      {"s splits, cmd z undoes, cmd shift z redoes", [](Editor& e) { e.playhead = 1000; },
+      {"s splits, cmd z undoes, cmd shift z redoes", [](Editor& e, EditorPanels&) { e.playhead = 1000; },
        {{83, 0}, {key::Z, kCtrl}, {key::Z, kCtrl | kShift}},
-       [](const Editor& e) {
+       [](const Editor& e, const EditorPanels&) {
          EXPECT_EQ(e.project().scenes.front().slices.size(), 2u);
          EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
          EXPECT_TRUE(e.document.history.redo_steps().empty());
        }},
-      {"cmd s saves with the announcement", [](Editor& e) { e.dirty = true; }, {{83, kCtrl}},
-       [](const Editor& e) {
+      {"cmd s saves with the announcement", [](Editor& e, EditorPanels&) { e.dirty = true; }, {{83, kCtrl}},
+       [](const Editor& e, const EditorPanels&) {
          EXPECT_FALSE(e.dirty);
          EXPECT_EQ(e.status->text, "Saved");
          EXPECT_EQ(e.project().scenes.front().slices.size(), 1u);  // not a split
        }},
-      {"cmd backslash hides the sidebar", {}, {{92, kCtrl}}, [](const Editor& e) { EXPECT_FALSE(e.sidebar_open); }},
-      {"cmd l: the agent, shown", [](Editor& e) { e.sidebar_open = false; }, {{76, kCtrl}},
-       [](const Editor& e) {
+      {"cmd backslash hides the sidebar", {}, {{92, kCtrl}}, [](const Editor& e, const EditorPanels&) { EXPECT_FALSE(e.sidebar_open); }},
+      {"cmd l: the agent, shown", [](Editor& e, EditorPanels&) { e.sidebar_open = false; }, {{76, kCtrl}},
+       [](const Editor& e, const EditorPanels& p) {
          EXPECT_TRUE(e.sidebar_open);
          EXPECT_EQ(e.sidebar_section, SidebarSection::Agent);
-         EXPECT_TRUE(e.agent.focus_request);
+         EXPECT_TRUE(p.agent.focus_request);
        }},
       {"cmd e opens the export window", {}, {{69, kCtrl}},
-       [](const Editor& e) { EXPECT_TRUE(e.export_state.open); }},
-      {"space plays", {}, {{key::Space, 0}}, [](const Editor& e) { EXPECT_TRUE(e.playing); }},
-      {"space does nothing while its window is open", [](Editor& e) { e.export_state.open = true; },
-       {{key::Space, 0}}, [](const Editor& e) { EXPECT_FALSE(e.playing); }},
-      {"escape closes the recorder panel", [](Editor& e) { e.voice_over_panel_open = true; }, {{key::Escape, 0}},
-       [](const Editor& e) { EXPECT_FALSE(e.voice_over_panel_open); }},
+       [](const Editor&, const EditorPanels& p) { EXPECT_TRUE(p.export_state.open); }},
+      {"space plays", {}, {{key::Space, 0}}, [](const Editor& e, const EditorPanels&) { EXPECT_TRUE(e.playing); }},
+      {"space does nothing while its window is open", [](Editor&, EditorPanels& p) { p.export_state.open = true; },
+       {{key::Space, 0}}, [](const Editor& e, const EditorPanels&) { EXPECT_FALSE(e.playing); }},
+      {"escape closes the recorder panel", [](Editor& e, EditorPanels&) { e.voice_over_panel_open = true; }, {{key::Escape, 0}},
+       [](const Editor& e, const EditorPanels&) { EXPECT_FALSE(e.voice_over_panel_open); }},
   };
   Opened o = open_fixture("update-keys");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditorFrames f(*o);
+    EditorFrames f(o);
     f.frame();
-    if (c.before) c.before(*o);
+    if (c.before) c.before(*o, *o.panels);
     for (auto [code, mods] : c.keys) f.key(code, mods);
-    c.check(*o);
+    c.check(*o, *o.panels);
     // Back to the opened state for the next case.
     while (!o->document.history.undo_steps().empty()) o->undo();
     o->document.history.clear();
     o->status.reset();
     o->playing = false;
     o->playhead = 0;
-    o->export_state = {};
+    o.panels->export_state = {};
     o->sidebar_open = true;
     o->sidebar_section = SidebarSection::Agent;
-    o->main_area = {};
+    o.panels->main_area = {};
   }
 }
 
@@ -160,7 +160,7 @@ std::vector<ui::InputEvent> ctrl_shift_z_chord() {
 // The frames may cut the chord anywhere: the Z is read with the modifiers it came with.
 TEST(EditorUpdate, CtrlShiftZRedoesWhereverTheFramesCutTheChord) {
   Opened o = open_fixture("update-chord");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   for (double at : {1000.0, 2000.0}) {
     o->playhead = at;
@@ -182,7 +182,7 @@ TEST(EditorUpdate, CtrlShiftZRedoesWhereverTheFramesCutTheChord) {
 
 TEST(EditorUpdate, SeveralToolKeysInOneFrameTheMaskWins) {
   Opened o = open_fixture("update-tools");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->playhead = 500;
   f.frame({ui::ev::Key{84, true}, ui::ev::Key{73, true}, ui::ev::Key{77, true}});
@@ -193,7 +193,7 @@ TEST(EditorUpdate, SeveralToolKeysInOneFrameTheMaskWins) {
 
 TEST(EditorUpdate, PlaybackStopsExactlyAtTheEndAndSpaceStartsAgainFromZero) {
   Opened o = open_fixture("update-end");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->playhead = 2900;
   o->toggle_playback();
@@ -209,7 +209,7 @@ TEST(EditorUpdate, PlaybackStopsExactlyAtTheEndAndSpaceStartsAgainFromZero) {
 
 TEST(EditorUpdate, TypingARenameTriggersNoShortcut) {
   Opened o = open_fixture("update-typing");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.click("project name");
   f.frame();
@@ -223,21 +223,21 @@ TEST(EditorUpdate, TypingARenameTriggersNoShortcut) {
 
 TEST(EditorScreen, FourPanelsAroundThePreview) {
   Opened o = open_fixture("screen-panels");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   EXPECT_EQ(f.control("panel top"), (ui::Rect{{0, 0}, {1280, 56}}));
   EXPECT_EQ(f.control("panel sidebar"), (ui::Rect{{850, 56}, {1280, 800}}));
   EXPECT_EQ(f.control("panel main"), (ui::Rect{{0, 600}, {850, 800}}));  // a quarter of 744 is below 200
   EXPECT_EQ(f.control("panel preview"), (ui::Rect{{0, 56}, {850, 600}}));
 
-  EditorFrames tall(*o, {1280, 1400});
+  EditorFrames tall(o, {1280, 1400});
   tall.frame();
   EXPECT_FLOAT_EQ(tall.control("panel main").height(), (1400 - 56) / 4.0f);
 }
 
 TEST(EditorScreen, PlaySplitUndoAndRedoByClicks) {
   Opened o = open_fixture("screen-clicks");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->playhead = 1200;
   f.click("split");
@@ -256,22 +256,22 @@ TEST(EditorScreen, PlaySplitUndoAndRedoByClicks) {
 
 TEST(EditorScreen, TheExportModalsBackdropClosesItUnlessAJobRuns) {
   Opened o = open_fixture("screen-export");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.key(69, kCtrl);
   f.frame();
-  ASSERT_TRUE(o->export_state.open);
+  ASSERT_TRUE(o.panels->export_state.open);
   f.click_at({30, 700});  // the backdrop (the main area below it takes nothing)
-  EXPECT_FALSE(o->export_state.open);
+  EXPECT_FALSE(o.panels->export_state.open);
   EXPECT_TRUE(o->document.history.undo_steps().empty());
 
   // A running export: the job's end would be its sender going, so the test keeps it.
   auto [job, receiver] = vl::channel<exporting::ExportMsg>();
-  o->export_state.open = true;
-  o->export_state.receiver = std::move(receiver);
+  o.panels->export_state.open = true;
+  o.panels->export_state.receiver = std::move(receiver);
   f.frame();
   f.click_at({30, 700});
-  EXPECT_TRUE(o->export_state.open);
+  EXPECT_TRUE(o.panels->export_state.open);
   o->toggle_playback();
   f.frame();
   EXPECT_FALSE(o->playing);  // an export stops playback

@@ -170,7 +170,7 @@ TEST(ExportRun, StartFromTheEditorFollowsTheJobToItsFile) {
   const fs::path out = opened.dir.parent_path() / "run.mp4";
   ::setenv("VL_EXPORT_OUT", out.c_str(), 1);
   for (bool device_known : {false, true}) {
-    Export& e = opened->export_state;
+    Export& e = opened.panels->export_state;
     e.settings.fps = 10;
     e.settings.height = 180;
     e.open = true;

@@ -237,8 +237,8 @@ TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
       widgets::PaintInto into(rec);
       EditorFrames::update(ctx);
     }
-  } f(*o, {1280, 900});
-  o->export_state.open = true;
+  } f(o, {1280, 900});
+  o.panels->export_state.open = true;
   for (int i = 0; i < 4; ++i) f.frame();
   EXPECT_NEAR(f.control("export window").width(), kContentWidth, 1);
   const ui::Rect area = f.control("export settings");
@@ -260,9 +260,9 @@ TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
 TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
   auto o = editor::testing::open_fixture("export-window-refit");
   ASSERT_TRUE(o.editor);
-  editor::testing::EditorFrames f(*o, {1280, 800});
+  editor::testing::EditorFrames f(o, {1280, 800});
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
-  o->export_state.receiver.emplace(std::move(rx));
+  o.panels->export_state.receiver.emplace(std::move(rx));
   for (int i = 0; i < 4; ++i) f.frame();
   const float busy_height = f.control("export window").height();
   tx.send(VideoDetails{"A title", "A description", {"demo"}, false});
@@ -270,7 +270,7 @@ TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
   tx = {};
   (void)f.runner().signal()->take_deadline();
   f.frame();
-  ASSERT_TRUE(o->export_state.result);
+  ASSERT_TRUE(o.panels->export_state.result);
   const auto wanted = f.runner().signal()->take_deadline();
   ASSERT_TRUE(wanted);
   EXPECT_LE(*wanted, Clock::now());

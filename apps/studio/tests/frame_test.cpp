@@ -70,7 +70,8 @@ TEST(FrameUpdate, CloseWhileAnExportRunsIsRefused) {
   Harness h;
   h.frame();
   auto [job_tx, job_rx] = vl::Channel<exporting::ExportMsg>::make();  // a job that still runs
-  open_editor(h)->export_state.receiver.emplace(std::move(job_rx));
+  open_editor(h);
+  h.app.editor_panels()->export_state.receiver.emplace(std::move(job_rx));
   h.ctx().request_close_from_system();
   EXPECT_FALSE(h.frame());
   EXPECT_TRUE(std::holds_alternative<screen::Editor>(h.app.screen()));

@@ -11,7 +11,7 @@ using namespace testing;
 TEST(InspectorFrame, DrawsTheSelectedItemsBlockAboveTheViewAndNothingInTheAgentView) {
   Opened o = open_inspector("frame-blocks");
   ASSERT_TRUE(o.editor);
-  EditorFrames f(*o);
+  EditorFrames f(o);
   o->document.selection.item = selected::Zoom{"zoom1"};
   f.frame();
   EXPECT_TRUE(f.has("inspector Level"));
@@ -31,7 +31,7 @@ TEST(InspectorFrame, AZoomRemovedByUndoClearsItsSlotOnTheNextFrame) {
   e.project().scenes.front().zooms.push_back(fixture_zoom());
   e.project_changed();
   e.document.selection.item = selected::Zoom{"zoom1"};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   ASSERT_TRUE(f.has("inspector Level"));
   e.undo();
@@ -45,7 +45,7 @@ TEST(InspectorFrame, AClipIndexPastTheSlicesStaysSelectedAndDrawsNothing) {
   Opened o = open_inspector("frame-clip");
   ASSERT_TRUE(o.editor);
   o->document.selection.item = selected::Clip{7};
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.frame();
   EXPECT_EQ(o->document.selection.clip(), 7u);
@@ -83,7 +83,7 @@ TEST(InspectorFrame, ADiscreteEditEmptiesRedoAndTheHundredAndFirstDropsTheOldest
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.document.selection.item = selected::Zoom{"zoom1"};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   f.click("inspector Disabled");
   EXPECT_TRUE(zoom_of(e).is_disabled);
@@ -114,7 +114,7 @@ TEST(EditGesture, ADragFromEndToEndIsOneStepThatUndoesAndRedoes) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.document.selection.item = selected::Zoom{"zoom1"};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   const ui::Rect level = f.control("inspector Level");
   f.drag(along(level, 0.02f), {level.max.x + 40, level.center().y});
@@ -133,7 +133,7 @@ TEST(EditGesture, ATrackClickAndAResetAreOneStepEach) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.document.selection.item = selected::Mask{"mask1"};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   f.click_at(along(f.control("inspector Blur amount"), 0.75f));
   const double clicked = mask_of(e).blur;
@@ -156,7 +156,7 @@ TEST(EditGesture, AGestureWhoseSliderGoesAwayIsCommittedAsItStands) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.document.selection.item = selected::Zoom{"zoom1"};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   const ui::Rect level = f.control("inspector Level");
   f.frame({ui::ev::PointerMoved{along(level, 0.1f)}});

@@ -54,7 +54,7 @@ TEST(ZoomInspector, ManualGetsTheMiddleAndAutoKeepsTheTarget) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.document.selection.item = selected::Zoom{"zoom1"};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   EXPECT_FALSE(f.has("inspector Target X"));
   f.click("inspector Manual");
@@ -90,7 +90,7 @@ TEST(MaskInspector, KindsStrengthAndAreas) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.document.selection.item = selected::Mask{"mask1"};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   f.click("inspector Blur");  // "blur" shows as Blur: choosing it again is no choice
   EXPECT_TRUE(e.document.history.undo_steps().empty());
@@ -208,7 +208,7 @@ TEST(TransitionInspector, ChoosingWritesANewKindOf500MsAndCutRemovesIt) {
   Editor& e = *o;
   const auto& slices = [&]() -> const std::vector<vl_project::Slice>& { return e.project().scenes.front().slices; };
   e.document.selection.item = selected::Clip{0};
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   EXPECT_TRUE(f.has("inspector None") && f.has("inspector From black"));
   EXPECT_FALSE(f.has("inspector Crossfade"));
@@ -277,7 +277,7 @@ TEST(AudioClipInspector, VolumeSpeedBoostMuteAndLayers) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.document.selection.item = selected::AudioClip{"mic0"};
-  EditorFrames f(e, {1280, 1000});
+  EditorFrames f(o, {1280, 1000});
   f.frame();
   for (const char* label : {"0.5\u00D7", "0.75\u00D7", "1\u00D7", "1.2\u00D7", "1.8\u00D7", "3\u00D7", "8\u00D7"})
     EXPECT_TRUE(f.has(std::string("inspector ") + label)) << label;

@@ -20,7 +20,7 @@ class Inspecting {
       : opened_(open_layers(name, {std::move(track)})) {
     if (!opened_.editor) return;
     opened_->select_layer_item(item);
-    frames_.emplace(*opened_);
+    frames_.emplace(opened_);
     frames_->frame();
     frames_->frame();
   }
@@ -212,7 +212,7 @@ TEST(CardInspector, ResetLengthFillAndUseBehindTheVideo) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.select_clip(1);
-  EditorFrames f(e);
+  EditorFrames f(o);
   f.frame();
   f.frame();
   f.click("inspector Length Reset");

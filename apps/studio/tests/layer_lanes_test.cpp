@@ -149,40 +149,40 @@ TEST_F(LayerLanes, ADragEditsLiveKeepsTheLastPlaceThatFitAndLeavesOneUndoStep) {
   });
   ASSERT_TRUE(ed.editor);
   const Clip a = *find(clips_of(*ed), "a");
-  begin_layer_drag(*ed, a, LayerDragMode::Move, 500);
-  ASSERT_TRUE(ed->layer_drag);
-  ASSERT_EQ(ed->layer_drag->group.size(), 1u);
-  EXPECT_EQ(ed->layer_drag->group.front().id, "c");
-  EXPECT_FALSE(ed->layer_drag->media_length_ms);
+  begin_layer_drag(*ed, ed.panels->main_area.layer_drag, a, LayerDragMode::Move, 500);
+  ASSERT_TRUE(ed.panels->main_area.layer_drag);
+  ASSERT_EQ(ed.panels->main_area.layer_drag->group.size(), 1u);
+  EXPECT_EQ(ed.panels->main_area.layer_drag->group.front().id, "c");
+  EXPECT_FALSE(ed.panels->main_area.layer_drag->media_length_ms);
 
-  EXPECT_TRUE(apply_layer_drag(*ed, true, 2000));  // a to 1500, c to 1500
+  EXPECT_TRUE(apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 2000));  // a to 1500, c to 1500
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1500);
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 1500);
-  EXPECT_TRUE(apply_layer_drag(*ed, true, 3000));  // a over b: refused, both stay
+  EXPECT_TRUE(apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 3000));  // a over b: refused, both stay
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1500);
-  EXPECT_TRUE(apply_layer_drag(*ed, true, std::nullopt));
-  EXPECT_TRUE(apply_layer_drag(*ed, true, 7000));  // past b
+  EXPECT_TRUE(apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, std::nullopt));
+  EXPECT_TRUE(apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 7000));  // past b
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 6500);
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 6500);
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
-  EXPECT_FALSE(apply_layer_drag(*ed, false, 7000));
-  EXPECT_FALSE(ed->layer_drag);
+  EXPECT_FALSE(apply_layer_drag(*ed, ed.panels->main_area.layer_drag, false, 7000));
+  EXPECT_FALSE(ed.panels->main_area.layer_drag);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   ed->undo();
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1000);
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 1000);
 
   // Alone, and released where it began: no group, no undo step.
-  begin_layer_drag(*ed, a, LayerDragMode::Move, 0, true);
-  EXPECT_TRUE(ed->layer_drag->group.empty());
-  EXPECT_TRUE(ed->layer_drag->alone);
-  apply_layer_drag(*ed, true, 1000);
-  apply_layer_drag(*ed, false, std::nullopt);
+  begin_layer_drag(*ed, ed.panels->main_area.layer_drag, a, LayerDragMode::Move, 0, true);
+  EXPECT_TRUE(ed.panels->main_area.layer_drag->group.empty());
+  EXPECT_TRUE(ed.panels->main_area.layer_drag->alone);
+  apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 1000);
+  apply_layer_drag(*ed, ed.panels->main_area.layer_drag, false, std::nullopt);
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
   // Trims take no group.
-  begin_layer_drag(*ed, a, LayerDragMode::TrimEnd, 300);
-  EXPECT_TRUE(ed->layer_drag->group.empty());
-  EXPECT_EQ(ed->layer_drag->grab_offset_ms, 0);
+  begin_layer_drag(*ed, ed.panels->main_area.layer_drag, a, LayerDragMode::TrimEnd, 300);
+  EXPECT_TRUE(ed.panels->main_area.layer_drag->group.empty());
+  EXPECT_EQ(ed.panels->main_area.layer_drag->grab_offset_ms, 0);
 }
 
 TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
@@ -200,15 +200,15 @@ TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
   add_title_card(*ed, 1);  // a card at 4000..7000, its title on a text row; the pin plays at 8000
   ed->document.history.clear();
   const Clip p = *find(clips_of(*ed), "p");
-  begin_layer_drag(*ed, p, LayerDragMode::Move, 0);
-  EXPECT_EQ(ed->layer_drag->item.output_start_ms, 8000);  // where the timeline shows it
-  apply_layer_drag(*ed, true, 9000);
+  begin_layer_drag(*ed, ed.panels->main_area.layer_drag, p, LayerDragMode::Move, 0);
+  EXPECT_EQ(ed.panels->main_area.layer_drag->item.output_start_ms, 8000);  // where the timeline shows it
+  apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 9000);
   ASSERT_TRUE(find(clips_of(*ed), "p")->link);
   EXPECT_EQ(find(clips_of(*ed), "p")->link->source_ms, 8000);
   EXPECT_EQ(find(clips_of(*ed), "p")->output_start_ms, 9000);
-  apply_layer_drag(*ed, true, 5000);  // onto the card
+  apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 5000);  // onto the card
   EXPECT_FALSE(find(clips_of(*ed), "p")->link);
-  apply_layer_drag(*ed, false, std::nullopt);
+  apply_layer_drag(*ed, ed.panels->main_area.layer_drag, false, std::nullopt);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   ed->undo();
   ASSERT_TRUE(find(clips_of(*ed), "p")->link);
@@ -314,7 +314,7 @@ TEST_F(LayerLanes, APressDragOnTheBodyMovesAndOnTheOuterPixelsTrims) {
   // A press released where it began records nothing.
   f.click({f.x(3000), y});
   EXPECT_EQ(f.ed->document.history.undo_steps().size(), 1u);
-  EXPECT_FALSE(f.ed->layer_drag);
+  EXPECT_FALSE(f.ed.panels->main_area.layer_drag);
 }
 
 }  // namespace

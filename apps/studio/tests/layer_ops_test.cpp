@@ -132,15 +132,16 @@ TEST(LayerOps, ATimelineDragStartsFromWhereTheItemPlays) {
                          });
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  layers::begin_layer_drag(e, item_of(e, "t"), layers::LayerDragMode::Move, 0);
-  ASSERT_TRUE(e.layer_drag);
-  EXPECT_EQ(e.layer_drag->item.output_start_ms, 500);
-  EXPECT_FALSE(e.layer_drag->media_length_ms);
-  EXPECT_EQ(e.layer_drag->group.size(), 1u);
-  layers::begin_layer_drag(e, item_of(e, "t"), layers::LayerDragMode::Move, 0, true);
-  EXPECT_TRUE(e.layer_drag->group.empty());
-  layers::begin_layer_drag(e, item_of(e, "v"), layers::LayerDragMode::Move, 0);
-  EXPECT_EQ(e.layer_drag->media_length_ms, 8000);
+  std::optional<layers::LayerDrag>& drag = o.panels->main_area.layer_drag;
+  layers::begin_layer_drag(e, drag, item_of(e, "t"), layers::LayerDragMode::Move, 0);
+  ASSERT_TRUE(drag);
+  EXPECT_EQ(drag->item.output_start_ms, 500);
+  EXPECT_FALSE(drag->media_length_ms);
+  EXPECT_EQ(drag->group.size(), 1u);
+  layers::begin_layer_drag(e, drag, item_of(e, "t"), layers::LayerDragMode::Move, 0, true);
+  EXPECT_TRUE(drag->group.empty());
+  layers::begin_layer_drag(e, drag, item_of(e, "v"), layers::LayerDragMode::Move, 0);
+  EXPECT_EQ(drag->media_length_ms, 8000);
   EXPECT_TRUE(e.document.history.undo_steps().empty());
 }
 

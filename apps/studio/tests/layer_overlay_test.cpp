@@ -8,7 +8,7 @@ namespace {
 using namespace testing;
 
 struct Overlay {
-  explicit Overlay(Editor& e) : ed(e), f(e) {
+  explicit Overlay(Opened& o) : ed(*o), f(o) {
     f.frame();
     f.frame();
   }
@@ -31,7 +31,7 @@ struct Overlay {
 TEST(LayerOverlay, OverlappingBoxesGoToTheLaterId) {
   Opened o = open_layers("overlay-overlap", {overlay_track({picture_item("p1", 0, 3000), picture_item("p2", 0, 3000)})});
   ASSERT_TRUE(o.editor);
-  Overlay v(*o);
+  Overlay v(o);
   ASSERT_EQ(o->layer_boxes.size(), 2u);
   EXPECT_EQ(o->layer_boxes.at("p1"), o->layer_boxes.at("p2"));
   v.f.click_at(v.centre("p1"));
@@ -47,7 +47,7 @@ TEST(LayerOverlay, AGroupDragMovesOnlyTheMembersDrawnInTheFrame) {
   Opened o = open_layers("overlay-group-drag", {text_track({a}), overlay_track({b, c})});
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  Overlay v(e);
+  Overlay v(o);
   ASSERT_TRUE(e.layer_boxes.contains("a") && e.layer_boxes.contains("b"));
   EXPECT_FALSE(e.layer_boxes.contains("c"));
   const vl::Rect b_box = e.layer_boxes.at("b");
@@ -76,7 +76,7 @@ TEST(LayerOverlay, ATitleStaysInsideTheFrameAndAZeroDragRecordsNothing) {
                           overlay_track({picture_item("p", 0, 3000, "full")})});
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  Overlay v(e);
+  Overlay v(o);
   const ui::Vec2 t = v.centre("t");
   v.drag(t, {t.x + 30, t.y}, t);  // out and back
   EXPECT_EQ(item_of(e, "t").text->position01, (vl_project::Point{0.9, 0.5}));
@@ -100,7 +100,7 @@ TEST(LayerOverlay, ASecondClickTypesInPlaceAndEscapeKeepsTheWords) {
                                             overlay_track({picture_item("p", 0, 3000, "pip-br")})});
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  Overlay v(e);
+  Overlay v(o);
   // A double click on a picture only selects it.
   const ui::Vec2 p = v.centre("p");
   v.f.frame({ui::ev::PointerMoved{p}});

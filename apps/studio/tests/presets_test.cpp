@@ -83,7 +83,7 @@ class PresetsHome : public ::testing::Test {
   // Runs the dialog's confirmed action; the dialog's error, "" on success.
   static std::string confirm(Editor& ed, PresetDialogMode mode, std::string name) {
     DialogState d{std::move(mode), std::move(name), std::nullopt, false};
-    const bool ok = confirm_preset_dialog(ed, d);
+    const bool ok = confirm_preset_dialog(ed.view(), d);
     EXPECT_EQ(ok, !d.error.has_value());
     return d.error.value_or("");
   }
@@ -202,7 +202,7 @@ struct DialogFrame {
   bool close = false;
   void run(Editor& ed, DialogState& state, std::vector<ui::InputEvent> events = {}) {
     frames.body = [&](ui::Context& ctx) {
-      preset_dialog_contents(ctx, state, ui::kOpaqueWhite, ui::Rgba{255, 0, 0, 255}, ed, close);
+      preset_dialog_contents(ctx, state, ui::kOpaqueWhite, ui::Rgba{255, 0, 0, 255}, ed.view(), close);
     };
     frames.frame(std::move(events));
   }
@@ -246,9 +246,9 @@ TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
   Opened o = editor("shell");
   ASSERT_TRUE(o.editor);
   vorelle::testing::KitFrames frames({800, 500});
-  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, *o); };
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
   const auto open = [&](std::string name) {
-    o->preset_dialog = DialogState{SaveAsPreset{}, std::move(name), std::nullopt, false};
+    o.panels->preset_dialog = DialogState{SaveAsPreset{}, std::move(name), std::nullopt, false};
     frames.frame();
     frames.frame();
   };
@@ -259,27 +259,27 @@ TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
     frames.frame(std::move(up));
   };
   open("Kept");
-  ASSERT_TRUE(o->preset_dialog);  // open while nothing is pressed
-  EXPECT_TRUE(o->preset_dialog->focus_requested);
+  ASSERT_TRUE(o.panels->preset_dialog);  // open while nothing is pressed
+  EXPECT_TRUE(o.panels->preset_dialog->focus_requested);
   keys({ui::key::Escape});
-  EXPECT_FALSE(o->preset_dialog);
+  EXPECT_FALSE(o.panels->preset_dialog);
   EXPECT_FALSE(fs::exists(presets() / "Kept.vorellepreset"));
 
   // Enter with Escape confirms; when the attempt fails the dialog stays with the reason.
   open(" ");
   keys({ui::key::Escape, ui::key::Enter});
-  ASSERT_TRUE(o->preset_dialog);
-  EXPECT_EQ(o->preset_dialog->error, "Give the preset a name.");
+  ASSERT_TRUE(o.panels->preset_dialog);
+  EXPECT_EQ(o.panels->preset_dialog->error, "Give the preset a name.");
 
   // A click on the backdrop closes it; one inside the frame does not.
   frames.click({400, 470});
-  EXPECT_FALSE(o->preset_dialog);
+  EXPECT_FALSE(o.panels->preset_dialog);
   open("Kept");
   frames.click({400, ui::modal_top(500) + 30});
-  EXPECT_TRUE(o->preset_dialog);
+  EXPECT_TRUE(o.panels->preset_dialog);
 
   keys({ui::key::Enter});
-  EXPECT_FALSE(o->preset_dialog);
+  EXPECT_FALSE(o.panels->preset_dialog);
   EXPECT_TRUE(fs::exists(presets() / "Kept.vorellepreset" / "meta.json"));
   EXPECT_EQ(status(*o), "Saved preset Kept");
 }
@@ -335,13 +335,13 @@ TEST_F(PresetsMenu, ProposesANameOfTheTime) {
   Opened o = editor("name");
   ASSERT_TRUE(o.editor);
   o->wall_clock = [] { return system_clock::time_point(seconds(1234500123)); };
-  o->preset_dialog = DialogState{DeletePreset{"/x"}, "x", "old error", true};
-  ask_new_preset_name(*o);
-  ASSERT_TRUE(o->preset_dialog);
-  EXPECT_TRUE(std::holds_alternative<SaveAsPreset>(o->preset_dialog->mode));
-  EXPECT_EQ(o->preset_dialog->name, "Preset 123");
-  EXPECT_FALSE(o->preset_dialog->error);
-  EXPECT_FALSE(o->preset_dialog->focus_requested);
+  o.panels->preset_dialog = DialogState{DeletePreset{"/x"}, "x", "old error", true};
+  ask_new_preset_name(*o, o.panels->preset_dialog);
+  ASSERT_TRUE(o.panels->preset_dialog);
+  EXPECT_TRUE(std::holds_alternative<SaveAsPreset>(o.panels->preset_dialog->mode));
+  EXPECT_EQ(o.panels->preset_dialog->name, "Preset 123");
+  EXPECT_FALSE(o.panels->preset_dialog->error);
+  EXPECT_FALSE(o.panels->preset_dialog->focus_requested);
 
   open_presets_folder();
   EXPECT_TRUE(fs::is_directory(presets()));
@@ -385,7 +385,7 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
   std::vector<std::string> labels;
   frames.body = [&](ui::Context& ctx) {
     labels = {preset_row_label("Short", true), preset_row_label(long_name, false), preset_row_label(long_name, true)};
-    o->presets_menu(ctx);
+    presets_menu(ctx, *o, o.panels->preset_dialog);
   };
   frames.frame();
   EXPECT_EQ(labels[0], "Short");
@@ -397,10 +397,10 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
   const ImVec2 pad = ImGui::GetStyle().WindowPadding;
   const ui::Vec2 delete_icon{pad.x + kPresetRowWidth - 7, pad.y + 28 + 13};
   frames.click(delete_icon);
-  ASSERT_TRUE(o->preset_dialog);
-  ASSERT_TRUE(std::holds_alternative<DeletePreset>(o->preset_dialog->mode));
-  EXPECT_EQ(std::get<DeletePreset>(o->preset_dialog->mode).folder, presets() / "Short.vorellepreset");
-  EXPECT_EQ(o->preset_dialog->name, "Short");
+  ASSERT_TRUE(o.panels->preset_dialog);
+  ASSERT_TRUE(std::holds_alternative<DeletePreset>(o.panels->preset_dialog->mode));
+  EXPECT_EQ(std::get<DeletePreset>(o.panels->preset_dialog->mode).folder, presets() / "Short.vorellepreset");
+  EXPECT_EQ(o.panels->preset_dialog->name, "Short");
   EXPECT_EQ(o->project(), before);
   EXPECT_TRUE(o->document.history.undo_steps().empty());
 }
@@ -415,21 +415,21 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
   o->project().config.cursor.size = 77;
   o->project().config.styles.background.color = "#204060";
   {
-    EditorFrames f(*o);
+    EditorFrames f(o);
     f.frame();
     f.click("Presets");
     f.frame();  // the menu's first frame only measures it
     ASSERT_TRUE(f.has("Save preset as\u2026"));
     EXPECT_GE(f.control("Save preset as\u2026").width(), kPresetRowWidth);  // no preset yet, as wide as a row
     f.click("Save preset as\u2026");
-    ASSERT_TRUE(o->preset_dialog);
+    ASSERT_TRUE(o.panels->preset_dialog);
     f.frame();  // the field takes the focus
     f.key(ui::key::A, editor::testing::kCtrl);
     std::vector<ui::InputEvent> typed;
     for (char c : std::string("Flow look")) typed.push_back(ui::ev::Text{static_cast<char32_t>(c)});
     f.frame(std::move(typed));
     f.key(ui::key::Enter);
-    EXPECT_FALSE(o->preset_dialog);
+    EXPECT_FALSE(o.panels->preset_dialog);
   }
   EXPECT_EQ(status(*o), "Saved preset Flow look");
   const auto listed = preset::list_presets(presets());
@@ -442,7 +442,7 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
   ASSERT_TRUE(other.editor);
   const vl_project::CropConfig crop = other->project().config.crop;
   {
-    EditorFrames f(*other);
+    EditorFrames f(other);
     f.frame();
     f.click("Presets");
     ASSERT_TRUE(f.has("preset Flow look"));
@@ -467,7 +467,7 @@ TEST_F(PresetsMenu, AnUnreadablePresetIsMarkedAndNotApplied) {
   const vl_project::Project before = o->project();
   const std::string marked = "preset Broken (settings unreadable)";
   {
-    EditorFrames f(*o);
+    EditorFrames f(o);
     f.frame();
     f.click("Presets");
     ASSERT_TRUE(f.has(marked));
@@ -505,13 +505,13 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
     ImGui::SetNextWindowPos(ImVec2(16, 16));
     ImGui::Begin("menu", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    o->presets_menu(ctx);
+    presets_menu(ctx, *o, o.panels->preset_dialog);
     ImGui::End();
   });
-  o->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false};
-  shoot(shots / "save-preset-dialog.png", {640, 400}, [&](ui::Context& ctx) { preset_dialog_shell(ctx, *o); });
-  ASSERT_TRUE(o->preset_dialog);
-  EXPECT_TRUE(o->preset_dialog->focus_requested);
+  o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false};
+  shoot(shots / "save-preset-dialog.png", {640, 400}, [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); });
+  ASSERT_TRUE(o.panels->preset_dialog);
+  EXPECT_TRUE(o.panels->preset_dialog->focus_requested);
 }
 
 }  // namespace

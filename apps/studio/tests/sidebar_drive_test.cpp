@@ -26,7 +26,7 @@ TEST(SidebarDrive, ThreeItemsEditedInTurnUndoBackToTheProjectAsItWas) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   const vl_project::Project base = e.project().clone();
-  EditorFrames f(e, {1280, 1000});
+  EditorFrames f(o, {1280, 1000});
   f.frame();
 
   e.document.selection.item = selected::Zoom{"zoom1"};

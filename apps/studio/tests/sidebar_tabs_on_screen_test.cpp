@@ -63,7 +63,7 @@ TEST(SidebarTabsOnScreen, EachProjectWideViewOpensFromItsTab) {
   // Where the tabs lie: the editor's layout at the window's size, drawn headless.
   Opened o = open_inspector("sidebar-tabs-layout");
   ASSERT_TRUE(o.editor);
-  EditorFrames layout(*o, {float(screen.bounds().width), float(screen.bounds().height)});
+  EditorFrames layout(o, {float(screen.bounds().width), float(screen.bounds().height)});
   layout.frame();
   layout.frame();
 

@@ -84,7 +84,7 @@ TEST(Tooltips, TheShortcutHelpStaysInsideTheWindow) {
   ASSERT_TRUE(o.editor);
   for (const ui::Vec2 window : {ui::Vec2{1600, 900}, ui::Vec2{1280, 800}, ui::Vec2{960, 700}}) {
     SCOPED_TRACE(window.x);
-    EditorFrames f(*o, window);
+    EditorFrames f(o, window);
     f.frame();
     f.frame();
     const ui::Vec2 at = f.control("shortcut help").center();
@@ -99,7 +99,7 @@ TEST(Tooltips, TheShortcutHelpStaysInsideTheWindow) {
 TEST(Tooltips, AMenuButtonShowsNoTooltipOverItsOpenMenu) {
   Opened o = open_fixture("tooltip-open-menu");
   ASSERT_TRUE(o.editor);
-  EditorFrames f(*o, {1440, 900});
+  EditorFrames f(o, {1440, 900});
   f.frame();
   f.frame();
   const ui::Vec2 at = f.control("preview quality").center();
@@ -131,7 +131,7 @@ TEST(Menus, ThePresetsMenuStaysInsideTheWindow) {
   ASSERT_TRUE(o.editor);
   for (const ui::Vec2 window : {ui::Vec2{1280, 800}, ui::Vec2{1600, 900}}) {
     SCOPED_TRACE(window.x);
-    EditorFrames f(*o, window);
+    EditorFrames f(o, window);
     f.frame();
     f.frame();
     f.click("Presets");

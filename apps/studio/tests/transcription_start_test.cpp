@@ -57,7 +57,7 @@ Opened open_with_take(const std::string& name) {
 }
 
 // Frames until the job is over, with a generous wait for a loaded machine.
-bool run_until_done(EditorFrames& f, Editor& ed) {
+bool run_until_done(EditorFrames& f, const EditorPanels& ed) {
   for (int i = 0; i < 3000 && ed.transcription_job.running(); ++i) {
     f.frame();
     if (ed.transcription_job.running()) std::this_thread::sleep_for(10ms);
@@ -78,19 +78,19 @@ TEST(TranscriptionStart, AScriptedJobEndsWithItsWordCountAndOnlyOneRunsAtATime) 
   Opened o = open_with_take("transcribe-scripted");
   auto recognizer = std::make_shared<ScriptedRecognizer>();
   std::promise<void> release;
-  o->transcription_job.services = scripted(recognizer, release.get_future().share());
-  o->transcription_job.language = "  EN ";
-  o->transcription_job.result = tr::JobOutcome{std::uint64_t{7}};  // the last job's words
-  tr::start_job(o->transcription_job, o->project_dir);
-  ASSERT_TRUE(o->transcription_job.running());
-  EXPECT_FALSE(o->transcription_job.result);  // the old count is gone while the new job runs
-  tr::start_job(o->transcription_job, o->project_dir);  // ignored: the first one goes on
+  o.panels->transcription_job.services = scripted(recognizer, release.get_future().share());
+  o.panels->transcription_job.language = "  EN ";
+  o.panels->transcription_job.result = tr::JobOutcome{std::uint64_t{7}};  // the last job's words
+  tr::start_job(o.panels->transcription_job, o->project_dir);
+  ASSERT_TRUE(o.panels->transcription_job.running());
+  EXPECT_FALSE(o.panels->transcription_job.result);  // the old count is gone while the new job runs
+  tr::start_job(o.panels->transcription_job, o->project_dir);  // ignored: the first one goes on
   release.set_value();
-  EditorFrames f(*o);
-  ASSERT_TRUE(run_until_done(f, *o));
-  ASSERT_TRUE(o->transcription_job.result);
-  EXPECT_EQ(*o->transcription_job.result, tr::JobOutcome{std::uint64_t{2}});
-  EXPECT_FALSE(o->transcription_job.cancel);
+  EditorFrames f(o);
+  ASSERT_TRUE(run_until_done(f, *o.panels));
+  ASSERT_TRUE(o.panels->transcription_job.result);
+  EXPECT_EQ(*o.panels->transcription_job.result, tr::JobOutcome{std::uint64_t{2}});
+  EXPECT_FALSE(o.panels->transcription_job.cancel);
   EXPECT_EQ(recognizer->languages, (std::vector<std::optional<std::string>>{"en"}));  // one job ran
   EXPECT_TRUE(fs::exists(o->project_dir / "transcripts" / "voice-over-take.json"));
   // The captions were computed again from what the job wrote.
@@ -100,8 +100,8 @@ TEST(TranscriptionStart, AScriptedJobEndsWithItsWordCountAndOnlyOneRunsAtATime) 
 TEST(TranscriptionStart, EachProgressMessageRecomputesTheCaptions) {
   Opened o = open_with_take("transcribe-progress");
   auto [tx, rx] = vl::channel<tr::TranscribeMsg>();
-  o->transcription_job.receiver.emplace(std::move(rx));
-  EditorFrames f(*o);
+  o.panels->transcription_job.receiver.emplace(std::move(rx));
+  EditorFrames f(o);
   f.frame();
   EXPECT_TRUE(o->session.captions.words.empty());
   // The worker writes a transcript, then reports: the next frame shows its words.
@@ -115,25 +115,25 @@ TEST(TranscriptionStart, EachProgressMessageRecomputesTheCaptions) {
   o->preview_rendered_at = o->playhead;
   f.frame();
   EXPECT_EQ(o->session.captions.words.size(), 1u);
-  EXPECT_EQ(o->transcription_job.progress, (std::optional<tr::TranscribeProgress>{tr::Transcribing{40, 0, 1}}));
-  EXPECT_TRUE(o->transcription_job.running());
+  EXPECT_EQ(o.panels->transcription_job.progress, (std::optional<tr::TranscribeProgress>{tr::Transcribing{40, 0, 1}}));
+  EXPECT_TRUE(o.panels->transcription_job.running());
   tx.send(tr::Finished{std::string("cancelled")});
   f.frame();
-  EXPECT_FALSE(o->transcription_job.running());
-  EXPECT_EQ(o->transcription_job.result, (std::optional<tr::JobOutcome>{std::string("cancelled")}));
+  EXPECT_FALSE(o.panels->transcription_job.running());
+  EXPECT_EQ(o.panels->transcription_job.result, (std::optional<tr::JobOutcome>{std::string("cancelled")}));
 }
 
 TEST(TranscriptionStart, AWorkerThatStopsWithoutItsOutcomeEndsTheJob) {
   Opened o = open_fixture("transcribe-closed");
   {
     auto [tx, rx] = vl::channel<tr::TranscribeMsg>();
-    o->transcription_job.receiver.emplace(std::move(rx));
+    o.panels->transcription_job.receiver.emplace(std::move(rx));
     tx.send(tr::Downloading{10, 100});
   }  // the sender is gone
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
-  EXPECT_FALSE(o->transcription_job.running());
-  EXPECT_EQ(o->transcription_job.result, (std::optional<tr::JobOutcome>{std::string("The job stopped unexpectedly.")}));
+  EXPECT_FALSE(o.panels->transcription_job.running());
+  EXPECT_EQ(o.panels->transcription_job.result, (std::optional<tr::JobOutcome>{std::string("The job stopped unexpectedly.")}));
 }
 
 }  // namespace

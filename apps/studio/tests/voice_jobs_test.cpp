@@ -35,7 +35,7 @@ narration::NarrationTake done_take(const std::string& file, std::optional<std::s
 }
 
 // Sends the takes as the end of a narration job.
-void narrate(Editor& ed, std::vector<narration::NarrationTake> takes) {
+void narrate(EditorPanels& ed, std::vector<narration::NarrationTake> takes) {
   auto [tx, rx] = vl::channel<narration::NarrationMsg>();
   tx.send(narration::msg::Takes{std::move(takes)});
   ed.narration_state.job.emplace(std::move(rx));
@@ -43,8 +43,8 @@ void narrate(Editor& ed, std::vector<narration::NarrationTake> takes) {
 
 TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
   Opened o = with_takes("jobs-narration-new", {take("a", "a.wav")});
-  EditorFrames f(*o);
-  narrate(*o, {done_take("n.wav", std::nullopt)});
+  EditorFrames f(o);
+  narrate(*o.panels, {done_take("n.wav", std::nullopt)});
   f.frame();
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 2u);
@@ -53,7 +53,7 @@ TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
   EXPECT_EQ(vl_json::print_compact(vos[1].source), R"({"type":"kokoro","text":"Hello there","voiceId":"af_heart"})");
   EXPECT_EQ(o->document.selection.voice_over(), vos[1].id);
   EXPECT_EQ(o->status->text, "Added the narration");
-  EXPECT_FALSE(o->narration_state.running());
+  EXPECT_FALSE(o.panels->narration_state.running());
   o->undo();
   EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
 }
@@ -62,8 +62,8 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
   vl_project::VoiceOver a = take("a", "a.wav");
   a.file_offset_ms = 250;
   Opened o = with_takes("jobs-narration-again", {a, take("b", "b.wav"), take("c", "c.wav")});
-  EditorFrames f(*o);
-  narrate(*o, {done_take("a2.wav", "a"), done_take("b2.wav", "b"), done_take("c2.wav", "c")});
+  EditorFrames f(o);
+  narrate(*o.panels, {done_take("a2.wav", "a"), done_take("b2.wav", "b"), done_take("c2.wav", "c")});
   f.frame();
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 3u);
@@ -76,13 +76,13 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
   EXPECT_FALSE(o->document.selection.voice_over());
   EXPECT_EQ(o->status->text, "Read 3 narration takes again");
 
-  narrate(*o, {done_take("b3.wav", "b")});
+  narrate(*o.panels, {done_take("b3.wav", "b")});
   f.frame();
   EXPECT_EQ(o->status->text, "Read the take again");
   EXPECT_EQ(o->document.selection.voice_over(), "b");
 
   const vl_project::Project before = o->project().clone();
-  narrate(*o, {done_take("gone2.wav", "gone")});
+  narrate(*o.panels, {done_take("gone2.wav", "gone")});
   f.frame();
   EXPECT_EQ(o->project(), before);
   EXPECT_EQ(o->status->text, "The take was deleted while it was being read");
@@ -90,8 +90,8 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
 
 TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) {
   Opened o = with_takes("jobs-narration-slot", {});
-  EditorFrames f(*o);
-  auto& slot = o->narration_state;
+  EditorFrames f(o);
+  auto& slot = o.panels->narration_state;
   {
     auto [tx, rx] = vl::channel<narration::NarrationMsg>();
     slot.job.emplace(std::move(rx));
@@ -129,7 +129,7 @@ TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) 
 
 // Runs one clean-up job that sends `messages` and then ends (or closes without an end).
 template <class... M>
-void enhance(Editor& ed, const std::string& take_id, M... messages) {
+void enhance(EditorPanels& ed, const std::string& take_id, M... messages) {
   auto [tx, rx] = vl::channel<enhance::EnhanceMsg>();
   (tx.send(enhance::EnhanceMsg(std::move(messages))), ...);
   ed.enhance_job.receiver.emplace(std::move(rx));
@@ -139,8 +139,8 @@ void enhance(Editor& ed, const std::string& take_id, M... messages) {
 
 TEST(VoiceJobs, ACleanUpUpdatesEveryTakeOfTheFileInOneStep) {
   Opened o = with_takes("jobs-enhance", {take("a", "shared.wav"), take("b", "shared.wav"), take("c", "other.wav")});
-  EditorFrames f(*o);
-  enhance(*o, "a", enhance::msg::Progress{1, 3}, enhance::msg::Done{"shared.wav", "shared-clean.wav", "clean"});
+  EditorFrames f(o);
+  enhance(*o.panels, "a", enhance::msg::Progress{1, 3}, enhance::msg::Done{"shared.wav", "shared-clean.wav", "clean"});
   f.frame();
   const auto& vos = o->project().scenes.front().voice_overs;
   EXPECT_EQ(vos[0].file_name, "shared-clean.wav");
@@ -150,45 +150,45 @@ TEST(VoiceJobs, ACleanUpUpdatesEveryTakeOfTheFileInOneStep) {
             R"({"type":"kokoro","vlEnhanced":"clean","vlOriginal":"shared.wav"})");
   EXPECT_EQ(o->status->text, "Cleaned up the voice-over");
   EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
-  EXPECT_FALSE(o->enhance_job.running());
-  EXPECT_FALSE(o->enhance_job.take_id);
-  EXPECT_FALSE(o->enhance_job.progress);
+  EXPECT_FALSE(o.panels->enhance_job.running());
+  EXPECT_FALSE(o.panels->enhance_job.take_id);
+  EXPECT_FALSE(o.panels->enhance_job.progress);
 
   const vl_tts::Voice& voice = vl_tts::voices::all().front();
-  enhance(*o, "c", enhance::msg::Done{"other.wav", "other-voiced.wav", voice.id});
+  enhance(*o.panels, "c", enhance::msg::Done{"other.wav", "other-voiced.wav", voice.id});
   f.frame();
   EXPECT_EQ(o->status->text, "Re-voiced the voice-over as " + voice.name);
 
-  enhance(*o, "c", enhance::msg::Done{"deleted.wav", "x.wav", "clean"});
+  enhance(*o.panels, "c", enhance::msg::Done{"deleted.wav", "x.wav", "clean"});
   f.frame();
   EXPECT_EQ(o->status->text, "The voice-over was deleted while ElevenLabs was working on it");
 }
 
 TEST(VoiceJobs, CleanUpFailuresAndACancel) {
   Opened o = with_takes("jobs-enhance-fail", {take("a", "a.wav")});
-  EditorFrames f(*o);
+  EditorFrames f(o);
   o->set_status("before");
-  enhance(*o, "a", enhance::msg::Error{"cancelled"});
+  enhance(*o.panels, "a", enhance::msg::Error{"cancelled"});
   f.frame();
-  EXPECT_FALSE(o->enhance_job.running());
-  EXPECT_FALSE(o->enhance_job.error);
+  EXPECT_FALSE(o.panels->enhance_job.running());
+  EXPECT_FALSE(o.panels->enhance_job.error);
   EXPECT_EQ(o->status->text, "before");
 
-  enhance(*o, "a", enhance::msg::Error{"The voice service is busy."});
+  enhance(*o.panels, "a", enhance::msg::Error{"The voice service is busy."});
   f.frame();
-  EXPECT_EQ(o->enhance_job.error, (std::pair<std::string, std::string>{"a", "The voice service is busy."}));
+  EXPECT_EQ(o.panels->enhance_job.error, (std::pair<std::string, std::string>{"a", "The voice service is busy."}));
 
-  enhance(*o, "a", enhance::msg::Progress{1, 2});  // and then the worker is gone
+  enhance(*o.panels, "a", enhance::msg::Progress{1, 2});  // and then the worker is gone
   f.frame();
-  EXPECT_FALSE(o->enhance_job.running());
-  EXPECT_EQ(o->enhance_job.error, (std::pair<std::string, std::string>{"a", "The job stopped unexpectedly."}));
+  EXPECT_FALSE(o.panels->enhance_job.running());
+  EXPECT_EQ(o.panels->enhance_job.error, (std::pair<std::string, std::string>{"a", "The job stopped unexpectedly."}));
 }
 
 TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
   auto host = std::make_shared<layer::SyntheticHost>();
   Opened o = open_fixture("jobs-meter", {}, host);
-  EditorFrames f(*o);
-  auto& panel = o->my_voice_panel;
+  EditorFrames f(o);
+  auto& panel = o.panels->my_voice_panel;
   panel.meter = audio::open_input_stream("default", *host);
   ASSERT_TRUE(panel.meter);
   panel.meter_levels = {0.5f};
@@ -205,12 +205,12 @@ TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
 
 TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   Opened o = open_fixture("jobs-my-voice");
-  EditorFrames f(*o);
-  auto& panel = o->my_voice_panel;
+  EditorFrames f(o);
+  auto& panel = o.panels->my_voice_panel;
   const fs::path recorded = o->project_dir / "my-take.wav";
   { std::ofstream(recorded) << "RIFF"; }
-  o->my_voice.samples.push_back({recorded, std::nullopt, 1000, false, false});
-  o->my_voice.recordings.push_back(recorded);
+  o.panels->my_voice.samples.push_back({recorded, std::nullopt, 1000, false, false});
+  o.panels->my_voice.recordings.push_back(recorded);
   panel.consent = true;
 
   auto [tx, rx] = vl::channel<my_voice::MyVoiceMsg>();
@@ -231,8 +231,8 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   EXPECT_EQ(panel.stage, 1);
   EXPECT_EQ(panel.result, "Your voice is ready.");
   EXPECT_FALSE(panel.consent);
-  EXPECT_TRUE(o->my_voice.recordings.empty());
-  EXPECT_TRUE(o->my_voice.samples.empty());
+  EXPECT_TRUE(o.panels->my_voice.recordings.empty());
+  EXPECT_TRUE(o.panels->my_voice.samples.empty());
   EXPECT_FALSE(fs::exists(recorded));
 
   {

@@ -23,7 +23,7 @@ struct Panel {
   std::unique_ptr<EditorFrames> f;
   explicit Panel(const std::string& name) : o(open_fixture(name, {}, host)) {
     o->voice_over_panel_open = true;
-    f = std::make_unique<EditorFrames>(*o);
+    f = std::make_unique<EditorFrames>(o);
     f->frame();
   }
 };
@@ -32,27 +32,27 @@ TEST(VoiceOverRecorder, RecordStopAndClose) {
   Panel p("recorder-buttons");
   ASSERT_TRUE(p.f->has("voice-over record"));
   EXPECT_TRUE(p.f->has("voice-over close"));
-  EXPECT_TRUE(p.o->voice_over_meter);  // the idle panel's meter
-  EXPECT_EQ(p.o->voice_over_meter->key, "default");
+  EXPECT_TRUE(p.o.panels->voice_over_meter);  // the idle panel's meter
+  EXPECT_EQ(p.o.panels->voice_over_meter->key, "default");
   EXPECT_EQ(p.host->live_streams(), 1);
   p.f->click("voice-over record");
-  ASSERT_TRUE(p.o->voice_over_take);
-  EXPECT_FALSE(p.o->voice_over_meter);  // the take has the device alone
+  ASSERT_TRUE(p.o.panels->voice_over_take);
+  EXPECT_FALSE(p.o.panels->voice_over_meter);  // the take has the device alone
   EXPECT_EQ(p.host->live_streams(), 1);
   p.f->frame();
   EXPECT_TRUE(p.f->has("voice-over stop"));
   EXPECT_FALSE(p.f->has("voice-over close"));
   EXPECT_TRUE(p.f->has("voice-over line System default (Synthetic Microphone)"));
   p.f->click("voice-over stop");
-  EXPECT_FALSE(p.o->voice_over_take);
+  EXPECT_FALSE(p.o.panels->voice_over_take);
   EXPECT_TRUE(p.o->voice_over_panel_open);
   p.f->frame();
-  EXPECT_TRUE(p.o->voice_over_meter);  // back to idle: the meter opens again
+  EXPECT_TRUE(p.o.panels->voice_over_meter);  // back to idle: the meter opens again
   p.f->click("voice-over close");
   EXPECT_FALSE(p.o->voice_over_panel_open);
   p.f->frame();
-  EXPECT_FALSE(p.o->voice_over_meter);
-  EXPECT_TRUE(p.o->meter_history.empty());
+  EXPECT_FALSE(p.o.panels->voice_over_meter);
+  EXPECT_TRUE(p.o.panels->meter_history.empty());
   EXPECT_EQ(p.host->live_streams(), 0);
 }
 
@@ -61,22 +61,22 @@ TEST(VoiceOverRecorder, TheMeterSamplesEvery50MsAndKeeps32) {
   float level = 0;
   for (int i = 0; i < 3000 && level < 0.45f; ++i) {
     std::this_thread::sleep_for(10ms);
-    level = p.o->voice_over_meter->level->load();
+    level = p.o.panels->voice_over_meter->level->load();
   }
-  const std::size_t before = p.o->meter_history.size();
+  const std::size_t before = p.o.panels->meter_history.size();
   p.o.clock->advance(49ms);
   p.f->frame();
-  EXPECT_EQ(p.o->meter_history.size(), before);  // not yet 50 ms
+  EXPECT_EQ(p.o.panels->meter_history.size(), before);  // not yet 50 ms
   p.o.clock->advance(1ms);
   p.f->frame();
-  ASSERT_EQ(p.o->meter_history.size(), before + 1);
+  ASSERT_EQ(p.o.panels->meter_history.size(), before + 1);
   // A sine at half scale: about −6 dBFS.
-  EXPECT_NEAR(p.o->meter_history.back(), audio::meter_fraction(0.5f), 0.03f);
+  EXPECT_NEAR(p.o.panels->meter_history.back(), audio::meter_fraction(0.5f), 0.03f);
   for (int i = 0; i < 40; ++i) {
     p.o.clock->advance(50ms);
     p.f->frame();
   }
-  EXPECT_EQ(p.o->meter_history.size(), 32u);
+  EXPECT_EQ(p.o.panels->meter_history.size(), 32u);
 
   std::deque<float> few = {0.1f, 0.2f};
   const auto bars = vo::meter_bars(few);
@@ -107,13 +107,13 @@ TEST(VoiceOverRecorder, WarningsAndTheRunningTime) {
   quiet.tone_hz = 0;
   auto host = std::make_shared<layer::SyntheticHost>(std::vector{quiet});
   Opened o = open_fixture("recorder-silent", [](vl_project::Project& p) { slices_of(p, {{0, 60000}}); }, host);
-  EditorFrames f(*o);
-  o->start_voice_over_take();
-  ASSERT_TRUE(o->voice_over_take);
+  EditorFrames f(o);
+  start_voice_over_take(*o, *o.panels);
+  ASSERT_TRUE(o.panels->voice_over_take);
   o.clock->advance(2500ms);
   f.frame();
   EXPECT_TRUE(f.has("voice-over line No sound from System default (Quiet Mic)"));
-  o->stop_voice_over_take();
+  stop_voice_over_take(*o, *o.panels);
 }
 
 TEST(VoiceOverRecorder, TheCentreStaysInTheHostArea) {
@@ -172,7 +172,7 @@ TEST(VoiceOverRecorder, TheMicrophoneMenusRows) {
   auto host = std::make_shared<layer::SyntheticHost>(std::vector{usb});
   Opened o = open_fixture("recorder-menu-rows", {}, host);
   o->voice_over_panel_open = true;
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   f.click("voice-over microphone");
   f.frame();
@@ -181,7 +181,7 @@ TEST(VoiceOverRecorder, TheMicrophoneMenusRows) {
   EXPECT_EQ(o->microphone, (vl_capture::AudioDevice{"USB Mic", "USB Mic", true}));
   EXPECT_EQ(voice_over::preferred_microphone(), o->microphone);
   f.frame();
-  EXPECT_EQ(o->voice_over_meter->key, "USB Mic");
+  EXPECT_EQ(o.panels->voice_over_meter->key, "USB Mic");
   f.click("voice-over microphone");
   f.frame();
   ASSERT_TRUE(f.has("microphone [x] USB Mic"));
@@ -193,9 +193,9 @@ TEST(VoiceOverRecorder, TheMicrophoneMenusRows) {
   auto none = std::make_shared<layer::SyntheticHost>(std::vector<layer::SyntheticDeviceSpec>{});
   Opened empty = open_fixture("recorder-menu-empty", {}, none);
   empty->voice_over_panel_open = true;
-  EditorFrames g(*empty);
+  EditorFrames g(empty);
   g.frame();
-  EXPECT_FALSE(empty->voice_over_meter);
+  EXPECT_FALSE(empty.panels->voice_over_meter);
   g.click("voice-over microphone");
   g.frame();
   EXPECT_TRUE(g.has("microphone [x] System default"));
@@ -210,16 +210,16 @@ TEST(VoiceOverRecorder, TheMicrophoneMenuChoosesTheMeterDevice) {
   auto host = std::make_shared<layer::SyntheticHost>(std::vector{a, b});
   Opened o = open_fixture("recorder-menu", {}, host);
   o->voice_over_panel_open = true;
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->microphone = vl_capture::AudioDevice{"USB Mic", "USB Mic", false};
   f.frame();
-  ASSERT_TRUE(o->voice_over_meter);
-  EXPECT_EQ(o->voice_over_meter->key, "USB Mic");
+  ASSERT_TRUE(o.panels->voice_over_meter);
+  EXPECT_EQ(o.panels->voice_over_meter->key, "USB Mic");
   EXPECT_EQ(host->live_streams(), 1);
   o->microphone.reset();
   f.frame();
-  EXPECT_EQ(o->voice_over_meter->key, "default");
+  EXPECT_EQ(o.panels->voice_over_meter->key, "default");
   EXPECT_EQ(host->live_streams(), 1);
 }
 

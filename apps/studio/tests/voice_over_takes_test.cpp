@@ -124,7 +124,7 @@ Opened open_with_mic(const std::string& name, double tone_hz = 440) {
   return open_fixture(name, [](vl_project::Project& p) { slices_of(p, {{1000, 4000}}); }, host);
 }
 
-bool wait_for_take_samples(Editor& ed, std::size_t n) {
+bool wait_for_take_samples(EditorPanels& ed, std::size_t n) {
   for (int i = 0; i < 3000; ++i) {
     if (!ed.voice_over_take) return false;
     {
@@ -138,24 +138,24 @@ bool wait_for_take_samples(Editor& ed, std::size_t n) {
 
 TEST(VoiceOverTakes, RRecordsSpaceStopsAndUndoKeepsTheFile) {
   Opened o = open_with_mic("takes-r");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->playhead = 500;
   f.key(kKeyR);
-  ASSERT_TRUE(o->voice_over_take);
+  ASSERT_TRUE(o.panels->voice_over_take);
   EXPECT_TRUE(o->voice_over_panel_open);
   EXPECT_TRUE(o->playing);
   EXPECT_EQ(o->status->text, "Recording voice-over from System default (Desk Mic)");
-  EXPECT_EQ(o->voice_over_take->start_source_ms, 1500);
+  EXPECT_EQ(o.panels->voice_over_take->start_source_ms, 1500);
   {
     std::lock_guard lock(o->playback.shared()->mutex);
     EXPECT_EQ(o->playback.shared()->output_gain, 0);
   }
   f.key(kKeyR);  // a second press while recording is ignored
-  ASSERT_TRUE(wait_for_take_samples(*o, 44100 / 2));
-  const double before = o->voice_over_take->start_source_ms;
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 / 2));
+  const double before = o.panels->voice_over_take->start_source_ms;
   f.key(ui::key::Space);
-  ASSERT_FALSE(o->voice_over_take);
+  ASSERT_FALSE(o.panels->voice_over_take);
   EXPECT_FALSE(o->playing);
   EXPECT_EQ(o->status->text, "Added voice-over");
   const auto& vos = o->project().scenes.front().voice_overs;
@@ -176,11 +176,11 @@ TEST(VoiceOverTakes, RRecordsSpaceStopsAndUndoKeepsTheFile) {
 
 TEST(VoiceOverTakes, ASilentMicrophoneIsAddedWithAWarning) {
   Opened o = open_with_mic("takes-silent", 0);
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
-  o->start_voice_over_take();
-  ASSERT_TRUE(wait_for_take_samples(*o, 44100 / 2));
-  o->stop_voice_over_take();
+  start_voice_over_take(*o, *o.panels);
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 / 2));
+  stop_voice_over_take(*o, *o.panels);
   ASSERT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
   EXPECT_TRUE(o->status->text.starts_with("Voice-over is silent: System default (Desk Mic) sent no voice"))
       << o->status->text;
@@ -188,36 +188,36 @@ TEST(VoiceOverTakes, ASilentMicrophoneIsAddedWithAWarning) {
 
 TEST(VoiceOverTakes, AtTheEndTheTakeStartsFromZeroAndStopsWithPlayback) {
   Opened o = open_with_mic("takes-end");
-  EditorFrames f(*o);
+  EditorFrames f(o);
   f.frame();
   o->playhead = o->timeline_end();
-  o->start_voice_over_take();
-  ASSERT_TRUE(o->voice_over_take);
+  start_voice_over_take(*o, *o.panels);
+  ASSERT_TRUE(o.panels->voice_over_take);
   EXPECT_EQ(o->playhead, 0);
-  EXPECT_EQ(o->voice_over_take->start_source_ms, 1000);
-  o->stop_voice_over_take();
+  EXPECT_EQ(o.panels->voice_over_take->start_source_ms, 1000);
+  stop_voice_over_take(*o, *o.panels);
   EXPECT_EQ(o->status->text, "Voice-over too short: discarded");
   EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
 
   // 600 ms before the end: playback reaches the end and the take ends with it.
   o->playhead = o->timeline_end() - 600;
-  o->start_voice_over_take();
-  ASSERT_TRUE(o->voice_over_take);
+  start_voice_over_take(*o, *o.panels);
+  ASSERT_TRUE(o.panels->voice_over_take);
   EXPECT_EQ(o->playhead, o->timeline_end() - 600);
-  ASSERT_TRUE(wait_for_take_samples(*o, 44100 * 4 / 10));
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 * 4 / 10));
   f.frame();
   o.clock->advance(700ms);
   f.frame();
   f.frame();
-  EXPECT_FALSE(o->voice_over_take);
+  EXPECT_FALSE(o.panels->voice_over_take);
   EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
 }
 
 TEST(VoiceOverTakes, NoMicrophoneReportsAndChangesNothing) {
   auto host = std::make_shared<layer::SyntheticHost>(std::vector<layer::SyntheticDeviceSpec>{});
   Opened o = open_fixture("takes-none", {}, host);
-  o->start_voice_over_take();
-  EXPECT_FALSE(o->voice_over_take);
+  start_voice_over_take(*o, *o.panels);
+  EXPECT_FALSE(o.panels->voice_over_take);
   EXPECT_FALSE(o->playing);
   EXPECT_EQ(o->status->text, "Could not start the microphone: no microphone found");
 }

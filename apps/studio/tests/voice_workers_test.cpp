@@ -80,13 +80,13 @@ narration::NarrationRequest request(std::string voice, std::optional<std::string
 TEST(VoiceWorkers, AScriptReadWithAStockVoiceBecomesATakeOfTheProject) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-read");
-  EditorFrames f(*o);
-  o->narration_state.job = ran<narration::NarrationMsg>([&](auto tx) {
+  EditorFrames f(o);
+  o.panels->narration_state.job = ran<narration::NarrationMsg>([&](auto tx) {
     narration::read_worker({std::move(tx), {request("af_heart")}, o.dir, flag()});
   });
   f.frame();
-  EXPECT_FALSE(o->narration_state.running());
-  EXPECT_FALSE(o->narration_state.error);
+  EXPECT_FALSE(o.panels->narration_state.running());
+  EXPECT_FALSE(o.panels->narration_state.error);
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 1u);
   EXPECT_EQ(vos[0].source_start_ms, 300);
@@ -102,8 +102,8 @@ TEST(VoiceWorkers, AScriptReadWithAStockVoiceBecomesATakeOfTheProject) {
 TEST(VoiceWorkers, TheNarrationChannelsFailuresCancelPreviewAndModelDownload) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-fail");
-  EditorFrames f(*o);
-  auto& slot = o->narration_state;
+  EditorFrames f(o);
+  auto& slot = o.panels->narration_state;
   const auto read = [&](std::vector<narration::NarrationRequest> requests, bool cancelled) {
     slot.job = ran<narration::NarrationMsg>([&](auto tx) {
       narration::read_worker({std::move(tx), std::move(requests), o.dir, flag(cancelled)});
@@ -150,7 +150,7 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
     v.source = vl_json::Value(vl_json::Object{{"type", vl_json::Value("recorded")}});
     p.scenes.front().voice_overs = {v};
   });
-  EditorFrames f(*o);
+  EditorFrames f(o);
   fs::create_directories(o.dir / "voiceovers");
   ASSERT_TRUE(vl_tts::write_wav(tone(2), o.dir / "voiceovers" / "take.wav"));
   auto cleaned = vl_tts::wav_bytes(tone(2, 44'100), 44'100);
@@ -158,14 +158,14 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
   const std::string reply(reinterpret_cast<const char*>(cleaned->data()), cleaned->size());
   hosts.server.reply("/functions/v1/voice-enhance", {200, R"({"audio":")" + vl::base64_encode(reply) + R"("})"});
 
-  o->enhance_job.take_id = "a";
-  o->enhance_job.cancel = stop_request();
-  o->enhance_job.receiver = ran<enhance::EnhanceMsg>([&](auto tx) {
-    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", "take.wav", std::nullopt, o->enhance_job.cancel->get_token()});
+  o.panels->enhance_job.take_id = "a";
+  o.panels->enhance_job.cancel = stop_request();
+  o.panels->enhance_job.receiver = ran<enhance::EnhanceMsg>([&](auto tx) {
+    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", "take.wav", std::nullopt, o.panels->enhance_job.cancel->get_token()});
   });
   f.frame();
-  EXPECT_FALSE(o->enhance_job.running());
-  EXPECT_FALSE(o->enhance_job.error);
+  EXPECT_FALSE(o.panels->enhance_job.running());
+  EXPECT_FALSE(o.panels->enhance_job.error);
   const auto& v = o->project().scenes.front().voice_overs.at(0);
   EXPECT_NE(v.file_name, "take.wav");
   EXPECT_TRUE(v.file_name.starts_with("take-clean-")) << v.file_name;
@@ -175,22 +175,22 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
   EXPECT_TRUE(hosts.server.requests()[0].body.starts_with(R"({"device":")"));
 
   // A cancel before the first piece sends nothing and shows nothing.
-  o->enhance_job.take_id = "a";
-  o->enhance_job.cancel = stop_request(true);
-  o->enhance_job.receiver = ran<enhance::EnhanceMsg>([&](auto tx) {
-    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", v.file_name, std::nullopt, o->enhance_job.cancel->get_token()});
+  o.panels->enhance_job.take_id = "a";
+  o.panels->enhance_job.cancel = stop_request(true);
+  o.panels->enhance_job.receiver = ran<enhance::EnhanceMsg>([&](auto tx) {
+    enhance::enhance_worker({std::move(tx), o.dir, "take.wav", v.file_name, std::nullopt, o.panels->enhance_job.cancel->get_token()});
   });
   f.frame();
-  EXPECT_FALSE(o->enhance_job.running());
-  EXPECT_FALSE(o->enhance_job.error);
+  EXPECT_FALSE(o.panels->enhance_job.running());
+  EXPECT_FALSE(o.panels->enhance_job.error);
   EXPECT_EQ(hosts.server.requests().size(), 1u);
 }
 
 TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-my-voice");
-  EditorFrames f(*o);
-  auto& panel = o->my_voice_panel;
+  EditorFrames f(o);
+  auto& panel = o.panels->my_voice_panel;
   const fs::path short_take = hosts.root / "short.wav", take = hosts.root / "take.wav";
   ASSERT_TRUE(vl_tts::write_wav(tone(2), short_take));
   ASSERT_TRUE(vl_tts::write_wav(tone(12), take));
@@ -219,8 +219,8 @@ TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
 TEST(VoiceWorkers, TheStudioVersionIsMadeAndRemovedThroughTheBackend) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-studio");
-  EditorFrames f(*o);
-  auto& panel = o->my_voice_panel;
+  EditorFrames f(o);
+  auto& panel = o.panels->my_voice_panel;
   const fs::path voice = *vl_services::my_voice::voice_dir("my_voice:1");
   fs::create_directories(voice);
   ASSERT_TRUE(vl_tts::write_wav(tone(3), voice / "reference.wav"));

@@ -116,8 +116,8 @@ void Editor::apply_tool(ToolKind tool) {
       return;
     }
     case ToolKind::VoiceOver:
-      if (voice_over_take) stop_voice_over_take();
-      else if (voice_over_panel_open) voice_over_panel_open = false;
+      // A running take is the screen's to end first (see its apply_tool).
+      if (voice_over_panel_open) voice_over_panel_open = false;
       else open_voice_over_recorder();
       return;
     case ToolKind::None:

@@ -3,6 +3,7 @@
 // it; a hand edit meanwhile stops the agent; the end of the turn makes all of its changes one
 // undo step.
 #include "app/editor/editor.h"
+#include "app/editor/panels/editor_panels.h"
 #include "app/job.h"
 #include "app/shortcut_text.h"
 
@@ -52,7 +53,7 @@ void start_queued(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx) {
 }
 
 // One message of the running turn; true for Done.
-bool take_message(ap::AgentPanel& panel, Editor& ed, ap::AgentMsg& m) {
+bool take_message(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, ap::AgentMsg& m) {
   ap::AgentTurn& turn = *panel.turn;
   return std::visit(
       [&](auto& x) -> bool {
@@ -84,13 +85,13 @@ bool take_message(ap::AgentPanel& panel, Editor& ed, ap::AgentMsg& m) {
           shared->position_ms = ed.playhead;
           shared->clock_anchor.reset();
         } else if constexpr (std::is_same_v<T, msg::OpenExport>) {
-          ed.export_state.open = true;
+          panels.export_state.open = true;
         } else if constexpr (std::is_same_v<T, msg::Transcribe>) {
-          if (ed.transcription_job.running()) return false;
-          if (x.language) ed.transcription_job.language = *x.language;
+          if (panels.transcription_job.running()) return false;
+          if (x.language) panels.transcription_job.language = *x.language;
           std::error_code ec;
           if ((ed.dirty || ed.preview_picture_pending) && std::filesystem::exists(ed.project_dir, ec)) ed.save(true);
-          transcribe::start_job(ed.transcription_job, ed.project_dir);
+          transcribe::start_job(panels.transcription_job, ed.project_dir);
         } else if constexpr (std::is_same_v<T, msg::Usage>) {
           panel.usage.input += x.input;
           panel.usage.output += x.output;
@@ -142,15 +143,15 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
 
 }  // namespace
 
-void Editor::agent_step(ui::Context& ctx) {
-  ap::AgentPanel panel = std::move(agent);
-  start_queued(panel, *this, ctx);
+void agent_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  ap::AgentPanel panel = std::move(panels.agent);
+  start_queued(panel, ed, ctx);
   if (panel.running()) {
     const jobs::Polled polled =
-        jobs::poll(panel.turn->receiver, [&](ap::AgentMsg& m) { return take_message(panel, *this, m); });
-    if (polled.ended()) end_turn(panel, *this, ctx, polled.last);
+        jobs::poll(panel.turn->receiver, [&](ap::AgentMsg& m) { return take_message(panel, ed, panels, m); });
+    if (polled.ended()) end_turn(panel, ed, ctx, polled.last);
   }
-  agent = std::move(panel);
+  panels.agent = std::move(panel);
 }
 
 }  // namespace vorelle::editor

@@ -1,31 +1,19 @@
 #pragma once
 // The editor of one open project: the session with its project, the document (undo and redo,
-// the selection), the playhead and playback, the status line, and the states of the panels and jobs
-// kept for the screen around it. It answers the application shell too (its folder, unsaved
-// changes, running tasks, saving, the path for Recent, the export record, keep-or-trash marks, the My
-// voice form).
+// the selection), the playhead and playback, the preview and the status line. The panels' states
+// live beside it in the screen's EditorPanels. It answers the application shell too (its folder,
+// unsaved changes, saving, the path for Recent, keep-or-trash marks).
 //
 // An edit reaches the project in one of two ways: copy the project, change it in place and
 // commit() the copy (a Gesture does so for a drag or typing); or snapshot_step(), change it,
 // project_changed() and one set_status().
 
-#include "app/agent_panel/agent_turn.h"
-#include "app/audio/mic_meter.h"
 #include "app/audio/playback.h"
-#include "app/enhance/enhance_job.h"
-#include "app/my_voice/my_voice_panel.h"
-#include "app/narration/narration_panel.h"
-#include "app/transcribe/start_job.h"
-#include "app/voice_over/mic_capture.h"
 #include "app/crop.h"
 #include "app/editor/document.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/gesture.h"
 #include "app/editor/sidebar_section.h"
-#include "app/layers/layer_drag.h"
-#include "app/exporting/export_record.h"
-#include "app/presets/preset_dialog_state.h"
-#include "app/share_types.h"
-#include "app/timeline/timeline_state.h"
 #include "ui/textures.h"
 #include "vl_capture/sources.h"
 #include "vl_render/compositor.h"
@@ -34,7 +22,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -53,36 +40,17 @@ class Dialogs;
 namespace vorelle::update {
 struct Updater;
 }
+namespace vorelle::timeline {
+struct TimelineState;
+}
 
 namespace vorelle::editor {
 
-using Instant = std::chrono::steady_clock::time_point;
-// The editor's clock: timers and the status line read it; tests replace it.
-using Clock = std::function<Instant()>;
 // The calendar clock, for what names itself after the time ("Preset 12345"); tests replace it.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
 // The package folder's extension, which the title bar shows after the project's name.
 inline constexpr std::string_view kPackageSuffix = ".vorelle";
-
-struct StatusLine {
-  std::string text;
-  Instant at;
-};
-
-// The form for recording the user's own voice, as far as dropped recordings fill it.
-struct MyVoiceSample {
-  std::filesystem::path path;
-  std::optional<std::string> label;
-  double length_ms = 0;
-  bool silent = false, distorted = false;
-};
-struct MyVoiceForm {
-  bool open = false;
-  std::vector<std::filesystem::path> recordings;
-  std::vector<MyVoiceSample> samples;
-  std::optional<std::string> error;
-};
 
 // The one-byte code of an editor tool; 255 is none.
 enum class ToolKind : std::uint8_t {
@@ -175,7 +143,6 @@ struct Editor {
   std::optional<ui::Texture> preview_texture;  // the compositor's target as the toolkit shows it
   std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;
   std::optional<MaskDrag> mask_drag;
-  std::optional<layers::LayerDrag> layer_drag;  // a layer item moved or trimmed on the timeline
   // Where the preview frame drew each layer item, by id, in preview render pixels.
   vl_session::ItemBoxes layer_boxes;
   std::optional<PreviewDrag> preview_drag;
@@ -190,20 +157,11 @@ struct Editor {
   SidebarSection sidebar_section = SidebarSection::Agent;
   std::optional<StatusLine> status;
   std::optional<CropMode> crop_mode;
-  exporting::Export export_state;  // the export record of the open project
-  std::optional<voice_over::MicCapture> voice_over_take;  // present while a take records
   std::optional<std::vector<vl_capture::AudioDevice>> microphones;
   GestureSnapshots gesture_snapshots;
-  agent_panel::AgentPanel agent;
-  enhance::EnhanceJob enhance_job;
-  transcribe::TranscribeJob transcription_job;
   std::optional<Instant> disk_checked_at;
   std::optional<vl_capture::AudioDevice> microphone;
   bool voice_over_panel_open = false;
-  std::optional<audio::MicMeter> voice_over_meter;  // the recorder panel's meter while no take records
-  std::deque<float> meter_history;
-  std::optional<Instant> meter_sampled_at;
-  timeline::TimelineState main_area;
   // The recording's own audio decoded once per opened project for the waveform, until the
   // playback engine decodes it itself.
   std::shared_ptr<RecordedAudioDecode> recorded_audio_decode;
@@ -220,10 +178,6 @@ struct Editor {
   std::map<std::string, std::filesystem::path> folder_of_name;
   bool trash_requested = false;  // "Move project to Trash"
   bool quit_requested = false;   // Ctrl+Q: the shell saves and quits
-  narration::NarrationPanel narration_state;
-  MyVoiceForm my_voice;  // the My voice panel's form
-  my_voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams
-  std::optional<PresetDialog> preset_dialog;  // the presets dialog while it is open
 
   // What the shell keeps here: keep-or-trash marks.
   bool fresh = false;
@@ -238,6 +192,9 @@ struct Editor {
   std::shared_ptr<ui::ImageCache> images = std::make_shared<ui::ImageCache>();
   // The application's self-updater the top bar offers; none: no update button.
   std::shared_ptr<update::Updater> updater;
+
+  // What the panels are given of the editor.
+  EditorView view() { return {document, session, playhead, status, clock}; }
 
   // ---- the project ----
   vl_project::Project& project() { return session.package.project; }
@@ -254,7 +211,7 @@ struct Editor {
   void push_undo();
   // A copy of the project as one undo step, the oldest dropped beyond the history's limit.
   void snapshot_step();
-  void set_status(std::string text);
+  void set_status(std::string text) { view().set_status(std::move(text)); }
 
   void select_layer_item(std::string id);
   // A mask or zoom selection brings the inspector forward: the Agent view has none, so the
@@ -267,6 +224,7 @@ struct Editor {
   // The clip selection with the sidebar brought forward, as the transition tool makes it.
   void select_clip(std::size_t index);
   void set_sidebar_section(SidebarSection section);
+  // Play or pause; the screen's toggle_playback ends a running voice-over take instead.
   void toggle_playback();
   // Moves the playhead to `output_ms` (within 0 and the timeline's end) and pauses: every seek
   // of the timeline and the cut keys goes through here.
@@ -309,6 +267,8 @@ struct Editor {
   void reload_from_disk(std::filesystem::file_time_type seen);
 
   // ---- editing actions ----
+  // The voice-over tool here only opens or closes the recorder: ending a running take is the
+  // screen's apply_tool (app/editor/panels/editor_panels.h).
   void apply_tool(ToolKind tool);
   void open_voice_over_recorder();
   void set_crop();
@@ -321,36 +281,18 @@ struct Editor {
   void move_to_adjacent_layer(const std::string& lane_item_id, std::int32_t direction);
   void set_audio_clip_speed(const std::string& id, double speed);
 
-  // ---- voice-over takes ----
-  // Starts a take at the playhead with the timeline playing silently, or sets an error status.
-  void start_voice_over_take();
-  // Ends the running take (nothing when none runs) and adds it to the project as one step.
-  void stop_voice_over_take();
-  // The floating recorder panel over the preview `host`.
-  void voice_over_recorder(ui::Context& ctx, ui::Rect host);
+  // ---- the voice-over recorder's microphones ----
   // The rows of a microphone menu; a choice becomes the editor's and the process's microphone.
   void microphone_menu(ui::Context& ctx);
   // The device list read again from the editor's audio host.
   void read_microphones();
 
-  // ---- the jobs' results, once per frame ----
-  void agent_step(ui::Context& ctx);
-  void transcription_step(ui::Context& ctx);
-  void narration_step(ui::Context& ctx);
-  void enhance_step(ui::Context& ctx);
-  void my_voice_steps(ui::Context& ctx);
   // The session's caption words computed again from the transcripts; the preview goes stale.
   void refresh_captions();
 
-  // Fills the top bar's open "Presets" menu.
-  void presets_menu(ui::Context& ctx);
-
   // ---- what the shell asks ----
-  // The editor screen's frame; true when the user asks to go back to the start screen.
-  bool update(ui::Context& ctx);
   const std::filesystem::path& folder() const { return project_dir; }
   bool has_unsaved_changes() const { return dirty || preview_picture_pending; }
-  bool task_running() const { return export_state.running() || agent.running(); }
   void save() { save(true); }
   // The renamed package folder to put into Recent, once.
   std::optional<std::filesystem::path> take_recent_path() { return std::exchange(renamed_to, std::nullopt); }
@@ -378,7 +320,7 @@ struct OpenOptions {
 };
 
 // A ready editor of the opened session: lanes packed, the preview size, the compositor, the audio
-// output, the restored playhead, the export settings, the start section and crop mode. Fails
+// output, the restored playhead, the start section and crop mode (the panels are opened apart). Fails
 // only when the compositor cannot be built on `gpu`.
 vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path project_dir,
                                                       vl_session::EditSession session, const vl_render::Gpu& gpu,

@@ -64,8 +64,6 @@ void Editor::push_undo() { document.history.commit_untrimmed(project().clone());
 
 void Editor::snapshot_step() { document.history.commit(project().clone()); }
 
-void Editor::set_status(std::string text) { status = StatusLine{std::move(text), clock()}; }
-
 void Editor::show_inspector() {
   sidebar_open = true;
   if (sidebar_section == SidebarSection::Agent) sidebar_section = SidebarSection::General;
@@ -105,10 +103,6 @@ void Editor::set_sidebar_section(SidebarSection section) {
 }
 
 void Editor::toggle_playback() {
-  if (voice_over_take && playing) {
-    stop_voice_over_take();
-    return;
-  }
   if (playing) {
     playing = false;
     playback.stop();

@@ -1,3 +1,4 @@
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/keys.h"
 
 #include "app/timeline/timeline.h"
@@ -36,7 +37,7 @@ std::optional<std::string> selected_lane_item(const Editor& ed) {
 
 }  // namespace
 
-void editor_keys(ui::Context& ctx, Editor& ed) {
+void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   // Each key counts with the modifiers it was pressed with: a chord is often let go within the
   // frame that reads it, Shift and Ctrl before the key.
   auto cmd = [&](int code) {
@@ -49,11 +50,11 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   auto plain = [&](int code) { return !cmd(code) && ctx.consume_key(code); };
   auto with_cmd = [&](int code) { return cmd(code) && ctx.consume_key(code); };
 
-  if (ed.voice_over_take) {
+  if (panels.voice_over_take) {
     // Both keys are taken this frame, whichever was pressed.
     const bool space = plain(k::Space);
     const bool escape = ctx.consume_key(k::Escape);
-    if (space || escape) ed.stop_voice_over_take();
+    if (space || escape) stop_voice_over_take(ed, panels);
     return;
   }
   if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
@@ -67,8 +68,8 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
     move_playhead(cmd(k::Right) ? end : ed.playhead + (shift(k::Right) ? 1000 : kFrameStepMs));
   if (plain(k::Home)) ed.playhead = 0;
   if (plain(k::End)) ed.playhead = std::max(end, 0.0);
-  if (with_cmd(kEquals)) ed.main_area.px_per_s = std::min(ed.main_area.px_per_s * 1.25f, 400.0f);
-  if (with_cmd(kMinus)) ed.main_area.px_per_s = std::max(ed.main_area.px_per_s / 1.25f, 5.0f);
+  if (with_cmd(kEquals)) panels.main_area.px_per_s = std::min(panels.main_area.px_per_s * 1.25f, 400.0f);
+  if (with_cmd(kMinus)) panels.main_area.px_per_s = std::max(panels.main_area.px_per_s / 1.25f, 5.0f);
 
   const bool space = plain(k::Space);
   const bool record = plain(kR);
@@ -96,15 +97,15 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   const bool agent = with_cmd(kL);
   const bool quit = with_cmd(kQ);
 
-  if (space) ed.toggle_playback();
-  if (record) ed.start_voice_over_take();
-  if (tool != ToolKind::None) ed.apply_tool(tool);
+  if (space) toggle_playback(ed, panels);
+  if (record) start_voice_over_take(ed, panels);
+  if (tool != ToolKind::None) apply_tool(ed, panels, tool);
   if (split) ed.split_at_playhead();
   if (remove) ed.delete_selection();
   if (undo) ed.undo();
   if (redo) ed.redo();
   if (save) ed.save(true);
-  if (export_window) ed.export_state.open = true;
+  if (export_window) panels.export_state.open = true;
   if (jump_back) timeline::jump_to_cut(ed, false);
   if (jump_forward) timeline::jump_to_cut(ed, true);
   if (toggle_sidebar) ed.sidebar_open = !ed.sidebar_open;
@@ -114,7 +115,7 @@ void editor_keys(ui::Context& ctx, Editor& ed) {
   if (agent) {
     ed.sidebar_section = SidebarSection::Agent;
     ed.sidebar_open = true;
-    ed.agent.focus_request = true;
+    panels.agent.focus_request = true;
   }
   if (quit) ed.quit_requested = true;
   if (!ed.playing) {

@@ -6,10 +6,12 @@
 
 namespace vorelle::editor {
 
+struct EditorPanels;
+
 inline constexpr double kFrameStepMs = 16.666666666666668;  // one frame at 60 fps
 
 // Reads every shortcut of this frame (consuming the matched keys), moves the playhead and the
 // zoom while reading, then runs the actions in their fixed order.
-void editor_keys(ui::Context& ctx, Editor& ed);
+void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels);
 
 }  // namespace vorelle::editor

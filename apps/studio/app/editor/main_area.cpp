@@ -1,5 +1,6 @@
 // The main area: the transport row (split, delete, the times, go to start, play and pause, go to
 // end, the timeline's zoom) above the timeline, which it lends the editor's view state.
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 #include "app/shortcut_text.h"
 
@@ -95,7 +96,7 @@ bool deletion_available(const Editor& ed) {
   return selection.clip() && !ed.project().scenes.empty() && ed.project().scenes.front().slices.size() >= 2;
 }
 
-void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {
+void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) {
   const theme::Palette p = widgets::palette();
   const ui::Rect row{area.min, {area.max.x, area.min.y + kRowHeight}};
   const float mid = row.center().y;
@@ -126,7 +127,7 @@ void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {
   centred(mid, 36);
   const ui::Response play = play_pause(ctx, ed);
   mark(ed, "play", play.rect);
-  if (play.clicked) ed.toggle_playback();
+  if (play.clicked) toggle_playback(ed, panels);
   ImGui::SameLine();
   centred(mid, 24);
   const ui::Response end = seek_button(ctx, true, "end");
@@ -142,9 +143,9 @@ void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {
   ui::RightToLeft right(row, spacing);
   const ui::Rect slider = right.place({90, ImGui::GetFrameHeight()});
   ImGui::SetNextItemWidth(90);
-  float zoom = ed.main_area.px_per_s;
+  float zoom = panels.main_area.px_per_s;
   if (ImGui::SliderFloat("##timeline-zoom", &zoom, 5, 400, "", ImGuiSliderFlags_Logarithmic))
-    ed.main_area.px_per_s = std::clamp(zoom, 5.0f, 400.0f);
+    panels.main_area.px_per_s = std::clamp(zoom, 5.0f, 400.0f);
   mark(ed, "timeline zoom", slider);
   const ui::Vec2 one = widgets::text_size(ImGui::GetFontSize(), "1\u00D7");
   right.place(one);
@@ -152,11 +153,11 @@ void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {
   right.place(widgets::icon_button_size(16));
   widgets::icon_button(ctx, Icon::Waveform, 16, "Audio waveform", p.colors[role::Text]);
 
-  // The timeline below, with the view state lent out of the editor for the call. Its lanes
+  // The timeline below, with the view state lent out of the panels for the call. Its lanes
   // scroll up and down in an area of their own when they are taller than the panel; the wheel
   // stays the timeline's zoom, so the area scrolls by its bar.
   const ui::Rect rest{{area.min.x, row.max.y + 4}, area.max};
-  timeline::TimelineState view = std::exchange(ed.main_area, timeline::TimelineState{});
+  timeline::TimelineState view = std::exchange(panels.main_area, timeline::TimelineState{});
   ImGui::SetCursorScreenPos(ImVec2(rest.min.x, rest.min.y));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const bool shown = ImGui::BeginChild("##timeline-lanes", ImVec2(rest.width(), std::max(rest.height(), 1.0f)), false,
@@ -172,7 +173,7 @@ void main_area(ui::Context& ctx, Editor& ed, ui::Rect area) {
     timeline::timeline(ctx, lanes, ed, view);
   }
   ImGui::EndChild();
-  ed.main_area = std::move(view);
+  panels.main_area = std::move(view);
 }
 
 }  // namespace vorelle::editor

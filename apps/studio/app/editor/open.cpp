@@ -2,12 +2,9 @@
 #include "app/editor/editor.h"
 
 #include "vl_core/env.h"
-#include "vl_core/known_folders.h"
 #include "app/voice_over/microphones.h"
 #include "vl_engine/lane_packing.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace vorelle::editor {
 namespace {
@@ -22,24 +19,6 @@ double restored_playhead(const vl_project::Project& project, const std::vector<v
     if (seg.source_start_ms <= s && s < seg.source_end_ms)
       return (s - seg.source_start_ms) * seg.time_scale + seg.output_start_ms;
   return 0;
-}
-
-bool trimmed_is_on(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return false;
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return text.substr(first, last - first + 1) == "on";
-}
-
-// "Make a share link too": share-with-export in the program's config folder reads "on".
-bool stored_share_choice() {
-  const auto dir = vl::app_config_dir();
-  if (!dir) return false;
-  std::ifstream in(*dir / "share-with-export", std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return trimmed_is_on(text.str());
 }
 
 }  // namespace
@@ -72,10 +51,8 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
   std::tie(e->preview_width, e->preview_height) = preview_size(canvas.width, canvas.height);
   e->playhead = playhead;
   e->project_json_mtime = project_json_mtime(e->project_dir);
-  e->export_state.share_with_export = stored_share_choice();
   if (auto name = vl::env::utf8("VL_START_SECTION"))
     if (auto section = section_of_start_name(*name)) e->sidebar_section = *section;
-  e->my_voice.open = vl::env::is_set("VL_MY_VOICE_FORM");
   if (vl::env::is_set("VL_START_CROP")) {
     const vl_project::Rect& r = e->project().config.crop.rect01;
     e->crop_mode = CropMode{clamp_crop(Crop{r.x, r.y, r.width, r.height})};

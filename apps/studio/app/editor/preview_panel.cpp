@@ -1,6 +1,7 @@
 // The preview panel: the crop row, the frame at the playhead as the compositor drew it (shown
 // from the GPU without a read-back), the handles, the zoom badge and the tool bar. A frame is
 // rendered only when the playhead moved or an edit made the preview stale.
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 #include "app/editor/failure_status.h"
 
@@ -111,7 +112,7 @@ void refresh_preview(Editor& ed) {
   ed.preview_texture_size = size;
 }
 
-void preview_panel(ui::Context& ctx, Editor& ed, ui::Rect region) {
+void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect region) {
   // 1. The crop row, then 6 px; the rest is the preview area.
   const float row_h = ImGui::GetFrameHeight();
   crop_row(ctx, ed, {region.min, {region.max.x, region.min.y + row_h}});
@@ -148,19 +149,19 @@ void preview_panel(ui::Context& ctx, Editor& ed, ui::Rect region) {
         ed.last_edit_at = ed.clock();
         ed.preview_rendered_at.reset();
       }
-      if (!ed.crop_mode && click.clicked && !ed.mask_drag) ed.toggle_playback();
+      if (!ed.crop_mode && click.clicked && !ed.mask_drag) toggle_playback(ed, panels);
     }
     if (!ed.crop_mode) zoom_badge(ed, image);
     list->PopClipRect();
   }
   // 9. The tool bar, in every frame.
-  tool_bar(ctx, ed, area);
+  tool_bar(ctx, ed, panels, area);
   // 10. The voice-over recorder; no microphone stays open behind a hidden panel.
-  if (!ed.voice_over_panel_open && !ed.voice_over_take) {
-    ed.voice_over_meter.reset();
-    ed.meter_history.clear();
+  if (!ed.voice_over_panel_open && !panels.voice_over_take) {
+    panels.voice_over_meter.reset();
+    panels.meter_history.clear();
   } else {
-    ed.voice_over_recorder(ctx, area);
+    voice_over_recorder(ctx, ed, panels, area);
   }
 }
 

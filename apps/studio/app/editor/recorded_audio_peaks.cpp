@@ -4,6 +4,7 @@
 // the engine decodes no recorded audio itself, the tracks are decoded once per opened project on
 // a worker and handed to the engine's list.
 #include "app/editor/editor.h"
+#include "app/timeline/timeline_state.h"
 #include "vl_media/audio/peaks.h"
 
 #include <algorithm>

@@ -1,9 +1,10 @@
 #pragma once
-// The editor screen's parts, each drawn once per frame by the per-frame update: the title bar
-// with the top bar, the main area with the transport row, the preview panel with its crop row,
-// view controls, handles and tool bar.
+// The editor screen: the editor with the panels' states beside it, and its parts, each drawn once
+// per frame by the per-frame update: the title bar with the top bar, the main area with the
+// transport row, the preview panel with its crop row, view controls, handles and tool bar.
 
 #include "app/editor/editor.h"
+#include "app/editor/panels/editor_panels.h"
 #include "app/update.h"
 #include "ui/context.h"
 #include "ui/interact.h"
@@ -16,14 +17,18 @@
 
 namespace vorelle::editor {
 
+// The editor screen's frame; true when the user asks to go back to the start screen.
+bool update(ui::Context& ctx, Editor& ed, EditorPanels& panels);
+
 // ---- title bar and top bar ----
-void title_bar(ui::Context& ctx, Editor& ed, bool& leave_for_projects, ui::Rect area);
+void title_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area);
 // The commit of a rename in place (the buffer taken out).
 void rename_project(Editor& ed);
 // The row's buttons and the top bar; the status line stays right of `name_right`, the right
 // edge of the project's name painted in the middle of the row.
-void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area, float name_right);
-void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area);
+void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, EditorPanels& panels, ui::Rect area,
+                       float name_right);
+void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area);
 // The hover text of the shortcut help: "Shortcuts: Space play · S split · …".
 std::string shortcut_help();
 // The top bar's update button: a downloaded release offers a restart (not while an export job
@@ -40,7 +45,7 @@ std::optional<UpdateOffer> update_offer(const update::State& state, bool export_
 std::optional<std::string> shown_status(const Editor& ed);
 
 // ---- main area ----
-void main_area(ui::Context& ctx, Editor& ed, ui::Rect area);
+void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area);
 // Minutes, a colon and seconds with two decimals padded to five characters (0:05.30).
 std::string transport_time(double ms);
 // The playhead to `t` within the timeline; the engine restarts its clock there.
@@ -48,7 +53,7 @@ void seek(Editor& ed, double t);
 bool deletion_available(const Editor& ed);
 
 // ---- preview panel ----
-void preview_panel(ui::Context& ctx, Editor& ed, ui::Rect region);
+void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect region);
 // The image's size in an area, for an aspect and the preview scale.
 ui::Vec2 preview_image_size(ui::Vec2 area, double aspect, float scale);
 // The size a stale preview renders at (crop mode: the source frame's aspect at the playhead).
@@ -82,7 +87,7 @@ float preview_scale_down(float s);
 void set_preview_quality(Editor& ed, bool performance);
 
 // ---- tool bar ----
-void tool_bar(ui::Context& ctx, Editor& ed, ui::Rect available);
+void tool_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect available);
 // How many 48 px slots a height holds (0: no bar).
 int tool_slots(float available_height);
 // The one-time growth of a short window: the inner height and the top edge asked for, if any.

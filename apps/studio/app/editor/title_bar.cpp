@@ -1,5 +1,6 @@
 // The title bar: the project's name centred, the unsaved dot, the rename in place (which moves
 // the package folder) and the project buttons with the top bar.
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 
 #include "widgets/theme.h"
@@ -21,13 +22,6 @@ namespace {
 constexpr float kNameSize = 15;
 namespace role = theme::role;
 
-// A job that writes into the package folder: a rename would send its results to a folder that
-// is gone.
-bool package_busy(const Editor& ed) {
-  return ed.export_state.job_runs() || ed.transcription_job.running() || ed.narration_state.running() ||
-         ed.enhance_job.running() || ed.voice_over_take.has_value();
-}
-
 std::string trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -36,7 +30,7 @@ std::string trimmed(std::string_view s) {
 }
 
 // Each returns the right edge of what it drew, which the top bar's status line stays clear of.
-float show_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
+float show_name(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ui::Vec2 c) {
   const theme::Palette p = widgets::palette();
   const std::string& name = ed.project().name;
   const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, kPackageSuffix);
@@ -45,7 +39,7 @@ float show_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   const ui::Response r = widgets::sense(ctx, zone, widgets::id_from("title-bar", "name"));
   mark(ed, "project name", zone);
   ui::Painter& paint = widgets::painter();
-  const bool busy = package_busy(ed);
+  const bool busy = panels.package_busy();
   if (r.hovered && !busy) {
     ui::set_cursor(ui::Cursor::Text);
     widgets::hover_text(r, "Click to rename the project");
@@ -108,11 +102,11 @@ void rename_project(Editor& ed) {
   ed.report_move(moved);  // a failed reopen outlasts "Saved"
 }
 
-void title_bar(ui::Context& ctx, Editor& ed, bool& leave_for_projects, ui::Rect area) {
+void title_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area) {
   const ui::Vec2 c = area.center();
-  const float name_right = ed.rename_buffer ? edit_name(ctx, ed, c) : show_name(ctx, ed, c);
+  const float name_right = ed.rename_buffer ? edit_name(ctx, ed, c) : show_name(ctx, ed, panels, c);
   ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
-  title_bar_actions(ctx, leave_for_projects, ed, area, name_right);
+  title_bar_actions(ctx, leave_for_projects, ed, panels, area, name_right);
 }
 
 }  // namespace vorelle::editor

@@ -1,5 +1,6 @@
 // The tool bar floating over the preview's left edge: one 48 px slot per tool as the area's
 // height allows, a "More tools" menu for the rest, and a one-time growth of a short window.
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 
 #include "widgets/theme.h"
@@ -41,15 +42,15 @@ constexpr std::array<ToolKind, 2> kTextMenuOrder{ToolKind::TitleOverVideo, ToolK
 
 const ToolInfo& info(ToolKind k) { return kTools[static_cast<std::size_t>(k)]; }
 
-std::string_view hover_of(const Editor& ed, ToolKind k) {
-  if (k == ToolKind::VoiceOver && ed.voice_over_take) return "Stop voice-over (Space)";
+std::string_view hover_of(const EditorPanels& panels, ToolKind k) {
+  if (k == ToolKind::VoiceOver && panels.voice_over_take) return "Stop voice-over (Space)";
   return info(k).hover;
 }
 
 // A menu row: icon and label, with the tool's hover text.
-void menu_row(ui::Context& ctx, Editor& ed, ToolKind k, std::optional<ToolKind>& chosen) {
+void menu_row(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ToolKind k, std::optional<ToolKind>& chosen) {
   const ui::Response r = widgets::dropdown_button(ctx, info(k).icon, info(k).label, false);
-  widgets::hover_text(r, hover_of(ed, k));
+  widgets::hover_text(r, hover_of(panels, k));
   mark(ed, "menu " + std::string(info(k).label), r.rect);
   if (r.clicked) {
     chosen = k;
@@ -81,7 +82,7 @@ std::optional<Growth> tool_bar_growth(float inner_height, float available_height
   return Growth{target, std::max((monitor_height - target) / 2 - 10, 25.0f)};
 }
 
-void tool_bar(ui::Context& ctx, Editor& ed, ui::Rect available) {
+void tool_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect available) {
   const float h = available.height();
   const int slots = tool_slots(h);
   grow_window_once(ctx, ed, h);
@@ -110,12 +111,12 @@ void tool_bar(ui::Context& ctx, Editor& ed, ui::Rect available) {
       const ui::Response text = widgets::tool_button(ctx, Icon::Text, false, "Text (T)");
       mark(ed, "tool Text", text.rect);
       ui::popup_below(widgets::id_from("tool-bar", "text"), text, 0, [&] {
-        for (ToolKind m : kTextMenuOrder) menu_row(ctx, ed, m, chosen);
+        for (ToolKind m : kTextMenuOrder) menu_row(ctx, ed, panels, m, chosen);
       });
       continue;
     }
-    const bool selected = k == ToolKind::VoiceOver && (ed.voice_over_take || ed.voice_over_panel_open);
-    const ui::Response r = widgets::tool_button(ctx, info(k).icon, selected, hover_of(ed, k));
+    const bool selected = k == ToolKind::VoiceOver && (panels.voice_over_take || ed.voice_over_panel_open);
+    const ui::Response r = widgets::tool_button(ctx, info(k).icon, selected, hover_of(panels, k));
     mark(ed, "tool " + std::string(info(k).label), r.rect);
     if (r.clicked) chosen = k;
     if (k == ToolKind::AutomaticZooms && i + 1 < n)
@@ -129,13 +130,13 @@ void tool_bar(ui::Context& ctx, Editor& ed, ui::Rect available) {
     ui::popup_below(widgets::id_from("tool-bar", "more"), more, 0, [&] {
       for (int i = n; i < 6; ++i) {
         if (kToolBarOrder[i] == ToolKind::TitleOverVideo)
-          for (ToolKind m : kTextMenuOrder) menu_row(ctx, ed, m, chosen);
+          for (ToolKind m : kTextMenuOrder) menu_row(ctx, ed, panels, m, chosen);
         else
-          menu_row(ctx, ed, kToolBarOrder[i], chosen);
+          menu_row(ctx, ed, panels, kToolBarOrder[i], chosen);
       }
     });
   }
-  if (chosen) ed.apply_tool(*chosen);
+  if (chosen) apply_tool(ed, panels, *chosen);
 }
 
 }  // namespace vorelle::editor

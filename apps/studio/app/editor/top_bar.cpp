@@ -1,7 +1,9 @@
 // The title bar's row of actions: "Projects" and "Move project to Trash" at the left, and the
 // top bar from the right edge inwards: sidebar, export, Presets, redo, undo, the update or
 // restart button, shortcut help and the status line.
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
+#include "app/presets/presets_menu.h"
 #include "app/shortcut_text.h"
 
 #include "widgets/theme.h"
@@ -113,7 +115,8 @@ std::optional<std::string> shown_status(const Editor& ed) {
   return std::nullopt;
 }
 
-void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, ui::Rect area, float name_right) {
+void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, EditorPanels& panels, ui::Rect area,
+                       float name_right) {
   const theme::Palette p = widgets::palette();
   const ui::Vec2 size = widgets::icon_button_size(18);
   float x = area.min.x;
@@ -128,10 +131,10 @@ void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, u
   if (projects.clicked) leave_for_projects = true;
   const ui::Response trash = left(Icon::Trash, "Move project to Trash", p.colors[role::Danger]);
   mark(ed, "Move project to Trash", trash.rect);
-  if (trash.clicked && !ed.export_state.job_runs()) ed.trash_requested = true;
+  if (trash.clicked && !panels.export_state.job_runs()) ed.trash_requested = true;
   // The name is painted centred, outside this layout: the status line takes only the room
   // right of it.
-  top_bar(ctx, ed, {{std::max(x, name_right + kGap), area.min.y}, area.max});
+  top_bar(ctx, ed, panels, {{std::max(x, name_right + kGap), area.min.y}, area.max});
 }
 
 std::string shortcut_help() {
@@ -162,7 +165,7 @@ std::string shortcut_help() {
   return help;
 }
 
-void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
+void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) {
   const theme::Palette p = widgets::palette();
   ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
   const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
@@ -174,13 +177,13 @@ void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
   row.place({kGap, 1});
   const ui::Response exp = export_button(ctx, row);
   mark(ed, "export", exp.rect);
-  if (exp.clicked) ed.export_state.open = true;
+  if (exp.clicked) panels.export_state.open = true;
   row.place({kGap, 1});
   const float label = widgets::text_size(14, "Presets").x;
   row.place(widgets::dropdown_button_size(label, true));
   const ui::Response presets = widgets::dropdown_button(ctx, Icon::Sparkle, "Presets", true);
   mark(ed, "Presets", presets.rect);
-  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { ed.presets_menu(ctx); });
+  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets_menu(ctx, ed, panels.preset_dialog); });
   row.place({kGap, 1});
   const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18,
                                         app::with_shortcut("Redo", app::modifier::Ctrl | app::modifier::Shift, "Z"),
@@ -192,7 +195,7 @@ void top_bar(ui::Context& ctx, Editor& ed, ui::Rect area) {
   mark(ed, "undo", undo.rect);
   if (undo.clicked) ed.undo();
   if (ed.updater)
-    if (const auto offer = update_offer(update::snapshot(*ed.updater), ed.export_state.job_runs())) {
+    if (const auto offer = update_offer(update::snapshot(*ed.updater), panels.export_state.job_runs())) {
       row.place(widgets::sparkle_button_size(widgets::text_size(12, offer->text).x));
       const ui::Response r = widgets::sparkle_button(ctx, offer->text);
       if (r.hovered) ui::set_cursor(ui::Cursor::Hand);

@@ -4,6 +4,7 @@
 #include "app/agent_panel/agent_panel.h"
 #include "app/editor/editor.h"
 #include "app/editor/keys.h"
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 #include "app/exporting/export_window.h"
 #include "app/presets/preset_dialog.h"
@@ -82,12 +83,12 @@ void playback_clock(ui::Context& ctx, Editor& ed) {
   ctx.request_repaint();
 }
 
-void panels(ui::Context& ctx, Editor& ed, bool& leave_for_projects) {
+void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave_for_projects) {
   const theme::Palette p = theme::ACTIVE_PALETTE.read();
   const ui::Rgba bg = p.colors[theme::role::WindowBg];
   ui::PanelLayout layout(ctx);
   const ui::Rect top = layout.side({"##editor-top", ui::Edge::Top, 56, 56, false, {bg, 16, 16, 0, 0}}, nullptr,
-              [&](ui::Rect r) { title_bar(ctx, ed, leave_for_projects, r); });
+              [&](ui::Rect r) { title_bar(ctx, ed, panels, leave_for_projects, r); });
   mark(ed, "panel top", top);
   bool sidebar = ed.sidebar_open;
   const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {p.colors[theme::role::Panel], 12, 12, 10, 10}},
@@ -96,15 +97,15 @@ void panels(ui::Context& ctx, Editor& ed, bool& leave_for_projects) {
   mark(ed, "panel sidebar", side);
   const float bottom = std::max(layout.remaining().height() / 4, 200.0f);
   const ui::Rect main = layout.side({"##editor-main", ui::Edge::Bottom, bottom, 200, true, {bg, 12, 12, 4, 10}, true}, nullptr,
-              [&](ui::Rect r) { main_area(ctx, ed, r); });
+              [&](ui::Rect r) { main_area(ctx, ed, panels, r); });
   mark(ed, "panel main", main);
   const ui::Rect centre = layout.central("##editor-preview", {p.colors[theme::role::Panel], 8, 8, 6, 6},
-                 [&](ui::Rect r) { preview_panel(ctx, ed, r); });
+                 [&](ui::Rect r) { preview_panel(ctx, ed, panels, r); });
   mark(ed, "panel preview", centre);
 }
 
-void export_step(ui::Context& ctx, Editor& ed) {
-  exporting::Export& ex = ed.export_state;
+void export_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  exporting::Export& ex = panels.export_state;
   if (ex.project_id != ed.project().id) ex.project_id = ed.project().id;
   ex.poll(ctx);
   if (!ex.on_screen()) return;
@@ -121,7 +122,7 @@ void export_step(ui::Context& ctx, Editor& ed) {
       picture = exporting::PreviewPicture{*ed.preview_texture,
                                           static_cast<float>(ed.preview_width) /
                                               static_cast<float>(std::max<std::uint32_t>(ed.preview_height, 1))};
-    exporting::export_window(ctx, modal.content(), busy_or_finished, ed, picture);
+    exporting::export_window(ctx, modal.content(), busy_or_finished, ed, ex, picture);
   }
   // The backdrop closes only the settings: a running export or its result stays on screen.
   if (modal.should_close() && !busy_or_finished) ex.open = false;
@@ -129,35 +130,36 @@ void export_step(ui::Context& ctx, Editor& ed) {
 
 }  // namespace
 
-bool Editor::update(ui::Context& ctx) {
+bool update(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   bool leave_for_projects = false;
-  controls.clear();
+  ed.controls.clear();
   // 1. Disk check, once a second.
-  const bool checking = !disk_checked_at || (clock() >= *disk_checked_at && clock() - *disk_checked_at >= std::chrono::seconds(1));
-  check_disk();
+  const bool checking = !ed.disk_checked_at || (ed.clock() >= *ed.disk_checked_at &&
+                                                ed.clock() - *ed.disk_checked_at >= std::chrono::seconds(1));
+  ed.check_disk();
   if (checking) ctx.request_repaint_after(std::chrono::seconds(1));
   // 2. Automatic save.
-  automatic_save(ctx, *this);
+  automatic_save(ctx, ed);
   // 3. Sources still decoding.
-  if (playback.decoders_running() != 0) ctx.request_repaint_after(milliseconds(100));
+  if (ed.playback.decoders_running() != 0) ctx.request_repaint_after(milliseconds(100));
   // 4. Playback clock; 5. a take ends with the playback.
-  playback_clock(ctx, *this);
+  playback_clock(ctx, ed);
   // A take also ends once it holds the longest take a WAV file can describe.
-  if (voice_over_take && (!playing || voice_over_take->full())) stop_voice_over_take();
+  if (panels.voice_over_take && (!ed.playing || panels.voice_over_take->full())) stop_voice_over_take(ed, panels);
   // 6. Shortcuts, unless a text field holds the keyboard or an export is on screen.
-  if (!ImGui::GetIO().WantTextInput && !export_state.on_screen())
-    editor_keys(ctx, *this);
+  if (!ImGui::GetIO().WantTextInput && !panels.export_state.on_screen())
+    editor_keys(ctx, ed, panels);
   // 7. The agent's turn; 8. the voice jobs.
-  agent_step(ctx);
-  transcription_step(ctx);
-  narration_step(ctx);
-  enhance_step(ctx);
-  my_voice_steps(ctx);
+  agent_step(ctx, ed, panels);
+  transcription_step(ctx, ed, panels);
+  narration_step(ctx, ed, panels);
+  enhance_step(ctx, ed, panels);
+  my_voice_steps(ctx, ed, panels);
   // 9. The panels.
-  panels(ctx, *this, leave_for_projects);
+  draw_panels(ctx, ed, panels, leave_for_projects);
   // 10. Export; 11. the presets dialog.
-  export_step(ctx, *this);
-  preset_dialog_shell(ctx, *this);
+  export_step(ctx, ed, panels);
+  preset_dialog_shell(ctx, ed.view(), panels.preset_dialog);
   return leave_for_projects;
 }
 

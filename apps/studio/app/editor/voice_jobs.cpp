@@ -3,6 +3,7 @@
 // project is one undo step with its status text. A job whose channel closes without its
 // outcome ends as stopped instead of running forever.
 #include "app/editor/editor.h"
+#include "app/editor/panels/editor_panels.h"
 
 #include "app/job.h"
 #include "app/voice_over/new_voice_over.h"
@@ -36,8 +37,8 @@ void Editor::refresh_captions() {
   preview_rendered_at.reset();
 }
 
-void Editor::transcription_step(ui::Context& ctx) {
-  transcribe::TranscribeJob& job = transcription_job;
+void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  transcribe::TranscribeJob& job = panels.transcription_job;
   if (!job.running()) return;
   const jobs::Polled polled = jobs::poll(job.receiver, [&](transcribe::TranscribeMsg& m) {
     if (auto* f = std::get_if<transcribe::Finished>(&m)) {
@@ -51,24 +52,24 @@ void Editor::transcription_step(ui::Context& ctx) {
   });
   if (!job.result && polled.closed) job.result = std::string(kVoiceJobStopped);
   if (polled.ended()) job.cancel.reset();
-  if (polled.any) refresh_captions();
+  if (polled.any) ed.refresh_captions();
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void Editor::narration_step(ui::Context& ctx) {
-  std::vector<narration::NarrationTake> takes = narration::poll(narration_state);
-  if (!takes.empty() && !project().scenes.empty()) {
+void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  std::vector<narration::NarrationTake> takes = narration::poll(panels.narration_state);
+  if (!takes.empty() && !ed.project().scenes.empty()) {
     const auto gone = [&](const narration::NarrationTake& t) {
-      const auto& vos = first_voice_overs(*this);
+      const auto& vos = first_voice_overs(ed);
       return t.replaces && std::none_of(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; });
     };
     const std::size_t before = takes.size();
     std::erase_if(takes, gone);
     const bool dropped = takes.size() != before;
     if (takes.empty()) {
-      if (dropped) set_status("The take was deleted while it was being read");
+      if (dropped) ed.set_status("The take was deleted while it was being read");
     } else {
-      vl_project::Project copy = project().clone();
+      vl_project::Project copy = ed.project().clone();
       auto& vos = copy.scenes.front().voice_overs;
       std::vector<std::string> noted;
       bool replaced_one = false;
@@ -93,18 +94,18 @@ void Editor::narration_step(ui::Context& ctx) {
           vos.push_back(std::move(made));
         }
       }
-      document.history.commit(std::exchange(project(), std::move(copy)));
-      project_changed();
-      if (noted.size() == 1) select_voice_over(noted.front());
-      if (noted.size() > 1) set_status("Read " + std::to_string(noted.size()) + " narration takes again");
-      else set_status(replaced_one ? "Read the take again" : "Added the narration");
+      ed.document.history.commit(std::exchange(ed.project(), std::move(copy)));
+      ed.project_changed();
+      if (noted.size() == 1) ed.select_voice_over(noted.front());
+      if (noted.size() > 1) ed.set_status("Read " + std::to_string(noted.size()) + " narration takes again");
+      else ed.set_status(replaced_one ? "Read the take again" : "Added the narration");
     }
   }
-  if (narration_state.running() || narration_state.previewing()) ctx.request_repaint_after(kJobRepaint);
+  if (panels.narration_state.running() || panels.narration_state.previewing()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void Editor::enhance_step(ui::Context& ctx) {
-  enhance::EnhanceJob& job = enhance_job;
+void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  enhance::EnhanceJob& job = panels.enhance_job;
   if (!job.running()) return;
   std::optional<enhance::msg::Done> done;
   const jobs::Polled polled = jobs::poll(job.receiver, [&](enhance::EnhanceMsg& m) {
@@ -131,25 +132,25 @@ void Editor::enhance_step(ui::Context& ctx) {
     job.take_id.reset();
     job.progress.reset();
   }
-  if (done && !project().scenes.empty()) {
-    auto& vos = first_voice_overs(*this);
+  if (done && !ed.project().scenes.empty()) {
+    auto& vos = first_voice_overs(ed);
     if (std::none_of(vos.begin(), vos.end(), [&](const auto& v) { return v.file_name == done->old_file; })) {
-      set_status("The voice-over was deleted while ElevenLabs was working on it");
+      ed.set_status("The voice-over was deleted while ElevenLabs was working on it");
     } else {
-      snapshot_step();
-      for (auto& v : first_voice_overs(*this))
+      ed.snapshot_step();
+      for (auto& v : first_voice_overs(ed))
         if (v.file_name == done->old_file) vl_project::set_enhanced_take(v, done->new_file, done->mode);
-      project_changed();
-      refresh_captions();
+      ed.project_changed();
+      ed.refresh_captions();
       const vl_tts::Voice* voice = vl_tts::voices::find(done->mode);
-      set_status(voice ? "Re-voiced the voice-over as " + voice->name : "Cleaned up the voice-over");
+      ed.set_status(voice ? "Re-voiced the voice-over as " + voice->name : "Cleaned up the voice-over");
     }
   }
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void Editor::my_voice_steps(ui::Context& ctx) {
-  my_voice::MyVoicePanel& panel = my_voice_panel;
+void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  my_voice::MyVoicePanel& panel = panels.my_voice_panel;
   // The studio-voice job: its one message ends it, and an error stays to be shown.
   const jobs::Polled studio = jobs::poll(panel.studio_job, [&](my_voice::StudioOutcome& outcome) {
     panel.studio_result = std::move(outcome);
@@ -157,7 +158,7 @@ void Editor::my_voice_steps(ui::Context& ctx) {
   });
   if (studio.closed) panel.studio_result = std::string(kVoiceJobStopped);
   // The level meter closes once the panel stopped showing it.
-  if (panel.meter && (!panel.meter_shown_at || clock() - *panel.meter_shown_at > kMeterIdle)) {
+  if (panel.meter && (!panel.meter_shown_at || ed.clock() - *panel.meter_shown_at > kMeterIdle)) {
     panel.meter.reset();
     panel.meter_levels.clear();
   }
@@ -190,11 +191,11 @@ void Editor::my_voice_steps(ui::Context& ctx) {
       } else {
         panel.result = std::move(outcome->text);
         std::vector<std::filesystem::path> files;
-        for (const auto& s : my_voice.samples) files.push_back(s.path);
-        my_voice::reset_form(panel, my_voice);
+        for (const auto& s : panels.my_voice.samples) files.push_back(s.path);
+        my_voice::reset_form(panel, panels.my_voice);
         panel.consent = false;
-        my_voice.recordings.clear();
-        my_voice.samples.clear();
+        panels.my_voice.recordings.clear();
+        panels.my_voice.samples.clear();
         std::error_code ec;
         for (const auto& f : files) std::filesystem::remove(f, ec);  // a failed deletion is ignored
       }

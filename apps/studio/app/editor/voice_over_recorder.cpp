@@ -2,6 +2,7 @@
 // microphone, the microphone menu, Record and Stop, the running time and the warnings of a
 // take that is silent or too loud. It can be dragged anywhere over the preview and keeps its
 // place in the toolkit's widget memory; a double-click puts it back.
+#include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 
 #include "app/voice_over/microphones.h"
@@ -47,47 +48,47 @@ std::string fitted(std::string_view text, float limit) {
 }
 
 // Step 1: the meter stream follows the chosen microphone while no take records.
-void follow_meter(Editor& ed) {
-  if (ed.voice_over_take) return;
+void follow_meter(Editor& ed, EditorPanels& panels) {
+  if (panels.voice_over_take) return;
   const std::string key = ed.microphone ? ed.microphone->id : "default";
-  if (ed.voice_over_meter && ed.voice_over_meter->key == key) return;
-  ed.voice_over_meter.reset();
-  ed.voice_over_meter = audio::open_input_stream(key, *ed.audio_host);
+  if (panels.voice_over_meter && panels.voice_over_meter->key == key) return;
+  panels.voice_over_meter.reset();
+  panels.voice_over_meter = audio::open_input_stream(key, *ed.audio_host);
 }
 
-std::string panel_label(Editor& ed) {
-  if (ed.voice_over_take) return ed.voice_over_take->device_label;
+std::string panel_label(Editor& ed, const EditorPanels& panels) {
+  if (panels.voice_over_take) return panels.voice_over_take->device_label;
   if (ed.microphone) return ed.microphone->name;
   if (!ed.microphones) ed.read_microphones();
   return vo::default_microphone_label(*ed.microphones);
 }
 
-float live_level(const Editor& ed) {
-  if (ed.voice_over_take) return ed.voice_over_take->input_level->load(std::memory_order_relaxed);
-  if (ed.voice_over_meter) return ed.voice_over_meter->level->load(std::memory_order_relaxed);
+float live_level(const EditorPanels& panels) {
+  if (panels.voice_over_take) return panels.voice_over_take->input_level->load(std::memory_order_relaxed);
+  if (panels.voice_over_meter) return panels.voice_over_meter->level->load(std::memory_order_relaxed);
   return 0;
 }
 
 }  // namespace
 
-void Editor::voice_over_recorder(ui::Context& ctx, ui::Rect host) {
-  follow_meter(*this);
-  const std::string label = panel_label(*this);
-  const float value = audio::meter_fraction(live_level(*this));
-  const Instant now = clock();
-  if (!meter_sampled_at || std::chrono::duration_cast<milliseconds>(now - *meter_sampled_at) >= kMeterStep) {
-    meter_sampled_at = now;
-    vo::push_meter_value(meter_history, value);
+void voice_over_recorder(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect host) {
+  follow_meter(ed, panels);
+  const std::string label = panel_label(ed, panels);
+  const float value = audio::meter_fraction(live_level(panels));
+  const Instant now = ed.clock();
+  if (!panels.meter_sampled_at || std::chrono::duration_cast<milliseconds>(now - *panels.meter_sampled_at) >= kMeterStep) {
+    panels.meter_sampled_at = now;
+    vo::push_meter_value(panels.meter_history, value);
   }
-  const bool recording = voice_over_take.has_value();
+  const bool recording = panels.voice_over_take.has_value();
   double elapsed_s = 0;
   vo::TakeWarnings warnings;
   if (recording) {
-    const auto elapsed = now - voice_over_take->started_at;
+    const auto elapsed = now - panels.voice_over_take->started_at;
     elapsed_s = std::chrono::duration<double>(elapsed).count();
     std::optional<milliseconds> since_clip;
-    if (const auto clip = voice_over_take->last_clip_at()) since_clip = std::chrono::duration_cast<milliseconds>(now - *clip);
-    warnings = vo::take_warnings(std::chrono::duration_cast<milliseconds>(elapsed), voice_over_take->voiced_windows(),
+    if (const auto clip = panels.voice_over_take->last_clip_at()) since_clip = std::chrono::duration_cast<milliseconds>(now - *clip);
+    warnings = vo::take_warnings(std::chrono::duration_cast<milliseconds>(elapsed), panels.voice_over_take->voiced_windows(),
                                  since_clip);
   }
   const bool too_loud = warnings.too_loud;
@@ -97,7 +98,7 @@ void Editor::voice_over_recorder(ui::Context& ctx, ui::Rect host) {
   const ui::Vec2 centre = vo::recorder_centre(host, memory.kept_pair(panel_id()));
   const ui::Rect panel{{centre.x - vo::kRecorderSize.x / 2, centre.y - vo::kRecorderSize.y / 2},
                        {centre.x + vo::kRecorderSize.x / 2, centre.y + vo::kRecorderSize.y / 2}};
-  mark(*this, "voice-over recorder", panel);
+  mark(ed, "voice-over recorder", panel);
   const ui::Response body = widgets::sense(ctx, panel, panel_id());
   widgets::hover_text(body, "Drag to move \u00B7 double-click to put back");
   if (body.dragging || body.drag_started) {
@@ -128,7 +129,7 @@ void Editor::voice_over_recorder(ui::Context& ctx, ui::Rect host) {
 
   // The meter.
   const float meter_x = recording ? left + 92 : left + 24;
-  const auto bars = vo::meter_bars(meter_history);
+  const auto bars = vo::meter_bars(panels.meter_history);
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const float x = meter_x + (float(i) + 0.5f) * 5, h = std::max(22 * bars[i], 3.0f);
     const ui::Rgba c = bars[i] > 0.05f ? (too_loud ? danger : p.colors[role::Success]) : faint(dark, 60);
@@ -143,23 +144,23 @@ void Editor::voice_over_recorder(ui::Context& ctx, ui::Rect host) {
   if (!recording) {
     const std::uint32_t menu_id = widgets::id_from("voice-over-recorder", "microphone");
     const ui::Response mic = widgets::sense(ctx, middle, widgets::id_from("voice-over-recorder", "microphone-button"));
-    mark(*this, "voice-over microphone", middle);
+    mark(ed, "voice-over microphone", middle);
     widgets::hover_text(mic, "Microphone");
     if (mic.hovered || ui::menu_open(menu_id)) paint.fill_rect(middle, 2, faint(dark, 36));
     text_centred_y(paint, middle.min.x + 8, mid, 13, p.colors[role::Inverse], fitted(label, middle.width() - 34));
     widgets::paint_icon(paint, {{middle.max.x - 19, mid - 4}, {middle.max.x - 9, mid + 6}}, widgets::Icon::ChevronDown,
                         p.colors[role::MutedText]);
-    if (mic.pressed && !ui::menu_open(menu_id)) read_microphones();
-    ui::popup_below(menu_id, mic, std::max(middle.width(), 260.0f), [&] { microphone_menu(ctx); });
+    if (mic.pressed && !ui::menu_open(menu_id)) ed.read_microphones();
+    ui::popup_below(menu_id, mic, std::max(middle.width(), 260.0f), [&] { ed.microphone_menu(ctx); });
   } else {
     const ui::Rgba colour = warnings.too_loud || warnings.silent ? danger : p.colors[role::Inverse];
     const std::string line = vo::recording_line(warnings, label);
-    mark(*this, "voice-over line " + line, middle);
+    mark(ed, "voice-over line " + line, middle);
     text_centred_y(paint, middle.min.x, mid, 13, colour, fitted(line, middle.width()));
   }
 
   const ui::Response main = widgets::sense(ctx, main_button, widgets::id_from("voice-over-recorder", "record"));
-  mark(*this, recording ? "voice-over stop" : "voice-over record", main_button);
+  mark(ed, recording ? "voice-over stop" : "voice-over record", main_button);
   widgets::hover_text(main, recording ? "Stop and keep the take (Space)" : "Record from the playhead (R)");
   paint.fill_rect(main_button, 2, faint(dark, main.hovered ? 48 : 28));
   widgets::paint_icon(paint, {{main_button.min.x + 9, mid - 8}, {main_button.min.x + 25, mid + 8}},
@@ -170,7 +171,7 @@ void Editor::voice_over_recorder(ui::Context& ctx, ui::Rect host) {
   if (!recording) {
     const ui::Rect close_button{{right - 36, mid - 14}, {right - 8, mid + 14}};
     const ui::Response c = widgets::sense(ctx, close_button, widgets::id_from("voice-over-recorder", "close"));
-    mark(*this, "voice-over close", close_button);
+    mark(ed, "voice-over close", close_button);
     widgets::hover_text(c, "Close (Esc)");
     if (c.hovered) paint.fill_rect(close_button, 2, faint(dark, 36));
     const ui::Vec2 cc = close_button.center();
@@ -179,10 +180,10 @@ void Editor::voice_over_recorder(ui::Context& ctx, ui::Rect host) {
   }
 
   if (main.clicked) {
-    if (recording) stop_voice_over_take();
-    else start_voice_over_take();
+    if (recording) stop_voice_over_take(ed, panels);
+    else start_voice_over_take(ed, panels);
   }
-  if (close) voice_over_panel_open = false;
+  if (close) ed.voice_over_panel_open = false;
   ctx.request_repaint_after(kMeterStep);
 }
 

@@ -2,6 +2,7 @@
 // becomes a WAV file in the package and a voice-over of the first scene, one undo step.
 #include "app/editor/editor.h"
 #include "app/editor/failure_status.h"
+#include "app/editor/panels/editor_panels.h"
 
 #include "app/voice_over/microphones.h"
 #include "app/voice_over/new_voice_over.h"
@@ -25,66 +26,66 @@ void set_engine(Editor& ed, auto&& change) {
 
 void Editor::read_microphones() { microphones = vl_capture::discover::list_microphones(*audio_host); }
 
-void Editor::start_voice_over_take() {
-  if (voice_over_take || export_state.job_runs()) return;
+void start_voice_over_take(Editor& ed, EditorPanels& panels) {
+  if (panels.voice_over_take || panels.export_state.job_runs()) return;
   // A start at the very end would stop at once: it starts from the beginning instead.
-  if (playhead >= timeline_end() - kRewindWithinMs) {
-    playhead = 0;
-    set_engine(*this, [](audio::PlaybackShared& s) {
+  if (ed.playhead >= ed.timeline_end() - kRewindWithinMs) {
+    ed.playhead = 0;
+    set_engine(ed, [](audio::PlaybackShared& s) {
       s.position_ms = 0;
       s.clock_anchor.reset();
     });
   }
-  const double start_source_ms = vl_engine::timeline::locate(session.segments, playhead).value_or(0);
+  const double start_source_ms = vl_engine::timeline::locate(ed.session.segments, ed.playhead).value_or(0);
   std::string label;
-  if (microphone) {
-    label = microphone->name;
+  if (ed.microphone) {
+    label = ed.microphone->name;
   } else {
-    if (!microphones) read_microphones();
-    label = voice_over::default_microphone_label(*microphones);
+    if (!ed.microphones) ed.read_microphones();
+    label = voice_over::default_microphone_label(*ed.microphones);
   }
-  voice_over_meter.reset();  // the device is opened once only
-  auto capture = voice_over::start_capture(start_source_ms, microphone, label, *audio_host, clock);
+  panels.voice_over_meter.reset();  // the device is opened once only
+  auto capture = voice_over::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
   if (!capture) {
-    set_failure_status(*this, "Could not start the microphone: " + capture.error());
+    set_failure_status(ed, "Could not start the microphone: " + capture.error());
     return;
   }
-  voice_over_panel_open = true;
-  set_status("Recording voice-over from " + label);
-  voice_over_take.emplace(std::move(*capture));
-  set_engine(*this, [](audio::PlaybackShared& s) { s.output_gain = 0; });
-  playing = false;
-  set_engine(*this, [](audio::PlaybackShared& s) { s.playing = false; });
-  toggle_playback();
+  ed.voice_over_panel_open = true;
+  ed.set_status("Recording voice-over from " + label);
+  panels.voice_over_take.emplace(std::move(*capture));
+  set_engine(ed, [](audio::PlaybackShared& s) { s.output_gain = 0; });
+  ed.playing = false;
+  set_engine(ed, [](audio::PlaybackShared& s) { s.playing = false; });
+  ed.toggle_playback();
 }
 
-void Editor::stop_voice_over_take() {
-  if (!voice_over_take) return;
-  voice_over::MicCapture capture = std::move(*voice_over_take);
-  voice_over_take.reset();
-  playing = false;
-  set_engine(*this, [](audio::PlaybackShared& s) { s.playing = false; });
-  set_engine(*this, [](audio::PlaybackShared& s) { s.output_gain = 1; });
+void stop_voice_over_take(Editor& ed, EditorPanels& panels) {
+  if (!panels.voice_over_take) return;
+  voice_over::MicCapture capture = std::move(*panels.voice_over_take);
+  panels.voice_over_take.reset();
+  ed.playing = false;
+  set_engine(ed, [](audio::PlaybackShared& s) { s.playing = false; });
+  set_engine(ed, [](audio::PlaybackShared& s) { s.output_gain = 1; });
   const std::string label = capture.device_label;
   const double start_source_ms = capture.start_source_ms;
-  auto outcome = voice_over::finish_take(std::move(capture), session.package.folder / "voiceovers");
+  auto outcome = voice_over::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
   if (!outcome) {
-    set_failure_status(*this, "Could not save the voice-over: " + outcome.error());
+    set_failure_status(ed, "Could not save the voice-over: " + outcome.error());
     return;
   }
   const auto* take = std::get_if<voice_over::FinishedTake>(&*outcome);
   if (!take) {
-    set_status("Voice-over too short: discarded");
+    ed.set_status("Voice-over too short: discarded");
     return;
   }
   vl_project::VoiceOver item = voice_over::new_voice_over(start_source_ms, take->duration_ms, take->file_name);
   const std::string id = item.id;
-  snapshot_step();
-  project().scenes.front().voice_overs.push_back(std::move(item));
-  project_changed();
-  playback.decode_clips(session);
-  select_voice_over(id);
-  set_status(voice_over::take_status(*take, label));
+  ed.snapshot_step();
+  ed.project().scenes.front().voice_overs.push_back(std::move(item));
+  ed.project_changed();
+  ed.playback.decode_clips(ed.session);
+  ed.select_voice_over(id);
+  ed.set_status(voice_over::take_status(*take, label));
 }
 
 }  // namespace vorelle::editor

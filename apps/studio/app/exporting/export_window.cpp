@@ -157,14 +157,14 @@ ui::Vec2 preview_size(float aspect, float available, float max_height) {
   return {std::min(aspect * h, available), h};
 }
 
-void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed,
+void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed, Export& record,
                    std::optional<PreviewPicture> preview) {
-  export_window(ctx, region, busy_or_finished, ed, std::move(preview), vl_backend::device_id().has_value());
+  export_window(ctx, region, busy_or_finished, ed, record, std::move(preview), vl_backend::device_id().has_value());
 }
 
-void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, editor::Editor& ed,
+void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, editor::Editor& ed, Export& record,
                    std::optional<PreviewPicture> preview, bool device_known) {
-  Export& e = ed.export_state;
+  Export& e = record;
   ImGui::PushItemWidth(kContentWidth);
   ImGui::BeginGroup();
   if (!busy_or_finished) settings_screen(ctx, e, ed, device_known);

@@ -42,11 +42,11 @@ std::string length_hint(double end_ms, double fps);
 // The preview's size within `available` width: at most `max_height` high, ratio at least 0.1.
 ui::Vec2 preview_size(float aspect, float available, float max_height);
 
-// `busy_or_finished`: an export runs or its result shows.
-void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed,
+// `busy_or_finished`: an export runs or its result shows; `record` is the open project's.
+void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed, Export& record,
                    std::optional<PreviewPicture> preview);
 // The same with the device id's presence given (tests).
-void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed,
+void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed, Export& record,
                    std::optional<PreviewPicture> preview, bool device_known);
 
 }  // namespace vorelle::exporting

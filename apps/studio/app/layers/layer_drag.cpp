@@ -98,7 +98,8 @@ std::vector<vl_project::Track> layer_tracks(const vl_project::Scene& scene) {
   return tracks;
 }
 
-void begin_layer_drag(editor::Editor& ed, const vl_project::Clip& item, LayerDragMode mode, double grab_offset_ms,
+void begin_layer_drag(editor::Editor& ed, std::optional<LayerDrag>& slot, const vl_project::Clip& item,
+                      LayerDragMode mode, double grab_offset_ms,
                       bool alone) {
   const auto& segments = ed.session.segments;
   const vl_project::Scene& scene = ed.project().scenes.front();
@@ -124,7 +125,7 @@ void begin_layer_drag(editor::Editor& ed, const vl_project::Clip& item, LayerDra
   drag.grab_offset_ms = mode == LayerDragMode::Move ? grab_offset_ms : 0;
   drag.mode = mode;
   drag.alone = alone;
-  ed.layer_drag = std::move(drag);
+  slot = std::move(drag);
 }
 
 std::optional<LayerPlace> propose(const LayerDrag& drag, double t, double timeline_end_ms) {
@@ -178,10 +179,10 @@ bool passes(const LayerDrag& drag, const LayerPlace& place, const std::vector<vl
   return !own || !conflicts(*own, moving, place.start_ms, end, segments);
 }
 
-bool apply_layer_drag(editor::Editor& ed, bool button_down, std::optional<double> pointer_time) {
-  if (!ed.layer_drag) return false;
-  LayerDrag drag = std::move(*ed.layer_drag);
-  ed.layer_drag.reset();
+bool apply_layer_drag(editor::Editor& ed, std::optional<LayerDrag>& slot, bool button_down, std::optional<double> pointer_time) {
+  if (!slot) return false;
+  LayerDrag drag = std::move(*slot);
+  slot.reset();
   if (!button_down) {
     drag.gesture.commit(ed);
     return false;
@@ -192,7 +193,7 @@ bool apply_layer_drag(editor::Editor& ed, bool button_down, std::optional<double
         p && passes(drag, *p, layer_tracks(ed.project().scenes.front()), ed.session.segments, end))
       place(ed, drag, *p);
   }
-  ed.layer_drag = std::move(drag);
+  slot = std::move(drag);
   return true;
 }
 

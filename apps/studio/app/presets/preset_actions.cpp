@@ -1,7 +1,7 @@
 #include "app/presets/preset_actions.h"
 
 #include "app/config_value.h"
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_core/ascii.h"
 #include "vl_core/file_name.h"
 #include "vl_core/unicode.h"
@@ -26,19 +26,19 @@ using Outcome = vl::Result<std::string, std::string>;  // the status text, or th
 
 std::string taken_text(const std::string& name) { return "A preset called \u201c" + name + "\u201d already exists."; }
 
-Outcome save_new(Editor& ed, const fs::path& presets, const std::string& wanted) {
+Outcome save_new(const EditorView& view, const fs::path& presets, const std::string& wanted) {
   const std::string name = vl::sanitize_file_name(wanted, vl::kPresetFileName);
   if (name.empty()) return vl::Err(std::string(kNoName));
   if (preset::preset_exists(presets, name)) return vl::Err(taken_text(name));
 
   std::error_code ec;
-  const fs::path source_assets = ed.session.package.folder / "assets";
+  const fs::path source_assets = view.session.package.folder / "assets";
   const bool has_assets = fs::is_directory(source_assets, ec);
   const fs::path folder = preset::preset_path(presets, name);
   fs::create_directories(folder / "assets", ec);
   if (ec) return vl::Err(vl_project::Error::io_at(folder, ec).fmt());
 
-  auto text = new_preset_description(ed.project().config, name);
+  auto text = new_preset_description(view.project().config, name);
   if (!text) return vl::Err(text.error().fmt());
   if (auto written = vl_project::write_file(folder / "meta.json", *text); !written) {
     const auto* io = std::get_if<vl_project::Error::Io>(&written.error().kind);
@@ -87,7 +87,7 @@ vl::Result<std::string, vl_project::Error> new_preset_description(const vl_proje
   return vl_project::package_file_bytes(vl_json::Value(std::move(description)), vl_project::PackageFile::Plain);
 }
 
-bool confirm_preset_dialog(Editor& ed, PresetDialog& state) {
+bool confirm_preset_dialog(const EditorView& view, PresetDialog& state) {
   const auto fail = [&](std::string why) {
     state.error = std::move(why);
     return false;
@@ -101,13 +101,13 @@ bool confirm_preset_dialog(Editor& ed, PresetDialog& state) {
   const Outcome outcome = std::visit(
       [&](const auto& mode) -> Outcome {
         using M = std::decay_t<decltype(mode)>;
-        if constexpr (std::is_same_v<M, SaveAsPreset>) return save_new(ed, *presets, state.name);
+        if constexpr (std::is_same_v<M, SaveAsPreset>) return save_new(view, *presets, state.name);
         else if constexpr (std::is_same_v<M, RenamePreset>) return rename_at(*presets, mode.folder, state.name);
         else return delete_at(mode.folder);
       },
       state.mode);
   if (!outcome) return fail(outcome.error());
-  ed.set_status(*outcome);
+  view.set_status(*outcome);
   return true;
 }
 

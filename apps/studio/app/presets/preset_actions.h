@@ -14,7 +14,7 @@
 
 namespace vorelle::editor {
 
-struct Editor;
+struct EditorView;
 
 // The description file of a new preset: version "4.0.0", app {"version": "4.0.4-4926"},
 // projectConfig (the configuration with the whole frame as its crop) and the name, in this order,
@@ -23,7 +23,7 @@ vl::Result<std::string, vl_project::Error> new_preset_description(const vl_proje
                                                                   std::string_view name);
 
 // The dialog's action for its mode. True when it succeeded; otherwise `state.error` says why.
-bool confirm_preset_dialog(Editor& ed, PresetDialog& state);
+bool confirm_preset_dialog(const EditorView& view, PresetDialog& state);
 
 // The name a folder's preset goes by in the delete question: its file stem (empty for a path
 // without a final name).

@@ -1,6 +1,6 @@
 #include "app/presets/preset_dialog.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/presets/preset_actions.h"
 #include "widgets/theme.h"
 #include "ui/context.h"
@@ -59,7 +59,7 @@ float button_width(std::string_view text) {
 
 }  // namespace
 
-void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter, bool escape, Editor& ed,
+void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter, bool escape, const EditorView& view,
                            PresetDialog& state, bool& close) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
@@ -71,14 +71,14 @@ void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter,
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(width, kButtonHeight));
   if (confirm || enter) {
-    if (confirm_preset_dialog(ed, state)) close = true;
+    if (confirm_preset_dialog(view, state)) close = true;
   } else if (cancel || escape) {
     close = true;
   }
 }
 
 void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba title_color, ui::Rgba error_color,
-                            Editor& ed, bool& close) {
+                            const EditorView& view, bool& close) {
   ImGui::Dummy(ImVec2(kWidth, 0));  // the dialog is 360 points wide
   ImGui::PushItemWidth(kWidth);
   const ModeTexts t = texts(state.mode);
@@ -105,7 +105,7 @@ void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba titl
   // The keys count wherever the focus is, whatever the modifiers.
   const bool enter = pressed({ui::key::Enter, ui::key::KeypadEnter});
   const bool escape = pressed({ui::key::Escape});
-  preset_dialog_buttons(ctx, t.confirm, enter, escape, ed, state, close);
+  preset_dialog_buttons(ctx, t.confirm, enter, escape, view, state, close);
   ImGui::PopItemWidth();
 }
 
@@ -113,11 +113,11 @@ void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba titl
 
 namespace vorelle::editor {
 
-// The state is out of the editor while it is drawn, so the contents may change the editor freely.
-void preset_dialog_shell(ui::Context& ctx, Editor& ed) {
-  if (!ed.preset_dialog) return;
-  PresetDialog state = std::move(*ed.preset_dialog);
-  ed.preset_dialog.reset();
+// The state is out of its slot while it is drawn, so the contents may change the editor freely.
+void preset_dialog_shell(ui::Context& ctx, const EditorView& view, std::optional<PresetDialog>& dialog) {
+  if (!dialog) return;
+  PresetDialog state = std::move(*dialog);
+  dialog.reset();
   const theme::Palette p = theme::ACTIVE_PALETTE.read();
   // Escape is the buttons' to weigh (Enter with it confirms, and a failed attempt stays open), so
   // of the modal's reasons to close only the backdrop's click counts here.
@@ -126,10 +126,10 @@ void preset_dialog_shell(ui::Context& ctx, Editor& ed) {
   {
     ui::Modal modal(ctx, "##preset-dialog", {p.colors[theme::role::WindowBg], p.colors[theme::role::Border]});
     if (modal.visible())
-      preset_dialog_contents(ctx, state, p.colors[theme::role::Text], p.colors[theme::role::Danger], ed, close);
+      preset_dialog_contents(ctx, state, p.colors[theme::role::Text], p.colors[theme::role::Danger], view, close);
     close = close || (modal.should_close() && !escape);
   }
-  if (!close) ed.preset_dialog = std::move(state);  // replaces whatever the slot holds by now
+  if (!close) dialog = std::move(state);  // replaces whatever the slot holds by now
 }
 
 }  // namespace vorelle::editor

@@ -7,28 +7,29 @@
 #include "app/presets/preset_dialog_state.h"
 #include "ui/painter.h"
 
+#include <optional>
 #include <string_view>
 
 namespace vorelle::ui {
 class Context;
 }
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::editor {
 
-// Shows the dialog while `ed.preset_dialog` is filled; the state is put back, or dropped when
-// the dialog closed.
-void preset_dialog_shell(ui::Context& ctx, Editor& ed);
+// Shows the dialog while `dialog` is filled; the state is put back, or dropped when the dialog
+// closed.
+void preset_dialog_shell(ui::Context& ctx, const EditorView& view, std::optional<PresetDialog>& dialog);
 
 // The title, the body for the mode, the error and the button row.
 void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba title_color, ui::Rgba error_color,
-                            Editor& ed, bool& close);
+                            const EditorView& view, bool& close);
 
 // "Cancel" and the confirm button. Confirm (clicked, or Enter this frame) runs the action even
 // when "Cancel" or Escape came in the same frame; otherwise "Cancel" or Escape closes.
-void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter, bool escape, Editor& ed,
+void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter, bool escape, const EditorView& view,
                            PresetDialog& state, bool& close);
 
 }  // namespace vorelle::editor

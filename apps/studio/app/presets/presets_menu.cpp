@@ -96,8 +96,8 @@ RowClick preset_row(ui::Context& ctx, Editor& ed, const std::string& name, std::
   return click;
 }
 
-void open_dialog(Editor& ed, PresetDialogMode mode, std::string name) {
-  ed.preset_dialog = PresetDialog{std::move(mode), std::move(name), std::nullopt, false};
+void open_dialog(std::optional<PresetDialog>& dialog, PresetDialogMode mode, std::string name) {
+  dialog = PresetDialog{std::move(mode), std::move(name), std::nullopt, false};
 }
 
 }  // namespace
@@ -150,7 +150,9 @@ void save_project_as_template(Editor& ed) {
   ed.set_status("Saved as template \u201c" + stem + "\u201d: it is under Templates on the start panel");
 }
 
-void ask_new_preset_name(Editor& ed) { open_dialog(ed, SaveAsPreset{}, proposed_preset_name(ed.wall_clock())); }
+void ask_new_preset_name(const Editor& ed, std::optional<PresetDialog>& dialog) {
+  open_dialog(dialog, SaveAsPreset{}, proposed_preset_name(ed.wall_clock()));
+}
 
 void open_presets_folder() {
   const std::optional<fs::path> folder = preset::presets_dir();
@@ -160,7 +162,7 @@ void open_presets_folder() {
   widgets::open_path(*folder);
 }
 
-void Editor::presets_menu(ui::Context& ctx) {
+void presets_menu(ui::Context& ctx, Editor& ed, std::optional<PresetDialog>& dialog) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
   const std::optional<fs::path> folder = preset::presets_dir();
   const std::vector<preset::Preset> presets = folder ? preset::list_presets(*folder) : std::vector<preset::Preset>{};
@@ -169,19 +171,19 @@ void Editor::presets_menu(ui::Context& ctx) {
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const std::string name = preset::preset_name(presets[i]);
     const std::string shown = presets[i].config_error ? name + kUnreadableMark : name;
-    switch (preset_row(ctx, *this, shown, i)) {
+    switch (preset_row(ctx, ed, shown, i)) {
       case RowClick::None: continue;
-      case RowClick::Apply: apply_preset(*this, presets[i]); break;
-      case RowClick::Rename: open_dialog(*this, RenamePreset{presets[i].folder}, name); break;
-      case RowClick::Delete: open_dialog(*this, DeletePreset{presets[i].folder}, name); break;
+      case RowClick::Apply: apply_preset(ed, presets[i]); break;
+      case RowClick::Rename: open_dialog(dialog, RenamePreset{presets[i].folder}, name); break;
+      case RowClick::Delete: open_dialog(dialog, DeletePreset{presets[i].folder}, name); break;
     }
     close_menu();
   }
   ImGui::Separator();
-  if (marked_menu_item(*this, "Save project as template")) save_project_as_template(*this);
+  if (marked_menu_item(ed, "Save project as template")) save_project_as_template(ed);
   if (ImGui::IsItemHovered()) widgets::tooltip_text(kTemplateHover);
-  if (marked_menu_item(*this, "Save preset as\u2026")) ask_new_preset_name(*this);
-  if (marked_menu_item(*this, "Open presets folder")) open_presets_folder();
+  if (marked_menu_item(ed, "Save preset as\u2026")) ask_new_preset_name(ed, dialog);
+  if (marked_menu_item(ed, "Open presets folder")) open_presets_folder();
   ImGui::PopStyleVar();
 }
 

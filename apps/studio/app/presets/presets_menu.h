@@ -2,12 +2,19 @@
 // The parts of the Presets menu that tests and the menu share: the label of a preset's row and
 // the name "Save preset as…" proposes.
 
+#include "app/presets/preset_dialog_state.h"
+
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vl_project::preset {
 struct Preset;
+}
+
+namespace vorelle::ui {
+class Context;
 }
 
 namespace vorelle::editor {
@@ -32,8 +39,11 @@ void apply_preset(Editor& ed, const vl_project::preset::Preset& preset);
 // package into the templates folder; the outcome is the status.
 void save_project_as_template(Editor& ed);
 // Opens the dialog that saves the look as a new preset, with the name of the time.
-void ask_new_preset_name(Editor& ed);
+void ask_new_preset_name(const Editor& ed, std::optional<PresetDialog>& dialog);
 // Creates the presets folder when missing and opens it with the desktop.
 void open_presets_folder();
+
+// Fills the top bar's open "Presets" menu; its rows open the presets dialog in `dialog`.
+void presets_menu(ui::Context& ctx, Editor& ed, std::optional<PresetDialog>& dialog);
 
 }  // namespace vorelle::editor

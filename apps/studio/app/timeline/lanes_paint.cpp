@@ -11,7 +11,7 @@ namespace vorelle::timeline {
 
 bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::Editor& ed, const TimelineState& st,
                      ui::Rect rect, const theme::Palette& palette) {
-  if (st.item_drag || st.clip_audio_drag || st.audio_item_drag || st.chapter_drag.held() || ed.layer_drag) return false;
+  if (st.item_drag || st.clip_audio_drag || st.audio_item_drag || st.chapter_drag.held() || st.layer_drag) return false;
   const ui::Interaction& in = ctx.interaction();
   k.generation = ed.session.generation;
   k.undo_depth = ed.document.history.undo_steps().size();

@@ -3,6 +3,7 @@
 // running drags, the waveform of the recorded audio, the snap guide, the time under the pointer
 // when a menu opened, and the view. Never saved.
 
+#include "app/layers/layer_drag.h"
 #include "app/layers/layer_placement.h"
 #include "app/timeline/audio_placement.h"
 #include "app/timeline/display_time.h"
@@ -61,6 +62,7 @@ struct TimelineState {
   std::optional<EffectPlacement> effects;
   std::optional<ChapterPlacement> chapters;
   std::optional<layers::LayerPlacement> layers;
+  std::optional<layers::LayerDrag> layer_drag;  // a layer item moved or trimmed
   std::optional<AudioPlacement> audio;
   // The waveforms of voice-over takes (by source key) and music files (with the file's length),
   // for the playback engine's load generation they were made in.
