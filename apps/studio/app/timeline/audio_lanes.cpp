@@ -6,6 +6,7 @@
 #include "app/timeline/audio_rows.h"
 #include "app/timeline/item_painting.h"
 #include "app/timeline/item_sub_menus.h"
+#include "app/timeline/draw_lane.h"
 #include "app/timeline/lane_hits.h"
 #include "app/timeline/lane_gestures.h"
 #include "ui/context.h"
@@ -212,12 +213,8 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
   };
   // While takes or music files are decoding, every entry in view asks for its waveform, so one
   // that arrives is made and the lanes paint it (the key counts the waveforms made).
-  if (hits.kept() && !editor::audio_sources_pending(ed)) {
-    for (const std::uint32_t index : hits.items()) lay_out(index);
-  } else {
-    for (std::uint32_t index = 0; index < placed.entries.size(); ++index) lay_out(index);
-  }
-  hits.done();
+  draw_lane(hits, {static_cast<std::uint32_t>(placed.entries.size()), 0, !hits.kept() || !editor::audio_sources_pending(ed)},
+            lay_out);
   if (pending && editor::audio_sources_pending(ed)) ctx.request_repaint_after(std::chrono::milliseconds(100));
 }
 
