@@ -61,11 +61,11 @@ TEST_F(AudioLanes, EntriesTakeKeysLengthsVolumesAndFadesFromTheProject) {
   const AudioPlacement& placed = audio_placement(f.state, *f.ed);
   ASSERT_EQ(placed.entries.size(), 4u);
   const AudioLaneEntry& b = placed.entries[1];
-  EXPECT_EQ(b.key, "vo:b");
+  EXPECT_EQ(b.key, (vl_engine::lanes::LaneKey{vl_engine::lanes::LaneKind::VoiceOver, "b"}));
   EXPECT_EQ(b.source_key, "take.wav@6.0dB");
   EXPECT_EQ(b.file_length_ms, 1800);  // not decoded: the offset and the length on the timeline
   const AudioLaneEntry &m1 = placed.entries[2], &m2 = placed.entries[3];
-  EXPECT_EQ(m1.key, "mu:m1");
+  EXPECT_EQ(m1.key, (vl_engine::lanes::LaneKey{vl_engine::lanes::LaneKind::Music, "m1"}));
   EXPECT_EQ(m1.volume, 0.5);
   EXPECT_EQ(m1.fades, (std::pair<double, double>{1000, 0}));
   EXPECT_EQ(m2.fades, (std::pair<double, double>{0, 1000}));

@@ -200,7 +200,7 @@ TEST_F(AudioMenus, LayerMovesReportTheNewLayerOrNoRoomAndLeaveAnUndoEntry) {
   EXPECT_EQ(status(*ed), "Moved to layer 2");
   EXPECT_EQ(ed->project().scenes.front().voice_overs[3].layer, 1u);
   // A key that names no item: above is disabled, below reports no room; a step either way.
-  const auto gone = layer_move_entries(*ed, "vo:gone");
+  const auto gone = layer_move_entries(*ed, {vl_engine::lanes::LaneKind::VoiceOver, "gone"});
   EXPECT_FALSE(gone[0].enabled);
   choose(gone[1], *ed);
   EXPECT_EQ(status(*ed), "No room on the layer below");

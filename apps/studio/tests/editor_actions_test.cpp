@@ -233,7 +233,7 @@ TEST(EditorActions, EachActionChangesTheProjectSaysSoAndUndoesInOneStep) {
       {"moving up from the top layer", [](Project& p) {
          vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{audio_clip("a", 0, 0, 3000)});
        },
-       {}, [](Editor& x) { x.move_to_adjacent_layer("a", -1); }, "Moved to layer 1", 1, {}},
+       {}, [](Editor& x) { x.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, "a"}, -1); }, "Moved to layer 1", 1, {}},
       {"a zoom picked while an audio clip was selected is what Delete removes", [](Project& p) {
          vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{audio_clip("a", 0, 0, 3000)});
          vl_project::Zoom z;

@@ -61,15 +61,15 @@ TEST(EditorSupport, AnAudioDragKeepsTheProjectFromBeforeThePacking) {
   for (auto& v : o->project().scenes.front().voice_overs) v.layer = 0;
   const vl_project::Project before = o->project().clone();
   vl_engine::AudioItem item;
-  item.id = "vo:b";
+  item.id = "b";
   item.output_start_ms = 500;
   item.output_end_ms = 1500;
   item.source_start_ms = 0;
   item.source_end_ms = 1000;
-  const timeline::AudioDrag d = timeline::begin_audio_drag(item, *o, timeline::AudioGesture::End, 0, 1000);
+  const timeline::AudioDrag d = timeline::begin_audio_drag({vl_engine::lanes::LaneKind::VoiceOver, "b"}, item, *o, timeline::AudioGesture::End, 0, 1000);
   EXPECT_EQ(d.step.before(), before);
   EXPECT_NE(o->project(), before);  // the packing moved one take to its own row
-  EXPECT_EQ(d.key, "vo:b");
+  EXPECT_EQ(d.key, (vl_engine::lanes::LaneKey{vl_engine::lanes::LaneKind::VoiceOver, "b"}));
   EXPECT_EQ(d.start_ms, 500);
   EXPECT_EQ(d.end_ms, 1500);
   EXPECT_EQ(d.file_length_ms, 1000);

@@ -271,7 +271,7 @@ TEST_F(TimelineEdits, VoiceOverAndMusicTrims) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TimelineState st;
-    st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), "mu:m1", 0, 500, 1500, 300, c.file_length, c.kind};
+    st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), {vl_engine::lanes::LaneKind::Music, "m1"}, 0, 500, 1500, 300, c.file_length, c.kind};
     continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(c.pointer_ms), 0}, false}, kView, DragPlace{});
     const auto parts = vl_engine::lanes::music_parts(ed->project(), ed->session.segments);
     ASSERT_EQ(parts.size(), 2u);
@@ -294,10 +294,10 @@ TEST_F(TimelineEdits, VoiceOverAndMusicTrims) {
   ed->project().scenes.front().voice_overs[1].layer = 3;
   ed->project_changed();
   TimelineState st;
-  st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), "vo:v", 0, 3000, 3500, 0, 5000, AudioGesture::End};
+  st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), {vl_engine::lanes::LaneKind::VoiceOver, "v"}, 0, 3000, 3500, 0, 5000, AudioGesture::End};
   continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(4500), 0}, false}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().voice_overs[0].voiceover_duration_ms, 1000);  // 4000 - 3000
-  st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), "vo:short", 0, 3000, 3150, 0, 5000, AudioGesture::Start};
+  st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), {vl_engine::lanes::LaneKind::VoiceOver, "short"}, 0, 3000, 3150, 0, 5000, AudioGesture::Start};
   continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(3100), 0}, false}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().voice_overs[1].voiceover_duration_ms, 150);
 }

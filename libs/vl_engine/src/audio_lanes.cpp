@@ -68,21 +68,19 @@ void add_detached_items(const std::vector<AudioClip>& clips, std::span<const Aud
   }
 }
 
-AudioClip lane_entry(std::string id, double start_ms, double length_ms, std::uint32_t layer) {
-  AudioClip e;
-  e.id = std::move(id);
-  e.output_start_ms = start_ms;
-  e.source_start_ms = 0;
-  e.source_end_ms = length_ms > 0 ? length_ms : 0;
-  e.layer = layer;
-  return e;
+LaneEntry lane_entry(LaneKind kind, const std::string& id, double start_ms, double length_ms, std::uint32_t layer) {
+  return LaneEntry{{kind, id}, start_ms, length_ms > 0 ? length_ms : 0, layer};
 }
 
-// The lowest row on which no entry (but those without an id) collides with [start, end).
-std::uint32_t lowest_free_row(const std::vector<AudioClip>& entries, double start_ms, double end_ms) {
+LaneEntry lane_entry(const AudioClip& clip) {
+  return LaneEntry{{LaneKind::Clip, clip.id}, clip.output_start_ms, clip.output_length(), clip.layer};
+}
+
+// The lowest row on which no entry (but detached clips without an id) collides with [start, end).
+std::uint32_t lowest_free_row(const std::vector<LaneEntry>& entries, double start_ms, double end_ms) {
   std::vector<std::uint32_t> taken;
-  for (const AudioClip& e : entries)
-    if (!e.id.empty() && lane_overlaps(start_ms, end_ms, e)) taken.push_back(e.layer);
+  for (const LaneEntry& e : entries)
+    if (!(e.key.kind == LaneKind::Clip && e.key.id.empty()) && lane_overlaps(start_ms, end_ms, e)) taken.push_back(e.layer);
   std::sort(taken.begin(), taken.end());
   std::uint32_t row = 0;
   for (std::uint32_t layer : taken) {
@@ -115,7 +113,7 @@ double microphone_boost(const vl_project::AudioConfig& audio) {
   return audio.vl_microphone_boost_db ? clamped_boost(*audio.vl_microphone_boost_db) : 0.0;
 }
 
-bool lane_overlaps(double start_ms, double end_ms, const AudioClip& entry) {
+bool lane_overlaps(double start_ms, double end_ms, const LaneEntry& entry) {
   return lane_ranges_overlap(start_ms, end_ms, entry.output_start_ms, entry.output_end_ms());
 }
 
@@ -160,12 +158,14 @@ std::vector<vl_project::MusicClip> music_parts(const vl_project::Project& projec
   return music_parts_of(project.config.audio, vl_project::tracks::read_music_clips(project.scenes.front()), segments);
 }
 
-std::vector<AudioClip> audio_lane_items(const vl_project::Project& project, std::span<const TimelineSegment> segments) {
+std::vector<LaneEntry> audio_lane_items(const vl_project::Project& project, std::span<const TimelineSegment> segments) {
   if (project.scenes.empty()) return {};
   const vl_project::Scene& scene = project.scenes.front();
-  std::vector<AudioClip> entries = vl_project::tracks::read_audio_clips(scene).value_or(std::vector<AudioClip>());
+  std::vector<LaneEntry> entries;
+  if (auto clips = vl_project::tracks::read_audio_clips(scene))
+    for (const AudioClip& clip : *clips) entries.push_back(lane_entry(clip));
   for (const VoiceOverSpan& span : voice_over_spans(scene, segments))
-    entries.push_back(lane_entry(std::string(kVoiceOverPrefix) + span.id, span.output_start_ms,
+    entries.push_back(lane_entry(LaneKind::VoiceOver, span.id, span.output_start_ms,
                                  span.output_end_ms - span.output_start_ms, span.layer));
   auto stored_music = vl_project::tracks::read_music_clips(scene);
   const bool has_stored_music = stored_music.has_value();
@@ -173,15 +173,15 @@ std::vector<AudioClip> audio_lane_items(const vl_project::Project& project, std:
     const double start = part.output_start_ms;
     const std::uint32_t layer =
         has_stored_music ? part.layer : lowest_free_row(entries, start, start + part.duration_ms);
-    entries.push_back(lane_entry(std::string(kMusicPrefix) + part.id, start, (start + part.duration_ms) - start, layer));
+    entries.push_back(lane_entry(LaneKind::Music, part.id, start, (start + part.duration_ms) - start, layer));
   }
   return entries;
 }
 
-std::uint32_t lane_row_count(std::span<const AudioClip> entries) {
+std::uint32_t lane_row_count(std::span<const LaneEntry> entries) {
   if (entries.empty()) return 1;
   std::uint32_t highest = 0;
-  for (const AudioClip& e : entries) highest = std::max(highest, e.layer);
+  for (const LaneEntry& e : entries) highest = std::max(highest, e.layer);
   const std::uint32_t rows = highest + 1;  // wraps to 0 for the highest possible row
   return rows == 0 ? 1 : rows;
 }

@@ -14,25 +14,18 @@ namespace {
 
 using vl_project::AudioClip;
 
-// Detached clips, voice-overs, music parts.
-int packing_group(std::string_view id) {
-  if (id.starts_with(kVoiceOverPrefix)) return 1;
-  if (id.starts_with(kMusicPrefix)) return 2;
-  return 0;
-}
+using EntryIndex = std::unordered_map<LaneKey, const LaneEntry*, LaneKeyHash>;
 
-// The first entry of each id.
-std::unordered_map<std::string_view, const AudioClip*> by_id(const std::vector<AudioClip>& entries) {
-  std::unordered_map<std::string_view, const AudioClip*> index;
+// The first entry of each key.
+EntryIndex by_key(const std::vector<LaneEntry>& entries) {
+  EntryIndex index;
   index.reserve(entries.size());
-  for (const AudioClip& e : entries) index.emplace(e.id, &e);
+  for (const LaneEntry& e : entries) index.emplace(e.key, &e);
   return index;
 }
 
-const AudioClip* entry_for(const std::unordered_map<std::string_view, const AudioClip*>& index,
-                           std::string_view prefix, std::string_view id) {
-  const std::string key = std::string(prefix) + std::string(id);
-  const auto it = index.find(key);
+const LaneEntry* entry_for(const EntryIndex& index, LaneKind kind, const std::string& id) {
+  const auto it = index.find(LaneKey{kind, id});
   return it == index.end() ? nullptr : it->second;
 }
 
@@ -40,23 +33,23 @@ const AudioClip* entry_for(const std::unordered_map<std::string_view, const Audi
 // out once per entry; ids are compared only for entries that collide.
 class PlacedRows {
  public:
-  bool free(std::uint32_t row, const AudioClip& entry, double end_ms) const {
+  bool free(std::uint32_t row, const LaneEntry& entry, double end_ms) const {
     const auto it = rows_.find(row);
     if (it == rows_.end()) return true;
     const double start = entry.output_start_ms;
     return std::none_of(it->second.begin(), it->second.end(), [&](const Placed& p) {
-      return lane_ranges_overlap(start, end_ms, p.start, p.end) && *p.id != entry.id;
+      return lane_ranges_overlap(start, end_ms, p.start, p.end) && *p.key != entry.key;
     });
   }
-  void add(const AudioClip& entry, double end_ms) {
-    rows_[entry.layer].push_back(Placed{entry.output_start_ms, end_ms, &entry.id});
+  void add(const LaneEntry& entry, double end_ms) {
+    rows_[entry.layer].push_back(Placed{entry.output_start_ms, end_ms, &entry.key});
   }
 
  private:
   struct Placed {
     double start;
     double end;
-    const std::string* id;
+    const LaneKey* key;
   };
   std::map<std::uint32_t, std::vector<Placed>> rows_;
 };
@@ -65,16 +58,14 @@ class PlacedRows {
 
 void pack_audio_lanes(vl_project::Project& project, std::span<const TimelineSegment> segments) {
   if (project.scenes.empty()) return;
-  const std::vector<AudioClip> entries = audio_lane_items(project, segments);
-  std::vector<AudioClip> placed = entries;
-  std::stable_sort(placed.begin(), placed.end(), [](const AudioClip& a, const AudioClip& b) {
-    const int ga = packing_group(a.id);
-    const int gb = packing_group(b.id);
-    if (ga != gb) return ga < gb;
+  const std::vector<LaneEntry> entries = audio_lane_items(project, segments);
+  std::vector<LaneEntry> placed = entries;
+  std::stable_sort(placed.begin(), placed.end(), [](const LaneEntry& a, const LaneEntry& b) {
+    if (a.key.kind != b.key.kind) return a.key.kind < b.key.kind;
     return vl::total_order_less(a.output_start_ms, b.output_start_ms);
   });
   PlacedRows rows;
-  for (AudioClip& entry : placed) {
+  for (LaneEntry& entry : placed) {
     const double end = entry.output_end_ms();
     if (!rows.free(entry.layer, entry, end)) {
       std::uint32_t row = 0;
@@ -85,9 +76,9 @@ void pack_audio_lanes(vl_project::Project& project, std::span<const TimelineSegm
   }
   vl_project::tracks::compact_audio_layers(placed);
 
-  const auto before = by_id(entries);
-  const bool row_changed = std::any_of(placed.begin(), placed.end(), [&](const AudioClip& e) {
-    const auto it = before.find(e.id);
+  const auto before = by_key(entries);
+  const bool row_changed = std::any_of(placed.begin(), placed.end(), [&](const LaneEntry& e) {
+    const auto it = before.find(e.key);
     return it != before.end() && it->second->layer != e.layer;
   });
   if (row_changed || !vl_project::tracks::read_music_clips(project.scenes.front()))
@@ -95,25 +86,25 @@ void pack_audio_lanes(vl_project::Project& project, std::span<const TimelineSegm
 }
 
 void apply_lane_items(vl_project::Project& project, std::span<const TimelineSegment> segments,
-                      const std::vector<AudioClip>& entries) {
+                      const std::vector<LaneEntry>& entries) {
   if (project.scenes.empty()) return;
   std::vector<vl_project::MusicClip> parts = music_parts(project, segments);
   vl_project::Scene& scene = project.scenes.front();
-  const auto index = by_id(entries);
+  const auto index = by_key(entries);
 
   if (auto stored = vl_project::tracks::read_audio_clips(scene)) {
     for (AudioClip& clip : *stored) {
-      const auto it = index.find(clip.id);
-      if (it == index.end()) continue;
-      clip.layer = it->second->layer;
-      clip.output_start_ms = it->second->output_start_ms;
+      const LaneEntry* entry = entry_for(index, LaneKind::Clip, clip.id);
+      if (entry == nullptr) continue;
+      clip.layer = entry->layer;
+      clip.output_start_ms = entry->output_start_ms;
     }
     vl_project::tracks::write_audio_clips(scene, stored);
   }
 
   const std::vector<VoiceOverSpan> spans = voice_over_spans(scene, segments);
   for (vl_project::VoiceOver& v : scene.voice_overs) {
-    const AudioClip* entry = entry_for(index, kVoiceOverPrefix, v.id);
+    const LaneEntry* entry = entry_for(index, LaneKind::VoiceOver, v.id);
     if (entry == nullptr) continue;
     v.layer = entry->layer;
     const auto span = std::find_if(spans.begin(), spans.end(), [&](const VoiceOverSpan& s) { return s.id == v.id; });
@@ -123,7 +114,7 @@ void apply_lane_items(vl_project::Project& project, std::span<const TimelineSegm
 
   if (parts.empty()) return;
   for (vl_project::MusicClip& part : parts) {
-    const AudioClip* entry = entry_for(index, kMusicPrefix, part.id);
+    const LaneEntry* entry = entry_for(index, LaneKind::Music, part.id);
     if (entry == nullptr) continue;
     part.layer = entry->layer;
     part.output_start_ms = entry->output_start_ms;
@@ -132,9 +123,9 @@ void apply_lane_items(vl_project::Project& project, std::span<const TimelineSegm
 }
 
 std::optional<std::uint32_t> move_lane_item(vl_project::Project& project, std::span<const TimelineSegment> segments,
-                                            std::string_view id, std::int32_t delta) {
-  std::vector<AudioClip> entries = audio_lane_items(project, segments);
-  const auto row = vl_project::tracks::shift_audio_layer(entries, id, delta);
+                                            const LaneKey& key, std::int32_t delta) {
+  std::vector<LaneEntry> entries = audio_lane_items(project, segments);
+  const auto row = vl_project::tracks::shift_audio_layer(entries, key, delta);
   if (!row) return std::nullopt;
   apply_lane_items(project, segments, entries);
   return row;

@@ -178,10 +178,10 @@ TEST(AudioLaneEntries, ClipsThenVoiceOversThenMusic) {
   const auto segments = timeline::build_segments(scene.slices);
   const auto entries = audio_lane_items(project_with(scene, true), segments);
   ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].id, "clip");
-  vl_project::AudioClip vo = audio_clip("vo:v", 1000, 2000, 2);
+  EXPECT_EQ(entries[0].key, (LaneKey{LaneKind::Clip, "clip"}));
+  const LaneEntry vo{{LaneKind::VoiceOver, "v"}, 1000, 2000, 2};
   EXPECT_EQ(entries[1], vo);
-  EXPECT_EQ(entries[2], audio_clip("mu:music", 0, 60000, 1));  // rows 0 and 2 are taken
+  EXPECT_EQ(entries[2], (LaneEntry{{LaneKind::Music, "music"}, 0, 60000, 1}));  // rows 0 and 2 are taken
   EXPECT_EQ(lane_row_count(entries), 3u);
 
   // A clip out of the music's way leaves it row 0.
@@ -193,14 +193,14 @@ TEST(AudioLaneEntries, ClipsThenVoiceOversThenMusic) {
 
 TEST(AudioLaneEntries, RowCount) {
   EXPECT_EQ(lane_row_count({}), 1u);
-  const std::vector<vl_project::AudioClip> rows = {audio_clip("a", 0, 1, 0), audio_clip("b", 0, 1, 3)};
+  const std::vector<LaneEntry> rows = {{{LaneKind::Clip, "a"}, 0, 1, 0}, {{LaneKind::Clip, "b"}, 0, 1, 3}};
   EXPECT_EQ(lane_row_count(rows), 4u);
-  const std::vector<vl_project::AudioClip> top = {audio_clip("a", 0, 1, std::numeric_limits<std::uint32_t>::max())};
+  const std::vector<LaneEntry> top = {{{LaneKind::Clip, "a"}, 0, 1, std::numeric_limits<std::uint32_t>::max()}};
   EXPECT_EQ(lane_row_count(top), 1u);
 }
 
 TEST(AudioLaneEntries, OverlapRule) {
-  const vl_project::AudioClip b = audio_clip("b", 5000, 3000);
+  const LaneEntry b{{LaneKind::Clip, "b"}, 5000, 3000};
   EXPECT_FALSE(lane_overlaps(0, 5000, b));
   EXPECT_FALSE(lane_overlaps(8000, 9000, b));
   EXPECT_TRUE(lane_overlaps(0, 5001, b));

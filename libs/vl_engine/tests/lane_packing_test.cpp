@@ -125,9 +125,10 @@ TEST(LanePacking, ApplyWritesRowsAndStarts) {
   Project p = project_of({audio_clip("a", 0, 5000)}, {packed_voice_over("v", 10000, 3000), packed_voice_over("w", 20000, 1000)},
                          std::vector{music("m", 0, 1000, 0)}, true);
   const auto segments = timeline::build_segments(p.scenes[0].slices);
-  std::vector<AudioClip> entries = {audio_clip("a", 700, 5000, 2), audio_clip("vo:v", 10000.4, 3000, 3),
-                                    audio_clip("vo:w", 25000, 1000, 1), audio_clip("mu:m", 4000, 1000, 4),
-                                    audio_clip("unknown", 0, 1, 9)};
+  const std::vector<LaneEntry> entries = {
+      {{LaneKind::Clip, "a"}, 700, 5000, 2},        {{LaneKind::VoiceOver, "v"}, 10000.4, 3000, 3},
+      {{LaneKind::VoiceOver, "w"}, 25000, 1000, 1}, {{LaneKind::Music, "m"}, 4000, 1000, 4},
+      {{LaneKind::Clip, "unknown"}, 0, 1, 9}};
   apply_lane_items(p, segments, entries);
   const auto clips = vl_project::tracks::read_audio_clips(p.scenes[0]).value();
   EXPECT_EQ(clips[0].layer, 2u);
@@ -146,15 +147,30 @@ TEST(LanePacking, MoveToTheNextRow) {
   Project p = project_of({audio_clip("a", 0, 5000, 0), audio_clip("b", 2000, 5000, 1)}, {packed_voice_over("v", 0, 1000)});
   const auto segments = timeline::build_segments(p.scenes[0].slices);
   // Row 1 holds b at [2000, 7000): a fits from 7000 on; the voice-over keeps row 0.
-  EXPECT_EQ(move_lane_item(p, segments, "a", 1), 1u);
+  EXPECT_EQ(move_lane_item(p, segments, {LaneKind::Clip, "a"}, 1), 1u);
   const auto clips = vl_project::tracks::read_audio_clips(p.scenes[0]).value();
   EXPECT_EQ(clips[0].output_start_ms, 7000);
-  EXPECT_EQ(move_lane_item(p, segments, "nothing", 1), std::nullopt);
+  EXPECT_EQ(move_lane_item(p, segments, {LaneKind::Clip, "nothing"}, 1), std::nullopt);
 
   // A move that shifts a voice-over in time moves its source start.
   Project q = project_of({audio_clip("a", 0, 5000, 0)}, {packed_voice_over("v", 3000, 1000, 1)});
-  EXPECT_TRUE(move_lane_item(q, segments, "vo:v", -1));
+  EXPECT_TRUE(move_lane_item(q, segments, {LaneKind::VoiceOver, "v"}, -1));
   EXPECT_EQ(q.scenes[0].voice_overs[0].source_start_ms, 5000);
+}
+
+// Ids are unique within a kind only: a voice-over that shares its id with a detached clip is
+// still another entry, placed and moved by itself.
+TEST(LanePacking, KindsSharingAnIdStayApart) {
+  Project p = project_of({audio_clip("x", 0, 5000, 0)}, {packed_voice_over("x", 1000, 1000, 0)});
+  const auto segments = timeline::build_segments(p.scenes[0].slices);
+  pack_audio_lanes(p, segments);
+  EXPECT_EQ(clip_rows(p), std::vector<std::uint32_t>{0});
+  EXPECT_EQ(p.scenes[0].voice_overs[0].layer, 1u);  // it overlaps the clip on row 0
+
+  EXPECT_EQ(move_lane_item(p, segments, {LaneKind::VoiceOver, "x"}, -1), 0u);
+  EXPECT_EQ(clip_rows(p), std::vector<std::uint32_t>{0});
+  EXPECT_EQ(p.scenes[0].voice_overs[0].layer, 0u);
+  EXPECT_EQ(p.scenes[0].voice_overs[0].source_start_ms, 5000);  // after the clip on row 0
 }
 
 TEST(VoiceOverSplit, CutsAtLeast200MsInside) {

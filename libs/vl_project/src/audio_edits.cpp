@@ -8,20 +8,8 @@
 #include <limits>
 
 namespace vl_project::tracks {
-namespace {
-
-bool overlaps(const AudioClip& c, double start, double end) {
-  return c.output_start_ms < end && start < c.output_end_ms();
-}
-
-AudioClip* find(std::vector<AudioClip>& clips, std::string_view id) {
-  auto it = std::find_if(clips.begin(), clips.end(), [&](const AudioClip& c) { return c.id == id; });
-  return it == clips.end() ? nullptr : &*it;
-}
-
-double not_below_zero(double ms) { return ms > 0 ? ms : 0; }  // NaN gives 0 too
-
-}  // namespace
+using rows_detail::not_below_zero;
+using rows_detail::overlaps;
 
 std::vector<AudioClip> detach_audio(const Scene& scene, const std::vector<AudioClipTrack>& sources) {
   std::vector<AudioClip> out;
@@ -47,91 +35,6 @@ std::vector<AudioClip> detach_audio(const Scene& scene, const std::vector<AudioC
     position += not_below_zero(s.source_end_ms - s.source_start_ms) * scale;
   }
   return out;
-}
-
-std::vector<const AudioClip*> audio_clips_on_layer(const std::vector<AudioClip>& clips, std::uint32_t layer,
-                                                   std::string_view except_id) {
-  std::vector<const AudioClip*> on_layer;
-  for (const AudioClip& c : clips)
-    if (c.layer == layer && c.id != except_id) on_layer.push_back(&c);
-  vl::stable_sort_by_total_order(on_layer.begin(), on_layer.end(),
-                                 [](const AudioClip* c) { return c->output_start_ms; });
-  return on_layer;
-}
-
-bool audio_range_free(const std::vector<AudioClip>& clips, std::uint32_t layer, double start_ms, double end_ms,
-                      std::string_view except_id) {
-  const auto on_layer = audio_clips_on_layer(clips, layer, except_id);
-  return std::none_of(on_layer.begin(), on_layer.end(),
-                      [&](const AudioClip* c) { return overlaps(*c, start_ms, end_ms); });
-}
-
-DragLimits audio_drag_limits(const std::vector<AudioClip>& clips, std::string_view clip_id) {
-  auto it = std::find_if(clips.begin(), clips.end(), [&](const AudioClip& c) { return c.id == clip_id; });
-  if (it == clips.end()) return {};
-  DragLimits limits;
-  for (const AudioClip* other : audio_clips_on_layer(clips, it->layer, clip_id)) {
-    if (other->output_start_ms < it->output_start_ms)
-      limits.end_before = std::max(limits.end_before.value_or(-std::numeric_limits<double>::infinity()),
-                                   other->output_end_ms());
-    if (other->output_end_ms() > it->output_end_ms())
-      limits.start_after = std::min(limits.start_after.value_or(std::numeric_limits<double>::infinity()),
-                                    other->output_start_ms);
-  }
-  return limits;
-}
-
-std::optional<double> nearest_free_start(const std::vector<AudioClip>& clips, std::uint32_t layer, double length_ms,
-                                         double wanted_ms, std::string_view except_id) {
-  if (std::isnan(length_ms)) return std::nullopt;
-  const double wanted = not_below_zero(wanted_ms);
-  double gap_start = 0;
-  std::optional<double> best;
-  auto consider = [&](double candidate) {
-    if (!best || std::abs(candidate - wanted) < std::abs(*best - wanted)) best = candidate;
-  };
-  for (const AudioClip* q : audio_clips_on_layer(clips, layer, except_id)) {
-    if (length_ms <= q->output_start_ms - gap_start + 0.000001)
-      consider(std::clamp(wanted, gap_start, std::max(q->output_start_ms - length_ms, gap_start)));
-    gap_start = std::max(gap_start, q->output_end_ms());
-  }
-  consider(std::max(wanted, gap_start));
-  return best;
-}
-
-bool place_audio_clip(std::vector<AudioClip>& clips, std::string_view clip_id, std::uint32_t layer, double wanted_ms) {
-  AudioClip* clip = find(clips, clip_id);
-  if (clip == nullptr) return false;
-  const double length = clip->output_length();
-  double start = not_below_zero(wanted_ms);
-  if (!audio_range_free(clips, layer, start, start + length, clip_id)) {
-    const auto free = nearest_free_start(clips, layer, length, start, clip_id);
-    if (!free) return false;
-    start = *free;
-  }
-  clip->layer = layer;
-  clip->output_start_ms = start;
-  return true;
-}
-
-void compact_audio_layers(std::vector<AudioClip>& clips) {
-  std::vector<std::uint32_t> layers;
-  for (const AudioClip& c : clips) layers.push_back(c.layer);
-  std::sort(layers.begin(), layers.end());
-  layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
-  for (AudioClip& c : clips)
-    c.layer = static_cast<std::uint32_t>(std::lower_bound(layers.begin(), layers.end(), c.layer) - layers.begin());
-}
-
-std::optional<std::uint32_t> shift_audio_layer(std::vector<AudioClip>& clips, std::string_view clip_id, int delta) {
-  std::int64_t bottom = 0;
-  for (const AudioClip& c : clips) bottom = std::max<std::int64_t>(bottom, std::int64_t{c.layer} + 1);
-  AudioClip* clip = find(clips, clip_id);
-  if (clip == nullptr) return std::nullopt;
-  const auto target = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t{clip->layer} + delta, 0, bottom));
-  if (!place_audio_clip(clips, clip_id, target, clip->output_start_ms)) return std::nullopt;
-  compact_audio_layers(clips);
-  return find(clips, clip_id)->layer;
 }
 
 std::optional<std::string> split_audio_clip(std::vector<AudioClip>& clips, std::string_view clip_id, double t_ms,

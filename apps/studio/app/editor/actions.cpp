@@ -282,10 +282,10 @@ void Editor::remove_music() {
   playback.load_project(project(), project_dir);
 }
 
-void Editor::move_to_adjacent_layer(const std::string& lane_item_id, std::int32_t direction) {
+void Editor::move_to_adjacent_layer(const vl_engine::lanes::LaneKey& lane_item, std::int32_t direction) {
   const std::vector<vl_engine::TimelineSegment> segments = session.segments;
   snapshot_step();
-  const auto layer = vl_engine::lanes::move_lane_item(project(), segments, lane_item_id, direction);
+  const auto layer = vl_engine::lanes::move_lane_item(project(), segments, lane_item, direction);
   project_changed();
   if (layer) set_status("Moved to layer " + std::to_string(*layer + 1));
   else set_status(direction > 0 ? "No room on the layer below" : "No room on the layer above");

@@ -16,6 +16,7 @@
 #include "app/editor/sidebar_section.h"
 #include "ui/textures.h"
 #include "vl_capture/sources.h"
+#include "vl_engine/audio_lanes.h"
 #include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
@@ -278,7 +279,7 @@ struct Editor {
   void split_voice_over(const std::string& id, double t);
   void delete_selection();
   void remove_music();
-  void move_to_adjacent_layer(const std::string& lane_item_id, std::int32_t direction);
+  void move_to_adjacent_layer(const vl_engine::lanes::LaneKey& lane_item, std::int32_t direction);
   void set_audio_clip_speed(const std::string& id, double speed);
 
   // ---- the voice-over recorder's microphones ----

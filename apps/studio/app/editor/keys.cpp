@@ -3,6 +3,7 @@
 
 #include "app/timeline/timeline.h"
 #include "ui/input.h"
+#include "vl_engine/audio_lanes.h"
 
 #include <algorithm>
 #include <array>
@@ -27,11 +28,12 @@ constexpr std::array<DigitSection, 9> kDigitSections{{
 }};
 
 // The audio item of the selection that Alt+arrows move between layers.
-std::optional<std::string> selected_lane_item(const Editor& ed) {
+std::optional<vl_engine::lanes::LaneKey> selected_lane_item(const Editor& ed) {
+  using vl_engine::lanes::LaneKind;
   const Selection& selection = ed.document.selection;
-  if (auto id = selection.audio_clip()) return *id;
-  if (auto id = selection.voice_over()) return "vo:" + *id;
-  if (auto id = selection.music()) return "mu:" + *id;
+  if (auto id = selection.audio_clip()) return vl_engine::lanes::LaneKey{LaneKind::Clip, *id};
+  if (auto id = selection.voice_over()) return vl_engine::lanes::LaneKey{LaneKind::VoiceOver, *id};
+  if (auto id = selection.music()) return vl_engine::lanes::LaneKey{LaneKind::Music, *id};
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor.h"
 #include "app/layers/layer_drag.h"
+#include "app/timeline/draw_lane.h"
 #include "app/timeline/lane_hits.h"
 #include "app/timeline/timeline_state.h"
 #include "ui/context.h"
@@ -97,28 +98,42 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
     }
   };
 
-  const std::vector<std::uint32_t>& wanted = hits.items();
-  auto next = wanted.begin();
-  std::uint32_t first = 0;  // the number of the row's first item
-  for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+  // Each row's lane is drawn just before its first item, so rows and items keep their order.
+  const auto row_y = [&](std::size_t i) { return top + kRowPitch * static_cast<float>(i); };
+  const auto draw_row = [&](std::size_t i) {
     const PlacedLayerRow& row = rows.rows[i];
-    const float y = top + kRowPitch * static_cast<float>(i);
+    const float y = row_y(i);
     const ui::Rect lane{{rect.min.x + 1.5f, y}, {rect.max.x - 1.5f, y + kRowHeight}};
     painter.fill_rect(lane, 10, palette.colors[21]);
     painter.stroke_rect(lane, 10, palette.colors[4], 1, ui::StrokeAt::Inside);
     const ui::Response lane_r =
         interaction.interact(widgets::id_from("layer-lane", row.track_id) ^ base_id, {{rect.min.x, y}, {rect.max.x, y + kRowHeight}});
     if (lane_r.clicked && pointer) seek = time_at(pointer->x);
-
-    const auto count = static_cast<std::uint32_t>(row.items.size());
-    if (hits.kept()) {
-      for (; next != wanted.end() && *next < first + count; ++next) lay_out(row, y, row.items[*next - first], *next);
-    } else {
-      for (std::uint32_t j = 0; j < count; ++j) lay_out(row, y, row.items[j], first + j);
+  };
+  std::size_t rows_drawn = 0;
+  std::uint32_t first = 0;  // the number of the first item of the row drawn last
+  std::uint32_t items = 0;  // the items of the rows drawn so far
+  // Draws the rows up to the one holding item `number`; false past the last item.
+  const auto draw_rows_through = [&](std::uint32_t number) {
+    while (number >= items && rows_drawn < rows.rows.size()) {
+      draw_row(rows_drawn);
+      first = items;
+      items += static_cast<std::uint32_t>(rows.rows[rows_drawn++].items.size());
     }
-    first += count;
-  }
-  hits.done();
+    return number < items;
+  };
+  std::uint32_t count = 0;
+  for (const PlacedLayerRow& row : rows.rows) count += static_cast<std::uint32_t>(row.items.size());
+  timeline::draw_lane(
+      hits, {count},
+      [&](std::uint32_t number) {
+        if (!draw_rows_through(number)) return;
+        const PlacedLayerRow& row = rows.rows[rows_drawn - 1];
+        lay_out(row, row_y(rows_drawn - 1), row.items[number - first], number);
+      },
+      [&] {
+        while (rows_drawn < rows.rows.size()) draw_row(rows_drawn++);
+      });
   if (st.layer_drag && ImGui::GetIO().MouseDown[0]) ctx.request_repaint();
 }
 

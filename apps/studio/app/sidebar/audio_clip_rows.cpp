@@ -19,9 +19,9 @@ void audio_clip_actions(editor::Editor& ed, const std::string& id) {
 }
 
 void audio_clip_layer_moves(editor::Editor& ed, const std::string& id, std::uint32_t layer) {
-  if (inspector::button(ed, "Move up", layer != 0)) ed.move_to_adjacent_layer(id, -1);
+  if (inspector::button(ed, "Move up", layer != 0)) ed.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, -1);
   ImGui::SameLine();
-  if (inspector::button(ed, "Move down")) ed.move_to_adjacent_layer(id, +1);
+  if (inspector::button(ed, "Move down")) ed.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, +1);
 }
 
 }  // namespace vorelle::sidebar

@@ -28,13 +28,13 @@ std::uint32_t target_row(float y, const DragPlace& place, std::uint32_t rows) {
 }
 
 // The cut times, then the starts and ends of the lane entries other than `except`.
-std::vector<double> audio_snap_times(const Axis& axis, const std::vector<vl_project::AudioClip>& items,
-                                     std::string_view except) {
+std::vector<double> audio_snap_times(const Axis& axis, const std::vector<vl_engine::lanes::LaneEntry>& items,
+                                     const vl_engine::lanes::LaneKey& except) {
   std::vector<double> times = cut_times(axis);
   for (const auto& i : items) {
-    if (i.id == except) continue;
+    if (i.key == except) continue;
     times.push_back(i.output_start_ms);
-    times.push_back(i.output_start_ms + std::max(0.0, i.source_end_ms - i.source_start_ms) / i.effective_speed());
+    times.push_back(i.output_start_ms + std::max(0.0, i.length_ms));
   }
   return times;
 }
@@ -76,7 +76,7 @@ void move_clip_audio(AudioClipDrag& d, std::optional<float>& guide, editor::Edit
   const double speed = c0.effective_speed();
   const double length = c0.output_length();
   const auto items = vl_engine::lanes::audio_lane_items(ed.project(), ed.session.segments);
-  const auto times = audio_snap_times(axis, items, d.clip_id);
+  const auto times = audio_snap_times(axis, items, {vl_engine::lanes::LaneKind::Clip, d.clip_id});
   const bool end_edge = d.kind == AudioGesture::End;
   const float edge_x = time_to_x(view, axis, end_edge ? c0.output_end_ms() : c0.output_start_ms);
   double t = x_to_time(view, axis, edge_x + (in.pointer->x - d.grab_x));
@@ -132,11 +132,9 @@ void move_audio_item(AudioDrag& d, std::optional<float>& guide, editor::Editor& 
   auto& scene = ed.project().scenes.front();
   const auto& segments = ed.session.segments;
   const Axis axis(segments);
-  const bool voice_over = d.key.starts_with(vl_engine::lanes::kVoiceOverPrefix);
-  std::string id = d.key;
-  if (voice_over) id.erase(0, vl_engine::lanes::kVoiceOverPrefix.size());
-  else if (id.starts_with(vl_engine::lanes::kMusicPrefix)) id.erase(0, vl_engine::lanes::kMusicPrefix.size());
-  const std::string entry = std::string(voice_over ? vl_engine::lanes::kVoiceOverPrefix : vl_engine::lanes::kMusicPrefix) + id;
+  const bool voice_over = d.key.kind == vl_engine::lanes::LaneKind::VoiceOver;
+  const std::string& id = d.key.id;
+  const vl_engine::lanes::LaneKey entry{voice_over ? vl_engine::lanes::LaneKind::VoiceOver : vl_engine::lanes::LaneKind::Music, id};
 
   vl_project::VoiceOver* vo = nullptr;
   std::vector<vl_project::MusicClip> parts;
@@ -153,7 +151,7 @@ void move_audio_item(AudioDrag& d, std::optional<float>& guide, editor::Editor& 
   }
 
   const auto items = vl_engine::lanes::audio_lane_items(ed.project(), segments);
-  const auto self = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == entry; });
+  const auto self = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key == entry; });
   const std::uint32_t layer = self != items.end() ? self->layer : (vo ? vo->layer : part->layer);
   double start = d.start_ms, duration = d.end_ms - d.start_ms, offset = d.file_offset_ms;
   std::uint32_t row = layer;
@@ -163,12 +161,10 @@ void move_audio_item(AudioDrag& d, std::optional<float>& guide, editor::Editor& 
   const auto limits = [&](std::uint32_t on_row) {
     auto others = items;
     for (auto& o : others)
-      if (o.id == entry) {
+      if (o.key == entry) {
         o.layer = on_row;
         o.output_start_ms = d.start_ms;
-        o.source_start_ms = 0;
-        o.source_end_ms = d.end_ms - d.start_ms;
-        o.speed = 1;
+        o.length_ms = std::max(d.end_ms - d.start_ms, 0.0);
       }
     return vl_project::tracks::audio_drag_limits(others, entry);
   };

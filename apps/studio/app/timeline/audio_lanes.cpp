@@ -6,6 +6,7 @@
 #include "app/timeline/audio_rows.h"
 #include "app/timeline/item_painting.h"
 #include "app/timeline/item_sub_menus.h"
+#include "app/timeline/draw_lane.h"
 #include "app/timeline/lane_hits.h"
 #include "app/timeline/lane_gestures.h"
 #include "ui/context.h"
@@ -41,7 +42,7 @@ struct Wave {
 };
 Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, bool& pending) {
   if (e.source_key.empty()) return {};
-  if (e.kind == 1) {
+  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) {
     // Takes lie in the package's "voiceovers" folder: a name never leads out of it.
     const auto file = vl_project::file_in_folder(
         ed.project_dir / "voiceovers", e.boost_db > 0 ? e.source_key.substr(0, e.source_key.rfind('@')) : e.source_key);
@@ -79,7 +80,7 @@ Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, boo
 }  // namespace
 
 std::string audio_lane_label(const AudioLaneEntry& e) {
-  if (e.kind == 1) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
+  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
   return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + percent_label(e.volume));
 }
 
@@ -124,10 +125,10 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
     const ui::Rect visible{{std::max(left, rect.min.x), std::max(item_top, rect.min.y)},
                            {std::min(right, rect.max.x), std::min(item_bottom, rect.max.y)}};
     if (!(visible.width() > 0) || !(visible.height() > 0)) return;
-    const bool voice = e.kind == 1;
+    const bool voice = e.key.kind == vl_engine::lanes::LaneKind::VoiceOver;
     ui::Rgba color = palette.colors[voice ? 25 : 8];
     if (e.muted) color = ui::scaled(color, 0.4f);
-    const bool selected = voice ? ed.document.selection.voice_over() == e.id : ed.document.selection.music() == e.id;
+    const bool selected = voice ? ed.document.selection.voice_over() == e.key.id : ed.document.selection.music() == e.key.id;
     paint_item_body(painter, {{left, item_top}, {right, item_bottom}}, color, selected);
 
     const Wave wave = wave_of(e, ed, st, pending);
@@ -171,25 +172,25 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
       }
     }
 
-    const std::uint32_t body_id = widgets::id_from("lane-item", e.key) ^ base_id;
+    const std::uint32_t body_id = widgets::id_from(voice ? "voice-over-item" : "music-item", e.key.id) ^ base_id;
     const ui::Response r = hits.interact(body_id, visible, index);
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     // A voice-over has an inspector block, so picking one brings it forward; music has none.
     const auto select = [&] {
-      if (voice) ed.select_voice_over(e.id), ed.show_inspector();
-      else ed.select_music_clip(e.id);
+      if (voice) ed.select_voice_over(e.key.id), ed.show_inspector();
+      else ed.select_music_clip(e.key.id);
     };
-    const vl_engine::AudioItem item{e.key, e.start_ms, e.end_ms, e.file_offset_ms, e.file_offset_ms, 1, e.volume};
+    const vl_engine::AudioItem item{e.key.id, e.start_ms, e.end_ms, e.file_offset_ms, e.file_offset_ms, 1, e.volume};
     if (pointer) {
       const double t = time_at(pointer->x);
       if (r.clicked || r.secondary_clicked || r.drag_started) select();
       if (r.clicked) seek = t;
       if (r.secondary_clicked) {
         st.menu_time_ms = t;
-        ctx.context_menu().open({voice ? "voice-over" : "music", e.id, t}, *pointer);
+        ctx.context_menu().open({voice ? "voice-over" : "music", e.key.id, t}, *pointer);
       }
       if (r.drag_started)
-        st.audio_item_drag = begin_audio_drag(item, ed, AudioGesture::Move, time_at(pointer->x - r.drag_delta.x) - e.start_ms,
+        st.audio_item_drag = begin_audio_drag(e.key, item, ed, AudioGesture::Move, time_at(pointer->x - r.drag_delta.x) - e.start_ms,
                                               file_length);
     }
 
@@ -199,25 +200,21 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
       const ui::Rect handle{{std::max(hl, visible.min.x), visible.min.y}, {std::min(hr, visible.max.x), visible.max.y}};
       if (!(handle.width() > 0)) continue;
       const ui::Response h =
-          hits.interact(widgets::id_from("lane-item-trim", e.key) ^ base_id ^ (start ? 1u : 2u), handle, index);
+          hits.interact(widgets::id_from(voice ? "voice-over-trim" : "music-trim", e.key.id) ^ base_id ^ (start ? 1u : 2u), handle, index);
       if (h.hovered) interaction.show_resize_cursor();
       widgets::hover_text(h, "Drag to trim");
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer) {
         select();
-        st.audio_item_drag = begin_audio_drag(item, ed, start ? AudioGesture::Start : AudioGesture::End, 0,
+        st.audio_item_drag = begin_audio_drag(e.key, item, ed, start ? AudioGesture::Start : AudioGesture::End, 0,
                                               file_length);
       }
     }
   };
   // While takes or music files are decoding, every entry in view asks for its waveform, so one
   // that arrives is made and the lanes paint it (the key counts the waveforms made).
-  if (hits.kept() && !editor::audio_sources_pending(ed)) {
-    for (const std::uint32_t index : hits.items()) lay_out(index);
-  } else {
-    for (std::uint32_t index = 0; index < placed.entries.size(); ++index) lay_out(index);
-  }
-  hits.done();
+  draw_lane(hits, {static_cast<std::uint32_t>(placed.entries.size()), 0, !hits.kept() || !editor::audio_sources_pending(ed)},
+            lay_out);
   if (pending && editor::audio_sources_pending(ed)) ctx.request_repaint_after(std::chrono::milliseconds(100));
 }
 

@@ -47,9 +47,9 @@ void audio_clip_step(editor::Editor& e, const std::string& id, Change change) {
 
 }  // namespace
 
-std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const std::string& key) {
+std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const vl_engine::lanes::LaneKey& key) {
   const auto items = vl_engine::lanes::audio_lane_items(ed.project(), ed.session.segments);
-  const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == key; });
+  const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key == key; });
   const bool up = it != items.end() && it->layer != 0;
   return {button("Move to layer above", [key](editor::Editor& e) { e.move_to_adjacent_layer(key, -1); }, up,
                  app::shortcut_text(app::modifier::Alt, "\u2191")),
@@ -69,7 +69,7 @@ Menu voice_over_menu(const editor::Editor& ed, const std::string& id, double tim
   auto& out = menu.entries;
   out.push_back(button("Split here", [id, time_ms](editor::Editor& e) { e.split_voice_over(id, time_ms); }));
   out.push_back(button("Split at playhead", [id](editor::Editor& e) { e.split_voice_over(id, e.playhead); }, on_it, "S"));
-  for (auto& m : layer_move_entries(ed, std::string(vl_engine::lanes::kVoiceOverPrefix) + id)) out.push_back(std::move(m));
+  for (auto& m : layer_move_entries(ed, {vl_engine::lanes::LaneKind::VoiceOver, id})) out.push_back(std::move(m));
   out.push_back(separator());
   out.push_back(button(vo->is_disabled ? "Unmute voice-over" : "Mute voice-over", [id](editor::Editor& e) {
     voice_over_step(e, id, [](vl_project::VoiceOver& v) { v.is_disabled = !v.is_disabled; });
@@ -99,7 +99,7 @@ Menu music_menu(const editor::Editor& ed, const std::string& id, double time_ms)
   auto& out = menu.entries;
   out.push_back(button("Split here", [id, time_ms](editor::Editor& e) { e.split_music_clip(id, time_ms); }));
   out.push_back(button("Split at playhead", [id](editor::Editor& e) { e.split_music_clip(id, e.playhead); }, on_it, "S"));
-  for (auto& m : layer_move_entries(ed, std::string(vl_engine::lanes::kMusicPrefix) + id)) out.push_back(std::move(m));
+  for (auto& m : layer_move_entries(ed, {vl_engine::lanes::LaneKind::Music, id})) out.push_back(std::move(m));
   out.push_back(separator());
   if (part != parts.end()) {
     out.push_back(sub_menu("Fade in", music_fade_menu(part->fade_in_ms, id, Fade::In)));
@@ -144,9 +144,9 @@ Menu audio_clip_menu(const editor::Editor& ed, const std::string& id, double tim
   out.push_back(button("Split here to new layer",
                        [id, time_ms](editor::Editor& e) { e.split_audio_clip(id, time_ms, true); }, true,
                        "Cut the clip and move the right-hand part one lane down, so the two parts can overlap"));
-  out.push_back(button("Move to layer below", [id](editor::Editor& e) { e.move_to_adjacent_layer(id, 1); }, true,
+  out.push_back(button("Move to layer below", [id](editor::Editor& e) { e.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, 1); }, true,
                        "Also: drag the clip down, or " + app::shortcut_text(app::modifier::Alt, "\u2193")));
-  out.push_back(button("Move to layer above", [id](editor::Editor& e) { e.move_to_adjacent_layer(id, -1); },
+  out.push_back(button("Move to layer above", [id](editor::Editor& e) { e.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, -1); },
                        clip->layer > 0, clip->layer > 0 ? "Also: drag the clip up, or " + app::shortcut_text(app::modifier::Alt, "\u2191") : ""));
   out.push_back(separator());
   out.push_back(sub_menu("Speed (" + vl::shortest_number(clip->speed) + "\u00D7)", audio_clip_speed_menu(clip->speed, id)));

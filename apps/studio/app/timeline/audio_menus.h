@@ -5,15 +5,15 @@
 // timeline time of the right-click ("Split here" cuts there).
 
 #include "app/timeline/menu_entries.h"
+#include "vl_engine/audio_lanes.h"
 
 #include <string>
 #include <vector>
 
 namespace vorelle::timeline {
 
-// "Move to layer above" (only off the top row) and "Move to layer below" for the lane key
-// ("vo:" or "mu:" and the id).
-std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const std::string& key);
+// "Move to layer above" (only off the top row) and "Move to layer below" for the lane entry.
+std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const vl_engine::lanes::LaneKey& key);
 
 Menu voice_over_menu(const editor::Editor& ed, const std::string& id, double time_ms);
 // Muting and the volume act on the background music as a whole; splits, fades and deletion on

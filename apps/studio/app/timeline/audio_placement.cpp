@@ -32,17 +32,16 @@ AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation) {
   const auto kinds = recorded_kinds(ed);
   if (placed.detached && !kinds.empty()) placed.clips = vl_engine::lanes::clip_audio_items(scene, kinds, audio);
 
-  std::unordered_map<std::string, std::uint32_t> rows;
-  for (const auto& item : vl_engine::lanes::audio_lane_items(project, segments)) rows.emplace(item.id, item.layer);
-  const auto row_of = [&](const std::string& key) {
+  std::unordered_map<vl_engine::lanes::LaneKey, std::uint32_t, vl_engine::lanes::LaneKeyHash> rows;
+  for (const auto& item : vl_engine::lanes::audio_lane_items(project, segments)) rows.emplace(item.key, item.layer);
+  const auto row_of = [&](const vl_engine::lanes::LaneKey& key) {
     const auto it = rows.find(key);
     return it == rows.end() ? 0u : it->second;
   };
 
   for (const auto& span : vl_engine::lanes::voice_over_spans(scene, segments)) {
     AudioLaneEntry e;
-    e.key = std::string(vl_engine::lanes::kVoiceOverPrefix) + span.id;
-    e.id = span.id;
+    e.key = {vl_engine::lanes::LaneKind::VoiceOver, span.id};
     e.source_key = voice_over_source_key(span.file_name, span.boost_db);
     e.start_ms = span.output_start_ms;
     e.end_ms = span.output_end_ms;
@@ -51,7 +50,6 @@ AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation) {
     e.volume = span.volume;
     e.boost_db = span.boost_db;
     e.muted = span.disabled;
-    e.kind = 1;
     e.row = row_of(e.key);
     placed.entries.push_back(std::move(e));
   }
@@ -64,8 +62,7 @@ AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation) {
     AudioLaneEntry e;
     e.music_part = part;
     e.fades = i < fades.size() ? fades[i] : std::pair<double, double>{0, 0};
-    e.key = std::string(vl_engine::lanes::kMusicPrefix) + part.id;
-    e.id = part.id;
+    e.key = {vl_engine::lanes::LaneKind::Music, part.id};
     e.source_key = part.file_name.value_or(audio.background_audio_file_name.value_or(""));
     e.title = vl_session::assets::track_title_of_file(e.source_key);
     e.start_ms = part.output_start_ms;
@@ -75,7 +72,6 @@ AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation) {
     e.file_length_ms = std::numeric_limits<double>::infinity();
     e.volume = part.volume.value_or(audio.background_audio_volume);
     e.muted = part.muted || audio.mute_background_audio;
-    e.kind = 2;
     e.row = row_of(e.key);
     placed.entries.push_back(std::move(e));
   }

@@ -14,12 +14,11 @@
 
 namespace vorelle::timeline {
 
-// A voice-over (kind 1) or music part (kind 2) as its lane draws it.
+// A voice-over or music part as its lane draws it.
 struct AudioLaneEntry {
   std::optional<vl_project::MusicClip> music_part;
   std::pair<double, double> fades{0, 0};  // in, out: what is heard, 0 at an edge touching a part
-  std::string key;         // "vo:" or "mu:" and the id
-  std::string id;
+  vl_engine::lanes::LaneKey key;
   std::string source_key;  // the decoded take or music file it plays
   std::string title;       // music only
   double start_ms = 0, end_ms = 0, file_offset_ms = 0;
@@ -27,7 +26,6 @@ struct AudioLaneEntry {
   double volume = 1;
   double boost_db = 0;
   bool muted = false;
-  std::uint8_t kind = 1;
   std::uint32_t row = 0;  // the lane row, before it is held within the rows shown
 };
 

@@ -3,6 +3,7 @@
 #include "app/editor/editor.h"
 #include "app/timeline/audio_placement_of.h"
 #include "app/timeline/item_painting.h"
+#include "app/timeline/draw_lane.h"
 #include "app/timeline/lane_hits.h"
 #include "app/timeline/recorded_audio.h"
 #include "ui/context.h"
@@ -175,12 +176,7 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
         }
     }
   };
-  if (hits.kept()) {
-    for (const std::uint32_t index : hits.items()) lay_out(index);
-  } else {
-    for (std::uint32_t index = 0; index < placed.clips.size(); ++index) lay_out(index);
-  }
-  hits.done();
+  draw_lane(hits, {static_cast<std::uint32_t>(placed.clips.size())}, lay_out);
 }
 
 }  // namespace vorelle::timeline

@@ -2,6 +2,7 @@
 
 #include "app/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
+#include "app/timeline/draw_lane.h"
 #include "app/timeline/lane_hits.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
@@ -133,12 +134,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
     }
     if (r.secondary_clicked && pointer) ctx.context_menu().open({"chapter", c.id, x_to_time(view, axis, pointer->x)}, *pointer);
   };
-  if (hits.kept()) {
-    for (const std::uint32_t i : hits.items()) lay_out(i);
-  } else {
-    for (std::uint32_t i = 0; i < chapters.size(); ++i) lay_out(i);
-  }
-  hits.done();
+  draw_lane(hits, {static_cast<std::uint32_t>(chapters.size())}, lay_out);
 }
 
 }  // namespace vorelle::timeline

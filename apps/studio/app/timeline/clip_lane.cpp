@@ -1,6 +1,7 @@
 #include "app/timeline/clip_lane.h"
 
 #include "app/editor/editor.h"
+#include "app/timeline/draw_lane.h"
 #include "app/timeline/effect_drag.h"
 #include "app/timeline/item_painting.h"
 #include "app/timeline/lane_hits.h"
@@ -187,14 +188,9 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
     ImGui::PopID();
     return true;
   };
-  if (hits.kept()) {
-    for (const std::uint32_t i : hits.items()) lay_out(i);
-  } else {
-    for (auto i = static_cast<std::uint32_t>(first_segment_after(axis, display_at_x(view, rect.min.x)));
-         i < segments.size() && lay_out(i); ++i) {
-    }
-  }
-  hits.done();
+  draw_lane(hits, {static_cast<std::uint32_t>(segments.size()),
+                   static_cast<std::uint32_t>(first_segment_after(axis, display_at_x(view, rect.min.x)))},
+            lay_out);
   ImGui::PopID();
 }
 

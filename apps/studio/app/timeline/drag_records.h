@@ -4,6 +4,7 @@
 // later frame edits the project live from it, and the release commits it as one undo step.
 
 #include "app/editor/gesture.h"
+#include "vl_engine/audio_lanes.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/project.h"
 
@@ -42,10 +43,10 @@ struct AudioClipDrag {
   AudioGesture kind = AudioGesture::Move;
 };
 
-// A voice-over ("vo:" + id) or a music part (its id, "mu:" before it or not).
+// A voice-over or a music part.
 struct AudioDrag {
   editor::Gesture step;
-  std::string key;
+  vl_engine::lanes::LaneKey key;
   double grab_ms = 0;  // pointer time minus start_ms when it began
   double start_ms = 0, end_ms = 0, file_offset_ms = 0, file_length_ms = 0;
   AudioGesture kind = AudioGesture::Move;

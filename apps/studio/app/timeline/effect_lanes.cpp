@@ -1,6 +1,7 @@
 #include "app/timeline/effect_lanes.h"
 
 #include "app/editor/editor.h"
+#include "app/timeline/draw_lane.h"
 #include "app/timeline/effect_drag.h"
 #include "app/timeline/lane_cache.h"
 #include "app/timeline/item_painting.h"
@@ -205,12 +206,7 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
       }
     }
   };
-  if (hits.kept()) {
-    for (const std::uint32_t index : hits.items()) lay_out(index);
-  } else {
-    for (std::uint32_t index = 0; index < items.size(); ++index) lay_out(index);
-  }
-  hits.done();
+  draw_lane(hits, {static_cast<std::uint32_t>(items.size())}, lay_out);
 }
 
 }  // namespace vorelle::timeline

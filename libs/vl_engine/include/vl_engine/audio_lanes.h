@@ -1,8 +1,8 @@
 #pragma once
 // What is heard on the output timeline and what the audio lanes show, derived without side
 // effects: the recording's own audio cut by the slices (or its detached clips), the voice-overs
-// placed through the slices, the music parts, and the lane entries of all three shaped as
-// audio clips. Audio lanes, music and lane entries always come from the project's first scene.
+// placed through the slices, the music parts, and the lane entries of all three, each named by
+// its kind and id. Audio lanes, music and lane entries always come from the project's first scene.
 
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/audio_clips.h"
@@ -10,7 +10,9 @@
 #include "vl_project/music_clips.h"
 #include "vl_project/project.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,10 +55,35 @@ struct VoiceOverSpan {
 
 namespace vl_engine::lanes {
 
-// Lane entries carry their kind in the id alone: a voice-over's entry is "vo:" + its id, a music
-// part's "mu:" + its id, anything else is a detached clip.
-inline constexpr std::string_view kVoiceOverPrefix = "vo:";
-inline constexpr std::string_view kMusicPrefix = "mu:";
+// What the audio lanes hold, in the order the packing places them.
+enum class LaneKind : std::uint8_t { Clip, VoiceOver, Music };
+
+// Names one lane entry: ids are unique within a kind only, so a voice-over and a detached clip
+// may share one.
+struct LaneKey {
+  LaneKind kind = LaneKind::Clip;
+  std::string id;
+  friend bool operator==(const LaneKey&, const LaneKey&) = default;
+};
+struct LaneKeyHash {
+  std::size_t operator()(const LaneKey& key) const {
+    return std::hash<std::string_view>()(key.id) ^ static_cast<std::size_t>(key.kind);
+  }
+};
+
+// One entry of the audio lanes: a detached clip, a voice-over span or a music part, with its
+// place on the output timeline and its row.
+struct LaneEntry {
+  LaneKey key;
+  double output_start_ms = 0;
+  double length_ms = 0;  // never negative
+  std::uint32_t layer = 0;
+  double output_length() const { return length_ms; }
+  double output_end_ms() const { return output_start_ms + length_ms; }
+  friend bool operator==(const LaneEntry&, const LaneEntry&) = default;
+};
+inline const LaneKey& lane_name(const LaneEntry& entry) { return entry.key; }
+
 inline constexpr double kMaxBoostDb = 24;
 
 // The project's microphone boost in dB: missing or not finite is 0, held within 0..24.
@@ -81,17 +108,16 @@ std::vector<vl_project::MusicClip> music_parts(const vl_project::Project& projec
 
 // Detached clips as stored, then one entry per voice-over span, then one per music part; the
 // implicit music part goes on the lowest row where it overlaps nothing.
-std::vector<vl_project::AudioClip> audio_lane_items(const vl_project::Project& project,
-                                                    std::span<const TimelineSegment> segments);
+std::vector<LaneEntry> audio_lane_items(const vl_project::Project& project, std::span<const TimelineSegment> segments);
 
 // The rows the lanes need: the highest row + 1 (at least 1).
-std::uint32_t lane_row_count(std::span<const vl_project::AudioClip> entries);
+std::uint32_t lane_row_count(std::span<const LaneEntry> entries);
 
 // Whether [start, end) collides with the entry; touching ends do not, and a NaN that decides
 // the outcome makes them collide.
 inline bool lane_ranges_overlap(double start_ms, double end_ms, double other_start_ms, double other_end_ms) {
   return !(other_start_ms >= end_ms || start_ms >= other_end_ms);
 }
-bool lane_overlaps(double start_ms, double end_ms, const vl_project::AudioClip& entry);
+bool lane_overlaps(double start_ms, double end_ms, const LaneEntry& entry);
 
 }  // namespace vl_engine::lanes

@@ -21,16 +21,16 @@ namespace vl_engine::lanes {
 // implicit music part becomes a stored "music" part); a packed project is left untouched.
 void pack_audio_lanes(vl_project::Project& project, std::span<const TimelineSegment> segments);
 
-// Stored clips and music parts take the row and start of the entry with their id; voice-overs
+// Stored clips and music parts take the row and start of the entry with their key; voice-overs
 // take its row and, when the entry moved by more than 0.5 ms, the source time under its start.
 // Entries without a counterpart are ignored; an unreadable stored clip list is never rewritten.
 void apply_lane_items(vl_project::Project& project, std::span<const TimelineSegment> segments,
-                      const std::vector<vl_project::AudioClip>& entries);
+                      const std::vector<LaneEntry>& entries);
 
 // Moves the entry `delta` rows (negative: up) to the nearest place where it fits and writes
 // the lanes back. The row after renumbering, or none with the project unchanged.
 std::optional<std::uint32_t> move_lane_item(vl_project::Project& project, std::span<const TimelineSegment> segments,
-                                            std::string_view id, std::int32_t delta);
+                                            const LaneKey& key, std::int32_t delta);
 
 inline constexpr double kShortestVoiceOverPartMs = 200;
 

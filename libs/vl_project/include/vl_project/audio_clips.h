@@ -44,6 +44,9 @@ struct AudioClip {
   friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };
 
+// What tells a detached clip from the others on the audio lanes.
+inline const std::string& lane_name(const AudioClip& clip) { return clip.id; }
+
 }  // namespace vl_project
 
 namespace vl_json {
