@@ -28,10 +28,7 @@ void discrete_edit(editor::Editor& ed, const SceneWrite& write) {
 
 void live_write(editor::Editor& ed, const SceneWrite& write) {
   write_first_scene(ed, write);
-  ed.session.rebuild();
-  ed.preview_rendered_at.reset();
-  ed.dirty = true;
-  ed.last_edit_at = ed.clock();
+  ed.live_changed();
 }
 
 bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,
