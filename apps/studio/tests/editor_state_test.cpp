@@ -60,6 +60,40 @@ TEST(EditorState, ANanProjectCommitsAStepEvenUnchanged) {
   EXPECT_EQ(e->document.history.undo_steps().size(), 1u);
 }
 
+// A panel edits from the view alone: each way in leaves the editor as its own methods do.
+TEST(EditorState, EditsThroughTheViewRefreshTheEditorAndStepTheHistory) {
+  // Two slices at half speed: 0..5000 and 5000..8000 on the timeline.
+  auto e = open_fixture("state-view-edits", [](vl_project::Project& p) { slices_of(p, {{0, 2500}, {2500, 4000}}, 2); });
+  ASSERT_TRUE(e.editor);
+  const EditorView view = e->view();
+  auto slices = [&]() -> auto& { return view.project().scenes.front().slices; };
+
+  // A live frame: the session shows the change, the project is marked changed, no step yet.
+  Gesture drag(view.project());
+  slices().front().source_end_ms = 2000;
+  view.live_changed();
+  EXPECT_DOUBLE_EQ(e->timeline_end(), 7000);
+  EXPECT_TRUE(e->dirty);
+  EXPECT_TRUE(e->document.history.undo_steps().empty());
+  drag.commit(view);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 1u);
+
+  // A snapshot step and the refresh: the playhead stays on the shorter timeline.
+  e->playhead = 7000;
+  view.snapshot_step();
+  slices().pop_back();
+  view.project_changed();
+  EXPECT_DOUBLE_EQ(e->playhead, 4000);
+  EXPECT_EQ(e->document.history.undo_steps().size(), 2u);
+
+  // A commit of an unchanged copy records nothing; undo brings both steps back.
+  view.commit(view.project().clone());
+  EXPECT_EQ(e->document.history.undo_steps().size(), 2u);
+  e->undo();
+  e->undo();
+  EXPECT_DOUBLE_EQ(e->timeline_end(), 8000);
+}
+
 TEST(EditorState, PreviewSizeIs1080HighAndEvenWide) {
   const struct {
     double w, h;

@@ -119,7 +119,7 @@ struct FolderMove {
 struct RecordedAudioDecode;
 struct AudioSourceDecode;
 
-struct Editor {
+struct Editor final : EditRefresh {
   Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, audio::Playback p)
       : project_dir(std::move(dir)), session(std::move(s)), compositor(std::move(c)), playback(std::move(p)) {}
 
@@ -195,7 +195,7 @@ struct Editor {
   std::shared_ptr<update::Updater> updater;
 
   // What the panels are given of the editor.
-  EditorView view() { return {document, session, playhead, status, clock}; }
+  EditorView view() { return {document, session, playhead, status, clock, *this}; }
 
   // ---- the project ----
   vl_project::Project& project() { return session.package.project; }
@@ -204,14 +204,15 @@ struct Editor {
   double timeline_end() const;
 
   // ---- shared editing steps ----
-  void project_changed();
-  void commit(vl_project::Project before);
+  void project_changed() override;
+  void live_changed() override;
+  void commit(vl_project::Project before) { view().commit(std::move(before)); }
   void undo();
   void redo();
   // A copy of the project onto the undo stack, the redo stack emptied; never trims.
   void push_undo();
   // A copy of the project as one undo step, the oldest dropped beyond the history's limit.
-  void snapshot_step();
+  void snapshot_step() { view().snapshot_step(); }
   void set_status(std::string text) { view().set_status(std::move(text)); }
 
   void select_layer_item(std::string id);

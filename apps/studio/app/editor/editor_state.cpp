@@ -37,10 +37,17 @@ void Editor::project_changed() {
   playback.sync_timeline(session);
 }
 
-void Editor::commit(vl_project::Project before) {
+void Editor::live_changed() {
+  session.rebuild();
+  preview_rendered_at.reset();
+  dirty = true;
+  last_edit_at = clock();
+}
+
+void EditorView::commit(vl_project::Project before) const {
   if (vl_project::Project::eq(project(), before)) return;
   document.history.commit(std::move(before));
-  project_changed();
+  refresh.project_changed();
 }
 
 void Editor::undo() { step_history(false); }
@@ -61,8 +68,6 @@ void Editor::step_history(bool forward) {
 }
 
 void Editor::push_undo() { document.history.commit_untrimmed(project().clone()); }
-
-void Editor::snapshot_step() { document.history.commit(project().clone()); }
 
 void Editor::show_inspector() {
   sidebar_open = true;

@@ -6,8 +6,10 @@
 
 namespace vorelle::editor {
 
-void Gesture::commit(Editor& ed) {
-  if (auto before = std::exchange(before_, std::nullopt)) ed.commit(std::move(*before));
+void Gesture::commit(const EditorView& view) {
+  if (auto before = std::exchange(before_, std::nullopt)) view.commit(std::move(*before));
 }
+
+void Gesture::commit(Editor& ed) { commit(ed.view()); }
 
 }  // namespace vorelle::editor

@@ -9,6 +9,7 @@
 
 namespace vorelle::editor {
 struct Editor;
+struct EditorView;
 
 class Gesture {
  public:
@@ -22,6 +23,7 @@ class Gesture {
   // The project from before the gesture; only while held.
   const vl_project::Project& before() const { return *before_; }
   // Ends the gesture: the project from before it becomes one undo step when the project changed.
+  void commit(const EditorView& view);
   void commit(Editor& ed);
   // Ends the gesture without a step.
   void drop() { before_.reset(); }

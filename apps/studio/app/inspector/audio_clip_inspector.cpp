@@ -83,7 +83,7 @@ void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
   const auto gain = sidebar::boost_choice(ctx, sidebar::audio_clip_boost_db(c, ed.project().config.audio), &boost_rects);
   mark_options(ed, sidebar::boost_labels(), boost_rects);
   if (gain) {
-    discrete_edit(ed, on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
+    discrete_edit(ed.view(), on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
     ed.playback.load_project(ed.project(), ed.project_dir);
   }
 
@@ -91,7 +91,7 @@ void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
   const ImVec2 row_at = ImGui::GetCursorScreenPos();
   const float row_width = ImGui::GetContentRegionAvail().x;
   if (widgets::setting_row(ctx, "Mute", "", muted))
-    discrete_edit(ed, on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
+    discrete_edit(ed.view(), on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
   {
     // The switch sits at the row's right edge, 6 points (and one item spacing) below its top.
     const float top = row_at.y + 6 + ImGui::GetStyle().ItemSpacing.y;

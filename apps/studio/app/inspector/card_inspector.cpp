@@ -37,7 +37,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 void set_length(editor::Editor& ed, std::size_t index, double ms) {
-  discrete_edit(ed, [index, ms](vl_project::Scene& s) { vl_engine::tracks::set_card_duration(s, index, ms); });
+  discrete_edit(ed.view(), [index, ms](vl_project::Scene& s) { vl_engine::tracks::set_card_duration(s, index, ms); });
 }
 
 // The slider shows the value under the pointer while dragged (kept in the toolkit's storage),
@@ -90,7 +90,7 @@ void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
   for (const Fill& f : kFills) labels.emplace_back(f.label);
   if (const auto pick = choice(ctx, ed, shown_card_fill(card.background), labels)) {
     const std::optional<std::string_view> colour = kFills[*pick].colour;
-    discrete_edit(ed, [index, colour](vl_project::Scene& s) {
+    discrete_edit(ed.view(), [index, colour](vl_project::Scene& s) {
       if (index >= s.slices.size() || !s.slices[index].card) return;
       auto& bg = s.slices[index].card->background;
       if (colour) bg = std::string(*colour);

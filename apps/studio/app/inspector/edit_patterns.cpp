@@ -5,8 +5,8 @@
 namespace vorelle::inspector {
 namespace {
 
-void write_first_scene(editor::Editor& ed, const SceneWrite& write) {
-  auto& scenes = ed.project().scenes;
+void write_first_scene(const editor::EditorView& view, const SceneWrite& write) {
+  auto& scenes = view.project().scenes;
   if (!scenes.empty()) write(scenes.front());
 }
 
@@ -20,18 +20,15 @@ void commit_gesture(editor::Editor& ed) {
 
 }  // namespace
 
-void discrete_edit(editor::Editor& ed, const SceneWrite& write) {
-  ed.snapshot_step();
-  write_first_scene(ed, write);
-  ed.project_changed();
+void discrete_edit(const editor::EditorView& view, const SceneWrite& write) {
+  view.snapshot_step();
+  write_first_scene(view, write);
+  view.project_changed();
 }
 
-void live_write(editor::Editor& ed, const SceneWrite& write) {
-  write_first_scene(ed, write);
-  ed.session.rebuild();
-  ed.preview_rendered_at.reset();
-  ed.dirty = true;
-  ed.last_edit_at = ed.clock();
+void live_write(const editor::EditorView& view, const SceneWrite& write) {
+  write_first_scene(view, write);
+  view.live_changed();
 }
 
 bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,
@@ -51,7 +48,7 @@ bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::S
   // A change outside a held gesture ("Reset", a key) is its own step, copied before the write.
   std::optional<vl_project::Project> one_step;
   if (changed && !mine) one_step = ed.project().clone();
-  if (changed) live_write(ed, write);
+  if (changed) live_write(ed.view(), write);
 
   if (one_step) ed.commit(std::move(*one_step));
   else if (mine && (slider.ended || slider.reset || !slider.held)) commit_gesture(ed);

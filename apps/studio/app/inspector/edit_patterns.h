@@ -21,17 +21,18 @@ struct Scene;
 }
 namespace vorelle::editor {
 struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::inspector {
 
 using SceneWrite = std::function<void(vl_project::Scene&)>;
 
-void discrete_edit(editor::Editor& ed, const SceneWrite& write);
+void discrete_edit(const editor::EditorView& view, const SceneWrite& write);
 
 // One frame's value of a gesture: written, the session rebuilt, the preview asked to draw
 // again, the project marked changed.
-void live_write(editor::Editor& ed, const SceneWrite& write);
+void live_write(const editor::EditorView& view, const SceneWrite& write);
 
 // Runs the live pattern for the slider `control` (a name unique among the inspector's
 // sliders) from what the slider reported this frame. True when a value was written, so that

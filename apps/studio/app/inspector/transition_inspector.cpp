@@ -33,7 +33,7 @@ void transition_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
   for (const auto& c : choices) labels.emplace_back(c.label);
   if (auto pick = choice(ctx, ed, layers::shown_transition_choice(choices, had), labels)) {
     const std::optional<std::string_view> kind = choices[*pick].kind;
-    discrete_edit(ed, [index, kind](vl_project::Scene& s) {
+    discrete_edit(ed.view(), [index, kind](vl_project::Scene& s) {
       if (index >= s.slices.size()) return;
       if (kind) s.slices[index].transition = vl_project::Transition{*kind, kNewTransitionMs};
       else s.slices[index].transition.reset();

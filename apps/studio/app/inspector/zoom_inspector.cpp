@@ -43,9 +43,9 @@ void zoom_type_row(const Zoom& copy, const std::string& id, editor::Editor& ed) 
   const bool manual_clicked = ImGui::Selectable("Manual", manual, 0, label_size("Manual"));
   mark_item(ed, "Manual");
   if (auto_clicked && manual)
-    discrete_edit(ed, on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
+    discrete_edit(ed.view(), on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
   if (manual_clicked && !manual)
-    discrete_edit(ed, on_zoom(id, [](Zoom& z) {
+    discrete_edit(ed.view(), on_zoom(id, [](Zoom& z) {
                     z.type = vl_project::ZoomType::Manual;
                     if (!z.manual_target_point) z.manual_target_point = Point{0.5, 0.5};
                   }));
@@ -105,10 +105,10 @@ void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
 
   bool disabled = z.is_disabled;
   if (check_box(ed, "Disabled", disabled))
-    discrete_edit(ed, on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
+    discrete_edit(ed.view(), on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
   bool instant = z.has_instant_animation;
   if (check_box(ed, "Instant animation", instant))
-    discrete_edit(ed, on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
+    discrete_edit(ed.view(), on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
 
   zoom_times_row(z.source_start_ms, z.source_end_ms);
   if (button(ed, "Remove zoom")) ed.delete_selection();

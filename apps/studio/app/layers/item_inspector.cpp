@@ -101,7 +101,7 @@ void text_fields(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
   editor::mark(ed, "inspector Subtitle", s.rect);
   if (w.changed || s.changed) {
     editor::typing_keystroke(ed, "layer item words");
-    inspector::live_write(ed, on_item(c.id, [words, subtitle](Clip& x) {
+    inspector::live_write(ed.view(), on_item(c.id, [words, subtitle](Clip& x) {
                             if (!x.text) return;
                             x.text->content = words;
                             x.text->subtitle = subtitle;
@@ -143,13 +143,13 @@ void text_controls(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
 
 void media_controls(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
   if (const auto v = choice_row(ctx, ed, "Placement", kPlacements, shown_placement(c.placement))) {
-    inspector::discrete_edit(ed, on_item(c.id, [v = std::string(*v), boxes = ed.layer_boxes, w = ed.preview_width,
+    inspector::discrete_edit(ed.view(), on_item(c.id, [v = std::string(*v), boxes = ed.layer_boxes, w = ed.preview_width,
                                                 h = ed.preview_height](Clip& x) { choose_placement(x, v, boxes, w, h); }));
   }
   const std::string placement = c.placement.value_or("center");
   if (placement.starts_with("pip-"))
     if (const auto v = choice_row(ctx, ed, "Corner", kCorners, placement))
-      inspector::discrete_edit(ed, on_item(c.id, [v = std::string(*v)](Clip& x) { x.placement = v; }));
+      inspector::discrete_edit(ed.view(), on_item(c.id, [v = std::string(*v)](Clip& x) { x.placement = v; }));
   if (placement != "full") {
     item_slider(ctx, ed, c.id, slider_named("Rounded corners"));
     item_slider(ctx, ed, c.id, slider_named("Shadow"));
@@ -161,7 +161,7 @@ void animation_choice(ui::Context& ctx, editor::Editor& ed, const Clip& c, bool 
   const std::string id = c.id + (entrance ? "-in" : "-out");
   const auto& current = entrance ? c.anim_in : c.anim_out;
   if (const AnimationEdit edit = text_animation_choice(ctx, id, current, c.text.has_value()))
-    inspector::discrete_edit(ed, on_item(c.id, [anim = *edit, entrance](Clip& x) {
+    inspector::discrete_edit(ed.view(), on_item(c.id, [anim = *edit, entrance](Clip& x) {
                                (entrance ? x.anim_in : x.anim_out) = anim;
                              }));
   inspector::mark_item(ed, entrance ? "Comes in with" : "Leaves with");
@@ -170,7 +170,7 @@ void animation_choice(ui::Context& ctx, editor::Editor& ed, const Clip& c, bool 
 void pin_row(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
   bool pinned = c.link.has_value();
   if (widgets::setting_row(ctx, "Pinned to the recording", "Moves with its moment when earlier footage is cut.", pinned))
-    inspector::discrete_edit(ed, on_item(c.id, [pinned, segments = ed.session.segments](Clip& x) {
+    inspector::discrete_edit(ed.view(), on_item(c.id, [pinned, segments = ed.session.segments](Clip& x) {
                                set_pinned(x, segments, pinned);
                              }));
   inspector::mark_item(ed, "Pinned to the recording");

@@ -66,7 +66,7 @@ void style_tiles(ui::Context& ctx, editor::Editor& ed) {
   cursor_style_picker(ctx, *ed.images, arrow, shown, clicked, &rects);
   for (std::size_t i = 0; i < rects.size(); ++i)
     editor::mark(ed, "inspector " + std::string(vl_session::cursor_sets::kCursorSets[i].label), rects[i]);
-  if (clicked) discrete_config_edit(ed, [id = *clicked](Config& c) { c.cursor.set.id = id; });
+  if (clicked) discrete_config_edit(ed.view(), [id = *clicked](Config& c) { c.cursor.set.id = id; });
 }
 
 bool hides_when_still(const Config&, const editor::Editor& ed) {

@@ -87,7 +87,7 @@ void gradient_presets(ui::Context& ctx, editor::Editor& ed, const std::vector<vl
     if (selected) widgets::painter().stroke_rect(r.rect, 2, p.colors[role::AccentHover], 2, ui::StrokeAt::Inside);
     else widgets::painter().stroke_rect(r.rect, 2, p.colors[r.hovered ? role::MutedText : role::Border], 1, ui::StrokeAt::Inside);
     widgets::hover_text(r, name);
-    if (r.clicked) discrete_config_edit(ed, [g = *g](Config& c) { c.styles.background.gradient = g; });
+    if (r.clicked) discrete_config_edit(ed.view(), [g = *g](Config& c) { c.styles.background.gradient = g; });
   }
 }
 

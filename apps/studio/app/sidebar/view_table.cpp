@@ -27,7 +27,7 @@ void switch_row(ui::Context& ctx, editor::Editor& ed, const Control& c) {
   const bool flipped = widgets::setting_row(ctx, c.label, c.subtitle, value);
   mark_control(ed, control_name(c), switch_rect());
   if (!flipped) return;
-  discrete_config_edit(ed, [set = c.set_flag, value](Config& k) { set(k, value); });
+  discrete_config_edit(ed.view(), [set = c.set_flag, value](Config& k) { set(k, value); });
   if (c.after) c.after(ed);
 }
 
@@ -48,7 +48,7 @@ void choice_row(ui::Context& ctx, editor::Editor& ed, const Control& c) {
   for (std::size_t i = 0; i < rects.size() && i < spec.labels.size(); ++i)
     mark_control(ed, name + " " + spec.labels[i], rects[i]);
   if (!picked) return;
-  discrete_config_edit(ed, [choose = spec.choose, i = *picked](Config& k) { choose(k, i); });
+  discrete_config_edit(ed.view(), [choose = spec.choose, i = *picked](Config& k) { choose(k, i); });
   if (c.after) c.after(ed);
 }
 
@@ -62,10 +62,10 @@ const Control* find_row(std::span<const Control> rows, std::string_view name) {
   return nullptr;
 }
 
-void discrete_config_edit(editor::Editor& ed, const ConfigWrite& write) {
-  ed.snapshot_step();
-  write(ed.project().config);
-  ed.project_changed();
+void discrete_config_edit(const editor::EditorView& view, const ConfigWrite& write) {
+  view.snapshot_step();
+  write(view.project().config);
+  view.project_changed();
 }
 
 bool config_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,

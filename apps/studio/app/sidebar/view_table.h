@@ -18,6 +18,7 @@
 
 namespace vorelle::editor {
 struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
@@ -80,7 +81,7 @@ void draw_view(ui::Context& ctx, editor::Editor& ed, std::span<const Control> ro
 
 // The two edit patterns applied to the project's configuration.
 using ConfigWrite = std::function<void(Config&)>;
-void discrete_config_edit(editor::Editor& ed, const ConfigWrite& write);
+void discrete_config_edit(const editor::EditorView& view, const ConfigWrite& write);
 // The live pattern for one frame of the slider `control`; playback is resynchronised after
 // each write unless `resync` is false. True when a value was written.
 bool config_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,

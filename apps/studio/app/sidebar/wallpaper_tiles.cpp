@@ -55,7 +55,7 @@ void wallpaper_tiles(ui::Context& ctx, editor::Editor& ed, std::span<const std::
     const auto picture = vl_session::assets::background_path(ed.session.assets, name);
     const ui::Response r = background_image_row(ctx, *ed.images, picture, name, side, name == current);
     editor::mark(ed, "inspector wallpaper " + name, r.rect);
-    if (r.clicked) discrete_config_edit(ed, [name](Config& c) { c.styles.background.system_name = name; });
+    if (r.clicked) discrete_config_edit(ed.view(), [name](Config& c) { c.styles.background.system_name = name; });
     if ((k + 1) % columns != 0 && k + 1 < names.size()) ImGui::SameLine();
   }
 }
