@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/update.h"
+#include "app/shell/update.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto release = vorelle::update::read_manifest(text, true);
+  auto release = vorelle::shell::read_manifest(text, true);
   if (release && release->asset) {
     if (release->asset->sha256.size() != 64) __builtin_trap();
-    if (!vorelle::update::acceptable_download_url(release->asset->url)) __builtin_trap();
+    if (!vorelle::shell::acceptable_download_url(release->asset->url)) __builtin_trap();
   }
-  (void)vorelle::update::parse_version(text);
+  (void)vorelle::shell::parse_version(text);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Vorelle: starts the one window (the start bar) and hands it to the application.
-#include "app/app.h"
-#include "app/icon.h"
+#include "app/shell/app.h"
+#include "app/shell/icon.h"
 #include "ui/png.h"
 
 #include "vl_core/env.h"
@@ -13,7 +13,7 @@
 namespace vorelle {
 
 int main(const std::vector<std::string>& args) {
-  auto icon = ui::decode_png(app::app_icon_png());
+  auto icon = ui::decode_png(shell::app_icon_png());
   if (!icon) {
     std::fprintf(stderr, "app icon\n");
     std::abort();
@@ -22,7 +22,7 @@ int main(const std::vector<std::string>& args) {
   o.title = "Vorelle";
   o.app_id = "vorelle";
   o.icon = std::move(*icon);
-  o.inner_size = {app::kBarWidth, app::kBarHeight};
+  o.inner_size = {screens::kBarWidth, screens::kBarHeight};
   o.resizable = false;
   o.transparent = true;
   o.decorated = false;
@@ -33,7 +33,7 @@ int main(const std::vector<std::string>& args) {
     o.memory_file = std::filesystem::path(*home) / ".local/share/vorelle/widgets.ini";
   if (auto shot = vl::env::non_empty("VL_SCREENSHOT")) o.screenshot = std::filesystem::path(*shot);
 
-  auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return app::create(cc, args); });
+  auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return shell::create(cc, args); });
   // A project left at quit still gets its preview picture, and no writer outlives main.
   if (!vl_session::preview::wait_for_pending_writes(std::chrono::seconds(20)))
     vl::log::warn("vorelle", "a preview picture was still being written at exit");

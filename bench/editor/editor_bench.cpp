@@ -11,7 +11,7 @@
 
 #include "app/editor/editor.h"
 #include "app/editor/screen.h"
-#include "app/timeline/lanes_paint.h"
+#include "app/editor/panels/timeline/lanes_paint.h"
 #include "ui/headless.h"
 #include "vl_platform/audio.h"
 #include "vl_project/chapters.h"

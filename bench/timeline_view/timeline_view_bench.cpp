@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "app/editor/editor.h"
-#include "app/timeline/timeline.h"
+#include "app/editor/panels/timeline/timeline.h"
 #include "ratio_reporter.h"
 #include "session_package.h"
 #include "ui/headless.h"

@@ -25,15 +25,15 @@
 namespace {
 
 using namespace vorelle;
-namespace w = vorelle::widgets;
-namespace role = theme::role;
+namespace w = widgets;
+namespace role = widgets::theme::role;
 
 constexpr float kWidth = 1400, kHeight = 1340;
 constexpr float kCell = 100, kCellH = 70;
 
 // A small caption in front of a row of states.
 void caption(const char* text) {
-  const theme::Palette p = w::palette();
+  const widgets::theme::Palette p = w::palette();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   w::painter().text({at.x, at.y + 6}, 12, p.colors[role::FaintText], text);
   ImGui::Dummy(ImVec2(110, 20));
@@ -72,7 +72,7 @@ void end_row() {
 }
 
 void icon_grid() {
-  const theme::Palette p = w::palette();
+  const widgets::theme::Palette p = w::palette();
   const ImVec2 o = ImGui::GetCursorScreenPos();
   ui::Painter& pt = w::painter();
   for (std::size_t i = 0; i < w::kIconCount; ++i) {
@@ -87,7 +87,7 @@ void icon_grid() {
 }
 
 void kit_panel(ui::Context& ctx, const char* name) {
-  const theme::Palette p = w::palette();
+  const widgets::theme::Palette p = w::palette();
   const std::vector<std::string> sizes{"Small", "Medium", "Large", "A label far too long for one chip of this row"};
   ImGui::PushStyleColor(ImGuiCol_ChildBg, ui::style_color(p.colors[role::Panel]));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 8));
@@ -183,7 +183,7 @@ class Gallery : public ui::AppHooks {
  private:
   static void use(ui::Context& ctx, ui::ThemePreference t) {
     ctx.theme_preference = t;
-    theme::apply_palette(ctx);
+    widgets::theme::apply_palette(ctx);
   }
 };
 
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   o.screenshot_after_frames = 4;
   const auto failure = ui::run_native(o, [](ui::CreationContext& cc) -> std::unique_ptr<ui::AppHooks> {
     cc.ui.make_current();
-    app::install_fonts();
+    widgets::install_fonts();
     return std::make_unique<Gallery>();
   });
   if (failure) {

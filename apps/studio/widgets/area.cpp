@@ -27,7 +27,7 @@ SenseWithin::~SenseWithin() { sense_bounds = previous_; }
 ShowHovered::ShowHovered() : previous_(hover_forced) { hover_forced = true; }
 ShowHovered::~ShowHovered() { hover_forced = previous_; }
 
-theme::Palette palette() { return theme::ACTIVE_PALETTE.read(); }
+widgets::theme::Palette palette() { return widgets::theme::ACTIVE_PALETTE.read(); }
 
 PaintInto::PaintInto(ui::Painter& target) : previous_(redirected) { redirected = &target; }
 PaintInto::~PaintInto() { redirected = previous_; }
@@ -93,14 +93,14 @@ void tooltip_text(std::string_view text) {
   if (text.empty()) return;
   // The tooltip carries its own look, whatever the caller's window pushed (no padding, a see-
   // through fill, a faded alpha): an opaque raised card with a border, above everything else.
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 1.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kTooltipPadding.x, kTooltipPadding.y));
   ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
-  ImGui::PushStyleColor(ImGuiCol_PopupBg, ui::toolkit_color(p.colors[theme::role::Raised]));
-  ImGui::PushStyleColor(ImGuiCol_Border, ui::toolkit_color(p.colors[theme::role::Border]));
-  ImGui::PushStyleColor(ImGuiCol_Text, ui::toolkit_color(p.colors[theme::role::Text]));
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, ui::toolkit_color(p.colors[widgets::theme::role::Raised]));
+  ImGui::PushStyleColor(ImGuiCol_Border, ui::toolkit_color(p.colors[widgets::theme::role::Border]));
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::toolkit_color(p.colors[widgets::theme::role::Text]));
   ImGui::BeginTooltipEx(ImGuiTooltipFlags_OverridePreviousTooltip, ImGuiWindowFlags_None);  // the last one wins
   // Wider than the window: wrapped to it, so the toolkit can then keep the whole card inside.
   const float wide = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;

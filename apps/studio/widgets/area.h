@@ -17,7 +17,7 @@
 namespace vorelle::widgets {
 
 // The colours a control uses, copied under one read lock of the active palette.
-theme::Palette palette();
+widgets::theme::Palette palette();
 
 // The painter of the current window (faded in a disabled area), unless a PaintInto scope
 // redirects the kit.

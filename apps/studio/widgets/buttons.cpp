@@ -8,7 +8,7 @@
 
 namespace vorelle::widgets {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 namespace {
 
@@ -50,13 +50,13 @@ ui::Vec2 dropdown_button_size(float label_width, bool chevron) { return {label_w
 ui::Vec2 sparkle_button_size(float label_width) { return {label_width + 32, 22}; }
 
 ui::Response primary_button(ui::Context& ctx, std::string_view label) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const bool enabled = area_enabled();
   return framed_button(ctx, label, ui::kOpaqueWhite, p.colors[enabled ? role::Accent : role::HoverBg], std::nullopt);
 }
 
 ui::Response secondary_button(ui::Context& ctx, std::string_view label) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const bool enabled = area_enabled();
   ui::Response r = framed_button(ctx, label, p.colors[role::Text], p.colors[role::HoverBg],
                                  p.colors[enabled ? role::FaintText : role::Border]);
@@ -70,7 +70,7 @@ ui::Response icon_button(ui::Context& ctx, Icon icon, float side, std::string_vi
 
 ui::Response icon_button(ui::Context& ctx, Icon icon, float side, std::string_view hover, ui::Rgba color,
                          std::uint32_t id) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const ui::Response r = allocate(ctx, icon_button_size(side), id);
   ui::Painter& pt = painter();
   if (r.hovered) pt.fill_rect(r.rect, 7, p.colors[role::Raised]);
@@ -80,7 +80,7 @@ ui::Response icon_button(ui::Context& ctx, Icon icon, float side, std::string_vi
 }
 
 ui::Response square_icon_button(ui::Context& ctx, Icon icon, std::string_view hover) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const ui::Response r = allocate(ctx, kSquareIconButtonSize);
   ui::Painter& pt = painter();
   if (r.hovered) pt.fill_rect(r.rect, 8, p.colors[role::Raised]);
@@ -90,7 +90,7 @@ ui::Response square_icon_button(ui::Context& ctx, Icon icon, std::string_view ho
 }
 
 ui::Response dropdown_button(ui::Context& ctx, Icon icon, std::string_view label, bool chevron) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   ui::Painter& pt = painter();
   const ui::Vec2 label_size = pt.measure_text(14, label);
   const ui::Response r = allocate(ctx, dropdown_button_size(label_size.x, chevron));
@@ -103,7 +103,7 @@ ui::Response dropdown_button(ui::Context& ctx, Icon icon, std::string_view label
 }
 
 ui::Response tool_button(ui::Context& ctx, Icon icon, bool active, std::string_view hover) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const ui::Response r = allocate(ctx, kToolButtonSize);
   ui::Painter& pt = painter();
   if (active)
@@ -118,7 +118,7 @@ ui::Response tool_button(ui::Context& ctx, Icon icon, bool active, std::string_v
 }
 
 ui::Response sparkle_button(ui::Context& ctx, std::string_view label) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   ui::Painter& pt = painter();
   const ui::Vec2 label_size = pt.measure_text(12, label);
   const ui::Response r = allocate(ctx, sparkle_button_size(label_size.x));

@@ -11,13 +11,13 @@
 
 namespace vorelle::widgets {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 ui::Vec2 check_row_size(float label_width) { return {label_width + 44, 24}; }
 ui::Vec2 toggle_chip_size(ui::Vec2 label_size) { return {label_size.x + 24, std::max(label_size.y, 16.0f) + 4}; }
 
 ui::Response check_row(ui::Context& ctx, bool selected, std::string_view label) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const bool enabled = area_enabled();
   ui::Painter& pt = painter();
   const ui::Vec2 ts = pt.measure_text(14, label);
@@ -33,7 +33,7 @@ ui::Response check_row(ui::Context& ctx, bool selected, std::string_view label) 
 }
 
 ui::Response toggle_chip(ui::Context& ctx, bool& value, std::string_view label, LabelWrap wrap, float font_size) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const bool enabled = area_enabled();
   ui::Painter& pt = painter();
   const float size = font_size > 0 ? font_size : ImGui::GetFontSize();

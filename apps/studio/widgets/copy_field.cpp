@@ -14,13 +14,13 @@
 
 namespace vorelle::widgets {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 namespace {
 
 constexpr float kCopyButtonWidth = 25, kRowGap = 2;
 
-FrameStyle box_frame(const theme::Palette& p) { return {p.colors[role::WindowBg], p.colors[role::Border], 1, 4, {10, 6, 0, 0}}; }
+FrameStyle box_frame(const widgets::theme::Palette& p) { return {p.colors[role::WindowBg], p.colors[role::Border], 1, 4, {10, 6, 0, 0}}; }
 
 // The next item of a row of `row_h`, `gap` after the last one, centred for height `h`.
 void next_in_row(float row_top, float row_h, float h) {
@@ -58,7 +58,7 @@ ui::Response copy_button(ui::Context& ctx, std::string_view text, std::string_vi
   const std::optional<double> copied_at = ctx.widget_memory().time(id);
   ui::Response r;
   if (copied_at && now - *copied_at < kCopiedSeconds) {
-    const theme::Palette p = palette();
+    const widgets::theme::Palette p = palette();
     r = allocate(ctx, icon_button_size(13), id);
     ui::Painter& pt = painter();
     if (r.hovered) pt.fill_rect(r.rect, 7, p.colors[role::Raised]);
@@ -77,7 +77,7 @@ ui::Response copy_button(ui::Context& ctx, std::string_view text, std::string_vi
 }
 
 void copy_field(ui::Context& ctx, std::string_view text, std::string_view hover) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const std::string shown = first_line_shown(text);
   const std::uint32_t id = next_auto_id(ctx);
   framed(box_frame(p), [&](float width) {
@@ -90,7 +90,7 @@ void copy_field(ui::Context& ctx, std::string_view text, std::string_view hover)
 }
 
 void qr_code(ui::Context& ctx, std::string_view link, bool* qr_shown) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const std::uint32_t id = next_auto_id(ctx);
   const float buttons = qr_shown ? 3.0f : 2.0f;
   framed(box_frame(p), [&](float width) {

@@ -4,7 +4,7 @@
 
 struct ImFont;
 
-namespace vorelle::app {
+namespace vorelle::widgets {
 
 // The program's fonts in the toolkit's atlas of the current context, the body size as its
 // default.
@@ -13,4 +13,4 @@ void install_fonts();
 // are installed or in another context (the toolkit's default font stands in).
 ImFont* monospace_font();
 
-}  // namespace vorelle::app
+}  // namespace vorelle::widgets

@@ -1,6 +1,6 @@
 #include "widgets/theme.h"
 
-namespace vorelle::theme {
+namespace vorelle::widgets::theme {
 namespace {
 
 constexpr Rgba hex(std::uint32_t rgba) {
@@ -61,4 +61,4 @@ PaletteSlot DARK_PALETTE{VORELLE_DARK};
 PaletteSlot LIGHT_PALETTE{VORELLE_LIGHT};
 PaletteSlot ACTIVE_PALETTE{VORELLE_DARK};
 
-}  // namespace vorelle::theme
+}  // namespace vorelle::widgets::theme

@@ -9,12 +9,12 @@
 
 namespace vorelle::widgets {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 void progress_bar(ui::Context& ctx, float fraction) {
   const float width = ImGui::GetContentRegionAvail().x;
   const ui::Response r = allocate(ctx, {width, 6});
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   painter().fill_rect(r.rect, 2, p.colors[role::HoverBg]);
   const float f = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
   if (f > 0) painter().fill_rect({r.rect.min, {r.rect.min.x + width * f, r.rect.max.y}}, 2, p.colors[role::Accent]);

@@ -12,7 +12,7 @@
 
 namespace vorelle::widgets {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 namespace {
 
@@ -121,7 +121,7 @@ void hint_label(ui::Context& ctx, std::string_view text) {
 }
 
 ui::Response toggle_switch(ui::Context& ctx, bool& value) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const std::uint32_t id = next_auto_id(ctx);
   ui::Response r = allocate(ctx, kToggleSwitchSize, id);
   if (r.clicked) {
@@ -138,7 +138,7 @@ ui::Response toggle_switch(ui::Context& ctx, bool& value) {
 }
 
 void setting_label(ui::Context&, float min_width, std::string_view title, std::string_view subtitle) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   ui::Painter& pt = painter();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ui::Vec2 title_size = pt.measure_text(15, title, min_width);
@@ -187,7 +187,7 @@ void read_gesture(SliderResult& out) {
 
 SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& value, double min, double max,
                               std::optional<double> default_value, std::string_view suffix) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   space(6);
   wrapped_label(15, p.colors[role::Text], label);
   space(2);
@@ -224,7 +224,7 @@ SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& 
 
 std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t> selected,
                                     std::span<const std::string> options) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const float limit = chip_label_limit(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().FramePadding.x);
   ui::Painter& pt = painter();
   const MeasureWidth width = [&pt](std::string_view s) { return pt.measure_text(13, s).x; };
@@ -247,7 +247,7 @@ std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t>
 
 std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_t> selected,
                                       std::span<const std::string> options, std::vector<ui::Rect>* rects) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const ImGuiStyle& style = ImGui::GetStyle();
   const auto clicked = wrapping_row(ctx, options.size(), [&](std::size_t i) {
     const bool on = selected == i;

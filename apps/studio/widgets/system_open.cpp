@@ -62,7 +62,7 @@ void open_path(const std::filesystem::path& path) {
 
 }  // namespace vorelle::widgets
 
-namespace vorelle::recorder {
+namespace vorelle::widgets {
 
 std::filesystem::path recordings_folder() {
   if (const auto data = vl::user_data_dir()) return *data / "vorelle" / "Vorelle" / "data" / "Recordings";
@@ -72,4 +72,4 @@ std::filesystem::path recordings_folder() {
   return tmp / "vorelle-recordings";
 }
 
-}  // namespace vorelle::recorder
+}  // namespace vorelle::widgets

@@ -23,8 +23,8 @@ void open_path(const std::filesystem::path& path);
 
 }  // namespace vorelle::widgets
 
-namespace vorelle::recorder {
+namespace vorelle::widgets {
 // The per-user data folder followed by vorelle/Vorelle/data/Recordings, else the temporary
 // folder's "vorelle-recordings". Only named: nothing is created or tested.
 std::filesystem::path recordings_folder();
-}  // namespace vorelle::recorder
+}  // namespace vorelle::widgets

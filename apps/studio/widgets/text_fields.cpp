@@ -11,7 +11,7 @@
 
 namespace vorelle::widgets {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 namespace {
 
@@ -53,14 +53,14 @@ struct BareEditStyle {
   }
 };
 
-FrameStyle field_frame(const theme::Palette& p, bool focused, Margins inner) {
+FrameStyle field_frame(const widgets::theme::Palette& p, bool focused, Margins inner) {
   return {p.colors[role::WindowBg], p.colors[focused ? role::Accent : role::Border], 1, 4, inner};
 }
 
 }  // namespace
 
 ui::Response text_field(ui::Context& ctx, std::string& text, std::string_view hint) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const std::uint32_t id = next_auto_id(ctx) ^ kTextFieldSalt;
   const bool focused = ImGui::GetActiveID() == edit_id(id);
   ui::Response r;
@@ -109,7 +109,7 @@ ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, 
 }
 
 ui::Response text_field_multiline(ui::Context& ctx, std::string& text, std::string_view hint, unsigned rows) {
-  const theme::Palette p = palette();
+  const widgets::theme::Palette p = palette();
   const std::uint32_t id = next_auto_id(ctx) ^ kMultilineSalt;
   const bool focused = ImGui::GetActiveID() == edit_id(id);
   ui::Response r;

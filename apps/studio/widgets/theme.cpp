@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cmath>
 
-namespace vorelle::theme {
+namespace vorelle::widgets::theme {
 namespace {
 
 std::atomic<std::uint64_t> apply_count{0};
@@ -111,4 +111,4 @@ bool sync_palette(ui::Context& ctx) {
   return true;
 }
 
-}  // namespace vorelle::theme
+}  // namespace vorelle::widgets::theme

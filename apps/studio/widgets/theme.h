@@ -12,7 +12,7 @@
 
 struct ImGuiStyle;
 
-namespace vorelle::theme {
+namespace vorelle::widgets::theme {
 
 // Palette colours are premultiplied (the painter's colour).
 using Rgba = ui::Rgba;
@@ -88,4 +88,4 @@ bool sync_palette(ui::Context& ctx);
 // How many times the style was rebuilt (for the tests of "only on change").
 std::uint64_t palette_apply_count();
 
-}  // namespace vorelle::theme
+}  // namespace vorelle::widgets::theme

@@ -1,9 +1,9 @@
 #include "app/agents/agent_hosts.h"
 
-#include "app/agents.h"
-#include "app/job.h"
-#include "app/widgets.h"
-#include "app/worker.h"
+#include "app/agents/agents.h"
+#include "app/jobs/job.h"
+#include "app/screens/widgets.h"
+#include "app/jobs/worker.h"
 #include "ui/clipboard.h"
 #include "vl_core/base64.h"
 #include "vl_core/unicode.h"
@@ -38,7 +38,7 @@ void start_job(AgentHostsState& s, auto body, auto... args) {
   s.claude_code_rx.reset();
   s.claude_code_rx.emplace(std::move(rx));
   s.claude_code_state = {Kind::Busy, {}};
-  app::spawn_worker("vl-claude-code", "failed to spawn thread", body, std::move(tx), args...);
+  jobs::spawn_worker("vl-claude-code", "failed to spawn thread", body, std::move(tx), args...);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
   const std::string add_hover = intro + ". Runs claude mcp add for all your projects";
   switch (s.claude_code_state.kind) {
     case Kind::NotChecked:
-    case Kind::Busy: settings::status_note("Looking for Claude Code\u2026"); break;
+    case Kind::Busy: screens::status_note("Looking for Claude Code\u2026"); break;
     case Kind::Connected:
       widgets::hover_text(widgets::check_row(ctx, true, "Connected to Claude Code"),
                           intro + ". Ask Claude Code to record or edit a video; restart sessions that were already open.");
@@ -143,7 +143,7 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
       if (r.clicked) start_job(s, &register_claude_code, server);
       break;
     }
-    case Kind::NotFound: settings::status_note("Claude Code not found: copy the command below"); break;
+    case Kind::NotFound: screens::status_note("Claude Code not found: copy the command below"); break;
   }
   const ui::Response cursor = widgets::check_row(ctx, false, "Add to Cursor");
   widgets::hover_text(cursor, intro + ". Opens Cursor to confirm");

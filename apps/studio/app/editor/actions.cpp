@@ -1,10 +1,10 @@
 // The editing actions: each changes the first scene of the project in one step and says what
 // it did on the status line; refusals are status texts too.
-#include "app/chapters/chapter_edits.h"
+#include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/failure_status.h"
 #include "app/editor/editor.h"
-#include "app/layers/blur_mask.h"
-#include "app/layers/layer_edits.h"
+#include "app/editor/blur_mask.h"
+#include "app/editor/layer_edits.h"
 #include "ui/dialogs.h"
 #include "vl_core/at_least.h"
 #include "vl_capture/discover.h"
@@ -56,7 +56,7 @@ void Editor::apply_tool(ToolKind tool) {
   switch (tool) {
     case ToolKind::TitleCard: {
       const auto* under = segment_under(session.segments, playhead);
-      layers::add_title_card(*this, under ? under->slice_index : 0);
+      editor::add_title_card(*this, under ? under->slice_index : 0);
       return;
     }
     case ToolKind::AutomaticZooms: {
@@ -69,12 +69,12 @@ void Editor::apply_tool(ToolKind tool) {
       return;
     }
     case ToolKind::BlurMask:
-      layers::add_blur_mask(*this);
+      editor::add_blur_mask(*this);
       return;
     case ToolKind::TitleOverVideo: {
-      vl_project::Clip title = vl_project::tracks::new_title_clip(0, 3000, std::string(layers::kTitlePlaceholder));
+      vl_project::Clip title = vl_project::tracks::new_title_clip(0, 3000, std::string(editor::kTitlePlaceholder));
       place_new_item(*this, title, 3000);
-      layers::add_layer_item(*this, std::move(title), std::nullopt);
+      editor::add_layer_item(*this, std::move(title), std::nullopt);
       set_status("Added a title: write it in the sidebar, drag it on the preview");
       return;
     }
@@ -94,7 +94,7 @@ void Editor::apply_tool(ToolKind tool) {
       const double length = item->duration_ms.value_or(4000);
       vl_project::Clip clip = vl_project::tracks::new_media_clip(*item, 0, length);
       place_new_item(*this, clip, length);
-      layers::add_layer_item(*this, std::move(clip), std::move(*item));
+      editor::add_layer_item(*this, std::move(clip), std::move(*item));
       set_status("Added over the recording: place it in the sidebar or drag it on the preview");
       return;
     }
@@ -257,13 +257,13 @@ void Editor::delete_selection() {
     remove_mask(std::move(mask->id));
     set_status("Removed mask");
   } else if (auto item = selection.layer_item()) {
-    layers::delete_layer_item(*this, std::move(*item));
+    editor::delete_layer_item(*this, std::move(*item));
   } else if (auto clip = selection.take<selected::Clip>()) {
     const std::size_t index = clip->index;
     const auto& slices = project().scenes.front().slices;
     if (index < slices.size() && slices[index].card) {
       // The card's removal reads the segment of the slice: the slice index is its position.
-      layers::remove_title_card(*this, index);
+      editor::remove_title_card(*this, index);
       return;
     }
     const auto recorded = std::count_if(slices.begin(), slices.end(), [](const auto& s) { return !s.card; });

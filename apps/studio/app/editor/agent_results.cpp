@@ -4,8 +4,8 @@
 // undo step.
 #include "app/editor/editor.h"
 #include "app/editor/panels/editor_panels.h"
-#include "app/job.h"
-#include "app/shortcut_text.h"
+#include "app/jobs/job.h"
+#include "app/shell/shortcut_text.h"
 
 #include "ui/context.h"
 #include "vl_core/unicode.h"
@@ -17,8 +17,8 @@
 namespace vorelle::editor {
 namespace {
 
-namespace ap = agent_panel;
-namespace msg = agent_panel::msg;
+namespace ap = agent;
+namespace msg = agent::msg;
 
 constexpr std::string_view kStoppedByHand = "Stopped: the project was edited by hand. Your edit is kept.";
 constexpr std::string_view kStoppedUnexpectedly = "The agent stopped unexpectedly.";
@@ -91,7 +91,7 @@ bool take_message(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, ap::A
           if (x.language) panels.transcription_job.language = *x.language;
           std::error_code ec;
           if ((ed.dirty || ed.preview_picture_pending) && std::filesystem::exists(ed.project_dir, ec)) ed.save(true);
-          transcribe::start_job(panels.transcription_job, ed.project_dir);
+          jobs::start_job(panels.transcription_job, ed.project_dir);
         } else if constexpr (std::is_same_v<T, msg::Usage>) {
           panel.usage.input += x.input;
           panel.usage.output += x.output;
@@ -137,7 +137,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
     panel.answer_history.push_back(turn.at_start.clone());
     ed.commit(std::move(turn.at_start));
     if (reload) ed.playback.load_project(ed.project(), ed.project_dir);
-    ed.set_status("Agent edits applied \u00B7 " + app::shortcut_text(app::modifier::Ctrl, "Z") + " undoes them");
+    ed.set_status("Agent edits applied \u00B7 " + shell::shortcut_text(shell::modifier::Ctrl, "Z") + " undoes them");
   }
 }
 

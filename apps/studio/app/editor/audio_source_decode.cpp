@@ -17,7 +17,7 @@ namespace vorelle::editor {
 struct AudioSourceDecode {
   struct Done {
     std::mutex mutex;
-    std::vector<std::pair<std::string, audio::DecodedSource>> sources;
+    std::vector<std::pair<std::string, editor::DecodedSource>> sources;
     int running = 0;
   };
   // A worker says it is finished as its last step, so joining it then does not wait.
@@ -39,7 +39,7 @@ constexpr std::uint16_t kChannels = 2;
 
 }  // namespace
 
-const audio::DecodedSource* Editor::audio_source(const std::string& key, const std::filesystem::path& file,
+const editor::DecodedSource* Editor::audio_source(const std::string& key, const std::filesystem::path& file,
                                                  double boost_db) {
   if (!audio_source_decode) audio_source_decode = std::make_shared<AudioSourceDecode>();
   AudioSourceDecode& d = *audio_source_decode;
@@ -75,7 +75,7 @@ const audio::DecodedSource* Editor::audio_source(const std::string& key, const s
       std::lock_guard lock(done->mutex);
       --done->running;
       if (buffer)
-        done->sources.emplace_back(key, audio::DecodedSource{buffer->samples, buffer->sample_rate, buffer->channels});
+        done->sources.emplace_back(key, editor::DecodedSource{buffer->samples, buffer->sample_rate, buffer->channels});
     }
     finished->store(true);
   });

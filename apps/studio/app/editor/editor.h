@@ -8,8 +8,8 @@
 // commit() the copy (a Gesture does so for a drag or typing); or snapshot_step(), change it,
 // project_changed() and one set_status().
 
-#include "app/audio/playback.h"
-#include "app/crop.h"
+#include "app/editor/playback.h"
+#include "app/editor/crop.h"
 #include "app/editor/document.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/gesture.h"
@@ -38,7 +38,7 @@ namespace vorelle::ui {
 class Context;
 class Dialogs;
 }  // namespace vorelle::ui
-namespace vorelle::update {
+namespace vorelle::shell {
 struct Updater;
 }
 namespace vorelle::timeline {
@@ -120,7 +120,7 @@ struct RecordedAudioDecode;
 struct AudioSourceDecode;
 
 struct Editor final : EditRefresh {
-  Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, audio::Playback p)
+  Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, editor::Playback p)
       : project_dir(std::move(dir)), session(std::move(s)), compositor(std::move(c)), playback(std::move(p)) {}
 
   // Persistence and document.
@@ -134,7 +134,7 @@ struct Editor final : EditRefresh {
 
   // Playhead, playback and preview.
   vl_render::Compositor compositor;
-  audio::Playback playback;
+  editor::Playback playback;
   double playhead = 0;  // timeline ms
   bool playing = false;
   std::optional<Instant> play_clock;
@@ -192,7 +192,7 @@ struct Editor final : EditRefresh {
   // The application's pictures by address; the default one has no store and makes no pictures.
   std::shared_ptr<ui::ImageCache> images = std::make_shared<ui::ImageCache>();
   // The application's self-updater the top bar offers; none: no update button.
-  std::shared_ptr<update::Updater> updater;
+  std::shared_ptr<shell::Updater> updater;
 
   // What the panels are given of the editor.
   EditorView view() { return {document, session, playhead, status, clock, *this}; }
@@ -233,12 +233,12 @@ struct Editor final : EditRefresh {
   void seek(double output_ms);
   // Keeps `state.recorded_peaks` the waveform of the first recorded track of `kinds` (microphone
   // first) among the playback engine's decoded tracks; returns at once while it is current.
-  void recorded_audio_peaks(timeline::TimelineState& state, std::span<const audio::TrackKind> kinds);
+  void recorded_audio_peaks(timeline::TimelineState& state, std::span<const editor::TrackKind> kinds);
   // The recording's audio is still being decoded for the waveform: a frame should follow.
   bool recorded_audio_pending() const;
   // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
   // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
-  const audio::DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
+  const editor::DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
                                            double boost_db);
 
   // ---- undoable edits every action shares (snapshot step, edit, refresh; no status) ----
@@ -318,7 +318,7 @@ struct Editor final : EditRefresh {
 struct OpenOptions {
   std::shared_ptr<vl_platform::audio::Host> audio_host;
   Clock clock;
-  std::shared_ptr<update::Updater> updater;
+  std::shared_ptr<shell::Updater> updater;
 };
 
 // A ready editor of the opened session: lanes packed, the preview size, the compositor, the audio

@@ -1,7 +1,7 @@
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/keys.h"
 
-#include "app/timeline/timeline.h"
+#include "app/editor/panels/timeline/timeline.h"
 #include "ui/input.h"
 #include "vl_engine/audio_lanes.h"
 

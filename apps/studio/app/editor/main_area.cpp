@@ -2,10 +2,10 @@
 // end, the timeline's zoom) above the timeline, which it lends the editor's view state.
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
-#include "app/shortcut_text.h"
+#include "app/shell/shortcut_text.h"
 
 #include "widgets/theme.h"
-#include "app/timeline/timeline.h"
+#include "app/editor/panels/timeline/timeline.h"
 #include "ui/cursors.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
@@ -22,12 +22,12 @@ namespace vorelle::editor {
 namespace {
 
 using widgets::Icon;
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 constexpr float kRowHeight = 40;
 constexpr float kTimeSize = 15;
 
 ui::Response play_pause(ui::Context& ctx, Editor& ed) {
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   const ui::Response r = widgets::allocate(ctx, {36, 36}, widgets::id_from("transport", "play"));
   if (r.hovered) ui::set_cursor(ui::Cursor::Hand);
   const ui::Vec2 c = r.rect.center();
@@ -97,7 +97,7 @@ bool deletion_available(const Editor& ed) {
 }
 
 void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) {
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   const ui::Rect row{area.min, {area.max.x, area.min.y + kRowHeight}};
   const float mid = row.center().y;
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
@@ -108,7 +108,7 @@ void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area
   mark(ed, "split", split.rect);
   if (split.clicked) ed.split_at_playhead();
   ImGui::SetCursorScreenPos(ImVec2(split.rect.max.x + spacing, mid - widgets::icon_button_size(16).y / 2));
-  const ui::Response del = widgets::icon_button(ctx, Icon::Trash, 16, app::with_shortcut("Delete selection", app::modifier::None, app::kDeleteKey), p.colors[role::Text]);
+  const ui::Response del = widgets::icon_button(ctx, Icon::Trash, 16, shell::with_shortcut("Delete selection", shell::modifier::None, shell::kDeleteKey), p.colors[role::Text]);
   mark(ed, "delete", del.rect);
   if (del.clicked && deletion_available(ed)) ed.delete_selection();
 

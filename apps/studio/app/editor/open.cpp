@@ -2,7 +2,7 @@
 #include "app/editor/editor.h"
 
 #include "vl_core/env.h"
-#include "app/voice_over/microphones.h"
+#include "app/editor/panels/voice/microphones.h"
 #include "vl_engine/lane_packing.h"
 
 
@@ -38,7 +38,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
   auto compositor = vl_render::Compositor::create(gpu);
   if (!compositor) return vl::Err(compositor.error().to_string());
   if (!options.audio_host) options.audio_host = vl_platform::audio::default_host();
-  audio::Playback playback = audio::Playback::open(options.audio_host);
+  editor::Playback playback = editor::Playback::open(options.audio_host);
   playback.load_project(session.package.project, project_dir);
   const double playhead = restored_playhead(session.package.project, segments);
 
@@ -57,7 +57,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
     const vl_project::Rect& r = e->project().config.crop.rect01;
     e->crop_mode = CropMode{clamp_crop(Crop{r.x, r.y, r.width, r.height})};
   }
-  e->microphone = voice_over::preferred_microphone();
+  e->microphone = voice::preferred_microphone();
   return e;
 }
 

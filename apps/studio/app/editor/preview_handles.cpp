@@ -17,7 +17,7 @@
 namespace vorelle::editor {
 namespace {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 constexpr float kTolerance = 10;
 
 ui::Cursor cursor_of(EdgeGrab g) {
@@ -97,7 +97,7 @@ void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
   if (ed.mask_drag && !ImGui::IsMouseDown(0)) std::exchange(ed.mask_drag, std::nullopt)->gesture.commit(ed);
   mask = active_mask(ed);
   if (!mask) return;
-  const std::uint32_t color = theme::pack(widgets::palette().colors[role::LightItem]);
+  const std::uint32_t color = widgets::theme::pack(widgets::palette().colors[role::LightItem]);
   for (std::size_t i = 0; i < mask->bounds.size(); ++i)
     paint_crop_frame(ImGui::GetWindowDrawList(), on_screen(mask->bounds[i]), color,
                      ed.mask_drag && ed.mask_drag->index == i);
@@ -131,7 +131,7 @@ void crop_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
   }
   if (cm.dragging && !ImGui::IsMouseDown(0)) cm.dragging = false;
 
-  const theme::Palette pal = widgets::palette();
+  const widgets::theme::Palette pal = widgets::palette();
   ui::Painter& paint = widgets::painter();
   const ui::Rect c = on_screen(cm.rect);
   const ui::Rgba shade = ui::scaled(pal.colors[role::WindowBg], 0.72f);
@@ -139,7 +139,7 @@ void crop_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
   paint.fill_rect({{image.min.x, c.max.y}, image.max}, 0, shade);
   paint.fill_rect({{image.min.x, c.min.y}, {c.min.x, c.max.y}}, 0, shade);
   paint.fill_rect({{c.max.x, c.min.y}, {image.max.x, c.max.y}}, 0, shade);
-  paint_crop_frame(ImGui::GetWindowDrawList(), c, theme::pack(pal.colors[role::Accent]), cm.dragging);
+  paint_crop_frame(ImGui::GetWindowDrawList(), c, widgets::theme::pack(pal.colors[role::Accent]), cm.dragging);
   char label[64];
   std::snprintf(label, sizeof label, "%.0f %% \u00D7 %.0f %%", cm.rect.w * 100, cm.rect.h * 100);
   const ui::Vec2 s = widgets::text_size(12, label);

@@ -5,7 +5,7 @@
 #include "app/editor/screen.h"
 #include "app/editor/failure_status.h"
 
-#include "app/layers/layer_overlay.h"
+#include "app/editor/layer_overlay.h"
 #include "widgets/theme.h"
 #include "widgets/area.h"
 
@@ -19,7 +19,7 @@
 namespace vorelle::editor {
 namespace {
 
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 double rate_at(const Editor& ed) {
   const auto& segments = ed.session.segments;
@@ -37,7 +37,7 @@ double rate_at(const Editor& ed) {
 void zoom_badge(const Editor& ed, ui::Rect image) {
   const double z = preview_zoom(ed);
   if (z < 1.02) return;
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   ui::Painter& paint = widgets::painter();
   const float left = image.min.x, top = image.min.y;
   paint.fill_rect({{left + 10, top + 10}, {left + 114, top + 46}}, 2, p.colors[role::OverlayFill]);
@@ -125,7 +125,7 @@ void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect 
   const ui::Vec2 c = area.center();
   const ui::Rect image{{c.x - size.x / 2, c.y - size.y / 2}, {c.x + size.x / 2, c.y + size.y / 2}};
   mark(ed, "preview", image);
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   if (!ed.preview_texture) {
     // 4. Nothing to show yet.
     const ui::Vec2 s = widgets::text_size(14, "Rendering\u2026");
@@ -144,7 +144,7 @@ void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect 
       const ui::Response click = widgets::sense(ctx, image, widgets::id_from("preview", "image"));
       preview_handles(ctx, ed, image);
       // The layer items lie above the picture, so their boxes take the pointer from it.
-      if (!ed.crop_mode && layers::layer_overlay(ed, ctx, image)) {
+      if (!ed.crop_mode && editor::layer_overlay(ed, ctx, image)) {
         ed.dirty = true;
         ed.last_edit_at = ed.clock();
         ed.preview_rendered_at.reset();

@@ -4,7 +4,7 @@
 // the engine decodes no recorded audio itself, the tracks are decoded once per opened project on
 // a worker and handed to the engine's list.
 #include "app/editor/editor.h"
-#include "app/timeline/timeline_state.h"
+#include "app/editor/panels/timeline/timeline_state.h"
 #include "vl_media/audio/peaks.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace vorelle::editor {
 struct RecordedAudioDecode {
   std::mutex mutex;
   bool done = false;
-  std::vector<audio::DecodedTrack> tracks;
+  std::vector<editor::DecodedTrack> tracks;
   bool handed_over = false;  // the interface thread's own: the tracks went to the engine
 };
 
@@ -28,12 +28,12 @@ constexpr std::uint32_t kPeaksRate = 48000;
 constexpr std::uint16_t kPeaksChannels = 2;
 
 struct RecordedFile {
-  audio::TrackKind kind;
+  editor::TrackKind kind;
   std::filesystem::path path;
   double start_ms;
 };
 
-void add_files(std::vector<RecordedFile>& out, audio::TrackKind kind, const std::vector<std::filesystem::path>& files,
+void add_files(std::vector<RecordedFile>& out, editor::TrackKind kind, const std::vector<std::filesystem::path>& files,
                const std::vector<vl_session::RecordedFileSpan>& spans) {
   for (std::size_t i = 0; i < files.size(); ++i) out.push_back({kind, files[i], i < spans.size() ? spans[i].start_ms : 0});
 }
@@ -43,10 +43,10 @@ void start_decode(Editor& ed) {
   ed.recorded_audio_decode = slot;
   std::vector<RecordedFile> files;
   const auto& media = ed.session.media;
-  add_files(files, audio::TrackKind::Microphone, media.microphone_files, media.microphone_spans);
-  add_files(files, audio::TrackKind::SystemAudio, media.system_audio_files, media.system_audio_spans);
+  add_files(files, editor::TrackKind::Microphone, media.microphone_files, media.microphone_spans);
+  add_files(files, editor::TrackKind::SystemAudio, media.system_audio_files, media.system_audio_spans);
   ed.recorded_audio_worker = std::jthread([slot, files = std::move(files)] {
-    std::vector<audio::DecodedTrack> tracks;
+    std::vector<editor::DecodedTrack> tracks;
     for (const auto& f : files)
       if (auto buffer = vl_media::audio::read_audio(f.path, kPeaksRate, kPeaksChannels, std::nullopt))
         tracks.push_back({buffer->samples, f.start_ms, f.kind});
@@ -56,14 +56,14 @@ void start_decode(Editor& ed) {
   });
 }
 
-double length_ms(const audio::DecodedTrack& t) {
+double length_ms(const editor::DecodedTrack& t) {
   return static_cast<double>(t.samples->size() / kPeaksChannels) * 1000.0 / kPeaksRate;
 }
 
 // The peaks of every track of `kind` over the whole of their time, each track's share of the
 // buckets where it lies; none when there is no such track.
-std::optional<timeline::RecordedPeaks> combined_peaks(const std::vector<audio::DecodedTrack>& tracks,
-                                                      audio::TrackKind kind, std::uint64_t source) {
+std::optional<timeline::RecordedPeaks> combined_peaks(const std::vector<editor::DecodedTrack>& tracks,
+                                                      editor::TrackKind kind, std::uint64_t source) {
   double end_ms = 0;
   for (const auto& t : tracks)
     if (t.kind == kind && t.samples) end_ms = std::max(end_ms, t.start_ms + length_ms(t));
@@ -85,7 +85,7 @@ std::optional<timeline::RecordedPeaks> combined_peaks(const std::vector<audio::D
 // Hands the worker's tracks to the engine once they are there.
 void take_decoded(Editor& ed) {
   if (!ed.recorded_audio_decode) return;
-  std::vector<audio::DecodedTrack> tracks;
+  std::vector<editor::DecodedTrack> tracks;
   {
     std::lock_guard lock(ed.recorded_audio_decode->mutex);
     if (!ed.recorded_audio_decode->done) return;
@@ -99,7 +99,7 @@ void take_decoded(Editor& ed) {
 
 }  // namespace
 
-void Editor::recorded_audio_peaks(timeline::TimelineState& state, std::span<const audio::TrackKind> kinds) {
+void Editor::recorded_audio_peaks(timeline::TimelineState& state, std::span<const editor::TrackKind> kinds) {
   if (kinds.empty()) return;
   const auto kind = static_cast<std::uint8_t>(kinds.front());
   if (!recorded_audio_decode) start_decode(*this);

@@ -2,7 +2,7 @@
 // second; a changed file comes in as one undoable step unless the editor has unsaved edits.
 #include "app/editor/editor.h"
 #include "app/editor/failure_status.h"
-#include "app/shortcut_text.h"
+#include "app/shell/shortcut_text.h"
 
 #include "vl_core/log.h"
 #include "vl_project/package.h"
@@ -47,7 +47,7 @@ void Editor::reload_from_disk(std::filesystem::file_time_type seen) {
   last_edit_at.reset();
   preview_picture_pending = true;
   vl::log::info("vorelle::editor", project_dir.string() + " changed on disk: reloaded");
-  set_status("Updated from disk \u00B7 " + app::shortcut_text(app::modifier::Ctrl, "Z") + " undoes it");
+  set_status("Updated from disk \u00B7 " + shell::shortcut_text(shell::modifier::Ctrl, "Z") + " undoes it");
 }
 
 }  // namespace vorelle::editor

@@ -5,7 +5,7 @@
 
 #include "app/editor/editor.h"
 #include "app/editor/panels/editor_panels.h"
-#include "app/update.h"
+#include "app/shell/update.h"
 #include "ui/context.h"
 #include "ui/interact.h"
 #include "ui/right_to_left.h"
@@ -39,7 +39,7 @@ struct UpdateOffer {
   std::optional<std::string> page;  // none: the restart
   friend bool operator==(const UpdateOffer&, const UpdateOffer&) = default;
 };
-std::optional<UpdateOffer> update_offer(const update::State& state, bool export_job_runs);
+std::optional<UpdateOffer> update_offer(const shell::State& state, bool export_job_runs);
 // The status text the top bar shows now: the message within 4 s of being set (or set "later"
 // than now), else none.
 std::optional<std::string> shown_status(const Editor& ed);

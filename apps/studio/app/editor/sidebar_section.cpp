@@ -1,12 +1,12 @@
 #include "app/editor/sidebar_section.h"
-#include "app/shortcut_text.h"
+#include "app/shell/shortcut_text.h"
 
 namespace vorelle::editor {
 
 std::string section_label(SidebarSection section) {
   for (const auto& s : kSidebarSections)
     if (s.section == section)
-      return s.shortcut_key.empty() ? std::string(s.label) : app::with_shortcut(s.label, app::modifier::Ctrl, s.shortcut_key);
+      return s.shortcut_key.empty() ? std::string(s.label) : shell::with_shortcut(s.label, shell::modifier::Ctrl, s.shortcut_key);
   return {};
 }
 

@@ -20,7 +20,7 @@ namespace vorelle::editor {
 namespace {
 
 constexpr float kNameSize = 15;
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 std::string trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r\n");
@@ -31,7 +31,7 @@ std::string trimmed(std::string_view s) {
 
 // Each returns the right edge of what it drew, which the top bar's status line stays clear of.
 float show_name(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ui::Vec2 c) {
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   const std::string& name = ed.project().name;
   const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, kPackageSuffix);
   const float w = n.x + x.x;

@@ -19,7 +19,7 @@ namespace vorelle::editor {
 namespace {
 
 using widgets::Icon;
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 constexpr float kSlot = 48, kBarWidth = 56, kFullHeight = 6 * kSlot + 20;
 
 struct ToolInfo {
@@ -88,7 +88,7 @@ void tool_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect avail
   grow_window_once(ctx, ed, h);
   const int shown = std::min(slots, 6);
   if (shown == 0) return;
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   const float bar_h = shown * kSlot + 12;
   const float left = available.min.x + 4;
   const float top = std::max(available.center().y - bar_h / 2, available.min.y + 4);

@@ -3,11 +3,11 @@
 // restart button, shortcut help and the status line.
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
-#include "app/presets/presets_menu.h"
-#include "app/shortcut_text.h"
+#include "app/editor/panels/presets/presets_menu.h"
+#include "app/shell/shortcut_text.h"
 
 #include "widgets/theme.h"
-#include "app/update.h"
+#include "app/shell/update.h"
 #include "ui/cursors.h"
 #include "ui/popup_menu.h"
 #include "ui/right_to_left.h"
@@ -26,7 +26,7 @@ namespace vorelle::editor {
 namespace {
 
 using widgets::Icon;
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 constexpr float kGap = 6;
 constexpr auto kStatusShown = std::chrono::seconds(4);
 
@@ -38,7 +38,7 @@ ui::Response placed_icon(ui::Context& ctx, ui::RightToLeft& row, Icon icon, floa
 }
 
 ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   const ui::Rect at = row.place({36, 32});
   const ui::Response r = widgets::allocate(ctx, {36, 32}, widgets::id_from("top-bar", "export"));
   ui::Rgba fill = p.colors[role::Raised], icon = p.colors[role::Text];
@@ -55,7 +55,7 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
   widgets::painter().fill_rect(at, 4, fill);
   const ui::Vec2 c = at.center();
   widgets::paint_icon(widgets::painter(), {{c.x - 8, c.y - 8}, {c.x + 8, c.y + 8}}, Icon::Export, icon);
-  widgets::hover_text(r, app::with_shortcut("Export", app::modifier::Ctrl, "E"));
+  widgets::hover_text(r, shell::with_shortcut("Export", shell::modifier::Ctrl, "E"));
   return r;
 }
 
@@ -78,13 +78,13 @@ std::string fitted(std::string_view text, float size, float width) {
 void restart_for_update(Editor& ed) {
   std::error_code ec;
   if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec) && !ed.save(true)) return;
-  if (ed.updater) update::install_and_restart(*ed.updater);
+  if (ed.updater) shell::install_and_restart(*ed.updater);
 }
 
 }  // namespace
 
-std::optional<UpdateOffer> update_offer(const update::State& state, bool export_job_runs) {
-  namespace st = update::state;
+std::optional<UpdateOffer> update_offer(const shell::State& state, bool export_job_runs) {
+  namespace st = shell::state;
   const auto page = [](const std::string& version, const std::string& url) {
     return UpdateOffer{"Update v" + version, "Vorelle v" + version + " is out: open the release page to download it",
                        url};
@@ -117,7 +117,7 @@ std::optional<std::string> shown_status(const Editor& ed) {
 
 void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, EditorPanels& panels, ui::Rect area,
                        float name_right) {
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   const ui::Vec2 size = widgets::icon_button_size(18);
   float x = area.min.x;
   auto left = [&](Icon icon, std::string_view hover, ui::Rgba color) {
@@ -143,12 +143,12 @@ std::string shortcut_help() {
     std::uint8_t modifiers;
     std::string_view key, to_key, does;
   };
-  namespace m = app::modifier;
+  namespace m = shell::modifier;
   static constexpr Entry kEntries[] = {
       {m::None, "Space", {}, "play"},          {m::None, "S", {}, "split"},
       {m::None, "R", {}, "record voice-over"}, {m::None, "T", {}, "title"},
       {m::None, "I", {}, "image or video"},    {m::None, "M", {}, "mask"},
-      {m::Alt, "\u2191\u2193", {}, "audio layer"}, {m::None, app::kDeleteKey, {}, "delete"},
+      {m::Alt, "\u2191\u2193", {}, "audio layer"}, {m::None, shell::kDeleteKey, {}, "delete"},
       {m::Ctrl, "Z", {}, "undo"},              {m::Ctrl, "S", {}, "save"},
       {m::Ctrl | m::Shift, "E", {}, "export"}, {m::None, "[ ]", {}, "jump cuts"},
       {m::Ctrl, "1", "0", "sidebar"},          {m::Ctrl, "L", {}, "agent"},
@@ -157,8 +157,8 @@ std::string shortcut_help() {
   std::string help = "Shortcuts:";
   for (const Entry& e : kEntries) {
     help += &e == kEntries ? " " : " \u00B7 ";
-    help += app::shortcut_text(e.modifiers, e.key);
-    if (!e.to_key.empty()) help += "\u2026" + app::shortcut_text(e.modifiers, e.to_key);
+    help += shell::shortcut_text(e.modifiers, e.key);
+    if (!e.to_key.empty()) help += "\u2026" + shell::shortcut_text(e.modifiers, e.to_key);
     help += " ";
     help += e.does;
   }
@@ -166,11 +166,11 @@ std::string shortcut_help() {
 }
 
 void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) {
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
   const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
-                                           app::with_shortcut(ed.sidebar_open ? "Hide sidebar" : "Show sidebar",
-                                                              app::modifier::Ctrl, "\\"),
+                                           shell::with_shortcut(ed.sidebar_open ? "Hide sidebar" : "Show sidebar",
+                                                              shell::modifier::Ctrl, "\\"),
                                            p.colors[role::Text]);
   mark(ed, "sidebar toggle", sidebar.rect);
   if (sidebar.clicked) ed.sidebar_open = !ed.sidebar_open;
@@ -183,19 +183,19 @@ void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) 
   row.place(widgets::dropdown_button_size(label, true));
   const ui::Response presets = widgets::dropdown_button(ctx, Icon::Sparkle, "Presets", true);
   mark(ed, "Presets", presets.rect);
-  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets_menu(ctx, ed, panels.preset_dialog); });
+  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets::presets_menu(ctx, ed, panels.preset_dialog); });
   row.place({kGap, 1});
   const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18,
-                                        app::with_shortcut("Redo", app::modifier::Ctrl | app::modifier::Shift, "Z"),
+                                        shell::with_shortcut("Redo", shell::modifier::Ctrl | shell::modifier::Shift, "Z"),
                                         p.colors[role::Text]);
   mark(ed, "redo", redo.rect);
   if (redo.clicked) ed.redo();
   const ui::Response undo =
-      placed_icon(ctx, row, Icon::Undo, 18, app::with_shortcut("Undo", app::modifier::Ctrl, "Z"), p.colors[role::Text]);
+      placed_icon(ctx, row, Icon::Undo, 18, shell::with_shortcut("Undo", shell::modifier::Ctrl, "Z"), p.colors[role::Text]);
   mark(ed, "undo", undo.rect);
   if (undo.clicked) ed.undo();
   if (ed.updater)
-    if (const auto offer = update_offer(update::snapshot(*ed.updater), panels.export_state.job_runs())) {
+    if (const auto offer = update_offer(shell::snapshot(*ed.updater), panels.export_state.job_runs())) {
       row.place(widgets::sparkle_button_size(widgets::text_size(12, offer->text).x));
       const ui::Response r = widgets::sparkle_button(ctx, offer->text);
       if (r.hovered) ui::set_cursor(ui::Cursor::Hand);

@@ -1,13 +1,13 @@
 // The editor screen's frame, in a fixed order: the disk check, the automatic save, the playback
 // clock, the shortcuts, the four panels, the export window and the presets dialog. Nothing here
 // waits; every timer becomes a repaint request.
-#include "app/agent_panel/agent_panel.h"
+#include "app/editor/panels/agent/agent_panel.h"
 #include "app/editor/editor.h"
 #include "app/editor/keys.h"
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
-#include "app/exporting/export_window.h"
-#include "app/presets/preset_dialog.h"
+#include "app/jobs/export_window.h"
+#include "app/editor/panels/presets/preset_dialog.h"
 #include "widgets/theme.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
@@ -84,45 +84,45 @@ void playback_clock(ui::Context& ctx, Editor& ed) {
 }
 
 void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave_for_projects) {
-  const theme::Palette p = theme::ACTIVE_PALETTE.read();
-  const ui::Rgba bg = p.colors[theme::role::WindowBg];
+  const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
+  const ui::Rgba bg = p.colors[widgets::theme::role::WindowBg];
   ui::PanelLayout layout(ctx);
   const ui::Rect top = layout.side({"##editor-top", ui::Edge::Top, 56, 56, false, {bg, 16, 16, 0, 0}}, nullptr,
               [&](ui::Rect r) { title_bar(ctx, ed, panels, leave_for_projects, r); });
   mark(ed, "panel top", top);
   bool sidebar = ed.sidebar_open;
-  const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {p.colors[theme::role::Panel], 12, 12, 10, 10}},
-              &sidebar, [&](ui::Rect r) { agent_panel::agent_panel(ctx, ed, r); });
+  const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {p.colors[widgets::theme::role::Panel], 12, 12, 10, 10}},
+              &sidebar, [&](ui::Rect r) { agent::agent_panel(ctx, ed, r); });
   ed.sidebar_open = sidebar;
   mark(ed, "panel sidebar", side);
   const float bottom = std::max(layout.remaining().height() / 4, 200.0f);
   const ui::Rect main = layout.side({"##editor-main", ui::Edge::Bottom, bottom, 200, true, {bg, 12, 12, 4, 10}, true}, nullptr,
               [&](ui::Rect r) { main_area(ctx, ed, panels, r); });
   mark(ed, "panel main", main);
-  const ui::Rect centre = layout.central("##editor-preview", {p.colors[theme::role::Panel], 8, 8, 6, 6},
+  const ui::Rect centre = layout.central("##editor-preview", {p.colors[widgets::theme::role::Panel], 8, 8, 6, 6},
                  [&](ui::Rect r) { preview_panel(ctx, ed, panels, r); });
   mark(ed, "panel preview", centre);
 }
 
 void export_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  exporting::Export& ex = panels.export_state;
+  jobs::Export& ex = panels.export_state;
   if (ex.project_id != ed.project().id) ex.project_id = ed.project().id;
   ex.poll(ctx);
   if (!ex.on_screen()) return;
   const bool busy_or_finished = ex.running() || ex.result.has_value();
   ed.playing = false;
   stop_engine(ed);
-  const theme::Palette p = theme::ACTIVE_PALETTE.read();
-  ui::Modal modal(ctx, "##export-window", {p.colors[theme::role::WindowBg], p.colors[theme::role::Border]});
+  const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
+  ui::Modal modal(ctx, "##export-window", {p.colors[widgets::theme::role::WindowBg], p.colors[widgets::theme::role::Border]});
   if (modal.visible()) {
-    ImGui::Dummy(ImVec2(exporting::kContentWidth, 1));
+    ImGui::Dummy(ImVec2(jobs::kContentWidth, 1));
     mark(ed, "export window", modal.content());
-    std::optional<exporting::PreviewPicture> picture;
+    std::optional<jobs::PreviewPicture> picture;
     if (ed.preview_texture)
-      picture = exporting::PreviewPicture{*ed.preview_texture,
+      picture = jobs::PreviewPicture{*ed.preview_texture,
                                           static_cast<float>(ed.preview_width) /
                                               static_cast<float>(std::max<std::uint32_t>(ed.preview_height, 1))};
-    exporting::export_window(ctx, modal.content(), busy_or_finished, ed, ex, picture);
+    jobs::export_window(ctx, modal.content(), busy_or_finished, ed, ex, picture);
   }
   // The backdrop closes only the settings: a running export or its result stays on screen.
   if (modal.should_close() && !busy_or_finished) ex.open = false;
@@ -159,7 +159,7 @@ bool update(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   draw_panels(ctx, ed, panels, leave_for_projects);
   // 10. Export; 11. the presets dialog.
   export_step(ctx, ed, panels);
-  preset_dialog_shell(ctx, ed.view(), panels.preset_dialog);
+  presets::preset_dialog_shell(ctx, ed.view(), panels.preset_dialog);
   return leave_for_projects;
 }
 

@@ -61,7 +61,7 @@ void view_controls(ui::Context& ctx, Editor& ed, ui::RightToLeft& row) {
 }
 
 void preview_quality_menu(ui::Context& ctx, Editor& ed) {
-  label("Preview quality", widgets::palette().colors[theme::role::MutedText]);
+  label("Preview quality", widgets::palette().colors[widgets::theme::role::MutedText]);
   const bool perf = ed.preview_performance;
   const ui::Response full = widgets::check_row(ctx, !perf, "Full");
   mark(ed, "quality Full", full.rect);

@@ -5,8 +5,8 @@
 #include "app/editor/editor.h"
 #include "app/editor/panels/editor_panels.h"
 
-#include "app/job.h"
-#include "app/voice_over/new_voice_over.h"
+#include "app/jobs/job.h"
+#include "app/editor/panels/voice/new_voice_over.h"
 #include "ui/context.h"
 #include "vl_core/log.h"
 #include "vl_project/takes.h"
@@ -38,7 +38,7 @@ void Editor::refresh_captions() {
 }
 
 void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  transcribe::TranscribeJob& job = panels.transcription_job;
+  jobs::TranscribeJob& job = panels.transcription_job;
   if (!job.running()) return;
   const jobs::Polled polled = jobs::poll(job.receiver, [&](transcribe::TranscribeMsg& m) {
     if (auto* f = std::get_if<transcribe::Finished>(&m)) {
@@ -57,9 +57,9 @@ void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
 }
 
 void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  std::vector<narration::NarrationTake> takes = narration::poll(panels.narration_state);
+  std::vector<voice::NarrationTake> takes = voice::poll(panels.narration_state);
   if (!takes.empty() && !ed.project().scenes.empty()) {
-    const auto gone = [&](const narration::NarrationTake& t) {
+    const auto gone = [&](const voice::NarrationTake& t) {
       const auto& vos = first_voice_overs(ed);
       return t.replaces && std::none_of(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; });
     };
@@ -74,7 +74,7 @@ void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
       std::vector<std::string> noted;
       bool replaced_one = false;
       for (auto& t : takes) {
-        vl_project::VoiceOver made = voice_over::new_voice_over(t.at, t.duration_ms, t.file);
+        vl_project::VoiceOver made = voice::new_voice_over(t.at, t.duration_ms, t.file);
         vl_json::Object source;
         source.insert("type", vl_json::Value("kokoro"));
         source.insert("text", vl_json::Value(std::move(t.text)));
@@ -105,21 +105,21 @@ void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
 }
 
 void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  enhance::EnhanceJob& job = panels.enhance_job;
+  jobs::EnhanceJob& job = panels.enhance_job;
   if (!job.running()) return;
-  std::optional<enhance::msg::Done> done;
-  const jobs::Polled polled = jobs::poll(job.receiver, [&](enhance::EnhanceMsg& m) {
-    if (auto* p = std::get_if<enhance::msg::Progress>(&m)) {
+  std::optional<jobs::msg::Done> done;
+  const jobs::Polled polled = jobs::poll(job.receiver, [&](jobs::EnhanceMsg& m) {
+    if (auto* p = std::get_if<jobs::msg::Progress>(&m)) {
       job.progress = std::pair{p->done, p->total};
       return false;
     }
-    if (auto* e = std::get_if<enhance::msg::Error>(&m)) {
-      if (e->text != enhance::kCancelled) {
+    if (auto* e = std::get_if<jobs::msg::Error>(&m)) {
+      if (e->text != jobs::kCancelled) {
         vl::log::warn("vorelle::editor", "Voice-over clean-up failed: " + e->text);
         job.error = std::pair{job.take_id.value_or(""), std::move(e->text)};
       }
     } else {
-      done = std::move(std::get<enhance::msg::Done>(m));
+      done = std::move(std::get<jobs::msg::Done>(m));
     }
     return true;
   });
@@ -150,9 +150,9 @@ void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
 }
 
 void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  my_voice::MyVoicePanel& panel = panels.my_voice_panel;
+  voice::MyVoicePanel& panel = panels.my_voice_panel;
   // The studio-voice job: its one message ends it, and an error stays to be shown.
-  const jobs::Polled studio = jobs::poll(panel.studio_job, [&](my_voice::StudioOutcome& outcome) {
+  const jobs::Polled studio = jobs::poll(panel.studio_job, [&](voice::StudioOutcome& outcome) {
     panel.studio_result = std::move(outcome);
     return true;
   });
@@ -164,15 +164,15 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   }
   // The job that gets the voice ready.
   if (panel.job) {
-    std::optional<my_voice::msg::Outcome> outcome;
-    const jobs::Polled polled = jobs::poll(panel.job, [&](my_voice::MyVoiceMsg& m) {
+    std::optional<voice::msg::Outcome> outcome;
+    const jobs::Polled polled = jobs::poll(panel.job, [&](voice::MyVoiceMsg& m) {
       return std::visit(
           [&](auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, my_voice::msg::Stage>) panel.stage = x.stage;
-            else if constexpr (std::is_same_v<T, my_voice::msg::Download>) {
+            if constexpr (std::is_same_v<T, voice::msg::Stage>) panel.stage = x.stage;
+            else if constexpr (std::is_same_v<T, voice::msg::Download>) {
               if (x.counting && !x.done) panel.download = std::pair{x.received, x.total};
-            } else if constexpr (std::is_same_v<T, my_voice::msg::Fraction>) panel.fraction = x.value;
+            } else if constexpr (std::is_same_v<T, voice::msg::Fraction>) panel.fraction = x.value;
             else {
               outcome = std::move(x);
               return true;
@@ -181,7 +181,7 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
           },
           m);
     });
-    if (polled.closed) outcome = my_voice::msg::Outcome{true, std::string(kVoiceJobStopped)};
+    if (polled.closed) outcome = voice::msg::Outcome{true, std::string(kVoiceJobStopped)};
     if (outcome) {
       panel.download.reset();
       panel.fraction.reset();
@@ -192,7 +192,7 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
         panel.result = std::move(outcome->text);
         std::vector<std::filesystem::path> files;
         for (const auto& s : panels.my_voice.samples) files.push_back(s.path);
-        my_voice::reset_form(panel, panels.my_voice);
+        voice::reset_form(panel, panels.my_voice);
         panel.consent = false;
         panels.my_voice.recordings.clear();
         panels.my_voice.samples.clear();
@@ -202,7 +202,7 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
     }
   }
   if (panel.recorder || panel.meter) ctx.request_repaint_after(kStreamRepaint);
-  else if (panel.job && panel.stage != my_voice::kIdleStage) ctx.request_repaint_after(kJobRepaint);
+  else if (panel.job && panel.stage != voice::kIdleStage) ctx.request_repaint_after(kJobRepaint);
 }
 
 }  // namespace vorelle::editor

@@ -5,8 +5,8 @@
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 
-#include "app/voice_over/microphones.h"
-#include "app/voice_over/recorder_layout.h"
+#include "app/editor/panels/voice/microphones.h"
+#include "app/editor/panels/voice/recorder_layout.h"
 #include "ui/cursors.h"
 #include "ui/popup_menu.h"
 #include "widgets/area.h"
@@ -23,8 +23,8 @@
 namespace vorelle::editor {
 namespace {
 
-namespace role = theme::role;
-namespace vo = voice_over;
+namespace role = widgets::theme::role;
+namespace vo = voice;
 using std::chrono::milliseconds;
 
 constexpr auto kMeterStep = milliseconds(50);
@@ -53,7 +53,7 @@ void follow_meter(Editor& ed, EditorPanels& panels) {
   const std::string key = ed.microphone ? ed.microphone->id : "default";
   if (panels.voice_over_meter && panels.voice_over_meter->key == key) return;
   panels.voice_over_meter.reset();
-  panels.voice_over_meter = audio::open_input_stream(key, *ed.audio_host);
+  panels.voice_over_meter = voice::open_input_stream(key, *ed.audio_host);
 }
 
 std::string panel_label(Editor& ed, const EditorPanels& panels) {
@@ -74,7 +74,7 @@ float live_level(const EditorPanels& panels) {
 void voice_over_recorder(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect host) {
   follow_meter(ed, panels);
   const std::string label = panel_label(ed, panels);
-  const float value = audio::meter_fraction(live_level(panels));
+  const float value = voice::meter_fraction(live_level(panels));
   const Instant now = ed.clock();
   if (!panels.meter_sampled_at || std::chrono::duration_cast<milliseconds>(now - *panels.meter_sampled_at) >= kMeterStep) {
     panels.meter_sampled_at = now;
@@ -112,7 +112,7 @@ void voice_over_recorder(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui:
   }
   if (body.double_clicked) memory.forget_pair(panel_id());
 
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   const bool dark = p.dark != 0;
   ui::Painter& paint = widgets::painter();
   const float left = panel.min.x, right = panel.max.x, mid = centre.y;

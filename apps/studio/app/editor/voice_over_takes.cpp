@@ -4,9 +4,9 @@
 #include "app/editor/failure_status.h"
 #include "app/editor/panels/editor_panels.h"
 
-#include "app/voice_over/microphones.h"
-#include "app/voice_over/new_voice_over.h"
-#include "app/voice_over/takes.h"
+#include "app/editor/panels/voice/microphones.h"
+#include "app/editor/panels/voice/new_voice_over.h"
+#include "app/editor/panels/voice/takes.h"
 #include "vl_capture/discover.h"
 
 #include <type_traits>
@@ -31,7 +31,7 @@ void start_voice_over_take(Editor& ed, EditorPanels& panels) {
   // A start at the very end would stop at once: it starts from the beginning instead.
   if (ed.playhead >= ed.timeline_end() - kRewindWithinMs) {
     ed.playhead = 0;
-    set_engine(ed, [](audio::PlaybackShared& s) {
+    set_engine(ed, [](editor::PlaybackShared& s) {
       s.position_ms = 0;
       s.clock_anchor.reset();
     });
@@ -42,10 +42,10 @@ void start_voice_over_take(Editor& ed, EditorPanels& panels) {
     label = ed.microphone->name;
   } else {
     if (!ed.microphones) ed.read_microphones();
-    label = voice_over::default_microphone_label(*ed.microphones);
+    label = voice::default_microphone_label(*ed.microphones);
   }
   panels.voice_over_meter.reset();  // the device is opened once only
-  auto capture = voice_over::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
+  auto capture = voice::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
   if (!capture) {
     set_failure_status(ed, "Could not start the microphone: " + capture.error());
     return;
@@ -53,39 +53,39 @@ void start_voice_over_take(Editor& ed, EditorPanels& panels) {
   ed.voice_over_panel_open = true;
   ed.set_status("Recording voice-over from " + label);
   panels.voice_over_take.emplace(std::move(*capture));
-  set_engine(ed, [](audio::PlaybackShared& s) { s.output_gain = 0; });
+  set_engine(ed, [](editor::PlaybackShared& s) { s.output_gain = 0; });
   ed.playing = false;
-  set_engine(ed, [](audio::PlaybackShared& s) { s.playing = false; });
+  set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
   ed.toggle_playback();
 }
 
 void stop_voice_over_take(Editor& ed, EditorPanels& panels) {
   if (!panels.voice_over_take) return;
-  voice_over::MicCapture capture = std::move(*panels.voice_over_take);
+  voice::MicCapture capture = std::move(*panels.voice_over_take);
   panels.voice_over_take.reset();
   ed.playing = false;
-  set_engine(ed, [](audio::PlaybackShared& s) { s.playing = false; });
-  set_engine(ed, [](audio::PlaybackShared& s) { s.output_gain = 1; });
+  set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
+  set_engine(ed, [](editor::PlaybackShared& s) { s.output_gain = 1; });
   const std::string label = capture.device_label;
   const double start_source_ms = capture.start_source_ms;
-  auto outcome = voice_over::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
+  auto outcome = voice::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
   if (!outcome) {
     set_failure_status(ed, "Could not save the voice-over: " + outcome.error());
     return;
   }
-  const auto* take = std::get_if<voice_over::FinishedTake>(&*outcome);
+  const auto* take = std::get_if<voice::FinishedTake>(&*outcome);
   if (!take) {
     ed.set_status("Voice-over too short: discarded");
     return;
   }
-  vl_project::VoiceOver item = voice_over::new_voice_over(start_source_ms, take->duration_ms, take->file_name);
+  vl_project::VoiceOver item = voice::new_voice_over(start_source_ms, take->duration_ms, take->file_name);
   const std::string id = item.id;
   ed.snapshot_step();
   ed.project().scenes.front().voice_overs.push_back(std::move(item));
   ed.project_changed();
   ed.playback.decode_clips(ed.session);
   ed.select_voice_over(id);
-  ed.set_status(voice_over::take_status(*take, label));
+  ed.set_status(voice::take_status(*take, label));
 }
 
 }  // namespace vorelle::editor

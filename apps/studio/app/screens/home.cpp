@@ -1,8 +1,8 @@
 #include "app/screens/home.h"
 
-#include "app/path_names.h"
+#include "app/shell/path_names.h"
 #include "widgets/theme.h"
-#include "app/widgets.h"
+#include "app/screens/widgets.h"
 #include "ui/png.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"
@@ -17,16 +17,16 @@
 #include <fstream>
 #include <iterator>
 
-namespace vorelle::app {
+namespace vorelle::screens {
 Home::Home() {
   templates_mode = panel_open = vl::env::is_set("VL_SHOW_TEMPLATES");
 }
-}  // namespace vorelle::app
+}  // namespace vorelle::screens
 
-namespace vorelle::home {
+namespace vorelle::screens {
 namespace fs = std::filesystem;
-using theme::color_u32;
-namespace role = theme::role;
+using widgets::theme::color_u32;
+namespace role = widgets::theme::role;
 
 constexpr float kCardW = 176, kCardH = 150, kPreviewH = 110;
 
@@ -81,7 +81,7 @@ ui::Vec2 CardFlow::next() {
 namespace {
 
 std::uint32_t halo_color() {
-  return theme::ACTIVE_PALETTE.is_dark() ? IM_COL32(14, 14, 14, 14) : IM_COL32(0, 0, 0, 14);
+  return widgets::theme::ACTIVE_PALETTE.is_dark() ? IM_COL32(14, 14, 14, 14) : IM_COL32(0, 0, 0, 14);
 }
 
 void text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::string_view s) {
@@ -118,7 +118,7 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
                         bool busy, ui::Rect visible) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const std::string key = "card:" + path.string();
-  const std::string title = app::file_stem(path);
+  const std::string title = shell::file_stem(path);
   const ImVec2 a(at.x, at.y), b(at.x + kCardW, at.y + kCardH), pb(at.x + kCardW, at.y + kPreviewH);
   // The trash button comes after the card, so it wins the hover where they overlap.
   ui::Response card = clickable(ctx, at, {kCardW, kCardH}, id_of(key));
@@ -178,7 +178,7 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
   return {card, tr.clicked};
 }
 
-void choice_row(ui::Context& ctx, ui::Vec2 at, app::Home& home, std::optional<app::StartAction>& action) {
+void choice_row(ui::Context& ctx, ui::Vec2 at, screens::Home& home, std::optional<screens::StartAction>& action) {
   float x = at.x;
   if (!home.templates_mode) {
     if (icon_link_button(ctx, {x, at.y}, 19, "Templates", "Start a video from a template: no recording needed").clicked)
@@ -190,10 +190,10 @@ void choice_row(ui::Context& ctx, ui::Vec2 at, app::Home& home, std::optional<ap
     x += icon_link_button_width("Recent") + 6;
   }
   if (icon_link_button(ctx, {x, at.y}, 31, "Open", "Open a project, or import a Roveri Reveze project").clicked)
-    action = app::action::OpenProject{};
+    action = screens::action::OpenProject{};
   x += icon_link_button_width("Open") + 6;
   if (icon_link_button(ctx, {x, at.y}, 45, "New", "A new project from a screencast or video you already have").clicked)
-    action = app::action::NewProject{};
+    action = screens::action::NewProject{};
 }
 
 namespace {
@@ -227,20 +227,20 @@ std::optional<std::pair<int, int>> fit_user(int w, int h) { return fit_template_
 }  // namespace
 
 void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<fs::path>& recent, const ThumbnailJob* thumbnails,
-                  std::optional<std::size_t> scroll_to, std::optional<app::StartAction>& action) {
+                  std::optional<std::size_t> scroll_to, std::optional<screens::StartAction>& action) {
   for (std::size_t i = 0; i < recent.size(); ++i) {
     const fs::path& p = recent[i];
     std::optional<ui::Texture> picture;
     bool busy = false;
     if (thumbnails) {
       if (auto it = thumbnails->textures.find(p); it != thumbnails->textures.end()) picture = it->second;
-      for (const fs::path& w : thumbnails->waiting) busy = busy || app::same_path(w, p);
+      for (const fs::path& w : thumbnails->waiting) busy = busy || shell::same_path(w, p);
     }
     const ui::Vec2 at = flow.next();
     if (scroll_to == i) ImGui::SetScrollX(at.x - flow.area.min.x + ImGui::GetScrollX());
     const CardResult r = project_card(ctx, at, p, picture, busy, flow.area);
-    if (r.trash_clicked) action = app::action::TrashRecent{p};
-    else if (r.response.clicked) action = app::action::OpenRecent{p};
+    if (r.trash_clicked) action = screens::action::TrashRecent{p};
+    else if (r.response.clicked) action = screens::action::OpenRecent{p};
   }
 }
 
@@ -253,15 +253,15 @@ void drawn_preview(ImDrawList* dl, ui::Vec2 at, const vl_services::templates::St
   for (const auto& g : t.glows) {
     const ImVec2 c(at.x + float(g.x) * kCardW, at.y + float(g.y) * kPreviewH);
     const float r = float(g.radius) * kPreviewH;
-    for (int j = 6; j >= 1; --j) dl->AddCircleFilled(c, r * j / 6, theme::unpremultiply(hex_color(g.color, 14)), 48);
+    for (int j = 6; j >= 1; --j) dl->AddCircleFilled(c, r * j / 6, widgets::theme::unpremultiply(hex_color(g.color, 14)), 48);
   }
-  const std::uint32_t white235 = theme::unpremultiply(hex_color("#ffffff", 235));
-  const std::uint32_t white150 = theme::unpremultiply(hex_color("#ffffff", 150));
+  const std::uint32_t white235 = widgets::theme::unpremultiply(hex_color("#ffffff", 235));
+  const std::uint32_t white150 = widgets::theme::unpremultiply(hex_color("#ffffff", 150));
   dl->AddRectFilled(ImVec2(at.x + 88 - 35, at.y + 22 - 3.5f), ImVec2(at.x + 88 + 35, at.y + 22 + 3.5f), white235, 2);
   dl->AddRectFilled(ImVec2(at.x + 88 - 46, at.y + 56 - 3.5f), ImVec2(at.x + 88 + 46, at.y + 56 + 3.5f),
                     hex_color(t.accent, 255), 2);
   const float cx = at.x + 88 - 48, cy = at.y + 96 - 25;
-  dl->AddRectFilled(ImVec2(cx, cy), ImVec2(cx + 96, cy + 50), theme::unpremultiply(hex_color(t.card, 245)), 5);
+  dl->AddRectFilled(ImVec2(cx, cy), ImVec2(cx + 96, cy + 50), widgets::theme::unpremultiply(hex_color(t.card, 245)), 5);
   for (int i = 0; i < 3; ++i) {
     dl->AddCircleFilled(ImVec2(cx + 12, cy + 12 + 13.0f * i), 3.5f, hex_color(t.accent, 255));
     dl->AddRectFilled(ImVec2(cx + 21, cy + 9.5f + 13.0f * i), ImVec2(cx + 79 - 9.0f * i, cy + 14.5f + 13.0f * i),
@@ -270,7 +270,7 @@ void drawn_preview(ImDrawList* dl, ui::Vec2 at, const vl_services::templates::St
   dl->PopClipRect();
 }
 
-bool story_card(ui::Context& ctx, ui::Vec2 at, const vl_services::templates::StoryTemplate& t, app::Home& home) {
+bool story_card(ui::Context& ctx, ui::Vec2 at, const vl_services::templates::StoryTemplate& t, screens::Home& home) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ui::Response r = clickable(ctx, at, {kCardW, kCardH}, id_of("story:" + std::string(t.id)));
   if (r.hovered)
@@ -298,8 +298,8 @@ bool story_card(ui::Context& ctx, ui::Vec2 at, const vl_services::templates::Sto
 
 }  // namespace
 
-void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::TextureStore* textures,
-                      std::optional<app::StartAction>& action) {
+void template_gallery(ui::Context& ctx, CardFlow& flow, screens::Home& home, ui::TextureStore* textures,
+                      std::optional<screens::StartAction>& action) {
   std::vector<vl_services::templates::UserTemplate> user;
   if (auto dir = vl_services::templates::templates_dir()) user = vl_services::templates::list_templates(*dir);
   for (const auto& t : user) {
@@ -310,15 +310,15 @@ void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::Tex
                .first;
     const CardResult r = project_card(ctx, flow.next(), t.path, it->second, false, flow.area);
     if (r.trash_clicked) {
-      action = app::action::TrashTemplate{t.path};
+      action = screens::action::TrashTemplate{t.path};
     } else {
       if (r.response.hovered) widgets::tooltip_text("Your template: a new project that starts as the one you saved");
-      if (r.response.clicked) action = app::action::FromUserTemplate{t.path};
+      if (r.response.clicked) action = screens::action::FromUserTemplate{t.path};
     }
   }
   for (const auto& t : vl_services::templates::story_template_table())
-    if (story_card(ctx, flow.next(), t, home)) action = app::action::FromStoryTemplate{std::string(t.id)};
+    if (story_card(ctx, flow.next(), t, home)) action = screens::action::FromStoryTemplate{std::string(t.id)};
 }
 
 
-}  // namespace vorelle::home
+}  // namespace vorelle::screens

@@ -4,10 +4,10 @@
 // writes the frame's start action.
 
 #include "app/agents/agent_hosts.h"
-#include "app/audio/mic_meter.h"
-#include "app/picker/source_refresh.h"
+#include "app/editor/panels/voice/mic_meter.h"
+#include "app/screens/recorder/source_refresh.h"
 #include "app/screens/thumbnails.h"
-#include "app/start_action.h"
+#include "app/screens/start_action.h"
 #include "ui/context.h"
 #include "ui/textures.h"
 
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 // A rectangle with its minimum at +infinity and its maximum at -infinity: not laid out yet.
 inline constexpr ui::Rect kNotLaidOut{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
@@ -36,15 +36,15 @@ struct Home {
   Home();
 
   std::optional<SourceKind> source_kind;  // the last tile chosen, drawn selected
-  picker::PickerSources sources;
+  recorder::PickerSources sources;
   std::optional<std::string> camera_id;      // none: no camera
   std::optional<std::string> microphone_id;  // none: no microphone
   bool record_system_audio = false;
   std::uint64_t countdown_ms = 5000;  // 0, 3000, 5000 or 10000; never saved
-  std::optional<vl::Receiver<picker::DiscoveryMsg>> discovery;  // while a discovery run is out
+  std::optional<vl::Receiver<recorder::DiscoveryMsg>> discovery;  // while a discovery run is out
   bool glyphs_warm = false;  // the texts were laid out since the last run started or answered
-  std::optional<home::ThumbnailJob> thumbnails;
-  std::optional<audio::MicMeter> mic_monitor;
+  std::optional<screens::ThumbnailJob> thumbnails;
+  std::optional<voice::MicMeter> mic_monitor;
   // The hint line above the bar, shown for 4 s.
   std::optional<std::string> hint;
   Clock::time_point hint_shown_at{};
@@ -69,12 +69,12 @@ struct Home {
     hint = std::move(text);
     hint_shown_at = now();
   }
-  picker::DiscoveryTarget discovery_target() { return {sources, discovery, glyphs_warm}; }
+  recorder::DiscoveryTarget discovery_target() { return {sources, discovery, glyphs_warm}; }
 };
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens
 
-namespace vorelle::home {
+namespace vorelle::screens {
 
 struct CardResult {
   ui::Response response;
@@ -95,7 +95,7 @@ std::array<float, 4> cover_uv(float aspect);
 std::pair<int, int> fit_template_picture(int width, int height);
 
 // The row of choices (Templates or Recent, Open, New) at `at`.
-void choice_row(ui::Context& ctx, ui::Vec2 at, app::Home& home, std::optional<app::StartAction>& action);
+void choice_row(ui::Context& ctx, ui::Vec2 at, screens::Home& home, std::optional<screens::StartAction>& action);
 
 // Lays cards out from left to right in rows that wrap inside `area`, `gap` apart.
 struct CardFlow {
@@ -109,8 +109,8 @@ struct CardFlow {
 // scrolls the enclosing area so that it sits at the left edge.
 void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<std::filesystem::path>& recent,
                   const ThumbnailJob* thumbnails, std::optional<std::size_t> scroll_to,
-                  std::optional<app::StartAction>& action);
-void template_gallery(ui::Context& ctx, CardFlow& flow, app::Home& home, ui::TextureStore* textures,
-                      std::optional<app::StartAction>& action);
+                  std::optional<screens::StartAction>& action);
+void template_gallery(ui::Context& ctx, CardFlow& flow, screens::Home& home, ui::TextureStore* textures,
+                      std::optional<screens::StartAction>& action);
 
-}  // namespace vorelle::home
+}  // namespace vorelle::screens

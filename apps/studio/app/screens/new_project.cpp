@@ -1,9 +1,9 @@
 #include "app/screens/new_project.h"
 
-#include "app/open_targets.h"
+#include "app/projects/open_targets.h"
 #include "app/screens/screen_window.h"
 #include "widgets/theme.h"
-#include "app/widgets.h"
+#include "app/screens/widgets.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vorelle::app {
-using theme::color_u32;
-namespace role = theme::role;
+namespace vorelle::screens {
+using widgets::theme::color_u32;
+namespace role = widgets::theme::role;
 
 NewProjectLayout new_project_layout(ui::Vec2 w) {
   const ui::Vec2 zone{std::min(w.x - 120, 640.0f), std::min(w.y - 120, 440.0f)};
@@ -75,7 +75,7 @@ std::optional<NewProjectAction> draw_new_project(std::string& loom_text) {
                                                 ImGuiInputTextFlags_EnterReturnsTrue);
   ImGui::PopStyleVar();
   loom_text = buf;
-  const auto valid = loom_link(loom_text);
+  const auto valid = projects::loom_link(loom_text);
   const bool import = place_button("Import", L + R - 96, cy + 79, 96, valid.has_value());
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     widgets::tooltip_text("Download the Loom video and make a project of it");
@@ -92,4 +92,4 @@ std::optional<NewProjectAction> draw_new_project(std::string& loom_text) {
   return out;
 }
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 namespace screen {
 struct NewProject {};
@@ -33,4 +33,4 @@ NewProjectLayout new_project_layout(ui::Vec2 window);
 // `loom_text`: the link field, kept between visits; an accepted link empties it.
 std::optional<NewProjectAction> draw_new_project(std::string& loom_text);
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

@@ -1,18 +1,18 @@
 #include "app/screens/opening.h"
 
-#include "app/open_targets.h"
-#include "app/progress_texts.h"
+#include "app/projects/open_targets.h"
+#include "app/projects/progress_texts.h"
 #include "app/screens/screen_window.h"
 #include "widgets/theme.h"
-#include "app/widgets.h"
+#include "app/screens/widgets.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 
 #include <cstdio>
 
-namespace vorelle::app {
-using theme::color_u32;
-namespace role = theme::role;
+namespace vorelle::screens {
+using widgets::theme::color_u32;
+namespace role = widgets::theme::role;
 
 std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) {
   std::optional<CancelOpening> out;
@@ -26,7 +26,7 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
     const float t = float(ImGui::GetTime());
     dl->PathArcTo(ImVec2(cx, cy - 22), 10, t * 5, t * 5 + 4.5f, 20);
     dl->PathStroke(color_u32(role::MutedText), 0, 2.5f);
-    text_centred(dl, 14, ImVec2(cx, cy + 10), color_u32(role::MutedText), "Opening " + display_name(s.path));
+    text_centred(dl, 14, ImVec2(cx, cy + 10), color_u32(role::MutedText), "Opening " + projects::display_name(s.path));
     ctx.request_repaint_after(std::chrono::milliseconds(30));
     return out;
   }
@@ -35,8 +35,8 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
   // The estimate starts with this job, not with an earlier job on the same path.
   if (!s.started) s.started = std::chrono::steady_clock::now();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - *s.started).count();
-  const OpeningKind kind = opening_kind(s.path, s.appending);
-  const OpeningTexts texts = opening_texts(s.path, kind);
+  const projects::OpeningKind kind = projects::opening_kind(s.path, s.appending);
+  const projects::OpeningTexts texts = projects::opening_texts(s.path, kind);
   dl->AddRectFilled(o, ImVec2(o.x + sz.x, o.y + sz.y), IM_COL32(0, 0, 0, 100));
   const float w = std::min(400.0f, sz.x - 40), x0 = cx - w / 2, y0 = cy - 90;
   dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + 40, y0 + 40), color_u32(role::Raised), 7);
@@ -53,8 +53,8 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
                     color_u32(cancelling ? role::FaintText : role::Accent), 2);
   const float dy = by + 6 + 10;
   dl->AddText(ImGui::GetFont(), 12.5f, ImVec2(x0, dy), color_u32(role::MutedText),
-              detail_text(kind, done, total).c_str());
-  const std::string time = time_text(cancelling, fraction, elapsed);
+              projects::detail_text(kind, done, total).c_str());
+  const std::string time = projects::time_text(cancelling, fraction, elapsed);
   const ImVec2 ts = ImGui::GetFont()->CalcTextSizeA(12.5f, FLT_MAX, 0, time.c_str());
   dl->AddText(ImGui::GetFont(), 12.5f, ImVec2(x0 + w - ts.x, dy), color_u32(role::MutedText), time.c_str());
   const float sy = dy + 16 + 16;
@@ -73,4 +73,4 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
   return out;
 }
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

@@ -2,7 +2,7 @@
 // The opening screen: the loader's or appender's progress while a project opens, imports or
 // grows, with its cancel button.
 
-#include "app/project_jobs.h"
+#include "app/projects/project_jobs.h"
 #include "ui/context.h"
 
 #include <chrono>
@@ -10,13 +10,13 @@
 #include <memory>
 #include <optional>
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 namespace screen {
 struct Opening {
-  vl::Channel<LoaderMsg>::Receiver receiver;
+  vl::Channel<projects::LoaderMsg>::Receiver receiver;
   std::filesystem::path path;
-  std::shared_ptr<OpenProgress> progress;
+  std::shared_ptr<projects::OpenProgress> progress;
   std::optional<std::chrono::steady_clock::time_point> started;  // the estimate's start, per job
   bool appending = false;  // the appender's job, else the loader's
 };
@@ -27,4 +27,4 @@ struct CancelOpening {};
 
 std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s);
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

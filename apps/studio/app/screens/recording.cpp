@@ -1,10 +1,10 @@
 #include "app/screens/recording.h"
 
-#include "app/recorder/recording_controls.h"
+#include "app/screens/recorder/recording_controls.h"
 #include "app/screens/screen_window.h"
 #include "ui/window_scope.h"
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 recorder::ControlsOutcome draw_recording(ui::Context& ctx, screen::Recording& s, bool& dragging,
                                          const recorder::RecorderServices& services) {
@@ -18,4 +18,4 @@ recorder::ControlsOutcome draw_recording(ui::Context& ctx, screen::Recording& s,
   return out;
 }
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

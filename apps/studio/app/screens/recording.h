@@ -2,11 +2,11 @@
 // The recording screen: the recording controls over the shrunk main window, from the
 // countdown to the hand-off.
 
-#include "app/recorder/recorder_launch.h"
-#include "app/recorder/recording_screen.h"
+#include "app/screens/recorder/recorder_launch.h"
+#include "app/screens/recorder/recording_screen.h"
 #include "ui/context.h"
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 namespace screen {
 struct Recording {
@@ -19,4 +19,4 @@ struct Recording {
 recorder::ControlsOutcome draw_recording(ui::Context& ctx, screen::Recording& s, bool& dragging,
                                          const recorder::RecorderServices& services);
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

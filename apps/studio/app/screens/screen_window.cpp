@@ -2,7 +2,7 @@
 
 #include "widgets/theme.h"
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 void cover_window() {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -14,7 +14,7 @@ ImDrawList* paint_screen_background() {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(vp->Pos, ImVec2(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y),
-                    theme::color_u32(theme::role::WindowBg));
+                    widgets::theme::color_u32(widgets::theme::role::WindowBg));
   return dl;
 }
 
@@ -34,4 +34,4 @@ void background_drag(ui::Context& ctx, bool& dragging) {
   }
 }
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 // A window over the whole viewport that stays behind the others and paints its own background.
 inline constexpr ImGuiWindowFlags kFullWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
@@ -36,4 +36,4 @@ void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color
 // window; `dragging` holds the drag between frames.
 void background_drag(ui::Context& ctx, bool& dragging);
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

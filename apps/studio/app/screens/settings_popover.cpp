@@ -1,7 +1,7 @@
 #include "app/screens/settings_popover.h"
 
 #include "app/agents/agent_hosts.h"
-#include "app/widgets.h"
+#include "app/screens/widgets.h"
 #include "vl_core/overloaded.h"
 #include "widgets/area.h"
 #include "widgets/check_rows.h"
@@ -9,8 +9,8 @@
 
 #include <imgui.h>
 
-namespace vorelle::settings {
-namespace role = theme::role;
+namespace vorelle::screens {
+namespace role = widgets::theme::role;
 using Kind = UpdateRow::Kind;
 using Click = UpdateRow::Click;
 
@@ -32,8 +32,8 @@ UpdateRow row(std::string text, std::string hover, Click click, std::string url 
 }
 }  // namespace
 
-UpdateRow update_row(const update::State& state) {
-  namespace st = update::state;
+UpdateRow update_row(const shell::State& state) {
+  namespace st = shell::state;
   return std::visit(
       vl::Overloaded{
           [](const st::Idle&) { return UpdateRow{}; },
@@ -71,7 +71,7 @@ void countdown_choice(ui::Context& ctx, std::uint64_t& countdown_ms) {
   ImGui::Dummy(ImVec2(6, 24));
   for (const CountdownOption& o : kCountdownOptions) {
     ImGui::SameLine();
-    const theme::Palette p = widgets::palette();
+    const widgets::theme::Palette p = widgets::palette();
     ui::Painter& pt = widgets::painter();
     const ui::Vec2 ts = pt.measure_text(13, o.label);
     const ui::Response r = widgets::allocate(ctx, {ts.x + 20, 24}, widgets::id_from("countdown", o.label));
@@ -100,7 +100,7 @@ void settings_popover(ui::Context& ctx, PopoverInputs in) {
   countdown_choice(ctx, in.home.countdown_ms);
   section_header("Appearance", false);
   for (const AppearanceRow& row : kAppearanceRows)
-    if (clicked_row(ctx, row.value == in.prefs.appearance, row.label)) in.action = app::action::SetAppearance{row.value};
+    if (clicked_row(ctx, row.value == in.prefs.appearance, row.label)) in.action = screens::action::SetAppearance{row.value};
   section_header("Auto zoom", false);
   (void)widgets::check_row(ctx, true, "Zooms follow typing");
   if (in.server) {
@@ -109,20 +109,20 @@ void settings_popover(ui::Context& ctx, PopoverInputs in) {
                                 {in.home.claude_code_rx, in.home.claude_code_state, in.home.hint,
                                  in.home.hint_shown_at, in.home.now()});
   }
-  section_header("Updates \u00B7 v" + update::running_version(), false);
+  section_header("Updates \u00B7 v" + shell::running_version(), false);
   const UpdateRow u = update_row(in.update_state);
   if (u.kind == Kind::Note) status_note(u.text);
   if (u.kind == Kind::Row && clicked_row(ctx, false, u.text, u.hover)) {
     if (u.click == Click::OpenPage) widgets::open_external(u.url);
-    if (u.click == Click::InstallAndRestart && in.updater) update::install_and_restart(*in.updater);
+    if (u.click == Click::InstallAndRestart && in.updater) shell::install_and_restart(*in.updater);
   }
-  if (u.offer_check && clicked_row(ctx, false, "Check for updates now")) in.action = app::action::CheckForUpdates{};
+  if (u.offer_check && clicked_row(ctx, false, "Check for updates now")) in.action = screens::action::CheckForUpdates{};
   if (clicked_row(ctx, in.prefs.check_updates, "Check automatically",
                   "Once a day at launch: one request to GitHub's public releases API, nothing about you is sent. A "
                   "newer version downloads in the background and installs when you restart"))
-    in.action = app::action::SetCheckUpdates{!in.prefs.check_updates};
+    in.action = screens::action::SetCheckUpdates{!in.prefs.check_updates};
   separator();
-  if (clicked_row(ctx, false, "Quit Vorelle")) in.action = app::action::Quit{};
+  if (clicked_row(ctx, false, "Quit Vorelle")) in.action = screens::action::Quit{};
 }
 
-}  // namespace vorelle::settings
+}  // namespace vorelle::screens

@@ -3,10 +3,10 @@
 // state only), the appearance, the auto-zoom note, the agent hosts, the updates and quitting.
 // Every choice but the countdown is handed back as a start action for the shell to carry out.
 
-#include "app/prefs.h"
+#include "app/shell/prefs.h"
 #include "app/screens/home.h"
-#include "app/start_action.h"
-#include "app/update.h"
+#include "app/screens/start_action.h"
+#include "app/shell/update.h"
 #include "ui/context.h"
 
 #include <array>
@@ -16,20 +16,20 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::settings {
+namespace vorelle::screens {
 
 struct AppearanceRow {
   std::string_view label;
-  app::Appearance value;
+  shell::Appearance value;
 };
 // Rows four and five are not in value order.
 inline constexpr std::array<AppearanceRow, 6> kAppearanceRows{{
-    {"Vorelle Dark", app::Appearance::Vorelle},
-    {"Vorelle Light", app::Appearance::VorelleLight},
-    {"Match system", app::Appearance::System},
-    {"Catppuccin Mocha", app::Appearance::Dark},
-    {"Solarized Light", app::Appearance::Light},
-    {"Osaka Jade", app::Appearance::OsakaJade},
+    {"Vorelle Dark", shell::Appearance::Vorelle},
+    {"Vorelle Light", shell::Appearance::VorelleLight},
+    {"Match system", shell::Appearance::System},
+    {"Catppuccin Mocha", shell::Appearance::Dark},
+    {"Solarized Light", shell::Appearance::Light},
+    {"Osaka Jade", shell::Appearance::OsakaJade},
 }};
 
 struct CountdownOption {
@@ -51,19 +51,19 @@ struct UpdateRow {
   // "Check for updates now" is offered in every state but checking.
   bool offer_check = true;
 };
-UpdateRow update_row(const update::State& state);
+UpdateRow update_row(const shell::State& state);
 
 struct PopoverInputs {
-  app::Home& home;
-  const app::Prefs& prefs;
-  const update::State& update_state;
-  update::Updater* updater;  // for the restart into a staged update; none in tests
+  screens::Home& home;
+  const shell::Prefs& prefs;
+  const shell::State& update_state;
+  shell::Updater* updater;  // for the restart into a staged update; none in tests
   std::optional<std::filesystem::path> server;  // the tool server; none: no agents section
-  std::optional<app::StartAction>& action;
+  std::optional<screens::StartAction>& action;
 };
 
 // The segmented countdown choice.
 void countdown_choice(ui::Context& ctx, std::uint64_t& countdown_ms);
 void settings_popover(ui::Context& ctx, PopoverInputs in);
 
-}  // namespace vorelle::settings
+}  // namespace vorelle::screens

@@ -1,9 +1,9 @@
 #pragma once
-// The start screen as one of the shell's screens; recorder::start_bar draws it.
+// The start screen as one of the shell's screens; screens::start_bar draws it.
 
 #include "app/screens/home.h"
 
-namespace vorelle::app {
+namespace vorelle::screens {
 
 namespace screen {
 struct Start { Home home; };
@@ -12,4 +12,4 @@ struct Start { Home home; };
 inline constexpr float kBarWidth = 1200;
 inline constexpr float kBarHeight = 82;
 
-}  // namespace vorelle::app
+}  // namespace vorelle::screens

@@ -1,14 +1,14 @@
 #include "app/screens/start_bar.h"
 
-#include "app/path_names.h"
-#include "app/picker/device_menus.h"
+#include "app/shell/path_names.h"
+#include "app/screens/recorder/device_menus.h"
 #include "app/screens/screen_window.h"
 #include "app/screens/settings_popover.h"
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
 #include "widgets/theme.h"
-#include "app/widgets.h"
+#include "app/screens/widgets.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
@@ -19,10 +19,10 @@
 #include <array>
 #include <cfloat>
 
-namespace vorelle::recorder {
+namespace vorelle::screens {
 namespace fs = std::filesystem;
-namespace role = theme::role;
-using app::SourceKind;
+namespace role = widgets::theme::role;
+using screens::SourceKind;
 using widgets::Icon;
 
 namespace {
@@ -49,57 +49,57 @@ ui::Response sensed(ui::Context& ctx, ui::Vec2 at, ui::Vec2 size, std::string_vi
 }
 
 void background_work(parts::Frame& f) {
-  app::Home& home = f.home;
-  if (picker::receive_discovery(home.discovery_target())) f.ctx.request_repaint_after(std::chrono::milliseconds(30));
+  screens::Home& home = f.home;
+  if (recorder::receive_discovery(home.discovery_target())) f.ctx.request_repaint_after(std::chrono::milliseconds(30));
   if (!home.glyphs_warm) {
     warm_glyphs(home, f.in.recent);
     home.glyphs_warm = true;
   }
   const auto pending = f.in.preview_pending ? f.in.preview_pending : [](const fs::path&) { return false; };
-  if (home::thumbnails_step(home.thumbnails, f.in.recent, f.in.textures, pending))
+  if (screens::thumbnails_step(home.thumbnails, f.in.recent, f.in.textures, pending))
     f.ctx.request_repaint_after(std::chrono::milliseconds(50));
 }
 
 void quit_button(parts::Frame& f, parts::Row& row) {
   const ui::Response r = sensed(f.ctx, row.place({30, 30}), {30, 30}, "quit");
   if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
   const ui::Vec2 c = r.rect.center();
   pt.fill_circle(c, 13, p.colors[role::InverseHoverBg]);
   widgets::paint_icon(pt, {{c.x - 5.5f, c.y - 5.5f}, {c.x + 5.5f, c.y + 5.5f}}, Icon::Close, p.colors[role::InverseHover]);
-  if (r.clicked) f.action = app::action::Quit{};
+  if (r.clicked) f.action = screens::action::Quit{};
 }
 
-void divider(parts::Row& row) { picker::bar_divider(row.place({1, 40})); }
+void divider(parts::Row& row) { screens::bar_divider(row.place({1, 40})); }
 
 void source_tiles(parts::Frame& f, parts::Row& row) {
-  app::Home& home = f.home;
+  screens::Home& home = f.home;
   for (const TileRow& t : kTiles) {
     const bool selected = t.kind && home.source_kind == t.kind;
-    const ui::Response r = picker::mode_tile(f.ctx, row.place({66, 46}), std::uint8_t(t.icon), t.label, selected);
+    const ui::Response r = screens::mode_tile(f.ctx, row.place({66, 46}), std::uint8_t(t.icon), t.label, selected);
     if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     widgets::hover_text(r, t.hover);
     if (!r.clicked) continue;
     if (!t.kind) {
       home.hint = std::string(kDeviceHint);
       home.hint_shown_at = f.now;
-      if (!home.discovery) picker::start_discovery(home.discovery_target(), f.in.desktop, f.in.discover);
+      if (!home.discovery) recorder::start_discovery(home.discovery_target(), f.in.desktop, f.in.discover);
       continue;
     }
     home.source_kind = t.kind;
-    app::RecordingRequest request = picker::build_request(home, *t.kind);
+    screens::RecordingRequest request = screens::build_request(home, *t.kind);
     switch (*t.kind) {
-      case SourceKind::Display: f.action = app::action::StartRecording{std::move(request)}; break;
-      case SourceKind::Window: f.action = app::action::SelectWindow{std::move(request)}; break;
-      case SourceKind::Area: f.action = app::action::SelectArea{std::move(request)}; break;
+      case SourceKind::Display: f.action = screens::action::StartRecording{std::move(request)}; break;
+      case SourceKind::Window: f.action = screens::action::SelectWindow{std::move(request)}; break;
+      case SourceKind::Area: f.action = screens::action::SelectArea{std::move(request)}; break;
     }
   }
 }
 
-bool shows_update_dot(const update::State& s) {
-  return std::holds_alternative<update::state::Available>(s) || std::holds_alternative<update::state::Downloading>(s) ||
-         std::holds_alternative<update::state::Ready>(s) || std::holds_alternative<update::state::Failed>(s);
+bool shows_update_dot(const shell::State& s) {
+  return std::holds_alternative<shell::state::Available>(s) || std::holds_alternative<shell::state::Downloading>(s) ||
+         std::holds_alternative<shell::state::Ready>(s) || std::holds_alternative<shell::state::Failed>(s);
 }
 
 void settings_button(parts::Frame& f, parts::Row& row) {
@@ -108,22 +108,22 @@ void settings_button(parts::Frame& f, parts::Row& row) {
   const ui::Response r = widgets::dropdown_button(f.ctx, Icon::Settings, "", true);
   row.x = r.rect.max.x + 10;
   if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   if (shows_update_dot(f.in.update_state))
     widgets::painter().fill_circle({r.rect.min.x + 20, r.rect.min.y + 7}, 3, p.colors[role::AccentHover]);
   f.tall_spots.push_back(r.rect);
   if (keep_bar_width(f.home, r.rect.max.x)) f.ctx.request_repaint();
   anchored_popup(f.ctx, "settings-popover", r, {r.rect.max.x, r.rect.min.y}, {1, 1}, [&] {
-    const picker::MenuLook look(p.colors[role::AccentHover], p.colors[role::Inverse]);
-    settings::settings_popover(f.ctx, {f.home, f.in.prefs, f.in.update_state, f.in.updater, f.in.server, f.action});
+    const recorder::MenuLook look(p.colors[role::AccentHover], p.colors[role::Inverse]);
+    screens::settings_popover(f.ctx, {f.home, f.in.prefs, f.in.update_state, f.in.updater, f.in.server, f.action});
   });
 }
 
 void hint_line(parts::Frame& f) {
-  app::Home& home = f.home;
+  screens::Home& home = f.home;
   if (!home.hint) return;
   const ui::Rect r = hint_line_rect(home.bar_rect);
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
   pt.fill_rect(r, kHintRadius, p.colors[role::OverlayFill]);
   const ui::Vec2 ts = pt.measure_text(13, *home.hint);
@@ -143,20 +143,20 @@ bool pointer_on(const std::vector<ui::Rect>& spots) {
 
 }  // namespace
 
-std::optional<app::StartAction> start_bar(ui::Context& ctx, app::Home& home, StartBarInputs in) {
+std::optional<screens::StartAction> start_bar(ui::Context& ctx, screens::Home& home, StartBarInputs in) {
   parts::Frame f{ctx, home, in, std::nullopt, home.now(), {}, false};
   const bool was_open = home.panel_open;
-  app::cover_window();
+  screens::cover_window();
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   {
-    const ui::WindowScope window("##start", app::kFullWindow);
+    const ui::WindowScope window("##start", screens::kFullWindow);
     if (window.visible) {
       background_work(f);
       const ImGuiViewport* vp = ImGui::GetMainViewport();
       const ui::Rect root{{vp->Pos.x, vp->Pos.y}, {vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y}};
       home.bar_rect = bar_span(root, home.bar_width);
       {
-        const theme::Palette p = widgets::palette();
+        const widgets::theme::Palette p = widgets::palette();
         ui::Painter& pt = widgets::painter();
         pt.fill_rect(home.bar_rect, 10, p.colors[role::OverlayFill]);
         pt.stroke_rect(home.bar_rect, 10, p.colors[role::OverlayStroke], 1);
@@ -179,14 +179,14 @@ std::optional<app::StartAction> start_bar(ui::Context& ctx, app::Home& home, Sta
       hint_line(f);
       parts::panel_close_rules(f);
       if (was_open && !home.panel_open) home.hint.reset();
-      app::background_drag(ctx, in.dragging);
+      screens::background_drag(ctx, in.dragging);
     }
   }
   ImGui::PopStyleVar();
   return std::move(f.action);
 }
 
-void warm_glyphs(const app::Home& home, const std::vector<fs::path>& recent) {
+void warm_glyphs(const screens::Home& home, const std::vector<fs::path>& recent) {
   static constexpr std::array<std::string_view, 26> kFixed = {
       "Don't record camera", "Don't record microphone", "Don't record system audio",
       "Record system audio from all apps", "Recording countdown", "None", "3 seconds", "5 seconds", "10 seconds",
@@ -200,7 +200,7 @@ void warm_glyphs(const app::Home& home, const std::vector<fs::path>& recent) {
   for (const auto& c : home.sources.cameras) texts.push_back(c.name);
   for (const auto& m : home.sources.microphones) texts.push_back(m.name);
   for (const fs::path& p : recent)
-    if (p.has_filename()) texts.push_back(app::file_stem(p));
+    if (p.has_filename()) texts.push_back(shell::file_stem(p));
   for (std::string_view t : kTemplates) texts.push_back(std::string(t) + "No recording needed");
   // The body, button and small styles share the body font here; then 11, 12 and 13 points.
   const float body = ImGui::GetFontSize();
@@ -208,4 +208,4 @@ void warm_glyphs(const app::Home& home, const std::vector<fs::path>& recent) {
     for (const std::string& t : texts) (void)widgets::text_size(size, t);
 }
 
-}  // namespace vorelle::recorder
+}  // namespace vorelle::screens

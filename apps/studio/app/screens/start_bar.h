@@ -3,12 +3,12 @@
 // chips with their menus, the recent-projects toggle and the settings button) and what opens
 // above it (the recent-projects panel, the menus, the hint line). One frame returns one action.
 
-#include "app/audio/mic_meter.h"
-#include "app/picker/source_refresh.h"
-#include "app/prefs.h"
+#include "app/editor/panels/voice/mic_meter.h"
+#include "app/screens/recorder/source_refresh.h"
+#include "app/shell/prefs.h"
 #include "app/screens/home.h"
-#include "app/start_action.h"
-#include "app/update.h"
+#include "app/screens/start_action.h"
+#include "app/shell/update.h"
 #include "ui/context.h"
 
 #include <filesystem>
@@ -18,28 +18,28 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::recorder {
+namespace vorelle::screens {
 
 // What the shell lends the start bar for one frame.
 struct StartBarInputs {
   const std::vector<std::filesystem::path>& recent;
-  const app::Prefs& prefs;
-  update::State update_state;
-  update::Updater* updater = nullptr;
-  home::TextureSink textures;
+  const shell::Prefs& prefs;
+  shell::State update_state;
+  shell::Updater* updater = nullptr;
+  screens::TextureSink textures;
   ui::TextureStore* store = nullptr;  // the template pictures; none without a GPU context
   bool& dragging;  // the drag of the window by the bar's background, kept between frames
   // The Device tile's discovery run.
   std::shared_ptr<vl_platform::Desktop> desktop;
-  picker::DiscoverDevices discover;
+  recorder::DiscoverDevices discover;
   std::optional<std::filesystem::path> server;  // the tool server beside the program
   std::function<bool(const std::filesystem::path&)> preview_pending;
-  std::function<std::optional<audio::MicMeter>(const std::string&)> open_monitor;
+  std::function<std::optional<voice::MicMeter>(const std::string&)> open_monitor;
 };
 
-std::optional<app::StartAction> start_bar(ui::Context& ctx, app::Home& home, StartBarInputs in);
+std::optional<screens::StartAction> start_bar(ui::Context& ctx, screens::Home& home, StartBarInputs in);
 
 // Lays every text of the start screen out once in each of its fonts.
-void warm_glyphs(const app::Home& home, const std::vector<std::filesystem::path>& recent);
+void warm_glyphs(const screens::Home& home, const std::vector<std::filesystem::path>& recent);
 
-}  // namespace vorelle::recorder
+}  // namespace vorelle::screens

@@ -5,15 +5,15 @@
 
 #include <optional>
 
-namespace vorelle::recorder::parts {
+namespace vorelle::screens::parts {
 
 // What one frame collects as it draws.
 struct Frame {
   ui::Context& ctx;
-  app::Home& home;
+  screens::Home& home;
   StartBarInputs& in;
-  std::optional<app::StartAction> action;
-  app::Clock::time_point now;
+  std::optional<screens::StartAction> action;
+  screens::Clock::time_point now;
   // The rectangles that keep the window tall while the pointer rests on them: each chip (or
   // its open menu), the recent-projects toggle and the settings button.
   std::vector<ui::Rect> tall_spots;
@@ -43,4 +43,4 @@ bool panel_closing(Frame& f);
 // Closing rules 2 and 3 (after the window height): Escape, an outside click, an action.
 void panel_close_rules(Frame& f);
 
-}  // namespace vorelle::recorder::parts
+}  // namespace vorelle::screens::parts

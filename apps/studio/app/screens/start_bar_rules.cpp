@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::picker {
+namespace vorelle::screens {
 
-app::RecordingRequest build_request(const app::Home& home, app::SourceKind kind) {
+screens::RecordingRequest build_request(const screens::Home& home, screens::SourceKind kind) {
   const auto& displays = home.sources.displays;
-  auto display = std::find_if(displays.begin(), displays.end(), [](const DisplayEntry& d) { return d.primary; });
+  auto display = std::find_if(displays.begin(), displays.end(), [](const recorder::DisplayEntry& d) { return d.primary; });
   if (display == displays.end()) display = displays.begin();
-  app::RecordingRequest r;
+  screens::RecordingRequest r;
   if (display != displays.end()) r.display_id = std::to_string(display->id);
   r.camera_id = home.camera_id;
   r.microphone_id = home.microphone_id;
@@ -20,23 +20,23 @@ app::RecordingRequest build_request(const app::Home& home, app::SourceKind kind)
   return r;
 }
 
-std::string device_label(const std::vector<DeviceEntry>& list, const std::optional<std::string>& id,
+std::string device_label(const std::vector<recorder::DeviceEntry>& list, const std::optional<std::string>& id,
                          std::string_view fallback) {
   if (id)
-    for (const DeviceEntry& e : list)
+    for (const recorder::DeviceEntry& e : list)
       if (e.id == *id) return e.name;
   return std::string(fallback);
 }
 
-std::optional<std::string> test_microphone(const std::vector<DeviceEntry>& microphones, std::string_view wanted) {
-  for (const DeviceEntry& e : microphones)
+std::optional<std::string> test_microphone(const std::vector<recorder::DeviceEntry>& microphones, std::string_view wanted) {
+  for (const recorder::DeviceEntry& e : microphones)
     if (e.name.find(wanted) != std::string::npos) return e.id;
   return std::nullopt;
 }
 
-}  // namespace vorelle::picker
+}  // namespace vorelle::screens
 
-namespace vorelle::recorder {
+namespace vorelle::screens {
 
 ui::Rect bar_span(ui::Rect root, float bar_width) {
   const float width = std::min(bar_width, root.width() - 20);
@@ -44,7 +44,7 @@ ui::Rect bar_span(ui::Rect root, float bar_width) {
   return {{cx - width / 2, root.max.y - 72}, {cx + width / 2, root.max.y - 10}};
 }
 
-bool keep_bar_width(app::Home& home, float button_right) {
+bool keep_bar_width(screens::Home& home, float button_right) {
   const float w = std::ceil(button_right - home.bar_rect.min.x + 14);
   if (!(std::abs(w - home.bar_width) > 0.5f)) return false;
   home.bar_width = w;
@@ -63,7 +63,7 @@ ui::Rect hint_line_rect(ui::Rect bar) {
   return {{cx - 260, bar.min.y - 36}, {cx + 260, bar.min.y - 8}};
 }
 
-bool hint_alive(app::Clock::time_point now, app::Clock::time_point shown_at) {
+bool hint_alive(screens::Clock::time_point now, screens::Clock::time_point shown_at) {
   return now < shown_at || now - shown_at < kHintLife;
 }
 
@@ -87,4 +87,4 @@ std::optional<Paging> card_pages(std::size_t n, float visible, float content, fl
   return p;
 }
 
-}  // namespace vorelle::recorder
+}  // namespace vorelle::screens

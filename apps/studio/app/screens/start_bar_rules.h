@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::picker {
+namespace vorelle::screens {
 // The request of the current choices: the first primary display (else the first, else none).
-app::RecordingRequest build_request(const app::Home& home, app::SourceKind kind);
+screens::RecordingRequest build_request(const screens::Home& home, screens::SourceKind kind);
 // The name of the entry with exactly this id, else `fallback`.
-std::string device_label(const std::vector<DeviceEntry>& list, const std::optional<std::string>& id,
+std::string device_label(const std::vector<recorder::DeviceEntry>& list, const std::optional<std::string>& id,
                          std::string_view fallback);
 // The microphone a test asks for: the first whose name holds `wanted`; none without a match.
-std::optional<std::string> test_microphone(const std::vector<DeviceEntry>& microphones, std::string_view wanted);
-}  // namespace vorelle::picker
+std::optional<std::string> test_microphone(const std::vector<recorder::DeviceEntry>& microphones, std::string_view wanted);
+}  // namespace vorelle::screens
 
-namespace vorelle::recorder {
+namespace vorelle::screens {
 
 inline constexpr std::chrono::milliseconds kHintLife{4000};
 inline constexpr std::chrono::milliseconds kPanelClosing{450};
@@ -30,7 +30,7 @@ inline constexpr std::chrono::milliseconds kPanelClosing{450};
 ui::Rect bar_span(ui::Rect root, float bar_width);
 // The row's measured width for the next frame, stored only when it moved by more than 0.5.
 // True when it was stored.
-bool keep_bar_width(app::Home& home, float button_right);
+bool keep_bar_width(screens::Home& home, float button_right);
 
 struct HeightInputs {
   bool hint = false;
@@ -47,7 +47,7 @@ ui::Rect hint_line_rect(ui::Rect bar);
 inline constexpr float kHintRadius = 8;
 
 // Whether the hint set at `shown_at` still shows at `now` (also when `shown_at` lies ahead).
-bool hint_alive(app::Clock::time_point now, app::Clock::time_point shown_at);
+bool hint_alive(screens::Clock::time_point now, screens::Clock::time_point shown_at);
 
 // The panel's height for `n` recent projects in a bar `bar_width` wide: 239 when the cards do
 // not fit in one row, else 220.
@@ -61,4 +61,4 @@ struct Paging {
 // The pages of `n` cards; none unless the row overflows by more than a point.
 std::optional<Paging> card_pages(std::size_t n, float visible, float content, float offset, float spacing);
 
-}  // namespace vorelle::recorder
+}  // namespace vorelle::screens

@@ -1,12 +1,12 @@
 // The start bar's camera, microphone and system-audio chips: each names what will be recorded,
 // opens its menu above it, and the microphone chip shows the chosen microphone's level.
 
-#include "app/picker/device_menus.h"
+#include "app/screens/recorder/device_menus.h"
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
 #include "widgets/theme.h"
-#include "app/widgets.h"
+#include "app/screens/widgets.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
@@ -15,8 +15,8 @@
 
 #include <imgui.h>
 
-namespace vorelle::recorder::parts {
-namespace role = theme::role;
+namespace vorelle::screens::parts {
+namespace role = widgets::theme::role;
 using widgets::Icon;
 
 namespace {
@@ -47,7 +47,7 @@ void meter(ui::Painter& pt, ui::Vec2 c, float fraction, ui::Rgba color) {
 // Draws one chip and runs its menu; the chip's hit rectangle (the menu's while it shows) goes
 // to the frame's tall spots.
 void chip(Frame& f, Row& row, const Chip& c, const std::function<void()>& menu) {
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
   const auto fitted = widgets::fit_label(c.label, kLabelLimit, [&](std::string_view s) { return pt.measure_text(13, s).x; });
   const ui::Vec2 ts = pt.measure_text(13, fitted.text);
@@ -66,7 +66,7 @@ void chip(Frame& f, Row& row, const Chip& c, const std::function<void()>& menu) 
   widgets::paint_icon(pt, {{r.rect.max.x - 20, cy - 4}, {r.rect.max.x - 10, cy + 6}}, Icon::ChevronDown,
                       p.colors[role::MutedText]);
   const auto shown = anchored_popup(f.ctx, c.menu_id, r, {r.rect.min.x, r.rect.min.y}, {0, 1}, [&] {
-    const picker::MenuLook look(p.colors[role::AccentHover], p.colors[role::Inverse]);
+    const recorder::MenuLook look(p.colors[role::AccentHover], p.colors[role::Inverse]);
     menu();
   });
   f.tall_spots.push_back(shown.value_or(r.rect));
@@ -74,9 +74,9 @@ void chip(Frame& f, Row& row, const Chip& c, const std::function<void()>& menu) 
 
 // The monitor follows the chosen microphone while it is listed; the fill of its level.
 std::optional<float> follow_monitor(Frame& f) {
-  app::Home& home = f.home;
+  screens::Home& home = f.home;
   const auto& mics = home.sources.microphones;
-  const bool listed = home.microphone_id && std::any_of(mics.begin(), mics.end(), [&](const picker::DeviceEntry& e) {
+  const bool listed = home.microphone_id && std::any_of(mics.begin(), mics.end(), [&](const recorder::DeviceEntry& e) {
                         return e.id == *home.microphone_id;
                       });
   if (!listed) {
@@ -89,30 +89,30 @@ std::optional<float> follow_monitor(Frame& f) {
   }
   if (!home.mic_monitor) return std::nullopt;
   f.ctx.request_repaint_after(std::chrono::milliseconds(50));
-  return audio::meter_fraction(home.mic_monitor->level->load(std::memory_order_relaxed));
+  return voice::meter_fraction(home.mic_monitor->level->load(std::memory_order_relaxed));
 }
 
 }  // namespace
 
 void device_chips(Frame& f, Row& row) {
-  app::Home& home = f.home;
+  screens::Home& home = f.home;
   chip(f, row,
-       {"camera-menu", picker::device_label(home.sources.cameras, home.camera_id, "No camera"),
+       {"camera-menu", screens::device_label(home.sources.cameras, home.camera_id, "No camera"),
         home.camera_id.has_value(), Icon::Camera, std::nullopt},
-       [&] { picker::camera_menu(f.ctx, home.sources.cameras, home.camera_id); });
+       [&] { recorder::camera_menu(f.ctx, home.sources.cameras, home.camera_id); });
 
-  const std::string mic_label = picker::device_label(home.sources.microphones, home.microphone_id, "No microphone");
+  const std::string mic_label = screens::device_label(home.sources.microphones, home.microphone_id, "No microphone");
   if (!home.microphone_id)
     if (auto wanted = vl::env::value("VL_TEST_MIC"); wanted && vl::unicode::is_valid_utf8(*wanted))
-      home.microphone_id = picker::test_microphone(home.sources.microphones, *wanted);
+      home.microphone_id = screens::test_microphone(home.sources.microphones, *wanted);
   const std::optional<float> level = follow_monitor(f);
   chip(f, row, {"microphone-menu", mic_label, home.microphone_id.has_value(), Icon::Microphone, level},
-       [&] { picker::microphone_menu(f.ctx, home.sources.microphones, home.microphone_id); });
+       [&] { recorder::microphone_menu(f.ctx, home.sources.microphones, home.microphone_id); });
 
   chip(f, row,
        {"system-audio-menu", home.record_system_audio ? "System audio" : "No system audio", home.record_system_audio,
         Icon::Speaker, std::nullopt},
-       [&] { picker::system_audio_menu(f.ctx, home.sources.system_audio_available, home.record_system_audio); });
+       [&] { recorder::system_audio_menu(f.ctx, home.sources.system_audio_available, home.record_system_audio); });
 }
 
-}  // namespace vorelle::recorder::parts
+}  // namespace vorelle::screens::parts

@@ -5,7 +5,7 @@
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
 #include "widgets/theme.h"
-#include "app/widgets.h"
+#include "app/screens/widgets.h"
 #include "ui/input.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"
@@ -16,9 +16,9 @@
 
 #include <limits>
 
-namespace vorelle::recorder::parts {
+namespace vorelle::screens::parts {
 namespace fs = std::filesystem;
-namespace role = theme::role;
+namespace role = widgets::theme::role;
 
 namespace {
 
@@ -29,7 +29,7 @@ void close_panel(Frame& f) {
 
 void page_dots(Frame& f, const Paging& pages) {
   const ui::Rect& panel = f.home.panel_rect;
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
   const bool dark = p.dark != 0;
   for (std::size_t i = 0; i <= pages.last; ++i) {
@@ -52,8 +52,8 @@ void page_dots(Frame& f, const Paging& pages) {
 }  // namespace
 
 void panel_toggle(Frame& f, Row& row) {
-  app::Home& home = f.home;
-  const theme::Palette p = widgets::palette();
+  screens::Home& home = f.home;
+  const widgets::theme::Palette p = widgets::palette();
   const ui::Vec2 size = widgets::icon_button_size(18);
   ImGui::SetCursorScreenPos(ImVec2(row.x, row.centre_y - size.y / 2));
   const ui::Response r =
@@ -72,13 +72,13 @@ void panel_toggle(Frame& f, Row& row) {
 }
 
 void recent_panel(Frame& f) {
-  app::Home& home = f.home;
-  const std::vector<fs::path> recent = home::existing_projects(f.in.recent);
+  screens::Home& home = f.home;
+  const std::vector<fs::path> recent = screens::existing_projects(f.in.recent);
   const float s = ImGui::GetStyle().ItemSpacing.x;
   const ui::Rect& bar = home.bar_rect;
   const float height = panel_height(recent.size(), bar.width(), s);
   home.panel_rect = {{bar.min.x, bar.min.y - 8 - height}, {bar.max.x, bar.min.y - 8}};
-  const theme::Palette p = widgets::palette();
+  const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
   pt.fill_rect(home.panel_rect, 10, p.colors[role::OverlayFill]);
   pt.stroke_rect(home.panel_rect, 10, p.colors[role::OverlayStroke], 1, ui::StrokeAt::Inside);
@@ -89,9 +89,9 @@ void recent_panel(Frame& f) {
   const char* title = home.templates_mode ? "TEMPLATES" : "RECENT PROJECTS";
   const ui::Vec2 ts = pt.measure_text(ImGui::GetFontSize(), title);
   pt.text({area.min.x, area.min.y + (header_h - ts.y) / 2}, ImGui::GetFontSize(), p.colors[role::MutedText], title);
-  const float buttons = home::icon_link_button_width(home.templates_mode ? "Recent" : "Templates") +
-                        home::icon_link_button_width("Open") + home::icon_link_button_width("New") + 12;
-  home::choice_row(f.ctx, {area.max.x - buttons, area.min.y + (header_h - 28) / 2}, home, f.action);
+  const float buttons = screens::icon_link_button_width(home.templates_mode ? "Recent" : "Templates") +
+                        screens::icon_link_button_width("Open") + screens::icon_link_button_width("New") + 12;
+  screens::choice_row(f.ctx, {area.max.x - buttons, area.min.y + (header_h - 28) / 2}, home, f.action);
   const float cards_top = area.min.y + header_h + 6;
 
   if (!home.templates_mode && recent.empty()) {
@@ -106,14 +106,14 @@ void recent_panel(Frame& f) {
     const ui::ChildWindowScope cards(home.templates_mode ? "template_cards" : "recent_cards", visible, false,
                                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_HorizontalScrollbar |
                                          ImGuiWindowFlags_NoScrollbar);
-    home::CardFlow flow{{{area.min.x - ImGui::GetScrollX(), cards_top},
+    screens::CardFlow flow{{{area.min.x - ImGui::GetScrollX(), cards_top},
                          {std::numeric_limits<float>::infinity(), area.max.y}}};
     flow.gap = s;
     if (home.templates_mode) {
-      home::template_gallery(f.ctx, flow, home, f.in.store, f.action);
+      screens::template_gallery(f.ctx, flow, home, f.in.store, f.action);
     } else {
       const std::optional<std::size_t> scroll_to = std::exchange(home.card_scroll_to, std::nullopt);
-      home::recent_cards(f.ctx, flow, recent, home.thumbnails ? &*home.thumbnails : nullptr, scroll_to, f.action);
+      screens::recent_cards(f.ctx, flow, recent, home.thumbnails ? &*home.thumbnails : nullptr, scroll_to, f.action);
       const float content = flow.x - s - (area.min.x - ImGui::GetScrollX());
       ImGui::SetCursorScreenPos(ImVec2(flow.x - s, cards_top));
       ImGui::Dummy(ImVec2(0, 1));
@@ -124,7 +124,7 @@ void recent_panel(Frame& f) {
 }
 
 bool panel_closing(Frame& f) {
-  app::Home& home = f.home;
+  screens::Home& home = f.home;
   if (!home.panel_closed_at) return false;
   const bool over_bar = ImGui::IsMousePosValid() && home.bar_rect.contains({ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y});
   if (over_bar || f.now - *home.panel_closed_at < kPanelClosing) {
@@ -136,7 +136,7 @@ bool panel_closing(Frame& f) {
 }
 
 void panel_close_rules(Frame& f) {
-  app::Home& home = f.home;
+  screens::Home& home = f.home;
   if (home.panel_open && f.ctx.key_pressed(ui::key::Escape)) {
     close_panel(f);
     f.ctx.request_repaint();
@@ -146,9 +146,9 @@ void panel_close_rules(Frame& f) {
   for (int b = 0; b < 3; ++b) released = released || ImGui::IsMouseReleased(b);
   const bool outside = released && (!ImGui::IsMousePosValid() ||
                                     !home.panel_rect.contains({ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y}));
-  const bool keeps = !f.action || std::holds_alternative<app::action::TrashRecent>(*f.action) ||
-                     std::holds_alternative<app::action::TrashTemplate>(*f.action);
+  const bool keeps = !f.action || std::holds_alternative<screens::action::TrashRecent>(*f.action) ||
+                     std::holds_alternative<screens::action::TrashTemplate>(*f.action);
   if (!keeps || outside || any_popup_open()) close_panel(f);
 }
 
-}  // namespace vorelle::recorder::parts
+}  // namespace vorelle::screens::parts

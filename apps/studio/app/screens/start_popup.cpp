@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-namespace vorelle::recorder {
-namespace role = theme::role;
+namespace vorelle::screens {
+namespace role = widgets::theme::role;
 
 std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const ui::Response& owner, ui::Vec2 anchor,
                                        ui::Vec2 pivot, const std::function<void()>& body) {
@@ -22,8 +22,8 @@ std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const u
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
   ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, 6);
   ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1);
-  ImGui::PushStyleColor(ImGuiCol_PopupBg, theme::color_u32(role::OverlayFill));
-  ImGui::PushStyleColor(ImGuiCol_Border, theme::color_u32(role::OverlayStroke));
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, widgets::theme::color_u32(role::OverlayFill));
+  ImGui::PushStyleColor(ImGuiCol_Border, widgets::theme::color_u32(role::OverlayStroke));
   ImGui::PushStyleColor(ImGuiCol_BorderShadow, IM_COL32(0, 0, 0, 0));
   std::optional<ui::Rect> shown;
   const bool open = ImGui::BeginPopup(id);
@@ -40,4 +40,4 @@ std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const u
 
 bool any_popup_open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
 
-}  // namespace vorelle::recorder
+}  // namespace vorelle::screens

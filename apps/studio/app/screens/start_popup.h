@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace vorelle::recorder {
+namespace vorelle::screens {
 
 // `pivot` is the menu's corner put at `anchor`: (0, 1) bottom-left, (1, 1) bottom-right. The
 // body runs inside the menu; the menu's rectangle is returned while it shows.
@@ -16,4 +16,4 @@ std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const u
 // Whether any popup menu of the toolkit is open.
 bool any_popup_open();
 
-}  // namespace vorelle::recorder
+}  // namespace vorelle::screens

@@ -1,7 +1,7 @@
 #include "app/screens/thumbnails.h"
 
-#include "app/job.h"
-#include "app/worker.h"
+#include "app/jobs/job.h"
+#include "app/jobs/worker.h"
 #include "ui/png.h"
 #include "vl_project/package.h"
 
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace vorelle::home {
+namespace vorelle::screens {
 namespace fs = std::filesystem;
 
 TextureSink texture_sink(ui::TextureStore* store) {
@@ -60,7 +60,7 @@ void project_thumbnail(vl::Sender<ThumbnailResult> out, std::vector<fs::path> pr
 
 void spawn_thumbnail_worker(ThumbnailJob& job, std::vector<fs::path> projects) {
   job.running->fetch_add(1);
-  app::spawn_worker("vl-thumbnails", "failed to spawn thread", &project_thumbnail, job.tx, std::move(projects),
+  jobs::spawn_worker("vl-thumbnails", "failed to spawn thread", &project_thumbnail, job.tx, std::move(projects),
                     job.running);
 }
 
@@ -95,4 +95,4 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
   return job->running->load() > 0 || !job->waiting.empty();
 }
 
-}  // namespace vorelle::home
+}  // namespace vorelle::screens

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace vorelle::home {
+namespace vorelle::screens {
 
 struct ThumbnailResult {
   std::filesystem::path path;
@@ -54,4 +54,4 @@ void spawn_thumbnail_worker(ThumbnailJob& job, std::vector<std::filesystem::path
 bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<std::filesystem::path>& recent,
                      const TextureSink& sink, const std::function<bool(const std::filesystem::path&)>& pending);
 
-}  // namespace vorelle::home
+}  // namespace vorelle::screens

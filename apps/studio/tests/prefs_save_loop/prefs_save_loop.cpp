@@ -2,7 +2,7 @@
 // makes "/p/Save k.vorelle" the most recent project and is announced on stdout as "k\n" just
 // before it starts.
 
-#include "app/prefs.h"
+#include "app/shell/prefs.h"
 
 #include <string>
 
@@ -10,11 +10,11 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  vorelle::app::Prefs prefs = vorelle::app::default_prefs();
+  vorelle::shell::Prefs prefs = vorelle::shell::default_prefs();
   for (unsigned k = 1;; ++k) {
     prefs.recent = {"/p/Save " + std::to_string(k) + ".vorelle"};
     const std::string line = std::to_string(k) + "\n";
     if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 4;
-    vorelle::app::prefs::save_to(prefs, argv[1]);
+    vorelle::shell::prefs::save_to(prefs, argv[1]);
   }
 }

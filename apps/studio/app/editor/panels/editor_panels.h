@@ -4,17 +4,17 @@
 // and My voice panels, the presets dialog, the voice-over take with its meter. The editor core
 // knows none of them; what the shell asks of them is answered here.
 
-#include "app/agent_panel/agent_turn.h"
-#include "app/audio/mic_meter.h"
+#include "app/editor/panels/agent/agent_turn.h"
+#include "app/editor/panels/voice/mic_meter.h"
 #include "app/editor/editor.h"
-#include "app/enhance/enhance_job.h"
-#include "app/exporting/export_record.h"
-#include "app/my_voice/my_voice_panel.h"
-#include "app/narration/narration_panel.h"
-#include "app/presets/preset_dialog_state.h"
-#include "app/timeline/timeline_state.h"
-#include "app/transcribe/start_job.h"
-#include "app/voice_over/mic_capture.h"
+#include "app/jobs/enhance_job.h"
+#include "app/jobs/export_record.h"
+#include "app/editor/panels/voice/my_voice_panel.h"
+#include "app/editor/panels/voice/narration_panel.h"
+#include "app/editor/panels/presets/preset_dialog_state.h"
+#include "app/editor/panels/timeline/timeline_state.h"
+#include "app/jobs/start_job.h"
+#include "app/editor/panels/voice/mic_capture.h"
 
 #include <deque>
 #include <filesystem>
@@ -45,18 +45,18 @@ struct MyVoiceForm {
 
 struct EditorPanels {
   timeline::TimelineState main_area;
-  exporting::Export export_state;  // the export record of the open project
-  std::optional<voice_over::MicCapture> voice_over_take;  // present while a take records
-  std::optional<audio::MicMeter> voice_over_meter;  // the recorder panel's meter while no take records
+  jobs::Export export_state;  // the export record of the open project
+  std::optional<voice::MicCapture> voice_over_take;  // present while a take records
+  std::optional<voice::MicMeter> voice_over_meter;  // the recorder panel's meter while no take records
   std::deque<float> meter_history;
   std::optional<Instant> meter_sampled_at;
-  agent_panel::AgentPanel agent;
-  enhance::EnhanceJob enhance_job;
-  transcribe::TranscribeJob transcription_job;
-  narration::NarrationPanel narration_state;
+  agent::AgentPanel agent;
+  jobs::EnhanceJob enhance_job;
+  jobs::TranscribeJob transcription_job;
+  voice::NarrationPanel narration_state;
   MyVoiceForm my_voice;  // the My voice panel's form
-  my_voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams
-  std::optional<PresetDialog> preset_dialog;  // the presets dialog while it is open
+  voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams
+  std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
 
   // A job the shell waits for before it leaves the editor.
   bool task_running() const { return export_state.running() || agent.running(); }

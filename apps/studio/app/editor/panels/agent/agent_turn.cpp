@@ -1,0 +1,16 @@
+#include "app/editor/panels/agent/agent_turn.h"
+
+#include "app/editor/editor.h"
+
+namespace vorelle::agent {
+
+void start_agent_turn(AgentPanel& panel, editor::Editor& ed, ui::Context&, std::string request) {
+  auto [tx, rx] = vl::channel<AgentMsg>();
+  AgentTurn turn{ed.project().clone(), ed.project().clone(), std::move(rx)};
+  TurnStart start{ed.project().clone(), panel.conversation, panel.answer_history, std::move(request), std::move(tx),
+                  turn.cancel.get_token()};
+  panel.turn.emplace(std::move(turn));
+  if (panel.launch) panel.launch(std::move(start));
+}
+
+}  // namespace vorelle::agent

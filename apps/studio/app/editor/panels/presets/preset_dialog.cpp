@@ -1,0 +1,135 @@
+#include "app/editor/panels/presets/preset_dialog.h"
+
+#include "app/editor/editor_view.h"
+#include "app/editor/panels/presets/preset_actions.h"
+#include "widgets/theme.h"
+#include "ui/context.h"
+#include "ui/input.h"
+#include "ui/modal.h"
+#include "ui/right_to_left.h"
+#include "widgets/area.h"
+#include "widgets/buttons.h"
+#include "widgets/rows.h"
+#include "widgets/text_fields.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+
+namespace vorelle::presets {
+namespace {
+
+constexpr float kWidth = 360, kButtonHeight = 32;
+constexpr const char* kNote =
+    "Presets keep every setting except the crop and are listed in the Presets menu of every project.";
+
+struct ModeTexts {
+  const char* title;
+  const char* confirm;
+};
+
+ModeTexts texts(const PresetDialogMode& mode) {
+  constexpr ModeTexts kTexts[] = {
+      {"Save preset as", "Save"}, {"Rename preset", "Rename"}, {"Delete preset", "Delete"}};
+  return kTexts[mode.index()];
+}
+
+// A line of `size`-point text in `color` at the layout cursor, wrapped to the area's width.
+void label(float size, ui::Rgba color, std::string_view text) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  const ui::Vec2 ts = widgets::text_size(size, text, wrap);
+  ImGui::Dummy(ImVec2(ts.x, ts.y));
+  widgets::painter().text({at.x, at.y}, size, color, text, std::nullopt, wrap);
+}
+
+// Whether the frame's input holds a key-down of one of `keys`, even one another widget (the
+// modal's own Escape) already took.
+bool pressed(std::initializer_list<int> keys) {
+  for (int k : keys)
+    if (ImGui::IsKeyPressed(k, false)) return true;
+  return false;
+}
+
+float button_width(std::string_view text) {
+  return widgets::text_size(14, text).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+}  // namespace
+
+void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter, bool escape, const editor::EditorView& view,
+                           PresetDialog& state, bool& close) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  ui::RightToLeft row({{at.x, at.y}, {at.x + width, at.y + kButtonHeight}}, ImGui::GetStyle().ItemSpacing.x);
+  row.place({button_width(label), kButtonHeight});
+  const bool confirm = widgets::primary_button(ctx, label).clicked;
+  row.place({button_width("Cancel"), kButtonHeight});
+  const bool cancel = widgets::secondary_button(ctx, "Cancel").clicked;
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(width, kButtonHeight));
+  if (confirm || enter) {
+    if (confirm_preset_dialog(view, state)) close = true;
+  } else if (cancel || escape) {
+    close = true;
+  }
+}
+
+void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba title_color, ui::Rgba error_color,
+                            const editor::EditorView& view, bool& close) {
+  ImGui::Dummy(ImVec2(kWidth, 0));  // the dialog is 360 points wide
+  ImGui::PushItemWidth(kWidth);
+  const ModeTexts t = texts(state.mode);
+  label(17, title_color, t.title);
+  widgets::space(10);
+  if (const auto* doomed = std::get_if<DeletePreset>(&state.mode)) {
+    widgets::hint_label(ctx, "Delete \u201c" + folder_stem_text(doomed->folder) +
+                                 "\u201d? The preset is removed from the presets folder; this cannot be undone.");
+  } else {
+    widgets::hint_label(ctx, kNote);
+    widgets::space(6);
+    // Focused once when the dialog opens; the user may move the focus away afterwards.
+    if (!state.focus_requested) {
+      ImGui::SetKeyboardFocusHere();
+      state.focus_requested = true;
+    }
+    widgets::text_field(ctx, state.name, "Preset name");
+  }
+  if (state.error) {
+    widgets::space(4);
+    label(13, error_color, *state.error);
+  }
+  widgets::space(14);
+  // The keys count wherever the focus is, whatever the modifiers.
+  const bool enter = pressed({ui::key::Enter, ui::key::KeypadEnter});
+  const bool escape = pressed({ui::key::Escape});
+  preset_dialog_buttons(ctx, t.confirm, enter, escape, view, state, close);
+  ImGui::PopItemWidth();
+}
+
+}  // namespace vorelle::presets
+
+namespace vorelle::presets {
+
+// The state is out of its slot while it is drawn, so the contents may change the editor freely.
+void preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
+  if (!dialog) return;
+  PresetDialog state = std::move(*dialog);
+  dialog.reset();
+  const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
+  // Escape is the buttons' to weigh (Enter with it confirms, and a failed attempt stays open), so
+  // of the modal's reasons to close only the backdrop's click counts here.
+  const bool escape = pressed({ui::key::Escape});
+  bool close = false;
+  {
+    ui::Modal modal(ctx, "##preset-dialog", {p.colors[widgets::theme::role::WindowBg], p.colors[widgets::theme::role::Border]});
+    if (modal.visible())
+      preset_dialog_contents(ctx, state, p.colors[widgets::theme::role::Text], p.colors[widgets::theme::role::Danger], view, close);
+    close = close || (modal.should_close() && !escape);
+  }
+  if (!close) dialog = std::move(state);  // replaces whatever the slot holds by now
+}
+
+}  // namespace vorelle::presets

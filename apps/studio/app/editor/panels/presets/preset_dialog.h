@@ -1,0 +1,35 @@
+#pragma once
+// The presets dialog the Presets menu asks for (save the look as a preset, rename, delete),
+// shown in the editor's modal frame while a request waits. Confirming does the file work at
+// once; success closes the dialog and says so on the status line, failure keeps it open with
+// the reason under the name field.
+
+#include "app/editor/panels/presets/preset_dialog_state.h"
+#include "ui/painter.h"
+
+#include <optional>
+#include <string_view>
+
+namespace vorelle::ui {
+class Context;
+}
+namespace vorelle::editor {
+struct EditorView;
+}
+
+namespace vorelle::presets {
+
+// Shows the dialog while `dialog` is filled; the state is put back, or dropped when the dialog
+// closed.
+void preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog);
+
+// The title, the body for the mode, the error and the button row.
+void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba title_color, ui::Rgba error_color,
+                            const editor::EditorView& view, bool& close);
+
+// "Cancel" and the confirm button. Confirm (clicked, or Enter this frame) runs the action even
+// when "Cancel" or Escape came in the same frame; otherwise "Cancel" or Escape closes.
+void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter, bool escape, const editor::EditorView& view,
+                           PresetDialog& state, bool& close);
+
+}  // namespace vorelle::presets

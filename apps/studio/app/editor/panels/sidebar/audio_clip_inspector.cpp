@@ -1,0 +1,114 @@
+#include "app/editor/editor.h"
+#include "app/editor/screen.h"
+#include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/sidebar/item_blocks.h"
+#include "app/editor/panels/sidebar/item_labels.h"
+#include "app/editor/panels/sidebar/audio_clip_rows.h"
+#include "app/editor/panels/sidebar/boost_choice.h"
+#include "app/shell/shortcut_text.h"
+#include "vl_core/shortest_number.h"
+#include "vl_project/audio_clips.h"
+#include "widgets/rows.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace vorelle::sidebar {
+namespace {
+
+using vl_project::AudioClip;
+using vl_project::Scene;
+
+constexpr double kSpeeds[] = {0.5, 0.75, 1, 1.2, 1.4, 1.6, 1.8, 2, 3, 4, 8};
+constexpr std::size_t kSpeedOne = 2;
+
+std::vector<std::string> speed_labels() {
+  std::vector<std::string> out;
+  for (const double v : kSpeeds) out.push_back(vl::shortest_number(v) + "\u00D7");
+  return out;
+}
+
+const std::vector<std::string> kSpeedLabels = speed_labels();
+
+std::size_t shown_speed(double speed) {
+  for (std::size_t i = 0; i < std::size(kSpeeds); ++i)
+    if (std::abs(kSpeeds[i] - speed) <= 1e-6) return i;
+  return kSpeedOne;
+}
+
+// Reads the list again, changes the clip with `id` and stores the whole list.
+SceneWrite on_clip(const std::string& id, std::function<void(AudioClip&)> change) {
+  return [id, change = std::move(change)](Scene& s) {
+    auto clips = vl_project::tracks::read_audio_clips(s);
+    if (!clips) return;
+    AudioClip* c = find_by_id(*clips, id);
+    if (!c) return;
+    change(*c);
+    vl_project::tracks::write_audio_clips(s, clips);
+  };
+}
+
+}  // namespace
+
+void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
+  Scene& scene = ed.project().scenes.front();
+  auto clips = vl_project::tracks::read_audio_clips(scene);
+  const AudioClip* found = clips ? find_by_id(*clips, *ed.document.selection.audio_clip()) : nullptr;
+  if (!found) {
+    ed.document.selection.drop<editor::selected::AudioClip>();
+    return;
+  }
+  const AudioClip c = *found;
+  const std::string id = c.id;
+  ImGui::PushID("audio clip");
+  widgets::section_title(ctx, "Audio clip");
+  widgets::hint_label(ctx, audio_clip_place_line(c));
+
+  double volume = c.volume;
+  const auto r = widgets::field_with_label(ctx, "Volume", volume, 0.0, 2.0, 1.0, "");
+  editor::mark(ed, "inspector Volume", r.slider.rect);
+  editor::mark(ed, "inspector Volume Reset", r.reset_rect);
+  if (edit_gesture(ed, "audio clip volume", r, on_clip(id, [volume](AudioClip& x) { x.volume = volume; })))
+    ed.playback.sync_timeline(ed.session);
+
+  widgets::section_title(ctx, "Speed");
+  if (auto pick = choice(ctx, ed, shown_speed(c.speed), kSpeedLabels)) ed.set_audio_clip_speed(id, kSpeeds[*pick]);
+  widgets::hint_label(ctx, "Audio speed is independent of the video clip below it; pitch is preserved.");
+
+  std::vector<ui::Rect> boost_rects;
+  const auto gain = sidebar::boost_choice(ctx, sidebar::audio_clip_boost_db(c, ed.project().config.audio), &boost_rects);
+  mark_options(ed, sidebar::boost_labels(), boost_rects);
+  if (gain) {
+    discrete_edit(ed.view(), on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
+    ed.playback.load_project(ed.project(), ed.project_dir);
+  }
+
+  bool muted = c.muted;
+  const ImVec2 row_at = ImGui::GetCursorScreenPos();
+  const float row_width = ImGui::GetContentRegionAvail().x;
+  if (widgets::setting_row(ctx, "Mute", "", muted))
+    discrete_edit(ed.view(), on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
+  {
+    // The switch sits at the row's right edge, 6 points (and one item spacing) below its top.
+    const float top = row_at.y + 6 + ImGui::GetStyle().ItemSpacing.y;
+    const ui::Vec2 size = widgets::kToggleSwitchSize;
+    editor::mark(ed, "inspector Mute", {{row_at.x + row_width - size.x, top}, {row_at.x + row_width, top + size.y}});
+  }
+
+  sidebar::audio_clip_actions(ed, id);
+  const std::string layer_title = "Layer " + std::to_string(c.layer + 1);
+  widgets::section_title(ctx, layer_title);
+  mark_item(ed, layer_title);
+  sidebar::audio_clip_layer_moves(ed, id, c.layer);
+  widgets::hint_label(ctx, "Clips on one layer never overlap; clips on different layers can, and play together. Drag a "
+                           "clip down onto the empty lane to start a new layer (" +
+                               shell::shortcut_text(shell::modifier::Alt, "\u2191") + " / " +
+                               shell::shortcut_text(shell::modifier::Alt, "\u2193") + ").");
+  ImGui::PopID();
+}
+
+}  // namespace vorelle::sidebar

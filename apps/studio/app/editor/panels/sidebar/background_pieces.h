@@ -1,0 +1,48 @@
+#pragma once
+// Pieces of the background section: the ready-made gradient swatches, the wallpaper tiles and
+// the shadow sliders. Each writes the project's background or shadow through the editor.
+
+#include "app/editor/panels/sidebar/view_table.h"
+#include "ui/context.h"
+#include "ui/painter.h"
+#include "ui/textures.h"
+#include "vl_project/value_records.h"
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::sidebar {
+
+// The swatch's colour at (u, v) of its area (0..1 each): the gradient's stops along the line
+// from `start` to `end`; a stop colour that does not read counts as opaque black.
+ui::Rgba swatch_color(const vl_project::Gradient& g, float u, float v);
+// A swatch is selected when its stops equal the current ones exactly (positions and colour
+// texts byte for byte); `start` and `end` are not compared.
+bool swatch_selected(const std::vector<vl_project::GradientStop>& preset,
+                     const std::vector<vl_project::GradientStop>& current);
+
+// The 64 × 40 swatches of the gradient presets, in a left-to-right row.
+void gradient_presets(ui::Context& ctx, editor::Editor& ed, const std::vector<vl_project::GradientStop>& current);
+
+// A square wallpaper tile `side` wide: the picture, or a rounded placeholder with the name's
+// last part; outlined when selected or hovered.
+ui::Response background_image_row(ui::Context& ctx, ui::ImageCache& images,
+                                  const std::optional<std::filesystem::path>& picture, std::string_view text,
+                                  float side, bool selected);
+// The wallpaper grid, `columns` tiles a row; a click makes that wallpaper the project's.
+void wallpaper_tiles(ui::Context& ctx, editor::Editor& ed, std::span<const std::string> names,
+                     std::string_view current, float side, unsigned columns);
+
+// "Shadow Distance", "Shadow Angle", "Shadow Blur".
+std::span<const Control> shadow_rows();
+void shadow_sliders(ui::Context& ctx, editor::Editor& ed);
+
+}  // namespace vorelle::sidebar

@@ -1,0 +1,34 @@
+#pragma once
+// Small pieces every item block uses: muted labels, toolkit buttons and check boxes whose
+// place the editor records (tests and overlays find controls by name), and the block's
+// separator.
+
+#include "ui/context.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::sidebar {
+
+// A label of body size in the muted text colour.
+void muted_label(std::string_view text);
+// The toolkit's button and check box, recorded as "inspector <label>"; true when clicked.
+bool button(editor::Editor& ed, std::string_view label, bool enabled = true);
+bool check_box(editor::Editor& ed, std::string_view label, bool& value);
+// The widget kit's choice row, each option recorded as "inspector <label>".
+std::optional<std::size_t> choice(ui::Context& ctx, editor::Editor& ed, std::optional<std::size_t> selected,
+                                  std::span<const std::string> labels);
+// Records `rects[i]` as "inspector <labels[i]>".
+void mark_options(editor::Editor& ed, std::span<const std::string> labels, const std::vector<ui::Rect>& rects);
+// Records the last toolkit item as "inspector <name>".
+void mark_item(editor::Editor& ed, std::string_view name);
+
+}  // namespace vorelle::sidebar

@@ -1,0 +1,21 @@
+#pragma once
+// A change of a title's text style as one undo step.
+
+#include "vl_project/tracks.h"
+
+#include <functional>
+#include <string>
+
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::sidebar {
+
+using StyleChange = std::function<void(vl_project::TextStyle&)>;
+
+// The undo step comes first, so an item that has gone, or has no text, still makes one and the
+// tracks are written back unchanged.
+void edit_item_style(const std::string& id, editor::Editor& e, const StyleChange& change);
+
+}  // namespace vorelle::sidebar

@@ -1,0 +1,93 @@
+#include "app/editor/editor.h"
+#include "app/editor/screen.h"
+#include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/sidebar/item_blocks.h"
+#include "app/editor/blur_mask.h"
+#include "widgets/rows.h"
+
+#include <imgui.h>
+
+namespace vorelle::sidebar {
+namespace {
+
+using vl_project::Mask;
+using vl_project::Scene;
+
+const std::string kKinds[] = {"Blur", "Highlight"};
+
+SceneWrite on_mask(const std::string& id, std::function<void(Mask&)> change) {
+  return [id, change = std::move(change)](Scene& s) {
+    if (Mask* m = find_by_id(s.masks, id)) change(*m);
+  };
+}
+
+// What each kind of mask shows about its strength.
+struct Strength {
+  const char* hint;
+  const char* label;
+  double min, max, reset;
+  double Mask::*field;
+};
+constexpr Strength kBlurStrength{"The areas are blurred, for passwords, emails and other private details.",
+                                 "Blur amount", 4.0, 100.0, 32.0, &Mask::blur};
+constexpr Strength kHighlightStrength{"Everything outside the areas is dimmed.", "Dim surroundings", 0.0, 1.0, 0.5,
+                                      &Mask::highlight_mask_opacity};
+
+// The kind's hint and strength slider, live, with the playback following it.
+void strength_field(ui::Context& ctx, editor::Editor& ed, const Mask& copy, const Strength& k) {
+  widgets::hint_label(ctx, k.hint);
+  double value = copy.*k.field;
+  const auto r = widgets::field_with_label(ctx, k.label, value, k.min, k.max, k.reset, "");
+  editor::mark(ed, std::string("inspector ") + k.label, r.slider.rect);
+  editor::mark(ed, std::string("inspector ") + k.label + " Reset", r.reset_rect);
+  const auto write = on_mask(copy.id, [value, field = k.field](Mask& m) { m.*field = value; });
+  if (edit_gesture(ed, std::string("mask ") + k.label, r, write)) ed.playback.sync_timeline(ed.session);
+}
+
+}  // namespace
+
+void mask_areas_row(const std::vector<vl_project::Rect>& bounds, editor::Editor& ed, const std::string& id) {
+  ImGui::AlignTextToFramePadding();
+  muted_label(bounds.size() == 1 ? std::string("1 area") : std::to_string(bounds.size()) + " areas");
+  ImGui::SameLine();
+  if (button(ed, "Add area")) {
+    const auto [w, h] = ed.session.frame_size_at(ed.playhead);
+    const vl_project::Rect area = editor::centred_mask_area(w, h);
+    discrete_edit(ed.view(), on_mask(id, [area](Mask& m) { m.bounds.push_back(area); }));
+  }
+  if (bounds.size() < 2) return;
+  ImGui::SameLine();
+  if (button(ed, "Remove last"))
+    discrete_edit(ed.view(), on_mask(id, [](Mask& m) {
+                    if (m.bounds.size() >= 2) m.bounds.pop_back();
+                  }));
+}
+
+void mask_inspector(ui::Context& ctx, editor::Editor& ed) {
+  Scene& scene = ed.project().scenes.front();
+  const Mask* found = find_by_id(scene.masks, *ed.document.selection.mask());
+  if (!found) {
+    ed.document.selection.drop<editor::selected::Mask>();
+    return;
+  }
+  const Mask m = *found;
+  const std::string id = m.id;
+  const bool highlight = m.type == "highlight";
+  ImGui::PushID("mask");
+  widgets::section_title(ctx, "Mask");
+  widgets::hint_label(ctx, "Drag the frame on the preview to move or resize it.");
+  if (auto pick = choice(ctx, ed, highlight ? 1 : 0, kKinds)) {
+    const char* type = *pick == 1 ? "highlight" : "sensitive-data";
+    discrete_edit(ed.view(), on_mask(id, [type](Mask& x) { x.type = type; }));
+  }
+  strength_field(ctx, ed, m, highlight ? kHighlightStrength : kBlurStrength);
+  mask_areas_row(m.bounds, ed, id);
+  bool disabled = m.is_disabled;
+  if (check_box(ed, "Disabled", disabled))
+    discrete_edit(ed.view(), on_mask(id, [disabled](Mask& x) { x.is_disabled = disabled; }));
+  if (button(ed, "Remove mask")) ed.delete_selection();
+  ImGui::PopID();
+}
+
+}  // namespace vorelle::sidebar

@@ -1,0 +1,118 @@
+#include "widgets/fonts.h"
+#include "app/editor/editor.h"
+#include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/sidebar/item_blocks.h"
+#include "app/editor/panels/sidebar/item_labels.h"
+#include "app/editor/panels/sidebar/slider_row.h"
+#include "widgets/rows.h"
+
+#include <imgui.h>
+
+namespace vorelle::sidebar {
+namespace {
+
+using vl_project::Point;
+using vl_project::Scene;
+using vl_project::Zoom;
+
+bool is_manual(const Zoom& z) { return z.type == vl_project::ZoomType::Manual; }
+
+ImVec2 label_size(const char* label) {
+  const ImVec2 t = ImGui::CalcTextSize(label);
+  return ImVec2(t.x + 8, 0);
+}
+
+// The zoom's live or discrete change, written into the zoom that has `id` now.
+SceneWrite on_zoom(const std::string& id, std::function<void(Zoom&)> change) {
+  return [id, change = std::move(change)](Scene& s) {
+    if (Zoom* z = find_by_id(s.zooms, id)) change(*z);
+  };
+}
+
+}  // namespace
+
+void zoom_type_row(const Zoom& copy, const std::string& id, editor::Editor& ed) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Type");
+  const bool manual = is_manual(copy);
+  ImGui::SameLine();
+  const bool auto_clicked = ImGui::Selectable("Auto", !manual, 0, label_size("Auto"));
+  mark_item(ed, "Auto");
+  ImGui::SameLine();
+  const bool manual_clicked = ImGui::Selectable("Manual", manual, 0, label_size("Manual"));
+  mark_item(ed, "Manual");
+  if (auto_clicked && manual)
+    discrete_edit(ed.view(), on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
+  if (manual_clicked && !manual)
+    discrete_edit(ed.view(), on_zoom(id, [](Zoom& z) {
+                    z.type = vl_project::ZoomType::Manual;
+                    if (!z.manual_target_point) z.manual_target_point = Point{0.5, 0.5};
+                  }));
+}
+
+void zoom_times_row(double start_ms, double end_ms) {
+  const auto time = [](double ms) {
+    ImFont* mono = widgets::monospace_font();
+    if (mono) ImGui::PushFont(mono);
+    ImGui::TextUnformatted(ms_text(ms).c_str());
+    if (mono) ImGui::PopFont();
+  };
+  ImGui::TextUnformatted("Start");
+  ImGui::SameLine();
+  time(start_ms);
+  ImGui::SameLine();
+  ImGui::TextUnformatted("End");
+  ImGui::SameLine();
+  time(end_ms);
+}
+
+void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
+  Scene& scene = ed.project().scenes.front();
+  const Zoom* found = find_by_id(scene.zooms, *ed.document.selection.zoom());
+  if (!found) {
+    ed.document.selection.drop<editor::selected::Zoom>();
+    return;
+  }
+  const Zoom z = *found;
+  const std::string id = z.id;
+  ImGui::PushID("zoom");
+  widgets::section_title(ctx, "Zoom");
+  muted_label(zoom_source_label(z));
+  muted_label(zoom_timeline_label(z, ed.session.segments));
+
+  double level = z.zoom;
+  const auto level_row = slider_row(ctx, "Level", level, "\u00D7", 1.0, 4.0);
+  mark_item(ed, "Level");
+  edit_gesture(ed, "zoom level", level_row, on_zoom(id, [level](Zoom& m) { m.zoom = level; }));
+
+  zoom_type_row(z, id, ed);
+
+  if (is_manual(z)) {
+    const Point stored = z.manual_target_point.value_or(Point{0.5, 0.5});
+    double x = stored.x, y = stored.y;
+    const auto x_row = slider_row(ctx, "Target X", x, "", 0.0, 1.0);
+    mark_item(ed, "Target X");
+    edit_gesture(ed, "zoom target x", x_row, on_zoom(id, [x](Zoom& m) {
+                   m.manual_target_point = Point{x, m.manual_target_point ? m.manual_target_point->y : 0.5};
+                 }));
+    const auto y_row = slider_row(ctx, "Target Y", y, "", 0.0, 1.0);
+    mark_item(ed, "Target Y");
+    edit_gesture(ed, "zoom target y", y_row, on_zoom(id, [y](Zoom& m) {
+                   m.manual_target_point = Point{m.manual_target_point ? m.manual_target_point->x : 0.5, y};
+                 }));
+  }
+
+  bool disabled = z.is_disabled;
+  if (check_box(ed, "Disabled", disabled))
+    discrete_edit(ed.view(), on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
+  bool instant = z.has_instant_animation;
+  if (check_box(ed, "Instant animation", instant))
+    discrete_edit(ed.view(), on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
+
+  zoom_times_row(z.source_start_ms, z.source_end_ms);
+  if (button(ed, "Remove zoom")) ed.delete_selection();
+  ImGui::PopID();
+}
+
+}  // namespace vorelle::sidebar

@@ -1,0 +1,221 @@
+#include "app/editor/panels/timeline/audio_lanes.h"
+
+#include "app/editor/audio_sources.h"
+#include "app/editor/editor.h"
+#include "app/editor/panels/timeline/audio_placement_of.h"
+#include "app/editor/panels/timeline/audio_rows.h"
+#include "app/editor/panels/timeline/item_painting.h"
+#include "app/editor/panels/timeline/item_sub_menus.h"
+#include "app/editor/panels/timeline/draw_lane.h"
+#include "app/editor/panels/timeline/lane_hits.h"
+#include "app/editor/panels/timeline/lane_gestures.h"
+#include "ui/context.h"
+#include "ui/cursors.h"
+#include "vl_media/audio/peaks.h"
+#include "vl_project/single_name.h"
+#include "widgets/area.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <cmath>
+
+namespace vorelle::timeline {
+namespace {
+
+constexpr std::size_t kVoiceOverPeaks = 2000, kMusicPeaks = 4000;
+
+double length_of(const editor::DecodedSource& s) {
+  const std::size_t frames = s.samples ? s.samples->size() / std::max<std::uint16_t>(s.channels, 1) : 0;
+  return s.sample_rate ? static_cast<double>(frames) * 1000.0 / s.sample_rate : 0;
+}
+
+std::vector<float> peaks_of(const editor::DecodedSource& s, std::size_t buckets) {
+  return vl_media::audio::peaks(vl_media::audio::AudioBuffer{s.samples, s.sample_rate, s.channels}, buckets);
+}
+
+// The entry's waveform and its file's length, made on first sight of its source; none while
+// the source is not decoded (asked for again next frame).
+struct Wave {
+  const std::vector<float>* peaks = nullptr;
+  double length_ms = 0;
+};
+Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, bool& pending) {
+  if (e.source_key.empty()) return {};
+  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) {
+    // Takes lie in the package's "voiceovers" folder: a name never leads out of it.
+    const auto file = vl_project::file_in_folder(
+        ed.project_dir / "voiceovers", e.boost_db > 0 ? e.source_key.substr(0, e.source_key.rfind('@')) : e.source_key);
+    if (!file) return {};
+    auto it = st.voice_over_peaks.find(e.source_key);
+    const auto* source = ed.audio_source(e.source_key, *file, e.boost_db);
+    if (it == st.voice_over_peaks.end()) {
+      if (!source) {
+        pending = true;
+        return {};
+      }
+      it = st.voice_over_peaks.emplace(e.source_key, peaks_of(*source, kVoiceOverPeaks)).first;
+    }
+    const double length = source ? std::max(1.0, length_of(*source)) : e.file_length_ms;
+    return {&it->second, length};
+  }
+  auto it = st.music_peaks.find(e.source_key);
+  if (it == st.music_peaks.end()) {
+    const auto path = ed.session.asset_path(e.source_key);
+    if (!path) {
+      // No such file: nothing to draw until the sources are loaded again.
+      st.music_peaks.emplace(e.source_key, std::pair<std::vector<float>, double>{});
+      return {};
+    }
+    const auto* source = ed.audio_source(e.source_key, *path, 0);
+    if (!source) {
+      pending = true;
+      return {};
+    }
+    it = st.music_peaks.emplace(e.source_key, std::pair{peaks_of(*source, kMusicPeaks), length_of(*source)}).first;
+  }
+  return {&it->second.first, it->second.second};
+}
+
+}  // namespace
+
+std::string audio_lane_label(const AudioLaneEntry& e) {
+  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
+  return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + percent_label(e.volume));
+}
+
+float db_bar(double v, float half) {
+  const double level = (20 * std::log10(std::max(v, 0.000001)) + 50) / 50;
+  return static_cast<float>(std::min(1.0, std::max(0.04, level))) * half;
+}
+
+double music_file_position(double p, double file_length_ms) {
+  double at = std::fmod(p, file_length_ms);
+  if (at < 0) at += file_length_ms;
+  return at;
+}
+
+void follow_load_generation(TimelineState& st, std::uint64_t generation) {
+  if (st.peaks_generation == generation) return;
+  st.voice_over_peaks.clear();
+  st.music_peaks.clear();
+  st.peaks_generation = generation;
+}
+
+void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows,
+                      std::optional<double>& seek) {
+  rows = std::max<std::uint32_t>(rows, 1);
+  follow_load_generation(st, ed.playback.load_generation());
+  const AudioPlacement& placed = audio_placement(st, ed);
+  auto& interaction = ctx.interaction();
+  const auto pointer = interaction.pointer();
+  const auto time_at = [&](float x) { return x_to_time(view, axis, x); };
+  const ui::Rgba ramp = ui::scaled(palette.colors[5], 0.7f), handle_color = ui::scaled(palette.colors[8], 0.7f);
+  const double timeline_end = axis.output_duration_ms();
+  bool pending = false;
+
+  LaneHits hits(interaction, st, widgets::id_from("audio-lanes", "lane") ^ base_id);
+  const auto lay_out = [&](std::uint32_t index) {
+    const AudioLaneEntry& e = placed.entries[index];
+    const std::uint32_t row = std::min(e.row, rows - 1);
+    const float y = top + kAudioRowPitch * static_cast<float>(row);
+    const float x0 = time_to_x(view, axis, e.start_ms);
+    const float left = x0 + 1.5f, right = std::max(time_to_x(view, axis, e.end_ms) - 1.5f, x0 + 4);
+    const float item_top = y + 3, item_bottom = y + 41;
+    const ui::Rect visible{{std::max(left, rect.min.x), std::max(item_top, rect.min.y)},
+                           {std::min(right, rect.max.x), std::min(item_bottom, rect.max.y)}};
+    if (!(visible.width() > 0) || !(visible.height() > 0)) return;
+    const bool voice = e.key.kind == vl_engine::lanes::LaneKind::VoiceOver;
+    ui::Rgba color = palette.colors[voice ? 25 : 8];
+    if (e.muted) color = ui::scaled(color, 0.4f);
+    const bool selected = voice ? ed.document.selection.voice_over() == e.key.id : ed.document.selection.music() == e.key.id;
+    paint_item_body(painter, {{left, item_top}, {right, item_bottom}}, color, selected);
+
+    const Wave wave = wave_of(e, ed, st, pending);
+    const double file_length = voice && wave.length_ms > 0 ? wave.length_ms : e.file_length_ms;
+    if (painter.paints()) {
+      if (wave.peaks && !wave.peaks->empty() && wave.length_ms > 0) {
+        const float cy = (item_top + item_bottom) / 2 + 4, half = (item_bottom - item_top) / 2 - 6;
+        const double gain = e.muted ? 0 : e.volume, n = static_cast<double>(wave.peaks->size());
+        const ui::Rgba bar = ui::scaled(color, 0.8f);
+        const double part_start = e.music_part ? e.music_part->output_start_ms : 0;
+        const double part_end = e.music_part ? part_start + e.music_part->duration_ms : 0;
+        const float stop = std::min(right - 3, visible.max.x);
+        for (float x = std::max(visible.min.x, left + 3); x < stop; x += 1.5f) {
+          const double t = time_at(x);
+          double p = t - e.start_ms + e.file_offset_ms, f = 1;
+          if (e.music_part) {
+            p = music_file_position(p, wave.length_ms);
+            const double a = e.fades.first > 0 ? std::clamp((t - part_start) / e.fades.first, 0.0, 1.0) : 1;
+            const double b = e.fades.second > 0 ? std::clamp((part_end - t) / e.fades.second, 0.0, 1.0) : 1;
+            f = std::min(a, b);
+          }
+          const double bucket = std::min(std::floor(n * std::clamp(p / wave.length_ms, 0.0, 1.0)), n - 1);
+          const float h = db_bar(f * ((*wave.peaks)[static_cast<std::size_t>(bucket)] * gain), half);
+          painter.line({x, cy - h}, {x, cy + h}, bar, 1.5f);
+        }
+      }
+      if (e.music_part) {
+        const double start = e.music_part->output_start_ms, end = start + e.music_part->duration_ms;
+        if (e.fades.first > 0)
+          painter.line({left + 2, item_bottom - 2},
+                       {std::min(time_to_x(view, axis, start + e.fades.first), right), item_top + 2}, ramp, 1.5f);
+        if (e.fades.second > 0 && end <= timeline_end + 1)
+          painter.line({std::max(time_to_x(view, axis, end - e.fades.second), left), item_top + 2},
+                       {right - 2, item_bottom - 2}, ramp, 1.5f);
+      }
+      if (visible.width() > 90) {
+        const std::string label = audio_lane_label(e);
+        const ui::Vec2 m = painter.measure_text(11, label);
+        painter.text({visible.min.x + 10, item_top + 8 - m.y / 2}, 11, palette.colors[5], label,
+                     ui::Rect{{visible.min.x + 2, visible.min.y + 2}, {visible.max.x - 2, visible.max.y - 2}});
+      }
+    }
+
+    const std::uint32_t body_id = widgets::id_from(voice ? "voice-over-item" : "music-item", e.key.id) ^ base_id;
+    const ui::Response r = hits.interact(body_id, visible, index);
+    if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
+    // A voice-over has an inspector block, so picking one brings it forward; music has none.
+    const auto select = [&] {
+      if (voice) ed.select_voice_over(e.key.id), ed.show_inspector();
+      else ed.select_music_clip(e.key.id);
+    };
+    const vl_engine::AudioItem item{e.key.id, e.start_ms, e.end_ms, e.file_offset_ms, e.file_offset_ms, 1, e.volume};
+    if (pointer) {
+      const double t = time_at(pointer->x);
+      if (r.clicked || r.secondary_clicked || r.drag_started) select();
+      if (r.clicked) seek = t;
+      if (r.secondary_clicked) {
+        st.menu_time_ms = t;
+        ctx.context_menu().open({voice ? "voice-over" : "music", e.key.id, t}, *pointer);
+      }
+      if (r.drag_started)
+        st.audio_item_drag = begin_audio_drag(e.key, item, ed, AudioGesture::Move, time_at(pointer->x - r.drag_delta.x) - e.start_ms,
+                                              file_length);
+    }
+
+    if (!(right - left > 18)) return;
+    for (const bool start : {true, false}) {
+      const float hl = start ? left : right - 6, hr = start ? left + 6 : right;
+      const ui::Rect handle{{std::max(hl, visible.min.x), visible.min.y}, {std::min(hr, visible.max.x), visible.max.y}};
+      if (!(handle.width() > 0)) continue;
+      const ui::Response h =
+          hits.interact(widgets::id_from(voice ? "voice-over-trim" : "music-trim", e.key.id) ^ base_id ^ (start ? 1u : 2u), handle, index);
+      if (h.hovered) interaction.show_resize_cursor();
+      widgets::hover_text(h, "Drag to trim");
+      if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
+      if (h.drag_started && pointer) {
+        select();
+        st.audio_item_drag = begin_audio_drag(e.key, item, ed, start ? AudioGesture::Start : AudioGesture::End, 0,
+                                              file_length);
+      }
+    }
+  };
+  // While takes or music files are decoding, every entry in view asks for its waveform, so one
+  // that arrives is made and the lanes paint it (the key counts the waveforms made).
+  draw_lane(hits, {static_cast<std::uint32_t>(placed.entries.size()), 0, !hits.kept() || !editor::audio_sources_pending(ed)},
+            lay_out);
+  if (pending && editor::audio_sources_pending(ed)) ctx.request_repaint_after(std::chrono::milliseconds(100));
+}
+
+}  // namespace vorelle::timeline

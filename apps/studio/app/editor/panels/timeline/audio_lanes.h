@@ -1,0 +1,36 @@
+#pragma once
+// The voice-overs and music parts in the audio block's rows: body, a waveform of what plays
+// there in dB, the fade ramps of music, a label, selection, seeking, menus and the start of
+// move and trim drags. Waveforms come from the playback engine's decoded takes and music
+// files, made once per source and load generation.
+
+#include "app/editor/panels/timeline/lane_context.h"
+#include "app/editor/panels/timeline/timeline_state.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::timeline {
+
+// "Voice-over · 80%", "Music · Title · muted": the volume in whole percent (ties to even).
+std::string audio_lane_label(const AudioLaneEntry& entry);
+
+// The bar's half length for amplitude `v`: -50 dB (at least 4 %) to 0 dB (all of `half`).
+float db_bar(double v, float half);
+
+// Where in its file a music part plays at `p` ms past its file start: music repeats its file.
+double music_file_position(double p, double file_length_ms);
+
+struct AudioLanes : LaneContext {
+  void draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
+};
+
+// The two waveform caches follow the playback engine's load generation: a new one empties them.
+void follow_load_generation(TimelineState& st, std::uint64_t generation);
+
+}  // namespace vorelle::timeline

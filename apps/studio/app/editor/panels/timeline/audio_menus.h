@@ -1,0 +1,27 @@
+#pragma once
+// The menus of the audio block: a voice-over's, a music part's, a detached recorded-audio
+// clip's, and the rows' own (record a voice-over, detach or relink the recorded audio), with
+// the two entries that move a voice-over or music part one layer up or down. `time_ms` is the
+// timeline time of the right-click ("Split here" cuts there).
+
+#include "app/editor/panels/timeline/menu_entries.h"
+#include "vl_engine/audio_lanes.h"
+
+#include <string>
+#include <vector>
+
+namespace vorelle::timeline {
+
+// "Move to layer above" (only off the top row) and "Move to layer below" for the lane entry.
+std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const vl_engine::lanes::LaneKey& key);
+
+Menu voice_over_menu(const editor::Editor& ed, const std::string& id, double time_ms);
+// Muting and the volume act on the background music as a whole; splits, fades and deletion on
+// the one part.
+Menu music_menu(const editor::Editor& ed, const std::string& id, double time_ms);
+Menu audio_clip_menu(const editor::Editor& ed, const std::string& id, double time_ms);
+// The clip's volume, 0% to 200%; a row leaves the muted flag alone.
+std::vector<MenuEntry> audio_clip_volume_menu(const std::string& id, double volume);
+Menu audio_row_menu(const editor::Editor& ed);
+
+}  // namespace vorelle::timeline

@@ -1,0 +1,16 @@
+#pragma once
+// The audio block's placement of an editor's project, kept in the timeline's state for the
+// session generation it was made in.
+
+#include "app/editor/panels/timeline/timeline_state.h"
+
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::timeline {
+
+AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation);
+const AudioPlacement& audio_placement(TimelineState& st, const editor::Editor& ed);
+
+}  // namespace vorelle::timeline

@@ -1,0 +1,197 @@
+#include "app/editor/panels/timeline/clip_lane.h"
+
+#include "app/editor/editor.h"
+#include "app/editor/panels/timeline/draw_lane.h"
+#include "app/editor/panels/timeline/effect_drag.h"
+#include "app/editor/panels/timeline/item_painting.h"
+#include "app/editor/panels/timeline/lane_hits.h"
+#include "ui/context.h"
+#include "vl_project/audio_clips.h"
+#include "widgets/area.h"
+#include "widgets/icon.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vorelle::timeline {
+namespace {
+
+constexpr float kTop = 58, kBottom = 120, kChapters = 28;
+
+void centred_text(ui::Painter& p, ui::Vec2 centre, float size, ui::Rgba c, const std::string& s,
+                  std::optional<ui::Rect> clip = std::nullopt) {
+  if (!p.paints()) return;  // the measure only places the text
+  const ui::Vec2 m = p.measure_text(size, s);
+  p.text({centre.x - m.x / 2, centre.y - m.y / 2}, size, c, s, clip);
+}
+
+// The recorded audio while it plays under the clips: its waveform gain, none when detached.
+std::optional<float> attached_gain(const editor::Editor& ed, bool detached, std::vector<editor::TrackKind>& kinds) {
+  if (!ed.session.media.microphone_files.empty()) kinds.push_back(editor::TrackKind::Microphone);
+  if (!ed.session.media.system_audio_files.empty()) kinds.push_back(editor::TrackKind::SystemAudio);
+  if (detached) return std::nullopt;
+  const auto& audio = ed.project().config.audio;
+  if (kinds.empty()) return 0.0f;
+  if (kinds.front() == editor::TrackKind::Microphone)
+    return audio.mute_microphone ? 0.0f : static_cast<float>(audio.volume);
+  return audio.mute_system_audio ? 0.0f : 1.0f;
+}
+
+// The clip becomes the selection; the other items of the group are cleared.
+void select_clip_only(editor::Editor& ed, std::size_t index) {
+  ed.document.selection.item = editor::selected::Clip{index};
+}
+
+}  // namespace
+
+std::string clip_label(double output_ms, double time_scale) {
+  const double seconds = output_ms / 1000;
+  char duration[32];
+  std::snprintf(duration, sizeof duration, seconds < 10 ? "%.1fs" : "%.0fs", seconds);
+  return std::string(duration) + "  \u23F1 " + format_trimmed(1 / time_scale) + "\u00D7";
+}
+
+std::size_t first_segment_after(const Axis& axis, double display_ms) {
+  const std::size_t n = axis.segments().size();
+  std::size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (axis.display_start(mid + 1) > display_ms) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>& seek) {
+  const float y0 = rect.min.y, T = y0 + kTop, B = y0 + kBottom, C = y0 + kChapters;
+  const auto& slices = ed.project().scenes.front().slices;
+  std::vector<editor::TrackKind> kinds;
+  const std::optional<float> gain = attached_gain(ed, st.counts && st.counts->detached_audio, kinds);
+  if (gain) ed.recorded_audio_peaks(st, kinds);
+  const auto peaks = st.recorded_peaks ? st.recorded_peaks->peaks : nullptr;
+  const double peaks_length = st.recorded_peaks ? st.recorded_peaks->length_ms : 0;
+  const bool waveform = gain && *gain > 0 && peaks && !peaks->empty() && peaks_length > 0;
+  auto& interaction = ctx.interaction();
+  const auto pointer = interaction.pointer();
+  const auto& segments = axis.segments();
+
+  ImGui::PushID("clip");
+  LaneHits hits(interaction, st, widgets::id_from("clip", "lane") ^ base_id);
+  // Lays out segment `i`; false once the segments start right of the view.
+  const auto lay_out = [&](std::uint32_t i) {
+    const auto& seg = segments[i];
+    // The segments lie end to end on the axis: their edges are its prefix sums, no search.
+    const float xs = x_at_display(view, axis.display_start(i)), xe = x_at_display(view, axis.display_start(i + 1));
+    if (xs > rect.max.x) return false;
+    const float vis_l = std::max(xs, rect.min.x), vis_r = std::min(xe, rect.max.x);
+    if (!(vis_r - vis_l > 0)) return true;
+    const bool selected = ed.document.selection.clip() == seg.slice_index;
+    const bool card = seg.is_title_card;
+    ui::Rgba color = card ? palette.colors[19] : palette.colors[selected ? 11 : 10];
+    if (card && !selected) color = ui::scaled(color, 0.8f);
+    paint_item_body(painter, {{xs + 1.5f, T}, {xe - 1.5f, B}}, color, selected);
+    const float vis_w = vis_r - vis_l, centre = (vis_l + vis_r) / 2;
+    const ui::Rect text_clip{{vis_l + 2, T}, {vis_r - 2, B}};
+    const ui::Rgba text = palette.colors[5];
+
+    if (card) {
+      if (vis_w > 50) {
+        widgets::paint_icon(painter, {{vis_l + 11, T + 11}, {vis_l + 25, T + 25}}, widgets::Icon::Text, text);
+        const ui::Vec2 m = painter.measure_text(12, "Title card");
+        painter.text({vis_l + 32, T + 18 - m.y / 2}, 12, text, "Title card", text_clip);
+        char d[32];
+        std::snprintf(d, sizeof d, "%.1fs", (seg.output_end_ms - seg.output_start_ms) / 1000);
+        centred_text(painter, {centre, B - 18}, 14, text, d, text_clip);
+      }
+    } else {
+      // Dividers every 120 px, from the first one in view.
+      const float first = xs + 1.5f + 120;
+      float x = first + std::max(0.0f, std::ceil((rect.min.x - first) / 120)) * 120;
+      const ui::Rgba divider = ui::scaled(palette.colors[10], 0.18f);
+      for (; x < xe - 10 && x < rect.max.x; x += 120)
+        if (x > rect.min.x) painter.line({x, T + 10}, {x, B - 10}, divider, 1);
+      if (waveform && painter.paints()) {
+        const ui::Rgba wave = ui::scaled(palette.colors[10], 0.7f);
+        const auto count = static_cast<double>(peaks->size());
+        const float stop = std::min(xe - 5.5f, vis_r);
+        for (float wx = std::max(xs + 5.5f, vis_l); wx < stop; wx += 2) {
+          const auto s = vl_engine::timeline::locate(segments, x_to_time(view, axis, wx));
+          if (!s) continue;
+          const double at = std::trunc(count * *s / peaks_length);
+          const auto index = static_cast<std::size_t>(std::clamp(at, 0.0, count - 1));
+          const float h = std::min((*peaks)[index] * *gain, 1.0f) * 11;
+          painter.line({wx, B - 18 - h}, {wx, B - 18 + h}, wave, 1.5f);
+        }
+      }
+      if (vis_w > 60) {
+        const std::string label = clip_label(seg.output_end_ms - seg.output_start_ms, seg.time_scale);
+        if (gain) {
+          centred_text(painter, {centre, T + 16}, 14, text, label, text_clip);
+        } else {
+          centred_text(painter, {centre, T + 16}, 12, palette.colors[6], "Clip", text_clip);
+          centred_text(painter, {centre, B - 18}, 15, text, label, text_clip);
+        }
+      }
+    }
+
+    if (seg.slice_index < slices.size() && slices[seg.slice_index].transition && xs >= rect.min.x - 12 &&
+        xs <= rect.max.x) {
+      const ui::Rect badge{{xs + 4, T + 4}, {xs + 24, T + 20}};
+      painter.fill_rect(badge, 2, palette.colors[1]);
+      painter.stroke_rect(badge, 2, palette.colors[8], 1);
+      widgets::paint_icon(painter, {{badge.min.x + 2, badge.min.y}, {badge.max.x - 2, badge.max.y}},
+                          widgets::Icon::Transition, palette.colors[8]);
+    }
+    if (seg.slice_index != 0 && xs >= rect.min.x && xs <= rect.max.x) {
+      painter.fill_circle({xs, C + 10}, 11, palette.colors[14]);
+      centred_text(painter, {xs, C + 10}, 12, palette.colors[12], "\u2702");
+      painter.line({xs, C + 21}, {xs, T}, palette.colors[14], 1);
+    }
+
+    // The clip: select and seek, scrub, the menu.
+    const std::uint32_t clip_id = ImGui::GetID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(seg.slice_index)));
+    const ui::Response r = hits.interact(clip_id, {{vis_l, T}, {vis_r, B}}, i);
+    if (pointer) {
+      const double t = x_to_time(view, axis, pointer->x);
+      if (r.clicked) {
+        if (card) ed.show_inspector();
+        select_clip_only(ed, seg.slice_index);
+        seek = t;
+      }
+      if (r.drag_started || r.dragging) seek = t;
+      if (r.secondary_clicked) {
+        select_clip_only(ed, seg.slice_index);
+        st.menu_time_ms = t;
+        ctx.context_menu().open({"clip", std::to_string(seg.slice_index), t}, *pointer);
+      }
+    }
+
+    // Trim handles of recorded clips wider than 18 px.
+    if (card || !(xe - xs > 18)) return true;
+    ImGui::PushID(static_cast<int>(clip_id));
+    for (const EdgeSide edge : {EdgeSide::Start, EdgeSide::End}) {
+      const float hl = edge == EdgeSide::Start ? xs : xe - 6, hr = edge == EdgeSide::Start ? xs + 6 : xe;
+      const ui::Rect handle{{std::max(hl, vis_l), T}, {std::min(hr, vis_r), B}};
+      if (!(handle.width() > 0)) continue;
+      const ui::Response h = hits.interact(ImGui::GetID(edge == EdgeSide::Start ? "start" : "end"), handle, i);
+      if (h.hovered) interaction.show_resize_cursor();
+      if (h.hovered || h.dragging || h.drag_started)
+        painter.fill_rect(handle, 2, ui::scaled(palette.colors[8], 0.7f));
+      if (h.drag_started && pointer) {
+        ed.document.selection.item = editor::selected::Clip{seg.slice_index};
+        st.item_drag = begin_clip_trim(ed, i, edge, pointer->x - h.drag_delta.x);
+      }
+    }
+    ImGui::PopID();
+    return true;
+  };
+  draw_lane(hits, {static_cast<std::uint32_t>(segments.size()),
+                   static_cast<std::uint32_t>(first_segment_after(axis, display_at_x(view, rect.min.x)))},
+            lay_out);
+  ImGui::PopID();
+}
+
+}  // namespace vorelle::timeline

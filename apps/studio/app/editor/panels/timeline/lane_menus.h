@@ -1,0 +1,16 @@
+#pragma once
+// The menus of the lanes' empty parts: the mask lane adds a mask where it was right-clicked;
+// the zoom lane area adds a zoom or a chapter there, makes automatic zooms or removes them all;
+// the chapter lane adds a chapter. `time_ms` is the timeline time of the right-click.
+
+#include "app/editor/panels/timeline/menu_entries.h"
+
+namespace vorelle::timeline {
+
+Menu mask_lane_menu(const editor::Editor& ed, double time_ms);
+Menu zoom_lane_menu(const editor::Editor& ed, double time_ms);
+Menu chapter_lane_menu(const editor::Editor& ed, double time_ms);
+// "Rename" and "Remove chapter" of one chapter marker.
+Menu chapter_menu(const editor::Editor& ed, const std::string& chapter_id);
+
+}  // namespace vorelle::timeline

@@ -1,0 +1,14 @@
+#pragma once
+// The ruler along the timeline's top: ticks at whole steps of output time placed on the
+// display-time axis, labels at least 56 px apart, and half-step dots.
+
+#include "widgets/theme.h"
+#include "app/editor/panels/timeline/display_time.h"
+#include "ui/painter.h"
+
+namespace vorelle::timeline {
+
+void draw_ruler(ui::Painter& painter, const TimelineView& view, const Axis& axis, ui::Rect rect,
+                const widgets::theme::Palette& palette);
+
+}  // namespace vorelle::timeline

@@ -1,0 +1,76 @@
+#pragma once
+// The timeline's state that the editor keeps and lends to the timeline widget each frame: the
+// running drags, the waveform of the recorded audio, the snap guide, the time under the pointer
+// when a menu opened, and the view. Never saved.
+
+#include "app/editor/panels/timeline/layer_drag.h"
+#include "app/editor/panels/timeline/layer_placement.h"
+#include "app/editor/panels/timeline/audio_placement.h"
+#include "app/editor/panels/timeline/display_time.h"
+#include "app/editor/panels/timeline/drag_records.h"
+#include "app/editor/panels/timeline/lane_cache.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vorelle::timeline {
+
+// The peaks of the recording's own audio and what they were made from.
+struct RecordedPeaks {
+  std::shared_ptr<const std::vector<float>> peaks;
+  std::uint8_t kind = 0;  // 0 microphone, 1 system audio
+  double length_ms = 0;
+  std::uint64_t source = 0;  // the playback engine's marker of its decoded tracks
+};
+
+// What the frame counts of the project (audio rows, layer lanes, detached audio), kept for the
+// session's generation it was counted in: a long project is not read again every frame.
+struct LaneCounts {
+  std::uint64_t generation = 0;
+  std::optional<std::uint32_t> audio_rows;  // none: no audio block
+  std::uint32_t layer_lanes = 0;
+  bool detached_audio = false;  // a vlAudioClips list exists, even an empty one
+};
+
+struct LanesPaint;
+
+// The session's axis, kept for the generation it was built in.
+struct SessionAxis {
+  std::uint64_t generation = 0;
+  Axis axis;
+};
+
+struct TimelineState {
+  std::optional<EffectDrag> item_drag;
+  std::optional<AudioClipDrag> clip_audio_drag;
+  std::optional<AudioDrag> audio_item_drag;
+  editor::Gesture chapter_drag;  // a chapter marker being dragged
+  std::optional<RecordedPeaks> recorded_peaks;
+  std::optional<float> snap_guide_x;
+  double menu_time_ms = 0;
+  std::uint64_t menu_serial = 0;  // the context menu's opening the timeline shows
+  float px_per_s = 40;  // 5..400; 40 with no scroll: not fitted yet
+  float scroll = 0;     // points
+  bool follow_playhead = true;
+  bool was_playing = false;
+  std::optional<LaneCounts> counts;
+  std::optional<EffectPlacement> effects;
+  std::optional<ChapterPlacement> chapters;
+  std::optional<timeline::LayerPlacement> layers;
+  std::optional<timeline::LayerDrag> layer_drag;  // a layer item moved or trimmed
+  std::optional<AudioPlacement> audio;
+  // The waveforms of voice-over takes (by source key) and music files (with the file's length),
+  // for the playback engine's load generation they were made in.
+  std::unordered_map<std::string, std::vector<float>> voice_over_peaks;
+  std::unordered_map<std::string, std::pair<std::vector<float>, double>> music_peaks;
+  std::uint64_t peaks_generation = 0;
+  std::optional<SessionAxis> axis;
+  std::shared_ptr<LanesPaint> lanes_paint;  // made by the first frame
+};
+
+}  // namespace vorelle::timeline

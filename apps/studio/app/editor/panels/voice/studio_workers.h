@@ -1,0 +1,14 @@
+#pragma once
+// The bodies of the studio version's worker threads: making it from one recorded voice, and
+// removing it at the backend. Each sends its one outcome and ends; a closed channel drops it.
+
+#include "app/editor/panels/voice/my_voice_panel.h"
+
+#include <string>
+
+namespace vorelle::voice {
+
+void studio_create_worker(std::string voice_id, vl::Sender<StudioOutcome> sender);
+void studio_delete_worker(vl::Sender<StudioOutcome> sender);
+
+}  // namespace vorelle::voice

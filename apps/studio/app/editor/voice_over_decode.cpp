@@ -1,0 +1,49 @@
+#include "app/editor/voice_over_decode.h"
+
+#include "vl_core/log.h"
+#include "vl_media/audio/voice_cleanup_filter.h"
+#include "vl_project/single_name.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace vorelle::editor {
+
+std::vector<VoiceOverDecodeKey> voice_over_decode_keys(const std::vector<vl_project::VoiceOver>& takes,
+                                                       const std::unordered_set<std::string>& decoded) {
+  std::vector<VoiceOverDecodeKey> out;
+  for (const auto& take : takes) {
+    if (take.file_name.empty()) continue;
+    const double boost = std::isfinite(take.boost_db) ? std::clamp(take.boost_db, 0.0, 24.0) : 0.0;
+    std::string key = take.file_name;
+    if (boost != 0) {
+      char level[32];
+      std::snprintf(level, sizeof level, "@%.1fdB", boost);
+      key += level;
+    }
+    if (decoded.contains(key)) continue;
+    out.push_back({std::move(key), take.file_name, boost});
+  }
+  return out;
+}
+
+std::vector<VoiceOverDecodeFile> voice_over_decode_files(const std::vector<VoiceOverDecodeKey>& keys,
+                                                         const std::filesystem::path& package,
+                                                         std::string_view preset) {
+  std::vector<VoiceOverDecodeFile> out;
+  for (const auto& k : keys) {
+    auto path = vl_project::file_in_folder(package / "voiceovers", k.file_name);
+    if (!path) {
+      vl::log::warn("vorelle::audio", "skipped the voice-over file \"" + k.file_name + "\": it names no file");
+      continue;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) continue;
+    out.push_back({k.key, std::move(*path), vl_media::audio::voice_cleanup_filter(preset, k.boost_db)});
+  }
+  return out;
+}
+
+}  // namespace vorelle::editor

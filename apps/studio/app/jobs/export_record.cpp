@@ -1,0 +1,85 @@
+#include "app/jobs/export_record.h"
+
+#include "app/jobs/job.h"
+#include "ui/context.h"
+#include "ui/input.h"
+#include "vl_core/log.h"
+
+#include <algorithm>
+
+namespace vorelle::jobs {
+
+double quality_of(std::uint8_t compression) { return kQualityOfCompression[std::min<std::uint8_t>(compression, 3)]; }
+
+vl_export::ExportSettings Export::job_settings() const {
+  vl_export::ExportSettings s = settings;
+  s.codec = job_codec();
+  return s;
+}
+
+namespace {
+
+// The share that follows a finished export: the file itself when it is an H.264 MP4, else a
+// render of its own (a GIF's at 30 fps and 1080 rows).
+jobs::share::ShareSource share_source(const Export& e, const std::filesystem::path& written) {
+  if (!e.gif && e.settings.codec == ExportCodec::H264) return jobs::share::ExistingVideo{written};
+  vl_export::ExportSettings render = e.settings;
+  render.codec = ExportCodec::H264;
+  if (e.gif) {
+    render.fps = 30;
+    render.height = 1080;
+  }
+  return render;
+}
+
+}  // namespace
+
+bool Export::poll_with(bool escape) {
+  if (!open && !running()) return false;
+  if (escape) {
+    if (!running()) {
+      open = false;
+      result.reset();
+    } else if (cancel) {
+      cancel->request_stop();
+    }
+  }
+  if (!running()) return false;
+
+  // A cancelled job's Done is not its last word: the job is followed until its channel closes.
+  const jobs::Polled polled = jobs::poll(receiver, [&](ExportMsg& m) {
+    if (auto* p = std::get_if<ExportProgress>(&m)) {
+      progress = *p;
+    } else if (auto* d = std::get_if<VideoDetails>(&m)) {
+      details = std::move(*d);
+    } else if (auto* done = std::get_if<ExportDone>(&m)) {
+      if (const auto* path = std::get_if<std::filesystem::path>(&done->outcome)) {
+        if (share_pending) {
+          share_request = share_source(*this, *path);
+          share_details = details;
+          share_status = jobs::share::ShareStatus{0.0f, "Starting\u2026"};
+        }
+        result = *path;
+      } else if (std::get<std::string>(done->outcome).find("cancelled") != std::string::npos) {
+        share_pending = false;
+        result.reset();
+      } else {
+        result = std::get<std::string>(done->outcome);
+        vl::log::warn("vorelle::exporting", "Export failed: " + std::get<std::string>(*result));
+      }
+    }
+    return result.has_value();
+  });
+  if (polled.ended()) {
+    cancel.reset();
+    return false;
+  }
+  return true;
+}
+
+void Export::poll(ui::Context& ctx) {
+  const bool escape = (open || running()) && ctx.key_pressed(ui::key::Escape);
+  if (poll_with(escape)) ctx.request_repaint_after(std::chrono::milliseconds(100));
+}
+
+}  // namespace vorelle::jobs

@@ -1,0 +1,84 @@
+#pragma once
+// The editor's export record of its open project: the settings the export window edits, the
+// running export job, its progress, details and outcome, and the share that follows an export
+// made with "Make a share link too". Only the interface thread touches it; the job shares
+// nothing with it but the cancel source, and its channel closes when the job has ended.
+
+#include "app/jobs/share_types.h"
+#include "vl_core/channel.h"
+#include "vl_export/export_messages.h"
+#include "vl_export/export_settings.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <variant>
+
+namespace vorelle::ui {
+class Context;
+}
+
+namespace vorelle::jobs {
+
+// The export job's words, as the window and the shell speak them.
+using vl_export::ExportCodec;
+using vl_export::ExportDone;
+using vl_export::ExportMsg;
+using vl_export::ExportOutcome;
+using vl_export::ExportProgress;
+using vl_export::extension_of;
+// Title, description, tags; `by_agent` when the editing agent wrote them.
+using VideoDetails = vl_engine::VideoDetails;
+
+// Quality factors of the compression choices "Studio", "Social Media", "Web", "Web (Low)".
+inline constexpr double kQualityOfCompression[4] = {0.95, 0.75, 0.45, 0.2};
+double quality_of(std::uint8_t compression);
+
+struct Export {
+  // The running export: present together while it is followed.
+  std::optional<vl::Channel<ExportMsg>::Receiver> receiver;
+  std::optional<std::stop_source> cancel;
+
+  std::optional<ExportProgress> progress;
+  std::string project_id;
+  std::optional<VideoDetails> details;
+  std::optional<VideoDetails> share_details;
+  std::optional<ExportOutcome> result;
+  std::optional<jobs::share::ShareSource> share_request;
+  std::optional<jobs::share::ShareStatus> share_status;
+  std::optional<jobs::share::ShareOutcome> share_result;
+  std::optional<std::chrono::steady_clock::time_point> started;
+
+  // Settings: the quality is the compression's factor; the codec is the MP4's, which `gif`
+  // sets aside.
+  vl_export::ExportSettings settings;
+  bool gif = false;
+  bool share_with_export = false;
+
+  bool share_pending = false;  // the running or last export is also to be shared
+  bool open = false;           // the window shows the settings
+  bool stop_upload = false;    // taken by the shell, which stops the share upload
+  bool show_qr = false;
+
+  bool running() const { return receiver.has_value(); }
+  // An export or the share after it is writing into, or reading from, the package.
+  bool job_runs() const { return running() || share_request.has_value(); }
+  // The window shows: its settings are open, an export runs or its result waits to be seen.
+  bool on_screen() const { return open || running() || result.has_value(); }
+  // The codec the job gets: GIF when `gif` is set.
+  ExportCodec job_codec() const { return gif ? ExportCodec::Gif : settings.codec; }
+  // The settings the job gets: the record's with that codec.
+  vl_export::ExportSettings job_settings() const;
+
+  // Once per frame, before the window: Escape, the job's messages, the share request, letting
+  // go of an ended job, and a repaint within 100 ms while it runs.
+  void poll(ui::Context& ctx);
+  // The same with this frame's Escape presses given: what poll does after reading the input.
+  // True when a repaint is wanted.
+  bool poll_with(bool escape);
+};
+
+}  // namespace vorelle::jobs

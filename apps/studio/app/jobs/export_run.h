@@ -1,0 +1,36 @@
+#pragma once
+// Starting an export from the settings' "Export" button: the output file, the project saved,
+// the export-details thread and the export job started, the record following the job.
+
+#include "app/jobs/export_record.h"
+#include "ui/interact.h"
+
+#include <filesystem>
+
+namespace vorelle::ui {
+class Context;
+}
+namespace vorelle::editor {
+struct Editor;
+}
+
+namespace vorelle::jobs {
+
+// VL_EXPORT_OUT as it is when set; else the projects folder, the package folder's stem (the
+// project's name when the folder has no name) and the settings' extension.
+std::filesystem::path output_path(const Export& e, const std::filesystem::path& package,
+                                  const std::string& project_name);
+
+// The click on "Export": saves the project (the export goes on whatever the save's outcome),
+// starts "export-details" and the job, and fills the record. `device_known`: the computer has a
+// device id, without which no export is shared. A thread that cannot start leaves the record
+// not running, the error as its result.
+void start_export(Export& e, editor::Editor& ed, bool device_known);
+
+// The footer: "Export" (hover: where it saves) and "Cancel" (closes the settings).
+void run(ui::Context& ctx, Export& e, editor::Editor& ed, ui::Rect area);
+
+// "Cancel" beside a running share upload: sets `stop_upload`.
+void upload_cancel_button(ui::Context& ctx, bool& stop_upload);
+
+}  // namespace vorelle::jobs

@@ -1,0 +1,177 @@
+#include "app/jobs/export_window.h"
+
+#include "app/editor/editor.h"
+#include "app/editor/screen.h"
+#include "app/jobs/export_results.h"
+#include "app/jobs/export_run.h"
+#include "app/jobs/labels.h"
+#include "app/jobs/settings_dialog.h"
+#include "ui/frame_storage.h"
+#include "vl_services/device_id.h"
+#include "widgets/area.h"
+#include "widgets/buttons.h"
+#include "widgets/progress.h"
+#include "widgets/rows.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vorelle::jobs {
+namespace {
+
+ui::Rgba text_color() { return widgets::palette().colors[widgets::theme::role::Text]; }
+
+// Right-aligned in the content width.
+void align_right(std::string_view label) {
+  const float w = ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
+}
+
+void settings_screen(ui::Context& ctx, Export& e, editor::Editor& ed, bool device_known) {
+  label(ctx, "Export", 18, text_color());
+  widgets::space(4);
+  // The modal sizes itself to its contents, so the room left in it measures nothing: the room
+  // is the screen's below this point, and the area is as tall as the settings drawn last
+  // frame, within that room.
+  const float room = ImGui::GetMainViewport()->Pos.y + ImGui::GetMainViewport()->Size.y -
+                     ImGui::GetCursorScreenPos().y - ImGui::GetStyle().WindowPadding.y;
+  const float limit = std::max(160.0f, room - 200);
+  const ImGuiID key = ImGui::GetID("##export-settings-height");
+  const float height = std::min(ui::frame_storage().GetFloat(key, limit), limit);
+  float drawn = height;
+  if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, height))) {
+    const auto& canvas = ed.session.canvas().canvas;
+    settings_dialog(ctx, e, canvas.width, canvas.height, device_known);
+    drawn = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+  }
+  ImGui::EndChild();
+  ui::frame_storage().SetFloat(key, std::max(drawn, 1.0f));
+  mark(ed, "export settings", {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                               {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}});
+  widgets::space(6);
+  widgets::hint_label(ctx, length_hint(ed.timeline_end(), e.settings.fps));
+  widgets::space(6);
+  const float w = ImGui::CalcTextSize("Export").x + ImGui::CalcTextSize("Cancel").x +
+                  ImGui::GetStyle().FramePadding.x * 4 + ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
+  run(ctx, e, ed, {});
+}
+
+void failure_screen(ui::Context& ctx, Export& e) {
+  label(ctx, "Export failed", 15, text_color());
+  widgets::space(2);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kContentWidth);
+  ImGui::TextUnformatted(std::get<std::string>(*e.result).c_str());
+  ImGui::PopTextWrapPos();
+  widgets::space(10);
+  align_right("Close");
+  if (widgets::primary_button(ctx, "Close").clicked) {
+    e.result.reset();
+    e.share_pending = false;
+  }
+}
+
+void progress_block(ui::Context& ctx, Export& e) {
+  const ProgressLine line = progress_line(e, std::chrono::steady_clock::now());
+  widgets::progress_bar(ctx, line.fraction);
+  widgets::space(4);
+  widgets::hint_label(ctx, line.text);
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%.0f%%", double(line.fraction) * 100);
+  ImGui::SameLine(kContentWidth - widgets::text_size(13, percent).x);
+  label(ctx, percent, 13, widgets::palette().colors[widgets::theme::role::MutedText]);
+  if (e.share_pending) widgets::hint_label(ctx, "The links to copy show here once it is uploaded.");
+  widgets::space(10);
+  align_right("Cancel");
+  const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
+  widgets::hover_text(cancel, "Esc");
+  if (cancel.clicked) {
+    if (e.running()) {
+      if (e.cancel) e.cancel->request_stop();
+    } else {
+      e.stop_upload = true;
+    }
+  }
+}
+
+void results_screen(ui::Context& ctx, Export& e, const std::optional<PreviewPicture>& preview, bool device_known) {
+  const bool busy = results_busy(e);
+  label(ctx, results_heading(e), 15, text_color());
+  widgets::space(8);
+  if (preview) {
+    const ui::Vec2 size = preview_size(preview->aspect, kContentWidth, busy ? 220 : 150);
+    ImGui::Image(preview->texture.id, ImVec2(size.x, size.y));
+    widgets::space(12);
+  }
+  if (busy) return progress_block(ctx, e);
+  export_results(ctx, e, device_known);
+  widgets::space(10);
+  align_right("Done");
+  if (widgets::primary_button(ctx, "Done").clicked) {
+    e.result.reset();
+    e.share_pending = false;
+  }
+}
+
+}  // namespace
+
+ProgressLine progress_line(const Export& e, std::chrono::steady_clock::time_point now) {
+  if (e.running()) {
+    if (!e.progress) return {0, "Preparing\u2026"};
+    const double f = double(e.progress->done) / double(std::max<std::uint64_t>(e.progress->total, 1));
+    const float shown = float(e.share_pending ? 0.7 * f : f);
+    if (e.started && f > 0.02) {
+      const double elapsed = std::chrono::duration<double>(now - *e.started).count();
+      char text[96];
+      std::snprintf(text, sizeof text, "Rendering the video \u00B7 about %.0fs left", elapsed / f - elapsed);
+      return {shown, text};
+    }
+    return {shown, "Preparing\u2026"};
+  }
+  if (e.share_status) return {0.7f + 0.3f * e.share_status->fraction, e.share_status->text};
+  return {0.7f, "Uploading\u2026"};
+}
+
+bool results_busy(const Export& e) { return e.running() || (e.share_pending && e.share_status); }
+
+std::string results_heading(const Export& e) {
+  if (e.running()) return e.share_pending ? "Exporting and sharing\u2026" : "Exporting\u2026";
+  if (e.share_pending && e.share_status) return "Uploading\u2026";
+  if (e.share_pending && e.share_result && std::holds_alternative<jobs::share::ShareLinks>(*e.share_result))
+    return "Exported and shared";
+  return "Export complete";
+}
+
+std::string length_hint(double end_ms, double fps) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.0fs of video at %g fps", end_ms / 1000, fps);
+  return text;
+}
+
+ui::Vec2 preview_size(float aspect, float available, float max_height) {
+  const float a = std::max(aspect, 0.1f);
+  const float h = std::min(available / a, max_height);
+  return {std::min(aspect * h, available), h};
+}
+
+void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed, Export& record,
+                   std::optional<PreviewPicture> preview) {
+  export_window(ctx, region, busy_or_finished, ed, record, std::move(preview), vl_backend::device_id().has_value());
+}
+
+void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, editor::Editor& ed, Export& record,
+                   std::optional<PreviewPicture> preview, bool device_known) {
+  Export& e = record;
+  ImGui::PushItemWidth(kContentWidth);
+  ImGui::BeginGroup();
+  if (!busy_or_finished) settings_screen(ctx, e, ed, device_known);
+  else if (e.result && std::holds_alternative<std::string>(*e.result)) failure_screen(ctx, e);
+  else results_screen(ctx, e, preview, device_known);
+  ImGui::EndGroup();
+  ImGui::PopItemWidth();
+}
+
+}  // namespace vorelle::jobs

@@ -1,0 +1,66 @@
+#include "app/screens/recorder/recorder_launch.h"
+
+#include "app/screens/recorder/launch_rules.h"
+#include "vl_capture/discover.h"
+#include "vl_capture/win.h"
+#include "vl_core/known_folders.h"
+#include "vl_session/create/new_project.h"
+#include "vl_session/preview_picture.h"
+
+#include <unistd.h>
+
+namespace vorelle::recorder {
+
+RecorderServices system_recorder_services() {
+  RecorderServices s;
+  s.discover = [] { return vl_capture::discover::discover_sources(); };
+  s.own_windows = [] {
+    auto desktop = vl_platform::open_x11_desktop();
+    if (!desktop) return std::vector<std::uint32_t>{};
+    return vl_capture::win::own_window_ids(*desktop, std::uint32_t(::getpid()));
+  };
+  s.projects_dir = [] { return vl::projects_dir(); };
+  s.spawn_preview = [](const std::filesystem::path& p) { vl_session::preview::spawn_preview(p); };
+  return s;
+}
+
+ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services) {
+  const vl_capture::DiscoveredSources sources = services.discover();
+  auto options = launch::recorder_options(s.request, s.folder, sources.displays,
+                                          services.own_windows ? services.own_windows() : std::vector<std::uint32_t>{});
+  if (!options) return outcome::Stopped{options.error()};
+  std::shared_ptr<vl_capture::CameraRecorder> camera = s.camera ? s.camera->open_camera : nullptr;
+  // The window still shows the countdown: it leaves the screen until the first picture is
+  // taken (the start waits for it) and comes back with the controls bar in the next frame.
+  if (services.hide_window) services.hide_window();
+  auto recorder = vl_capture::Recorder::start(std::move(*options), std::move(camera));
+  if (!recorder) {
+    if (services.show_window) services.show_window();
+    return outcome::Stopped{"starting the recorder: " + recorder.error().fmt()};
+  }
+  s.window_hidden = services.hide_window != nullptr;
+  s.phase = phase::Recording{std::move(*recorder)};
+  return outcome::Continue{};
+}
+
+ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services) {
+  auto* running = std::get_if<phase::Recording>(&s.phase);
+  if (!running) return outcome::Continue{};
+  vl_capture::Recorder recorder = std::move(running->recorder);
+  s.phase = phase::Finishing{};
+  const std::vector<double> markers = recorder.markers();
+  auto finished = vl_capture::Recorder::finish(std::move(recorder));
+  if (!finished) return outcome::Stopped{"Finishing the recording failed: " + finished.error().fmt()};
+  vl_session::create::NewProjectOptions o;
+  o.name = launch::project_name(s.folder);
+  o.projects_dir = services.projects_dir();
+  o.markers = markers;
+  o.auto_zoom = true;
+  o.device_frame = false;
+  auto made = vl_session::create::new_project_from_recording(s.folder, std::move(o));
+  if (!made) return outcome::Stopped{"Could not create the project: " + made.error().text()};
+  if (services.spawn_preview) services.spawn_preview(made->folder);
+  return outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0)};
+}
+
+}  // namespace vorelle::recorder

@@ -1,0 +1,32 @@
+#pragma once
+// The two steps of the recording controls that talk to the rest of the system in bulk, on the
+// interface thread inside one frame: starting the Recorder when the countdown is over, and
+// finishing it and making the project package the shell opens.
+
+#include "app/screens/recorder/recording_screen.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace vorelle::recorder {
+
+// What the launch and the hand-off reach outside the program; the system's by default.
+struct RecorderServices {
+  std::function<vl_capture::DiscoveredSources()> discover;
+  std::function<std::vector<std::uint32_t>()> own_windows;  // the program's top-level windows
+  std::function<std::filesystem::path()> projects_dir;
+  std::function<void(const std::filesystem::path&)> spawn_preview;
+  // The program's window off the screen for the recorder's first picture, and back; none where
+  // there is no window.
+  std::function<void()> hide_window, show_window;
+};
+RecorderServices system_recorder_services();
+
+// The countdown is over: the phase becomes Recording, or the screen ends with the reason.
+ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services);
+// Finish clicked or Escape: the Recorder finished, the package made, its preview started.
+ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services);
+
+}  // namespace vorelle::recorder

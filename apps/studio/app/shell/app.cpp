@@ -1,0 +1,452 @@
+#include "app/shell/app.h"
+#include "app/editor/screen.h"
+#include "app/shell/appearance.h"
+
+#include "ui/screenshot_gate.h"
+
+#include "app/projects/open_targets.h"
+#include "app/shell/path_names.h"
+#include "app/projects/project_picker.h"
+#include "app/screens/recorder/recording_controls.h"
+#include "app/screens/screen_window.h"
+#include "app/screens/start_bar.h"
+#include "app/screens/start_bar_rules.h"
+#include "app/shell/start_up.h"
+#include "widgets/theme.h"
+#include "app/projects/trash.h"
+#include "app/shell/update.h"
+#include "app/screens/widgets.h"
+#include "app/shell/window_layouts.h"
+#include "vl_capture/discover.h"
+#include "ui/window_scope.h"
+#include "vl_core/env.h"
+#include "vl_core/log.h"
+#include "vl_core/overloaded.h"
+#include "vl_session/preview_picture.h"
+#include "widgets/buttons.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vorelle::shell {
+App::App(AppInit init)
+    : prefs_(std::move(init.prefs)),
+      screen_(screens::screen::Start{}),
+      pending_open_(std::move(init.pending_open)),
+      window_handle_(init.window_handle),
+      dialogs_(std::move(init.dialogs)),
+      jobs_(std::move(init.jobs)),
+      shares_(std::move(init.share_body), std::move(init.notify)),
+      decode_audio_(std::move(init.decode_audio)),
+      textures_(std::move(init.textures)),
+      shaper_(std::move(init.shaper)),
+      tray_(std::move(init.tray)),
+      desktop_(std::move(init.desktop)),
+      discover_devices_(std::move(init.discover_devices)),
+      raise_window_(std::move(init.raise_window)),
+      hide_window_(std::move(init.hide_window)),
+      show_window_(std::move(init.show_window)),
+      updater_(std::move(init.updater)) {
+  if (tray_) tray_tried_ = true;
+  if (init.show_permissions) {
+    permissions_.emplace();
+    permissions_->statuses = recorder::permissions::forced_statuses();
+  }
+  refresh_sources();
+}
+
+void App::refresh_sources() {
+  if (screens::Home* h = start_home()) recorder::refresh_sources(h->discovery_target(), desktop_, discover_devices_);
+}
+
+float App::window_height(float wanted) const { return bar_window_height(wanted, window_handle_.has_value()); }
+
+void App::resize_window(ui::Context& ctx, float w, float h) {
+  ctx.send(ui::cmd::Resize{{w, h}});
+  if (auto m = ctx.window().monitor_size()) ctx.send(ui::cmd::Move{bottom_centre(*m, w, h)});
+}
+
+void App::set_editor_window(ui::Context& ctx, bool on) {
+  if (on == editor_window_) return;
+  editor_window_ = on;
+  if (on) {
+    ctx.send(ui::cmd::Decorated{true});
+    ctx.send(ui::cmd::AlwaysOnTop{false});
+    ctx.send(ui::cmd::Resizable{true});
+    const EditorLayout l = editor_layout(ctx.window().monitor_size());
+    ctx.send(ui::cmd::Resize{l.size});
+    ctx.send(ui::cmd::Move{l.position});
+    ctx.send(ui::cmd::Focus{});
+    settle_frames_ = 3;
+  } else {
+    ctx.send(ui::cmd::Decorated{false});
+    ctx.send(ui::cmd::Resizable{false});
+    ctx.send(ui::cmd::AlwaysOnTop{true});
+    set_title(ctx, "Vorelle");
+    resize_window(ctx, screens::kBarWidth, window_height(bar_height_));
+  }
+}
+
+void App::set_screen(Screen next) {
+  if (auto* e = std::get_if<screens::screen::Editor>(&screen_)) left_editors_.push_back(std::move(*e));
+  screen_ = std::move(next);
+}
+
+void App::set_title(ui::Context& ctx, const std::string& title) {
+  if (title_ == title) return;
+  title_ = title;
+  ctx.send(ui::cmd::Title{title});
+}
+
+void App::back_to_start(ui::Context& ctx) {
+  if (auto* e = open_editor()) e->save_if_changed();
+  set_screen(screens::screen::Start{});
+  refresh_sources();
+  bar_height_ = screens::kBarHeight;
+  set_editor_window(ctx, false);
+  resize_window(ctx, screens::kBarWidth, window_height(bar_height_));
+}
+
+void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
+  set_screen(screens::screen::Editor{std::move(editor), editor::open_panels()});
+  set_editor_window(ctx, true);
+  set_title(ctx, "");
+}
+
+projects::DropContext App::drop_context() const {
+  projects::DropContext c;
+  c.recording = std::holds_alternative<screens::screen::Recording>(screen_);
+  if (const auto* e = std::get_if<screens::screen::Editor>(&screen_)) {
+    c.editor_shown = true;
+    c.my_voice_open = e->panels->my_voice.open;
+  }
+  return c;
+}
+
+void App::update(ui::Context& ctx) {
+  // The frame that drew them last has been painted.
+  left_editors_.clear();
+  // A development screenshot waits while a project opens and for the editor's first preview.
+  {
+    const auto* e = std::get_if<screens::screen::Editor>(&screen_);
+    ui::hold_screenshot(std::holds_alternative<screens::screen::Opening>(screen_) || pending_open_.has_value() ||
+                        (e && !e->editor->preview_texture));
+  }
+  // 1. The open request of this frame (the last writer wins).
+  std::optional<std::filesystem::path> open_request = std::exchange(pending_open_, std::nullopt);
+  // 2. Share jobs.
+  {
+    editor::EditorPanels* panels = editor_panels();
+    shares_.step(open_editor(), panels ? &panels->export_state : nullptr, ctx);
+  }
+  // 3. Theme.
+  widgets::theme::sync_palette(ctx);
+  // 4. The permissions window.
+  if (permissions_) permissions_step(ctx);
+  // 5. Settling after a change of window form.
+  if (editor_window_ && settle_frames_ > 0) {
+    --settle_frames_;
+    ctx.request_repaint();
+  }
+  // 6. Tray.
+  tray_step(ctx, open_request);
+  // 7. Drag and drop.
+  drop_step(ctx, open_request);
+  // 8. First start-screen sizing.
+  if (!start_setup_done_ && std::holds_alternative<screens::screen::Start>(screen_)) {
+    start_setup_done_ = true;
+    resize_window(ctx, screens::kBarWidth, window_height(bar_height_));
+  }
+  // 9. The current screen.
+  std::optional<screens::StartAction> start_action;
+  std::optional<screens::NewProjectAction> new_project_action;
+  bool go_back = false;
+  recorder::ControlsOutcome recording_outcome = recorder::outcome::Continue{};
+  std::visit(vl::Overloaded{[&](screens::screen::Start& s) {
+                              start_action = screens::start_bar(
+                                  ctx, s.home,
+                                  {prefs_.recent, prefs_, shell::snapshot(*updater_), updater_.get(),
+                                   screens::texture_sink(textures_.get()), textures_.get(), background_drag_, desktop_,
+                                   discover_devices_, agents::current_exe_path(), vl_session::preview::preview_pending,
+                                   [](const std::string& id) { return voice::open_input_stream(id); }});
+                              follow_start_height(ctx, s.home);
+                            },
+                            [&](screens::screen::Recording& s) {
+                              recording_outcome = screens::draw_recording(ctx, s, background_drag_, recorder_services());
+                            },
+                            [&](screens::screen::Editor& s) { go_back = draw_editor(ctx, s); },
+                            [&](screens::screen::Opening& s) {
+                              if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
+                            },
+                            [&](screens::screen::NewProject&) { new_project_action = screens::draw_new_project(loom_text); }},
+             screen_);
+  if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) receive(ctx, *o);
+  recording_step(ctx, recording_outcome, open_request);
+  if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
+  // 10. The installer's quit request.
+  if (updater_->quit_requested.exchange(false)) {
+    quitting_ = true;
+    ctx.send(ui::cmd::Close{});
+  }
+  // 11. A close of the window: the editor goes back to the start screen instead.
+  if (!quitting_ && ctx.close_requested()) {
+    if (auto* panels = editor_panels()) {
+      ctx.cancel_close();
+      if (!panels->task_running()) go_back = true;
+    }
+  }
+  // 13. Keep-or-trash, then a request to go back that still stands.
+  keep_dialogs(ctx, go_back);
+  if (go_back) back_to_start(ctx);
+  // 14. Starting at New.
+  if (!start_action && !start_new_done_ && vl::env::is_set("VL_START_NEW")) {
+    start_new_done_ = true;
+    start_action = screens::action::NewProject{};
+  }
+  // 15. The start action.
+  if (start_action) carry_out(ctx, *start_action, open_request);
+  // 16. The selection overlays.
+  if (window_pick_) window_step(ctx);
+  if (area_pick_) area_step(ctx);
+  // 17. Opening.
+  if (open_request) start_loader(ctx, *open_request);
+  // 18. The alert.
+  if (alert) draw_alert(ctx);
+  // 19. The window's shape.
+  shape_step(ctx);
+}
+
+recorder::RecorderServices App::recorder_services() const {
+  recorder::RecorderServices s = recorder::system_recorder_services();
+  if (desktop_) s.discover = [d = desktop_] { return vl_capture::discover::discover_sources(*d); };
+  s.hide_window = hide_window_;
+  s.show_window = show_window_;
+  return s;
+}
+
+void App::recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
+                         std::optional<std::filesystem::path>& open) {
+  if (const auto* stopped = std::get_if<recorder::outcome::Stopped>(&outcome)) {
+    back_to_start(ctx);
+    if (stopped->message) {
+      vl::log::warn("vorelle::app", "The recording stopped: " + *stopped->message);
+      if (screens::Home* h = start_home()) h->set_notice(*stopped->message);
+    }
+  } else if (const auto* finished = std::get_if<recorder::outcome::Finished>(&outcome)) {
+    // Opened as the project just made: leaving it asks whether to keep it.
+    pending_fresh_ = finished->package;
+    open = finished->package;
+  }
+}
+
+void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open) {
+  if (!tray_tried_) {
+    tray_tried_ = true;
+    tray_ = make_tray();
+  }
+  if (!tray_) return;
+  std::optional<double> recorded;
+  if (const auto* r = std::get_if<screens::screen::Recording>(&screen_)) recorded = recorder::recorded_ms(r->screen);
+  tray_->set_tooltip(tray_tooltip(recorded));
+  while (!tray_->events.empty()) {
+    const TrayCommand c = tray_->events.front();
+    tray_->events.pop_front();
+    switch (c) {
+      case TrayCommand::NewRecording:
+        if (!std::holds_alternative<screens::screen::Recording>(screen_)) back_to_start(ctx);
+        ctx.send(ui::cmd::Focus{});
+        break;
+      case TrayCommand::OpenProject:
+        // Opening now would replace a running recording and lose it.
+        if (std::holds_alternative<screens::screen::Recording>(screen_)) break;
+        if (dialogs_)
+          if (auto p = projects::pick_project_folder(*dialogs_)) open = *p;
+        break;
+      case TrayCommand::Quit:
+        quitting_ = true;
+        ctx.send(ui::cmd::Close{});
+        break;
+    }
+  }
+  ctx.request_repaint_after(std::chrono::milliseconds(250));
+}
+
+void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open) {
+  const projects::DropContext c = drop_context();
+  std::vector<std::filesystem::path> hovered(ctx.hovered_files.begin(), ctx.hovered_files.end());
+  bool small = false;
+  if (auto text = projects::hover_text(hovered, c, jobs_.is_package, &small)) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    projects::draw_drop_overlay(ImGui::GetForegroundDrawList(), vp->Size.x, vp->Size.y, *text, small);
+  }
+  if (ctx.dropped_files().empty()) return;
+  std::vector<std::filesystem::path> dropped(ctx.dropped_files().begin(), ctx.dropped_files().end());
+  projects::DropTargets t = projects::sort_drops(dropped, c, jobs_.is_package);
+  if (auto* panels = editor_panels(); panels && !t.my_voice.empty()) {
+    if (auto folder = projects::my_voice_folder(); folder && decode_audio_)
+      projects::take_my_voice_recordings(panels->my_voice, t.my_voice, *folder, decode_audio_);
+  }
+  if (t.open) open = t.open;
+  if (auto* e = open_editor(); e && t.append) {
+    std::error_code ec;
+    const auto a = std::filesystem::canonical(*t.append, ec);
+    std::error_code ec2;
+    const auto b = std::filesystem::canonical(e->folder(), ec2);
+    if (same_path(*t.append, e->folder()) || (!ec && !ec2 && a == b)) {
+      alert = "That is the project open here. Drop another project to add it to the end of this one.";
+    } else {
+      start_appender(ctx, *t.append);
+    }
+  }
+}
+
+void App::follow_start_height(ui::Context& ctx, const screens::Home& home) {
+  // The window follows the start screen's wanted height.
+  if (std::abs(home.window_height - bar_height_) > 0.5f) {
+    const float old_h = window_height(bar_height_);
+    bar_height_ = home.window_height;
+    const float new_h = window_height(bar_height_);
+    if (std::abs(new_h - old_h) > 0.5f) resize_window(ctx, screens::kBarWidth, new_h);
+  }
+}
+
+bool App::draw_editor(ui::Context& ctx, screens::screen::Editor& s) {
+  const bool back = editor::update(ctx, *s.editor, *s.panels);
+  if (auto path = s.editor->take_recent_path()) {
+    prefs::prune_recent(prefs_);
+    prefs::remember_recent(prefs_, *path);
+  }
+  set_title(ctx, s.editor->shown_name());
+  if (std::exchange(s.editor->quit_requested, false)) {
+    // As the start bar's quit, once the project is saved.
+    s.editor->save_if_changed();
+    quitting_ = true;
+    ctx.send(ui::cmd::Close{});
+  }
+  return back;
+}
+
+void App::carry_out(ui::Context& ctx, const screens::StartAction& a, std::optional<std::filesystem::path>& open_request) {
+  std::visit(vl::Overloaded{[&](const screens::action::OpenRecent& r) { open_request = r.path; },
+                            [&](const screens::action::OpenProject&) {
+                              if (!dialogs_) return;
+                              if (auto p = projects::pick_project_folder(*dialogs_)) open_request = *p;
+                            },
+                            [&](const screens::action::NewProject&) {
+                              set_screen(screens::screen::NewProject{});
+                              set_editor_window(ctx, true);
+                              set_title(ctx, "New project");
+                            },
+                            [&](const screens::action::FromStoryTemplate& t) {
+                              pending_fresh_ = std::filesystem::path(std::string(projects::kStoryTemplatePrefix) + t.id);
+                              open_request = pending_fresh_;
+                            },
+                            [&](const screens::action::FromUserTemplate& t) {
+                              pending_fresh_ =
+                                  std::filesystem::path(std::string(projects::kTemplateFilePrefix) + t.path.string());
+                              open_request = pending_fresh_;
+                            },
+                            [&](const screens::action::TrashTemplate& t) { trash_home_item(t.path, true); },
+                            [&](const screens::action::TrashRecent& t) { trash_home_item(t.path, false); },
+                            [&](const screens::action::StartRecording& r) { start_recording(ctx, r.request); },
+                            [&](const screens::action::SelectArea& r) { open_overlay(r.request, true); },
+                            [&](const screens::action::SelectWindow& r) { open_overlay(r.request, false); },
+                            [&](const screens::action::SetAppearance& s) {
+                              prefs_.appearance = s.appearance;
+                              prefs::save_user_change(prefs_);
+                              apply_appearance(s.appearance, ctx);
+                            },
+                            [&](const screens::action::SetCheckUpdates& s) {
+                              prefs_.check_updates = s.on;
+                              prefs::save_user_change(prefs_);
+                            },
+                            [&](const screens::action::CheckForUpdates&) { shell::spawn_check(updater_); },
+                            [&](const screens::action::Quit&) {
+                              quitting_ = true;
+                              ctx.send(ui::cmd::Close{});
+                            }},
+             a);
+}
+
+void App::trash_home_item(const std::filesystem::path& path, bool is_template) {
+  const std::string name = file_stem(path);
+  if (auto error = projects::move_to_recycle_bin(path)) {
+    alert = is_template ? "Could not move the template \u201C" + name + "\u201D to the Trash: " + *error
+                        : "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
+    return;
+  }
+  if (!is_template) prefs::forget_recent(prefs_, path);
+  if (screens::Home* h = start_home()) {
+    h->set_notice(is_template ? "Moved the template \u201C" + name + "\u201D to the Trash"
+                              : "Moved \u201C" + name + "\u201D to the Trash");
+  }
+}
+
+void App::shape_step(ui::Context& ctx) {
+  if (!window_handle_) return;
+  Shape wanted = WholeWindow{};
+  std::vector<PointRect> rects;
+  if (!editor_window_) {
+    if (const screens::Home* h = start_home()) {
+      rects.push_back({screens::laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
+      rects.push_back({h->panel_open && screens::laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
+      // The hint line stands above the bar, outside both: cut away, it would never be seen.
+      if (h->hint && screens::laid_out(h->bar_rect)) rects.push_back({screens::hint_line_rect(h->bar_rect), screens::kHintRadius});
+    } else if (const auto* r = std::get_if<screens::screen::Recording>(&screen_)) {
+      if (screens::laid_out(r->screen.controls_rect)) rects.push_back({r->screen.controls_rect, 10});
+      if (screens::laid_out(r->screen.error_line_rect)) rects.push_back({r->screen.error_line_rect, 7});
+    }
+  }
+  if (!rects.empty()) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (ImGuiWindow* w : g.Windows) {
+      // The toolkit's implicit fallback window is open in every frame though nothing draws in
+      // it: kept, it would show as a black box on a desktop without a compositor.
+      if (!w->Active || w->Hidden || w->IsFallbackWindow || (w->Flags & ImGuiWindowFlags_ChildWindow)) continue;
+      // Windows over the whole window that draw only what the rectangles above keep; the
+      // alert's backdrop is there to catch the clicks beside the alert and draws nothing.
+      static constexpr std::string_view kCovers[] = {"##start", "##recording", "##alert-backdrop"};
+      if (std::find(std::begin(kCovers), std::end(kCovers), std::string_view(w->Name)) != std::end(kCovers)) continue;
+      // Kept as drawn, rounded corners included: anything wider shows black without a compositor.
+      const ui::Vec2 at{w->Pos.x - vp->Pos.x, w->Pos.y - vp->Pos.y};
+      rects.push_back({ui::Rect{at, {at.x + w->Size.x, at.y + w->Size.y}}, w->WindowRounding});
+    }
+    wanted = to_pixels(rects, ctx.window().pixels_per_point());
+  }
+  if (wanted == shape_) return;
+  if (!shaper_ || shaper_->apply(wanted)) shape_ = wanted;
+}
+
+std::array<float, 4> App::clear_color(const ui::Context&) const {
+  if (!editor_window_) return {0, 0, 0, 0};
+  const widgets::theme::Rgba c = widgets::theme::ACTIVE_PALETTE.color(widgets::theme::role::WindowBg);
+  return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
+}
+
+void App::raw_input_hook(ui::Context&, ui::RawInput& input) {
+  const bool has_move = std::any_of(input.events.begin(), input.events.end(), [](const ui::InputEvent& e) {
+    return std::holds_alternative<ui::ev::PointerMoved>(e) || std::holds_alternative<ui::ev::PointerGone>(e);
+  });
+  // The bar keeps its bottom edge: when it grows, a resting pointer is lower in window
+  // co-ordinates, though it did not move on the screen.
+  if (input.screen_size && !has_move && !editor_window_ && last_screen_size_ && last_pointer_ &&
+      input.screen_size->y != last_screen_size_->y && input.screen_size->x == last_screen_size_->x) {
+    const float dy = input.screen_size->y - last_screen_size_->y;
+    input.events.insert(input.events.begin(), ui::ev::PointerMoved{{last_pointer_->x, last_pointer_->y + dy}});
+  }
+  for (const ui::InputEvent& e : input.events) {
+    if (const auto* m = std::get_if<ui::ev::PointerMoved>(&e)) last_pointer_ = m->position;
+    if (std::holds_alternative<ui::ev::PointerGone>(e)) last_pointer_.reset();
+  }
+  if (input.screen_size) last_screen_size_ = input.screen_size;
+}
+
+void App::on_exit() {
+  if (auto* e = open_editor()) e->save_if_changed();
+}
+
+}  // namespace vorelle::shell

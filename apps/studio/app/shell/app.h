@@ -1,0 +1,214 @@
+#pragma once
+// The application object: the current screen, the preferences, the running jobs, the window,
+// the alert, and the per-frame update that routes between the screens.
+
+#include "app/projects/drop.h"
+#include "app/screens/recorder/source_refresh.h"
+#include "app/shell/editor.h"
+#include "app/shell/prefs.h"
+#include "app/screens/recorder/area_select.h"
+#include "app/screens/recorder/permissions.h"
+#include "app/screens/recorder/window_select.h"
+#include "app/projects/project_jobs.h"
+#include "app/screens/new_project.h"
+#include "app/screens/opening.h"
+#include "app/screens/recording.h"
+#include "app/screens/start.h"
+#include "app/jobs/share.h"
+#include "app/screens/start_action.h"
+#include "app/shell/tray.h"
+#include "app/shell/update.h"
+#include "app/shell/window_shape.h"
+#include "ui/dialogs.h"
+#include "ui/secondary_window.h"
+#include "vl_capture/sources.h"
+#include "vl_platform/desktop.h"
+#include "ui/runner.h"
+#include "ui/textures.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+// The screens, each drawn by its own file under screens/ (the editor by editor.h).
+namespace vorelle::screens::screen {
+struct Editor {
+  std::unique_ptr<editor::Editor> editor;
+  std::unique_ptr<editor::EditorPanels> panels;  // destroyed first, as they were made last
+};
+}  // namespace vorelle::screens::screen
+
+namespace vorelle::shell {
+using Screen = std::variant<screens::screen::Start, screens::screen::Recording, screens::screen::Editor, screens::screen::Opening, screens::screen::NewProject>;
+
+// The window selection with the request it completes.
+struct WindowPick {
+  recorder::window_select::WindowSelect state;
+  screens::RecordingRequest request;
+};
+
+struct AppInit {
+  Prefs prefs;
+  std::optional<std::filesystem::path> pending_open;
+  std::optional<std::uintptr_t> window_handle;  // the X11 window the shape is applied to
+  std::shared_ptr<ui::Dialogs> dialogs;
+  projects::ProjectJobs jobs = projects::default_project_jobs();
+  jobs::share::ShareJobBody share_body;
+  jobs::share::Notifier notify = jobs::notify_desktop;
+  projects::AudioDecoder decode_audio;
+  std::unique_ptr<ui::TextureStore> textures;  // none without a GPU context (headless tests)
+  std::unique_ptr<WindowShaper> shaper;        // none: the shape is only computed
+  std::unique_ptr<Tray> tray;                  // none: made on the first frame unless VL_NO_TRAY
+  std::shared_ptr<vl_platform::Desktop> desktop;  // displays and windows; none: nothing to pick
+  // The body of the source discovery job; tests give scripted ones.
+  recorder::DiscoverDevices discover_devices = recorder::discover_devices;
+  std::function<void(std::uint64_t)> raise_window;  // brings another program's window forward
+  // The bar window off the screen (the window system done with it) and back; none: no window.
+  std::function<void()> hide_window, show_window;
+  bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
+  std::shared_ptr<shell::Updater> updater = std::make_shared<shell::Updater>();
+};
+
+class App final : public ui::AppHooks {
+ public:
+  explicit App(AppInit init);
+
+  void update(ui::Context& ctx) override;
+  void on_exit() override;
+  std::array<float, 4> clear_color(const ui::Context& ctx) const override;
+  void raw_input_hook(ui::Context& ctx, ui::RawInput& input) override;
+
+  // Shows a loaded project in the editor.
+  void show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor);
+  void back_to_start(ui::Context& ctx);
+  // Lists the displays into the start screen's sources at once and starts the discovery of the
+  // other sources; nothing off the start screen.
+  void refresh_sources();
+
+  const Screen& screen() const { return screen_; }
+  screens::Home* start_home() {
+    auto* s = std::get_if<screens::screen::Start>(&screen_);
+    return s ? &s->home : nullptr;
+  }
+  editor::Editor* open_editor() {
+    auto* s = std::get_if<screens::screen::Editor>(&screen_);
+    return s ? s->editor.get() : nullptr;
+  }
+  // The open editor's panels, when the editor is the current screen.
+  editor::EditorPanels* editor_panels() {
+    auto* s = std::get_if<screens::screen::Editor>(&screen_);
+    return s ? s->panels.get() : nullptr;
+  }
+  Prefs& prefs() { return prefs_; }
+  std::optional<std::string> alert;
+  bool quitting() const { return quitting_; }
+  float bar_height() const { return bar_height_; }
+  bool editor_window() const { return editor_window_; }
+  std::optional<ui::Vec2> last_pointer() const { return last_pointer_; }
+  bool keep_dialog_asking() const { return keep_asking_; }
+  const std::vector<jobs::share::RunningShare>& share_jobs() const { return shares_.jobs(); }
+  const Shape& applied_shape() const { return shape_; }
+  const std::optional<WindowPick>& window_pick() const { return window_pick_; }
+  const std::optional<recorder::area_select::AreaSelect>& area_pick() const { return area_pick_; }
+  const std::optional<recorder::permissions::PermissionsWindow>& permissions() const { return permissions_; }
+  Tray* tray() { return tray_.get(); }
+  shell::Updater& updater() { return *updater_; }
+  // Where the open dialog's buttons were drawn last frame, by label.
+  const std::map<std::string, ui::Rect>& dialog_buttons() const { return dialog_buttons_; }
+  // The sentence of the dialog drawn last frame; empty without one.
+  const std::string& dialog_text() const { return dialog_text_; }
+  // Sets the link field of the new-project screen (as typing would).
+  std::string loom_text;
+
+ private:
+  // The window follows the start screen's wanted height.
+  void follow_start_height(ui::Context& ctx, const screens::Home& home);
+  bool draw_editor(ui::Context& ctx, screens::screen::Editor& s);
+  void dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction& a, std::optional<std::filesystem::path>& open);
+  void receive(ui::Context& ctx, screens::screen::Opening& s);
+  void start_loader(ui::Context& ctx, const std::filesystem::path& path);
+  void start_appender(ui::Context& ctx, const std::filesystem::path& item);
+  void drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
+  void tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
+  void keep_dialogs(ui::Context& ctx, bool& go_back);
+  void carry_out(ui::Context& ctx, const screens::StartAction& a, std::optional<std::filesystem::path>& open_request);
+  void trash_home_item(const std::filesystem::path& path, bool is_template);
+  void shape_step(ui::Context& ctx);
+  void open_overlay(const screens::RecordingRequest& request, bool area);
+  void area_step(ui::Context& ctx);
+  void window_step(ui::Context& ctx);
+  void start_recording(ui::Context& ctx, screens::RecordingRequest request);
+  recorder::RecorderServices recorder_services() const;
+  // A recording that ended goes back to the start screen or on to its new project.
+  void recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
+                      std::optional<std::filesystem::path>& open);
+  void permissions_step(ui::Context& ctx);
+  void draw_alert(ui::Context& ctx);
+  void set_editor_window(ui::Context& ctx, bool on);
+  // Every change of screen goes here, so a left editor outlives the frame that drew it.
+  void set_screen(Screen next);
+  // The window's title, sent only when it changes.
+  void set_title(ui::Context& ctx, const std::string& title);
+  // The inner size, and the bottom centre of the monitor when it is known.
+  void resize_window(ui::Context& ctx, float w, float h);
+  float window_height(float wanted) const;
+  projects::DropContext drop_context() const;
+
+  Prefs prefs_;
+  Screen screen_;
+  // Editors left this frame. The toolkit paints the frame after its update, and what the
+  // editor drew (its preview from its compositor's texture) must still exist then: they go at
+  // the start of the next frame.
+  std::vector<screens::screen::Editor> left_editors_;
+  std::optional<std::filesystem::path> pending_open_;
+  std::optional<std::filesystem::path> pending_fresh_;
+  std::optional<std::uintptr_t> window_handle_;
+  std::shared_ptr<ui::Dialogs> dialogs_;
+  projects::ProjectJobs jobs_;
+  jobs::share::ShareJobs shares_;
+  projects::AudioDecoder decode_audio_;
+  std::unique_ptr<ui::TextureStore> textures_;
+  std::shared_ptr<ui::ImageCache> images_;  // over textures_, shared by every editor opened
+  std::unique_ptr<WindowShaper> shaper_;
+  std::unique_ptr<Tray> tray_;
+  Shape shape_ = NotSet{};
+  std::shared_ptr<projects::AppendErrorSlot> append_error_ = std::make_shared<projects::AppendErrorSlot>();
+  std::optional<ui::Vec2> last_screen_size_, last_pointer_;
+  float bar_height_ = screens::kBarHeight;
+  bool editor_window_ = false;
+  std::optional<std::string> title_;  // as last sent to the window
+  // The GPU the editors' sessions and previews draw on, made with the first editor.
+  std::optional<vl_render::Gpu> gpu_;
+  // The session of a loaded folder opened into an editor; the error text otherwise.
+  vl::Result<std::unique_ptr<editor::Editor>, std::string> open_loaded(const std::filesystem::path& folder);
+  bool start_setup_done_ = false;
+  bool tray_tried_ = false;
+  bool start_new_done_ = false;
+  bool quitting_ = false;
+  bool keep_asking_ = false;
+  bool background_drag_ = false;  // a drag of the window by a screen's background
+  std::uint8_t settle_frames_ = 0;
+  std::optional<ui::Rect> alert_frame_;
+  std::optional<std::string> logged_alert_;  // the alert text the log has had
+  std::map<std::string, ui::Rect> dialog_buttons_;
+  std::string dialog_text_;
+  std::shared_ptr<vl_platform::Desktop> desktop_;
+  recorder::DiscoverDevices discover_devices_;
+  std::function<void(std::uint64_t)> raise_window_;
+  std::function<void()> hide_window_, show_window_;
+  std::optional<WindowPick> window_pick_;
+  std::optional<recorder::area_select::AreaSelect> area_pick_;
+  std::optional<recorder::permissions::PermissionsWindow> permissions_;
+  std::shared_ptr<shell::Updater> updater_;
+};
+
+// Restores a minimised window and brings it to the front (X11: map, raise, activate).
+void raise_window(std::uint64_t window);
+
+// The creator the runner calls once the window exists.
+std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<std::string>& args);
+
+}  // namespace vorelle::shell

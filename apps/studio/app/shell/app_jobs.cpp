@@ -1,0 +1,200 @@
+// The application's side of the project loader and appender: starting them and what is done
+// with their one message; and the keep-or-trash dialogs of a fresh or trashed project.
+#include "app/shell/app.h"
+#include "app/jobs/job.h"
+#include "app/projects/keep_texts.h"
+#include "app/projects/open_targets.h"
+#include "app/shell/path_names.h"
+#include "app/projects/trash.h"
+#include "app/jobs/worker.h"
+#include "vl_core/log.h"
+#include "vl_session/frame_overlays.h"
+#include "ui/window_scope.h"
+#include "widgets/buttons.h"
+
+#include <imgui.h>
+
+namespace vorelle::shell {
+namespace {
+// The editors' GPU is the window's own context (made current by the runner, never released
+// here). One window, one interface thread: a process-wide mark.
+bool window_gpu = false;
+}  // namespace
+
+void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
+  if (auto* e = open_editor()) e->save_if_changed();
+  auto [tx, rx] = vl::Channel<projects::LoaderMsg>::make();
+  auto progress = std::make_shared<projects::OpenProgress>();
+  // A replaced job is told to stop: it would otherwise go on importing into the same folders.
+  if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) o->progress->cancel.request_stop();
+  jobs::spawn_worker("open-project", "spawn project loader", jobs_.load, std::move(tx), path, progress);
+  set_screen(screens::screen::Opening{std::move(rx), path, progress, std::nullopt, false});
+  set_editor_window(ctx, true);
+  set_title(ctx, "");
+  ctx.request_repaint();
+}
+
+void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
+  editor::Editor* e = open_editor();
+  e->save_if_changed();
+  auto [tx, rx] = vl::Channel<projects::LoaderMsg>::make();
+  auto progress = std::make_shared<projects::OpenProgress>();
+  jobs::spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
+               append_error_, e->duration_s());
+  set_screen(screens::screen::Opening{std::move(rx), item, progress, std::nullopt, true});
+  ctx.request_repaint();
+}
+
+void App::receive(ui::Context& ctx, screens::screen::Opening& s) {
+  std::optional<projects::LoaderMsg> m =
+      jobs::answer(s.receiver, projects::LoaderMsg(projects::loader::Failed{projects::JobError::of(std::string("the project loader stopped unexpectedly"))}));
+  if (!m) return;
+  const std::filesystem::path path = s.path;  // `s` goes with the screen
+  if (auto* f = std::get_if<projects::loader::Failed>(&*m)) {
+    const projects::JobError error = f->error;
+    back_to_start(ctx);
+    screens::Home* home = start_home();
+    if (error.has<vl_project::Error::Cancelled>()) {
+      if (home) home->set_notice("Import of \u201C" + projects::display_name(path) + "\u201D cancelled");
+    } else if (error.has<vl_project::Error::NotAPackage>()) {
+      vl::log::warn("vorelle::app", projects::could_not_open(path, error.text()));
+      if (home) home->set_notice("\u201C" + projects::display_name(path) + "\u201D has no recording in it");
+    } else {
+      alert = projects::could_not_open(path, error.text());
+    }
+    return;
+  }
+  const std::filesystem::path folder = std::get<projects::loader::Loaded>(*m).folder;
+  auto opened = open_loaded(folder);
+  if (!opened) {
+    back_to_start(ctx);
+    alert = projects::could_not_open(path, opened.error());
+    return;
+  }
+  std::unique_ptr<editor::Editor> e = std::move(*opened);
+  if (auto fresh = std::exchange(pending_fresh_, std::nullopt); fresh && same_path(*fresh, path)) {
+    e->fresh = true;
+    e->made_from_template = projects::story_template_of(*fresh) || fresh->string().starts_with(projects::kTemplateFilePrefix);
+  }
+  if (!same_path(folder, path)) prefs::prune_recent(prefs_);
+  prefs::remember_recent(prefs_, folder);
+  show_editor(ctx, std::move(e));
+  std::optional<std::string> append_failure;
+  if (std::unique_lock lock(append_error_->m, std::try_to_lock); lock) append_failure = std::exchange(append_error_->text, std::nullopt);
+  if (append_failure) alert = "Could not add " + path.string() + " to this project:\n" + *append_failure;
+}
+
+vl::Result<std::unique_ptr<editor::Editor>, std::string> App::open_loaded(const std::filesystem::path& folder) {
+  if (!gpu_) {
+    // The window's own context when it has one, so the preview shows the compositor's picture
+    // straight from the GPU; a context of its own otherwise (headless runs).
+    if (textures_)
+      if (auto adopted = vl_render::Gpu::adopt_current()) gpu_ = std::move(*adopted);
+    window_gpu = gpu_.has_value();
+    if (!gpu_) {
+      auto made = vl_render::Gpu::create();
+      if (!made) return vl::Err(made.error().to_string());
+      gpu_ = std::move(*made);
+    }
+  }
+  auto session = vl_session::EditSession::open(folder, *gpu_, {vl_session::frame_overlays(), std::nullopt});
+  if (!session) return vl::Err(session.error().text());
+  auto e = editor::open(folder, std::move(*session), *gpu_, {nullptr, {}, updater_});
+  if (!images_) images_ = textures_ ? std::make_shared<ui::ImageCache>(*textures_) : std::make_shared<ui::ImageCache>();
+  if (e) {
+    (*e)->dialogs = dialogs_.get();
+    (*e)->images = images_;
+  }
+  // The window's own context, when there is one, must be current again on this thread.
+  if (!window_gpu) gpu_->release_current();
+  return e;
+}
+
+void App::dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction& a, std::optional<std::filesystem::path>& open) {
+  if (const auto* l = std::get_if<screens::new_project::Loom>(&a)) open = std::filesystem::path(l->link);
+  else if (std::holds_alternative<screens::new_project::BackToProjects>(a)) back_to_start(ctx);
+  else if (dialogs_)
+    if (auto p = dialogs_->ask({ui::DialogRequest::Kind::OpenFile, "", {{"Video", {"mov", "mp4", "m4v"}}}, {}}))
+      open = *p;
+}
+
+void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
+  dialog_buttons_.clear();
+  dialog_text_.clear();
+  editor::Editor* e = open_editor();
+  if (!e) return;
+  if (go_back && e->fresh) {
+    keep_asking_ = true;
+    go_back = false;
+  }
+  const std::string name = e->project_name();
+  auto dialog = [&](const char* title, const std::string& body, const char* primary, bool three) -> int {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(380 + 2 * ImGui::GetStyle().WindowPadding.x, 0));
+    int chosen = 0;
+    {
+      const ui::WindowScope window(title, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
+                                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 380);
+      ImGui::TextUnformatted(body.c_str());
+      dialog_text_ = body;
+      ImGui::PopTextWrapPos();
+      ImGui::Dummy(ImVec2(1, 10));
+      auto button = [&](const char* label, int id) {
+        const ui::Response r = id == 1 ? widgets::primary_button(ctx, label) : widgets::secondary_button(ctx, label);
+        if (r.clicked) chosen = id;
+        dialog_buttons_[label] = r.rect;
+      };
+      button(primary, 1);
+      if (three) {
+        ImGui::SameLine();
+        button("Move to Trash", 2);
+      }
+      ImGui::SameLine();
+      button("Cancel", 3);
+    }
+    if (ctx.consume_key(ui::key::Escape)) chosen = 3;
+    return chosen;
+  };
+  if (keep_asking_) {
+    const bool tpl = e->made_from_template;
+    const int c = dialog(tpl ? "Keep this project?" : "Keep this recording?",
+                         projects::keep_question(name, tpl ? projects::kJustFromTemplate : projects::kJustRecorded),
+                         "Keep", true);
+    if (c == 3) keep_asking_ = false;
+    if (c == 1) {
+      keep_asking_ = false;
+      e->save();
+      e->fresh = false;
+      back_to_start(ctx);
+      return;
+    }
+    if (c == 2) {
+      keep_asking_ = false;
+      const std::filesystem::path folder = e->folder();
+      back_to_start(ctx);
+      if (auto error = projects::trash_recording(prefs_, folder))
+        alert = "Could not move the recording to the Trash: " + *error;
+      return;
+    }
+  }
+  if (e->trash_requested) {
+    const int c = dialog("Move to Trash?",
+                         projects::trash_notice(name),
+                         "Move to Trash", false);
+    if (c == 3) e->trash_requested = false;
+    if (c == 1) {
+      e->trash_requested = false;
+      const std::filesystem::path folder = e->folder();
+      back_to_start(ctx);
+      if (auto error = projects::trash_recording(prefs_, folder))
+        alert = "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
+      else if (screens::Home* h = start_home())
+        h->set_notice("Moved \u201C" + name + "\u201D to the Trash");
+    }
+  }
+}
+
+}  // namespace vorelle::shell

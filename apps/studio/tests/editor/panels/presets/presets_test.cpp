@@ -1,0 +1,519 @@
+// The presets dialog and the Presets menu on real packages: presets written to, listed from and
+// applied out of a presets folder under a home folder of each test's own.
+#include "support/editor_fixture.h"
+#include "support/editor_frames.h"
+#include "support/kit_frames.h"
+#include "support/native_shot.h"
+#include "scoped_env.h"
+#include "support/xvfb.h"
+
+#include "app/shell/app.h"
+#include "app/editor/panels/presets/preset_actions.h"
+#include "app/editor/panels/presets/preset_dialog.h"
+#include "app/editor/panels/presets/presets_menu.h"
+#include "widgets/theme.h"
+#include "ui/modal.h"
+#include "ui/png.h"
+#include "ui/runner.h"
+#include "vl_project/file_io.h"
+#include "vl_project/package.h"
+#include "vl_project/preset.h"
+#include "vl_services/templates.h"
+#include "vl_session/preview_picture.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+// The tests' fixtures are named after the dialog and the menu, so the dialog's state goes by
+// `DialogState` here.
+namespace vorelle::presets_testing {
+namespace {
+namespace fs = std::filesystem;
+using namespace vorelle::editor;
+using namespace vorelle::presets;
+using DialogState = presets::PresetDialog;
+using editor::testing::EditorFrames;
+namespace preset = vl_project::preset;
+using editor::testing::open_fixture;
+using editor::testing::Opened;
+using vl_session::testing::ScopedEnv;
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_text(const fs::path& p, std::string_view text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A home folder of the test's own, with a stand-in for the desktop's opener on PATH.
+class PresetsHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = vl_session::testing::scratch_dir(std::string("presets-") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
+            "home";
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    write_text(home_ / "bin" / "xdg-open", "#!/bin/sh\nexit 0\n");
+    fs::permissions(home_ / "bin" / "xdg-open", fs::perms::owner_all);
+    home_env_.emplace("HOME", home_.string());
+    path_env_.emplace("PATH", (home_ / "bin").string() + ":" + std::getenv("PATH"));
+  }
+  void TearDown() override {
+    home_env_.reset();
+    path_env_.reset();
+  }
+
+  fs::path presets() const { return home_ / "Documents" / "Vorelle Presets"; }
+  // The editor of a fixture package whose look is the default with a chosen crop.
+  Opened editor(const std::string& name) {
+    return open_fixture("presets-" + name, [](vl_project::Project& p) {
+      p.config = vl_project::Config{};
+      p.config.crop.rect01 = {0.25, 0.125, 0.5, 0.5};
+    });
+  }
+  // Runs the dialog's confirmed action; the dialog's error, "" on success.
+  static std::string confirm(Editor& ed, PresetDialogMode mode, std::string name) {
+    DialogState d{std::move(mode), std::move(name), std::nullopt, false};
+    const bool ok = confirm_preset_dialog(ed.view(), d);
+    EXPECT_EQ(ok, !d.error.has_value());
+    return d.error.value_or("");
+  }
+  static std::string status(const Editor& ed) { return ed.status ? ed.status->text : ""; }
+
+  fs::path home_;
+  std::optional<ScopedEnv> home_env_, path_env_;
+};
+class PresetDialog : public PresetsHome {};
+class PresetsMenu : public PresetsHome {};
+
+TEST_F(PresetDialog, SaveAsWritesTheDescriptionAndTheFlatAssets) {
+  Opened o = editor("save");
+  ASSERT_TRUE(o.editor);
+  const fs::path assets = o.dir / "assets";
+  write_text(assets / "logo.png", "png");
+  write_text(assets / "sub" / "inner.png", "inner");
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "  Look: one?  "), "");
+  EXPECT_EQ(status(*o), "Saved preset Look one");
+
+  const fs::path folder = presets() / "Look one.vorellepreset";
+  EXPECT_EQ(read_text(folder / "meta.json"), read_text(fs::path(VL_SOURCE_DIR) / "apps/studio/tests/golden/new_preset_meta.json"));
+  EXPECT_EQ(read_text(folder / "assets" / "logo.png"), "png");
+  EXPECT_FALSE(fs::exists(folder / "assets" / "sub"));  // the copy is flat
+
+  // It reads back as a preset with the project's look.
+  auto read = preset::read_preset(folder);
+  ASSERT_TRUE(read) << read.error().fmt();
+  vl_project::Config look = o->project().config;
+  look.crop = {};
+  EXPECT_EQ(read->description.project_config, look);
+
+  // A project without assets saves an empty assets folder.
+  fs::remove_all(assets);
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Bare"), "");
+  EXPECT_TRUE(fs::is_directory(presets() / "Bare.vorellepreset" / "assets"));
+  EXPECT_TRUE(fs::is_empty(presets() / "Bare.vorellepreset" / "assets"));
+}
+
+TEST_F(PresetDialog, RefusalsKeepTheDialogOpenWithTheReason) {
+  Opened o = editor("refusals");
+  ASSERT_TRUE(o.editor);
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Look"), "");
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Other"), "");
+  const fs::path look = presets() / "Look.vorellepreset";
+  const fs::path broken = presets() / "Broken.vorellepreset";
+  write_text(broken / "meta.json", "{");
+  const std::string unreadable = preset::read_preset(broken).error().fmt();
+  ASSERT_TRUE(unreadable.starts_with("JSON error in "));
+  // A file of the package's assets that cannot be copied: a folder stands in its place.
+  write_text(o.dir / "assets" / "logo.png", "png");
+  fs::create_directories(presets() / "Blocked.vorellepreset" / "assets" / "logo.png");
+
+  const struct {
+    const char* what;
+    PresetDialogMode mode;
+    std::string name;
+    std::string error;
+  } cases[] = {
+      {"only removed characters", SaveAsPreset{}, " ?*:/ ", "Give the preset a name."},
+      {"a name in other case", SaveAsPreset{}, "LOOK", "A preset called \u201cLOOK\u201d already exists."},
+      {"rename onto another", RenamePreset{look}, "other", "A preset called \u201cother\u201d already exists."},
+      {"rename to nothing", RenamePreset{look}, "\"\"", "Give the preset a name."},
+      {"rename unreadable", RenamePreset{broken}, "Fixed", unreadable},
+      {"delete unreadable", DeletePreset{broken}, "Broken", unreadable},
+      // The system's text follows the path.
+      {"an asset that does not copy", SaveAsPreset{}, "Blocked",
+       "I/O error at " + (presets() / "Blocked.vorellepreset" / "assets" / "logo.png").string() + ": "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    o->status.reset();
+    const std::string error = confirm(*o, c.mode, c.name);
+    if (c.error.ends_with(": ")) EXPECT_TRUE(error.starts_with(c.error) && error.size() > c.error.size()) << error;
+    else EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(o->status);
+  }
+  EXPECT_TRUE(fs::exists(broken / "meta.json"));
+
+  // No home folder, and a presets folder that cannot be made.
+  {
+    ScopedEnv no_home("HOME", std::nullopt);
+    EXPECT_EQ(confirm(*o, SaveAsPreset{}, "New"), "no home folder");
+  }
+  {
+    const fs::path other_home = home_ / "other";
+    write_text(other_home / "Documents", "a file");
+    ScopedEnv home("HOME", other_home.string());
+    EXPECT_EQ(confirm(*o, DeletePreset{look}, "Look"), std::make_error_code(std::errc::not_a_directory).message());
+  }
+}
+
+TEST_F(PresetDialog, RenamesAndDeletes) {
+  Opened o = editor("rename");
+  ASSERT_TRUE(o.editor);
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Look"), "");
+  // Its own name in other case skips the duplicate check; the folder follows the name.
+  ASSERT_EQ(confirm(*o, RenamePreset{presets() / "Look.vorellepreset"}, "LOOK"), "");
+  EXPECT_EQ(status(*o), "Renamed preset to LOOK");
+  const fs::path renamed = presets() / "LOOK.vorellepreset";
+  EXPECT_EQ(preset::preset_name(*preset::read_preset(renamed)), "LOOK");
+  EXPECT_FALSE(fs::exists(presets() / "Look.vorellepreset"));
+  // Its own name exactly: rewritten in place.
+  ASSERT_EQ(confirm(*o, RenamePreset{renamed}, "LOOK"), "");
+  ASSERT_EQ(confirm(*o, DeletePreset{renamed}, "ignored"), "");
+  EXPECT_EQ(status(*o), "Deleted preset LOOK");
+  EXPECT_FALSE(fs::exists(renamed));
+  EXPECT_EQ(folder_stem_text("/p/My.look.vorellepreset"), "My.look");
+  EXPECT_EQ(folder_stem_text("/p/.hidden"), ".hidden");
+  EXPECT_EQ(folder_stem_text("/p/"), "");
+}
+
+// The dialog's contents in a frame of their own, with the keys of that frame.
+struct DialogFrame {
+  vorelle::testing::KitFrames frames{{600, 400}};
+  bool close = false;
+  void run(Editor& ed, DialogState& state, std::vector<ui::InputEvent> events = {}) {
+    frames.body = [&](ui::Context& ctx) {
+      preset_dialog_contents(ctx, state, ui::kOpaqueWhite, ui::Rgba{255, 0, 0, 255}, ed.view(), close);
+    };
+    frames.frame(std::move(events));
+  }
+};
+
+TEST_F(PresetDialog, KeysOfOneFrame) {
+  Opened o = editor("keys");
+  ASSERT_TRUE(o.editor);
+  const struct {
+    const char* what;
+    std::vector<ui::InputEvent> keys;
+    bool saved, closed;
+  } cases[] = {
+      {"Enter and Escape together confirm", {ui::ev::Key{ui::key::Escape, true}, ui::ev::Key{ui::key::Enter, true}},
+       true, true},
+      {"Escape cancels", {ui::ev::Key{ui::key::Escape, true}}, false, true},
+      {"nothing pressed", {}, false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Keys " + std::to_string(n++);
+    DialogState state{SaveAsPreset{}, name, std::nullopt, false};
+    DialogFrame f;
+    f.run(*o, state);
+    f.run(*o, state, c.keys);
+    EXPECT_TRUE(state.focus_requested);
+    EXPECT_EQ(fs::exists(presets() / (name + ".vorellepreset")), c.saved);
+    EXPECT_EQ(f.close, c.closed);
+  }
+  // A failed attempt keeps the dialog open with the reason.
+  DialogState state{SaveAsPreset{}, " ", std::nullopt, false};
+  DialogFrame f;
+  f.run(*o, state);
+  f.run(*o, state, {ui::ev::Key{ui::key::Enter, true}});
+  EXPECT_FALSE(f.close);
+  EXPECT_EQ(state.error, "Give the preset a name.");
+}
+
+TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
+  Opened o = editor("shell");
+  ASSERT_TRUE(o.editor);
+  vorelle::testing::KitFrames frames({800, 500});
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
+  const auto open = [&](std::string name) {
+    o.panels->preset_dialog = DialogState{SaveAsPreset{}, std::move(name), std::nullopt, false};
+    frames.frame();
+    frames.frame();
+  };
+  const auto keys = [&](std::vector<int> codes) {
+    std::vector<ui::InputEvent> down, up;
+    for (int c : codes) down.push_back(ui::ev::Key{c, true}), up.push_back(ui::ev::Key{c, false});
+    frames.frame(std::move(down));
+    frames.frame(std::move(up));
+  };
+  open("Kept");
+  ASSERT_TRUE(o.panels->preset_dialog);  // open while nothing is pressed
+  EXPECT_TRUE(o.panels->preset_dialog->focus_requested);
+  keys({ui::key::Escape});
+  EXPECT_FALSE(o.panels->preset_dialog);
+  EXPECT_FALSE(fs::exists(presets() / "Kept.vorellepreset"));
+
+  // Enter with Escape confirms; when the attempt fails the dialog stays with the reason.
+  open(" ");
+  keys({ui::key::Escape, ui::key::Enter});
+  ASSERT_TRUE(o.panels->preset_dialog);
+  EXPECT_EQ(o.panels->preset_dialog->error, "Give the preset a name.");
+
+  // A click on the backdrop closes it; one inside the frame does not.
+  frames.click({400, 470});
+  EXPECT_FALSE(o.panels->preset_dialog);
+  open("Kept");
+  frames.click({400, ui::modal_top(500) + 30});
+  EXPECT_TRUE(o.panels->preset_dialog);
+
+  keys({ui::key::Enter});
+  EXPECT_FALSE(o.panels->preset_dialog);
+  EXPECT_TRUE(fs::exists(presets() / "Kept.vorellepreset" / "meta.json"));
+  EXPECT_EQ(status(*o), "Saved preset Kept");
+}
+
+TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
+  Opened source = editor("apply-source");
+  ASSERT_TRUE(source.editor);
+  source->project().config.cursor.size = 99;
+  ASSERT_EQ(confirm(*source, SaveAsPreset{}, "Big cursor"), "");
+  write_text(presets() / "Big cursor.vorellepreset" / "assets" / "logo.png", "png");
+  const auto listed = preset::list_presets(presets());
+  ASSERT_EQ(listed.size(), 1u);
+
+  Opened o = open_fixture("presets-apply-target", [](vl_project::Project& p) {
+    p.config.crop.rect01 = {0.1, 0.1, 0.8, 0.8};
+  });
+  ASSERT_TRUE(o.editor);
+  const vl_project::Config before = o->project().config;
+  apply_preset(*o, listed[0]);
+  EXPECT_EQ(status(*o), "Applied preset Big cursor");
+  EXPECT_EQ(o->project().config.cursor.size, 99);
+  EXPECT_EQ(o->project().config.crop, before.crop);
+  EXPECT_TRUE(o->dirty);
+  EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
+  o->undo();
+  EXPECT_EQ(o->project().config, before);
+  EXPECT_EQ(read_text(o.dir / "assets" / "logo.png"), "png");  // the copied files stay
+
+  // Assets that cannot be copied: said, and the look applied all the same.
+  fs::remove_all(o.dir / "assets");
+  write_text(o.dir / "assets", "a file");
+  apply_preset(*o, listed[0]);
+  EXPECT_TRUE(status(*o).starts_with("Applied preset Big cursor but its assets could not be copied: I/O error at " +
+                                     (o.dir / "assets").string() + ": "))
+      << status(*o);
+  EXPECT_EQ(o->project().config.cursor.size, 99);
+  o->undo();
+  EXPECT_EQ(o->project().config, before);
+}
+
+TEST_F(PresetsMenu, ProposesANameOfTheTime) {
+  using namespace std::chrono;
+  const struct {
+    system_clock::time_point at;
+    const char* name;
+  } cases[] = {
+      {system_clock::time_point(seconds(1234500123)), "Preset 123"},
+      {system_clock::time_point(seconds(1700000000)), "Preset 0"},
+      {system_clock::time_point(seconds(-5)), "Preset 0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(proposed_preset_name(c.at), c.name);
+
+  Opened o = editor("name");
+  ASSERT_TRUE(o.editor);
+  o->wall_clock = [] { return system_clock::time_point(seconds(1234500123)); };
+  o.panels->preset_dialog = DialogState{DeletePreset{"/x"}, "x", "old error", true};
+  ask_new_preset_name(*o, o.panels->preset_dialog);
+  ASSERT_TRUE(o.panels->preset_dialog);
+  EXPECT_TRUE(std::holds_alternative<SaveAsPreset>(o.panels->preset_dialog->mode));
+  EXPECT_EQ(o.panels->preset_dialog->name, "Preset 123");
+  EXPECT_FALSE(o.panels->preset_dialog->error);
+  EXPECT_FALSE(o.panels->preset_dialog->focus_requested);
+
+  open_presets_folder();
+  EXPECT_TRUE(fs::is_directory(presets()));
+}
+
+TEST_F(PresetsMenu, SavesTheProjectAsATemplate) {
+  Opened o = editor("template");
+  ASSERT_TRUE(o.editor);
+  const fs::path picture = vl_project::preview_image_path(o.dir);
+  o->project().name = "Demo";
+  o->dirty = true;  // an unsaved edit
+  save_project_as_template(*o);
+  EXPECT_FALSE(o->dirty);
+  EXPECT_EQ(status(*o), "Saved as template \u201cDemo\u201d: it is under Templates on the start panel");
+  const auto templates = vl_services::templates::list_templates(home_ / "Documents" / "Vorelle Templates");
+  ASSERT_EQ(templates.size(), 1u);
+  EXPECT_EQ(templates[0].name, "Demo");
+  EXPECT_NE(read_text(templates[0].path / "project.json").find("\"Demo\""), std::string::npos);
+
+  // Without a documents folder the picture is still made and no template is written.
+  ASSERT_TRUE(vl_session::preview::wait_for_pending_writes(std::chrono::seconds(60)));
+  fs::remove(picture);
+  ScopedEnv no_home("HOME", std::nullopt);
+  o->dirty = true;
+  save_project_as_template(*o);
+  EXPECT_FALSE(o->dirty);
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(status(*o), "Could not save the template: there is no Documents folder to keep templates in");
+  EXPECT_EQ(vl_services::templates::list_templates(home_ / "Documents" / "Vorelle Templates").size(), 1u);
+}
+
+TEST_F(PresetsMenu, RowsAndTheirIcons) {
+  Opened o = editor("rows");
+  ASSERT_TRUE(o.editor);
+  const std::string long_name = "A preset name long enough to need two lines";
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Short"), "");
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, long_name), "");
+  const vl_project::Project before = o->project().clone();
+
+  vorelle::testing::KitFrames frames({600, 400});
+  std::vector<std::string> labels;
+  frames.body = [&](ui::Context& ctx) {
+    labels = {preset_row_label("Short", true), preset_row_label(long_name, false), preset_row_label(long_name, true)};
+    presets_menu(ctx, *o, o.panels->preset_dialog);
+  };
+  frames.frame();
+  EXPECT_EQ(labels[0], "Short");
+  EXPECT_EQ(labels[1], "A preset name long enough to\u2026");
+  EXPECT_EQ(labels[2], labels[1]);
+
+  // The rows in the listing's order ("A preset…" first), 26 high and 2 apart; the delete icon
+  // sits at the right end of a row while the pointer is over it.
+  const ImVec2 pad = ImGui::GetStyle().WindowPadding;
+  const ui::Vec2 delete_icon{pad.x + kPresetRowWidth - 7, pad.y + 28 + 13};
+  frames.click(delete_icon);
+  ASSERT_TRUE(o.panels->preset_dialog);
+  ASSERT_TRUE(std::holds_alternative<DeletePreset>(o.panels->preset_dialog->mode));
+  EXPECT_EQ(std::get<DeletePreset>(o.panels->preset_dialog->mode).folder, presets() / "Short.vorellepreset");
+  EXPECT_EQ(o.panels->preset_dialog->name, "Short");
+  EXPECT_EQ(o->project(), before);
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
+}
+
+
+// The whole road on the editor's screen: the top bar's "Presets", "Save preset as…", a typed
+// name and Enter save the look; the preset is listed, and picked from the menu of another
+// project it gives that project the look while the project keeps its crop.
+TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
+  Opened o = editor("flow");
+  ASSERT_TRUE(o.editor);
+  o->project().config.cursor.size = 77;
+  o->project().config.styles.background.color = "#204060";
+  {
+    EditorFrames f(o);
+    f.frame();
+    f.click("Presets");
+    f.frame();  // the menu's first frame only measures it
+    ASSERT_TRUE(f.has("Save preset as\u2026"));
+    EXPECT_GE(f.control("Save preset as\u2026").width(), kPresetRowWidth);  // no preset yet, as wide as a row
+    f.click("Save preset as\u2026");
+    ASSERT_TRUE(o.panels->preset_dialog);
+    f.frame();  // the field takes the focus
+    f.key(ui::key::A, editor::testing::kCtrl);
+    std::vector<ui::InputEvent> typed;
+    for (char c : std::string("Flow look")) typed.push_back(ui::ev::Text{static_cast<char32_t>(c)});
+    f.frame(std::move(typed));
+    f.key(ui::key::Enter);
+    EXPECT_FALSE(o.panels->preset_dialog);
+  }
+  EXPECT_EQ(status(*o), "Saved preset Flow look");
+  const auto listed = preset::list_presets(presets());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(preset::preset_name(listed[0]), "Flow look");
+
+  Opened other = open_fixture("presets-flow-other", [](vl_project::Project& p) {
+    p.config.crop.rect01 = {0.1, 0.2, 0.6, 0.7};
+  });
+  ASSERT_TRUE(other.editor);
+  const vl_project::CropConfig crop = other->project().config.crop;
+  {
+    EditorFrames f(other);
+    f.frame();
+    f.click("Presets");
+    ASSERT_TRUE(f.has("preset Flow look"));
+    f.click("preset Flow look");
+  }
+  EXPECT_EQ(status(*other), "Applied preset Flow look");
+  EXPECT_EQ(other->project().config.cursor.size, 77);
+  EXPECT_EQ(other->project().config.styles.background.color, "#204060");
+  EXPECT_EQ(other->project().config.crop, crop);
+  EXPECT_EQ(other->document.history.undo_steps().size(), 1u);
+}
+
+// A foreign preset whose settings do not read is listed, marked; choosing it changes nothing of
+// the project and says why, where it used to put the default look over the project's.
+TEST_F(PresetsMenu, AnUnreadablePresetIsMarkedAndNotApplied) {
+  write_text(presets() / "Broken.roverirevezepreset" / "meta.json",
+             R"({"json": {"name": "Broken", "projectConfig": {"audio": 1}}})");
+  Opened o = editor("unreadable");
+  ASSERT_TRUE(o.editor);
+  o->project().config.cursor.size = 64;
+  o->project().config.styles.background.color = "#102030";
+  const vl_project::Project before = o->project();
+  const std::string marked = "preset Broken (settings unreadable)";
+  {
+    EditorFrames f(o);
+    f.frame();
+    f.click("Presets");
+    ASSERT_TRUE(f.has(marked));
+    EXPECT_FALSE(f.has("preset Broken"));
+    f.click(marked);
+  }
+  EXPECT_EQ(status(*o), "Preset Broken was not applied: JSON error in " +
+                            (presets() / "Broken.roverirevezepreset" / "meta.json").string() +
+                            ": invalid type: integer `1`, expected struct AudioConfig");
+  EXPECT_EQ(o->project(), before);
+  EXPECT_TRUE(o->document.history.undo_steps().empty());
+  EXPECT_FALSE(o->dirty);
+}
+
+// `draw` in a window of the X display for a few frames, written as a picture to look at.
+void shoot(const fs::path& shot, ui::Vec2 size, std::function<void(ui::Context&)> draw) {
+  editor::testing::shoot(shot, size, std::move(draw));
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+// The menu with three presets (one name too long for its row, one whose settings do not read),
+// and the dialog saving a fourth in the editor's modal frame with a refusal under the name, each
+// in a window of the X display.
+TEST_F(PresetsMenu, AndDialogOnScreen) {
+  const auto display = vorelle::testing::virtual_display();
+  if (!display) GTEST_SKIP() << "no Xvfb";
+  ScopedEnv x("DISPLAY", *display);
+  Opened o = editor("screen");
+  ASSERT_TRUE(o.editor);
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Warm light"), "");
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "A preset whose name is far too long for one line"), "");
+  write_text(presets() / "Broken.roverirevezepreset" / "meta.json", R"({"json": {"projectConfig": {"audio": 1}}})");
+  const fs::path shots = home_.parent_path();
+  shoot(shots / "presets-menu.png", {300, 200}, [&](ui::Context& ctx) {
+    ImGui::SetNextWindowPos(ImVec2(16, 16));
+    ImGui::Begin("menu", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+    presets_menu(ctx, *o, o.panels->preset_dialog);
+    ImGui::End();
+  });
+  o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false};
+  shoot(shots / "save-preset-dialog.png", {640, 400}, [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); });
+  ASSERT_TRUE(o.panels->preset_dialog);
+  EXPECT_TRUE(o.panels->preset_dialog->focus_requested);
+}
+
+}  // namespace
+}  // namespace vorelle::presets_testing

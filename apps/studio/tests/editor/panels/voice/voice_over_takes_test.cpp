@@ -1,0 +1,226 @@
+// Voice-over takes: the file and the item a stopped capture becomes, and the editor's takes
+// recorded from the synthetic microphone over a silent playback.
+#include "app/editor/panels/voice/new_voice_over.h"
+#include "app/editor/panels/voice/takes.h"
+#include "support/editor_frames.h"
+#include "ui/input.h"
+#include "vl_platform/child_process.h"
+#include "vl_json/print.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vorelle::editor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace layer = vl_platform::audio;
+namespace vo = voice;
+using namespace std::chrono_literals;
+constexpr int kKeyR = 82;
+
+fs::path scratch(const std::string& name) {
+  const fs::path dir = fs::path(VL_TEST_TMP) / "voice-over-takes" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string run(std::vector<std::string> argv) {
+  vl_platform::Command c;
+  c.program = argv.front();
+  c.args.assign(argv.begin() + 1, argv.end());
+  auto done = vl_platform::run_to_completion(std::move(c));
+  if (!done || done->exit_code != 0) return "failed";
+  return done->stdout_bytes;
+}
+
+TEST(VoiceOverTakes, TheShortestKeptTakeAndTheFlags) {
+  const fs::path dir = scratch("shortest");
+  const auto now = std::chrono::system_clock::now();
+  auto kept = vo::finish_captured({std::vector<float>(3000, 0.1f), 4, 15, 10000}, dir, now);
+  ASSERT_TRUE(kept);
+  const auto* take = std::get_if<vo::FinishedTake>(&*kept);
+  ASSERT_TRUE(take);
+  EXPECT_EQ(take->duration_ms, 300);
+  EXPECT_FALSE(take->silent);
+  EXPECT_FALSE(take->distorted);
+  EXPECT_TRUE(fs::exists(dir / take->file_name));
+  EXPECT_TRUE(take->file_name.starts_with("voiceover-") && take->file_name.ends_with(".wav")) << take->file_name;
+  EXPECT_EQ(take->file_name.size(), std::string("voiceover-20260101-120000-123.wav").size());
+
+  auto flagged = vo::finish_captured({std::vector<float>(3000, 0.1f), 3, 16, 10000}, dir, now + 1ms);
+  const auto* f = std::get_if<vo::FinishedTake>(&*flagged);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->silent);
+  EXPECT_TRUE(f->distorted);
+
+  for (std::size_t n : {std::size_t{2999}, std::size_t{0}}) {  // 299.9 ms, and no sample at all
+    SCOPED_TRACE(n);
+    auto short_take = vo::finish_captured({std::vector<float>(n, 0.1f), 10, 0, 10000}, dir, now + 2ms);
+    ASSERT_TRUE(short_take);
+    EXPECT_TRUE(std::holds_alternative<vo::TooShort>(*short_take));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
+}
+
+TEST(VoiceOverTakes, FilesAtTheMicrophonesRateReadBackWithSoxiAndFfprobe) {
+  for (const std::uint32_t rate : {44100u, 48000u}) {
+    SCOPED_TRACE(rate);
+    const fs::path file = scratch("rate-" + std::to_string(rate)) / "take.wav";
+    std::vector<float> samples(rate / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.4f * std::sin(float(i) * 0.06f);
+    ASSERT_TRUE(vo::write_take_wav(file, rate, samples));
+    EXPECT_EQ(run({"soxi", "-r", file.string()}), std::to_string(rate) + "\n");
+    EXPECT_EQ(run({"soxi", "-c", file.string()}), "1\n");
+    EXPECT_EQ(run({"soxi", "-s", file.string()}), std::to_string(samples.size()) + "\n");
+    EXPECT_EQ(run({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels", "-of",
+                   "default=noprint_wrappers=1", file.string()}),
+              "codec_name=pcm_s16le\nsample_rate=" + std::to_string(rate) + "\nchannels=1\n");
+  }
+  const fs::path folder_as_file = scratch("blocked") / "take.wav";
+  fs::create_directories(folder_as_file);  // a directory where the file should go
+  auto failed = vo::write_take_wav(folder_as_file, 48000, std::vector<float>(10));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "could not write " + folder_as_file.string());
+}
+
+TEST(VoiceOverTakes, TheNewItemAndItsStatusTexts) {
+  const vl_project::VoiceOver a = vo::new_voice_over(1500.5, 0, "t.wav");
+  const vl_project::VoiceOver b = vo::new_voice_over(1500.5, 0, "t.wav");
+  EXPECT_NE(a.id, b.id);
+  EXPECT_EQ(a.id.size(), 10u);
+  vl_project::VoiceOver same_id = b;
+  same_id.id = a.id;
+  EXPECT_EQ(same_id, a);
+  EXPECT_EQ(a.source_start_ms, 1500.5);
+  EXPECT_FALSE(a.hide_recording);
+  vl_json::Object scene;
+  vl_project::write_voice_overs(scene, {a});
+  const std::string written = vl_json::print_compact(vl_json::Value(std::move(scene)));
+  EXPECT_NE(written.find(R"("source":{"type":"microphone"})"), std::string::npos) << written;
+  EXPECT_NE(written.find(R"("attachMode":"first-frame")"), std::string::npos) << written;
+
+  EXPECT_EQ(vo::take_status({"f", 400, false, false}, "Mic"), "Added voice-over");
+  EXPECT_EQ(vo::take_status({"f", 400, true, true}, "Mic"),
+            "Voice-over is silent: Mic sent no voice (muted, input volume too low, or in use by a call?). Choose "
+            "another microphone in Audio, or raise its input volume in the system sound settings.");
+  EXPECT_EQ(vo::take_status({"f", 400, false, true}, "Mic"),
+            "Added voice-over, but it is distorted: Mic was too loud and cut off the peaks. Lower its input volume "
+            "in the system sound settings (or move back from it) and record again.");
+}
+
+layer::SyntheticDeviceSpec microphone(double tone_hz) {
+  layer::SyntheticDeviceSpec s;
+  s.name = "Desk Mic";
+  s.config = {1, 44100, layer::SampleFormat::I16};
+  s.tone_hz = tone_hz;
+  return s;
+}
+
+Opened open_with_mic(const std::string& name, double tone_hz = 440) {
+  auto host = std::make_shared<layer::SyntheticHost>(std::vector{microphone(tone_hz)});
+  return open_fixture(name, [](vl_project::Project& p) { slices_of(p, {{1000, 4000}}); }, host);
+}
+
+bool wait_for_take_samples(EditorPanels& ed, std::size_t n) {
+  for (int i = 0; i < 3000; ++i) {
+    if (!ed.voice_over_take) return false;
+    {
+      std::lock_guard lock(ed.voice_over_take->capture_state->mutex);
+      if (ed.voice_over_take->capture_state->buffer.captured_samples.size() >= n) return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST(VoiceOverTakes, RRecordsSpaceStopsAndUndoKeepsTheFile) {
+  Opened o = open_with_mic("takes-r");
+  EditorFrames f(o);
+  f.frame();
+  o->playhead = 500;
+  f.key(kKeyR);
+  ASSERT_TRUE(o.panels->voice_over_take);
+  EXPECT_TRUE(o->voice_over_panel_open);
+  EXPECT_TRUE(o->playing);
+  EXPECT_EQ(o->status->text, "Recording voice-over from System default (Desk Mic)");
+  EXPECT_EQ(o.panels->voice_over_take->start_source_ms, 1500);
+  {
+    std::lock_guard lock(o->playback.shared()->mutex);
+    EXPECT_EQ(o->playback.shared()->output_gain, 0);
+  }
+  f.key(kKeyR);  // a second press while recording is ignored
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 / 2));
+  const double before = o.panels->voice_over_take->start_source_ms;
+  f.key(ui::key::Space);
+  ASSERT_FALSE(o.panels->voice_over_take);
+  EXPECT_FALSE(o->playing);
+  EXPECT_EQ(o->status->text, "Added voice-over");
+  const auto& vos = o->project().scenes.front().voice_overs;
+  ASSERT_EQ(vos.size(), 1u);
+  EXPECT_EQ(vos[0].source_start_ms, before);
+  EXPECT_GE(vos[0].voiceover_duration_ms, 500);
+  EXPECT_EQ(o->document.selection.voice_over(), vos[0].id);
+  const fs::path file = o->session.package.folder / "voiceovers" / vos[0].file_name;
+  EXPECT_EQ(run({"soxi", "-r", file.string()}), "44100\n");
+  {
+    std::lock_guard lock(o->playback.shared()->mutex);
+    EXPECT_EQ(o->playback.shared()->output_gain, 1);
+  }
+  o->undo();
+  EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(VoiceOverTakes, ASilentMicrophoneIsAddedWithAWarning) {
+  Opened o = open_with_mic("takes-silent", 0);
+  EditorFrames f(o);
+  f.frame();
+  start_voice_over_take(*o, *o.panels);
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 / 2));
+  stop_voice_over_take(*o, *o.panels);
+  ASSERT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
+  EXPECT_TRUE(o->status->text.starts_with("Voice-over is silent: System default (Desk Mic) sent no voice"))
+      << o->status->text;
+}
+
+TEST(VoiceOverTakes, AtTheEndTheTakeStartsFromZeroAndStopsWithPlayback) {
+  Opened o = open_with_mic("takes-end");
+  EditorFrames f(o);
+  f.frame();
+  o->playhead = o->timeline_end();
+  start_voice_over_take(*o, *o.panels);
+  ASSERT_TRUE(o.panels->voice_over_take);
+  EXPECT_EQ(o->playhead, 0);
+  EXPECT_EQ(o.panels->voice_over_take->start_source_ms, 1000);
+  stop_voice_over_take(*o, *o.panels);
+  EXPECT_EQ(o->status->text, "Voice-over too short: discarded");
+  EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
+
+  // 600 ms before the end: playback reaches the end and the take ends with it.
+  o->playhead = o->timeline_end() - 600;
+  start_voice_over_take(*o, *o.panels);
+  ASSERT_TRUE(o.panels->voice_over_take);
+  EXPECT_EQ(o->playhead, o->timeline_end() - 600);
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 * 4 / 10));
+  f.frame();
+  o.clock->advance(700ms);
+  f.frame();
+  f.frame();
+  EXPECT_FALSE(o.panels->voice_over_take);
+  EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
+}
+
+TEST(VoiceOverTakes, NoMicrophoneReportsAndChangesNothing) {
+  auto host = std::make_shared<layer::SyntheticHost>(std::vector<layer::SyntheticDeviceSpec>{});
+  Opened o = open_fixture("takes-none", {}, host);
+  start_voice_over_take(*o, *o.panels);
+  EXPECT_FALSE(o.panels->voice_over_take);
+  EXPECT_FALSE(o->playing);
+  EXPECT_EQ(o->status->text, "Could not start the microphone: no microphone found");
+}
+
+}  // namespace
+}  // namespace vorelle::editor::testing

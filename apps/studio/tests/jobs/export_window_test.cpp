@@ -1,0 +1,288 @@
+// The export window and its settings drawn headless: chips clicked where they were painted,
+// the progress line and headings of the busy screen, and which result rows show.
+
+#include "app/jobs/export_results.h"
+#include "app/jobs/export_window.h"
+#include "app/jobs/settings_dialog.h"
+
+#include "support/editor_frames.h"
+#include "support/kit_frames.h"
+#include "ui/painter.h"
+#include "vl_core/known_folders.h"
+#include "widgets/area.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace vorelle::jobs {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Frames that draw `draw` into a recording painter, and clicks on painted texts.
+struct Painted {
+  vorelle::testing::KitFrames f{{600, 1000}};
+  ui::RecordingPainter rec;
+  explicit Painted(std::function<void(ui::Context&)> draw) {
+    f.body = [this, draw](ui::Context& ctx) {
+      rec.shapes.clear();
+      widgets::PaintInto into(rec);
+      draw(ctx);
+    };
+    f.frame();
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& t : rec.all<ui::shape::Text>()) out.push_back(t.text);
+    return out;
+  }
+  bool shows(std::string_view text) const {
+    for (const auto& t : rec.all<ui::shape::Text>())
+      if (t.text == text) return true;
+    return false;
+  }
+  // Clicks the first painted text that reads `text` (the n-th when it shows several times).
+  void click(std::string_view text, std::size_t nth = 0) {
+    for (const auto& t : rec.all<ui::shape::Text>())
+      if (t.text == text && nth-- == 0) {
+        f.click({t.at.x + 3, t.at.y + t.size / 2});
+        f.frame();
+        return;
+      }
+    ADD_FAILURE() << "no text " << text;
+  }
+};
+
+TEST(ExportSettings, FormatResetsChoicesAndFallbacks) {
+  Export e;
+  Painted p([&](ui::Context& ctx) { settings_dialog(ctx, e, 1600, 1000, false); });
+  EXPECT_TRUE(p.shows("Vorelle cannot identify this computer, so it cannot make share links here."));
+  EXPECT_TRUE(p.shows("1728 px \u00D7 1080 px"));
+
+  p.click("GIF");
+  EXPECT_TRUE(e.gif);
+  EXPECT_EQ(std::tuple(e.settings.fps, e.settings.height, compression_choice(e)), std::tuple(15.0, 480u, std::size_t(0)));
+  e.settings.fps = 20;
+  p.click("GIF");  // already chosen: nothing
+  EXPECT_EQ(e.settings.fps, 20.0);
+  EXPECT_FALSE(p.shows("Web"));  // GIF offers two compressions
+  p.click("MP4");
+  EXPECT_EQ(std::tuple(e.gif, e.settings.fps, e.settings.height, compression_choice(e)), std::tuple(false, 60.0, 1080u, std::size_t(1)));
+
+  // A frame rate not in the list highlights the first; clicking it keeps the value.
+  e.settings.fps = 29.97;
+  EXPECT_EQ(fps_choice(e), 0u);
+  p.click("60");
+  EXPECT_EQ(e.settings.fps, 29.97);
+  p.click("30");
+  EXPECT_EQ(e.settings.fps, 30.0);
+
+  p.click("720p");
+  EXPECT_EQ(e.settings.height, 720u);
+  EXPECT_TRUE(p.shows("1152 px \u00D7 720 px"));
+  p.click("Web (Low)");
+  EXPECT_EQ(compression_choice(e), 3u);
+
+  e.settings.height = 1440;
+  EXPECT_EQ(height_choice(e), 1u);  // "1080p"
+  e.gif = true;
+  EXPECT_EQ(height_choice(e), 1u);  // "720p"
+  e.settings.quality = quality_of(3);
+  EXPECT_EQ(compression_choice(e), 1u);  // not offered for GIF: the second
+  e.settings.codec = ExportCodec::Gif;
+  EXPECT_EQ(codec_choice(e), 0u);  // H.264
+  EXPECT_EQ(pixel_size_hint(1777.78, 1000, 1080), "1920 px \u00D7 1080 px");
+}
+
+TEST(ExportSettings, TheShareChoiceIsStoredInTheConfigurationFolder) {
+  const fs::path home = fs::path(VL_TEST_TMP) / "export-pref";
+  fs::remove_all(home);
+  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const fs::path file = *vl::app_config_dir() / "share-with-export";
+  store_share_choice(false);
+  std::ifstream off(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(off), {}), "off");
+  store_share_choice(true);
+  std::ifstream on(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(on), {}), "on");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(ExportWindow, ProgressLineAndHeadings) {
+  const Clock::time_point now = Clock::now();
+  auto running = [&](std::optional<ExportProgress> progress, bool shared, std::optional<double> seconds_ago) {
+    Export e;
+    e.receiver.emplace(vl::Channel<ExportMsg>::make().second);
+    e.progress = progress;
+    e.share_pending = shared;
+    if (seconds_ago) e.started = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds_ago));
+    return e;
+  };
+  struct Case {
+    Export e;
+    float fraction;
+    std::string text;
+    std::string heading;
+  };
+  Export uploading;
+  uploading.share_pending = true;
+  uploading.share_status = jobs::share::ShareStatus{0.5f, "Uploading\u2026"};
+  Export upload_unknown;
+  upload_unknown.share_pending = true;
+  std::vector<Case> cases;
+  cases.push_back({running(std::nullopt, false, 1), 0, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{0, 0, 0}, false, 1), 0, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{2, 100, 0}, false, 10), 0.02f, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{50, 100, 0}, false, std::nullopt), 0.5f, "Preparing\u2026", "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{50, 100, 0}, false, 10), 0.5f, "Rendering the video \u00B7 about 10s left",
+                   "Exporting\u2026"});
+  cases.push_back({running(ExportProgress{100, 100, 0}, true, 10), 0.7f, "Rendering the video \u00B7 about 0s left",
+                   "Exporting and sharing\u2026"});
+  cases.push_back({std::move(uploading), 0.85f, "Uploading\u2026", "Uploading\u2026"});
+  for (auto& c : cases) {
+    const ProgressLine line = progress_line(c.e, now);
+    EXPECT_NEAR(line.fraction, c.fraction, 1e-4) << c.text;
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(results_heading(c.e), c.heading);
+    EXPECT_TRUE(results_busy(c.e));
+  }
+  EXPECT_FLOAT_EQ(progress_line(upload_unknown, now).fraction, 0.7f);
+  EXPECT_EQ(progress_line(upload_unknown, now).text, "Uploading\u2026");
+
+  Export shared;
+  shared.share_pending = true;
+  shared.share_result = jobs::share::ShareLinks{"https://w/s/x", std::nullopt, std::nullopt};
+  EXPECT_EQ(results_heading(shared), "Exported and shared");
+  shared.share_result = std::string("boom");
+  EXPECT_EQ(results_heading(shared), "Export complete");
+  EXPECT_FALSE(results_busy(shared));
+
+  EXPECT_EQ(length_hint(0, 60), "0s of video at 60 fps");
+  EXPECT_EQ(length_hint(12400, 29.97), "12s of video at 29.97 fps");
+  EXPECT_EQ(preview_size(0.05f, 440, 220), (ui::Vec2{11, 220}));  // 0.1 limits the height, not the width
+  EXPECT_EQ(preview_size(16.f / 9, 440, 150), (ui::Vec2{16.f / 9 * 150, 150}));
+}
+
+TEST(ExportWindow, WhichResultRowsShow) {
+  auto drawn = [](Export& e, bool device_known) {
+    Painted p([&](ui::Context& ctx) { export_results(ctx, e, device_known); });
+    return p.texts();
+  };
+  auto has = [](const std::vector<std::string>& texts, std::string_view t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  };
+  const auto finished = [] {
+    Export e;
+    e.project_id = "p1";
+    e.result = fs::path("/videos/Demo.mp4");
+    e.details = VideoDetails{"A title", "", {}, false};
+    return e;
+  };
+  Export plain = finished();
+  auto t = drawn(plain, true);
+  for (const char* shown : {"File", "Demo.mp4", "Links", "Page", "Markdown", "Details", "Title",
+                            "Also saved beside the video in Demo.details.txt."})
+    EXPECT_TRUE(has(t, shown)) << shown;
+  for (const char* hidden : {"Video file", "Embed", "Description", "Tags"}) EXPECT_FALSE(has(t, hidden)) << hidden;
+  EXPECT_FALSE(has(drawn(plain, false), "Links"));
+
+  Export shared = finished();
+  shared.share_pending = true;
+  shared.share_result = jobs::share::ShareLinks{"https://w/s/x", "https://cdn/v.mp4", std::nullopt};
+  shared.details = VideoDetails{"A title", "Line one\nline two", {"demo", "tips"}, true};
+  t = drawn(shared, false);
+  for (const char* shown : {"Video file", "Embed", "Description", "Tags", "Details \u00B7 written by AI"})
+    EXPECT_TRUE(has(t, shown)) << shown;
+
+  Export failed = finished();
+  failed.share_pending = true;
+  failed.share_result = std::string("server returned 500");
+  t = drawn(failed, true);
+  EXPECT_TRUE(has(t, "The upload failed: server returned 500"));
+  EXPECT_TRUE(has(t, "Page"));
+}
+
+TEST(ExportWindow, EscapeThroughTheFrameCancelsARunningExport) {
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  Export e;
+  e.receiver.emplace(std::move(rx));
+  e.cancel.emplace();
+  vorelle::testing::KitFrames f;
+  f.body = [&](ui::Context& ctx) { e.poll(ctx); };
+  f.frame({ui::ev::Key{ui::key::Escape, true}});
+  f.frame({ui::ev::Key{ui::key::Escape, false}});
+  EXPECT_TRUE(e.cancel->stop_requested());
+  EXPECT_TRUE(e.running());
+  tx.send(ExportDone{std::string("cancelled")});
+  tx = {};  // the job's thread ends after its Done
+  f.frame();
+  EXPECT_FALSE(e.running());
+  EXPECT_FALSE(e.result);
+}
+
+
+// The window is as wide as its contents, and on a screen with room for them the settings area
+// is as tall as the settings: every section shows without scrolling.
+TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
+  auto o = editor::testing::open_fixture("export-window-fit");
+  ASSERT_TRUE(o.editor);
+  struct PaintedEditor : editor::testing::EditorFrames {
+    using EditorFrames::EditorFrames;
+    ui::RecordingPainter rec;
+    void update(ui::Context& ctx) override {
+      rec.shapes.clear();
+      widgets::PaintInto into(rec);
+      EditorFrames::update(ctx);
+    }
+  } f(o, {1280, 900});
+  o.panels->export_state.open = true;
+  for (int i = 0; i < 4; ++i) f.frame();
+  EXPECT_NEAR(f.control("export window").width(), kContentWidth, 1);
+  const ui::Rect area = f.control("export settings");
+  EXPECT_GT(area.height(), 160);
+  for (const char* title : {"Format", "Frame rate", "Resolution", "Compression"}) {
+    SCOPED_TRACE(title);
+    const auto texts = f.rec.all<ui::shape::Text>();
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == title; });
+    ASSERT_NE(it, texts.end());
+    EXPECT_GE(it->at.y, area.min.y);
+    EXPECT_LE(it->at.y + it->size, area.max.y);
+  }
+}
+
+
+// The frame fits its size to what the previous frame drew. A screen that replaces a smaller one
+// (the results after the progress) asks for the frame that fits it, as nothing else may come:
+// the follow-up stops repainting once the result is in.
+TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
+  auto o = editor::testing::open_fixture("export-window-refit");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(o, {1280, 800});
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  o.panels->export_state.receiver.emplace(std::move(rx));
+  for (int i = 0; i < 4; ++i) f.frame();
+  const float busy_height = f.control("export window").height();
+  tx.send(VideoDetails{"A title", "A description", {"demo"}, false});
+  tx.send(ExportDone{fs::path(VL_TEST_TMP) / "Demo.mp4"});
+  tx = {};
+  (void)f.runner().signal()->take_deadline();
+  f.frame();
+  ASSERT_TRUE(o.panels->export_state.result);
+  const auto wanted = f.runner().signal()->take_deadline();
+  ASSERT_TRUE(wanted);
+  EXPECT_LE(*wanted, Clock::now());
+  f.frame();
+  EXPECT_GT(f.control("export window").height(), busy_height + 50);
+  // Fitted and faded in, it asks for nothing more: no frames while nothing changes.
+  for (int i = 0; i < 20; ++i) f.frame();
+  (void)f.runner().signal()->take_deadline();
+  f.frame();
+  const auto later = f.runner().signal()->take_deadline();
+  EXPECT_TRUE(!later || *later > Clock::now()) << "a frame is still wanted at once";
+}
+
+}  // namespace
+}  // namespace vorelle::jobs

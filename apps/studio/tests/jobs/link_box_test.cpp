@@ -1,0 +1,117 @@
+// The share link box beyond the widget kit's own tests: its QR toggle, the symbol's colours in
+// either theme, and the written QR picture read back by a QR reader.
+#include "app/jobs/link_qr_picture.h"
+#include "widgets/theme.h"
+#include "support/kit_frames.h"
+#include "vl_image/png_encode.h"
+#include "vl_platform/child_process.h"
+#include "widgets/area.h"
+#include "widgets/copy_field.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vorelle::widgets {
+namespace {
+
+namespace role = widgets::theme::role;
+using testing::KitFrames;
+
+// The filled squares of the QR icon: the only small filled rectangles the row draws before the
+// symbol's white box.
+std::vector<ui::shape::FillRect> qr_icon_squares(const ui::RecordingPainter& rec) {
+  std::vector<ui::shape::FillRect> out;
+  for (const auto& r : rec.all<ui::shape::FillRect>()) {
+    if (r.color == ui::kOpaqueWhite && r.rect.width() == kQrSide) break;
+    if (r.rect.width() < 6 && r.rect.width() > 0.5f) out.push_back(r);
+  }
+  return out;
+}
+
+bool draws_symbol(const ui::RecordingPainter& rec) {
+  for (const auto& r : rec.all<ui::shape::FillRect>())
+    if (r.color == ui::kOpaqueWhite && r.rect.width() == kQrSide) return true;
+  return false;
+}
+
+// A box of `link` with its QR code shown, each frame's shapes recorded.
+struct Box {
+  explicit Box(std::string link) : link(std::move(link)) {
+    f.body = [this](ui::Context& ctx) {
+      rec.shapes.clear();
+      PaintInto into(rec);
+      qr_code(ctx, this->link, &shown);
+    };
+  }
+  std::string link;
+  bool shown = true;
+  KitFrames f;
+  ui::RecordingPainter rec;
+};
+
+TEST(LinkBox, TheQrButtonHidesTheCodeInTheSameFrame) {
+  Box box("https://watch.example/s/ljd2AcJLxAXd");
+  bool& shown = box.shown;
+  KitFrames& f = box.f;
+  const ui::RecordingPainter& rec = box.rec;
+  f.frame();
+  ASSERT_TRUE(draws_symbol(rec));
+  const auto squares = qr_icon_squares(rec);
+  ASSERT_EQ(squares.size(), 2u);
+  const ui::Vec2 at = squares[0].rect.center();
+  f.frame({ui::ev::PointerMoved{at}});
+  f.frame({ui::ev::PointerMoved{at}});
+  const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
+  EXPECT_EQ(qr_icon_squares(rec)[0].color, p.colors[role::Accent]);  // shown, under the pointer
+  f.frame({ui::ev::Button{0, true}});
+  f.frame({ui::ev::Button{0, false}});
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(draws_symbol(rec));
+  f.frame();
+  EXPECT_EQ(qr_icon_squares(rec)[0].color, p.colors[role::Text]);  // hidden, still under the pointer
+}
+
+TEST(LinkBox, TheSymbolIsBlackOnWhiteInEitherTheme) {
+  const widgets::theme::Palette saved = widgets::theme::ACTIVE_PALETTE.read();
+  for (widgets::theme::PaletteSlot* slot : {&widgets::theme::DARK_PALETTE, &widgets::theme::LIGHT_PALETTE}) {
+    widgets::theme::ACTIVE_PALETTE.write(slot->read());
+    Box box("https://watch.example/s/abc");
+    box.f.frame();
+    const ui::RecordingPainter& rec = box.rec;
+    ASSERT_TRUE(draws_symbol(rec));
+    bool in_symbol = false;
+    for (const auto& r : rec.all<ui::shape::FillRect>()) {
+      if (r.color == ui::kOpaqueWhite && r.rect.width() == kQrSide) in_symbol = true;
+      else if (in_symbol) {
+        EXPECT_EQ(r.color, ui::kOpaqueBlack);
+      }
+    }
+  }
+  widgets::theme::ACTIVE_PALETTE.write(saved);
+}
+
+TEST(LinkBox, TheWrittenPictureReadsBackAsTheLink) {
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "link-box";
+  std::filesystem::create_directories(dir);
+  for (const std::string& link : {std::string("https://watch.example/s/ljd2AcJLxAXd"), std::string("https://watch.example/s/A?b=c&d=%20e"),
+                                 "https://watch.example/s/" + std::string(180, 'z')}) {
+    SCOPED_TRACE(link);
+    const auto picture = jobs::link_qr_picture(link);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 336u);
+    auto png = vl_image::encode_png(*picture, vl_image::kFastPng);
+    ASSERT_TRUE(png);
+    const auto file = dir / "qr.png";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    auto read = vl_platform::run_to_completion({"zbarimg", {"--quiet", "--raw", file.string()}});
+    if (!read) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    EXPECT_EQ(read->stdout_bytes, link + "\n");
+  }
+  EXPECT_FALSE(jobs::link_qr_picture("https://v.io/" + std::string(3000, 'x')));
+}
+
+}  // namespace
+}  // namespace vorelle::widgets

@@ -1,0 +1,138 @@
+// The parts of the toolkit layer that need a real window system and OpenGL (under Xvfb).
+#include "ui/png.h"
+#include "ui/secondary_window.h"
+#include "ui/textures.h"
+#include "app/screens/shaped_text.h"
+#include "app/screens/screen_backdrop.h"
+#include "vl_image/png_encode.h"
+#include "vl_platform/desktop.h"
+#include "support/xvfb.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+namespace vorelle::ui {
+namespace {
+
+class NativeWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(glfwInit());
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    main_ = glfwCreateWindow(64, 64, "main", nullptr, nullptr);
+    ASSERT_TRUE(main_);
+    glfwMakeContextCurrent(main_);
+    glfwDefaultWindowHints();
+    main_ui_ = ImGui::CreateContext();
+  }
+  void TearDown() override {
+    if (main_ui_) ImGui::DestroyContext(main_ui_);
+    if (main_) glfwDestroyWindow(main_);
+    glfwTerminate();
+  }
+  GLFWwindow* main_ = nullptr;
+  ImGuiContext* main_ui_ = nullptr;
+};
+
+TEST_F(NativeWindow, ShapedTextRendersOncePerKey) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no widget memory file from a test
+  io.DisplaySize = ImVec2(400, 300);
+  io.Fonts->Build();
+  TextureStore store;
+  screens::ShapedTextCache cache;
+  for (int frame = 0; frame < 2; ++frame) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 200));
+    ImGui::Begin("labels");
+    screens::shaped_text(&store, cache, "Plain English", IM_COL32_WHITE);
+    screens::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
+    screens::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
+    ImGui::End();
+    ImGui::EndFrame();
+  }
+  EXPECT_EQ(cache.renders, 1);
+  ASSERT_EQ(cache.pictures.size(), 1u);  // the English label left no picture
+  EXPECT_GT(cache.pictures.begin()->second.size.x, 0);
+}
+
+TEST_F(NativeWindow, ScreenBackdropPicturesTheMonitorNearestThePoint) {
+  TextureStore store;
+  vl_platform::FakeDesktop desktop;
+  EXPECT_FALSE(screens::screen_backdrop(store, desktop, 0, 0));
+  // The point lies inside the first monitor, but the second's top-left corner is nearer.
+  desktop.monitor_list = {{"a", {0, 0, 1000, 800}, 60, 96, true}, {"b", {1000, 0, 640, 480}, 60, 96, false}};
+  auto t = screens::screen_backdrop(store, desktop, 900, 10);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->size, (Vec2{640, 480}));
+}
+
+TEST_F(NativeWindow, ImageCacheUploadsAFileOnce) {
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "images";
+  std::filesystem::create_directories(dir);
+  ASSERT_FALSE(write_png(dir / "two.png", vl::RgbaImage{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}}));
+  TextureStore store;
+  ImageCache cache(store);
+  const auto a = cache.file(dir / "two.png");
+  ASSERT_TRUE(a);
+  EXPECT_NE(a->id, nullptr);
+  EXPECT_EQ(a->size, (Vec2{2, 1}));
+  EXPECT_EQ(cache.file(dir / "two.png"), a);
+  EXPECT_FALSE(cache.file(dir / "missing.png"));
+  cache.forget(dir / "two.png");
+  EXPECT_TRUE(cache.file(dir / "two.png"));
+}
+
+// Bytes kept under an address decode to one picture; the first bytes of an address stay, and
+// an address never inserted or of another scheme gives none.
+TEST_F(NativeWindow, ImageCacheKeepsBytesByAddressAndDecodesThemOnce) {
+  const auto png = vl_image::encode_png(vl::RgbaImage{1, 2, {0, 255, 0, 255, 0, 0, 255, 255}}, vl_image::kFastPng);
+  ASSERT_TRUE(png);
+  TextureStore store;
+  ImageCache cache(store);
+  EXPECT_FALSE(cache.image("bytes://a.png"));
+  cache.insert_bytes("bytes://a.png", *png);
+  cache.insert_bytes("bytes://a.png", {1, 2, 3});
+  EXPECT_EQ(cache.bytes_count(), 1u);
+  const auto a = cache.image("bytes://a.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->size, (Vec2{1, 2}));
+  EXPECT_EQ(cache.image("bytes://a.png"), a);
+  cache.insert_bytes("bytes://bad.png", {1, 2, 3});
+  EXPECT_FALSE(cache.image("bytes://bad.png"));
+  EXPECT_FALSE(cache.image("http://a.png"));
+  ImageCache no_store;
+  no_store.insert_bytes("bytes://a.png", *png);
+  EXPECT_TRUE(no_store.has_bytes("bytes://a.png"));
+  EXPECT_FALSE(no_store.image("bytes://a.png"));
+}
+
+TEST_F(NativeWindow, SecondaryWindowDrawsItsOwnContextAndRestoresTheMainOne) {
+  auto win = SecondaryWindow::open("second", {320, 200}, std::make_shared<RepaintSignal>());
+  ASSERT_TRUE(win);
+  ImGuiContext* seen = nullptr;
+  EXPECT_TRUE(win->frame([&](Context& ctx) {
+    seen = ImGui::GetCurrentContext();
+    ImGui::Begin("hello");
+    ImGui::TextUnformatted("a secondary window");
+    ImGui::End();
+    (void)ctx;
+  }));
+  EXPECT_NE(seen, nullptr);
+  EXPECT_NE(seen, main_ui_);
+  EXPECT_EQ(ImGui::GetCurrentContext(), main_ui_);
+  EXPECT_EQ(glfwGetCurrentContext(), main_);
+  // A close command ends it after the next frame.
+  EXPECT_TRUE(win->frame([](Context& ctx) { ctx.send(cmd::Close{}); }));
+  EXPECT_FALSE(win->frame([](Context&) {}));
+}
+
+}  // namespace
+}  // namespace vorelle::ui

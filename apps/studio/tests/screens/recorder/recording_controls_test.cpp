@@ -1,0 +1,416 @@
+// The recording controls: the decision table, the bar's measures and texts, and frames of the
+// bar over a real Recorder recording a test pattern.
+#include "app/screens/recorder/controls_rules.h"
+#include "app/screens/recorder/recording_controls.h"
+#include "app/screens/recorder/recording_start.h"
+#include "support/kit_frames.h"
+#include "widgets/area.h"
+#include "support/xvfb.h"
+
+#include "vl_capture/discover.h"
+#include "vl_project/package.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace vorelle::recorder {
+namespace {
+
+namespace fs = std::filesystem;
+using controls::Decision;
+using controls::FrameInput;
+using controls::PauseCall;
+using controls::PhaseKind;
+using controls::Step;
+using State = vl_capture::RecorderStatus::State;
+
+TEST(RecordingControls, DecisionTable) {
+  struct Case {
+    const char* name;
+    FrameInput in;
+    Decision out;
+  };
+  auto countdown = [](std::uint64_t total, std::uint64_t left, bool camera) {
+    FrameInput in;
+    in.phase = PhaseKind::Countdown;
+    in.total_ms = total;
+    in.remaining_ms = left;
+    in.camera_starting = camera;
+    return in;
+  };
+  auto recording = [](State s) {
+    FrameInput in;
+    in.phase = PhaseKind::Recording;
+    in.status.state = s;
+    return in;
+  };
+  auto with = [](FrameInput in, auto change) {
+    change(in);
+    return in;
+  };
+  const std::vector<Case> cases{
+      {"countdown off starts at once", countdown(0, 0, false), {PauseCall::None, false, Step::Launch}},
+      {"countdown running", countdown(5000, 1200, false), {}},
+      {"countdown over", countdown(5000, 0, false), {PauseCall::None, false, Step::Launch}},
+      {"a pending camera holds at 0", countdown(5000, 0, true), {}},
+      {"a pending camera holds with the countdown off", countdown(0, 0, true), {}},
+      {"Escape cancels the countdown", with(countdown(5000, 900, false), [](auto& i) { i.escape = true; }),
+       {PauseCall::None, false, Step::Cancel}},
+      {"Cancel clicked", with(countdown(5000, 900, false), [](auto& i) { i.cancel_clicked = true; }),
+       {PauseCall::None, false, Step::Cancel}},
+      {"Escape in the frame the count ends launches",
+       with(countdown(5000, 0, false), [](auto& i) { i.escape = true; }), {PauseCall::None, false, Step::Launch}},
+      {"Escape finishes a recording", with(recording(State::Recording), [](auto& i) { i.escape = true; }),
+       {PauseCall::None, false, Step::Finish}},
+      {"the finish button", with(recording(State::Paused), [](auto& i) { i.finish_clicked = true; }),
+       {PauseCall::None, false, Step::Finish}},
+      {"start over beats Escape", with(recording(State::Recording), [](auto& i) { i.escape = i.restart_clicked = true; }),
+       {PauseCall::None, false, Step::StartOver}},
+      {"delete beats start over", with(recording(State::Recording), [](auto& i) { i.delete_clicked = i.restart_clicked = true; }),
+       {PauseCall::None, false, Step::Delete}},
+      {"pause while recording", with(recording(State::Recording), [](auto& i) { i.pause_clicked = true; }),
+       {PauseCall::EndSession, false, Step::Continue}},
+      {"resume while paused, with a marker",
+       with(recording(State::Paused), [](auto& i) { i.pause_clicked = i.marker_clicked = true; }),
+       {PauseCall::StartSession, true, Step::Continue}},
+      {"pause and finish in one frame",
+       with(recording(State::Recording), [](auto& i) { i.pause_clicked = i.finish_clicked = true; }),
+       {PauseCall::EndSession, false, Step::Finish}},
+      {"pause after finishing does nothing", with(recording(State::Finished), [](auto& i) { i.pause_clicked = true; }),
+       {}},
+      {"a failed status ends the screen", with(recording(State::Failed), [](auto& i) { i.escape = i.pause_clicked = true; }),
+       {PauseCall::None, false, Step::StatusFailed}},
+      {"finishing waits", with(FrameInput{}, [](auto& i) { i.phase = PhaseKind::Finishing; i.escape = true; }), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(controls::decide(c.in), c.out);
+  }
+  // A pause or resume waiting for its frame is shown already.
+  EXPECT_TRUE(controls::shows_paused(State::Recording, PauseCall::EndSession));
+  EXPECT_FALSE(controls::shows_paused(State::Paused, PauseCall::StartSession));
+  EXPECT_TRUE(controls::shows_paused(State::Paused, PauseCall::None));
+  EXPECT_FALSE(controls::shows_paused(State::Recording, PauseCall::None));
+}
+
+TEST(RecordingControls, TimerBadgeWidthsAndTheLevelRing) {
+  EXPECT_EQ(controls::timer_text(61 * 60 + 5), "61:05");
+  EXPECT_EQ(controls::timer_text(9), "0:09");
+  EXPECT_EQ(controls::marker_badge(0), std::nullopt);
+  EXPECT_EQ(controls::marker_badge(150), "99");
+  EXPECT_EQ(controls::marker_hover(150), "Start a chapter here (150 marked)");
+  EXPECT_EQ(controls::marker_hover(0), "Start a chapter here");
+  EXPECT_EQ(2 * controls::bar_half_width(PhaseKind::Recording, false), 247);
+  EXPECT_EQ(2 * controls::bar_half_width(PhaseKind::Recording, true), 269);
+  EXPECT_EQ(controls::bar_rect({{0, 0}, {520, 110}}, 123.5f), (ui::Rect{{136.5f, 56}, {383.5f, 100}}));
+  EXPECT_EQ(controls::countdown_digit(4001), 5u);
+  EXPECT_EQ(controls::countdown_digit(0), 0u);
+
+  EXPECT_EQ(controls::meter_value(1.0f), 1.0f);
+  EXPECT_NEAR(controls::meter_value(0.1f), 0.6f, 1e-5);  // -20 dB
+  EXPECT_EQ(controls::meter_value(0.001f), 0.0f);        // -60 dB
+  EXPECT_EQ(controls::meter_value(0.0f), 0.0f);
+
+  // Four values at most, oldest dropped; fewer show the missing bars, oldest first, at 2.
+  std::deque<float> ring;
+  for (float v : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f}) controls::push_level(ring, v);
+  EXPECT_EQ(ring, (std::deque<float>{0.2f, 0.3f, 0.4f, 0.5f}));
+  const auto bars = controls::meter_bars(100, 50, std::deque<float>{1.0f});
+  EXPECT_EQ(bars[0], (ui::Rect{{104.5f, 55}, {106.5f, 57}}));
+  EXPECT_EQ(bars[2].height(), 2);
+  EXPECT_EQ(bars[3], (ui::Rect{{115, 43}, {117, 57}}));
+}
+
+// Frames of the controls in a 520 x 110 window, each painted into a recording painter.
+struct ControlsFrames {
+  ControlsFrames() : frames({520, 110}) {
+    frames.body = [this](ui::Context& ctx) {
+      painted.shapes.clear();
+      widgets::PaintInto into(painted);
+      outcome = recording_controls(*screen, {{0, 0}, {520, 110}}, ctx, services);
+    };
+  }
+  bool painted_text(std::string_view t) const {
+    for (const auto& s : painted.all<ui::shape::Text>())
+      if (s.text == t) return true;
+    return false;
+  }
+  template <class O>
+  bool ended_with() const {
+    return std::holds_alternative<O>(outcome);
+  }
+  std::string stop_message() const {
+    const auto* s = std::get_if<outcome::Stopped>(&outcome);
+    return s ? s->message.value_or("(none)") : "";
+  }
+
+  testing::KitFrames frames;
+  ui::RecordingPainter painted;
+  std::optional<RecordingScreen> screen;
+  RecorderServices services;
+  ControlsOutcome outcome = outcome::Continue{};
+};
+
+fs::path test_dir(const std::string& name) {
+  const fs::path d = fs::path(VL_TEST_TMP) / "recording-controls" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+screens::RecordingRequest area_request(std::uint64_t countdown_ms) {
+  screens::RecordingRequest r;
+  r.kind = screens::SourceKind::Area;
+  r.region = screens::RecordingRequest::Region{0, 0, 320, 240};
+  r.countdown_ms = countdown_ms;
+  r.record_input = false;
+  return r;
+}
+
+RecordingScreen screen_in(const fs::path& folder, screens::RecordingRequest r) {
+  RecordingScreen s = start_recording(std::move(r), nullptr);
+  s.folder = folder;
+  return s;
+}
+
+TEST(RecordingControls, APendingCameraHoldsTheCountdownAtZero) {
+  ControlsFrames f;
+  f.services.discover = [] {
+    ADD_FAILURE() << "the recorder must wait for the camera";
+    return vl_capture::DiscoveredSources{};
+  };
+  f.screen = screen_in(test_dir("pending-camera") / "Area", area_request(0));
+  auto [tx, rx] = vl::channel<CameraStart>();
+  f.screen->camera.emplace();
+  f.screen->camera->pending_start = std::move(rx);
+  f.frames.frame();
+  f.frames.frame();
+  EXPECT_TRUE(f.ended_with<outcome::Continue>());
+  EXPECT_TRUE(std::holds_alternative<phase::Countdown>(f.screen->phase));
+  EXPECT_TRUE(f.painted_text("0"));
+  EXPECT_TRUE(f.painted_text("Starting camera\u2026"));
+  EXPECT_EQ(f.screen->controls_rect.width(), 296);
+
+  // The worker gives up: the screen ends with the camera's message.
+  (void)tx.send(CameraStart{std::string("no such device")});
+  f.frames.frame();
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "Camera: no such device");
+}
+
+TEST(RecordingControls, EscapeInTheCountdownLeavesNothing) {
+  ControlsFrames f;
+  const fs::path folder = test_dir("escape") / "Area";
+  f.screen = screen_in(folder, area_request(10000));
+  f.frames.frame();
+  EXPECT_TRUE(f.painted_text("Recording starts\u2026"));
+  EXPECT_TRUE(f.painted_text("10"));
+  EXPECT_TRUE(f.painted_text("Cancel"));
+  f.frames.frame({ui::ev::Key{ui::key::Escape, true}});
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "(none)");
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(RecordingControls, FinishingShowsItsOwnShortBar) {
+  ControlsFrames f;
+  f.screen = screen_in(test_dir("finishing") / "Area", area_request(0));
+  f.screen->phase = phase::Finishing{};
+  f.frames.frame();
+  EXPECT_TRUE(f.painted_text("Finishing\u2026"));
+  EXPECT_EQ(f.screen->controls_rect.width(), 156);
+  EXPECT_TRUE(f.ended_with<outcome::Continue>());
+}
+
+TEST(RecordingControls, NoDisplayEndsTheScreenWithItsMessage) {
+  ControlsFrames f;
+  f.services.discover = [] { return vl_capture::DiscoveredSources{}; };
+  f.screen = screen_in(test_dir("no-display") / "Area", area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "no display found");
+}
+
+// A real Recorder over a test pattern: the frames drive it by the bar's buttons.
+struct LiveRecording : ::testing::Test {
+  void SetUp() override {
+    display = vorelle::testing::virtual_display();
+    if (!display) GTEST_SKIP() << "no Xvfb";
+    setenv("DISPLAY", display->c_str(), 1);
+    setenv("VL_WIN_CAPTURE", "lavfi", 1);
+    dir = test_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    f.services.discover = [] {
+      vl_capture::DiscoveredSources s;
+      s.displays = vl_capture::discover::list_displays();
+      return s;
+    };
+    f.services.projects_dir = [this] { return dir / "Projects"; };
+  }
+  void TearDown() override { unsetenv("VL_WIN_CAPTURE"); }
+  // The bar's button centres without a microphone: the bar is 247 wide in the 520 window.
+  static constexpr float kY = 78, kX0 = 136.5f + 8;
+  static constexpr ui::Vec2 kFinish{kX0 + 14, kY}, kPause{kX0 + 96 + 31, kY}, kMarker{kX0 + 96 + 61, kY},
+      kRestart{kX0 + 96 + 91, kY}, kDelete{kX0 + 96 + 121, kY};
+  void wait_recorded(double ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (recorded_ms(*f.screen) < ms && std::chrono::steady_clock::now() < until) {
+      f.frames.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  vl_capture::Recorder& recorder() { return std::get<phase::Recording>(f.screen->phase).recorder; }
+
+  std::optional<std::string> display;
+  fs::path dir;
+  ControlsFrames f;
+};
+
+TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
+  f.screen = screen_in(dir / "Area 2026-01-02 10.11.12", area_request(0));
+  f.frames.frame();  // the countdown is off: the first frame starts the Recorder
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  f.frames.frame();
+  EXPECT_TRUE(f.painted_text("0:00"));
+  wait_recorded(1200);
+  // The paused look: the play triangle on the pause button, the timer dimmed; both go back
+  // on resume.
+  auto play_shown = [&] {
+    for (const auto& c : f.painted.all<ui::shape::FillConvex>())
+      if (c.points.size() == 3 && std::abs(c.points[1].x - kPause.x) < 14 && std::abs(c.points[1].y - kPause.y) < 14)
+        return true;
+    return false;
+  };
+  auto timer_color = [&] {
+    for (const auto& t : f.painted.all<ui::shape::Text>())
+      if (t.at.x == kX0 + 38) return t.color;
+    return ui::Rgba{};
+  };
+  const widgets::theme::Palette palette = widgets::palette();
+  namespace role = widgets::theme::role;
+  EXPECT_FALSE(play_shown());
+  EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);
+  auto timer_dimmed = [&] {
+    return timer_color() == palette.colors[role::MutedText] || timer_color() == palette.colors[role::FaintText];
+  };
+  // The frame that sees the click shows the new look already, and so does every frame until
+  // the recorders, which may take seconds on a busy machine, have been asked: the screen never
+  // shows the old look while they answer. They are asked within two frames.
+  auto frames_until = [&](State state, bool paused_look) {
+    EXPECT_NE(recorder().status().state, state);
+    for (int i = 0; i < 2 && recorder().status().state != state; ++i) {
+      f.frames.frame();
+      EXPECT_EQ(play_shown(), paused_look);
+    }
+    EXPECT_EQ(recorder().status().state, state);
+  };
+  f.frames.click(kPause);
+  EXPECT_TRUE(play_shown());
+  EXPECT_TRUE(timer_dimmed());
+  frames_until(State::Paused, true);
+  EXPECT_EQ(f.screen->controls_rect.width(), 247);
+  f.frames.frame();
+  EXPECT_TRUE(play_shown());
+  EXPECT_TRUE(timer_dimmed());
+  f.frames.click(kPause);
+  EXPECT_FALSE(play_shown());
+  EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);
+  frames_until(State::Recording, false);
+  f.frames.frame();
+  EXPECT_FALSE(play_shown());
+  EXPECT_EQ(timer_color(), palette.colors[role::Inverse]);
+  wait_recorded(1600);
+  f.frames.click(kMarker);
+  ASSERT_EQ(recorder().markers().size(), 1u);
+  f.frames.frame();
+  EXPECT_TRUE(f.painted_text("1"));  // the badge
+  wait_recorded(3000);
+  f.frames.click(kFinish);
+  ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+  const fs::path package = std::get<outcome::Finished>(f.outcome).package;
+  EXPECT_EQ(package.parent_path(), dir / "Projects");
+  EXPECT_TRUE(fs::exists(package / "project.json"));
+  EXPECT_FALSE(fs::exists(dir / "Area 2026-01-02 10.11.12"));  // moved into the package
+  auto opened = vl_project::open_package(package);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(opened->recording);
+  EXPECT_EQ(opened->recording->sessions.size(), 2u);
+  std::ifstream pj(package / "project.json");
+  const std::string project{std::istreambuf_iterator<char>(pj), std::istreambuf_iterator<char>()};
+  EXPECT_NE(project.find("Chapter 2"), std::string::npos);
+}
+
+// The window still shows the countdown when the Recorder starts: it is off the screen until
+// the start (which waits for the first picture) returns, and back in the next frame, which
+// draws the controls bar.
+TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
+  std::vector<std::string> calls;
+  f.services.hide_window = [&] { calls.push_back("hide"); };
+  f.services.show_window = [&] { calls.push_back("show"); };
+  f.screen = screen_in(dir / "Area 1", area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide"}));
+  f.frames.frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+  f.frames.frame();
+  EXPECT_EQ(calls.size(), 2u);
+
+  // A start that fails puts the window back at once, for the start screen.
+  ControlsFrames failing;
+  failing.services = f.services;
+  calls.clear();
+  std::ofstream(dir / "a file");  // no folder can be made inside it
+  failing.screen = screen_in(dir / "a file" / "Area 2", area_request(0));
+  failing.frames.frame();
+  ASSERT_TRUE(failing.ended_with<outcome::Stopped>());
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+}
+
+TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
+  const fs::path folder = dir / "Area 1";
+  screens::RecordingRequest r = area_request(10000);
+  f.screen = screen_in(folder, r);
+  f.screen->phase = phase::Countdown{10000, Clock::now()};  // the count is over
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  EXPECT_TRUE(fs::exists(folder));
+  wait_recorded(300);
+  f.frames.click(kRestart);
+  const auto* c = std::get_if<phase::Countdown>(&f.screen->phase);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->total_ms, 3000u);
+  EXPECT_GT(c->deadline - Clock::now(), std::chrono::milliseconds(1000));
+  EXPECT_FALSE(fs::exists(folder));
+  f.frames.frame();
+  EXPECT_TRUE(f.painted_text("Recording starts\u2026"));
+
+  // Past the countdown the same folder is recorded again; Delete removes it.
+  f.screen->phase = phase::Countdown{3000, Clock::now()};
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  EXPECT_TRUE(fs::exists(folder));
+  f.frames.click(kDelete);
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "(none)");
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(LiveRecording, APauseFailureTextStaysAboveTheBarInTheWindowRegion) {
+  f.screen = screen_in(dir / "Area 1", area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  f.screen->control_error = "the display did not pause";
+  for (int i = 0; i < 3; ++i) {
+    f.frames.frame();
+    EXPECT_TRUE(f.painted_text("the display did not pause"));
+    EXPECT_LT(f.screen->error_line_rect.max.y, f.screen->controls_rect.min.y);
+    EXPECT_GT(f.screen->error_line_rect.width(), 0);
+  }
+  EXPECT_EQ(recorder().status().state, State::Recording);
+}
+
+}  // namespace
+}  // namespace vorelle::recorder

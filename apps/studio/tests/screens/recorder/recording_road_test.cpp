@@ -1,0 +1,326 @@
+// The recording road end to end: the real program under a virtual display with a home and XDG
+// folders of its own, driven by injected input (xdotool) from the start bar through the
+// countdown and the controls bar into the editor. The screenshots go beside the test's folder.
+#include "ui/png.h"
+#include "support/xvfb.h"
+
+#include "vl_capture/win.h"
+#include "vl_platform/child_process.h"
+#include "vl_platform/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace vorelle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The virtual display is 1400 x 900: the start window (1200 x 720) sits at (100, 84), the
+// recording bar (520 x 110) at (440, 694).
+constexpr ui::Vec2 kBarWindow{440, 694};
+
+std::string run(std::vector<std::string> args, const std::string& program = "xdotool") {
+  auto done = vl_platform::run_to_completion(vl_platform::Command{program, std::move(args), vl_platform::Stream::Null,
+                                                                  vl_platform::Stream::Pipe});
+  return done ? done->stdout_bytes : std::string();
+}
+
+void click_at(float x, float y) {
+  run({"mousemove", std::to_string(int(x)), std::to_string(int(y))});
+  std::this_thread::sleep_for(150ms);  // the program sees the pointer arrive before the press
+  run({"click", "1"});
+}
+
+bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit = 90s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return done();
+}
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The first folder in `dir` whose name starts with `prefix`; none yet.
+std::optional<fs::path> entry_starting(const fs::path& dir, const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string().starts_with(prefix)) return e.path();
+  return std::nullopt;
+}
+
+struct RecordingRoad : ::testing::Test {
+  void SetUp() override {
+    display = testing::virtual_display();
+    if (!display) GTEST_SKIP() << "no Xvfb";
+    dir = fs::path(VL_TEST_TMP) / "recording-road" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    desktop = vl_platform::open_x11_desktop(*display);
+    ASSERT_TRUE(desktop);
+  }
+
+  void start(bool microphone) {
+    std::vector<std::string> env{"HOME=" + (dir / "home").string(),
+                                 "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                 "XDG_DATA_HOME=" + (dir / "data").string(),
+                                 "XDG_CACHE_HOME=" + (dir / "cache").string(),
+                                 "DISPLAY=" + *display,
+                                 "VL_NO_TRAY=1",
+                                 "VL_AUDIO=synthetic",
+                                 "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json"};
+    if (microphone) env.push_back("VL_TEST_MIC=Synthetic Microphone");
+    env.push_back(VORELLE_BIN);
+    vl_platform::Command cmd{"env", env};
+    auto started = vl_platform::ChildProcess::spawn(cmd);
+    ASSERT_TRUE(started);
+    child.emplace(std::move(*started));
+    // The start bar is up once its row is painted at the bottom of the window.
+    ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); })) << "the start bar never showed";
+  }
+
+  std::optional<vl::RgbaImage> screen() const { return vl_capture::win::capture_screen_area(*desktop, 0, 0, 1400, 900); }
+  void screenshot(const std::string& name) const {
+    if (auto s = screen()) (void)ui::write_png(dir / (name + ".png"), *s);
+  }
+  // The start bar's left edge on the bar's middle row (the window around it is cut away).
+  std::optional<float> bar_left() const {
+    auto s = screen();
+    if (!s) return std::nullopt;
+    const std::uint32_t y = 84 + 720 - 41;
+    for (std::uint32_t x = 100; x < 700; ++x) {
+      const std::uint8_t* p = &s->pixels[(std::size_t(y) * s->width + x) * 4];
+      if (p[0] + p[1] + p[2] > 30) return float(x);
+    }
+    return std::nullopt;
+  }
+  // The source tile `i` (0 Display, 1 Window, 2 Area).
+  void click_tile(int i) {
+    const auto left = bar_left();
+    ASSERT_TRUE(left);
+    click_at(*left + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * i, 84 + 720 - 41);
+  }
+  fs::path recordings() const { return dir / "data" / "vorelle" / "Vorelle" / "data" / "Recordings"; }
+  fs::path projects() const { return dir / "home" / "Vorelle Projects"; }
+  bool recording_started() const {
+    auto f = entry_starting(recordings(), "");
+    return f && fs::exists(*f / "metadata.json");
+  }
+  // The recorder's first session runs (its log says so): the controls take markers from now.
+  bool first_session_runs() const {
+    auto f = entry_starting(recordings(), "");
+    if (!f) return false;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(*f, ec))
+      if (e.path().extension() == ".log" && read_text(e.path()).find("Session 0 started") != std::string::npos)
+        return true;
+    return false;
+  }
+  // The main window's width as the window system has it (520 while the bar shows).
+  std::optional<int> main_width() const {
+    for (const std::string& id : lines(run({"search", "--onlyvisible", "--name", "^Vorelle$"}))) {
+      const std::string g = run({"getwindowgeometry", id});
+      const auto at = g.find("Geometry: ");
+      if (at != std::string::npos) return std::stoi(g.substr(at + 10));
+    }
+    return std::nullopt;
+  }
+  static std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    for (std::string l; std::getline(in, l);)
+      if (!l.empty()) out.push_back(l);
+    return out;
+  }
+  // The controls bar's buttons, in the 520 x 110 window at the bottom centre.
+  static ui::Vec2 bar_button(float x) { return {kBarWindow.x + x, kBarWindow.y + 78}; }
+
+  std::optional<std::string> display;
+  fs::path dir;
+  std::unique_ptr<vl_platform::Desktop> desktop;
+  std::optional<vl_platform::ChildProcess> child;
+};
+
+// With a microphone the bar is 269 wide: x0 = 133.5, the buttons after the meter at 251.5.
+constexpr float kMicX0 = 260 - 134.5f + 8, kMicB = kMicX0 + 96 + 22;
+// Without one it is 247 wide.
+constexpr float kX0 = 260 - 123.5f + 8, kB = kX0 + 96;
+
+std::map<std::string, std::string> probe_video(const fs::path& file) {
+  const std::string out = run({"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+                               "-of", "default=noprint_wrappers=1", file.string()},
+                              "ffprobe");
+  std::map<std::string, std::string> m;
+  for (const std::string& l : RecordingRoad::lines(out))
+    if (auto eq = l.find('='); eq != std::string::npos) m[l.substr(0, eq)] = l.substr(eq + 1);
+  return m;
+}
+
+// The first picture of a video as RGB rows, read by ffmpeg; empty when it cannot be read.
+std::string first_picture_rgb(const fs::path& file) {
+  return run({"-v", "error", "-i", file.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+             "ffmpeg");
+}
+
+// Pixels of the bar window's place that are lit: the countdown's red square, its texts.
+int lit_pixels_in_bar_window(const std::string& rgb, int width) {
+  int lit = 0;
+  for (int y = int(kBarWindow.y); y < int(kBarWindow.y) + 110; ++y)
+    for (int x = int(kBarWindow.x); x < int(kBarWindow.x) + 520; ++x) {
+      const std::size_t at = (std::size_t(y) * width + x) * 3;
+      if (at + 2 < rgb.size() && int(std::uint8_t(rgb[at])) + std::uint8_t(rgb[at + 1]) + std::uint8_t(rgb[at + 2]) > 150)
+        ++lit;
+    }
+  return lit;
+}
+
+TEST_F(RecordingRoad, DisplayToEditor) {
+  start(true);
+  screenshot("start");
+  click_tile(0);
+  // The countdown bar: the window is the 520 x 110 strip at once.
+  ASSERT_TRUE(wait_for([&] { return main_width() == 520; }));
+  std::this_thread::sleep_for(1s);
+  screenshot("countdown");
+  EXPECT_FALSE(recording_started());  // 5 s to go
+  ASSERT_TRUE(wait_for([&] { return recording_started(); })) << "the recorder never started";
+  ASSERT_TRUE(wait_for([&] { return first_session_runs(); })) << "the first session never started";
+  std::this_thread::sleep_for(1500ms);
+  click_at(bar_button(kMicB + 61).x, bar_button(0).y);  // a marker
+  std::this_thread::sleep_for(1500ms);
+  screenshot("controls");
+  click_at(bar_button(kMicX0 + 14).x, bar_button(0).y);  // finish
+  std::optional<fs::path> package;
+  ASSERT_TRUE(wait_for([&] {
+    package = entry_starting(projects(), "Display ");
+    return package && fs::exists(*package / "project.json");
+  })) << "no project was made";
+  EXPECT_EQ(package->extension(), ".vorelle");
+  // The package name is the folder's name made safe for a file name, which drops full stops.
+  EXPECT_EQ(package->filename().string().size(), std::string("Display 2026-01-02 101112.vorelle").size())
+      << package->filename();
+  // The editor opens it: the window is the editor's size, and its preview picture is written.
+  ASSERT_TRUE(wait_for([&] { return fs::exists(*package / "QuickLook" / "Preview.png"); }));
+  ASSERT_TRUE(wait_for([&] {
+    auto s = screen();
+    if (!s) return false;
+    // The editor's window (1360 x 820 at (20, 30)) is painted where the start bar's never was.
+    const std::uint8_t* p = &s->pixels[(std::size_t(300) * s->width + 1200) * 4];
+    return p[0] + p[1] + p[2] > 30;
+  }));
+  std::this_thread::sleep_for(2s);
+  screenshot("editor");
+
+  const fs::path recording = *package / "recording";
+  const std::string metadata = read_text(recording / "metadata.json");
+  EXPECT_NE(metadata.find("complete"), std::string::npos);
+  EXPECT_NE(metadata.find("microphone"), std::string::npos);
+  const auto video = probe_video(recording / "channel-1-display-0.m3u8");
+  EXPECT_EQ(video.count("width") ? video.at("width") : "", "1400");
+  EXPECT_EQ(video.count("height") ? video.at("height") : "", "900");
+  // The countdown is off the screen before the first picture is taken.
+  const std::string first = first_picture_rgb(recording / "channel-1-display-0.m3u8");
+  ASSERT_EQ(first.size(), std::size_t(1400) * 900 * 3);
+  EXPECT_EQ(lit_pixels_in_bar_window(first, 1400), 0) << "the first picture shows the countdown";
+  const std::string project = read_text(*package / "project.json");
+  EXPECT_NE(project.find("Chapter 2"), std::string::npos) << "the marker made no chapter";
+  EXPECT_FALSE(entry_starting(recordings(), "Display ").has_value());  // moved into the package
+}
+
+TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {
+  start(false);
+  click_tile(2);
+  ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select area$"})).empty(); }));
+  std::this_thread::sleep_for(500ms);
+  run({"mousemove", "300", "200"});
+  std::this_thread::sleep_for(150ms);
+  run({"mousedown", "1"});
+  for (int i = 1; i <= 4; ++i) {
+    run({"mousemove", std::to_string(300 + 100 * i), std::to_string(200 + 75 * i)});
+    std::this_thread::sleep_for(100ms);
+  }
+  screenshot("area-overlay");
+  run({"mouseup", "1"});
+  ASSERT_TRUE(wait_for([&] { return recording_started(); }));
+  std::this_thread::sleep_for(1500ms);
+  click_at(bar_button(kX0 + 14).x, bar_button(0).y);
+  std::optional<fs::path> package;
+  ASSERT_TRUE(wait_for([&] {
+    package = entry_starting(projects(), "Area ");
+    return package && fs::exists(*package / "project.json");
+  }));
+  const auto video = probe_video(*package / "recording" / "channel-1-display-0.m3u8");
+  EXPECT_EQ(video.count("width") ? video.at("width") : "", "400");
+  EXPECT_EQ(video.count("height") ? video.at("height") : "", "300");
+}
+
+TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
+  vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
+  auto xmessage = vl_platform::ChildProcess::spawn(x);
+  ASSERT_TRUE(xmessage);
+  ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--class", "xmessage"})).empty(); }));
+  start(false);
+  click_tile(1);
+  ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
+  std::this_thread::sleep_for(500ms);
+  run({"mousemove", "750", "300"});
+  // Highlighted: the label pill (25, 25, 37) shows under the window (700..1100 x 250..550).
+  EXPECT_TRUE(wait_for([&] {
+    auto s = screen();
+    if (!s) return false;
+    const std::uint8_t* p = &s->pixels[(std::size_t(572) * s->width + 900) * 4];
+    return p[2] > p[0] + 6 && p[0] > 10;
+  })) << "the window under the pointer was not highlighted";
+  screenshot("window-overlay");
+  run({"click", "1"});
+  ASSERT_TRUE(wait_for([&] { return recording_started(); }));
+  std::this_thread::sleep_for(1500ms);
+  click_at(bar_button(kX0 + 14).x, bar_button(0).y);
+  std::optional<fs::path> package;
+  ASSERT_TRUE(wait_for([&] {
+    package = entry_starting(projects(), "Window ");
+    return package && fs::exists(*package / "project.json");
+  }));
+  auto video = probe_video(*package / "recording" / "channel-1-display-0.m3u8");
+  const std::string g = run({"getwindowgeometry", lines(run({"search", "--class", "xmessage"})).at(0)});
+  EXPECT_NE(g.find("Geometry: " + video["width"] + "x" + video["height"]), std::string::npos)
+      << g << " vs " << video["width"] << "x" << video["height"];
+}
+
+TEST_F(RecordingRoad, EscapeInTheCountdownLeavesNoFolderAndDeleteRemovesIt) {
+  start(false);
+  click_tile(0);
+  ASSERT_TRUE(wait_for([&] { return main_width() == 520; }));
+  run({"mousemove", std::to_string(int(bar_button(60).x)), std::to_string(int(bar_button(0).y))});
+  std::this_thread::sleep_for(300ms);
+  run({"key", "Escape"});
+  ASSERT_TRUE(wait_for([&] { return main_width() == 1200; })) << "the start bar did not come back";
+  EXPECT_FALSE(entry_starting(recordings(), "Display ").has_value());
+
+  ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); }));
+  click_tile(0);
+  ASSERT_TRUE(wait_for([&] { return recording_started(); }));
+  const fs::path folder = *entry_starting(recordings(), "Display ");
+  std::this_thread::sleep_for(1s);
+  click_at(bar_button(kB + 121).x, bar_button(0).y);  // delete
+  ASSERT_TRUE(wait_for([&] { return main_width() == 1200; }));
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(fs::exists(projects()));
+}
+
+}  // namespace
+}  // namespace vorelle

@@ -1,0 +1,292 @@
+// The start bar's sources: chip labels, the test microphone, the level meter and its monitor,
+// the device menus, the capturable windows and the recent projects' thumbnails.
+
+#include "app/editor/panels/voice/microphones.h"
+#include "app/screens/recorder/device_menus.h"
+#include "app/screens/start_bar_rules.h"
+#include "support/kit_frames.h"
+#include "widgets/area.h"
+#include "support/start_frames.h"
+#include "vl_platform/child_process.h"
+#include "ui/png.h"
+#include "vl_platform/desktop.h"
+#include "vl_project/package.h"
+#include "support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+namespace vorelle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using recorder::DeviceEntry;
+using testing::StartFrames;
+
+TEST(StartSources, ChipLabelsMatchTheExactId) {
+  const std::vector<DeviceEntry> cams{{"/dev/video0", "Front"}, {"/dev/video1", "Back"}, {"/dev/video1", "Twin"}};
+  EXPECT_EQ(screens::device_label(cams, "/dev/video1", "No camera"), "Back");  // the first match
+  EXPECT_EQ(screens::device_label(cams, "/dev/VIDEO1", "No camera"), "No camera");
+  EXPECT_EQ(screens::device_label(cams, "/dev/video", "No camera"), "No camera");
+  EXPECT_EQ(screens::device_label(cams, std::nullopt, "No camera"), "No camera");
+}
+
+struct TestMic {
+  explicit TestMic(const char* value) { setenv("VL_TEST_MIC", value, 1); }
+  ~TestMic() { unsetenv("VL_TEST_MIC"); }
+};
+
+TEST(StartSources, TheTestMicrophoneIsChosenOnlyWhileNoneIs) {
+  const std::vector<DeviceEntry> mics{{"default", "System default (Synthetic Microphone)"}, {"m2", "USB Mic"}};
+  const struct {
+    const char* value;
+    std::optional<std::string> chosen;
+  } cases[] = {{"", "default"}, {"USB", "m2"}, {"usb", std::nullopt}, {"Nothing like it", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const TestMic env(c.value);
+    StartFrames f;
+    f.home.sources.microphones = mics;
+    f.frame();
+    EXPECT_EQ(f.home.microphone_id, c.chosen);
+  }
+  // Once a microphone is chosen the variable is not read again.
+  const TestMic env("USB");
+  StartFrames f;
+  f.home.sources.microphones = mics;
+  f.home.microphone_id = "default";
+  f.frame();
+  EXPECT_EQ(f.home.microphone_id, "default");
+}
+
+TEST(StartSources, MeterFraction) {
+  const std::pair<float, float> cases[] = {{0, 0},   {1e-9f, 0}, {std::pow(10.0f, -25 / 20.0f), 0.5f},
+                                           {1, 1},   {3, 1},     {std::nanf(""), 0},
+                                           {-1, 0},  {std::pow(10.0f, -50 / 20.0f), 0}};
+  for (const auto& [level, fraction] : cases) {
+    SCOPED_TRACE(level);
+    EXPECT_NEAR(voice::meter_fraction(level), fraction, 1e-5);
+  }
+}
+
+TEST(StartSources, TheMonitorFollowsTheChosenListedMicrophone) {
+  StartFrames f;
+  std::vector<std::string> opened;
+  f.open_monitor = [&](const std::string& id) {
+    opened.push_back(id);
+    voice::MicMeter m;
+    m.key = id;
+    return std::optional<voice::MicMeter>(std::move(m));
+  };
+  f.home.sources.microphones = {{"default", "System default"}, {"m2", "USB Mic"}};
+  f.frame();
+  EXPECT_FALSE(f.home.mic_monitor);
+  f.home.microphone_id = "m2";
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.home.mic_monitor);
+  EXPECT_EQ(opened, (std::vector<std::string>{"m2"}));  // opened once, kept
+  f.home.microphone_id = "default";
+  f.frame();
+  EXPECT_EQ(f.home.mic_monitor->key, "default");
+  f.home.sources.microphones = {{"m2", "USB Mic"}};  // the device left the list
+  f.frame();
+  EXPECT_FALSE(f.home.mic_monitor);
+  f.home.microphone_id = "m2";
+  f.frame();
+  f.home.microphone_id.reset();
+  f.frame();
+  EXPECT_FALSE(f.home.mic_monitor);
+}
+
+TEST(StartSources, TheLevelStreamOfTheSyntheticHostMoves) {
+  vl_platform::audio::SyntheticHost host;
+  auto m = voice::open_input_stream("default", host);
+  ASSERT_TRUE(m);
+  float level = 0;
+  for (int i = 0; i < 200 && level == 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+    level = m->level->load();
+  }
+  EXPECT_NEAR(level, 0.5f, 0.05f);  // a sine at half full scale
+  // A key no device answers to opens the default input.
+  auto fallback = voice::open_input_stream("No such microphone", host);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->key, "No such microphone");
+}
+
+TEST(StartSources, ALongNameIsCutTo170Points) {
+  StartFrames f;
+  f.frame();
+  f.frame();
+  const float before = f.home.bar_width;
+  f.home.sources.cameras = {{"c", std::string(200, 'W')}};
+  f.home.camera_id = "c";
+  f.frame();
+  f.frame();
+  const float no_camera = widgets::text_size(13, "No camera").x;
+  EXPECT_GT(f.home.bar_width, before + 100);
+  EXPECT_LE(f.home.bar_width, before + 170 - no_camera + 1);
+}
+
+// Menu rows are 24 points high, 2 apart, after the 260-point minimum width line.
+ui::Vec2 menu_row(int i) { return {40, 2 + 26.0f * i + 12}; }
+
+TEST(StartSources, MenusChangeTheChoices) {
+  testing::KitFrames f;
+  std::vector<DeviceEntry> cams{{"a", "Cam A"}};
+  std::optional<std::string> camera_id = "a";
+  f.body = [&](ui::Context& ctx) {
+    const recorder::MenuLook look({}, {});
+    recorder::camera_menu(ctx, cams, camera_id);
+  };
+  f.frame();
+  f.click(menu_row(0));
+  EXPECT_FALSE(camera_id);
+  f.click(menu_row(1));
+  EXPECT_EQ(camera_id, "a");
+
+  std::vector<DeviceEntry> mics{{"default", "System default"}, {"m2", "USB Mic"}};
+  std::optional<std::string> microphone_id;
+  f.body = [&](ui::Context& ctx) {
+    const recorder::MenuLook look({}, {});
+    recorder::microphone_menu(ctx, mics, microphone_id);
+  };
+  f.frame();
+  f.click(menu_row(2));
+  EXPECT_EQ(microphone_id, "m2");
+  ASSERT_TRUE(voice::preferred_microphone());
+  EXPECT_EQ(voice::preferred_microphone()->id, "m2");
+  f.click(menu_row(1));  // the system default clears the preferred microphone
+  EXPECT_EQ(microphone_id, "default");
+  EXPECT_FALSE(voice::preferred_microphone());
+  voice::set_preferred_microphone(vl_capture::AudioDevice{"m2", "USB Mic", false});
+  f.click(menu_row(0));  // "Don't record microphone" leaves it
+  EXPECT_FALSE(microphone_id);
+  EXPECT_TRUE(voice::preferred_microphone());
+  voice::set_preferred_microphone(std::nullopt);
+
+  bool available = false, record = false;
+  f.body = [&](ui::Context& ctx) {
+    const recorder::MenuLook look({}, {});
+    recorder::system_audio_menu(ctx, available, record);
+  };
+  f.frame();
+  f.click(menu_row(1));
+  EXPECT_FALSE(record);  // not available: the row is disabled
+  available = true;
+  f.click(menu_row(1));
+  EXPECT_TRUE(record);
+  f.click(menu_row(0));
+  EXPECT_FALSE(record);
+}
+
+TEST(StartSources, MicrophoneEntriesPutTheSystemDefaultFirst) {
+  using vl_capture::AudioDevice;
+  EXPECT_EQ(voice::microphone_choices({{"a", "A", false}, {"b", "B", true}}),
+            (std::vector<AudioDevice>{{"default", "System default (B)", true}, {"a", "A", false}, {"b", "B", true}}));
+  EXPECT_EQ(voice::microphone_choices({{"a", "A", false}, {"default", "Pulse default", false}}),
+            (std::vector<AudioDevice>{{"default", "Pulse default", true}, {"a", "A", false}}));
+  EXPECT_EQ(voice::microphone_choices({}), (std::vector<AudioDevice>{{"default", "System default", true}}));
+}
+
+TEST(StartSources, WindowEntriesListAnXmessageWindow) {
+  const auto display = testing::virtual_display();
+  if (!display) GTEST_SKIP() << "no Xvfb";
+  setenv("DISPLAY", display->c_str(), 1);
+  auto child = vl_platform::ChildProcess::spawn({"xmessage", {"-geometry", "300x200+40+50", "Hello from a test"}});
+  ASSERT_TRUE(child);
+  auto desktop = vl_platform::open_x11_desktop();
+  ASSERT_TRUE(desktop);
+  std::vector<recorder::WindowEntry> entries;
+  for (int i = 0; i < 300 && entries.empty(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    entries = recorder::window_entries(*desktop);
+  }
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].app, "xmessage");
+  EXPECT_GE(entries[0].bounds.width, 64);
+  EXPECT_TRUE(entries[0].on_screen);
+}
+
+struct Packages {
+  fs::path dir = fs::path(VL_TEST_TMP) / "thumbnails" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  Packages() { fs::remove_all(dir); }
+  fs::path make(const std::string& name, bool with_preview = true) {
+    const fs::path p = dir / name;
+    fs::create_directories(p);
+    if (with_preview) {
+      const fs::path png = vl_project::preview_image_path(p);
+      fs::create_directories(png.parent_path());
+      EXPECT_FALSE(ui::write_png(png, vl::RgbaImage{704, 220, std::vector<std::uint8_t>(704 * 220 * 4, 200)}));
+    }
+    return p;
+  }
+};
+
+// Steps the job as frames would until it is idle; the textures it uploaded, by name.
+std::vector<std::string> run_job(std::optional<screens::ThumbnailJob>& job, const std::vector<fs::path>& recent,
+                                 const std::function<bool(const fs::path&)>& pending, std::vector<std::string>& released) {
+  std::vector<std::string> uploaded;
+  screens::TextureSink sink{[&](const vl::RgbaImage& img, const std::string& name) {
+                           uploaded.push_back(name);
+                           EXPECT_EQ(std::pair(img.width, img.height), std::pair(352u, 110u));
+                           return ui::Texture{reinterpret_cast<void*>(uploaded.size()), {}};
+                         },
+                         [&](const ui::Texture& t) { released.push_back(std::to_string(std::uintptr_t(t.id))); }};
+  for (int i = 0; i < 1000; ++i) {
+    if (!screens::thumbnails_step(job, recent, sink, pending)) break;
+    std::this_thread::sleep_for(5ms);
+  }
+  return uploaded;
+}
+
+TEST(StartSources, ThumbnailsOfTheRecentProjects) {
+  Packages pk;
+  std::vector<fs::path> recent;
+  for (int i = 0; i < 7; ++i) recent.push_back(pk.make("P" + std::to_string(i) + ".vorelle"));
+  recent.push_back(pk.dir / "Gone.vorelle");
+  recent.push_back(pk.make("NoPreview.vorelle", false));
+  std::optional<screens::ThumbnailJob> job;
+  std::vector<std::string> released;
+  const auto uploaded = run_job(job, recent, [](const fs::path&) { return false; }, released);
+  EXPECT_EQ(uploaded.size(), 7u);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->textures.size(), 7u);
+  EXPECT_FALSE(job->textures.contains(pk.dir / "Gone.vorelle"));
+  EXPECT_FALSE(job->textures.contains(pk.dir / "NoPreview.vorelle"));
+  EXPECT_EQ(uploaded[0], "thumb:" + recent[0].string());
+}
+
+TEST(StartSources, APendingPreviewIsReadAgainOnceWritten) {
+  Packages pk;
+  const fs::path p = pk.make("Busy.vorelle");
+  bool writing = true;
+  std::optional<screens::ThumbnailJob> job;
+  std::vector<std::string> released;
+  auto pending = [&](const fs::path&) { return writing; };
+  std::vector<std::string> uploaded;
+  screens::TextureSink sink{[&](const vl::RgbaImage&, const std::string& name) {
+                           uploaded.push_back(name);
+                           return ui::Texture{reinterpret_cast<void*>(uploaded.size()), {}};
+                         },
+                         [&](const ui::Texture& t) { released.push_back(std::to_string(std::uintptr_t(t.id))); }};
+  for (int i = 0; i < 1000 && uploaded.empty(); ++i) {
+    EXPECT_TRUE(screens::thumbnails_step(job, {p}, sink, pending));  // the waiting list keeps it going
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(uploaded.size(), 1u);
+  writing = false;
+  for (int i = 0; i < 1000 && screens::thumbnails_step(job, {p}, sink, pending); ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(uploaded.size(), 2u);
+  EXPECT_EQ(released, (std::vector<std::string>{"1"}));  // the first texture made way for the second
+  EXPECT_EQ(job->textures.at(p).id, reinterpret_cast<void*>(2));
+}
+
+}  // namespace
+}  // namespace vorelle

@@ -1,0 +1,122 @@
+// The settings popover: the appearance rows and their stored ids, the countdown segments, the
+// update rows per state and the agents section's presence.
+
+#include "app/screens/settings_popover.h"
+#include "support/kit_frames.h"
+#include "vl_platform/executable_search.h"
+#include "widgets/area.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vorelle {
+namespace {
+
+using screens::UpdateRow;
+namespace st = shell::state;
+
+TEST(SettingsPopover, AppearanceRowsStoreTheirIds) {
+  const std::pair<std::string_view, std::string_view> expected[] = {
+      {"Vorelle Dark", "vorelle"},     {"Vorelle Light", "vorelle-light"}, {"Match system", "system"},
+      {"Catppuccin Mocha", "dark"},    {"Solarized Light", "light"},       {"Osaka Jade", "osaka-jade"}};
+  ASSERT_EQ(screens::kAppearanceRows.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto& row = screens::kAppearanceRows[i];
+    EXPECT_EQ(row.label, expected[i].first);
+    EXPECT_EQ(vl_json::EnumSpec<shell::Appearance>::names[std::size_t(row.value)], expected[i].second);
+  }
+}
+
+TEST(SettingsPopover, UpdateRowsPerState) {
+  const struct {
+    shell::State state;
+    UpdateRow::Kind kind;
+    std::string text;
+    bool offer_check;
+  } cases[] = {
+      {st::Idle{}, UpdateRow::Kind::Nothing, "", true},
+      {st::Checking{}, UpdateRow::Kind::Note, "Checking\u2026", false},
+      {st::Available{"2.0.1", "https://example.test/r"}, UpdateRow::Kind::Row, "Update to v2.0.1\u2026", true},
+      {st::Downloading{"2.1", 420, 1000}, UpdateRow::Kind::Note, "Downloading v2.1\u2026 42%", true},
+      {st::Downloading{"2.1", 999, 1000}, UpdateRow::Kind::Note, "Downloading v2.1\u2026 99%", true},
+      {st::Downloading{"2.1", 999, 0}, UpdateRow::Kind::Note, "Downloading v2.1\u2026", true},
+      {st::Ready{"2.2"}, UpdateRow::Kind::Row, "Restart to update to v2.2", true},
+      {st::Failed{"2.3", "https://example.test/f", "disk full"}, UpdateRow::Kind::Row, "Update to v2.3\u2026", true},
+      {st::UpToDate{}, UpdateRow::Kind::Note, "Vorelle is up to date", true},
+      {st::CheckFailed{"offline"}, UpdateRow::Kind::Note, "Could not reach GitHub", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const UpdateRow r = screens::update_row(c.state);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.offer_check, c.offer_check);
+  }
+  const UpdateRow failed = screens::update_row(st::Failed{"2.3", "https://example.test/f", "disk full"});
+  EXPECT_EQ(failed.hover, "The update could not be installed (disk full). Open the release page to download it");
+  EXPECT_EQ(failed.click, UpdateRow::Click::OpenPage);
+  EXPECT_EQ(failed.url, "https://example.test/f");
+  EXPECT_EQ(screens::update_row(st::Ready{"2.2"}).click, UpdateRow::Click::InstallAndRestart);
+}
+
+TEST(SettingsPopover, CountdownSegments) {
+  testing::KitFrames f;
+  std::uint64_t ms = 5000;
+  f.body = [&](ui::Context& ctx) {
+    ImGui::SetCursorScreenPos(ImVec2(0, 0));
+    screens::countdown_choice(ctx, ms);
+  };
+  f.frame();
+  // Segments: 6 points in, each label + 20 wide, 4 apart.
+  const float off = widgets::text_size(13, "Off").x + 20, three = widgets::text_size(13, "3s").x + 20;
+  const float five = widgets::text_size(13, "5s").x + 20;
+  f.click({6 + 4 + off / 2, 12});
+  EXPECT_EQ(ms, 0u);
+  f.click({6 + 4 + off + 4 + three + 4 + five + 4 + 5, 12});
+  EXPECT_EQ(ms, 10000u);
+  f.click({6 + 4 + off + 4 + three / 2, 12});
+  EXPECT_EQ(ms, 3000u);
+  f.click({6 + 4 + off + 4 + three / 2, 12});  // the chosen one again: unchanged
+  EXPECT_EQ(ms, 3000u);
+}
+
+TEST(SettingsPopover, NoAgentsSectionWithoutTheCompanion) {
+  testing::KitFrames f({600, 900});
+  screens::Home home;
+  const shell::Prefs prefs = shell::default_prefs();
+  std::optional<screens::StartAction> action;
+  std::optional<std::filesystem::path> server;
+  f.body = [&](ui::Context& ctx) {
+    screens::settings_popover(ctx, {home, prefs, shell::State{st::Idle{}}, nullptr, server, action});
+  };
+  f.frame();
+  EXPECT_EQ(home.claude_code_state.kind, agents::ClaudeCodeState::Kind::NotChecked);  // nothing asked
+  server = "/nonexistent/vl";
+  f.frame();
+  EXPECT_EQ(home.claude_code_state.kind, agents::ClaudeCodeState::Kind::Busy);  // the section looks for Claude Code
+}
+
+// Against a program in a folder of the test's own: a file made beside the test program would be
+// the tool server of every other test drawing the start screen meanwhile.
+TEST(SettingsPopover, TheToolServerIsTheFileVlBesideTheProgram) {
+  const auto exe = vl_platform::current_executable();
+  ASSERT_TRUE(exe);
+  EXPECT_EQ(agents::current_exe_path(), agents::tool_server_beside(*exe));
+  const std::filesystem::path dir = std::filesystem::path(VL_TEST_TMP) / "tool-server";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path program = dir / "vorelle";
+  std::ofstream(program) << "program";
+  const std::filesystem::path beside = std::filesystem::canonical(dir) / "vl";
+  std::filesystem::create_directory(beside);  // a folder does not count
+  EXPECT_EQ(agents::tool_server_beside(program), std::nullopt);
+  std::filesystem::remove(beside);
+  std::ofstream(beside) << "#!/bin/sh\n";
+  EXPECT_EQ(agents::tool_server_beside(program), beside);
+  std::filesystem::remove(beside);
+  EXPECT_EQ(agents::tool_server_beside(program), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vorelle

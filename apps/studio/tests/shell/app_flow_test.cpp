@@ -1,0 +1,377 @@
+// The shell's flows driven headless with fake job bodies: opening through the loader, its
+// failures, appending, templates and the keep-or-trash question, the home's trash buttons.
+#include "app/shell/path_names.h"
+#include "app/shell/update.h"
+#include "vl_core/known_folders.h"
+#include "support/app_frames.h"
+#include "support/editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace vorelle::shell {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Env {
+  fs::path dir = fs::path(VL_TEST_TMP) / "flow" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  Env() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("VL_NO_TRAY", "", 1);
+  }
+  ~Env() {
+    setenv("HOME", saved_home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("VL_NO_TRAY");
+    unsetenv("VL_SHOW_TEMPLATES");
+  }
+  fs::path package(const std::string& name) {
+    // A package the editor opens: a project over a real recording.
+    // Made in a scratch folder of the test's own: ctest runs the tests side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    editor::testing::copy_fixture_package("flow-" + test + "-" + name, dir / "projects" / name);
+    return dir / "projects" / name;
+  }
+};
+
+// The top-left corner of the panel's first card, and a point inside a card.
+ui::Vec2 first_card(const screens::Home& h) { return {h.panel_rect.min.x + 14, h.panel_rect.min.y + 14 + 19 + 6}; }
+ui::Vec2 at(ui::Vec2 corner, float dx, float dy) { return {corner.x + dx, corner.y + dy}; }
+
+struct Flow {
+  explicit Flow(projects::ProjectJobs jobs, std::optional<fs::path> open = std::nullopt) : app(make(std::move(jobs), open)) {}
+  static AppInit make(projects::ProjectJobs jobs, std::optional<fs::path> open) {
+    AppInit init;
+    init.prefs = default_prefs();
+    init.pending_open = std::move(open);
+    init.discover_devices = support::frames::find_nothing;
+    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    init.jobs = std::move(jobs);
+    init.share_body = [](vl::Channel<jobs::share::ShareMsg>::Sender, fs::path, jobs::share::ShareDetails, jobs::share::ShareSource,
+                         std::stop_token) {};
+    init.notify = [](const std::string&, const std::string&) {};
+    return init;
+  }
+  bool frame(std::vector<ui::InputEvent> events = {}) { return runner.frame(app, std::move(events)); }
+  // Frames until `done` holds (the jobs run on their own threads), for as long as a loaded
+  // machine may need.
+  template <class P>
+  bool frames_until(P done) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      frame();
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  void click(ui::Vec2 at) { support::frames::click(*this, at); }
+  // The start panel open on the recent projects, drawn.
+  void open_recent_panel(std::vector<fs::path> recent) {
+    app.prefs().recent = std::move(recent);
+    frame();
+    app.start_home()->panel_open = true;
+    frame();
+    frame();
+  }
+  ui::Context& ctx() { return runner.context(); }
+  ui::HeadlessRunner runner;
+  App app;
+};
+
+bool on_editor(App& a) { return a.open_editor() != nullptr; }
+bool on_start(App& a) { return a.start_home() != nullptr; }
+
+projects::ProjectJobs failing_with(projects::JobError e) {
+  projects::ProjectJobs j = projects::default_project_jobs();
+  j.load = [e](vl::Channel<projects::LoaderMsg>::Sender tx, fs::path, std::shared_ptr<projects::OpenProgress>) { tx.send(projects::loader::Failed{e}); };
+  return j;
+}
+
+TEST(Loader, OpensAPackageAndRemembersIt) {
+  Env env;
+  const fs::path p = env.package("Demo.vorelle");
+  Flow f(projects::default_project_jobs(), p);
+  f.frame();
+  EXPECT_TRUE(std::holds_alternative<screens::screen::Opening>(f.app.screen()));
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  EXPECT_EQ(f.app.prefs().recent.front(), p);
+  EXPECT_TRUE(f.app.editor_window());
+  EXPECT_FALSE(f.app.open_editor()->fresh);  // opened, not made: leaving asks nothing
+  f.ctx().request_close_from_system();
+  f.frame();
+  EXPECT_TRUE(on_start(f.app));
+}
+
+TEST(Loader, FailuresBecomeNoticesOrAnAlert) {
+  Env env;
+  {
+    Flow f(failing_with(projects::JobError{{std::string("importing"), vl_project::Error{vl_project::Error::Cancelled{}}}}),
+           fs::path("/v/clip.mp4"));
+    ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
+    EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Import of \u201Cclip\u201D cancelled");
+    EXPECT_FALSE(f.app.alert);
+  }
+  {
+    fs::create_directories(env.dir / "Plain");
+    Flow f(projects::default_project_jobs(), env.dir / "Plain");  // a folder without a package
+    ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
+    EXPECT_EQ(f.app.start_home()->hint.value_or(""), "\u201CPlain\u201D has no recording in it");
+  }
+  {
+    projects::ProjectJobs silent = projects::default_project_jobs();
+    silent.load = [](vl::Channel<projects::LoaderMsg>::Sender, fs::path, std::shared_ptr<projects::OpenProgress>) {};
+    Flow f(silent, fs::path("/p/X.vorelle"));
+    ASSERT_TRUE(f.frames_until([&] { return f.app.alert.has_value(); }));
+    EXPECT_EQ(*f.app.alert, "Could not open /p/X.vorelle:\nthe project loader stopped unexpectedly");
+    EXPECT_TRUE(on_start(f.app));
+  }
+}
+
+TEST(OpeningScreen, EscapeCancelsOnlyTheDetailedView) {
+  Env env;
+  std::shared_ptr<projects::OpenProgress> seen;
+  std::mutex m;
+  projects::ProjectJobs jobs = projects::default_project_jobs();
+  jobs.load = [&](vl::Channel<projects::LoaderMsg>::Sender tx, fs::path, std::shared_ptr<projects::OpenProgress> progress) {
+    {
+      std::lock_guard lock(m);
+      seen = progress;
+    }
+    for (int i = 0; i < 1000 && !progress->cancel.stop_requested(); ++i) std::this_thread::sleep_for(2ms);
+    tx.send(projects::loader::Failed{projects::JobError::of(vl_project::Error{vl_project::Error::Cancelled{}})});
+  };
+  Flow f(jobs, fs::path("/v/clip.mp4"));
+  ASSERT_TRUE(f.frames_until([&] {
+    std::lock_guard lock(m);
+    return seen != nullptr;
+  }));
+  auto escape = [&] {
+    f.frame({ui::ev::Key{ui::key::Escape, true}});
+    f.frame({ui::ev::Key{ui::key::Escape, false}});
+  };
+  escape();  // 0 of 0: the waiting view
+  EXPECT_FALSE(seen->cancel.stop_requested());
+  seen->total = 200'000;
+  seen->done = 30'000;
+  escape();
+  EXPECT_TRUE(seen->cancel.stop_requested());
+  ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
+  EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Import of \u201Cclip\u201D cancelled");
+}
+
+TEST(Loader, ASecondOpenReplacesAndStopsTheFirst) {
+  Env env;
+  const fs::path second = env.package("Second.vorelle");
+  std::shared_ptr<projects::OpenProgress> first_progress;
+  std::mutex m;
+  projects::ProjectJobs jobs = projects::default_project_jobs();
+  auto base = jobs.load;
+  jobs.load = [&, base](vl::Channel<projects::LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<projects::OpenProgress> progress) {
+    if (p.filename() == "First.vorelle") {
+      std::lock_guard lock(m);
+      first_progress = progress;
+      for (int i = 0; i < 200 && !progress->cancel.stop_requested(); ++i) std::this_thread::sleep_for(5ms);
+      tx.send(projects::loader::Loaded{p});  // too late: nobody listens any more
+      return;
+    }
+    base(std::move(tx), p, progress);
+  };
+  Flow f(jobs, env.dir / "projects" / "First.vorelle");
+  f.frame();
+  // A drop on the opening screen opens the second.
+  f.runner.frame(f.app, {}, {second.string()});
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  EXPECT_EQ(f.app.open_editor()->folder(), second);
+  // The first load's thread may only start once the second is open: wait for it to check in.
+  std::shared_ptr<projects::OpenProgress> seen;
+  for (int i = 0; i < 1000 && !seen; ++i) {
+    {
+      std::lock_guard lock(m);
+      seen = first_progress;
+    }
+    if (!seen) std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(seen->cancel.stop_requested());
+}
+
+TEST(Appender, AFailedAppendShowsTheEditorAgainWithAnAlert) {
+  Env env;
+  const fs::path p = env.package("Target.vorelle");
+  const fs::path video = env.dir / "broken.mp4";
+  std::ofstream(video) << "x";
+  projects::ProjectJobs jobs = projects::default_project_jobs();
+  jobs.append = [](vl::Channel<projects::LoaderMsg>::Sender tx, fs::path folder, fs::path, std::shared_ptr<projects::OpenProgress>,
+                   std::shared_ptr<projects::AppendErrorSlot> slot, double) {
+    {
+      std::lock_guard lock(slot->m);
+      slot->text = "probe: no video stream";
+    }
+    tx.send(projects::loader::Loaded{folder});
+  };
+  Flow f(jobs, p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.runner.frame(f.app, {}, {p.string() + "/"});  // its own folder: refused
+  EXPECT_EQ(f.app.alert, "That is the project open here. Drop another project to add it to the end of this one.");
+  f.app.alert.reset();
+  f.runner.frame(f.app, {}, {video.string()});
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app) && f.app.alert; }));
+  EXPECT_EQ(*f.app.alert, "Could not add " + video.string() + " to this project:\nprobe: no video stream");
+}
+
+TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
+  Env env;
+  setenv("VL_SHOW_TEMPLATES", "", 1);
+  const fs::path made = env.package("Sale.vorelle");
+  projects::ProjectJobs jobs = projects::default_project_jobs();
+  std::vector<fs::path> asked;
+  jobs.load = [&](vl::Channel<projects::LoaderMsg>::Sender tx, fs::path p, std::shared_ptr<projects::OpenProgress>) {
+    asked.push_back(p);
+    tx.send(projects::loader::Loaded{made});
+  };
+  Flow f(jobs);
+  f.frame();
+  f.frame();  // the window grew to hold the panel
+  ASSERT_TRUE(f.app.start_home()->panel_open);
+  // No user templates: the first card is the first story ("Feature short").
+  f.click(at(first_card(*f.app.start_home()), 88, 60));
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  ASSERT_EQ(asked, (std::vector<fs::path>{"template:feature-short"}));
+  EXPECT_TRUE(f.app.open_editor()->fresh);
+  EXPECT_TRUE(f.app.open_editor()->made_from_template);
+
+  // Leaving asks; Escape keeps the editor; leaving again asks again.
+  f.ctx().request_close_from_system();
+  f.frame();
+  EXPECT_TRUE(f.app.keep_dialog_asking());
+  EXPECT_TRUE(f.app.dialog_buttons().count("Keep"));
+  f.frame({ui::ev::Key{ui::key::Escape, true}});
+  f.frame({ui::ev::Key{ui::key::Escape, false}});
+  EXPECT_FALSE(f.app.keep_dialog_asking());
+  EXPECT_TRUE(on_editor(f.app));
+  f.ctx().request_close_from_system();
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.keep_dialog_asking());
+  const ui::Rect trash = f.app.dialog_buttons().at("Move to Trash");
+  f.click(trash.center());
+  EXPECT_TRUE(on_start(f.app));
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_TRUE(fs::exists(env.dir / "data" / "Trash" / "files" / "Sale.vorelle" / "project.json"));
+  EXPECT_TRUE(fs::exists(env.dir / "data" / "Trash" / "info" / "Sale.vorelle.trashinfo"));
+  EXPECT_TRUE(f.app.prefs().recent.empty());
+}
+
+TEST(KeepOrTrash, AUserTemplateCardMakesAProjectAndAsksWithTheTemplatePhrase) {
+  Env env;
+  setenv("VL_SHOW_TEMPLATES", "", 1);
+  const fs::path tpl = env.dir / "home/Documents/Vorelle Templates/Pitch.vorelletemplate";
+  fs::create_directories(tpl.parent_path());
+  // A template over a real recording, so the editor opens what is made from it.
+  editor::testing::copy_fixture_package("flow-template", tpl);
+  Flow f(projects::default_project_jobs());  // the real loader: the template becomes a project
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.start_home()->panel_open);
+  f.click(at(first_card(*f.app.start_home()), 88, 60));  // the user's templates come first
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); })) << f.app.alert.value_or("");
+  const fs::path made = vl::projects_dir() / "Pitch.vorelle";
+  EXPECT_TRUE(same_path(f.app.open_editor()->folder(), made));
+  EXPECT_TRUE(fs::is_regular_file(made / "project.json"));
+  EXPECT_TRUE(fs::is_regular_file(tpl / "project.json"));  // the template stays
+  f.ctx().request_close_from_system();
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.keep_dialog_asking());
+  EXPECT_EQ(f.app.dialog_text(),
+            "\u201CPitch\u201D was just made from a template. Keep it in your projects, or move it to the Trash?");
+}
+
+TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
+  Env env;
+  const fs::path rec = env.package("Recording 1.vorelle");
+  Flow f(projects::default_project_jobs());
+  f.frame();
+  // A finished recording opens fresh.
+  auto opened = editor::testing::open_fixture("flow-keep", {}, nullptr, "Recording 1.vorelle");
+  ASSERT_TRUE(opened.editor);
+  fs::remove_all(rec);
+  fs::rename(opened.dir, rec);
+  opened->project_dir = rec;
+  opened->session.package.folder = rec;
+  f.app.show_editor(f.ctx(), std::move(opened.editor));
+  f.app.open_editor()->fresh = true;
+  f.app.open_editor()->dirty = true;
+  f.ctx().request_close_from_system();
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.keep_dialog_asking());
+  f.click(f.app.dialog_buttons().at("Keep").center());
+  EXPECT_TRUE(on_start(f.app));
+  EXPECT_FALSE(f.app.keep_dialog_asking());
+  EXPECT_TRUE(fs::exists(rec));
+}
+
+TEST(KeepOrTrash, TheEditorsMoveToTrashAsksFirst) {
+  Env env;
+  const fs::path p = env.package("Demo.vorelle");
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.app.open_editor()->trash_requested = true;
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.dialog_buttons().count("Move to Trash"));
+  EXPECT_FALSE(f.app.dialog_buttons().count("Keep"));
+  f.click(f.app.dialog_buttons().at("Move to Trash").center());
+  ASSERT_TRUE(on_start(f.app));
+  EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Moved \u201CDemo\u201D to the Trash");
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_TRUE(f.app.prefs().recent.empty());
+}
+
+TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {
+  Env env;
+  const fs::path p = env.package("Old.vorelle");
+  Flow f(projects::default_project_jobs());
+  f.open_recent_panel({p});
+  // Hover the first card, then its trash button (top right of the card).
+  const ui::Vec2 card = first_card(*f.app.start_home());
+  f.frame({ui::ev::PointerMoved{at(card, 88, 50)}});
+  f.frame({ui::ev::PointerMoved{at(card, 158, 18)}});
+  f.click(at(card, 158, 18));
+  ASSERT_TRUE(on_start(f.app));
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_TRUE(f.app.prefs().recent.empty());
+  ASSERT_TRUE(f.app.start_home()->hint);
+  EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Moved \u201COld\u201D to the Trash");
+  EXPECT_FALSE(std::holds_alternative<screens::screen::Opening>(f.app.screen()));  // the card did not open
+}
+
+TEST(HomeActions, ARecentCardOpensTheEditorWithItsFrame) {
+  Env env;
+  const fs::path p = env.package("Recent.vorelle");
+  Flow f(projects::default_project_jobs());
+  f.open_recent_panel({p});
+  f.click(at(first_card(*f.app.start_home()), 88, 60));
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.frame();
+  f.frame();
+  const editor::Editor& e = *f.app.open_editor();
+  EXPECT_EQ(e.project_dir, p);
+  EXPECT_TRUE(e.preview_texture);  // the frame at the playhead, rendered
+  EXPECT_TRUE(e.controls.contains("play"));
+}
+
+}  // namespace
+}  // namespace vorelle::shell

@@ -1,0 +1,93 @@
+// The program itself, under a virtual display: it starts, shows the start bar, writes its
+// screenshot, closes and keeps its memory.
+#include "ui/png.h"
+#include "support/xvfb.h"
+
+#include "vl_platform/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace vorelle {
+namespace {
+
+std::optional<vl::RgbaImage> read_png(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto image = ui::decode_png(bytes);
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {
+  if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "program";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto shot = dir / "start.png";
+  vl_platform::Command cmd{"env",
+                           {"XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+                            "VL_SCREENSHOT=" + shot.string(), "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json",
+                            VORELLE_BIN}};
+  auto child = vl_platform::ChildProcess::spawn(cmd);
+  ASSERT_TRUE(child);
+  auto code = child->wait();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+
+  auto image = read_png(shot);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1200u);
+  // The bar window is 720 tall; its shape shows only the bar at its bottom edge.
+  EXPECT_EQ(image->height, 720u);
+  const std::size_t mid = ((720 - 41) * 1200 + 600) * 4;
+  EXPECT_GT(image->pixels[mid + 3], 0);
+  EXPECT_EQ(image->pixels[(100 * 1200 + 600) * 4 + 3], 0);
+  EXPECT_EQ(image->pixels[(360 * 1200 + 600) * 4 + 3], 0);  // no alert in the middle
+
+  // A first start writes prefs.json (the update check became due) and the widget memory.
+  EXPECT_TRUE(std::filesystem::exists(dir / "config" / "vorelle" / "prefs.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "vorelle" / "widgets.ini"));
+}
+
+// A path the program cannot open is refused in its alert, which the log repeats on standard
+// error, and the start bar stays.
+TEST(Program, SaysWhyItRefusesThePathItWasGiven) {
+  if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "program-refusals";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "some-folder");
+  std::ofstream(dir / "notes.txt") << "notes";
+  const struct {
+    std::string name, arg, alert;
+  } cases[] = {
+      {"missing", "/nonexistent", "Could not open /nonexistent:\nI/O error at /nonexistent: No such file or directory"},
+      {"notes", "notes.txt", "Could not open notes.txt:\nOnly projects and videos (MP4, MOV, M4V) can be opened here"},
+      {"folder", "some-folder/", "Could not open some-folder/:\nnot a project package: some-folder/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const auto shot = dir / (c.name + ".png");
+    vl_platform::Command cmd{"env",
+                             {"-u", "VL_LOG", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                              "XDG_DATA_HOME=" + (dir / "data").string(), "VL_SCREENSHOT=" + shot.string(),
+                              "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json", VORELLE_BIN, c.arg}};
+    cmd.working_dir = dir.string();
+    auto run = vl_platform::run_to_completion(cmd);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exit_code, 0u) << run->stderr_bytes;
+    EXPECT_NE(run->stderr_bytes.find(c.alert), std::string::npos) << run->stderr_bytes;
+    auto image = read_png(shot);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 1200u);
+    ASSERT_EQ(image->height, 720u);
+    EXPECT_GT(image->pixels[(360 * 1200 + 600) * 4 + 3], 0) << "no alert in the middle of the window";
+    EXPECT_GT(image->pixels[((720 - 41) * 1200 + 600) * 4 + 3], 0) << "no start bar";
+  }
+}
+
+}  // namespace
+}  // namespace vorelle

@@ -1,0 +1,47 @@
+#pragma once
+// One picture of something drawn in a window of the X display: a few frames with the theme's
+// palette and the program's fonts, the last written as a PNG and read back.
+
+#include "app/shell/app.h"
+#include "widgets/fonts.h"
+#include "widgets/theme.h"
+#include "ui/png.h"
+#include "ui/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace vorelle::editor::testing {
+
+// `draw` in a window of the X display for a few frames, written to `shot`.
+inline vl::RgbaImage shoot(const std::filesystem::path& shot, ui::Vec2 size, std::function<void(ui::Context&)> draw) {
+  struct Shot : ui::AppHooks {
+    std::function<void(ui::Context&)> draw;
+    void update(ui::Context& ctx) override {
+      widgets::theme::apply_palette(ctx);
+      draw(ctx);
+    }
+  };
+  ui::NativeOptions opts;
+  opts.title = "sidebar";
+  opts.inner_size = size;
+  opts.screenshot = shot;
+  opts.screenshot_after_frames = 6;
+  auto failure = ui::run_native(opts, [&](ui::CreationContext&) -> std::unique_ptr<ui::AppHooks> {
+    widgets::install_fonts();
+    auto app = std::make_unique<Shot>();
+    app->draw = draw;
+    return app;
+  });
+  EXPECT_FALSE(failure) << failure.value_or("");
+  std::ifstream in(shot, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto img = ui::decode_png(bytes);
+  EXPECT_TRUE(img);
+  return img ? *img : vl::RgbaImage{};
+}
+
+}  // namespace vorelle::editor::testing
