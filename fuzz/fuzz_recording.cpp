@@ -5,8 +5,8 @@
 #include "vl_recording/cursor_info.h"
 #include "vl_recording/input_event.h"
 #include "vl_recording/metadata.h"
-#include "vl_recording/session_extensions.h"
 #include "vl_recording/metadata/metadata_reader.h"
+#include "vl_recording/session_extensions.h"
 
 #include <cstdint>
 #include <cstdlib>

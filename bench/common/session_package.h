@@ -13,8 +13,8 @@
 
 #include "vl_platform/child_process.h"
 #include "vl_project/envelope.h"
-#include "vl_project/project.h"
 #include "vl_project/new_items.h"
+#include "vl_project/project.h"
 #include "vl_project/tracks.h"
 
 namespace vl_bench {

@@ -10,8 +10,8 @@
 #include "session_package.h"
 
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/timeline/lanes_paint.h"
+#include "app/editor/screen.h"
 #include "ui/headless.h"
 #include "vl_platform/audio.h"
 #include "vl_project/chapters.h"

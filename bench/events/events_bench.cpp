@@ -3,10 +3,10 @@
 // JSON values in the same run.
 
 #include "ratio_reporter.h"
-#include "vl_recording/file_read.h"
 #include "vl_json/text_reader.h"
-#include "vl_recording/input_event.h"
+#include "vl_recording/file_read.h"
 #include "vl_recording/input/event_file.h"
+#include "vl_recording/input_event.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "vl_engine/lane_packing.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_engine/transitions.h"
-#include "vl_project/audio_clips.h"
 #include "vl_json/print.h"
+#include "vl_project/audio_clips.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include "vl_engine/input_track.h"
 #include "vl_engine/keystrokes.h"
 #include "vl_project/config.h"
-#include "vl_recording/input_event.h"
 #include "vl_recording/input/event_file.h"
+#include "vl_recording/input_event.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "vl_engine/camera/smoothed_cursor.h"
 #include "vl_engine/camera/zoom_camera.h"
 #include "vl_engine/input_track.h"
-#include "vl_project/config.h"
 #include "vl_image/png_encode.h"
+#include "vl_project/config.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,13 +13,13 @@
 //   vl-package --preset FOLDER        the preset's description as the agent host reads it, or the
 //                                     failure text (exit 1)
 
+#include "vl_image/decode.h"
+#include "vl_json/print.h"
 #include "vl_project/envelope.h"
 #include "vl_project/file_io.h"
-#include "vl_json/print.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_project/single_name.h"
-#include "vl_image/decode.h"
 #include "vl_services/preset.h"
 #include "vl_session/preview_picture.h"
 

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "demo_scene.h"
-#include "vl_render/compositor.h"
 #include "vl_image/png_encode.h"
+#include "vl_render/compositor.h"
 
 namespace {
 

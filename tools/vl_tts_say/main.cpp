@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "vl_core/known_folders.h"
 #include "vl_tts/kokoro.h"
 #include "vl_tts/kokoro_files.h"
-#include "vl_core/known_folders.h"
 #include "vl_tts/wav.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/fonts.h"
 
-#include "vl_core/unicode.h"
 #include "vl_core/log.h"
+#include "vl_core/unicode.h"
 
 #include <fontconfig/fontconfig.h>
 #include <imgui.h>

@@ -6,9 +6,9 @@
 // The area of a control is the toolkit's current window at its layout cursor; a control
 // allocates its size there, so rows are measured with the control's size function first.
 
-#include "widgets/theme.h"
 #include "ui/context.h"
 #include "ui/painter.h"
+#include "widgets/theme.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,13 +1,13 @@
 // The editing actions: each changes the first scene of the project in one step and says what
 // it did on the status line; refusals are status texts too.
-#include "app/editor/panels/chapters/chapter_edits.h"
-#include "app/editor/failure_status.h"
-#include "app/editor/editor.h"
 #include "app/editor/blur_mask.h"
+#include "app/editor/editor.h"
+#include "app/editor/failure_status.h"
 #include "app/editor/layer_edits.h"
+#include "app/editor/panels/chapters/chapter_edits.h"
 #include "ui/dialogs.h"
-#include "vl_core/at_least.h"
 #include "vl_capture/discover.h"
+#include "vl_core/at_least.h"
 #include "vl_core/shortest_number.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_engine/auto_zoom.h"

@@ -8,11 +8,11 @@
 // commit() the copy (a Gesture does so for a drag or typing); or snapshot_step(), change it,
 // project_changed() and one set_status().
 
-#include "app/editor/playback.h"
 #include "app/editor/crop.h"
 #include "app/editor/document.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/gesture.h"
+#include "app/editor/playback.h"
 #include "app/editor/sidebar_section.h"
 #include "ui/textures.h"
 #include "vl_capture/sources.h"

@@ -1,14 +1,14 @@
 #include "app/editor/layer_overlay.h"
 
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/layer_groups.h"
-#include "widgets/theme.h"
+#include "app/editor/screen.h"
 #include "ui/cursors.h"
 #include "ui/input.h"
 #include "ui/string_edit.h"
 #include "vl_project/track_edits.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

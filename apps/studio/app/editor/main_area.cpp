@@ -4,11 +4,11 @@
 #include "app/editor/screen.h"
 #include "app/shell/shortcut_text.h"
 
-#include "widgets/theme.h"
 #include "app/editor/panels/timeline/timeline.h"
 #include "ui/cursors.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,8 +1,8 @@
 // Opening a loaded session as a ready editor.
 #include "app/editor/editor.h"
 
-#include "vl_core/env.h"
 #include "app/editor/panels/voice/microphones.h"
+#include "vl_core/env.h"
 #include "vl_engine/lane_packing.h"
 
 

@@ -3,11 +3,11 @@
 // Enter). Both share the hit test, the cursor shapes, the edge drag and the frame painter.
 #include "app/editor/screen.h"
 
-#include "widgets/theme.h"
 #include "ui/cursors.h"
 #include "ui/input.h"
 #include "vl_engine/timeline_segments.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

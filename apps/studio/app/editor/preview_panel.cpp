@@ -1,13 +1,13 @@
 // The preview panel: the crop row, the frame at the playhead as the compositor drew it (shown
 // from the GPU without a read-back), the handles, the zoom badge and the tool bar. A frame is
 // rendered only when the playhead moved or an edit made the preview stale.
+#include "app/editor/failure_status.h"
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
-#include "app/editor/failure_status.h"
 
 #include "app/editor/layer_overlay.h"
-#include "widgets/theme.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -3,13 +3,13 @@
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 
-#include "widgets/theme.h"
 #include "ui/cursors.h"
 #include "ui/input.h"
 #include "ui/text_focus.h"
 #include "vl_core/file_name.h"
 #include "widgets/area.h"
 #include "widgets/text_fields.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -3,10 +3,10 @@
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 
-#include "widgets/theme.h"
 #include "ui/popup_menu.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -2,11 +2,10 @@
 // top bar from the right edge inwards: sidebar, export, Presets, redo, undo, the update or
 // restart button, shortcut help and the status line.
 #include "app/editor/panels/editor_panels.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/presets/presets_menu.h"
+#include "app/editor/screen.h"
 #include "app/shell/shortcut_text.h"
 
-#include "widgets/theme.h"
 #include "app/shell/update.h"
 #include "ui/cursors.h"
 #include "ui/popup_menu.h"
@@ -15,6 +14,7 @@
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/system_open.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

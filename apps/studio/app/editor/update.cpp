@@ -1,16 +1,16 @@
 // The editor screen's frame, in a fixed order: the disk check, the automatic save, the playback
 // clock, the shortcuts, the four panels, the export window and the presets dialog. Nothing here
 // waits; every timer becomes a repaint request.
-#include "app/editor/panels/agent/agent_panel.h"
 #include "app/editor/editor.h"
 #include "app/editor/keys.h"
+#include "app/editor/panels/agent/agent_panel.h"
 #include "app/editor/panels/editor_panels.h"
+#include "app/editor/panels/presets/preset_dialog.h"
 #include "app/editor/screen.h"
 #include "app/jobs/export_window.h"
-#include "app/editor/panels/presets/preset_dialog.h"
-#include "widgets/theme.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

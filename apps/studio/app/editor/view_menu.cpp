@@ -2,12 +2,12 @@
 // output format menu.
 #include "app/editor/screen.h"
 
-#include "widgets/theme.h"
 #include "ui/popup_menu.h"
 #include "vl_engine/tracks/clip_animation.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/check_rows.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

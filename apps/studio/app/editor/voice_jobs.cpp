@@ -5,8 +5,8 @@
 #include "app/editor/editor.h"
 #include "app/editor/panels/editor_panels.h"
 
-#include "app/jobs/job.h"
 #include "app/editor/panels/voice/new_voice_over.h"
+#include "app/jobs/job.h"
 #include "ui/context.h"
 #include "vl_core/log.h"
 #include "vl_project/takes.h"

@@ -1,6 +1,7 @@
 #include "app/jobs/export_run.h"
 
 #include "app/editor/editor.h"
+#include "app/jobs/labels.h"
 #include "ui/context.h"
 #include "vl_core/env.h"
 #include "vl_core/known_folders.h"
@@ -10,7 +11,6 @@
 #include "vl_services/device_id.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
-#include "app/jobs/labels.h"
 
 #include <imgui.h>
 #include <pthread.h>

@@ -1,11 +1,11 @@
 #include "app/jobs/share.h"
 
-#include "app/shell/editor.h"
 #include "app/jobs/job.h"
+#include "app/jobs/worker.h"
 #include "app/projects/open_targets.h"
+#include "app/shell/editor.h"
 #include "app/shell/path_names.h"
 #include "app/shell/single_quotes.h"
-#include "app/jobs/worker.h"
 #include "ui/clipboard.h"
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"

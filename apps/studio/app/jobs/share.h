@@ -3,9 +3,9 @@
 // request, drained every frame; a finished link goes to the clipboard, a notification and the
 // editor. Also the four copyable forms of a share's links.
 
-#include "vl_core/channel.h"
 #include "app/jobs/share_types.h"
 #include "ui/context.h"
+#include "vl_core/channel.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "app/jobs/share_job.h"
 
-#include "vl_export/render_video.h"
 #include "ui/repaint.h"
 #include "vl_core/known_folders.h"
+#include "vl_export/render_video.h"
 #include "vl_services/share_link.h"
 
 #include <chrono>

@@ -1,15 +1,15 @@
+#include "app/jobs/share_job.h"
+#include "app/projects/open_targets.h"
 #include "app/shell/app.h"
 #include "app/shell/appearance.h"
-#include "widgets/fonts.h"
-#include "app/projects/open_targets.h"
 #include "app/shell/start_up.h"
-#include "widgets/theme.h"
 #include "app/shell/update.h"
 #include "app/shell/window_presence.h"
 #include "app/shell/window_shape.h"
 #include "vl_media/audio/read_audio.h"
 #include "vl_services/voice_startup.h"
-#include "app/jobs/share_job.h"
+#include "widgets/fonts.h"
+#include "widgets/theme.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -2,11 +2,11 @@
 
 #include "app/projects/open_targets.h"
 #include "app/shell/path_names.h"
-#include "widgets/theme.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/local_time.h"
 #include "vl_core/unicode.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -1,14 +1,14 @@
 #include "app/screens/home.h"
 
-#include "app/shell/path_names.h"
-#include "widgets/theme.h"
 #include "app/screens/widgets.h"
+#include "app/shell/path_names.h"
 #include "ui/png.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"
 #include "vl_project/package.h"
 #include "vl_services/templates.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

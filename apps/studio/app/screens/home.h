@@ -6,8 +6,8 @@
 #include "app/agents/agent_hosts.h"
 #include "app/editor/panels/voice/mic_meter.h"
 #include "app/screens/recorder/source_refresh.h"
-#include "app/screens/thumbnails.h"
 #include "app/screens/start_action.h"
+#include "app/screens/thumbnails.h"
 #include "ui/context.h"
 #include "ui/textures.h"
 

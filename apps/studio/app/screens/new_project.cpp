@@ -2,11 +2,11 @@
 
 #include "app/projects/open_targets.h"
 #include "app/screens/screen_window.h"
-#include "widgets/theme.h"
 #include "app/screens/widgets.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,10 +3,10 @@
 #include "app/projects/open_targets.h"
 #include "app/projects/progress_texts.h"
 #include "app/screens/screen_window.h"
-#include "widgets/theme.h"
 #include "app/screens/widgets.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/theme.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "app/screens/shaped_text.h"
 
-#include "widgets/theme.h"
 #include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -1,18 +1,18 @@
 #include "app/screens/start_bar.h"
 
-#include "app/shell/path_names.h"
 #include "app/screens/recorder/device_menus.h"
 #include "app/screens/screen_window.h"
 #include "app/screens/settings_popover.h"
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
-#include "widgets/theme.h"
 #include "app/screens/widgets.h"
+#include "app/shell/path_names.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/icon.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -4,10 +4,10 @@
 // above it (the recent-projects panel, the menus, the hint line). One frame returns one action.
 
 #include "app/editor/panels/voice/mic_meter.h"
-#include "app/screens/recorder/source_refresh.h"
-#include "app/shell/prefs.h"
 #include "app/screens/home.h"
+#include "app/screens/recorder/source_refresh.h"
 #include "app/screens/start_action.h"
+#include "app/shell/prefs.h"
 #include "app/shell/update.h"
 #include "ui/context.h"
 

@@ -5,13 +5,13 @@
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
-#include "widgets/theme.h"
 #include "app/screens/widgets.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"
 #include "widgets/rows.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -4,13 +4,13 @@
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
-#include "widgets/theme.h"
 #include "app/screens/widgets.h"
 #include "ui/input.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/icon.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -1,9 +1,9 @@
 #include "app/screens/widgets.h"
 
-#include "widgets/theme.h"
+#include "vl_core/unicode.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"
-#include "vl_core/unicode.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -2,29 +2,29 @@
 // The application object: the current screen, the preferences, the running jobs, the window,
 // the alert, and the per-frame update that routes between the screens.
 
+#include "app/jobs/share.h"
 #include "app/projects/drop.h"
-#include "app/screens/recorder/source_refresh.h"
-#include "app/shell/editor.h"
-#include "app/shell/prefs.h"
-#include "app/screens/recorder/area_select.h"
-#include "app/screens/recorder/permissions.h"
-#include "app/screens/recorder/window_select.h"
 #include "app/projects/project_jobs.h"
 #include "app/screens/new_project.h"
 #include "app/screens/opening.h"
+#include "app/screens/recorder/area_select.h"
+#include "app/screens/recorder/permissions.h"
+#include "app/screens/recorder/source_refresh.h"
+#include "app/screens/recorder/window_select.h"
 #include "app/screens/recording.h"
 #include "app/screens/start.h"
-#include "app/jobs/share.h"
 #include "app/screens/start_action.h"
+#include "app/shell/editor.h"
+#include "app/shell/prefs.h"
 #include "app/shell/tray.h"
 #include "app/shell/update.h"
 #include "app/shell/window_shape.h"
 #include "ui/dialogs.h"
+#include "ui/runner.h"
 #include "ui/secondary_window.h"
+#include "ui/textures.h"
 #include "vl_capture/sources.h"
 #include "vl_platform/desktop.h"
-#include "ui/runner.h"
-#include "ui/textures.h"
 
 #include <filesystem>
 #include <map>

@@ -1,17 +1,17 @@
 // The start actions that open secondary windows: the window and area selection overlays and
 // the permissions window.
-#include "app/shell/app.h"
 #include "app/screens/recorder/recording_start.h"
-#include "app/shell/window_layouts.h"
 #include "app/screens/screen_backdrop.h"
 #include "app/screens/start_rules.h"
-#include "widgets/theme.h"
+#include "app/shell/app.h"
+#include "app/shell/window_layouts.h"
 #include "ui/window_scope.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/win.h"
 #include "vl_core/env.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/theme.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,13 +1,13 @@
 #include "app/shell/failure_dialog.h"
 
-#include "app/shell/app.h"
 #include "app/screens/screen_window.h"
-#include "widgets/theme.h"
+#include "app/shell/app.h"
 #include "ui/window_scope.h"
 #include "vl_core/log.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/icon.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

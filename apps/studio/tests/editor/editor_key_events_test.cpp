@@ -2,11 +2,11 @@
 // display, the editor's key table read every frame, and xdotool pressing the chords while the
 // frames run, so the window system cuts each chord into frames wherever it happens to.
 #include "app/editor/keys.h"
-#include "support/editor_fixture.h"
 #include "scoped_env.h"
+#include "support/editor_fixture.h"
 #include "support/on_screen.h"
-#include "ui/runner.h"
 #include "support/xvfb.h"
+#include "ui/runner.h"
 
 #include <gtest/gtest.h>
 

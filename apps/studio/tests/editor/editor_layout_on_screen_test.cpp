@@ -4,10 +4,10 @@
 // end by their bar, where the lowest one shows whole; each step is written as a PNG beside the
 // test's files.
 
-#include "widgets/theme.h"
 #include "support/editor_frames.h"
 #include "support/inspector_frames.h"
 #include "support/on_screen.h"
+#include "widgets/theme.h"
 
 #include "vl_platform/xvfb_server.h"
 

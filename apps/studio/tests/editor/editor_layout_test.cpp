@@ -4,9 +4,9 @@
 // zoom, mask or voice-over picked on the timeline shows its inspector whichever
 // sidebar view is open, and a menu lies above everything under it.
 
-#include "support/editor_frames.h"
 #include "app/editor/panels/timeline/audio_rows.h"
 #include "app/editor/panels/timeline/view.h"
+#include "support/editor_frames.h"
 #include "support/inspector_frames.h"
 
 #include <gtest/gtest.h>

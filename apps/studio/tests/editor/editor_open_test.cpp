@@ -1,5 +1,5 @@
-#include "support/editor_fixture.h"
 #include "scoped_env.h"
+#include "support/editor_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the program runs it, and each close must leave that context as clean as it found it.
 #include "app/shell/app.h"
 #include "support/editor_fixture.h"
-#include "ui/runner.h"
 #include "support/xvfb.h"
+#include "ui/runner.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

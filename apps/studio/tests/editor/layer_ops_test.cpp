@@ -1,6 +1,6 @@
-#include "app/editor/panels/timeline/layer_drag.h"
 #include "app/editor/layer_edits.h"
 #include "app/editor/layer_groups.h"
+#include "app/editor/panels/timeline/layer_drag.h"
 #include "support/layer_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // folder that did not exist yet, and a re-export whose encoder fails leaves that file as it
 // was. Every screen on the way is written as a PNG beside the test's files.
 
-#include "widgets/theme.h"
 #include "export_fixture.h"
 #include "support/on_screen.h"
 #include "support/xvfb.h"
+#include "widgets/theme.h"
 
 #include "vl_export/export_chapters.h"
 #include "vl_image/png_encode.h"

@@ -1,12 +1,12 @@
 // The share link box beyond the widget kit's own tests: its QR toggle, the symbol's colours in
 // either theme, and the written QR picture read back by a QR reader.
 #include "app/jobs/link_qr_picture.h"
-#include "widgets/theme.h"
 #include "support/kit_frames.h"
 #include "vl_image/png_encode.h"
 #include "vl_platform/child_process.h"
 #include "widgets/area.h"
 #include "widgets/copy_field.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 

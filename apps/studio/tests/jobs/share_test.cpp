@@ -1,7 +1,7 @@
 // Link formats, the escapes, and share jobs run with fake job bodies.
+#include "app/jobs/share.h"
 #include "app/shell/editor.h"
 #include "support/editor_fixture.h"
-#include "app/jobs/share.h"
 #include "ui/clipboard.h"
 #include "ui/headless.h"
 

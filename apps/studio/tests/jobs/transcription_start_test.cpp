@@ -1,9 +1,9 @@
 // Starting the captions transcription and taking in its messages: the language given to the
 // job, one job at a time, a scripted job over a fixture package, and a job that stops without
 // its outcome.
-#include "app/jobs/start_job.h"
 #include "app/editor/panels/voice/new_voice_over.h"
 #include "app/editor/panels/voice/takes.h"
+#include "app/jobs/start_job.h"
 #include "support/editor_frames.h"
 #include "vl_project/transcript_files.h"
 

@@ -1,12 +1,12 @@
 // The parts of the toolkit layer that need a real window system and OpenGL (under Xvfb).
+#include "app/screens/screen_backdrop.h"
+#include "app/screens/shaped_text.h"
+#include "support/xvfb.h"
 #include "ui/png.h"
 #include "ui/secondary_window.h"
 #include "ui/textures.h"
-#include "app/screens/shaped_text.h"
-#include "app/screens/screen_backdrop.h"
 #include "vl_image/png_encode.h"
 #include "vl_platform/desktop.h"
-#include "support/xvfb.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -2,13 +2,13 @@
 // inside the window (wrapped when its text is wider), and stays away while its button's menu
 // is open; a menu that opens below a button stays inside the window.
 
-#include "widgets/theme.h"
-#include "widgets/area.h"
+#include "scoped_env.h"
 #include "support/editor_frames.h"
 #include "support/start_frames.h"
-#include "scoped_env.h"
 #include "ui/popup_menu.h"
 #include "vl_project/preset.h"
+#include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

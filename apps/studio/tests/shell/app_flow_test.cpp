@@ -2,9 +2,9 @@
 // failures, appending, templates and the keep-or-trash question, the home's trash buttons.
 #include "app/shell/path_names.h"
 #include "app/shell/update.h"
-#include "vl_core/known_folders.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
+#include "vl_core/known_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Frames of the application object driven headless, with injected input.
-#include "app/shell/app.h"
 #include "app/editor/screen.h"
-#include "support/app_frames.h"
-#include "widgets/theme.h"
+#include "app/shell/app.h"
 #include "app/shell/update.h"
+#include "support/app_frames.h"
 #include "support/editor_fixture.h"
 #include "ui/headless.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 

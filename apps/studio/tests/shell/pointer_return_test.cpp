@@ -3,10 +3,10 @@
 // pointer stays put, then xdotool pressing without a move. The window system reports the
 // return with no move (the pointer is where it left), as when a bar appears, is reshaped or is
 // shown again under a resting pointer.
-#include "support/on_screen.h"
 #include "scoped_env.h"
-#include "ui/runner.h"
+#include "support/on_screen.h"
 #include "support/xvfb.h"
+#include "ui/runner.h"
 
 #include <gtest/gtest.h>
 

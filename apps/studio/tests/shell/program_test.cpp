@@ -1,7 +1,7 @@
 // The program itself, under a virtual display: it starts, shows the start bar, writes its
 // screenshot, closes and keeps its memory.
-#include "ui/png.h"
 #include "support/xvfb.h"
+#include "ui/png.h"
 
 #include "vl_platform/child_process.h"
 

@@ -1,16 +1,16 @@
 // Pictures of the home screen under the virtual display, drawn by the real runner: the recent
 // projects and the template gallery. The PNGs stay in the test folder to be looked at.
 #include "app/shell/app.h"
-#include "widgets/theme.h"
-#include "widgets/buttons.h"
-#include "widgets/input_row.h"
-#include "widgets/text_fields.h"
+#include "support/xvfb.h"
 #include "ui/png.h"
 #include "vl_services/my_voice.h"
 #include "vl_services/studio_reading.h"
 #include "vl_services/voice_startup.h"
 #include "vl_tts/voices.h"
-#include "support/xvfb.h"
+#include "widgets/buttons.h"
+#include "widgets/input_row.h"
+#include "widgets/text_fields.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 

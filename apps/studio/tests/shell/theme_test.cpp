@@ -1,7 +1,7 @@
-#include "app/shell/appearance.h"
-#include "widgets/theme.h"
 #include "app/screens/widgets.h"
+#include "app/shell/appearance.h"
 #include "ui/headless.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,10 +1,10 @@
 #pragma once
 // Voice-overs, recorded-audio clips and music parts for the audio block's tests.
 
+#include "ui/window.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
 #include "vl_project/scene.h"
-#include "ui/window.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 // palette and the program's fonts, the last written as a PNG and read back.
 
 #include "app/shell/app.h"
-#include "widgets/fonts.h"
-#include "widgets/theme.h"
 #include "ui/png.h"
 #include "ui/runner.h"
+#include "widgets/fonts.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 

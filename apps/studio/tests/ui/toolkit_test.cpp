@@ -1,10 +1,10 @@
 // The toolkit layer: interaction rules, input feeding, repaint wake-ups, dialogs.
+#include "support/xvfb.h"
 #include "ui/dialogs.h"
 #include "ui/frame_waiter.h"
 #include "ui/headless.h"
 #include "ui/hit_index.h"
 #include "ui/interact.h"
-#include "support/xvfb.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

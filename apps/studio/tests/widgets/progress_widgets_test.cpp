@@ -1,8 +1,8 @@
 // The export window's progress bar and group heading.
 #include "support/kit_frames.h"
-#include "widgets/theme.h"
 #include "widgets/area.h"
 #include "widgets/progress.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 

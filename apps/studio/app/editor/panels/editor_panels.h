@@ -4,17 +4,17 @@
 // and My voice panels, the presets dialog, the voice-over take with its meter. The editor core
 // knows none of them; what the shell asks of them is answered here.
 
-#include "app/editor/panels/agent/agent_turn.h"
-#include "app/editor/panels/voice/mic_meter.h"
 #include "app/editor/editor.h"
-#include "app/jobs/enhance_job.h"
-#include "app/jobs/export_record.h"
-#include "app/editor/panels/voice/my_voice_panel.h"
-#include "app/editor/panels/voice/narration_panel.h"
+#include "app/editor/panels/agent/agent_turn.h"
 #include "app/editor/panels/presets/preset_dialog_state.h"
 #include "app/editor/panels/timeline/timeline_state.h"
-#include "app/jobs/start_job.h"
 #include "app/editor/panels/voice/mic_capture.h"
+#include "app/editor/panels/voice/mic_meter.h"
+#include "app/editor/panels/voice/my_voice_panel.h"
+#include "app/editor/panels/voice/narration_panel.h"
+#include "app/jobs/enhance_job.h"
+#include "app/jobs/export_record.h"
+#include "app/jobs/start_job.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "app/screens/recorder/camera_bubble.h"
 
 #include "app/jobs/job.h"
-#include "widgets/theme.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 #include "app/screens/recorder/device_menus.h"
 
 #include "app/editor/panels/voice/microphones.h"
-#include "widgets/theme.h"
 #include "widgets/check_rows.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

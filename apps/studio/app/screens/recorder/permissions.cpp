@@ -1,7 +1,6 @@
 #include "app/screens/recorder/permissions.h"
 
 #include "app/shell/icon.h"
-#include "widgets/theme.h"
 #include "ui/png.h"
 #include "vl_core/env.h"
 #include "vl_image/resize.h"
@@ -9,6 +8,7 @@
 #include "vl_platform/executable_search.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

@@ -1,11 +1,11 @@
 #include "app/screens/recorder/recording_controls.h"
 
-#include "widgets/fonts.h"
 #include "app/screens/recorder/controls_rules.h"
-#include "widgets/theme.h"
 #include "vl_capture/recorder_thread.h"
 #include "widgets/area.h"
+#include "widgets/fonts.h"
 #include "widgets/icon.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

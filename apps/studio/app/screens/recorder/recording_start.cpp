@@ -1,8 +1,8 @@
 #include "app/screens/recorder/recording_start.h"
 
 #include "app/screens/recorder/launch_rules.h"
-#include "widgets/system_open.h"
 #include "vl_core/local_time.h"
+#include "widgets/system_open.h"
 
 #include <thread>
 

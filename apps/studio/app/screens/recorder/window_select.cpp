@@ -1,9 +1,9 @@
 #include "app/screens/recorder/window_select.h"
 
 #include "app/screens/recorder/overlay_paint.h"
-#include "widgets/theme.h"
 #include "vl_capture/win.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

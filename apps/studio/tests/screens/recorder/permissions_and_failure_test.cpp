@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/xvfb.h"
 #include "ui/png.h"
 #include "vl_capture/win.h"
 #include "vl_platform/child_process.h"
-#include "support/xvfb.h"
 
 #include <cstdlib>
 #include <thread>

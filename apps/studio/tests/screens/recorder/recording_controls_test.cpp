@@ -4,8 +4,8 @@
 #include "app/screens/recorder/recording_controls.h"
 #include "app/screens/recorder/recording_start.h"
 #include "support/kit_frames.h"
-#include "widgets/area.h"
 #include "support/xvfb.h"
+#include "widgets/area.h"
 
 #include "vl_capture/discover.h"
 #include "vl_project/package.h"

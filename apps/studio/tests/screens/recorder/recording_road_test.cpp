@@ -1,8 +1,8 @@
 // The recording road end to end: the real program under a virtual display with a home and XDG
 // folders of its own, driven by injected input (xdotool) from the start bar through the
 // countdown and the controls bar into the editor. The screenshots go beside the test's folder.
-#include "ui/png.h"
 #include "support/xvfb.h"
+#include "ui/png.h"
 
 #include "vl_capture/win.h"
 #include "vl_platform/child_process.h"

@@ -1,5 +1,5 @@
-#include "app/screens/recorder/source_refresh.h"
 #include "app/screens/home.h"
+#include "app/screens/recorder/source_refresh.h"
 #include "support/app_frames.h"
 #include "vl_capture/discover.h"
 

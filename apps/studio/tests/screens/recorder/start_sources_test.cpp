@@ -5,13 +5,13 @@
 #include "app/screens/recorder/device_menus.h"
 #include "app/screens/start_bar_rules.h"
 #include "support/kit_frames.h"
-#include "widgets/area.h"
 #include "support/start_frames.h"
-#include "vl_platform/child_process.h"
+#include "support/xvfb.h"
 #include "ui/png.h"
+#include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
 #include "vl_project/package.h"
-#include "support/xvfb.h"
+#include "widgets/area.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/presets/preset_actions.h"
-#include "widgets/theme.h"
 #include "ui/context.h"
 #include "ui/input.h"
 #include "ui/modal.h"
@@ -11,6 +10,7 @@
 #include "widgets/buttons.h"
 #include "widgets/rows.h"
 #include "widgets/text_fields.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

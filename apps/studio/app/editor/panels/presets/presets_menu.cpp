@@ -2,8 +2,8 @@
 #include "app/editor/failure_status.h"
 
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/presets/preset_dialog_state.h"
+#include "app/editor/screen.h"
 #include "vl_core/unicode.h"
 #include "vl_project/preset.h"
 #include "vl_services/templates.h"

@@ -1,10 +1,10 @@
 // The title card's section: its length (written when the slider is let go, so a drag is one
 // step and the items after the card move once), its fill, and the fill put behind the video.
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
+#include "app/editor/screen.h"
 #include "vl_engine/title_cards.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"

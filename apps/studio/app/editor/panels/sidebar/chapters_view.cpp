@@ -3,11 +3,11 @@
 // A row only records what was asked; the requests are acted on after all rows, so the list
 // never changes while it is drawn.
 
-#include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/editor.h"
+#include "app/editor/panels/chapters/chapter_edits.h"
+#include "app/editor/panels/sidebar/views.h"
 #include "app/editor/screen.h"
 #include "app/editor/typing_spell.h"
-#include "app/editor/panels/sidebar/views.h"
 #include "ui/clipboard.h"
 #include "vl_engine/chapters.h"
 #include "vl_project/chapters.h"

@@ -2,10 +2,10 @@
 // sound, tilt) and, under "Advanced", three smoothing settings.
 
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/sidebar/cursor_style_picker.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"
+#include "app/editor/screen.h"
 #include "vl_session/cursor_sets.h"
 
 namespace vorelle::sidebar {

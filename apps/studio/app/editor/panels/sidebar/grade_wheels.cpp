@@ -1,8 +1,8 @@
 #include "app/editor/panels/sidebar/grade_wheels.h"
 
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/sidebar/view_table.h"
+#include "app/editor/screen.h"
 #include "widgets/area.h"
 
 #include <imgui.h>

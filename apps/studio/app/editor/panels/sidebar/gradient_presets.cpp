@@ -2,8 +2,8 @@
 // and made the background's gradient when clicked.
 
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
+#include "app/editor/screen.h"
 #include "vl_project/config.h"
 #include "vl_project/gradient_presets.h"
 #include "vl_render/color.h"

@@ -3,8 +3,8 @@
 #include "app/editor/editor.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
-#include "app/editor/panels/sidebar/views.h"
 #include "app/editor/panels/sidebar/item_inspector.h"
+#include "app/editor/panels/sidebar/views.h"
 #include "widgets/area.h"
 
 #include <imgui.h>

@@ -1,9 +1,9 @@
+#include "app/editor/blur_mask.h"
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
-#include "app/editor/blur_mask.h"
+#include "app/editor/screen.h"
 #include "widgets/rows.h"
 
 #include <imgui.h>

@@ -1,8 +1,8 @@
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
+#include "app/editor/screen.h"
 #include "app/editor/transition_choices.h"
 #include "widgets/rows.h"
 

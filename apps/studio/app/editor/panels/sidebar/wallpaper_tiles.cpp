@@ -2,8 +2,8 @@
 // project's system wallpaper.
 
 #include "app/editor/editor.h"
-#include "app/editor/screen.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
+#include "app/editor/screen.h"
 #include "vl_session/assets/asset_catalog.h"
 #include "widgets/area.h"
 

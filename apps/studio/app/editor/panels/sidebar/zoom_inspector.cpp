@@ -1,10 +1,10 @@
-#include "widgets/fonts.h"
 #include "app/editor/editor.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_labels.h"
 #include "app/editor/panels/sidebar/slider_row.h"
+#include "widgets/fonts.h"
 #include "widgets/rows.h"
 
 #include <imgui.h>

@@ -2,8 +2,8 @@
 
 #include "app/editor/editor.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
-#include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/draw_lane.h"
+#include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/lane_hits.h"
 #include "app/editor/panels/timeline/recorded_audio.h"
 #include "ui/context.h"

@@ -2,9 +2,9 @@
 
 #include "app/editor/editor.h"
 #include "app/editor/layer_edits.h"
-#include "app/editor/panels/timeline/transition_menu.h"
-#include "app/editor/panels/timeline/recorded_audio.h"
 #include "app/editor/panels/timeline/item_sub_menus.h"
+#include "app/editor/panels/timeline/recorded_audio.h"
+#include "app/editor/panels/timeline/transition_menu.h"
 #include "vl_core/shortest_number.h"
 #include "vl_engine/slice_edits.h"
 #include "vl_project/audio_clips.h"

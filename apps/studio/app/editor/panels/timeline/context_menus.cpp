@@ -1,15 +1,15 @@
 #include "app/editor/panels/timeline/context_menus.h"
 
 #include "app/editor/editor.h"
-#include "widgets/theme.h"
 #include "app/editor/panels/timeline/audio_menus.h"
-#include "app/editor/panels/timeline/layer_item_menu.h"
 #include "app/editor/panels/timeline/clip_menu.h"
 #include "app/editor/panels/timeline/effect_item_menu.h"
 #include "app/editor/panels/timeline/lane_menus.h"
+#include "app/editor/panels/timeline/layer_item_menu.h"
 #include "ui/context.h"
 #include "widgets/area.h"
 #include "widgets/check_rows.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

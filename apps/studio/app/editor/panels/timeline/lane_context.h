@@ -3,9 +3,9 @@
 // (the null one while the kept lanes are appended), the palette, the view and axis that map
 // time to x, the timeline's rectangle and the id its widgets' ids are salted with.
 
-#include "widgets/theme.h"
 #include "app/editor/panels/timeline/display_time.h"
 #include "ui/painter.h"
+#include "widgets/theme.h"
 
 #include <cstdint>
 

@@ -4,12 +4,12 @@
 // item in view. The key holds everything the lanes' looks read; the playhead and the snap guide
 // are drawn over them live.
 
-#include "app/editor/selection.h"
-#include "widgets/theme.h"
 #include "app/editor/panels/timeline/display_time.h"
+#include "app/editor/selection.h"
 #include "ui/draw_replay.h"
 #include "ui/hit_index.h"
 #include "ui/interact.h"
+#include "widgets/theme.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "app/editor/panels/timeline/layer_lanes.h"
 
 #include "app/editor/editor.h"
-#include "app/editor/panels/timeline/layer_drag.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/lane_hits.h"
+#include "app/editor/panels/timeline/layer_drag.h"
 #include "app/editor/panels/timeline/timeline_state.h"
 #include "ui/context.h"
 #include "ui/cursors.h"

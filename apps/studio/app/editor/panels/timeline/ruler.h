@@ -2,9 +2,9 @@
 // The ruler along the timeline's top: ticks at whole steps of output time placed on the
 // display-time axis, labels at least 56 px apart, and half-step dots.
 
-#include "widgets/theme.h"
 #include "app/editor/panels/timeline/display_time.h"
 #include "ui/painter.h"
+#include "widgets/theme.h"
 
 namespace vorelle::timeline {
 

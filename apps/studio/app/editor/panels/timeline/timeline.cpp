@@ -5,9 +5,6 @@
 #include "app/editor/panels/timeline/timeline.h"
 
 #include "app/editor/editor.h"
-#include "app/editor/panels/timeline/layer_drag.h"
-#include "app/editor/panels/timeline/layer_lanes.h"
-#include "widgets/theme.h"
 #include "app/editor/panels/timeline/add_zoom.h"
 #include "app/editor/panels/timeline/audio_lanes.h"
 #include "app/editor/panels/timeline/audio_rows.h"
@@ -18,12 +15,15 @@
 #include "app/editor/panels/timeline/drags.h"
 #include "app/editor/panels/timeline/effect_lanes.h"
 #include "app/editor/panels/timeline/lanes_paint.h"
+#include "app/editor/panels/timeline/layer_drag.h"
+#include "app/editor/panels/timeline/layer_lanes.h"
 #include "app/editor/panels/timeline/ruler.h"
 #include "app/editor/panels/timeline/view.h"
 #include "ui/context.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_project/tracks.h"
 #include "widgets/area.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 

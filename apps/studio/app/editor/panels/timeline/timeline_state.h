@@ -3,12 +3,12 @@
 // running drags, the waveform of the recorded audio, the snap guide, the time under the pointer
 // when a menu opened, and the view. Never saved.
 
-#include "app/editor/panels/timeline/layer_drag.h"
-#include "app/editor/panels/timeline/layer_placement.h"
 #include "app/editor/panels/timeline/audio_placement.h"
 #include "app/editor/panels/timeline/display_time.h"
 #include "app/editor/panels/timeline/drag_records.h"
 #include "app/editor/panels/timeline/lane_cache.h"
+#include "app/editor/panels/timeline/layer_drag.h"
+#include "app/editor/panels/timeline/layer_placement.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 // The My voice panel's state as the editor polls it: the studio-voice job, the panel's
 // microphone streams, and the job that gets the user's own voice ready.
 
-#include "app/editor/panels/voice/mic_meter.h"
 #include "app/editor/panels/voice/mic_capture.h"
+#include "app/editor/panels/voice/mic_meter.h"
 #include "vl_core/channel.h"
 
 #include <chrono>

@@ -1,17 +1,16 @@
 // The presets dialog and the Presets menu on real packages: presets written to, listed from and
 // applied out of a presets folder under a home folder of each test's own.
+#include "scoped_env.h"
 #include "support/editor_fixture.h"
 #include "support/editor_frames.h"
 #include "support/kit_frames.h"
 #include "support/native_shot.h"
-#include "scoped_env.h"
 #include "support/xvfb.h"
 
-#include "app/shell/app.h"
 #include "app/editor/panels/presets/preset_actions.h"
 #include "app/editor/panels/presets/preset_dialog.h"
 #include "app/editor/panels/presets/presets_menu.h"
-#include "widgets/theme.h"
+#include "app/shell/app.h"
 #include "ui/modal.h"
 #include "ui/png.h"
 #include "ui/runner.h"
@@ -20,6 +19,7 @@
 #include "vl_project/preset.h"
 #include "vl_services/templates.h"
 #include "vl_session/preview_picture.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,7 +1,7 @@
-#include "app/editor/panels/sidebar/item_labels.h"
 #include "app/editor/blur_mask.h"
-#include "app/editor/transition_choices.h"
 #include "app/editor/panels/sidebar/boost_choice.h"
+#include "app/editor/panels/sidebar/item_labels.h"
+#include "app/editor/transition_choices.h"
 #include "support/inspector_frames.h"
 
 #include <gtest/gtest.h>

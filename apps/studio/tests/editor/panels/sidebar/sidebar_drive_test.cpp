@@ -3,13 +3,13 @@
 // X display, written as pictures to look at.
 #include "app/editor/panels/agent/agent_panel.h"
 #include "app/shell/app.h"
-#include "widgets/theme.h"
+#include "scoped_env.h"
 #include "support/inspector_frames.h"
 #include "support/native_shot.h"
-#include "scoped_env.h"
+#include "support/xvfb.h"
 #include "ui/png.h"
 #include "ui/runner.h"
-#include "support/xvfb.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

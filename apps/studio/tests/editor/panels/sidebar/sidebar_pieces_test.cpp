@@ -3,15 +3,15 @@
 // shadow sliders.
 
 #include "app/editor/panels/sidebar/background_pieces.h"
-#include "widgets/theme.h"
 #include "app/editor/panels/sidebar/cursor_style_picker.h"
 #include "app/editor/panels/sidebar/grade_wheels.h"
 #include "support/drawn_triangles.h"
 #include "support/layer_fixture.h"
+#include "support/view_frames.h"
 #include "ui/clipboard.h"
 #include "vl_engine/chapters.h"
 #include "vl_project/chapters.h"
-#include "support/view_frames.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "app/editor/panels/sidebar/background_pieces.h"
 #include "app/editor/panels/sidebar/grade_wheels.h"
+#include "scoped_env.h"
 #include "support/editor_frames.h"
 #include "support/inspector_frames.h"
 #include "support/native_shot.h"
 #include "support/on_screen.h"
-#include "scoped_env.h"
 #include "support/xvfb.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // pass (neighbours, groups), and the drag carried through an editor (re-pinning, one undo step,
 // nothing when unmoved) and through headless frames.
 #include "app/editor/editor.h"
-#include "app/editor/panels/timeline/layer_drag.h"
 #include "app/editor/layer_edits.h"
+#include "app/editor/panels/timeline/layer_drag.h"
 #include "app/editor/panels/timeline/layer_placement.h"
 #include "support/editor_fixture.h"
 #include "support/timeline_frames.h"

@@ -1,20 +1,20 @@
 // The timeline with chapters, masks and zooms (one switched off) and an open clip menu, and the
 // timeline with its audio block and layer lanes, drawn in a window of the X display and written
 // as pictures to look at.
-#include "app/shell/app.h"
-#include "widgets/fonts.h"
-#include "widgets/theme.h"
 #include "app/editor/panels/timeline/timeline.h"
+#include "app/shell/app.h"
+#include "scoped_env.h"
 #include "support/audio_items.h"
 #include "support/editor_fixture.h"
-#include "scoped_env.h"
+#include "support/xvfb.h"
 #include "ui/context.h"
 #include "ui/png.h"
 #include "ui/runner.h"
 #include "vl_project/chapters.h"
 #include "vl_project/media.h"
 #include "vl_project/new_items.h"
-#include "support/xvfb.h"
+#include "widgets/fonts.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,7 +1,7 @@
 // Microphone capture over the synthetic audio host's real streams, and the capture callback's
 // counters over blocks made to show their edges.
-#include "app/editor/panels/voice/mic_meter.h"
 #include "app/editor/panels/voice/mic_capture.h"
+#include "app/editor/panels/voice/mic_meter.h"
 #include "app/editor/panels/voice/microphones.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "app/editor/panels/voice/takes.h"
 #include "support/editor_frames.h"
 #include "ui/input.h"
-#include "vl_platform/child_process.h"
 #include "vl_json/print.h"
+#include "vl_platform/child_process.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // on the tiny speech models, the narration channel's failures and cancel, the model download
 // job, a clean-up through a loopback backend, and the user's own voice made from a recording.
 // Each worker runs on a thread the test joins before it looks, so none outlives the test.
-#include "app/jobs/enhance_worker.h"
 #include "app/editor/panels/voice/make_voice_job.h"
-#include "app/editor/panels/voice/studio_workers.h"
 #include "app/editor/panels/voice/narration_workers.h"
+#include "app/editor/panels/voice/studio_workers.h"
+#include "app/jobs/enhance_worker.h"
 #include "app/jobs/model_downloads.h"
 #include "support/editor_frames.h"
 #include "vl_core/base64.h"
