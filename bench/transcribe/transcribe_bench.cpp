@@ -17,6 +17,7 @@
 #include "tiny_whisper_model.h"
 #include "vl_core/env.h"
 #include "vl_media/audio/read_audio.h"
+#include "vl_transcribe/recognizer.h"
 #include "vl_transcribe/transcribe_job.h"
 #include "vl_transcribe/whisper_params.h"
 
@@ -62,11 +63,17 @@ Setup& setup() {
                             take.string() + "'";
     if (std::system(cmd.c_str()) != 0) std::abort();
     std::ofstream(s.package / "project.json")
-        << R"({"json": {"scenes": [{"voiceOvers": [{"id": "1", "sourceStartMs": 0, "voiceoverDurationMs": 60000,)"
+        << R"({"json": {"version": "3.0.0", "id": "p", "name": "Bench", "createdAt": "2024-01-02T03:04:05Z",)"
+        << R"( "updatedAt": "2024-01-02T03:04:05Z", "config": {"recordingCrop": {"x": 0, "y": 0, "width": 1,)"
+        << R"( "height": 1}}, "scenes": [{"id": "s", "name": "Scene", "type": "screen",)"
+        << R"( "voiceOvers": [{"id": "1", "sourceStartMs": 0, "voiceoverDurationMs": 60000,)"
         << R"( "fileName": "take.wav", "source": {"type": "microphone"}}]}]}})";
     auto audio = vl_media::audio::read_audio(take, vl_transcribe::recognizer_sample_rate, 1, std::nullopt);
     if (!audio) std::abort();
     s.samples = *audio->samples;
+    // The direct call may run first in the process, and whisper.cpp does not load ggml's CPU
+    // backends itself: loading the model once through the job's loader loads them as the job does.
+    if (!vl_transcribe::load_whisper(s.model)) std::abort();
     return s;
   }();
   return s;
