@@ -70,12 +70,12 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   // off the GPU. A failure drops the writer, which stops ffmpeg and removes its partial file.
   constexpr std::size_t kInFlight = vl_render::Compositor::kReadBackSlots;
   std::vector<std::uint8_t> pixels;
-  std::uint64_t chapters_file = 0;
+  std::uint64_t written = 0;
   const auto hand_over = [&]() -> std::optional<std::string> {
     if (auto r = compositor->take_read_back(pixels); !r) return r.error().to_string();
     if (auto w = writer->write_frame(pixels); !w) return w.error().text();
-    ++chapters_file;
-    if (report) report(chapters_file, total, double(chapters_file - 1) * interval);
+    ++written;
+    if (report) report(written, total, double(written - 1) * interval);
     return std::nullopt;
   };
   for (std::uint64_t i = 0; i < total; ++i) {
