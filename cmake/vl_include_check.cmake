@@ -9,6 +9,7 @@ if(NOT DIR OR NOT FORBIDDEN)
 endif()
 # Commas separate prefixes too, for test commands, which cannot carry a ";".
 string(REPLACE "," ";" FORBIDDEN "${FORBIDDEN}")
+string(REPLACE "," ";" EXCEPT "${EXCEPT}")
 if(NOT IS_DIRECTORY "${DIR}")
   message(FATAL_ERROR "${DIR} is not a folder")
 endif()

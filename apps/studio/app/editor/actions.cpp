@@ -1,10 +1,10 @@
 // The editing actions: each changes the first scene of the project in one step and says what
 // it did on the status line; refusals are status texts too.
 #include "app/editor/blur_mask.h"
+#include "app/editor/chapter_removal.h"
 #include "app/editor/editor.h"
 #include "app/editor/failure_status.h"
 #include "app/editor/layer_edits.h"
-#include "app/editor/panels/chapters/chapter_edits.h"
 #include "ui/dialogs.h"
 #include "vl_capture/discover.h"
 #include "vl_core/at_least.h"
@@ -220,7 +220,7 @@ void Editor::split_voice_over(const std::string& id, double t) {
 void Editor::delete_selection() {
   Selection& selection = document.selection;
   if (selection.chapter) {
-    chapters::remove_chapter(*this, *selection.chapter);
+    remove_chapter(*this, *selection.chapter);
     selection.chapter.reset();
     set_status("Removed chapter");
   } else if (auto music = selection.take<selected::Music>()) {

@@ -48,7 +48,7 @@ void start_queued(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx) {
   std::string request = std::move(panel.queue.front());
   panel.queue.pop_front();
   std::string aside = std::exchange(panel.message, {});
-  ap::start_agent_turn(panel, ed, ctx, std::move(request));
+  ap::start_agent_turn(panel, ed.view(), ctx, std::move(request));
   if (panel.message.empty()) panel.message = std::move(aside);
 }
 

@@ -13,6 +13,7 @@
 #include "app/editor/editor_view.h"
 #include "app/editor/gesture.h"
 #include "app/editor/playback.h"
+#include "app/editor/recorded_peaks.h"
 #include "app/editor/sidebar_section.h"
 #include "ui/textures.h"
 #include "vl_capture/sources.h"
@@ -40,9 +41,6 @@ class Dialogs;
 }  // namespace vorelle::ui
 namespace vorelle::shell {
 struct Updater;
-}
-namespace vorelle::timeline {
-struct TimelineState;
 }
 
 namespace vorelle::editor {
@@ -231,9 +229,9 @@ struct Editor final : EditRefresh {
   // Moves the playhead to `output_ms` (within 0 and the timeline's end) and pauses: every seek
   // of the timeline and the cut keys goes through here.
   void seek(double output_ms);
-  // Keeps `state.recorded_peaks` the waveform of the first recorded track of `kinds` (microphone
+  // Keeps `recorded` the waveform of the first recorded track of `kinds` (microphone
   // first) among the playback engine's decoded tracks; returns at once while it is current.
-  void recorded_audio_peaks(timeline::TimelineState& state, std::span<const editor::TrackKind> kinds);
+  void recorded_audio_peaks(std::optional<RecordedPeaks>& recorded, std::span<const editor::TrackKind> kinds);
   // The recording's audio is still being decoded for the waveform: a frame should follow.
   bool recorded_audio_pending() const;
   // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded

@@ -1,7 +1,7 @@
 #include "app/editor/layer_groups.h"
 
 #include "app/editor/editor.h"
-#include "app/editor/panels/timeline/layer_drag.h"
+#include "app/editor/layer_start.h"
 #include "vl_project/track_edits.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ void set_grouped(editor::Editor& e, const std::string& key, bool regroup) {
 }
 
 double shown_start(const vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments) {
-  return timeline::timeline_start(clip, segments).value_or(clip.output_start_ms);
+  return timeline_start(clip, segments).value_or(clip.output_start_ms);
 }
 
 void set_pinned(vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments, bool pinned) {

@@ -1,7 +1,7 @@
 // Opening a loaded session as a ready editor.
 #include "app/editor/editor.h"
 
-#include "app/editor/panels/voice/microphones.h"
+#include "app/editor/preferred_microphone.h"
 #include "vl_core/env.h"
 #include "vl_engine/lane_packing.h"
 
@@ -57,7 +57,7 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
     const vl_project::Rect& r = e->project().config.crop.rect01;
     e->crop_mode = CropMode{clamp_crop(Crop{r.x, r.y, r.width, r.height})};
   }
-  e->microphone = voice::preferred_microphone();
+  e->microphone = preferred_microphone();
   return e;
 }
 

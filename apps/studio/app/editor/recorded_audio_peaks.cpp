@@ -4,7 +4,7 @@
 // the engine decodes no recorded audio itself, the tracks are decoded once per opened project on
 // a worker and handed to the engine's list.
 #include "app/editor/editor.h"
-#include "app/editor/panels/timeline/timeline_state.h"
+#include "app/editor/recorded_peaks.h"
 #include "vl_media/audio/peaks.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ double length_ms(const editor::DecodedTrack& t) {
 
 // The peaks of every track of `kind` over the whole of their time, each track's share of the
 // buckets where it lies; none when there is no such track.
-std::optional<timeline::RecordedPeaks> combined_peaks(const std::vector<editor::DecodedTrack>& tracks,
+std::optional<RecordedPeaks> combined_peaks(const std::vector<editor::DecodedTrack>& tracks,
                                                       editor::TrackKind kind, std::uint64_t source) {
   double end_ms = 0;
   for (const auto& t : tracks)
@@ -78,7 +78,7 @@ std::optional<timeline::RecordedPeaks> combined_peaks(const std::vector<editor::
     const std::vector<float> own = vl_media::audio::peaks(buffer, count);
     for (std::size_t i = 0; i < own.size() && first + i < kPeakCount; ++i) all[first + i] = std::max(all[first + i], own[i]);
   }
-  return timeline::RecordedPeaks{std::make_shared<const std::vector<float>>(std::move(all)),
+  return RecordedPeaks{std::make_shared<const std::vector<float>>(std::move(all)),
                                  static_cast<std::uint8_t>(kind), end_ms, source};
 }
 
@@ -99,14 +99,14 @@ void take_decoded(Editor& ed) {
 
 }  // namespace
 
-void Editor::recorded_audio_peaks(timeline::TimelineState& state, std::span<const editor::TrackKind> kinds) {
+void Editor::recorded_audio_peaks(std::optional<RecordedPeaks>& recorded, std::span<const editor::TrackKind> kinds) {
   if (kinds.empty()) return;
   const auto kind = static_cast<std::uint8_t>(kinds.front());
   if (!recorded_audio_decode) start_decode(*this);
   take_decoded(*this);
   const std::uint64_t source = playback.tracks_marker();
-  if (state.recorded_peaks && state.recorded_peaks->source == source && state.recorded_peaks->kind == kind) return;
-  if (auto peaks = combined_peaks(playback.decoded_tracks(), kinds.front(), source)) state.recorded_peaks = std::move(peaks);
+  if (recorded && recorded->source == source && recorded->kind == kind) return;
+  if (auto peaks = combined_peaks(playback.decoded_tracks(), kinds.front(), source)) recorded = std::move(peaks);
 }
 
 bool Editor::recorded_audio_pending() const {

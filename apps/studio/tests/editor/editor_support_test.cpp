@@ -29,18 +29,18 @@ TEST(EditorSupport, TheRecordedAudioWaveformIsCachedPerSetOfDecodedTracks) {
   const editor::TrackKind system[] = {editor::TrackKind::SystemAudio};
   // A track of another kind gives no waveform.
   o->playback.add_decoded_track({buffer->samples, 0, editor::TrackKind::SystemAudio});
-  o->recorded_audio_peaks(state, mic);
+  o->recorded_audio_peaks(state.recorded_peaks, mic);
   EXPECT_FALSE(state.recorded_peaks);
-  o->recorded_audio_peaks(state, system);
+  o->recorded_audio_peaks(state.recorded_peaks, system);
   ASSERT_TRUE(state.recorded_peaks);
   EXPECT_EQ(state.recorded_peaks->kind, 1);
   EXPECT_EQ(state.recorded_peaks->peaks->size(), 6000u);
   EXPECT_NEAR(state.recorded_peaks->length_ms, 1000, 1);
   EXPECT_EQ(state.recorded_peaks->source, o->playback.tracks_marker());
   const auto first = state.recorded_peaks->peaks;
-  o->recorded_audio_peaks(state, system);
+  o->recorded_audio_peaks(state.recorded_peaks, system);
   EXPECT_EQ(state.recorded_peaks->peaks, first);  // current: not computed again
-  o->recorded_audio_peaks(state, mic);
+  o->recorded_audio_peaks(state.recorded_peaks, mic);
   EXPECT_EQ(state.recorded_peaks->kind, 1);  // nothing of that kind: the cache stays
 }
 

@@ -19,7 +19,7 @@ namespace vorelle::ui {
 class Context;
 }
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::agent {
@@ -90,6 +90,6 @@ struct AgentPanel {
 
 // Starts a turn on the request with two copies of the editor's project, a fresh channel and a
 // fresh stop source, and records it as running.
-void start_agent_turn(AgentPanel& panel, editor::Editor& ed, ui::Context& ctx, std::string request);
+void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Context& ctx, std::string request);
 
 }  // namespace vorelle::agent

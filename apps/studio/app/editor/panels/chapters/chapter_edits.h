@@ -1,6 +1,7 @@
 #pragma once
 // The chapter list's edits from the timeline and the editor's delete action.
 
+#include "app/editor/chapter_removal.h"
 #include "vl_engine/captions.h"
 
 #include <cstddef>
@@ -19,8 +20,7 @@ namespace vorelle::chapters {
 // new chapter is selected and the sidebar opens on the chapters section.
 void add_chapter_at(editor::Editor& e, double t);
 
-// Every chapter with the id goes, as one undo step (taken even when none has it). No status.
-void remove_chapter(editor::Editor& e, const std::string& id);
+using editor::remove_chapter;
 
 // The first five words starting from 200 ms before `source_ms` to 8 s after it, joined, without
 // trailing punctuation and with an ASCII first letter upper-cased; "Chapter {number}" when no

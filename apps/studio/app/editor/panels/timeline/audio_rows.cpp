@@ -92,7 +92,7 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
   for (const auto k : recorded_kinds(ed))
     kinds.push_back(k == vl_project::AudioClipTrack::Microphone ? editor::TrackKind::Microphone
                                                                 : editor::TrackKind::SystemAudio);
-  ed.recorded_audio_peaks(st, kinds);
+  ed.recorded_audio_peaks(st.recorded_peaks, kinds);
   // Nothing else wakes an idle editor when the decode is in: look again until it is.
   if (ed.recorded_audio_pending()) ctx.request_repaint_after(std::chrono::milliseconds(100));
   const RecordedPeaks* peaks = st.recorded_peaks ? &*st.recorded_peaks : nullptr;

@@ -70,7 +70,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
   const auto& slices = ed.project().scenes.front().slices;
   std::vector<editor::TrackKind> kinds;
   const std::optional<float> gain = attached_gain(ed, st.counts && st.counts->detached_audio, kinds);
-  if (gain) ed.recorded_audio_peaks(st, kinds);
+  if (gain) ed.recorded_audio_peaks(st.recorded_peaks, kinds);
   const auto peaks = st.recorded_peaks ? st.recorded_peaks->peaks : nullptr;
   const double peaks_length = st.recorded_peaks ? st.recorded_peaks->length_ms : 0;
   const bool waveform = gain && *gain > 0 && peaks && !peaks->empty() && peaks_length > 0;

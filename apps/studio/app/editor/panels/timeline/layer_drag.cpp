@@ -86,12 +86,6 @@ void place(editor::Editor& ed, const LayerDrag& drag, const LayerPlace& p) {
 
 }  // namespace
 
-std::optional<double> timeline_start(const vl_project::Clip& clip,
-                                     std::span<const vl_engine::TimelineSegment> segments) {
-  if (!clip.link) return clip.output_start_ms;
-  return vl_engine::timeline::output_time_of(segments, clip.link->source_ms);
-}
-
 std::vector<vl_project::Track> layer_tracks(const vl_project::Scene& scene) {
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
   std::erase_if(tracks, [](const auto& t) { return !vl_project::tracks::is_layer_track(t); });

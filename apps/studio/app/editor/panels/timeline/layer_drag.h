@@ -6,6 +6,7 @@
 // drag's copy of the project as one undo step, none when nothing moved.
 
 #include "app/editor/gesture.h"
+#include "app/editor/layer_start.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/project.h"
 #include "vl_project/tracks.h"
@@ -42,10 +43,7 @@ struct LayerPlace {
   friend bool operator==(const LayerPlace&, const LayerPlace&) = default;
 };
 
-// Where an item starts on the timeline: a pinned item where its moment of the recording plays,
-// none when no segment plays it (or there are none); any other item at its stored start.
-std::optional<double> timeline_start(const vl_project::Clip& clip,
-                                     std::span<const vl_engine::TimelineSegment> segments);
+using editor::timeline_start;
 
 // The tracks the layer lanes show, in stored order.
 std::vector<vl_project::Track> layer_tracks(const vl_project::Scene& scene);

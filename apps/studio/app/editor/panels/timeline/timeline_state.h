@@ -9,6 +9,7 @@
 #include "app/editor/panels/timeline/lane_cache.h"
 #include "app/editor/panels/timeline/layer_drag.h"
 #include "app/editor/panels/timeline/layer_placement.h"
+#include "app/editor/recorded_peaks.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,13 +21,7 @@
 
 namespace vorelle::timeline {
 
-// The peaks of the recording's own audio and what they were made from.
-struct RecordedPeaks {
-  std::shared_ptr<const std::vector<float>> peaks;
-  std::uint8_t kind = 0;  // 0 microphone, 1 system audio
-  double length_ms = 0;
-  std::uint64_t source = 0;  // the playback engine's marker of its decoded tracks
-};
+using editor::RecordedPeaks;
 
 // What the frame counts of the project (audio rows, layer lanes, detached audio), kept for the
 // session's generation it was counted in: a long project is not read again every frame.

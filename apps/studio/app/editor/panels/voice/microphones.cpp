@@ -1,33 +1,8 @@
 #include "app/editor/panels/voice/microphones.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace vorelle::voice {
-namespace {
-
-std::mutex& lock() {
-  static std::mutex m;
-  return m;
-}
-std::optional<vl_capture::AudioDevice>& choice() {
-  static std::optional<vl_capture::AudioDevice> device;
-  return device;
-}
-
-}  // namespace
-
-std::optional<vl_capture::AudioDevice> preferred_microphone() {
-  std::lock_guard guard(lock());
-  return choice();
-}
-
-void set_preferred_microphone(std::optional<vl_capture::AudioDevice> device) {
-  if (device && device->id == "default") device.reset();
-  std::lock_guard guard(lock());
-  choice() = std::move(device);
-}
-
 std::string default_microphone_label(const std::vector<vl_capture::AudioDevice>& inputs) {
   const auto named = std::find_if(inputs.begin(), inputs.end(), [](const auto& d) { return d.id == "default"; });
   if (named != inputs.end()) return named->name;

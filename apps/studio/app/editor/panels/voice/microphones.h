@@ -2,6 +2,7 @@
 // The microphone choice: the process-wide preferred microphone that every microphone menu of
 // the program sets (none: the system default), and what those menus list.
 
+#include "app/editor/preferred_microphone.h"
 #include "vl_capture/sources.h"
 
 #include <optional>
@@ -10,9 +11,8 @@
 
 namespace vorelle::voice {
 
-std::optional<vl_capture::AudioDevice> preferred_microphone();
-// Replaces the choice; a device whose id is exactly "default" is stored as none.
-void set_preferred_microphone(std::optional<vl_capture::AudioDevice> device);
+using editor::preferred_microphone;
+using editor::set_preferred_microphone;
 
 // The name of the system default among `inputs`: the name of an entry whose id is "default",
 // else "System default (" + the default input's name + ")", else "System default".

@@ -141,7 +141,7 @@ TEST(TimelineScreen, AudioRowsVoiceOversMusicAndLayerLanes) {
   TimelineState state;
   const editor::TrackKind mic[] = {editor::TrackKind::Microphone};
   for (int i = 0; i < 1500; ++i) {
-    ed->recorded_audio_peaks(state, mic);
+    ed->recorded_audio_peaks(state.recorded_peaks, mic);
     const bool takes = ed->audio_source("take.m4a", ed->project_dir / "voiceovers" / "take.m4a", 0) &&
                        ed->audio_source("take.m4a@6.0dB", ed->project_dir / "voiceovers" / "take.m4a", 6) &&
                        ed->audio_source("music.m4a", ed->project_dir / "assets" / "music.m4a", 0);
