@@ -193,7 +193,7 @@ struct Editor final : EditRefresh {
   std::shared_ptr<shell::Updater> updater;
 
   // What the panels are given of the editor.
-  EditorView view() { return {document, session, playhead, status, clock, *this}; }
+  EditorView view() { return {document, session, playhead, status, clock, *this, controls}; }
 
   // ---- the project ----
   vl_project::Project& project() { return session.package.project; }

@@ -4,10 +4,12 @@
 // through the Editor itself.
 
 #include "app/editor/document.h"
+#include "ui/interact.h"
 #include "vl_session/edit_session.h"
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -54,6 +56,7 @@ struct EditorView {
   void snapshot_step() const { document.history.commit(project().clone()); }
   void project_changed() const { refresh.project_changed(); }
   void live_changed() const { refresh.live_changed(); }
+  std::map<std::string, ui::Rect>& controls;  // where the panels drew their named controls this frame
 };
 
 }  // namespace vorelle::editor

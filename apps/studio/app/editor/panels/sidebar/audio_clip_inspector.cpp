@@ -76,12 +76,13 @@ void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
     ed.playback.sync_timeline(ed.session);
 
   widgets::section_title(ctx, "Speed");
-  if (auto pick = choice(ctx, ed, shown_speed(c.speed), kSpeedLabels)) ed.set_audio_clip_speed(id, kSpeeds[*pick]);
+  if (auto pick = choice(ctx, ed.view(), shown_speed(c.speed), kSpeedLabels))
+    ed.set_audio_clip_speed(id, kSpeeds[*pick]);
   widgets::hint_label(ctx, "Audio speed is independent of the video clip below it; pitch is preserved.");
 
   std::vector<ui::Rect> boost_rects;
   const auto gain = sidebar::boost_choice(ctx, sidebar::audio_clip_boost_db(c, ed.project().config.audio), &boost_rects);
-  mark_options(ed, sidebar::boost_labels(), boost_rects);
+  mark_options(ed.view(), sidebar::boost_labels(), boost_rects);
   if (gain) {
     discrete_edit(ed.view(), on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
     ed.playback.load_project(ed.project(), ed.project_dir);
@@ -102,7 +103,7 @@ void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
   sidebar::audio_clip_actions(ed, id);
   const std::string layer_title = "Layer " + std::to_string(c.layer + 1);
   widgets::section_title(ctx, layer_title);
-  mark_item(ed, layer_title);
+  mark_item(ed.view(), layer_title);
   sidebar::audio_clip_layer_moves(ed, id, c.layer);
   widgets::hint_label(ctx, "Clips on one layer never overlap; clips on different layers can, and play together. Drag a "
                            "clip down onto the empty lane to start a new layer (" +

@@ -88,7 +88,7 @@ void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
   widgets::hint_label(ctx, "Wallpaper uses the project's background (wallpaper, gradient or colour).");
   std::vector<std::string> labels;
   for (const Fill& f : kFills) labels.emplace_back(f.label);
-  if (const auto pick = choice(ctx, ed, shown_card_fill(card.background), labels)) {
+  if (const auto pick = choice(ctx, ed.view(), shown_card_fill(card.background), labels)) {
     const std::optional<std::string_view> colour = kFills[*pick].colour;
     discrete_edit(ed.view(), [index, colour](vl_project::Scene& s) {
       if (index >= s.slices.size() || !s.slices[index].card) return;
@@ -104,7 +104,7 @@ void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
       widgets::hint_label(ctx, "The video uses this fill behind the recording too.");
     } else {
       const ui::Response r = widgets::secondary_button(ctx, "Use behind the whole video");
-      mark_item(ed, "Use behind the whole video");
+      mark_item(ed.view(), "Use behind the whole video");
       if (r.hovered) widgets::tooltip_text("Set the project's background to this fill, so the card and the video share it");
       if (r.clicked) {
         ed.snapshot_step();

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
@@ -21,14 +21,15 @@ namespace vorelle::sidebar {
 // A label of body size in the muted text colour.
 void muted_label(std::string_view text);
 // The toolkit's button and check box, recorded as "inspector <label>"; true when clicked.
-bool button(editor::Editor& ed, std::string_view label, bool enabled = true);
-bool check_box(editor::Editor& ed, std::string_view label, bool& value);
+bool button(const editor::EditorView& view, std::string_view label, bool enabled = true);
+bool check_box(const editor::EditorView& view, std::string_view label, bool& value);
 // The widget kit's choice row, each option recorded as "inspector <label>".
-std::optional<std::size_t> choice(ui::Context& ctx, editor::Editor& ed, std::optional<std::size_t> selected,
+std::optional<std::size_t> choice(ui::Context& ctx, const editor::EditorView& view, std::optional<std::size_t> selected,
                                   std::span<const std::string> labels);
 // Records `rects[i]` as "inspector <labels[i]>".
-void mark_options(editor::Editor& ed, std::span<const std::string> labels, const std::vector<ui::Rect>& rects);
+void mark_options(const editor::EditorView& view, std::span<const std::string> labels,
+                  const std::vector<ui::Rect>& rects);
 // Records the last toolkit item as "inspector <name>".
-void mark_item(editor::Editor& ed, std::string_view name);
+void mark_item(const editor::EditorView& view, std::string_view name);
 
 }  // namespace vorelle::sidebar

@@ -74,13 +74,13 @@ void group_line(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
     widgets::hint_label(ctx, "Part of a group: dragging it moves the whole group. Ungroup to move this part on its own.");
     const std::string key(*g);
     const bool clicked = widgets::secondary_button(ctx, "Ungroup").clicked;
-    sidebar::mark_item(ed, "Ungroup");
+    sidebar::mark_item(ed.view(), "Ungroup");
     if (clicked) editor::set_grouped(ed, key, false);
   } else if (const auto was = vl_project::tracks::group_text(c, "vlWasGroup")) {
     widgets::hint_label(ctx, "Drag it on the preview to move it. It was part of a group.");
     const std::string key(*was);
     const bool clicked = widgets::secondary_button(ctx, "Group again").clicked;
-    sidebar::mark_item(ed, "Group again");
+    sidebar::mark_item(ed.view(), "Group again");
     if (clicked) editor::set_grouped(ed, key, true);
   } else {
     widgets::hint_label(ctx, "Drag it on the preview to move it.");
@@ -132,13 +132,13 @@ void text_controls(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
   widgets::section_title(ctx, "Position");
   std::vector<std::string> labels;
   for (const auto& p : kPositions) labels.emplace_back(p.label);
-  if (const auto pick = sidebar::choice(ctx, ed, shown_position(t.position01.y), labels))
+  if (const auto pick = sidebar::choice(ctx, ed.view(), shown_position(t.position01.y), labels))
     edit_item_style(c.id, ed, [y = kPositions[*pick].y](vl_project::TextStyle& s) { s.position01.y = y; });
 
   bool shadow = t.shadow;
   if (widgets::setting_row(ctx, "Shadow", "A soft shadow under the letters, for busy footage.", shadow))
     edit_item_style(c.id, ed, [shadow](vl_project::TextStyle& s) { s.shadow = shadow; });
-  sidebar::mark_item(ed, "Shadow");
+  sidebar::mark_item(ed.view(), "Shadow");
 }
 
 void media_controls(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
@@ -164,7 +164,7 @@ void animation_choice(ui::Context& ctx, editor::Editor& ed, const Clip& c, bool 
     sidebar::discrete_edit(ed.view(), on_item(c.id, [anim = *edit, entrance](Clip& x) {
                                (entrance ? x.anim_in : x.anim_out) = anim;
                              }));
-  sidebar::mark_item(ed, entrance ? "Comes in with" : "Leaves with");
+  sidebar::mark_item(ed.view(), entrance ? "Comes in with" : "Leaves with");
 }
 
 void pin_row(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
@@ -173,7 +173,7 @@ void pin_row(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
     sidebar::discrete_edit(ed.view(), on_item(c.id, [pinned, segments = ed.session.segments](Clip& x) {
                                editor::set_pinned(x, segments, pinned);
                              }));
-  sidebar::mark_item(ed, "Pinned to the recording");
+  sidebar::mark_item(ed.view(), "Pinned to the recording");
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ std::optional<std::string_view> choice_row(ui::Context& ctx, editor::Editor& ed,
   std::vector<std::string> labels;
   for (const auto& o : options) labels.emplace_back(o.label);
   ImGui::PushID(title.data(), title.data() + title.size());
-  const auto pick = sidebar::choice(ctx, ed, shown_option(options, current), labels);
+  const auto pick = sidebar::choice(ctx, ed.view(), shown_option(options, current), labels);
   ImGui::PopID();
   if (!pick) return std::nullopt;
   return options[*pick].value;
@@ -275,7 +275,7 @@ void item_inspector(ui::Context& ctx, editor::Editor& ed) {
   pin_row(ctx, ed, c);
   widgets::space(8);
   const bool remove = widgets::secondary_button(ctx, "Delete").clicked;
-  sidebar::mark_item(ed, "Delete");
+  sidebar::mark_item(ed.view(), "Delete");
   if (remove) editor::delete_layer_item(ed, c.id);
   ImGui::PopID();
 }

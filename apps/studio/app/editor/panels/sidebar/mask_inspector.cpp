@@ -51,14 +51,14 @@ void mask_areas_row(const std::vector<vl_project::Rect>& bounds, editor::Editor&
   ImGui::AlignTextToFramePadding();
   muted_label(bounds.size() == 1 ? std::string("1 area") : std::to_string(bounds.size()) + " areas");
   ImGui::SameLine();
-  if (button(ed, "Add area")) {
+  if (button(ed.view(), "Add area")) {
     const auto [w, h] = ed.session.frame_size_at(ed.playhead);
     const vl_project::Rect area = editor::centred_mask_area(w, h);
     discrete_edit(ed.view(), on_mask(id, [area](Mask& m) { m.bounds.push_back(area); }));
   }
   if (bounds.size() < 2) return;
   ImGui::SameLine();
-  if (button(ed, "Remove last"))
+  if (button(ed.view(), "Remove last"))
     discrete_edit(ed.view(), on_mask(id, [](Mask& m) {
                     if (m.bounds.size() >= 2) m.bounds.pop_back();
                   }));
@@ -77,16 +77,16 @@ void mask_inspector(ui::Context& ctx, editor::Editor& ed) {
   ImGui::PushID("mask");
   widgets::section_title(ctx, "Mask");
   widgets::hint_label(ctx, "Drag the frame on the preview to move or resize it.");
-  if (auto pick = choice(ctx, ed, highlight ? 1 : 0, kKinds)) {
+  if (auto pick = choice(ctx, ed.view(), highlight ? 1 : 0, kKinds)) {
     const char* type = *pick == 1 ? "highlight" : "sensitive-data";
     discrete_edit(ed.view(), on_mask(id, [type](Mask& x) { x.type = type; }));
   }
   strength_field(ctx, ed, m, highlight ? kHighlightStrength : kBlurStrength);
   mask_areas_row(m.bounds, ed, id);
   bool disabled = m.is_disabled;
-  if (check_box(ed, "Disabled", disabled))
+  if (check_box(ed.view(), "Disabled", disabled))
     discrete_edit(ed.view(), on_mask(id, [disabled](Mask& x) { x.is_disabled = disabled; }));
-  if (button(ed, "Remove mask")) ed.delete_selection();
+  if (button(ed.view(), "Remove mask")) ed.delete_selection();
   ImGui::PopID();
 }
 

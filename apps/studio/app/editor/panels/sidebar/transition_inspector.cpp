@@ -31,7 +31,7 @@ void transition_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
                                      "blends into this clip, so the video keeps its length.");
   std::vector<std::string> labels;
   for (const auto& c : choices) labels.emplace_back(c.label);
-  if (auto pick = choice(ctx, ed, editor::shown_transition_choice(choices, had), labels)) {
+  if (auto pick = choice(ctx, ed.view(), editor::shown_transition_choice(choices, had), labels)) {
     const std::optional<std::string_view> kind = choices[*pick].kind;
     discrete_edit(ed.view(), [index, kind](vl_project::Scene& s) {
       if (index >= s.slices.size()) return;

@@ -38,10 +38,10 @@ void zoom_type_row(const Zoom& copy, const std::string& id, editor::Editor& ed) 
   const bool manual = is_manual(copy);
   ImGui::SameLine();
   const bool auto_clicked = ImGui::Selectable("Auto", !manual, 0, label_size("Auto"));
-  mark_item(ed, "Auto");
+  mark_item(ed.view(), "Auto");
   ImGui::SameLine();
   const bool manual_clicked = ImGui::Selectable("Manual", manual, 0, label_size("Manual"));
-  mark_item(ed, "Manual");
+  mark_item(ed.view(), "Manual");
   if (auto_clicked && manual)
     discrete_edit(ed.view(), on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
   if (manual_clicked && !manual)
@@ -83,7 +83,7 @@ void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
 
   double level = z.zoom;
   const auto level_row = slider_row(ctx, "Level", level, "\u00D7", 1.0, 4.0);
-  mark_item(ed, "Level");
+  mark_item(ed.view(), "Level");
   edit_gesture(ed, "zoom level", level_row, on_zoom(id, [level](Zoom& m) { m.zoom = level; }));
 
   zoom_type_row(z, id, ed);
@@ -92,26 +92,26 @@ void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
     const Point stored = z.manual_target_point.value_or(Point{0.5, 0.5});
     double x = stored.x, y = stored.y;
     const auto x_row = slider_row(ctx, "Target X", x, "", 0.0, 1.0);
-    mark_item(ed, "Target X");
+    mark_item(ed.view(), "Target X");
     edit_gesture(ed, "zoom target x", x_row, on_zoom(id, [x](Zoom& m) {
                    m.manual_target_point = Point{x, m.manual_target_point ? m.manual_target_point->y : 0.5};
                  }));
     const auto y_row = slider_row(ctx, "Target Y", y, "", 0.0, 1.0);
-    mark_item(ed, "Target Y");
+    mark_item(ed.view(), "Target Y");
     edit_gesture(ed, "zoom target y", y_row, on_zoom(id, [y](Zoom& m) {
                    m.manual_target_point = Point{m.manual_target_point ? m.manual_target_point->x : 0.5, y};
                  }));
   }
 
   bool disabled = z.is_disabled;
-  if (check_box(ed, "Disabled", disabled))
+  if (check_box(ed.view(), "Disabled", disabled))
     discrete_edit(ed.view(), on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
   bool instant = z.has_instant_animation;
-  if (check_box(ed, "Instant animation", instant))
+  if (check_box(ed.view(), "Instant animation", instant))
     discrete_edit(ed.view(), on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
 
   zoom_times_row(z.source_start_ms, z.source_end_ms);
-  if (button(ed, "Remove zoom")) ed.delete_selection();
+  if (button(ed.view(), "Remove zoom")) ed.delete_selection();
   ImGui::PopID();
 }
 
