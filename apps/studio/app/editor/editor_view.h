@@ -44,6 +44,7 @@ struct EditorView {
   std::optional<StatusLine>& status;
   const Clock& clock;
   EditRefresh& refresh;
+  std::map<std::string, ui::Rect>& controls;  // where the panels drew their named controls this frame
 
   vl_project::Project& project() const { return session.package.project; }
   // The status line's text from now on.
@@ -56,7 +57,6 @@ struct EditorView {
   void snapshot_step() const { document.history.commit(project().clone()); }
   void project_changed() const { refresh.project_changed(); }
   void live_changed() const { refresh.live_changed(); }
-  std::map<std::string, ui::Rect>& controls;  // where the panels drew their named controls this frame
 };
 
 }  // namespace vorelle::editor
