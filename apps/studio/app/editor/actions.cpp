@@ -56,7 +56,7 @@ void Editor::apply_tool(ToolKind tool) {
   switch (tool) {
     case ToolKind::TitleCard: {
       const auto* under = segment_under(session.segments, playhead);
-      editor::add_title_card(*this, under ? under->slice_index : 0);
+      editor::add_title_card(view(), under ? under->slice_index : 0);
       return;
     }
     case ToolKind::AutomaticZooms: {
@@ -69,12 +69,12 @@ void Editor::apply_tool(ToolKind tool) {
       return;
     }
     case ToolKind::BlurMask:
-      editor::add_blur_mask(*this);
+      editor::add_blur_mask(view());
       return;
     case ToolKind::TitleOverVideo: {
       vl_project::Clip title = vl_project::tracks::new_title_clip(0, 3000, std::string(editor::kTitlePlaceholder));
       place_new_item(*this, title, 3000);
-      editor::add_layer_item(*this, std::move(title), std::nullopt);
+      editor::add_layer_item(view(), std::move(title), std::nullopt);
       set_status("Added a title: write it in the sidebar, drag it on the preview");
       return;
     }
@@ -88,13 +88,13 @@ void Editor::apply_tool(ToolKind tool) {
       if (!file) return;
       auto item = vl_services::host::import_media_file(project_dir, *file);
       if (!item) {
-        set_failure_status(*this, item.error());
+        set_failure_status(view(), item.error());
         return;
       }
       const double length = item->duration_ms.value_or(4000);
       vl_project::Clip clip = vl_project::tracks::new_media_clip(*item, 0, length);
       place_new_item(*this, clip, length);
-      editor::add_layer_item(*this, std::move(clip), std::move(*item));
+      editor::add_layer_item(view(), std::move(clip), std::move(*item));
       set_status("Added over the recording: place it in the sidebar or drag it on the preview");
       return;
     }
@@ -220,7 +220,7 @@ void Editor::split_voice_over(const std::string& id, double t) {
 void Editor::delete_selection() {
   Selection& selection = document.selection;
   if (selection.chapter) {
-    remove_chapter(*this, *selection.chapter);
+    remove_chapter(view(), *selection.chapter);
     selection.chapter.reset();
     set_status("Removed chapter");
   } else if (auto music = selection.take<selected::Music>()) {
@@ -257,13 +257,13 @@ void Editor::delete_selection() {
     remove_mask(std::move(mask->id));
     set_status("Removed mask");
   } else if (auto item = selection.layer_item()) {
-    editor::delete_layer_item(*this, std::move(*item));
+    editor::delete_layer_item(view(), std::move(*item));
   } else if (auto clip = selection.take<selected::Clip>()) {
     const std::size_t index = clip->index;
     const auto& slices = project().scenes.front().slices;
     if (index < slices.size() && slices[index].card) {
       // The card's removal reads the segment of the slice: the slice index is its position.
-      editor::remove_title_card(*this, index);
+      editor::remove_title_card(view(), index);
       return;
     }
     const auto recorded = std::count_if(slices.begin(), slices.end(), [](const auto& s) { return !s.card; });

@@ -86,9 +86,9 @@ std::size_t audio_decode_workers(const Editor& ed) {
   return ed.audio_source_decode ? ed.audio_source_decode->workers.size() : 0;
 }
 
-bool audio_sources_pending(const Editor& ed) {
-  if (!ed.audio_source_decode) return false;
-  auto& done = *ed.audio_source_decode->done;
+bool Editor::audio_sources_pending() const {
+  if (!audio_source_decode) return false;
+  auto& done = *audio_source_decode->done;
   std::lock_guard lock(done.mutex);
   return done.running > 0 || !done.sources.empty();
 }

@@ -1,6 +1,6 @@
 #include "app/editor/blur_mask.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/new_items.h"
 
@@ -27,7 +27,7 @@ vl::Result<MaskSpan, std::string_view> blur_mask_span(std::span<const vl_project
   return MaskSpan{t, end};
 }
 
-void add_blur_mask(editor::Editor& e) {
+void add_blur_mask(const EditorView& e) {
   if (e.project().scenes.empty()) return;
   const auto source = vl_engine::timeline::locate(e.session.segments, e.playhead);
   if (!source) return;
@@ -40,13 +40,12 @@ void add_blur_mask(editor::Editor& e) {
   }
   const auto [w, h] = e.session.frame_size_at(e.playhead);
   vl_project::Mask mask = vl_project::new_mask("sensitive-data", span->start_ms, span->end_ms, {centred_mask_area(w, h)});
-  e.playing = false;
-  e.playback.stop();
+  e.actions.pause();
   e.snapshot_step();
   const std::string id = mask.id;
   e.project().scenes.front().masks.push_back(std::move(mask));
   e.project_changed();
-  e.select_mask(id);
+  e.actions.select_mask(id);
   e.set_status("Added blur mask: drag it on the preview");
 }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::editor {
@@ -36,6 +36,6 @@ vl::Result<MaskSpan, std::string_view> blur_mask_span(std::span<const vl_project
 // A "sensitive-data" mask at the playhead's recording time, as one undo step: playback stops,
 // the mask is selected and the status line says so. An empty timeline changes nothing; a
 // refusal changes only the status line.
-void add_blur_mask(editor::Editor& e);
+void add_blur_mask(const EditorView& e);
 
 }  // namespace vorelle::editor

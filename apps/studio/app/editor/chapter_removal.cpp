@@ -1,6 +1,6 @@
 #include "app/editor/chapter_removal.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_project/chapters.h"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 namespace vorelle::editor {
 
-void remove_chapter(Editor& e, const std::string& id) {
+void remove_chapter(const EditorView& e, const std::string& id) {
   if (e.document.selection.chapter == id) e.document.selection.chapter.reset();
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();

@@ -6,9 +6,9 @@
 
 namespace vorelle::editor {
 
-struct Editor;
+struct EditorView;
 
 // Every chapter with the id goes, as one undo step (taken even when none has it). No status.
-void remove_chapter(Editor& e, const std::string& id);
+void remove_chapter(const EditorView& e, const std::string& id);
 
 }  // namespace vorelle::editor

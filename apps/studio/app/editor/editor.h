@@ -13,6 +13,7 @@
 #include "app/editor/editor_view.h"
 #include "app/editor/gesture.h"
 #include "app/editor/playback.h"
+#include "app/editor/tool_kind.h"
 #include "app/editor/recorded_peaks.h"
 #include "app/editor/sidebar_section.h"
 #include "ui/textures.h"
@@ -45,17 +46,8 @@ struct Updater;
 
 namespace vorelle::editor {
 
-// The calendar clock, for what names itself after the time ("Preset 12345"); tests replace it.
-using WallClock = std::function<std::chrono::system_clock::time_point()>;
-
 // The package folder's extension, which the title bar shows after the project's name.
 inline constexpr std::string_view kPackageSuffix = ".vorelle";
-
-// The one-byte code of an editor tool; 255 is none.
-enum class ToolKind : std::uint8_t {
-  TitleCard = 0, AutomaticZooms = 1, BlurMask = 2, TitleOverVideo = 3, ImageOrVideo = 4, Transition = 5,
-  VoiceOver = 6, None = 255
-};
 
 // The part of a rectangle under the pointer, per axis: -1 the near edge, 0 between, +1 the far
 // edge; (0, 0) is the body (a move).
@@ -95,19 +87,6 @@ struct PreviewDrag {
   ui::Vec2 press{};
 };
 
-// The gestures that span frames outside the timeline's and the layers' own drag records.
-struct GestureSnapshots {
-  Gesture inspector;
-  // The inspector's slider that holds `inspector`, and whether it was still held this frame
-  // (a gesture whose slider went away is committed at the end of the inspector's frame).
-  std::string inspector_control;
-  bool inspector_seen = false;
-  // A typing spell in one group of fields (a layer item's words, the chapter titles) from its
-  // first keystroke; typing_spell.h is its one owner.
-  Gesture typing;
-  std::string_view typing_fields;  // the group's name
-};
-
 // What moving the package folder came to.
 struct FolderMove {
   std::optional<std::string> refused;       // nothing moved: the status line's text
@@ -117,14 +96,14 @@ struct FolderMove {
 struct RecordedAudioDecode;
 struct AudioSourceDecode;
 
-struct Editor final : EditRefresh {
+struct Editor final : EditRefresh, EditorActions {
   Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, editor::Playback p)
       : project_dir(std::move(dir)), session(std::move(s)), compositor(std::move(c)), playback(std::move(p)) {}
 
   // Persistence and document.
   std::filesystem::path project_dir;
   vl_session::EditSession session;
-  Document document;  // undo, redo and the selection
+  Document document{session.package.project, {}, {}};  // the project, undo, redo and the selection
   bool dirty = false;
   std::optional<Instant> last_edit_at;
   std::optional<std::filesystem::file_time_type> project_json_mtime;
@@ -193,17 +172,22 @@ struct Editor final : EditRefresh {
   std::shared_ptr<shell::Updater> updater;
 
   // What the panels are given of the editor.
-  EditorView view() { return {document, session, playhead, status, clock, *this, controls}; }
+  EditorView view() {
+    return {document,        session,       playhead,     status,         clock,          *this,
+            controls,        *this,         playback,     project_dir,    gesture_snapshots, sidebar_open,
+            sidebar_section, last_edit_at,  wall_clock,   *images,        layer_boxes,    preview_width,
+            preview_height};
+  }
 
   // ---- the project ----
   vl_project::Project& project() { return session.package.project; }
   const vl_project::Project& project() const { return session.package.project; }
   // The output end of the last segment, 0 without segments.
-  double timeline_end() const;
+  double timeline_end() const override;
 
   // ---- shared editing steps ----
   void project_changed() override;
-  void live_changed() override;
+  void live_changed(LiveChange change = {}) override;
   void commit(vl_project::Project before) { view().commit(std::move(before)); }
   void undo();
   void redo();
@@ -213,35 +197,38 @@ struct Editor final : EditRefresh {
   void snapshot_step() { view().snapshot_step(); }
   void set_status(std::string text) { view().set_status(std::move(text)); }
 
-  void select_layer_item(std::string id);
+  void select_layer_item(std::string id) override;
   // A mask or zoom selection brings the inspector forward: the Agent view has none, so the
   // sidebar opens on General from it.
-  void select_mask(std::string id);
-  void select_zoom(std::string id);
-  void show_inspector();
-  void select_music_clip(std::string id);
-  void select_voice_over(std::string id);
+  void select_mask(std::string id) override;
+  void select_zoom(std::string id) override;
+  void show_inspector() override;
+  void select_music_clip(std::string id) override;
+  void select_voice_over(std::string id) override;
   // The clip selection with the sidebar brought forward, as the transition tool makes it.
-  void select_clip(std::size_t index);
-  void set_sidebar_section(SidebarSection section);
+  void select_clip(std::size_t index) override;
+  void set_sidebar_section(SidebarSection section) override;
   // Play or pause; the screen's toggle_playback ends a running voice-over take instead.
-  void toggle_playback();
+  void toggle_playback() override;
+  bool is_playing() const override { return playing; }
+  void pause() override;
   // Moves the playhead to `output_ms` (within 0 and the timeline's end) and pauses: every seek
   // of the timeline and the cut keys goes through here.
-  void seek(double output_ms);
+  void seek(double output_ms) override;
   // Keeps `recorded` the waveform of the first recorded track of `kinds` (microphone
   // first) among the playback engine's decoded tracks; returns at once while it is current.
-  void recorded_audio_peaks(std::optional<RecordedPeaks>& recorded, std::span<const editor::TrackKind> kinds);
+  void recorded_audio_peaks(std::optional<RecordedPeaks>& recorded, std::span<const TrackKind> kinds) override;
   // The recording's audio is still being decoded for the waveform: a frame should follow.
-  bool recorded_audio_pending() const;
+  bool recorded_audio_pending() const override;
+  bool audio_sources_pending() const override;
   // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
   // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
-  const editor::DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
-                                           double boost_db);
+  const DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
+                                    double boost_db) override;
 
   // ---- undoable edits every action shares (snapshot step, edit, refresh; no status) ----
-  void remove_zoom(std::string id);
-  void remove_mask(std::string id);
+  void remove_zoom(std::string id) override;
+  void remove_mask(std::string id) override;
   void delete_slice(std::size_t index);
   void delete_clip(std::size_t index) { delete_slice(index); }
   void set_slice_transition(std::string_view kind, std::size_t index);
@@ -258,7 +245,7 @@ struct Editor final : EditRefresh {
 
   // ---- saving and outside changes ----
   // False when the package could not be written ("Save failed: …" is then the status).
-  bool save(bool announce);
+  bool save(bool announce) override;
   // Leaving the project: saves (announced) when dirty or a preview picture is pending and the
   // folder still exists.
   void save_if_changed();
@@ -269,17 +256,17 @@ struct Editor final : EditRefresh {
   // ---- editing actions ----
   // The voice-over tool here only opens or closes the recorder: ending a running take is the
   // screen's apply_tool (app/editor/panels/editor_panels.h).
-  void apply_tool(ToolKind tool);
-  void open_voice_over_recorder();
+  void apply_tool(ToolKind tool) override;
+  void open_voice_over_recorder() override;
   void set_crop();
-  void split_at_playhead();
-  void split_music_clip(const std::string& id, double t);
-  void split_audio_clip(const std::string& id, double t, bool right_part_below);
-  void split_voice_over(const std::string& id, double t);
-  void delete_selection();
-  void remove_music();
-  void move_to_adjacent_layer(const vl_engine::lanes::LaneKey& lane_item, std::int32_t direction);
-  void set_audio_clip_speed(const std::string& id, double speed);
+  void split_at_playhead() override;
+  void split_music_clip(const std::string& id, double t) override;
+  void split_audio_clip(const std::string& id, double t, bool right_part_below) override;
+  void split_voice_over(const std::string& id, double t) override;
+  void delete_selection() override;
+  void remove_music() override;
+  void move_to_adjacent_layer(const vl_engine::lanes::LaneKey& lane_item, std::int32_t direction) override;
+  void set_audio_clip_speed(const std::string& id, double speed) override;
 
   // ---- the voice-over recorder's microphones ----
   // The rows of a microphone menu; a choice becomes the editor's and the process's microphone.
@@ -292,7 +279,7 @@ struct Editor final : EditRefresh {
 
   // ---- what the shell asks ----
   const std::filesystem::path& folder() const { return project_dir; }
-  bool has_unsaved_changes() const { return dirty || preview_picture_pending; }
+  bool has_unsaved_changes() const override { return dirty || preview_picture_pending; }
   void save() { save(true); }
   // The renamed package folder to put into Recent, once.
   std::optional<std::filesystem::path> take_recent_path() { return std::exchange(renamed_to, std::nullopt); }

@@ -37,11 +37,12 @@ void Editor::project_changed() {
   playback.sync_timeline(session);
 }
 
-void Editor::live_changed() {
-  session.rebuild();
-  preview_rendered_at.reset();
+void Editor::live_changed(LiveChange change) {
+  if (change.rebuild) session.rebuild();
+  if (change.redraw) preview_rendered_at.reset();
   dirty = true;
   last_edit_at = clock();
+  if (change.sync_audio) playback.sync_timeline(session);
 }
 
 void EditorView::commit(vl_project::Project before) const {
@@ -107,10 +108,14 @@ void Editor::set_sidebar_section(SidebarSection section) {
   sidebar_open = true;
 }
 
+void Editor::pause() {
+  playing = false;
+  playback.stop();
+}
+
 void Editor::toggle_playback() {
   if (playing) {
-    playing = false;
-    playback.stop();
+    pause();
     return;
   }
   if (playhead >= timeline_end() - 1) playhead = 0;

@@ -1,27 +1,49 @@
 #pragma once
 // What a panel is given of the editor: the document it edits, the session that shows the
-// project, the playhead and the status line. A panel draws from it and acts through it, never
-// through the Editor itself.
+// project, the playhead, the status line, the playback engine and the editor's actions. A panel
+// draws from it and acts through it, never through the Editor itself.
 
 #include "app/editor/document.h"
+#include "app/editor/gesture.h"
+#include "app/editor/playback.h"
+#include "app/editor/recorded_peaks.h"
+#include "app/editor/sidebar_section.h"
+#include "app/editor/tool_kind.h"
 #include "ui/interact.h"
+#include "vl_engine/audio_lanes.h"
 #include "vl_session/edit_session.h"
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+
+namespace vorelle::ui {
+class ImageCache;
+}
 
 namespace vorelle::editor {
 
 using Instant = std::chrono::steady_clock::time_point;
 // The editor's clock: timers and the status line read it; tests replace it.
 using Clock = std::function<Instant()>;
+// The calendar clock, for what names itself after the time ("Preset 12345"); tests replace it.
+using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
 struct StatusLine {
   std::string text;
   Instant at;
+};
+
+// What one frame of a live gesture asks beyond marking the project changed.
+struct LiveChange {
+  bool rebuild = true;      // the session built again from the project
+  bool redraw = true;       // the preview drawn again
+  bool sync_audio = false;  // the playback engine given the new timeline
 };
 
 // What an edit does to the editor beyond the project and its history; the Editor answers it.
@@ -32,9 +54,67 @@ class EditRefresh {
   // drawn again, the project marked changed, the playhead kept on the timeline, playback
   // resynchronised.
   virtual void project_changed() = 0;
-  // After one frame's value of a live gesture: only the session rebuilt, the preview asked to
-  // draw again and the project marked changed.
-  virtual void live_changed() = 0;
+  // After one frame's value of a live gesture: the project marked changed, and what `change`
+  // asks (by default the session rebuilt and the preview drawn again).
+  virtual void live_changed(LiveChange change) = 0;
+};
+
+// What a panel asks of the editor beyond the document; the Editor answers it.
+class EditorActions {
+ public:
+  virtual ~EditorActions() = default;
+
+  // ---- the timeline and playback ----
+  // The output end of the last segment, 0 without segments.
+  virtual double timeline_end() const = 0;
+  virtual bool is_playing() const = 0;
+  // Moves the playhead to `output_ms` (within 0 and the timeline's end) and pauses.
+  virtual void seek(double output_ms) = 0;
+  virtual void toggle_playback() = 0;
+  // Stops playback where it is.
+  virtual void pause() = 0;
+
+  // ---- the selection, with the sidebar brought forward where the item has an inspector ----
+  virtual void select_layer_item(std::string id) = 0;
+  virtual void select_mask(std::string id) = 0;
+  virtual void select_zoom(std::string id) = 0;
+  virtual void select_music_clip(std::string id) = 0;
+  virtual void select_voice_over(std::string id) = 0;
+  virtual void select_clip(std::size_t index) = 0;
+  virtual void show_inspector() = 0;
+  virtual void set_sidebar_section(SidebarSection section) = 0;
+
+  // ---- edits that reach beyond the project: playback, the package folder, the recorder ----
+  virtual void apply_tool(ToolKind tool) = 0;
+  virtual void open_voice_over_recorder() = 0;
+  virtual void split_at_playhead() = 0;
+  virtual void split_music_clip(const std::string& id, double t) = 0;
+  virtual void split_audio_clip(const std::string& id, double t, bool right_part_below) = 0;
+  virtual void split_voice_over(const std::string& id, double t) = 0;
+  virtual void delete_selection() = 0;
+  virtual void remove_music() = 0;
+  virtual void remove_zoom(std::string id) = 0;
+  virtual void remove_mask(std::string id) = 0;
+  virtual void move_to_adjacent_layer(const vl_engine::lanes::LaneKey& lane_item, std::int32_t direction) = 0;
+  virtual void set_audio_clip_speed(const std::string& id, double speed) = 0;
+
+  // ---- the audio the editor decodes once for every panel ----
+  // Keeps `recorded` the waveform of the first recorded track of `kinds` (microphone first)
+  // among the playback engine's decoded tracks; returns at once while it is current.
+  virtual void recorded_audio_peaks(std::optional<RecordedPeaks>& recorded, std::span<const TrackKind> kinds) = 0;
+  // The recording's audio is still being decoded for the waveform: a frame should follow.
+  virtual bool recorded_audio_pending() const = 0;
+  // Voice-over takes or music files are still being decoded for the playback engine.
+  virtual bool audio_sources_pending() const = 0;
+  // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
+  // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
+  virtual const DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
+                                            double boost_db) = 0;
+
+  // ---- the package ----
+  // False when the package could not be written ("Save failed: …" is then the status).
+  virtual bool save(bool announce) = 0;
+  virtual bool has_unsaved_changes() const = 0;
 };
 
 struct EditorView {
@@ -45,8 +125,23 @@ struct EditorView {
   const Clock& clock;
   EditRefresh& refresh;
   std::map<std::string, ui::Rect>& controls;  // where the panels drew their named controls this frame
+  EditorActions& actions;
+  Playback& playback;
+  const std::filesystem::path& project_dir;  // the package folder
+  GestureSnapshots& gestures;
+  bool& sidebar_open;
+  SidebarSection& sidebar_section;
+  // When the project last changed, which the timeline's lane caches key on.
+  const std::optional<Instant>& last_edit_at;
+  const WallClock& wall_clock;
+  ui::ImageCache& images;  // the application's pictures by address
+  // Where the preview frame drew each layer item, by id, in preview render pixels, and the
+  // preview's render size.
+  const vl_session::ItemBoxes& layer_boxes;
+  const std::uint32_t& preview_width;
+  const std::uint32_t& preview_height;
 
-  vl_project::Project& project() const { return session.package.project; }
+  vl_project::Project& project() const { return document.project; }
   // The status line's text from now on.
   void set_status(std::string text) const { status = StatusLine{std::move(text), clock()}; }
 
@@ -56,7 +151,7 @@ struct EditorView {
   // A copy of the project as one undo step, the oldest dropped beyond the history's limit.
   void snapshot_step() const { document.history.commit(project().clone()); }
   void project_changed() const { refresh.project_changed(); }
-  void live_changed() const { refresh.live_changed(); }
+  void live_changed(LiveChange change = {}) const { refresh.live_changed(change); }
 };
 
 }  // namespace vorelle::editor

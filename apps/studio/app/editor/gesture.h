@@ -6,6 +6,8 @@
 #include "vl_project/project.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace vorelle::editor {
 struct Editor;
@@ -30,6 +32,19 @@ class Gesture {
 
  private:
   std::optional<vl_project::Project> before_;
+};
+
+// The gestures that span frames outside the timeline's and the layers' own drag records.
+struct GestureSnapshots {
+  Gesture inspector;
+  // The inspector's slider that holds `inspector`, and whether it was still held this frame
+  // (a gesture whose slider went away is committed at the end of the inspector's frame).
+  std::string inspector_control;
+  bool inspector_seen = false;
+  // A typing spell in one group of fields (a layer item's words, the chapter titles) from its
+  // first keystroke; typing_spell.h is its one owner.
+  Gesture typing;
+  std::string_view typing_fields;  // the group's name
 };
 
 }  // namespace vorelle::editor

@@ -1,6 +1,6 @@
 #include "app/editor/layer_edits.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/items_in_range.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_engine/title_cards.h"
@@ -12,22 +12,22 @@
 
 namespace vorelle::editor {
 
-void add_title_card(editor::Editor& e, std::size_t index) {
+void add_title_card(const EditorView& e, std::size_t index) {
   if (e.project().scenes.empty()) return;
   e.snapshot_step();
   const auto title = vl_engine::tracks::add_title_card(e.project().scenes.front(), index, kTitlePlaceholder, 3000);
   e.project_changed();
   const auto& segments = e.session.segments;
   if (index < segments.size()) {
-    e.playhead = std::min(e.timeline_end(), std::max(0.0, segments[index].output_start_ms + 1200));
+    e.playhead = std::min(e.actions.timeline_end(), std::max(0.0, segments[index].output_start_ms + 1200));
     std::lock_guard lock(e.playback.shared()->mutex);
     e.playback.shared()->position_ms = e.playhead;
   }
-  if (title) e.select_layer_item(*title);
+  if (title) e.actions.select_layer_item(*title);
   e.set_status("Added a title card: write its words in the sidebar");
 }
 
-void remove_title_card(editor::Editor& e, std::size_t index) {
+void remove_title_card(const EditorView& e, std::size_t index) {
   if (e.project().scenes.empty()) return;
   const auto& segments = e.session.segments;
   if (index >= segments.size() || !segments[index].is_title_card) return;
@@ -43,7 +43,7 @@ void remove_title_card(editor::Editor& e, std::size_t index) {
   e.set_status("Removed the title card");
 }
 
-void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media) {
+void add_layer_item(const EditorView& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media) {
   if (e.project().scenes.empty()) return;
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();
@@ -59,10 +59,10 @@ void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_p
   vl_project::tracks::add_overlay_clip(tracks, std::move(clip));
   vl_project::tracks::write_tracks(scene, std::move(tracks));
   e.project_changed();
-  e.select_layer_item(id);
+  e.actions.select_layer_item(id);
 }
 
-void delete_layer_item(editor::Editor& e, const std::string& id) {
+void delete_layer_item(const EditorView& e, const std::string& id) {
   e.document.selection.drop<editor::selected::LayerItem>();
   if (e.project().scenes.empty()) return;
   e.snapshot_step();

@@ -11,7 +11,7 @@
 #include <string>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::editor {
@@ -20,13 +20,13 @@ inline constexpr std::string_view kTitlePlaceholder = "Your *title* here";
 
 // A card of 3000 ms at the slice index with its title; the playhead goes 1200 ms into it and
 // the title is selected.
-void add_title_card(editor::Editor& e, std::size_t index);
+void add_title_card(const EditorView& e, std::size_t index);
 // The card at the index with the titles inside it; nothing when the index is not a card.
-void remove_title_card(editor::Editor& e, std::size_t index);
+void remove_title_card(const EditorView& e, std::size_t index);
 // The item on the first overlay track where it fits, with its media unless one of that id is
 // there; selects it. No status.
-void add_layer_item(editor::Editor& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media);
+void add_layer_item(const EditorView& e, vl_project::Clip clip, std::optional<vl_project::MediaItem> media);
 // Status "Removed", even for an id no track holds.
-void delete_layer_item(editor::Editor& e, const std::string& id);
+void delete_layer_item(const EditorView& e, const std::string& id);
 
 }  // namespace vorelle::editor

@@ -1,6 +1,6 @@
 #include "app/editor/layer_groups.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/layer_start.h"
 #include "vl_project/track_edits.h"
 
@@ -19,7 +19,7 @@ std::vector<vl_project::Clip> group_of(const std::vector<vl_project::Scene>& sce
   return out;
 }
 
-void set_grouped(editor::Editor& e, const std::string& key, bool regroup) {
+void set_grouped(const EditorView& e, const std::string& key, bool regroup) {
   if (e.project().scenes.empty()) return;
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();

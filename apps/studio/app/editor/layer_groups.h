@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::editor {
@@ -22,7 +22,7 @@ std::vector<vl_project::Clip> group_of(const std::vector<vl_project::Scene>& sce
 
 // Regroup false: every member of `key` leaves it, keeping the key as "vlWasGroup"; true: every
 // item that left `key` rejoins it. One step with its status, also when no item carries the key.
-void set_grouped(editor::Editor& e, const std::string& key, bool regroup);
+void set_grouped(const EditorView& e, const std::string& key, bool regroup);
 
 // Where the item plays: `timeline_start`, or its stored start when its pinned moment was cut.
 double shown_start(const vl_project::Clip& clip, std::span<const vl_engine::TimelineSegment> segments);

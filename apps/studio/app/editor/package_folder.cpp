@@ -47,10 +47,10 @@ bool Editor::report_move(const FolderMove& moved) {
   if (moved.refused) {
     // A taken name is the user's to change; anything else failed and is logged too.
     if (*moved.refused == kNameTaken) set_status(*moved.refused);
-    else set_failure_status(*this, *moved.refused);
+    else set_failure_status(view(), *moved.refused);
     return false;
   }
-  if (moved.reopen_error) set_failure_status(*this, "Renamed, but reopening failed: " + *moved.reopen_error);
+  if (moved.reopen_error) set_failure_status(view(), "Renamed, but reopening failed: " + *moved.reopen_error);
   return true;
 }
 

@@ -102,7 +102,7 @@ void refresh_preview(Editor& ed) {
   } else if (auto r = ed.compositor.render(*f); !r) {
     failure = r.error().to_string();
   }
-  if (failure) set_failure_status(ed, "Preview error: " + *failure);
+  if (failure) set_failure_status(ed.view(), "Preview error: " + *failure);
   ed.preview_rendered_at = ed.playhead;
   const vl_render::GpuTexture& target = ed.compositor.target();
   if (!target) return;

@@ -31,7 +31,7 @@ void Editor::reload_from_disk(std::filesystem::file_time_type seen) {
   // Every action works on the first scene, and a session refuses a project without one.
   else if (package->project.scenes.empty()) failure = "project has no scenes";
   if (failure) {
-    set_failure_status(*this, "The project changed on disk but could not be read: " + *failure);
+    set_failure_status(view(), "The project changed on disk but could not be read: " + *failure);
     return;
   }
   vl_project::Project loaded = std::move(package->project);

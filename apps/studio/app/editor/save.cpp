@@ -16,7 +16,7 @@ bool Editor::save(bool announce) {
   project().extra.insert(std::string(kPlaybackPositionKey),
                          std::isfinite(source) ? vl_json::Value(source) : vl_json::Value());
   if (auto saved = vl_project::save_project(session.package); !saved) {
-    set_failure_status(*this, "Save failed: " + saved.error().fmt());
+    set_failure_status(view(), "Save failed: " + saved.error().fmt());
     return false;
   }
   dirty = false;

@@ -7,13 +7,13 @@
 #include <string_view>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 
 // Before a keystroke's change in the group `fields` (a name that lives as long as the program):
 // the first one of a spell keeps the project as it was; a spell of another group is committed
 // first.
-void typing_keystroke(Editor& ed, std::string_view fields);
+void typing_keystroke(const EditorView& ed, std::string_view fields);
 // Where no field of the group holds the focus: commits its spell, if one is running.
-void typing_ended(Editor& ed, std::string_view fields);
+void typing_ended(const EditorView& ed, std::string_view fields);
 
 }  // namespace vorelle::editor

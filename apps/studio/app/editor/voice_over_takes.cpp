@@ -47,7 +47,7 @@ void start_voice_over_take(Editor& ed, EditorPanels& panels) {
   panels.voice_over_meter.reset();  // the device is opened once only
   auto capture = voice::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
   if (!capture) {
-    set_failure_status(ed, "Could not start the microphone: " + capture.error());
+    set_failure_status(ed.view(), "Could not start the microphone: " + capture.error());
     return;
   }
   ed.voice_over_panel_open = true;
@@ -70,7 +70,7 @@ void stop_voice_over_take(Editor& ed, EditorPanels& panels) {
   const double start_source_ms = capture.start_source_ms;
   auto outcome = voice::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
   if (!outcome) {
-    set_failure_status(ed, "Could not save the voice-over: " + outcome.error());
+    set_failure_status(ed.view(), "Could not save the voice-over: " + outcome.error());
     return;
   }
   const auto* take = std::get_if<voice::FinishedTake>(&*outcome);

@@ -26,7 +26,7 @@ TEST(LayerOps, UngroupAndGroupAgainMoveTheKeyOnEveryMember) {
   EXPECT_EQ(members[0].id, "a");
   EXPECT_EQ(members[2].id, "c");
 
-  editor::set_grouped(e, "g1", false);
+  editor::set_grouped(e.view(), "g1", false);
   for (const char* id : {"a", "b", "c"}) {
     EXPECT_FALSE(key(item_of(e, id), "vlGroup")) << id;
     EXPECT_EQ(key(item_of(e, id), "vlWasGroup"), "g1") << id;
@@ -34,7 +34,7 @@ TEST(LayerOps, UngroupAndGroupAgainMoveTheKeyOnEveryMember) {
   EXPECT_EQ(e.status->text, "Ungrouped: each part moves on its own");
   EXPECT_EQ(editor::group_of(e.project().scenes, "b").size(), 1u);  // alone now
 
-  editor::set_grouped(e, "g1", true);
+  editor::set_grouped(e.view(), "g1", true);
   for (const char* id : {"a", "b", "c"}) {
     EXPECT_EQ(key(item_of(e, id), "vlGroup"), "g1") << id;
     EXPECT_FALSE(key(item_of(e, id), "vlWasGroup")) << id;
@@ -44,7 +44,7 @@ TEST(LayerOps, UngroupAndGroupAgainMoveTheKeyOnEveryMember) {
   e.undo();
   EXPECT_EQ(key(item_of(e, "c"), "vlWasGroup"), "g1");
 
-  editor::set_grouped(e, "nobody", true);  // still a step with its status
+  editor::set_grouped(e.view(), "nobody", true);  // still a step with its status
   EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
   EXPECT_TRUE(e.document.history.redo_steps().empty());
 }
@@ -56,8 +56,8 @@ TEST(LayerOps, AddingAPictureTwiceKeepsOneMediaItem) {
   vl_project::tracks::write_media(e.project().scenes.front(), {});
   auto other = picture_media();
   other.path = "elsewhere.png";
-  editor::add_layer_item(e, picture_item("p1", 0, 1000), picture_media());
-  editor::add_layer_item(e, picture_item("p2", 0, 1000), other);
+  editor::add_layer_item(e.view(), picture_item("p1", 0, 1000), picture_media());
+  editor::add_layer_item(e.view(), picture_item("p2", 0, 1000), other);
   const auto media = vl_project::tracks::read_media(e.project().scenes.front());
   ASSERT_EQ(media.size(), 1u);
   EXPECT_EQ(media[0].path, "pic.png");  // the first entry kept
@@ -78,12 +78,12 @@ TEST(LayerOps, DeleteRemovesOneItemAndReportsEvenForAnUnknownId) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.select_layer_item("a");
-  editor::delete_layer_item(e, "a");
+  editor::delete_layer_item(e.view(), "a");
   EXPECT_FALSE(has_item(e, "a"));
   EXPECT_TRUE(has_item(e, "b"));  // the rest of its group stays
   EXPECT_FALSE(e.document.selection.layer_item());
   EXPECT_EQ(e.status->text, "Removed");
-  editor::delete_layer_item(e, "gone");
+  editor::delete_layer_item(e.view(), "gone");
   EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
   EXPECT_EQ(tracks_of(e).size(), 1u);
 }
@@ -150,7 +150,7 @@ TEST(TitleCardOps, ACardAtTheStartIsSelectedWithItsTitle) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   const auto before = e.project().clone();
-  editor::add_title_card(e, 0);
+  editor::add_title_card(e.view(), 0);
   const auto& slices = e.project().scenes.front().slices;
   ASSERT_EQ(slices.size(), 2u);
   ASSERT_TRUE(slices[0].card);
@@ -163,7 +163,7 @@ TEST(TitleCardOps, ACardAtTheStartIsSelectedWithItsTitle) {
   e.undo();
   EXPECT_TRUE(vl_project::Project::eq(e.project(), before));
 
-  editor::add_title_card(e, 1);  // after the last clip: the playhead stays inside the timeline
+  editor::add_title_card(e.view(), 1);  // after the last clip: the playhead stays inside the timeline
   EXPECT_EQ(e.playhead, 3000 + 1200);
   EXPECT_LE(e.playhead, e.timeline_end());
 }
@@ -181,10 +181,10 @@ TEST(TitleCardOps, RemovingACardTakesTheTitlesInsideIt) {
   Editor& e = *o;
   ASSERT_EQ(e.session.segments.size(), 5u);
   ASSERT_EQ(e.session.segments[3].output_start_ms, 10000);
-  editor::remove_title_card(e, 2);  // not a card: nothing
+  editor::remove_title_card(e.view(), 2);  // not a card: nothing
   EXPECT_TRUE(e.document.history.undo_steps().empty());
   e.document.selection.item = selected::Clip{3};
-  editor::remove_title_card(e, 3);
+  editor::remove_title_card(e.view(), 3);
   EXPECT_FALSE(has_item(e, "exact"));
   EXPECT_FALSE(has_item(e, "nearly"));
   EXPECT_TRUE(has_item(e, "across"));
@@ -200,11 +200,11 @@ TEST(TitleCardOps, AProjectWithoutScenesIsLeftAlone) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   e.project().scenes.clear();
-  editor::add_title_card(e, 0);
-  editor::remove_title_card(e, 0);
-  editor::add_layer_item(e, picture_item("p", 0, 100), std::nullopt);
-  editor::delete_layer_item(e, "p");
-  editor::set_grouped(e, "g", false);
+  editor::add_title_card(e.view(), 0);
+  editor::remove_title_card(e.view(), 0);
+  editor::add_layer_item(e.view(), picture_item("p", 0, 100), std::nullopt);
+  editor::delete_layer_item(e.view(), "p");
+  editor::set_grouped(e.view(), "g", false);
   EXPECT_TRUE(e.document.history.undo_steps().empty());
 }
 

@@ -120,7 +120,7 @@ void apply_preset(editor::Editor& ed, const preset::Preset& p) {
   if (p.config_error) {
     const vl_project::Error unreadable =
         vl_project::Error::json_in(p.folder / "meta.json", vl_json::Error{*p.config_error});
-    editor::set_failure_status(ed, "Preset " + name + " was not applied: " + unreadable.fmt());
+    editor::set_failure_status(ed.view(), "Preset " + name + " was not applied: " + unreadable.fmt());
     return;
   }
   ed.snapshot_step();
@@ -138,12 +138,12 @@ void save_project_as_template(editor::Editor& ed) {
   (void)vl_session::preview::write_preview(package);  // the template shows it; a failure is no reason to stop
   const std::optional<fs::path> templates = vl_services::templates::templates_dir();
   if (!templates) {
-    editor::set_failure_status(ed, "Could not save the template: there is no Documents folder to keep templates in");
+    editor::set_failure_status(ed.view(), "Could not save the template: there is no Documents folder to keep templates in");
     return;
   }
   auto saved = vl_services::templates::save_as_template(package, ed.project().name, *templates);
   if (!saved) {
-    editor::set_failure_status(ed, "Could not save the template: " + saved.error());
+    editor::set_failure_status(ed.view(), "Could not save the template: " + saved.error());
     return;
   }
   const std::string stem = vl::unicode::to_valid_utf8(saved->filename().stem().native());

@@ -56,7 +56,7 @@ void retitle(editor::Editor& ed, const std::string& id, const std::string& title
   std::vector<vl_project::Chapter> list = vl_project::tracks::read_chapters(scene);
   const auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.id == id; });
   if (it == list.end()) return;
-  editor::typing_keystroke(ed, "chapter titles");
+  editor::typing_keystroke(ed.view(), "chapter titles");
   it->title = title;
   vl_project::tracks::write_chapters(scene, list);
   ed.dirty = true;
@@ -156,12 +156,12 @@ void chapters_section(ui::Context& ctx, editor::Editor& ed) {
     widgets::space(2);
   }
 
-  if (!req.title_focus) editor::typing_ended(ed, "chapter titles");
+  if (!req.title_focus) editor::typing_ended(ed.view(), "chapter titles");
   if (req.go_to) {
     ed.document.selection.chapter = req.go_to->first;
     ed.seek(std::clamp(req.go_to->second, 0.0, total));
   }
-  if (req.remove) chapters::remove_chapter(ed, *req.remove);
+  if (req.remove) chapters::remove_chapter(ed.view(), *req.remove);
 
   const std::size_t stored = vl_project::tracks::read_chapters(ed.project().scenes.front()).size();
   const std::size_t hidden = stored > list.size() ? stored - list.size() : 0;

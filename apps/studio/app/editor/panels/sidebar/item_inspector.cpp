@@ -75,13 +75,13 @@ void group_line(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
     const std::string key(*g);
     const bool clicked = widgets::secondary_button(ctx, "Ungroup").clicked;
     sidebar::mark_item(ed.view(), "Ungroup");
-    if (clicked) editor::set_grouped(ed, key, false);
+    if (clicked) editor::set_grouped(ed.view(), key, false);
   } else if (const auto was = vl_project::tracks::group_text(c, "vlWasGroup")) {
     widgets::hint_label(ctx, "Drag it on the preview to move it. It was part of a group.");
     const std::string key(*was);
     const bool clicked = widgets::secondary_button(ctx, "Group again").clicked;
     sidebar::mark_item(ed.view(), "Group again");
-    if (clicked) editor::set_grouped(ed, key, true);
+    if (clicked) editor::set_grouped(ed.view(), key, true);
   } else {
     widgets::hint_label(ctx, "Drag it on the preview to move it.");
   }
@@ -100,14 +100,14 @@ void text_fields(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
   const ui::Response s = widgets::text_field_multiline(ctx, subtitle, "Optional smaller line", 1);
   editor::mark(ed, "inspector Subtitle", s.rect);
   if (w.changed || s.changed) {
-    editor::typing_keystroke(ed, "layer item words");
+    editor::typing_keystroke(ed.view(), "layer item words");
     sidebar::live_write(ed.view(), on_item(c.id, [words, subtitle](Clip& x) {
                             if (!x.text) return;
                             x.text->content = words;
                             x.text->subtitle = subtitle;
                           }));
   }
-  if (!w.has_focus && !s.has_focus) editor::typing_ended(ed, "layer item words");
+  if (!w.has_focus && !s.has_focus) editor::typing_ended(ed.view(), "layer item words");
   widgets::hint_label(ctx, "Words between * are drawn in the accent colour, like *this*.");
 }
 
@@ -276,7 +276,7 @@ void item_inspector(ui::Context& ctx, editor::Editor& ed) {
   widgets::space(8);
   const bool remove = widgets::secondary_button(ctx, "Delete").clicked;
   sidebar::mark_item(ed.view(), "Delete");
-  if (remove) editor::delete_layer_item(ed, c.id);
+  if (remove) editor::delete_layer_item(ed.view(), c.id);
   ImGui::PopID();
 }
 

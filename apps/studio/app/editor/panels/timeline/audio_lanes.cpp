@@ -213,9 +213,9 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
   };
   // While takes or music files are decoding, every entry in view asks for its waveform, so one
   // that arrives is made and the lanes paint it (the key counts the waveforms made).
-  draw_lane(hits, {static_cast<std::uint32_t>(placed.entries.size()), 0, !hits.kept() || !editor::audio_sources_pending(ed)},
+  draw_lane(hits, {static_cast<std::uint32_t>(placed.entries.size()), 0, !hits.kept() || !ed.audio_sources_pending()},
             lay_out);
-  if (pending && editor::audio_sources_pending(ed)) ctx.request_repaint_after(std::chrono::milliseconds(100));
+  if (pending && ed.audio_sources_pending()) ctx.request_repaint_after(std::chrono::milliseconds(100));
 }
 
 }  // namespace vorelle::timeline

@@ -57,7 +57,7 @@ MenuEntry flag_box(const char* label, const vl_project::Slice& s, std::size_t in
 
 std::vector<MenuEntry> title_card_entries(const editor::Editor& ed, std::size_t index) {
   return {timeline::transition_menu(ed, index), separator(),
-          button("Delete title card", [index](editor::Editor& e) { editor::remove_title_card(e, index); })};
+          button("Delete title card", [index](editor::Editor& e) { editor::remove_title_card(e.view(), index); })};
 }
 
 }  // namespace
@@ -82,8 +82,8 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
     return menu;
   }
   auto& out = menu.entries;
-  out.push_back(button("Add title card before", [index](editor::Editor& e) { editor::add_title_card(e, index); }));
-  out.push_back(button("Add title card after", [index](editor::Editor& e) { editor::add_title_card(e, index + 1); }));
+  out.push_back(button("Add title card before", [index](editor::Editor& e) { editor::add_title_card(e.view(), index); }));
+  out.push_back(button("Add title card after", [index](editor::Editor& e) { editor::add_title_card(e.view(), index + 1); }));
   out.push_back(separator());
 
   if (!recorded_kinds(ed).empty()) {

@@ -39,7 +39,7 @@ void open_chapters(editor::Editor& ed, const std::string& id) {
 Menu mask_lane_menu(const editor::Editor&, double time_ms) {
   return {0, {button("Add mask here", [time_ms](editor::Editor& ed) {
                 place_playhead(ed, time_ms);
-                editor::add_blur_mask(ed);
+                editor::add_blur_mask(ed.view());
               })}};
 }
 
@@ -75,7 +75,7 @@ Menu chapter_menu(const editor::Editor&, const std::string& chapter_id) {
   return {0,
           {
               button("Rename", [chapter_id](editor::Editor& e) { open_chapters(e, chapter_id); }),
-              button("Remove chapter", [chapter_id](editor::Editor& e) { chapters::remove_chapter(e, chapter_id); }),
+              button("Remove chapter", [chapter_id](editor::Editor& e) { chapters::remove_chapter(e.view(), chapter_id); }),
           }};
 }
 

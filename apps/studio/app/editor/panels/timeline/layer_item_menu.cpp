@@ -67,13 +67,13 @@ timeline::Menu layer_item_menu(const editor::Editor& ed, const std::string& id, 
   out.push_back(button(pinned ? "Unpin from the recording" : "Pin to the recording",
                        [id, pinned](editor::Editor& e) { set_pin(e, id, !pinned); }, true, kPinHover));
   if (group)
-    out.push_back(button("Ungroup", [key = std::string(*group)](editor::Editor& e) { editor::set_grouped(e, key, false); },
+    out.push_back(button("Ungroup", [key = std::string(*group)](editor::Editor& e) { editor::set_grouped(e.view(), key, false); },
                          true, "Move and delete each part on its own"));
   else if (was)
-    out.push_back(button("Group again", [key = std::string(*was)](editor::Editor& e) { editor::set_grouped(e, key, true); },
+    out.push_back(button("Group again", [key = std::string(*was)](editor::Editor& e) { editor::set_grouped(e.view(), key, true); },
                          true, "Move the parts together as before"));
   out.push_back(timeline::separator());
-  out.push_back(button("Delete", [id](editor::Editor& e) { editor::delete_layer_item(e, id); }));
+  out.push_back(button("Delete", [id](editor::Editor& e) { editor::delete_layer_item(e.view(), id); }));
   if (group) out.push_back(button("Delete the group", [id](editor::Editor& e) { delete_layer_group(e, id); }));
   return menu;
 }

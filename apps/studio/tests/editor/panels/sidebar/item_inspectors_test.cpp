@@ -162,7 +162,7 @@ TEST(AddBlurMask, StopsPlaybackSelectsTheMaskAndUndoesInOneStep) {
   Editor& e = *o;
   e.playhead = 1000;
   e.playing = true;
-  editor::add_blur_mask(e);
+  editor::add_blur_mask(e.view());
   EXPECT_FALSE(e.playing);
   ASSERT_EQ(e.project().scenes.front().masks.size(), 1u);
   const Mask& m = mask_of(e);
@@ -172,7 +172,7 @@ TEST(AddBlurMask, StopsPlaybackSelectsTheMaskAndUndoesInOneStep) {
   EXPECT_EQ(m.bounds, (std::vector<vl_project::Rect>{{112, 72, 96, 36}}));
   EXPECT_EQ(e.document.selection.mask(), m.id);
   EXPECT_EQ(e.status->text, "Added blur mask: drag it on the preview");
-  editor::add_blur_mask(e);  // the mask now covers the playhead
+  editor::add_blur_mask(e.view());  // the mask now covers the playhead
   EXPECT_EQ(e.status->text, "There is already a mask here");
   EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
   e.undo();

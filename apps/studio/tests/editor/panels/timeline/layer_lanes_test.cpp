@@ -197,7 +197,7 @@ TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
     vl_project::tracks::write_tracks(p.scenes.front(), {overlay});
   });
   ASSERT_TRUE(ed.editor);
-  editor::add_title_card(*ed, 1);  // a card at 4000..7000, its title on a text row; the pin plays at 8000
+  editor::add_title_card((*ed).view(), 1);  // a card at 4000..7000, its title on a text row; the pin plays at 8000
   ed->document.history.clear();
   const Clip p = *find(clips_of(*ed), "p");
   timeline::begin_layer_drag(*ed, ed.panels->main_area.layer_drag, p, timeline::LayerDragMode::Move, 0);
