@@ -139,7 +139,7 @@ void chapters_section(ui::Context& ctx, editor::Editor& ed) {
   widgets::space(8);
   const ui::Response add = widgets::secondary_button(ctx, "Add chapter at playhead");
   editor::mark(ed, "inspector Add chapter at playhead", add.rect);
-  if (add.clicked) chapters::add_chapter_at(ed, ed.playhead);
+  if (add.clicked) chapters::add_chapter_at(ed.view(), ed.playhead);
   widgets::space(10);
 
   const vl_project::Scene& scene = ed.project().scenes.front();
