@@ -17,7 +17,7 @@ class ViewFrames {
     f_.body = [this, view](ui::Context& ctx) {
       ed_.controls.clear();
       if (draw) draw(ctx);
-      else sidebar::inspector(ctx, ed_, view);
+      else sidebar::inspector(ctx, ed_.view(), view);
     };
   }
   // Draws something else than the view (a piece of another panel).

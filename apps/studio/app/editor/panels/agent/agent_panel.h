@@ -7,11 +7,11 @@ namespace vorelle::ui {
 class Context;
 }
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::agent {
 
-void agent_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect region);
+void agent_panel(ui::Context& ctx, const editor::EditorView& view, ui::Rect region);
 
 }  // namespace vorelle::agent

@@ -1,6 +1,6 @@
 #include "app/editor/panels/chapters/chapter_edits.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/chapters.h"
 #include "vl_project/ids.h"
@@ -44,25 +44,25 @@ std::string draft_title(std::span<const vl_engine::captions::CaptionWord> words,
   return title;
 }
 
-void add_chapter_at(editor::Editor& e, double t) {
-  const auto& segments = e.session.segments;
-  const double end = e.timeline_end();
+void add_chapter_at(const editor::EditorView& view, double t) {
+  const auto& segments = view.session.segments;
+  const double end = view.actions.timeline_end();
   t = std::min(std::max(end - 1, 0.0), std::max(t, 0.0));
-  vl_project::Scene& scene = e.project().scenes.front();
+  vl_project::Scene& scene = view.project().scenes.front();
   const vl_engine::timeline::SliceAnchor anchor = vl_engine::timeline::slice_at(scene, segments, t);
   std::vector<vl_project::Chapter> list = vl_project::tracks::read_chapters(scene);
   vl_project::Chapter chapter;
   chapter.id = vl_project::new_id();
-  chapter.title = draft_title(e.session.captions.words, vl_engine::timeline::locate(segments, t), list.size() + 1);
+  chapter.title = draft_title(view.session.captions.words, vl_engine::timeline::locate(segments, t), list.size() + 1);
   chapter.source_ms = anchor.source_ms;
   chapter.card = anchor.card_slice_id;
-  e.snapshot_step();
+  view.snapshot_step();
   list.push_back(chapter);
-  vl_project::tracks::write_chapters(e.project().scenes.front(), std::move(list));
-  e.project_changed();
-  e.document.selection.chapter = chapter.id;
-  e.sidebar_section = editor::SidebarSection::Chapters;
-  e.sidebar_open = true;
+  vl_project::tracks::write_chapters(view.project().scenes.front(), std::move(list));
+  view.project_changed();
+  view.document.selection.chapter = chapter.id;
+  view.sidebar_section = editor::SidebarSection::Chapters;
+  view.sidebar_open = true;
 }
 
 }  // namespace vorelle::chapters

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::chapters {
@@ -18,7 +18,7 @@ namespace vorelle::chapters {
 // A chapter at timeline time `t` (kept before the timeline's end), anchored in the recording
 // (or on the title card there), titled from what is said there; one undo step, no status. The
 // new chapter is selected and the sidebar opens on the chapters section.
-void add_chapter_at(editor::Editor& e, double t);
+void add_chapter_at(const editor::EditorView& view, double t);
 
 using editor::remove_chapter;
 

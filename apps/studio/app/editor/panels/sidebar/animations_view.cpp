@@ -1,7 +1,7 @@
 // The Animations view: the springs that smooth the cursor and move the screen, each from
 // presets or three sliders, the motion blur and two timing rules of the automatic zooms.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"
 
@@ -59,7 +59,7 @@ const ChoiceSpec kScreenStyle{
     [](Config& c, std::size_t i) { c.animations.screen_movement_spring = kScreenPresets[i].spring; }};
 
 // The cursor's sliders stand while the project had a cursor spring when the view began drawing.
-bool has_cursor_spring(const Config& at_start, const editor::Editor&) {
+bool has_cursor_spring(const Config& at_start, const editor::EditorView&) {
   return at_start.animations.mouse_movement_spring.has_value();
 }
 // A live write into a cursor spring that a discrete edit of this frame removed writes nothing.
@@ -81,7 +81,7 @@ double screen_value(const Config& c) {
   return c.animations.screen_movement_spring.*F;
 }
 
-void reload_audio(editor::Editor& ed) { ed.playback.load_project(ed.project(), ed.project_dir); }
+void reload_audio(const editor::EditorView& view) { view.playback.load_project(view.project(), view.project_dir); }
 
 const Control kAnimationsRows[] = {
     {.row = Row::Title, .label = "Cursor animation style"},
@@ -124,6 +124,6 @@ const Control kAnimationsRows[] = {
 
 std::span<const Control> animations_rows() { return kAnimationsRows; }
 
-void animations_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kAnimationsRows); }
+void animations_section(ui::Context& ctx, const editor::EditorView& view) { draw_view(ctx, view, kAnimationsRows); }
 
 }  // namespace vorelle::sidebar

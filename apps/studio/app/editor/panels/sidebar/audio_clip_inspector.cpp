@@ -1,11 +1,10 @@
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/audio_clip_rows.h"
 #include "app/editor/panels/sidebar/boost_choice.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_labels.h"
-#include "app/editor/screen.h"
 #include "app/shell/shortcut_text.h"
 #include "vl_core/shortest_number.h"
 #include "vl_project/audio_clips.h"
@@ -54,12 +53,12 @@ SceneWrite on_clip(const std::string& id, std::function<void(AudioClip&)> change
 
 }  // namespace
 
-void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
-  Scene& scene = ed.project().scenes.front();
+void audio_clip_inspector(ui::Context& ctx, const editor::EditorView& view) {
+  Scene& scene = view.project().scenes.front();
   auto clips = vl_project::tracks::read_audio_clips(scene);
-  const AudioClip* found = clips ? find_by_id(*clips, *ed.document.selection.audio_clip()) : nullptr;
+  const AudioClip* found = clips ? find_by_id(*clips, *view.document.selection.audio_clip()) : nullptr;
   if (!found) {
-    ed.document.selection.drop<editor::selected::AudioClip>();
+    view.document.selection.drop<editor::selected::AudioClip>();
     return;
   }
   const AudioClip c = *found;
@@ -70,41 +69,42 @@ void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed) {
 
   double volume = c.volume;
   const auto r = widgets::field_with_label(ctx, "Volume", volume, 0.0, 2.0, 1.0, "");
-  editor::mark(ed, "inspector Volume", r.slider.rect);
-  editor::mark(ed, "inspector Volume Reset", r.reset_rect);
-  if (edit_gesture(ed, "audio clip volume", r, on_clip(id, [volume](AudioClip& x) { x.volume = volume; })))
-    ed.playback.sync_timeline(ed.session);
+  view.controls["inspector Volume"] = r.slider.rect;
+  view.controls["inspector Volume Reset"] = r.reset_rect;
+  if (edit_gesture(view, "audio clip volume", r, on_clip(id, [volume](AudioClip& x) { x.volume = volume; })))
+    view.playback.sync_timeline(view.session);
 
   widgets::section_title(ctx, "Speed");
-  if (auto pick = choice(ctx, ed.view(), shown_speed(c.speed), kSpeedLabels))
-    ed.set_audio_clip_speed(id, kSpeeds[*pick]);
+  if (auto pick = choice(ctx, view, shown_speed(c.speed), kSpeedLabels))
+    view.actions.set_audio_clip_speed(id, kSpeeds[*pick]);
   widgets::hint_label(ctx, "Audio speed is independent of the video clip below it; pitch is preserved.");
 
   std::vector<ui::Rect> boost_rects;
-  const auto gain = sidebar::boost_choice(ctx, sidebar::audio_clip_boost_db(c, ed.project().config.audio), &boost_rects);
-  mark_options(ed.view(), sidebar::boost_labels(), boost_rects);
+  const auto gain =
+      sidebar::boost_choice(ctx, sidebar::audio_clip_boost_db(c, view.project().config.audio), &boost_rects);
+  mark_options(view, sidebar::boost_labels(), boost_rects);
   if (gain) {
-    discrete_edit(ed.view(), on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
-    ed.playback.load_project(ed.project(), ed.project_dir);
+    discrete_edit(view, on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
+    view.playback.load_project(view.project(), view.project_dir);
   }
 
   bool muted = c.muted;
   const ImVec2 row_at = ImGui::GetCursorScreenPos();
   const float row_width = ImGui::GetContentRegionAvail().x;
   if (widgets::setting_row(ctx, "Mute", "", muted))
-    discrete_edit(ed.view(), on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
+    discrete_edit(view, on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
   {
     // The switch sits at the row's right edge, 6 points (and one item spacing) below its top.
     const float top = row_at.y + 6 + ImGui::GetStyle().ItemSpacing.y;
     const ui::Vec2 size = widgets::kToggleSwitchSize;
-    editor::mark(ed, "inspector Mute", {{row_at.x + row_width - size.x, top}, {row_at.x + row_width, top + size.y}});
+    view.controls["inspector Mute"] = {{row_at.x + row_width - size.x, top}, {row_at.x + row_width, top + size.y}};
   }
 
-  sidebar::audio_clip_actions(ed, id);
+  sidebar::audio_clip_actions(view, id);
   const std::string layer_title = "Layer " + std::to_string(c.layer + 1);
   widgets::section_title(ctx, layer_title);
-  mark_item(ed.view(), layer_title);
-  sidebar::audio_clip_layer_moves(ed, id, c.layer);
+  mark_item(view, layer_title);
+  sidebar::audio_clip_layer_moves(view, id, c.layer);
   widgets::hint_label(ctx, "Clips on one layer never overlap; clips on different layers can, and play together. Drag a "
                            "clip down onto the empty lane to start a new layer (" +
                                shell::shortcut_text(shell::modifier::Alt, "\u2191") + " / " +

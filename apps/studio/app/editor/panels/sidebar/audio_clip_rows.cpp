@@ -1,6 +1,6 @@
 #include "app/editor/panels/sidebar/audio_clip_rows.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "widgets/area.h"
 
@@ -8,21 +8,22 @@
 
 namespace vorelle::sidebar {
 
-void audio_clip_actions(editor::Editor& ed, const std::string& id) {
-  if (sidebar::button(ed.view(), "Split at playhead")) ed.split_at_playhead();
+void audio_clip_actions(const editor::EditorView& view, const std::string& id) {
+  if (sidebar::button(view, "Split at playhead")) view.actions.split_at_playhead();
   ImGui::SameLine();
-  const bool split = sidebar::button(ed.view(), "Split to new layer");
+  const bool split = sidebar::button(view, "Split to new layer");
   if (ImGui::IsItemHovered()) widgets::tooltip_text("Cut at the playhead and move the right-hand part one lane down");
-  if (split) ed.split_audio_clip(id, ed.playhead, true);
+  if (split) view.actions.split_audio_clip(id, view.playhead, true);
   ImGui::SameLine();
-  if (sidebar::button(ed.view(), "Delete")) ed.delete_selection();
+  if (sidebar::button(view, "Delete")) view.actions.delete_selection();
 }
 
-void audio_clip_layer_moves(editor::Editor& ed, const std::string& id, std::uint32_t layer) {
-  if (sidebar::button(ed.view(), "Move up", layer != 0))
-    ed.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, -1);
+void audio_clip_layer_moves(const editor::EditorView& view, const std::string& id, std::uint32_t layer) {
+  if (sidebar::button(view, "Move up", layer != 0))
+    view.actions.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, -1);
   ImGui::SameLine();
-  if (sidebar::button(ed.view(), "Move down")) ed.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, +1);
+  if (sidebar::button(view, "Move down"))
+    view.actions.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, +1);
 }
 
 }  // namespace vorelle::sidebar

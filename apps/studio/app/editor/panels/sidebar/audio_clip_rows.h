@@ -6,14 +6,14 @@
 #include <string>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
 
 // "Split at playhead", "Split to new layer", "Delete".
-void audio_clip_actions(editor::Editor& ed, const std::string& id);
+void audio_clip_actions(const editor::EditorView& view, const std::string& id);
 // "Move up" (not on the top layer) and "Move down".
-void audio_clip_layer_moves(editor::Editor& ed, const std::string& id, std::uint32_t layer);
+void audio_clip_layer_moves(const editor::EditorView& view, const std::string& id, std::uint32_t layer);
 
 }  // namespace vorelle::sidebar

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
@@ -30,7 +30,8 @@ bool swatch_selected(const std::vector<vl_project::GradientStop>& preset,
                      const std::vector<vl_project::GradientStop>& current);
 
 // The 64 × 40 swatches of the gradient presets, in a left-to-right row.
-void gradient_presets(ui::Context& ctx, editor::Editor& ed, const std::vector<vl_project::GradientStop>& current);
+void gradient_presets(ui::Context& ctx, const editor::EditorView& view,
+                      const std::vector<vl_project::GradientStop>& current);
 
 // A square wallpaper tile `side` wide: the picture, or a rounded placeholder with the name's
 // last part; outlined when selected or hovered.
@@ -38,11 +39,11 @@ ui::Response background_image_row(ui::Context& ctx, ui::ImageCache& images,
                                   const std::optional<std::filesystem::path>& picture, std::string_view text,
                                   float side, bool selected);
 // The wallpaper grid, `columns` tiles a row; a click makes that wallpaper the project's.
-void wallpaper_tiles(ui::Context& ctx, editor::Editor& ed, std::span<const std::string> names,
+void wallpaper_tiles(ui::Context& ctx, const editor::EditorView& view, std::span<const std::string> names,
                      std::string_view current, float side, unsigned columns);
 
 // "Shadow Distance", "Shadow Angle", "Shadow Blur".
 std::span<const Control> shadow_rows();
-void shadow_sliders(ui::Context& ctx, editor::Editor& ed);
+void shadow_sliders(ui::Context& ctx, const editor::EditorView& view);
 
 }  // namespace vorelle::sidebar

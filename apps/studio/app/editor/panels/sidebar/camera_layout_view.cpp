@@ -1,7 +1,7 @@
 // The Camera Layout view: the default layout kind, hiding the camera, the zoom fill, the
 // camera's corners and the camera overlay's place, size and shape.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"
 
@@ -64,7 +64,7 @@ const ChoiceSpec kAspect{
 CameraOverlayLayout& overlay(Config& c) { return c.default_layout.camera_overlay; }
 const CameraOverlayLayout& overlay(const Config& c) { return c.default_layout.camera_overlay; }
 
-bool no_camera(const Config&, const editor::Editor& ed) { return !ed.session.camera.has_value(); }
+bool no_camera(const Config&, const editor::EditorView& view) { return !view.session.camera.has_value(); }
 
 const Control kCameraLayoutRows[] = {
     {.row = Row::Title, .label = "Default layout"},
@@ -99,6 +99,8 @@ const Control kCameraLayoutRows[] = {
 
 std::span<const Control> camera_layout_rows() { return kCameraLayoutRows; }
 
-void camera_layout_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kCameraLayoutRows); }
+void camera_layout_section(ui::Context& ctx, const editor::EditorView& view) {
+  draw_view(ctx, view, kCameraLayoutRows);
+}
 
 }  // namespace vorelle::sidebar

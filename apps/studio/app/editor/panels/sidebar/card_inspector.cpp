@@ -1,10 +1,9 @@
 // The title card's section: its length (written when the slider is let go, so a drag is one
 // step and the items after the card move once), its fill, and the fill put behind the video.
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
-#include "app/editor/screen.h"
 #include "vl_engine/title_cards.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
@@ -36,29 +35,29 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-void set_length(editor::Editor& ed, std::size_t index, double ms) {
-  discrete_edit(ed.view(), [index, ms](vl_project::Scene& s) { vl_engine::tracks::set_card_duration(s, index, ms); });
+void set_length(const editor::EditorView& view, std::size_t index, double ms) {
+  discrete_edit(view, [index, ms](vl_project::Scene& s) { vl_engine::tracks::set_card_duration(s, index, ms); });
 }
 
 // The slider shows the value under the pointer while dragged (kept in the toolkit's storage),
 // and the card keeps its length until the drag ends.
-void length_row(ui::Context& ctx, editor::Editor& ed, std::size_t index, double stored_ms) {
+void length_row(ui::Context& ctx, const editor::EditorView& view, std::size_t index, double stored_ms) {
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID drafting = ImGui::GetID("length drafting"), draft = ImGui::GetID("length draft");
   const bool was_drafting = storage->GetBool(drafting);
   double seconds = was_drafting ? storage->GetFloat(draft) : stored_ms / 1000;
   const auto r = widgets::field_with_label(ctx, "Length", seconds, 1.0, 10.0, kResetLengthS, " s");
-  editor::mark(ed, "inspector Length", r.slider.rect);
-  editor::mark(ed, "inspector Length Reset", r.reset_rect);
+  view.controls["inspector Length"] = r.slider.rect;
+  view.controls["inspector Length Reset"] = r.reset_rect;
   if (r.reset) {
     storage->SetBool(drafting, false);
-    set_length(ed, index, kResetLengthS * 1000);
+    set_length(view, index, kResetLengthS * 1000);
   } else if (r.held) {
     storage->SetBool(drafting, true);
     storage->SetFloat(draft, static_cast<float>(seconds));
   } else if (was_drafting || r.slider.changed) {
     storage->SetBool(drafting, false);
-    set_length(ed, index, seconds * 1000);
+    set_length(view, index, seconds * 1000);
   }
 }
 
@@ -75,22 +74,22 @@ bool fill_matches_background(const std::string& colour, const vl_project::Backgr
   return background.type == "color" && same_ignoring_case(background.color, colour);
 }
 
-void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t index) {
-  const auto& slices = ed.project().scenes.front().slices;
+void title_card_inspector(ui::Context& ctx, const editor::EditorView& view, std::size_t index) {
+  const auto& slices = view.project().scenes.front().slices;
   if (index >= slices.size() || !slices[index].card) return;
   const vl_project::Card card = *slices[index].card;
   ImGui::PushID("title card");
   widgets::section_title(ctx, "Title card");
   widgets::hint_label(ctx, "A clip with only a background and its titles. Click its title on the timeline to write the words.");
-  length_row(ctx, ed, index, card.duration_ms);
+  length_row(ctx, view, index, card.duration_ms);
 
   widgets::section_title(ctx, "Fill");
   widgets::hint_label(ctx, "Wallpaper uses the project's background (wallpaper, gradient or colour).");
   std::vector<std::string> labels;
   for (const Fill& f : kFills) labels.emplace_back(f.label);
-  if (const auto pick = choice(ctx, ed.view(), shown_card_fill(card.background), labels)) {
+  if (const auto pick = choice(ctx, view, shown_card_fill(card.background), labels)) {
     const std::optional<std::string_view> colour = kFills[*pick].colour;
-    discrete_edit(ed.view(), [index, colour](vl_project::Scene& s) {
+    discrete_edit(view, [index, colour](vl_project::Scene& s) {
       if (index >= s.slices.size() || !s.slices[index].card) return;
       auto& bg = s.slices[index].card->background;
       if (colour) bg = std::string(*colour);
@@ -100,19 +99,19 @@ void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
 
   if (card.background) {
     widgets::space(4);
-    if (fill_matches_background(*card.background, ed.project().config.styles.background)) {
+    if (fill_matches_background(*card.background, view.project().config.styles.background)) {
       widgets::hint_label(ctx, "The video uses this fill behind the recording too.");
     } else {
       const ui::Response r = widgets::secondary_button(ctx, "Use behind the whole video");
-      mark_item(ed.view(), "Use behind the whole video");
+      mark_item(view, "Use behind the whole video");
       if (r.hovered) widgets::tooltip_text("Set the project's background to this fill, so the card and the video share it");
       if (r.clicked) {
-        ed.snapshot_step();
-        auto& bg = ed.project().config.styles.background;
+        view.snapshot_step();
+        auto& bg = view.project().config.styles.background;
         bg.type = "color";
         bg.color = *card.background;
-        ed.project_changed();
-        ed.set_status("The video's background now matches the title card");
+        view.project_changed();
+        view.set_status("The video's background now matches the title card");
       }
     }
   }

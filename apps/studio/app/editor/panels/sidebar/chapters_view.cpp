@@ -3,10 +3,9 @@
 // A row only records what was asked; the requests are acted on after all rows, so the list
 // never changes while it is drawn.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/panels/sidebar/views.h"
-#include "app/editor/screen.h"
 #include "app/editor/typing_spell.h"
 #include "ui/clipboard.h"
 #include "vl_engine/chapters.h"
@@ -35,10 +34,10 @@ struct Requests {
 };
 
 // A hint recorded under its own text.
-void marked_hint(ui::Context& ctx, editor::Editor& ed, const std::string& text) {
+void marked_hint(ui::Context& ctx, const editor::EditorView& view, const std::string& text) {
   widgets::hint_label(ctx, text);
   const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  editor::mark(ed, "inspector " + text, {{a.x, a.y}, {b.x, b.y}});
+  view.controls["inspector " + text] = {{a.x, a.y}, {b.x, b.y}};
 }
 
 // A label at `size` points that takes its place in the layout.
@@ -51,46 +50,46 @@ ui::Response label(ui::Context& ctx, float size, ui::Rgba color, std::string_vie
 
 // A new title for the chapter with `id`: the first keystroke of a spell keeps the project as it
 // was, and the project is only marked changed (nothing is rebuilt while typing).
-void retitle(editor::Editor& ed, const std::string& id, const std::string& title) {
-  vl_project::Scene& scene = ed.project().scenes.front();
+void retitle(const editor::EditorView& view, const std::string& id, const std::string& title) {
+  vl_project::Scene& scene = view.project().scenes.front();
   std::vector<vl_project::Chapter> list = vl_project::tracks::read_chapters(scene);
   const auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.id == id; });
   if (it == list.end()) return;
-  editor::typing_keystroke(ed.view(), "chapter titles");
+  editor::typing_keystroke(view, "chapter titles");
   it->title = title;
   vl_project::tracks::write_chapters(scene, list);
-  ed.dirty = true;
-  ed.last_edit_at = ed.clock();
+  view.live_changed({.rebuild = false, .redraw = false});
 }
 
-void chapter_row(ui::Context& ctx, editor::Editor& ed, const TimelineChapter& c, double total, Requests& out) {
+void chapter_row(ui::Context& ctx, const editor::EditorView& view, const TimelineChapter& c, double total,
+                 Requests& out) {
   const widgets::theme::Palette p = widgets::palette();
-  const bool selected = ed.document.selection.chapter == c.id;
+  const bool selected = view.document.selection.chapter == c.id;
   const std::string time = vl_engine::chapter_time_label(c.at_ms, total);
   const ImVec2 row_top = ImGui::GetCursorScreenPos();
   const float field_h = 36;
   ImGui::SetCursorScreenPos(ImVec2(row_top.x, row_top.y + (field_h - 13) / 2 - 1));
   const ui::Response at = label(ctx, 13, p.colors[selected ? role::Accent : role::MutedText], time);
   widgets::hover_text(at, "Go to this chapter");
-  editor::mark(ed, "inspector chapter time " + c.title, at.rect);
+  view.controls["inspector chapter time " + c.title] = at.rect;
   if (at.clicked) out.go_to = {c.id, c.at_ms};
 
   ImGui::SameLine();
   ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_top.y));
   std::string title = c.title;
   const ui::Response field = widgets::chapter_title_field(ctx, ImGui::GetContentRegionAvail().x - 30, title);
-  editor::mark(ed, "inspector chapter title " + c.title, field.rect);
+  view.controls["inspector chapter title " + c.title] = field.rect;
   if (field.has_focus) {
     out.title_focus = true;
-    if (!selected) ed.document.selection.chapter = c.id;
+    if (!selected) view.document.selection.chapter = c.id;
   }
-  if (field.changed) retitle(ed, c.id, title);
+  if (field.changed) retitle(view, c.id, title);
 
   ImGui::SameLine(0, 4);
   ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_top.y + (field_h - 21) / 2));
   const ui::Response remove =
       widgets::icon_button(ctx, widgets::Icon::Trash, 13, "Remove this chapter", p.colors[role::Text]);
-  editor::mark(ed, "inspector chapter remove " + c.title, remove.rect);
+  view.controls["inspector chapter remove " + c.title] = remove.rect;
   if (remove.clicked) out.remove = c.id;
   ImGui::SetCursorScreenPos(ImVec2(row_top.x, row_top.y + field_h));
   ImGui::Dummy(ImVec2(0, 0));
@@ -108,7 +107,8 @@ void youtube_box(const std::string& text, std::size_t chapters) {
   ImGui::SetWindowFontScale(1);
 }
 
-void youtube_block(ui::Context& ctx, editor::Editor& ed, const std::vector<TimelineChapter>& list, double total) {
+void youtube_block(ui::Context& ctx, const editor::EditorView& view, const std::vector<TimelineChapter>& list,
+                   double total) {
   const widgets::theme::Palette p = widgets::palette();
   widgets::space(14);
   const vl_engine::YoutubeChapters yt = vl_engine::youtube_chapters(list, total);
@@ -118,57 +118,57 @@ void youtube_block(ui::Context& ctx, editor::Editor& ed, const std::vector<Timel
   widgets::space(6);
   const ui::Response copy = widgets::primary_button(ctx, "Copy YouTube chapters");
   widgets::hover_text(copy, "Paste them into the video's description on YouTube");
-  editor::mark(ed, "inspector Copy YouTube chapters", copy.rect);
+  view.controls["inspector Copy YouTube chapters"] = copy.rect;
   if (copy.clicked) {
     ui::set_clipboard_text(yt.text);
-    ed.set_status("Copied the chapters for YouTube");
+    view.set_status("Copied the chapters for YouTube");
   }
   for (const std::string& w : yt.warnings) {
     widgets::space(4);
-    marked_hint(ctx, ed, w);
+    marked_hint(ctx, view, w);
   }
 }
 
 }  // namespace
 
-void chapters_section(ui::Context& ctx, editor::Editor& ed) {
+void chapters_section(ui::Context& ctx, const editor::EditorView& view) {
   widgets::section_title(ctx, "Chapters");
   widgets::hint_label(ctx,
                       "Chapters for a YouTube description. Each one stays with its moment of the recording when you "
                       "cut, and the list uses the times of the edited video.");
   widgets::space(8);
   const ui::Response add = widgets::secondary_button(ctx, "Add chapter at playhead");
-  editor::mark(ed, "inspector Add chapter at playhead", add.rect);
-  if (add.clicked) chapters::add_chapter_at(ed, ed.playhead);
+  view.controls["inspector Add chapter at playhead"] = add.rect;
+  if (add.clicked) chapters::add_chapter_at(view, view.playhead);
   widgets::space(10);
 
-  const vl_project::Scene& scene = ed.project().scenes.front();
-  const std::vector<TimelineChapter> list = vl_engine::timeline_chapters(scene, ed.session.segments);
-  const double total = ed.timeline_end();
+  const vl_project::Scene& scene = view.project().scenes.front();
+  const std::vector<TimelineChapter> list = vl_engine::timeline_chapters(scene, view.session.segments);
+  const double total = view.actions.timeline_end();
   if (list.empty())
     widgets::hint_label(ctx, "No chapters yet. Add one here, double-click the row above the clips, or ask the agent "
                              "to add chapters from the transcript.");
   Requests req;
   for (const TimelineChapter& c : list) {
     ImGui::PushID(c.id.data(), c.id.data() + c.id.size());
-    chapter_row(ctx, ed, c, total, req);
+    chapter_row(ctx, view, c, total, req);
     ImGui::PopID();
     widgets::space(2);
   }
 
-  if (!req.title_focus) editor::typing_ended(ed.view(), "chapter titles");
+  if (!req.title_focus) editor::typing_ended(view, "chapter titles");
   if (req.go_to) {
-    ed.document.selection.chapter = req.go_to->first;
-    ed.seek(std::clamp(req.go_to->second, 0.0, total));
+    view.document.selection.chapter = req.go_to->first;
+    view.actions.seek(std::clamp(req.go_to->second, 0.0, total));
   }
-  if (req.remove) chapters::remove_chapter(ed.view(), *req.remove);
+  if (req.remove) chapters::remove_chapter(view, *req.remove);
 
-  const std::size_t stored = vl_project::tracks::read_chapters(ed.project().scenes.front()).size();
+  const std::size_t stored = vl_project::tracks::read_chapters(view.project().scenes.front()).size();
   const std::size_t hidden = stored > list.size() ? stored - list.size() : 0;
   if (hidden > 0)
-    marked_hint(ctx, ed, std::to_string(hidden) + " more " + (hidden == 1 ? "chapter is" : "chapters are") +
-                                 " inside a cut and left out until that part is restored.");
-  if (!list.empty()) youtube_block(ctx, ed, list, total);
+    marked_hint(ctx, view, std::to_string(hidden) + " more " + (hidden == 1 ? "chapter is" : "chapters are") +
+                           " inside a cut and left out until that part is restored.");
+  if (!list.empty()) youtube_block(ctx, view, list, total);
 }
 
 }  // namespace vorelle::sidebar

@@ -1,11 +1,10 @@
 // The Cursor view: how the recorded cursor is drawn (size, style, hiding, click effect and
 // sound, tilt) and, under "Advanced", three smoothing settings.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/cursor_style_picker.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"
-#include "app/editor/screen.h"
 #include "vl_session/cursor_sets.h"
 
 namespace vorelle::sidebar {
@@ -58,19 +57,19 @@ const ChoiceSpec kRotationMode{
 
 // The style tiles, previewing the recording's own arrow first; a click on any tile (the shown
 // one too) stores its id as one step, the set's variants kept.
-void style_tiles(ui::Context& ctx, editor::Editor& ed) {
-  const std::size_t shown = cursor_style_index(ed.project().config.cursor.set.id);
-  const auto arrow = vl_project::recording_dir(ed.session.package) / "cursors" / "arrow.png";
+void style_tiles(ui::Context& ctx, const editor::EditorView& view) {
+  const std::size_t shown = cursor_style_index(view.project().config.cursor.set.id);
+  const auto arrow = vl_project::recording_dir(view.session.package) / "cursors" / "arrow.png";
   std::optional<std::string> clicked;
   std::vector<ui::Rect> rects;
-  cursor_style_picker(ctx, *ed.images, arrow, shown, clicked, &rects);
+  cursor_style_picker(ctx, view.images, arrow, shown, clicked, &rects);
   for (std::size_t i = 0; i < rects.size(); ++i)
-    editor::mark(ed, "inspector " + std::string(vl_session::cursor_sets::kCursorSets[i].label), rects[i]);
-  if (clicked) discrete_config_edit(ed.view(), [id = *clicked](Config& c) { c.cursor.set.id = id; });
+    view.controls["inspector " + std::string(vl_session::cursor_sets::kCursorSets[i].label)] = rects[i];
+  if (clicked) discrete_config_edit(view, [id = *clicked](Config& c) { c.cursor.set.id = id; });
 }
 
-bool hides_when_still(const Config&, const editor::Editor& ed) {
-  return ed.project().config.cursor.hide_not_moving_after_ms.has_value();
+bool hides_when_still(const Config&, const editor::EditorView& view) {
+  return view.project().config.cursor.hide_not_moving_after_ms.has_value();
 }
 
 const Control kCursorRows[] = {
@@ -129,6 +128,6 @@ const Control kCursorRows[] = {
 
 std::span<const Control> cursor_rows() { return kCursorRows; }
 
-void cursor_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kCursorRows); }
+void cursor_section(ui::Context& ctx, const editor::EditorView& view) { draw_view(ctx, view, kCursorRows); }
 
 }  // namespace vorelle::sidebar

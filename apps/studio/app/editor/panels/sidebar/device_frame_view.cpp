@@ -2,7 +2,7 @@
 // stored together as one key), and the "Project" block: where the package lives, its format,
 // the recording's size and rate, and a note when it was migrated.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"
 #include "vl_core/unicode.h"
@@ -55,21 +55,21 @@ const ChoiceSpec kFinish{
       if (const auto d = current_device(c)) c.device.frame_key = vl_engine::device_frame_key(d->first, FrameColor(i));
     }};
 
-bool had_device(const Config& at_start, const editor::Editor&) { return current_device(at_start).has_value(); }
+bool had_device(const Config& at_start, const editor::EditorView&) { return current_device(at_start).has_value(); }
 
-std::string package_line(const editor::Editor& ed) {
-  return vl::unicode::to_valid_utf8(ed.session.package.folder.string());
+std::string package_line(const editor::EditorView& view) {
+  return vl::unicode::to_valid_utf8(view.session.package.folder.string());
 }
 
-std::string format_line(const editor::Editor& ed) {
-  const auto& m = ed.session.media;
+std::string format_line(const editor::EditorView& view) {
+  const auto& m = view.session.media;
   char fps[32];
   std::snprintf(fps, sizeof fps, "%.0f", std::round(m.fps));
-  return "format v" + ed.project().version + " \u00B7 recorded " + std::to_string(m.width) + "x" +
+  return "format v" + view.project().version + " \u00B7 recorded " + std::to_string(m.width) + "x" +
          std::to_string(m.height) + " @ " + fps + " fps";
 }
 
-bool not_migrated(const Config&, const editor::Editor& ed) { return !ed.session.package.migrated; }
+bool not_migrated(const Config&, const editor::EditorView& view) { return !view.session.package.migrated; }
 
 const Control kDeviceFrameRows[] = {
     {.row = Row::Title, .label = "Device frame"},
@@ -86,13 +86,13 @@ const Control kDeviceFrameRows[] = {
     {.row = Row::Hint, .label = "package", .text = package_line},
     {.row = Row::Hint, .label = "format", .text = format_line},
     {.row = Row::Hint, .label = "Migrated from an older project format; saving writes v4.",
-     .shown = [](const Config& c, const editor::Editor& ed) { return !not_migrated(c, ed); }},
+     .shown = [](const Config& c, const editor::EditorView& view) { return !not_migrated(c, view); }},
 };
 
 }  // namespace
 
 std::span<const Control> device_frame_rows() { return kDeviceFrameRows; }
 
-void device_frame_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kDeviceFrameRows); }
+void device_frame_section(ui::Context& ctx, const editor::EditorView& view) { draw_view(ctx, view, kDeviceFrameRows); }
 
 }  // namespace vorelle::sidebar

@@ -1,6 +1,6 @@
 #include "app/editor/panels/sidebar/edit_patterns.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 
 namespace vorelle::sidebar {
 namespace {
@@ -11,11 +11,11 @@ void write_first_scene(const editor::EditorView& view, const SceneWrite& write) 
 }
 
 // The held gesture's project as its one undo step.
-void commit_gesture(editor::Editor& ed) {
-  auto& g = ed.gesture_snapshots;
+void commit_gesture(const editor::EditorView& view) {
+  auto& g = view.gestures;
   g.inspector_control.clear();
   g.inspector_seen = false;
-  g.inspector.commit(ed);
+  g.inspector.commit(view);
 }
 
 }  // namespace
@@ -31,13 +31,13 @@ void live_write(const editor::EditorView& view, const SceneWrite& write) {
   view.live_changed();
 }
 
-bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,
+bool edit_gesture(const editor::EditorView& view, std::string_view control, const widgets::SliderResult& slider,
                   const SceneWrite& write) {
-  auto& g = ed.gesture_snapshots;
+  auto& g = view.gestures;
   if (slider.began) {
-    if (g.inspector.held() && g.inspector_control != control) commit_gesture(ed);
+    if (g.inspector.held() && g.inspector_control != control) commit_gesture(view);
     if (!g.inspector.held()) {
-      g.inspector.begin(ed.project());
+      g.inspector.begin(view.project());
       g.inspector_control = std::string(control);
     }
   }
@@ -47,17 +47,17 @@ bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::S
   const bool changed = slider.slider.changed || slider.reset;
   // A change outside a held gesture ("Reset", a key) is its own step, copied before the write.
   std::optional<vl_project::Project> one_step;
-  if (changed && !mine) one_step = ed.project().clone();
-  if (changed) live_write(ed.view(), write);
+  if (changed && !mine) one_step = view.project().clone();
+  if (changed) live_write(view, write);
 
-  if (one_step) ed.commit(std::move(*one_step));
-  else if (mine && (slider.ended || slider.reset || !slider.held)) commit_gesture(ed);
+  if (one_step) view.commit(std::move(*one_step));
+  else if (mine && (slider.ended || slider.reset || !slider.held)) commit_gesture(view);
   return changed;
 }
 
-void settle_gestures(editor::Editor& ed) {
-  auto& g = ed.gesture_snapshots;
-  if (g.inspector.held() && !g.inspector_seen) commit_gesture(ed);
+void settle_gestures(const editor::EditorView& view) {
+  auto& g = view.gestures;
+  if (g.inspector.held() && !g.inspector_seen) commit_gesture(view);
   g.inspector_seen = false;
 }
 

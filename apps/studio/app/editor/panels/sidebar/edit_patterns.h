@@ -20,7 +20,6 @@ namespace vl_project {
 struct Scene;
 }
 namespace vorelle::editor {
-struct Editor;
 struct EditorView;
 }
 
@@ -37,11 +36,11 @@ void live_write(const editor::EditorView& view, const SceneWrite& write);
 // Runs the live pattern for the slider `control` (a name unique among the inspector's
 // sliders) from what the slider reported this frame. True when a value was written, so that
 // the caller makes its own extra call after it.
-bool edit_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,
+bool edit_gesture(const editor::EditorView& view, std::string_view control, const widgets::SliderResult& slider,
                   const SceneWrite& write);
 
 // At the end of the inspector's frame: a gesture whose slider was not drawn held this frame
 // (the item went away, the view changed) is committed as it stands.
-void settle_gestures(editor::Editor& ed);
+void settle_gestures(const editor::EditorView& view);
 
 }  // namespace vorelle::sidebar

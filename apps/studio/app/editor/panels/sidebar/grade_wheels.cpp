@@ -1,8 +1,7 @@
 #include "app/editor/panels/sidebar/grade_wheels.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/view_table.h"
-#include "app/editor/screen.h"
 #include "widgets/area.h"
 
 #include <imgui.h>
@@ -60,7 +59,7 @@ void disc(ImDrawList* dl, ImVec2 c, float radius, ui::Rgba centre, bool dark) {
 }
 
 // One wheel's cell; what the wheel and its number did this frame becomes one gesture.
-void wheel_cell(ui::Context& ctx, editor::Editor& ed, const ColorWheelSpec& w, const ColorGrade& grade,
+void wheel_cell(ui::Context& ctx, const editor::EditorView& view, const ColorWheelSpec& w, const ColorGrade& grade,
                 WheelSizes sizes) {
   const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
@@ -81,7 +80,8 @@ void wheel_cell(ui::Context& ctx, editor::Editor& ed, const ColorWheelSpec& w, c
   const ImVec2 c(wheel_min.x + d / 2, wheel_min.y + d / 2);
   ImGui::SetCursorScreenPos(wheel_min);
   ImGui::InvisibleButton("##wheel", ImVec2(d, d));
-  editor::mark(ed, "inspector wheel " + std::string(w.name), {{wheel_min.x, wheel_min.y}, {wheel_min.x + d, wheel_min.y + d}});
+  view.controls["inspector wheel " + std::string(w.name)] = {{wheel_min.x, wheel_min.y},
+                                                            {wheel_min.x + d, wheel_min.y + d}};
   widgets::SliderResult gesture;
   widgets::read_gesture(gesture);
   // The toolkit reports a double click on its press: the reset holds until that press is let
@@ -109,14 +109,14 @@ void wheel_cell(ui::Context& ctx, editor::Editor& ed, const ColorWheelSpec& w, c
                                                 &w.min, &w.max, "%.3f", ImGuiSliderFlags_AlwaysClamp);
   widgets::SliderResult number;
   widgets::read_gesture(number);
-  editor::mark(ed, "inspector master " + std::string(w.name), number.slider.rect);
+  view.controls["inspector master " + std::string(w.name)] = number.slider.rect;
   if (master_changed) next[3] = std::clamp(master, w.min, w.max);
 
   gesture.began = gesture.began || number.began;
   gesture.held = gesture.held || number.held;
   gesture.ended = gesture.ended || number.ended;
   gesture.slider.changed = next != stored;
-  config_gesture(ed, "grade " + std::string(w.name), gesture,
+  config_gesture(view, "grade " + std::string(w.name), gesture,
                  [&w, next](Config& k) { write_wheel(k.camera, w, next); }, false);
 
   // Drawn from this frame's values, so the puck follows the pointer at once.
@@ -174,12 +174,12 @@ WheelSizes wheel_sizes(float sidebar_width) {
   return s;
 }
 
-void grade_wheels(ui::Context& ctx, editor::Editor& ed, std::span<const ColorWheelSpec> wheels,
+void grade_wheels(ui::Context& ctx, const editor::EditorView& view, std::span<const ColorWheelSpec> wheels,
                   const ColorGrade& grade, WheelSizes sizes) {
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     if (i > 0) ImGui::SameLine();
     ImGui::PushID(static_cast<int>(i));
-    wheel_cell(ctx, ed, wheels[i], grade, sizes);
+    wheel_cell(ctx, view, wheels[i], grade, sizes);
     ImGui::PopID();
   }
 }

@@ -12,7 +12,7 @@
 #include <span>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
@@ -40,7 +40,7 @@ WheelSizes wheel_sizes(float sidebar_width);
 
 // The four wheels of `wheels`, one per cell left to right, over `grade` (the camera's, or the
 // neutral grade).
-void grade_wheels(ui::Context& ctx, editor::Editor& ed, std::span<const ColorWheelSpec> wheels,
+void grade_wheels(ui::Context& ctx, const editor::EditorView& view, std::span<const ColorWheelSpec> wheels,
                   const vl_project::ColorGrade& grade, WheelSizes sizes);
 
 }  // namespace vorelle::sidebar

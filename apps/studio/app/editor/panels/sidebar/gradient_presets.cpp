@@ -1,9 +1,8 @@
 // The gradient swatches: each preset painted as a 9 × 9 mesh of coloured vertices, outlined,
 // and made the background's gradient when clicked.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
-#include "app/editor/screen.h"
 #include "vl_project/config.h"
 #include "vl_project/gradient_presets.h"
 #include "vl_render/color.h"
@@ -72,7 +71,8 @@ bool swatch_selected(const std::vector<vl_project::GradientStop>& preset,
   return preset == current;
 }
 
-void gradient_presets(ui::Context& ctx, editor::Editor& ed, const std::vector<vl_project::GradientStop>& current) {
+void gradient_presets(ui::Context& ctx, const editor::EditorView& view,
+                      const std::vector<vl_project::GradientStop>& current) {
   const widgets::theme::Palette p = widgets::palette();
   bool first = true;
   for (const std::string_view name : vl_project::gradient_preset_names()) {
@@ -82,12 +82,12 @@ void gradient_presets(ui::Context& ctx, editor::Editor& ed, const std::vector<vl
     first = false;
     const bool selected = swatch_selected(g->stops, current);
     const ui::Response r = widgets::allocate(ctx, kSwatch, widgets::id_from("gradient preset", name));
-    editor::mark(ed, "inspector gradient " + std::string(name), r.rect);
+    view.controls["inspector gradient " + std::string(name)] = r.rect;
     if (widgets::painter().paints()) mesh(ImGui::GetWindowDrawList(), r.rect, *g);
     if (selected) widgets::painter().stroke_rect(r.rect, 2, p.colors[role::AccentHover], 2, ui::StrokeAt::Inside);
     else widgets::painter().stroke_rect(r.rect, 2, p.colors[r.hovered ? role::MutedText : role::Border], 1, ui::StrokeAt::Inside);
     widgets::hover_text(r, name);
-    if (r.clicked) discrete_config_edit(ed.view(), [g = *g](Config& c) { c.styles.background.gradient = g; });
+    if (r.clicked) discrete_config_edit(view, [g = *g](Config& c) { c.styles.background.gradient = g; });
   }
 }
 

@@ -1,6 +1,6 @@
 #include "app/editor/panels/sidebar/inspector.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_inspector.h"
@@ -12,16 +12,16 @@
 namespace vorelle::sidebar {
 namespace {
 
-using editor::Editor;
+using editor::EditorView;
 using editor::SidebarSection;
 
 // The clip block: a title card's section, then the transition while the clip stays selected
 // (the card's edits keep the selection). An index past the slices draws nothing.
-void clip_block(ui::Context& ctx, Editor& ed) {
-  const std::size_t index = *ed.document.selection.clip();
-  if (index >= ed.project().scenes.front().slices.size()) return;
-  title_card_inspector(ctx, ed, index);
-  if (ed.document.selection.clip()) transition_inspector(ctx, ed, index);
+void clip_block(ui::Context& ctx, const EditorView& view) {
+  const std::size_t index = *view.document.selection.clip();
+  if (index >= view.project().scenes.front().slices.size()) return;
+  title_card_inspector(ctx, view, index);
+  if (view.document.selection.clip()) transition_inspector(ctx, view, index);
 }
 
 // The item blocks in their fixed order. A block whose slot is set when it is reached ends
@@ -29,16 +29,16 @@ void clip_block(ui::Context& ctx, Editor& ed) {
 // slot). The voice-over block is drawn by its own panel, still to come;
 // a selected music clip has no block.
 struct ItemBlock {
-  bool (*selected)(const Editor&);
-  void (*draw)(ui::Context&, Editor&);
+  bool (*selected)(const EditorView&);
+  void (*draw)(ui::Context&, const EditorView&);
 };
 constexpr ItemBlock kItemBlocks[] = {
-    {[](const Editor& e) { return e.document.selection.holds<editor::selected::Zoom>(); }, zoom_inspector},
-    {[](const Editor& e) { return e.document.selection.holds<editor::selected::Mask>(); }, mask_inspector},
-    {[](const Editor& e) { return e.document.selection.holds<editor::selected::LayerItem>(); }, sidebar::item_inspector},
-    {[](const Editor& e) { return e.document.selection.holds<editor::selected::Clip>(); }, clip_block},
-    {[](const Editor& e) { return e.document.selection.holds<editor::selected::AudioClip>(); }, audio_clip_inspector},
-    {[](const Editor& e) { return e.document.selection.holds<editor::selected::VoiceOver>(); }, nullptr},
+    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::Zoom>(); }, zoom_inspector},
+    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::Mask>(); }, mask_inspector},
+    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::LayerItem>(); }, sidebar::item_inspector},
+    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::Clip>(); }, clip_block},
+    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::AudioClip>(); }, audio_clip_inspector},
+    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::VoiceOver>(); }, nullptr},
 };
 
 void block_end() {
@@ -51,7 +51,7 @@ void block_end() {
 // The views' contents, by view. The General, Camera Style, Captions, Audio and Narration views
 // come with the panels that own them and are empty until then. The Agent view never reaches
 // the inspector.
-using ViewContent = void (*)(ui::Context&, Editor&);
+using ViewContent = void (*)(ui::Context&, const EditorView&);
 constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {
     nullptr, sidebar::cursor_section, sidebar::camera_layout_section, nullptr, nullptr, nullptr, nullptr,
     sidebar::shortcuts_section, sidebar::animations_section, nullptr, sidebar::device_frame_section,
@@ -60,20 +60,20 @@ constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Cou
 
 }  // namespace
 
-void inspector(ui::Context& ctx, Editor& ed, SidebarSection view) {
+void inspector(ui::Context& ctx, const EditorView& view, SidebarSection section) {
   widgets::space(8);
   // A hand-written project may have no scene: the items then have nowhere to live.
-  if (!ed.project().scenes.empty()) {
+  if (!view.project().scenes.empty()) {
     for (const ItemBlock& block : kItemBlocks) {
-      if (!block.selected(ed)) continue;
-      if (block.draw) block.draw(ctx, ed);
+      if (!block.selected(view)) continue;
+      if (block.draw) block.draw(ctx, view);
       block_end();
     }
   }
-  const auto v = static_cast<std::size_t>(view);
-  if (v < std::size(kViewContents) && kViewContents[v]) kViewContents[v](ctx, ed);
+  const auto v = static_cast<std::size_t>(section);
+  if (v < std::size(kViewContents) && kViewContents[v]) kViewContents[v](ctx, view);
   widgets::space(24);
-  settle_gestures(ed);
+  settle_gestures(view);
 }
 
 }  // namespace vorelle::sidebar

@@ -7,11 +7,11 @@
 #include "ui/context.h"
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
 
-void inspector(ui::Context& ctx, editor::Editor& ed, editor::SidebarSection view);
+void inspector(ui::Context& ctx, const editor::EditorView& view, editor::SidebarSection section);
 
 }  // namespace vorelle::sidebar

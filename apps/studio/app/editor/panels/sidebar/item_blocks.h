@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
@@ -26,29 +26,29 @@ T* find_by_id(std::vector<T>& items, const std::string& id) {
 }
 
 // The selected zoom: where it lies, its level, type and target, two switches and removal.
-void zoom_inspector(ui::Context& ctx, editor::Editor& ed);
+void zoom_inspector(ui::Context& ctx, const editor::EditorView& view);
 // "Type" with "Auto" and "Manual"; "Manual" gives a zoom without a target the frame's middle.
-void zoom_type_row(const vl_project::Zoom& copy, const std::string& id, editor::Editor& ed);
+void zoom_type_row(const vl_project::Zoom& copy, const std::string& id, const editor::EditorView& view);
 // "Start 7250 ms End 10000 ms".
 void zoom_times_row(double start_ms, double end_ms);
 
 // The selected mask: its kind and strength, its areas, a switch-off and removal.
-void mask_inspector(ui::Context& ctx, editor::Editor& ed);
+void mask_inspector(ui::Context& ctx, const editor::EditorView& view);
 // The number of areas with "Add area" and, from two areas on, "Remove last".
-void mask_areas_row(const std::vector<vl_project::Rect>& bounds, editor::Editor& ed, const std::string& id);
+void mask_areas_row(const std::vector<vl_project::Rect>& bounds, const editor::EditorView& view, const std::string& id);
 
 // The selected title card (slice `index` of the first scene): length, fill, fill behind the video.
 // Nothing for an index past the slices or a slice that is no card.
-void title_card_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t index);
+void title_card_inspector(ui::Context& ctx, const editor::EditorView& view, std::size_t index);
 // The fill a card shows: "Wallpaper" (3) without one, the exact colour's option, else "Night" (0).
 std::size_t shown_card_fill(const std::optional<std::string>& background);
 // Whether the project's background is the colour `colour` (letter case aside).
 bool fill_matches_background(const std::string& colour, const vl_project::Background& background);
 
 // The transition into the selected clip (slice `index` of the first scene, inside the list).
-void transition_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t index);
+void transition_inspector(ui::Context& ctx, const editor::EditorView& view, std::size_t index);
 
 // The selected audio clip; the selection is cleared when the clip has gone.
-void audio_clip_inspector(ui::Context& ctx, editor::Editor& ed);
+void audio_clip_inspector(ui::Context& ctx, const editor::EditorView& view);
 
 }  // namespace vorelle::sidebar

@@ -1,13 +1,12 @@
 #include "app/editor/panels/sidebar/item_inspector.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/layer_edits.h"
 #include "app/editor/layer_groups.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_style.h"
 #include "app/editor/panels/sidebar/text_animation.h"
-#include "app/editor/screen.h"
 #include "app/editor/typing_spell.h"
 #include "vl_project/track_edits.h"
 #include "widgets/area.h"
@@ -69,19 +68,19 @@ sidebar::SceneWrite on_item(const std::string& id, std::function<void(Clip&)> ch
 
 void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
 
-void group_line(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
+void group_line(ui::Context& ctx, const editor::EditorView& view, const Clip& c) {
   if (const auto g = vl_project::tracks::group_text(c, "vlGroup")) {
     widgets::hint_label(ctx, "Part of a group: dragging it moves the whole group. Ungroup to move this part on its own.");
     const std::string key(*g);
     const bool clicked = widgets::secondary_button(ctx, "Ungroup").clicked;
-    sidebar::mark_item(ed.view(), "Ungroup");
-    if (clicked) editor::set_grouped(ed.view(), key, false);
+    sidebar::mark_item(view, "Ungroup");
+    if (clicked) editor::set_grouped(view, key, false);
   } else if (const auto was = vl_project::tracks::group_text(c, "vlWasGroup")) {
     widgets::hint_label(ctx, "Drag it on the preview to move it. It was part of a group.");
     const std::string key(*was);
     const bool clicked = widgets::secondary_button(ctx, "Group again").clicked;
-    sidebar::mark_item(ed.view(), "Group again");
-    if (clicked) editor::set_grouped(ed.view(), key, true);
+    sidebar::mark_item(view, "Group again");
+    if (clicked) editor::set_grouped(view, key, true);
   } else {
     widgets::hint_label(ctx, "Drag it on the preview to move it.");
   }
@@ -89,91 +88,91 @@ void group_line(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
 
 // The words and subtitle: each keystroke is written live, and the whole spell becomes one undo
 // step once neither field holds the focus.
-void text_fields(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
+void text_fields(ui::Context& ctx, const editor::EditorView& view, const Clip& c) {
   std::string words = c.text->content, subtitle = c.text->subtitle;
   label("Words");
   const ui::Response w = widgets::text_field_multiline(ctx, words, "Wrap words in * to colour them", 2);
-  editor::mark(ed, "inspector Words", w.rect);
+  view.controls["inspector Words"] = w.rect;
   widgets::space(6);
   label("Subtitle");
   // One row high, yet it takes line breaks: the title draws each line of its subtitle.
   const ui::Response s = widgets::text_field_multiline(ctx, subtitle, "Optional smaller line", 1);
-  editor::mark(ed, "inspector Subtitle", s.rect);
+  view.controls["inspector Subtitle"] = s.rect;
   if (w.changed || s.changed) {
-    editor::typing_keystroke(ed.view(), "layer item words");
-    sidebar::live_write(ed.view(), on_item(c.id, [words, subtitle](Clip& x) {
+    editor::typing_keystroke(view, "layer item words");
+    sidebar::live_write(view, on_item(c.id, [words, subtitle](Clip& x) {
                             if (!x.text) return;
                             x.text->content = words;
                             x.text->subtitle = subtitle;
                           }));
   }
-  if (!w.has_focus && !s.has_focus) editor::typing_ended(ed.view(), "layer item words");
+  if (!w.has_focus && !s.has_focus) editor::typing_ended(view, "layer item words");
   widgets::hint_label(ctx, "Words between * are drawn in the accent colour, like *this*.");
 }
 
-void style_choice(ui::Context& ctx, editor::Editor& ed, const std::string& id, std::string_view title,
+void style_choice(ui::Context& ctx, const editor::EditorView& view, const std::string& id, std::string_view title,
                   std::span<const ChoiceOption> options, const std::string& current,
                   void (*apply)(vl_project::TextStyle&, std::string_view)) {
-  if (const auto v = choice_row(ctx, ed, title, options, current))
-    edit_item_style(id, ed, [value = std::string(*v), apply](vl_project::TextStyle& t) { apply(t, value); });
+  if (const auto v = choice_row(ctx, view, title, options, current))
+    edit_item_style(id, view, [value = std::string(*v), apply](vl_project::TextStyle& t) { apply(t, value); });
 }
 
-void text_controls(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
+void text_controls(ui::Context& ctx, const editor::EditorView& view, const Clip& c) {
   const vl_project::TextStyle& t = *c.text;
-  text_fields(ctx, ed, c);
-  style_choice(ctx, ed, c.id, "Font", kFonts, t.font, [](vl_project::TextStyle& s, std::string_view v) { s.font = v; });
-  item_slider(ctx, ed, c.id, slider_named("Size"));
-  style_choice(ctx, ed, c.id, "Text colour", kTextColours, t.color,
+  text_fields(ctx, view, c);
+  style_choice(ctx, view, c.id, "Font", kFonts, t.font, [](vl_project::TextStyle& s, std::string_view v) { s.font = v; });
+  item_slider(ctx, view, c.id, slider_named("Size"));
+  style_choice(ctx, view, c.id, "Text colour", kTextColours, t.color,
                [](vl_project::TextStyle& s, std::string_view v) { s.color = v; });
-  style_choice(ctx, ed, c.id, "Accent colour", kAccentColours, t.accent_color,
+  style_choice(ctx, view, c.id, "Accent colour", kAccentColours, t.accent_color,
                [](vl_project::TextStyle& s, std::string_view v) { s.accent_color = v; });
-  style_choice(ctx, ed, c.id, "Align", kAligns, t.align, choose_align);
+  style_choice(ctx, view, c.id, "Align", kAligns, t.align, choose_align);
 
   widgets::section_title(ctx, "Position");
   std::vector<std::string> labels;
   for (const auto& p : kPositions) labels.emplace_back(p.label);
-  if (const auto pick = sidebar::choice(ctx, ed.view(), shown_position(t.position01.y), labels))
-    edit_item_style(c.id, ed, [y = kPositions[*pick].y](vl_project::TextStyle& s) { s.position01.y = y; });
+  if (const auto pick = sidebar::choice(ctx, view, shown_position(t.position01.y), labels))
+    edit_item_style(c.id, view, [y = kPositions[*pick].y](vl_project::TextStyle& s) { s.position01.y = y; });
 
   bool shadow = t.shadow;
   if (widgets::setting_row(ctx, "Shadow", "A soft shadow under the letters, for busy footage.", shadow))
-    edit_item_style(c.id, ed, [shadow](vl_project::TextStyle& s) { s.shadow = shadow; });
-  sidebar::mark_item(ed.view(), "Shadow");
+    edit_item_style(c.id, view, [shadow](vl_project::TextStyle& s) { s.shadow = shadow; });
+  sidebar::mark_item(view, "Shadow");
 }
 
-void media_controls(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
-  if (const auto v = choice_row(ctx, ed, "Placement", kPlacements, shown_placement(c.placement))) {
-    sidebar::discrete_edit(ed.view(), on_item(c.id, [v = std::string(*v), boxes = ed.layer_boxes, w = ed.preview_width,
-                                                h = ed.preview_height](Clip& x) { choose_placement(x, v, boxes, w, h); }));
+void media_controls(ui::Context& ctx, const editor::EditorView& view, const Clip& c) {
+  if (const auto v = choice_row(ctx, view, "Placement", kPlacements, shown_placement(c.placement))) {
+    sidebar::discrete_edit(view, on_item(c.id, [v = std::string(*v), boxes = view.layer_boxes, w = view.preview_width,
+                                                h = view.preview_height](Clip& x) { choose_placement(x, v, boxes, w, h); }));
   }
   const std::string placement = c.placement.value_or("center");
   if (placement.starts_with("pip-"))
-    if (const auto v = choice_row(ctx, ed, "Corner", kCorners, placement))
-      sidebar::discrete_edit(ed.view(), on_item(c.id, [v = std::string(*v)](Clip& x) { x.placement = v; }));
+    if (const auto v = choice_row(ctx, view, "Corner", kCorners, placement))
+      sidebar::discrete_edit(view, on_item(c.id, [v = std::string(*v)](Clip& x) { x.placement = v; }));
   if (placement != "full") {
-    item_slider(ctx, ed, c.id, slider_named("Rounded corners"));
-    item_slider(ctx, ed, c.id, slider_named("Shadow"));
+    item_slider(ctx, view, c.id, slider_named("Rounded corners"));
+    item_slider(ctx, view, c.id, slider_named("Shadow"));
   }
 }
 
-void animation_choice(ui::Context& ctx, editor::Editor& ed, const Clip& c, bool entrance) {
+void animation_choice(ui::Context& ctx, const editor::EditorView& view, const Clip& c, bool entrance) {
   widgets::section_title(ctx, entrance ? "Comes in with" : "Leaves with");
   const std::string id = c.id + (entrance ? "-in" : "-out");
   const auto& current = entrance ? c.anim_in : c.anim_out;
   if (const AnimationEdit edit = text_animation_choice(ctx, id, current, c.text.has_value()))
-    sidebar::discrete_edit(ed.view(), on_item(c.id, [anim = *edit, entrance](Clip& x) {
+    sidebar::discrete_edit(view, on_item(c.id, [anim = *edit, entrance](Clip& x) {
                                (entrance ? x.anim_in : x.anim_out) = anim;
                              }));
-  sidebar::mark_item(ed.view(), entrance ? "Comes in with" : "Leaves with");
+  sidebar::mark_item(view, entrance ? "Comes in with" : "Leaves with");
 }
 
-void pin_row(ui::Context& ctx, editor::Editor& ed, const Clip& c) {
+void pin_row(ui::Context& ctx, const editor::EditorView& view, const Clip& c) {
   bool pinned = c.link.has_value();
   if (widgets::setting_row(ctx, "Pinned to the recording", "Moves with its moment when earlier footage is cut.", pinned))
-    sidebar::discrete_edit(ed.view(), on_item(c.id, [pinned, segments = ed.session.segments](Clip& x) {
+    sidebar::discrete_edit(view, on_item(c.id, [pinned, segments = view.session.segments](Clip& x) {
                                editor::set_pinned(x, segments, pinned);
                              }));
-  sidebar::mark_item(ed.view(), "Pinned to the recording");
+  sidebar::mark_item(view, "Pinned to the recording");
 }
 
 }  // namespace
@@ -220,63 +219,63 @@ bool shows_for_offered(const Clip& clip, std::span<const vl_project::MediaItem> 
   return it != media.end() && it->kind == vl_project::MediaKind::Image;
 }
 
-std::optional<std::string_view> choice_row(ui::Context& ctx, editor::Editor& ed, std::string_view title,
+std::optional<std::string_view> choice_row(ui::Context& ctx, const editor::EditorView& view, std::string_view title,
                                            std::span<const ChoiceOption> options, std::string_view current) {
   widgets::section_title(ctx, title);
   std::vector<std::string> labels;
   for (const auto& o : options) labels.emplace_back(o.label);
   ImGui::PushID(title.data(), title.data() + title.size());
-  const auto pick = sidebar::choice(ctx, ed.view(), shown_option(options, current), labels);
+  const auto pick = sidebar::choice(ctx, view, shown_option(options, current), labels);
   ImGui::PopID();
   if (!pick) return std::nullopt;
   return options[*pick].value;
 }
 
-void item_slider(ui::Context& ctx, editor::Editor& ed, const std::string& id, const ClipSlider& slider) {
-  const std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(ed.project().scenes.front());
+void item_slider(ui::Context& ctx, const editor::EditorView& view, const std::string& id, const ClipSlider& slider) {
+  const std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(view.project().scenes.front());
   const Clip* c = vl_project::tracks::find_clip(tracks, id);
   double value = c ? slider.get(*c) : slider.reset;
   const std::string name(slider.label);
   ImGui::PushID(name.c_str());
   const auto r = widgets::field_with_label(ctx, slider.label, value, slider.min, slider.max, slider.reset, slider.suffix);
   ImGui::PopID();
-  editor::mark(ed, "inspector " + name, r.slider.rect);
-  editor::mark(ed, "inspector " + name + " Reset", r.reset_rect);
+  view.controls["inspector " + name] = r.slider.rect;
+  view.controls["inspector " + name + " Reset"] = r.reset_rect;
   const auto write = on_item(id, [set = slider.set, value](Clip& x) { set(x, value); });
-  if (sidebar::edit_gesture(ed, "layer " + name, r, write)) ed.playback.sync_timeline(ed.session);
+  if (sidebar::edit_gesture(view, "layer " + name, r, write)) view.playback.sync_timeline(view.session);
 }
 
-void item_inspector(ui::Context& ctx, editor::Editor& ed) {
-  if (!ed.document.selection.layer_item() || ed.project().scenes.empty()) return;
-  const Scene& scene = ed.project().scenes.front();
+void item_inspector(ui::Context& ctx, const editor::EditorView& view) {
+  if (!view.document.selection.layer_item() || view.project().scenes.empty()) return;
+  const Scene& scene = view.project().scenes.front();
   const std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
-  const Clip* found = vl_project::tracks::find_clip(tracks, *ed.document.selection.layer_item());
+  const Clip* found = vl_project::tracks::find_clip(tracks, *view.document.selection.layer_item());
   if (!found) {
-    ed.document.selection.drop<editor::selected::LayerItem>();
+    view.document.selection.drop<editor::selected::LayerItem>();
     return;
   }
   const Clip c = *found;
   ImGui::PushID("layer item");
   widgets::section_title(ctx, c.text ? "Title" : "Over the recording");
-  group_line(ctx, ed, c);
-  if (c.text) text_controls(ctx, ed, c);
-  else media_controls(ctx, ed, c);
+  group_line(ctx, view, c);
+  if (c.text) text_controls(ctx, view, c);
+  else media_controls(ctx, view, c);
 
   widgets::section_title(ctx, "Behind it");
   widgets::hint_label(ctx, "Blur and darken the recording while this shows, like a camera focusing on it.");
-  item_slider(ctx, ed, c.id, slider_named("Blur the recording"));
-  item_slider(ctx, ed, c.id, slider_named("Darken the recording"));
+  item_slider(ctx, view, c.id, slider_named("Blur the recording"));
+  item_slider(ctx, view, c.id, slider_named("Darken the recording"));
 
-  animation_choice(ctx, ed, c, true);
-  animation_choice(ctx, ed, c, false);
-  if (c.anim_in || c.anim_out) item_slider(ctx, ed, c.id, slider_named("Animation length"));
-  if (shows_for_offered(c, vl_project::tracks::read_media(scene))) item_slider(ctx, ed, c.id, slider_named("Shows for"));
+  animation_choice(ctx, view, c, true);
+  animation_choice(ctx, view, c, false);
+  if (c.anim_in || c.anim_out) item_slider(ctx, view, c.id, slider_named("Animation length"));
+  if (shows_for_offered(c, vl_project::tracks::read_media(scene))) item_slider(ctx, view, c.id, slider_named("Shows for"));
 
-  pin_row(ctx, ed, c);
+  pin_row(ctx, view, c);
   widgets::space(8);
   const bool remove = widgets::secondary_button(ctx, "Delete").clicked;
-  sidebar::mark_item(ed.view(), "Delete");
-  if (remove) editor::delete_layer_item(ed.view(), c.id);
+  sidebar::mark_item(view, "Delete");
+  if (remove) editor::delete_layer_item(view, c.id);
   ImGui::PopID();
 }
 

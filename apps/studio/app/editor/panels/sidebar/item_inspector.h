@@ -17,7 +17,7 @@
 #include <string_view>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
@@ -44,11 +44,11 @@ void choose_align(vl_project::TextStyle& style, std::string_view align);
 bool shows_for_offered(const vl_project::Clip& clip, std::span<const vl_project::MediaItem> media);
 
 // A labelled row of segmented buttons; the value of a button clicked that was not highlighted.
-std::optional<std::string_view> choice_row(ui::Context& ctx, editor::Editor& ed, std::string_view label,
+std::optional<std::string_view> choice_row(ui::Context& ctx, const editor::EditorView& view, std::string_view label,
                                            std::span<const ChoiceOption> options, std::string_view current);
 // The slider of one number of the item `id`, live while dragged and one undo step per gesture.
-void item_slider(ui::Context& ctx, editor::Editor& ed, const std::string& id, const ClipSlider& slider);
+void item_slider(ui::Context& ctx, const editor::EditorView& view, const std::string& id, const ClipSlider& slider);
 
-void item_inspector(ui::Context& ctx, editor::Editor& ed);
+void item_inspector(ui::Context& ctx, const editor::EditorView& view);
 
 }  // namespace vorelle::sidebar

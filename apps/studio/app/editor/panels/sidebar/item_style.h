@@ -7,7 +7,7 @@
 #include <string>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
@@ -16,6 +16,6 @@ using StyleChange = std::function<void(vl_project::TextStyle&)>;
 
 // The undo step comes first, so an item that has gone, or has no text, still makes one and the
 // tracks are written back unchanged.
-void edit_item_style(const std::string& id, editor::Editor& e, const StyleChange& change);
+void edit_item_style(const std::string& id, const editor::EditorView& view, const StyleChange& change);
 
 }  // namespace vorelle::sidebar

@@ -1,9 +1,8 @@
 #include "app/editor/blur_mask.h"
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
-#include "app/editor/screen.h"
 #include "widgets/rows.h"
 
 #include <imgui.h>
@@ -35,40 +34,40 @@ constexpr Strength kHighlightStrength{"Everything outside the areas is dimmed.",
                                       &Mask::highlight_mask_opacity};
 
 // The kind's hint and strength slider, live, with the playback following it.
-void strength_field(ui::Context& ctx, editor::Editor& ed, const Mask& copy, const Strength& k) {
+void strength_field(ui::Context& ctx, const editor::EditorView& view, const Mask& copy, const Strength& k) {
   widgets::hint_label(ctx, k.hint);
   double value = copy.*k.field;
   const auto r = widgets::field_with_label(ctx, k.label, value, k.min, k.max, k.reset, "");
-  editor::mark(ed, std::string("inspector ") + k.label, r.slider.rect);
-  editor::mark(ed, std::string("inspector ") + k.label + " Reset", r.reset_rect);
+  view.controls[std::string("inspector ") + k.label] = r.slider.rect;
+  view.controls[std::string("inspector ") + k.label + " Reset"] = r.reset_rect;
   const auto write = on_mask(copy.id, [value, field = k.field](Mask& m) { m.*field = value; });
-  if (edit_gesture(ed, std::string("mask ") + k.label, r, write)) ed.playback.sync_timeline(ed.session);
+  if (edit_gesture(view, std::string("mask ") + k.label, r, write)) view.playback.sync_timeline(view.session);
 }
 
 }  // namespace
 
-void mask_areas_row(const std::vector<vl_project::Rect>& bounds, editor::Editor& ed, const std::string& id) {
+void mask_areas_row(const std::vector<vl_project::Rect>& bounds, const editor::EditorView& view, const std::string& id) {
   ImGui::AlignTextToFramePadding();
   muted_label(bounds.size() == 1 ? std::string("1 area") : std::to_string(bounds.size()) + " areas");
   ImGui::SameLine();
-  if (button(ed.view(), "Add area")) {
-    const auto [w, h] = ed.session.frame_size_at(ed.playhead);
+  if (button(view, "Add area")) {
+    const auto [w, h] = view.session.frame_size_at(view.playhead);
     const vl_project::Rect area = editor::centred_mask_area(w, h);
-    discrete_edit(ed.view(), on_mask(id, [area](Mask& m) { m.bounds.push_back(area); }));
+    discrete_edit(view, on_mask(id, [area](Mask& m) { m.bounds.push_back(area); }));
   }
   if (bounds.size() < 2) return;
   ImGui::SameLine();
-  if (button(ed.view(), "Remove last"))
-    discrete_edit(ed.view(), on_mask(id, [](Mask& m) {
+  if (button(view, "Remove last"))
+    discrete_edit(view, on_mask(id, [](Mask& m) {
                     if (m.bounds.size() >= 2) m.bounds.pop_back();
                   }));
 }
 
-void mask_inspector(ui::Context& ctx, editor::Editor& ed) {
-  Scene& scene = ed.project().scenes.front();
-  const Mask* found = find_by_id(scene.masks, *ed.document.selection.mask());
+void mask_inspector(ui::Context& ctx, const editor::EditorView& view) {
+  Scene& scene = view.project().scenes.front();
+  const Mask* found = find_by_id(scene.masks, *view.document.selection.mask());
   if (!found) {
-    ed.document.selection.drop<editor::selected::Mask>();
+    view.document.selection.drop<editor::selected::Mask>();
     return;
   }
   const Mask m = *found;
@@ -77,16 +76,16 @@ void mask_inspector(ui::Context& ctx, editor::Editor& ed) {
   ImGui::PushID("mask");
   widgets::section_title(ctx, "Mask");
   widgets::hint_label(ctx, "Drag the frame on the preview to move or resize it.");
-  if (auto pick = choice(ctx, ed.view(), highlight ? 1 : 0, kKinds)) {
+  if (auto pick = choice(ctx, view, highlight ? 1 : 0, kKinds)) {
     const char* type = *pick == 1 ? "highlight" : "sensitive-data";
-    discrete_edit(ed.view(), on_mask(id, [type](Mask& x) { x.type = type; }));
+    discrete_edit(view, on_mask(id, [type](Mask& x) { x.type = type; }));
   }
-  strength_field(ctx, ed, m, highlight ? kHighlightStrength : kBlurStrength);
-  mask_areas_row(m.bounds, ed, id);
+  strength_field(ctx, view, m, highlight ? kHighlightStrength : kBlurStrength);
+  mask_areas_row(m.bounds, view, id);
   bool disabled = m.is_disabled;
-  if (check_box(ed.view(), "Disabled", disabled))
-    discrete_edit(ed.view(), on_mask(id, [disabled](Mask& x) { x.is_disabled = disabled; }));
-  if (button(ed.view(), "Remove mask")) ed.delete_selection();
+  if (check_box(view, "Disabled", disabled))
+    discrete_edit(view, on_mask(id, [disabled](Mask& x) { x.is_disabled = disabled; }));
+  if (button(view, "Remove mask")) view.actions.delete_selection();
   ImGui::PopID();
 }
 

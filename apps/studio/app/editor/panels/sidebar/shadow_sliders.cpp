@@ -21,6 +21,6 @@ const Control kShadowRows[] = {
 
 std::span<const Control> shadow_rows() { return kShadowRows; }
 
-void shadow_sliders(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kShadowRows); }
+void shadow_sliders(ui::Context& ctx, const editor::EditorView& view) { draw_view(ctx, view, kShadowRows); }
 
 }  // namespace vorelle::sidebar

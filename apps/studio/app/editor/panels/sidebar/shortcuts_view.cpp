@@ -1,20 +1,20 @@
 // The Keyboard Shortcuts view: how many shortcut labels the recording yields, and whether and
 // how large they are shown. Without keyboard events everything below the count is disabled.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"
 
 namespace vorelle::sidebar {
 namespace {
 
-bool no_key_events(const Config&, const editor::Editor& ed) { return ed.session.input.key_presses.empty(); }
+bool no_key_events(const Config&, const editor::EditorView& view) { return view.session.input.key_presses.empty(); }
 
 // The labels the session derived at its last rebuild, so a change of single keys shows from the
 // next frame on.
-std::string count_line(const editor::Editor& ed) {
-  if (no_key_events({}, ed)) return "No keyboard shortcuts during recording";
-  const std::size_t n = ed.session.shortcuts.keystrokes.size();
+std::string count_line(const editor::EditorView& view) {
+  if (no_key_events({}, view)) return "No keyboard shortcuts during recording";
+  const std::size_t n = view.session.shortcuts.keystrokes.size();
   if (n == 0) return "No shortcuts to show: turn on single keys to show plain key presses.";
   if (n == 1) return "1 shortcut in this recording.";
   return std::to_string(n) + " shortcuts in this recording.";
@@ -40,6 +40,6 @@ const Control kShortcutsRows[] = {
 
 std::span<const Control> shortcuts_rows() { return kShortcutsRows; }
 
-void shortcuts_section(ui::Context& ctx, editor::Editor& ed) { draw_view(ctx, ed, kShortcutsRows); }
+void shortcuts_section(ui::Context& ctx, const editor::EditorView& view) { draw_view(ctx, view, kShortcutsRows); }
 
 }  // namespace vorelle::sidebar

@@ -1,8 +1,7 @@
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
-#include "app/editor/screen.h"
 #include "app/editor/transition_choices.h"
 #include "widgets/rows.h"
 
@@ -18,8 +17,8 @@ constexpr double kNewTransitionMs = 500;
 
 }  // namespace
 
-void transition_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t index) {
-  const auto& slices = ed.project().scenes.front().slices;
+void transition_inspector(ui::Context& ctx, const editor::EditorView& view, std::size_t index) {
+  const auto& slices = view.project().scenes.front().slices;
   if (index >= slices.size()) return;
   const std::optional<vl_project::Transition> had = slices[index].transition;
   const auto choices = editor::transition_choices(index);
@@ -31,24 +30,24 @@ void transition_inspector(ui::Context& ctx, editor::Editor& ed, std::size_t inde
                                      "blends into this clip, so the video keeps its length.");
   std::vector<std::string> labels;
   for (const auto& c : choices) labels.emplace_back(c.label);
-  if (auto pick = choice(ctx, ed.view(), editor::shown_transition_choice(choices, had), labels)) {
+  if (auto pick = choice(ctx, view, editor::shown_transition_choice(choices, had), labels)) {
     const std::optional<std::string_view> kind = choices[*pick].kind;
-    discrete_edit(ed.view(), [index, kind](vl_project::Scene& s) {
+    discrete_edit(view, [index, kind](vl_project::Scene& s) {
       if (index >= s.slices.size()) return;
       if (kind) s.slices[index].transition = vl_project::Transition{*kind, kNewTransitionMs};
       else s.slices[index].transition.reset();
     });
   }
   if (had) {
-    const auto& now = ed.project().scenes.front().slices;
+    const auto& now = view.project().scenes.front().slices;
     double seconds = index < now.size() && now[index].transition ? now[index].transition->duration_ms / 1000 : 0.5;
     const auto r = widgets::field_with_label(ctx, "Duration", seconds, 0.1, 2.0, 0.5, " s");
-    editor::mark(ed, "inspector Duration", r.slider.rect);
-    editor::mark(ed, "inspector Duration Reset", r.reset_rect);
+    view.controls["inspector Duration"] = r.slider.rect;
+    view.controls["inspector Duration Reset"] = r.reset_rect;
     const auto write = [index, seconds](vl_project::Scene& s) {
       if (index < s.slices.size() && s.slices[index].transition) s.slices[index].transition->duration_ms = seconds * 1000;
     };
-    if (edit_gesture(ed, "transition duration", r, write)) ed.playback.sync_timeline(ed.session);
+    if (edit_gesture(view, "transition duration", r, write)) view.playback.sync_timeline(view.session);
   }
   ImGui::PopID();
 }

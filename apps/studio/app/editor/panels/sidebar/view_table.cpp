@@ -1,8 +1,7 @@
 #include "app/editor/panels/sidebar/view_table.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
-#include "app/editor/screen.h"
 #include "widgets/area.h"
 
 #include <imgui.h>
@@ -10,8 +9,8 @@
 namespace vorelle::sidebar {
 namespace {
 
-void mark_control(editor::Editor& ed, std::string_view name, ui::Rect r) {
-  editor::mark(ed, "inspector " + std::string(name), r);
+void mark_control(const editor::EditorView& view, std::string_view name, ui::Rect r) {
+  view.controls["inspector " + std::string(name)] = r;
 }
 
 // The setting row's switch sits at the right end of the row just drawn.
@@ -22,34 +21,34 @@ ui::Rect switch_rect() {
   return {{b.x - s.x, cy - s.y / 2}, {b.x, cy + s.y / 2}};
 }
 
-void switch_row(ui::Context& ctx, editor::Editor& ed, const Control& c) {
-  bool value = c.flag(ed.project().config);
+void switch_row(ui::Context& ctx, const editor::EditorView& view, const Control& c) {
+  bool value = c.flag(view.project().config);
   const bool flipped = widgets::setting_row(ctx, c.label, c.subtitle, value);
-  mark_control(ed, control_name(c), switch_rect());
+  mark_control(view, control_name(c), switch_rect());
   if (!flipped) return;
-  discrete_config_edit(ed.view(), [set = c.set_flag, value](Config& k) { set(k, value); });
-  if (c.after) c.after(ed);
+  discrete_config_edit(view, [set = c.set_flag, value](Config& k) { set(k, value); });
+  if (c.after) c.after(view);
 }
 
-void slider_row(ui::Context& ctx, editor::Editor& ed, const Control& c) {
-  double value = c.number(ed.project().config);
+void slider_row(ui::Context& ctx, const editor::EditorView& view, const Control& c) {
+  double value = c.number(view.project().config);
   const widgets::SliderResult r = widgets::field_with_label(ctx, c.label, value, c.min, c.max, c.reset, c.suffix);
   const std::string_view name = control_name(c);
-  mark_control(ed, name, r.slider.rect);
-  if (c.reset) mark_control(ed, std::string(name) + " Reset", r.reset_rect);
-  config_gesture(ed, "view " + std::string(name), r, [set = c.set_number, value](Config& k) { set(k, value); });
+  mark_control(view, name, r.slider.rect);
+  if (c.reset) mark_control(view, std::string(name) + " Reset", r.reset_rect);
+  config_gesture(view, "view " + std::string(name), r, [set = c.set_number, value](Config& k) { set(k, value); });
 }
 
-void choice_row(ui::Context& ctx, editor::Editor& ed, const Control& c) {
+void choice_row(ui::Context& ctx, const editor::EditorView& view, const Control& c) {
   const ChoiceSpec& spec = *c.choice;
   std::vector<ui::Rect> rects;
-  const auto picked = widgets::choice_row(ctx, spec.shown(ed.project().config), spec.labels, &rects);
+  const auto picked = widgets::choice_row(ctx, spec.shown(view.project().config), spec.labels, &rects);
   const std::string name(control_name(c));
   for (std::size_t i = 0; i < rects.size() && i < spec.labels.size(); ++i)
-    mark_control(ed, name + " " + spec.labels[i], rects[i]);
+    mark_control(view, name + " " + spec.labels[i], rects[i]);
   if (!picked) return;
-  discrete_config_edit(ed.view(), [choose = spec.choose, i = *picked](Config& k) { choose(k, i); });
-  if (c.after) c.after(ed);
+  discrete_config_edit(view, [choose = spec.choose, i = *picked](Config& k) { choose(k, i); });
+  if (c.after) c.after(view);
 }
 
 }  // namespace
@@ -68,16 +67,16 @@ void discrete_config_edit(const editor::EditorView& view, const ConfigWrite& wri
   view.project_changed();
 }
 
-bool config_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,
+bool config_gesture(const editor::EditorView& view, std::string_view control, const widgets::SliderResult& slider,
                     const ConfigWrite& write, bool resync) {
   const bool wrote =
-      sidebar::edit_gesture(ed, control, slider, [&ed, &write](vl_project::Scene&) { write(ed.project().config); });
-  if (wrote && resync) ed.playback.sync_timeline(ed.session);
+      sidebar::edit_gesture(view, control, slider, [&view, &write](vl_project::Scene&) { write(view.project().config); });
+  if (wrote && resync) view.playback.sync_timeline(view.session);
   return wrote;
 }
 
-void draw_view(ui::Context& ctx, editor::Editor& ed, std::span<const Control> rows) {
-  const Config at_start = ed.project().config;
+void draw_view(ui::Context& ctx, const editor::EditorView& view, std::span<const Control> rows) {
+  const Config at_start = view.project().config;
   bool disabled = false, closed = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Control& c = rows[i];
@@ -87,31 +86,31 @@ void draw_view(ui::Context& ctx, editor::Editor& ed, std::span<const Control> ro
     }
     if (closed) continue;
     if (c.row == Row::DisableRest) {
-      if (!disabled && c.shown(at_start, ed)) {
+      if (!disabled && c.shown(at_start, view)) {
         ImGui::BeginDisabled();
         disabled = true;
       }
       continue;
     }
-    if (c.shown && !c.shown(at_start, ed)) continue;
+    if (c.shown && !c.shown(at_start, view)) continue;
     ImGui::PushID(static_cast<int>(i));  // the row's place in its table, whatever is hidden
     switch (c.row) {
       case Row::Title: widgets::section_title(ctx, c.label); break;
       case Row::Hint: {
-        widgets::hint_label(ctx, c.text ? c.text(ed) : std::string(c.label));
+        widgets::hint_label(ctx, c.text ? c.text(view) : std::string(c.label));
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-        mark_control(ed, control_name(c), {{a.x, a.y}, {b.x, b.y}});
+        mark_control(view, control_name(c), {{a.x, a.y}, {b.x, b.y}});
         break;
       }
-      case Row::Switch: switch_row(ctx, ed, c); break;
-      case Row::Slider: slider_row(ctx, ed, c); break;
-      case Row::Choice: choice_row(ctx, ed, c); break;
-      case Row::Custom: c.custom(ctx, ed); break;
+      case Row::Switch: switch_row(ctx, view, c); break;
+      case Row::Slider: slider_row(ctx, view, c); break;
+      case Row::Choice: choice_row(ctx, view, c); break;
+      case Row::Custom: c.custom(ctx, view); break;
       case Row::Advanced: {
         const std::string label = std::string(c.label) + "##" + std::string(control_name(c));
         closed = !ImGui::CollapsingHeader(label.c_str());
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-        mark_control(ed, control_name(c), {{a.x, a.y}, {b.x, b.y}});
+        mark_control(view, control_name(c), {{a.x, a.y}, {b.x, b.y}});
         break;
       }
       case Row::DisableRest:

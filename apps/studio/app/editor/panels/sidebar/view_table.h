@@ -17,7 +17,6 @@
 #include <string_view>
 
 namespace vorelle::editor {
-struct Editor;
 struct EditorView;
 }
 
@@ -51,7 +50,7 @@ struct ChoiceSpec {
 };
 
 // What a row's condition sees: the configuration as the view began this frame, and the editor.
-using Condition = bool (*)(const Config& at_start, const editor::Editor& ed);
+using Condition = bool (*)(const Config& at_start, const editor::EditorView& view);
 
 struct Control {
   Row row;
@@ -67,9 +66,9 @@ struct Control {
   const ChoiceSpec* choice = nullptr;
   Pattern pattern = Pattern::None;
   Condition shown = nullptr;  // none: always drawn
-  std::string (*text)(const editor::Editor&) = nullptr;
-  void (*custom)(ui::Context&, editor::Editor&) = nullptr;
-  void (*after)(editor::Editor&) = nullptr;  // an extra call after a discrete commit
+  std::string (*text)(const editor::EditorView&) = nullptr;
+  void (*custom)(ui::Context&, const editor::EditorView&) = nullptr;
+  void (*after)(const editor::EditorView&) = nullptr;  // an extra call after a discrete commit
   std::string_view id = {};                  // the control's name where its label repeats
 };
 
@@ -77,14 +76,14 @@ struct Control {
 std::string_view control_name(const Control& c);
 
 // Draws the rows top to bottom, each reading its field from the project as it is drawn.
-void draw_view(ui::Context& ctx, editor::Editor& ed, std::span<const Control> rows);
+void draw_view(ui::Context& ctx, const editor::EditorView& view, std::span<const Control> rows);
 
 // The two edit patterns applied to the project's configuration.
 using ConfigWrite = std::function<void(Config&)>;
 void discrete_config_edit(const editor::EditorView& view, const ConfigWrite& write);
 // The live pattern for one frame of the slider `control`; playback is resynchronised after
 // each write unless `resync` is false. True when a value was written.
-bool config_gesture(editor::Editor& ed, std::string_view control, const widgets::SliderResult& slider,
+bool config_gesture(const editor::EditorView& view, std::string_view control, const widgets::SliderResult& slider,
                     const ConfigWrite& write, bool resync = true);
 
 // The tables, for the views and their tests.

@@ -1,7 +1,6 @@
 #include "app/editor/panels/sidebar/view_tabs.h"
 
-#include "app/editor/editor.h"
-#include "app/editor/screen.h"
+#include "app/editor/editor_view.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 
@@ -22,7 +21,7 @@ static_assert(std::size(kTabIcons) == std::size_t(SidebarSection::Count), "tab i
 
 }  // namespace
 
-void view_tabs(ui::Context& ctx, editor::Editor& ed, float width) {
+void view_tabs(ui::Context& ctx, const editor::EditorView& view, float width) {
   constexpr float kGap = 2;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImVec2 at = origin;
@@ -32,10 +31,10 @@ void view_tabs(ui::Context& ctx, editor::Editor& ed, float width) {
     ImGui::SetCursorScreenPos(at);
     const std::string label = editor::section_label(s);
     ImGui::PushID(static_cast<int>(s));
-    const ui::Response r = widgets::tool_button(ctx, kTabIcons[std::size_t(s)], ed.sidebar_section == s, label);
+    const ui::Response r = widgets::tool_button(ctx, kTabIcons[std::size_t(s)], view.sidebar_section == s, label);
     ImGui::PopID();
-    editor::mark(ed, "tab " + std::string(label), r.rect);
-    if (r.clicked) ed.set_sidebar_section(s);
+    view.controls["tab " + std::string(label)] = r.rect;
+    if (r.clicked) view.actions.set_sidebar_section(s);
     at.x += widgets::kToolButtonSize.x + kGap;
   }
   ImGui::SetCursorScreenPos(ImVec2(origin.x, at.y + widgets::kToolButtonSize.y + 6));

@@ -6,11 +6,11 @@
 #include "ui/context.h"
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
 
-void view_tabs(ui::Context& ctx, editor::Editor& ed, float width);
+void view_tabs(ui::Context& ctx, const editor::EditorView& view, float width);
 
 }  // namespace vorelle::sidebar

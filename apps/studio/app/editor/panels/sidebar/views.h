@@ -5,16 +5,16 @@
 #include "ui/context.h"
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::sidebar {
 
-void cursor_section(ui::Context& ctx, editor::Editor& ed);
-void animations_section(ui::Context& ctx, editor::Editor& ed);
-void shortcuts_section(ui::Context& ctx, editor::Editor& ed);
-void device_frame_section(ui::Context& ctx, editor::Editor& ed);
-void camera_layout_section(ui::Context& ctx, editor::Editor& ed);
-void chapters_section(ui::Context& ctx, editor::Editor& ed);
+void cursor_section(ui::Context& ctx, const editor::EditorView& view);
+void animations_section(ui::Context& ctx, const editor::EditorView& view);
+void shortcuts_section(ui::Context& ctx, const editor::EditorView& view);
+void device_frame_section(ui::Context& ctx, const editor::EditorView& view);
+void camera_layout_section(ui::Context& ctx, const editor::EditorView& view);
+void chapters_section(ui::Context& ctx, const editor::EditorView& view);
 
 }  // namespace vorelle::sidebar

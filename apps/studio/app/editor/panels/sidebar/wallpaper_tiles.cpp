@@ -1,9 +1,8 @@
 // The wallpaper grid: one square tile per wallpaper of the assets, a click makes it the
 // project's system wallpaper.
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
-#include "app/editor/screen.h"
 #include "vl_session/assets/asset_catalog.h"
 #include "widgets/area.h"
 
@@ -47,15 +46,15 @@ ui::Response background_image_row(ui::Context& ctx, ui::ImageCache& images,
   return r;
 }
 
-void wallpaper_tiles(ui::Context& ctx, editor::Editor& ed, std::span<const std::string> names,
+void wallpaper_tiles(ui::Context& ctx, const editor::EditorView& view, std::span<const std::string> names,
                      std::string_view current, float side, unsigned columns) {
   columns = std::max(columns, 1u);
   for (std::size_t k = 0; k < names.size(); ++k) {
     const std::string& name = names[k];
-    const auto picture = vl_session::assets::background_path(ed.session.assets, name);
-    const ui::Response r = background_image_row(ctx, *ed.images, picture, name, side, name == current);
-    editor::mark(ed, "inspector wallpaper " + name, r.rect);
-    if (r.clicked) discrete_config_edit(ed.view(), [name](Config& c) { c.styles.background.system_name = name; });
+    const auto picture = vl_session::assets::background_path(view.session.assets, name);
+    const ui::Response r = background_image_row(ctx, view.images, picture, name, side, name == current);
+    view.controls["inspector wallpaper " + name] = r.rect;
+    if (r.clicked) discrete_config_edit(view, [name](Config& c) { c.styles.background.system_name = name; });
     if ((k + 1) % columns != 0 && k + 1 < names.size()) ImGui::SameLine();
   }
 }

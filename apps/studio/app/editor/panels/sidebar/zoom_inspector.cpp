@@ -1,4 +1,4 @@
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
@@ -32,20 +32,20 @@ SceneWrite on_zoom(const std::string& id, std::function<void(Zoom&)> change) {
 
 }  // namespace
 
-void zoom_type_row(const Zoom& copy, const std::string& id, editor::Editor& ed) {
+void zoom_type_row(const Zoom& copy, const std::string& id, const editor::EditorView& view) {
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted("Type");
   const bool manual = is_manual(copy);
   ImGui::SameLine();
   const bool auto_clicked = ImGui::Selectable("Auto", !manual, 0, label_size("Auto"));
-  mark_item(ed.view(), "Auto");
+  mark_item(view, "Auto");
   ImGui::SameLine();
   const bool manual_clicked = ImGui::Selectable("Manual", manual, 0, label_size("Manual"));
-  mark_item(ed.view(), "Manual");
+  mark_item(view, "Manual");
   if (auto_clicked && manual)
-    discrete_edit(ed.view(), on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
+    discrete_edit(view, on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
   if (manual_clicked && !manual)
-    discrete_edit(ed.view(), on_zoom(id, [](Zoom& z) {
+    discrete_edit(view, on_zoom(id, [](Zoom& z) {
                     z.type = vl_project::ZoomType::Manual;
                     if (!z.manual_target_point) z.manual_target_point = Point{0.5, 0.5};
                   }));
@@ -67,11 +67,11 @@ void zoom_times_row(double start_ms, double end_ms) {
   time(end_ms);
 }
 
-void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
-  Scene& scene = ed.project().scenes.front();
-  const Zoom* found = find_by_id(scene.zooms, *ed.document.selection.zoom());
+void zoom_inspector(ui::Context& ctx, const editor::EditorView& view) {
+  Scene& scene = view.project().scenes.front();
+  const Zoom* found = find_by_id(scene.zooms, *view.document.selection.zoom());
   if (!found) {
-    ed.document.selection.drop<editor::selected::Zoom>();
+    view.document.selection.drop<editor::selected::Zoom>();
     return;
   }
   const Zoom z = *found;
@@ -79,39 +79,39 @@ void zoom_inspector(ui::Context& ctx, editor::Editor& ed) {
   ImGui::PushID("zoom");
   widgets::section_title(ctx, "Zoom");
   muted_label(zoom_source_label(z));
-  muted_label(zoom_timeline_label(z, ed.session.segments));
+  muted_label(zoom_timeline_label(z, view.session.segments));
 
   double level = z.zoom;
   const auto level_row = slider_row(ctx, "Level", level, "\u00D7", 1.0, 4.0);
-  mark_item(ed.view(), "Level");
-  edit_gesture(ed, "zoom level", level_row, on_zoom(id, [level](Zoom& m) { m.zoom = level; }));
+  mark_item(view, "Level");
+  edit_gesture(view, "zoom level", level_row, on_zoom(id, [level](Zoom& m) { m.zoom = level; }));
 
-  zoom_type_row(z, id, ed);
+  zoom_type_row(z, id, view);
 
   if (is_manual(z)) {
     const Point stored = z.manual_target_point.value_or(Point{0.5, 0.5});
     double x = stored.x, y = stored.y;
     const auto x_row = slider_row(ctx, "Target X", x, "", 0.0, 1.0);
-    mark_item(ed.view(), "Target X");
-    edit_gesture(ed, "zoom target x", x_row, on_zoom(id, [x](Zoom& m) {
+    mark_item(view, "Target X");
+    edit_gesture(view, "zoom target x", x_row, on_zoom(id, [x](Zoom& m) {
                    m.manual_target_point = Point{x, m.manual_target_point ? m.manual_target_point->y : 0.5};
                  }));
     const auto y_row = slider_row(ctx, "Target Y", y, "", 0.0, 1.0);
-    mark_item(ed.view(), "Target Y");
-    edit_gesture(ed, "zoom target y", y_row, on_zoom(id, [y](Zoom& m) {
+    mark_item(view, "Target Y");
+    edit_gesture(view, "zoom target y", y_row, on_zoom(id, [y](Zoom& m) {
                    m.manual_target_point = Point{m.manual_target_point ? m.manual_target_point->x : 0.5, y};
                  }));
   }
 
   bool disabled = z.is_disabled;
-  if (check_box(ed.view(), "Disabled", disabled))
-    discrete_edit(ed.view(), on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
+  if (check_box(view, "Disabled", disabled))
+    discrete_edit(view, on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
   bool instant = z.has_instant_animation;
-  if (check_box(ed.view(), "Instant animation", instant))
-    discrete_edit(ed.view(), on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
+  if (check_box(view, "Instant animation", instant))
+    discrete_edit(view, on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
 
   zoom_times_row(z.source_start_ms, z.source_end_ms);
-  if (button(ed.view(), "Remove zoom")) ed.delete_selection();
+  if (button(view, "Remove zoom")) view.actions.delete_selection();
   ImGui::PopID();
 }
 

@@ -76,7 +76,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
   widgets::hover_text(area, "Double-click to add a chapter");
   if (pointer) {
     const double t = x_to_time(view, axis, pointer->x);
-    if (area.double_clicked) chapters::add_chapter_at(ed, t);
+    if (area.double_clicked) chapters::add_chapter_at(ed.view(), t);
     else if (area.clicked || area.drag_started || area.dragging) seek = t;
     if (area.secondary_clicked) {
       st.menu_time_ms = t;

@@ -51,7 +51,7 @@ Menu zoom_lane_menu(const editor::Editor& ed, double time_ms) {
                      [time_ms](editor::Editor& e) {
                        add_zoom_at(e, vl_engine::timeline::locate(e.session.segments, time_ms).value_or(0.0));
                      }),
-              button("Add chapter here", [time_ms](editor::Editor& e) { chapters::add_chapter_at(e, time_ms); }),
+              button("Add chapter here", [time_ms](editor::Editor& e) { chapters::add_chapter_at(e.view(), time_ms); }),
               button("Auto zooms", replace_with_auto_zooms, true,
                      "Replace all zooms with automatic ones generated from clicks"),
               button(
@@ -68,7 +68,7 @@ Menu zoom_lane_menu(const editor::Editor& ed, double time_ms) {
 }
 
 Menu chapter_lane_menu(const editor::Editor&, double time_ms) {
-  return {0, {button("Add chapter here", [time_ms](editor::Editor& e) { chapters::add_chapter_at(e, time_ms); })}};
+  return {0, {button("Add chapter here", [time_ms](editor::Editor& e) { chapters::add_chapter_at(e.view(), time_ms); })}};
 }
 
 Menu chapter_menu(const editor::Editor&, const std::string& chapter_id) {

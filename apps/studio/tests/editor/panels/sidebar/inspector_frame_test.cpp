@@ -61,7 +61,7 @@ TEST(InspectorFrame, AProjectWithoutScenesDrawsNoItemBlock) {
   Editor& e = *o;
   e.document.selection.item = selected::Zoom{"zoom1"};
   vorelle::testing::KitFrames f({430, 800});
-  f.body = [&](ui::Context& ctx) { sidebar::inspector(ctx, e, SidebarSection::Cursor); };
+  f.body = [&](ui::Context& ctx) { sidebar::inspector(ctx, e.view(), SidebarSection::Cursor); };
   f.frame();
   EXPECT_TRUE(e.controls.contains("inspector Level"));
   e.controls.clear();

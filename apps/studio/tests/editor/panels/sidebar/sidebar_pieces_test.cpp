@@ -187,7 +187,7 @@ struct WheelsFixture {
     if (!o.editor) return;
     f = std::make_unique<ViewFrames>(*o, SidebarSection::CameraStyle);
     f->draw = [this](ui::Context& ctx) {
-      sidebar::grade_wheels(ctx, *o, sidebar::COLOR_WHEELS, o->project().config.camera.clone_look(),
+      sidebar::grade_wheels(ctx, o->view(), sidebar::COLOR_WHEELS, o->project().config.camera.clone_look(),
                             sidebar::wheel_sizes(430));
     };
   }
@@ -281,9 +281,9 @@ TEST(BackgroundPieces, SwatchMeshWallpaperRowsAndOneStepPerShadowDrag) {
   const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"};
   ViewFrames f(e, SidebarSection::General);
   f.draw = [&](ui::Context& ctx) {
-    sidebar::gradient_presets(ctx, e, e.project().config.styles.background.gradient.stops);
-    sidebar::wallpaper_tiles(ctx, e, names, "c.jpg", 40, 6);
-    sidebar::shadow_sliders(ctx, e);
+    sidebar::gradient_presets(ctx, e.view(), e.project().config.styles.background.gradient.stops);
+    sidebar::wallpaper_tiles(ctx, e.view(), names, "c.jpg", 40, 6);
+    sidebar::shadow_sliders(ctx, e.view());
   };
   f.frame();
   const ui::Rect swatch = f.control("gradient Indigo");

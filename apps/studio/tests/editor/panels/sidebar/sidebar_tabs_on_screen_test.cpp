@@ -110,11 +110,11 @@ TEST(SidebarScreens, GradeWheelsSwatchesWallpapersAndShadowSliders) {
     ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[widgets::theme::role::Panel]));
     ImGui::Begin("pieces", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    sidebar::grade_wheels(ctx, e, sidebar::COLOR_WHEELS, e.project().config.camera.clone_look(),
+    sidebar::grade_wheels(ctx, e.view(), sidebar::COLOR_WHEELS, e.project().config.camera.clone_look(),
                           sidebar::wheel_sizes(ImGui::GetContentRegionAvail().x));
-    sidebar::gradient_presets(ctx, e, e.project().config.styles.background.gradient.stops);
-    sidebar::wallpaper_tiles(ctx, e, names, "macOS/c.jpg", std::floor((ImGui::GetContentRegionAvail().x - 40) / 6), 6);
-    sidebar::shadow_sliders(ctx, e);
+    sidebar::gradient_presets(ctx, e.view(), e.project().config.styles.background.gradient.stops);
+    sidebar::wallpaper_tiles(ctx, e.view(), names, "macOS/c.jpg", std::floor((ImGui::GetContentRegionAvail().x - 40) / 6), 6);
+    sidebar::shadow_sliders(ctx, e.view());
     ImGui::End();
     ImGui::PopStyleColor();
   });

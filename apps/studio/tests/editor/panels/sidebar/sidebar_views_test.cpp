@@ -248,7 +248,7 @@ TEST(ShortcutsView, CountLinesAndDisabledRowsWithoutKeyEvents) {
   Editor& e = *o;
   const auto& count = row(shortcuts_rows(), "count");
   e.session.input.key_presses.clear();
-  EXPECT_EQ(count.text(e), "No keyboard shortcuts during recording");
+  EXPECT_EQ(count.text(e.view()), "No keyboard shortcuts during recording");
 
   ViewFrames f(e, SidebarSection::KeyboardShortcuts);
   f.click("Show shortcuts");
@@ -265,7 +265,7 @@ TEST(ShortcutsView, CountLinesAndDisabledRowsWithoutKeyEvents) {
                {2, "2 shortcuts in this recording."}};
   for (const auto& c : cases) {
     e.session.shortcuts.keystrokes.assign(c.labels, {});
-    EXPECT_EQ(count.text(e), c.line);
+    EXPECT_EQ(count.text(e.view()), c.line);
   }
   f.click("Show shortcuts");
   EXPECT_TRUE(e.project().config.captions.enable_shortcuts);
@@ -314,7 +314,7 @@ TEST(DeviceFrameView, TheProjectLineRoundsTheFrameRateAndTheFinishFollowsTheDevi
   e.session.media.height = 1080;
   for (const auto& [fps, text] : std::initializer_list<std::pair<double, std::string_view>>{{59.94, "60"}, {30, "30"}}) {
     e.session.media.fps = fps;
-    EXPECT_EQ(row(device_frame_rows(), "format").text(e),
+    EXPECT_EQ(row(device_frame_rows(), "format").text(e.view()),
               "format v" + e.project().version + " \u00B7 recorded 1920x1080 @ " + std::string(text) + " fps");
   }
   ViewFrames f(e, SidebarSection::DeviceFrame);
