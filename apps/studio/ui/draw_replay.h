@@ -33,7 +33,6 @@ class DrawReplay {
   bool can_replay(const ImDrawList* list) const;
   bool has_span() const { return kept_; }
   std::size_t kept_vertices() const { return kept_ ? vertices_.size() / vertex_size() : 0; }
-  void drop() { kept_ = false; }
 
  private:
   struct Mark {

@@ -37,7 +37,6 @@ class PulseLoop {
 
   // Starts the loop once; a later call does nothing.
   vl::Result<void, AudioError> start(Step step);
-  pa_simple* connection() const { return simple_; }
 
  private:
   explicit PulseLoop(pa_simple* s) : simple_(s) {}

@@ -107,10 +107,8 @@ class App final : public ui::AppHooks {
   bool quitting() const { return quitting_; }
   float bar_height() const { return bar_height_; }
   bool editor_window() const { return editor_window_; }
-  std::optional<ui::Vec2> last_pointer() const { return last_pointer_; }
   bool keep_dialog_asking() const { return keep_asking_; }
   const std::vector<jobs::share::RunningShare>& share_jobs() const { return shares_.jobs(); }
-  const Shape& applied_shape() const { return shape_; }
   const std::optional<WindowPick>& window_pick() const { return window_pick_; }
   const std::optional<recorder::area_select::AreaSelect>& area_pick() const { return area_pick_; }
   const std::optional<recorder::permissions::PermissionsWindow>& permissions() const { return permissions_; }

@@ -20,15 +20,13 @@ class Tray {
   // "New Recording…", "Open Project…", a separator, "Quit Vorelle".
   static const std::vector<std::string>& menu();
   void set_tooltip(const std::string& text) {
-    if (tooltip_ != text) tooltip_ = text, ++tooltip_updates_;
+    tooltip_ = text;
   }
   const std::string& tooltip() const { return tooltip_; }
-  int tooltip_updates() const { return tooltip_updates_; }
   std::deque<TrayCommand> events;  // taken in order, without waiting
 
  private:
   std::string tooltip_;
-  int tooltip_updates_ = 0;
 };
 
 // None when VL_NO_TRAY is set (any value).

@@ -47,7 +47,6 @@ class CaptureProcess {
   CaptureProcess& operator=(CaptureProcess&&) noexcept = default;
 
   pid_t pid() const { return child_.pid(); }
-  const std::string& component() const { return component_; }
 
   [[nodiscard]] vl::Result<void, std::error_code> write_stdin(std::span<const std::byte> bytes) {
     return child_.write_stdin(bytes);

@@ -87,6 +87,4 @@ void BackgroundWriter::cancel() && {
   std::move(s->writer).cancel();
 }
 
-const std::filesystem::path& BackgroundWriter::output_path() const { return state_->writer.output_path(); }
-
 }  // namespace vl_media::writer

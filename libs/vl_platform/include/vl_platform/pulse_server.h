@@ -30,8 +30,6 @@ class PulseServer {
   PulseServer& operator=(const PulseServer&) = delete;
 
   bool ok() const { return ok_; }
-  /// "unix:<folder>/native", what $PULSE_SERVER holds while the server runs.
-  const std::string& address() const { return address_; }
   /// The server's process id, -1 when it did not start.
   pid_t pid() const { return server_ ? server_->pid() : -1; }
   /// What the server wrote to its standard error (for a test's failure message).

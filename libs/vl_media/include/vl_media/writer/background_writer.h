@@ -40,7 +40,6 @@ class BackgroundWriter {
   BackgroundWriter& operator=(BackgroundWriter&&) noexcept;
   ~BackgroundWriter();
 
-  const std::filesystem::path& output_path() const;
 
  private:
   struct State;

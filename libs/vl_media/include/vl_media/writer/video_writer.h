@@ -50,7 +50,6 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  const std::filesystem::path& output_path() const { return output_; }
   const std::filesystem::path& partial_path() const { return partial_; }
   const std::optional<std::filesystem::path>& chapters_file() const { return chapters_; }
 
