@@ -4,6 +4,7 @@
 // undo step.
 #include "app/editor/editor.h"
 #include "app/editor/panels/editor_panels.h"
+#include "app/editor/screen.h"
 #include "app/jobs/job.h"
 #include "app/shell/shortcut_text.h"
 

@@ -1,5 +1,6 @@
 #include "app/editor/keys.h"
 #include "app/editor/panels/editor_panels.h"
+#include "app/editor/screen.h"
 
 #include "app/editor/panels/timeline/timeline.h"
 #include "ui/input.h"

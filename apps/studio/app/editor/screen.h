@@ -20,6 +20,25 @@ namespace vorelle::editor {
 // The editor screen's frame; true when the user asks to go back to the start screen.
 bool update(ui::Context& ctx, Editor& ed, EditorPanels& panels);
 
+// ---- the jobs' results, once per frame ----
+void agent_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
+void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
+void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
+void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
+void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels);
+
+// ---- voice-over takes ----
+// Starts a take at the playhead with the timeline playing silently, or sets an error status.
+void start_voice_over_take(Editor& ed, EditorPanels& panels);
+// Ends the running take (nothing when none runs) and adds it to the project as one step.
+void stop_voice_over_take(Editor& ed, EditorPanels& panels);
+// The floating recorder panel over the preview `host`.
+void voice_over_recorder(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect host);
+// Play or pause; while a take records and plays, the take ends instead.
+void toggle_playback(Editor& ed, EditorPanels& panels);
+// The editor's tool; the voice-over tool ends a running take first.
+void apply_tool(Editor& ed, EditorPanels& panels, ToolKind tool);
+
 // ---- title bar and top bar ----
 void title_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area);
 // The commit of a rename in place (the buffer taken out).

@@ -122,7 +122,7 @@ void export_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
       picture = jobs::PreviewPicture{*ed.preview_texture,
                                           static_cast<float>(ed.preview_width) /
                                               static_cast<float>(std::max<std::uint32_t>(ed.preview_height, 1))};
-    jobs::export_window(ctx, modal.content(), busy_or_finished, ed, ex, picture);
+    jobs::export_window(ctx, modal.content(), busy_or_finished, ed.view(), ex, picture);
   }
   // The backdrop closes only the settings: a running export or its result stays on screen.
   if (modal.should_close() && !busy_or_finished) ex.open = false;

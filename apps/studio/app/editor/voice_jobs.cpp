@@ -4,6 +4,7 @@
 // outcome ends as stopped instead of running forever.
 #include "app/editor/editor.h"
 #include "app/editor/panels/editor_panels.h"
+#include "app/editor/screen.h"
 
 #include "app/editor/panels/voice/new_voice_over.h"
 #include "app/jobs/job.h"

@@ -3,6 +3,7 @@
 #include "app/editor/editor.h"
 #include "app/editor/failure_status.h"
 #include "app/editor/panels/editor_panels.h"
+#include "app/editor/screen.h"
 
 #include "app/editor/panels/voice/microphones.h"
 #include "app/editor/panels/voice/new_voice_over.h"

@@ -1,6 +1,6 @@
 #include "app/jobs/export_run.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/jobs/labels.h"
 #include "ui/context.h"
 #include "vl_core/env.h"
@@ -48,11 +48,11 @@ std::filesystem::path output_path(const Export& e, const std::filesystem::path& 
   return vl::projects_dir() / (stem + "." + extension_of(e.job_codec()));
 }
 
-void start_export(Export& e, editor::Editor& ed, bool device_known) {
-  const std::filesystem::path package = ed.folder();
-  ed.save(true);
-  const std::filesystem::path out = output_path(e, package, ed.project().name);
-  vl_engine::DetailsInput input = vl_export::details_input(vl_export::ExportView(ed.session));
+void start_export(Export& e, const editor::EditorView& view, bool device_known) {
+  const std::filesystem::path package = view.project_dir;
+  view.actions.save(true);
+  const std::filesystem::path out = output_path(e, package, view.project().name);
+  vl_engine::DetailsInput input = vl_export::details_input(vl_export::ExportView(view.session));
 
   auto [details_tx, details_rx] = vl::Channel<VideoDetails>::make();
   if (!start_thread("export-details",
@@ -88,14 +88,14 @@ void start_export(Export& e, editor::Editor& ed, bool device_known) {
   e.open = false;
 }
 
-void run(ui::Context& ctx, Export& e, editor::Editor& ed, ui::Rect) {
+void run(ui::Context& ctx, Export& e, const editor::EditorView& view, ui::Rect) {
   // Read from the right: "Export" at the edge, "Cancel" to its left.
-  const std::filesystem::path out = output_path(e, ed.folder(), ed.project().name);
+  const std::filesystem::path out = output_path(e, view.project_dir, view.project().name);
   const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
   ImGui::SameLine();
   const ui::Response go = widgets::primary_button(ctx, "Export");
   widgets::hover_text(go, "Saves " + shown(out.filename()) + " in " + shown(out.parent_path()));
-  if (go.clicked) start_export(e, ed, vl_backend::device_id().has_value());
+  if (go.clicked) start_export(e, view, vl_backend::device_id().has_value());
   if (cancel.clicked) e.open = false;
 }
 

@@ -11,7 +11,7 @@ namespace vorelle::ui {
 class Context;
 }
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::jobs {
@@ -25,10 +25,10 @@ std::filesystem::path output_path(const Export& e, const std::filesystem::path& 
 // starts "export-details" and the job, and fills the record. `device_known`: the computer has a
 // device id, without which no export is shared. A thread that cannot start leaves the record
 // not running, the error as its result.
-void start_export(Export& e, editor::Editor& ed, bool device_known);
+void start_export(Export& e, const editor::EditorView& view, bool device_known);
 
 // The footer: "Export" (hover: where it saves) and "Cancel" (closes the settings).
-void run(ui::Context& ctx, Export& e, editor::Editor& ed, ui::Rect area);
+void run(ui::Context& ctx, Export& e, const editor::EditorView& view, ui::Rect area);
 
 // "Cancel" beside a running share upload: sets `stop_upload`.
 void upload_cancel_button(ui::Context& ctx, bool& stop_upload);

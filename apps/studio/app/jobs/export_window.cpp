@@ -1,7 +1,6 @@
 #include "app/jobs/export_window.h"
 
-#include "app/editor/editor.h"
-#include "app/editor/screen.h"
+#include "app/editor/editor_view.h"
 #include "app/jobs/export_results.h"
 #include "app/jobs/export_run.h"
 #include "app/jobs/labels.h"
@@ -30,7 +29,7 @@ void align_right(std::string_view label) {
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
 }
 
-void settings_screen(ui::Context& ctx, Export& e, editor::Editor& ed, bool device_known) {
+void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view, bool device_known) {
   label(ctx, "Export", 18, text_color());
   widgets::space(4);
   // The modal sizes itself to its contents, so the room left in it measures nothing: the room
@@ -43,21 +42,21 @@ void settings_screen(ui::Context& ctx, Export& e, editor::Editor& ed, bool devic
   const float height = std::min(ui::frame_storage().GetFloat(key, limit), limit);
   float drawn = height;
   if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, height))) {
-    const auto& canvas = ed.session.canvas().canvas;
+    const auto& canvas = view.session.canvas().canvas;
     settings_dialog(ctx, e, canvas.width, canvas.height, device_known);
     drawn = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
   }
   ImGui::EndChild();
   ui::frame_storage().SetFloat(key, std::max(drawn, 1.0f));
-  mark(ed, "export settings", {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
-                               {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}});
+  view.controls["export settings"] = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                                      {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
   widgets::space(6);
-  widgets::hint_label(ctx, length_hint(ed.timeline_end(), e.settings.fps));
+  widgets::hint_label(ctx, length_hint(view.actions.timeline_end(), e.settings.fps));
   widgets::space(6);
   const float w = ImGui::CalcTextSize("Export").x + ImGui::CalcTextSize("Cancel").x +
                   ImGui::GetStyle().FramePadding.x * 4 + ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
-  run(ctx, e, ed, {});
+  run(ctx, e, view, {});
 }
 
 void failure_screen(ui::Context& ctx, Export& e) {
@@ -157,17 +156,17 @@ ui::Vec2 preview_size(float aspect, float available, float max_height) {
   return {std::min(aspect * h, available), h};
 }
 
-void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed, Export& record,
-                   std::optional<PreviewPicture> preview) {
-  export_window(ctx, region, busy_or_finished, ed, record, std::move(preview), vl_backend::device_id().has_value());
+void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, const editor::EditorView& view,
+                   Export& record, std::optional<PreviewPicture> preview) {
+  export_window(ctx, region, busy_or_finished, view, record, std::move(preview), vl_backend::device_id().has_value());
 }
 
-void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, editor::Editor& ed, Export& record,
-                   std::optional<PreviewPicture> preview, bool device_known) {
+void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, const editor::EditorView& view,
+                   Export& record, std::optional<PreviewPicture> preview, bool device_known) {
   Export& e = record;
   ImGui::PushItemWidth(kContentWidth);
   ImGui::BeginGroup();
-  if (!busy_or_finished) settings_screen(ctx, e, ed, device_known);
+  if (!busy_or_finished) settings_screen(ctx, e, view, device_known);
   else if (e.result && std::holds_alternative<std::string>(*e.result)) failure_screen(ctx, e);
   else results_screen(ctx, e, preview, device_known);
   ImGui::EndGroup();

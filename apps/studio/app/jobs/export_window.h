@@ -14,7 +14,7 @@ namespace vorelle::ui {
 class Context;
 }
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::jobs {
@@ -43,10 +43,10 @@ std::string length_hint(double end_ms, double fps);
 ui::Vec2 preview_size(float aspect, float available, float max_height);
 
 // `busy_or_finished`: an export runs or its result shows; `record` is the open project's.
-void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed, Export& record,
-                   std::optional<PreviewPicture> preview);
+void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, const editor::EditorView& view,
+                   Export& record, std::optional<PreviewPicture> preview);
 // The same with the device id's presence given (tests).
-void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, editor::Editor& ed, Export& record,
-                   std::optional<PreviewPicture> preview, bool device_known);
+void export_window(ui::Context& ctx, ui::Rect region, bool busy_or_finished, const editor::EditorView& view,
+                   Export& record, std::optional<PreviewPicture> preview, bool device_known);
 
 }  // namespace vorelle::jobs

@@ -1,9 +1,10 @@
 #include "app/jobs/share.h"
 
+#include "app/editor/editor_view.h"
+#include "app/jobs/export_record.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "app/projects/open_targets.h"
-#include "app/shell/editor.h"
 #include "app/shell/path_names.h"
 #include "app/shell/single_quotes.h"
 #include "ui/clipboard.h"
@@ -71,16 +72,16 @@ std::vector<LinkFormat> link_formats(const ShareLinks& links, std::string_view t
   return out;
 }
 
-void ShareJobs::start(editor::Editor& e, jobs::Export& record) {
+void ShareJobs::start(const editor::EditorView& view, jobs::Export& record) {
   const ShareSource request = *std::exchange(record.share_request, std::nullopt);
   const std::optional<jobs::VideoDetails> given = std::exchange(record.share_details, std::nullopt);
   ShareDetails details = given ? ShareDetails{given->title, given->description, given->tags}
-                               : ShareDetails{projects::display_name(e.folder()), {}, {}};
-  e.save();
+                               : ShareDetails{projects::display_name(view.project_dir), {}, {}};
+  view.actions.save(true);
   // A newer share of the same project replaces the older one, which is told to stop: both
   // would otherwise render and upload the same files.
   std::erase_if(jobs_, [&](RunningShare& j) {
-    if (!shell::same_path(j.project, e.folder())) return false;
+    if (!shell::same_path(j.project, view.project_dir)) return false;
     j.cancel.request_stop();
     return true;
   });
@@ -88,19 +89,19 @@ void ShareJobs::start(editor::Editor& e, jobs::Export& record) {
   std::stop_source cancel;
   const std::string title = details.title;
   const bool exported = std::holds_alternative<ExistingVideo>(request);
-  jobs::spawn_worker("share-link", "spawn share job", body_, std::move(tx), e.folder(), std::move(details), request,
+  jobs::spawn_worker("share-link", "spawn share job", body_, std::move(tx), view.project_dir, std::move(details), request,
                     cancel.get_token());
-  jobs_.push_back(RunningShare{std::move(rx), e.folder(), title, std::nullopt, exported ? 1u : 0u, 0, cancel});
+  jobs_.push_back(RunningShare{std::move(rx), view.project_dir, title, std::nullopt, exported ? 1u : 0u, 0, cancel});
 }
 
-void ShareJobs::step(editor::Editor* e, jobs::Export* record, ui::Context& ctx) {
-  if (!record) e = nullptr;
-  if (e && record->stop_upload) {
+void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::Context& ctx) {
+  if (!record) view = nullptr;
+  if (view && record->stop_upload) {
     record->stop_upload = false;
     for (RunningShare& j : jobs_)
-      if (shell::same_path(j.project, e->folder())) j.cancel.request_stop();
+      if (shell::same_path(j.project, view->project_dir)) j.cancel.request_stop();
   }
-  if (e && record->share_request) start(*e, *record);
+  if (view && record->share_request) start(*view, *record);
 
   std::vector<std::size_t> finished;
   for (std::size_t i = 0; i < jobs_.size(); ++i) {
@@ -125,13 +126,13 @@ void ShareJobs::step(editor::Editor* e, jobs::Export* record, ui::Context& ctx) 
 
   for (std::size_t i : finished) {
     const RunningShare& j = jobs_[i];
-    const bool same = e && shell::same_path(e->folder(), j.project);
+    const bool same = view && shell::same_path(view->project_dir, j.project);
     if (const auto* f = std::get_if<msg::Failed>(&*j.result)) {
       if (f->error == "cancelled") continue;
       notify_(std::string("Share link failed"), "\u201C" + j.title + "\u201D: " + f->error);
       vl::log::warn("vorelle::share", "Share link failed for \u201C" + j.title + "\u201D: " + f->error);
       if (same) {
-        e->set_status("Share link failed: " + f->error);
+        view->set_status("Share link failed: " + f->error);
         record->share_result = f->error;
       }
     } else if (const auto* d = std::get_if<msg::Done>(&*j.result)) {
@@ -139,18 +140,18 @@ void ShareJobs::step(editor::Editor* e, jobs::Export* record, ui::Context& ctx) 
       notify_(std::string("Your share link is ready"),
               "\u201C" + j.title + "\u201D is uploaded. The link is on your clipboard: " + d->links.page_url);
       if (same) {
-        e->set_status("Share link copied: " + d->links.page_url);
+        view->set_status("Share link copied: " + d->links.page_url);
         record->share_result = d->links;
       }
     }
   }
 
-  if (e) {
+  if (view) {
     // The record's share line follows this project's running share; none once it ended (a
     // request still waiting keeps the line the record gave it).
     if (!record->share_request) record->share_status.reset();
     for (const RunningShare& j : jobs_)
-      if (!j.result && shell::same_path(j.project, e->folder())) {
+      if (!j.result && shell::same_path(j.project, view->project_dir)) {
         record->share_status = j.stage == 0 ? ShareStatus{j.fraction * 0.6f, "Rendering the video\u2026"}
                                             : ShareStatus{0.6f + j.fraction * 0.4f, "Uploading\u2026"};
         break;

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 namespace vorelle::jobs {
 struct Export;
@@ -64,13 +64,13 @@ class ShareJobs {
  public:
   ShareJobs(ShareJobBody body, Notifier notify) : body_(std::move(body)), notify_(std::move(notify)) {}
 
-  // One frame: `editor` is the open editor, when the editor is the current screen, and
+  // One frame: `view` is the open editor's, when the editor is the current screen, and
   // `record` its export record (both or neither).
-  void step(editor::Editor* editor, jobs::Export* record, ui::Context& ctx);
+  void step(const editor::EditorView* view, jobs::Export* record, ui::Context& ctx);
   const std::vector<RunningShare>& jobs() const { return jobs_; }
 
  private:
-  void start(editor::Editor& e, jobs::Export& record);
+  void start(const editor::EditorView& view, jobs::Export& record);
   ShareJobBody body_;
   Notifier notify_;
   std::vector<RunningShare> jobs_;

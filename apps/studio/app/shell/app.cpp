@@ -140,7 +140,9 @@ void App::update(ui::Context& ctx) {
   // 2. Share jobs.
   {
     editor::EditorPanels* panels = editor_panels();
-    shares_.step(open_editor(), panels ? &panels->export_state : nullptr, ctx);
+    editor::Editor* ed = open_editor();
+    const std::optional<editor::EditorView> view = ed ? std::optional<editor::EditorView>(ed->view()) : std::nullopt;
+    shares_.step(view ? &*view : nullptr, panels ? &panels->export_state : nullptr, ctx);
   }
   // 3. Theme.
   widgets::theme::sync_palette(ctx);

@@ -176,7 +176,7 @@ TEST(ExportRun, StartFromTheEditorFollowsTheJobToItsFile) {
     e.open = true;
     e.share_with_export = true;
     e.share_result = std::string("an older failure");
-    start_export(e, *opened, device_known);
+    start_export(e, opened->view(), device_known);
     EXPECT_EQ(opened->status->text, "Saved");
     EXPECT_FALSE(e.open);
     EXPECT_TRUE(e.started);

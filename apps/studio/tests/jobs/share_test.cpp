@@ -82,10 +82,11 @@ TEST(ShareJobs, RunReportAndReplace) {
   auto opened_b = editor::testing::open_fixture("share-b", {}, nullptr, "B.vorelle");
   ASSERT_TRUE(opened_a.editor && opened_b.editor);
   editor::Editor &a = *opened_a, &b = *opened_b;
+  const editor::EditorView view_a = a.view(), view_b = b.view();
 
   // A share of an exported video starts at "Uploading…" with 0.6.
   opened_a.panels->export_state.share_request = ExistingVideo{"/p/out.mp4"};
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   fake.wait_for(1);
   EXPECT_EQ(a.status->text, "Saved");
   EXPECT_EQ(opened_a.panels->export_state.share_status->text, "Uploading\u2026");
@@ -93,7 +94,7 @@ TEST(ShareJobs, RunReportAndReplace) {
 
   // A second share of the same project replaces the first and stops it.
   opened_a.panels->export_state.share_request = vl_export::ExportSettings{};
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   fake.wait_for(2);
   EXPECT_TRUE(fake.started[0].cancel.stop_requested());
   ASSERT_EQ(jobs.jobs().size(), 1u);
@@ -102,17 +103,17 @@ TEST(ShareJobs, RunReportAndReplace) {
   fake.started[0].tx.reset();
 
   opened_b.panels->export_state.share_request = vl_export::ExportSettings{};
-  jobs.step(&b, &opened_b.panels->export_state, runner.context());
+  jobs.step(&view_b, &opened_b.panels->export_state, runner.context());
   fake.wait_for(3);
   fake.started[1].tx->send(msg::Progress{1, 0.5f});
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   EXPECT_FLOAT_EQ(opened_a.panels->export_state.share_status->fraction, 0.8f);
 
   // Both finish in one frame: two notifications, the later link on the clipboard, only the open
   // project's share changes its editor.
   fake.started[1].tx->send(msg::Done{{"https://a", {}, {}}});
   fake.started[2].tx->send(msg::Done{{"https://b", {}, {}}});
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].first, "Your share link is ready");
   EXPECT_EQ(notes[0].second, "\u201CA\u201D is uploaded. The link is on your clipboard: https://a");
@@ -124,20 +125,20 @@ TEST(ShareJobs, RunReportAndReplace) {
   // A cancelled share says nothing; one that ends without a result is a failure.
   opened_a.panels->export_state.share_request = vl_export::ExportSettings{};
   opened_a.panels->export_state.stop_upload = false;
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   fake.wait_for(4);
   opened_a.panels->export_state.stop_upload = true;
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   EXPECT_TRUE(fake.started[3].cancel.stop_requested());
   fake.started[3].tx->send(msg::Failed{"cancelled"});
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   EXPECT_EQ(notes.size(), 2u);
 
   opened_a.panels->export_state.share_request = vl_export::ExportSettings{};
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   fake.wait_for(5);
   fake.started[4].tx.reset();  // the worker is gone without a word
-  jobs.step(&a, &opened_a.panels->export_state, runner.context());
+  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   ASSERT_EQ(notes.size(), 3u);
   EXPECT_EQ(notes[2].first, "Share link failed");
   EXPECT_EQ(a.status->text, "Share link failed: " + std::string(kShareStopped));

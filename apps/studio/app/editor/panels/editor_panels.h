@@ -2,9 +2,11 @@
 // The states of the editor screen's panels and of the jobs they start, owned by the screen
 // beside its `Editor`: the timeline, the export record, the agent conversation, the narration
 // and My voice panels, the presets dialog, the voice-over take with its meter. The editor core
-// knows none of them; what the shell asks of them is answered here.
+// knows none of them; what the shell asks of them is answered here. What coordinates the panels
+// with the editor (the jobs' steps, the voice-over take, the tools) is the screen's
+// (app/editor/screen.h).
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/agent/agent_turn.h"
 #include "app/editor/panels/presets/preset_dialog_state.h"
 #include "app/editor/panels/timeline/timeline_state.h"
@@ -22,10 +24,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace vorelle::ui {
-class Context;
-}
 
 namespace vorelle::editor {
 
@@ -71,24 +69,5 @@ struct EditorPanels {
 // The panels of a freshly opened editor: the stored share choice, the My voice form when
 // VL_MY_VOICE_FORM asks for it.
 std::unique_ptr<EditorPanels> open_panels();
-
-// ---- the jobs' results, once per frame ----
-void agent_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
-void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
-void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
-void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels);
-void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels);
-
-// ---- voice-over takes ----
-// Starts a take at the playhead with the timeline playing silently, or sets an error status.
-void start_voice_over_take(Editor& ed, EditorPanels& panels);
-// Ends the running take (nothing when none runs) and adds it to the project as one step.
-void stop_voice_over_take(Editor& ed, EditorPanels& panels);
-// The floating recorder panel over the preview `host`.
-void voice_over_recorder(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect host);
-// Play or pause; while a take records and plays, the take ends instead.
-void toggle_playback(Editor& ed, EditorPanels& panels);
-// The editor's tool; the voice-over tool ends a running take first.
-void apply_tool(Editor& ed, EditorPanels& panels, ToolKind tool);
 
 }  // namespace vorelle::editor

@@ -1,9 +1,8 @@
 #include "app/editor/panels/presets/presets_menu.h"
 #include "app/editor/failure_status.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/presets/preset_dialog_state.h"
-#include "app/editor/screen.h"
 #include "vl_core/unicode.h"
 #include "vl_project/preset.h"
 #include "vl_services/templates.h"
@@ -40,9 +39,9 @@ ui::Rect last_item() {
 }
 
 // A menu entry the headless tests can find by its label; a chosen entry closes the menu.
-bool marked_menu_item(editor::Editor& ed, const char* label) {
+bool marked_menu_item(const editor::EditorView& view, const char* label) {
   const bool chosen = ImGui::MenuItem(label);
-  editor::mark(ed, label, last_item());
+  view.controls[label] = last_item();
   if (chosen) close_menu();
   return chosen;
 }
@@ -59,10 +58,10 @@ enum class RowClick { None, Apply, Rename, Delete };
 
 // One preset's row: the name, and while the pointer is over the row its hover background and
 // the rename and delete icons in its last 26 points.
-RowClick preset_row(ui::Context& ctx, editor::Editor& ed, const std::string& name, std::size_t index) {
+RowClick preset_row(ui::Context& ctx, const editor::EditorView& view, const std::string& name, std::size_t index) {
   const std::uint32_t id = widgets::id_from("preset-row", std::to_string(index));
   const ui::Response row = widgets::allocate(ctx, {kPresetRowWidth, kPresetRowHeight}, id);
-  editor::mark(ed, "preset " + name, row.rect);
+  view.controls["preset " + name] = row.rect;
   const ImVec2 mouse = ImGui::GetMousePos();
   const bool over = row.rect.contains({mouse.x, mouse.y}) && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   const widgets::theme::Palette pal = widgets::palette();
@@ -114,44 +113,44 @@ std::string proposed_preset_name(std::chrono::system_clock::time_point now) {
   return "Preset " + std::to_string(seconds < 0 ? 0 : seconds % 100000);
 }
 
-void apply_preset(editor::Editor& ed, const preset::Preset& p) {
+void apply_preset(const editor::EditorView& view, const preset::Preset& p) {
   const std::string name = preset::preset_name(p);
   // Its settings did not read: applying would put the stand-in defaults over the project's look.
   if (p.config_error) {
     const vl_project::Error unreadable =
         vl_project::Error::json_in(p.folder / "meta.json", vl_json::Error{*p.config_error});
-    editor::set_failure_status(ed.view(), "Preset " + name + " was not applied: " + unreadable.fmt());
+    editor::set_failure_status(view, "Preset " + name + " was not applied: " + unreadable.fmt());
     return;
   }
-  ed.snapshot_step();
-  auto applied = preset::copy_preset_assets(p, ed.project().config, ed.session.package.folder);
-  ed.project_changed();
+  view.snapshot_step();
+  auto applied = preset::copy_preset_assets(p, view.project().config, view.session.package.folder);
+  view.project_changed();
   // The look stays applied (one undo step takes it back); the missing files are said.
-  ed.set_status(applied ? "Applied preset " + name
+  view.set_status(applied ? "Applied preset " + name
                         : "Applied preset " + name + " but its assets could not be copied: " + applied.error().fmt());
 }
 
-void save_project_as_template(editor::Editor& ed) {
+void save_project_as_template(const editor::EditorView& view) {
   std::error_code ec;
-  if (ed.has_unsaved_changes() && fs::exists(ed.project_dir, ec)) ed.save(true);
-  const fs::path package = ed.session.package.folder;
+  if (view.actions.has_unsaved_changes() && fs::exists(view.project_dir, ec)) view.actions.save(true);
+  const fs::path package = view.session.package.folder;
   (void)vl_session::preview::write_preview(package);  // the template shows it; a failure is no reason to stop
   const std::optional<fs::path> templates = vl_services::templates::templates_dir();
   if (!templates) {
-    editor::set_failure_status(ed.view(), "Could not save the template: there is no Documents folder to keep templates in");
+    editor::set_failure_status(view, "Could not save the template: there is no Documents folder to keep templates in");
     return;
   }
-  auto saved = vl_services::templates::save_as_template(package, ed.project().name, *templates);
+  auto saved = vl_services::templates::save_as_template(package, view.project().name, *templates);
   if (!saved) {
-    editor::set_failure_status(ed.view(), "Could not save the template: " + saved.error());
+    editor::set_failure_status(view, "Could not save the template: " + saved.error());
     return;
   }
   const std::string stem = vl::unicode::to_valid_utf8(saved->filename().stem().native());
-  ed.set_status("Saved as template \u201c" + stem + "\u201d: it is under Templates on the start panel");
+  view.set_status("Saved as template \u201c" + stem + "\u201d: it is under Templates on the start panel");
 }
 
-void ask_new_preset_name(const editor::Editor& ed, std::optional<PresetDialog>& dialog) {
-  open_dialog(dialog, SaveAsPreset{}, proposed_preset_name(ed.wall_clock()));
+void ask_new_preset_name(const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
+  open_dialog(dialog, SaveAsPreset{}, proposed_preset_name(view.wall_clock()));
 }
 
 void open_presets_folder() {
@@ -162,7 +161,7 @@ void open_presets_folder() {
   widgets::open_path(*folder);
 }
 
-void presets_menu(ui::Context& ctx, editor::Editor& ed, std::optional<PresetDialog>& dialog) {
+void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
   const std::optional<fs::path> folder = preset::presets_dir();
   const std::vector<preset::Preset> presets = folder ? preset::list_presets(*folder) : std::vector<preset::Preset>{};
@@ -171,19 +170,19 @@ void presets_menu(ui::Context& ctx, editor::Editor& ed, std::optional<PresetDial
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const std::string name = preset::preset_name(presets[i]);
     const std::string shown = presets[i].config_error ? name + kUnreadableMark : name;
-    switch (preset_row(ctx, ed, shown, i)) {
+    switch (preset_row(ctx, view, shown, i)) {
       case RowClick::None: continue;
-      case RowClick::Apply: apply_preset(ed, presets[i]); break;
+      case RowClick::Apply: apply_preset(view, presets[i]); break;
       case RowClick::Rename: open_dialog(dialog, RenamePreset{presets[i].folder}, name); break;
       case RowClick::Delete: open_dialog(dialog, DeletePreset{presets[i].folder}, name); break;
     }
     close_menu();
   }
   ImGui::Separator();
-  if (marked_menu_item(ed, "Save project as template")) save_project_as_template(ed);
+  if (marked_menu_item(view, "Save project as template")) save_project_as_template(view);
   if (ImGui::IsItemHovered()) widgets::tooltip_text(kTemplateHover);
-  if (marked_menu_item(ed, "Save preset as\u2026")) ask_new_preset_name(ed, dialog);
-  if (marked_menu_item(ed, "Open presets folder")) open_presets_folder();
+  if (marked_menu_item(view, "Save preset as\u2026")) ask_new_preset_name(view, dialog);
+  if (marked_menu_item(view, "Open presets folder")) open_presets_folder();
   ImGui::PopStyleVar();
 }
 

@@ -18,7 +18,7 @@ class Context;
 }
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::presets {
@@ -37,16 +37,16 @@ std::string proposed_preset_name(std::chrono::system_clock::time_point now);
 // The menu's actions.
 // One undo step: the preset's look (the project keeps its crop) and its asset files. A preset
 // whose settings did not read changes nothing; the status line says why.
-void apply_preset(editor::Editor& ed, const vl_project::preset::Preset& preset);
+void apply_preset(const editor::EditorView& view, const vl_project::preset::Preset& preset);
 // Saves first when there are unsaved changes, renders the preview picture, then copies the
 // package into the templates folder; the outcome is the status.
-void save_project_as_template(editor::Editor& ed);
+void save_project_as_template(const editor::EditorView& view);
 // Opens the dialog that saves the look as a new preset, with the name of the time.
-void ask_new_preset_name(const editor::Editor& ed, std::optional<PresetDialog>& dialog);
+void ask_new_preset_name(const editor::EditorView& view, std::optional<PresetDialog>& dialog);
 // Creates the presets folder when missing and opens it with the desktop.
 void open_presets_folder();
 
 // Fills the top bar's open "Presets" menu; its rows open the presets dialog in `dialog`.
-void presets_menu(ui::Context& ctx, editor::Editor& ed, std::optional<PresetDialog>& dialog);
+void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog);
 
 }  // namespace vorelle::presets

@@ -1,6 +1,5 @@
 #include "app/editor/panels/voice/my_voice_panel.h"
 
-#include "app/editor/editor.h"
 #include "app/editor/panels/editor_panels.h"
 
 namespace vorelle::voice {

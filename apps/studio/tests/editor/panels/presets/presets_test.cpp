@@ -299,7 +299,7 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   });
   ASSERT_TRUE(o.editor);
   const vl_project::Config before = o->project().config;
-  apply_preset(*o, listed[0]);
+  apply_preset(o->view(), listed[0]);
   EXPECT_EQ(status(*o), "Applied preset Big cursor");
   EXPECT_EQ(o->project().config.cursor.size, 99);
   EXPECT_EQ(o->project().config.crop, before.crop);
@@ -312,7 +312,7 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   // Assets that cannot be copied: said, and the look applied all the same.
   fs::remove_all(o.dir / "assets");
   write_text(o.dir / "assets", "a file");
-  apply_preset(*o, listed[0]);
+  apply_preset(o->view(), listed[0]);
   EXPECT_TRUE(status(*o).starts_with("Applied preset Big cursor but its assets could not be copied: I/O error at " +
                                      (o.dir / "assets").string() + ": "))
       << status(*o);
@@ -337,7 +337,7 @@ TEST_F(PresetsMenu, ProposesANameOfTheTime) {
   ASSERT_TRUE(o.editor);
   o->wall_clock = [] { return system_clock::time_point(seconds(1234500123)); };
   o.panels->preset_dialog = DialogState{DeletePreset{"/x"}, "x", "old error", true};
-  ask_new_preset_name(*o, o.panels->preset_dialog);
+  ask_new_preset_name(o->view(), o.panels->preset_dialog);
   ASSERT_TRUE(o.panels->preset_dialog);
   EXPECT_TRUE(std::holds_alternative<SaveAsPreset>(o.panels->preset_dialog->mode));
   EXPECT_EQ(o.panels->preset_dialog->name, "Preset 123");
@@ -354,7 +354,7 @@ TEST_F(PresetsMenu, SavesTheProjectAsATemplate) {
   const fs::path picture = vl_project::preview_image_path(o.dir);
   o->project().name = "Demo";
   o->dirty = true;  // an unsaved edit
-  save_project_as_template(*o);
+  save_project_as_template(o->view());
   EXPECT_FALSE(o->dirty);
   EXPECT_EQ(status(*o), "Saved as template \u201cDemo\u201d: it is under Templates on the start panel");
   const auto templates = vl_services::templates::list_templates(home_ / "Documents" / "Vorelle Templates");
@@ -367,7 +367,7 @@ TEST_F(PresetsMenu, SavesTheProjectAsATemplate) {
   fs::remove(picture);
   ScopedEnv no_home("HOME", std::nullopt);
   o->dirty = true;
-  save_project_as_template(*o);
+  save_project_as_template(o->view());
   EXPECT_FALSE(o->dirty);
   EXPECT_TRUE(fs::exists(picture));
   EXPECT_EQ(status(*o), "Could not save the template: there is no Documents folder to keep templates in");
@@ -386,7 +386,7 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
   std::vector<std::string> labels;
   frames.body = [&](ui::Context& ctx) {
     labels = {preset_row_label("Short", true), preset_row_label(long_name, false), preset_row_label(long_name, true)};
-    presets_menu(ctx, *o, o.panels->preset_dialog);
+    presets_menu(ctx, o->view(), o.panels->preset_dialog);
   };
   frames.frame();
   EXPECT_EQ(labels[0], "Short");
@@ -506,7 +506,7 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
     ImGui::SetNextWindowPos(ImVec2(16, 16));
     ImGui::Begin("menu", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    presets_menu(ctx, *o, o.panels->preset_dialog);
+    presets_menu(ctx, o->view(), o.panels->preset_dialog);
     ImGui::End();
   });
   o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false};
