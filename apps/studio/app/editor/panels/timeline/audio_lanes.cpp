@@ -106,7 +106,7 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
                       std::optional<double>& seek) {
   rows = std::max<std::uint32_t>(rows, 1);
   follow_load_generation(st, ed.playback.load_generation());
-  const AudioPlacement& placed = audio_placement(st, ed);
+  const AudioPlacement& placed = audio_placement(st, ed.view());
   auto& interaction = ctx.interaction();
   const auto pointer = interaction.pointer();
   const auto time_at = [&](float x) { return x_to_time(view, axis, x); };

@@ -86,10 +86,10 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
     }
   }
 
-  const AudioPlacement& placed = audio_placement(st, ed);
+  const AudioPlacement& placed = audio_placement(st, ed.view());
   if (!placed.detached || placed.clips.empty()) return;
   std::vector<editor::TrackKind> kinds;
-  for (const auto k : recorded_kinds(ed))
+  for (const auto k : recorded_kinds(ed.view()))
     kinds.push_back(k == vl_project::AudioClipTrack::Microphone ? editor::TrackKind::Microphone
                                                                 : editor::TrackKind::SystemAudio);
   ed.recorded_audio_peaks(st.recorded_peaks, kinds);

@@ -92,7 +92,7 @@ void lane_background(ui::Context& ctx, std::uint32_t id, ui::Rect lane, const Ti
   const double t = x_to_time(view, axis, pointer->x);
   bool added = false;
   if (zoom_to && r.double_clicked) {
-    add_zoom_at(*zoom_to, vl_engine::timeline::locate(zoom_to->session.segments, t).value_or(0.0));
+    add_zoom_at(zoom_to->view(), vl_engine::timeline::locate(zoom_to->session.segments, t).value_or(0.0));
     added = true;
   }
   if (!added && (r.clicked || r.drag_started || r.dragging)) seek = t;
@@ -222,7 +222,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
 
   list->PopClipRect();
   ImGui::PopID();
-  draw_context_menu(ctx, ed, st.menu_serial);
+  draw_context_menu(ctx, ed.view(), st.menu_serial);
   // The parent window learns the timeline's size (it scrolls when the lanes are taller).
   ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
   ImGui::Dummy(ImVec2(rect.width(), rect.height()));

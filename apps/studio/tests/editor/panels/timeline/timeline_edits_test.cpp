@@ -72,7 +72,7 @@ TEST_F(TimelineEdits, AddZoomAt) {
   auto ed = open_fixture("timeline-add-zoom", [](vl_project::Project& p) { p.scenes.front().zooms.clear(); });
   ASSERT_TRUE(ed.editor);
   ed->session.media.duration_ms = 60000;
-  add_zoom_at(*ed, 12345.7);
+  add_zoom_at(ed->view(), 12345.7);
   const auto& zooms = ed->project().scenes.front().zooms;
   ASSERT_EQ(zooms.size(), 1u);
   EXPECT_EQ(zooms[0].source_start_ms, 12345);
@@ -89,12 +89,12 @@ TEST_F(TimelineEdits, AddZoomAt) {
                            Refusal{12345.7 - 99.9, "Not enough room for a zoom here"},  // 99.9 ms to the next
                            Refusal{60000 - 50, "Not enough room for a zoom here"}}) {
     SCOPED_TRACE(r.x);
-    add_zoom_at(*ed, r.x);
+    add_zoom_at(ed->view(), r.x);
     EXPECT_EQ(ed->status->text, r.text);
     EXPECT_EQ(ed->project().scenes.front().zooms.size(), 1u);
     EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   }
-  add_zoom_at(*ed, 15345);  // an existing zoom's end is not inside it
+  add_zoom_at(ed->view(), 15345);  // an existing zoom's end is not inside it
   ASSERT_EQ(zooms.size(), 2u);
   EXPECT_EQ(zooms[1].source_start_ms, 15345);
 }
