@@ -66,7 +66,7 @@ TEST(EditorSupport, AnAudioDragKeepsTheProjectFromBeforeThePacking) {
   item.output_end_ms = 1500;
   item.source_start_ms = 0;
   item.source_end_ms = 1000;
-  const timeline::AudioDrag d = timeline::begin_audio_drag({vl_engine::lanes::LaneKind::VoiceOver, "b"}, item, *o, timeline::AudioGesture::End, 0, 1000);
+  const timeline::AudioDrag d = timeline::begin_audio_drag({vl_engine::lanes::LaneKind::VoiceOver, "b"}, item, o->view(), timeline::AudioGesture::End, 0, 1000);
   EXPECT_EQ(d.step.before(), before);
   EXPECT_NE(o->project(), before);  // the packing moved one take to its own row
   EXPECT_EQ(d.key, (vl_engine::lanes::LaneKey{vl_engine::lanes::LaneKind::VoiceOver, "b"}));

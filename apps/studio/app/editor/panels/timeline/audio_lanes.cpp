@@ -190,7 +190,7 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
         ctx.context_menu().open({voice ? "voice-over" : "music", e.key.id, t}, *pointer);
       }
       if (r.drag_started)
-        st.audio_item_drag = begin_audio_drag(e.key, item, ed, AudioGesture::Move, time_at(pointer->x - r.drag_delta.x) - e.start_ms,
+        st.audio_item_drag = begin_audio_drag(e.key, item, ed.view(), AudioGesture::Move, time_at(pointer->x - r.drag_delta.x) - e.start_ms,
                                               file_length);
     }
 
@@ -206,7 +206,7 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer) {
         select();
-        st.audio_item_drag = begin_audio_drag(e.key, item, ed, start ? AudioGesture::Start : AudioGesture::End, 0,
+        st.audio_item_drag = begin_audio_drag(e.key, item, ed.view(), start ? AudioGesture::Start : AudioGesture::End, 0,
                                               file_length);
       }
     }

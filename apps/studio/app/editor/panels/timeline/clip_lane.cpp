@@ -182,7 +182,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
         painter.fill_rect(handle, 2, ui::scaled(palette.colors[8], 0.7f));
       if (h.drag_started && pointer) {
         ed.document.selection.item = editor::selected::Clip{seg.slice_index};
-        st.item_drag = begin_clip_trim(ed, i, edge, pointer->x - h.drag_delta.x);
+        st.item_drag = begin_clip_trim(ed.view(), i, edge, pointer->x - h.drag_delta.x);
       }
     }
     ImGui::PopID();

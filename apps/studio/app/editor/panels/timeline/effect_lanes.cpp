@@ -187,7 +187,7 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
       }
       if (r.drag_started) {
         select_effect_item(kind, item.id, ed);
-        st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Move, EdgeSide::End, pointer->x - r.drag_delta.x,
+        st.item_drag = begin_effect_drag(ed.view(), kind, item.id, Gesture::Move, EdgeSide::End, pointer->x - r.drag_delta.x,
                                          cut_times(axis), ed.session.media.duration_ms);
       }
     }
@@ -201,7 +201,7 @@ void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectK
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer) {
         select_effect_item(kind, item.id, ed);
-        st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Edge, edge, pointer->x - h.drag_delta.x,
+        st.item_drag = begin_effect_drag(ed.view(), kind, item.id, Gesture::Edge, edge, pointer->x - h.drag_delta.x,
                                          cut_times(axis), ed.session.media.duration_ms);
       }
     }

@@ -35,7 +35,7 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
   const auto pointer = interaction.pointer();
   const auto time_at = [&](float x) { return timeline::time_at_x(view, axis, x); };
   // A running drag moves first, so this frame shows the item where the pointer put it.
-  if (apply_layer_drag(ed, st.layer_drag, ImGui::GetIO().MouseDown[0], pointer ? std::optional(time_at(pointer->x)) : std::nullopt))
+  if (apply_layer_drag(ed.view(), st.layer_drag, ImGui::GetIO().MouseDown[0], pointer ? std::optional(time_at(pointer->x)) : std::nullopt))
     ctx.request_repaint();
 
   const LayerPlacement& rows = layer_rows(st, ed);
@@ -80,7 +80,7 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
         ctx.context_menu().open({"layer", id, t}, *pointer);
       }
       if (r.drag_started)
-        begin_layer_drag(ed, st.layer_drag, item.clip, LayerDragMode::Move, time_at(pointer->x - r.drag_delta.x) - item.start_ms);
+        begin_layer_drag(ed.view(), st.layer_drag, item.clip, LayerDragMode::Move, time_at(pointer->x - r.drag_delta.x) - item.start_ms);
     }
 
     if (!(right - left > 18)) return;
@@ -93,7 +93,7 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer) {
         ed.select_layer_item(id);
-        begin_layer_drag(ed, st.layer_drag, item.clip, start ? LayerDragMode::TrimStart : LayerDragMode::TrimEnd, 0);
+        begin_layer_drag(ed.view(), st.layer_drag, item.clip, start ? LayerDragMode::TrimStart : LayerDragMode::TrimEnd, 0);
       }
     }
   };

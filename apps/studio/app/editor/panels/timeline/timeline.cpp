@@ -131,19 +131,19 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   const ui::Response background = ctx.interaction().interact(base_id, rect);
 
   // View, then the drags, then this frame's axis.
-  apply_view(st, ctx, rect, session_axis(st, ed).total_display_ms(), ed.playing);
+  apply_view(st, ctx, rect, session_axis(st, ed.view()).total_display_ms(), ed.playing);
   const TimelineView view{rect.min.x, st.px_per_s, st.scroll};
   st.snap_guide_x.reset();
   const ImGuiIO& io = ImGui::GetIO();
   const DragInput drag_input{io.MouseDown[0], ctx.interaction().pointer(), io.KeyShift};
-  if (continue_drags(st, ed, drag_input, view, DragPlace{y0 + 128})) ctx.request_repaint();
-  const Axis& axis = session_axis(st, ed);
+  if (continue_drags(st, ed.view(), drag_input, view, DragPlace{y0 + 128})) ctx.request_repaint();
+  const Axis& axis = session_axis(st, ed.view());
 
   // The lanes' looks: painted, or appended as kept when nothing they show changed. A kept
   // frame lays out only the lane items under the pointer or the held button (lane_hits.h).
   if (!st.lanes_paint) st.lanes_paint = std::make_shared<LanesPaint>();
   LanesPaint& kept = *st.lanes_paint;
-  const bool keyed = lanes_paint_key(kept.now, ctx, ed, st, rect, palette);
+  const bool keyed = lanes_paint_key(kept.now, ctx, ed.view(), st, rect, palette);
   const bool replay = keyed && kept.kept == kept.now && kept.span.can_replay(list);
   ui::NullPainter unpainted;
   std::optional<widgets::PaintInto> quiet;
