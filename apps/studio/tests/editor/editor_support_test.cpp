@@ -84,7 +84,7 @@ TEST(EditorSupport, SelectingAnEffect) {
                                             editor::SelectedItem{editor::selected::VoiceOver{"v"}}}) {
     o->document.selection.item = before;
     o->document.selection.chapter = "c";
-    timeline::select_effect_item(timeline::EffectKind::Zoom, "z", *o);
+    timeline::select_effect_item(timeline::EffectKind::Zoom, "z", o->view());
     EXPECT_EQ(o->document.selection.zoom(), "z");
     EXPECT_FALSE(o->document.selection.mask() || o->document.selection.layer_item() || o->document.selection.clip());
     // The one selection holds the zoom alone: a voice-over no longer waits for the timeline's
@@ -92,7 +92,7 @@ TEST(EditorSupport, SelectingAnEffect) {
     EXPECT_FALSE(o->document.selection.voice_over());
     EXPECT_EQ(o->document.selection.chapter, "c");
   }
-  timeline::select_effect_item(timeline::EffectKind::Mask, "m2", *o);
+  timeline::select_effect_item(timeline::EffectKind::Mask, "m2", o->view());
   EXPECT_EQ(o->document.selection.mask(), "m2");
   EXPECT_FALSE(o->document.selection.zoom());
 }

@@ -4,7 +4,7 @@
 // snap guide and the playhead on top.
 #include "app/editor/panels/timeline/timeline.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/add_zoom.h"
 #include "app/editor/panels/timeline/audio_lanes.h"
 #include "app/editor/panels/timeline/audio_rows.h"
@@ -33,7 +33,7 @@ namespace vorelle::timeline {
 namespace {
 
 // The project's counts, read again only after the session was rebuilt.
-const LaneCounts& lane_counts(TimelineState& st, const editor::Editor& ed) {
+const LaneCounts& lane_counts(TimelineState& st, const editor::EditorView& ed) {
   const std::uint64_t generation = ed.session.generation;
   if (st.counts && st.counts->generation == generation) return *st.counts;
   const auto& project = ed.project();
@@ -85,14 +85,14 @@ void apply_view(TimelineState& st, ui::Context& ctx, ui::Rect rect, double total
 
 // A lane background that seeks on a click or drag and opens the lane's menu on a secondary click.
 void lane_background(ui::Context& ctx, std::uint32_t id, ui::Rect lane, const TimelineView& view, const Axis& axis,
-                     TimelineState& st, std::optional<double>& seek, const char* menu_kind, editor::Editor* zoom_to) {
+                     TimelineState& st, std::optional<double>& seek, const char* menu_kind, const editor::EditorView* zoom_to) {
   const ui::Response r = ctx.interaction().interact(id, lane);
   const auto pointer = ctx.interaction().pointer();
   if (!pointer) return;
   const double t = x_to_time(view, axis, pointer->x);
   bool added = false;
   if (zoom_to && r.double_clicked) {
-    add_zoom_at(zoom_to->view(), vl_engine::timeline::locate(zoom_to->session.segments, t).value_or(0.0));
+    add_zoom_at(*zoom_to, vl_engine::timeline::locate(zoom_to->session.segments, t).value_or(0.0));
     added = true;
   }
   if (!added && (r.clicked || r.drag_started || r.dragging)) seek = t;
@@ -114,7 +114,7 @@ void draw_playhead(ui::Painter& p, const TimelineView& view, const Axis& axis, u
 
 }  // namespace
 
-void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineState& st) {
+void timeline(ui::Context& ctx, ui::Rect region, const editor::EditorView& ed, TimelineState& st) {
   const auto& scene = ed.project().scenes.front();
   const bool masks = !scene.masks.empty(), zooms = !scene.zooms.empty();
   const LaneCounts& counts = lane_counts(st, ed);
@@ -131,19 +131,19 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   const ui::Response background = ctx.interaction().interact(base_id, rect);
 
   // View, then the drags, then this frame's axis.
-  apply_view(st, ctx, rect, session_axis(st, ed.view()).total_display_ms(), ed.playing);
+  apply_view(st, ctx, rect, session_axis(st, ed).total_display_ms(), ed.actions.is_playing());
   const TimelineView view{rect.min.x, st.px_per_s, st.scroll};
   st.snap_guide_x.reset();
   const ImGuiIO& io = ImGui::GetIO();
   const DragInput drag_input{io.MouseDown[0], ctx.interaction().pointer(), io.KeyShift};
-  if (continue_drags(st, ed.view(), drag_input, view, DragPlace{y0 + 128})) ctx.request_repaint();
-  const Axis& axis = session_axis(st, ed.view());
+  if (continue_drags(st, ed, drag_input, view, DragPlace{y0 + 128})) ctx.request_repaint();
+  const Axis& axis = session_axis(st, ed);
 
   // The lanes' looks: painted, or appended as kept when nothing they show changed. A kept
   // frame lays out only the lane items under the pointer or the held button (lane_hits.h).
   if (!st.lanes_paint) st.lanes_paint = std::make_shared<LanesPaint>();
   LanesPaint& kept = *st.lanes_paint;
-  const bool keyed = lanes_paint_key(kept.now, ctx, ed.view(), st, rect, palette);
+  const bool keyed = lanes_paint_key(kept.now, ctx, ed, st, rect, palette);
   const bool replay = keyed && kept.kept == kept.now && kept.span.can_replay(list);
   ui::NullPainter unpainted;
   std::optional<widgets::PaintInto> quiet;
@@ -206,7 +206,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   if (const auto pointer = ctx.interaction().pointer();
       pointer && (background.clicked || background.drag_started || background.dragging))
     seek = x_to_time(view, axis, pointer->x);
-  if (seek && !st.item_drag) ed.seek(*seek);
+  if (seek && !st.item_drag) ed.actions.seek(*seek);
 
   ed.document.selection.settle();
 
@@ -215,14 +215,14 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
     live.line({*st.snap_guide_x, y0 + 26}, {*st.snap_guide_x, rect.max.y}, ui::Rgba{0xFF, 0xD1, 0x5C, 0xFF}, 1);
   draw_playhead(live, view, axis, rect, ed.playhead, palette.colors[22]);
 
-  if (ed.playing && st.follow_playhead)
+  if (ed.actions.is_playing() && st.follow_playhead)
     if (auto s = follow_scroll(time_to_x(view, axis, ed.playhead), rect.min.x, rect.max.x,
                                axis.display_ms(ed.playhead), st.px_per_s))
       st.scroll = *s;
 
   list->PopClipRect();
   ImGui::PopID();
-  draw_context_menu(ctx, ed.view(), st.menu_serial);
+  draw_context_menu(ctx, ed, st.menu_serial);
   // The parent window learns the timeline's size (it scrolls when the lanes are taller).
   ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
   ImGui::Dummy(ImVec2(rect.width(), rect.height()));

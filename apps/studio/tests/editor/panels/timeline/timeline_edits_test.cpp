@@ -118,7 +118,7 @@ TEST_F(TimelineEdits, JumpToCut) {
     SCOPED_TRACE(::testing::Message() << c.playhead << (c.forward ? " ]" : " ["));
     ed->playhead = c.playhead;
     ed->playing = true;
-    jump_to_cut(*ed, c.forward);
+    jump_to_cut(ed->view(), c.forward);
     EXPECT_EQ(ed->playhead, c.lands);
     EXPECT_EQ(ed->playing, !c.pauses);
     if (c.pauses) {
