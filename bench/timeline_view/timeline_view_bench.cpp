@@ -174,7 +174,7 @@ struct Frames : ui::AppHooks {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(kWindow.x, kWindow.y));
     ImGui::Begin("bench", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    if (ed) timeline::timeline(ctx, {{0, 0}, kWindow}, *ed, state);
+    if (ed) timeline::timeline(ctx, {{0, 0}, kWindow}, ed->view(), state);
     ImGui::End();
   }
 };

@@ -109,8 +109,8 @@ void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   if (redo) ed.redo();
   if (save) ed.save(true);
   if (export_window) panels.export_state.open = true;
-  if (jump_back) timeline::jump_to_cut(ed, false);
-  if (jump_forward) timeline::jump_to_cut(ed, true);
+  if (jump_back) timeline::jump_to_cut(ed.view(), false);
+  if (jump_forward) timeline::jump_to_cut(ed.view(), true);
   if (toggle_sidebar) ed.sidebar_open = !ed.sidebar_open;
   if (layer_up || layer_down)
     if (auto item = selected_lane_item(ed)) ed.move_to_adjacent_layer(*item, layer_up ? -1 : 1);

@@ -170,7 +170,7 @@ void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area
     const ui::Rect visible{{clip.Min.x, clip.Min.y}, {clip.Max.x, clip.Max.y}};
     mark(ed, "timeline", visible);
     const ui::VisibleArea only_visible(ctx.interaction(), visible);
-    timeline::timeline(ctx, lanes, ed, view);
+    timeline::timeline(ctx, lanes, ed.view(), view);
   }
   ImGui::EndChild();
   panels.main_area = std::move(view);

@@ -66,7 +66,7 @@ TEST(EditorSupport, AnAudioDragKeepsTheProjectFromBeforeThePacking) {
   item.output_end_ms = 1500;
   item.source_start_ms = 0;
   item.source_end_ms = 1000;
-  const timeline::AudioDrag d = timeline::begin_audio_drag({vl_engine::lanes::LaneKind::VoiceOver, "b"}, item, *o, timeline::AudioGesture::End, 0, 1000);
+  const timeline::AudioDrag d = timeline::begin_audio_drag({vl_engine::lanes::LaneKind::VoiceOver, "b"}, item, o->view(), timeline::AudioGesture::End, 0, 1000);
   EXPECT_EQ(d.step.before(), before);
   EXPECT_NE(o->project(), before);  // the packing moved one take to its own row
   EXPECT_EQ(d.key, (vl_engine::lanes::LaneKey{vl_engine::lanes::LaneKind::VoiceOver, "b"}));
@@ -84,7 +84,7 @@ TEST(EditorSupport, SelectingAnEffect) {
                                             editor::SelectedItem{editor::selected::VoiceOver{"v"}}}) {
     o->document.selection.item = before;
     o->document.selection.chapter = "c";
-    timeline::select_effect_item(timeline::EffectKind::Zoom, "z", *o);
+    timeline::select_effect_item(timeline::EffectKind::Zoom, "z", o->view());
     EXPECT_EQ(o->document.selection.zoom(), "z");
     EXPECT_FALSE(o->document.selection.mask() || o->document.selection.layer_item() || o->document.selection.clip());
     // The one selection holds the zoom alone: a voice-over no longer waits for the timeline's
@@ -92,7 +92,7 @@ TEST(EditorSupport, SelectingAnEffect) {
     EXPECT_FALSE(o->document.selection.voice_over());
     EXPECT_EQ(o->document.selection.chapter, "c");
   }
-  timeline::select_effect_item(timeline::EffectKind::Mask, "m2", *o);
+  timeline::select_effect_item(timeline::EffectKind::Mask, "m2", o->view());
   EXPECT_EQ(o->document.selection.mask(), "m2");
   EXPECT_FALSE(o->document.selection.zoom());
 }

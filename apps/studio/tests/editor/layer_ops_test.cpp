@@ -133,14 +133,14 @@ TEST(LayerOps, ATimelineDragStartsFromWhereTheItemPlays) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   std::optional<timeline::LayerDrag>& drag = o.panels->main_area.layer_drag;
-  timeline::begin_layer_drag(e, drag, item_of(e, "t"), timeline::LayerDragMode::Move, 0);
+  timeline::begin_layer_drag(e.view(), drag, item_of(e, "t"), timeline::LayerDragMode::Move, 0);
   ASSERT_TRUE(drag);
   EXPECT_EQ(drag->item.output_start_ms, 500);
   EXPECT_FALSE(drag->media_length_ms);
   EXPECT_EQ(drag->group.size(), 1u);
-  timeline::begin_layer_drag(e, drag, item_of(e, "t"), timeline::LayerDragMode::Move, 0, true);
+  timeline::begin_layer_drag(e.view(), drag, item_of(e, "t"), timeline::LayerDragMode::Move, 0, true);
   EXPECT_TRUE(drag->group.empty());
-  timeline::begin_layer_drag(e, drag, item_of(e, "v"), timeline::LayerDragMode::Move, 0);
+  timeline::begin_layer_drag(e.view(), drag, item_of(e, "v"), timeline::LayerDragMode::Move, 0);
   EXPECT_EQ(drag->media_length_ms, 8000);
   EXPECT_TRUE(e.document.history.undo_steps().empty());
 }

@@ -18,7 +18,7 @@ struct TimelineFrames {
                  ui::Vec2 size = {800, 220})
       : ed(editor::testing::open_fixture(name, edit)), frames(size), size(size) {
     if (!ed.editor) return;
-    frames.body = [this](ui::Context& ctx) { timeline(ctx, {{0, 0}, this->size}, *ed, state); };
+    frames.body = [this](ui::Context& ctx) { timeline(ctx, {{0, 0}, this->size}, ed->view(), state); };
     frames.frame();  // the first fit
   }
   // x of an output time under the view the state holds (no title cards before it).

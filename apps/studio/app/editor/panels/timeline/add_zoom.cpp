@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/add_zoom.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_project/new_items.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 namespace vorelle::timeline {
 
-void add_zoom_at(editor::Editor& ed, double x) {
+void add_zoom_at(const editor::EditorView& ed, double x) {
   auto& zooms = ed.project().scenes.front().zooms;
   for (const auto& z : zooms) {
     if (z.source_start_ms <= x && x < z.source_end_ms) {

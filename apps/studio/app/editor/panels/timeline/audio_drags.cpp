@@ -1,7 +1,7 @@
 // One frame of a drag on the audio block: a detached recorded-audio clip moved between rows or
 // trimmed, and a voice-over or music part moved or trimmed. Rows lie 48 px apart from the
 // block's top; dropping below the last row makes a new one.
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/clamp_or_keep.h"
 #include "app/editor/panels/timeline/drags.h"
 #include "vl_engine/audio_lanes.h"
@@ -40,7 +40,7 @@ std::vector<double> audio_snap_times(const Axis& axis, const std::vector<vl_engi
 }
 
 // A move's start snapped by its start, else by its end; the guide follows the snap.
-double snap_move(double start, double length, std::span<const double> times, const editor::Editor& ed,
+double snap_move(double start, double length, std::span<const double> times, const editor::EditorView& ed,
                  const TimelineView& view, const Axis& axis, std::optional<float>& guide) {
   if (auto s = snap_time(times, ed.playhead, start, view, axis)) {
     guide = time_to_x(view, axis, *s);
@@ -53,7 +53,7 @@ double snap_move(double start, double length, std::span<const double> times, con
   return start;
 }
 
-double snap_edge(double t, std::span<const double> times, const editor::Editor& ed, const TimelineView& view,
+double snap_edge(double t, std::span<const double> times, const editor::EditorView& ed, const TimelineView& view,
                  const Axis& axis, std::optional<float>& guide) {
   if (auto s = snap_time(times, ed.playhead, t, view, axis)) {
     guide = time_to_x(view, axis, *s);
@@ -64,7 +64,7 @@ double snap_edge(double t, std::span<const double> times, const editor::Editor& 
 
 }  // namespace
 
-void move_clip_audio(AudioClipDrag& d, std::optional<float>& guide, editor::Editor& ed, const DragInput& in,
+void move_clip_audio(AudioClipDrag& d, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& in,
                      const TimelineView& view, const DragPlace& place) {
   auto& scene = ed.project().scenes.front();
   auto clips = vl_project::tracks::read_audio_clips(scene);
@@ -127,7 +127,7 @@ void move_clip_audio(AudioClipDrag& d, std::optional<float>& guide, editor::Edit
   live_edit(ed, true);
 }
 
-void move_audio_item(AudioDrag& d, std::optional<float>& guide, editor::Editor& ed, const DragInput& in,
+void move_audio_item(AudioDrag& d, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& in,
                      const TimelineView& view, const DragPlace& place) {
   auto& scene = ed.project().scenes.front();
   const auto& segments = ed.session.segments;

@@ -1,7 +1,6 @@
 #include "app/editor/panels/timeline/audio_lanes.h"
 
-#include "app/editor/audio_sources.h"
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
 #include "app/editor/panels/timeline/audio_rows.h"
 #include "app/editor/panels/timeline/draw_lane.h"
@@ -40,7 +39,7 @@ struct Wave {
   const std::vector<float>* peaks = nullptr;
   double length_ms = 0;
 };
-Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, bool& pending) {
+Wave wave_of(const AudioLaneEntry& e, const editor::EditorView& ed, TimelineState& st, bool& pending) {
   if (e.source_key.empty()) return {};
   if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) {
     // Takes lie in the package's "voiceovers" folder: a name never leads out of it.
@@ -48,7 +47,7 @@ Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, boo
         ed.project_dir / "voiceovers", e.boost_db > 0 ? e.source_key.substr(0, e.source_key.rfind('@')) : e.source_key);
     if (!file) return {};
     auto it = st.voice_over_peaks.find(e.source_key);
-    const auto* source = ed.audio_source(e.source_key, *file, e.boost_db);
+    const auto* source = ed.actions.audio_source(e.source_key, *file, e.boost_db);
     if (it == st.voice_over_peaks.end()) {
       if (!source) {
         pending = true;
@@ -67,7 +66,7 @@ Wave wave_of(const AudioLaneEntry& e, editor::Editor& ed, TimelineState& st, boo
       st.music_peaks.emplace(e.source_key, std::pair<std::vector<float>, double>{});
       return {};
     }
-    const auto* source = ed.audio_source(e.source_key, *path, 0);
+    const auto* source = ed.actions.audio_source(e.source_key, *path, 0);
     if (!source) {
       pending = true;
       return {};
@@ -102,7 +101,7 @@ void follow_load_generation(TimelineState& st, std::uint64_t generation) {
   st.peaks_generation = generation;
 }
 
-void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows,
+void AudioLanes::draw(const editor::EditorView& ed, TimelineState& st, float top, std::uint32_t rows,
                       std::optional<double>& seek) {
   rows = std::max<std::uint32_t>(rows, 1);
   follow_load_generation(st, ed.playback.load_generation());
@@ -177,8 +176,8 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     // A voice-over has an inspector block, so picking one brings it forward; music has none.
     const auto select = [&] {
-      if (voice) ed.select_voice_over(e.key.id), ed.show_inspector();
-      else ed.select_music_clip(e.key.id);
+      if (voice) ed.actions.select_voice_over(e.key.id), ed.actions.show_inspector();
+      else ed.actions.select_music_clip(e.key.id);
     };
     const vl_engine::AudioItem item{e.key.id, e.start_ms, e.end_ms, e.file_offset_ms, e.file_offset_ms, 1, e.volume};
     if (pointer) {
@@ -213,9 +212,9 @@ void AudioLanes::draw(editor::Editor& ed, TimelineState& st, float top, std::uin
   };
   // While takes or music files are decoding, every entry in view asks for its waveform, so one
   // that arrives is made and the lanes paint it (the key counts the waveforms made).
-  draw_lane(hits, {static_cast<std::uint32_t>(placed.entries.size()), 0, !hits.kept() || !ed.audio_sources_pending()},
+  draw_lane(hits, {static_cast<std::uint32_t>(placed.entries.size()), 0, !hits.kept() || !ed.actions.audio_sources_pending()},
             lay_out);
-  if (pending && ed.audio_sources_pending()) ctx.request_repaint_after(std::chrono::milliseconds(100));
+  if (pending && ed.actions.audio_sources_pending()) ctx.request_repaint_after(std::chrono::milliseconds(100));
 }
 
 }  // namespace vorelle::timeline

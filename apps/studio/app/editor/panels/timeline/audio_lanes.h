@@ -12,7 +12,7 @@
 #include <string>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -27,7 +27,7 @@ float db_bar(double v, float half);
 double music_file_position(double p, double file_length_ms);
 
 struct AudioLanes : LaneContext {
-  void draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
+  void draw(const editor::EditorView& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
 };
 
 // The two waveform caches follow the playback engine's load generation: a new one empties them.

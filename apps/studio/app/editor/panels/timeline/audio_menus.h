@@ -13,15 +13,15 @@
 namespace vorelle::timeline {
 
 // "Move to layer above" (only off the top row) and "Move to layer below" for the lane entry.
-std::vector<MenuEntry> layer_move_entries(const editor::Editor& ed, const vl_engine::lanes::LaneKey& key);
+std::vector<MenuEntry> layer_move_entries(const editor::EditorView& ed, const vl_engine::lanes::LaneKey& key);
 
-Menu voice_over_menu(const editor::Editor& ed, const std::string& id, double time_ms);
+Menu voice_over_menu(const editor::EditorView& ed, const std::string& id, double time_ms);
 // Muting and the volume act on the background music as a whole; splits, fades and deletion on
 // the one part.
-Menu music_menu(const editor::Editor& ed, const std::string& id, double time_ms);
-Menu audio_clip_menu(const editor::Editor& ed, const std::string& id, double time_ms);
+Menu music_menu(const editor::EditorView& ed, const std::string& id, double time_ms);
+Menu audio_clip_menu(const editor::EditorView& ed, const std::string& id, double time_ms);
 // The clip's volume, 0% to 200%; a row leaves the muted flag alone.
 std::vector<MenuEntry> audio_clip_volume_menu(const std::string& id, double volume);
-Menu audio_row_menu(const editor::Editor& ed);
+Menu audio_row_menu(const editor::EditorView& ed);
 
 }  // namespace vorelle::timeline

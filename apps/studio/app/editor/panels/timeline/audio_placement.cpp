@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/audio_placement.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
 #include "app/editor/panels/timeline/recorded_audio.h"
 #include "vl_project/audio_edits.h"
@@ -21,7 +21,7 @@ std::string voice_over_source_key(const std::string& file_name, double boost_db)
   return file_name + db;
 }
 
-AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation) {
+AudioPlacement place_audio(const editor::EditorView& ed, std::uint64_t generation) {
   AudioPlacement placed;
   placed.generation = generation;
   const vl_project::Project& project = ed.project();
@@ -78,7 +78,7 @@ AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation) {
   return placed;
 }
 
-const AudioPlacement& audio_placement(TimelineState& st, const editor::Editor& ed) {
+const AudioPlacement& audio_placement(TimelineState& st, const editor::EditorView& ed) {
   const std::uint64_t generation = ed.session.generation;
   if (!st.audio || st.audio->generation != generation) st.audio = place_audio(ed, generation);
   return *st.audio;

@@ -5,12 +5,12 @@
 #include "app/editor/panels/timeline/timeline_state.h"
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
 
-AudioPlacement place_audio(const editor::Editor& ed, std::uint64_t generation);
-const AudioPlacement& audio_placement(TimelineState& st, const editor::Editor& ed);
+AudioPlacement place_audio(const editor::EditorView& ed, std::uint64_t generation);
+const AudioPlacement& audio_placement(TimelineState& st, const editor::EditorView& ed);
 
 }  // namespace vorelle::timeline

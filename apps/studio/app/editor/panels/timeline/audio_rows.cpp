@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/audio_rows.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/item_painting.h"
@@ -25,7 +25,7 @@ bool moving(const TimelineState& st) {
 }
 
 // A drag record of the clip as the list holds it now; none when the clip is gone.
-std::optional<AudioClipDrag> clip_drag(const editor::Editor& ed, const std::string& id, float grab_x,
+std::optional<AudioClipDrag> clip_drag(const editor::EditorView& ed, const std::string& id, float grab_x,
                                        AudioGesture kind) {
   const auto clips = vl_project::tracks::read_audio_clips(ed.project().scenes.front());
   if (!clips) return std::nullopt;
@@ -42,7 +42,7 @@ std::string audio_clip_label(bool muted, bool system_audio, double tempo) {
   return s;
 }
 
-void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows,
+void AudioRows::draw(const editor::EditorView& ed, TimelineState& st, float top, std::uint32_t rows,
                      std::optional<double>& seek) {
   rows = std::max<std::uint32_t>(rows, 1);
   auto& interaction = ctx.interaction();
@@ -92,9 +92,9 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
   for (const auto k : recorded_kinds(ed))
     kinds.push_back(k == vl_project::AudioClipTrack::Microphone ? editor::TrackKind::Microphone
                                                                 : editor::TrackKind::SystemAudio);
-  ed.recorded_audio_peaks(st.recorded_peaks, kinds);
+  ed.actions.recorded_audio_peaks(st.recorded_peaks, kinds);
   // Nothing else wakes an idle editor when the decode is in: look again until it is.
-  if (ed.recorded_audio_pending()) ctx.request_repaint_after(std::chrono::milliseconds(100));
+  if (ed.actions.recorded_audio_pending()) ctx.request_repaint_after(std::chrono::milliseconds(100));
   const RecordedPeaks* peaks = st.recorded_peaks ? &*st.recorded_peaks : nullptr;
   const ui::Rgba handle_color = ui::scaled(palette.colors[8], 0.7f);
   const double in_view_from = time_at(rect.min.x - 2), in_view_to = time_at(rect.max.x + 2);
@@ -143,7 +143,7 @@ void AudioRows::draw(editor::Editor& ed, TimelineState& st, float top, std::uint
     if (pointer) {
       const double t = time_at(pointer->x);
       // The audio clip's inspector comes forward with it, off the Agent view as well.
-      if (r.clicked || r.secondary_clicked || r.drag_started) ed.show_inspector();
+      if (r.clicked || r.secondary_clicked || r.drag_started) ed.actions.show_inspector();
       if (r.clicked) {
         ed.document.selection.item = editor::selected::AudioClip{item.id};
         seek = t;

@@ -12,7 +12,7 @@
 #include <string>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -23,7 +23,7 @@ inline constexpr float kAudioRowPitch = 48, kAudioRowHeight = 44;
 std::string audio_clip_label(bool muted, bool system_audio, double tempo);
 
 struct AudioRows : LaneContext {
-  void draw(editor::Editor& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
+  void draw(const editor::EditorView& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
 };
 
 }  // namespace vorelle::timeline

@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/chapter_lane.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/lane_hits.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kMarkerHeight = 20, kTick = 10, kMaxMarker = 180, kMinMarker = 20;
 
-void select_chapter(editor::Editor& ed, const std::string& id) {
+void select_chapter(const editor::EditorView& ed, const std::string& id) {
   ed.document.selection.clear_item();
   ed.document.selection.chapter = id;
   ed.sidebar_section = editor::SidebarSection::Chapters;
@@ -31,7 +31,7 @@ void select_chapter(editor::Editor& ed, const std::string& id) {
 }
 
 // A drag frame moves the chapter's anchor in place: no rebuild, no undo entry until release.
-void move_chapter(editor::Editor& ed, const std::string& id, double t) {
+void move_chapter(const editor::EditorView& ed, const std::string& id, double t) {
   vl_project::Scene& scene = ed.project().scenes.front();
   const auto anchor = vl_engine::timeline::slice_at(scene, ed.session.segments, t);
   std::vector<vl_project::Chapter> list = vl_project::tracks::read_chapters(scene);
@@ -40,9 +40,7 @@ void move_chapter(editor::Editor& ed, const std::string& id, double t) {
   it->source_ms = anchor.source_ms;
   it->card = anchor.card_slice_id;
   vl_project::tracks::write_chapters(scene, std::move(list));
-  ed.dirty = true;
-  ed.last_edit_at = ed.clock();
-  ed.preview_rendered_at.reset();
+  ed.live_changed({.rebuild = false});
 }
 
 }  // namespace
@@ -65,7 +63,7 @@ std::string chapter_time_text(double time_ms, double timeline_ms) {
   return text;
 }
 
-void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::optional<double>& seek) {
+void ChapterLane::draw(const editor::EditorView& ed, TimelineState& st, float top, std::optional<double>& seek) {
   auto& interaction = ctx.interaction();
   const auto pointer = interaction.pointer();
   // The release ends a marker drag: the whole drag is one undo step.
@@ -76,7 +74,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
   widgets::hover_text(area, "Double-click to add a chapter");
   if (pointer) {
     const double t = x_to_time(view, axis, pointer->x);
-    if (area.double_clicked) chapters::add_chapter_at(ed.view(), t);
+    if (area.double_clicked) chapters::add_chapter_at(ed, t);
     else if (area.clicked || area.drag_started || area.dragging) seek = t;
     if (area.secondary_clicked) {
       st.menu_time_ms = t;
@@ -84,7 +82,7 @@ void ChapterLane::draw(editor::Editor& ed, TimelineState& st, float top, std::op
     }
   }
 
-  const double D = ed.timeline_end();
+  const double D = ed.actions.timeline_end();
   // Placed again after an edit, and every frame of a marker drag, which moves it in place.
   if (!st.chapters || st.chapters->generation != ed.session.generation || st.chapter_drag.held())
     st.chapters = ChapterPlacement{ed.session.generation,

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -25,7 +25,7 @@ std::string chapter_label(const std::string& title);
 std::string chapter_time_text(double time_ms, double timeline_ms);
 
 struct ChapterLane : LaneContext {
-  void draw(editor::Editor& ed, TimelineState& st, float top, std::optional<double>& seek);
+  void draw(const editor::EditorView& ed, TimelineState& st, float top, std::optional<double>& seek);
 };
 
 }  // namespace vorelle::timeline

@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/clip_lane.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/effect_drag.h"
 #include "app/editor/panels/timeline/item_painting.h"
@@ -29,7 +29,7 @@ void centred_text(ui::Painter& p, ui::Vec2 centre, float size, ui::Rgba c, const
 }
 
 // The recorded audio while it plays under the clips: its waveform gain, none when detached.
-std::optional<float> attached_gain(const editor::Editor& ed, bool detached, std::vector<editor::TrackKind>& kinds) {
+std::optional<float> attached_gain(const editor::EditorView& ed, bool detached, std::vector<editor::TrackKind>& kinds) {
   if (!ed.session.media.microphone_files.empty()) kinds.push_back(editor::TrackKind::Microphone);
   if (!ed.session.media.system_audio_files.empty()) kinds.push_back(editor::TrackKind::SystemAudio);
   if (detached) return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<float> attached_gain(const editor::Editor& ed, bool detached, std:
 }
 
 // The clip becomes the selection; the other items of the group are cleared.
-void select_clip_only(editor::Editor& ed, std::size_t index) {
+void select_clip_only(const editor::EditorView& ed, std::size_t index) {
   ed.document.selection.item = editor::selected::Clip{index};
 }
 
@@ -65,12 +65,12 @@ std::size_t first_segment_after(const Axis& axis, double display_ms) {
   return lo;
 }
 
-void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>& seek) {
+void ClipLane::draw(const editor::EditorView& ed, TimelineState& st, std::optional<double>& seek) {
   const float y0 = rect.min.y, T = y0 + kTop, B = y0 + kBottom, C = y0 + kChapters;
   const auto& slices = ed.project().scenes.front().slices;
   std::vector<editor::TrackKind> kinds;
   const std::optional<float> gain = attached_gain(ed, st.counts && st.counts->detached_audio, kinds);
-  if (gain) ed.recorded_audio_peaks(st.recorded_peaks, kinds);
+  if (gain) ed.actions.recorded_audio_peaks(st.recorded_peaks, kinds);
   const auto peaks = st.recorded_peaks ? st.recorded_peaks->peaks : nullptr;
   const double peaks_length = st.recorded_peaks ? st.recorded_peaks->length_ms : 0;
   const bool waveform = gain && *gain > 0 && peaks && !peaks->empty() && peaks_length > 0;
@@ -157,7 +157,7 @@ void ClipLane::draw(editor::Editor& ed, TimelineState& st, std::optional<double>
     if (pointer) {
       const double t = x_to_time(view, axis, pointer->x);
       if (r.clicked) {
-        if (card) ed.show_inspector();
+        if (card) ed.actions.show_inspector();
         select_clip_only(ed, seg.slice_index);
         seek = t;
       }

@@ -9,13 +9,13 @@
 #include <optional>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
 
 struct ClipLane : LaneContext {
-  void draw(editor::Editor& ed, TimelineState& st, std::optional<double>& seek);
+  void draw(const editor::EditorView& ed, TimelineState& st, std::optional<double>& seek);
 };
 
 // "12s  ⏱ 2×": the output length ("{:.1}s" under 10 s, "{:.0}s" from 10 s) and the speed.

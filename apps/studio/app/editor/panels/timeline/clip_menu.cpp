@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/clip_menu.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/layer_edits.h"
 #include "app/editor/panels/timeline/item_sub_menus.h"
 #include "app/editor/panels/timeline/recorded_audio.h"
@@ -20,7 +20,7 @@ using Slices = std::vector<vl_project::Slice>;
 
 // One undo step that replaces the first scene's slices with what `edit` makes of them.
 template <class Edit>
-void slice_step(editor::Editor& ed, Edit edit, const char* status) {
+void slice_step(const editor::EditorView& ed, Edit edit, const char* status) {
   ed.snapshot_step();
   Slices& slices = ed.project().scenes.front().slices;
   slices = edit(slices);
@@ -28,10 +28,10 @@ void slice_step(editor::Editor& ed, Edit edit, const char* status) {
   if (status) ed.set_status(status);
 }
 
-void detach(editor::Editor& ed) { detach_recorded_audio(ed, "Audio detached: edit it on its own track"); }
+void detach(const editor::EditorView& ed) { detach_recorded_audio(ed, "Audio detached: edit it on its own track"); }
 
 // A cut within 1 ms of the clip's edges (or on a title card) changes nothing: no step then.
-void split_here(editor::Editor& ed, double time_ms) {
+void split_here(const editor::EditorView& ed, double time_ms) {
   const Slices& slices = ed.project().scenes.front().slices;
   Slices split = vl_engine::timeline::split_slice_at(slices, time_ms);
   if (split == slices) {
@@ -44,7 +44,7 @@ void split_here(editor::Editor& ed, double time_ms) {
 template <auto Field>
 MenuEntry flag_box(const char* label, const vl_project::Slice& s, std::size_t index) {
   const bool value = s.*Field;
-  return check_box(label, value, [index, value](editor::Editor& ed) {
+  return check_box(label, value, [index, value](const editor::EditorView& ed) {
     slice_step(
         ed,
         [&](Slices slices) {
@@ -55,9 +55,9 @@ MenuEntry flag_box(const char* label, const vl_project::Slice& s, std::size_t in
   });
 }
 
-std::vector<MenuEntry> title_card_entries(const editor::Editor& ed, std::size_t index) {
+std::vector<MenuEntry> title_card_entries(const editor::EditorView& ed, std::size_t index) {
   return {timeline::transition_menu(ed, index), separator(),
-          button("Delete title card", [index](editor::Editor& e) { editor::remove_title_card(e.view(), index); })};
+          button("Delete title card", [index](const editor::EditorView& e) { editor::remove_title_card(e, index); })};
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ std::pair<double, double> reset_trim_range(const Slices& slices, std::size_t ind
   return {start, end};
 }
 
-Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
+Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms) {
   Menu menu{kItemMenuMinWidth, {}};
   const Slices slices = ed.project().scenes.front().slices;
   if (index >= slices.size()) return menu;
@@ -82,8 +82,8 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
     return menu;
   }
   auto& out = menu.entries;
-  out.push_back(button("Add title card before", [index](editor::Editor& e) { editor::add_title_card(e.view(), index); }));
-  out.push_back(button("Add title card after", [index](editor::Editor& e) { editor::add_title_card(e.view(), index + 1); }));
+  out.push_back(button("Add title card before", [index](const editor::EditorView& e) { editor::add_title_card(e, index); }));
+  out.push_back(button("Add title card after", [index](const editor::EditorView& e) { editor::add_title_card(e, index + 1); }));
   out.push_back(separator());
 
   if (!recorded_kinds(ed).empty()) {
@@ -95,12 +95,12 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
     out.push_back(separator());
   }
 
-  out.push_back(button("Split here", [time_ms](editor::Editor& e) { split_here(e, time_ms); }));
+  out.push_back(button("Split here", [time_ms](const editor::EditorView& e) { split_here(e, time_ms); }));
   out.push_back(timeline::transition_menu(ed, index));
   const auto clips = std::count_if(slices.begin(), slices.end(), [](const auto& x) { return !x.card; });
   out.push_back(button(
       "Delete",
-      [index](editor::Editor& e) {
+      [index](const editor::EditorView& e) {
         e.document.selection.drop<editor::selected::Clip>();
         slice_step(e, [&](const Slices& v) { return vl_engine::timeline::without_slice(v, index); }, "Deleted clip");
       },
@@ -115,7 +115,7 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
                          std::fabs(s.source_end_ms - slices[index + 1].source_start_ms) < 1;
   out.push_back(button(
       "Merge with next",
-      [index](editor::Editor& e) {
+      [index](const editor::EditorView& e) {
         slice_step(e, [&](const Slices& v) { return vl_engine::timeline::merge_with_next(v, index); }, "Merged clips");
       },
       mergeable));
@@ -124,7 +124,7 @@ Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms) {
   const bool trimmed = std::fabs(s.source_start_ms - start) > 0.5 || std::fabs(s.source_end_ms - end) > 0.5;
   out.push_back(button(
       "Reset trim",
-      [index, start, end](editor::Editor& e) {
+      [index, start, end](const editor::EditorView& e) {
         slice_step(
             e, [&](const Slices& v) { return vl_engine::timeline::with_slice_range(v, index, start, end); },
             "Trim reset");

@@ -16,7 +16,7 @@ inline constexpr float kItemMenuMinWidth = 160;
 
 // The entries for the slice at `index` of the first scene; none past the end. `time_ms` is the
 // timeline time where the menu was opened ("Split here" cuts there).
-Menu clip_menu(const editor::Editor& ed, std::size_t index, double time_ms);
+Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms);
 
 // The range "Reset trim" gives the slice: back to where its neighbours meet it in the
 // recording, else to the recording's start and end.

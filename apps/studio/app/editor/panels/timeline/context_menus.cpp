@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/context_menus.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/audio_menus.h"
 #include "app/editor/panels/timeline/clip_menu.h"
 #include "app/editor/panels/timeline/effect_item_menu.h"
@@ -21,14 +21,14 @@
 namespace vorelle::timeline {
 namespace {
 
-using Build = Menu (*)(const editor::Editor&, const ui::MenuTarget&);
+using Build = Menu (*)(const editor::EditorView&, const ui::MenuTarget&);
 
 struct MenuKind {
   std::string_view kind;
   Build build;
 };
 
-Menu clip_target(const editor::Editor& ed, const ui::MenuTarget& t) {
+Menu clip_target(const editor::EditorView& ed, const ui::MenuTarget& t) {
   std::size_t index = 0;
   const auto r = std::from_chars(t.id.data(), t.id.data() + t.id.size(), index);
   if (r.ec != std::errc() || r.ptr != t.id.data() + t.id.size()) return {};
@@ -37,17 +37,17 @@ Menu clip_target(const editor::Editor& ed, const ui::MenuTarget& t) {
 
 constexpr MenuKind kMenuKinds[] = {
     {"clip", clip_target},
-    {"zoom", [](const editor::Editor& ed, const ui::MenuTarget& t) { return effect_item_menu(ed, EffectKind::Zoom, t.id); }},
-    {"mask", [](const editor::Editor& ed, const ui::MenuTarget& t) { return effect_item_menu(ed, EffectKind::Mask, t.id); }},
-    {"mask-lane", [](const editor::Editor& ed, const ui::MenuTarget& t) { return mask_lane_menu(ed, t.time_ms); }},
-    {"zoom-lane", [](const editor::Editor& ed, const ui::MenuTarget& t) { return zoom_lane_menu(ed, t.time_ms); }},
-    {"chapter-lane", [](const editor::Editor& ed, const ui::MenuTarget& t) { return chapter_lane_menu(ed, t.time_ms); }},
-    {"chapter", [](const editor::Editor& ed, const ui::MenuTarget& t) { return chapter_menu(ed, t.id); }},
-    {"voice-over", [](const editor::Editor& ed, const ui::MenuTarget& t) { return voice_over_menu(ed, t.id, t.time_ms); }},
-    {"music", [](const editor::Editor& ed, const ui::MenuTarget& t) { return music_menu(ed, t.id, t.time_ms); }},
-    {"audio-clip", [](const editor::Editor& ed, const ui::MenuTarget& t) { return audio_clip_menu(ed, t.id, t.time_ms); }},
-    {"audio-row", [](const editor::Editor& ed, const ui::MenuTarget&) { return audio_row_menu(ed); }},
-    {"layer", [](const editor::Editor& ed, const ui::MenuTarget& t) { return timeline::layer_item_menu(ed, t.id, t.time_ms); }},
+    {"zoom", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return effect_item_menu(ed, EffectKind::Zoom, t.id); }},
+    {"mask", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return effect_item_menu(ed, EffectKind::Mask, t.id); }},
+    {"mask-lane", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return mask_lane_menu(ed, t.time_ms); }},
+    {"zoom-lane", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return zoom_lane_menu(ed, t.time_ms); }},
+    {"chapter-lane", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return chapter_lane_menu(ed, t.time_ms); }},
+    {"chapter", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return chapter_menu(ed, t.id); }},
+    {"voice-over", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return voice_over_menu(ed, t.id, t.time_ms); }},
+    {"music", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return music_menu(ed, t.id, t.time_ms); }},
+    {"audio-clip", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return audio_clip_menu(ed, t.id, t.time_ms); }},
+    {"audio-row", [](const editor::EditorView& ed, const ui::MenuTarget&) { return audio_row_menu(ed); }},
+    {"layer", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return timeline::layer_item_menu(ed, t.id, t.time_ms); }},
 };
 
 constexpr const char* kPopupName = "##timeline-context-menu";
@@ -120,13 +120,13 @@ ui::Vec2 menu_position(ui::Vec2 pointer, ui::Vec2 size, ui::Vec2 window) {
   return at;
 }
 
-std::optional<Menu> menu_for(const editor::Editor& ed, const ui::MenuTarget& target) {
+std::optional<Menu> menu_for(const editor::EditorView& ed, const ui::MenuTarget& target) {
   for (const MenuKind& k : kMenuKinds)
     if (k.kind == target.kind) return k.build(ed, target);
   return std::nullopt;
 }
 
-void draw_context_menu(ui::Context& ctx, editor::Editor& ed, std::uint64_t& shown_serial) {
+void draw_context_menu(ui::Context& ctx, const editor::EditorView& ed, std::uint64_t& shown_serial) {
   // The menu lies over the whole window, wherever the timeline it belongs to is scrolled.
   const ui::VisibleArea anywhere(ctx.interaction(), std::nullopt);
   ui::ContextMenu& cm = ctx.context_menu();

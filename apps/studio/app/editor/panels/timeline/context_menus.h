@@ -17,7 +17,7 @@ namespace vorelle::timeline {
 
 // The menu of a target; none for a kind the timeline does not own. Item menus of an item that
 // is gone have no entries.
-std::optional<Menu> menu_for(const editor::Editor& ed, const ui::MenuTarget& target);
+std::optional<Menu> menu_for(const editor::EditorView& ed, const ui::MenuTarget& target);
 
 // Where a menu of `size` opened at the pointer goes in a window of `window`: down and right of
 // the pointer, or up (and left) where that would run past the window's edge; a menu taller than
@@ -28,6 +28,6 @@ ui::Vec2 menu_position(ui::Vec2 pointer, ui::Vec2 size, ui::Vec2 window);
 // click outside it or when its item is gone. `shown_serial` is the caller's memory of the menu
 // it showed (the toolkit opens it in the frame after the right-click, whose press would close
 // it again).
-void draw_context_menu(ui::Context& ctx, editor::Editor& ed, std::uint64_t& shown_serial);
+void draw_context_menu(ui::Context& ctx, const editor::EditorView& ed, std::uint64_t& shown_serial);
 
 }  // namespace vorelle::timeline

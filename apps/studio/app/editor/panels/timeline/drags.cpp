@@ -1,16 +1,13 @@
 #include "app/editor/panels/timeline/drags.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 
 #include <utility>
 
 namespace vorelle::timeline {
 
-void live_edit(editor::Editor& ed, bool audio) {
-  ed.session.rebuild();
-  ed.dirty = true;
-  ed.last_edit_at = ed.clock();
-  if (audio) ed.playback.sync_timeline(ed.session);
+void live_edit(const editor::EditorView& ed, bool audio) {
+  ed.live_changed({.redraw = false, .sync_audio = audio});
 }
 
 namespace {
@@ -18,7 +15,7 @@ namespace {
 // The common frame: the record leaves its field, moves the item, and goes back while the button
 // is held; the release commits its copy of the project.
 template <class Record, class Move>
-bool carry(std::optional<Record>& field, TimelineState& state, editor::Editor& ed, const DragInput& input,
+bool carry(std::optional<Record>& field, TimelineState& state, const editor::EditorView& ed, const DragInput& input,
            Move move) {
   if (!field) return false;
   std::optional<Record> record = std::exchange(field, std::nullopt);
@@ -34,7 +31,7 @@ bool carry(std::optional<Record>& field, TimelineState& state, editor::Editor& e
 
 }  // namespace
 
-bool continue_drags(TimelineState& state, editor::Editor& ed, const DragInput& input, const TimelineView& view,
+bool continue_drags(TimelineState& state, const editor::EditorView& ed, const DragInput& input, const TimelineView& view,
                     const DragPlace& place) {
   auto& guide = state.snap_guide_x;
   bool running = carry(state.item_drag, state, ed, input, [&](EffectDrag& d) { move_item(d, guide, ed, input, view); });

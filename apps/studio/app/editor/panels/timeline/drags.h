@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -29,19 +29,19 @@ struct DragPlace {
 
 // Continues (or, once released, commits) item_drag, clip_audio_drag and audio_item_drag in
 // that order. True while one of them runs on.
-bool continue_drags(TimelineState& state, editor::Editor& ed, const DragInput& input, const TimelineView& view,
+bool continue_drags(TimelineState& state, const editor::EditorView& ed, const DragInput& input, const TimelineView& view,
                     const DragPlace& place);
 
 // One frame of each kind of drag with the pointer known: the dragged item takes its new place;
 // `guide` becomes the snap guide's x when a snap moved it.
-void move_item(EffectDrag& drag, std::optional<float>& guide, editor::Editor& ed, const DragInput& input,
+void move_item(EffectDrag& drag, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& input,
                const TimelineView& view);
-void move_clip_audio(AudioClipDrag& drag, std::optional<float>& guide, editor::Editor& ed, const DragInput& input,
+void move_clip_audio(AudioClipDrag& drag, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& input,
                      const TimelineView& view, const DragPlace& place);
-void move_audio_item(AudioDrag& drag, std::optional<float>& guide, editor::Editor& ed, const DragInput& input,
+void move_audio_item(AudioDrag& drag, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& input,
                      const TimelineView& view, const DragPlace& place);
 
 // The change of a drag reaches the session at once: rebuilt, marked unsaved, edited now.
-void live_edit(editor::Editor& ed, bool audio);
+void live_edit(const editor::EditorView& ed, bool audio);
 
 }  // namespace vorelle::timeline

@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/effect_drag.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_engine/timeline_segments.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ std::vector<EffectSpan> effect_spans(const std::vector<vl_project::Scene>& scene
   return kind == EffectKind::Mask ? spans_of(scene.masks) : spans_of(scene.zooms);
 }
 
-std::optional<EffectDrag> begin_effect_drag(const editor::Editor& ed, EffectKind kind, const std::string& id,
+std::optional<EffectDrag> begin_effect_drag(const editor::EditorView& ed, EffectKind kind, const std::string& id,
                                             Gesture gesture, EdgeSide edge, float pointer_x,
                                             std::span<const double> cut_times, double recording_ms) {
   const auto spans = effect_spans(ed.project().scenes, kind);
@@ -63,7 +63,7 @@ std::optional<EffectDrag> begin_effect_drag(const editor::Editor& ed, EffectKind
   return d;
 }
 
-EffectDrag begin_clip_trim(const editor::Editor& ed, std::size_t index, EdgeSide edge, float pointer_x) {
+EffectDrag begin_clip_trim(const editor::EditorView& ed, std::size_t index, EdgeSide edge, float pointer_x) {
   const auto& segments = ed.session.segments;
   const auto& seg = segments[index];
   const auto& slices = ed.project().scenes.front().slices;

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -28,13 +28,13 @@ std::vector<EffectSpan> effect_spans(const std::vector<vl_project::Scene>& scene
 // before it (within 1 ms) or 0; the earliest start of one wholly after it, or the larger of the
 // recording length and its end. Snap times: the cut times, then the other items' edges where
 // the timeline plays them.
-std::optional<EffectDrag> begin_effect_drag(const editor::Editor& ed, EffectKind kind, const std::string& id,
+std::optional<EffectDrag> begin_effect_drag(const editor::EditorView& ed, EffectKind kind, const std::string& id,
                                             Gesture gesture, EdgeSide edge, float pointer_x,
                                             std::span<const double> cut_times, double recording_ms);
 
 // A trim of the edge of the clip of segment `index`: bounded by the neighbouring slices where
 // they meet it in the source, snapping to the earlier cuts (and its own end for the end edge)
 // and to the zoom edges before the dragged edge.
-EffectDrag begin_clip_trim(const editor::Editor& ed, std::size_t index, EdgeSide edge, float pointer_x);
+EffectDrag begin_clip_trim(const editor::EditorView& ed, std::size_t index, EdgeSide edge, float pointer_x);
 
 }  // namespace vorelle::timeline

@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/effect_item_menu.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/clip_menu.h"
 #include "vl_core/shortest_number.h"
 #include "vl_engine/timeline_segments.h"
@@ -23,7 +23,7 @@ std::optional<std::size_t> index_of(const std::vector<T>& items, const std::stri
 
 // One undo step changing the live record at `index` of the list `List` of the first scene.
 template <auto List, class Change>
-void item_step(editor::Editor& ed, std::size_t index, Change change) {
+void item_step(const editor::EditorView& ed, std::size_t index, Change change) {
   ed.snapshot_step();
   auto& items = ed.project().scenes.front().*List;
   if (index < items.size()) change(items[index]);
@@ -33,7 +33,7 @@ void item_step(editor::Editor& ed, std::size_t index, Change change) {
 std::vector<MenuEntry> mask_entries(const vl_project::Mask& m, std::size_t index) {
   using vl_project::Scene;
   auto type_row = [index](const char* label, const char* type, bool checked) {
-    return check_row(label, checked, [index, type](editor::Editor& ed) {
+    return check_row(label, checked, [index, type](const editor::EditorView& ed) {
       item_step<&Scene::masks>(ed, index, [&](vl_project::Mask& live) { live.type = type; });
     });
   };
@@ -43,20 +43,20 @@ std::vector<MenuEntry> mask_entries(const vl_project::Mask& m, std::size_t index
       type_row("Highlight", "highlight", m.type == "highlight"),
       separator(),
       button(disabled ? "Enable" : "Disable",
-             [index, disabled](editor::Editor& ed) {
+             [index, disabled](const editor::EditorView& ed) {
                item_step<&Scene::masks>(ed, index, [&](vl_project::Mask& live) { live.is_disabled = !disabled; });
              }),
       button("Remove",
-             [id = m.id](editor::Editor& ed) {
+             [id = m.id](const editor::EditorView& ed) {
                ed.document.selection.drop<editor::selected::Mask>();
                ed.document.selection.drop<editor::selected::LayerItem>();
-               ed.remove_mask(id);
+               ed.actions.remove_mask(id);
                ed.set_status("Removed mask");
              }),
   };
 }
 
-void duplicate(editor::Editor& ed, const vl_project::Zoom& copy, std::size_t index) {
+void duplicate(const editor::EditorView& ed, const vl_project::Zoom& copy, std::size_t index) {
   auto& zooms = ed.project().scenes.front().zooms;
   const auto end = duplicate_end(zooms, copy.source_start_ms, copy.source_end_ms, ed.session.media.duration_ms);
   if (!end) {
@@ -74,7 +74,7 @@ void duplicate(editor::Editor& ed, const vl_project::Zoom& copy, std::size_t ind
   ed.document.selection.item = editor::selected::Zoom{twin.id};
 }
 
-std::vector<MenuEntry> zoom_entries(const editor::Editor& ed, const vl_project::Zoom& z, std::size_t index) {
+std::vector<MenuEntry> zoom_entries(const editor::EditorView& ed, const vl_project::Zoom& z, std::size_t index) {
   using vl_project::Scene;
   const bool disabled = z.is_disabled;
   char level[48];
@@ -83,20 +83,20 @@ std::vector<MenuEntry> zoom_entries(const editor::Editor& ed, const vl_project::
   const bool splittable = z.source_start_ms + kShortestZoomMs < p && p < z.source_end_ms - kShortestZoomMs;
   return {
       button("Remove",
-             [id = z.id](editor::Editor& e) {
+             [id = z.id](const editor::EditorView& e) {
                e.document.selection.drop<editor::selected::Zoom>();
-               e.remove_zoom(id);
+               e.actions.remove_zoom(id);
                e.set_status("Removed zoom");
              }),
       button(disabled ? "Enable" : "Disable",
-             [index, disabled](editor::Editor& e) {
+             [index, disabled](const editor::EditorView& e) {
                item_step<&Scene::zooms>(e, index, [&](vl_project::Zoom& live) { live.is_disabled = !disabled; });
              }),
-      button("Duplicate", [z, index](editor::Editor& e) { duplicate(e, z, index); }),
+      button("Duplicate", [z, index](const editor::EditorView& e) { duplicate(e, z, index); }),
       sub_menu(level, zoom_level_menu(z.zoom, index)),
       button(
           "Split zoom at playhead",
-          [z, index, p](editor::Editor& e) {
+          [z, index, p](const editor::EditorView& e) {
             const double t = std::round(p);  // halves away from zero
             vl_project::Zoom right = z;
             right.id = vl_project::new_id();
@@ -132,7 +132,7 @@ std::vector<MenuEntry> zoom_level_menu(double zoom, std::size_t index) {
   std::vector<MenuEntry> rows;
   for (const double v : kZoomLevels) {
     const bool marked = std::fabs(zoom - v) < 1e-6;
-    rows.push_back(check_row(vl::shortest_number(v) + "\u00D7", marked, [marked, v, index](editor::Editor& ed) {
+    rows.push_back(check_row(vl::shortest_number(v) + "\u00D7", marked, [marked, v, index](const editor::EditorView& ed) {
       if (marked) return;
       item_step<&vl_project::Scene::zooms>(ed, index, [&](vl_project::Zoom& live) { live.zoom = v; });
     }));
@@ -140,7 +140,7 @@ std::vector<MenuEntry> zoom_level_menu(double zoom, std::size_t index) {
   return rows;
 }
 
-Menu effect_item_menu(const editor::Editor& ed, EffectKind kind, const std::string& id) {
+Menu effect_item_menu(const editor::EditorView& ed, EffectKind kind, const std::string& id) {
   Menu menu{kItemMenuMinWidth, {}};
   const auto& scene = ed.project().scenes.front();
   if (kind == EffectKind::Mask) {

@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/effect_lanes.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/effect_drag.h"
 #include "app/editor/panels/timeline/item_painting.h"
@@ -28,7 +28,7 @@ struct LaneLook {
 constexpr LaneLook kLaneLooks[] = {{"zoom", "zoom", 15, 16}, {"mask", "mask", 17, 18}};
 
 // The lanes' placement of this session generation, placed again after every edit.
-const EffectPlacement& placement(TimelineState& st, const editor::Editor& ed) {
+const EffectPlacement& placement(TimelineState& st, const editor::EditorView& ed) {
   const std::uint64_t generation = ed.session.generation;
   if (st.effects && st.effects->generation == generation) return *st.effects;
   const vl_project::Scene& scene = ed.project().scenes.front();
@@ -104,12 +104,12 @@ std::optional<FittedLabel> fit_zoom_label(const ZoomLabels& labels, float width,
   return std::nullopt;
 }
 
-void select_effect_item(EffectKind kind, const std::string& id, editor::Editor& ed) {
-  if (kind == EffectKind::Mask) ed.select_mask(id);
-  else ed.select_zoom(id);
+void select_effect_item(EffectKind kind, const std::string& id, const editor::EditorView& ed) {
+  if (kind == EffectKind::Mask) ed.actions.select_mask(id);
+  else ed.actions.select_zoom(id);
 }
 
-void EffectLanes::draw(editor::Editor& ed, TimelineState& st, float top, EffectKind kind,
+void EffectLanes::draw(const editor::EditorView& ed, TimelineState& st, float top, EffectKind kind,
                        std::optional<double>& seek) {
   const LaneLook& look = kLaneLooks[static_cast<int>(kind)];
   const std::vector<PlacedEffect>& items = placement(st, ed).lanes[static_cast<int>(kind)];

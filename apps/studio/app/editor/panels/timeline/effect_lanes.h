@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -46,12 +46,12 @@ std::optional<FittedLabel> fit_zoom_label(const ZoomLabels& labels, float width,
 
 struct EffectLanes : LaneContext {
   // The lane of `kind` whose top is `top`.
-  void draw(editor::Editor& ed, TimelineState& st, float top, EffectKind kind, std::optional<double>& seek);
+  void draw(const editor::EditorView& ed, TimelineState& st, float top, EffectKind kind, std::optional<double>& seek);
 };
 
 // The selection an item click makes: a mask through the editor's mask selection, or the zoom
 // with the mask, layer item and clip selections cleared and the audio, music, voice-over and
 // chapter selections kept.
-void select_effect_item(EffectKind kind, const std::string& id, editor::Editor& ed);
+void select_effect_item(EffectKind kind, const std::string& id, const editor::EditorView& ed);
 
 }  // namespace vorelle::timeline

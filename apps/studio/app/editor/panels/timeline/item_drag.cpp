@@ -1,7 +1,7 @@
 // One frame of a clip-edge trim or of a zoom or mask item's move or trim. Pointer deltas are
 // measured through the segments of the drag's own copy of the project, so the live edits of the
 // drag never move the reference.
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/clamp_or_keep.h"
 #include "app/editor/panels/timeline/drags.h"
 #include "vl_engine/slice_edits.h"
@@ -12,7 +12,7 @@
 namespace vorelle::timeline {
 namespace {
 
-void trim_clip_edge(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed, const DragInput& in,
+void trim_clip_edge(EffectDrag& d, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& in,
                     const TimelineView& view, const Axis& before) {
   double delta = display_at_x(view, in.pointer->x) - display_at_x(view, d.pointer_x);
   const bool start = d.edge == EdgeSide::Start;
@@ -36,7 +36,7 @@ void trim_clip_edge(EffectDrag& d, std::optional<float>& guide, editor::Editor& 
   live_edit(ed, false);
 }
 
-void move_effect(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed, const DragInput& in,
+void move_effect(EffectDrag& d, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& in,
                  const TimelineView& view, const Axis& before) {
   const auto& segs = before.segments();
   const auto recording_at = [&](float x) {
@@ -113,7 +113,7 @@ void move_effect(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed,
 
 }  // namespace
 
-void move_item(EffectDrag& d, std::optional<float>& guide, editor::Editor& ed, const DragInput& in,
+void move_item(EffectDrag& d, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& in,
                const TimelineView& view) {
   const Axis before(vl_engine::timeline::build_segments(d.step.before().scenes.front().slices));
   if (d.gesture == Gesture::ClipEdge) trim_clip_edge(d, guide, ed, in, view, before);

@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/item_sub_menus.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_core/shortest_number.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_engine/slice_edits.h"
@@ -30,7 +30,7 @@ bool near(double a, double b, double tolerance) { return std::fabs(a - b) < tole
 std::string speed_label(double v) { return vl::shortest_number(v) + "\u00D7"; }
 
 // The playback engine follows the new playhead; a running playback goes on from there.
-void move_playback(editor::Editor& ed, double at) {
+void move_playback(const editor::EditorView& ed, double at) {
   ed.playhead = at;
   const auto& shared = ed.playback.shared();
   std::lock_guard lock(shared->mutex);
@@ -59,7 +59,7 @@ std::vector<MenuEntry> clip_speed_menu(double speed, std::size_t index) {
   std::vector<MenuEntry> rows;
   for (const double v : kSpeedRows) {
     const bool marked = near(speed, v, kValueTolerance);
-    rows.push_back(check_row(speed_label(v), marked, [marked, v, index](editor::Editor& ed) {
+    rows.push_back(check_row(speed_label(v), marked, [marked, v, index](const editor::EditorView& ed) {
       if (marked) return;
       const std::optional<double> moment = vl_engine::timeline::locate(ed.session.segments, ed.playhead);
       ed.snapshot_step();
@@ -77,7 +77,7 @@ std::vector<MenuEntry> audio_clip_speed_menu(double speed, const std::string& cl
   std::vector<MenuEntry> rows;
   for (const double v : kSpeedRows)
     rows.push_back(check_row(speed_label(v), near(speed, v, kValueTolerance),
-                             [v, clip_id](editor::Editor& ed) { ed.set_audio_clip_speed(clip_id, v); }));
+                             [v, clip_id](const editor::EditorView& ed) { ed.actions.set_audio_clip_speed(clip_id, v); }));
   return rows;
 }
 
@@ -85,7 +85,7 @@ std::vector<MenuEntry> music_fade_menu(double fade_ms, const std::string& part_i
   std::vector<MenuEntry> rows;
   for (const FadeRow& row : kFadeRows) {
     rows.push_back(check_row(row.label, near(fade_ms, row.ms, kFadeToleranceMs),
-                             [ms = row.ms, part_id, which](editor::Editor& ed) {
+                             [ms = row.ms, part_id, which](const editor::EditorView& ed) {
                                auto parts = vl_engine::lanes::music_parts(ed.project(), ed.session.segments);
                                auto it = std::find_if(parts.begin(), parts.end(),
                                                       [&](const auto& p) { return p.id == part_id; });
@@ -102,7 +102,7 @@ std::vector<MenuEntry> music_fade_menu(double fade_ms, const std::string& part_i
 std::vector<MenuEntry> music_volume_menu(double volume) {
   std::vector<MenuEntry> rows;
   for (const double v : kMusicVolumeRows) {
-    rows.push_back(check_row(percent_label(v), near(volume, v, kValueTolerance), [v](editor::Editor& ed) {
+    rows.push_back(check_row(percent_label(v), near(volume, v, kValueTolerance), [v](const editor::EditorView& ed) {
       ed.snapshot_step();
       auto& audio = ed.project().config.audio;
       audio.background_audio_volume = v;
@@ -117,7 +117,7 @@ std::vector<MenuEntry> music_volume_menu(double volume) {
 std::vector<MenuEntry> voice_over_volume_menu(double volume, const std::string& voice_over_id) {
   std::vector<MenuEntry> rows;
   for (const double v : kVoiceOverVolumeRows) {
-    rows.push_back(check_row(percent_label(v), near(volume, v, kValueTolerance), [v, voice_over_id](editor::Editor& ed) {
+    rows.push_back(check_row(percent_label(v), near(volume, v, kValueTolerance), [v, voice_over_id](const editor::EditorView& ed) {
       ed.snapshot_step();
       auto& voice_overs = ed.project().scenes.front().voice_overs;
       auto it = std::find_if(voice_overs.begin(), voice_overs.end(),

@@ -1,4 +1,4 @@
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/timeline.h"
 
 #include <cmath>
@@ -6,7 +6,7 @@
 
 namespace vorelle::timeline {
 
-void jump_to_cut(editor::Editor& ed, bool forward) {
+void jump_to_cut(const editor::EditorView& ed, bool forward) {
   const auto& segments = ed.session.segments;
   std::vector<double> cuts;
   cuts.reserve(segments.size() + 1);
@@ -20,7 +20,7 @@ void jump_to_cut(editor::Editor& ed, bool forward) {
     if (forward && c > ed.playhead + 1 && (!target || c < *target)) target = c;
     if (!forward && c < ed.playhead - 1 && (!target || c > *target)) target = c;
   }
-  if (target) ed.seek(*target);
+  if (target) ed.actions.seek(*target);
 }
 
 }  // namespace vorelle::timeline

@@ -1,11 +1,11 @@
 #include "app/editor/panels/timeline/lane_gestures.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_engine/lane_packing.h"
 
 namespace vorelle::timeline {
 
-AudioDrag begin_audio_drag(const vl_engine::lanes::LaneKey& key, const vl_engine::AudioItem& item, editor::Editor& ed,
+AudioDrag begin_audio_drag(const vl_engine::lanes::LaneKey& key, const vl_engine::AudioItem& item, const editor::EditorView& ed,
                            AudioGesture edge, double grab_offset_ms, double file_length_ms) {
   editor::Gesture before(ed.project());
   const std::vector<vl_engine::TimelineSegment> segments = ed.session.segments;

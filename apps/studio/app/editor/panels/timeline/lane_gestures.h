@@ -5,7 +5,7 @@
 #include "vl_engine/audio_lanes.h"
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -14,7 +14,7 @@ namespace vorelle::timeline {
 // the live project's audio lanes over the session's segments, which may write lane rows; the
 // copy holds the rows as they were before. `item` is the span of the entry `key`;
 // `file_length_ms` is the length of the item's file.
-AudioDrag begin_audio_drag(const vl_engine::lanes::LaneKey& key, const vl_engine::AudioItem& item, editor::Editor& ed,
+AudioDrag begin_audio_drag(const vl_engine::lanes::LaneKey& key, const vl_engine::AudioItem& item, const editor::EditorView& ed,
                            AudioGesture edge,
                            double grab_offset_ms, double file_length_ms);
 

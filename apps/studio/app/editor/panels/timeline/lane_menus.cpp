@@ -1,7 +1,7 @@
 #include "app/editor/panels/timeline/lane_menus.h"
 
 #include "app/editor/blur_mask.h"
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/panels/timeline/add_zoom.h"
 #include "app/editor/panels/timeline/clip_menu.h"
@@ -14,8 +14,8 @@ namespace vorelle::timeline {
 namespace {
 
 // The playhead moves to `t` without pausing: a running playback goes on from there.
-void place_playhead(editor::Editor& ed, double t) {
-  ed.playhead = std::clamp(t, 0.0, std::max(0.0, ed.timeline_end()));
+void place_playhead(const editor::EditorView& ed, double t) {
+  ed.playhead = std::clamp(t, 0.0, std::max(0.0, ed.actions.timeline_end()));
   const auto& shared = ed.playback.shared();
   std::lock_guard lock(shared->mutex);
   shared->position_ms = ed.playhead;
@@ -23,12 +23,12 @@ void place_playhead(editor::Editor& ed, double t) {
 }
 
 // Every zoom, manual and disabled ones too, gives way to the automatic ones: the tool's step.
-void replace_with_auto_zooms(editor::Editor& ed) {
+void replace_with_auto_zooms(const editor::EditorView& ed) {
   ed.document.selection.drop<editor::selected::Zoom>();
-  ed.apply_tool(editor::ToolKind::AutomaticZooms);
+  ed.actions.apply_tool(editor::ToolKind::AutomaticZooms);
 }
 
-void open_chapters(editor::Editor& ed, const std::string& id) {
+void open_chapters(const editor::EditorView& ed, const std::string& id) {
   ed.document.selection.chapter = id;
   ed.sidebar_section = editor::SidebarSection::Chapters;
   ed.sidebar_open = true;
@@ -36,27 +36,27 @@ void open_chapters(editor::Editor& ed, const std::string& id) {
 
 }  // namespace
 
-Menu mask_lane_menu(const editor::Editor&, double time_ms) {
-  return {0, {button("Add mask here", [time_ms](editor::Editor& ed) {
+Menu mask_lane_menu(const editor::EditorView&, double time_ms) {
+  return {0, {button("Add mask here", [time_ms](const editor::EditorView& ed) {
                 place_playhead(ed, time_ms);
-                editor::add_blur_mask(ed.view());
+                editor::add_blur_mask(ed);
               })}};
 }
 
-Menu zoom_lane_menu(const editor::Editor& ed, double time_ms) {
+Menu zoom_lane_menu(const editor::EditorView& ed, double time_ms) {
   const bool zooms = !ed.project().scenes.front().zooms.empty();
   return {kItemMenuMinWidth,
           {
               button("Add zoom here",
-                     [time_ms](editor::Editor& e) {
+                     [time_ms](const editor::EditorView& e) {
                        add_zoom_at(e, vl_engine::timeline::locate(e.session.segments, time_ms).value_or(0.0));
                      }),
-              button("Add chapter here", [time_ms](editor::Editor& e) { chapters::add_chapter_at(e.view(), time_ms); }),
+              button("Add chapter here", [time_ms](const editor::EditorView& e) { chapters::add_chapter_at(e, time_ms); }),
               button("Auto zooms", replace_with_auto_zooms, true,
                      "Replace all zooms with automatic ones generated from clicks"),
               button(
                   "Remove all zooms",
-                  [](editor::Editor& e) {
+                  [](const editor::EditorView& e) {
                     e.document.selection.drop<editor::selected::Zoom>();
                     e.snapshot_step();
                     e.project().scenes.front().zooms.clear();
@@ -67,15 +67,15 @@ Menu zoom_lane_menu(const editor::Editor& ed, double time_ms) {
           }};
 }
 
-Menu chapter_lane_menu(const editor::Editor&, double time_ms) {
-  return {0, {button("Add chapter here", [time_ms](editor::Editor& e) { chapters::add_chapter_at(e.view(), time_ms); })}};
+Menu chapter_lane_menu(const editor::EditorView&, double time_ms) {
+  return {0, {button("Add chapter here", [time_ms](const editor::EditorView& e) { chapters::add_chapter_at(e, time_ms); })}};
 }
 
-Menu chapter_menu(const editor::Editor&, const std::string& chapter_id) {
+Menu chapter_menu(const editor::EditorView&, const std::string& chapter_id) {
   return {0,
           {
-              button("Rename", [chapter_id](editor::Editor& e) { open_chapters(e, chapter_id); }),
-              button("Remove chapter", [chapter_id](editor::Editor& e) { chapters::remove_chapter(e.view(), chapter_id); }),
+              button("Rename", [chapter_id](const editor::EditorView& e) { open_chapters(e, chapter_id); }),
+              button("Remove chapter", [chapter_id](const editor::EditorView& e) { chapters::remove_chapter(e, chapter_id); }),
           }};
 }
 

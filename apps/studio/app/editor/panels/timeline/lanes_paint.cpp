@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/lanes_paint.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/timeline_state.h"
 #include "ui/context.h"
 #include "widgets/area.h"
@@ -9,7 +9,7 @@
 
 namespace vorelle::timeline {
 
-bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::Editor& ed, const TimelineState& st,
+bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::EditorView& ed, const TimelineState& st,
                      ui::Rect rect, const widgets::theme::Palette& palette) {
   if (st.item_drag || st.clip_audio_drag || st.audio_item_drag || st.chapter_drag.held() || st.layer_drag) return false;
   const ui::Interaction& in = ctx.interaction();
@@ -36,7 +36,7 @@ bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::Editor& e
   return true;
 }
 
-const Axis& session_axis(TimelineState& st, const editor::Editor& ed) {
+const Axis& session_axis(TimelineState& st, const editor::EditorView& ed) {
   const std::uint64_t generation = ed.session.generation;
   if (!st.axis || st.axis->generation != generation) st.axis = SessionAxis{generation, Axis(ed.session.segments)};
   return st.axis->axis;

@@ -22,7 +22,7 @@ namespace vorelle::ui {
 class Context;
 }
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -70,10 +70,10 @@ struct LanesPaint {
 };
 
 // Fills this frame's key; false while a drag of the timeline runs (it changes the lanes live).
-bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::Editor& ed, const TimelineState& st,
+bool lanes_paint_key(LanesPaintKey& k, ui::Context& ctx, const editor::EditorView& ed, const TimelineState& st,
                      ui::Rect rect, const widgets::theme::Palette& palette);
 
 // The axis of the session's segments, built again only after the session was rebuilt.
-const Axis& session_axis(TimelineState& st, const editor::Editor& ed);
+const Axis& session_axis(TimelineState& st, const editor::EditorView& ed);
 
 }  // namespace vorelle::timeline

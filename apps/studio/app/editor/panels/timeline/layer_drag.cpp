@@ -1,7 +1,6 @@
 #include "app/editor/panels/timeline/layer_drag.h"
 
-#include "app/editor/editor.h"
-#include "app/editor/panels/timeline/drags.h"
+#include "app/editor/editor_view.h"
 #include "vl_project/media.h"
 #include "vl_project/track_edits.h"
 
@@ -54,7 +53,7 @@ void re_pin(vl_project::Clip& clip, double x, std::span<const vl_engine::Timelin
   if (const auto source = vl_engine::timeline::locate(segments, x)) clip.link->source_ms = *source;
 }
 
-void place(editor::Editor& ed, const LayerDrag& drag, const LayerPlace& p) {
+void place(const editor::EditorView& ed, const LayerDrag& drag, const LayerPlace& p) {
   const auto& segments = ed.session.segments;
   vl_project::Scene& scene = ed.project().scenes.front();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
@@ -80,8 +79,7 @@ void place(editor::Editor& ed, const LayerDrag& drag, const LayerPlace& p) {
   }
   if (tracks == before) return;  // a pointer held still rebuilds nothing
   vl_project::tracks::write_tracks(scene, std::move(tracks));
-  timeline::live_edit(ed, false);
-  ed.preview_rendered_at.reset();
+  ed.live_changed();
 }
 
 }  // namespace
@@ -92,7 +90,7 @@ std::vector<vl_project::Track> layer_tracks(const vl_project::Scene& scene) {
   return tracks;
 }
 
-void begin_layer_drag(editor::Editor& ed, std::optional<LayerDrag>& slot, const vl_project::Clip& item,
+void begin_layer_drag(const editor::EditorView& ed, std::optional<LayerDrag>& slot, const vl_project::Clip& item,
                       LayerDragMode mode, double grab_offset_ms,
                       bool alone) {
   const auto& segments = ed.session.segments;
@@ -173,7 +171,7 @@ bool passes(const LayerDrag& drag, const LayerPlace& place, const std::vector<vl
   return !own || !conflicts(*own, moving, place.start_ms, end, segments);
 }
 
-bool apply_layer_drag(editor::Editor& ed, std::optional<LayerDrag>& slot, bool button_down, std::optional<double> pointer_time) {
+bool apply_layer_drag(const editor::EditorView& ed, std::optional<LayerDrag>& slot, bool button_down, std::optional<double> pointer_time) {
   if (!slot) return false;
   LayerDrag drag = std::move(*slot);
   slot.reset();
@@ -182,7 +180,7 @@ bool apply_layer_drag(editor::Editor& ed, std::optional<LayerDrag>& slot, bool b
     return false;
   }
   if (pointer_time) {
-    const double end = ed.timeline_end();
+    const double end = ed.actions.timeline_end();
     if (const auto p = propose(drag, *pointer_time, end);
         p && passes(drag, *p, layer_tracks(ed.project().scenes.front()), ed.session.segments, end))
       place(ed, drag, *p);

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -51,7 +51,7 @@ std::vector<vl_project::Track> layer_tracks(const vl_project::Scene& scene);
 // Replaces the drag in `slot`. A pinned item (and each group member) starts where the timeline
 // shows it, or at its stored start when its moment is cut out. Group members are taken only
 // for a move that is not `alone`.
-void begin_layer_drag(editor::Editor& ed, std::optional<LayerDrag>& slot, const vl_project::Clip& item, LayerDragMode mode, double grab_offset_ms,
+void begin_layer_drag(const editor::EditorView& ed, std::optional<LayerDrag>& slot, const vl_project::Clip& item, LayerDragMode mode, double grab_offset_ms,
                       bool alone = false);
 
 // The place the pointer at output time `t` asks for, within the mode's bounds on a timeline
@@ -68,6 +68,6 @@ bool passes(const LayerDrag& drag, const LayerPlace& place, const std::vector<vl
 // One frame of the editor's drag: with the button held and the pointer's time known the item
 // takes the frame's place when it passes; once released the snapshot is committed and the slot
 // emptied. True while the drag runs on (the caller asks for another frame).
-bool apply_layer_drag(editor::Editor& ed, std::optional<LayerDrag>& slot, bool button_down, std::optional<double> pointer_time);
+bool apply_layer_drag(const editor::EditorView& ed, std::optional<LayerDrag>& slot, bool button_down, std::optional<double> pointer_time);
 
 }  // namespace vorelle::timeline

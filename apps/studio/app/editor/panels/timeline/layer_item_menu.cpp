@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/layer_item_menu.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/layer_edits.h"
 #include "app/editor/layer_groups.h"
 #include "vl_project/track_edits.h"
@@ -13,7 +13,7 @@ using timeline::MenuEntry;
 
 constexpr const char* kPinHover = "A pinned clip moves with its moment when earlier footage is cut";
 
-void set_pin(editor::Editor& e, const std::string& id, bool pinned) {
+void set_pin(const editor::EditorView& e, const std::string& id, bool pinned) {
   if (e.project().scenes.empty()) return;
   const std::vector<vl_engine::TimelineSegment> segments = e.session.segments;
   e.snapshot_step();
@@ -26,7 +26,7 @@ void set_pin(editor::Editor& e, const std::string& id, bool pinned) {
 
 }  // namespace
 
-void split_layer_item(editor::Editor& e, const std::string& id, double time_ms) {
+void split_layer_item(const editor::EditorView& e, const std::string& id, double time_ms) {
   if (e.project().scenes.empty()) return;
   vl_project::Scene& scene = e.project().scenes.front();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
@@ -39,7 +39,7 @@ void split_layer_item(editor::Editor& e, const std::string& id, double time_ms) 
   e.project_changed();
 }
 
-void delete_layer_group(editor::Editor& e, const std::string& id) {
+void delete_layer_group(const editor::EditorView& e, const std::string& id) {
   if (e.project().scenes.empty()) return;
   vl_project::Scene& scene = e.project().scenes.front();
   const std::vector<std::string> members =
@@ -53,7 +53,7 @@ void delete_layer_group(editor::Editor& e, const std::string& id) {
   e.set_status("Removed the group");
 }
 
-timeline::Menu layer_item_menu(const editor::Editor& ed, const std::string& id, double time_ms) {
+timeline::Menu layer_item_menu(const editor::EditorView& ed, const std::string& id, double time_ms) {
   timeline::Menu menu{kLayerMenuMinWidth, {}};
   if (ed.project().scenes.empty()) return menu;
   const vl_project::Clip* found = vl_project::tracks::find_clip(ed.session.media_items.tracks, id);
@@ -62,19 +62,19 @@ timeline::Menu layer_item_menu(const editor::Editor& ed, const std::string& id, 
   const auto group = vl_project::tracks::group_text(c, "vlGroup");
   const auto was = vl_project::tracks::group_text(c, "vlWasGroup");
   auto& out = menu.entries;
-  out.push_back(button("Split here", [id, time_ms](editor::Editor& e) { split_layer_item(e, id, time_ms); }));
+  out.push_back(button("Split here", [id, time_ms](const editor::EditorView& e) { split_layer_item(e, id, time_ms); }));
   const bool pinned = c.link.has_value();
   out.push_back(button(pinned ? "Unpin from the recording" : "Pin to the recording",
-                       [id, pinned](editor::Editor& e) { set_pin(e, id, !pinned); }, true, kPinHover));
+                       [id, pinned](const editor::EditorView& e) { set_pin(e, id, !pinned); }, true, kPinHover));
   if (group)
-    out.push_back(button("Ungroup", [key = std::string(*group)](editor::Editor& e) { editor::set_grouped(e.view(), key, false); },
+    out.push_back(button("Ungroup", [key = std::string(*group)](const editor::EditorView& e) { editor::set_grouped(e, key, false); },
                          true, "Move and delete each part on its own"));
   else if (was)
-    out.push_back(button("Group again", [key = std::string(*was)](editor::Editor& e) { editor::set_grouped(e.view(), key, true); },
+    out.push_back(button("Group again", [key = std::string(*was)](const editor::EditorView& e) { editor::set_grouped(e, key, true); },
                          true, "Move the parts together as before"));
   out.push_back(timeline::separator());
-  out.push_back(button("Delete", [id](editor::Editor& e) { editor::delete_layer_item(e.view(), id); }));
-  if (group) out.push_back(button("Delete the group", [id](editor::Editor& e) { delete_layer_group(e, id); }));
+  out.push_back(button("Delete", [id](const editor::EditorView& e) { editor::delete_layer_item(e, id); }));
+  if (group) out.push_back(button("Delete the group", [id](const editor::EditorView& e) { delete_layer_group(e, id); }));
   return menu;
 }
 

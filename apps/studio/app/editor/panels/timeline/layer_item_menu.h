@@ -15,13 +15,13 @@ inline constexpr double kSplitGuardMs = 200;
 
 // The entries for the item `id` as the session draws it; none when no track holds it. `time_ms`
 // is the timeline time under the pointer when the menu opened.
-timeline::Menu layer_item_menu(const editor::Editor& ed, const std::string& id, double time_ms);
+timeline::Menu layer_item_menu(const editor::EditorView& ed, const std::string& id, double time_ms);
 
 // "Split here": cuts the item at `time_ms`, measured from where it plays (a pinned item's moment,
 // not its stored start, which an earlier cut leaves stale). Refused, with nothing changed and no
 // undo step, within 200 ms of either end.
-void split_layer_item(editor::Editor& e, const std::string& id, double time_ms);
+void split_layer_item(const editor::EditorView& e, const std::string& id, double time_ms);
 // Removes every member of the item's group (the item alone without one) as one step.
-void delete_layer_group(editor::Editor& e, const std::string& id);
+void delete_layer_group(const editor::EditorView& e, const std::string& id);
 
 }  // namespace vorelle::timeline

@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/layer_lanes.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/lane_hits.h"
 #include "app/editor/panels/timeline/layer_drag.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr float kRowPitch = 44, kRowHeight = 40;
 
-const LayerPlacement& layer_rows(timeline::TimelineState& st, const editor::Editor& ed) {
+const LayerPlacement& layer_rows(timeline::TimelineState& st, const editor::EditorView& ed) {
   const std::uint64_t generation = ed.session.generation;
   if (!st.layers || st.layers->generation != generation)
     st.layers = place_layers(ed.project().scenes.front(), ed.session.segments, generation);
@@ -30,7 +30,7 @@ std::uint32_t handle_id(std::uint32_t item_id, bool start) { return item_id ^ (s
 
 }  // namespace
 
-void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top, std::optional<double>& seek) {
+void LayerLanes::draw(const editor::EditorView& ed, timeline::TimelineState& st, float top, std::optional<double>& seek) {
   auto& interaction = ctx.interaction();
   const auto pointer = interaction.pointer();
   const auto time_at = [&](float x) { return timeline::time_at_x(view, axis, x); };
@@ -73,7 +73,7 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     if (pointer) {
       const double t = time_at(pointer->x);
-      if (r.clicked || r.secondary_clicked || r.drag_started) ed.select_layer_item(id);
+      if (r.clicked || r.secondary_clicked || r.drag_started) ed.actions.select_layer_item(id);
       if (r.clicked) seek = t;
       if (r.secondary_clicked) {
         st.menu_time_ms = t;
@@ -92,7 +92,7 @@ void LayerLanes::draw(editor::Editor& ed, timeline::TimelineState& st, float top
       if (h.hovered) interaction.show_resize_cursor();
       if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
       if (h.drag_started && pointer) {
-        ed.select_layer_item(id);
+        ed.actions.select_layer_item(id);
         begin_layer_drag(ed, st.layer_drag, item.clip, start ? LayerDragMode::TrimStart : LayerDragMode::TrimEnd, 0);
       }
     }

@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 namespace vorelle::timeline {
 struct TimelineState;
@@ -21,7 +21,7 @@ namespace vorelle::timeline {
 // selects it and seeks; a right-click selects it and stores the time under the pointer in the
 // state's menu time; a drag on the body moves it, on its outer 6 px trims that edge.
 struct LayerLanes : timeline::LaneContext {
-  void draw(editor::Editor& ed, timeline::TimelineState& st, float top, std::optional<double>& seek);
+  void draw(const editor::EditorView& ed, timeline::TimelineState& st, float top, std::optional<double>& seek);
 };
 
 }  // namespace vorelle::timeline

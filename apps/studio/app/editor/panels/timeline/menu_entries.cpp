@@ -10,7 +10,7 @@ const MenuEntry* find_entry(const std::vector<MenuEntry>& entries, const std::st
   return nullptr;
 }
 
-bool choose(const MenuEntry& entry, editor::Editor& ed) {
+bool choose(const MenuEntry& entry, const editor::EditorView& ed) {
   if (!entry.enabled || !entry.act) return false;
   entry.act(ed);
   return true;

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
@@ -22,7 +22,7 @@ struct MenuEntry {
   bool enabled = true;
   bool checked = false;  // check rows and check boxes
   std::string hover;     // shown only while enabled
-  std::function<void(editor::Editor&)> act;
+  std::function<void(const editor::EditorView&)> act;
   std::vector<MenuEntry> rows;  // a sub-menu's
 };
 
@@ -31,14 +31,14 @@ struct Menu {
   std::vector<MenuEntry> entries;
 };
 
-inline MenuEntry button(std::string label, std::function<void(editor::Editor&)> act, bool enabled = true,
+inline MenuEntry button(std::string label, std::function<void(const editor::EditorView&)> act, bool enabled = true,
                         std::string hover = {}) {
   return {EntryKind::Button, std::move(label), enabled, false, std::move(hover), std::move(act), {}};
 }
-inline MenuEntry check_row(std::string label, bool checked, std::function<void(editor::Editor&)> act) {
+inline MenuEntry check_row(std::string label, bool checked, std::function<void(const editor::EditorView&)> act) {
   return {EntryKind::CheckRow, std::move(label), true, checked, {}, std::move(act), {}};
 }
-inline MenuEntry check_box(std::string label, bool checked, std::function<void(editor::Editor&)> act) {
+inline MenuEntry check_box(std::string label, bool checked, std::function<void(const editor::EditorView&)> act) {
   return {EntryKind::CheckBox, std::move(label), true, checked, {}, std::move(act), {}};
 }
 inline MenuEntry sub_menu(std::string label, std::vector<MenuEntry> rows) {
@@ -53,7 +53,7 @@ const MenuEntry* find_entry(const std::vector<MenuEntry>& entries, const std::st
 
 // Runs the chosen entry's effect; a disabled entry or one without an effect does nothing.
 // True when it acted.
-bool choose(const MenuEntry& entry, editor::Editor& ed);
+bool choose(const MenuEntry& entry, const editor::EditorView& ed);
 
 // The labels in order, separators as "-", for tests and logs.
 std::vector<std::string> labels(const std::vector<MenuEntry>& entries);

@@ -1,20 +1,20 @@
 #include "app/editor/panels/timeline/recorded_audio.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "vl_project/audio_edits.h"
 
 #include <string>
 
 namespace vorelle::timeline {
 
-std::vector<vl_project::AudioClipTrack> recorded_kinds(const editor::Editor& ed) {
+std::vector<vl_project::AudioClipTrack> recorded_kinds(const editor::EditorView& ed) {
   std::vector<vl_project::AudioClipTrack> kinds;
   if (!ed.session.media.microphone_files.empty()) kinds.push_back(vl_project::AudioClipTrack::Microphone);
   if (!ed.session.media.system_audio_files.empty()) kinds.push_back(vl_project::AudioClipTrack::SystemAudio);
   return kinds;
 }
 
-void detach_recorded_audio(editor::Editor& ed, std::string_view status) {
+void detach_recorded_audio(const editor::EditorView& ed, std::string_view status) {
   std::vector<vl_project::AudioClip> clips = vl_project::tracks::detach_audio(ed.project().scenes.front(), recorded_kinds(ed));
   ed.snapshot_step();
   vl_project::tracks::write_audio_clips(ed.project().scenes.front(), clips);
@@ -22,7 +22,7 @@ void detach_recorded_audio(editor::Editor& ed, std::string_view status) {
   ed.set_status(std::string(status));
 }
 
-void relink_recorded_audio(editor::Editor& ed) {
+void relink_recorded_audio(const editor::EditorView& ed) {
   ed.document.selection.drop<editor::selected::AudioClip>();
   ed.snapshot_step();
   vl_project::tracks::write_audio_clips(ed.project().scenes.front(), std::nullopt);

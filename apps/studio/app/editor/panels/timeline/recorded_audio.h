@@ -8,18 +8,18 @@
 #include <vector>
 
 namespace vorelle::editor {
-struct Editor;
+struct EditorView;
 }
 
 namespace vorelle::timeline {
 
 // The microphone, then the system audio, as far as the recording has them.
-std::vector<vl_project::AudioClipTrack> recorded_kinds(const editor::Editor& ed);
+std::vector<vl_project::AudioClipTrack> recorded_kinds(const editor::EditorView& ed);
 
 // One undo step writing a clip per recorded slice and kind; `status` is shown after it.
-void detach_recorded_audio(editor::Editor& ed, std::string_view status);
+void detach_recorded_audio(const editor::EditorView& ed, std::string_view status);
 // One undo step dropping the detached clips, so the audio follows the video clips again; no
 // audio clip stays selected.
-void relink_recorded_audio(editor::Editor& ed);
+void relink_recorded_audio(const editor::EditorView& ed);
 
 }  // namespace vorelle::timeline

@@ -4,7 +4,7 @@
 // snap guide and the playhead on top.
 #include "app/editor/panels/timeline/timeline.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/add_zoom.h"
 #include "app/editor/panels/timeline/audio_lanes.h"
 #include "app/editor/panels/timeline/audio_rows.h"
@@ -33,7 +33,7 @@ namespace vorelle::timeline {
 namespace {
 
 // The project's counts, read again only after the session was rebuilt.
-const LaneCounts& lane_counts(TimelineState& st, const editor::Editor& ed) {
+const LaneCounts& lane_counts(TimelineState& st, const editor::EditorView& ed) {
   const std::uint64_t generation = ed.session.generation;
   if (st.counts && st.counts->generation == generation) return *st.counts;
   const auto& project = ed.project();
@@ -85,7 +85,7 @@ void apply_view(TimelineState& st, ui::Context& ctx, ui::Rect rect, double total
 
 // A lane background that seeks on a click or drag and opens the lane's menu on a secondary click.
 void lane_background(ui::Context& ctx, std::uint32_t id, ui::Rect lane, const TimelineView& view, const Axis& axis,
-                     TimelineState& st, std::optional<double>& seek, const char* menu_kind, editor::Editor* zoom_to) {
+                     TimelineState& st, std::optional<double>& seek, const char* menu_kind, const editor::EditorView* zoom_to) {
   const ui::Response r = ctx.interaction().interact(id, lane);
   const auto pointer = ctx.interaction().pointer();
   if (!pointer) return;
@@ -114,7 +114,7 @@ void draw_playhead(ui::Painter& p, const TimelineView& view, const Axis& axis, u
 
 }  // namespace
 
-void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineState& st) {
+void timeline(ui::Context& ctx, ui::Rect region, const editor::EditorView& ed, TimelineState& st) {
   const auto& scene = ed.project().scenes.front();
   const bool masks = !scene.masks.empty(), zooms = !scene.zooms.empty();
   const LaneCounts& counts = lane_counts(st, ed);
@@ -131,7 +131,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   const ui::Response background = ctx.interaction().interact(base_id, rect);
 
   // View, then the drags, then this frame's axis.
-  apply_view(st, ctx, rect, session_axis(st, ed).total_display_ms(), ed.playing);
+  apply_view(st, ctx, rect, session_axis(st, ed).total_display_ms(), ed.actions.is_playing());
   const TimelineView view{rect.min.x, st.px_per_s, st.scroll};
   st.snap_guide_x.reset();
   const ImGuiIO& io = ImGui::GetIO();
@@ -206,7 +206,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
   if (const auto pointer = ctx.interaction().pointer();
       pointer && (background.clicked || background.drag_started || background.dragging))
     seek = x_to_time(view, axis, pointer->x);
-  if (seek && !st.item_drag) ed.seek(*seek);
+  if (seek && !st.item_drag) ed.actions.seek(*seek);
 
   ed.document.selection.settle();
 
@@ -215,7 +215,7 @@ void timeline(ui::Context& ctx, ui::Rect region, editor::Editor& ed, TimelineSta
     live.line({*st.snap_guide_x, y0 + 26}, {*st.snap_guide_x, rect.max.y}, ui::Rgba{0xFF, 0xD1, 0x5C, 0xFF}, 1);
   draw_playhead(live, view, axis, rect, ed.playhead, palette.colors[22]);
 
-  if (ed.playing && st.follow_playhead)
+  if (ed.actions.is_playing() && st.follow_playhead)
     if (auto s = follow_scroll(time_to_x(view, axis, ed.playhead), rect.min.x, rect.max.x,
                                axis.display_ms(ed.playhead), st.px_per_s))
       st.scroll = *s;

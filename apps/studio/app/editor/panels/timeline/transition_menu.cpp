@@ -1,6 +1,6 @@
 #include "app/editor/panels/timeline/transition_menu.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 #include "app/editor/transition_choices.h"
 
 #include <string>
@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kNewTransitionMs = 500;
 
-void choose(editor::Editor& e, std::size_t slice_index, const std::optional<std::string>& kind) {
+void choose(const editor::EditorView& e, std::size_t slice_index, const std::optional<std::string>& kind) {
   auto& scenes = e.project().scenes;
   if (scenes.empty() || slice_index >= scenes.front().slices.size()) return;
   e.snapshot_step();
@@ -22,7 +22,7 @@ void choose(editor::Editor& e, std::size_t slice_index, const std::optional<std:
 
 }  // namespace
 
-std::vector<timeline::MenuEntry> transition_menu_items(const editor::Editor& ed, std::size_t slice_index) {
+std::vector<timeline::MenuEntry> transition_menu_items(const editor::EditorView& ed, std::size_t slice_index) {
   std::optional<std::string> current;
   if (!ed.project().scenes.empty()) {
     const auto& slices = ed.project().scenes.front().slices;
@@ -36,12 +36,12 @@ std::vector<timeline::MenuEntry> transition_menu_items(const editor::Editor& ed,
     std::optional<std::string> kind;
     if (c.kind) kind = std::string(*c.kind);
     rows.push_back(timeline::check_row(std::string(c.label), marked,
-                                       [kind, slice_index](editor::Editor& e) { choose(e, slice_index, kind); }));
+                                       [kind, slice_index](const editor::EditorView& e) { choose(e, slice_index, kind); }));
   }
   return rows;
 }
 
-timeline::MenuEntry transition_menu(const editor::Editor& ed, std::size_t slice_index) {
+timeline::MenuEntry transition_menu(const editor::EditorView& ed, std::size_t slice_index) {
   return timeline::sub_menu(slice_index == 0 ? "Fade in" : "Transition", transition_menu_items(ed, slice_index));
 }
 

@@ -58,7 +58,7 @@ TEST_F(AudioLanes, EntriesTakeKeysLengthsVolumesAndFadesFromTheProject) {
     with_music(p, {music("m1", 0, 5000, 2), music("m2", 5000, 5000, 2)});
   }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
-  const AudioPlacement& placed = audio_placement(f.state, *f.ed);
+  const AudioPlacement& placed = audio_placement(f.state, f.ed->view());
   ASSERT_EQ(placed.entries.size(), 4u);
   const AudioLaneEntry& b = placed.entries[1];
   EXPECT_EQ(b.key, (vl_engine::lanes::LaneKey{vl_engine::lanes::LaneKind::VoiceOver, "b"}));

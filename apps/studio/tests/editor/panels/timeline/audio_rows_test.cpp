@@ -177,7 +177,7 @@ TEST_F(AudioRows, ALayerPastTheLastRowIsDrawnInIt) {
     const Axis axis(f.ed->session.segments);
     const TimelineView view{0, f.state.px_per_s, f.state.scroll};
     std::optional<double> seek;
-    timeline::AudioRows{{ctx, rec, widgets::theme::ACTIVE_PALETTE.read(), view, axis, {{0, 0}, kAudioCanvas}, 0}}.draw(*f.ed, f.state, 100, 2, seek);
+    timeline::AudioRows{{ctx, rec, widgets::theme::ACTIVE_PALETTE.read(), view, axis, {{0, 0}, kAudioCanvas}, 0}}.draw(f.ed->view(), f.state, 100, 2, seek);
   };
   f.frames.frame();
   const auto labels = rec.all<ui::shape::Text>();

@@ -133,7 +133,7 @@ TEST_F(ChapterLane, ADoubleClickAddsATitledChapter) {
   // Without words the title counts the stored chapters; "Add chapter here" at the end stays
   // 1 ms inside the timeline.
   f.ed->session.captions.words.clear();
-  ASSERT_TRUE(choose(*find_entry(chapter_lane_menu(*f.ed, 99'000).entries, "Add chapter here"), *f.ed));
+  ASSERT_TRUE(choose(*find_entry(chapter_lane_menu(f.ed->view(), 99'000).entries, "Add chapter here"), f.ed->view()));
   list = chapters_of(*f.ed);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].title, "Chapter 2");
@@ -156,16 +156,16 @@ TEST_F(ChapterLane, ARightClickOpensTheMarkerMenuWithoutSelecting) {
   EXPECT_EQ(target->kind, "chapter");
   EXPECT_EQ(target->id, "a");
   f.frames.frame();
-  auto menu = menu_for(*f.ed, *target);
+  auto menu = menu_for(f.ed->view(), *target);
   ASSERT_TRUE(menu);
   EXPECT_EQ(labels(menu->entries), (std::vector<std::string>{"Rename", "Remove chapter"}));
   f.ed->document.selection.drop<editor::selected::Zoom>();
-  ASSERT_TRUE(choose(menu->entries[0], *f.ed));
+  ASSERT_TRUE(choose(menu->entries[0], f.ed->view()));
   EXPECT_EQ(f.ed->document.selection.chapter, "a");
   EXPECT_EQ(f.ed->sidebar_section, editor::SidebarSection::Chapters);
   EXPECT_TRUE(f.ed->sidebar_open);
   EXPECT_TRUE(f.ed->document.history.undo_steps().empty());
-  ASSERT_TRUE(choose(menu->entries[1], *f.ed));
+  ASSERT_TRUE(choose(menu->entries[1], f.ed->view()));
   EXPECT_TRUE(chapters_of(*f.ed).empty());
   EXPECT_FALSE(f.ed->document.selection.chapter);
 

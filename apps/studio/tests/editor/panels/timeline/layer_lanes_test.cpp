@@ -149,23 +149,23 @@ TEST_F(LayerLanes, ADragEditsLiveKeepsTheLastPlaceThatFitAndLeavesOneUndoStep) {
   });
   ASSERT_TRUE(ed.editor);
   const Clip a = *find(clips_of(*ed), "a");
-  timeline::begin_layer_drag(*ed, ed.panels->main_area.layer_drag, a, timeline::LayerDragMode::Move, 500);
+  timeline::begin_layer_drag(ed->view(), ed.panels->main_area.layer_drag, a, timeline::LayerDragMode::Move, 500);
   ASSERT_TRUE(ed.panels->main_area.layer_drag);
   ASSERT_EQ(ed.panels->main_area.layer_drag->group.size(), 1u);
   EXPECT_EQ(ed.panels->main_area.layer_drag->group.front().id, "c");
   EXPECT_FALSE(ed.panels->main_area.layer_drag->media_length_ms);
 
-  EXPECT_TRUE(timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 2000));  // a to 1500, c to 1500
+  EXPECT_TRUE(timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, true, 2000));  // a to 1500, c to 1500
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1500);
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 1500);
-  EXPECT_TRUE(timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 3000));  // a over b: refused, both stay
+  EXPECT_TRUE(timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, true, 3000));  // a over b: refused, both stay
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 1500);
-  EXPECT_TRUE(timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, std::nullopt));
-  EXPECT_TRUE(timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 7000));  // past b
+  EXPECT_TRUE(timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, true, std::nullopt));
+  EXPECT_TRUE(timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, true, 7000));  // past b
   EXPECT_EQ(find(clips_of(*ed), "a")->output_start_ms, 6500);
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 6500);
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
-  EXPECT_FALSE(timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, false, 7000));
+  EXPECT_FALSE(timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, false, 7000));
   EXPECT_FALSE(ed.panels->main_area.layer_drag);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   ed->undo();
@@ -173,14 +173,14 @@ TEST_F(LayerLanes, ADragEditsLiveKeepsTheLastPlaceThatFitAndLeavesOneUndoStep) {
   EXPECT_EQ(find(clips_of(*ed), "c")->output_start_ms, 1000);
 
   // Alone, and released where it began: no group, no undo step.
-  timeline::begin_layer_drag(*ed, ed.panels->main_area.layer_drag, a, timeline::LayerDragMode::Move, 0, true);
+  timeline::begin_layer_drag(ed->view(), ed.panels->main_area.layer_drag, a, timeline::LayerDragMode::Move, 0, true);
   EXPECT_TRUE(ed.panels->main_area.layer_drag->group.empty());
   EXPECT_TRUE(ed.panels->main_area.layer_drag->alone);
-  timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 1000);
-  timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, false, std::nullopt);
+  timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, true, 1000);
+  timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, false, std::nullopt);
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
   // Trims take no group.
-  timeline::begin_layer_drag(*ed, ed.panels->main_area.layer_drag, a, timeline::LayerDragMode::TrimEnd, 300);
+  timeline::begin_layer_drag(ed->view(), ed.panels->main_area.layer_drag, a, timeline::LayerDragMode::TrimEnd, 300);
   EXPECT_TRUE(ed.panels->main_area.layer_drag->group.empty());
   EXPECT_EQ(ed.panels->main_area.layer_drag->grab_offset_ms, 0);
 }
@@ -200,15 +200,15 @@ TEST_F(LayerLanes, AMovedPinRefollowsTheRecordingAndATitleCardUnpinsIt) {
   editor::add_title_card((*ed).view(), 1);  // a card at 4000..7000, its title on a text row; the pin plays at 8000
   ed->document.history.clear();
   const Clip p = *find(clips_of(*ed), "p");
-  timeline::begin_layer_drag(*ed, ed.panels->main_area.layer_drag, p, timeline::LayerDragMode::Move, 0);
+  timeline::begin_layer_drag(ed->view(), ed.panels->main_area.layer_drag, p, timeline::LayerDragMode::Move, 0);
   EXPECT_EQ(ed.panels->main_area.layer_drag->item.output_start_ms, 8000);  // where the timeline shows it
-  timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 9000);
+  timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, true, 9000);
   ASSERT_TRUE(find(clips_of(*ed), "p")->link);
   EXPECT_EQ(find(clips_of(*ed), "p")->link->source_ms, 8000);
   EXPECT_EQ(find(clips_of(*ed), "p")->output_start_ms, 9000);
-  timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, true, 5000);  // onto the card
+  timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, true, 5000);  // onto the card
   EXPECT_FALSE(find(clips_of(*ed), "p")->link);
-  timeline::apply_layer_drag(*ed, ed.panels->main_area.layer_drag, false, std::nullopt);
+  timeline::apply_layer_drag(ed->view(), ed.panels->main_area.layer_drag, false, std::nullopt);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   ed->undo();
   ASSERT_TRUE(find(clips_of(*ed), "p")->link);

@@ -14,7 +14,7 @@ using timeline::labels;
 void pick(Editor& e, const timeline::Menu& menu, const std::string& label) {
   const auto* entry = find_entry(menu.entries, label);
   ASSERT_TRUE(entry) << label;
-  choose(*entry, e);
+  choose(*entry, e.view());
 }
 
 TEST(LayerMenu, EntriesFollowTheGroupKeys) {
@@ -29,7 +29,7 @@ TEST(LayerMenu, EntriesFollowTheGroupKeys) {
   vl_json::object_insert(both.extra, "vlWasGroup", vl_json::Value("g4"));
   Opened o = open_layers("layer-menu-entries", {text_track({plain, grouped, was, both})});
   ASSERT_TRUE(o.editor);
-  const Editor& e = *o;
+  Editor& e = *o;
   const struct {
     const char* id;
     std::vector<std::string> labels;
@@ -42,7 +42,7 @@ TEST(LayerMenu, EntriesFollowTheGroupKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    const auto menu = timeline::layer_item_menu(e, c.id, 500);
+    const auto menu = timeline::layer_item_menu(e.view(), c.id, 500);
     EXPECT_EQ(labels(menu.entries), c.labels);
     EXPECT_EQ(menu.min_width, 170);
   }
@@ -57,12 +57,12 @@ TEST(LayerMenu, SplitHereKeepsTwoHundredMillisecondsOnEachSide) {
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
   for (double at : {1200.0, 1800.0}) {
-    timeline::split_layer_item(e, "t", at);
+    timeline::split_layer_item(e.view(), "t", at);
     EXPECT_EQ(tracks_of(e)[0].clips.size(), 1u) << at;
   }
   EXPECT_TRUE(e.document.history.undo_steps().empty());
 
-  pick(e, timeline::layer_item_menu(e, "t", 1201), "Split here");
+  pick(e, timeline::layer_item_menu(e.view(), "t", 1201), "Split here");
   const auto clips = tracks_of(e)[0].clips;
   ASSERT_EQ(clips.size(), 2u);
   EXPECT_EQ(clips[0].id, "t");
@@ -87,7 +87,7 @@ TEST(LayerMenu, SplitHereOnAPinnedItemUsesWhereItPlaysAfterACut) {
   });
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  pick(e, timeline::layer_item_menu(e, "t", 1000), "Split here");
+  pick(e, timeline::layer_item_menu(e.view(), "t", 1000), "Split here");
   const auto clips = tracks_of(e)[0].clips;
   ASSERT_EQ(clips.size(), 2u);
   EXPECT_EQ(clips[0].output_start_ms, 500);
@@ -102,16 +102,16 @@ TEST(LayerMenu, PinAndUnpinFollowTheTimeline) {
                          [](vl_project::Project& p) { slices_of(p, {{0, 500}, {1000, 4000}}); });
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  pick(e, timeline::layer_item_menu(e, "t", 1600), "Pin to the recording");
+  pick(e, timeline::layer_item_menu(e.view(), "t", 1600), "Pin to the recording");
   ASSERT_TRUE(item_of(e, "t").link);
   EXPECT_EQ(item_of(e, "t").link->source_ms, 2000);  // 1000 ms into the slice from 1000
   EXPECT_EQ(item_of(e, "t").output_start_ms, 1500);
-  EXPECT_TRUE(find_entry(timeline::layer_item_menu(e, "t", 1600).entries, "Unpin from the recording"));
+  EXPECT_TRUE(find_entry(timeline::layer_item_menu(e.view(), "t", 1600).entries, "Unpin from the recording"));
 
   // Cutting 500 ms more before it: unpinning leaves it where it now plays.
   e.project().scenes.front().slices[1].source_start_ms = 1500;
   e.project_changed();
-  pick(e, timeline::layer_item_menu(e, "t", 1600), "Unpin from the recording");
+  pick(e, timeline::layer_item_menu(e.view(), "t", 1600), "Unpin from the recording");
   EXPECT_FALSE(item_of(e, "t").link);
   EXPECT_EQ(item_of(e, "t").output_start_ms, 1500 - 500);
   EXPECT_EQ(e.document.history.undo_steps().size(), 2u);
@@ -124,11 +124,11 @@ TEST(LayerMenu, DeleteTakesTheItemAndDeleteTheGroupEveryMember) {
   Opened o = open_layers("layer-menu-delete", {text_track({a, b, d}), overlay_track({c})});
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  pick(e, timeline::layer_item_menu(e, "a", 100), "Delete");
+  pick(e, timeline::layer_item_menu(e.view(), "a", 100), "Delete");
   EXPECT_FALSE(has_item(e, "a"));
   EXPECT_TRUE(has_item(e, "b"));
   e.select_layer_item("b");
-  pick(e, timeline::layer_item_menu(e, "b", 100), "Delete the group");
+  pick(e, timeline::layer_item_menu(e.view(), "b", 100), "Delete the group");
   EXPECT_FALSE(has_item(e, "b"));
   EXPECT_FALSE(has_item(e, "c"));
   EXPECT_TRUE(has_item(e, "d"));
@@ -145,24 +145,24 @@ TEST(CutTransitions, RowsAtTheStartAndAtACut) {
   });
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  EXPECT_EQ(labels(timeline::transition_menu_items(e, 0)), (std::vector<std::string>{"None", "From black"}));
-  EXPECT_TRUE(timeline::transition_menu_items(e, 0)[0].checked);
-  EXPECT_EQ(timeline::transition_menu(e, 0).label, "Fade in");
-  const auto rows = timeline::transition_menu_items(e, 2);
+  EXPECT_EQ(labels(timeline::transition_menu_items(e.view(), 0)), (std::vector<std::string>{"None", "From black"}));
+  EXPECT_TRUE(timeline::transition_menu_items(e.view(), 0)[0].checked);
+  EXPECT_EQ(timeline::transition_menu(e.view(), 0).label, "Fade in");
+  const auto rows = timeline::transition_menu_items(e.view(), 2);
   EXPECT_EQ(labels(rows), (std::vector<std::string>{"Cut", "Crossfade", "Dip to black", "Blur"}));
   EXPECT_TRUE(rows[3].checked);
-  EXPECT_EQ(timeline::transition_menu(e, 2).label, "Transition");
+  EXPECT_EQ(timeline::transition_menu(e.view(), 2).label, "Transition");
 
-  choose(rows[1], e);
+  choose(rows[1], e.view());
   auto& slice = e.project().scenes.front().slices[2];
   ASSERT_TRUE(slice.transition);
   EXPECT_EQ(slice.transition->kind.text(), "crossfade");
   EXPECT_EQ(slice.transition->duration_ms, 500);
   // The ticked row still resets to 500 ms.
   slice.transition->duration_ms = 1200;
-  choose(timeline::transition_menu_items(e, 2)[1], e);
+  choose(timeline::transition_menu_items(e.view(), 2)[1], e.view());
   EXPECT_EQ(e.project().scenes.front().slices[2].transition->duration_ms, 500);
-  choose(timeline::transition_menu_items(e, 2)[0], e);
+  choose(timeline::transition_menu_items(e.view(), 2)[0], e.view());
   EXPECT_FALSE(e.project().scenes.front().slices[2].transition);
   EXPECT_EQ(e.document.history.undo_steps().size(), 3u);
   e.undo();
@@ -180,10 +180,10 @@ TEST(CutTransitions, ARowWhoseSliceVanishedWritesNothing) {
   });
   ASSERT_TRUE(o.editor);
   Editor& e = *o;
-  const auto rows = timeline::transition_menu_items(e, 2);
+  const auto rows = timeline::transition_menu_items(e.view(), 2);
   e.project().scenes.front().slices.resize(2);  // an agent's turn took the last clip away
   const auto before = e.project().clone();
-  for (const auto& row : rows) choose(row, e);
+  for (const auto& row : rows) choose(row, e.view());
   EXPECT_TRUE(e.document.history.undo_steps().empty());
   EXPECT_TRUE(vl_project::Project::eq(e.project(), before));
 }

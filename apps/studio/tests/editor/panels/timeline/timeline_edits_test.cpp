@@ -72,7 +72,7 @@ TEST_F(TimelineEdits, AddZoomAt) {
   auto ed = open_fixture("timeline-add-zoom", [](vl_project::Project& p) { p.scenes.front().zooms.clear(); });
   ASSERT_TRUE(ed.editor);
   ed->session.media.duration_ms = 60000;
-  add_zoom_at(*ed, 12345.7);
+  add_zoom_at(ed->view(), 12345.7);
   const auto& zooms = ed->project().scenes.front().zooms;
   ASSERT_EQ(zooms.size(), 1u);
   EXPECT_EQ(zooms[0].source_start_ms, 12345);
@@ -89,12 +89,12 @@ TEST_F(TimelineEdits, AddZoomAt) {
                            Refusal{12345.7 - 99.9, "Not enough room for a zoom here"},  // 99.9 ms to the next
                            Refusal{60000 - 50, "Not enough room for a zoom here"}}) {
     SCOPED_TRACE(r.x);
-    add_zoom_at(*ed, r.x);
+    add_zoom_at(ed->view(), r.x);
     EXPECT_EQ(ed->status->text, r.text);
     EXPECT_EQ(ed->project().scenes.front().zooms.size(), 1u);
     EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   }
-  add_zoom_at(*ed, 15345);  // an existing zoom's end is not inside it
+  add_zoom_at(ed->view(), 15345);  // an existing zoom's end is not inside it
   ASSERT_EQ(zooms.size(), 2u);
   EXPECT_EQ(zooms[1].source_start_ms, 15345);
 }
@@ -118,7 +118,7 @@ TEST_F(TimelineEdits, JumpToCut) {
     SCOPED_TRACE(::testing::Message() << c.playhead << (c.forward ? " ]" : " ["));
     ed->playhead = c.playhead;
     ed->playing = true;
-    jump_to_cut(*ed, c.forward);
+    jump_to_cut(ed->view(), c.forward);
     EXPECT_EQ(ed->playhead, c.lands);
     EXPECT_EQ(ed->playing, !c.pauses);
     if (c.pauses) {
@@ -137,7 +137,7 @@ TEST_F(TimelineEdits, EffectDragBounds) {
   });
   ASSERT_TRUE(ed.editor);
   const std::vector<double> cuts = {0, 3000, 6000};
-  auto drag = begin_effect_drag(*ed, EffectKind::Zoom, "z", Gesture::Move, EdgeSide::End, 40, cuts, 8000);
+  auto drag = begin_effect_drag(ed->view(), EffectKind::Zoom, "z", Gesture::Move, EdgeSide::End, 40, cuts, 8000);
   ASSERT_TRUE(drag);
   EXPECT_EQ(drag->start_ms, 1000);  // the first item with the id
   EXPECT_EQ(drag->lower_ms, 1001);  // ends within 1 ms after its start: still before it
@@ -147,10 +147,10 @@ TEST_F(TimelineEdits, EffectDragBounds) {
   EXPECT_EQ(drag->snap_times, (std::vector<double>{0, 3000, 6000, 100, 1001, 1999, 2500, 1500, 1800}));
   EXPECT_EQ(drag->step.before(), ed->project());
 
-  auto alone = begin_effect_drag(*ed, EffectKind::Zoom, "away", Gesture::Move, EdgeSide::End, 0, cuts, 3000);
+  auto alone = begin_effect_drag(ed->view(), EffectKind::Zoom, "away", Gesture::Move, EdgeSide::End, 0, cuts, 3000);
   ASSERT_TRUE(alone);
   EXPECT_EQ(alone->upper_ms, 4000);  // past the recording's end it may keep its end
-  EXPECT_FALSE(begin_effect_drag(*ed, EffectKind::Mask, "z", Gesture::Move, EdgeSide::End, 0, cuts, 8000));
+  EXPECT_FALSE(begin_effect_drag(ed->view(), EffectKind::Mask, "z", Gesture::Move, EdgeSide::End, 0, cuts, 8000));
 }
 
 TEST_F(TimelineEdits, EffectMoveKeepsItsLengthAgainstANeighbour) {
@@ -161,10 +161,10 @@ TEST_F(TimelineEdits, EffectMoveKeepsItsLengthAgainstANeighbour) {
   ASSERT_TRUE(ed.editor);
   ed->playhead = 2900;
   TimelineState st;
-  st.item_drag = begin_effect_drag(*ed, EffectKind::Zoom, "z", Gesture::Move, EdgeSide::End, x_at(700),
+  st.item_drag = begin_effect_drag(ed->view(), EffectKind::Zoom, "z", Gesture::Move, EdgeSide::End, x_at(700),
                                    cut_times(Axis(ed->session.segments)), 3000);
   const auto frame = [&](float x, bool down) {
-    continue_drags(st, *ed, DragInput{down, ui::Vec2{x, 0}, true}, kView, DragPlace{});
+    continue_drags(st, ed->view(), DragInput{down, ui::Vec2{x, 0}, true}, kView, DragPlace{});
   };
   frame(x_at(1000), true);  // 300 ms later
   EXPECT_EQ(ed->project().scenes.front().zooms[0].source_start_ms, 800);
@@ -184,14 +184,14 @@ TEST_F(TimelineEdits, CrossedBoundsLeaveTheItemUnchanged) {
   });
   ASSERT_TRUE(ed.editor);
   TimelineState st;
-  st.item_drag = begin_effect_drag(*ed, EffectKind::Zoom, "short", Gesture::Edge, EdgeSide::Start, x_at(1000),
+  st.item_drag = begin_effect_drag(ed->view(), EffectKind::Zoom, "short", Gesture::Edge, EdgeSide::Start, x_at(1000),
                                    {}, 3000);
-  continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(900), 0}, true}, kView, DragPlace{});
+  continue_drags(st, ed->view(), DragInput{true, ui::Vec2{x_at(900), 0}, true}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().zooms[0].source_start_ms, 1000);
-  st.item_drag = begin_clip_trim(*ed, 0, EdgeSide::End, x_at(40));
-  continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(80), 0}, true}, kView, DragPlace{});
+  st.item_drag = begin_clip_trim(ed->view(), 0, EdgeSide::End, x_at(40));
+  continue_drags(st, ed->view(), DragInput{true, ui::Vec2{x_at(80), 0}, true}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().slices[0].source_end_ms, 40);
-  continue_drags(st, *ed, DragInput{false, ui::Vec2{x_at(80), 0}, true}, kView, DragPlace{});
+  continue_drags(st, ed->view(), DragInput{false, ui::Vec2{x_at(80), 0}, true}, kView, DragPlace{});
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
 }
 
@@ -230,11 +230,11 @@ TEST_F(TimelineEdits, RecordedAudioMoves) {
     const auto clips = *vl_project::tracks::read_audio_clips(ed->project().scenes.front());
     TimelineState st;
     st.clip_audio_drag = AudioClipDrag{clips[0], editor::Gesture(ed->project()), "a", x_at(0), AudioGesture::Move};
-    continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(c.x_ms), c.pointer_y}, true}, kView, DragPlace{top});
+    continue_drags(st, ed->view(), DragInput{true, ui::Vec2{x_at(c.x_ms), c.pointer_y}, true}, kView, DragPlace{top});
     const auto now = *vl_project::tracks::read_audio_clips(ed->project().scenes.front());
     EXPECT_EQ(now[0].output_start_ms, c.start);
     EXPECT_EQ(now[0].layer, c.layer);
-    continue_drags(st, *ed, DragInput{false, std::nullopt, true}, kView, DragPlace{top});
+    continue_drags(st, ed->view(), DragInput{false, std::nullopt, true}, kView, DragPlace{top});
     ed->undo();
   }
 }
@@ -272,12 +272,12 @@ TEST_F(TimelineEdits, VoiceOverAndMusicTrims) {
     SCOPED_TRACE(c.name);
     TimelineState st;
     st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), {vl_engine::lanes::LaneKind::Music, "m1"}, 0, 500, 1500, 300, c.file_length, c.kind};
-    continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(c.pointer_ms), 0}, false}, kView, DragPlace{});
+    continue_drags(st, ed->view(), DragInput{true, ui::Vec2{x_at(c.pointer_ms), 0}, false}, kView, DragPlace{});
     const auto parts = vl_engine::lanes::music_parts(ed->project(), ed->session.segments);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].output_start_ms, c.start);
     EXPECT_EQ(parts[0].duration_ms, c.duration);
-    continue_drags(st, *ed, DragInput{false, std::nullopt, false}, kView, DragPlace{});
+    continue_drags(st, ed->view(), DragInput{false, std::nullopt, false}, kView, DragPlace{});
     ed->undo();
   }
 
@@ -295,10 +295,10 @@ TEST_F(TimelineEdits, VoiceOverAndMusicTrims) {
   ed->project_changed();
   TimelineState st;
   st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), {vl_engine::lanes::LaneKind::VoiceOver, "v"}, 0, 3000, 3500, 0, 5000, AudioGesture::End};
-  continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(4500), 0}, false}, kView, DragPlace{});
+  continue_drags(st, ed->view(), DragInput{true, ui::Vec2{x_at(4500), 0}, false}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().voice_overs[0].voiceover_duration_ms, 1000);  // 4000 - 3000
   st.audio_item_drag = AudioDrag{editor::Gesture(ed->project()), {vl_engine::lanes::LaneKind::VoiceOver, "short"}, 0, 3000, 3150, 0, 5000, AudioGesture::Start};
-  continue_drags(st, *ed, DragInput{true, ui::Vec2{x_at(3100), 0}, false}, kView, DragPlace{});
+  continue_drags(st, ed->view(), DragInput{true, ui::Vec2{x_at(3100), 0}, false}, kView, DragPlace{});
   EXPECT_EQ(ed->project().scenes.front().voice_overs[1].voiceover_duration_ms, 150);
 }
 

@@ -37,7 +37,7 @@ TEST_F(TimelinePaint, AnUnchangedFrameShowsWhatThePaintedOneShowed) {
   ASSERT_TRUE(ed.editor);
   TimelineState state;
   vorelle::testing::KitFrames frames(kSize);
-  frames.body = [&](ui::Context& ctx) { timeline(ctx, {{0, 0}, kSize}, *ed, state); };
+  frames.body = [&](ui::Context& ctx) { timeline(ctx, {{0, 0}, kSize}, ed->view(), state); };
   frames.frame();  // the first fit, then the lanes painted
   ASSERT_FALSE(state.lanes_paint->replayed);
   const auto painted = triangles();

@@ -65,7 +65,7 @@ TEST(TimelineScreen, LanesAndAnOpenClipMenu) {
       ImGui::SetNextWindowSize(ImVec2(900, 420));
       ImGui::Begin("timeline", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
       if (frame++ == 1) ctx.context_menu().open({"clip", "1", 2500}, {520, 100});
-      timeline(ctx, {{0, 0}, {900, 420}}, *ed, state);
+      timeline(ctx, {{0, 0}, {900, 420}}, ed->view(), state);
       ImGui::End();
       ctx.request_repaint();
     }
@@ -161,7 +161,7 @@ TEST(TimelineScreen, AudioRowsVoiceOversMusicAndLayerLanes) {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(ImVec2(900, 460));
       ImGui::Begin("timeline", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-      timeline(ctx, {{0, 0}, {900, 460}}, *ed, *state);
+      timeline(ctx, {{0, 0}, {900, 460}}, ed->view(), *state);
       ImGui::End();
       ctx.request_repaint();
     }
