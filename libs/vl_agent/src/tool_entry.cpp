@@ -1,6 +1,9 @@
 #include "vl_agent/tool_entry.h"
 
+#include "vl_agent/answer_tools.h"
+#include "vl_agent/timeline_edit_tools.h"
 #include "vl_agent/tool_args.h"
+#include "vl_agent/zoom_tools.h"
 #include "vl_core/unicode.h"
 #include "vl_engine/lane_packing.h"
 
@@ -18,7 +21,31 @@ std::optional<ToolResult> unknown_tool(ToolContext&, std::string_view name, cons
   return ToolResult(vl::Err("unknown tool " + std::string(name)));
 }
 
-const Executor kExecutors[] = {unknown_tool};
+// The project tools, one row a tool, found by exact name.
+struct ProjectTool {
+  std::string_view name;
+  ToolResult (*run)(ToolContext&, const pj::Value&);
+};
+const ProjectTool kProjectTools[] = {
+    {"cut", cut_tool},
+    {"set_speed", set_speed_tool},
+    {"split", split_tool},
+    {"seek", seek_tool},
+    {"add_zoom", add_zoom_tool},
+    {"update_zoom", update_zoom_tool},
+    {"add_auto_zooms", add_auto_zooms_tool},
+    {"undo_answers", undo_answers_tool},
+    {"transcribe", transcribe_tool},
+    {"open_export", open_export_tool},
+};
+
+std::optional<ToolResult> dispatch_project_tool(ToolContext& context, std::string_view name, const pj::Value& input) {
+  for (const ProjectTool& tool : kProjectTools)
+    if (tool.name == name) return tool.run(context, input);
+  return std::nullopt;
+}
+
+const Executor kExecutors[] = {dispatch_project_tool, unknown_tool};
 
 void repack_audio_lanes(vl_project::Project& project) {
   const std::vector<vl_engine::TimelineSegment> segments =
