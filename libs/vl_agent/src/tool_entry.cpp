@@ -21,31 +21,27 @@ std::optional<ToolResult> unknown_tool(ToolContext&, std::string_view name, cons
   return ToolResult(vl::Err("unknown tool " + std::string(name)));
 }
 
-// The project tools, one row a tool, found by exact name.
-struct ProjectTool {
-  std::string_view name;
-  ToolResult (*run)(ToolContext&, const pj::Value&);
-};
-const ProjectTool kProjectTools[] = {
-    {"cut", cut_tool},
-    {"set_speed", set_speed_tool},
-    {"split", split_tool},
-    {"seek", seek_tool},
-    {"add_zoom", add_zoom_tool},
-    {"update_zoom", update_zoom_tool},
-    {"add_auto_zooms", add_auto_zooms_tool},
-    {"undo_answers", undo_answers_tool},
-    {"transcribe", transcribe_tool},
-    {"open_export", open_export_tool},
-};
-
-std::optional<ToolResult> dispatch_project_tool(ToolContext& context, std::string_view name, const pj::Value& input) {
-  for (const ProjectTool& tool : kProjectTools)
-    if (tool.name == name) return tool.run(context, input);
-  return std::nullopt;
+// A project tool answering to one exact name.
+Executor named(std::string_view tool, ToolResult (*run)(ToolContext&, const pj::Value&)) {
+  return [tool, run](ToolContext& context, std::string_view name, const pj::Value& input) -> std::optional<ToolResult> {
+    if (name != tool) return std::nullopt;
+    return run(context, input);
+  };
 }
 
-const Executor kExecutors[] = {dispatch_project_tool, unknown_tool};
+const Executor kExecutors[] = {
+    named("cut", cut_tool),
+    named("set_speed", set_speed_tool),
+    named("split", split_tool),
+    named("seek", seek_tool),
+    named("add_zoom", add_zoom_tool),
+    named("update_zoom", update_zoom_tool),
+    named("add_auto_zooms", add_auto_zooms_tool),
+    named("undo_answers", undo_answers_tool),
+    named("transcribe", transcribe_tool),
+    named("open_export", open_export_tool),
+    unknown_tool,
+};
 
 void repack_audio_lanes(vl_project::Project& project) {
   const std::vector<vl_engine::TimelineSegment> segments =
