@@ -9,6 +9,7 @@
 #include "vl_project/ids.h"
 
 #include <algorithm>
+#include <compare>
 #include <cstdio>
 
 namespace vl_agent::tools {
