@@ -1,7 +1,6 @@
 // The tools that edit the footage of the first scene: ranges turned into source time, cut,
 // set_speed, split (of the video and of an audio item by id) and seek.
 
-#include "vl_agent/testing/fake_host.h"
 #include "vl_agent/testing/project_fixture.h"
 #include "vl_agent/testing/tool_call.h"
 #include "vl_agent/time_range.h"
