@@ -1,5 +1,7 @@
 #include "vl_agent/tool_entry.h"
 
+#include "document_tools.h"
+
 #include "vl_agent/tool_args.h"
 #include "vl_core/unicode.h"
 #include "vl_engine/lane_packing.h"
@@ -18,7 +20,12 @@ std::optional<ToolResult> unknown_tool(ToolContext&, std::string_view name, cons
   return ToolResult(vl::Err("unknown tool " + std::string(name)));
 }
 
-const Executor kExecutors[] = {unknown_tool};
+const Executor kExecutors[] = {
+    run_get_project,
+    run_get_config,
+    run_patch_project,
+    unknown_tool,
+};
 
 void repack_audio_lanes(vl_project::Project& project) {
   const std::vector<vl_engine::TimelineSegment> segments =
