@@ -3,8 +3,12 @@
 // arguments, in the same run. ffmpeg alone reads the frames as the job drew them (its first
 // export, which it decodes itself), so it too pays for a decoder beside its encoder; 1800 raw
 // 1080p frames on disk would be 15 GB. Goal: the export within 1.3x of ffmpeg alone.
+// The last line puts the job's own CPU per frame (its decoder and encoder processes left out)
+// beside the CPU per frame of ffmpeg alone, the medians of the runs.
 //
-//   bench_export [--benchmark_repetitions=N]   (the ratio of the fastest runs is printed last)
+//   bench_export [--busy N] [--benchmark_repetitions=N]   (the ratio of the fastest runs is printed)
+//
+// --busy N spins N threads through both sides of the comparison, as other programs would.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,8 @@
 #include <map>
 #include <unistd.h>
 
+#include "cpu_time.h"
+#include "ratio_reporter.h"
 #include "session_package.h"
 #include "vl_export/export_job.h"
 #include "vl_media/ffmpeg/tool_location.h"
@@ -95,9 +101,23 @@ const Setup& setup() {
   return s;
 }
 
+// The CPU of a side's runs per exported frame: this process's own (busy loops left out), and
+// that of its children, which ffmpeg's processes are once they have been waited for.
+struct CpuCounter {
+  benchmark::State& state;
+  double self = vl_bench::self_cpu_seconds(), children = vl_bench::children_cpu_seconds();
+  ~CpuCounter() {
+    const double frames = double(state.iterations()) * kSeconds * vl_bench::kFps;
+    if (frames <= 0) return;
+    state.counters["cpu_self_ms"] = (vl_bench::self_cpu_seconds() - self) * 1000 / frames;
+    state.counters["cpu_children_ms"] = (vl_bench::children_cpu_seconds() - children) * 1000 / frames;
+  }
+};
+
 void BM_Export(benchmark::State& state) {
   const Setup& s = setup();
   if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+  CpuCounter cpu{state};
   for (auto _ : state)
     if (auto e = export_once(s.package, s.package.parent_path() / "ours.mp4")) return state.SkipWithError(e->c_str());
 }
@@ -115,6 +135,7 @@ void BM_FfmpegAlone(benchmark::State& state) {
   args.erase(first, input + 1);
   args.insert(first, {"-i", s.first_export.string()});
   command->args.insert(command->args.end(), args.begin(), args.end());
+  CpuCounter cpu{state};
   for (auto _ : state) {
     auto run = vl_platform::run_to_completion(*command);
     if (!run || run->exit_code != 0) return state.SkipWithError(run ? run->stderr_bytes.c_str() : "no ffmpeg");
@@ -128,11 +149,17 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1
 class FastestReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> fastest_ms;
+  std::map<std::string, std::vector<double>> self_cpu_ms, whole_cpu_ms;  // per frame, one a run
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-        auto [it, fresh] = fastest_ms.try_emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+        const std::string& name = r.run_name.function_name;
+        auto [it, fresh] = fastest_ms.try_emplace(name, r.GetAdjustedRealTime());
         if (!fresh) it->second = std::min(it->second, r.GetAdjustedRealTime());
+        const auto self = r.counters.find("cpu_self_ms"), children = r.counters.find("cpu_children_ms");
+        if (self == r.counters.end() || children == r.counters.end()) continue;
+        self_cpu_ms[name].push_back(double(self->second));
+        whole_cpu_ms[name].push_back(double(self->second) + double(children->second));
       }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -141,6 +168,7 @@ class FastestReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vl_bench::take_busy_option(argc, argv);
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
@@ -153,6 +181,12 @@ int main(int argc, char** argv) {
   if (alone != reporter.fastest_ms.end() && ours != reporter.fastest_ms.end())
     std::printf("export / ffmpeg alone, fastest runs (goal <= 1.3x): %.0f ms / %.0f ms = %.3fx\n", ours->second,
                 alone->second, ours->second / alone->second);
+  if (reporter.self_cpu_ms.count("BM_Export") && reporter.whole_cpu_ms.count("BM_FfmpegAlone")) {
+    const double mine = vl_bench::RatioReporter::median(reporter.self_cpu_ms["BM_Export"]);
+    const double theirs = vl_bench::RatioReporter::median(reporter.whole_cpu_ms["BM_FfmpegAlone"]);
+    std::printf("export cpu per frame: ours %.1f ms, encoder %.1f ms: %.2fx\n", mine, theirs,
+                theirs > 0 ? mine / theirs : 0.0);
+  }
   if (!setup().package.empty()) {
     std::error_code ec;
     fs::remove_all(setup().package.parent_path(), ec);

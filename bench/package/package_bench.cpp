@@ -3,7 +3,7 @@
 // run, and beside the same with the printed files written out. Goal: open + save within 2x of
 // the bare parse and print. Rates are per CPU second.
 
-#include "long_project.h"
+#include "big_project.h"
 #include "ratio_reporter.h"
 #include "vl_core/env.h"
 #include "vl_json/print.h"
@@ -30,10 +30,7 @@ ProjectPackage big_package(const fs::path& folder) {
   ProjectPackage package;
   package.folder = folder;
   package.meta = PackageMeta::create();
-  package.project = vl_bench::long_project("bench00001", 2000, 500);
-  Track titles{"t1", ItemTrackKind::Text, std::nullopt, false, {}, {}};
-  for (int i = 0; i < 300; ++i) titles.clips.push_back(tracks::new_title_clip(i * 6000.0, 2500, "Title " + std::to_string(i)));
-  tracks::write_tracks(package.project.scenes[0], {std::move(titles)});
+  package.project = vl_bench::big_project("bench00001");
   for (int i = 0; i < 20; ++i) package.markers.push_back(vl_json::Object{{"id", "m" + std::to_string(i)}, {"timeMs", i * 9000}});
   return package;
 }

@@ -1,11 +1,15 @@
 // Frames of a project through the editing session at 1920x1080 (an export) and at 1280x720
 // with decoding limited to that width (a preview): render_frame (decoding the screen and
 // camera, building the frame, drawing it) plus read-back, beside decoding the screen video
-// alone at the same size, in the same run. "cpu" is the process's CPU time over wall time.
+// alone at the same size, in the same run. "cpu" is the process's CPU time over wall time;
+// "cpu_self_ms" its own CPU per frame (its decoders' processes and any busy loops left out) and
+// "cpu_children_ms" that of its decoders' processes, which the last lines compare.
 // The package is made once with ffmpeg: a 1920x1080 HLS screen recording, a camera, the
 // pointer, a title, a title card, a crossfade and a zoom; "masked" adds a blur mask.
 //
-//   bench_render [--benchmark_repetitions=N]   (the ratio of the best runs is printed last)
+//   bench_render [--busy N] [--benchmark_repetitions=N]   (the ratio of the best runs is printed last)
+//
+// --busy N spins N threads through both sides of every comparison, as other programs would.
 
 #include <benchmark/benchmark.h>
 
@@ -57,17 +61,20 @@ Size size_of(const benchmark::State& state) {
   return {1280, 720, 1280};
 }
 
-double cpu_seconds() {
-  rusage u{};
-  ::getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+// CPU spent over a run: this process's own (busy loops left out) and its children's, which count
+// once they have been waited for (a decoder is, when it is dropped).
+struct CpuSpent {
+  double self = 0, children = 0;
+};
 
-void count(benchmark::State& state, std::int64_t frames, double cpu) {
+void count(benchmark::State& state, std::int64_t frames, CpuSpent cpu) {
   const Size size = size_of(state);
   state.SetBytesProcessed(frames * std::int64_t{size.width} * size.height * 4);
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-  state.counters["cpu"] = benchmark::Counter(cpu, benchmark::Counter::kIsRate);
+  state.counters["cpu"] = benchmark::Counter(cpu.self + cpu.children, benchmark::Counter::kIsRate);
+  if (frames == 0) return;
+  state.counters["cpu_self_ms"] = cpu.self * 1000 / double(frames);
+  state.counters["cpu_children_ms"] = cpu.children * 1000 / double(frames);
 }
 
 // A run plays kFramesPerRun frames from the start of the timeline: the zoom, the mask, the camera.
@@ -75,13 +82,15 @@ void BM_RenderFrames(benchmark::State& state) {
   const Setup& s = setup();
   const fs::path& package = state.range(1) ? s.masked_package : s.package;
   if (package.empty() || !s.gpu) return state.SkipWithError("set-up failed");
-  auto session = vl_session::EditSession::open(package, *s.gpu);
+  const double children_before = vl_bench::children_cpu_seconds();
+  auto opened = vl_session::EditSession::open(package, *s.gpu);
   auto compositor = vl_render::Compositor::create(*s.gpu);
-  if (!session || !compositor) return state.SkipWithError("open failed");
+  if (!opened || !compositor) return state.SkipWithError("open failed");
+  std::optional<vl_session::EditSession> session(std::move(*opened));
   const Size size = size_of(state);
   session->decode_width_limit = size.decode_width;
   std::int64_t frames = 0;
-  const double cpu_before = cpu_seconds();
+  const double cpu_before = vl_bench::self_cpu_seconds();
   // As an export reads frames: the earlier frames are read back while the next ones are drawn,
   // with every read-back slot in flight, into one buffer.
   std::vector<std::uint8_t> pixels;
@@ -105,7 +114,10 @@ void BM_RenderFrames(benchmark::State& state) {
     }
     frames += kFramesPerRun;
   }
-  count(state, frames, cpu_seconds() - cpu_before);
+  CpuSpent cpu{vl_bench::self_cpu_seconds() - cpu_before, 0};
+  session.reset();  // drops the decoders, whose processes are then waited for
+  cpu.children = vl_bench::children_cpu_seconds() - children_before;
+  count(state, frames, cpu);
 }
 
 // The same frames of the screen video, decoded alone at the same size and rate.
@@ -113,7 +125,7 @@ void BM_DecodeScreen(benchmark::State& state) {
   const Setup& s = setup();
   if (s.package.empty()) return state.SkipWithError("set-up failed");
   std::int64_t frames = 0;
-  const double cpu_before = cpu_seconds();
+  const CpuSpent before{vl_bench::self_cpu_seconds(), vl_bench::children_cpu_seconds()};
   for (auto _ : state) {
     vl_media::reader::DecodeOptions options;
     options.fps = kFps;
@@ -127,7 +139,8 @@ void BM_DecodeScreen(benchmark::State& state) {
     }
     frames += kFramesPerRun;
   }
-  count(state, frames, cpu_seconds() - cpu_before);
+  count(state, frames,
+        {vl_bench::self_cpu_seconds() - before.self, vl_bench::children_cpu_seconds() - before.children});
 }
 
 }  // namespace
@@ -140,7 +153,7 @@ BENCHMARK(BM_RenderFrames)->Name("frames_1080p_masked/ours")->Args({1080, 1})->U
 BENCHMARK(BM_DecodeScreen)->Name("frames_1080p_masked/decode_only")->Args({1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 int main(int argc, char** argv) {
-  const int rc = vl_bench::run_with_ratios(argc, argv);
+  const int rc = vl_bench::run_with_ratios(argc, argv, "decoder");
   for (const fs::path& p : {setup().package, setup().masked_package}) {
     if (!p.empty()) fs::remove_all(p.parent_path());
   }

@@ -1,5 +1,7 @@
 #include "vl_agent/tool_entry.h"
 
+#include "document_tools.h"
+
 #include "vl_agent/answer_tools.h"
 #include "vl_agent/timeline_edit_tools.h"
 #include "vl_agent/tool_args.h"
@@ -30,6 +32,9 @@ Executor named(std::string_view tool, ToolResult (*run)(ToolContext&, const pj::
 }
 
 const Executor kExecutors[] = {
+    run_get_project,
+    run_get_config,
+    run_patch_project,
     named("cut", cut_tool),
     named("set_speed", set_speed_tool),
     named("split", split_tool),

@@ -1,6 +1,6 @@
 #include "app/editor/gesture.h"
 
-#include "app/editor/editor.h"
+#include "app/editor/editor_view.h"
 
 #include <utility>
 
@@ -9,7 +9,5 @@ namespace vorelle::editor {
 void Gesture::commit(const EditorView& view) {
   if (auto before = std::exchange(before_, std::nullopt)) view.commit(std::move(*before));
 }
-
-void Gesture::commit(Editor& ed) { commit(ed.view()); }
 
 }  // namespace vorelle::editor

@@ -10,7 +10,6 @@
 #include <string_view>
 
 namespace vorelle::editor {
-struct Editor;
 struct EditorView;
 
 class Gesture {
@@ -26,7 +25,6 @@ class Gesture {
   const vl_project::Project& before() const { return *before_; }
   // Ends the gesture: the project from before it becomes one undo step when the project changed.
   void commit(const EditorView& view);
-  void commit(Editor& ed);
   // Ends the gesture without a step.
   void drop() { before_.reset(); }
 

@@ -64,7 +64,7 @@ void start_inline(Editor& ed, const std::string& id) {
 void end_inline(Editor& ed) {
   ed.inline_title.reset();
   ed.inline_focus_requested = false;
-  ed.inline_typing.commit(ed);
+  ed.inline_typing.commit(ed.view());
 }
 
 // Measured from where the button went down, so the item stays under the pointer rather than
@@ -86,7 +86,7 @@ void start_drag(Editor& ed, const std::string& id, const vl::Rect& box) {
 void follow_drag(Editor& ed, ui::Context& ctx, float scale) {
   editor::PreviewDrag drag = std::move(*std::exchange(ed.preview_drag, std::nullopt));
   if (!ImGui::IsMouseDown(0)) {
-    drag.gesture.commit(ed);
+    drag.gesture.commit(ed.view());
     return;
   }
   if (const auto at = pointer()) {

@@ -94,7 +94,7 @@ void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
     }
     ui::set_cursor(cursor_of(d.grab));
   }
-  if (ed.mask_drag && !ImGui::IsMouseDown(0)) std::exchange(ed.mask_drag, std::nullopt)->gesture.commit(ed);
+  if (ed.mask_drag && !ImGui::IsMouseDown(0)) std::exchange(ed.mask_drag, std::nullopt)->gesture.commit(ed.view());
   mask = active_mask(ed);
   if (!mask) return;
   const std::uint32_t color = widgets::theme::pack(widgets::palette().colors[role::LightItem]);

@@ -91,7 +91,7 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
 }
 
 void App::set_screen(Screen next) {
-  if (auto* e = std::get_if<screens::screen::Editor>(&screen_)) left_editors_.push_back(std::move(*e));
+  if (auto* e = std::get_if<screens::screen::Editing>(&screen_)) left_editors_.push_back(std::move(*e));
   screen_ = std::move(next);
 }
 
@@ -111,7 +111,7 @@ void App::back_to_start(ui::Context& ctx) {
 }
 
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
-  set_screen(screens::screen::Editor{std::move(editor), editor::open_panels()});
+  set_screen(screens::screen::Editing{std::move(editor), editor::open_panels()});
   set_editor_window(ctx, true);
   set_title(ctx, "");
 }
@@ -119,7 +119,7 @@ void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) 
 projects::DropContext App::drop_context() const {
   projects::DropContext c;
   c.recording = std::holds_alternative<screens::screen::Recording>(screen_);
-  if (const auto* e = std::get_if<screens::screen::Editor>(&screen_)) {
+  if (const auto* e = std::get_if<screens::screen::Editing>(&screen_)) {
     c.editor_shown = true;
     c.my_voice_open = e->panels->my_voice.open;
   }
@@ -131,7 +131,7 @@ void App::update(ui::Context& ctx) {
   left_editors_.clear();
   // A development screenshot waits while a project opens and for the editor's first preview.
   {
-    const auto* e = std::get_if<screens::screen::Editor>(&screen_);
+    const auto* e = std::get_if<screens::screen::Editing>(&screen_);
     ui::hold_screenshot(std::holds_alternative<screens::screen::Opening>(screen_) || pending_open_.has_value() ||
                         (e && !e->editor->preview_texture));
   }
@@ -179,7 +179,7 @@ void App::update(ui::Context& ctx) {
                             [&](screens::screen::Recording& s) {
                               recording_outcome = screens::draw_recording(ctx, s, background_drag_, recorder_services());
                             },
-                            [&](screens::screen::Editor& s) { go_back = draw_editor(ctx, s); },
+                            [&](screens::screen::Editing& s) { go_back = draw_editor(ctx, s); },
                             [&](screens::screen::Opening& s) {
                               if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
                             },
@@ -315,7 +315,7 @@ void App::follow_start_height(ui::Context& ctx, const screens::Home& home) {
   }
 }
 
-bool App::draw_editor(ui::Context& ctx, screens::screen::Editor& s) {
+bool App::draw_editor(ui::Context& ctx, screens::screen::Editing& s) {
   const bool back = editor::update(ctx, *s.editor, *s.panels);
   if (auto path = s.editor->take_recent_path()) {
     prefs::prune_recent(prefs_);

@@ -33,16 +33,16 @@
 #include <string>
 #include <variant>
 
-// The screens, each drawn by its own file under screens/ (the editor by editor.h).
+// The screens, each drawn by its own file under screens/ (the editor by app/editor/screen.h).
 namespace vorelle::screens::screen {
-struct Editor {
+struct Editing {
   std::unique_ptr<editor::Editor> editor;
   std::unique_ptr<editor::EditorPanels> panels;  // destroyed first, as they were made last
 };
 }  // namespace vorelle::screens::screen
 
 namespace vorelle::shell {
-using Screen = std::variant<screens::screen::Start, screens::screen::Recording, screens::screen::Editor, screens::screen::Opening, screens::screen::NewProject>;
+using Screen = std::variant<screens::screen::Start, screens::screen::Recording, screens::screen::Editing, screens::screen::Opening, screens::screen::NewProject>;
 
 // The window selection with the request it completes.
 struct WindowPick {
@@ -94,12 +94,12 @@ class App final : public ui::AppHooks {
     return s ? &s->home : nullptr;
   }
   editor::Editor* open_editor() {
-    auto* s = std::get_if<screens::screen::Editor>(&screen_);
+    auto* s = std::get_if<screens::screen::Editing>(&screen_);
     return s ? s->editor.get() : nullptr;
   }
   // The open editor's panels, when the editor is the current screen.
   editor::EditorPanels* editor_panels() {
-    auto* s = std::get_if<screens::screen::Editor>(&screen_);
+    auto* s = std::get_if<screens::screen::Editing>(&screen_);
     return s ? s->panels.get() : nullptr;
   }
   Prefs& prefs() { return prefs_; }
@@ -124,7 +124,7 @@ class App final : public ui::AppHooks {
  private:
   // The window follows the start screen's wanted height.
   void follow_start_height(ui::Context& ctx, const screens::Home& home);
-  bool draw_editor(ui::Context& ctx, screens::screen::Editor& s);
+  bool draw_editor(ui::Context& ctx, screens::screen::Editing& s);
   void dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction& a, std::optional<std::filesystem::path>& open);
   void receive(ui::Context& ctx, screens::screen::Opening& s);
   void start_loader(ui::Context& ctx, const std::filesystem::path& path);
@@ -160,7 +160,7 @@ class App final : public ui::AppHooks {
   // Editors left this frame. The toolkit paints the frame after its update, and what the
   // editor drew (its preview from its compositor's texture) must still exist then: they go at
   // the start of the next frame.
-  std::vector<screens::screen::Editor> left_editors_;
+  std::vector<screens::screen::Editing> left_editors_;
   std::optional<std::filesystem::path> pending_open_;
   std::optional<std::filesystem::path> pending_fresh_;
   std::optional<std::uintptr_t> window_handle_;

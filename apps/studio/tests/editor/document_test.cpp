@@ -48,13 +48,13 @@ TEST(Gesture, CommitsOneStepOnlyWhenTheProjectChanged) {
   ASSERT_TRUE(e.editor);
   Gesture g;
   EXPECT_FALSE(g.held());
-  g.commit(*e);  // nothing held: nothing happens
+  g.commit(e->view());  // nothing held: nothing happens
   EXPECT_TRUE(e->document.history.undo_steps().empty());
 
   g.begin(e->project());
   ASSERT_TRUE(g.held());
   e->dirty = false;
-  g.commit(*e);  // back where it began
+  g.commit(e->view());  // back where it began
   EXPECT_FALSE(g.held());
   EXPECT_TRUE(e->document.history.undo_steps().empty());
   EXPECT_FALSE(e->dirty);
@@ -64,14 +64,14 @@ TEST(Gesture, CommitsOneStepOnlyWhenTheProjectChanged) {
   e->project().name = "dragged";
   e->project().name = "dragged further";
   EXPECT_EQ(g.before().name, name);
-  g.commit(*e);
+  g.commit(e->view());
   ASSERT_EQ(e->document.history.undo_steps().size(), 1u);
   EXPECT_EQ(e->document.history.undo_steps().back().name, name);
 
   g.begin(e->project());
   e->project().name = "dropped";
   g.drop();
-  g.commit(*e);
+  g.commit(e->view());
   EXPECT_EQ(e->document.history.undo_steps().size(), 1u);
 }
 

@@ -74,7 +74,7 @@ TEST(FrameUpdate, CloseWhileAnExportRunsIsRefused) {
   h.app.editor_panels()->export_state.receiver.emplace(std::move(job_rx));
   h.ctx().request_close_from_system();
   EXPECT_FALSE(h.frame());
-  EXPECT_TRUE(std::holds_alternative<screens::screen::Editor>(h.app.screen()));
+  EXPECT_TRUE(std::holds_alternative<screens::screen::Editing>(h.app.screen()));
 }
 
 TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {

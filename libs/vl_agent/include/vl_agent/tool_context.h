@@ -4,8 +4,10 @@
 // place, one call after another.
 
 #include "vl_agent/host.h"
+#include "vl_project/audio_clips.h"
 #include "vl_project/project.h"
 #include "vl_project/scene.h"
+#include "vl_project/transcript.h"
 
 #include <memory>
 #include <optional>
@@ -35,6 +37,8 @@ namespace vl_agent::tools {
 struct ToolContext {
   vl_project::Project project;          // a snapshot taken when the turn started
   std::optional<double> seek_time;      // timeline ms the seek tool asks the playhead to move to
+  std::vector<vl_project::TranscriptItem> transcript_words;
+  std::vector<vl_project::AudioClipTrack> recorded_tracks;  // the recording's audio, in its order
   std::vector<vl_project::Zoom> auto_zoom_candidates;
   std::vector<vl_project::Project> answer_snapshots;  // before each earlier answer, oldest first
   std::vector<EditorRequest> editor_requests;
