@@ -2,7 +2,10 @@
 
 #include "document_tools.h"
 
+#include "vl_agent/answer_tools.h"
+#include "vl_agent/timeline_edit_tools.h"
 #include "vl_agent/tool_args.h"
+#include "vl_agent/zoom_tools.h"
 #include "vl_core/unicode.h"
 #include "vl_engine/lane_packing.h"
 
@@ -20,10 +23,28 @@ std::optional<ToolResult> unknown_tool(ToolContext&, std::string_view name, cons
   return ToolResult(vl::Err("unknown tool " + std::string(name)));
 }
 
+// A project tool answering to one exact name.
+Executor named(std::string_view tool, ToolResult (*run)(ToolContext&, const pj::Value&)) {
+  return [tool, run](ToolContext& context, std::string_view name, const pj::Value& input) -> std::optional<ToolResult> {
+    if (name != tool) return std::nullopt;
+    return run(context, input);
+  };
+}
+
 const Executor kExecutors[] = {
     run_get_project,
     run_get_config,
     run_patch_project,
+    named("cut", cut_tool),
+    named("set_speed", set_speed_tool),
+    named("split", split_tool),
+    named("seek", seek_tool),
+    named("add_zoom", add_zoom_tool),
+    named("update_zoom", update_zoom_tool),
+    named("add_auto_zooms", add_auto_zooms_tool),
+    named("undo_answers", undo_answers_tool),
+    named("transcribe", transcribe_tool),
+    named("open_export", open_export_tool),
     unknown_tool,
 };
 

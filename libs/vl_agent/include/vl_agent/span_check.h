@@ -1,0 +1,32 @@
+#pragma once
+// The rule that zooms, masks and camera layouts share: each lasts at least 0.5 s of source time
+// and none overlaps another of its kind in the first scene.
+
+#include "vl_core/result.h"
+#include "vl_project/project.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl_agent::tools {
+
+struct ItemSpan {
+  std::string id;
+  double source_start_ms = 0;
+  double source_end_ms = 0;
+};
+
+// Nothing when [start_ms, end_ms) is long enough and overlaps no span but `skip_id`'s (touching
+// ends do not overlap); else the message naming `kind` and the first span in the way, with
+// where it shows on the timeline.
+vl::Result<void, std::string> check_range_free(const vl_project::Project& project, const std::vector<ItemSpan>& spans,
+                                               std::string_view kind, double start_ms, double end_ms,
+                                               std::optional<std::string_view> skip_id = std::nullopt);
+
+// The spans of the first scene's zooms and masks, in stored order; the first scene must exist.
+std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project);
+std::vector<ItemSpan> mask_ranges(const vl_project::Project& project);
+
+}  // namespace vl_agent::tools

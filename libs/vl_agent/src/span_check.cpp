@@ -1,0 +1,42 @@
+#include "vl_agent/span_check.h"
+
+#include "vl_agent/time_text.h"
+#include "vl_agent/tool_entry.h"
+
+namespace vl_agent::tools {
+
+namespace {
+
+template <typename Items>
+std::vector<ItemSpan> spans_of(const Items& items) {
+  std::vector<ItemSpan> out;
+  out.reserve(items.size());
+  for (const auto& item : items) out.push_back({item.id, item.source_start_ms, item.source_end_ms});
+  return out;
+}
+
+}  // namespace
+
+vl::Result<void, std::string> check_range_free(const vl_project::Project& project, const std::vector<ItemSpan>& spans,
+                                               std::string_view kind, double start_ms, double end_ms,
+                                               std::optional<std::string_view> skip_id) {
+  const std::string k(kind);
+  if (end_ms - start_ms < 500) return vl::Err("a " + k + " must be at least 0.5 s long");
+  for (const ItemSpan& span : spans) {
+    if (skip_id && span.id == *skip_id) continue;
+    if (!(span.source_end_ms > start_ms && end_ms > span.source_start_ms)) continue;
+    const auto segments = project.scenes.empty() ? std::vector<vl_engine::TimelineSegment>()
+                                                 : vl_engine::timeline::build_segments(project.scenes.front().slices);
+    const TimelineSpan shown = timeline_span(segments, span.source_start_ms, span.source_end_ms);
+    const std::string place =
+        shown.found ? " (" + format_time(shown.start_ms) + " \u2013 " + format_time(shown.end_ms) + ")" : "";
+    return vl::Err("this overlaps " + k + " " + span.id + place + "; " + k +
+                   "s cannot overlap, so change or remove that one first");
+  }
+  return {};
+}
+
+std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().zooms); }
+std::vector<ItemSpan> mask_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().masks); }
+
+}  // namespace vl_agent::tools
