@@ -104,6 +104,17 @@ void in_boxes(const BoxesAround& boxes, const std::optional<PixelBox>& within, c
   glDisable(GL_SCISSOR_TEST);
 }
 
+// The pixels of `boxes` from rows of `from` (`from_row_bytes` apart) into the same of `into`.
+void copy_boxes(const BoxesAround& boxes, const std::uint8_t* from, std::size_t from_row_bytes, TargetRows into) {
+  for (std::size_t k = 0; k < boxes.count; ++k) {
+    const PixelBox& b = boxes.boxes[k];
+    for (std::int32_t y = b.y0; y < b.y1; ++y) {
+      std::memcpy(into.pixels + std::size_t(y) * into.row_bytes + std::size_t(b.x0) * 4,
+                  from + std::size_t(y) * from_row_bytes + std::size_t(b.x0) * 4, std::size_t(b.x1 - b.x0) * 4);
+    }
+  }
+}
+
 // The whole of `from` into `out` through `fbo` (the texture's framebuffer in the context current).
 vl::Result<void, RenderError> read_whole(const RenderTexture& from, GLuint fbo, std::vector<std::uint8_t>& out) {
   return detail::read_framebuffer(fbo, from.texture.width(), from.texture.height(), out);
@@ -149,6 +160,57 @@ struct Compositor::State {
   std::vector<std::uint8_t> background;
   Params background_params{};
   std::uint32_t background_width = 0, background_height = 0;
+  // What the quads under the largest cover drew (the background, the screen's shadow and
+  // what else lies under the screen), kept while a run of frames draws them alike, so each
+  // frame copies it around the cover rather than drawing it: its key (empty: it holds
+  // nothing), the textures it was drawn from (kept, so none other takes their place), and
+  // the key of the last frame that drew them itself. Made on a second frame alike, so frames
+  // that move (a zoom) pay nothing for it.
+  RenderTexture under_cover;
+  std::vector<std::uint8_t> kept_key, last_key;
+  std::vector<GpuTexture> under_cover_textures;
+  bool under_cover_reused = false;
+
+  // The rows of `target` where they lie in host memory and no frame still draws into it or
+  // samples it, so the CPU may read or write them.
+  static std::optional<TargetRows> idle_rows(const RenderTexture& target) {
+    if (!target.texture) return std::nullopt;
+    const detail::TextureObject& object = *target.texture.object_;
+    if (!object.host || !object.host_frame) return std::nullopt;
+    if (!detail::finished(target.drawn.get()) || !detail::finished(object.last_drawn.get())) return std::nullopt;
+    return TargetRows{object.host->pixels(), object.host_frame.row_bytes};
+  }
+
+  // What the quads under a frame's largest cover show, as bytes: the frame's size, the cover's
+  // box and every input of those quads (their blocks, their textures and the pictures those
+  // hold). Empty where they cannot be kept: a picture its decoder writes in place changes
+  // without a write we would see.
+  static std::vector<std::uint8_t> key_under_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
+                                                           std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> key;
+    const auto put = [&key](const void* bytes, std::size_t n) {
+      const auto* b = static_cast<const std::uint8_t*>(bytes);
+      key.insert(key.end(), b, b + n);
+    };
+    put(&w, sizeof w);
+    put(&h, sizeof h);
+    put(&cover.box, sizeof cover.box);
+    for (std::size_t i = 0; i < cover.index; ++i) {
+      const QuadDraw& q = quads[i];
+      if (q.texture && q.texture.object_->written_on_host) return {};
+      const void* texture = q.texture ? q.texture.object_.get() : nullptr;
+      const std::uint64_t generation = q.texture ? q.texture.object_->generation : 0;
+      const unsigned lut = q.lut ? q.lut.gl_name() : 0;
+      put(&q.params, sizeof q.params);
+      put(&texture, sizeof texture);
+      put(&generation, sizeof generation);
+      put(&lut, sizeof lut);
+      const bool within = q.changes_within.has_value();
+      put(&within, sizeof within);
+      if (within) put(q.changes_within->data(), sizeof(float) * 4);
+    }
+    return key;
+  }
 
   explicit State(Gpu g) : gpu(std::move(g)) {
     transfer = &gpu.context_->transfer_context();
@@ -170,6 +232,7 @@ struct Compositor::State {
       if (slot.fence) glDeleteSync(slot.fence);
     }
     for (RenderTexture& t : targets) t.reset();
+    under_cover.reset();
     glDeleteBuffers(1, &uniforms);
     glDeleteSamplers(1, &sampler);
     glDeleteVertexArrays(1, &vertex_array);
@@ -313,24 +376,59 @@ struct Compositor::State {
       background_width = w;
       background_height = h;
     }
-    for (std::size_t k = 0; k < boxes.count; ++k) {
-      const PixelBox& b = boxes.boxes[k];
-      for (std::int32_t y = b.y0; y < b.y1; ++y) {
-        std::memcpy(into.pixels + std::size_t(y) * into.row_bytes + std::size_t(b.x0) * 4,
-                    background.data() + (std::size_t(y) * w + std::size_t(b.x0)) * 4, std::size_t(b.x1 - b.x0) * 4);
-      }
-    }
+    copy_boxes(boxes, background.data(), std::size_t(w) * 4, into);
     return true;
   }
 
-  // The current target's rows where they lie in host memory and no frame still draws into
-  // the target or samples it, so the CPU may write them before this frame is drawn.
-  std::optional<TargetRows> idle_target_rows() const {
-    const RenderTexture& into = targets[current];
-    const detail::TextureObject& target = *into.texture.object_;
-    if (!target.host || !target.host_frame) return std::nullopt;
-    if (!detail::finished(into.drawn.get()) || !detail::finished(target.last_drawn.get())) return std::nullopt;
-    return TargetRows{target.host->pixels(), target.host_frame.row_bytes};
+  // Copies what the quads under `cover` draw around it into the target's rows from the kept
+  // layer, making that layer first on the second frame in a row that draws them alike. False
+  // where the quads are to be drawn.
+  vl::Result<bool, RenderError> fill_under_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
+                                                 const BoxesAround& around, std::uint32_t w, std::uint32_t h,
+                                                 TargetRows into) {
+    if (cover.index == 0) return false;
+    std::vector<std::uint8_t> key = key_under_cover(quads, cover, w, h);
+    if (key.empty() || key != kept_key) {
+      kept_key.clear();
+      under_cover_textures.clear();
+      if (key.empty() || key != last_key) {
+        last_key = std::move(key);
+        return false;
+      }
+      auto made = make_under_cover(quads, cover, w, h);
+      if (!made) return vl::Err(made.error());
+      if (!*made) return false;
+      kept_key = std::move(key);
+      for (std::size_t i = 0; i < cover.index; ++i) {
+        if (quads[i].texture) under_cover_textures.push_back(quads[i].texture);
+      }
+    }
+    const std::optional<TargetRows> from = idle_rows(under_cover);
+    if (!from) return false;
+    copy_boxes(around, from->pixels, from->row_bytes, into);
+    return true;
+  }
+
+  // Draws the quads under `cover` into the kept layer, as a frame draws them, and waits for
+  // them to be drawn. False where the layer cannot lie in host memory, for the CPU to copy.
+  vl::Result<bool, RenderError> make_under_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
+                                                 std::uint32_t w, std::uint32_t h) {
+    if (!host_targets || w > gpu.max_texture_size() || h > gpu.max_texture_size()) return false;
+    if (!under_cover.has_size(w, h)) {
+      under_cover.reset();
+      auto host = detail::make_host_texture(w, h);
+      if (!host) return false;
+      under_cover.texture =
+          GpuTexture(detail::texture_object_over(gpu.context_, *host, w, h, "composite-under-cover"));
+      under_cover.fbo = framebuffer_for(under_cover.texture);
+    }
+    if (auto drawn = draw(quads, w, h, under_cover, cover.index); !drawn) return drawn;
+    const GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    const bool waited = done && detail::wait_for(done);
+    if (done) glDeleteSync(done);
+    if (!waited) return vl::Err(RenderError{"the kept layer could not be drawn", std::nullopt, {}});
+    return true;
   }
 
   void upload_uniforms(const std::vector<QuadDraw>& quads) {
@@ -367,9 +465,11 @@ struct Compositor::State {
     return opaque_picture;
   }
 
-  vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w,
-                                     std::uint32_t h) {
-    glBindFramebuffer(GL_FRAMEBUFFER, targets[current].fbo);
+  // Draws `quads` into `into`; with `stop`, only those before it (what lies under the cover,
+  // for the kept layer), around the cover as a frame draws them.
+  vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w, std::uint32_t h,
+                                     const RenderTexture& into, std::optional<std::size_t> stop = std::nullopt) {
+    glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
     glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -386,13 +486,23 @@ struct Compositor::State {
     // fill goes on while the quads up to the cover (which draw only around it) are issued and
     // ends before any quad over it is; and a first quad over the whole frame where it shows
     // (around the cover), before anything else.
-    const std::optional<TargetRows> idle = idle_target_rows();
-    const bool cover_filled = cover && idle && start_cover_fill(quads[cover->index], cover->box, *idle);
-    const FillEnd fill_end(fill_workers.get());  // nothing to end where none was started
+    const std::optional<TargetRows> idle = idle_rows(into);
+    const bool cover_filled = cover && idle && !stop && start_cover_fill(quads[cover->index], cover->box, *idle);
+    const FillEnd fill_end(stop ? nullptr : fill_workers.get());  // nothing to end where none was started
     const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
-    const bool background_filled =
-        first_covers && idle && fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h, *idle);
-    if (!first_covers) {
+    // Around a cover filled on the CPU, what lies under it may come from the kept layer.
+    bool under_filled = false;
+    if (cover_filled) {
+      auto filled = fill_under_cover(quads, *cover, around, w, h, *idle);
+      if (!filled) return vl::Err(filled.error());
+      under_filled = *filled;
+      glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);  // the layer may have been drawn meanwhile
+      glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    }
+    if (!stop) under_cover_reused = under_filled;
+    const bool background_filled = !under_filled && first_covers && idle &&
+                                   fill_background_on_cpu(quads.front(), cover ? around : whole_frame, w, h, *idle);
+    if (!first_covers && !under_filled) {
       // Around the filled cover only: a clear is drawn with the frame, after the fill.
       glClearColor(0, 0, 0, 0);
       in_boxes(cover_filled ? around : whole_frame, std::nullopt, [] { glClear(GL_COLOR_BUFFER_BIT); });
@@ -418,7 +528,8 @@ struct Compositor::State {
       if (i + 1 >= quads.size()) return std::nullopt;
       return opaque_box(quads[i + 1].params, w, h);
     };
-    for (std::size_t i = background_filled ? 1 : 0; i < quads.size(); ++i) {
+    const std::size_t first = under_filled ? cover->index : background_filled ? 1 : 0;
+    for (std::size_t i = first; i < stop.value_or(quads.size()); ++i) {
       if (cover && i == cover->index + 1) fill_end.now();
       const QuadDraw& q = quads[i];
       const std::optional<PixelBox> changed = changed_pixels(q, w, h);
@@ -528,7 +639,8 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   }
   s.upload_uniforms(quads);
   if (s.apart) s.wait_for_writes(quads);
-  auto drawn = s.draw(quads, w, h);
+  auto drawn = s.draw(quads, w, h, s.targets[s.current]);
+  ++s.targets[s.current].texture.object_->generation;
   // Every frame marks what it sampled: a texture written apart, or a picture its decoder
   // writes in place, waits for the frames that sample it.
   if (drawn) s.mark_drawn(quads);
@@ -645,5 +757,6 @@ const GpuTexture& Compositor::held_texture() const {
   return state_->held == kNoTarget ? kNoTexture : state_->targets[state_->held].texture;
 }
 std::uint32_t Compositor::stride() const { return state_->stride; }
+bool Compositor::reused_kept_layer() const { return state_->under_cover_reused; }
 
 }  // namespace vl_render

@@ -118,6 +118,9 @@ struct TextureObject {
   // A picture over host memory that only the CPU writes (a decoder's): its pixels may be read
   // there whenever it is sampled. Never a render target, whose pixels are the GPU's until done.
   bool written_on_host = false;
+  // Counts the writes of its whole contents (an upload over it, a frame drawn into it), so a
+  // layer drawn from it once knows when it shows an older picture.
+  mutable std::uint64_t generation = 0;
   ~TextureObject();
   // Waits for the last frame that sampled it, with a context of its share group current, and
   // forgets that frame; false when the frame never finished.

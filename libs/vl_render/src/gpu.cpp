@@ -351,6 +351,7 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
   }
   detail::use_packed_rows();
   glBindTexture(GL_TEXTURE_2D, object.name);
+  ++object.generation;
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(texture.width()),
                   static_cast<GLsizei>(texture.height()), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -65,6 +65,10 @@ class Compositor {
   // with a hold id.
   std::optional<std::uint64_t> held_id() const;
   const GpuTexture& held_texture() const;
+  // Whether the last frame copied what lies under its largest opaque picture (the background,
+  // the screen's shadow) from the layer kept since an earlier frame drew the same, rather than
+  // drawing it. The layer is kept where the CPU fills that picture (a software rasteriser's).
+  bool reused_kept_layer() const;
   // Bytes from one quad's Params to the next in the uniform buffer.
   std::uint32_t stride() const;
 
