@@ -60,10 +60,12 @@ class BusyLoops {
 };
 
 // This process's CPU, its busy loops left out, and that of its children waited for so far.
+// The process's clock, not its rusage: counted as the loops' own clocks are, so taking the one
+// from the other leaves no rounding behind.
 inline double self_cpu_seconds() {
-  rusage u{};
-  ::getrusage(RUSAGE_SELF, &u);
-  return seconds_of(u) - BusyLoops::instance().cpu_seconds();
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9 - BusyLoops::instance().cpu_seconds();
 }
 inline double children_cpu_seconds() {
   rusage u{};

@@ -6,6 +6,7 @@
 #include "vl_export/export_chapters.h"
 #include "vl_export/export_view.h"
 #include "vl_media/writer/background_writer.h"
+#include "vl_media/writer/encoder_arguments.h"
 #include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
@@ -65,6 +66,10 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     return vl::Err("creating " + out.parent_path().string() + ": " + ec.message());
   auto writer = vl_media::writer::BackgroundWriter::spawn(out, options);
   if (!writer) return vl::Err(writer.error().text());
+  // The planes the encoder takes are made from the read-back target where it was drawn, on the
+  // compositor's reading thread, rather than from a copy of it on the writer's.
+  if (vl_media::writer::feeds_yuv420p(options))
+    if (auto c = compositor->convert_read_backs(&vl_media::writer::frame_to_planes); !c) return vl::Err(c.error().to_string());
 
   // Every read-back slot in flight: the next frames are drawn while the earlier ones are copied
   // off the GPU. A failure drops the writer, which stops ffmpeg and removes its partial file.

@@ -1,4 +1,5 @@
 #include "vl_media/writer/video_writer.h"
+#include "vl_media/writer/encoder_arguments.h"
 
 #include <sys/stat.h>
 
@@ -147,6 +148,37 @@ TEST(VideoWriter, H264PicturesAreConvertedAsTheFileIsTagged) {
   EXPECT_NEAR(std::uint8_t(planes[middle]), 63, 2);
   EXPECT_NEAR(std::uint8_t(planes[std::size_t{kFrameWidth} * kFrameHeight + chroma]), 102, 2);
   EXPECT_NEAR(std::uint8_t(planes[std::size_t{kFrameWidth} * kFrameHeight * 5 / 4 + chroma]), 240, 2);
+}
+
+// Planes made ahead by frame_to_planes (as the export makes them where a frame was drawn) give
+// the very file the RGBA frames give; a frame of neither size is refused.
+TEST(VideoWriter, PlanesMadeAheadWriteTheSameFileAsTheirFrames) {
+  const fs::path dir = testing::scratch_dir("writer-planes");
+  WriterOptions o = small_export(VideoCodec::H264);
+  o.audio.clear();
+  o.chapters.clear();
+  o.duration_ms = 200;
+  ASSERT_TRUE(feeds_yuv420p(o));
+  const auto write = [&](const fs::path& out, bool ahead) {
+    auto w = VideoWriter::spawn(out, o);
+    if (!w) return w.error().text();
+    std::vector<std::uint8_t> planes;
+    for (int i = 0; i < 6; ++i) {
+      const std::vector<std::uint8_t> rgba = frame(i);
+      if (ahead) frame_to_planes(rgba, kFrameWidth, kFrameHeight, planes);
+      if (auto r = w->write_frame(ahead ? planes : rgba); !r) return r.error().text();
+    }
+    auto done = std::move(*w).finish();
+    return done ? std::string() : done.error().text();
+  };
+  ASSERT_EQ(write(dir / "frames.mp4", false), "");
+  ASSERT_EQ(write(dir / "planes.mp4", true), "");
+  EXPECT_EQ(read_file(dir / "planes.mp4"), read_file(dir / "frames.mp4"));
+
+  auto w = VideoWriter::spawn(dir / "odd.mp4", o);
+  ASSERT_TRUE(w) << w.error().text();
+  EXPECT_FALSE(w->write_frame(std::vector<std::uint8_t>(std::size_t{kFrameWidth} * kFrameHeight * 2)));
+  std::move(*w).cancel();
 }
 
 TEST(VideoWriter, CancelKeepsTheFileThatWasThere) {

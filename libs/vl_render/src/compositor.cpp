@@ -153,6 +153,10 @@ struct Compositor::State {
   // where it cannot run (they are then copied on the caller's thread, in the transfer context).
   std::unique_ptr<detail::FrameReader> reader;
   bool reader_tried = false;
+  // What each frame read back is made into where it is read (none: its bytes as they are), and
+  // the caller's thread's copy of a frame that could not be read in place for it.
+  std::shared_ptr<const ReadBackConversion> conversion;
+  std::vector<std::uint8_t> read_scratch;
   bool host_targets = false;  // targets are tried over host memory (a software rasteriser's)
   // Share the filling of a picture on the CPU, started with the first one filled.
   std::unique_ptr<BandWorkers> fill_workers;
@@ -313,7 +317,8 @@ struct Compositor::State {
     if (auto drawn = detail::wait_for_frame(std::exchange(slot.fence, nullptr)); !drawn) return drawn;
     RenderTexture& from = targets[slot.target];
     if (const detail::HostFrame host = from.texture.object_->host_frame) {
-      detail::copy_host_frame(host, from.texture.width(), from.texture.height(), slot.bytes);
+      detail::hand_over_host_frame(host, from.texture.width(), from.texture.height(), conversion.get(), slot.bytes,
+                                   read_scratch);
       slot.read = true;
       return {};
     }
@@ -323,7 +328,8 @@ struct Compositor::State {
       if (from.transfer_fbo == 0) from.transfer_fbo = framebuffer_for(from.texture);
       fbo = from.transfer_fbo;
     }
-    if (auto r = read_whole(from, fbo, slot.bytes); !r) return r;
+    if (auto r = read_whole(from, fbo, conversion ? read_scratch : slot.bytes); !r) return r;
+    if (conversion) (*conversion)(read_scratch, from.texture.width(), from.texture.height(), slot.bytes);
     slot.read = true;
     return {};
   }
@@ -703,7 +709,7 @@ vl::Result<void, RenderError> Compositor::queue_read_back() {
     const RenderTexture& from = s.targets[slot.target];
     slot.ticket = s.reader->read({from.texture.gl_name(), from.texture.width(), from.texture.height(),
                                   std::exchange(slot.fence, nullptr), &slot.bytes,
-                                  from.texture.object_->host_frame});
+                                  from.texture.object_->host_frame, s.conversion});
   }
   ++s.read_backs_queued;
   return {};
@@ -739,6 +745,14 @@ vl::Result<void, RenderError> Compositor::read_queued() {
 }
 
 std::size_t Compositor::read_backs_queued() const { return state_->read_backs_queued; }
+
+vl::Result<void, RenderError> Compositor::convert_read_backs(ReadBackConversion convert) {
+  State& s = *state_;
+  // A queued frame's job already holds the conversion it was queued with.
+  if (s.read_backs_queued > 0) return vl::Err(RenderError{"read-backs are queued", std::nullopt, {}});
+  s.conversion = convert ? std::make_shared<const ReadBackConversion>(std::move(convert)) : nullptr;
+  return {};
+}
 bool Compositor::transfers_apart() const { return state_->apart; }
 
 namespace {

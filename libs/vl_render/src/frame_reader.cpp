@@ -111,16 +111,18 @@ void FrameReader::run(std::stop_token stop) {
   eglMakeCurrent(context_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-vl::Result<void, RenderError> FrameReader::copy(const Job& job, GLuint fbo) const {
+vl::Result<void, RenderError> FrameReader::copy(const Job& job, GLuint fbo) {
   if (auto drawn = wait_for_frame(job.fence); !drawn) return drawn;
+  // The target is not drawn into again until this job is done, so it may be read in place.
   if (job.host) {
-    copy_host_frame(job.host, job.width, job.height, *job.into);
+    hand_over_host_frame(job.host, job.width, job.height, job.convert.get(), *job.into, scratch_);
     return {};
   }
   while (glGetError() != GL_NO_ERROR) {}
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, job.texture, 0);
-  auto read = read_framebuffer(fbo, job.width, job.height, *job.into);
+  auto read = read_framebuffer(fbo, job.width, job.height, job.convert ? scratch_ : *job.into);
+  if (read && job.convert) (*job.convert)(scratch_, job.width, job.height, *job.into);
   // The framebuffer keeps no hold on a texture its owner may delete and remake.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);

@@ -38,6 +38,7 @@ class FrameReader {
     GLsync fence = nullptr;
     std::vector<std::uint8_t>* into = nullptr;  // resized to fit; untouched by others until done
     HostFrame host;  // the texture's pixels in host memory, copied in place; none to read through GL
+    std::shared_ptr<const ReadBackConversion> convert;  // none: `into` gets the bytes as they are
   };
 
   // None where no context sharing `drawing`'s objects can be made or the thread cannot start.
@@ -56,9 +57,10 @@ class FrameReader {
  private:
   explicit FrameReader(std::unique_ptr<GlContext> context);
   void run(std::stop_token stop);
-  vl::Result<void, RenderError> copy(const Job& job, GLuint fbo) const;
+  vl::Result<void, RenderError> copy(const Job& job, GLuint fbo);
 
   std::unique_ptr<GlContext> context_;
+  std::vector<std::uint8_t> scratch_;  // the reading thread's, for frames converted after a copy
   mutable std::mutex mutex_;
   std::condition_variable_any changed_;
   std::deque<Job> queue_;

@@ -214,4 +214,13 @@ void copy_host_frame(HostFrame from, std::uint32_t width, std::uint32_t height, 
   }
 }
 
+void hand_over_host_frame(HostFrame from, std::uint32_t width, std::uint32_t height, const ReadBackConversion* convert,
+                          std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& scratch) {
+  if (!convert || !*convert) return copy_host_frame(from, width, height, out);
+  const std::size_t packed = std::size_t{width} * 4;
+  if (from.row_bytes == packed) return (*convert)({from.pixels, packed * height}, width, height, out);
+  copy_host_frame(from, width, height, scratch);
+  (*convert)(scratch, width, height, out);
+}
+
 }  // namespace vl_render::detail

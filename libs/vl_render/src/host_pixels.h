@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gl.h"
+#include "vl_render/read_back_conversion.h"
 
 namespace vl_render::detail {
 
@@ -68,5 +69,9 @@ void delete_memory_object(GLuint memory);
 
 // The `width` x `height` frame at `from` into `out` (resized to fit), rows packed.
 void copy_host_frame(HostFrame from, std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>& out);
+// The same, or where `convert` is set, what it makes of the frame: read where the rasteriser
+// drew it when its rows are packed, else copied into `scratch` first.
+void hand_over_host_frame(HostFrame from, std::uint32_t width, std::uint32_t height, const ReadBackConversion* convert,
+                          std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& scratch);
 
 }  // namespace vl_render::detail

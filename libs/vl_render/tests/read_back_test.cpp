@@ -205,5 +205,54 @@ TEST(ReadBack, ACompositorDroppedWithFramesQueuedLeavesTheGpuServingTheNextOne) 
   }
 }
 
+// A conversion set for the read-backs gets each frame as the plain read gives it and hands over
+// what it made, in order, across sizes; frames queued before it was set keep it from being set,
+// and unset, the bytes come out as they are again.
+TEST(ReadBack, AConversionGetsEachFrameAsThePlainReadGivesItAndHandsOverWhatItMade) {
+  Compositor c = make_compositor();
+  // The frame's bytes backwards, then its size: shows the bytes, their order and the size given.
+  const ReadBackConversion backwards = [](std::span<const std::uint8_t> rgba, std::uint32_t w, std::uint32_t h,
+                                          std::vector<std::uint8_t>& out) {
+    out.assign(rgba.rbegin(), rgba.rend());
+    out.insert(out.end(), {std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(h), std::uint8_t(h >> 8)});
+  };
+  const auto converted = [&](std::vector<std::uint8_t> plain, std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> out;
+    backwards(plain, w, h, out);
+    return out;
+  };
+  std::vector<std::uint8_t> out;
+  ASSERT_TRUE(c.render(coloured(16, 8, 0.1f)));
+  ASSERT_TRUE(c.queue_read_back());
+  EXPECT_FALSE(c.convert_read_backs(backwards));  // a frame is queued without it
+  ASSERT_TRUE(c.take_read_back(out));
+  ASSERT_TRUE(c.convert_read_backs(backwards));
+  // Small frames and a 1080p one, queued behind one another as an export queues them.
+  const std::uint32_t sizes[][2] = {{16, 8}, {10, 6}, {1920, 1080}, {16, 8}, {1920, 1080}};
+  std::vector<std::vector<std::uint8_t>> expected;
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    const auto [w, h] = sizes[i];
+    ASSERT_TRUE(c.render(coloured(w, h, 0.15f * float(i))));
+    expected.push_back(converted(*c.read_pixels(), w, h));
+    ASSERT_TRUE(c.queue_read_back());
+    if (c.read_backs_queued() < Compositor::kReadBackSlots) continue;
+    ASSERT_TRUE(c.take_read_back(out));
+    EXPECT_EQ(out, expected[taken]) << taken;
+    ++taken;
+  }
+  while (c.read_backs_queued() > 0) {
+    ASSERT_TRUE(c.take_read_back(out));
+    EXPECT_EQ(out, expected[taken]) << taken;
+    ++taken;
+  }
+  ASSERT_TRUE(c.convert_read_backs(nullptr));
+  ASSERT_TRUE(c.render(coloured(16, 8, 0.7f)));
+  const std::vector<std::uint8_t> plain = *c.read_pixels();
+  ASSERT_TRUE(c.queue_read_back());
+  ASSERT_TRUE(c.take_read_back(out));
+  EXPECT_EQ(out, plain);
+}
+
 }  // namespace
 }  // namespace vl_render

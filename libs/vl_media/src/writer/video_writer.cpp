@@ -77,14 +77,24 @@ vl::Result<void, MediaError> VideoWriter::write_frame(std::span<const std::uint8
   if (!child_.has_stdin()) return vl::Err(MediaError::io_message("writer already finished"));
   if (planes_) {
     const std::size_t pixels = std::size_t{width_} * height_;
+    if (frame.size() == pixels * 3 / 2) return write_raw(frame);  // made by frame_to_planes
     if (frame.size() != pixels * 4) {
       return vl::Err(MediaError::io_message("a frame of " + std::to_string(frame.size()) + " bytes, not " +
                                             std::to_string(pixels * 4)));
     }
-    planes_bytes_.resize(pixels * 3 / 2);
-    rgba_to_yuv420p(frame, width_, height_, planes_bytes_);
+    frame_to_planes(frame, width_, height_, planes_bytes_);
     frame = planes_bytes_;
   }
+  return write_raw(frame);
+}
+
+void frame_to_planes(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
+                     std::vector<std::uint8_t>& out) {
+  out.resize(std::size_t{width} * height * 3 / 2);
+  rgba_to_yuv420p(rgba, width, height, out);
+}
+
+vl::Result<void, MediaError> VideoWriter::write_raw(std::span<const std::uint8_t> frame) {
   auto written = child_.write_stdin(std::as_bytes(frame));
   if (written) return {};
   if (written.error() != std::errc::broken_pipe) return vl::Err(MediaError::io_error(written.error()));

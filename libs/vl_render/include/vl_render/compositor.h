@@ -11,6 +11,7 @@
 #include "vl_core/result.h"
 #include "vl_render/frame.h"
 #include "vl_render/gpu.h"
+#include "vl_render/read_back_conversion.h"
 #include "vl_render/render_error.h"
 
 namespace vl_render {
@@ -45,6 +46,10 @@ class Compositor {
   vl::Result<void, RenderError> queue_read_back();
   vl::Result<void, RenderError> take_read_back(std::vector<std::uint8_t>& out);
   std::size_t read_backs_queued() const;
+  // From here on each frame read back is handed to `convert` where it is read, and
+  // take_read_back gives what that made; none hands the bytes over as they are. Fails while
+  // read-backs are queued.
+  vl::Result<void, RenderError> convert_read_backs(ReadBackConversion convert);
   // Frames queued for read-back are copied out by a thread of the compositor's own as soon as
   // they are drawn, so the caller goes on drawing the next ones meanwhile. Where that thread
   // cannot run, read_queued() waits for every queued frame and copies its bytes out on the

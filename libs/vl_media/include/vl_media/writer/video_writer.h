@@ -32,7 +32,8 @@ class VideoWriter {
                                                                  const WriterOptions& options);
 
   // Hands one frame (width x height x 4 bytes, top row first) to ffmpeg, as planes where
-  // feeds_yuv420p holds; returns once the pipe has taken all of it. ffmpeg gone is
+  // feeds_yuv420p holds; there it also takes the planes frame_to_planes made of a frame
+  // (width x height x 3 / 2 bytes), as they are. Returns once the pipe has taken all of it. ffmpeg gone is
   // FfmpegFailed with its error output, after which the writer takes no more frames.
   [[nodiscard]] vl::Result<void, MediaError> write_frame(std::span<const std::uint8_t> frame);
 
@@ -57,6 +58,7 @@ class VideoWriter {
   VideoWriter() = default;
   void discard() noexcept;  // stop ffmpeg, remove the partial output and the chapters file
   void remove_chapters_file() noexcept;
+  vl::Result<void, MediaError> write_raw(std::span<const std::uint8_t> frame);  // to the pipe as it is
 
   vl_platform::ChildProcess child_;
   std::filesystem::path output_;
@@ -69,6 +71,11 @@ class VideoWriter {
   std::vector<std::uint8_t> planes_bytes_;
   bool active_ = false;
 };
+
+// The planes write_frame makes of an RGBA frame where feeds_yuv420p holds, into `out` (resized):
+// made by a caller where the frame was drawn, the frame is not copied to reach the writer.
+void frame_to_planes(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
+                     std::vector<std::uint8_t>& out);
 
 // True when the located ffmpeg lists `encoder` and a 0.1 s trial encode of a 64 x 64 grey
 // picture in `pixel_format` succeeds. Answers are kept for the process.
