@@ -342,7 +342,7 @@ TEST(AgentTimelineTools, SplitByIdCutsTheAudioItemThatHasIt) {
     const auto clips = *vl_project::tracks::read_audio_clips(c.project.scenes[0]);
     const auto& takes = c.project.scenes[0].voice_overs;
     const auto parts = vl_project::tracks::read_music_clips(c.project.scenes[0]);
-    const std::string_view id = pj::parse(k.input)->find("id")->as_string();
+    const std::string id(pj::parse(k.input)->find("id")->as_string());
     if (id == "clip") {
       ASSERT_EQ(clips.size(), 2u);
       EXPECT_EQ(clips[1].id, right);
