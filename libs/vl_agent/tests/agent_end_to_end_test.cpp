@@ -113,8 +113,8 @@ TEST(AgentEndToEnd, ATurnReadsCutsZoomsAndPatchesAndTheSavedPackageKeepsIt) {
   });
 
   ASSERT_EQ(turn.requests.size(), 4u);
-  EXPECT_EQ(turn.steps.size(), 4u);
-  for (const std::string& s : turn.steps) EXPECT_FALSE(s.starts_with("failed ")) << s;
+  EXPECT_EQ(turn.steps, (std::vector<std::string>{"Read the timeline", "Cut 0:00.0 \u2013 0:01.0", "Zoom 1.5\u00d7 0:00.5 \u2013 0:01.5",
+                                                  "Changed cursor/size"}));
   // The model read the whole 3 s recording, then saw each edit's result in the next request.
   const auto read = last_results(turn.requests[1]);
   ASSERT_EQ(read.size(), 1u);
@@ -123,8 +123,7 @@ TEST(AgentEndToEnd, ATurnReadsCutsZoomsAndPatchesAndTheSavedPackageKeepsIt) {
   ASSERT_EQ(edited.size(), 2u);
   EXPECT_EQ(edited[0], R"({"removedMs":1000.0,"durationMs":2000.0})");
   EXPECT_NE(edited[1].find(R"("id":)"), std::string::npos) << edited[1];
-  const auto patched = last_results(turn.requests[3]);
-  ASSERT_EQ(patched.size(), 1u);
+  EXPECT_EQ(last_results(turn.requests[3]), (std::vector<std::string>{R"({"ok":true})"}));
 
   // One ProjectEdited for each step that changed the project: the cut and zoom, then the patch.
   ASSERT_EQ(turn.edits.size(), 2u);
