@@ -27,11 +27,9 @@ std::string_view level_word(std::uint8_t level) {
 pj::Array motion_entries(std::span<const MotionSection> sections,
                          std::span<const vl_engine::TimelineSegment> segments, double from, double to) {
   pj::Array out;
-  for (const MotionSection& section : sections) {
-    const TimelineSpan span = timeline_span(segments, section.start_ms, section.end_ms);
-    if (span.found && span.end_ms > from && span.start_ms < to)
-      out.push_back(pj::Array{reply_time(span.start_ms), reply_time(span.end_ms), level_word(section.level)});
-  }
+  for (const MotionSection& section : sections)
+    if (const auto span = placed_in(segments, section.start_ms, section.end_ms, {from, to}))
+      out.push_back(pj::Array{reply_time(span->start_ms), reply_time(span->end_ms), level_word(section.level)});
   return out;
 }
 

@@ -50,13 +50,6 @@ pj::Array transcript_words(Segments segments, const std::vector<vl_project::Tran
   return out;
 }
 
-// A stretch listed when it shows on the timeline and reaches strictly into the range.
-std::optional<TimelineSpan> placed_in(Segments segments, double start_ms, double end_ms, RangeBounds range) {
-  const TimelineSpan span = timeline_span(segments, start_ms, end_ms);
-  if (!span.found || !(span.end_ms > range.from) || !(span.start_ms < range.to)) return std::nullopt;
-  return span;
-}
-
 pj::Array typing_entries(Segments segments, const std::vector<TypingStretch>& typing, RangeBounds range) {
   pj::Array out;
   for (const TypingStretch& t : typing)
