@@ -3,6 +3,7 @@
 #include "document_tools.h"
 
 #include "vl_agent/answer_tools.h"
+#include "vl_agent/recording_tools.h"
 #include "vl_agent/timeline_edit_tools.h"
 #include "vl_agent/tool_args.h"
 #include "vl_agent/zoom_tools.h"
@@ -45,6 +46,10 @@ const Executor kExecutors[] = {
     named("undo_answers", undo_answers_tool),
     named("transcribe", transcribe_tool),
     named("open_export", open_export_tool),
+    named("get_transcript", get_transcript_tool),
+    named("get_activity", get_activity_tool),
+    named("get_motion", get_motion_tool),
+    named("view_frames", view_frames_tool),
     unknown_tool,
 };
 

@@ -4,6 +4,7 @@
 // place, one call after another.
 
 #include "vl_agent/host.h"
+#include "vl_agent/input_activity.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/project.h"
 #include "vl_project/scene.h"
@@ -44,6 +45,7 @@ struct ToolContext {
   std::vector<EditorRequest> editor_requests;
   std::string request_text;             // the user's request of this turn
   std::shared_ptr<Host> host;           // none without an editor
+  std::optional<InputActivity> activity;  // the recording's input summarised; none without an input log
 };
 
 }  // namespace vl_agent::tools
