@@ -5,7 +5,9 @@
 // whose receiver is gone is dropped quietly.
 
 #include "app/editor/panels/sidebar/picture_fetch.h"
+#include "vl_core/result.h"
 #include "vl_services/music/photo.h"
+#include "vl_services/music/search_reply.h"
 
 #include <cstdint>
 #include <filesystem>

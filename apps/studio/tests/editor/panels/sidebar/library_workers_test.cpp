@@ -4,9 +4,7 @@
 // that is gone, and the order of the My voice job's messages.
 #include "app/editor/panels/sidebar/photo_jobs.h"
 #include "app/editor/panels/voice/make_voice_job.h"
-#include "vl_http/testing/payload.h"
-#include "vl_http/testing/test_certificates.h"
-#include "vl_http/testing/test_server.h"
+#include "support/library_hosts.h"
 #include "vl_services/unsplash/photos.h"
 #include "vl_tts/wav.h"
 
@@ -14,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 
 namespace vorelle::sidebar {
@@ -24,31 +21,7 @@ namespace fs = std::filesystem;
 using vl_http::testing::Reply;
 using vl_http::testing::TestServer;
 
-constexpr const char* kLibrarySettings[] = {"VL_EXTRA_CA_FILE", "VL_BACKEND_URL",         "VL_BACKEND_PUBLIC_KEY",
-                                            "VL_UNSPLASH_IMAGE_HOST", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                            "VL_WHISPER_MODELS", "VL_CLONE_MODEL_REPO"};
-
-// One trusted HTTPS server for the backend and the picture hosts, and fresh user folders.
-struct LibraryHosts {
-  TestServer server{vl_http::testing::Tls::Trusted};
-  std::string host = server.url("").substr(8);
-  fs::path root = vl_http::testing::fresh_dir_for_this_test(fs::path(VL_TEST_TMP) / "library-workers");
-  Repaint repaint = std::make_shared<ui::RepaintSignal>();
-  LibraryHosts() {
-    ::setenv("VL_EXTRA_CA_FILE", vl_http::testing::test_certificates().trusted_ca_file.c_str(), 1);
-    ::setenv("VL_BACKEND_URL", server.url("").c_str(), 1);
-    ::setenv("VL_BACKEND_PUBLIC_KEY", "pk-test", 1);
-    ::setenv("VL_UNSPLASH_IMAGE_HOST", host.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-    ::unsetenv("VL_WHISPER_MODELS");
-    ::setenv("VL_CLONE_MODEL_REPO", server.url("/models").c_str(), 1);
-  }
-  ~LibraryHosts() {
-    for (const char* name : kLibrarySettings) ::unsetenv(name);
-  }
-  bool repainted() { return repaint->take_deadline().has_value(); }
-};
+using vorelle::testing::LibraryHosts;
 
 // Every message a finished worker left in its channel.
 template <class Msg>
@@ -70,7 +43,7 @@ std::string photo_json(const std::string& id) {
 }
 
 TEST(LibraryWorkers, ThePhotoSearchReadsEachReplyForm) {
-  LibraryHosts h;
+  LibraryHosts h{"library-workers"};
   struct Case {
     std::string reply;
     std::optional<std::pair<std::vector<std::string>, std::uint32_t>> read;  // ids and pages
@@ -123,7 +96,7 @@ TEST(LibraryWorkers, ThePhotoSearchReadsEachReplyForm) {
 // disk is sent without a request even though its link is dead, one over the limit is skipped
 // and the next still comes, and an id given twice is fetched once and sent twice.
 TEST(LibraryWorkers, PicturesOnDiskAreSentUnaskedAndOversizedOnesSkipped) {
-  LibraryHosts h;
+  LibraryHosts h{"library-workers"};
   struct Kind {
     const char* name;
     std::size_t limit;
@@ -167,7 +140,7 @@ TEST(LibraryWorkers, PicturesOnDiskAreSentUnaskedAndOversizedOnesSkipped) {
 // A panel that dropped its channel (a newer search, a closed section) gets nothing, yet what the
 // worker downloaded stays for later runs.
 TEST(LibraryWorkers, AGoneReceiversFilesAreKept) {
-  LibraryHosts h;
+  LibraryHosts h{"library-workers"};
   const std::string jpg = vl_http::testing::patterned_bytes(3000);
   h.server.reply("/thumb/p1.jpg", {200, jpg});
   h.server.reply("/functions/v1/unsplash", {200, R"({"url": ")" + h.server.url("/full/p1") + R"("})"});
@@ -209,7 +182,7 @@ TEST(LibraryWorkers, AGoneReceiversFilesAreKept) {
 // The My voice worker's Done is the channel's last message, after the job's own; it comes even
 // when the job fails (here the voice model cannot be fetched).
 TEST(LibraryWorkers, MyVoiceDoneComesAfterTheJobsMessages) {
-  LibraryHosts h;
+  LibraryHosts h{"library-workers"};
   std::vector<float> twelve_seconds(12 * 24'000);
   for (std::size_t i = 0; i < twelve_seconds.size(); ++i)
     twelve_seconds[i] = 0.5f * static_cast<float>(std::sin(static_cast<double>(i) * 2 * M_PI * 220 / 24'000));
