@@ -38,8 +38,11 @@ vl::Result<vl_json::Value, BackendError> call_function(std::string_view name, vl
   return call_function(BackendAddress::from_settings(), name, std::move(body), timeout_seconds);
 }
 
-vl::Result<vl_json::Value, BackendError> call_function(const BackendAddress& to, std::string_view name,
-                                                    vl_json::Value body, std::uint64_t timeout_seconds) {
+namespace {
+
+// The reply's text once its status is below 400 and it reads as JSON.
+vl::Result<std::string, BackendError> post_function(const BackendAddress& to, std::string_view name,
+                                                    const vl_json::Value& body, std::uint64_t timeout_seconds) {
   const std::string& base = to.base;
   if (base.empty())
     return vl::Err(BackendError{0, "The Vorelle server is not configured in this build, so this is not available."});
@@ -55,7 +58,21 @@ vl::Result<vl_json::Value, BackendError> call_function(const BackendAddress& to,
   auto answer = vl_http::send(request, options);
   if (!answer) return vl::Err(transport_failure(answer.error()));
   if (answer->status >= 400) return vl::Err(status_error(answer->status, answer->body));
-  auto value = vl_json::parse(answer->body);
+  return std::move(answer->body);
+}
+
+std::string service_error(std::string_view name, BackendError error) {
+  if (error.status == 404) return "the " + std::string(name) + " service is not available yet";
+  return std::move(error.message);
+}
+
+}  // namespace
+
+vl::Result<vl_json::Value, BackendError> call_function(const BackendAddress& to, std::string_view name,
+                                                    vl_json::Value body, std::uint64_t timeout_seconds) {
+  auto text = post_function(to, name, body, timeout_seconds);
+  if (!text) return vl::Err(std::move(text).error());
+  auto value = vl_json::parse(*text);
   if (!value) return vl::Err(BackendError{0, "Failed to read JSON: " + value.error().text()});
   return std::move(*value);
 }
@@ -64,8 +81,15 @@ vl::Result<vl_json::Value, std::string> call_service(std::string_view name, vl_j
                                                   std::uint64_t timeout_seconds) {
   auto reply = call_function(name, std::move(body), timeout_seconds);
   if (reply) return std::move(*reply);
-  if (reply.error().status == 404) return vl::Err("the " + std::string(name) + " service is not available yet");
-  return vl::Err(reply.error().message);
+  return vl::Err(service_error(name, std::move(reply).error()));
+}
+
+vl::Result<std::string, std::string> call_service_text(std::string_view name, vl_json::Value body,
+                                                       std::uint64_t timeout_seconds) {
+  auto text = post_function(BackendAddress::from_settings(), name, body, timeout_seconds);
+  if (!text) return vl::Err(service_error(name, std::move(text).error()));
+  if (auto value = vl_json::parse(*text); !value) return vl::Err("Failed to read JSON: " + value.error().text());
+  return std::move(*text);
 }
 
 }  // namespace vl_backend

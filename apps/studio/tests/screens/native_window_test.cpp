@@ -5,13 +5,20 @@
 #include "ui/png.h"
 #include "ui/secondary_window.h"
 #include "ui/textures.h"
+#include "vl_image/jpeg_encode.h"
 #include "vl_image/png_encode.h"
 #include "vl_platform/desktop.h"
 
 #define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 namespace vorelle::ui {
 namespace {
@@ -112,6 +119,60 @@ TEST_F(NativeWindow, ImageCacheKeepsBytesByAddressAndDecodesThemOnce) {
   no_store.insert_bytes("bytes://a.png", *png);
   EXPECT_TRUE(no_store.has_bytes("bytes://a.png"));
   EXPECT_FALSE(no_store.image("bytes://a.png"));
+}
+
+// The first texel of a texture, read back from the GPU.
+std::array<std::uint8_t, 4> first_texel(const Texture& t) {
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(t.size.x * t.size.y) * 4);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t.id)));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  return {texels[0], texels[1], texels[2], texels[3]};
+}
+
+// Asks like a frame does, every few milliseconds, until the picture is there or 10 s passed.
+template <class Ask>
+std::optional<Texture> once_decoded(Ask ask) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    if (auto t = ask(); t || std::chrono::steady_clock::now() > deadline) return t;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// A JPEG (file or bytes) is no picture on its first call, the caller drawing its placeholder
+// while a thread decodes it; a later call uploads it. One that does not decode stays none.
+TEST_F(NativeWindow, ImageCacheDecodesJpegOffTheInterfaceThread) {
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "images";
+  std::filesystem::create_directories(dir);
+  vl::RgbaImage red{6, 4, {}};
+  for (int i = 0; i < 24; ++i) red.pixels.insert(red.pixels.end(), {230, 20, 20, 255});
+  const auto jpeg = vl_image::encode_jpeg(red, 95);
+  ASSERT_TRUE(jpeg);
+  {
+    std::ofstream out(dir / "red.jpg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
+    std::ofstream(dir / "broken.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not a picture";
+  }
+  TextureStore store;
+  ImageCache cache(store);
+  cache.insert_bytes("bytes://red.jpg", *jpeg);
+  for (const std::string& address : {"file://" + (dir / "red.jpg").string(), std::string("bytes://red.jpg")}) {
+    SCOPED_TRACE(address);
+    EXPECT_FALSE(cache.image(address));
+    const auto t = once_decoded([&] { return cache.image(address); });
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->size, (Vec2{6, 4}));
+    const auto texel = first_texel(*t);
+    EXPECT_NEAR(texel[0], 230, 6);
+    EXPECT_NEAR(texel[1], 20, 6);
+    EXPECT_NEAR(texel[2], 20, 6);
+    EXPECT_EQ(texel[3], 255);
+    EXPECT_EQ(cache.image(address), t);
+  }
+  EXPECT_FALSE(cache.file(dir / "broken.jpg"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(cache.file(dir / "broken.jpg"));
 }
 
 TEST_F(NativeWindow, SecondaryWindowDrawsItsOwnContextAndRestoresTheMainOne) {

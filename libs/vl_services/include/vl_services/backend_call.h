@@ -37,5 +37,9 @@ vl::Result<vl_json::Value, BackendError> call_function(const BackendAddress& to,
 // As call_function, but a 404 becomes "the <name> service is not available yet".
 vl::Result<vl_json::Value, std::string> call_service(std::string_view name, vl_json::Value body,
                                                               std::uint64_t timeout_seconds);
+// As call_service, but the reply's own text (known to read as JSON), for readers that must see
+// what a parsed value hides, such as a key given twice.
+vl::Result<std::string, std::string> call_service_text(std::string_view name, vl_json::Value body,
+                                                       std::uint64_t timeout_seconds);
 
 }  // namespace vl_backend

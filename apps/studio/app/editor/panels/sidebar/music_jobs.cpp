@@ -1,5 +1,6 @@
 #include "app/editor/panels/sidebar/music_jobs.h"
 
+#include "app/editor/panels/sidebar/picture_fetch.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "vl_core/known_folders.h"
@@ -23,14 +24,6 @@ constexpr const char* kNoThread = "Vorelle could not start a music worker thread
 constexpr std::string_view kSearchEnded = "The search stopped without an answer. Try again.";
 constexpr std::string_view kJobEnded = "The download stopped without an answer. Try again.";
 
-void ask_repaint(const Repaint& repaint) {
-  if (repaint) repaint->request();
-}
-
-download::Notify repaint_notify(const Repaint& repaint) {
-  return [repaint] { ask_repaint(repaint); };
-}
-
 void send_job_result(jobs::SharedSender<JobMsg>& tx, vl::Result<std::string, std::string> r, const Repaint& repaint) {
   jobs::send_locked(*tx, r ? JobMsg(JobFile{std::move(*r)}) : JobMsg(std::move(r).error()));
   ask_repaint(repaint);
@@ -47,6 +40,14 @@ jobs::SharedSender<JobMsg> open_job(MusicPanelState& state, JobMarker marker) {
 
 }  // namespace
 
+void ask_repaint(const Repaint& repaint) {
+  if (repaint) repaint->request();
+}
+
+download::Notify repaint_on_progress(Repaint repaint) {
+  return [repaint = std::move(repaint)] { ask_repaint(repaint); };
+}
+
 std::optional<fs::path> cover_dir() {
   auto cache = vl::app_cache_dir();
   if (!cache) return std::nullopt;
@@ -62,28 +63,24 @@ void search_worker(jobs::SharedSender<SearchMsg> tx, std::string query, std::uin
 
 void cover_worker(jobs::SharedSender<CoverMsg> tx, std::vector<std::pair<std::string, std::string>> covers,
                   fs::path folder, Repaint repaint) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  for (const auto& [id, link] : covers) {
-    const fs::path file = folder / (download::safe_file_stem(id) + ".jpg");
-    if (!fs::is_regular_file(file, ec)) {
-      auto got = download::get_file(link, kCoverLimit, nullptr, {});
-      if (!got || !download::write_via_part(file, got->body)) continue;
-    }
-    jobs::send_locked(*tx, CoverMsg{id, file});
-    ask_repaint(repaint);
-  }
+  // Nobody reads a cover's fraction: the download only wakes the interface.
+  download::ProgressCell unread{-1.0f};
+  const PictureFetch how{download::safe_file_stem, [&](const std::string& link, const fs::path& file) {
+                           auto got = download::get_file(link, kCoverLimit, &unread, repaint_on_progress(repaint));
+                           return got && download::write_via_part(file, got->body);
+                         }};
+  fetch_pictures(*tx, covers, folder, how, repaint);
 }
 
 void track_download_worker(jobs::SharedSender<JobMsg> tx, Track track, fs::path assets,
                            download::SharedProgress progress, Repaint repaint) {
-  send_job_result(tx, vl_services::music::download_jamendo_track(track, assets, progress.get(), repaint_notify(repaint)),
+  send_job_result(tx, vl_services::music::download_jamendo_track(track, assets, progress.get(), repaint_on_progress(repaint)),
                   repaint);
 }
 
 void link_import_worker(jobs::SharedSender<JobMsg> tx, std::string link, fs::path assets,
                         download::SharedProgress progress, Repaint repaint) {
-  send_job_result(tx, vl_services::music::import_link(link, assets, progress.get(), repaint_notify(repaint)), repaint);
+  send_job_result(tx, vl_services::music::import_link(link, assets, progress.get(), repaint_on_progress(repaint)), repaint);
 }
 
 void start_search(MusicPanelState& state, const Repaint& repaint, std::uint32_t page) {

@@ -40,6 +40,12 @@ std::optional<std::string> poll_job(MusicPanelState& state);
 // True while a search or a job runs (the section then asks for a frame after kBusyRepaint).
 bool music_busy(const MusicPanelState& state);
 
+// A worker's frame request; a null signal (as in tests) asks nothing.
+void ask_repaint(const Repaint& repaint);
+// The progress callable of the music downloads: it only asks for a frame, since the panel reads
+// the fraction from the shared progress value when it draws.
+vl_services::download::Notify repaint_on_progress(Repaint repaint);
+
 // The cover cache: "jamendo" in the program's cache folder.
 std::optional<std::filesystem::path> cover_dir();
 

@@ -1,9 +1,7 @@
 // The music section's workers against the local server: searches replaced and paged, the cover
 // map, the job marker, the recent list, a worker that ends without a word and a stalled server.
 #include "app/editor/panels/sidebar/music_jobs.h"
-#include "vl_http/testing/payload.h"
-#include "vl_http/testing/test_certificates.h"
-#include "vl_http/testing/test_server.h"
+#include "support/library_hosts.h"
 #include "vl_services/music/library.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +19,9 @@ using vl_http::testing::Recorded;
 using vl_http::testing::Reply;
 using vl_http::testing::TestServer;
 
-// A trusted HTTPS server standing for the backend and Jamendo's hosts, and fresh user folders.
-struct MusicServer {
-  TestServer server{vl_http::testing::Tls::Trusted};
-  std::string host = server.url("").substr(8);
-  fs::path root = vl_http::testing::fresh_dir_for_this_test(fs::path(VL_TEST_TMP) / "music-workers");
-  Repaint repaint = std::make_shared<ui::RepaintSignal>();
-  MusicServer() {
-    ::setenv("VL_EXTRA_CA_FILE", vl_http::testing::test_certificates().trusted_ca_file.c_str(), 1);
-    ::setenv("VL_BACKEND_URL", server.url("").c_str(), 1);
-    ::setenv("VL_BACKEND_PUBLIC_KEY", "pk-test", 1);
-    ::setenv("VL_JAMENDO_DOMAIN", host.c_str(), 1);
-    ::setenv("VL_CC_DOMAIN", host.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-  }
-  ~MusicServer() {
-    for (const char* name : {"VL_EXTRA_CA_FILE", "VL_BACKEND_URL", "VL_BACKEND_PUBLIC_KEY", "VL_JAMENDO_DOMAIN",
-                             "VL_CC_DOMAIN", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-      ::unsetenv(name);
-  }
+// The backend and Jamendo's hosts on the local server.
+struct MusicServer : vorelle::testing::LibraryHosts {
+  MusicServer() : LibraryHosts("music-workers") {}
   std::string track_json(const std::string& id) const {
     return R"({"id": ")" + id + R"(", "name": "Song )" + id + R"(", "artist": "A", "download": ")" +
            server.url("/t/" + id + ".mp3") + R"(", "image": ")" + server.url("/c/" + id + ".jpg") +
