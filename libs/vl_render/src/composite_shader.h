@@ -8,6 +8,7 @@
 
 #include "gl.h"
 #include "vl_core/result.h"
+#include "vl_render/params.h"
 #include "vl_render/render_error.h"
 
 namespace vl_render {
@@ -23,6 +24,7 @@ inline constexpr GLint kLutUnit = 1;
 struct ShaderVariant {
   std::uint32_t mode = 1;    // 0..8
   std::uint32_t detail = 0;  // mode 1: 1 runs the camera grade; mode 8: 1 blurs the picture;
+                             // mode 5: 1 draws a picture blurred already;
                              // modes 2 and 6: the number of stops or holes used, 0..8
   friend bool operator==(const ShaderVariant&, const ShaderVariant&) = default;
 };
@@ -30,8 +32,7 @@ inline constexpr std::size_t kShaderVariants = 9 * 9;
 inline std::size_t variant_index(ShaderVariant v) { return v.mode * 9 + v.detail; }
 
 // The variant that draws a quad with these values (any mode above 8 draws as mode 1).
-ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, std::uint32_t stop_count,
-                          float extra_x, float extra_y);
+ShaderVariant variant_for(const Params& p);
 
 // Compiles and links a variant of the composite program in the current context, with its
 // block binding and sampler units set.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "blur_passes.h"
 #include "composite_shader.h"
 #include "frame_reader.h"
 #include "gl.h"
@@ -174,6 +175,10 @@ struct Compositor::State {
   std::vector<std::uint8_t> kept_key, last_key;
   std::vector<GpuTexture> under_cover_textures;
   bool under_cover_reused = false;
+  // Large blur regions are drawn from blurred copies made before the frame; what those were
+  // made from is marked drawn with the frame, as the quads' own textures are.
+  BlurPasses blur_passes;
+  std::vector<GpuTexture> blur_sources;
 
   // The rows of `target` where they lie in host memory and no frame still draws into it or
   // samples it, so the CPU may read or write them.
@@ -216,7 +221,7 @@ struct Compositor::State {
     return key;
   }
 
-  explicit State(Gpu g) : gpu(std::move(g)) {
+  explicit State(Gpu g) : gpu(std::move(g)), blur_passes(gpu) {
     transfer = &gpu.context_->transfer_context();
     apart = transfer != gpu.context_.get();
     host_targets = gpu.software();
@@ -237,6 +242,7 @@ struct Compositor::State {
     }
     for (RenderTexture& t : targets) t.reset();
     under_cover.reset();
+    blur_passes.release();
     glDeleteBuffers(1, &uniforms);
     glDeleteSamplers(1, &sampler);
     glDeleteVertexArrays(1, &vertex_array);
@@ -352,6 +358,7 @@ struct Compositor::State {
     for (const QuadDraw& q : quads) {
       if (q.texture) q.texture.object_->last_drawn = fence;
     }
+    for (const GpuTexture& t : blur_sources) t.object_->last_drawn = fence;
     targets[current].drawn = std::move(fence);
   }
 
@@ -452,7 +459,7 @@ struct Compositor::State {
   }
 
   vl::Result<GLuint, RenderError> program_for(const Params& p) {
-    const ShaderVariant variant = variant_for(p.mode, p.grade, p.stop_count, p.extra[0], p.extra[1]);
+    const ShaderVariant variant = variant_for(p);
     GLuint& program = programs[variant_index(variant)];
     if (program == 0) {
       auto compiled = compile_composite_program(variant);
@@ -643,14 +650,24 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
                                    std::to_string(frame.layers.size()) + " layers), more than usual");
     s.largest_logged = quads.size();
   }
-  s.upload_uniforms(quads);
   if (s.apart) s.wait_for_writes(quads);
+  s.blur_sources.clear();
+  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, s.blur_sources); !blurred) {
+    quads.clear();
+    return blurred;
+  }
+  for (const QuadDraw& q : quads) {
+    // A copy drawn anew shows something new to what keys on its texture.
+    if (q.params.mode == 5 && q.params.extra[3] > 0) ++q.texture.object_->generation;
+  }
+  s.upload_uniforms(quads);
   auto drawn = s.draw(quads, w, h, s.targets[s.current]);
   ++s.targets[s.current].texture.object_->generation;
   // Every frame marks what it sampled: a texture written apart, or a picture its decoder
   // writes in place, waits for the frames that sample it.
   if (drawn) s.mark_drawn(quads);
   quads.clear();  // lets go of the frame's textures, keeps the storage
+  s.blur_sources.clear();
   if (!drawn) return drawn;
   if (frame.hold_id) {
     // The frame itself is kept: its target is not drawn into again while it is held.
