@@ -18,6 +18,7 @@ constexpr double kMinCopyRadius = 4;
 constexpr std::uint32_t kFactors[] = {16, 8, 4, 2};
 // Taps on each side of the separable pass, at most (a radius above 32 copy pixels is cut).
 constexpr int kMaxSideTaps = 32;
+constexpr std::uint32_t kBlurRegionMode = 5, kPictureMode = 1;
 
 constexpr const char* kCopyVertex = R"(#version 330 core
 const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0),
@@ -44,12 +45,14 @@ void main() {
 }
 )";
 
-// One axis of the Gaussian, `taps` texels on each side, the edge texel repeated beyond the copy.
+// One axis of the Gaussian, `taps` texels on each side, the edge texel repeated beyond the
+// copy; the second axis mixes in the tint and makes the copy opaque, as the region is drawn.
 constexpr const char* kCopySeparable = R"(#version 330 core
 uniform sampler2D tex;
 uniform ivec2 dir;
 uniform int taps;
 uniform float weights[33];
+uniform vec4 tint;  // colour, amount (below 0 on the first axis: the sum as it is)
 out vec4 frag;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
@@ -59,7 +62,7 @@ void main() {
     sum += (texelFetch(tex, clamp(p + dir * k, ivec2(0), last), 0) +
             texelFetch(tex, clamp(p - dir * k, ivec2(0), last), 0)) * weights[k];
   }
-  frag = sum;
+  frag = tint.a < 0.0 ? sum : vec4(mix(sum.rgb, tint.rgb, tint.a), 1.0);
 }
 )";
 
@@ -151,7 +154,7 @@ void bind_pass_texture(GLuint name) {
 
 std::uint32_t blur_downscale(const Params& p) {
   const UvRegion r = shown(p);
-  if (p.mode != 5 || !(r.width() > 0 && r.height() > 0) || double(p.dst[2]) * p.dst[3] < kMinPassesArea) return 1;
+  if (p.mode != kBlurRegionMode || !(r.width() > 0 && r.height() > 0) || double(p.dst[2]) * p.dst[3] < kMinPassesArea) return 1;
   const UvRegion read = read_by_blur(p);
   if (!(read.width() > 0 && read.height() > 0)) return 1;
   const double radius = std::min(p.extra[0] * p.dst[2] / r.width(), p.extra[1] * p.dst[3] / r.height());
@@ -214,28 +217,35 @@ vl::Result<void, RenderError> BlurPasses::blur_into(QuadDraw& q, std::uint32_t f
     GLuint into;
     int dx, dy;
     double radius;  // copy pixels
-  } passes[] = {{copy.picture, copy.between_fbo, 1, 0, p.extra[0] / step_x},
-                {copy.between, copy.picture_fbo, 0, 1, p.extra[1] / step_y}};
+    float tint_amount;
+  } passes[] = {{copy.picture, copy.between_fbo, 1, 0, p.extra[0] / step_x, -1},
+                {copy.between, copy.picture_fbo, 0, 1, p.extra[1] / step_y, p.extra[2]}};
   for (const auto& pass : passes) {
     const int taps = std::min(int(pass.radius), kMaxSideTaps);
     const auto weights = gaussian_weights(pass.radius, taps);
     glUniform2i(glGetUniformLocation(separable_, "dir"), pass.dx, pass.dy);
     glUniform1i(glGetUniformLocation(separable_, "taps"), taps);
     glUniform1fv(glGetUniformLocation(separable_, "weights"), GLsizei(weights.size()), weights.data());
+    glUniform4f(glGetUniformLocation(separable_, "tint"), p.color[0], p.color[1], p.color[2], pass.tint_amount);
     bind_pass_texture(pass.from.gl_name());
     draw_copy_pass(pass.into, w, h);
   }
 
-  // The quad now draws the copy as it is, where the shown region lies in it.
+  // The quad now draws the copy as a picture (which is what the region draws of its tinted
+  // blur), where the shown region lies in it.
   q.texture = copy.picture;
+  p.mode = kPictureMode;
   p.uv = {float((r.left - read.left) / read.width()), float((r.top - read.top) / read.height()),
           float((r.right - read.left) / read.width()), float((r.bottom - read.top) / read.height())};
-  p.extra[3] = 1;
+  p.extra = {0, 0, 0, 0};
+  p.grad_start = {0, 0};
+  p.grad_end = {1, 1};
+  p.color = {0, 0, 0, 1};
   return {};
 }
 
 vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
-                                                  std::vector<GpuTexture>& sampled) {
+                                                  BlurCopiesDrawn& drawn) {
   std::size_t used = 0;
   for (QuadDraw& q : quads) {
     const std::uint32_t factor = q.texture ? blur_downscale(q.params) : 1;
@@ -247,8 +257,9 @@ vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, 
       glDisable(GL_SCISSOR_TEST);
       glBindVertexArray(vertex_array);
     }
-    sampled.push_back(q.texture);
+    drawn.sources.push_back(q.texture);
     if (auto blurred = blur_into(q, factor, copies_[used++], sampler); !blurred) return blurred;
+    drawn.copies.push_back(q.texture);
   }
   return {};
 }

@@ -21,18 +21,27 @@ namespace vl_render {
 // else 2, 4, 8 or 16, the largest that keeps the radius at least four of the copy's pixels.
 std::uint32_t blur_downscale(const Params& p);
 
+// What a frame's copies were made from, which the frame is to mark drawn as it marks its quads'
+// textures, and the copies drawn anew.
+struct BlurCopiesDrawn {
+  std::vector<GpuTexture> sources, copies;
+  void clear() {
+    sources.clear();
+    copies.clear();
+  }
+};
+
 class BlurPasses {
  public:
   explicit BlurPasses(Gpu gpu) : gpu_(std::move(gpu)) {}
   BlurPasses(const BlurPasses&) = delete;
   BlurPasses& operator=(const BlurPasses&) = delete;
 
-  // Makes every blur-region quad of `quads` that `blur_downscale` shrinks draw its blurred
-  // copy instead, drawn now in the current context (`vertex_array` and `sampler` are the
-  // compositor's). Leaves the framebuffer, viewport, program and blending to the caller.
-  // `sampled` gets the textures the copies were made from, for the frame to mark them drawn.
+  // Makes every blur-region quad of `quads` that `blur_downscale` shrinks a picture quad of
+  // its tinted, blurred copy, drawn now in the current context (`vertex_array` and `sampler`
+  // are the compositor's). Leaves the framebuffer, viewport, program and blending to the caller.
   vl::Result<void, RenderError> prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
-                                        std::vector<GpuTexture>& sampled);
+                                        BlurCopiesDrawn& drawn);
 
   // Deletes what it made; the context is current.
   void release();

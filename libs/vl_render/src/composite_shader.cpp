@@ -210,8 +210,7 @@ void main() {
     float inside = (q.x >= 0.0 && q.x <= 1.0 && q.y >= 0.0 && q.y <= 1.0) ? 1.0 : 0.0;
     frag = s * P.alpha * inside;
   } else if (mode == 5u) {
-    // The variant's detail is 1 exactly when extra.w is above 0: the texture is already blurred.
-    vec3 c = mix((MODE_DETAIL == 1 ? textureLod(tex, t, 0.0) : blurred(t)).rgb, P.color.rgb, P.extra.z);
+    vec3 c = mix(blurred(t).rgb, P.color.rgb, P.extra.z);
     float a = coverage * P.alpha;
     frag = vec4(c * a, a);
   } else if (mode == 6u) {
@@ -323,12 +322,12 @@ vl::Result<GLuint, RenderError> compile(GLenum stage, const std::string& defines
 
 }  // namespace
 
-ShaderVariant variant_for(const Params& p) {
-  if (p.mode == 8) return {8, p.extra[0] > 0 || p.extra[1] > 0 ? 1u : 0u};
-  if (p.mode == 5) return {5, p.extra[3] > 0 ? 1u : 0u};
-  if (p.mode == 2 || p.mode == 6) return {p.mode, std::min(p.stop_count, 8u)};
-  if (p.mode == 1 || p.mode > 8) return {1, p.grade == 1 ? 1u : 0u};
-  return {p.mode, 0};
+ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, std::uint32_t stop_count,
+                          float extra_x, float extra_y) {
+  if (mode == 8) return {8, extra_x > 0 || extra_y > 0 ? 1u : 0u};
+  if (mode == 2 || mode == 6) return {mode, std::min(stop_count, 8u)};
+  if (mode == 1 || mode > 8) return {1, grade == 1 ? 1u : 0u};
+  return {mode, 0};
 }
 
 namespace {

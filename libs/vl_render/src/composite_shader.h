@@ -8,7 +8,6 @@
 
 #include "gl.h"
 #include "vl_core/result.h"
-#include "vl_render/params.h"
 #include "vl_render/render_error.h"
 
 namespace vl_render {
@@ -24,7 +23,6 @@ inline constexpr GLint kLutUnit = 1;
 struct ShaderVariant {
   std::uint32_t mode = 1;    // 0..8
   std::uint32_t detail = 0;  // mode 1: 1 runs the camera grade; mode 8: 1 blurs the picture;
-                             // mode 5: 1 draws a picture blurred already;
                              // modes 2 and 6: the number of stops or holes used, 0..8
   friend bool operator==(const ShaderVariant&, const ShaderVariant&) = default;
 };
@@ -32,7 +30,8 @@ inline constexpr std::size_t kShaderVariants = 9 * 9;
 inline std::size_t variant_index(ShaderVariant v) { return v.mode * 9 + v.detail; }
 
 // The variant that draws a quad with these values (any mode above 8 draws as mode 1).
-ShaderVariant variant_for(const Params& p);
+ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, std::uint32_t stop_count,
+                          float extra_x, float extra_y);
 
 // Compiles and links a variant of the composite program in the current context, with its
 // block binding and sampler units set.

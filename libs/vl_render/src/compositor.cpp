@@ -178,7 +178,7 @@ struct Compositor::State {
   // Large blur regions are drawn from blurred copies made before the frame; what those were
   // made from is marked drawn with the frame, as the quads' own textures are.
   BlurPasses blur_passes;
-  std::vector<GpuTexture> blur_sources;
+  BlurCopiesDrawn blur_copies;
 
   // The rows of `target` where they lie in host memory and no frame still draws into it or
   // samples it, so the CPU may read or write them.
@@ -358,7 +358,7 @@ struct Compositor::State {
     for (const QuadDraw& q : quads) {
       if (q.texture) q.texture.object_->last_drawn = fence;
     }
-    for (const GpuTexture& t : blur_sources) t.object_->last_drawn = fence;
+    for (const GpuTexture& t : blur_copies.sources) t.object_->last_drawn = fence;
     targets[current].drawn = std::move(fence);
   }
 
@@ -459,7 +459,7 @@ struct Compositor::State {
   }
 
   vl::Result<GLuint, RenderError> program_for(const Params& p) {
-    const ShaderVariant variant = variant_for(p);
+    const ShaderVariant variant = variant_for(p.mode, p.grade, p.stop_count, p.extra[0], p.extra[1]);
     GLuint& program = programs[variant_index(variant)];
     if (program == 0) {
       auto compiled = compile_composite_program(variant);
@@ -541,6 +541,19 @@ struct Compositor::State {
       if (i + 1 >= quads.size()) return std::nullopt;
       return opaque_box(quads[i + 1].params, w, h);
     };
+    // A plain picture's inside, where it is opaque, with the cheap program and no blending
+    // (over an opaque source "over" is the source); its edges with its own program.
+    const auto draw_opaque_picture = [&](const PixelBox& inside, GLuint own) -> vl::Result<void, RenderError> {
+      auto cheap = opaque_picture_program();
+      if (!cheap) return vl::Err(cheap.error());
+      use_program(*cheap);
+      glDisable(GL_BLEND);
+      draw_in(BoxesAround{{inside}, 1}, std::nullopt);
+      glEnable(GL_BLEND);
+      use_program(own);
+      draw_in(boxes_around(inside, w, h), std::nullopt);
+      return {};
+    };
     const std::size_t first = under_filled ? cover->index : background_filled ? 1 : 0;
     for (std::size_t i = first; i < stop.value_or(quads.size()); ++i) {
       if (cover && i == cover->index + 1) fill_end.now();
@@ -572,18 +585,12 @@ struct Compositor::State {
       if (cover && (i < cover->index || (i == cover->index && cover_filled))) {
         draw_around_cover();  // for the cover itself, its edges
       } else if (cover && i == cover->index && is_plain_picture(q.params)) {
-        // Its inside, where it is opaque, with the cheap program and no blending (over an
-        // opaque source "over" is the source); its edges with its own program.
-        auto inside = opaque_picture_program();
-        if (!inside) return vl::Err(inside.error());
-        use_program(*inside);
-        glDisable(GL_BLEND);
-        draw_in(BoxesAround{{cover->box}, 1}, std::nullopt);
-        glEnable(GL_BLEND);
-        use_program(*program);
-        draw_around_cover();
+        if (auto drawn = draw_opaque_picture(cover->box, *program); !drawn) return drawn;
       } else if (const std::optional<PixelBox> hidden = hidden_by_next(i)) {
         draw_in(boxes_around(*hidden, w, h), changed);
+      } else if (const std::optional<PixelBox> inside =
+                     i > 0 && !changed && is_plain_picture(q.params) ? opaque_box(q.params, w, h) : std::nullopt) {
+        if (auto drawn = draw_opaque_picture(*inside, *program); !drawn) return drawn;
       } else if (changed) {
         draw_in(whole_frame, changed);
       } else {
@@ -651,15 +658,13 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
     s.largest_logged = quads.size();
   }
   if (s.apart) s.wait_for_writes(quads);
-  s.blur_sources.clear();
-  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, s.blur_sources); !blurred) {
+  s.blur_copies.clear();
+  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, s.blur_copies); !blurred) {
     quads.clear();
     return blurred;
   }
-  for (const QuadDraw& q : quads) {
-    // A copy drawn anew shows something new to what keys on its texture.
-    if (q.params.mode == 5 && q.params.extra[3] > 0) ++q.texture.object_->generation;
-  }
+  // A copy drawn anew shows something new to what keys on its texture.
+  for (const GpuTexture& t : s.blur_copies.copies) ++t.object_->generation;
   s.upload_uniforms(quads);
   auto drawn = s.draw(quads, w, h, s.targets[s.current]);
   ++s.targets[s.current].texture.object_->generation;
@@ -667,7 +672,7 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   // writes in place, waits for the frames that sample it.
   if (drawn) s.mark_drawn(quads);
   quads.clear();  // lets go of the frame's textures, keeps the storage
-  s.blur_sources.clear();
+  s.blur_copies.clear();
   if (!drawn) return drawn;
   if (frame.hold_id) {
     // The frame itself is kept: its target is not drawn into again while it is held.
