@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "blur_passes.h"
 #include "composite_shader.h"
 #include "frame_reader.h"
 #include "gl.h"
@@ -174,6 +175,10 @@ struct Compositor::State {
   std::vector<std::uint8_t> kept_key, last_key;
   std::vector<GpuTexture> under_cover_textures;
   bool under_cover_reused = false;
+  // Large blur regions are drawn from blurred copies made before the frame; what those were
+  // made from is marked drawn with the frame, as the quads' own textures are.
+  BlurPasses blur_passes;
+  BlurCopiesDrawn blur_copies;
 
   // The rows of `target` where they lie in host memory and no frame still draws into it or
   // samples it, so the CPU may read or write them.
@@ -216,7 +221,7 @@ struct Compositor::State {
     return key;
   }
 
-  explicit State(Gpu g) : gpu(std::move(g)) {
+  explicit State(Gpu g) : gpu(std::move(g)), blur_passes(gpu) {
     transfer = &gpu.context_->transfer_context();
     apart = transfer != gpu.context_.get();
     host_targets = gpu.software();
@@ -237,6 +242,7 @@ struct Compositor::State {
     }
     for (RenderTexture& t : targets) t.reset();
     under_cover.reset();
+    blur_passes.release();
     glDeleteBuffers(1, &uniforms);
     glDeleteSamplers(1, &sampler);
     glDeleteVertexArrays(1, &vertex_array);
@@ -352,6 +358,7 @@ struct Compositor::State {
     for (const QuadDraw& q : quads) {
       if (q.texture) q.texture.object_->last_drawn = fence;
     }
+    for (const GpuTexture& t : blur_copies.sources) t.object_->last_drawn = fence;
     targets[current].drawn = std::move(fence);
   }
 
@@ -534,6 +541,19 @@ struct Compositor::State {
       if (i + 1 >= quads.size()) return std::nullopt;
       return opaque_box(quads[i + 1].params, w, h);
     };
+    // A plain picture's inside, where it is opaque, with the cheap program and no blending
+    // (over an opaque source "over" is the source); its edges with its own program.
+    const auto draw_opaque_picture = [&](const PixelBox& inside, GLuint own) -> vl::Result<void, RenderError> {
+      auto cheap = opaque_picture_program();
+      if (!cheap) return vl::Err(cheap.error());
+      use_program(*cheap);
+      glDisable(GL_BLEND);
+      draw_in(BoxesAround{{inside}, 1}, std::nullopt);
+      glEnable(GL_BLEND);
+      use_program(own);
+      draw_in(boxes_around(inside, w, h), std::nullopt);
+      return {};
+    };
     const std::size_t first = under_filled ? cover->index : background_filled ? 1 : 0;
     for (std::size_t i = first; i < stop.value_or(quads.size()); ++i) {
       if (cover && i == cover->index + 1) fill_end.now();
@@ -565,18 +585,12 @@ struct Compositor::State {
       if (cover && (i < cover->index || (i == cover->index && cover_filled))) {
         draw_around_cover();  // for the cover itself, its edges
       } else if (cover && i == cover->index && is_plain_picture(q.params)) {
-        // Its inside, where it is opaque, with the cheap program and no blending (over an
-        // opaque source "over" is the source); its edges with its own program.
-        auto inside = opaque_picture_program();
-        if (!inside) return vl::Err(inside.error());
-        use_program(*inside);
-        glDisable(GL_BLEND);
-        draw_in(BoxesAround{{cover->box}, 1}, std::nullopt);
-        glEnable(GL_BLEND);
-        use_program(*program);
-        draw_around_cover();
+        if (auto drawn = draw_opaque_picture(cover->box, *program); !drawn) return drawn;
       } else if (const std::optional<PixelBox> hidden = hidden_by_next(i)) {
         draw_in(boxes_around(*hidden, w, h), changed);
+      } else if (const std::optional<PixelBox> inside =
+                     i > 0 && !changed && is_plain_picture(q.params) ? opaque_box(q.params, w, h) : std::nullopt) {
+        if (auto drawn = draw_opaque_picture(*inside, *program); !drawn) return drawn;
       } else if (changed) {
         draw_in(whole_frame, changed);
       } else {
@@ -643,14 +657,22 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
                                    std::to_string(frame.layers.size()) + " layers), more than usual");
     s.largest_logged = quads.size();
   }
-  s.upload_uniforms(quads);
   if (s.apart) s.wait_for_writes(quads);
+  s.blur_copies.clear();
+  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, s.blur_copies); !blurred) {
+    quads.clear();
+    return blurred;
+  }
+  // A copy drawn anew shows something new to what keys on its texture.
+  for (const GpuTexture& t : s.blur_copies.copies) ++t.object_->generation;
+  s.upload_uniforms(quads);
   auto drawn = s.draw(quads, w, h, s.targets[s.current]);
   ++s.targets[s.current].texture.object_->generation;
   // Every frame marks what it sampled: a texture written apart, or a picture its decoder
   // writes in place, waits for the frames that sample it.
   if (drawn) s.mark_drawn(quads);
   quads.clear();  // lets go of the frame's textures, keeps the storage
+  s.blur_copies.clear();
   if (!drawn) return drawn;
   if (frame.hold_id) {
     // The frame itself is kept: its target is not drawn into again while it is held.

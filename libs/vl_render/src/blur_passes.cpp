@@ -1,0 +1,279 @@
+#include "blur_passes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "composite_shader.h"
+
+namespace vl_render {
+namespace {
+
+// Below this many output pixels a region's one pass costs less than the copy's passes and
+// their framebuffer switches.
+constexpr double kMinPassesArea = 256.0 * 256.0;
+// The fewest of the copy's pixels a radius spans: a shorter one would show the copy's pixels.
+constexpr double kMinCopyRadius = 4;
+constexpr std::uint32_t kFactors[] = {16, 8, 4, 2};
+// Taps on each side of the separable pass, at most (a radius above 32 copy pixels is cut).
+constexpr int kMaxSideTaps = 32;
+constexpr std::uint32_t kBlurRegionMode = 5, kPictureMode = 1;
+
+constexpr const char* kCopyVertex = R"(#version 330 core
+const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0),
+                                 vec2(0.0, 1.0), vec2(1.0, 0.0), vec2(1.0, 1.0));
+void main() { gl_Position = vec4(kCorners[gl_VertexID] * 2.0 - 1.0, 0.0, 1.0); }
+)";
+
+// Each pixel of the copy is the mean of the picture over its footprint (four filtered taps
+// spanning it), each tap held inside the clip window as the one-pass blur holds its taps.
+constexpr const char* kCopyDownscale = R"(#version 330 core
+uniform sampler2D tex;
+uniform vec2 origin;
+uniform vec2 step;
+uniform vec2 lo;
+uniform vec2 hi;
+out vec4 frag;
+void main() {
+  vec2 t = origin + gl_FragCoord.xy * step;
+  vec2 d = step * 0.25;
+  frag = 0.25 * (textureLod(tex, clamp(t + vec2(-d.x, -d.y), lo, hi), 0.0) +
+                 textureLod(tex, clamp(t + vec2(d.x, -d.y), lo, hi), 0.0) +
+                 textureLod(tex, clamp(t + vec2(-d.x, d.y), lo, hi), 0.0) +
+                 textureLod(tex, clamp(t + vec2(d.x, d.y), lo, hi), 0.0));
+}
+)";
+
+// One axis of the Gaussian, `taps` texels on each side, the edge texel repeated beyond the
+// copy; the second axis mixes in the tint and makes the copy opaque, as the region is drawn.
+constexpr const char* kCopySeparable = R"(#version 330 core
+uniform sampler2D tex;
+uniform ivec2 dir;
+uniform int taps;
+uniform float weights[33];
+uniform vec4 tint;  // colour, amount (below 0 on the first axis: the sum as it is)
+out vec4 frag;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(tex, 0) - ivec2(1);
+  vec4 sum = texelFetch(tex, p, 0) * weights[0];
+  for (int k = 1; k <= taps; k++) {
+    sum += (texelFetch(tex, clamp(p + dir * k, ivec2(0), last), 0) +
+            texelFetch(tex, clamp(p - dir * k, ivec2(0), last), 0)) * weights[k];
+  }
+  frag = tint.a < 0.0 ? sum : vec4(mix(sum.rgb, tint.rgb, tint.a), 1.0);
+}
+)";
+
+vl::Result<GLuint, RenderError> compile_copy_stage(GLenum stage, const char* text) {
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == GL_TRUE) return shader;
+  char log[2048] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  glDeleteShader(shader);
+  return vl::Err(RenderError{"the blur copy's shader does not compile", std::string(log), {}});
+}
+
+vl::Result<GLuint, RenderError> link_copy_program(const char* fragment_text) {
+  auto vertex = compile_copy_stage(GL_VERTEX_SHADER, kCopyVertex);
+  if (!vertex) return vl::Err(vertex.error());
+  auto fragment = compile_copy_stage(GL_FRAGMENT_SHADER, fragment_text);
+  if (!fragment) {
+    glDeleteShader(*vertex);
+    return vl::Err(fragment.error());
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, *vertex);
+  glAttachShader(program, *fragment);
+  glLinkProgram(program);
+  glDeleteShader(*vertex);
+  glDeleteShader(*fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    return vl::Err(RenderError{"the blur copy's program does not link", std::string(log), {}});
+  }
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, "tex"), kTextureUnit);
+  glUseProgram(0);
+  return program;
+}
+
+// What a blur-region quad shows, in the picture's texture coordinates.
+struct UvRegion {
+  double left, top, right, bottom;
+  double width() const { return right - left; }
+  double height() const { return bottom - top; }
+};
+
+UvRegion shown(const Params& p) { return {p.uv[0], p.uv[1], p.uv[2], p.uv[3]}; }
+
+// What the blur of the shown region reads: the region and a radius around it, within the clip.
+UvRegion read_by_blur(const Params& p) {
+  const UvRegion r = shown(p);
+  return {std::max(r.left - p.extra[0], double(p.grad_start[0])), std::max(r.top - p.extra[1], double(p.grad_start[1])),
+          std::min(r.right + p.extra[0], double(p.grad_end[0])), std::min(r.bottom + p.extra[1], double(p.grad_end[1]))};
+}
+
+// The one-pass blur's weight exp(-2 (d / radius)^2) is a Gaussian of deviation radius / 2; the
+// box of the downscale and the filter that scales the copy back add a quarter of a copy pixel
+// squared to its variance, taken off here. Normalised over the taps on both sides.
+std::array<float, kMaxSideTaps + 1> gaussian_weights(double radius, int taps) {
+  const double variance = std::max(radius * radius / 4 - 0.25, 0.25);
+  std::array<float, kMaxSideTaps + 1> w{};
+  double sum = 0;
+  for (int k = 0; k <= taps; ++k) {
+    const double v = std::exp(-double(k) * k / (2 * variance));
+    w[std::size_t(k)] = float(v);
+    sum += k == 0 ? v : 2 * v;
+  }
+  for (int k = 0; k <= taps; ++k) w[std::size_t(k)] = float(w[std::size_t(k)] / sum);
+  return w;
+}
+
+void draw_copy_pass(GLuint fbo, std::uint32_t w, std::uint32_t h) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, GLsizei(w), GLsizei(h));
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void bind_pass_texture(GLuint name) {
+  glActiveTexture(GL_TEXTURE0 + kTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, name);
+}
+
+}  // namespace
+
+std::uint32_t blur_downscale(const Params& p) {
+  const UvRegion r = shown(p);
+  if (p.mode != kBlurRegionMode || !(r.width() > 0 && r.height() > 0) || double(p.dst[2]) * p.dst[3] < kMinPassesArea) return 1;
+  const UvRegion read = read_by_blur(p);
+  if (!(read.width() > 0 && read.height() > 0)) return 1;
+  const double radius = std::min(p.extra[0] * p.dst[2] / r.width(), p.extra[1] * p.dst[3] / r.height());
+  for (std::uint32_t f : kFactors) {
+    if (radius / f >= kMinCopyRadius) return f;
+  }
+  return 1;
+}
+
+vl::Result<void, RenderError> BlurPasses::programs() {
+  if (downscale_ == 0) {
+    auto made = link_copy_program(kCopyDownscale);
+    if (!made) return vl::Err(made.error());
+    downscale_ = *made;
+  }
+  if (separable_ == 0) {
+    auto made = link_copy_program(kCopySeparable);
+    if (!made) return vl::Err(made.error());
+    separable_ = *made;
+  }
+  return {};
+}
+
+vl::Result<void, RenderError> BlurPasses::copy_of_size(Copy& copy, std::uint32_t w, std::uint32_t h) {
+  if (copy.picture && copy.picture.width() == w && copy.picture.height() == h) return {};
+  for (auto [texture, fbo] : {std::pair{&copy.picture, &copy.picture_fbo}, std::pair{&copy.between, &copy.between_fbo}}) {
+    auto made = gpu_.blank_texture(w, h, "blur-copy");
+    if (!made) return vl::Err(made.error());
+    *texture = *made;
+    if (*fbo == 0) glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->gl_name(), 0);
+  }
+  return {};
+}
+
+vl::Result<void, RenderError> BlurPasses::blur_into(QuadDraw& q, std::uint32_t factor, Copy& copy, GLuint sampler) {
+  Params& p = q.params;
+  const UvRegion r = shown(p), read = read_by_blur(p);
+  // The copy covers what the blur reads, a pixel of it about `factor` output pixels.
+  const double out_x = p.dst[2] / r.width(), out_y = p.dst[3] / r.height();
+  const double limit = gpu_.max_texture_size();
+  const auto w = std::uint32_t(std::clamp(std::ceil(read.width() * out_x / factor), 1.0, limit));
+  const auto h = std::uint32_t(std::clamp(std::ceil(read.height() * out_y / factor), 1.0, limit));
+  if (auto made = copy_of_size(copy, w, h); !made) return made;
+  const float step_x = float(read.width() / w), step_y = float(read.height() / h);
+
+  glBindSampler(kTextureUnit, sampler);
+  glUseProgram(downscale_);
+  glUniform2f(glGetUniformLocation(downscale_, "origin"), float(read.left), float(read.top));
+  glUniform2f(glGetUniformLocation(downscale_, "step"), step_x, step_y);
+  glUniform2f(glGetUniformLocation(downscale_, "lo"), p.grad_start[0], p.grad_start[1]);
+  glUniform2f(glGetUniformLocation(downscale_, "hi"), p.grad_end[0], p.grad_end[1]);
+  bind_pass_texture(q.texture.gl_name());
+  draw_copy_pass(copy.picture_fbo, w, h);
+
+  glUseProgram(separable_);
+  const struct {
+    const GpuTexture& from;
+    GLuint into;
+    int dx, dy;
+    double radius;  // copy pixels
+    float tint_amount;
+  } passes[] = {{copy.picture, copy.between_fbo, 1, 0, p.extra[0] / step_x, -1},
+                {copy.between, copy.picture_fbo, 0, 1, p.extra[1] / step_y, p.extra[2]}};
+  for (const auto& pass : passes) {
+    const int taps = std::min(int(pass.radius), kMaxSideTaps);
+    const auto weights = gaussian_weights(pass.radius, taps);
+    glUniform2i(glGetUniformLocation(separable_, "dir"), pass.dx, pass.dy);
+    glUniform1i(glGetUniformLocation(separable_, "taps"), taps);
+    glUniform1fv(glGetUniformLocation(separable_, "weights"), GLsizei(weights.size()), weights.data());
+    glUniform4f(glGetUniformLocation(separable_, "tint"), p.color[0], p.color[1], p.color[2], pass.tint_amount);
+    bind_pass_texture(pass.from.gl_name());
+    draw_copy_pass(pass.into, w, h);
+  }
+
+  // The quad now draws the copy as a picture (which is what the region draws of its tinted
+  // blur), where the shown region lies in it.
+  q.texture = copy.picture;
+  p.mode = kPictureMode;
+  p.uv = {float((r.left - read.left) / read.width()), float((r.top - read.top) / read.height()),
+          float((r.right - read.left) / read.width()), float((r.bottom - read.top) / read.height())};
+  p.extra = {0, 0, 0, 0};
+  p.grad_start = {0, 0};
+  p.grad_end = {1, 1};
+  p.color = {0, 0, 0, 1};
+  return {};
+}
+
+vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
+                                                  BlurCopiesDrawn& drawn) {
+  std::size_t used = 0;
+  for (QuadDraw& q : quads) {
+    const std::uint32_t factor = q.texture ? blur_downscale(q.params) : 1;
+    if (factor == 1) continue;
+    if (auto made = programs(); !made) return made;
+    if (used == copies_.size()) copies_.emplace_back();
+    if (used == 0) {
+      glDisable(GL_BLEND);
+      glDisable(GL_SCISSOR_TEST);
+      glBindVertexArray(vertex_array);
+    }
+    drawn.sources.push_back(q.texture);
+    if (auto blurred = blur_into(q, factor, copies_[used++], sampler); !blurred) return blurred;
+    drawn.copies.push_back(q.texture);
+  }
+  return {};
+}
+
+void BlurPasses::release() {
+  for (Copy& c : copies_) {
+    for (GLuint fbo : {c.picture_fbo, c.between_fbo}) {
+      if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+    }
+  }
+  copies_.clear();
+  if (downscale_ != 0) glDeleteProgram(downscale_);
+  if (separable_ != 0) glDeleteProgram(separable_);
+  downscale_ = separable_ = 0;
+}
+
+}  // namespace vl_render
