@@ -38,5 +38,8 @@ vl::Result<void, std::string> check_range_free(const vl_project::Project& projec
 
 std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().zooms); }
 std::vector<ItemSpan> mask_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().masks); }
+std::vector<ItemSpan> layout_ranges(const vl_project::Project& project) {
+  return spans_of(project.scenes.front().layouts);
+}
 
 }  // namespace vl_agent::tools

@@ -25,8 +25,10 @@ vl::Result<void, std::string> check_range_free(const vl_project::Project& projec
                                                std::string_view kind, double start_ms, double end_ms,
                                                std::optional<std::string_view> skip_id = std::nullopt);
 
-// The spans of the first scene's zooms and masks, in stored order; the first scene must exist.
+// The spans of the first scene's zooms, masks and camera layouts, in stored order; the first
+// scene must exist.
 std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project);
 std::vector<ItemSpan> mask_ranges(const vl_project::Project& project);
+std::vector<ItemSpan> layout_ranges(const vl_project::Project& project);
 
 }  // namespace vl_agent::tools

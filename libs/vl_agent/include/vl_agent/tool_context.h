@@ -4,6 +4,7 @@
 // place, one call after another.
 
 #include "vl_agent/host.h"
+#include "vl_core/geometry.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/project.h"
 #include "vl_project/scene.h"
@@ -44,6 +45,7 @@ struct ToolContext {
   std::vector<EditorRequest> editor_requests;
   std::string request_text;             // the user's request of this turn
   std::shared_ptr<Host> host;           // none without an editor
+  vl::Size recording_size;              // the recording's frame in pixels: the mask tools' areas
 };
 
 }  // namespace vl_agent::tools
