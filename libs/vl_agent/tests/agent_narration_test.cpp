@@ -33,7 +33,7 @@ struct Narrated {
 Narrated narrated(const char* options = "{}", double take_ms = 2000) {
   Narrated n{tool_context_of(ProjectBuilder().slice("a", 5000, 15000).build()), std::make_shared<FakeHost>()};
   n.host->options_value = std::move(*pj::parse(options));
-  n.host->take = vl_agent::NarrationTake{"voiceovers/take-1.wav", take_ms};
+  n.host->take = vl_agent::NarrationTake{"take-1.wav", take_ms};
   n.context.host = n.host;
   return n;
 }
@@ -190,7 +190,7 @@ TEST(AgentNarration, AddNarrationPlacesTheTakeAndTellsWhereItEnds) {
   EXPECT_EQ(r->summary, "Narration 0:08.0 \u2013 0:10.0");
   EXPECT_EQ(spoken(n), "speak Welcome to the demo. am_fenrir 1.000000 -");
   EXPECT_DOUBLE_EQ(take.source_start_ms, 5000 + 16000.8);
-  EXPECT_EQ(take.file_name, "voiceovers/take-1.wav");
+  EXPECT_EQ(take.file_name, "take-1.wav");
   EXPECT_EQ(take.voiceover_duration_ms, 5000);
   EXPECT_EQ(pj::print_compact(take.source), R"({"type":"kokoro","text":"Welcome to the demo.","voiceId":"am_fenrir"})");
   EXPECT_FALSE(take.hide_recording);
@@ -242,14 +242,14 @@ TEST(AgentNarration, UpdateNarrationReadsTheTakeAgainKeepingWhatItIsNotGiven) {
   EXPECT_EQ(r->content, R"({"id":"n1","startMs":6000.0,"endMs":10000.0,"voice":"el_eric","language":"de"})");
   EXPECT_EQ(r->summary, "Narration at 0:06.0 read again");
   vl_project::VoiceOver expected = take;
-  expected.file_name = "voiceovers/take-1.wav";
+  expected.file_name = "take-1.wav";
   expected.voiceover_duration_ms = 4000;
   expected.file_offset_ms = 0;
   expected.source = vl_agent::items::narration_source("Old words.", "el_eric");
   EXPECT_EQ(n.context.project.scenes[0].voice_overs[0], expected);
 
   // New words; a voice the request did not ask for gives the panel's narrator.
-  n.host->take = vl_agent::NarrationTake{"voiceovers/take-2.wav", 6000};
+  n.host->take = vl_agent::NarrationTake{"take-2.wav", 6000};
   r = call_tool(n.context, "update_narration", R"({"id":"n1","text":" New words. ","voice":"el_brian","speed":1.2})");
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(spoken(n), "speak New words. af_bella 1.200000 de");
