@@ -2,6 +2,7 @@
 // The item tools that run_item_tool dispatches to, one group a file, and the readers of the
 // first scene's stored lists they share.
 
+#include "vl_agent/span_check.h"
 #include "vl_agent/tool_entry.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
@@ -34,6 +35,21 @@ ToolResult set_music_tool(ToolContext& context, const vl_json::Value& input);   
 ToolResult add_music_tool(ToolContext& context, const vl_json::Value& input);
 ToolResult add_narration_tool(ToolContext& context, const vl_json::Value& input);   // narration_tools.cpp
 ToolResult update_narration_tool(ToolContext& context, const vl_json::Value& input);
+
+// The new source range of an update of `item` (a mask or camera layout of the first scene) by
+// read_update_range, checked against the other `spans` of its kind; none when the range stays.
+vl::Result<std::optional<tools::SourceRange>, std::string> moved_range(const vl_project::Project& project,
+                                                                       const vl_json::Value& input, std::string_view id,
+                                                                       double source_start_ms, double source_end_ms,
+                                                                       const std::vector<tools::ItemSpan>& spans,
+                                                                       std::string_view kind);
+template <class Item>
+vl::Result<std::optional<tools::SourceRange>, std::string> moved_item_range(const vl_project::Project& project,
+                                                                            const vl_json::Value& input, const Item& item,
+                                                                            const std::vector<tools::ItemSpan>& spans,
+                                                                            std::string_view kind) {
+  return moved_range(project, input, item.id, item.source_start_ms, item.source_end_ms, spans, kind);
+}
 
 // The stored lists of the first scene as an edit may write them back: an unreadable list is an
 // error, so that no tool overwrites what it could not read (item_lists.cpp).

@@ -2,6 +2,7 @@
 
 #include "item_executors.h"
 
+#include "vl_agent/span_check.h"
 #include "vl_agent/tool_args.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/lane_rows.h"
@@ -137,6 +138,20 @@ vl::Result<std::optional<tools::SourceRange>, std::string> read_update_range(
   auto range = tools::parse_range(segments, start->value_or(shown.start_ms), end->value_or(shown.end_ms));
   if (!range) return vl::Err(std::move(range.error()));
   return std::optional<tools::SourceRange>(*range);
+}
+
+vl::Result<std::optional<tools::SourceRange>, std::string> moved_range(const vl_project::Project& project,
+                                                                       const pj::Value& input, std::string_view id,
+                                                                       double source_start_ms, double source_end_ms,
+                                                                       const std::vector<tools::ItemSpan>& spans,
+                                                                       std::string_view kind) {
+  const auto segments = vl_engine::timeline::build_segments(project.scenes.front().slices);
+  auto range = read_update_range(segments, input, source_start_ms, source_end_ms);
+  if (!range) return vl::Err(std::move(range.error()));
+  if (*range)
+    if (auto free = tools::check_range_free(project, spans, kind, (*range)->start_ms, (*range)->end_ms, id); !free)
+      return vl::Err(std::move(free.error()));
+  return range;
 }
 
 ToolResult remove_tool(ToolContext& context, const pj::Value& input) {

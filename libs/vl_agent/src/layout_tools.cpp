@@ -14,7 +14,6 @@
 namespace vl_agent::items {
 
 namespace pj = vl_json;
-namespace tl = vl_engine::timeline;
 using tools::ToolOutput;
 
 namespace {
@@ -24,26 +23,18 @@ constexpr std::string_view kLayout = "camera layout";
 }  // namespace
 
 ToolResult add_layout_tool(ToolContext& context, const pj::Value& input) {
-  auto start = tools::require_number(input, "start_ms");
-  if (!start) return vl::Err(std::move(start.error()));
-  auto end = tools::require_number(input, "end_ms");
-  if (!end) return vl::Err(std::move(end.error()));
-  vl_project::Scene& scene = context.project.scenes.front();
-  auto range = tools::parse_range(tl::build_segments(scene.slices), *start, *end);
+  auto range = tools::new_item_range(context.project, input, tools::layout_ranges(context.project), kLayout);
   if (!range) return vl::Err(std::move(range.error()));
-  if (auto free = tools::check_range_free(context.project, tools::layout_ranges(context.project), kLayout,
-                                          range->start_ms, range->end_ms);
-      !free)
-    return vl::Err(std::move(free.error()));
   auto type = layout_type_arg(input);
   if (!type) return vl::Err(std::move(type.error()));
   if (!*type) return vl::Err(std::string("`type` is required"));
 
-  vl_project::Layout layout = vl_project::new_camera_layout(**type, range->start_ms, range->end_ms);
+  vl_project::Layout layout = vl_project::new_camera_layout(**type, range->source.start_ms, range->source.end_ms);
   std::string id = layout.id;
-  scene.layouts.push_back(std::move(layout));
-  return ToolOutput::changed(pj::Object{{"id", std::move(id)}}, "Layout " + **type + " " + tools::format_time(*start) +
-                                                                    " \u2013 " + tools::format_time(*end));
+  context.project.scenes.front().layouts.push_back(std::move(layout));
+  return ToolOutput::changed(pj::Object{{"id", std::move(id)}}, "Layout " + **type + " " +
+                                                                    tools::format_time(range->start_ms) + " \u2013 " +
+                                                                    tools::format_time(range->end_ms));
 }
 
 ToolResult update_layout_tool(ToolContext& context, const pj::Value& input) {
@@ -52,14 +43,8 @@ ToolResult update_layout_tool(ToolContext& context, const pj::Value& input) {
   vl_project::Scene& scene = context.project.scenes.front();
   vl_project::Layout* layout = tools::find_by_id(scene.layouts, *id);
   if (!layout) return vl::Err("no camera layout " + std::string(*id));
-  auto range =
-      read_update_range(tl::build_segments(scene.slices), input, layout->source_start_ms, layout->source_end_ms);
+  auto range = moved_item_range(context.project, input, *layout, tools::layout_ranges(context.project), kLayout);
   if (!range) return vl::Err(std::move(range.error()));
-  if (*range)
-    if (auto free = tools::check_range_free(context.project, tools::layout_ranges(context.project), kLayout,
-                                            (*range)->start_ms, (*range)->end_ms, *id);
-        !free)
-      return vl::Err(std::move(free.error()));
   auto type = layout_type_arg(input);
   if (!type) return vl::Err(std::move(type.error()));
 

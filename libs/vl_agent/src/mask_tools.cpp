@@ -17,13 +17,27 @@
 namespace vl_agent::items {
 
 namespace pj = vl_json;
-namespace tl = vl_engine::timeline;
 using tools::ToolOutput;
 
 namespace {
 
 constexpr std::string_view kMask = "mask";
 constexpr std::string_view kBlurType = "sensitive-data";
+
+// What a mask shows: the project type of "kind" (none when not given) and the rectangles of
+// "areas" (empty when not given), read in that order.
+struct MaskLook {
+  std::optional<std::string_view> type;
+  std::vector<vl_project::Rect> bounds;
+};
+
+vl::Result<MaskLook, std::string> read_look(const ToolContext& context, const pj::Value& input) {
+  auto type = mask_kind_arg(input);
+  if (!type) return vl::Err(std::move(type.error()));
+  auto bounds = read_areas(input, context.recording_size.width, context.recording_size.height);
+  if (!bounds) return vl::Err(std::move(bounds.error()));
+  return MaskLook{*type, std::move(*bounds)};
+}
 
 }  // namespace
 
@@ -41,31 +55,21 @@ vl::Result<std::vector<vl_project::Rect>, std::string> read_areas(const pj::Valu
 }
 
 ToolResult add_mask_tool(ToolContext& context, const pj::Value& input) {
-  auto start = tools::require_number(input, "start_ms");
-  if (!start) return vl::Err(std::move(start.error()));
-  auto end = tools::require_number(input, "end_ms");
-  if (!end) return vl::Err(std::move(end.error()));
-  vl_project::Scene& scene = context.project.scenes.front();
-  auto range = tools::parse_range(tl::build_segments(scene.slices), *start, *end);
+  auto range = tools::new_item_range(context.project, input, tools::mask_ranges(context.project), kMask);
   if (!range) return vl::Err(std::move(range.error()));
-  if (auto free = tools::check_range_free(context.project, tools::mask_ranges(context.project), kMask,
-                                          range->start_ms, range->end_ms);
-      !free)
-    return vl::Err(std::move(free.error()));
-  auto type = mask_kind_arg(input);
-  if (!type) return vl::Err(std::move(type.error()));
-  auto bounds = read_areas(input, context.recording_size.width, context.recording_size.height);
-  if (!bounds) return vl::Err(std::move(bounds.error()));
-  if (bounds->empty()) return vl::Err(std::string("`areas` needs at least one area"));
+  auto look = read_look(context, input);
+  if (!look) return vl::Err(std::move(look.error()));
+  if (look->bounds.empty()) return vl::Err(std::string("`areas` needs at least one area"));
 
-  const std::string_view stored_type = type->value_or(kBlurType);
-  vl_project::Mask mask =
-      vl_project::new_mask(std::string(stored_type), range->start_ms, range->end_ms, std::move(*bounds));
+  const std::string_view stored_type = look->type.value_or(kBlurType);
+  vl_project::Mask mask = vl_project::new_mask(std::string(stored_type), range->source.start_ms,
+                                               range->source.end_ms, std::move(look->bounds));
   std::string id = mask.id;
-  scene.masks.push_back(std::move(mask));
+  context.project.scenes.front().masks.push_back(std::move(mask));
   const std::string_view label = stored_type == "highlight" ? "Highlight" : "Blur";
-  return ToolOutput::changed(pj::Object{{"id", std::move(id)}}, std::string(label) + " " + tools::format_time(*start) +
-                                                                    " \u2013 " + tools::format_time(*end));
+  return ToolOutput::changed(pj::Object{{"id", std::move(id)}}, std::string(label) + " " +
+                                                                    tools::format_time(range->start_ms) + " \u2013 " +
+                                                                    tools::format_time(range->end_ms));
 }
 
 ToolResult update_mask_tool(ToolContext& context, const pj::Value& input) {
@@ -74,24 +78,17 @@ ToolResult update_mask_tool(ToolContext& context, const pj::Value& input) {
   vl_project::Scene& scene = context.project.scenes.front();
   vl_project::Mask* mask = tools::find_by_id(scene.masks, *id);
   if (!mask) return vl::Err("no mask " + std::string(*id));
-  auto range = read_update_range(tl::build_segments(scene.slices), input, mask->source_start_ms, mask->source_end_ms);
+  auto range = moved_item_range(context.project, input, *mask, tools::mask_ranges(context.project), kMask);
   if (!range) return vl::Err(std::move(range.error()));
-  if (*range)
-    if (auto free = tools::check_range_free(context.project, tools::mask_ranges(context.project), kMask,
-                                            (*range)->start_ms, (*range)->end_ms, *id);
-        !free)
-      return vl::Err(std::move(free.error()));
-  auto type = mask_kind_arg(input);
-  if (!type) return vl::Err(std::move(type.error()));
-  auto bounds = read_areas(input, context.recording_size.width, context.recording_size.height);
-  if (!bounds) return vl::Err(std::move(bounds.error()));
+  auto look = read_look(context, input);
+  if (!look) return vl::Err(std::move(look.error()));
 
   if (*range) {
     mask->source_start_ms = (*range)->start_ms;
     mask->source_end_ms = (*range)->end_ms;
   }
-  if (*type) mask->type = std::string(**type);
-  if (!bounds->empty()) mask->bounds = std::move(*bounds);
+  if (look->type) mask->type = std::string(*look->type);
+  if (!look->bounds.empty()) mask->bounds = std::move(look->bounds);
   auto blur = tools::optional_number(input, "blur");
   if (!blur) return vl::Err(std::move(blur.error()));
   if (*blur) mask->blur = std::clamp(**blur, 4.0, 100.0);

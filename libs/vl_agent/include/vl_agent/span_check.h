@@ -2,7 +2,9 @@
 // The rule that zooms, masks and camera layouts share: each lasts at least 0.5 s of source time
 // and none overlaps another of its kind in the first scene.
 
+#include "vl_agent/time_range.h"
 #include "vl_core/result.h"
+#include "vl_json/value.h"
 #include "vl_project/project.h"
 
 #include <optional>
@@ -24,6 +26,16 @@ struct ItemSpan {
 vl::Result<void, std::string> check_range_free(const vl_project::Project& project, const std::vector<ItemSpan>& spans,
                                                std::string_view kind, double start_ms, double end_ms,
                                                std::optional<std::string_view> skip_id = std::nullopt);
+
+// The source range of a new item from the required "start_ms" and "end_ms" (timeline times, also
+// returned as given for the tool's summary), checked against `spans` like check_range_free.
+struct NewItemRange {
+  double start_ms = 0;
+  double end_ms = 0;
+  SourceRange source;
+};
+vl::Result<NewItemRange, std::string> new_item_range(const vl_project::Project& project, const vl_json::Value& input,
+                                                     const std::vector<ItemSpan>& spans, std::string_view kind);
 
 // The spans of the first scene's zooms, masks and camera layouts, in stored order; the first
 // scene must exist.
