@@ -95,6 +95,7 @@ std::size_t take_ids(Items& items, const std::vector<std::string_view>& ids) {
 }
 
 void take_listed(Removal& r, const std::vector<std::string_view>& ids) {
+  if (ids.empty()) return;
   r.count += take_ids(r.scene.zooms, ids);
   r.count += take_ids(r.scene.masks, ids);
   r.count += take_ids(r.scene.layouts, ids);
@@ -158,7 +159,9 @@ ToolResult remove_tool(ToolContext& context, const pj::Value& input) {
   vl_project::Scene& scene = context.project.scenes.front();
   const auto segments = vl_engine::timeline::build_segments(scene.slices);
   Removal r{scene, {}, {}, {}, 0};
-  if (auto music = editable_music_parts(context.project, segments)) r.music = std::move(*music);
+  // Without music there are no parts to remove, and a part list kept for a later track stays.
+  if (context.project.config.audio.background_audio_file_name)
+    if (auto music = editable_music_parts(context.project, segments)) r.music = std::move(*music);
   if (auto clips = editable_audio_clips(scene)) r.audio_clips = std::move(*clips);
   if (auto list = tracks::read_tracks_for_edit(scene)) r.tracks = std::move(*list);
 

@@ -4,6 +4,7 @@
 #include "item_tool_checks.h"
 #include "vl_agent/item_tools.h"
 #include "vl_agent/testing/project_fixture.h"
+#include "vl_json/print.h"
 #include "vl_json/text_reader.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
@@ -152,6 +153,26 @@ TEST(AgentItemTools, RemoveOfDetachedAudioClipsKeepsTheListAndCompactsItsLayers)
   after = tracks::read_audio_clips(scene_of(c));
   ASSERT_TRUE(after) << "the audio stays detached, silent";
   EXPECT_TRUE(after->empty());
+}
+
+TEST(AgentItemTools, RemoveLeavesTheListsItDoesNotTouch) {
+  ToolContext c = one_mask();
+  vl_project::MusicClip kept;
+  kept.id = "p1", kept.duration_ms = 2000;
+  tracks::write_music_clips(scene_of(c), std::vector{kept});  // parts for a track not chosen yet
+  ASSERT_TRUE(call_tool(c, "remove", R"({"all":"masks"})"));
+  EXPECT_EQ(tracks::read_music_clips(scene_of(c)), (std::vector{kept}));
+
+  // A clip list that cannot be read is left as stored while the rest is removed, and unreadable
+  // music parts are none to remove: the music stays on.
+  ToolContext broken = full_project(true);
+  scene_of(broken).extra.insert("vlAudioClips", "broken");
+  scene_of(broken).extra.insert("vlMusicClips", 7);
+  auto r = call_tool(broken, "remove", R"({"ids":["m1","p1","music"],"all":"audio_clips"})");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->content, R"({"removed":1})");
+  EXPECT_EQ(pj::print_compact(*scene_of(broken).extra.get("vlAudioClips")), R"("broken")");
+  EXPECT_EQ(broken.project.config.audio.background_audio_file_name, "Ambient/Soft Pad.m4a");
 }
 
 TEST(AgentItemTools, RemoveRefusals) {
