@@ -30,8 +30,8 @@ struct CommonChanges {
 };
 
 // The optional number under `name` held to [low, high]; its error as the tool's.
-vl::Result<std::optional<double>, std::string> clamped_number(const pj::Value& input, std::string_view name,
-                                                              double low, double high) {
+vl::Result<std::optional<double>, std::string> clamped_number(const pj::Value& input, std::string_view name, double low,
+                                                              double high) {
   auto n = tools::optional_number(input, name);
   if (!n) return vl::Err(std::move(n.error()));
   if (!*n) return std::optional<double>();
@@ -76,7 +76,8 @@ ToolResult change_music_part(vl_project::Scene& scene, const std::vector<vl_proj
                              vl_project::MusicClip& part, const CommonChanges& c, const pj::Value& input) {
   if (c.start_ms) part.output_start_ms = std::max(*c.start_ms, 0.0);
   // Lower bounds only: a part may run as long, and fade as slowly, as the model asks.
-  constexpr std::pair<std::string_view, double> kFloors[] = {{"duration_ms", 200}, {"fade_in_ms", 0}, {"fade_out_ms", 0}};
+  constexpr std::pair<std::string_view, double> kFloors[] = {
+      {"duration_ms", 200}, {"fade_in_ms", 0}, {"fade_out_ms", 0}};
   double* const fields[] = {&part.duration_ms, &part.fade_in_ms, &part.fade_out_ms};
   for (std::size_t i = 0; i < std::size(kFloors); ++i) {
     auto n = tools::optional_number(input, kFloors[i].first);

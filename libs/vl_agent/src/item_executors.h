@@ -24,32 +24,26 @@ inline std::optional<bool> flag_member(const vl_json::Value& input, std::string_
 using tools::ToolContext;
 using tools::ToolResult;
 
-ToolResult remove_tool(ToolContext& context, const vl_json::Value& input);          // item_tools.cpp
-ToolResult add_mask_tool(ToolContext& context, const vl_json::Value& input);        // mask_tools.cpp
+ToolResult remove_tool(ToolContext& context, const vl_json::Value& input);    // item_tools.cpp
+ToolResult add_mask_tool(ToolContext& context, const vl_json::Value& input);  // mask_tools.cpp
 ToolResult update_mask_tool(ToolContext& context, const vl_json::Value& input);
-ToolResult add_layout_tool(ToolContext& context, const vl_json::Value& input);      // layout_tools.cpp
+ToolResult add_layout_tool(ToolContext& context, const vl_json::Value& input);  // layout_tools.cpp
 ToolResult update_layout_tool(ToolContext& context, const vl_json::Value& input);
 ToolResult set_audio_detached_tool(ToolContext& context, const vl_json::Value& input);  // audio_item_tools.cpp
 ToolResult update_audio_tool(ToolContext& context, const vl_json::Value& input);
-ToolResult set_music_tool(ToolContext& context, const vl_json::Value& input);       // music_tools.cpp
+ToolResult set_music_tool(ToolContext& context, const vl_json::Value& input);  // music_tools.cpp
 ToolResult add_music_tool(ToolContext& context, const vl_json::Value& input);
-ToolResult add_narration_tool(ToolContext& context, const vl_json::Value& input);   // narration_tools.cpp
+ToolResult add_narration_tool(ToolContext& context, const vl_json::Value& input);  // narration_tools.cpp
 ToolResult update_narration_tool(ToolContext& context, const vl_json::Value& input);
 
-// The new source range of an update of `item` (a mask or camera layout of the first scene) by
-// read_update_range, checked against the other `spans` of its kind; none when the range stays.
+// The new source range of an update of the item `id` (a mask or camera layout of the first
+// scene, now over the given source range) by read_update_range, checked against the other
+// `spans` of its kind; none when the range stays.
 vl::Result<std::optional<tools::SourceRange>, std::string> moved_range(const vl_project::Project& project,
                                                                        const vl_json::Value& input, std::string_view id,
                                                                        double source_start_ms, double source_end_ms,
                                                                        const std::vector<tools::ItemSpan>& spans,
                                                                        std::string_view kind);
-template <class Item>
-vl::Result<std::optional<tools::SourceRange>, std::string> moved_item_range(const vl_project::Project& project,
-                                                                            const vl_json::Value& input, const Item& item,
-                                                                            const std::vector<tools::ItemSpan>& spans,
-                                                                            std::string_view kind) {
-  return moved_range(project, input, item.id, item.source_start_ms, item.source_end_ms, spans, kind);
-}
 
 // The stored lists of the first scene as an edit may write them back: an unreadable list is an
 // error, so that no tool overwrites what it could not read (item_lists.cpp).

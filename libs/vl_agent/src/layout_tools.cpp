@@ -32,9 +32,9 @@ ToolResult add_layout_tool(ToolContext& context, const pj::Value& input) {
   vl_project::Layout layout = vl_project::new_camera_layout(**type, range->source.start_ms, range->source.end_ms);
   std::string id = layout.id;
   context.project.scenes.front().layouts.push_back(std::move(layout));
-  return ToolOutput::changed(pj::Object{{"id", std::move(id)}}, "Layout " + **type + " " +
-                                                                    tools::format_time(range->start_ms) + " \u2013 " +
-                                                                    tools::format_time(range->end_ms));
+  return ToolOutput::changed(
+      pj::Object{{"id", std::move(id)}},
+      "Layout " + **type + " " + tools::format_time(range->start_ms) + " \u2013 " + tools::format_time(range->end_ms));
 }
 
 ToolResult update_layout_tool(ToolContext& context, const pj::Value& input) {
@@ -43,7 +43,8 @@ ToolResult update_layout_tool(ToolContext& context, const pj::Value& input) {
   vl_project::Scene& scene = context.project.scenes.front();
   vl_project::Layout* layout = tools::find_by_id(scene.layouts, *id);
   if (!layout) return vl::Err("no camera layout " + std::string(*id));
-  auto range = moved_item_range(context.project, input, *layout, tools::layout_ranges(context.project), kLayout);
+  auto range = moved_range(context.project, input, *id, layout->source_start_ms, layout->source_end_ms,
+                           tools::layout_ranges(context.project), kLayout);
   if (!range) return vl::Err(std::move(range.error()));
   auto type = layout_type_arg(input);
   if (!type) return vl::Err(std::move(type.error()));

@@ -62,14 +62,14 @@ ToolResult add_mask_tool(ToolContext& context, const pj::Value& input) {
   if (look->bounds.empty()) return vl::Err(std::string("`areas` needs at least one area"));
 
   const std::string_view stored_type = look->type.value_or(kBlurType);
-  vl_project::Mask mask = vl_project::new_mask(std::string(stored_type), range->source.start_ms,
-                                               range->source.end_ms, std::move(look->bounds));
+  vl_project::Mask mask = vl_project::new_mask(std::string(stored_type), range->source.start_ms, range->source.end_ms,
+                                               std::move(look->bounds));
   std::string id = mask.id;
   context.project.scenes.front().masks.push_back(std::move(mask));
   const std::string_view label = stored_type == "highlight" ? "Highlight" : "Blur";
-  return ToolOutput::changed(pj::Object{{"id", std::move(id)}}, std::string(label) + " " +
-                                                                    tools::format_time(range->start_ms) + " \u2013 " +
-                                                                    tools::format_time(range->end_ms));
+  return ToolOutput::changed(
+      pj::Object{{"id", std::move(id)}},
+      std::string(label) + " " + tools::format_time(range->start_ms) + " \u2013 " + tools::format_time(range->end_ms));
 }
 
 ToolResult update_mask_tool(ToolContext& context, const pj::Value& input) {
@@ -78,7 +78,8 @@ ToolResult update_mask_tool(ToolContext& context, const pj::Value& input) {
   vl_project::Scene& scene = context.project.scenes.front();
   vl_project::Mask* mask = tools::find_by_id(scene.masks, *id);
   if (!mask) return vl::Err("no mask " + std::string(*id));
-  auto range = moved_item_range(context.project, input, *mask, tools::mask_ranges(context.project), kMask);
+  auto range = moved_range(context.project, input, *id, mask->source_start_ms, mask->source_end_ms,
+                           tools::mask_ranges(context.project), kMask);
   if (!range) return vl::Err(std::move(range.error()));
   auto look = read_look(context, input);
   if (!look) return vl::Err(std::move(look.error()));

@@ -159,9 +159,11 @@ vl::Result<std::optional<std::string>, std::string> resolve_language(const ToolC
 
 // A given speed from 0.5 to 2.0 reads as given (the host holds each engine to its own range);
 // without one the panel's speed, held to 0.7..1.3.
-vl::Result<double, std::string> narration_speed(const std::optional<double>& given, const vl_project::AudioConfig& audio) {
+vl::Result<double, std::string> narration_speed(const std::optional<double>& given,
+                                                const vl_project::AudioConfig& audio) {
   if (!given) {
-    const double panel = audio.vl_narration_speed && std::isfinite(*audio.vl_narration_speed) ? *audio.vl_narration_speed : 1;
+    const double panel =
+        audio.vl_narration_speed && std::isfinite(*audio.vl_narration_speed) ? *audio.vl_narration_speed : 1;
     return std::clamp(panel, 0.7, 1.3);
   }
   if (*given < 0.5 || *given > 2.0) return vl::Err(std::string("`speed` is 0.7\u20131.3 (1 = normal)"));
@@ -192,8 +194,8 @@ struct Reading {
 };
 
 // The voice, language and speed of a reading, checked in that order.
-vl::Result<Reading, std::string> reading_of(const ToolContext& context, const pj::Value& input, const HostVoices& voices,
-                                            vl::Result<std::string, std::string> voice,
+vl::Result<Reading, std::string> reading_of(const ToolContext& context, const pj::Value& input,
+                                            const HostVoices& voices, vl::Result<std::string, std::string> voice,
                                             const std::optional<double>& speed) {
   if (!voice) return vl::Err(std::move(voice.error()));
   auto language = resolve_language(context, input, voices, *voice);
@@ -203,7 +205,8 @@ vl::Result<Reading, std::string> reading_of(const ToolContext& context, const pj
   return Reading{std::move(*voice), std::move(*language), *chosen_speed};
 }
 
-vl::Result<NarrationTake, std::string> speak(const ToolContext& context, std::string_view text, const Reading& reading) {
+vl::Result<NarrationTake, std::string> speak(const ToolContext& context, std::string_view text,
+                                             const Reading& reading) {
   auto host = tools::require_host(context);
   if (!host) return vl::Err(std::move(host.error()));
   return (*host)->speak(text, reading.voice, reading.speed, reading.language);
@@ -219,8 +222,9 @@ ToolResult add_narration_tool(ToolContext& context, const pj::Value& input) {
   if (!start) return vl::Err(std::move(start.error()));
   const HostVoices voices = host_voices(context);
   auto speed = tools::optional_number(input, "speed");
-  auto reading = reading_of(context, input, voices, resolve_voice(context, voices, requested_voice(context, input, voices)),
-                            speed ? *speed : std::nullopt);
+  auto reading =
+      reading_of(context, input, voices, resolve_voice(context, voices, requested_voice(context, input, voices)),
+                 speed ? *speed : std::nullopt);
   if (!reading) return vl::Err(std::move(reading.error()));
   if (!speed) return vl::Err(std::move(speed.error()));
 
@@ -254,8 +258,9 @@ ToolResult update_narration_tool(ToolContext& context, const pj::Value& input) {
   if (!take) return vl::Err("no voice-over " + std::string(*id));
   const std::optional<std::string> current_voice = vl_project::kokoro_voice_id(*take);
   if (!current_voice)
-    return vl::Err(std::string("that take was recorded with a microphone, not read by an AI voice; only narration "
-                               "takes can be read again"));
+    return vl::Err(
+        std::string("that take was recorded with a microphone, not read by an AI voice; only narration "
+                    "takes can be read again"));
   const std::optional<std::string_view> current_text =
       take->source.is_object() ? tools::text_member(take->source, "text") : std::nullopt;
   const double source_start = take->source_start_ms;

@@ -24,7 +24,8 @@ vl_project::AudioConfig& audio_of(ToolContext& c) { return c.project.config.audi
 
 // Two recorded slices (the second at double speed), microphone and system audio, and take "v1".
 ToolContext recorded() {
-  ToolContext c = tool_context_of(ProjectBuilder().slice("a", 0, 10000).slice("b", 20000, 30000, 0.5).voice_over("v1", 2000, 3000).build());
+  ToolContext c = tool_context_of(
+      ProjectBuilder().slice("a", 0, 10000).slice("b", 20000, 30000, 0.5).voice_over("v1", 2000, 3000).build());
   c.recorded_tracks = {AudioClipTrack::Microphone, AudioClipTrack::SystemAudio};
   return c;
 }
@@ -117,7 +118,7 @@ TEST(AgentAudioTools, UpdateVoiceOver) {
   EXPECT_EQ(take.boost_db, 6);
   EXPECT_TRUE(take.is_disabled);  // muted stands for disabled
   ASSERT_TRUE(call_tool(c, "update_audio", R"({"id":"v1","disabled":false,"muted":true,"start_ms":12000})"));
-  EXPECT_FALSE(take.is_disabled);  // disabled wins
+  EXPECT_FALSE(take.is_disabled);          // disabled wins
   EXPECT_EQ(take.source_start_ms, 24000);  // 2 s into the double-speed slice
   expect_refused(c, "update_audio", R"({"id":"v1","volume":0.2,"boost_db":[1]})", "`boost_db` must be a number");
 
@@ -128,8 +129,9 @@ TEST(AgentAudioTools, UpdateVoiceOver) {
 TEST(AgentAudioTools, UpdateMusicPartStoresTheImpliedPart) {
   ToolContext c = recorded();
   audio_of(c).background_audio_file_name = "Ambient/Soft Pad.m4a";
-  auto r = call_tool(c, "update_audio",
-                     R"({"id":"music","volume":1.5,"duration_ms":50,"fade_in_ms":-10,"fade_out_ms":300,"start_ms":-1})");
+  auto r =
+      call_tool(c, "update_audio",
+                R"({"id":"music","volume":1.5,"duration_ms":50,"fade_in_ms":-10,"fade_out_ms":300,"start_ms":-1})");
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->summary, "Changed the music");
   auto parts = tracks::read_music_clips(scene_of(c));

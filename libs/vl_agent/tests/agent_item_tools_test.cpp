@@ -209,8 +209,9 @@ TEST(AgentItemTools, AddMaskStoresSourceRangeTypeAndPixelAreas) {
   // The summary names the times as given, not as clamped; 300 ms at double speed is 600 ms of source.
   ToolContext fast = one_mask();
   scene_of(fast).slices[0].time_scale = 0.5;
-  r = call_tool(fast, "add_mask", R"({"start_ms":-50,"end_ms":300,"kind":"highlight",)"
-                                  R"("areas":[{"x":0,"y":0,"width":1,"height":1}]})");
+  r = call_tool(fast, "add_mask",
+                R"({"start_ms":-50,"end_ms":300,"kind":"highlight",)"
+                R"("areas":[{"x":0,"y":0,"width":1,"height":1}]})");
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->summary, "Highlight 0:00.0 \u2013 0:00.3");
   EXPECT_EQ(scene_of(fast).masks.back().type, "highlight");
@@ -228,7 +229,8 @@ TEST(AgentItemTools, AddMaskRefusals) {
                    "`areas` needs at least one area");
   expect_refused(c, "add_mask", R"({"start_ms":1000,"end_ms":5000,"areas":[{"x":0,"y":0,"width":1}]})",
                  "`height` must be a number");
-  expect_refused(c, "add_mask", R"({"start_ms":1000,"end_ms":1400,)" + area + "}", "a mask must be at least 0.5 s long");
+  expect_refused(c, "add_mask", R"({"start_ms":1000,"end_ms":1400,)" + area + "}",
+                 "a mask must be at least 0.5 s long");
   expect_refused(c, "add_mask", R"({"start_ms":70000,"end_ms":80000,)" + area + "}",
                  "the range 1:00.0\u20131:00.0 is empty or outside the video (1:00.0 long)");
   const std::string overlap =
@@ -256,7 +258,9 @@ TEST(AgentItemTools, UpdateMaskChangesWhatItIsGiven) {
   EXPECT_EQ(m.bounds, (std::vector<vl_project::Rect>{{0, 0, 10, 10}}));  // an empty list keeps them
   EXPECT_EQ(m.type, "sensitive-data");
 
-  ASSERT_TRUE(call_tool(c, "update_mask", R"({"id":"m2","blur":500,"kind":"blur","areas":[{"x":0.5,"y":0.5,"width":0.5,"height":0.5}]})"));
+  ASSERT_TRUE(
+      call_tool(c, "update_mask",
+                R"({"id":"m2","blur":500,"kind":"blur","areas":[{"x":0.5,"y":0.5,"width":0.5,"height":0.5}]})"));
   EXPECT_EQ(scene_of(c).masks[1].blur, 100);
   EXPECT_EQ(scene_of(c).masks[1].type, "sensitive-data");
   EXPECT_EQ(scene_of(c).masks[1].bounds, (std::vector<vl_project::Rect>{{960, 540, 960, 540}}));
@@ -269,8 +273,9 @@ TEST(AgentItemTools, UpdateMaskRefusalsLeaveTheMask) {
   scene_of(c).masks.push_back(mask_at("m2", 20000, 25000));
   expect_refused(c, "update_mask", R"({"id":3})", "`id` is required");
   expect_refused(c, "update_mask", R"({"id":"M1"})", "no mask M1");
-  expect_refused(c, "update_mask", R"({"id":"m1","end_ms":21000})",
-                 "this overlaps mask m2 (0:20.0 \u2013 0:25.0); masks cannot overlap, so change or remove that one first");
+  expect_refused(
+      c, "update_mask", R"({"id":"m1","end_ms":21000})",
+      "this overlaps mask m2 (0:20.0 \u2013 0:25.0); masks cannot overlap, so change or remove that one first");
   expect_refused(c, "update_mask", R"({"id":"m1","kind":"dim"})", "unknown mask kind dim (blur or highlight)");
   // A late failure comes after the range, type and areas were written; the entry undoes them.
   expect_refused(c, "update_mask", R"({"id":"m1","start_ms":0,"kind":"highlight","dim":"half"})",

@@ -48,17 +48,19 @@ TEST(AgentItemTurn, ABlurALayoutAndANarrationLandInTheSavedPackage) {
 
   const auto turn = vl_agent::testing::run_scripted_turn(
       context,
-      {model_reply(tool_use("a", "add_mask",
-                            R"({"start_ms":200,"end_ms":1800,"areas":[{"x":0.5,"y":0.25,"width":0.25,"height":0.5}]})") +
-                       "," + tool_use("b", "add_layout", R"({"start_ms":1000,"end_ms":2500,"type":"camera-overlay"})"),
-                   "tool_use"),
+      {model_reply(
+           tool_use("a", "add_mask",
+                    R"({"start_ms":200,"end_ms":1800,"areas":[{"x":0.5,"y":0.25,"width":0.25,"height":0.5}]})") +
+               "," + tool_use("b", "add_layout", R"({"start_ms":1000,"end_ms":2500,"type":"camera-overlay"})"),
+           "tool_use"),
        model_reply(tool_use("c", "add_narration", R"({"text":"Here is the new screen.","start_ms":500})"), "tool_use"),
        vl_agent::testing::done_reply()},
       "blur the email, show my camera in the corner and narrate the start");
 
   ASSERT_EQ(turn.requests.size(), 3u);
-  EXPECT_EQ(turn.steps, (std::vector<std::string>{"Blur 0:00.2 \u2013 0:01.8", "Layout camera-overlay 0:01.0 \u2013 0:02.5",
-                                                  "Narration 0:00.5 \u2013 0:02.0"}));
+  EXPECT_EQ(turn.steps,
+            (std::vector<std::string>{"Blur 0:00.2 \u2013 0:01.8", "Layout camera-overlay 0:01.0 \u2013 0:02.5",
+                                      "Narration 0:00.5 \u2013 0:02.0"}));
   const auto narrated = last_results(turn.requests[2]);
   ASSERT_EQ(narrated.size(), 1u);
   EXPECT_NE(narrated[0].find(R"("startMs":500.0,"endMs":2000.0,"voice":"am_fenrir","language":"en"})"),

@@ -138,13 +138,15 @@ TEST(AgentNarration, LanguagesAndSpeeds) {
       {R"("speed":1.8)", "", "1.800000 -", true},
       {R"("speed":0.5)", "", "0.500000 -", true},
       {R"("speed":null)", "", "1.000000 -", true},
-      {R"("language":"english")", "", "`language` is a two-letter language code (\"es\", \"de\", \"ja\"), not english", false},
+      {R"("language":"english")", "", "`language` is a two-letter language code (\"es\", \"de\", \"ja\"), not english",
+       false},
       {R"("language":"e1")", "", "`language` is a two-letter language code (\"es\", \"de\", \"ja\"), not e1", false},
       {R"("speed":0.4)", "", "`speed` is 0.7\u20131.3 (1 = normal)", false},
       {R"("speed":2.5)", "", "`speed` is 0.7\u20131.3 (1 = normal)", false},
       {R"("speed":"fast")", "", "`speed` must be a number", false},
       // The language's error comes before the speed's.
-      {R"("speed":"fast","language":"e1")", "", "`language` is a two-letter language code (\"es\", \"de\", \"ja\"), not e1", false},
+      {R"("speed":"fast","language":"e1")", "",
+       "`language` is a two-letter language code (\"es\", \"de\", \"ja\"), not e1", false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.args);
@@ -209,7 +211,8 @@ TEST(AgentNarration, AddNarrationPlacesTheTakeAndTellsWhereItEnds) {
   expect_refused(n.context, "add_narration", R"({"text":"Hi.","start_ms":-1})",
                  "0:00.0 is not on the timeline (it is 0:10.0 long)");
   n.host->take = vl::Err(std::string("the voice model could not be downloaded"));
-  expect_refused(n.context, "add_narration", R"({"text":"Hi.","start_ms":0})", "the voice model could not be downloaded");
+  expect_refused(n.context, "add_narration", R"({"text":"Hi.","start_ms":0})",
+                 "the voice model could not be downloaded");
   n.context.host.reset();
   expect_refused(n.context, "add_narration", R"({"text":"Hi.","start_ms":0})", "not available here (no editor)");
 }
@@ -234,7 +237,8 @@ TEST(AgentNarration, UpdateNarrationReadsTheTakeAgainKeepingWhatItIsNotGiven) {
   // Only "language": null is a change: the same words, the same voice, the panel's language.
   // Called past the entry, whose repacking of the audio lanes would move the take's lane.
   n.context.project.config.audio.vl_narration_language = "de";
-  auto answer = vl_agent::items::run_item_tool(n.context, "update_narration", *pj::parse(R"({"id":"n1","language":null})"));
+  auto answer =
+      vl_agent::items::run_item_tool(n.context, "update_narration", *pj::parse(R"({"id":"n1","language":null})"));
   ASSERT_TRUE(answer);
   auto r = std::move(*answer);
   ASSERT_TRUE(r) << r.error();
@@ -258,7 +262,8 @@ TEST(AgentNarration, UpdateNarrationReadsTheTakeAgainKeepingWhatItIsNotGiven) {
   EXPECT_EQ(n.context.project.scenes[0].voice_overs[0].volume, 0.4);
 
   const std::string nothing = "give the new text, voice, speed or language";
-  expect_refused(n.context, "update_narration", R"({"text":"Hi."})", "`id` is required (a voice-over from get_project)");
+  expect_refused(n.context, "update_narration", R"({"text":"Hi."})",
+                 "`id` is required (a voice-over from get_project)");
   expect_refused(n.context, "update_narration", R"({"id":"N1","text":"Hi."})", "no voice-over N1");
   expect_refused(n.context, "update_narration", R"({"id":"mic","text":"Hi."})",
                  "that take was recorded with a microphone, not read by an AI voice; only narration takes can be "
