@@ -4,7 +4,6 @@
 // place, one call after another.
 
 #include "vl_agent/host.h"
-#include "vl_core/geometry.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/project.h"
 #include "vl_project/scene.h"
@@ -45,7 +44,7 @@ struct ToolContext {
   std::vector<EditorRequest> editor_requests;
   std::string request_text;             // the user's request of this turn
   std::shared_ptr<Host> host;           // none without an editor
-  vl::Size recording_size;              // the recording's frame in pixels: the mask tools' areas
+  vl_project::Size recording_size;      // the recording's frame in pixels: the mask tools' areas
 };
 
 }  // namespace vl_agent::tools
