@@ -49,6 +49,7 @@ vl_agent::tools::ToolContext call_context(const vl_project::ProjectPackage& pack
   if (!media) return context;
   context.transcript_words = transcript_words(session, *media);
   context.recorded_tracks = recorded_tracks(*media);
+  context.recording_size = {double(media->width), double(media->height)};
   if (auto input = vl_session::source::open_input(*media, session)) {
     const bool typing = package.project.config.zooms.vl_zoom_on_typing.value_or(true);
     context.auto_zoom_candidates = vl_engine::auto_zooms(*input, media->duration_ms, kAutoZoomLevel, typing);

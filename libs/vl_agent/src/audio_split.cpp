@@ -1,5 +1,7 @@
 #include "vl_agent/audio_split.h"
 
+#include "item_executors.h"
+
 #include "vl_agent/item_lookup.h"
 #include "vl_agent/time_text.h"
 #include "vl_engine/audio_lanes.h"
@@ -29,8 +31,8 @@ ToolResult split_audio_item(tools::ToolContext& context, std::string_view id, do
   const std::string t = tools::format_time(at_ms);
 
   // A list that cannot be read is refused: writing it back would store it empty.
-  auto clips = tracks::read_audio_clips_for_edit(scene);
-  if (!clips) return vl::Err("the stored audio clips cannot be read: " + clips.error().text());
+  auto clips = editable_audio_clips(scene);
+  if (!clips) return vl::Err(std::move(clips.error()));
   if (*clips && tools::find_by_id(**clips, id)) {
     std::optional<std::string> right = tracks::split_audio_clip(**clips, id, at_ms, false);
     if (!right) return vl::Err(t + " is not inside that audio clip, or too close to its edge");
@@ -44,9 +46,9 @@ ToolResult split_audio_item(tools::ToolContext& context, std::string_view id, do
     return split_done(std::move(*right), "voice-over", t);
   }
 
-  if (auto stored = tracks::read_music_clips_for_edit(scene); !stored)
-    return vl::Err("the stored music parts cannot be read: " + stored.error().text());
-  std::vector<vl_project::MusicClip> parts = vl_engine::lanes::music_parts(context.project, segments);
+  auto listed = editable_music_parts(context.project, segments);
+  if (!listed) return vl::Err(std::move(listed.error()));
+  std::vector<vl_project::MusicClip>& parts = *listed;
   for (std::size_t j = 0; j < parts.size(); ++j) {
     if (parts[j].id != id) continue;
     std::optional<vl_project::MusicClip> right = tracks::split_music_clip(parts[j], at_ms);

@@ -39,6 +39,10 @@ bool is_known_voice(std::span<const VoiceEntry> listed, std::string_view voice) 
 
 namespace vl_agent::items {
 
+vl_json::Value narration_source(std::string_view text, std::string_view voice_id) {
+  return vl_json::Object{{"type", "kokoro"}, {"text", text}, {"voiceId", voice_id}};
+}
+
 vl_project::VoiceOver narration_voice_over(double start_ms, double duration_ms, std::string file_name,
                                            std::string_view text, std::string_view voice_id) {
   vl_project::VoiceOver take;
@@ -46,7 +50,7 @@ vl_project::VoiceOver narration_voice_over(double start_ms, double duration_ms, 
   take.file_name = std::move(file_name);
   take.source_start_ms = start_ms;
   take.voiceover_duration_ms = duration_ms;
-  take.source = vl_json::Object{{"type", "kokoro"}, {"text", text}, {"voiceId", voice_id}};
+  take.source = narration_source(text, voice_id);
   take.attach_mode = "first-frame";
   take.time_scale = 1;
   take.volume = 1;

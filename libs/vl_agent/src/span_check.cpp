@@ -1,6 +1,7 @@
 #include "vl_agent/span_check.h"
 
 #include "vl_agent/time_text.h"
+#include "vl_agent/tool_args.h"
 #include "vl_agent/tool_entry.h"
 
 namespace vl_agent::tools {
@@ -36,7 +37,23 @@ vl::Result<void, std::string> check_range_free(const vl_project::Project& projec
   return {};
 }
 
+vl::Result<NewItemRange, std::string> new_item_range(const vl_project::Project& project, const vl_json::Value& input,
+                                                     const std::vector<ItemSpan>& spans, std::string_view kind) {
+  auto start = require_number(input, "start_ms");
+  if (!start) return vl::Err(std::move(start.error()));
+  auto end = require_number(input, "end_ms");
+  if (!end) return vl::Err(std::move(end.error()));
+  auto range = parse_range(vl_engine::timeline::build_segments(project.scenes.front().slices), *start, *end);
+  if (!range) return vl::Err(std::move(range.error()));
+  if (auto free = check_range_free(project, spans, kind, range->start_ms, range->end_ms); !free)
+    return vl::Err(std::move(free.error()));
+  return NewItemRange{*start, *end, *range};
+}
+
 std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().zooms); }
 std::vector<ItemSpan> mask_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().masks); }
+std::vector<ItemSpan> layout_ranges(const vl_project::Project& project) {
+  return spans_of(project.scenes.front().layouts);
+}
 
 }  // namespace vl_agent::tools

@@ -3,6 +3,7 @@
 #include "document_tools.h"
 
 #include "vl_agent/answer_tools.h"
+#include "vl_agent/item_tools.h"
 #include "vl_agent/recording_tools.h"
 #include "vl_agent/timeline_edit_tools.h"
 #include "vl_agent/tool_args.h"
@@ -33,6 +34,7 @@ Executor named(std::string_view tool, ToolResult (*run)(ToolContext&, const pj::
 }
 
 const Executor kExecutors[] = {
+    items::run_item_tool,
     run_get_project,
     run_get_config,
     run_patch_project,

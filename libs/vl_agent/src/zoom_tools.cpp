@@ -46,17 +46,10 @@ std::vector<vl_project::Zoom> fit_auto_zooms(const std::vector<vl_project::Zoom>
 }
 
 ToolResult add_zoom_tool(ToolContext& context, const pj::Value& input) {
-  auto start = require_number(input, "start_ms");
-  if (!start) return vl::Err(std::move(start.error()));
-  auto end = require_number(input, "end_ms");
-  if (!end) return vl::Err(std::move(end.error()));
+  auto named = new_item_range(context.project, input, zoom_ranges(context.project), kZoom);
+  if (!named) return vl::Err(std::move(named.error()));
+  const SourceRange* range = &named->source;
   vl_project::Scene& scene = context.project.scenes.front();
-  auto range = parse_range(tl::build_segments(scene.slices), *start, *end);
-  if (!range) return vl::Err(std::move(range.error()));
-  if (auto free = check_range_free(context.project, zoom_ranges(context.project), kZoom, range->start_ms,
-                                   range->end_ms);
-      !free)
-    return vl::Err(std::move(free.error()));
   auto level = read_level(input);
   if (!level) return vl::Err(std::move(level.error()));
 
@@ -72,7 +65,8 @@ ToolResult add_zoom_tool(ToolContext& context, const pj::Value& input) {
   std::string id = zoom.id;
   scene.zooms.push_back(std::move(zoom));
   return ToolOutput::changed(pj::Object{{"id", std::move(id)}}, "Zoom " + vl::shortest_number(*level) + "\u00d7 " +
-                                                                    format_time(*start) + " \u2013 " + format_time(*end));
+                                                                    format_time(named->start_ms) + " \u2013 " +
+                                                                    format_time(named->end_ms));
 }
 
 // Applies the arguments in order; what a later failing argument finds already stored stays, as

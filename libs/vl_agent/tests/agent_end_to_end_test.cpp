@@ -2,86 +2,32 @@
 // the backend's place: the model reads, edits and undoes, and the package keeps what it did.
 
 #include "package_fixture.h"
-#include "vl_agent/agent_turn.h"
+#include "turn_fixture.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_json/object_ops.h"
-#include "vl_json/print.h"
-#include "vl_json/text_reader.h"
-#include "vl_http/testing/test_server.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace end_to_end {
 
 namespace pj = vl_json;
-using vl_agent::AgentEvent;
 using vl_agent::tools::ToolContext;
 
-// A model reply of the given content blocks.
+using vl_agent::testing::last_results;
+using vl_agent::testing::tool_use;
+const std::string kDone = vl_agent::testing::done_reply();
+
 std::string reply(const std::string& blocks, const char* stop_reason) {
-  return R"({"model":"claude-sonnet-5-5","content":[)" + blocks + R"(],"stop_reason":")" + stop_reason +
-         R"(","usage":{"input_tokens":10,"output_tokens":2}})";
+  return vl_agent::testing::model_reply(blocks, stop_reason);
 }
-std::string call(const char* id, const char* name, const char* input) {
-  return std::string(R"({"type":"tool_use","id":")") + id + R"(","name":")" + name + R"(","input":)" + input + "}";
-}
-const std::string kDone = reply(R"({"type":"text","text":"Done."})", "end_turn");
-
-struct Turn {
-  std::vector<pj::Value> requests;  // the "request" of every request the turn made
-  std::vector<std::string> steps;   // the tool steps' texts, failures marked
-  std::vector<vl_project::Project> edits;  // what every ProjectEdited carried
-};
-
-// Runs one turn with the real tools on `context`, the server answering with `replies` in order.
-Turn run(ToolContext& context, const std::vector<std::string>& replies) {
-  vl_http::testing::TestServer server;
-  std::atomic<int> served{0};
-  server.respond("/agent", [&](const vl_http::testing::Recorded&) {
-    const std::size_t i = std::size_t(served++);
-    return vl_http::testing::Reply(200, replies[std::min(i, replies.size() - 1)]);
-  });
-  auto [tx, rx] = vl::channel<AgentEvent>();
-  const vl_agent::TurnPeers peers{{server.url("/agent"), "key", std::string(64, 'd')},
-                                  "claude-sonnet-5-5",
-                                  tx,
-                                  {},
-                                  vl_agent::tools::run_tool,
-                                  {[](std::chrono::seconds) {}, 600}};
-  const std::atomic<bool> stop{false};
-  vl_agent::run_turn({}, context, "make it shorter and zoom in", "Playhead 0:00.0", stop, peers);
-  tx = {};
-  Turn out;
-  while (auto e = rx.try_recv()) {
-    if (auto* step = std::get_if<AgentEvent::ToolStep>(&e->event))
-      out.steps.push_back((step->failed ? "failed " : "") + step->text);
-    if (auto* edited = std::get_if<AgentEvent::ProjectEdited>(&e->event)) out.edits.push_back(edited->project.clone());
-  }
-  for (const auto& r : server.requests()) {
-    auto body = pj::parse(r.body);
-    out.requests.push_back(body && body->find("request") ? pj::value_clone(*body->find("request")) : pj::Value());
-  }
-  return out;
-}
-
-// The tool results the request carries last, in call order, as compact text.
-std::vector<std::string> last_results(const pj::Value& request) {
-  const pj::Value* messages = request.find("messages");
-  if (!messages || !messages->is_array() || messages->as_array().empty()) return {};
-  std::vector<std::string> results;
-  for (const pj::Value& block : messages->as_array().back().find("content")->as_array()) {
-    if (const pj::Value* content = block.find("content")) {
-      results.push_back(content->is_string() ? std::string(content->as_string()) : pj::print_compact(*content));
-    }
-  }
-  return results;
+std::string call(const char* id, const char* name, const char* input) { return tool_use(id, name, input); }
+vl_agent::testing::TurnRecord run(ToolContext& context, const std::vector<std::string>& replies) {
+  return vl_agent::testing::run_scripted_turn(context, replies, "make it shorter and zoom in");
 }
 
 double duration_ms(const vl_project::Project& p) {
@@ -102,7 +48,7 @@ TEST(AgentEndToEnd, ATurnReadsCutsZoomsAndPatchesAndTheSavedPackageKeepsIt) {
   ASSERT_EQ(duration_ms(before), 3000.0);
 
   ToolContext context = context_of(*package);
-  const Turn turn = run(context, {
+  const auto turn = run(context, {
       reply(call("a", "get_project", "{}"), "tool_use"),
       reply(call("b", "cut", R"({"ranges":[{"start_ms":0,"end_ms":1000}]})") + "," +
                 call("c", "add_zoom", R"({"start_ms":500,"end_ms":1500})"),
@@ -149,7 +95,7 @@ TEST(AgentEndToEnd, ATurnReadsCutsZoomsAndPatchesAndTheSavedPackageKeepsIt) {
   // A second turn, holding the first turn's starting point as its earlier answer, undoes it.
   ToolContext again = context_of(*reopened);
   again.answer_snapshots.push_back(before.clone());
-  const Turn undo = run(again, {reply(call("e", "undo_answers", "{}"), "tool_use"), kDone});
+  const auto undo = run(again, {reply(call("e", "undo_answers", "{}"), "tool_use"), kDone});
   ASSERT_EQ(undo.requests.size(), 2u);
   EXPECT_EQ(undo.steps, (std::vector<std::string>{"Undid your last answer"}));
   EXPECT_EQ(last_results(undo.requests[1]),

@@ -44,10 +44,13 @@ bool is_known_voice(std::span<const VoiceEntry> listed, std::string_view voice);
 
 namespace vl_agent::items {
 
+// The source of a take read by an AI voice: {"type": "kokoro", "text": ..., "voiceId": ...}
+// (kokoro for every narration take, whichever voice spoke it).
+vl_json::Value narration_source(std::string_view text, std::string_view voice_id);
+
 // The voice-over of a take the host's speech operation wrote to `file_name`: a new id, the
 // take's start and length, full volume at normal speed over the recording (not hiding it),
-// and its source {"type": "kokoro", "text": ..., "voiceId": ...} (kokoro for every narration
-// take, whichever voice spoke it).
+// and its narration_source.
 vl_project::VoiceOver narration_voice_over(double start_ms, double duration_ms, std::string file_name,
                                            std::string_view text, std::string_view voice_id);
 

@@ -2,7 +2,9 @@
 // The rule that zooms, masks and camera layouts share: each lasts at least 0.5 s of source time
 // and none overlaps another of its kind in the first scene.
 
+#include "vl_agent/time_range.h"
 #include "vl_core/result.h"
+#include "vl_json/value.h"
 #include "vl_project/project.h"
 
 #include <optional>
@@ -25,8 +27,20 @@ vl::Result<void, std::string> check_range_free(const vl_project::Project& projec
                                                std::string_view kind, double start_ms, double end_ms,
                                                std::optional<std::string_view> skip_id = std::nullopt);
 
-// The spans of the first scene's zooms and masks, in stored order; the first scene must exist.
+// The source range of a new item from the required "start_ms" and "end_ms" (timeline times, also
+// returned as given for the tool's summary), checked against `spans` like check_range_free.
+struct NewItemRange {
+  double start_ms = 0;
+  double end_ms = 0;
+  SourceRange source;
+};
+vl::Result<NewItemRange, std::string> new_item_range(const vl_project::Project& project, const vl_json::Value& input,
+                                                     const std::vector<ItemSpan>& spans, std::string_view kind);
+
+// The spans of the first scene's zooms, masks and camera layouts, in stored order; the first
+// scene must exist.
 std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project);
 std::vector<ItemSpan> mask_ranges(const vl_project::Project& project);
+std::vector<ItemSpan> layout_ranges(const vl_project::Project& project);
 
 }  // namespace vl_agent::tools

@@ -46,6 +46,7 @@ struct ToolContext {
   std::string request_text;             // the user's request of this turn
   std::shared_ptr<Host> host;           // none without an editor
   std::optional<InputActivity> activity;  // the recording's input summarised; none without an input log
+  vl_project::Size recording_size;      // the recording's frame in pixels: the mask tools' areas
 };
 
 }  // namespace vl_agent::tools

@@ -3,7 +3,9 @@
 // answers what the test put in place, or "not scripted: {name}".
 
 #include "vl_agent/host.h"
+#include "vl_tts/wav.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +27,9 @@ class FakeHost : public Host {
     return HostResult<void>(vl::Err("no preset named " + std::string(name)));
   };
   std::vector<std::string> calls;
+  // When set, speak writes the scripted take into its "voiceovers" folder as a real WAV: silence
+  // of the take's length at the speech rate.
+  std::filesystem::path package;
 
   vl_json::Value options() override {
     calls.emplace_back("options");
@@ -65,6 +70,11 @@ class FakeHost : public Host {
                                   const std::optional<std::string>& language) override {
     record("speak", std::string(text) + " " + std::string(voice) + " " + std::to_string(speed) + " " +
                         language.value_or("-"));
+    if (!take || package.empty()) return take;
+    std::filesystem::create_directories(package / "voiceovers");
+    const std::vector<float> silence(static_cast<std::size_t>(take->duration_ms * vl_tts::kSpeechSampleRate / 1000));
+    if (auto written = vl_tts::write_wav(silence, package / "voiceovers" / take->file); !written)
+      return vl::Err("writing the take: " + written.error().text());
     return take;
   }
 
