@@ -12,6 +12,7 @@ namespace vl_capture::testing {
 struct LavfiVideo {
   std::string size = "320x180";
   double seconds = 2;
+  int rate = 30;
   std::vector<std::string> codec = {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
   bool sound = true;
   int rotate = 0;  // a display rotation written by a stream copy, as phones store it
@@ -21,7 +22,7 @@ struct LavfiVideo {
 inline bool make_video(const std::filesystem::path& path, const LavfiVideo& v = {}) {
   const std::filesystem::path made = v.rotate ? path.parent_path() / ("unrotated-" + path.filename().string()) : path;
   std::vector<std::string> args = {"-y", "-v", "error", "-f", "lavfi", "-i",
-                                   "testsrc2=size=" + v.size + ":rate=30:duration=" + std::to_string(v.seconds)};
+                                   "testsrc2=size=" + v.size + ":rate=" + std::to_string(v.rate) + ":duration=" + std::to_string(v.seconds)};
   if (v.sound) {
     args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(v.seconds)});
   }

@@ -54,7 +54,7 @@ void App::receive(ui::Context& ctx, screens::screen::Opening& s) {
     const projects::JobError error = f->error;
     back_to_start(ctx);
     screens::Home* home = start_home();
-    if (error.has<vl_project::Error::Cancelled>()) {
+    if (error.cancelled()) {
       if (home) home->set_notice("Import of \u201C" + projects::display_name(path) + "\u201D cancelled");
     } else if (error.has<vl_project::Error::NotAPackage>()) {
       vl::log::warn("vorelle::app", projects::could_not_open(path, error.text()));
