@@ -11,6 +11,7 @@
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/loom_link.h"
 #include "vl_capture/video_encoder.h"
+#include "vl_recording/folder/loom_routines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -24,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name.empty()) __builtin_trap();
   }
   (void)vl_capture::ffmpeg::listing_text_has(text, "libx264");
-  const std::vector<std::string_view> lines = {text};
-  auto it = lines.begin();
-  (void)vl_capture::loom::find_audio_rendition(it, lines.end(), "aud");
+  const std::string_view lines[] = {text};
+  (void)vl_recording::loom::audio_renditions(lines, "aud");
   // A pasted link: an id, when found, is 16 to 64 hexadecimal digits.
   if (auto id = vl_capture::loom::parse_video_id(text, "loom.com"); id && (id->size() < 16 || id->size() > 64))
     __builtin_trap();

@@ -73,6 +73,7 @@ vl::Result<void, RecordingError> run_long(const LongRun& run) {
   auto code = child->wait();
   if (!code) return vl::Err(RecordingError::io_at(run.subject, code.error()));
   if (*code != 0) {
+    if (run.failure_text) return vl::Err(RecordingError::capture(run.failure_text(vl::unicode::to_valid_utf8(errors))));
     return vl::Err(RecordingError::capture("ffmpeg could not " + std::string(run.operation) + ": " +
                                            std::string(vl::unicode::trim(vl::unicode::to_valid_utf8(errors)))));
   }

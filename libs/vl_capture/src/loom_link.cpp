@@ -25,8 +25,9 @@ std::optional<std::string> parse_video_id(std::string_view text) { return parse_
 
 std::optional<std::string> parse_video_id(std::string_view text, std::string_view dom) {
   std::string_view s = vl::unicode::trim(text);
+  // The scheme is compared exactly: "HTTPS://" stays and the host test then fails on it.
   for (std::string_view scheme : {"https://", "http://"})
-    if (s.size() >= scheme.size() && vl::equal_ignoring_ascii_case(s.substr(0, scheme.size()), scheme)) {
+    if (s.starts_with(scheme)) {
       s.remove_prefix(scheme.size());
       break;
     }
@@ -50,7 +51,7 @@ std::optional<std::string> parse_video_id(std::string_view text, std::string_vie
   if (id.size() < 16 || id.size() > 64) return std::nullopt;
   for (char c : id)
     if (!is_hex(c)) return std::nullopt;
-  return std::string(id);
+  return vl::ascii_lower(id);
 }
 
 }  // namespace vl_capture::loom

@@ -72,28 +72,3 @@ std::vector<std::string> hls_output_args(std::string_view stem) {
 }
 
 }  // namespace vl_capture::ffmpeg
-
-namespace vl_capture::loom {
-
-std::optional<std::string_view> hls_attribute(std::string_view line, std::string_view name) {
-  std::string key(name);
-  key.push_back('=');
-  const std::size_t at = line.find(key);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view value = line.substr(at + key.size());
-  if (!value.empty() && value.front() == '"') {
-    value.remove_prefix(1);
-    return value.substr(0, value.find('"'));
-  }
-  return value.substr(0, value.find(','));
-}
-
-bool is_audio_rendition_of(std::string_view line, std::string_view group_id) {
-  constexpr std::string_view kMedia = "#EXT-X-MEDIA:";
-  if (line.size() < kMedia.size() || line.substr(0, kMedia.size()) != kMedia) return false;
-  if (line.find("TYPE=AUDIO") == std::string_view::npos) return false;
-  if (hls_attribute(line, "GROUP-ID") != group_id) return false;
-  return hls_attribute(line, "URI").has_value();
-}
-
-}  // namespace vl_capture::loom

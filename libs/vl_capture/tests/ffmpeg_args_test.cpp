@@ -163,26 +163,5 @@ TEST(Microphones, EveryDeviceNamedLikeTheDefaultIsMarked) {
   EXPECT_FALSE(discover::microphones_from({"A"}, std::nullopt)[0].is_default);
 }
 
-TEST(HlsRendition, FirstAudioLineOfTheGroupWithAUri) {
-  const std::vector<std::string> lines = {
-      "#EXTM3U",
-      "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"a\"",
-      "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"aud\",URI=\"subs.m3u8\"",
-      "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"AUD\",URI=\"upper.m3u8\"",
-      "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",URI=\"audio.m3u8\"",
-      "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",URI=\"later.m3u8\"",
-  };
-  auto it = lines.begin();
-  const auto found = loom::find_audio_rendition(it, lines.end(), "aud");
-  ASSERT_TRUE(found);
-  EXPECT_EQ(loom::hls_attribute(*found, "URI"), "audio.m3u8");
-  EXPECT_EQ(it - lines.begin(), 5);
-  EXPECT_FALSE(loom::find_audio_rendition(it, lines.end(), "none"));
-  EXPECT_EQ(it, lines.end());
-  EXPECT_EQ(loom::hls_attribute("A=1,B=two", "B"), "two");
-  EXPECT_EQ(loom::hls_attribute("URI=\"open", "URI"), "open");
-  EXPECT_EQ(loom::hls_attribute("A=1", "B"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace vl_capture

@@ -19,6 +19,8 @@ struct Exchange {
   bool follows_redirects = false;
   bool too_large = false;
   bool refused = false;
+  bool not_taken = false;      // `on_body` turned a piece down
+  std::uint64_t streamed = 0;  // bytes handed to `on_body`
 
   // Once per answer, at the blank line that ends its headers: an interim answer (1xx) or a
   // redirect that will be followed is not the one whose body is kept.
@@ -55,6 +57,15 @@ struct Exchange {
     auto* x = static_cast<Exchange*>(self);
     if (x->easy->stopped()) return 0;
     std::size_t n = size * count;
+    if (x->request.on_body) {
+      if (!x->request.on_body(std::string_view(data, n))) {
+        x->not_taken = true;
+        return 0;
+      }
+      x->streamed += n;
+      if (x->request.on_body_progress) x->request.on_body_progress(x->streamed);
+      return n;
+    }
     if (const auto& max = x->request.max_body) {
       // Kept up to max + 1 bytes: the one over the limit is what shows the body too long.
       const std::uint64_t room = *max + 1 - std::min<std::uint64_t>(x->response.body.size(), *max + 1);
@@ -133,7 +144,9 @@ vl::Result<Response, Error> send(const Request& request, const Options& options)
       e = {ErrorCode::Refused, "the answer was refused", e.detail, x.response.status};
     if (!x.upload_error.empty() && e.code != ErrorCode::Cancelled)
       e = {ErrorCode::Upload, x.upload_error, e.detail, 0, 0, e.short_text};
-    e.received = x.response.body.size();
+    if (x.not_taken && e.code != ErrorCode::Cancelled)
+      e = {ErrorCode::WriteFile, "the answer's body was not taken", e.detail, x.response.status, 0, e.short_text};
+    e.received = request.on_body ? x.streamed : x.response.body.size();
     return vl::Err(std::move(e));
   }
   x.response.status = easy.status();

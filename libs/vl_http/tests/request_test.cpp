@@ -126,6 +126,34 @@ TEST(Limits, ABodyPastTheLimitFailsAndOneAtItPasses) {
   EXPECT_EQ(ok->body.size(), 4096u);
 }
 
+TEST(Streaming, PiecesGoToTheReceiverAndItsRefusalEndsTheTransfer) {
+  TestServer server;
+  const std::string body = testing::patterned_bytes(300'000);
+  server.reply("/s", Reply{200, body});
+  Request r;
+  r.url = server.url("/s");
+  std::string got;
+  std::uint64_t last_progress = 0;
+  r.on_body = [&](std::string_view piece) {
+    got.append(piece);
+    return true;
+  };
+  r.on_body_progress = [&](std::uint64_t n) { last_progress = n; };
+  auto ok = send(r, {});
+  ASSERT_TRUE(ok) << ok.error().text();
+  EXPECT_EQ(got, body);
+  EXPECT_TRUE(ok->body.empty());
+  EXPECT_EQ(last_progress, body.size());
+
+  int pieces = 0;
+  r.on_body = [&](std::string_view) { return ++pieces < 2; };
+  auto refused = send(r, {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, ErrorCode::WriteFile);
+  EXPECT_EQ(pieces, 2);
+  EXPECT_LT(refused.error().received, body.size());
+}
+
 TEST(SendJson, PostsAndReadsJson) {
   TestServer server;
   server.reply("POST", "/items", {201, R"({"id":7})"});

@@ -101,17 +101,36 @@ TEST(LoomRoutines, AttributesAndSegmentNames) {
   EXPECT_EQ(loom::hls_attribute(R"(X:URI="open)", "URI"), "open");
   EXPECT_EQ(loom::hls_attribute("X:A=", "A"), "");
   EXPECT_EQ(loom::hls_attribute("X:a=1", "A"), std::nullopt);
+  // A name counts only where an attribute starts: not inside a longer name.
+  EXPECT_EQ(loom::hls_attribute("#EXT-X-STREAM-INF:AVERAGE-BANDWIDTH=9,BANDWIDTH=5", "BANDWIDTH"), "5");
+  EXPECT_EQ(loom::hls_attribute("BANDWIDTH=7,CODECS=\"a,b\"", "BANDWIDTH"), "7");
+  EXPECT_EQ(loom::hls_attribute("#EXT-X-STREAM-INF:AVERAGE-BANDWIDTH=9", "BANDWIDTH"), std::nullopt);
+  EXPECT_EQ(loom::hls_attribute("X:NAME=\"URI=x\",URI=\"y\"", "URI"), "y");
 
-  EXPECT_EQ(loom::resolve_reference("https://h/p/x.m3u8?sig=1/2", "seg.ts"), "https://h/p/seg.ts");
-  EXPECT_EQ(loom::resolve_reference("https://h/p/x.m3u8", "http://o/s.ts"), "http://o/s.ts");
+  EXPECT_EQ(loom::resolve_uri("https://h/p/x.m3u8?sig=1/2", "seg.ts"), "https://h/p/seg.ts");
+  EXPECT_EQ(loom::resolve_uri("https://h/p/x.m3u8", "http://o/s.ts"), "http://o/s.ts");
 
   loom::NameList names = {{"a", "clip0.ts"}, {"b", "clip1.ts"}, {"c", "clip2.ts"}};
-  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "segment.m4s?t=1", names), "clip3.m4s");
-  EXPECT_EQ(loom::local_segment_name("https://h/p/y.m3u8", "clip", "https://h/p/segment.m4s?t=1", names), "clip3.m4s");
+  EXPECT_EQ(loom::local_part_name("https://h/p/x.m3u8", "clip", "segment.m4s?t=1", names), "clip3.m4s");
+  EXPECT_EQ(loom::local_part_name("https://h/p/y.m3u8", "clip", "https://h/p/segment.m4s?t=1", names), "clip3.m4s");
   EXPECT_EQ(names.size(), 4u);
-  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "part", names), "clip4.bin");
-  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "a.b/c", names), "clip5.bin");
-  EXPECT_EQ(loom::local_segment_name("https://h/p/x.m3u8", "clip", "a.toolong", names), "clip6.bin");
+  EXPECT_EQ(loom::local_part_name("https://h/p/x.m3u8", "clip", "part", names), "clip4.bin");
+  EXPECT_EQ(loom::local_part_name("https://h/p/x.m3u8", "clip", "a.b/c", names), "clip5.bin");
+  EXPECT_EQ(loom::local_part_name("https://h/p/x.m3u8", "clip", "a.toolong", names), "clip6.bin");
+}
+
+TEST(LoomRoutines, AudioRenditionsOfAGroupWithAUri) {
+  const std::vector<std::string_view> lines = {
+      "#EXTM3U",
+      R"(#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="aud",NAME="no uri")",
+      R"(#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID="aud",URI="subs.m3u8")",
+      R"(#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="AUD",URI="upper.m3u8")",
+      R"(#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="aud",URI="audio.m3u8")",
+      R"(#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="aud",URI="")",
+      R"(#EXT-X-STREAM-INF:TYPE=AUDIO,GROUP-ID="aud",URI="x.m3u8")",
+  };
+  EXPECT_EQ(loom::audio_renditions(lines, "aud"), (std::vector<std::string_view>{lines[4], lines[5]}));
+  EXPECT_TRUE(loom::audio_renditions(lines, "none").empty());
 }
 
 TEST(LoomRoutines, Errors) {

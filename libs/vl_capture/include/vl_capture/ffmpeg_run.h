@@ -39,6 +39,10 @@ struct LongRun {
   double length_ms = 0;                  // the expected output length: progress is capped at it
   const std::atomic<bool>* cancel = nullptr;
   std::function<void(double ms)> on_progress = {};  // each output time, on the calling thread
+  // When set, the text of a non-zero exit made from ffmpeg's standard error (invalid UTF-8
+  // replaced), in place of the "ffmpeg could not" text: for a caller whose message names only
+  // the last line.
+  std::function<std::string(std::string_view errors)> failure_text = {};
 };
 
 // Runs the located ffmpeg to its end. Fails with FfmpegNotFound; Io at `subject` when it cannot

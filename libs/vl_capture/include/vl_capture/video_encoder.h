@@ -1,6 +1,7 @@
 #pragma once
 // The H.264 encoder of every stream the recording engine writes, its output arguments and
-// the segmented HLS output (fragmented-MP4 segments) those arguments end with.
+// the segmented HLS output (fragmented-MP4 segments) those arguments end with. Reading HLS
+// playlists is vl_recording/folder/loom_routines.h.
 
 #include <cstdint>
 #include <optional>
@@ -38,28 +39,3 @@ std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64
 std::vector<std::string> hls_output_args(std::string_view stem);
 
 }  // namespace vl_capture::ffmpeg
-
-namespace vl_capture::loom {
-
-// The value of `name` in one playlist line: the first "name=" (a plain substring search);
-// a quoted value up to the next quote (or the end), else up to the next comma.
-std::optional<std::string_view> hls_attribute(std::string_view line, std::string_view name);
-
-// The first "#EXT-X-MEDIA:" line with TYPE=AUDIO of group `group_id` that has a URI. `lines`
-// is consumed from the front up to and including the line returned.
-template <class It>
-std::optional<std::string_view> find_audio_rendition(It& begin, It end, std::string_view group_id);
-
-bool is_audio_rendition_of(std::string_view line, std::string_view group_id);
-
-template <class It>
-std::optional<std::string_view> find_audio_rendition(It& begin, It end, std::string_view group_id) {
-  while (begin != end) {
-    std::string_view line = *begin;
-    ++begin;
-    if (is_audio_rendition_of(line, group_id)) return line;
-  }
-  return std::nullopt;
-}
-
-}  // namespace vl_capture::loom

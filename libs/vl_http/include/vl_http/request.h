@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl_http {
@@ -44,6 +45,10 @@ struct Request {
   std::function<bool(Response&)> accept_headers;
   // Called after each piece of the body with the number of bytes kept so far.
   std::function<void(std::uint64_t received)> on_body_progress;
+  // When set, the body is handed over here piece by piece as it arrives and not kept in the
+  // Response (a file written while it streams); false ends the transfer with
+  // ErrorCode::WriteFile. `max_body` does not apply.
+  std::function<bool(std::string_view piece)> on_body;
 };
 
 struct Response {

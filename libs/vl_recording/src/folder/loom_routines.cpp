@@ -4,7 +4,7 @@
 
 namespace vl_recording::loom {
 
-std::string resolve_reference(std::string_view base, std::string_view reference) {
+std::string resolve_uri(std::string_view base, std::string_view reference) {
   if (reference.starts_with("http://") || reference.starts_with("https://")) return std::string(reference);
   base = base.substr(0, base.find('?'));
   const std::size_t slash = base.rfind('/');
@@ -14,7 +14,9 @@ std::string resolve_reference(std::string_view base, std::string_view reference)
 
 std::optional<std::string_view> hls_attribute(std::string_view line, std::string_view name) {
   const std::string key = std::string(name) + "=";
-  const std::size_t at = line.find(key);
+  // Only where an attribute starts, so that BANDWIDTH is not read out of AVERAGE-BANDWIDTH.
+  std::size_t at = line.find(key);
+  while (at != std::string_view::npos && at > 0 && line[at - 1] != ':' && line[at - 1] != ',') at = line.find(key, at + 1);
   if (at == std::string_view::npos) return std::nullopt;
   std::string_view rest = line.substr(at + key.size());
   if (rest.starts_with('"')) {
@@ -22,6 +24,15 @@ std::optional<std::string_view> hls_attribute(std::string_view line, std::string
     return rest.substr(0, rest.find('"'));
   }
   return rest.substr(0, rest.find(','));
+}
+
+std::vector<std::string_view> audio_renditions(std::span<const std::string_view> lines, std::string_view group) {
+  std::vector<std::string_view> found;
+  for (std::string_view line : lines) {
+    if (!line.starts_with("#EXT-X-MEDIA:") || line.find("TYPE=AUDIO") == std::string_view::npos) continue;
+    if (hls_attribute(line, "GROUP-ID") == group && hls_attribute(line, "URI")) found.push_back(line);
+  }
+  return found;
 }
 
 namespace {
@@ -39,9 +50,9 @@ std::string extension_of(std::string_view reference) {
 
 }  // namespace
 
-std::string local_segment_name(std::string_view base, std::string_view prefix, std::string_view reference,
+std::string local_part_name(std::string_view base, std::string_view prefix, std::string_view reference,
                                NameList& names) {
-  std::string address = resolve_reference(base, reference);
+  std::string address = resolve_uri(base, reference);
   for (const auto& [known, local] : names) {
     if (known == address) return local;
   }

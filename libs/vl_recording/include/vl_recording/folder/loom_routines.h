@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,16 +17,22 @@ namespace vl_recording::loom {
 
 // The reference when it is an http(s) address; otherwise the base address cut before its first
 // "?" and after its last "/", followed by the reference.
-std::string resolve_reference(std::string_view base, std::string_view reference);
+std::string resolve_uri(std::string_view base, std::string_view reference);
 
-// NAME=value (quoted: up to the next quotation mark or the line's end; else up to the next comma).
+// The value of NAME in an attribute list or a whole tag line: the first "NAME=" at the start
+// of the text or right after a ':' or a ','. Quoted: up to the next quotation mark or the
+// text's end; else up to the next comma. Returned as it stands (an empty value is a value).
 std::optional<std::string_view> hls_attribute(std::string_view line, std::string_view name);
+
+// The "#EXT-X-MEDIA:" lines of a master playlist's trimmed lines that carry TYPE=AUDIO, whose
+// GROUP-ID is `group` exactly and that have a URI, in line order.
+std::vector<std::string_view> audio_renditions(std::span<const std::string_view> lines, std::string_view group);
 
 // (resolved address, local file name) pairs of one download, in the order they were named.
 using NameList = std::vector<std::pair<std::string, std::string>>;
 // The local name of a segment: the one already given to its address, else prefix, the list's
 // length and the reference's extension (1 to 5 ASCII letters or digits, otherwise "bin").
-std::string local_segment_name(std::string_view base, std::string_view prefix, std::string_view reference,
+std::string local_part_name(std::string_view base, std::string_view prefix, std::string_view reference,
                                NameList& names);
 
 // ffmpeg is then started by its located path as stored; the error is dropped.
