@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/agents/companion_tool.h"
+#include "app/projects/loom_import.h"
 #include "app/projects/open_targets.h"
 #include "app/projects/video_import.h"
 #include "ui/repaint.h"
@@ -119,6 +120,7 @@ ImportPlaces default_import_places() {
 }
 
 Step import_step(const fs::path& request, OpenProgress& progress, const ImportPlaces& places) {
+  if (const auto link = loom_link(request.string())) return import_loom_link(*link, progress, places);
   if (const auto* story = story_template_of(request)) return make_story_project(story->id, progress, places);
   const std::string text = request.string();
   if (vl::unicode::is_valid_utf8(text) && text.starts_with(kTemplateFilePrefix)) {

@@ -11,7 +11,7 @@
 
 #include "lavfi_video.h"
 #include "media_probe.h"
-#include "test_folder.h"
+#include "support/import_fixture.h"
 #include "vl_json/text_reader.h"
 #include "vl_project/package.h"
 #include "vl_session/preview_picture.h"
@@ -22,26 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// 6 May 2024 14:03:09 UTC; the tests run in UTC so local time is that too.
-const std::chrono::system_clock::time_point kClock = std::chrono::system_clock::from_time_t(1715004189);
-
-struct Places {
-  fs::path dir = vl_capture::testing::fresh_folder();
-  ImportPlaces places{.recordings = dir / "recordings", .projects = dir / "projects", .companion_tool = std::nullopt, .clock = [] { return kClock; }};
-  Places() {
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  // Every entry of the recordings and projects folders, by name.
-  std::vector<std::string> left() const {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const fs::path& folder : {places.recordings, places.projects})
-      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        out.push_back(it->path().filename().string());
-    return out;
-  }
-};
+using Places = testing::ImportFixture;
+using testing::kImportClock;
 
 // The number at a path of keys (and array indices); -1 when something on the way is missing.
 double number_at(const vl_json::Value& v, std::initializer_list<std::string_view> path) {
@@ -68,8 +50,8 @@ vl_json::Value metadata_of(const fs::path& recording) {
 
 TEST(VideoImport, FolderNameIsStemAndLocalTime) {
   Places p;
-  EXPECT_EQ(import_folder_name("/v/demo.final.mp4", kClock), "Import demo.final 2024-05-06 14.03.09");
-  EXPECT_EQ(import_folder_name("/v/", kClock), "Import Video 2024-05-06 14.03.09");
+  EXPECT_EQ(import_folder_name("/v/demo.final.mp4", kImportClock), "Import demo.final 2024-05-06 14.03.09");
+  EXPECT_EQ(import_folder_name("/v/", kImportClock), "Import Video 2024-05-06 14.03.09");
 }
 
 TEST(VideoImport, VideosBecomePackagesWithTheSourcesPictureLengthAndSound) {
