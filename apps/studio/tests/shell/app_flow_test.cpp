@@ -418,6 +418,7 @@ TEST(LoaderJob, ADroppedClipShowsItsProgressThenTheEditorOnTheNewPackage) {
   const fs::path folder = f.app.open_editor()->folder();
   EXPECT_EQ(folder, i.projects / "clip.vorelle");
   EXPECT_EQ(f.app.prefs().recent.front(), folder);
+  EXPECT_EQ(f.app.open_editor()->session.overlay_video_width_limit, 90u);
   EXPECT_EQ(i.left(), std::vector<fs::path>{folder});
   EXPECT_TRUE(fs::exists(clip));
 }
