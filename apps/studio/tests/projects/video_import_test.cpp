@@ -13,6 +13,7 @@
 #include "media_probe.h"
 #include "support/import_fixture.h"
 #include "vl_json/text_reader.h"
+#include "vl_platform/child_process.h"
 #include "vl_project/package.h"
 #include "vl_session/preview_picture.h"
 
@@ -216,6 +217,29 @@ TEST(VideoImport, ProjectsFolderBlockedByAFileKeepsTheConvertedRecording) {
   const fs::path recording = p.places.recordings / "Import clip 2024-05-06 14.03.09";
   EXPECT_TRUE(fs::exists(recording / "metadata.json"));
   EXPECT_TRUE(fs::exists(recording / "channel-1-display-0.m3u8"));
+}
+
+TEST(ImportTool, PrintsTheNewPackageOrTheErrorWithStatusOne) {
+  Places p;
+  const fs::path video = p.dir / "clip.mp4";
+  ASSERT_TRUE(vl_capture::testing::make_video(video));
+  const auto run = [&](const fs::path& source) {
+    auto done = vl_platform::run_to_completion({VL_IMPORT_BIN,
+                                                {"--recordings", p.places.recordings.string(), "--projects",
+                                                 p.places.projects.string(), source.string()}});
+    EXPECT_TRUE(done);
+    return done ? *done : vl_platform::Completed{};
+  };
+  const auto made = run(video);
+  EXPECT_EQ(made.exit_code, 0u) << made.stderr_bytes;
+  EXPECT_EQ(made.stdout_bytes, (p.places.projects / "clip.vorelle").string() + "\n");
+  EXPECT_TRUE(fs::exists(p.places.projects / "clip.vorelle/recording/channel-1-display-0.m3u8"));
+
+  const auto refused = run(p.dir / "missing.mp4");
+  EXPECT_EQ(refused.exit_code, 1u);
+  EXPECT_EQ(refused.stdout_bytes, "");
+  EXPECT_TRUE(refused.stderr_bytes.starts_with("vl-import: invalid configuration: not a video ffmpeg can read: "))
+      << refused.stderr_bytes;
 }
 
 }  // namespace
