@@ -3,9 +3,9 @@
 // source is 10 minutes of 1080p30 H.264 with AAC sound, so the picture is copied and the sound
 // encoded again: the import adds bookkeeping, not work. Goal: within 1.1x of the two tools.
 //
-//   bench_import [--benchmark_repetitions=5]
+//   bench_import [--benchmark_enable_random_interleaving=true]
 //
-// Runs are interleaved, so load from elsewhere falls on both sides alike; the last lines give
+// Interleaved runs let load from elsewhere fall on both sides alike; the last lines give
 // each side's throughput of source bytes and their ratio ("ours" over "tools": 0.91 or more
 // meets the goal), and the medians are in the aggregate rows.
 
@@ -108,10 +108,4 @@ BENCHMARK(BM_Import_tools)->Name("import/tools")->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);  // a later flag on the command line still wins
-  int count = static_cast<int>(args.size());
-  return vl_bench::run_with_ratios(count, args.data(), "tools");
-}
+int main(int argc, char** argv) { return vl_bench::run_with_ratios(argc, argv, "tools"); }

@@ -1,32 +1,15 @@
 #include "vl_capture/ffmpeg_run.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_core/parse_decimal.h"
 #include "vl_core/path_text.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/output_lines.h"
 
 namespace vl_capture::ffmpeg {
-namespace {
-
-// A decimal number over the whole text: optional sign, fraction and exponent; no blanks, no
-// "inf" or "nan".
-std::optional<double> read_decimal(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-  if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.')) {
-    return std::nullopt;
-  }
-  double v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-}  // namespace
 
 std::vector<std::string> long_run_head() {
   return {"-y", "-nostdin", "-hide_banner", "-loglevel", "error", "-progress", "pipe:1", "-nostats"};
@@ -42,7 +25,7 @@ std::optional<double> progress_time_ms(std::string_view line, double cap_ms) {
   constexpr std::string_view kMicros = "out_time_us=";
   constexpr std::string_view kMillisNamed = "out_time_ms=";  // microseconds all the same
   if (!line.starts_with(kMicros) && !line.starts_with(kMillisNamed)) return std::nullopt;
-  const auto micros = read_decimal(vl::unicode::trim(line.substr(kMicros.size())));
+  const auto micros = vl::parse_decimal_double(vl::unicode::trim(line.substr(kMicros.size())));
   if (!micros) return std::nullopt;
   const double ms = *micros / 1000.0;
   return std::isnan(cap_ms) ? ms : std::min(ms, cap_ms);

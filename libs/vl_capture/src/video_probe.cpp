@@ -1,12 +1,12 @@
 #include "vl_capture/video_probe.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "vl_capture/ffmpeg_run.h"
+#include "vl_core/parse_decimal.h"
 #include "vl_core/unicode.h"
 #include "vl_media/ffmpeg/tool_location.h"
 #include "vl_media/probe.h"
@@ -15,20 +15,8 @@
 namespace vl_capture::ffmpeg {
 namespace {
 
-// A decimal number over the whole text (sign, fraction and exponent allowed; no blanks, no
-// "inf" or "nan"); anything else counts as absent.
 std::optional<double> read_number(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  std::string_view t = *text;
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  const std::string_view body = !t.empty() && t.front() == '-' ? t.substr(1) : t;
-  if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.')) {
-    return std::nullopt;
-  }
-  double v = 0;
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (r.ec != std::errc{} || r.ptr != t.data() + t.size()) return std::nullopt;
-  return v;
+  return text ? vl::parse_decimal_double(*text) : std::nullopt;
 }
 
 // Degrees 0..359 from a rotation in any range: rounded (halves away from zero), saturated to 32

@@ -9,6 +9,7 @@
 #include "ui/repaint.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"
+#include "vl_core/parse_decimal.h"
 #include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
@@ -30,15 +31,7 @@ constexpr std::uint64_t kTemplatePercent = 100;
 // A decimal whole number of 64 bits with an optional leading '+'.
 std::optional<std::uint64_t> whole_number(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  std::uint64_t v = 0;
-  if (text.empty()) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const std::uint64_t digit = std::uint64_t(c - '0');
-    if (v > (UINT64_MAX - digit) / 10) return std::nullopt;
-    v = v * 10 + digit;
-  }
-  return v;
+  return vl::parse_decimal_u64(text);
 }
 
 // The percent of a "progress A B" line, at most 99 (100 is for the tool's end); none for any
