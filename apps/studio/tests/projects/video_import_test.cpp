@@ -240,6 +240,15 @@ TEST(ImportTool, PrintsTheNewPackageOrTheErrorWithStatusOne) {
   EXPECT_EQ(refused.stdout_bytes, "");
   EXPECT_TRUE(refused.stderr_bytes.starts_with("vl-import: invalid configuration: not a video ffmpeg can read: "))
       << refused.stderr_bytes;
+
+  // Without ffprobe anywhere the tools are looked for, the probe says how to get ffmpeg.
+  auto no_tools = vl_platform::run_to_completion(
+      {"/usr/bin/env", {"-u", "VL_FFPROBE", "-u", "VL_FFMPEG", "PATH=/nonexistent", VL_IMPORT_BIN, video.string()}});
+  ASSERT_TRUE(no_tools);
+  EXPECT_EQ(no_tools->exit_code, 1u);
+  EXPECT_EQ(no_tools->stderr_bytes,
+            "vl-import: ffmpeg not found. Install it (brew install ffmpeg / winget install ffmpeg) or set "
+            "VL_FFMPEG=/path/to/ffmpeg\n");
 }
 
 }  // namespace
