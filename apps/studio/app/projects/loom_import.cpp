@@ -7,7 +7,6 @@
 #include "vl_capture/loom_file_name.h"
 #include "vl_capture/loom_link.h"
 #include "vl_capture/loom_video.h"
-#include "vl_core/local_time.h"
 
 namespace vorelle::projects {
 namespace {
@@ -42,9 +41,7 @@ vl::Result<void, RecordingError> download(const vl_capture::loom::LoomVideoSourc
 vl::Result<fs::path, JobError> import_loom_link(std::string_view link, OpenProgress& progress,
                                                 const ImportPlaces& places) {
   progress.total = kLoomTotal;
-  const fs::path folder =
-      places.recordings / ("Loom download " + vl::local_time_text(std::chrono::system_clock::to_time_t(places.clock()),
-                                                                   "%Y-%m-%d %H.%M.%S"));
+  const fs::path folder = places.recordings / ("Loom download " + folder_time_text(places.clock()));
   const auto id = vl_capture::loom::parse_video_id(link);
   if (!id) {
     return vl::Err(JobError::of(

@@ -25,6 +25,9 @@ constexpr std::uint64_t kMicrophoneChannel = 2;
 // A picture this much taller than wide is a phone's: the project puts it in a device frame.
 constexpr double kTallRatio = 1.6;
 
+// The video's name without its last extension, or "Video" for a path without a file name.
+std::string stem_of(const fs::path& video) { return video.has_filename() ? vl::path_text(video.stem()) : "Video"; }
+
 // ms as a whole count for the progress record: rounded down, saturating.
 std::uint64_t whole_ms(double ms) {
   if (!(ms > 0)) return 0;
@@ -72,10 +75,12 @@ std::uint64_t ConversionProgress::done_at(double ms, double duration_ms) const {
   return kDownloadShare + whole_ms(ms / std::max(duration_ms, 1.0) * double(kDownloadShare));
 }
 
+std::string folder_time_text(std::chrono::system_clock::time_point at) {
+  return vl::local_time_text(std::chrono::system_clock::to_time_t(at), "%Y-%m-%d %H.%M.%S");
+}
+
 std::string import_folder_name(const fs::path& video, std::chrono::system_clock::time_point at) {
-  const std::string stem = video.has_filename() ? vl::path_text(video.stem()) : "Video";
-  return "Import " + stem + " " +
-         vl::local_time_text(std::chrono::system_clock::to_time_t(at), "%Y-%m-%d %H.%M.%S");
+  return "Import " + stem_of(video) + " " + folder_time_text(at);
 }
 
 vl::Result<fs::path, JobError> convert_into_project(const fs::path& video, OpenProgress& progress,
@@ -101,7 +106,7 @@ vl::Result<fs::path, JobError> convert_into_project(const fs::path& video, OpenP
   }
 
   vl_session::create::NewProjectOptions options;
-  options.name = video.has_filename() ? vl::path_text(video.stem()) : "Video";
+  options.name = stem_of(video);
   options.projects_dir = places.projects;
   options.device_frame = double(probe->width) * kTallRatio <= double(probe->height);
   auto made = vl_session::create::new_project_from_recording(folder, std::move(options));

@@ -32,6 +32,9 @@ vl::Result<std::filesystem::path, JobError> convert_into_project(const std::file
 vl::Result<std::filesystem::path, JobError> import_video_file(const std::filesystem::path& video,
                                                               OpenProgress& progress, const ImportPlaces& places);
 
+// The local time in folder names: "2024-05-06 14.03.09".
+std::string folder_time_text(std::chrono::system_clock::time_point at);
+
 // "Import <stem> <local time as %Y-%m-%d %H.%M.%S>": the stem with invalid bytes replaced, or
 // "Video" for a path without a file name.
 std::string import_folder_name(const std::filesystem::path& video, std::chrono::system_clock::time_point at);
