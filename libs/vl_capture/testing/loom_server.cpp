@@ -133,6 +133,10 @@ void LoomServer::campaign(const std::string& id, const std::string& word, bool w
     server_.respond(base + w, [this](const Recorded& r) { return answer_campaign(r); });
 }
 
+void LoomServer::offer(const std::string& id, const std::string& source_url) {
+  campaign(id, "transcoded-url", true, Reply{200, vl_json::print_compact(vl_json::Object{{"url", source_url}})});
+}
+
 Reply LoomServer::answer_graphql(const Recorded& request) {
   auto body = vl_json::parse(request.body);
   if (!body) return Reply{400, "not JSON"};

@@ -161,6 +161,16 @@ TEST(LoomLookup, SourceSearchOrderAndOutcomes) {
   }
 }
 
+TEST(LoomLookup, AnOfferedFileIsFoundAtOnce) {
+  LoomServer loom;
+  const std::string file = loom.serve_mp4(kId);
+  loom.offer(kId, file);
+  auto found = loom::find_video_source(kId);
+  ASSERT_TRUE(found) << found.error().fmt();
+  EXPECT_EQ(*found, (LoomVideoSource{LoomSourceKind::Mp4, file}));
+  EXPECT_EQ(loom.http().paths(), std::vector<std::string>{campaign_path("transcoded-url")});
+}
+
 TEST(LoomLookup, CampaignCallsCarryTheirBodiesAndGraphqlAsksOneMime) {
   LoomServer loom;
   ASSERT_FALSE(loom::find_video_source(kId));

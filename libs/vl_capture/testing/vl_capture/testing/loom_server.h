@@ -49,6 +49,10 @@ class LoomServer {
   // The other calls for the same id answer 204; calls for an id never set, 404.
   void campaign(const std::string& id, const std::string& word, bool with_body, vl_http::testing::Reply reply);
 
+  // The first campaign call for `id` answers with `source_url`, unsigned: with serve_mp4 or
+  // serve_hls, a link that imports end to end.
+  void offer(const std::string& id, const std::string& source_url);
+
   // Serves the MP4 under a URL signed with Expires; gives that URL.
   std::string serve_mp4(const std::string& id);
   // Serves every HLS file under /media/<id>/, the master at a URL signed with a Policy; gives
