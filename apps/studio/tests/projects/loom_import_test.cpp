@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vl_capture::testing::LoomServer;
-using vl_http::testing::Reply;
 
 const std::string kId = "0123456789abcdef0123456789abcdef";
 const std::string kLink = "https://www.loom.com/share/demo-" + kId;
@@ -29,15 +28,13 @@ struct LoomPlaces : testing::ImportFixture {
   }
 };
 
-std::string source(const std::string& url) { return R"({"url":")" + url + R"("})"; }
-
 TEST(LoomImport, MadeFromTheMp4AndFromTheHlsPlaylist) {
   for (const bool hls : {false, true}) {
     SCOPED_TRACE(hls ? "hls" : "mp4");
     LoomServer loom;
     LoomPlaces p;
     loom.video(kId, vl_json::parse(R"({"name":"Team: demo?","downloadable":true,"download_enabled":true})").value());
-    loom.campaign(kId, "transcoded-url", true, Reply{200, source(hls ? loom.serve_hls(kId) : loom.serve_mp4(kId))});
+    loom.offer(kId, hls ? loom.serve_hls(kId) : loom.serve_mp4(kId));
     OpenProgress progress;
     std::vector<std::uint64_t> seen;
     std::jthread watch([&](std::stop_token stop) {
@@ -94,7 +91,7 @@ TEST(LoomImport, RefusalsAndFailedDownloads) {
     LoomServer loom;
     LoomPlaces p;
     loom.video(kId, vl_json::parse(R"({"name":"x"})").value());
-    loom.campaign(kId, "transcoded-url", true, Reply{200, source(loom.url("/media/missing.mp4"))});
+    loom.offer(kId, loom.url("/media/missing.mp4"));
     OpenProgress progress;
     auto made = import_loom_link(kLink, progress, p.places);
     ASSERT_FALSE(made);
@@ -106,7 +103,7 @@ TEST(LoomImport, RefusalsAndFailedDownloads) {
     LoomServer loom;
     LoomPlaces p;
     loom.video(kId, vl_json::parse(R"({"name":"x"})").value());
-    loom.campaign(kId, "transcoded-url", true, Reply{200, source(loom.serve_hls(kId))});
+    loom.offer(kId, loom.serve_hls(kId));
     OpenProgress progress;
     progress.cancel.request_stop();
     auto made = import_loom_link(kLink, progress, p.places);

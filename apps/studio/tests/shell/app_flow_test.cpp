@@ -443,7 +443,7 @@ TEST(LoaderJob, ALinkTypedOnTheNewProjectScreenOpensTheEditor) {
   vl_capture::testing::LoomServer loom;
   const std::string id = "0123456789abcdef0123456789abcdef";
   loom.video(id, vl_json::parse(R"({"name":"Weekly demo"})").value());
-  loom.campaign(id, "transcoded-url", true, vl_http::testing::Reply{200, R"({"url":")" + loom.serve_mp4(id) + R"("})"});
+  loom.offer(id, loom.serve_mp4(id));
   setenv("VL_START_NEW", "", 1);
   Flow f(projects::default_project_jobs());
   f.frame();
