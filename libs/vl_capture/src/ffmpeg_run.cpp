@@ -1,35 +1,15 @@
 #include "vl_capture/ffmpeg_run.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstddef>
-#include <span>
 
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_core/parse_decimal.h"
 #include "vl_core/path_text.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
+#include "vl_platform/output_lines.h"
 
 namespace vl_capture::ffmpeg {
-namespace {
-
-constexpr std::size_t kReadBlock = 8192;
-
-// A decimal number over the whole text: optional sign, fraction and exponent; no blanks, no
-// "inf" or "nan".
-std::optional<double> read_decimal(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-  if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.')) {
-    return std::nullopt;
-  }
-  double v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-}  // namespace
 
 std::vector<std::string> long_run_head() {
   return {"-y", "-nostdin", "-hide_banner", "-loglevel", "error", "-progress", "pipe:1", "-nostats"};
@@ -45,7 +25,7 @@ std::optional<double> progress_time_ms(std::string_view line, double cap_ms) {
   constexpr std::string_view kMicros = "out_time_us=";
   constexpr std::string_view kMillisNamed = "out_time_ms=";  // microseconds all the same
   if (!line.starts_with(kMicros) && !line.starts_with(kMillisNamed)) return std::nullopt;
-  const auto micros = read_decimal(vl::unicode::trim(line.substr(kMicros.size())));
+  const auto micros = vl::parse_decimal_double(vl::unicode::trim(line.substr(kMicros.size())));
   if (!micros) return std::nullopt;
   const double ms = *micros / 1000.0;
   return std::isnan(cap_ms) ? ms : std::min(ms, cap_ms);
@@ -61,29 +41,11 @@ vl::Result<void, RecordingError> run_long(const LongRun& run) {
   auto child = vl_platform::ChildProcess::spawn(command);
   if (!child) return vl::Err(RecordingError::io_at(run.subject, child.error()));
 
-  std::string pending;
-  std::byte block[kReadBlock];
-  const auto handle = [&](std::string_view line) -> bool {
+  const bool cancelled = !vl_platform::read_output_lines(*child, [&](std::string_view line) {
     if (run.cancel && run.cancel->load(std::memory_order_relaxed)) return false;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (auto ms = progress_time_ms(line, run.length_ms); ms && run.on_progress) run.on_progress(*ms);
     return true;
-  };
-  bool cancelled = false;
-  for (bool open = true; open && !cancelled;) {
-    auto n = child->read_stdout(block);
-    if (!n || *n == 0) {
-      open = false;  // the end of the output, or a read error, ends the reading
-      if (!pending.empty()) cancelled = !handle(pending);
-      break;
-    }
-    pending.append(reinterpret_cast<const char*>(block), *n);
-    std::size_t start = 0;
-    for (std::size_t nl; !cancelled && (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1) {
-      cancelled = !handle(std::string_view(pending).substr(start, nl - start));
-    }
-    pending.erase(0, start);
-  }
+  });
   if (cancelled) {
     child->kill();
     (void)child->wait();

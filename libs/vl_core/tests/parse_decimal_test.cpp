@@ -34,5 +34,21 @@ TEST(ParseDecimal, AcceptsOnlyDigitsWithin64Bits) {
   }
 }
 
+TEST(ParseDecimal, NumbersWithSignFractionAndExponent) {
+  const struct {
+    std::string_view text;
+    std::optional<double> value;
+  } cases[] = {
+      {"12.5", 12.5},     {"+90", 90},        {"-90", -90},         {".5", 0.5},         {"1e3", 1000},
+      {"-1.5E-1", -0.15}, {"0.000000", 0},    {"", std::nullopt},   {"+", std::nullopt}, {"+-5", std::nullopt},
+      {" 12", std::nullopt}, {"12 ", std::nullopt}, {"N/A", std::nullopt}, {"inf", std::nullopt},
+      {"-nan", std::nullopt}, {"0x10", std::nullopt}, {"abc", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(parse_decimal_double(c.text), c.value);
+  }
+}
+
 }  // namespace
 }  // namespace vl

@@ -7,6 +7,18 @@
 namespace vl_json {
 
 template <>
+struct RecordSpec<vl_media::SideData> {
+  static constexpr std::string_view name = "SideData";
+  static constexpr auto fields = std::tuple{optional("rotation", &vl_media::SideData::rotation)};
+};
+
+template <>
+struct RecordSpec<vl_media::StreamTags> {
+  static constexpr std::string_view name = "StreamTags";
+  static constexpr auto fields = std::tuple{optional("rotate", &vl_media::StreamTags::rotate)};
+};
+
+template <>
 struct RecordSpec<vl_media::StreamInfo> {
   using S = vl_media::StreamInfo;
   static constexpr std::string_view name = "StreamInfo";
@@ -25,6 +37,8 @@ struct RecordSpec<vl_media::StreamInfo> {
       optional("pix_fmt", &S::pix_fmt),
       optional("color_space", &S::color_space),
       optional("color_range", &S::color_range),
+      optional("side_data_list", &S::side_data_list),
+      optional("tags", &S::tags),
   };
 };
 

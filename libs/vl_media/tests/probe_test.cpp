@@ -61,6 +61,7 @@ TEST(ParseProbeReply, ReadsTheNamedFieldsAndSkipsTheRest) {
   video.avg_frame_rate = "30000/1001";
   video.duration = "10.000000";
   video.nb_frames = "300";
+  video.tags = StreamTags{};  // kept tags are read; these hold no rotation
   EXPECT_EQ(info->streams[0], video);
   StreamInfo audio;
   audio.index = 1;

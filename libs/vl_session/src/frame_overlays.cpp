@@ -44,7 +44,7 @@ class FrameOverlays final : public LayerBuilders {
                            std::vector<vl_render::Layer>& out) override {
     if (clips_time_ != ctx.timeline_ms) active_clips(s, ctx.timeline_ms);
     const tracks::ItemFrame frame{&s.gpu, s.package.folder, ctx.timeline_ms, ctx.width, ctx.height,
-                                  s.decode_width_limit};
+                                  s.overlay_video_width_limit};
     s.item_boxes = tracks::item_layers(s.media_items, frame, clips_, out);
   }
 

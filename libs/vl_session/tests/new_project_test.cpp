@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -261,6 +262,42 @@ TEST(NewProject, Failures) {
   EXPECT_TRUE(blocked.error().text().starts_with("creating " + options.projects_dir.string() + ": "))
       << blocked.error().text();
   EXPECT_TRUE(fs::exists(dir / "rec/metadata.json"));
+}
+
+// A failure after the recording has moved into the package (here the project files cannot be
+// written: their paths pass the system's limit, the package's own folders do not) puts the
+// recording back and takes the half-made package away.
+TEST(NewProject, LateFailureMovesTheRecordingBackAndRemovesThePackage) {
+  const fs::path dir = testing::fresh_folder();
+  const fs::path recording = testing::make_recording(dir / "rec", testing::screen_recording());
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(recording, ec), end; !ec && it != end; it.increment(ec)) {
+      names.push_back(fs::relative(it->path(), recording));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  ASSERT_FALSE(before.empty());
+
+  // <projects>/p.vorelle/recording (and QuickLook) end exactly at the longest path the system
+  // takes; p.vorelle/project.tmp is longer.
+  constexpr std::size_t kLongestPath = 4095;
+  fs::path projects = dir;
+  const std::size_t wanted = kLongestPath - std::string("/p.vorelle/recording").size();
+  while (projects.string().size() + 201 <= wanted) projects /= std::string(200, 'd');
+  projects /= std::string(wanted - projects.string().size() - 1, 'e');
+  ASSERT_EQ((projects / "p.vorelle/recording").string().size(), kLongestPath);
+
+  NewProjectOptions options;
+  options.name = "p";
+  options.projects_dir = projects;
+  auto made = new_project_from_recording(recording, options);
+  ASSERT_FALSE(made);
+  EXPECT_FALSE(fs::exists(projects / "p.vorelle"));
+  EXPECT_EQ(listing(), before);
 }
 
 }  // namespace

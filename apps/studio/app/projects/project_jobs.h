@@ -1,12 +1,13 @@
 #pragma once
 // The project loader and appender as the shell runs them: the shared progress record, the one
-// message each job sends, and the job bodies. The bodies (importing, opening a package as an
-// editing session, appending, joining) belong to the import step; until it lands, stand-ins
-// open existing packages through the package layer and refuse the rest with a message, and the
-// real bodies plug in through ProjectJobs unchanged.
+// message each job sends, and the job bodies. The loader's body is the import step
+// (app/projects/loader_job.h); the appender's is a stand-in that refuses with a message until
+// appending lands, and plugs in through ProjectJobs unchanged.
 
+#include "vl_capture/recording_error.h"
 #include "vl_core/channel.h"
 #include "vl_project/error.h"
+#include "vl_session/session_error.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,20 +23,39 @@
 
 namespace vorelle::projects {
 
+// A cancel asked for by the interface thread and looked at by a job: a plain flag, so a
+// running ffmpeg's reader or a download can test it between lines and blocks.
+class CancelFlag {
+ public:
+  void request_stop() { set_.store(true, std::memory_order_relaxed); }
+  bool stop_requested() const { return set_.load(std::memory_order_relaxed); }
+  const std::atomic<bool>& flag() const { return set_; }
+
+ private:
+  std::atomic<bool> set_{false};
+};
+
+// The job writes done and total, the interface reads them and writes cancel; none orders
+// anything else.
 struct OpenProgress {
   std::atomic<std::uint64_t> done{0}, total{0};
-  std::stop_source cancel;
+  CancelFlag cancel;
 };
 
 // A failure with its chain of causes, outermost first; project errors keep their kind so the
 // shell can tell a cancel or a folder without a package from other failures.
 struct JobError {
-  using Cause = std::variant<vl_project::Error, std::string>;
+  using Cause = std::variant<vl_project::Error, vl_capture::RecordingError, std::string>;
   std::vector<Cause> chain;
 
   static JobError of(Cause c) { return JobError{{std::move(c)}}; }
+  // The session's chain: its context texts, then its cause (a project error kept as one).
+  static JobError of_session(vl_session::SessionError e);
   // Every cause's text, joined by ": ".
   std::string text() const;
+  // A job stopped by its cancel: the package error Cancelled, or a conversion or download that
+  // ended as "cancelled".
+  bool cancelled() const;
   template <class Kind>
   bool has() const {
     for (const Cause& c : chain)
@@ -68,7 +88,7 @@ struct ProjectJobs {
   std::function<bool(const std::filesystem::path&)> is_package;
 };
 
-// The stand-ins described above.
+// The loader's import step and the appender's stand-in.
 ProjectJobs default_project_jobs();
 bool package_test(const std::filesystem::path& folder);
 

@@ -19,6 +19,8 @@ namespace {
 // The editors' GPU is the window's own context (made current by the runner, never released
 // here). One window, one interface thread: a process-wide mark.
 bool window_gpu = false;
+// What the sessions the loader and the appender open hand to their overlay videos' decoders.
+constexpr std::uint32_t kLoadedOverlayVideoWidth = 90;
 }  // namespace
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
@@ -54,7 +56,7 @@ void App::receive(ui::Context& ctx, screens::screen::Opening& s) {
     const projects::JobError error = f->error;
     back_to_start(ctx);
     screens::Home* home = start_home();
-    if (error.has<vl_project::Error::Cancelled>()) {
+    if (error.cancelled()) {
       if (home) home->set_notice("Import of \u201C" + projects::display_name(path) + "\u201D cancelled");
     } else if (error.has<vl_project::Error::NotAPackage>()) {
       vl::log::warn("vorelle::app", projects::could_not_open(path, error.text()));
@@ -99,6 +101,7 @@ vl::Result<std::unique_ptr<editor::Editor>, std::string> App::open_loaded(const 
   }
   auto session = vl_session::EditSession::open(folder, *gpu_, {vl_session::frame_overlays(), std::nullopt});
   if (!session) return vl::Err(session.error().text());
+  session->overlay_video_width_limit = kLoadedOverlayVideoWidth;
   auto e = editor::open(folder, std::move(*session), *gpu_, {nullptr, {}, updater_});
   if (!images_) images_ = textures_ ? std::make_shared<ui::ImageCache>(*textures_) : std::make_shared<ui::ImageCache>();
   if (e) {

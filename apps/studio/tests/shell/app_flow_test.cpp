@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "lavfi_video.h"
+#include "vl_capture/testing/loom_server.h"
+#include "vl_json/text_reader.h"
+
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace vorelle::shell {
@@ -371,6 +376,96 @@ TEST(HomeActions, ARecentCardOpensTheEditorWithItsFrame) {
   EXPECT_EQ(e.project_dir, p);
   EXPECT_TRUE(e.preview_texture);  // the frame at the playhead, rendered
   EXPECT_TRUE(e.controls.contains("play"));
+}
+
+// The import with the real jobs: the folders follow HOME and XDG_DATA_HOME of the Env.
+struct ImportFlow {
+  Env env;
+  fs::path recordings = env.dir / "data/vorelle/Vorelle/data/Recordings";
+  fs::path projects = env.dir / "home/Vorelle Projects";
+  // Every entry left in the recordings and projects folders.
+  std::vector<fs::path> left() const {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const fs::path& folder : {recordings, projects})
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
+    return out;
+  }
+};
+
+const screens::screen::Opening* opening(App& a) { return std::get_if<screens::screen::Opening>(&a.screen()); }
+
+TEST(LoaderJob, ADroppedClipShowsItsProgressThenTheEditorOnTheNewPackage) {
+  ImportFlow i;
+  const fs::path clip = i.env.dir / "clip.mov";
+  // Re-encoded (MJPEG), long enough for the progress to be seen moving.
+  ASSERT_TRUE(vl_capture::testing::make_video(
+      clip, {.size = "640x360", .seconds = 120, .rate = 5, .codec = {"-c:v", "mjpeg", "-q:v", "31"}, .sound = false}));
+  Flow f(projects::default_project_jobs());
+  f.frame();
+  f.runner.frame(f.app, {}, {clip.string()});
+  std::set<std::uint64_t> done_seen;
+  std::uint64_t total = 0;
+  ASSERT_TRUE(f.frames_until([&] {
+    if (const auto* o = opening(f.app)) {
+      done_seen.insert(o->progress->done);
+      total = o->progress->total;
+    }
+    return on_editor(f.app);
+  }));
+  EXPECT_EQ(total, 120'000u);
+  EXPECT_GE(done_seen.size(), 3u);  // 0, at least one step between, the end
+  const fs::path folder = f.app.open_editor()->folder();
+  EXPECT_EQ(folder, i.projects / "clip.vorelle");
+  EXPECT_EQ(f.app.prefs().recent.front(), folder);
+  EXPECT_EQ(f.app.open_editor()->session.overlay_video_width_limit, 90u);
+  EXPECT_EQ(i.left(), std::vector<fs::path>{folder});
+  EXPECT_TRUE(fs::exists(clip));
+}
+
+TEST(LoaderJob, EscapeMidConversionCancelsTheImportAndLeavesNothing) {
+  ImportFlow i;
+  const fs::path clip = i.env.dir / "clip.mov";
+  ASSERT_TRUE(vl_capture::testing::make_video(
+      clip, {.size = "640x360", .seconds = 600, .rate = 2, .codec = {"-c:v", "mjpeg", "-q:v", "31"}, .sound = false}));
+  Flow f(projects::default_project_jobs(), clip);
+  ASSERT_TRUE(f.frames_until([&] { return opening(f.app) && opening(f.app)->progress->done > 0; }));
+  f.frame({ui::ev::Key{ui::key::Escape, true}});
+  f.frame({ui::ev::Key{ui::key::Escape, false}});
+  ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
+  EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Import of \u201Cclip\u201D cancelled");
+  EXPECT_FALSE(f.app.alert);
+  EXPECT_EQ(i.left(), std::vector<fs::path>{});
+}
+
+TEST(LoaderJob, ALinkTypedOnTheNewProjectScreenOpensTheEditor) {
+  ImportFlow i;
+  vl_capture::testing::LoomServer loom;
+  const std::string id = "0123456789abcdef0123456789abcdef";
+  loom.video(id, vl_json::parse(R"({"name":"Weekly demo"})").value());
+  loom.offer(id, loom.serve_mp4(id));
+  setenv("VL_START_NEW", "", 1);
+  Flow f(projects::default_project_jobs());
+  f.frame();
+  unsetenv("VL_START_NEW");
+  ASSERT_TRUE(std::holds_alternative<screens::screen::NewProject>(f.app.screen()));
+  f.frame();
+  const ui::Vec2 size = f.runner.window().inner_size();
+  f.app.loom_text = "https://www.loom.com/share/weekly-demo-" + id;
+  f.click({size.x / 2 + 150, size.y / 2 + 97});
+  bool saw_opening = false;
+  ASSERT_TRUE(f.frames_until([&] {
+    saw_opening = saw_opening || opening(f.app);
+    return on_editor(f.app) || f.app.alert;
+  })) << f.app.alert.value_or("");
+  ASSERT_FALSE(f.app.alert) << *f.app.alert;
+  EXPECT_TRUE(saw_opening);
+  EXPECT_EQ(f.app.open_editor()->folder(), i.projects / "Weekly demo.vorelle");
+  // The download stays in its own folder beside the recordings.
+  const auto kept = i.left();
+  EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                          [](const fs::path& p) { return p.filename().string().starts_with("Loom download "); }),
+            1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program itself, under a virtual display: it starts, shows the start bar, writes its
 // screenshot, closes and keeps its memory.
 #include "support/xvfb.h"
+#include "lavfi_video.h"
 #include "ui/png.h"
 
 #include "vl_platform/child_process.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 namespace vorelle {
 namespace {
@@ -87,6 +89,41 @@ TEST(Program, SaysWhyItRefusesThePathItWasGiven) {
     EXPECT_GT(image->pixels[(360 * 1200 + 600) * 4 + 3], 0) << "no alert in the middle of the window";
     EXPECT_GT(image->pixels[((720 - 41) * 1200 + 600) * 4 + 3], 0) << "no start bar";
   }
+}
+
+// A video given on the command line is imported while the opening screen shows; the screenshot
+// waits for the editor on the new package.
+TEST(ImportOnScreen, TheEditorShowsTheImportedVideo) {
+  if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "import-on-screen";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(vl_capture::testing::make_video(dir / "clip.mp4", {.size = "640x360", .seconds = 3}));
+  const auto shot = dir / "editor.png";
+  vl_platform::Command cmd{"env",
+                           {"HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                            "XDG_DATA_HOME=" + (dir / "data").string(), "VL_SCREENSHOT=" + shot.string(),
+                            "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json", VORELLE_BIN, "clip.mp4"}};
+  cmd.working_dir = dir.string();
+  auto run = vl_platform::run_to_completion(cmd);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->exit_code, 0u) << run->stderr_bytes;
+  const auto package = dir / "home" / "Vorelle Projects" / "clip.vorelle";
+  EXPECT_TRUE(std::filesystem::exists(package / "recording" / "channel-1-display-0.m3u8"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "data" / "vorelle" / "Vorelle" / "data" / "Recordings"));
+  auto image = read_png(shot);
+  ASSERT_TRUE(image);
+  // The editor's window, not the start bar's: opaque from top to bottom in its middle column.
+  EXPECT_GT(image->height, 600u);
+  for (std::uint32_t y : {10u, image->height / 2, image->height - 10}) {
+    EXPECT_EQ(image->pixels[(std::size_t(y) * image->width + image->width / 2) * 4 + 3], 255) << y;
+  }
+  // The test pattern's colours reach the preview: many distinct colours, not a blank canvas.
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < image->pixels.size(); i += 4 * 7) {
+    colours.insert(image->pixels[i] << 16 | image->pixels[i + 1] << 8 | image->pixels[i + 2]);
+  }
+  EXPECT_GT(colours.size(), 200u);
 }
 
 }  // namespace

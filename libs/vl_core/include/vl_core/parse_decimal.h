@@ -12,4 +12,8 @@ namespace vl {
 // spaces; leading zeros are fine) and fits in 64 bits; otherwise none.
 std::optional<std::uint64_t> parse_decimal_u64(std::string_view text);
 
+// `text` as a decimal number: an optional sign, then digits with an optional fraction and
+// exponent, and nothing else (no blanks, no "inf" or "nan"); otherwise none.
+std::optional<double> parse_decimal_double(std::string_view text);
+
 }  // namespace vl

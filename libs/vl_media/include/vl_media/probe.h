@@ -15,6 +15,18 @@
 
 namespace vl_media {
 
+// One entry of a stream's "side_data_list"; a display matrix carries the picture's rotation.
+struct SideData {
+  std::optional<double> rotation;
+  friend bool operator==(const SideData&, const SideData&) = default;
+};
+
+// The stream tags the readers use; a phone's older files keep their rotation as a "rotate" text.
+struct StreamTags {
+  std::optional<std::string> rotate;
+  friend bool operator==(const StreamTags&, const StreamTags&) = default;
+};
+
 struct StreamInfo {
   std::uint32_t index = 0;
   std::string codec_type;  // "video", "audio", ...
@@ -30,6 +42,8 @@ struct StreamInfo {
   std::optional<std::string> pix_fmt;      // "yuv420p", ...
   std::optional<std::string> color_space;  // "bt709", "smpte170m", ...; none when untagged
   std::optional<std::string> color_range;  // "tv" or "pc"
+  std::optional<std::vector<SideData>> side_data_list;
+  std::optional<StreamTags> tags;
 
   // Frames per second from avg_frame_rate, else r_frame_rate: "num/den" with both parts
   // numbers greater than 0; nothing otherwise (0/0, or 30 without a slash).

@@ -102,6 +102,9 @@ struct SessionMedia {
   shortcuts::ShortcutsState shortcuts;  // with the shortcut presses the badges show
   double playback_rate = 1.0;  // the preview's speed of the slice under the playhead
   std::optional<std::uint32_t> decode_width_limit;
+  // The width limit of the decoders of videos placed over the recording; the editor's loaders
+  // set it, the other openers (export, share, preview) keep none.
+  std::optional<std::uint32_t> overlay_video_width_limit;
   // The pictures decode_pictures has taken and the next build_frame only uploads.
   std::optional<PictureTimes> decoded;
 };

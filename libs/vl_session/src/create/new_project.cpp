@@ -120,13 +120,24 @@ vl::Result<SessionPackage, SessionError> new_project_from_recording(const fs::pa
   auto made = vl_project::package::create_unique_package(options.projects_dir, name);
   if (!made) return vl::Err(SessionError::from(made.error()));
   const fs::path package_dir = *made;
+  const fs::path recording = package_dir / "recording";
+  // A failure after the package folder exists leaves nothing half-made: whatever of the
+  // recording reached the package goes back where it was, then the package folder is removed
+  // (kept when the move back fails, so no file of the recording is lost).
+  const auto undo = [&](SessionError error) -> vl::Result<SessionPackage, SessionError> {
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(recording, ignored)) && !move_dir(recording, recording_folder)) {
+      return vl::Err(std::move(error));
+    }
+    fs::remove_all(package_dir, ignored);
+    return vl::Err(std::move(error));
+  };
   for (const char* folder : {"data", "QuickLook", "assets"}) {
     fs::create_directories(package_dir / folder, ec);
-    if (ec) return vl::Err(io_error(ec));
+    if (ec) return undo(io_error(ec));
   }
-  const fs::path recording = package_dir / "recording";
   if (auto moved = move_dir(recording_folder, recording); !moved) {
-    return vl::Err(io_error(moved.error()).with_context("moving the recording into the package"));
+    return undo(io_error(moved.error()).with_context("moving the recording into the package"));
   }
 
   const auto now = vl_json::DateTime::now();
@@ -171,7 +182,7 @@ vl::Result<SessionPackage, SessionError> new_project_from_recording(const fs::pa
   package.recording = std::move(*metadata);
   package.migrated = false;
 
-  if (auto saved = vl_project::save_project(package); !saved) return vl::Err(SessionError::from(saved.error()));
+  if (auto saved = vl_project::save_project(package); !saved) return undo(SessionError::from(saved.error()));
   return package;
 }
 

@@ -32,8 +32,9 @@ struct NewProjectOptions {
 };
 
 // The recording folder must be finished (nothing writes to it any more); after success it is
-// gone from its old place. Nothing is undone after a failure: the package folder keeps what
-// was made, and every file of the recording exists at its old place, in the package, or both.
+// gone from its old place. A failure leaves no package behind and the recording at its old
+// place; only when moving it back fails too are the package and what reached it kept, so every
+// file of the recording exists at its old place, in the package, or both.
 vl::Result<SessionPackage, SessionError> new_project_from_recording(const std::filesystem::path& recording_folder,
                                                                     NewProjectOptions options);
 

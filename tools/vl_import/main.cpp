@@ -1,0 +1,53 @@
+// vl-import [--recordings DIR] [--projects DIR] VIDEO|LINK
+//
+// Converts the video file, or the Loom video the link names, into a new recording and makes a
+// project package of it, as opening it in the program does; prints the package's folder. The
+// folders default to the program's own. On failure prints why on standard error, status 1.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/projects/import_places.h"
+#include "app/projects/loom_import.h"
+#include "app/projects/open_targets.h"
+#include "app/projects/video_import.h"
+#include "vl_session/preview_picture.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: vl-import [--recordings DIR] [--projects DIR] VIDEO|LINK\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vorelle::projects;
+  ImportPlaces places = default_import_places();
+  std::optional<std::string> source;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if ((arg == "--recordings" || arg == "--projects") && i + 1 < argc) {
+      (arg == "--recordings" ? places.recordings : places.projects) = argv[++i];
+    } else if (!arg.starts_with("--") && !source) {
+      source = std::string(arg);
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (!source) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  OpenProgress progress;
+  const auto link = loom_link(*source);
+  auto made = link ? import_loom_link(*link, progress, places) : import_video_file(*source, progress, places);
+  // The new package's preview picture is written on a thread of its own: let it finish.
+  vl_session::preview::wait_for_pending_writes(std::chrono::seconds(60));
+  if (!made) {
+    std::fprintf(stderr, "vl-import: %s\n", made.error().text().c_str());
+    return 1;
+  }
+  std::printf("%s\n", made->c_str());
+  return 0;
+}
