@@ -79,7 +79,8 @@ Streamed stream_get(const std::string& url, const std::optional<std::string>& co
 }
 
 std::optional<std::uint64_t> content_length(const vl_http::Response& answer) {
-  std::string_view v = vl::unicode::trim(answer.header("Content-Length").value_or(""));
+  const std::string text = answer.header("Content-Length").value_or("");  // kept: `v` views it
+  std::string_view v = vl::unicode::trim(text);
   if (v.starts_with('+')) v.remove_prefix(1);
   const auto n = vl::parse_decimal_u64(v);
   if (!n || *n == 0) return std::nullopt;  // 0 is unknown too: no fraction can be made of it

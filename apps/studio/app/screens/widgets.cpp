@@ -27,20 +27,22 @@ void paint_icon(ImDrawList* dl, ui::Rect r, std::uint8_t icon, std::uint32_t col
   paint_icon(painter, r, static_cast<Icon>(icon), ui::from_packed(color));
 }
 
+// Named apart from the screens' helpers of the same shape: the build compiles several screen
+// files as one, where those would silently win.
 namespace {
 // Text of `size` points in the current font (scaled when that font has another size).
-ImVec2 text_size(std::string_view s, float size) {
+ImVec2 kit_text_size(std::string_view s, float size) {
   const ui::Vec2 v = widgets::text_size(size, s);
   return ImVec2(v.x, v.y);
 }
-void text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::string_view s) {
+void kit_text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::string_view s) {
   dl->AddText(ImGui::GetFont(), size, at, color, s.data(), s.data() + s.size());
 }
 std::uint32_t button_id(std::string_view s, std::uint8_t icon) {
   return ImGui::GetID(s.data(), s.data() + s.size()) ^ icon;
 }
 // The kit's allocation at a given corner.
-ui::Response clickable(ui::Context& ctx, ui::Vec2 at, ui::Vec2 size, std::uint32_t id) {
+ui::Response kit_clickable(ui::Context& ctx, ui::Vec2 at, ui::Vec2 size, std::uint32_t id) {
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
   return allocate(ctx, size, id);
 }
@@ -53,14 +55,14 @@ namespace vorelle::screens {
 using namespace widgets;
 
 ui::Response mode_tile(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view caption, bool selected) {
-  const ui::Response r = clickable(ctx, at, {66, 46}, button_id(caption, icon));
+  const ui::Response r = kit_clickable(ctx, at, {66, 46}, button_id(caption, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (const std::uint32_t fill = tile_fill(widgets::theme::ACTIVE_PALETTE.is_dark(), selected, r.hovered))
     dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + 66, at.y + 46), fill, 2);
   const float cx = at.x + 33;
   paint_icon(dl, ui::Rect{{cx - 11, at.y + 16 - 11}, {cx + 11, at.y + 16 + 11}}, icon, color_u32(role::Inverse));
-  const ImVec2 ts = text_size(caption, 11);
-  text_at(dl, ImVec2(cx - ts.x / 2, at.y + 46 - 9 - ts.y / 2), 11, color_u32(role::MutedText), caption);
+  const ImVec2 ts = kit_text_size(caption, 11);
+  kit_text_at(dl, ImVec2(cx - ts.x / 2, at.y + 46 - 9 - ts.y / 2), 11, color_u32(role::MutedText), caption);
   return r;
 }
 
@@ -74,18 +76,18 @@ void bar_divider(ui::Vec2 at) {
 namespace vorelle::screens {
 using namespace widgets;
 
-float icon_link_button_width(std::string_view label) { return text_size(label, 13).x + 44; }
+float icon_link_button_width(std::string_view label) { return kit_text_size(label, 13).x + 44; }
 
 ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view label,
                               std::string_view tip) {
   const float w = icon_link_button_width(label);
-  const ui::Response r = clickable(ctx, at, {w, 28}, button_id(label, icon));
+  const ui::Response r = kit_clickable(ctx, at, {w, 28}, button_id(label, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (r.hovered) dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + w, at.y + 28), color_u32(role::InverseHoverBg), 2);
   const std::uint32_t fg = color_u32(r.hovered ? role::InverseHover : role::Inverse);
   const float cy = at.y + 14;
   paint_icon(dl, ui::Rect{{at.x + 17 - 7, cy - 7}, {at.x + 17 + 7, cy + 7}}, icon, fg);
-  text_at(dl, ImVec2(at.x + 32, cy - text_size(label, 13).y / 2), 13, fg, label);
+  kit_text_at(dl, ImVec2(at.x + 32, cy - kit_text_size(label, 13).y / 2), 13, fg, label);
   tooltip(r, tip);
   return r;
 }
@@ -110,7 +112,7 @@ void group_caption(std::string_view caption) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const float h = ImGui::GetFrameHeight();
   ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, h));
-  text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 10, p.y + (h - text_size(upper, 11).y) / 2), 11,
+  kit_text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 10, p.y + (h - kit_text_size(upper, 11).y) / 2), 11,
           color_u32(widgets::theme::role::FaintText), upper);
 }
 
@@ -123,9 +125,9 @@ void section_header(std::string_view title, bool first) {
 
 void status_note(std::string_view text) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
-  const ImVec2 ts = text_size(text, 12);
+  const ImVec2 ts = kit_text_size(text, 12);
   ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, ts.y));
-  text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 30, p.y), 12, color_u32(widgets::theme::role::MutedText), text);
+  kit_text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 30, p.y), 12, color_u32(widgets::theme::role::MutedText), text);
 }
 
 }  // namespace vorelle::screens
@@ -134,7 +136,7 @@ namespace vorelle::screens {
 using namespace widgets;
 
 ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, bool selected, std::string_view tip) {
-  const ui::Response r = clickable(ctx, at, {30, 30}, button_id(tip, icon));
+  const ui::Response r = kit_clickable(ctx, at, {30, 30}, button_id(tip, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const std::size_t fill = selected ? (r.hovered ? role::AccentHover : role::Accent) : role::HoverBg;
   dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + 30, at.y + 30), color_u32(fill), 4);
