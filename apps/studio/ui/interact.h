@@ -45,6 +45,7 @@ struct Response {
   bool double_clicked = false;  // the second primary press of a double click
   bool changed = false;       // the widget changed its value this frame
   bool has_focus = false;     // a text field holds the keyboard focus
+  bool lost_focus = false;    // a text field gave the keyboard focus up this frame
 };
 
 class Interaction {

@@ -64,6 +64,13 @@ ui::Response secondary_button(ui::Context& ctx, std::string_view label) {
   return r;
 }
 
+ui::Response import_button(ui::Context& ctx, bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  const ui::Response r = secondary_button(ctx, "Import");
+  ImGui::EndDisabled();
+  return r;
+}
+
 ui::Response icon_button(ui::Context& ctx, Icon icon, float side, std::string_view hover, ui::Rgba color) {
   return icon_button(ctx, icon, side, hover, color, next_auto_id(ctx));
 }

@@ -30,6 +30,10 @@ ui::Response dropdown_button(ui::Context& ctx, Icon icon, std::string_view label
 ui::Response tool_button(ui::Context& ctx, Icon icon, bool active, std::string_view hover);
 ui::Response sparkle_button(ui::Context& ctx, std::string_view label);
 
+// "Import" as a secondary button in a child area of its own, inert unless `enabled`: the
+// caller puts its hover text on the response, which an inert button never shows.
+ui::Response import_button(ui::Context& ctx, bool enabled);
+
 // The agent panel's fixed buttons, disabled unless `enabled`.
 ui::Response agent_cancel_button(ui::Context& ctx, bool enabled);
 ui::Response agent_clear_chat_button(ui::Context& ctx, bool enabled);

@@ -76,17 +76,21 @@ ui::Response copy_button(ui::Context& ctx, std::string_view text, std::string_vi
   return r;
 }
 
+void copy_field_row(ui::Context& ctx, std::string_view shown, ui::Rgba color, std::string_view full,
+                    std::string_view hover, float available) {
+  const std::uint32_t id = next_auto_id(ctx);
+  const float width = available < 0 ? ImGui::GetContentRegionAvail().x : available;
+  const float top = ImGui::GetCursorScreenPos().y;
+  read_only_line(shown, id, std::max(width - kCopyButtonWidth - kRowGap, 40.0f), 30, 13, color, full);
+  advance_auto_id(ctx);
+  next_in_row(top, 30, icon_button_size(13).y);
+  copy_button(ctx, full, hover);
+}
+
 void copy_field(ui::Context& ctx, std::string_view text, std::string_view hover) {
   const widgets::theme::Palette p = palette();
   const std::string shown = first_line_shown(text);
-  const std::uint32_t id = next_auto_id(ctx);
-  framed(box_frame(p), [&](float width) {
-    const float top = ImGui::GetCursorScreenPos().y;
-    read_only_line(shown, id, std::max(width - kCopyButtonWidth - kRowGap, 40.0f), 30, 13, p.colors[role::Text], text);
-    next_in_row(top, 30, icon_button_size(13).y);
-    copy_button(ctx, text, hover);
-  });
-  advance_auto_id(ctx);
+  framed(box_frame(p), [&](float width) { copy_field_row(ctx, shown, p.colors[role::Text], text, hover, width); });
 }
 
 void qr_code(ui::Context& ctx, std::string_view link, bool* qr_shown) {

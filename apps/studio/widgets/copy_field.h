@@ -26,6 +26,11 @@ void paint_qr(ui::Painter& painter, ui::Vec2 top_left, const QrMatrix& matrix);
 
 ui::Response copy_button(ui::Context& ctx, std::string_view text, std::string_view hover);
 void copy_field(ui::Context& ctx, std::string_view text, std::string_view hover);
+// The copy field's inner row: `shown` read-only in `color`, the available width less the
+// button's room but at least 40 wide, with `full` as its hover text, then the copy button for
+// `full` with `hover`. `available` < 0: the area's available width.
+void copy_field_row(ui::Context& ctx, std::string_view shown, ui::Rgba color, std::string_view full,
+                    std::string_view hover, float available = -1);
 // `qr_shown` null: no QR toggle. The symbol shows under the box while *qr_shown is set.
 void qr_code(ui::Context& ctx, std::string_view link, bool* qr_shown);
 

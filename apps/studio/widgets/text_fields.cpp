@@ -31,6 +31,7 @@ ui::Response item_response() {
   ui::Response r;
   r.hovered = ImGui::IsItemHovered();
   r.has_focus = ImGui::IsItemActive();
+  r.lost_focus = ImGui::IsItemDeactivated();
   r.rect = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
             {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
   return r;

@@ -74,6 +74,11 @@ TEST(JamendoSearch, LinkAndLicenceRules) {
   EXPECT_EQ(parse_cc_licence("https://other.test/licenses/by/3.0/"), std::nullopt);
   EXPECT_EQ(parse_cc_licence(std::nullopt), std::nullopt);
   EXPECT_EQ(decode_html_entities("&amp;lt; &amp;quot;"), "&lt; &quot;");
+  for (const auto& [link, nc] : std::vector<std::pair<std::optional<std::string>, bool>>{
+           {"https://cc.test/licenses/by-nc/3.0/", true}, {"https://cc.test/licenses/BY-NC-SA/4.0/", true},
+           {"https://cc.test/licenses/by/3.0/", false}, {"https://cc.test/licenses/by-sa/3.0/", false},
+           {"https://cc.test/licenses/by-nca/3.0/", false}, {std::nullopt, false}})
+    EXPECT_EQ(is_non_commercial(link), nc) << link.value_or("none");
   ::unsetenv("VL_JAMENDO_DOMAIN");
   ::unsetenv("VL_CC_DOMAIN");
 }

@@ -137,6 +137,7 @@ struct Editor final : EditRefresh, EditorActions {
   std::optional<CropMode> crop_mode;
   std::optional<std::vector<vl_capture::AudioDevice>> microphones;
   GestureSnapshots gesture_snapshots;
+  PanelMemory panel_memory;
   std::optional<Instant> disk_checked_at;
   std::optional<vl_capture::AudioDevice> microphone;
   bool voice_over_panel_open = false;
@@ -176,7 +177,7 @@ struct Editor final : EditRefresh, EditorActions {
     return {document,        session,       playhead,     status,         clock,          *this,
             controls,        *this,         playback,     project_dir,    gesture_snapshots, sidebar_open,
             sidebar_section, last_edit_at,  wall_clock,   *images,        layer_boxes,    preview_width,
-            preview_height};
+            preview_height,  panel_memory,  dialogs};
   }
 
   // ---- the project ----

@@ -5,6 +5,7 @@
 
 #include "app/editor/document.h"
 #include "app/editor/gesture.h"
+#include "app/editor/panel_memory.h"
 #include "app/editor/playback.h"
 #include "app/editor/recorded_peaks.h"
 #include "app/editor/sidebar_section.h"
@@ -23,6 +24,7 @@
 #include <string>
 
 namespace vorelle::ui {
+class Dialogs;
 class ImageCache;
 }
 
@@ -140,6 +142,8 @@ struct EditorView {
   const vl_session::ItemBoxes& layer_boxes;
   const std::uint32_t& preview_width;
   const std::uint32_t& preview_height;
+  PanelMemory& panel_memory;  // the panels' states that live as long as the editor
+  ui::Dialogs* dialogs = nullptr;  // the system's file dialogs; none: a panel's file choice does nothing
 
   vl_project::Project& project() const { return document.project; }
   // The status line's text from now on.

@@ -88,12 +88,14 @@ void start_export(Export& e, const editor::EditorView& view, bool device_known) 
   e.open = false;
 }
 
+ui::Response export_button(ui::Context& ctx) { return widgets::primary_button(ctx, "Export"); }
+
 void run(ui::Context& ctx, Export& e, const editor::EditorView& view, ui::Rect) {
   // Read from the right: "Export" at the edge, "Cancel" to its left.
   const std::filesystem::path out = output_path(e, view.project_dir, view.project().name);
   const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
   ImGui::SameLine();
-  const ui::Response go = widgets::primary_button(ctx, "Export");
+  const ui::Response go = export_button(ctx);
   widgets::hover_text(go, "Saves " + shown(out.filename()) + " in " + shown(out.parent_path()));
   if (go.clicked) start_export(e, view, vl_backend::device_id().has_value());
   if (cancel.clicked) e.open = false;

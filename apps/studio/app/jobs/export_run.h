@@ -29,6 +29,9 @@ void start_export(Export& e, const editor::EditorView& view, bool device_known);
 
 // The footer: "Export" (hover: where it saves) and "Cancel" (closes the settings).
 void run(ui::Context& ctx, Export& e, const editor::EditorView& view, ui::Rect area);
+// The dialog's "Export" button, active in every state of the dialog; the caller gives it the
+// hover text and acts on the click.
+ui::Response export_button(ui::Context& ctx);
 
 // "Cancel" beside a running share upload: sets `stop_upload`.
 void upload_cancel_button(ui::Context& ctx, bool& stop_upload);

@@ -6,6 +6,7 @@
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
+#include "widgets/buttons.h"
 #include "widgets/theme.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ NewProjectLayout new_project_layout(ui::Vec2 w) {
   return {zone, std::min(zone.x - 48, 400.0f)};
 }
 
-std::optional<NewProjectAction> draw_new_project(std::string& loom_text) {
+std::optional<NewProjectAction> draw_new_project(ui::Context& ctx, std::string& loom_text) {
   std::optional<NewProjectAction> out;
   const FilledScreen screen("##new-project");
   ImDrawList* dl = screen.painter;
@@ -76,9 +77,11 @@ std::optional<NewProjectAction> draw_new_project(std::string& loom_text) {
   ImGui::PopStyleVar();
   loom_text = buf;
   const auto valid = projects::loom_link(loom_text);
-  const bool import = place_button("Import", L + R - 96, cy + 79, 96, valid.has_value());
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    widgets::tooltip_text("Download the Loom video and make a project of it");
+  ImGui::SetCursorScreenPos(ImVec2(L + R - 96, cy + 81));
+  const ui::Response import_r = widgets::import_button(ctx, valid.has_value());
+  // Only an active button explains itself: an inert one has nothing to offer yet.
+  widgets::hover_text(import_r, "Download the Loom video and make a project of it");
+  const bool import = import_r.clicked;
   if ((entered || import) && valid) {
     out = new_project::Loom{*valid};
     loom_text.clear();

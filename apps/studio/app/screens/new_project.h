@@ -31,6 +31,6 @@ struct NewProjectLayout {
 NewProjectLayout new_project_layout(ui::Vec2 window);
 
 // `loom_text`: the link field, kept between visits; an accepted link empties it.
-std::optional<NewProjectAction> draw_new_project(std::string& loom_text);
+std::optional<NewProjectAction> draw_new_project(ui::Context& ctx, std::string& loom_text);
 
 }  // namespace vorelle::screens

@@ -183,7 +183,7 @@ void App::update(ui::Context& ctx) {
                             [&](screens::screen::Opening& s) {
                               if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
                             },
-                            [&](screens::screen::NewProject&) { new_project_action = screens::draw_new_project(loom_text); }},
+                            [&](screens::screen::NewProject&) { new_project_action = screens::draw_new_project(ctx, loom_text); }},
              screen_);
   if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) receive(ctx, *o);
   recording_step(ctx, recording_outcome, open_request);

@@ -45,6 +45,23 @@ struct Blob {
   int cy() const { return (y0 + y1) / 2; }
 };
 
+// The program on `package` under `display`, its home, settings, data and cache folders in `dir`,
+// without a tray or an update check; `extra` adds variables ("NAME=value").
+inline vl::Result<vl_platform::ChildProcess, std::error_code> start_program(const std::string& display,
+                                                                           const std::filesystem::path& dir,
+                                                                           const std::filesystem::path& package,
+                                                                           std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"DISPLAY=" + display, "HOME=" + (dir / "home").string(),
+                                   "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                   "XDG_DATA_HOME=" + (dir / "data").string(),
+                                   "XDG_CACHE_HOME=" + (dir / "cache").string(),
+                                   "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json", "VL_NO_TRAY=1"};
+  args.insert(args.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
+  args.push_back(VORELLE_BIN);
+  args.push_back(package.string());
+  return vl_platform::ChildProcess::spawn({"env", std::move(args)});
+}
+
 class OnScreen {
  public:
   OnScreen(std::unique_ptr<vl_platform::Desktop> desktop, pid_t pid) : desktop_(std::move(desktop)), pid_(pid) {}

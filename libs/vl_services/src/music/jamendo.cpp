@@ -42,6 +42,18 @@ std::optional<std::string> parse_cc_licence(const std::optional<std::string>& li
   return code;
 }
 
+bool is_non_commercial(const std::optional<std::string>& licence_link) {
+  const std::optional<std::string> code = parse_cc_licence(licence_link);
+  if (!code) return false;
+  std::string_view rest = *code;
+  for (;;) {
+    const std::size_t dash = rest.find('-');
+    if (rest.substr(0, dash) == "nc") return true;
+    if (dash == std::string_view::npos) return false;
+    rest.remove_prefix(dash + 1);
+  }
+}
+
 std::string decode_html_entities(std::string_view text) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities = {{
       {"&quot;", "\""}, {"&#039;", "'"}, {"&#39;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"},

@@ -68,10 +68,14 @@ void microphone_menu(ui::Context& ctx, const std::vector<DeviceEntry>& microphon
 void system_audio_menu(ui::Context& ctx, bool available, bool& record_system_audio) {
   min_width();
   if (widgets::check_row(ctx, !record_system_audio, "Don't record system audio").clicked) record_system_audio = false;
-  ImGui::BeginDisabled(!available);
-  const bool clicked = widgets::check_row(ctx, record_system_audio, "Record system audio from all apps").clicked;
+  if (system_audio_row(ctx, available, record_system_audio).clicked && available) record_system_audio = true;
+}
+
+ui::Response system_audio_row(ui::Context& ctx, bool enabled, bool record_system_audio) {
+  ImGui::BeginDisabled(!enabled);
+  const ui::Response r = widgets::check_row(ctx, record_system_audio, "Record system audio from all apps");
   ImGui::EndDisabled();
-  if (clicked && available) record_system_audio = true;
+  return r;
 }
 
 }  // namespace vorelle::recorder

@@ -29,5 +29,8 @@ void microphone_menu(ui::Context& ctx, const std::vector<DeviceEntry>& microphon
                      std::optional<std::string>& microphone_id);
 // The second row is disabled while system audio is not available.
 void system_audio_menu(ui::Context& ctx, bool available, bool& record_system_audio);
+// "Record system audio from all apps", ticked while `record_system_audio` is on, inert unless
+// `enabled`; the caller turns the setting on from the click.
+ui::Response system_audio_row(ui::Context& ctx, bool enabled, bool record_system_audio);
 
 }  // namespace vorelle::recorder

@@ -26,6 +26,8 @@ vl::Result<std::string, std::string> download_jamendo_track(const Track& track, 
 
 // "by-nc" of ".../licenses/BY-NC/3.0/" on the licence host; none without a code.
 std::optional<std::string> parse_cc_licence(const std::optional<std::string>& link);
+// A licence code with an "nc" part ("by-nc", "by-nc-sa"); false without a code.
+bool is_non_commercial(const std::optional<std::string>& licence_link);
 std::string decode_html_entities(std::string_view text);
 // "https://" and Jamendo's domain or one of its subdomains, exactly.
 bool is_jamendo_link(std::string_view link);

@@ -1,6 +1,7 @@
 #include "app/editor/panels/sidebar/inspector.h"
 
 #include "app/editor/editor_view.h"
+#include "app/editor/panels/sidebar/audio_section.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_inspector.h"
@@ -48,12 +49,12 @@ void block_end() {
   ImGui::PopStyleVar();
 }
 
-// The views' contents, by view. The General, Camera Style, Captions, Audio and Narration views
+// The views' contents, by view. The General, Camera Style, Captions and Narration views
 // come with the panels that own them and are empty until then. The Agent view never reaches
 // the inspector.
 using ViewContent = void (*)(ui::Context&, const EditorView&);
 constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {
-    nullptr, sidebar::cursor_section, sidebar::camera_layout_section, nullptr, nullptr, nullptr, nullptr,
+    nullptr, sidebar::cursor_section, sidebar::camera_layout_section, nullptr, nullptr, sidebar::audio_section, nullptr,
     sidebar::shortcuts_section, sidebar::animations_section, nullptr, sidebar::device_frame_section,
     sidebar::chapters_section,
 };

@@ -48,12 +48,7 @@ TEST(SidebarTabsOnScreen, EachProjectWideViewOpensFromItsTab) {
   fs::remove_all(package);
   fs::rename(made, package);
 
-  const fs::path home = dir / "home";
-  auto child = vl_platform::ChildProcess::spawn(
-      {"env",
-       {"DISPLAY=" + *display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-        "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_CACHE_HOME=" + (dir / "cache").string(),
-        "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json", "VL_NO_TRAY=1", VORELLE_BIN, package.string()}});
+  auto child = vorelle::testing::start_program(*display, dir, package);
   ASSERT_TRUE(child);
   auto desktop = vl_platform::open_x11_desktop(*display);
   ASSERT_TRUE(desktop);
