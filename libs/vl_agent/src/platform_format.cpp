@@ -28,8 +28,8 @@ pj::Object format_description(const PlatformFormat& platform) {
   return pj::Object{
       {"format", pj::Value(platform.id)},
       {"label", pj::Value(platform.label)},
-      {"width", pj::Value(static_cast<int>(kFormatWidth))},
-      {"height", pj::Value(static_cast<int>(kFormatHeight))},
+      {"width", pj::Value(kFormatWidth)},
+      {"height", pj::Value(kFormatHeight)},
       {"aspectRatio", pj::Value(kFormatAspect)},
       {"coveredPx", pj::Value(pj::Object{{"top", pj::Value(platform.top)},
                                          {"bottom", pj::Value(platform.bottom)},

@@ -39,7 +39,7 @@ TEST(AgentLayerTools, FormatDescriptionsGiveTheSafeAreaOfEachPlatform) {
     EXPECT_EQ(vl_json::print_compact(*d.get("safeArea01")), c.safe_area);
   }
   EXPECT_EQ(vl_json::print_compact(vl_json::Value(layers::format_description(*layers::find_platform("tiktok")))),
-            R"({"format":"tiktok","label":"TikTok","width":1080,"height":1920,"aspectRatio":0.5625,)"
+            R"({"format":"tiktok","label":"TikTok","width":1080.0,"height":1920.0,"aspectRatio":0.5625,)"
             R"("coveredPx":{"top":220.0,"bottom":480.0,"left":60.0,"right":140.0},)"
             R"("safeArea01":{"left":0.056,"top":0.115,"right":0.87,"bottom":0.75}})");
 }
