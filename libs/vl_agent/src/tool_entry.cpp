@@ -4,7 +4,9 @@
 #include "host_tools.h"
 
 #include "vl_agent/answer_tools.h"
+#include "vl_agent/chapter_tools.h"
 #include "vl_agent/item_tools.h"
+#include "vl_agent/layer_tools.h"
 #include "vl_agent/recording_tools.h"
 #include "vl_agent/timeline_edit_tools.h"
 #include "vl_agent/tool_args.h"
@@ -36,6 +38,8 @@ Executor named(std::string_view tool, ToolResult (*run)(ToolContext&, const pj::
 
 const Executor kExecutors[] = {
     items::run_item_tool,
+    layers::run_layer_tool,
+    chapters::run_chapter_tool,
     run_get_project,
     run_get_config,
     run_patch_project,
