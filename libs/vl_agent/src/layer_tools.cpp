@@ -6,6 +6,7 @@
 #include "vl_agent/animation_args.h"
 #include "vl_agent/edit_helpers.h"
 #include "vl_agent/layer_tools.h"
+#include "vl_agent/register_media.h"
 #include "vl_agent/time_text.h"
 #include "vl_agent/tool_output.h"
 #include "vl_core/unicode.h"
@@ -84,15 +85,6 @@ bool overlaps(const vl_project::Clip& a, const vl_project::Clip& b) {
   return a.output_start_ms < b.output_end_ms() && b.output_start_ms < a.output_end_ms();
 }
 
-// Lists the item unless an item with its id is listed already.
-void add_media_item(vl_project::Scene& scene, std::vector<vl_project::MediaItem> media,
-                    const vl_project::MediaItem& item) {
-  if (std::ranges::none_of(media, [&](const vl_project::MediaItem& m) { return m.id == item.id; })) {
-    media.push_back(item);
-    tr::write_media(scene, std::move(media));
-  }
-}
-
 }  // namespace
 
 std::optional<ToolResult> run_layer_tool(ToolContext& context, std::string_view name, const pj::Value& input) {
@@ -163,8 +155,8 @@ ToolResult add_overlay_tool(ToolContext& context, const pj::Value& input) {
   if (!host) return vl::Err(std::move(host.error()));
   auto tracks = editable_tracks(scene);
   if (!tracks) return vl::Err(std::move(tracks.error()));
-  auto media = editable_media(scene);
-  if (!media) return vl::Err(std::move(media.error()));
+  // An unreadable media list is refused before anything is copied into the project.
+  if (auto media = editable_media(scene); !media) return vl::Err(std::move(media.error()));
 
   const std::optional<std::string_view> svg = tools::text_member(input, "svg");
   const std::optional<std::string_view> path = tools::text_member(input, "path");
@@ -190,7 +182,7 @@ ToolResult add_overlay_tool(ToolContext& context, const pj::Value& input) {
   tr::set_clip_group(clip, group_arg(input));
 
   const std::string name = item->path.substr(item->path.rfind('/') + 1);
-  add_media_item(scene, std::move(*media), *item);
+  tools::register_media(scene, *item);
   const std::string id = clip.id;
   tr::add_overlay_clip(*tracks, std::move(clip));
   tr::write_tracks(scene, std::move(*tracks));
