@@ -21,6 +21,11 @@ inline std::optional<bool> flag_member(const vl_json::Value& input, std::string_
   return v->as_bool();
 }
 
+// A newly chosen track in a project whose music was nearly silent becomes audible under a voice.
+inline void make_audible(vl_project::AudioConfig& audio) {
+  if (audio.background_audio_volume < 0.2) audio.background_audio_volume = 0.3;
+}
+
 using tools::ToolContext;
 using tools::ToolResult;
 

@@ -19,11 +19,6 @@ using tools::ToolOutput;
 
 namespace {
 
-// A track chosen for a project whose music was nearly silent becomes audible under a voice.
-void make_audible(vl_project::AudioConfig& audio) {
-  if (audio.background_audio_volume < 0.2) audio.background_audio_volume = 0.3;
-}
-
 std::string_view file_part(std::string_view track) {
   const std::size_t slash = track.rfind('/');
   return slash == std::string_view::npos ? track : track.substr(slash + 1);

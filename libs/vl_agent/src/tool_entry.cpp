@@ -1,9 +1,12 @@
 #include "vl_agent/tool_entry.h"
 
 #include "document_tools.h"
+#include "host_tools.h"
 
 #include "vl_agent/answer_tools.h"
+#include "vl_agent/chapter_tools.h"
 #include "vl_agent/item_tools.h"
+#include "vl_agent/layer_tools.h"
 #include "vl_agent/recording_tools.h"
 #include "vl_agent/timeline_edit_tools.h"
 #include "vl_agent/tool_args.h"
@@ -35,6 +38,8 @@ Executor named(std::string_view tool, ToolResult (*run)(ToolContext&, const pj::
 
 const Executor kExecutors[] = {
     items::run_item_tool,
+    layers::run_layer_tool,
+    chapters::run_chapter_tool,
     run_get_project,
     run_get_config,
     run_patch_project,
@@ -52,6 +57,14 @@ const Executor kExecutors[] = {
     named("get_activity", get_activity_tool),
     named("get_motion", get_motion_tool),
     named("view_frames", view_frames_tool),
+    named("get_options", get_options_tool),
+    named("apply_preset", apply_preset_tool),
+    named("search_photos", search_photos_tool),
+    named("use_photo", use_photo_tool),
+    named("search_music", search_music_tool),
+    named("use_music", use_music_tool),
+    named("favorite_music", favorite_music_tool),
+    named("import_file", import_file_tool),
     unknown_tool,
 };
 

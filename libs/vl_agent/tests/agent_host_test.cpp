@@ -31,7 +31,7 @@ TEST(AgentHost, ToolsReachTheTurnsHostThroughTheContext) {
   EXPECT_EQ(pj::print_compact(h.options()), R"({"music":[]})");
   EXPECT_EQ(pj::print_compact(*h.search_photos("desk")), R"([{"id":"p1"}])");
   // Errors come back as the host's own text.
-  EXPECT_EQ(h.use_photo("p9").error(), "not scripted: use_photo");
+  EXPECT_EQ(h.use_photo("p9").error(), "search_photos first: that id is not in the last results");
   EXPECT_EQ(h.apply_preset(" Clean ", context.project).error(), "no preset named  Clean ");
   EXPECT_EQ(h.frames_at({1000, 2500}).error(), "not scripted: frames_at");
   EXPECT_EQ(host->calls, (std::vector<std::string>{"options", "options", "search_photos desk", "use_photo p9",

@@ -137,4 +137,14 @@ std::vector<std::string> group_members(const std::vector<Track>& tracks, std::st
   return ids;
 }
 
+std::vector<std::string> items_in_range(const std::vector<Track>& tracks, double start_ms, double end_ms) {
+  constexpr double kSlackMs = 0.5;
+  std::vector<std::string> out;
+  for (const Track& track : tracks)
+    for (const Clip& clip : track.clips)
+      if (!clip.link && clip.output_start_ms >= start_ms - kSlackMs && clip.output_end_ms() <= end_ms + kSlackMs)
+        out.push_back(clip.id);
+  return out;
+}
+
 }  // namespace vl_project::tracks

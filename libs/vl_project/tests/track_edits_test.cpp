@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vl_project::tracks {
 namespace {
 
@@ -132,6 +134,32 @@ TEST(TrackEdits, GroupsMoveBetweenVlGroupAndVlWasGroup) {
   EXPECT_EQ(extra_of(tracks[0].clips[1]), R"({"vlGroup":"g"})");
   EXPECT_EQ(group_members(tracks, "b"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(find_clip(tracks, "c")->extra.get("vlGroup")->as_string(), "G");
+}
+
+Clip free_clip(std::string id, double start, double span, double speed = 1) {
+  Clip c;
+  c.id = std::move(id);
+  c.output_start_ms = start;
+  c.source_start_ms = 500;
+  c.source_end_ms = 500 + span;
+  c.speed = speed;
+  return c;
+}
+
+TEST(TrackEdits, ItemsInRangeTakeFreeClipsWithinHalfAMillisecond) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  Track a, b;
+  auto pinned = free_clip("pinned", 1500, 100);
+  pinned.link = Link{0};
+  a.clips = {free_clip("early by 0.4", 999.6, 1000), free_clip("early by 0.6", 999.4, 1000), pinned};
+  b.clips = {free_clip("speed 0, 1 ms of source", 1000, 1, 0),   // ends at 1100
+             free_clip("late by 0.4", 1500, 500.4), free_clip("late by 0.6", 1500, 500.6),
+             free_clip("start not a number", kNaN, 10), free_clip("speed not a number", 1000, 10, kNaN),  // ends at 2000
+             free_clip("span not a number", 2000, kNaN), free_clip("outside", 2100, 10)};
+  EXPECT_EQ(items_in_range({a, b}, 1000, 2000),
+            (std::vector<std::string>{"early by 0.4", "speed 0, 1 ms of source", "late by 0.4", "speed not a number",
+                                      "span not a number"}));
+  EXPECT_TRUE(items_in_range({a, b}, kNaN, 2000).empty());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "app/editor/layer_edits.h"
 
 #include "app/editor/editor_view.h"
-#include "app/editor/items_in_range.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_engine/title_cards.h"
 #include "vl_project/new_items.h"
@@ -36,7 +35,7 @@ void remove_title_card(const EditorView& e, std::size_t index) {
   e.snapshot_step();
   vl_project::Scene& scene = e.project().scenes.front();
   std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(scene);
-  for (const auto& id : items_in_range(tracks, start, end)) vl_project::tracks::remove_clip(tracks, id);
+  for (const auto& id : vl_project::tracks::items_in_range(tracks, start, end)) vl_project::tracks::remove_clip(tracks, id);
   vl_project::tracks::write_tracks(scene, std::move(tracks));
   vl_engine::tracks::remove_title_card(scene, index);
   e.project_changed();

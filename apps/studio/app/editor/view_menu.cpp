@@ -80,7 +80,8 @@ void choose_output_format(Editor& ed, const OutputFormat& format) {
   const double new_aspect = format.ratio.value_or(kTemplateBase);
   if (p.extra.contains("vlTemplate") && !p.scenes.empty())
     vl_engine::tracks::refit_items_to_aspect(p.scenes.front(), kTemplateBase, old_aspect, new_aspect);
-  if (std::abs(new_aspect - kTemplateBase) > 0.01) p.extra.remove("vlFormat");
+  // The platform format (kept in the output group) holds only while the video stays 9:16.
+  if (std::abs(new_aspect - kTemplateBase) > 0.01) p.config.output.extra.remove("vlFormat");
   p.config.output.aspect_ratio = vl_project::AspectRatio{format.ratio};
   ed.project_changed();
 }

@@ -112,7 +112,7 @@ TEST(ViewMenu, QualityMarksTheProjectForTheAutomaticSave) {
 
 TEST(ViewMenu, OutputFormats) {
   Opened o = open_fixture("view-format", [](vl_project::Project& p) {
-    p.extra.insert("vlFormat", vl_json::Value("tiktok"));
+    p.config.output.extra.insert("vlFormat", vl_json::Value("tiktok"));
     p.config.output.aspect_ratio.ratio = 16.0 / 9.0;
   });
   EditorFrames f(o);
@@ -122,18 +122,18 @@ TEST(ViewMenu, OutputFormats) {
   ASSERT_TRUE(f.has("format Square 1:1"));
   f.click("format Square 1:1");
   EXPECT_EQ(o->project().config.output.aspect_ratio.ratio, 1.0);
-  EXPECT_FALSE(o->project().extra.contains("vlFormat"));
+  EXPECT_FALSE(o->project().config.output.extra.contains("vlFormat"));
   EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   f.frame();
   EXPECT_FALSE(f.has("format Auto"));  // the menu closed
   // The format already set still makes a step; auto keeps a platform format.
-  o->project().extra.insert("vlFormat", vl_json::Value("tiktok"));
+  o->project().config.output.extra.insert("vlFormat", vl_json::Value("tiktok"));
   choose_output_format(*o, kOutputFormats[2]);
   EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
-  EXPECT_FALSE(o->project().extra.contains("vlFormat"));
-  o->project().extra.insert("vlFormat", vl_json::Value("tiktok"));
+  EXPECT_FALSE(o->project().config.output.extra.contains("vlFormat"));
+  o->project().config.output.extra.insert("vlFormat", vl_json::Value("tiktok"));
   choose_output_format(*o, kOutputFormats[0]);
-  EXPECT_TRUE(o->project().extra.contains("vlFormat"));
+  EXPECT_TRUE(o->project().config.output.extra.contains("vlFormat"));
   EXPECT_FALSE(o->project().config.output.aspect_ratio.ratio);
 }
 

@@ -1,4 +1,3 @@
-#include "app/editor/items_in_range.h"
 #include "app/editor/music_lists.h"
 #include "app/editor/panels/sidebar/library_links.h"
 #include "app/editor/panels/voice/narration_takes.h"
@@ -63,31 +62,6 @@ TEST(SharedHelpers, CapturableWindowsKeepOnlyRecordableOnes) {
   }
   EXPECT_EQ(recorder::window_entry_filter(window("Editor")),
             (recorder::WindowEntry{"Editor", "A title", {10, 20, 800, 600}, 7, 42, true}));
-}
-
-vl_project::Clip clip(std::string id, double start, double span, double speed = 1) {
-  vl_project::Clip c;
-  c.id = std::move(id);
-  c.output_start_ms = start;
-  c.source_start_ms = 500;
-  c.source_end_ms = 500 + span;
-  c.speed = speed;
-  return c;
-}
-
-TEST(SharedHelpers, ItemsInRangeTakeFreeClipsWithinHalfAMillisecond) {
-  vl_project::Track a, b;
-  auto pinned = clip("pinned", 1500, 100);
-  pinned.link = vl_project::Link{0};
-  a.clips = {clip("early by 0.4", 999.6, 1000), clip("early by 0.6", 999.4, 1000), pinned};
-  b.clips = {clip("speed 0, 1 ms of source", 1000, 1, 0),   // ends at 1100
-             clip("late by 0.4", 1500, 500.4), clip("late by 0.6", 1500, 500.6),
-             clip("start not a number", kNaN, 10), clip("speed not a number", 1000, 10, kNaN),  // ends at 2000
-             clip("span not a number", 2000, kNaN), clip("outside", 2100, 10)};
-  EXPECT_EQ(editor::items_in_range({a, b}, 1000, 2000),
-            (std::vector<std::string>{"early by 0.4", "speed 0, 1 ms of source", "late by 0.4", "speed not a number",
-                                      "span not a number"}));
-  EXPECT_TRUE(editor::items_in_range({a, b}, kNaN, 2000).empty());
 }
 
 vl_project::MusicClip part(std::string id, std::optional<std::string> file, std::optional<double> volume,

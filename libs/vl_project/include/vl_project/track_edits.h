@@ -19,6 +19,12 @@ Clip* find_clip(std::vector<Track>& tracks, std::string_view clip_id);
 // role "overlay") anywhere in the list. True when a clip was removed.
 bool remove_clip(std::vector<Track>& tracks, std::string_view clip_id);
 
+// Ids of the clips without a link that start at or after start - 0.5 ms and end at or before
+// end + 0.5 ms, in track and clip order: the free clips lying on a stretch of the timeline, as a
+// title card's removal takes them away with it. A start or end that is not a number matches
+// nothing.
+std::vector<std::string> items_in_range(const std::vector<Track>& tracks, double start_ms, double end_ms);
+
 // Puts the clip on the first layer track of its kind (text for a title, overlay video for
 // media) where it overlaps nothing, or on a new track at the end; the track's clips stay sorted
 // by start. Returns the track's index.

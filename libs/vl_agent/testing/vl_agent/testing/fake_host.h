@@ -3,8 +3,11 @@
 // answers what the test put in place, or "not scripted: {name}".
 
 #include "vl_agent/host.h"
+#include "vl_core/ascii.h"
+#include "vl_core/unicode.h"
 #include "vl_tts/wav.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,10 +25,9 @@ class FakeHost : public Host {
   HostResult<std::vector<std::string>> frames = vl::Err(std::string("not scripted: frames_at"));
   std::map<std::string, HostResult<vl_project::MediaItem>, std::less<>> media_answers;  // probe_file, import_overlay
   HostResult<NarrationTake> take = vl::Err(std::string("not scripted: speak"));
-  std::function<HostResult<void>(std::string_view, vl_project::Project&)> preset = [](std::string_view name,
-                                                                                      vl_project::Project&) {
-    return HostResult<void>(vl::Err("no preset named " + std::string(name)));
-  };
+  // Saved presets by name, found as the real host finds them: trimmed, ASCII case ignored. A
+  // preset's change may fail halfway through, as a damaged preset file does.
+  std::vector<std::pair<std::string, std::function<HostResult<void>(vl_project::Project&)>>> presets;
   std::vector<std::string> calls;
   // When set, speak writes the scripted take into its "voiceovers" folder as a real WAV: silence
   // of the take's length at the speech rate.
@@ -37,16 +39,40 @@ class FakeHost : public Host {
   }
   HostResult<void> apply_preset(std::string_view name, vl_project::Project& project) override {
     record("apply_preset", name);
-    return preset(name, project);
+    for (auto& [saved, apply] : presets)
+      if (vl::equal_ignoring_ascii_case(saved, vl::unicode::trim(name))) return apply(project);
+    return vl::Err("no preset named " + std::string(name));
   }
+  // The photo and track results are kept as the real host keeps them for the turn: a search
+  // replaces the photos and adds to the tracks, and only kept ids (or, for tracks, the options'
+  // favoriteMusic) can be used.
   HostResult<vl_json::Value> search_photos(std::string_view query) override {
-    return json("search_photos", query);
+    auto found = json("search_photos", query);
+    if (found) kept_photos = ids_of(*found);
+    return found;
   }
-  HostResult<vl_json::Value> use_photo(std::string_view id) override { return json("use_photo", id); }
+  HostResult<vl_json::Value> use_photo(std::string_view id) override {
+    if (!kept(kept_photos, id)) {
+      record("use_photo", id);
+      return vl::Err(std::string("search_photos first: that id is not in the last results"));
+    }
+    return json("use_photo", id);
+  }
   HostResult<vl_json::Value> search_music(std::string_view query, bool instrumental) override {
-    return json("search_music", std::string(query) + (instrumental ? " instrumental" : ""));
+    auto found = json("search_music", std::string(query) + (instrumental ? " instrumental" : ""));
+    if (found)
+      for (std::string& id : ids_of(*found))
+        if (!kept(kept_tracks, id)) kept_tracks.push_back(std::move(id));
+    return found;
   }
-  HostResult<vl_json::Value> use_music(std::string_view id) override { return json("use_music", id); }
+  HostResult<vl_json::Value> use_music(std::string_view id) override {
+    const vl_json::Value* favorites = options_value.find("favoriteMusic");
+    if (!kept(kept_tracks, id) && !(favorites && kept(ids_of(*favorites), id))) {
+      record("use_music", id);
+      return vl::Err(std::string("that id is not in get_options favoriteMusic or a search_music result"));
+    }
+    return json("use_music", id);
+  }
   HostResult<vl_json::Value> favorite_music(std::string_view track, bool favorite) override {
     return json("favorite_music", std::string(track) + (favorite ? " on" : " off"));
   }
@@ -79,6 +105,19 @@ class FakeHost : public Host {
   }
 
  private:
+  std::vector<std::string> kept_photos;
+  std::vector<std::string> kept_tracks;
+
+  static std::vector<std::string> ids_of(const vl_json::Value& list) {
+    std::vector<std::string> ids;
+    if (!list.is_array()) return ids;
+    for (const vl_json::Value& entry : list.as_array())
+      if (const vl_json::Value* id = entry.find("id"); id && id->is_string()) ids.emplace_back(id->as_string());
+    return ids;
+  }
+  static bool kept(const std::vector<std::string>& ids, std::string_view id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
   void record(std::string_view op, std::string_view arg) { calls.push_back(std::string(op) + " " + std::string(arg)); }
   template <class Map>
   auto answer(const Map& answers, std::string_view op, std::string_view arg) {
