@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace vl_agent::layers {
 
@@ -83,11 +84,18 @@ ToolResult add_title_card_tool(ToolContext& context, const pj::Value& input) {
 ToolResult remove_title_card_tool(ToolContext& context, const pj::Value& input) {
   auto index = tools::require_number(input, "index");
   if (!index) return vl::Err(std::move(index.error()));
-  const auto slice = static_cast<std::size_t>(std::max(std::trunc(*index), 0.0));
+  // The fraction dropped, below 0 read as 0; checked against the slices before it becomes an
+  // index, since a number past any count has no index form.
+  const double whole = std::max(std::trunc(*index), 0.0);
   vl_project::Scene& scene = context.project.scenes.front();
   const auto segments = vl_engine::timeline::build_segments(scene.slices);
-  if (slice >= segments.size() || !segments[slice].is_title_card)
-    return vl::Err("clip " + count_text(slice) + " is not a title card");
+  const bool on_slice = whole < static_cast<double>(segments.size());
+  const auto slice = on_slice ? static_cast<std::size_t>(whole) : 0;
+  if (!on_slice || !segments[slice].is_title_card) {
+    char text[400];
+    std::snprintf(text, sizeof text, "clip %.0f is not a title card", whole);
+    return vl::Err(std::string(text));
+  }
   auto tracks = editable_tracks(scene);
   if (!tracks) return vl::Err(std::move(tracks.error()));
 

@@ -346,6 +346,7 @@ TEST(AgentLayerTools, RemovingATitleCardTakesTheFreeClipsOnIt) {
   expect_refused(c, "remove_title_card", R"({"index":0.7})", "clip 0 is not a title card");
   expect_refused(c, "remove_title_card", R"({"index":-1})", "clip 0 is not a title card");
   expect_refused(c, "remove_title_card", R"({"index":"1"})", "`index` must be a number");
+  expect_refused(c, "remove_title_card", R"({"index":1e20})", "clip 100000000000000000000 is not a title card");
   auto r = call_tool(c, "remove_title_card", R"({"index":1.9})");
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->content, R"({"ok":true,"removed_titles":[")" + card_title + R"(",")" + on_card + R"("]})");
