@@ -362,10 +362,10 @@ struct Compositor::State {
     targets[current].drawn = std::move(fence);
   }
 
-  // Starts writing the inside of the cover, picture quad `q`, into the idle target's rows on
-  // the CPU where the picture lies in host memory; `fill_workers` finish it. False where the
-  // rasteriser is to draw it.
-  bool start_cover_fill(const QuadDraw& q, const PixelBox& box, TargetRows into) {
+  // Starts writing the inside of the cover, picture quad `q`, but for `hidden`, into the idle
+  // target's rows on the CPU where the picture lies in host memory; `fill_workers` finish it.
+  // False where the rasteriser is to draw it.
+  bool start_cover_fill(const QuadDraw& q, const PixelBox& box, const PixelBox& hidden, TargetRows into) {
     if (!q.texture) return false;
     const detail::TextureObject& picture = *q.texture.object_;
     if (!picture.written_on_host || !picture.host_frame || !fills_on_cpu(q.params, picture.width, picture.height)) {
@@ -373,7 +373,7 @@ struct Compositor::State {
     }
     if (!fill_workers) fill_workers = std::make_unique<BandWorkers>(kFillHelpers);
     start_picture_fill({picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height},
-                       q.params, box, into, *fill_workers);
+                       q.params, box, hidden, into, *fill_workers);
     return true;
   }
 
@@ -500,7 +500,9 @@ struct Compositor::State {
     // ends before any quad over it is; and a first quad over the whole frame where it shows
     // (around the cover), before anything else.
     const std::optional<TargetRows> idle = idle_rows(into);
-    const bool cover_filled = cover && idle && !stop && start_cover_fill(quads[cover->index], cover->box, *idle);
+    // What a later opaque quad writes over is left out of the fill.
+    const bool cover_filled = cover && idle && !stop &&
+                              start_cover_fill(quads[cover->index], cover->box, hidden_in_cover(quads, *cover, w, h), *idle);
     const FillEnd fill_end(stop ? nullptr : fill_workers.get());  // nothing to end where none was started
     const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
     // Around a cover filled on the CPU, what lies under it may come from the kept layer.
