@@ -78,7 +78,8 @@ TEST(PictureFill, MatchesTheRasteriserWithinALevel) {
 
 // What an opaque quad over the screen writes is left out of the fill: the target keeps the
 // last frame's pixels there until that quad draws over them. A quad that lets them show
-// (see-through, or partly off the screen) must not leave them out.
+// (see-through, or partly off the screen) must not leave them out. A large blur of the screen
+// right over it is filled on the CPU too, from its downscaled copy.
 TEST(PictureFill, WhatAnOpaqueQuadCoversShowsOnlyThatQuad) {
   auto memory = HostPictureMemory::create(testing::test_gpu());
   if (!memory) GTEST_SKIP() << "only the software rasteriser takes host memory";
@@ -93,9 +94,14 @@ TEST(PictureFill, WhatAnOpaqueQuadCoversShowsOnlyThatQuad) {
   const GpuTexture camera = testing::solid_texture(32, 32, {30, 200, 90, 255});
   struct Over {
     const char* name;
-    Layer layer;
+    Layer layer;  // a blur mask's picture is the frame's screen
   };
+  const vl::Rect blurred{60, 20, 320, 220};
+  const Layer::Mask::Blur blur{{}, {(blurred.x - 20.5) / 440, (blurred.y - 10.25) / 248, blurred.width / 440,
+                                    blurred.height / 248},
+                               {0, 0, 1, 1}, blurred, 16, {0.2f, 0.3f, 0.8f, 1}, 0.25f};
   const Over overs[] = {
+      {"a large blur of the screen", Layer{Layer::Mask{12, blur}}},
       {"an opaque solid", Layer{Layer::Solid{{100, 60, 200, 120}, {0.9f, 0.1f, 0.1f, 1}, 0, {}}}},
       {"a see-through solid", Layer{Layer::Solid{{100, 60, 200, 120}, {0.9f, 0.1f, 0.1f, 0.5f}, 0, {}}}},
       {"a rounded picture", Layer{Layer::Camera{camera, {0, 0, 1, 1}, {150.5, 40.5, 120, 90}, 20, false, {}, {}, {}}}},
@@ -113,6 +119,10 @@ TEST(PictureFill, WhatAnOpaqueQuadCoversShowsOnlyThatQuad) {
     Frame filled = framed(*in_place, screen), drawn = framed(uploaded, screen);
     filled.layers.push_back(over.layer);
     drawn.layers.push_back(over.layer);
+    if (auto* mask = std::get_if<Layer::Mask>(&filled.layers.back().kind)) {
+      std::get<Layer::Mask::Blur>(mask->kind).texture = *in_place;
+      std::get<Layer::Mask::Blur>(std::get<Layer::Mask>(drawn.layers.back().kind).kind).texture = uploaded;
+    }
     const auto filled_pixels = testing::render_and_read(c, filled);
     const auto drawn_pixels = testing::render_and_read(c, drawn);
     ASSERT_EQ(filled_pixels.size(), drawn_pixels.size());
