@@ -6,6 +6,7 @@
 #include <string>
 
 #include "composite_shader.h"
+#include "frame_reader.h"
 
 namespace vl_render {
 namespace {
@@ -262,6 +263,14 @@ vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, 
     drawn.copies.push_back(q.texture);
   }
   return {};
+}
+
+bool BlurPasses::read_copy(const GpuTexture& copy, std::vector<std::uint8_t>& out) const {
+  for (const Copy& c : copies_) {
+    if (c.picture.gl_name() != copy.gl_name() || !copy) continue;
+    return bool(detail::read_framebuffer(c.picture_fbo, copy.width(), copy.height(), out));
+  }
+  return false;
 }
 
 void BlurPasses::release() {

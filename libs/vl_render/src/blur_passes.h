@@ -43,6 +43,10 @@ class BlurPasses {
   vl::Result<void, RenderError> prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
                                         BlurCopiesDrawn& drawn);
 
+  // The pixels of `copy`, one of the copies drawn for this frame, into `out` (rows packed, row 0
+  // first), once drawn; false where it is none of them or cannot be read.
+  bool read_copy(const GpuTexture& copy, std::vector<std::uint8_t>& out) const;
+
   // Deletes what it made; the context is current.
   void release();
 

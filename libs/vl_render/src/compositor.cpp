@@ -179,6 +179,7 @@ struct Compositor::State {
   // made from is marked drawn with the frame, as the quads' own textures are.
   BlurPasses blur_passes;
   BlurCopiesDrawn blur_copies;
+  std::vector<std::uint8_t> copy_pixels;  // a copy's pixels, read back to be filled on the CPU
 
   // The rows of `target` where they lie in host memory and no frame still draws into it or
   // samples it, so the CPU may read or write them.
@@ -362,10 +363,10 @@ struct Compositor::State {
     targets[current].drawn = std::move(fence);
   }
 
-  // Starts writing the inside of the cover, picture quad `q`, into the idle target's rows on
-  // the CPU where the picture lies in host memory; `fill_workers` finish it. False where the
-  // rasteriser is to draw it.
-  bool start_cover_fill(const QuadDraw& q, const PixelBox& box, TargetRows into) {
+  // Starts writing the inside of the cover, picture quad `q`, but for `hidden`, into the idle
+  // target's rows on the CPU where the picture lies in host memory; `fill_workers` finish it.
+  // False where the rasteriser is to draw it.
+  bool start_cover_fill(const QuadDraw& q, const PixelBox& box, const PixelBox& hidden, TargetRows into) {
     if (!q.texture) return false;
     const detail::TextureObject& picture = *q.texture.object_;
     if (!picture.written_on_host || !picture.host_frame || !fills_on_cpu(q.params, picture.width, picture.height)) {
@@ -373,7 +374,7 @@ struct Compositor::State {
     }
     if (!fill_workers) fill_workers = std::make_unique<BandWorkers>(kFillHelpers);
     start_picture_fill({picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height},
-                       q.params, box, into, *fill_workers);
+                       q.params, box, hidden, into, *fill_workers);
     return true;
   }
 
@@ -500,7 +501,11 @@ struct Compositor::State {
     // ends before any quad over it is; and a first quad over the whole frame where it shows
     // (around the cover), before anything else.
     const std::optional<TargetRows> idle = idle_rows(into);
-    const bool cover_filled = cover && idle && !stop && start_cover_fill(quads[cover->index], cover->box, *idle);
+    // What a later opaque quad writes over is left out of the fill.
+    const std::optional<OpaqueCover> hidden = cover ? hidden_in_cover(quads, *cover, w, h) : std::nullopt;
+    const PixelBox hole = hidden ? hidden->box : PixelBox{};
+    const std::size_t hidden_index = hidden ? hidden->index : quads.size();  // none
+    const bool cover_filled = cover && idle && !stop && start_cover_fill(quads[cover->index], cover->box, hole, *idle);
     const FillEnd fill_end(stop ? nullptr : fill_workers.get());  // nothing to end where none was started
     const BoxesAround whole_frame{{PixelBox{0, 0, std::int32_t(w), std::int32_t(h)}}, 1};
     // Around a cover filled on the CPU, what lies under it may come from the kept layer.
@@ -554,9 +559,26 @@ struct Compositor::State {
       draw_in(boxes_around(inside, w, h), std::nullopt);
       return {};
     };
+    // A blurred copy right over the filled cover is filled into the hole left for it as well,
+    // from its few pixels read back: the rasteriser's scaling of it up over a large region
+    // costs far more. The rasteriser then draws only its edges.
+    const auto fill_hidden_copy = [&]() -> bool {
+      if (!cover_filled || hidden_index != cover->index + 1) return false;
+      const QuadDraw& q = quads[hidden_index];
+      if (!q.texture || !fills_on_cpu(q.params, q.texture.width(), q.texture.height())) return false;
+      if (!blur_passes.read_copy(q.texture, copy_pixels)) return false;
+      start_picture_fill({copy_pixels.data(), std::size_t(q.texture.width()) * 4, q.texture.width(), q.texture.height()},
+                         q.params, hole, PixelBox{}, *idle, *fill_workers);
+      fill_end.now();
+      return true;
+    };
+    bool hidden_filled = false;
     const std::size_t first = under_filled ? cover->index : background_filled ? 1 : 0;
     for (std::size_t i = first; i < stop.value_or(quads.size()); ++i) {
-      if (cover && i == cover->index + 1) fill_end.now();
+      if (cover && i == cover->index + 1) {
+        fill_end.now();
+        hidden_filled = fill_hidden_copy();
+      }
       const QuadDraw& q = quads[i];
       const std::optional<PixelBox> changed = changed_pixels(q, w, h);
       if (changed && changed->empty()) continue;
@@ -582,7 +604,9 @@ struct Compositor::State {
       } else {
         glEnable(GL_BLEND);
       }
-      if (cover && (i < cover->index || (i == cover->index && cover_filled))) {
+      if (hidden_filled && i == hidden_index) {
+        draw_in(boxes_around(hole, w, h), std::nullopt);
+      } else if (cover && (i < cover->index || (i == cover->index && cover_filled))) {
         draw_around_cover();  // for the cover itself, its edges
       } else if (cover && i == cover->index && is_plain_picture(q.params)) {
         if (auto drawn = draw_opaque_picture(cover->box, *program); !drawn) return drawn;

@@ -59,6 +59,20 @@ std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& qua
   return best;
 }
 
+std::optional<OpaqueCover> hidden_in_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
+                                           std::uint32_t width, std::uint32_t height) {
+  std::optional<OpaqueCover> best;
+  for (std::size_t i = cover.index + 1; i < quads.size(); ++i) {
+    // A quad that changes only part of what it covers leaves the rest as it was.
+    if (quads[i].changes_within) continue;
+    const auto box = opaque_box(quads[i].params, width, height);
+    if (!box) continue;
+    const PixelBox within = intersection(*box, cover.box);
+    if (within.area() > (best ? best->box.area() : 0)) best = OpaqueCover{i, within};
+  }
+  return best;
+}
+
 bool writes_whole_frame(const Params& p, std::uint32_t width, std::uint32_t height) {
   constexpr std::uint32_t kGradientMode = 2;
   if (p.mode != kSolidMode && p.mode != kPictureMode && p.mode != kGradientMode) return false;

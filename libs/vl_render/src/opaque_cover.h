@@ -39,6 +39,12 @@ struct OpaqueCover {
 std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& quads, std::uint32_t width,
                                                 std::uint32_t height);
 
+// The largest box of `cover`'s pixels that one later quad of `quads` writes fully opaque
+// wherever it lies, with that quad's index (none where no quad does): what the cover draws
+// there never shows, whatever the quads between them blend over it.
+std::optional<OpaqueCover> hidden_in_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
+                                           std::uint32_t width, std::uint32_t height);
+
 // Whether a quad drawn first rasterises every pixel of a `width` x `height` frame: a solid,
 // picture or gradient over all of it. Blending over a cleared frame then writes the source
 // itself, so it may be drawn unblended over an uncleared one.

@@ -119,9 +119,10 @@ void blend_down(const std::uint64_t* top, const std::uint64_t* bottom, std::uint
 // The same two steps two columns at a time, where the processor has AVX2.
 #define VL_WIDE __attribute__((target("avx2")))
 
-VL_WIDE void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t count, std::uint64_t* out) {
+VL_WIDE void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count,
+                               std::uint64_t* out) {
   const __m256i half = _mm256_set1_epi16(128);
-  std::size_t k = 0;
+  std::size_t k = from;
   for (; k + 2 <= count; k += 2) {
     const __m128i texels =
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4)),
@@ -145,11 +146,11 @@ VL_WIDE __m256i blend_down_by(__m256i a, __m256i difference, __m256i weight) {
 }
 
 VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low,
-                             std::uint16_t high, std::size_t count, std::uint8_t* out) {
+                             std::uint16_t high, std::size_t from, std::size_t count, std::uint8_t* out) {
   const __m256i take_low = by_weight(low), take_high = by_weight(high);
   const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
   const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
-  std::size_t k = 0;
+  std::size_t k = from;
   for (; k + 2 <= count; k += 2) {
     const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k)));
     const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k)));
@@ -180,11 +181,27 @@ bool wide() {
   return avx2;
 }
 
-// A piece's two source rows blended across, kept while its next output row uses them too.
+// A piece's two source rows blended across, kept while its next output row uses them too;
+// a row blended only for the columns around the hole serves only rows that cross the hole.
 struct RowPair {
   std::vector<std::uint64_t> upper, lower;
+  bool upper_whole = false, lower_whole = false;
   std::int32_t first = -2;  // the upper row's index; none yet
 };
+
+// The columns of a fill's row, [0, count), that are written: all, or those left and right of
+// the hole's columns [hole_from, hole_to) on the rows that cross it.
+struct RowSpans {
+  std::array<std::pair<std::size_t, std::size_t>, 2> spans;
+  std::size_t count = 0;
+};
+RowSpans spans_of(bool crosses_hole, std::size_t hole_from, std::size_t hole_to, std::size_t count) {
+  if (!crosses_hole || hole_from >= hole_to) return {{{{0, count}}}, 1};
+  RowSpans out;
+  if (hole_from > 0) out.spans[out.count++] = {0, hole_from};
+  if (hole_to < count) out.spans[out.count++] = {hole_to, count};
+  return out;
+}
 RowPair& row_pair() {
   thread_local RowPair r;
   return r;
@@ -197,8 +214,8 @@ bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height) {
   return is_plain_picture(p) && width >= 2 && height >= 2 && p.dst[2] > 0 && p.dst[3] > 0;
 }
 
-void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
-                        BandWorkers& workers) {
+void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, const PixelBox& hole,
+                        TargetRows target, BandWorkers& workers) {
   workers.finish();  // its columns are about to change
   if (box.empty()) return;
   Columns& c = columns();
@@ -213,12 +230,16 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
     c.low[k].v = pair_weights(tap.low);
     c.high[k].v = pair_weights(tap.high);
   }
+  // The hole in the box's columns and rows; none where it is empty.
+  const PixelBox in_box = intersection(hole, box);
+  const auto hole_from = std::size_t(in_box.empty() ? 0 : in_box.x0 - box.x0);
+  const auto hole_to = std::size_t(in_box.empty() ? 0 : in_box.x1 - box.x0);
   // Pieces of a few dozen rows: enough of them to share out evenly, each long enough that the
   // two source rows its first output row blends are worked out again only now and then.
   constexpr std::int32_t kRowsPerPiece = 32;
   const auto pieces = std::size_t((box.y1 - box.y0 + kRowsPerPiece - 1) / kRowsPerPiece);
   const std::array<float, 4> dst = p.dst, uv = p.uv;
-  workers.start(pieces, [&c, picture, dst, uv, box, target, count](std::size_t piece) {
+  workers.start(pieces, [&c, picture, dst, uv, box, in_box, hole_from, hole_to, target, count](std::size_t piece) {
     RowPair& pair = row_pair();
     pair.upper.resize(count);
     pair.lower.resize(count);
@@ -228,23 +249,40 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
     const auto end_row = std::min(first_row + kRowsPerPiece, box.y1);
     for (std::int32_t y = first_row; y < end_row; ++y) {
       const Tap tap = tap_at(y, dst[1], dst[3], uv[1], uv[3], false, picture.height);
-      const auto across = [&](std::int32_t r, std::uint64_t* out) {
-        if (wide()) return blend_across_wide(row_at(r), c, count, out);
-        blend_across(row_at(r), c, 0, count, out);
+      const bool whole = in_box.empty() || y < in_box.y0 || y >= in_box.y1;
+      const RowSpans spans = spans_of(!whole, hole_from, hole_to, count);
+      // Source row `r` blended across into `out` for this row's columns, unless it already is.
+      const auto across = [&](std::int32_t r, std::uint64_t* out, bool& out_whole, bool fresh) {
+        if (!fresh && (out_whole || !whole)) return;
+        for (std::size_t k = 0; k < spans.count; ++k) {
+          const auto [from, to] = spans.spans[k];
+          if (wide()) {
+            blend_across_wide(row_at(r), c, from, to, out);
+          } else {
+            blend_across(row_at(r), c, from, to, out);
+          }
+        }
+        out_whole = whole;
       };
       if (tap.first == pair.first + 1) {
         std::swap(pair.upper, pair.lower);
-        across(tap.first + 1, pair.lower.data());
-      } else if (tap.first != pair.first) {
-        across(tap.first, pair.upper.data());
-        across(tap.first + 1, pair.lower.data());
+        std::swap(pair.upper_whole, pair.lower_whole);
+        across(tap.first, pair.upper.data(), pair.upper_whole, false);
+        across(tap.first + 1, pair.lower.data(), pair.lower_whole, true);
+      } else {
+        const bool fresh = tap.first != pair.first;
+        across(tap.first, pair.upper.data(), pair.upper_whole, fresh);
+        across(tap.first + 1, pair.lower.data(), pair.lower_whole, fresh);
       }
       pair.first = tap.first;
       std::uint8_t* out = target.pixels + std::size_t(y) * target.row_bytes + std::size_t(box.x0) * 4;
-      if (wide()) {
-        blend_down_wide(pair.upper.data(), pair.lower.data(), tap.low, tap.high, count, out);
-      } else {
-        blend_down(pair.upper.data(), pair.lower.data(), tap.low, tap.high, 0, count, out);
+      for (std::size_t k = 0; k < spans.count; ++k) {
+        const auto [from, to] = spans.spans[k];
+        if (wide()) {
+          blend_down_wide(pair.upper.data(), pair.lower.data(), tap.low, tap.high, from, to, out);
+        } else {
+          blend_down(pair.upper.data(), pair.lower.data(), tap.low, tap.high, from, to, out);
+        }
       }
     }
   });

@@ -35,8 +35,9 @@ bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height);
 // one level of what the rasteriser's own filter gives. The rows are shared out among
 // `workers`, and the fill is under way until `workers.finish()`, which is called before
 // anything draws over `box` or the picture changes. One fill at a time on a thread: each is
-// finished before the thread starts the next.
-void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, TargetRows target,
-                        BandWorkers& workers);
+// finished before the thread starts the next. The pixels of `hole` (empty: none), which a
+// later opaque quad writes over whatever lies there, are left as they are.
+void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, const PixelBox& hole,
+                        TargetRows target, BandWorkers& workers);
 
 }  // namespace vl_render

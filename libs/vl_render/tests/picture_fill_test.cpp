@@ -76,5 +76,64 @@ TEST(PictureFill, MatchesTheRasteriserWithinALevel) {
   }
 }
 
+// What an opaque quad over the screen writes is left out of the fill: the target keeps the
+// last frame's pixels there until that quad draws over them. A quad that lets them show
+// (see-through, or partly off the screen) must not leave them out. A large blur of the screen
+// right over it is filled on the CPU too, from its downscaled copy.
+TEST(PictureFill, WhatAnOpaqueQuadCoversShowsOnlyThatQuad) {
+  auto memory = HostPictureMemory::create(testing::test_gpu());
+  if (!memory) GTEST_SKIP() << "only the software rasteriser takes host memory";
+  const Placement screen{"screen", 320, 180, {0, 0, 1, 1}, {20.5, 10.25, 440, 248}, false};
+  std::pmr::vector<std::uint8_t> picture(std::size_t{screen.picture_width} * screen.picture_height * 4, memory.get());
+  std::mt19937 random(11);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = i % 4 == 3 ? 255 : std::uint8_t(random());
+  auto in_place = memory->texture_over(picture, screen.picture_width, screen.picture_height, "in place");
+  ASSERT_TRUE(in_place);
+  const GpuTexture uploaded = testing::texture_of(screen.picture_width, screen.picture_height,
+                                                  std::vector<std::uint8_t>(picture.begin(), picture.end()));
+  const GpuTexture camera = testing::solid_texture(32, 32, {30, 200, 90, 255});
+  struct Over {
+    const char* name;
+    Layer layer;  // a blur mask's picture is the frame's screen
+  };
+  const vl::Rect blurred{60, 20, 320, 220};
+  const Layer::Mask::Blur blur{{}, {(blurred.x - 20.5) / 440, (blurred.y - 10.25) / 248, blurred.width / 440,
+                                    blurred.height / 248},
+                               {0, 0, 1, 1}, blurred, 16, {0.2f, 0.3f, 0.8f, 1}, 0.25f};
+  const Over overs[] = {
+      {"a large blur of the screen", Layer{Layer::Mask{12, blur}}},
+      {"an opaque solid", Layer{Layer::Solid{{100, 60, 200, 120}, {0.9f, 0.1f, 0.1f, 1}, 0, {}}}},
+      {"a see-through solid", Layer{Layer::Solid{{100, 60, 200, 120}, {0.9f, 0.1f, 0.1f, 0.5f}, 0, {}}}},
+      {"a rounded picture", Layer{Layer::Camera{camera, {0, 0, 1, 1}, {150.5, 40.5, 120, 90}, 20, false, {}, {}, {}}}},
+      {"a picture partly off the screen", Layer{Layer::Camera{camera, {0, 0, 1, 1}, {380, 150, 90, 100}, 0, false, {}, {}, {}}}},
+  };
+  for (const Over& over : overs) {
+    SCOPED_TRACE(over.name);
+    Compositor c = testing::make_compositor();
+    // A first frame leaves white where the next one's screen lies.
+    Frame white;
+    white.width = 480;
+    white.height = 270;
+    white.background.kind = FrameBackground::Solid{{1, 1, 1, 1}};
+    testing::render_and_read(c, white);
+    Frame filled = framed(*in_place, screen), drawn = framed(uploaded, screen);
+    filled.layers.push_back(over.layer);
+    drawn.layers.push_back(over.layer);
+    if (auto* mask = std::get_if<Layer::Mask>(&filled.layers.back().kind)) {
+      std::get<Layer::Mask::Blur>(mask->kind).texture = *in_place;
+      std::get<Layer::Mask::Blur>(std::get<Layer::Mask>(drawn.layers.back().kind).kind).texture = uploaded;
+    }
+    const auto filled_pixels = testing::render_and_read(c, filled);
+    const auto drawn_pixels = testing::render_and_read(c, drawn);
+    ASSERT_EQ(filled_pixels.size(), drawn_pixels.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < filled_pixels.size(); ++i) {
+      worst = std::max(worst, std::abs(int(filled_pixels[i]) - int(drawn_pixels[i])));
+    }
+    EXPECT_LE(worst, 1);
+    ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*in_place));
+  }
+}
+
 }  // namespace
 }  // namespace vl_render
