@@ -1,0 +1,13 @@
+#include "vl_services/host/video_ffmpeg.h"
+
+#include "vl_media/ffmpeg/tool_location.h"
+
+namespace vl_services::host {
+
+vl::Result<vl_platform::Command, std::string> ffmpeg_command() {
+  auto command = vl_media::ffmpeg::ffmpeg_command();
+  if (!command) return vl::Err(command.error().text());
+  return std::move(*command);
+}
+
+}  // namespace vl_services::host
