@@ -2,6 +2,9 @@
 // lavfi videos measured through ffmpeg, once per process.
 #include "vl_agent/motion_spans.h"
 
+#include "package_fixture.h"
+#include "vl_services/host/screen_stills.h"
+
 #include "vl_core/testing/ffmpeg_args.h"
 #include "vl_core/testing/test_name.h"
 #include "vl_platform/child_process.h"
@@ -97,6 +100,21 @@ TEST(MotionSpans, SecondMeasurementStartsNoFfmpeg) {
   auto again = measure_motion(video, 640, 360);
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(*again, *first);
+}
+
+// The recorder's own format: an HLS playlist of the moving test picture, 320 x 180, 4 s.
+TEST(MotionSpans, RecordedScreenPlaylist) {
+  const fs::path playlist = vl_session::testing::media().hls_dir / "screen.m3u8";
+  auto stills = screen_stills(playlist, {0, 2500});
+  ASSERT_TRUE(stills) << stills.error();
+  ASSERT_EQ(stills->size(), 2u);
+  for (const std::string& jpeg : *stills) EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+  auto spans = measure_motion(playlist, 320, 180);
+  ASSERT_TRUE(spans) << spans.error();
+  ASSERT_FALSE(spans->empty());
+  EXPECT_EQ(spans->front().start_ms, 0);
+  // Its last sample, at 3.5 s, stands for the quarter second after it.
+  EXPECT_EQ(spans->back().end_ms, 3750);
 }
 
 }  // namespace
