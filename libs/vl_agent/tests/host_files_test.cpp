@@ -1,12 +1,10 @@
 // Local files the agent brings into a package: copies into "assets", images and videos added to
-// the media, and drawn pictures written where no other user can reach them first.
+// the media.
 #include "host_fixture.h"
 #include "package_fixture.h"
 #include "vl_services/host/project_files.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace vl_services::host {
 namespace {
@@ -91,32 +89,6 @@ TEST(HostFiles, ImagesAndVideosBecomeMediaItems) {
   ASSERT_TRUE(video->duration_ms);
   EXPECT_NEAR(*video->duration_ms, 4000, 100);
   EXPECT_FALSE(video->has_audio);
-}
-
-TEST(HostFiles, CardNamesAreTheLow32BitsOfTheSvgTextsFnv1a) {
-  EXPECT_EQ(card_file_name(""), "card-84222325.png");
-  EXPECT_EQ(card_file_name("a"), "card-8601ec8c.png");
-  EXPECT_EQ(card_file_name("<svg/>"), card_file_name("<svg/>"));
-  EXPECT_NE(card_file_name("<svg/>"), card_file_name("<svg />"));
-}
-
-TEST(HostFiles, APictureIsNotWrittenThroughALinkPlantedUnderItsName) {
-  HostWorld w;
-  const fs::path package = vl_session::testing::make_package("host-files-card");
-  const std::string name = card_file_name("<svg planted " + std::to_string(::getpid()) + "/>");
-  const fs::path planted = fs::temp_directory_path() / name;
-  const fs::path victim = w.user.root / "victim.txt";
-  write_bytes(victim, "keep me");
-  std::error_code ec;
-  fs::remove(planted, ec);
-  fs::create_symlink(victim, planted);
-
-  auto item = add_png_picture(package, name, vl_services::testing::media_bytes("png"));
-  fs::remove(planted, ec);
-  ASSERT_TRUE(item) << item.error();
-  EXPECT_EQ(read_bytes(victim), "keep me");
-  EXPECT_EQ(item->kind, vl_project::MediaKind::Image);
-  EXPECT_EQ(read_bytes(package / item->path), vl_services::testing::media_bytes("png"));
 }
 
 }  // namespace

@@ -2,17 +2,12 @@
 
 #include "vl_core/path_text.h"
 #include "vl_core/unicode.h"
-#include "vl_services/host/media_files.h"
-
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace vl_services::host {
 
@@ -31,8 +26,8 @@ bool same_contents(const fs::path& a, const fs::path& b) {
   std::ifstream in_a(a, std::ios::binary);
   std::ifstream in_b(b, std::ios::binary);
   if (!in_a || !in_b) return false;
-  std::array<char, 65536> block_a{};
-  std::array<char, 65536> block_b{};
+  std::vector<char> block_a(65536);
+  std::vector<char> block_b(65536);
   while (in_a && in_b) {
     in_a.read(block_a.data(), block_a.size());
     in_b.read(block_b.data(), block_b.size());
@@ -41,29 +36,6 @@ bool same_contents(const fs::path& a, const fs::path& b) {
   }
   return in_a.eof() && in_b.eof();
 }
-
-// A folder of our own under the system's temporary folder; removed with its contents on exit.
-class PrivateTempFolder {
- public:
-  static vl::Result<PrivateTempFolder, std::string> make() {
-    std::string pattern = (fs::temp_directory_path() / "vorelle-card-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return vl::Err(std::error_code(errno, std::generic_category()).message());
-    return PrivateTempFolder(pattern);
-  }
-  PrivateTempFolder(PrivateTempFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
-  PrivateTempFolder(const PrivateTempFolder&) = delete;
-  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
-  PrivateTempFolder& operator=(PrivateTempFolder&&) = delete;
-  ~PrivateTempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  explicit PrivateTempFolder(fs::path p) : path_(std::move(p)) {}
-  fs::path path_;
-};
 
 }  // namespace
 
@@ -104,30 +76,6 @@ vl::Result<std::string, std::string> import_into_assets(const fs::path& project_
   fs::copy_file(*source, assets / name, fs::copy_options::none, ec);
   if (ec) return vl::Err("could not copy it into the project: " + ec.message());
   return name;
-}
-
-std::string card_file_name(std::string_view svg) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (const unsigned char byte : svg) {
-    hash ^= byte;
-    hash *= 0x100000001b3ull;
-  }
-  std::array<char, 24> name{};
-  std::snprintf(name.data(), name.size(), "card-%08x.png", static_cast<unsigned>(hash & 0xffffffffu));
-  return name.data();
-}
-
-vl::Result<vl_project::MediaItem, std::string> add_png_picture(const fs::path& project_folder,
-                                                               const std::string& file_name, std::string_view png) {
-  auto folder = PrivateTempFolder::make();
-  if (!folder) return vl::Err("could not write the image: " + folder.error());
-  const fs::path file = folder->path() / file_name;
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    if (!out.flush()) return vl::Err("could not write the image: " + std::error_code(errno, std::generic_category()).message());
-  }
-  return import_media_file(project_folder, file);
 }
 
 }  // namespace vl_services::host
