@@ -1,5 +1,6 @@
 #include "vl_agent/services_host.h"
 
+#include "vl_agent/motion_spans.h"
 #include "vl_core/ascii.h"
 #include "vl_core/unicode.h"
 #include "vl_project/preset.h"
@@ -7,6 +8,8 @@
 #include "vl_services/host/agent_options.h"
 #include "vl_services/host/media_files.h"
 #include "vl_services/host/project_files.h"
+#include "vl_services/host/screen_stills.h"
+#include "vl_services/host/svg_picture.h"
 #include "vl_services/music/credit.h"
 #include "vl_services/music/favourite_files.h"
 #include "vl_services/music/jamendo.h"
@@ -31,7 +34,6 @@ using vl_json::Object;
 using vl_json::Value;
 
 constexpr const char* kBusy = "busy";
-constexpr const char* kNotAvailable = "not available";
 
 std::vector<PresetChoice> saved_presets() {
   std::vector<PresetChoice> out;
@@ -210,10 +212,12 @@ HostResult<std::string> ServicesHost::import_path(std::string_view path) {
   return import_into_assets(project_folder_, path);
 }
 
-HostResult<std::vector<vl_agent::MotionSection>> ServicesHost::measure_motion() { return vl::Err(kNotAvailable); }
+HostResult<std::vector<vl_agent::MotionSection>> ServicesHost::measure_motion() {
+  return host::measure_motion(video_path_, video_width_, video_height_);
+}
 
-HostResult<std::vector<std::string>> ServicesHost::frames_at(const std::vector<double>&) {
-  return vl::Err(kNotAvailable);
+HostResult<std::vector<std::string>> ServicesHost::frames_at(const std::vector<double>& times_ms) {
+  return screen_stills(video_path_, times_ms);
 }
 
 HostResult<vl_project::MediaItem> ServicesHost::probe_file(std::string_view path) {
@@ -222,7 +226,9 @@ HostResult<vl_project::MediaItem> ServicesHost::probe_file(std::string_view path
   return import_media_file(project_folder_, *file);
 }
 
-HostResult<vl_project::MediaItem> ServicesHost::import_overlay(std::string_view) { return vl::Err(kNotAvailable); }
+HostResult<vl_project::MediaItem> ServicesHost::import_overlay(std::string_view svg) {
+  return add_svg_picture(project_folder_, svg);
+}
 
 HostResult<vl_agent::NarrationTake> ServicesHost::speak(std::string_view text, std::string_view voice, double speed,
                                                         const std::optional<std::string>& language) {

@@ -1,6 +1,7 @@
 // The services host against a loopback HTTPS server standing for the backend, Unsplash and
 // Jamendo, with the presets and music library in folders of the test's own.
 #include "host_fixture.h"
+#include "package_fixture.h"
 #include "vl_core/unicode.h"
 #include "vl_json/print.h"
 #include "vl_project/project.h"
@@ -198,6 +199,35 @@ TEST(ServicesHost, FavouriteMusicByCatalogueNameTrackIdSearchIdOrProjectFile) {
                   "\": use a name from get_options music, a Jamendo id from favoriteMusic or search_music, or a "
                   "music file in the project")
         << none;
+}
+
+TEST(ServicesHost, StillsMotionAndPicturesOfThePackagesScreenVideo) {
+  HostWorld w;
+  w.package = vl_session::testing::make_package("host-screen-video");
+  HostInputs in = w.inputs();
+  in.video_path = vl_session::testing::media().hls_dir / "screen.m3u8";
+  in.video_width = 320;
+  in.video_height = 180;
+  auto host = w.host(in);
+
+  auto stills = host->frames_at({0, 2500});
+  ASSERT_TRUE(stills) << stills.error();
+  ASSERT_EQ(stills->size(), 2u);
+  for (const auto& jpeg : *stills) EXPECT_TRUE(jpeg.starts_with("\xff\xd8")) << jpeg.size();
+  auto past = host->frames_at({0, 60000});
+  ASSERT_FALSE(past) << past->size();
+  EXPECT_EQ(past.error(), "no frame at 60.0 s");
+
+  auto spans = host->measure_motion();
+  ASSERT_TRUE(spans) << spans.error();
+  ASSERT_FALSE(spans->empty());
+  EXPECT_EQ(spans->front().start_ms, 0);
+
+  auto item = host->import_overlay(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50"/>)");
+  ASSERT_TRUE(item) << item.error();
+  EXPECT_EQ(item->kind, vl_project::MediaKind::Image);
+  EXPECT_TRUE(fs::exists(w.package / item->path));
+  EXPECT_FALSE(host->import_overlay("not svg"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vl_services/host/screen_stills.h"
 
+#include "vl_media/probe.h"
 #include "vl_services/host/video_ffmpeg.h"
 
 #include <cstdio>
@@ -23,7 +24,13 @@ std::vector<std::string> still_args(const std::filesystem::path& video, double t
 vl::Result<std::vector<std::string>, std::string> screen_stills(const std::filesystem::path& video,
                                                                 const std::vector<double>& times_ms) {
   std::vector<std::string> stills;
+  // ffmpeg seeking past the end of a playlist (the recorder's format) still gives its last
+  // picture, so a time at or past the known length is answered here.
+  std::optional<double> length_ms;
+  if (!times_ms.empty())
+    if (auto info = vl_media::probe_cached(video)) length_ms = vl_media::duration_ms(*info);
   for (double t : times_ms) {
+    if (length_ms && t >= *length_ms) return vl::Err("no frame at " + seconds_text(t, 1) + " s");
     auto command = ffmpeg_command();
     if (!command) return vl::Err(std::move(command.error()));
     const auto args = still_args(video, t);
