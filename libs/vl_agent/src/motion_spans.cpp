@@ -97,7 +97,9 @@ vl::Result<std::vector<MotionSpan>, std::string> measure_motion(const std::files
   if (!command) return vl::Err(std::move(command.error()));
   const std::string filter =
       "fps=2,scale=" + std::to_string(kAnalysisWidth) + ":" + std::to_string(height) + ",format=gray";
-  command->args.insert(command->args.end(), {"-i", video.string(), "-vf", filter, "-f", "rawvideo", "-"});
+  const auto input = video_input_args(video);
+  command->args.insert(command->args.end(), input.begin(), input.end());
+  command->args.insert(command->args.end(), {"-vf", filter, "-f", "rawvideo", "-"});
   command->stdout_mode = vl_platform::Stream::Pipe;
   auto child = vl_platform::ChildProcess::spawn(*command);
   if (!child) return vl::Err("could not read the video: " + child.error().message());

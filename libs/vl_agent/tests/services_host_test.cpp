@@ -4,6 +4,7 @@
 #include "package_fixture.h"
 #include "vl_core/unicode.h"
 #include "vl_json/print.h"
+#include "vl_platform/child_process.h"
 #include "vl_project/project.h"
 #include "vl_services/music/library.h"
 
@@ -201,11 +202,25 @@ TEST(ServicesHost, FavouriteMusicByCatalogueNameTrackIdSearchIdOrProjectFile) {
         << none;
 }
 
+// The recorder's format: an HLS playlist of fragmented MP4 segments ("-0000.mp4" then ".m4s").
+fs::path recorder_playlist(const fs::path& dir) {
+  fs::create_directories(dir);
+  auto made = vl_platform::run_to_completion(vl_platform::Command{
+      "ffmpeg",
+      {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4",
+       "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "30", "-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod",
+       "-hls_segment_type", "fmp4", "-hls_fmp4_init_filename", "screen-0000.mp4", "-hls_segment_filename",
+       (dir / "screen-%04d.m4s").string(), (dir / "screen.m3u8").string()},
+      vl_platform::Stream::Null, vl_platform::Stream::Null, vl_platform::Stream::Pipe});
+  EXPECT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_bytes : made.error().message());
+  return dir / "screen.m3u8";
+}
+
 TEST(ServicesHost, StillsMotionAndPicturesOfThePackagesScreenVideo) {
   HostWorld w;
   w.package = vl_session::testing::make_package("host-screen-video");
   HostInputs in = w.inputs();
-  in.video_path = vl_session::testing::media().hls_dir / "screen.m3u8";
+  in.video_path = recorder_playlist(w.user.root / "recording");
   in.video_width = 320;
   in.video_height = 180;
   auto host = w.host(in);

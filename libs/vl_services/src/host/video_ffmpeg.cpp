@@ -10,4 +10,11 @@ vl::Result<vl_platform::Command, std::string> ffmpeg_command() {
   return std::move(*command);
 }
 
+std::vector<std::string> video_input_args(const std::filesystem::path& video) {
+  std::vector<std::string> args;
+  if (video.extension() == ".m3u8") args = {"-allowed_extensions", "ALL"};
+  args.insert(args.end(), {"-i", video.string()});
+  return args;
+}
+
 }  // namespace vl_services::host
