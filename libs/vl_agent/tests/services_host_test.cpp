@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vl_services::host {
 namespace {
 
@@ -200,6 +202,17 @@ TEST(ServicesHost, FavouriteMusicByCatalogueNameTrackIdSearchIdOrProjectFile) {
                   "\": use a name from get_options music, a Jamendo id from favoriteMusic or search_music, or a "
                   "music file in the project")
         << none;
+}
+
+TEST(ServicesHost, AListWhoseChangeFailedHalfWayAnswersNoneAfterwards) {
+  GuardedList<int> list({1});
+  EXPECT_EQ(list.with([](std::vector<int>& v) { return v.size(); }), std::optional<std::size_t>(1));
+  EXPECT_THROW(list.with([](std::vector<int>& v) -> bool {
+    v.push_back(2);
+    throw std::runtime_error("failed half-way");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(list.with([](std::vector<int>& v) { return v.size(); }), std::nullopt);
 }
 
 // The recorder's format: an HLS playlist of fragmented MP4 segments ("-0000.mp4" then ".m4s").
