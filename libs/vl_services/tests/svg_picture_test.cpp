@@ -20,6 +20,16 @@ namespace fs = std::filesystem;
 
 fs::path scratch() { return vl_http::testing::fresh_dir_for_this_test(fs::path(VL_TEST_TMP) / "svg-pictures"); }
 
+// The program's cache folder, where the built-in faces are written on the first drawing, kept
+// below the tests' own folder.
+class SvgPictures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("XDG_CACHE_HOME", (fs::path(VL_TEST_TMP) / "svg-pictures" / "cache").c_str(), 1);
+  }
+  static void TearDownTestSuite() { ::unsetenv("XDG_CACHE_HOME"); }
+};
+
 vl::RgbaImage decoded(const SvgPicture& picture) {
   auto image = vl_image::decode_image_as(picture.png, vl_image::ImageFormat::Png);
   EXPECT_TRUE(image) << image.error().message;
@@ -37,7 +47,7 @@ std::string read_file(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(SvgPictures, SizedToTheTargetWithinTheLongestSide) {
+TEST_F(SvgPictures, SizedToTheTargetWithinTheLongestSide) {
   const struct {
     const char* svg_size;
     std::uint32_t width, height;
@@ -65,7 +75,7 @@ TEST(SvgPictures, SizedToTheTargetWithinTheLongestSide) {
   }
 }
 
-TEST(SvgPictures, RefusedTexts) {
+TEST_F(SvgPictures, RefusedTexts) {
   const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><!--";
   const std::string tail = "--></svg>";
   const std::string exactly_largest = head + std::string(kLargestSvgBytes - head.size() - tail.size(), 'x') + tail;
@@ -92,8 +102,7 @@ TEST(SvgPictures, RefusedTexts) {
 }
 
 // Text that names no family is drawn in Inter, and a family the SVG names is kept.
-TEST(SvgPictures, TextWithoutAFamilyIsInter) {
-  ::setenv("XDG_CACHE_HOME", (scratch() / "cache").c_str(), 1);
+TEST_F(SvgPictures, TextWithoutAFamilyIsInter) {
   const auto drawn = [](const std::string& root_attributes, const std::string& text_attributes) {
     auto picture = render_svg("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 100\" " + root_attributes +
                                   "><text x=\"10\" y=\"70\" font-size=\"60\" " + text_attributes + ">Qg 2026</text></svg>",
@@ -107,11 +116,10 @@ TEST(SvgPictures, TextWithoutAFamilyIsInter) {
   const auto montserrat = drawn("", "font-family=\"Montserrat\"");
   EXPECT_FALSE(unnamed == montserrat);
   EXPECT_TRUE(drawn("font-family=\"Montserrat\"", "") == montserrat);
-  ::unsetenv("XDG_CACHE_HOME");
 }
 
 // Only data: pictures draw: a file: address or a name relative to anywhere draws nothing.
-TEST(SvgPictures, OutsideFilesDrawNothing) {
+TEST_F(SvgPictures, OutsideFilesDrawNothing) {
   const fs::path dir = scratch();
   auto red = vl_image::encode_png(vl::RgbaImage{4, 4, std::vector<std::uint8_t>(64, 255)}, {});
   ASSERT_TRUE(red);
@@ -132,7 +140,7 @@ TEST(SvgPictures, OutsideFilesDrawNothing) {
             10000u);
 }
 
-TEST(SvgPictures, SameTextSameName) {
+TEST_F(SvgPictures, SameTextSameName) {
   const std::string a = "<svg viewBox=\"0 0 1 1\"/>";
   EXPECT_EQ(svg_picture_name(a), svg_picture_name(std::string(a)));
   EXPECT_NE(svg_picture_name(a), svg_picture_name(a + " "));
@@ -142,7 +150,7 @@ TEST(SvgPictures, SameTextSameName) {
 
 // The picture reaches the package's media; a link planted at the picture's name in the shared
 // temporary folder is neither followed nor replaced, and nothing is left there.
-TEST(SvgPictures, AddedThroughAPrivateFolder) {
+TEST_F(SvgPictures, AddedThroughAPrivateFolder) {
   const fs::path dir = scratch();
   const fs::path temp = dir / "tmp", package = dir / "Demo.vorelle", victim = dir / "victim.txt";
   fs::create_directories(temp);
