@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vl_session {
-class EditSession;
+struct EditSession;
 }
 
 namespace vl_services::host {
