@@ -63,6 +63,16 @@ TEST(ServicesHost, AppliesAPresetByItsTrimmedNameIgnoringAsciiCaseOnly) {
   EXPECT_TRUE(project.config.audio.mute_system_audio);
   EXPECT_EQ(testing::read_bytes(w.package / "assets" / "look.png"), "png");
   ASSERT_TRUE(host->apply_preset("café", project));
+
+  // A preset listed at the turn's start but unreadable now: its error, and the project as it was.
+  const fs::path broken = w.save_preset("Broken");
+  auto later = w.host();
+  testing::write_bytes(broken / "meta.json", "{ not json");
+  vl_project::Project untouched;
+  auto failed = later->apply_preset("broken", untouched);
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("meta.json"), std::string::npos) << failed.error();
+  EXPECT_FALSE(untouched.config.audio.mute_system_audio);
 }
 
 TEST(ServicesHost, OptionsAreTheSnapshotOfTheTurnsStart) {
