@@ -5,10 +5,15 @@
 //   vl-agent-tool --catalogue          the tool definitions offered to the model, in their order
 //   vl-agent-tool --request TEXT       the request a turn's first step sends for TEXT, unsent: the
 //                                      model that the user's agent.json resolves to is its last key
+//   vl-agent-tool --host PACKAGE options | motion | frames MS... DIR | svg FILE
+//                                      the agent's services host over the package: the options,
+//                                      the screen video's motion spans as JSON, one JPEG still per
+//                                      time written into DIR, or an SVG drawn into the media
 //   vl-agent-tool PACKAGE NAME JSON [--save]
 //                                      one tool call on the package: its content, then its summary;
 //                                      --save writes the package when the call changed the project
 
+#include "host_command.h"
 #include "one_call.h"
 #include "vl_agent/agent_client.h"
 #include "vl_agent/agent_request.h"
@@ -29,6 +34,7 @@ namespace {
 
 int usage() {
   std::fprintf(stderr, "usage: vl-agent-tool --document PACKAGE | --catalogue | --request TEXT\n"
+                       "       vl-agent-tool --host PACKAGE options | motion | frames MS... DIR | svg FILE\n"
                        "       vl-agent-tool PACKAGE NAME JSON [--save]\n");
   return 2;
 }
@@ -67,6 +73,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::string_view(argv[1]) == "--request") return first_request(argv[2]);
+  if (argc >= 3 && std::string_view(argv[1]) == "--host") return vl_agent_tool::host_command(argc - 2, argv + 2);
   if (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "--save")) {
     if (std::string_view(argv[1]).starts_with("--")) return usage();
     return vl_agent_tool::one_call(argv[1], argv[2], argv[3], argc == 5);
