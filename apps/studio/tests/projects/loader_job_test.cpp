@@ -1,5 +1,5 @@
 // The project loader's import step and its worker body: what each request becomes, the story
-// template tool's progress, path rule and cancel, and the one message of a job.
+// template tool's progress, path rule and cancel, and the one message and frame of a job.
 #include "app/projects/loader_job.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
 #include "support/editor_fixture.h"
+#include "ui/repaint.h"
 #include "test_folder.h"
 
 namespace vorelle::projects {
@@ -144,7 +146,15 @@ TEST(LoaderJob, RequestsAreClassifiedInOrder) {
   EXPECT_TRUE(fs::exists(l.dir / "Old.roverireveze/project.json"));  // the source stays
 }
 
-TEST(LoaderJob, OneMessagePerJob) {
+TEST(LoaderJob, OneMessageAndAFramePerJob) {
+  // The process's repaint slot keeps the first signal stored: this one, unless a test before
+  // in the same process stored its own.
+  auto wakes = std::make_shared<std::atomic<int>>(0);
+  auto signal = std::make_shared<ui::RepaintSignal>([wakes] { ++*wakes; });
+  ui::store_global_repaint(signal);
+  ui::request_global_repaint();
+  if (!signal->take_deadline()) GTEST_SKIP() << "another repaint signal holds the process's slot";
+  *wakes = 0;
   Loader l;
   vorelle::editor::testing::copy_fixture_package("loader-one-message", l.dir / "p.vorelle");
   fs::create_directories(l.dir / "plain");
@@ -165,6 +175,8 @@ TEST(LoaderJob, OneMessagePerJob) {
     vl::ChannelEmpty why = vl::ChannelEmpty::No;
     EXPECT_FALSE(rx.try_recv(&why));
     EXPECT_EQ(why, vl::ChannelEmpty::Closed);
+    EXPECT_TRUE(signal->take_deadline()) << "the job ended without asking for a frame";
+    EXPECT_EQ(wakes->exchange(0), 1);
   }
 }
 
