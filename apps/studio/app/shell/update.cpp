@@ -21,7 +21,7 @@ namespace vorelle::shell {
 
 namespace {
 
-constexpr std::string_view kLog = "vorelle::update";
+constexpr std::string_view kUpdateLog = "vorelle::update";
 
 bool is_hex_lower(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -182,7 +182,7 @@ void check(Updater& u, const CheckOptions& o) {
   vl::Result<Release, std::string> release =
       text ? read_manifest(*text, o.installed_by_setup) : vl::Result<Release, std::string>(vl::Err(text.error()));
   if (!release) {
-    vl::log::warn(kLog, "update check failed: " + release.error());
+    vl::log::warn(kUpdateLog, "update check failed: " + release.error());
     set_state(u, state::CheckFailed{release.error()});
     return finish();
   }
@@ -201,7 +201,7 @@ void check(Updater& u, const CheckOptions& o) {
   const std::filesystem::path setup = dir / std::string(kSetupAssetName);
   if (!failure) failure = download(u, *release->asset, setup, release->version);
   if (failure) {
-    vl::log::warn(kLog, "update to v" + release->version + " failed: " + *failure);
+    vl::log::warn(kUpdateLog, "update to v" + release->version + " failed: " + *failure);
     set_state(u, state::Failed{release->version, release->page_url, *failure});
     return finish();
   }
@@ -221,7 +221,7 @@ void install_and_restart(Updater& u) {
   // Nothing is ever staged on this system (see the header); a staged update would need a
   // setup program that runs here.
   if (!staged(u)) return;
-  vl::log::warn(kLog, "could not start the update: no setup program runs on this system");
+  vl::log::warn(kUpdateLog, "could not start the update: no setup program runs on this system");
   const State s = snapshot(u);
   const auto* ready = std::get_if<state::Ready>(&s);
   set_state(u, state::Failed{ready ? ready->version : "", shell::download_page_url(),
