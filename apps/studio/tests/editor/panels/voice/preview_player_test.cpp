@@ -1,3 +1,4 @@
+#include "app/editor/panels/voice/narration_panel.h"
 #include "app/editor/panels/voice/preview_player.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,36 @@ TEST(PreviewPlayer, RefusesWhatCannotPlayIt) {
   ASSERT_TRUE(played) << played.error();
   manual->step();
   EXPECT_EQ(manual->played(), (std::vector<float>{16383 / 32768.0f, -1.0f, 0, 0}));
+}
+
+// The narration slot plays a finished preview once, drops it when it is done, and tells why
+// when it cannot play it.
+TEST(PreviewPlayer, TheNarrationSlotPlaysAPreviewUntilItEnds) {
+  auto host = speakers({2, 48000, SampleFormat::F32});
+  auto manual = std::make_shared<ManualOutput>(480);
+  host->play_into(manual);
+  NarrationPanel panel;
+  const auto send_preview = [&](std::vector<float> samples) {
+    auto [tx, rx] = vl::channel<NarrationMsg>();
+    tx.send(msg::Preview{vl_tts::Speech{std::move(samples), {}}});
+    panel.job.emplace(std::move(rx));
+  };
+  send_preview(ramp(2400));  // 100 ms
+  poll(panel, host.get());
+  ASSERT_TRUE(panel.previewing());
+  EXPECT_FALSE(panel.error);
+  manual->step(30);
+  poll(panel, host.get());
+  EXPECT_FALSE(panel.previewing()) << "dropped once it has played";
+  EXPECT_GT(manual->played().size(), 9600u);
+
+  SyntheticDeviceSpec mic;
+  mic.name = "Microphone";
+  SyntheticHost silent(std::vector{mic});
+  send_preview(ramp(2400));
+  poll(panel, &silent);
+  EXPECT_FALSE(panel.previewing());
+  EXPECT_EQ(panel.error, "Could not play the preview: no speaker or headphones");
 }
 
 }  // namespace
