@@ -96,12 +96,30 @@ PlaybackInput playback_input(const vl_project::Project& project, const std::file
 
 Playback::Playback() = default;
 Playback::Playback(Playback&&) noexcept = default;
-Playback& Playback::operator=(Playback&&) noexcept = default;
 
-Playback::~Playback() {
+Playback& Playback::operator=(Playback&& other) noexcept {
+  if (this == &other) return *this;
+  stop_and_join();
+  shared_ = std::move(other.shared_);
+  counters_ = std::move(other.counters_);
+  output_ = std::move(other.output_);
+  output_warning_ = std::move(other.output_warning_);
+  session_ = other.session_;
+  loaded_recorded_ = std::move(other.loaded_recorded_);
+  asked_ = std::move(other.asked_);
+  loads_ = other.loads_;
+  workers_ = std::move(other.workers_);
+  view_ = std::move(other.view_);
+  return *this;
+}
+
+Playback::~Playback() { stop_and_join(); }
+
+void Playback::stop_and_join() {
   output_.reset();
   for (auto& w : workers_)
     if (w.thread.joinable()) w.thread.join();
+  workers_.clear();
 }
 
 Playback Playback::open(std::shared_ptr<vl_platform::audio::Host> host, PlaybackClock clock) {

@@ -202,6 +202,7 @@ class Playback {
   std::optional<Playhead> playhead(PlaybackInstant now) const;
 
  private:
+  void stop_and_join();
   void start_worker(std::function<void()> body);
   void reap_workers();
   void load_recorded(const PlaybackInput& input);

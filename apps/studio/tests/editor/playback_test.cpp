@@ -186,6 +186,10 @@ TEST(PlaybackDecodeWorkers, TheWaveformsReadTheEnginesOwnDecodes) {
   EXPECT_EQ(ed.playback.loads(), loads);
   EXPECT_EQ(ed.playback.audio_version(), version);
   EXPECT_EQ(ed.audio_source("take.wav", {}, 0), nullptr) << "no plain variant was asked for";
+  const auto length = ed.playback.clip_duration_ms("take.wav");  // from its boosted variant
+  ASSERT_TRUE(length);
+  EXPECT_NEAR(*length, 2000, 1);
+  EXPECT_FALSE(ed.playback.clip_duration_ms("take"));
 }
 
 // A project file's names never make the engine read outside the package's folders.
