@@ -1,8 +1,9 @@
-// The output callback's mix. Each buffer first chooses what can sound in its time (the pieces
-// with their tracks of the chosen boost, the takes and the music parts, each looked up in its
-// cache once), then walks its frames over only those, so a busy project costs little more
-// per frame than a plain one. Nothing is decoded, resampled or filtered here: a piece's tempo
-// reads its source faster or slower at the nearest earlier frame.
+// The output callback's mix. Each buffer first takes its frames' times, then chooses what can
+// sound in them (the pieces with their tracks of the chosen boost, the takes and the music
+// parts, each looked up in its cache once), then adds each chosen file over just the frames it
+// covers, so a busy project costs per frame only what actually sounds. Nothing is decoded,
+// resampled or filtered here: a piece's tempo reads its source faster or slower at the nearest
+// earlier frame.
 #include "app/editor/playback.h"
 
 #include "app/editor/voice_over_decode.h"
@@ -28,6 +29,8 @@ struct PlaybackShared::MixScratch {
     double fade_in = 0, fade_out = 0;
   };
   std::vector<Voice> voices;
+  std::vector<double> times;         // the timeline time of each frame of the buffer
+  std::vector<float> left, right;    // the buffer's mix before limiting
 };
 
 namespace {
@@ -138,36 +141,57 @@ void output_callback(PlaybackShared& s, std::span<float> samples, PlaybackInstan
   }
   s.clock_anchor = PlaybackShared::Anchor{now, s.position_ms};
   if (!s.scratch) s.scratch = std::make_shared<PlaybackShared::MixScratch>();
-  std::vector<Voice>& voices = s.scratch->voices;
+  auto& scratch = *s.scratch;
+  std::vector<Voice>& voices = scratch.voices;
   voices.clear();
   const std::size_t frames = (samples.size() + 1) / 2;
-  const double first = s.position_ms, last = first + static_cast<double>(frames) * kFrameMs;
-  const float g = s.output_gain;
-  choose_pieces(s, voices, first, last, g);
-  choose_takes(s, voices, first, last, g);
-  choose_music(s, voices, first, last, g);
 
-  for (std::size_t f = 0; f < frames; ++f) {
-    float left = 0, right = 0;
-    const double t = s.position_ms;
-    if (s.playing && t >= s.end_ms) s.playing = false;
-    if (s.playing) {
-      for (const Voice& v : voices) {
-        if (!(v.start <= t && t < v.end)) continue;
-        auto index = static_cast<std::size_t>(std::max((t - v.start) * v.tempo + v.origin, 0.0) * v.frames_per_ms + kFrameSlack);
-        if (index >= v.frames) {
-          if (!v.loops) continue;
-          index %= v.frames;
-        }
-        const float gain = v.fades ? static_cast<float>(fade(v, t)) * v.gain : v.gain;
-        const float* frame = v.data + index * v.channels;
-        left += frame[0] * gain;
-        right += frame[v.right] * gain;
-      }
-      s.position_ms += kFrameMs;
+  // The frames' times, up to the end of the timeline, where playing stops.
+  auto& times = scratch.times;
+  times.clear();
+  double t = s.position_ms;
+  for (std::size_t f = 0; f < frames && s.playing; ++f) {
+    if (t >= s.end_ms) {
+      s.playing = false;
+      break;
     }
-    samples[2 * f] = std::clamp(left, -1.0f, 1.0f);
-    if (2 * f + 1 < samples.size()) samples[2 * f + 1] = std::clamp(right, -1.0f, 1.0f);
+    times.push_back(t);
+    t += kFrameMs;
+  }
+  s.position_ms = t;
+  const std::size_t played = times.size();
+
+  if (played > 0) {
+    const float g = s.output_gain;
+    choose_pieces(s, voices, times.front(), times.back(), g);
+    choose_takes(s, voices, times.front(), times.back(), g);
+    choose_music(s, voices, times.front(), times.back(), g);
+  }
+  scratch.left.assign(played, 0.0f);
+  scratch.right.assign(played, 0.0f);
+  for (Voice& v : voices) {
+    const double scale = v.tempo * v.frames_per_ms;
+    const double shift = (v.origin - v.start * v.tempo) * v.frames_per_ms + kFrameSlack;
+    // The frames in [start, end): the times only grow.
+    const auto first = std::size_t(std::lower_bound(times.begin(), times.end(), v.start) - times.begin());
+    const auto last = std::size_t(std::lower_bound(times.begin() + std::ptrdiff_t(first), times.end(), v.end) - times.begin());
+    for (std::size_t f = first; f < last; ++f) {
+      const auto at = static_cast<std::int64_t>(times[f] * scale + shift);
+      auto index = static_cast<std::size_t>(std::max<std::int64_t>(at, 0));
+      if (index >= v.frames) {
+        if (!v.loops) continue;
+        index %= v.frames;
+      }
+      const float gain = v.fades ? static_cast<float>(fade(v, times[f])) * v.gain : v.gain;
+      const float* frame = v.data + index * v.channels;
+      scratch.left[f] += frame[0] * gain;
+      scratch.right[f] += frame[v.right] * gain;
+    }
+  }
+  for (std::size_t f = 0; f < frames; ++f) {
+    const bool sounding = f < played;
+    samples[2 * f] = sounding ? std::clamp(scratch.left[f], -1.0f, 1.0f) : 0.0f;
+    if (2 * f + 1 < samples.size()) samples[2 * f + 1] = sounding ? std::clamp(scratch.right[f], -1.0f, 1.0f) : 0.0f;
   }
 }
 

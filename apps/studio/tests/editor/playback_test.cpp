@@ -4,10 +4,12 @@
 #include "vl_media/audio/voice_cleanup_filter.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
+#include "vl_core/testing/dir_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace vorelle::editor {
 namespace {
@@ -24,20 +26,23 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Tones made once per run: the recording's microphone (440 Hz, 4 s), a take (550 Hz, 2 s), a
-// second take (660 Hz, 2 s) and the music (330 Hz, 4 s).
+// Tones made once per run, shared by the test processes that run at once: the recording's
+// microphone (437 Hz, 4 s), a take (553 Hz, 2 s), a second take (661 Hz, 2 s) and the music
+// (331 Hz, 4 s). Their frequencies repeat after no whole number of milliseconds below a
+// second, so a frame read from the wrong place shows.
 struct Tones {
-  fs::path folder = vl_session::testing::scratch_dir("playback-tones");
-  fs::path mic = folder / "mic.wav", take = folder / "take.wav", other_take = folder / "other.wav",
-           music = folder / "music.wav";
+  fs::path folder = fs::path(VL_TEST_TMP) / "media" / "playback-tones";
+  fs::path mic = folder / "mic-437.wav", take = folder / "take-553.wav", other_take = folder / "other-661.wav",
+           music = folder / "music-331.wav";
 };
 const Tones& tones() {
   static const Tones t = [] {
     Tones t;
-    make_tone(t.mic, 440, 4);
-    make_tone(t.take, 550, 2);
-    make_tone(t.other_take, 660, 2);
-    make_tone(t.music, 330, 4);
+    fs::create_directories(t.folder);
+    vl::testing::DirLock lock(t.folder);
+    for (const auto& [file, hz, seconds] : {std::tuple{t.mic, 437, 4}, std::tuple{t.take, 553, 2},
+                                            std::tuple{t.other_take, 661, 2}, std::tuple{t.music, 331, 4}})
+      if (!fs::exists(file)) make_tone(file, hz, seconds);
     return t;
   }();
   return t;

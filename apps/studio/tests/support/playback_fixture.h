@@ -17,14 +17,17 @@
 
 namespace vorelle::editor::testing {
 
-// A sine of `hz` lasting `seconds`, at `amplitude` of full scale, as a 48 kHz stereo WAV.
+// A sine of `hz` lasting `seconds`, at `amplitude` of full scale, as a 48 kHz stereo WAV; it
+// appears whole under its name.
 inline void make_tone(const std::filesystem::path& out, int hz, double seconds, double amplitude = 0.5) {
   std::filesystem::create_directories(out.parent_path());
+  const std::filesystem::path partial = out.parent_path() / (out.stem().string() + ".partial.wav");
   const std::string source = "sine=frequency=" + std::to_string(hz) + ":sample_rate=48000:duration=" + std::to_string(seconds);
   auto r = vl_platform::run_to_completion(vl_platform::Command{
       "ffmpeg", vl::testing::quiet_ffmpeg_args({"-f", "lavfi", "-i", source, "-af", "volume=" + std::to_string(amplitude * 8),
-                                                "-ac", "2", "-ar", "48000", "-c:a", "pcm_f32le", out.string()})});
+                                                "-ac", "2", "-ar", "48000", "-c:a", "pcm_f32le", partial.string()})});
   ASSERT_TRUE(r && r->exit_code == 0) << (r ? r->stderr_bytes : r.error().message());
+  std::filesystem::rename(partial, out);
 }
 
 // What the engine's decode of `file` gives, for the expected values.
