@@ -3,7 +3,8 @@
 // minute) beside a project of one piece, in one run. The goal: the busy project costs at most
 // twice the plain one, since a buffer chooses what can sound in its time once, not per frame.
 //
-//   bench_playback --benchmark_repetitions=5
+//   bench_playback --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// (interleaved, the two projects' repetitions meet the same load on a busy machine)
 #include "session_package.h"
 
 #include "app/editor/playback.h"

@@ -148,18 +148,14 @@ void output_callback(PlaybackShared& s, std::span<float> samples, PlaybackInstan
 
   // The frames' times, up to the end of the timeline, where playing stops.
   auto& times = scratch.times;
-  times.clear();
+  times.resize(frames);
   double t = s.position_ms;
-  for (std::size_t f = 0; f < frames && s.playing; ++f) {
-    if (t >= s.end_ms) {
-      s.playing = false;
-      break;
-    }
-    times.push_back(t);
-    t += kFrameMs;
-  }
+  const double end_ms = s.end_ms;
+  std::size_t played = 0;
+  for (; played < frames && t < end_ms; ++played, t += kFrameMs) times[played] = t;
+  if (played < frames) s.playing = false;
+  times.resize(played);
   s.position_ms = t;
-  const std::size_t played = times.size();
 
   if (played > 0) {
     const float g = s.output_gain;
@@ -175,17 +171,24 @@ void output_callback(PlaybackShared& s, std::span<float> samples, PlaybackInstan
     // The frames in [start, end): the times only grow.
     const auto first = std::size_t(std::lower_bound(times.begin(), times.end(), v.start) - times.begin());
     const auto last = std::size_t(std::lower_bound(times.begin() + std::ptrdiff_t(first), times.end(), v.end) - times.begin());
+    // Locals, so the loop keeps them in registers across its stores into the mix.
+    const float* data = v.data;
+    const std::size_t count = v.frames, channels = v.channels, right = v.right;
+    const bool loops = v.loops, fades = v.fades;
+    const float gain = v.gain;
+    const double* time = times.data();
+    float* left_mix = scratch.left.data();
+    float* right_mix = scratch.right.data();
     for (std::size_t f = first; f < last; ++f) {
-      const auto at = static_cast<std::int64_t>(times[f] * scale + shift);
-      auto index = static_cast<std::size_t>(std::max<std::int64_t>(at, 0));
-      if (index >= v.frames) {
-        if (!v.loops) continue;
-        index %= v.frames;
+      auto index = static_cast<std::size_t>(std::max<std::int64_t>(static_cast<std::int64_t>(time[f] * scale + shift), 0));
+      if (index >= count) {
+        if (!loops) continue;
+        index %= count;
       }
-      const float gain = v.fades ? static_cast<float>(fade(v, times[f])) * v.gain : v.gain;
-      const float* frame = v.data + index * v.channels;
-      scratch.left[f] += frame[0] * gain;
-      scratch.right[f] += frame[v.right] * gain;
+      const float g = fades ? static_cast<float>(fade(v, time[f])) * gain : gain;
+      const float* frame = data + index * channels;
+      left_mix[f] += frame[0] * g;
+      right_mix[f] += frame[right] * g;
     }
   }
   for (std::size_t f = 0; f < frames; ++f) {
