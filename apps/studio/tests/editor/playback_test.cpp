@@ -222,7 +222,9 @@ TEST(PlaybackDecodeWorkers, NamesFromTheProjectStayInTheirFolders) {
 TEST(PlaybackMix, EachSourceSoundsAtItsPlaceWithItsVolumeTempoAndGain) {
   MixFixture f("playback-mix");
   f.clips({clip("plain", 0, 1000, 2000, 1, 0.5), clip("fast", 1000, 0, 2000, 2, 1)});
-  f.take("t1", 2500, 1000).volume = 0.8;
+  auto& t1 = f.take("t1", 2500, 1000);
+  t1.volume = 0.8;
+  t1.file_offset_ms = 300;  // its file heard from 300 ms on
   f.take("t2", 2500, 1000).is_disabled = true;  // a muted take is silent
   SteppedPlayback p;
   p.playback.load_project(f.input());
@@ -239,7 +241,7 @@ TEST(PlaybackMix, EachSourceSoundsAtItsPlaceWithItsVolumeTempoAndGain) {
   const Case cases[] = {
       {"the plain piece reads from its source start", 24000, source_frame(mic, 1500 * 48, 0.5f)},
       {"tempo 2: one second of timeline is two of source", 72000, source_frame(mic, 1000 * 48)},
-      {"the take at its place", 2600 * 48, source_frame(take, 100 * 48, 0.8f)},
+      {"the take at its place, from its offset", 2600 * 48, source_frame(take, 400 * 48, 0.8f)},
       {"nothing after the pieces", 3600 * 48, {}},
   };
   for (const auto& c : cases) expect_frame(frame_of(played, c.frame), c.want, c.what);
