@@ -66,6 +66,8 @@ vl::Result<std::unique_ptr<Stream>, AudioError> build_output_stream(Host& host, 
                                                                     ErrorCallback error) {
   if (auto ok = check_stream_config(config); !ok) return vl::Err(ok.error());
   if (device.flow() != DataFlow::Render) return vl::Err(AudioError{ErrorKind::InvalidArgument, "not an output device"});
+  if (auto* synthetic = dynamic_cast<SyntheticHost*>(&host); synthetic && synthetic->manual_output())
+    return detail::build_manual_output(synthetic->manual_output()->shared_, config, std::move(data));
   if (host.name() == "synthetic") return detail::build_synthetic_output(config, std::move(data), std::move(error));
   auto sink = device.endpoint_id();
   if (!sink) return vl::Err(sink.error());

@@ -93,8 +93,6 @@ struct FolderMove {
   std::optional<std::string> reopen_error;  // moved, but the sources did not open from there
 };
 
-struct RecordedAudioDecode;
-struct AudioSourceDecode;
 
 struct Editor final : EditRefresh, EditorActions {
   Editor(std::filesystem::path dir, vl_session::EditSession s, vl_render::Compositor c, editor::Playback p)
@@ -141,13 +139,6 @@ struct Editor final : EditRefresh, EditorActions {
   std::optional<Instant> disk_checked_at;
   std::optional<vl_capture::AudioDevice> microphone;
   bool voice_over_panel_open = false;
-  // The recording's own audio decoded once per opened project for the waveform, until the
-  // playback engine decodes it itself.
-  std::shared_ptr<RecordedAudioDecode> recorded_audio_decode;
-  std::jthread recorded_audio_worker;
-  // Voice-over takes and music files decoded once per load generation on workers, until the
-  // playback engine decodes them itself.
-  std::shared_ptr<AudioSourceDecode> audio_source_decode;
   float preview_scale = 1;
   std::uint8_t bar_frames = 0;
   std::optional<std::string> rename_buffer;
@@ -222,8 +213,7 @@ struct Editor final : EditRefresh, EditorActions {
   // The recording's audio is still being decoded for the waveform: a frame should follow.
   bool recorded_audio_pending() const override;
   bool audio_sources_pending() const override;
-  // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
-  // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
+  // The playback engine's decoded take or music file under `key`; none until its worker stored it.
   const DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
                                     double boost_db) override;
 

@@ -108,8 +108,8 @@ class EditorActions {
   virtual bool recorded_audio_pending() const = 0;
   // Voice-over takes or music files are still being decoded for the playback engine.
   virtual bool audio_sources_pending() const = 0;
-  // The playback engine's decoded source under `key`; when it has none yet, `file` is decoded
-  // on a worker (its samples raised by `boost_db`) and handed to the engine on a later call.
+  // The playback engine's decoded take or music file under `key` (`file` and `boost_db` name
+  // what it was decoded from); none until the engine's worker stored it.
   virtual const DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
                                             double boost_db) = 0;
 

@@ -38,14 +38,16 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
   auto compositor = vl_render::Compositor::create(gpu);
   if (!compositor) return vl::Err(compositor.error().to_string());
   if (!options.audio_host) options.audio_host = vl_platform::audio::default_host();
-  editor::Playback playback = editor::Playback::open(options.audio_host);
-  playback.load_project(session.package.project, project_dir);
+  // The engine stamps its buffers on the editor's clock, which reads the playhead back.
+  editor::Playback playback = editor::Playback::open(options.audio_host, options.clock);
   const double playhead = restored_playhead(session.package.project, segments);
 
   auto e = std::make_unique<Editor>(std::move(project_dir), std::move(session), std::move(*compositor),
                                     std::move(playback));
   if (options.clock) e->clock = std::move(options.clock);
   e->audio_host = options.audio_host ? std::move(options.audio_host) : vl_platform::audio::default_host();
+  e->playback.bind(e->session);
+  e->playback.load_project(e->session);
   e->updater = std::move(options.updater);
   const auto& canvas = e->session.canvas().canvas;
   std::tie(e->preview_width, e->preview_height) = preview_size(canvas.width, canvas.height);

@@ -50,27 +50,11 @@ void stop_engine(Editor& ed) {
 void playback_clock(ui::Context& ctx, Editor& ed) {
   if (!ed.playing) return;
   const Instant now = ed.clock();
-  if (ed.playback.has_output() && ed.playback.has_audio()) {
-    const auto shared = ed.playback.shared();
-    double position = 0;
-    bool engine_playing = false;
-    {
-      std::lock_guard lock(shared->mutex);
-      if (shared->clock_anchor && shared->playing) {
-        const double since = std::chrono::duration<double, std::milli>(now - shared->clock_anchor->at).count();
-        position = shared->clock_anchor->position_ms + since;
-        if (!std::isnan(shared->position_ms)) position = std::min(position, shared->position_ms);
-      } else {
-        position = shared->position_ms;
-      }
-    }
-    ed.playhead = position;
-    {
-      std::lock_guard lock(shared->mutex);
-      engine_playing = shared->playing;
-    }
-    if (!engine_playing) ed.playing = false;
+  if (const auto heard = ed.playback.playhead(now)) {
+    ed.playhead = heard->ms;
+    if (!heard->playing) ed.playing = false;  // the callback reached the end
   } else {
+    // Nothing is heard: the playhead moves with the clock.
     if (ed.play_clock) ed.playhead += std::chrono::duration<double, std::milli>(now - *ed.play_clock).count();
     ed.play_clock = now;
   }

@@ -58,7 +58,7 @@ void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
 }
 
 void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  std::vector<voice::NarrationTake> takes = voice::poll(panels.narration_state);
+  std::vector<voice::NarrationTake> takes = voice::poll(panels.narration_state, ed.audio_host.get());
   if (!takes.empty() && !ed.project().scenes.empty()) {
     const auto gone = [&](const voice::NarrationTake& t) {
       const auto& vos = first_voice_overs(ed);

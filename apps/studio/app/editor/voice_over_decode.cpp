@@ -11,18 +11,25 @@
 
 namespace vorelle::editor {
 
+double take_boost(double boost_db) { return std::isfinite(boost_db) ? std::clamp(boost_db, 0.0, 24.0) : 0.0; }
+
+std::string take_cache_key(std::string_view file_name, double boost_db) {
+  std::string key(file_name);
+  if (const double boost = take_boost(boost_db); boost != 0) {
+    char level[32];
+    std::snprintf(level, sizeof level, "@%.1fdB", boost);
+    key += level;
+  }
+  return key;
+}
+
 std::vector<VoiceOverDecodeKey> voice_over_decode_keys(const std::vector<vl_project::VoiceOver>& takes,
                                                        const std::unordered_set<std::string>& decoded) {
   std::vector<VoiceOverDecodeKey> out;
   for (const auto& take : takes) {
     if (take.file_name.empty()) continue;
-    const double boost = std::isfinite(take.boost_db) ? std::clamp(take.boost_db, 0.0, 24.0) : 0.0;
-    std::string key = take.file_name;
-    if (boost != 0) {
-      char level[32];
-      std::snprintf(level, sizeof level, "@%.1fdB", boost);
-      key += level;
-    }
+    const double boost = take_boost(take.boost_db);
+    std::string key = take_cache_key(take.file_name, boost);
     if (decoded.contains(key)) continue;
     out.push_back({std::move(key), take.file_name, boost});
   }

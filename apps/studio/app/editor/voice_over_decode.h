@@ -26,6 +26,11 @@ struct VoiceOverDecodeFile {
   friend bool operator==(const VoiceOverDecodeFile&, const VoiceOverDecodeFile&) = default;
 };
 
+// A take's boost as decoded: within 0..24 dB, 0 when not finite.
+double take_boost(double boost_db);
+// The key of a take's decoded audio: the file name, with "@6.0dB" after it when boosted.
+std::string take_cache_key(std::string_view file_name, double boost_db);
+
 // The takes with a file name whose key is not in `decoded`; a boost that is not finite counts
 // as 0 and the boost is kept within 0..24 dB.
 std::vector<VoiceOverDecodeKey> voice_over_decode_keys(const std::vector<vl_project::VoiceOver>& takes,

@@ -133,6 +133,8 @@ struct SyntheticDeviceSpec {
   std::optional<AudioError> runtime_error;   // reported through the error callback once playing
 };
 
+class ManualOutput;
+
 class SyntheticHost : public Host {
  public:
   // Without specs: "Synthetic Microphone" (48 kHz mono F32, 440 Hz) and "Synthetic Speakers"
@@ -148,8 +150,13 @@ class SyntheticHost : public Host {
   // Streams built and not yet dropped, and streams whose capture thread is running.
   int live_streams() const { return live_->load(); }
 
+  // Output streams of this host play into `manual` on its steps instead of in real time.
+  void play_into(std::shared_ptr<ManualOutput> manual) { manual_ = std::move(manual); }
+  const std::shared_ptr<ManualOutput>& manual_output() const { return manual_; }
+
  private:
   std::vector<std::shared_ptr<Device>> devices_;
+  std::shared_ptr<ManualOutput> manual_;
   std::shared_ptr<std::atomic<int>> live_ = std::make_shared<std::atomic<int>>(0);
 };
 
@@ -179,7 +186,43 @@ using OutputCallback = std::function<void(std::span<float> samples, const Callba
                                                                                   OutputCallback data,
                                                                                   ErrorCallback error);
 
+// A synthetic sink on a clock of its own that only moves when a test (or an offline render)
+// steps it: each step asks the playing stream for one buffer, keeps what it played, then moves
+// the clock on by the buffer's length. The clock starts at an arbitrary fixed instant; a
+// stream's callbacks see it as their callback time, and whoever reads time beside them (the
+// playback engine) is given `clock()`.
+class ManualOutput {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  // `buffer_frames`: the frames of a step when the stream's configuration leaves it to the
+  // layer; `keep`: whether played samples are kept (an endless render keeps none).
+  explicit ManualOutput(std::uint32_t buffer_frames = 480, bool keep = true);
+
+  TimePoint now() const;
+  std::function<TimePoint()> clock() const;
+  // Moves the clock without playing.
+  void advance(std::chrono::nanoseconds by);
+  // Asks the playing stream for `buffers` buffers, one after another; with no stream playing
+  // only the clock moves, by the default buffer's length each. Returns the frames played.
+  std::size_t step(std::size_t buffers = 1);
+
+  // Everything played so far, interleaved in the stream's channels.
+  std::vector<float> played() const;
+  std::uint16_t channels() const;
+  void clear_played();
+  bool has_stream() const;
+
+  struct Shared;  // the clock and the stream, shared with the stream built on it
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  friend vl::Result<std::unique_ptr<Stream>, AudioError> build_output_stream(Host&, Device&, const StreamConfig&,
+                                                                             OutputCallback, ErrorCallback);
+};
+
 namespace detail {
+vl::Result<std::unique_ptr<Stream>, AudioError> build_manual_output(const std::shared_ptr<ManualOutput::Shared>& shared,
+                                                                    const StreamConfig& config, OutputCallback data);
 vl::Result<std::unique_ptr<Stream>, AudioError> build_synthetic_output(const StreamConfig& config, OutputCallback data,
                                                                        ErrorCallback error);
 vl::Result<std::unique_ptr<Stream>, AudioError> build_pulse_output(const std::string& sink, const StreamConfig& config,

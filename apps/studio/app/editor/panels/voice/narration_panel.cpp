@@ -1,5 +1,6 @@
 #include "app/editor/panels/voice/narration_panel.h"
 
+#include "app/editor/panels/voice/preview_player.h"
 #include "app/jobs/job.h"
 #include "vl_core/log.h"
 
@@ -7,7 +8,7 @@
 
 namespace vorelle::voice {
 
-std::vector<NarrationTake> poll(NarrationPanel& panel) {
+std::vector<NarrationTake> poll(NarrationPanel& panel, vl_platform::audio::Host* output) {
   std::vector<NarrationTake> takes;
   const jobs::Polled polled = jobs::poll(panel.job, [&](NarrationMsg& m) {
     return std::visit(
@@ -24,8 +25,16 @@ std::vector<NarrationTake> poll(NarrationPanel& panel) {
           } else if constexpr (std::is_same_v<T, msg::Takes>) {
             takes = std::move(x.takes);
           } else if constexpr (std::is_same_v<T, msg::Preview>) {
-            // The voice preview player is not part of the program yet: the line is read, not heard.
-            vl::log::info("vorelle::narration", "voice preview read");
+            // A newer preview replaces the one playing.
+            panel.preview.reset();
+            std::shared_ptr<vl_platform::audio::Host> fallback;
+            if (!output) output = (fallback = vl_platform::audio::default_host()).get();
+            if (auto played = play_preview(*output, std::move(x.speech.samples))) {
+              panel.preview = std::move(played->stream);
+              panel.preview_finished = std::move(played->preview_done);
+            } else {
+              panel.error = "Could not play the preview: " + played.error();
+            }
           }
           return true;
         },

@@ -48,6 +48,7 @@ struct NarrationPanel {
 // Drains the job and drops a preview that finished; returns the takes of a reading job that
 // ended. A job whose channel closes without its final message ends all the same; a cancelled
 // one ends without an error.
-std::vector<NarrationTake> poll(NarrationPanel& panel);
+// A preview plays on `output`'s default device (the process's default host when null).
+std::vector<NarrationTake> poll(NarrationPanel& panel, vl_platform::audio::Host* output = nullptr);
 
 }  // namespace vorelle::voice
