@@ -11,16 +11,8 @@ frame=$4
 work=$5
 rm -rf "$work"
 mkdir -p "$work"
-fail() { echo "FAIL: $1"; exit 1; }
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset 2>/dev/null)
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r number <&3
-export DISPLAY=":$number"
-VL_AUDIO=synthetic "$record_demo" "$work/recording" >/dev/null
-package=$("$new_project" "$work/recording" "$work/projects")
-kill "$xvfb_pid" 2>/dev/null || true
+source "$(dirname "$0")/demo_package.sh"
+demo_package "$record_demo" "$new_project" "$work"
 
 out=$("$tool" "$package" add_title '{"content":"Big *news*","start_ms":500,"duration_ms":2000,"position":{"x":0.5,"y":0.97}}' --save)
 echo "add_title: $out"

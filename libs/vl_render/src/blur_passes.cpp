@@ -7,6 +7,7 @@
 
 #include "composite_shader.h"
 #include "frame_reader.h"
+#include "gl_program.h"
 
 namespace vl_render {
 namespace {
@@ -81,29 +82,11 @@ vl::Result<GLuint, RenderError> compile_copy_stage(GLenum stage, const char* tex
 }
 
 vl::Result<GLuint, RenderError> link_copy_program(const char* fragment_text) {
-  auto vertex = compile_copy_stage(GL_VERTEX_SHADER, kCopyVertex);
-  if (!vertex) return vl::Err(vertex.error());
-  auto fragment = compile_copy_stage(GL_FRAGMENT_SHADER, fragment_text);
-  if (!fragment) {
-    glDeleteShader(*vertex);
-    return vl::Err(fragment.error());
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, *vertex);
-  glAttachShader(program, *fragment);
-  glLinkProgram(program);
-  glDeleteShader(*vertex);
-  glDeleteShader(*fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    return vl::Err(RenderError{"the blur copy's program does not link", std::string(log), {}});
-  }
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "tex"), kTextureUnit);
+  auto program = link_program(compile_copy_stage(GL_VERTEX_SHADER, kCopyVertex),
+                              compile_copy_stage(GL_FRAGMENT_SHADER, fragment_text), "blur copy's");
+  if (!program) return program;
+  glUseProgram(*program);
+  glUniform1i(glGetUniformLocation(*program, "tex"), kTextureUnit);
   glUseProgram(0);
   return program;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "gl_program.h"
+
 namespace vl_render {
 namespace {
 
@@ -333,27 +335,10 @@ ShaderVariant variant_for(std::uint32_t mode, std::uint32_t grade, std::uint32_t
 namespace {
 
 vl::Result<GLuint, RenderError> link(const std::string& defines, const char* vertex_text, const char* fragment_text) {
-  auto vertex = compile(GL_VERTEX_SHADER, defines, vertex_text, "vertex");
-  if (!vertex) return vl::Err(vertex.error());
-  auto fragment = compile(GL_FRAGMENT_SHADER, defines, fragment_text, "fragment");
-  if (!fragment) {
-    glDeleteShader(*vertex);
-    return vl::Err(fragment.error());
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, *vertex);
-  glAttachShader(program, *fragment);
-  glLinkProgram(program);
-  glDeleteShader(*vertex);
-  glDeleteShader(*fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    return vl::Err(RenderError{"the composite program does not link", std::string(log), {}});
-  }
+  auto linked = link_program(compile(GL_VERTEX_SHADER, defines, vertex_text, "vertex"),
+                             compile(GL_FRAGMENT_SHADER, defines, fragment_text, "fragment"), "composite");
+  if (!linked) return linked;
+  const GLuint program = *linked;
   glUniformBlockBinding(program, glGetUniformBlockIndex(program, "Params"), kParamsBinding);
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "tex"), kTextureUnit);
