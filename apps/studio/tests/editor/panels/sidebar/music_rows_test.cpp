@@ -3,7 +3,9 @@
 // hearts and choices against a music library in a scratch data folder.
 #include "app/editor/panels/sidebar/music_rows.h"
 #include "support/kit_frames.h"
+#include "scoped_env.h"
 #include "support/native_shot.h"
+#include "support/xvfb.h"
 #include "ui/input.h"
 #include "vl_services/music/favourite_files.h"
 #include "vl_services/music/library.h"
@@ -225,6 +227,9 @@ TEST_F(ScratchLibrary, TheHeartAddsInFrontAndRemovesWithoutChoosingTheTrack) {
 }
 
 TEST_F(ScratchLibrary, MusicRowScreensWriteTheRowsAsTheyLook) {
+  const auto display = vorelle::testing::virtual_display();
+  if (!display) GTEST_SKIP() << "no Xvfb";
+  vl_session::testing::ScopedEnv x("DISPLAY", *display);
   const fs::path shot = fs::path(VL_TEST_TMP) / "shots" / "music-rows.png";
   fs::create_directories(shot.parent_path());
   Library library{{vl_services::music::library_track("ambient/Night Drive.mp3")}, {}};
