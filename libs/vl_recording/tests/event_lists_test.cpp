@@ -16,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-vl_json::Value json(std::string_view text) { return *vl_json::parse(text); }
 
-std::string file_text(const fs::path& file) { return read_file(file).value_or("<missing>"); }
 
 TEST(EventFiles, WrittenFormByteForByte) {
   const fs::path dir = fresh_folder("event_lists_form");
@@ -27,9 +25,9 @@ TEST(EventFiles, WrittenFormByteForByte) {
     std::string_view text;
   } cases[] = {
       {{}, "[\n\n]"},
-      {{json(R"({"type":"mouseMoved","x":1.5})")}, "[\n{\"type\":\"mouseMoved\",\"x\":1.5}\n]"},
+      {{json_value(R"({"type":"mouseMoved","x":1.5})")}, "[\n{\"type\":\"mouseMoved\",\"x\":1.5}\n]"},
       // Keys stay in the element's own order, not sorted.
-      {{json(R"({"z": 1, "a": [1, 2]})"), json("7"), json(R"("text")")}, "[\n{\"z\":1,\"a\":[1,2]},\n7,\n\"text\"\n]"},
+      {{json_value(R"({"z": 1, "a": [1, 2]})"), json_value("7"), json_value(R"("text")")}, "[\n{\"z\":1,\"a\":[1,2]},\n7,\n\"text\"\n]"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(write_events(dir / "e.json", c.events));
@@ -79,7 +77,7 @@ TEST(EventFiles, MissingFileIsEmptyListOtherFailuresAreIo) {
 // The input recorder and the screen's first sessions as metadata.json holds them.
 vl_json::Value recording(std::string_view input_session, std::string_view screen = "display",
                          std::string_view screen_session = R"({"processTimeStartMs": 500})") {
-  return json(std::string(R"({"recorders": [{"type": ")") + std::string(screen) + R"(", "sessions": [)" +
+  return json_value(std::string(R"({"recorders": [{"type": ")") + std::string(screen) + R"(", "sessions": [)" +
               std::string(screen_session) + R"(]}, {"type": "input", "sessions": [)" + std::string(input_session) +
               "]}]}");
 }
@@ -121,9 +119,9 @@ TEST(EventFiles, CutStartAndWhichFilesItWrites) {
        "[\n{\"processTimeMs\":600}\n]"},
       {"no start at all", recording(R"({"mouseMovesFilename": "moves.json"})", "display", R"({"processTimeStartMs": "5"})"),
        nullptr},
-      {"no input recorder", json(R"({"recorders": [{"type": "display", "sessions": [{"processTimeStartMs": 0}]}]})"),
+      {"no input recorder", json_value(R"({"recorders": [{"type": "display", "sessions": [{"processTimeStartMs": 0}]}]})"),
        nullptr},
-      {"recorders not a list", json(R"({"recorders": {}})"), nullptr},
+      {"recorders not a list", json_value(R"({"recorders": {}})"), nullptr},
       {"a folder under the name", recording(R"({"processTimeStartMs": 0, "mouseMovesFilename": "folder.json"})"),
        nullptr},
       {"a link under the name", recording(R"({"processTimeStartMs": 0, "mouseMovesFilename": "link.json"})"), nullptr},

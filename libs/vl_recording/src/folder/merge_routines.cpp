@@ -33,7 +33,7 @@ std::optional<std::string> cursor_images_folder(const vl_json::Value& document) 
     const vl_json::Value* type = entry.find("type");
     if (!type || !type->is_string() || type->as_string() != "cursor") continue;
     const vl_json::Value* folder = entry.find("cursorImagesFolder");
-    if (folder && folder->is_string()) return std::string(folder->as_string());
+    if (folder && folder->is_string() && is_single_name(folder->as_string())) return std::string(folder->as_string());
     return std::nullopt;
   }
   return std::nullopt;

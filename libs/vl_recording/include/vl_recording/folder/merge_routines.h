@@ -22,7 +22,7 @@ using vl_recording::Part;
 std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry);
 // The value read as a Rect (object or array of four), when its width and height are above 0.
 std::optional<Rect> positive_rect(const vl_json::Value& value);
-// "cursorImagesFolder" of the first recorder whose type is "cursor", when it is a string.
+// "cursorImagesFolder" of the first recorder whose type is "cursor", when it is one plain name.
 std::optional<std::string> cursor_images_folder(const vl_json::Value& document);
 inline std::string DEFAULT_CURSORS_INFO_FILE() { return "cursors.json"; }
 
