@@ -1,5 +1,6 @@
 #include "vl_recording/folder/event_lists.h"
 
+#include "folder/metadata_reads.h"
 #include "vl_core/replace_file.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
@@ -15,36 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const vl_json::Value* text_field(const vl_json::Value& object, std::string_view key, std::string_view text) {
-  const vl_json::Value* v = object.find(key);
-  return v && v->is_string() && v->as_string() == text ? v : nullptr;
-}
-
-// The first recorder whose "type" is one of `types`.
-const vl_json::Value* first_recorder(const vl_json::Value& metadata, std::initializer_list<std::string_view> types) {
-  const vl_json::Value* recorders = metadata.find("recorders");
-  if (!recorders || !recorders->is_array()) return nullptr;
-  for (const vl_json::Value& recorder : recorders->as_array()) {
-    if (!recorder.is_object()) continue;
-    for (std::string_view type : types)
-      if (text_field(recorder, "type", type)) return &recorder;
-  }
-  return nullptr;
-}
-
-const vl_json::Value* first_session(const vl_json::Value* recorder) {
-  if (!recorder) return nullptr;
-  const vl_json::Value* sessions = recorder->find("sessions");
-  if (!sessions || !sessions->is_array() || sessions->as_array().empty()) return nullptr;
-  return &sessions->as_array().front();
-}
-
-std::optional<double> number_at(const vl_json::Value* object, std::string_view key) {
-  if (!object || !object->is_object()) return std::nullopt;
-  const vl_json::Value* v = object->find(key);
-  if (!v || !v->is_number()) return std::nullopt;
-  return v->as_double();
-}
+using reads::first_recorder;
+using reads::first_session;
+using reads::number_at;
 
 bool is_plain_file(const fs::path& path) {
   std::error_code ec;

@@ -1,5 +1,6 @@
 #include "vl_recording/folder/metadata_merge.h"
 
+#include "folder/metadata_reads.h"
 #include "vl_recording/file_names.h"
 #include "vl_recording/folder/event_lists.h"
 
@@ -15,17 +16,8 @@ using vl_json::Value;
 constexpr std::string_view kSessionTimes[] = {"durationMs", "processTimeStartMs", "processTimeEndMs", "unixStartMs",
                                               "unixEndMs"};
 
-std::optional<double> number_at(const Value& object, std::string_view key) {
-  const Value* v = object.find(key);
-  if (!v || !v->is_number()) return std::nullopt;
-  return v->as_double();
-}
-
-const Value* first_session(const Value& recorder) {
-  const Value* sessions = recorder.find("sessions");
-  if (!sessions || !sessions->is_array() || sessions->as_array().empty()) return nullptr;
-  return &sessions->as_array().front();
-}
+std::optional<double> number_at(const Value& object, std::string_view key) { return reads::number_at(&object, key); }
+using reads::first_session;
 
 // A text of `object` under `key` that may become a file name in the recording folder.
 std::optional<std::string> single_name_at(const Value& object, std::string_view key) {
@@ -40,16 +32,6 @@ Value without(const Value& object, std::string_view key) {
   for (const vl_json::Member& m : object.as_object())
     if (m.key != key) kept.insert(m.key, m.value);
   return Value(std::move(kept));
-}
-
-const Value* first_of_type(const Value& metadata, std::string_view type) {
-  const Value* recorders = metadata.find("recorders");
-  if (!recorders || !recorders->is_array()) return nullptr;
-  for (const Value& recorder : recorders->as_array()) {
-    const Value* t = recorder.find("type");
-    if (t && t->is_string() && t->as_string() == type) return &recorder;
-  }
-  return nullptr;
 }
 
 std::pair<double, double> first_end_origin(const JoinSource& first) {
@@ -105,10 +87,10 @@ vl::Result<void, RecordingError> merge_cursors(const JoinSource& first, const Jo
                                                std::vector<Value>& new_recorders) {
   std::optional<Value> second_cursor = find_recorder(second, {"cursor"});
   if (!second_cursor) {
-    if (const Value* any = first_of_type(second.metadata, "cursor")) second_cursor = *any;
+    if (const Value* any = reads::first_recorder(second.metadata, {"cursor"})) second_cursor = *any;
   }
   if (!second_cursor) return {};
-  const Value* joined_cursor = first_of_type(joined_metadata, "cursor");
+  const Value* joined_cursor = reads::first_recorder(joined_metadata, {"cursor"});
 
   const std::optional<std::string> joined_name = joined_cursor ? cursors_file_name(*joined_cursor) : std::nullopt;
   std::vector<Value> merged;
@@ -166,9 +148,9 @@ vl::Result<void, RecordingError> merge_input_and_cursors(const JoinSource& first
                                                          std::vector<Value>& new_recorders) {
   const std::optional<Value> second_input = find_recorder(second, {"input"});
   if (!second_input) return {};
-  const Value& second_session = *first_session(*second_input);
+  const Value& second_session = *first_session(&*second_input);
   const std::optional<Value> first_input = find_recorder(first, {"input"});
-  const Value* first_input_session = first_input ? first_session(*first_input) : nullptr;
+  const Value* first_input_session = first_session(first_input ? &*first_input : nullptr);
 
   Clock clock;
   clock.second_start = number_at(second_session, "processTimeStartMs").value_or(second.session_start_ms);
