@@ -34,4 +34,12 @@ std::array<std::string, 3> input_file_names(std::uint64_t session) {
   return {"keystrokes-" + n + ".json", "mouseclicks-" + n + ".json", "mousemoves-" + n + ".json"};
 }
 
+bool is_single_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+  const bool drive = name.size() >= 2 && name[1] == ':' &&
+                     ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  return !drive;
+}
+
 }  // namespace vl_recording

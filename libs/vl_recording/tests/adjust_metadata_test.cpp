@@ -21,8 +21,11 @@ TEST(ImportArgs, AdjustMetadataShiftsOnlyTheFirstSessionsEndsAndSortsKeys) {
                      R"({"sessions":[]},{"type":"cursor"},3]})",
                      250),
             R"({"durationMs":9,"recorders":[{"sessions":[{"durationMs":1250.5},{"durationMs":1}],"type":"display"},)"
-            R"({"sessions":[]},{"type":"cursor"},3],"sessions":[{"durationMs":1250,"processTimeEndMs":2250,)"
-            R"("processTimeStartMs":5,"unixEndMs":3250,"unixStartMs":1},{"durationMs":7}]})");
+            R"({"sessions":[]},{"type":"cursor"},3],"sessions":[{"durationMs":1250.0,"processTimeEndMs":2250.0,)"
+            R"("processTimeStartMs":5,"unixEndMs":3250.0,"unixStartMs":1},{"durationMs":7}]})");
+  // No change in length still writes each end as a float, and whole floats elsewhere stay floats.
+  EXPECT_EQ(adjusted(R"({"sessions":[{"durationMs":1234,"b":2.0,"a":1}]})", 0),
+            R"({"sessions":[{"a":1,"b":2.0,"durationMs":1234.0}]})");
   // A sum that is not finite is written as null; keys that are not numbers stay.
   EXPECT_EQ(adjusted(R"({"sessions":[{"durationMs":1e308,"unixEndMs":"x"}]})", 1e308),
             R"({"sessions":[{"durationMs":null,"unixEndMs":"x"}]})");
@@ -35,7 +38,7 @@ TEST(ImportArgs, AdjustMetadataAddsAMicrophoneForANewSoundFile) {
     const char* entry;
   } cases[] = {
       {R"({"recorders":[],"sessions":[{"durationMs":10}]})", "channel-2-microphone-0.m4a",
-       R"({"configuration":{"deviceId":"imported"},"id":"channel-2-microphone","sessions":[{"durationMs":15,)"
+       R"({"configuration":{"deviceId":"imported"},"id":"channel-2-microphone","sessions":[{"durationMs":15.0,)"
        R"("outputFilename":"channel-2-microphone-0.m4a"}],"type":"microphone"})"},
       {R"({"recorders":[]})", "mic.m4a",
        R"({"configuration":{"deviceId":"imported"},"id":"channel-mic.m4a-microphone","sessions":[{"outputFilename":)"

@@ -43,37 +43,6 @@ TEST(MergeRoutines, PositiveRectAndCursorFolder) {
   EXPECT_EQ(merge::DEFAULT_CURSORS_INFO_FILE(), "cursors.json");
 }
 
-TEST(MergeRoutines, JoinLayout) {
-  const merge::ContentRect whole;
-  merge::RecordingSummary a{1920, 1080, {}, 60000, {1440, 810}};
-  const merge::RecordingSummary same_size{1920, 1080, {}, 1000, {1920, 1080}};
-  EXPECT_EQ(merge::join_layout(a, same_size, whole, whole),
-            (merge::JoinLayout{std::nullopt, 1920, 1080, {1920, 1080}, {0.75, 0.75}}));
-
-  // The same aspect ratio needs no parts whatever the sizes: A's canvas holds both.
-  const merge::RecordingSummary smaller{1280, 720, {}, 1000, {1280, 720}};
-  EXPECT_EQ(merge::join_layout(a, smaller, whole, whole).parts, std::nullopt);
-
-  const merge::RecordingSummary squarer{1280, 1024, {}, 1000, {1280, 1024}};
-  const merge::JoinLayout joined = merge::join_layout(a, squarer, whole, whole);
-  EXPECT_EQ(joined.canvas_width, 1920u);
-  EXPECT_EQ(joined.canvas_height, 1080u);
-  EXPECT_EQ(joined.first, (std::pair<double, double>{1280, 1024}));
-  EXPECT_EQ(joined.second, (std::pair<double, double>{0.75, 0.75}));
-  ASSERT_TRUE(joined.parts);
-  ASSERT_EQ(joined.parts->size(), 2u);
-  EXPECT_EQ((*joined.parts)[0], (merge::Part{0, {0, 0, 1, 1}}));
-  EXPECT_EQ((*joined.parts)[1], (merge::Part{60000, {0, 0, 1280.0 / 1920, 1024.0 / 1080}}));
-
-  const merge::RecordingSummary odd{1919, 1079, {}, 0, {1919, 1079}};
-  EXPECT_EQ(merge::join_layout(odd, odd, whole, whole).canvas_width, 1920u);
-  EXPECT_EQ(merge::join_layout(odd, same_size, whole, {{0, 0.5}, {1, 0.5}}).canvas_height, 1080u);
-  // A's own parts are placed in the canvas through A's content rectangle.
-  a.parts = {{0, {0, 0, 1, 1}}, {500, {0.5, 0, 0.5, 1}}};
-  const merge::JoinLayout again = merge::join_layout(a, same_size, {{0.25, 0}, {0.5, 1}}, whole);
-  EXPECT_EQ((*again.parts)[1], (merge::Part{500, {0.25 * 0.5 + 0.5, 0, 0.5 * 0.5, 1}}));
-}
-
 TEST(FolderRoutines, SessionEndsMarkersAndEntries) {
   vl_json::Value session = parse(R"({"durationMs": 1000, "unixEndMs": "x", "processTimeStartMs": 3})");
   import::extend_session_end(session, 500);

@@ -2,15 +2,16 @@
 // Names that come from files (data entries, voice-over and media names) become file names only
 // when each is one plain name, so that nothing is written outside the package.
 
+#include "vl_recording/file_names.h"
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 namespace vl_project {
 
-// False for an empty name, "." and "..", a name holding "/", "\" or a NUL byte, and one that
-// starts with a drive ("C:").
-bool is_single_name(std::string_view name);
+// The recording folder owns the rule; packages name their files by it too.
+using vl_recording::is_single_name;
 
 // The file a project's name for a file of `folder` (a take in "voiceovers", a music file in
 // "assets") stands for: the name's last "/"-separated part inside `folder`, so that no name

@@ -34,4 +34,9 @@ std::optional<std::uint64_t> channel_of(std::string_view id);
 // "keystrokes-S.json", "mouseclicks-S.json", "mousemoves-S.json".
 std::array<std::string, 3> input_file_names(std::uint64_t session);
 
+// Names read from files become file names only when each is one plain name, so that nothing
+// outside the folder is read, written or deleted. False for an empty name, "." and "..", a name
+// holding "/", "\" or a NUL byte, and one that starts with a drive ("C:").
+bool is_single_name(std::string_view name);
+
 }  // namespace vl_recording

@@ -33,36 +33,34 @@ std::optional<std::string> cursor_images_folder(const vl_json::Value& document) 
     const vl_json::Value* type = entry.find("type");
     if (!type || !type->is_string() || type->as_string() != "cursor") continue;
     const vl_json::Value* folder = entry.find("cursorImagesFolder");
-    if (folder && folder->is_string()) return std::string(folder->as_string());
+    if (folder && folder->is_string() && is_single_name(folder->as_string())) return std::string(folder->as_string());
     return std::nullopt;
   }
   return std::nullopt;
 }
 
-JoinLayout join_layout(const RecordingSummary& a, const RecordingSummary& b, const ContentRect& a_content,
-                       const ContentRect& b_content) {
-  const double aw = a.width, ah = a.height, bw = b.width, bh = b.height;
-  const std::pair<double, double> a_bounds_per_pixel{a.bounds_size.first / aw, a.bounds_size.second / ah};
-  if (a.parts.empty() && std::fabs((aw / ah) / (bw / bh) - 1) <= 0.01 && a_content == b_content) {
-    JoinLayout same{std::nullopt, even_up(a.width), even_up(a.height), {}, a_bounds_per_pixel};
-    same.first = {double(same.canvas_width), double(same.canvas_height)};
-    return same;
+JoinLayout join_layout(const JoinScreen& first, const JoinScreen& second, const Rect& first_crop,
+                       const Rect& second_crop) {
+  const double w1 = first.width, h1 = first.height, w2 = second.width, h2 = second.height;
+  const std::pair<double, double> points_per_pixel{first.screen_rect.width / w1, first.screen_rect.height / h1};
+  // A ratio that is not a number fails the comparison: such screens are never plain.
+  if (first.parts.empty() && std::fabs((w1 / h1) / (w2 / h2) - 1) <= 0.01 && first_crop == second_crop) {
+    const std::uint32_t width = even_up(first.width), height = even_up(first.height);
+    return {std::nullopt, width, height, {0, 0}, {double(width), double(height)}, points_per_pixel};
   }
-  const std::uint32_t uw_px = even_up(std::max(a.width, b.width));
-  const std::uint32_t uh_px = even_up(std::max(a.height, b.height));
-  const double uw = uw_px, uh = uh_px;
-  std::vector<Part> parts = a.parts.empty() ? std::vector<Part>{Part{0, Rect{0, 0, 1, 1}}} : a.parts;
-  const auto [ax, ay] = a_content.origin;
-  const auto [asx, asy] = a_content.size;
+  const std::uint32_t width = even_up(std::max(first.width, second.width));
+  const std::uint32_t height = even_up(std::max(first.height, second.height));
+  const double fw = width, fh = height;
+  std::vector<Part> parts = first.parts.empty() ? std::vector<Part>{Part{0, Rect{0, 0, 1, 1}}} : first.parts;
+  const Rect& c = first_crop;
   for (Part& p : parts) {
     const Rect r = p.rect01;
-    p.rect01 = {(ax * r.width + r.x) * aw / uw, (ay * r.height + r.y) * ah / uh, r.width * asx * aw / uw,
-                r.height * asy * ah / uh};
+    p.rect01 = {(r.x + c.x * r.width) * w1 / fw, (r.y + c.y * r.height) * h1 / fh, c.width * r.width * w1 / fw,
+                c.height * r.height * h1 / fh};
   }
-  const auto [cx, cy] = b_content.origin;
-  const auto [dx, dy] = b_content.size;
-  parts.push_back(Part{a.duration_ms, Rect{cx * bw / uw, cy * bh / uh, dx * bw / uw, dy * bh / uh}});
-  return {std::move(parts), uw_px, uh_px, {bw, bh}, a_bounds_per_pixel};
+  const Rect& d = second_crop;
+  parts.push_back(Part{first.duration_ms, Rect{d.x * w2 / fw, d.y * h2 / fh, d.width * w2 / fw, d.height * h2 / fh}});
+  return {std::move(parts), width, height, {0, 0}, {w2, h2}, points_per_pixel};
 }
 
 }  // namespace vl_recording::merge

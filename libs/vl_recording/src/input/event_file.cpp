@@ -23,7 +23,7 @@ std::string event_text(const InputEvent& event) {
 
 EventFile::EventFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {
   buffer_.reserve(kBufferSize);
-  buffer_.push_back('[');
+  buffer_.append(kListOpen);
 }
 
 EventFile::EventFile(EventFile&& other) noexcept
@@ -77,7 +77,7 @@ void EventFile::close() {
 vl::Result<void, RecordingError> EventFile::write(const InputEvent& event) {
   if (fd_ < 0) return vl::Err(RecordingError::io_at(path_, std::make_error_code(std::errc::bad_file_descriptor)));
   const std::string object = event_text(event);
-  buffer_.append(count_ == 0 ? "\n" : ",\n");
+  buffer_.append(count_ == 0 ? kBeforeFirst : kBetween);
   buffer_.append(object);
   ++count_;
   if (buffer_.size() >= kBufferSize) return flush();
@@ -86,7 +86,7 @@ vl::Result<void, RecordingError> EventFile::write(const InputEvent& event) {
 
 vl::Result<void, RecordingError> EventFile::finish() {
   if (fd_ < 0) return vl::Err(RecordingError::io_at(path_, std::make_error_code(std::errc::bad_file_descriptor)));
-  buffer_.append("\n]");
+  buffer_.append(kListClose);
   auto flushed = flush();
   const int fd = std::exchange(fd_, -1);
   const bool closed = ::close(fd) == 0;

@@ -55,7 +55,7 @@ void adjust_metadata(vl_json::Value& metadata, double delta_ms, const std::optio
           {"type", vl_json::Value("microphone")}}));
     }
   }
-  metadata = metadata::sort_json_keys(std::move(metadata));
+  metadata = metadata::sort_json_keys(std::move(metadata), metadata::WholeFloats::Keep);
 }
 
 }  // namespace vl_recording::import

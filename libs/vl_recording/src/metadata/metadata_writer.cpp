@@ -191,7 +191,9 @@ void optional_numbers_as_read(RecordingMetadata& m) {
 
 }  // namespace
 
-vl_json::Value sort_json_keys(vl_json::Value value) { return sort_keys(std::move(value), true); }
+vl_json::Value sort_json_keys(vl_json::Value value, WholeFloats whole_floats) {
+  return sort_keys(std::move(value), whole_floats == WholeFloats::ToIntegers);
+}
 
 RecordingMetadata metadata_record(const RecordingInfo& info, std::string_view state) {
   RecordingMetadata m;

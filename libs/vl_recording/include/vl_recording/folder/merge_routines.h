@@ -22,37 +22,35 @@ using vl_recording::Part;
 std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry);
 // The value read as a Rect (object or array of four), when its width and height are above 0.
 std::optional<Rect> positive_rect(const vl_json::Value& value);
-// "cursorImagesFolder" of the first recorder whose type is "cursor", when it is a string.
+// "cursorImagesFolder" of the first recorder whose type is "cursor", when it is one plain name.
 std::optional<std::string> cursor_images_folder(const vl_json::Value& document);
 inline std::string DEFAULT_CURSORS_INFO_FILE() { return "cursors.json"; }
 
-struct RecordingSummary {
-  std::uint32_t width = 0;  // picture size in pixels
+// What the layout of a join needs of one recording's screen (the second's size only).
+struct JoinScreen {
+  std::uint32_t width = 0;  // the screen video's pixels
   std::uint32_t height = 0;
-  std::vector<Part> parts;
   double duration_ms = 0;
-  std::pair<double, double> bounds_size;  // logical units, or the picture size without bounds or crop
-};
-
-// A content rectangle as fractions of a recording's own picture: (0, 0) and (1, 1) is all of it.
-struct ContentRect {
-  std::pair<double, double> origin{0, 0};
-  std::pair<double, double> size{1, 1};
-  friend bool operator==(const ContentRect&, const ContentRect&) = default;
+  std::vector<Part> parts;  // vlParts; none: one part, all of the frame
+  Rect screen_rect;         // the captured screen area, in points
 };
 
 struct JoinLayout {
   std::optional<std::vector<Part>> parts;  // none: the pictures match and need no parts
-  std::uint32_t canvas_width = 0;
-  std::uint32_t canvas_height = 0;
-  std::pair<double, double> first;   // the canvas (no parts) or B's picture size
-  std::pair<double, double> second;  // A's bounds size per picture pixel
+  std::uint32_t width = 0;                 // the joined frame, both even
+  std::uint32_t height = 0;
+  std::pair<double, double> second_offset{0, 0};  // the second picture in the joined frame
+  std::pair<double, double> second_size{0, 0};
+  std::pair<double, double> points_per_pixel{0, 0};  // of the first screen
   friend bool operator==(const JoinLayout&, const JoinLayout&) = default;
 };
 
-// B joined after A.
-JoinLayout join_layout(const RecordingSummary& a, const RecordingSummary& b, const ContentRect& a_content,
-                       const ContentRect& b_content);
+// The second recording joined after the first. The crops are fractions of each frame; when the
+// screens' aspects agree within 1 %, the crops are equal and the first has no parts, the second
+// picture is scaled into the first's frame; otherwise the frame holds both pictures at its
+// top-left corner and the parts say where the picture is from which time on.
+JoinLayout join_layout(const JoinScreen& first, const JoinScreen& second, const Rect& first_crop,
+                       const Rect& second_crop);
 
 }  // namespace vl_recording::merge
 

@@ -20,6 +20,13 @@ using vl_recording::InputEvent;
 // One event's object, as the files hold it.
 std::string event_text(const InputEvent& event);
 
+// The pieces of an event file's text, shared by every writer of such files: the recorder
+// streams them, the rewrites of a finished recording write whole lists.
+inline constexpr std::string_view kListOpen = "[";
+inline constexpr std::string_view kBeforeFirst = "\n";
+inline constexpr std::string_view kBetween = ",\n";
+inline constexpr std::string_view kListClose = "\n]";
+
 class EventFile {
  public:
   static vl::Result<EventFile, RecordingError> create(const std::filesystem::path& path);

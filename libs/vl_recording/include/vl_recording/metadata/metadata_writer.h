@@ -19,9 +19,11 @@ using vl_recording::RecordingMetadata;
 
 inline constexpr std::string_view kLogFilename = "zavodarozive.log";
 
-// Every object's members ordered by their keys' bytes, at every depth; arrays keep their order;
-// a float of magnitude below 9e15 without fraction becomes that integer (-0.0 becomes 0).
-vl_json::Value sort_json_keys(vl_json::Value value);
+enum class WholeFloats : bool { ToIntegers, Keep };
+// Every object's members ordered by their keys' bytes, at every depth; arrays keep their order.
+// With ToIntegers (what the recorder writes) a float of magnitude below 9e15 without fraction
+// becomes that integer (-0.0 becomes 0); rewrites of a finished recording keep them floats.
+vl_json::Value sort_json_keys(vl_json::Value value, WholeFloats whole_floats = WholeFloats::ToIntegers);
 
 // The recording's metadata as the records hold it: the recorders that ran (cursor and input when
 // present, display, audio channels, camera) and their sessions; configurations in the
