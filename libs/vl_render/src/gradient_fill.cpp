@@ -8,7 +8,6 @@ namespace vl_render {
 namespace {
 
 constexpr std::uint32_t kGradientMode = 2;
-constexpr std::uint32_t kMaxStops = 8;
 
 // The stops' colour at `s` along the gradient line, as the program's loop over them takes it.
 std::array<float, 3> colour_at(const Params& p, const std::array<float, kMaxStops>& inverse_span, float s) {

@@ -19,8 +19,6 @@ enum Mode : std::uint32_t {
   kPremultiplied = 8,
 };
 
-constexpr std::size_t kMaxStops = 8;
-
 std::array<float, 4> rect_of(const vl::Rect& r) {
   return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
           static_cast<float>(r.height)};
@@ -87,7 +85,7 @@ class QuadList {
 
   void add_gradient(const LinearGradient& g) {
     QuadDraw& q = add(kGradient, full_frame());
-    const std::size_t count = std::min(g.stops.size(), kMaxStops);
+    const std::size_t count = std::min<std::size_t>(g.stops.size(), kMaxStops);
     q.params.stop_count = static_cast<std::uint32_t>(count);
     for (std::size_t i = 0; i < count; ++i) {
       const ColorStop& s = g.stops[i];
@@ -186,7 +184,7 @@ class QuadList {
                    [&](const Layer::Mask::Highlight& m) {
                      QuadDraw& q = add(kDimHoles, rect_of(m.dst), l.radius);
                      q.params.color = {0, 0, 0, m.dim};
-                     const std::size_t count = std::min(m.holes.size(), kMaxStops);
+                     const std::size_t count = std::min<std::size_t>(m.holes.size(), kMaxStops);
                      q.params.stop_count = static_cast<std::uint32_t>(count);
                      for (std::size_t i = 0; i < count; ++i) q.params.stops[i] = rect_of(m.holes[i]);
                    },

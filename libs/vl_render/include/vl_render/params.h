@@ -7,6 +7,9 @@
 
 namespace vl_render {
 
+// The gradient stops (mode 2) or holes (mode 6) one quad carries.
+inline constexpr std::uint32_t kMaxStops = 8;
+
 struct Params {
   std::array<float, 2> out_size{0, 0};
   std::array<float, 2> pivot{0, 0};    // mode 4: rotation centre, pixels
@@ -24,7 +27,7 @@ struct Params {
   std::uint32_t stop_count = 0;  // mode 2 stops; mode 6 holes
   std::uint32_t grade = 0;
   std::array<float, 4> extra{0, 0, 0, 0};
-  std::array<std::array<float, 4>, 8> stops{};
+  std::array<std::array<float, 4>, kMaxStops> stops{};
   // The neutral camera grade and the identity table's size.
   std::array<float, 4> grade_lift{0, 0, 0, 0};
   std::array<float, 4> grade_gamma{1, 1, 1, 1};

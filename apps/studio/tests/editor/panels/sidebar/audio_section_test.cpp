@@ -141,7 +141,8 @@ TEST_F(AudioSection, TheMicrophoneModeShowsStandardForAnyOtherTextAndStoresItsVa
 }
 
 TEST_F(AudioSection, ChoosingALibraryTrackForAllTheMusicRaisesAQuietVolumeAndPlaysIt) {
-  for (const auto& [before, after] : std::vector<std::pair<double, double>>{{0.1, 0.3}, {0.2, 0.2}}) {
+  for (const auto& [before_volume, after] : std::vector<std::pair<double, double>>{{0.1, 0.3}, {0.2, 0.2}}) {
+    const double before = before_volume;  // a lambda cannot capture a structured binding in clang 14
     SCOPED_TRACE(before);
     Opened o = open_fixture("audio-choose", [before](vl_project::Project& p) {
       p.config.audio.background_audio_volume = before;
