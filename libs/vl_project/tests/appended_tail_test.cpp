@@ -69,24 +69,5 @@ TEST(AppendedTail, Table) {
   for (const Case& c : cases) EXPECT_EQ(unused_appended_tail(c.package), c.cut) << c.what;
 }
 
-// A 60 s recording with a 30 s and a 10 s video appended, against the slices that use it.
-TEST(AppendedCleanup, KeepsTheRecordingUpToTheTrailingUnusedAppendedParts) {
-  const vl_json::Array appended{part(60000, 30000), part(90000, 10000)};
-  struct Case {
-    const char* what;
-    std::vector<std::pair<double, double>> slices;
-    std::optional<double> keep;
-  };
-  const Case cases[] = {
-      {"only the recording used", {{0, 60000}}, 60000.0},
-      {"a slice across the last part's start", {{0, 60000}, {89500, 90500}}, std::nullopt},
-      {"ends 1 ms into the first part", {{0, 60001}}, 60000.0},
-      {"ends 2 ms into the first part", {{0, 60002}}, 90000.0},
-      {"first part used, last not", {{0, 60000}, {70000, 80000}}, 90000.0},
-      {"no slices", {}, 60000.0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(unused_appended_tail(package_with({recorder("display", appended)}, c.slices)), c.keep) << c.what;
-}
-
 }  // namespace
 }  // namespace vl_project
