@@ -7,6 +7,7 @@
 #include "vl_project/project_v3.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace vl_project {
 namespace fs = std::filesystem;
@@ -46,6 +47,8 @@ std::vector<vl_json::Value> read_markers(const fs::path& file) {
 }
 
 std::string_view major_part(std::string_view version) { return version.substr(0, version.find('.')); }
+
+bool is_migrated(std::string_view detected_version) { return !detected_version.starts_with("4."); }
 
 // The common case in one pass: a version 4 document that reads. Anything else (another
 // version, a failure) is left to the reading through a value, which gives the failure texts.
@@ -112,13 +115,18 @@ vl::Result<ProjectPackage, Error> open_package(const fs::path& folder, const Rec
   const fs::path project_file = folder / "project.json";
   auto bytes = read_file(project_file);
   if (!bytes) return vl::Err(std::move(bytes).error());
+  // A document that is not text did not read as a file, whatever its JSON would say.
+  if (!vl::unicode::is_valid_utf8(*bytes))
+    return vl::Err(Error::io_at(project_file, std::make_error_code(std::errc::illegal_byte_sequence)));
   if (auto current = read_current_project(*bytes)) {
+    package.migrated = is_migrated(current->version);
     package.project = std::move(*current);
   } else {
     auto envelope = read_envelope(*bytes);
     if (!envelope) return vl::Err(Error::json_in(project_file, std::move(envelope).error()));
     const std::string version = detect_project_version(envelope->json);
     package.stored_current = !(version.size() >= 2 && version.starts_with("3."));
+    package.migrated = is_migrated(version);
     auto project = read_project(envelope->json);
     if (!project) return vl::Err(std::move(project).error());
     package.project = std::move(*project);

@@ -65,8 +65,6 @@ vl::Result<SessionPackage, SessionError> read_package(const fs::path& dir) {
   if (!opened) return vl::Err(SessionError::from(std::move(opened.error())));
   SessionPackage package;
   static_cast<vl_project::ProjectPackage&>(package) = std::move(*opened);
-  const std::string& version = package.project.version;
-  package.migrated = !package.stored_current || version.size() < 2 || version.compare(0, 2, "4.") != 0;
   return package;
 }
 

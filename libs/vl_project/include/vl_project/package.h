@@ -28,6 +28,9 @@ struct ProjectPackage {
   // False when the stored document took the version 3 path with a version text of at least two
   // characters starting "3." (a bare "3" also takes that path but counts as current).
   bool stored_current = true;
+  // The detected version text is shorter than two characters or does not begin "4.": the
+  // project was converted from the older layout while it was read, and a save writes version 4.
+  bool migrated = false;
 };
 
 // An existing directory holding a regular file "project.json" (links followed).

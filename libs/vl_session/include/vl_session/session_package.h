@@ -5,10 +5,6 @@
 
 namespace vl_session {
 
-struct SessionPackage : vl_project::ProjectPackage {
-  // Read from an older layout (the version text does not begin "4."); written as version 4 at
-  // the next save.
-  bool migrated = false;
-};
+struct SessionPackage : vl_project::ProjectPackage {};
 
 }  // namespace vl_session
