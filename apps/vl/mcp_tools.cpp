@@ -6,9 +6,11 @@
 #include "vl_image/decode.h"
 #include "vl_image/png_encode.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vl_companion {
 namespace {
@@ -39,11 +41,16 @@ vl::Result<vl_json::Value, std::string> image_block(const std::string& jpeg) {
       {"type", "image"}, {"data", vl::base64_encode(std::span<const std::uint8_t>(*png))}, {"mimeType", "image/png"}});
 }
 
+// The catalogue is built anew at every call, which costs more than most reading tools: its
+// names are taken once.
 bool in_catalogue(std::string_view name) {
-  const vl_json::Value catalogue = vl_agent::tools::tool_catalogue();
-  for (const auto& tool : catalogue.as_array())
-    if (const auto* n = tool.find("name"); n && n->is_string() && n->as_string() == name) return true;
-  return false;
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    const vl_json::Value catalogue = vl_agent::tools::tool_catalogue();
+    for (const auto& tool : catalogue.as_array()) out.emplace_back(tool.find("name")->as_string());
+    return out;
+  }();
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // What a tool asks of the editor cannot be done without its window.
