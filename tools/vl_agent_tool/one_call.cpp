@@ -1,6 +1,6 @@
 #include "one_call.h"
 
-#include "call_context.h"
+#include "vl_agent/call_context.h"
 #include "vl_agent/tool_entry.h"
 #include "vl_json/text_reader.h"
 #include "vl_project/package.h"
@@ -27,7 +27,7 @@ int one_call(const char* folder, const char* name, const char* arguments, bool s
   auto package = vl_project::open_package(folder);
   if (!package) return refuse(package.error().fmt());
 
-  vl_agent::tools::ToolContext context = call_context(*package);
+  vl_agent::tools::ToolContext context = vl_agent::tools::call_context(*package);
   auto result = vl_agent::tools::run_tool(context, name, *input);
   if (!result) {
     std::fprintf(stderr, "%s\n", result.error().c_str());

@@ -1,6 +1,7 @@
 #include "app/agents/agent_hosts.h"
 
 #include "app/agents/agents.h"
+#include "app/agents/companion_tool.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "app/screens/widgets.h"
@@ -160,19 +161,8 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
   }
 }
 
-std::optional<fs::path> tool_server_beside(const fs::path& program) {
-  std::error_code ec;
-  fs::path resolved = fs::canonical(program, ec);
-  if (ec) resolved = program;
-  fs::path server = resolved.parent_path() / "vl";
-  if (!fs::is_regular_file(server, ec)) return std::nullopt;
-  return server;
-}
+std::optional<fs::path> tool_server_beside(const fs::path& program) { return companion_tool_beside(program); }
 
-std::optional<fs::path> current_exe_path() {
-  auto exe = vl_platform::current_executable();
-  if (!exe) return std::nullopt;
-  return tool_server_beside(*exe);
-}
+std::optional<fs::path> current_exe_path() { return companion_tool_path(); }
 
 }  // namespace vorelle::agents

@@ -1,5 +1,7 @@
 #include "app/agents/companion_tool.h"
 
+#include "vl_platform/executable_search.h"
+
 namespace vorelle::agents {
 namespace fs = std::filesystem;
 
@@ -9,15 +11,15 @@ std::optional<fs::path> companion_tool_beside(const fs::path& program) {
   if (ec) resolved = program;
   if (!resolved.has_parent_path()) return std::nullopt;
   const fs::path tool = resolved.parent_path() / "vl";
-  if (fs::exists(tool, ec) && !fs::is_directory(tool, ec)) return tool;
-  return std::nullopt;
+  // A link to the tool counts as the tool; a folder or a device of that name does not.
+  if (!fs::is_regular_file(tool, ec)) return std::nullopt;
+  return tool;
 }
 
 std::optional<fs::path> companion_tool_path() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  return companion_tool_beside(self);
+  const auto exe = vl_platform::current_executable();
+  if (!exe) return std::nullopt;
+  return companion_tool_beside(*exe);
 }
 
 }  // namespace vorelle::agents

@@ -1,4 +1,4 @@
-#include "call_context.h"
+#include "vl_agent/call_context.h"
 
 #include "vl_engine/auto_zoom.h"
 #include "vl_engine/timeline_segments.h"
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace vl_agent_tool {
+namespace vl_agent::tools {
 
 namespace {
 
@@ -39,8 +39,8 @@ std::vector<vl_project::AudioClipTrack> recorded_tracks(const vl_session::Record
 
 }  // namespace
 
-vl_agent::tools::ToolContext call_context(const vl_project::ProjectPackage& package) {
-  vl_agent::tools::ToolContext context;
+ToolContext call_context(const vl_project::ProjectPackage& package) {
+  ToolContext context;
   context.project = package.project.clone();
   if (package.project.scenes.empty()) return context;
   vl_session::SessionPackage session;
@@ -57,4 +57,4 @@ vl_agent::tools::ToolContext call_context(const vl_project::ProjectPackage& pack
   return context;
 }
 
-}  // namespace vl_agent_tool
+}  // namespace vl_agent::tools
