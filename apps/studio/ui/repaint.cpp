@@ -20,20 +20,29 @@ std::optional<Clock::time_point> RepaintSignal::take_deadline() {
 }
 
 namespace {
-std::mutex global_mutex;
-std::shared_ptr<RepaintSignal> global_signal;
+struct GlobalSlot {
+  std::mutex mutex;
+  std::shared_ptr<RepaintSignal> signal;
+};
+// Never destroyed: a detached worker may still ask for a frame while the process exits.
+GlobalSlot& global_slot() {
+  static GlobalSlot* slot = new GlobalSlot;
+  return *slot;
+}
 }  // namespace
 
 void store_global_repaint(std::shared_ptr<RepaintSignal> signal) {
-  std::lock_guard lock(global_mutex);
-  if (!global_signal) global_signal = std::move(signal);
+  GlobalSlot& slot = global_slot();
+  std::lock_guard lock(slot.mutex);
+  if (!slot.signal) slot.signal = std::move(signal);
 }
 
 void request_global_repaint() {
+  GlobalSlot& slot = global_slot();
   std::shared_ptr<RepaintSignal> s;
   {
-    std::lock_guard lock(global_mutex);
-    s = global_signal;
+    std::lock_guard lock(slot.mutex);
+    s = slot.signal;
   }
   if (s) s->request();
 }

@@ -5,7 +5,10 @@
 #include "app/editor/panels/sidebar/audio_section.h"
 #include "app/editor/panels/sidebar/audio_section_state.h"
 #include "support/view_frames.h"
+#include "scoped_env.h"
 #include "ui/dialogs.h"
+#include "vl_http/testing/test_certificates.h"
+#include "vl_http/testing/test_server.h"
 #include "vl_json/object_ops.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
@@ -13,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace vorelle::editor {
 namespace {
@@ -296,6 +301,19 @@ Track jamendo(std::string id) {
 }
 
 TEST_F(MusicSection, LoadMoreAsksForTheNextPageAndKeepsWhatIsListed) {
+  // The backend on a local server, slow enough for the frame while it loads; the search ends
+  // before the test does, so no worker outlives it.
+  vl_http::testing::TestServer server{vl_http::testing::Tls::Trusted};
+  server.respond("/functions/v1/jamendo", [](const vl_http::testing::Recorded&) {
+    vl_http::testing::Reply reply{200, R"({"results": [{"id": "2", "name": "Song 2", "artist": "A",
+        "download": "https://x.test/2.mp3", "image": "",
+        "licenseUrl": "https://creativecommons.org/licenses/by/3.0/"}], "totalPages": 2})"};
+    reply.delay = std::chrono::milliseconds(300);
+    return reply;
+  });
+  vl_session::testing::ScopedEnv ca("VL_EXTRA_CA_FILE", vl_http::testing::test_certificates().trusted_ca_file.string());
+  vl_session::testing::ScopedEnv backend("VL_BACKEND_URL", server.url(""));
+  vl_session::testing::ScopedEnv key("VL_BACKEND_PUBLIC_KEY", "pk-test");
   Opened o = open_fixture("music-more");
   auto& st = o->panel_memory.get<sidebar::AudioSectionState>();
   st.started = true;
@@ -310,9 +328,14 @@ TEST_F(MusicSection, LoadMoreAsksForTheNextPageAndKeepsWhatIsListed) {
   EXPECT_EQ(st.music.results.size(), 1u);
   v.frame();
   EXPECT_FALSE(v.has("Load more")) << "hidden while the page loads";
-  st.music.search.reset();
-  st.music.total_pages = 1;
-  v.frame();
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       st.music.search && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    v.frame();
+  }
+  ASSERT_FALSE(st.music.search) << "the search did not end";
+  ASSERT_EQ(st.music.results.size(), 2u) << "the next page is added to what is listed: " << st.music.notice.value_or("");
+  EXPECT_EQ(st.music.results.back().id, "2");
   EXPECT_FALSE(v.has("Load more")) << "hidden on the last page";
 }
 
