@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -301,7 +302,8 @@ TEST(PlaybackMix, AShortFileLoopsUnderALongPartWithThePartsFades) {
                         {"the last of the fade-out", 10999, 0.0005}, {"after the part", 11500, 0}};
   for (const auto& c : cases) {
     const auto at = static_cast<std::size_t>(c.t_ms * 48);
-    const auto file_frame = static_cast<std::size_t>((c.t_ms - 1000) * 48) % file_frames;
+    // Before the part nothing plays, and no frame of the file is read.
+    const auto file_frame = static_cast<std::size_t>(std::max(0.0, c.t_ms - 1000) * 48) % file_frames;
     const float gain = static_cast<float>(c.fade * 0.5);
     expect_frame(frame_of(played, at), c.fade > 0 ? source_frame(music, file_frame, gain) : Frame{}, c.what);
   }
