@@ -19,7 +19,8 @@ namespace vorelle::editor {
 namespace {
 
 namespace ap = agent;
-namespace msg = agent::msg;
+using Event = vl_agent::AgentEvent;
+using Kind = ap::ChatItem::Kind;
 
 constexpr std::string_view kStoppedByHand = "Stopped: the project was edited by hand. Your edit is kept.";
 constexpr std::string_view kStoppedUnexpectedly = "The agent stopped unexpectedly.";
@@ -40,8 +41,8 @@ bool audio_changed(const vl_project::Project& a, const vl_project::Project& b) {
   return !(a.config.audio == b.config.audio) || sa.voice_overs != sb.voice_overs || !(sa.extra == sb.extra);
 }
 
-void add_entry(ap::AgentPanel& panel, ap::EntryKind kind, std::string text, bool failed = false) {
-  panel.entries.push_back({kind, std::move(text), failed});
+void add_item(ap::AgentPanel& panel, Kind kind, std::string text, bool failed = false) {
+  panel.items.push_back({kind, std::move(text), failed});
 }
 
 void start_queued(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx) {
@@ -50,63 +51,67 @@ void start_queued(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx) {
   panel.queue.pop_front();
   std::string aside = std::exchange(panel.message, {});
   ap::start_agent_turn(panel, ed.view(), ctx, std::move(request));
-  if (panel.message.empty()) panel.message = std::move(aside);
+  panel.message = std::move(aside);
 }
 
-// One message of the running turn; true for Done.
-bool take_message(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, ap::AgentMsg& m) {
+void apply_project(ap::AgentPanel& panel, Editor& ed, vl_project::Project project) {
   ap::AgentTurn& turn = *panel.turn;
+  if (turn.stopped_by_hand_edit) return;
+  // The editor's every step reads the first scene: a project without one never lands.
+  if (project.scenes.empty()) {
+    add_item(panel, Kind::Error, std::string(kNoScenes));
+    return;
+  }
+  if (hand_edited(ed.project(), turn.last_applied)) {
+    turn.stopped_by_hand_edit = true;
+    turn.request_stop();
+    add_item(panel, Kind::Notice, std::string(kStoppedByHand));
+    return;
+  }
+  ed.project() = std::move(project);
+  ed.project_changed();
+  turn.last_applied = ed.project().clone();
+}
+
+void carry_out(Editor& ed, EditorPanels& panels, const vl_agent::EditorRequest& request) {
+  if (std::holds_alternative<vl_agent::EditorRequest::OpenExport>(request.action)) {
+    panels.export_state.open = true;
+    return;
+  }
+  const auto& transcribe = std::get<vl_agent::EditorRequest::Transcribe>(request.action);
+  if (panels.transcription_job.running()) return;
+  if (transcribe.language) panels.transcription_job.language = *transcribe.language;
+  std::error_code ec;
+  if ((ed.dirty || ed.preview_picture_pending) && std::filesystem::exists(ed.project_dir, ec)) ed.save(true);
+  jobs::start_job(panels.transcription_job, ed.project_dir);
+}
+
+// One event of the running turn; true for Finished.
+bool take_event(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, Event& e) {
   return std::visit(
       [&](auto& x) -> bool {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, msg::Text>) {
-          add_entry(panel, ap::EntryKind::Assistant, std::move(x.text));
-        } else if constexpr (std::is_same_v<T, msg::ToolStep>) {
-          add_entry(panel, ap::EntryKind::ToolStep, std::move(x.summary), x.failed);
-        } else if constexpr (std::is_same_v<T, msg::ProjectUpdate>) {
-          if (turn.stopped_by_hand_edit) return false;
-          // The editor's every step reads the first scene: a project without one never lands.
-          if (x.project.scenes.empty()) {
-            add_entry(panel, ap::EntryKind::Error, std::string(kNoScenes));
-            return false;
-          }
-          if (hand_edited(ed.project(), turn.last_applied)) {
-            turn.stopped_by_hand_edit = true;
-            turn.cancel.request_stop();
-            add_entry(panel, ap::EntryKind::Notice, std::string(kStoppedByHand));
-            return false;
-          }
-          ed.project() = std::move(x.project);
-          ed.project_changed();
-          turn.last_applied = ed.project().clone();
-        } else if constexpr (std::is_same_v<T, msg::Seek>) {
-          ed.playhead = std::clamp(x.ms, 0.0, std::max(ed.timeline_end(), 0.0));
-          const auto shared = ed.playback.shared();
-          std::lock_guard lock(shared->mutex);
-          shared->position_ms = ed.playhead;
-          shared->clock_anchor.reset();
-        } else if constexpr (std::is_same_v<T, msg::OpenExport>) {
-          panels.export_state.open = true;
-        } else if constexpr (std::is_same_v<T, msg::Transcribe>) {
-          if (panels.transcription_job.running()) return false;
-          if (x.language) panels.transcription_job.language = *x.language;
-          std::error_code ec;
-          if ((ed.dirty || ed.preview_picture_pending) && std::filesystem::exists(ed.project_dir, ec)) ed.save(true);
-          jobs::start_job(panels.transcription_job, ed.project_dir);
-        } else if constexpr (std::is_same_v<T, msg::Usage>) {
-          panel.usage.input += x.input;
-          panel.usage.output += x.output;
-          panel.usage.cache_read += x.cache_read;
-          panel.usage.cache_creation += x.cache_creation;
-        } else if constexpr (std::is_same_v<T, msg::Error>) {
-          add_entry(panel, ap::EntryKind::Error, std::move(x.text));
-        } else if constexpr (std::is_same_v<T, msg::Done>) {
+        if constexpr (std::is_same_v<T, Event::Text>) {
+          add_item(panel, Kind::Reply, std::move(x.text));
+        } else if constexpr (std::is_same_v<T, Event::ToolStep>) {
+          add_item(panel, Kind::ToolStep, std::move(x.text), x.failed);
+        } else if constexpr (std::is_same_v<T, Event::ProjectEdited>) {
+          apply_project(panel, ed, std::move(x.project));
+        } else if constexpr (std::is_same_v<T, Event::Seek>) {
+          editor::seek(ed, x.ms);
+        } else if constexpr (std::is_same_v<T, Event::EditorRequest>) {
+          carry_out(ed, panels, x.request);
+        } else if constexpr (std::is_same_v<T, Event::Usage>) {
+          panel.usage.add(x.usage);
+        } else if constexpr (std::is_same_v<T, Event::Notice>) {
+          add_item(panel, Kind::Error, std::move(x.text));
+        } else if constexpr (std::is_same_v<T, Event::Finished>) {
           panel.conversation = std::move(x.conversation);
           return true;
         }
         return false;
       },
-      m);
+      e.event);
 }
 
 void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
@@ -114,10 +119,10 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
   panel.turn.reset();
   bool succeeded = false;
   if (!done) {
-    add_entry(panel, ap::EntryKind::Error, std::string(kStoppedUnexpectedly));
+    add_item(panel, Kind::Error, std::string(kStoppedUnexpectedly));
   } else {
-    succeeded = !turn.stopped_by_hand_edit && !turn.cancel.stop_requested() &&
-                (panel.entries.empty() || panel.entries.back().kind != ap::EntryKind::Error);
+    succeeded = !turn.stopped_by_hand_edit && !turn.stop_requested() &&
+                (panel.items.empty() || panel.items.back().kind != Kind::Error);
   }
   if (!panel.queue.empty() && !succeeded) {
     std::vector<std::string> texts;
@@ -129,7 +134,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
     for (const auto& t : texts) joined += (joined.empty() ? "" : "\n\n") + t;
     panel.message = std::move(joined);
     panel.hold_queue = true;
-    add_entry(panel, ap::EntryKind::Notice, std::string(kQueueBack));
+    add_item(panel, Kind::Notice, std::string(kQueueBack));
   } else if (!panel.queue.empty()) {
     ctx.request_repaint();
   }
@@ -149,7 +154,7 @@ void agent_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   start_queued(panel, ed, ctx);
   if (panel.running()) {
     const jobs::Polled polled =
-        jobs::poll(panel.turn->receiver, [&](ap::AgentMsg& m) { return take_message(panel, ed, panels, m); });
+        jobs::poll(panel.turn->receiver, [&](Event& e) { return take_event(panel, ed, panels, e); });
     if (polled.ended()) end_turn(panel, ed, ctx, polled.last);
   }
   panels.agent = std::move(panel);

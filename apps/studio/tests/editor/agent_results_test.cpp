@@ -9,7 +9,13 @@ namespace vorelle::editor::testing {
 namespace {
 
 namespace ap = agent;
-namespace msg = agent::msg;
+using Ev = vl_agent::AgentEvent;
+using ItemKind = ap::ChatItem::Kind;
+
+vl_agent::AgentEvent usage_event(std::uint64_t in, std::uint64_t out, std::uint64_t read, std::uint64_t made,
+                                 double cost) {
+  return {Ev::Usage{{in, out, read, made, cost}}};
+}
 
 constexpr std::string_view kApplied = "Agent edits applied \u00B7 Ctrl+Z undoes them";
 
@@ -20,18 +26,26 @@ struct Scripted {
   std::unique_ptr<EditorFrames> frames;
 
   explicit Scripted(const std::string& name) : o(open_fixture(name)) {
-    o.panels->agent.launch = [this](ap::TurnStart s) { starts.push_back(std::move(s)); };
+    o.panels->agent.launch = [this](ap::TurnStart s) {
+      starts.push_back(std::move(s));
+      return true;
+    };
+    o.panels->agent.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
     frames = std::make_unique<EditorFrames>(o);
   }
   void frame() { frames->frame(); }
   // Starts a turn on `request` and returns its sender.
-  const vl::Sender<ap::AgentMsg>& start(std::string request) {
+  const vl::Sender<Ev>& start(std::string request) {
     o.panels->agent.queue.push_back(std::move(request));
     frame();
     EXPECT_FALSE(starts.empty());
     return starts.back().sender;
   }
-  void send(ap::AgentMsg m) { starts.back().sender.send(std::move(m)); }
+  template <class E>
+  void send(E e) {
+    starts.back().sender.send(Ev{std::move(e)});
+  }
+  void send(Ev e) { starts.back().sender.send(std::move(e)); }
   vl_project::Project with_zoom(const std::string& id) {
     vl_project::Project p = o->project().clone();
     vl_project::Zoom z;
@@ -58,26 +72,27 @@ TEST(AgentResults, ChangesLandAsTheyArriveAndTheTurnIsOneUndoStep) {
   EXPECT_TRUE(s.o.panels->agent.running());
   const std::size_t undo_before = s.o->document.history.undo_steps().size();
 
-  s.send(msg::Text{"Adding a zoom."});
-  s.send(msg::ToolStep{"Added a zoom", false});
-  s.send(msg::ProjectUpdate{s.with_zoom("z1")});
-  s.send(msg::Usage{10, 20, 30, 40});
+  s.send(Ev::Text{"Adding a zoom."});
+  s.send(Ev::ToolStep{"Added a zoom", false});
+  s.send(Ev::ProjectEdited{s.with_zoom("z1")});
+  s.send(usage_event(10, 20, 30, 40, 0.25));
   s.frame();
   EXPECT_EQ(s.o->project().scenes.front().zooms.size(), 1u);  // on the timeline at once
   EXPECT_EQ(s.o->document.history.undo_steps().size(), undo_before);             // no step yet
-  s.send(msg::ProjectUpdate{s.with_zoom("z2")});
-  s.send(msg::Usage{1, 2, 3, 4});
-  s.send(msg::Done{vl_json::Array{vl_json::Value("conversation")}});
+  s.send(Ev::ProjectEdited{s.with_zoom("z2")});
+  s.send(usage_event(1, 2, 3, 4, 0.5));
+  s.send(Ev::Finished{vl_json::Array{vl_json::Value("conversation")}});
   s.frame();
   EXPECT_FALSE(s.o.panels->agent.running());
   EXPECT_EQ(s.o->project().scenes.front().zooms.size(), 2u);
   EXPECT_EQ(s.o->document.history.undo_steps().size(), undo_before + 1);
   EXPECT_EQ(s.o->status->text, kApplied);
   EXPECT_EQ(s.o.panels->agent.answer_history.size(), 1u);
-  EXPECT_EQ(s.o.panels->agent.usage, (ap::UsageTotals{11, 22, 33, 44}));
+  EXPECT_EQ(s.o.panels->agent.usage, (ap::UsageTotals{11, 22, 33, 44, 0.75}));
   EXPECT_EQ(s.o.panels->agent.conversation, (vl_json::Array{vl_json::Value("conversation")}));
-  EXPECT_EQ(s.o.panels->agent.entries, (std::vector<ap::Entry>{{ap::EntryKind::Assistant, "Adding a zoom.", false},
-                                                        {ap::EntryKind::ToolStep, "Added a zoom", false}}));
+  EXPECT_EQ(s.o.panels->agent.items, (std::vector<ap::ChatItem>{{ItemKind::User, "Zoom in on the click", false},
+                                                        {ItemKind::Reply, "Adding a zoom.", false},
+                                                        {ItemKind::ToolStep, "Added a zoom", false}}));
   s.o->undo();  // one step takes the whole turn back
   EXPECT_TRUE(s.o->project().scenes.front().zooms.empty());
 }
@@ -86,8 +101,8 @@ TEST(AgentResults, ChangesOfTheExtensionListsHaveTheirStepToo) {
   // The lists live among the first scene's kept keys, which the comparison counts.
   Scripted s("agent-lists");
   s.start("Add a title");
-  s.send(msg::ProjectUpdate{s.with_title("Hello")});
-  s.send(msg::Done{});
+  s.send(Ev::ProjectEdited{s.with_title("Hello")});
+  s.send(Ev::Finished{});
   s.frame();
   EXPECT_EQ(s.o->status->text, kApplied);
   EXPECT_EQ(s.o->document.history.undo_steps().size(), 1u);
@@ -98,22 +113,22 @@ TEST(AgentResults, AHandEditStopsTheAgentAndKeepsTheEdit) {
     SCOPED_TRACE(title ? "a title" : "a zoom");
     Scripted s(title ? "agent-hand-title" : "agent-hand-zoom");
     s.start("Edit");
-    s.send(msg::ProjectUpdate{s.with_zoom("agent")});
+    s.send(Ev::ProjectEdited{s.with_zoom("agent")});
     s.frame();
     // The user edits by hand meanwhile.
     vl_project::Project hand = title ? s.with_title("Mine") : s.with_zoom("mine");
     s.o->project() = std::move(hand);
     s.o->project_changed();
     const vl_project::Project kept = s.o->project().clone();
-    s.send(msg::ProjectUpdate{s.with_zoom("later")});
+    s.send(Ev::ProjectEdited{s.with_zoom("later")});
     s.frame();
-    EXPECT_TRUE(s.starts.back().cancel.stop_requested());
+    EXPECT_TRUE(s.starts.back().stop->load());
     EXPECT_EQ(s.o->project(), kept);
-    ASSERT_FALSE(s.o.panels->agent.entries.empty());
-    EXPECT_EQ(s.o.panels->agent.entries.back(),
-              (ap::Entry{ap::EntryKind::Notice, "Stopped: the project was edited by hand. Your edit is kept.", false}));
-    s.send(msg::ProjectUpdate{s.with_zoom("dropped")});
-    s.send(msg::Done{});
+    ASSERT_FALSE(s.o.panels->agent.items.empty());
+    EXPECT_EQ(s.o.panels->agent.items.back(),
+              (ap::ChatItem{ItemKind::Notice, "Stopped: the project was edited by hand. Your edit is kept.", false}));
+    s.send(Ev::ProjectEdited{s.with_zoom("dropped")});
+    s.send(Ev::Finished{});
     s.frame();
     EXPECT_EQ(s.o->project(), kept);
     EXPECT_TRUE(s.o->document.history.undo_steps().empty());  // no step of the agent's own
@@ -124,11 +139,11 @@ TEST(AgentResults, AHandEditStopsTheAgentAndKeepsTheEdit) {
 TEST(AgentResults, ATurnThatEndsWithoutDoneIsCommittedAndSaysSo) {
   Scripted s("agent-closed");
   s.start("Edit");
-  s.send(msg::ProjectUpdate{s.with_zoom("z")});
+  s.send(Ev::ProjectEdited{s.with_zoom("z")});
   s.starts.back().sender = {};  // the worker is gone
   s.frame();
   EXPECT_FALSE(s.o.panels->agent.running());
-  EXPECT_EQ(s.o.panels->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "The agent stopped unexpectedly.", false}));
+  EXPECT_EQ(s.o.panels->agent.items.back(), (ap::ChatItem{ItemKind::Error, "The agent stopped unexpectedly.", false}));
   EXPECT_EQ(s.o->status->text, kApplied);
   EXPECT_EQ(s.o->document.history.undo_steps().size(), 1u);
   EXPECT_TRUE(s.o.panels->agent.conversation.empty());
@@ -140,11 +155,11 @@ TEST(AgentResults, AProjectWithoutScenesNeverLands) {
   vl_project::Project none = s.o->project().clone();
   none.scenes.clear();
   const vl_project::Project before = s.o->project().clone();
-  s.send(msg::ProjectUpdate{std::move(none)});
-  s.send(msg::Done{});
+  s.send(Ev::ProjectEdited{std::move(none)});
+  s.send(Ev::Finished{});
   s.frame();
   EXPECT_EQ(s.o->project(), before);
-  EXPECT_EQ(s.o.panels->agent.entries.back(), (ap::Entry{ap::EntryKind::Error, "project has no scenes", false}));
+  EXPECT_EQ(s.o.panels->agent.items.back(), (ap::ChatItem{ItemKind::Error, "project has no scenes", false}));
   EXPECT_TRUE(s.o->document.history.undo_steps().empty());
 }
 
@@ -153,13 +168,17 @@ TEST(AgentResults, AFailedTurnPutsTheQueueBackIntoTheField) {
   s.start("First");
   s.o.panels->agent.queue = {"Second", "Third"};
   s.o.panels->agent.message = "  typed  ";
-  s.send(msg::Error{"Stopped."});
-  s.send(msg::Done{});
+  s.send(Ev::Notice{"Stopped."});
+  s.send(Ev::Finished{});
   s.frame();
   EXPECT_EQ(s.o.panels->agent.message, "typed\n\nSecond\n\nThird");
   EXPECT_TRUE(s.o.panels->agent.queue.empty());
   EXPECT_TRUE(s.o.panels->agent.hold_queue);
-  EXPECT_EQ(s.o.panels->agent.entries.back().text, "The queued messages were not sent: they are back in the message field.");
+  const auto& items = s.o.panels->agent.items;
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[items.size() - 2], (ap::ChatItem{ItemKind::Error, "Stopped.", false}));  // the turn's notice
+  EXPECT_EQ(items.back(), (ap::ChatItem{ItemKind::Notice,
+                                        "The queued messages were not sent: they are back in the message field.", false}));
   s.o.panels->agent.queue = {"Held"};
   s.frame();
   EXPECT_EQ(s.starts.size(), 1u);  // held until the panel lets go
@@ -169,7 +188,7 @@ TEST(AgentResults, AFailedTurnPutsTheQueueBackIntoTheField) {
   s.o.panels->agent.queue.clear();
   s.start("Good");
   s.o.panels->agent.queue = {"Next"};
-  s.send(msg::Done{});
+  s.send(Ev::Finished{});
   s.frame();
   s.frame();
   ASSERT_EQ(s.starts.size(), 3u);
@@ -180,10 +199,10 @@ TEST(AgentResults, SeekExportAndTranscriptionRequests) {
   Scripted s("agent-requests");
   s.start("Go");
   const double end = s.o->timeline_end();
-  s.send(msg::Seek{end + 5000});
+  s.send(Ev::Seek{end + 5000});
   s.frame();
   EXPECT_EQ(s.o->playhead, end);
-  s.send(msg::Seek{-20});
+  s.send(Ev::Seek{-20});
   s.frame();
   EXPECT_EQ(s.o->playhead, 0);
   {
@@ -191,7 +210,7 @@ TEST(AgentResults, SeekExportAndTranscriptionRequests) {
     EXPECT_EQ(s.o->playback.shared()->position_ms, 0);
     EXPECT_FALSE(s.o->playback.shared()->clock_anchor);
   }
-  s.send(msg::OpenExport{});
+  s.send(Ev::EditorRequest{{vl_agent::EditorRequest::OpenExport{}}});
   s.frame();
   EXPECT_TRUE(s.o.panels->export_state.open);
   s.o.panels->export_state.open = false;
@@ -202,8 +221,8 @@ TEST(AgentResults, SeekExportAndTranscriptionRequests) {
     return vl::Err(vl_transcribe::Error{"no model here", {}});
   };
   s.o->dirty = true;
-  s.send(msg::Transcribe{"de"});
-  s.send(msg::Transcribe{"fr"});
+  s.send(Ev::EditorRequest{{vl_agent::EditorRequest::Transcribe{"de"}}});
+  s.send(Ev::EditorRequest{{vl_agent::EditorRequest::Transcribe{"fr"}}});
   s.frame();
   EXPECT_EQ(s.o.panels->transcription_job.language, "de");
   EXPECT_FALSE(s.o->dirty);  // saved first, so the job reads what the user sees

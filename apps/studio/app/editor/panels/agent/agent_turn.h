@@ -1,18 +1,23 @@
 #pragma once
-// The agent panel's state that the editor carries, the running turn and the messages its
-// worker sends. The editor's per-frame update drains the turn's channel (agent_results).
+// The agent panel's state that the editor carries, the running turn and what its worker is
+// given. The editor's per-frame update drains the turn's channel (agent_results).
 
+#include "vl_agent/agent_client.h"
+#include "vl_agent/agent_turn.h"
+#include "vl_agent/conversation.h"
+#include "vl_agent/model_choice.h"
+#include "vl_agent/tool_context.h"
 #include "vl_core/channel.h"
+#include "vl_core/result.h"
 #include "vl_project/project.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace vorelle::ui {
@@ -24,72 +29,81 @@ struct EditorView;
 
 namespace vorelle::agent {
 
+using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
-namespace msg {
-struct Text { std::string text; };
-struct ToolStep { std::string summary; bool failed = false; };
-struct ProjectUpdate { vl_project::Project project; };
-struct Seek { double ms = 0; };
-struct OpenExport {};
-struct Transcribe { std::optional<std::string> language; };
-struct Usage { std::uint64_t input = 0, output = 0, cache_read = 0, cache_creation = 0; };
-struct Error { std::string text; };
-struct Done { vl_json::Array conversation; };
-}  // namespace msg
-
-using AgentMsg = std::variant<msg::Text, msg::ToolStep, msg::ProjectUpdate, msg::Seek, msg::OpenExport,
-                              msg::Transcribe, msg::Usage, msg::Error, msg::Done>;
-
+// The running turn as the interface sees it.
 struct AgentTurn {
   vl_project::Project at_start;
   vl_project::Project last_applied;  // what the agent last put into the editor
-  vl::Receiver<AgentMsg> receiver;
-  std::stop_source cancel{};  // the turn's stop request, to the worker as a token
+  vl::Receiver<vl_agent::AgentEvent> receiver;
+  StopFlag stop = std::make_shared<std::atomic<bool>>(false);  // set by the interface, read by the worker
   bool stopped_by_hand_edit = false;
+
+  void request_stop() const { stop->store(true); }
+  bool stop_requested() const { return stop->load(); }
 };
 
-enum class EntryKind : std::uint8_t { Assistant, ToolStep, Error, Notice };
-struct Entry {
-  EntryKind kind = EntryKind::Assistant;
-  std::string text;  // the summary of a tool step
-  bool failed = false;
-  friend bool operator==(const Entry&, const Entry&) = default;
+// One entry of the conversation view.
+struct ChatItem {
+  enum class Kind : std::uint8_t { User, Reply, ToolStep, Error, Notice };
+  Kind kind = Kind::Reply;
+  std::string text;
+  bool failed = false;  // a tool step that failed
+  friend bool operator==(const ChatItem&, const ChatItem&) = default;
 };
 
+// The chat's token counts and estimated cost, summed over every reply.
 struct UsageTotals {
   std::uint64_t input = 0, output = 0, cache_read = 0, cache_creation = 0;
+  double cost = 0;  // US dollars at list price
+  void add(const vl_agent::Usage& u);
   friend bool operator==(const UsageTotals&, const UsageTotals&) = default;
 };
 
-// What a turn's worker is given.
+// What a turn's worker thread owns: everything copied from the editor at the start, so that the
+// worker never touches the editor.
 struct TurnStart {
-  vl_project::Project project;
-  vl_json::Array conversation;
-  std::vector<vl_project::Project> answer_history;
-  std::string request;
-  vl::Sender<AgentMsg> sender;
-  std::stop_token cancel;
+  vl_agent::tools::ToolContext context;
+  vl::Sender<vl_agent::AgentEvent> sender;
+  vl_agent::AgentEndpoint endpoint;
+  vl_agent::ModelChoice model_choice;  // "auto" or a model id, resolved by the worker
+  vl_agent::Conversation conversation;
+  std::string request;         // trimmed
+  std::string editor_context;  // where the playhead is and what is selected
+  StopFlag stop;
+  std::function<void()> repaint;  // asks the interface for a frame; any thread
+  vl_agent::client::Transport transport;
 };
+
+using EndpointSource = std::function<vl::Result<vl_agent::AgentEndpoint, std::string>()>;
 
 struct AgentPanel {
   std::optional<AgentTurn> turn;
-  vl_json::Array conversation;  // Messages-API messages
-  std::vector<Entry> entries;
+  vl_agent::Conversation conversation;  // Messages-API messages
+  std::vector<ChatItem> items;
   std::string message;              // the message field
   std::deque<std::string> queue;    // requests typed while a turn runs, oldest first
   bool hold_queue = false;
   bool focus_request = false;
   std::vector<vl_project::Project> answer_history;  // the project before each answer that changed it
   UsageTotals usage;
-  // Runs a started turn on its worker thread. The agent conversation installs its loop here;
-  // without one the turn's channel closes at once and the turn ends as stopped.
-  std::function<void(TurnStart)> launch;
+  std::optional<vl_agent::ModelChoice> model_choice_cache;  // agent.json's choice, read on first use
+  // Starts a turn's worker; false when it could not. Empty: a detached thread running
+  // run_agent_worker. Tests run turns their own way.
+  std::function<bool(TurnStart)> launch;
+  // Where requests go; empty: agents::agent_endpoint. Tests stand in for the computer's identity.
+  EndpointSource endpoint;
 
   bool running() const { return turn.has_value(); }
+  // The stored model choice, read from agent.json on first use ("auto" without a data folder).
+  const vl_agent::ModelChoice& model_choice();
 };
 
-// Starts a turn on the request with two copies of the editor's project, a fresh channel and a
-// fresh stop source, and records it as running.
+inline constexpr std::string_view kNoWorkerThread = "Could not start the agent: no thread for the turn.";
+
+// Starts a turn on the trimmed request, unless it is blank or a turn runs: the request becomes
+// a User item and leaves the message field, and the worker gets copies of all it needs. Without
+// an endpoint or a thread, an Error item says why and the message field keeps its text.
 void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Context& ctx, std::string request);
 
 }  // namespace vorelle::agent
