@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -70,12 +71,14 @@ void centred(float row_mid, float height) {
 }  // namespace
 
 std::string transport_time(double ms) {
-  const double s = std::max(ms / 1000.0, 0.0);
-  const double whole = std::floor(s / 60);
-  const auto m = static_cast<std::uint32_t>(std::min(whole, double(std::numeric_limits<std::uint32_t>::max())));
-  const double r = s - 60.0 * m;
+  // Rounded to hundredths before splitting, so 59,999 ms reads 1:00.00 rather than 0:60.00.
+  constexpr double kMostHundredths = 6000.0 * std::numeric_limits<std::uint32_t>::max();
+  const double hundredths = std::min(std::round(std::max(ms, 0.0) / 10.0), kMostHundredths);
+  const auto whole = static_cast<std::uint64_t>(hundredths);
+  const auto m = static_cast<std::uint32_t>(whole / 6000);
+  const auto rest = static_cast<unsigned>(whole % 6000);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%u:%05.2f", m, r);
+  std::snprintf(buf, sizeof buf, "%u:%02u.%02u", m, rest / 100, rest % 100);
   return buf;
 }
 

@@ -20,7 +20,8 @@ vl::Sender<jobs::ExportMsg> running_export(EditorPanels& panels) {
 
 TEST(MainArea, TimesInTheTransportRow) {
   const std::pair<double, const char*> cases[] = {
-      {-5, "0:00.00"}, {5300, "0:05.30"}, {61234, "1:01.23"}, {3'600'000, "60:00.00"}, {754'560, "12:34.56"}};
+      {-5, "0:00.00"}, {5300, "0:05.30"}, {61234, "1:01.23"}, {3'600'000, "60:00.00"}, {754'560, "12:34.56"},
+      {59'999, "1:00.00"}, {119'996, "2:00.00"}, {59'994, "0:59.99"}};
   for (auto [ms, text] : cases) EXPECT_EQ(transport_time(ms), text) << ms;
 }
 
