@@ -33,6 +33,9 @@ using Made = vl::Result<fs::path, std::string>;
 constexpr std::uint32_t kWidth = 1280, kHeight = 720;
 constexpr const char* kFps = "30";
 constexpr const char* kKeyFrameInterval = "60";
+// The story's parts, the hook, three beats and the end card, are each this long.
+constexpr double kStoryPartMs = 4000;
+constexpr int kStoryParts = 5;
 constexpr double kStoryMs = kStoryPartMs * kStoryParts;
 // Where the cards lie, as fractions of the picture: the story's first fraction keeps them off
 // the sides; a beat's card sits below its headline, the end card in the middle.
@@ -205,7 +208,7 @@ Made make_story_project(const StoryTemplate& story, const fs::path& projects, co
   step_done(3);
   if (auto told = tell_story(story, *package, work->path()); !told) {
     fs::remove_all(*package, ec);
-    return vl::Err("The story could not be written into " + package->string() + ": " + told.error());
+    return vl::Err("The story could not be written into its project: " + told.error());
   }
   step_done(4);
   // The picture again, now with the hook title in it; the project is whole without one.

@@ -12,9 +12,7 @@
 
 namespace vl_companion {
 
-// The story's length and its parts: the hook, three beats and the end card, each this long.
-inline constexpr double kStoryPartMs = 4000;
-inline constexpr int kStoryParts = 5;
+// The picture, its video, the package, the story's titles, the package's picture.
 inline constexpr int kStorySteps = 5;
 
 // Called after each of the kStorySteps steps with the number of steps done.
