@@ -1,8 +1,12 @@
 // vl: the companion command-line tool of Vorelle. "vl mcp" serves the editing tools to agent
-// hosts over standard input and output.
+// hosts over standard input and output; "vl template ID --progress" makes a new project from a
+// built-in story template, for the program's start panel.
 
 #include "app/shell/prefs.h"
 #include "mcp_server.h"
+#include "story_project.h"
+#include "vl_core/known_folders.h"
+#include "vl_services/templates.h"
 
 #include <cstdio>
 #include <iostream>
@@ -11,7 +15,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: vl mcp\n");
+  std::fprintf(stderr, "usage: vl mcp\n       vl template ID [--progress]\n");
   return 2;
 }
 
@@ -21,13 +25,35 @@ std::optional<std::filesystem::path> first_recent_project() {
   return prefs.recent.front();
 }
 
+// Progress lines "progress N M" while it works, then the new folder alone on the last line.
+int make_template_project(std::string_view id, bool progress) {
+  const auto* story = vl_services::templates::story_templates(id);
+  if (!story) {
+    std::fprintf(stderr, "no story template named \u201C%.*s\u201D\n", int(id.size()), id.data());
+    return 1;
+  }
+  auto made = vl_companion::make_story_project(*story, vl::projects_dir(), [&](int done) {
+    if (progress) std::printf("progress %d %d\n", done, vl_companion::kStorySteps);
+    std::fflush(stdout);
+  });
+  if (!made) {
+    std::fprintf(stderr, "%s\n", made.error().c_str());
+    return 1;
+  }
+  std::printf("%s\n", made->c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "mcp") {
+  const std::string_view command = argc >= 2 ? argv[1] : "";
+  if (argc == 2 && command == "mcp") {
     std::ios::sync_with_stdio(false);
     vl_companion::serve_mcp(std::cin, std::cout, first_recent_project);
     return 0;
   }
+  if (command == "template" && (argc == 3 || (argc == 4 && std::string_view(argv[3]) == "--progress")))
+    return make_template_project(argv[2], argc == 4);
   return usage();
 }
