@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -69,18 +68,6 @@ void centred(float row_mid, float height) {
 }
 
 }  // namespace
-
-std::string transport_time(double ms) {
-  // Rounded to hundredths before splitting, so 59,999 ms reads 1:00.00 rather than 0:60.00.
-  constexpr double kMostHundredths = 6000.0 * std::numeric_limits<std::uint32_t>::max();
-  const double hundredths = std::min(std::round(std::max(ms, 0.0) / 10.0), kMostHundredths);
-  const auto whole = static_cast<std::uint64_t>(hundredths);
-  const auto m = static_cast<std::uint32_t>(whole / 6000);
-  const auto rest = static_cast<unsigned>(whole % 6000);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%u:%02u.%02u", m, rest / 100, rest % 100);
-  return buf;
-}
 
 void seek(Editor& ed, double t) {
   ed.playhead = std::clamp(t, 0.0, std::max(ed.timeline_end(), 0.0));

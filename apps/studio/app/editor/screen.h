@@ -4,6 +4,7 @@
 // transport row, the preview panel with its crop row, view controls, handles and tool bar.
 
 #include "app/editor/editor.h"
+#include "app/editor/transport_time.h"
 #include "app/editor/panels/editor_panels.h"
 #include "app/shell/update.h"
 #include "ui/context.h"
@@ -65,8 +66,6 @@ std::optional<std::string> shown_status(const Editor& ed);
 
 // ---- main area ----
 void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area);
-// Minutes, a colon and seconds with two decimals padded to five characters (0:05.30).
-std::string transport_time(double ms);
 // The playhead to `t` within the timeline; the engine restarts its clock there.
 void seek(Editor& ed, double t);
 bool deletion_available(const Editor& ed);

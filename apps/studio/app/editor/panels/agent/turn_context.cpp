@@ -1,7 +1,7 @@
 #include "app/editor/panels/agent/turn_context.h"
 
 #include "app/editor/editor_view.h"
-#include "app/editor/screen.h"
+#include "app/editor/transport_time.h"
 #include "vl_agent/call_context.h"
 #include "vl_agent/services_host.h"
 #include "vl_project/takes.h"
