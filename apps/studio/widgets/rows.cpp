@@ -298,7 +298,7 @@ ChipPick chip_list(ui::Context& ctx, const ChipList& list) {
     if (fitted.shortened) f.hover = list.options[i];
     if (list.deletable) f.delete_hover = "Delete " + list.options[i];
     return f;
-  });
+  }, list.rects);
   ChipPick out;
   out.delete_requested = clicks.delete_clicked;
   if (clicks.clicked == n && list.add) out.add_clicked = true;
@@ -309,7 +309,7 @@ ChipPick chip_list(ui::Context& ctx, const ChipList& list) {
 std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t> selected,
                                     std::span<const std::string> options) {
   const float limit = chip_label_limit(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().FramePadding.x);
-  return chip_list(ctx, {options, selected, limit, false, std::nullopt}).selected;
+  return chip_list(ctx, {options, selected, limit, false, std::nullopt, nullptr}).selected;
 }
 
 std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_t> selected,

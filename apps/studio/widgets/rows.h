@@ -76,6 +76,7 @@ struct ChipList {
   float text_width = 0;
   bool deletable = false;
   std::optional<AddChip> add;
+  std::vector<ui::Rect>* rects = nullptr;  // when given, receives where each chip was drawn
 };
 struct ChipPick {
   std::optional<std::size_t> selected;          // a chip clicked that is not the current one

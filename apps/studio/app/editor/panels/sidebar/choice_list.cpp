@@ -25,7 +25,7 @@ std::uint32_t pending_key() {
 widgets::ChipPick my_voice_chips(ui::Context& ctx, std::span<const std::string> names,
                                  std::optional<std::size_t> current, float text_width, bool busy, bool blocked) {
   return widgets::chip_list(ctx, {names, current, text_width, true,
-                                  widgets::AddChip{"Add a voice", "Record your voice", busy || blocked}});
+                                  widgets::AddChip{"Add a voice", "Record your voice", busy || blocked}, nullptr});
 }
 
 std::optional<std::string> voice_delete_pending(ui::Context& ctx) {
