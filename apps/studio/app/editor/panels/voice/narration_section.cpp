@@ -39,14 +39,6 @@ void audio_edit(const EditorView& view, const std::function<void(vl_project::Aud
   sidebar::discrete_edit(view, [&](Scene&) { change(view.project().config.audio); });
 }
 
-void error_line(std::string_view text) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-  const ui::Vec2 size = widgets::text_size(13, text, wrap);
-  ImGui::Dummy(ImVec2(size.x, size.y));
-  widgets::painter().text({at.x, at.y}, 13, widgets::palette().colors[role::Danger], text, std::nullopt, wrap);
-}
-
 // A kit button recorded as "inspector <name>", inert unless `enabled`; true when clicked.
 bool marked_button(const EditorView& view, bool primary, std::string_view label, std::string_view name, bool enabled,
                    std::string_view hover, ui::Context& ctx) {
@@ -250,7 +242,7 @@ void narration_section(ui::Context& ctx, const EditorView& view) {
   takes_section(ctx, view, state, s, placed);
   if (state.error) {
     widgets::space(6);
-    error_line(*state.error);
+    sidebar::danger_label(*state.error);
   }
   ImGui::PopID();
 }
