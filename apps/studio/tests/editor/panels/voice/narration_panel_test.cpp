@@ -220,6 +220,41 @@ TEST(NarrationPanel, TheTakesHintsCountTheTakesOfAnotherVoice) {
   EXPECT_FALSE(none.f.has("Read all"));
 }
 
+TEST(NarrationPanel, TheProgressRowGoesWhereTheJobBelongs) {
+  using voice::NarrationJobKind;
+  using voice::ProgressPlace;
+  struct Case {
+    const char* name;
+    NarrationJobKind kind;
+    std::size_t takes;
+    std::optional<vl_transcribe::DownloadProgress> progress;
+    std::optional<std::string> reading, selected;
+    ProgressPlace place;
+  };
+  const Case cases[] = {
+      {"model download", NarrationJobKind::ModelDownload, 0, std::nullopt, {}, {}, ProgressPlace::VoiceModel},
+      {"a reading that downloads", NarrationJobKind::Reading, 1, vl_transcribe::DownloadProgress{5, 10}, {}, {},
+       ProgressPlace::VoiceModel},
+      {"a reading done downloading", NarrationJobKind::Reading, 1, vl_transcribe::DownloadProgress{10, 10}, {}, {},
+       ProgressPlace::ReadRow},
+      {"an unknown total", NarrationJobKind::Reading, 3, vl_transcribe::DownloadProgress{5, std::nullopt}, {}, {},
+       ProgressPlace::Takes},
+      {"preview", NarrationJobKind::Preview, 0, std::nullopt, {}, {}, ProgressPlace::Preview},
+      {"the selected take read again", NarrationJobKind::Reading, 1, std::nullopt, "a", "a", ProgressPlace::None},
+      {"another take read again", NarrationJobKind::Reading, 1, std::nullopt, "a", "b", ProgressPlace::ReadRow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    voice::NarrationState s;
+    auto [tx, rx] = vl::channel<voice::NarrationMsg>();
+    s.job.emplace(std::move(rx), c.kind, c.takes);
+    s.progress = c.progress;
+    s.reading_take_id = c.reading;
+    EXPECT_EQ(voice::progress_place(s, c.selected), c.place);
+  }
+  EXPECT_EQ(voice::progress_place(voice::NarrationState{}, std::nullopt), ProgressPlace::None);
+}
+
 TEST(NarrationPanel, AddAtReadsTheScriptIntoATakeAtThePlayhead) {
   PanelFolders folders;
   EXPECT_EQ(voice::playhead_label(65'300), "1:05.30");
