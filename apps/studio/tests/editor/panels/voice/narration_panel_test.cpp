@@ -220,6 +220,24 @@ TEST(NarrationPanel, TheTakesHintsCountTheTakesOfAnotherVoice) {
   EXPECT_FALSE(none.f.has("Read all"));
 }
 
+TEST(NarrationPanel, RemovingTheVoiceModelFreesItsFolderAndClearsTheError) {
+  PanelFolders folders;
+  const fs::path models = folders.root / "models";
+  fs::remove_all(models);
+  fs::create_directories(models);
+  fs::copy(fs::path(VL_TINY_MODELS) / "kokoro-v1.0", models / "kokoro-v1.0", fs::copy_options::recursive);
+  ::setenv("VL_WHISPER_MODELS", models.c_str(), 1);
+  NarrationView v(with_audio("narration-panel-remove", [](AudioConfig&) {}));
+  narration_of(*v.o).error = "an earlier failure";
+  v.f.click("Remove download");
+  EXPECT_FALSE(fs::exists(models / "kokoro-v1.0"));
+  EXPECT_FALSE(narration_of(*v.o).error);
+  v.f.frame();
+  EXPECT_TRUE(v.f.has("Download voice model"));
+  EXPECT_FALSE(v.f.has("Remove download"));
+  EXPECT_TRUE(v.o->document.history.undo_steps().empty());
+}
+
 TEST(NarrationPanel, TheProgressRowGoesWhereTheJobBelongs) {
   using voice::NarrationJobKind;
   using voice::ProgressPlace;
