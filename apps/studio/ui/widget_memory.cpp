@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace vorelle::ui {
 
@@ -15,6 +16,15 @@ std::optional<double> WidgetMemory::time(std::uint32_t id) const {
 }
 
 void WidgetMemory::set_time(std::uint32_t id, double seconds) { times_[id] = seconds; }
+
+const std::string* WidgetMemory::text(std::uint32_t id) const {
+  const auto it = texts_.find(id);
+  return it == texts_.end() ? nullptr : &it->second;
+}
+
+void WidgetMemory::set_text(std::uint32_t id, std::string value) { texts_[id] = std::move(value); }
+
+void WidgetMemory::forget_text(std::uint32_t id) { texts_.erase(id); }
 
 float WidgetMemory::animate(std::uint32_t id, float target, float delta_seconds, float duration_seconds) {
   const auto [it, fresh] = animations_.try_emplace(id, target);

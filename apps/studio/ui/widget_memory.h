@@ -1,7 +1,7 @@
 #pragma once
-// What the widget kit keeps between frames beside the toolkit's own memory: times per widget
-// id (the toolkit's storage holds no doubles), animated values, and each window's running
-// counter of automatic widget ids, which starts again every frame.
+// What the widget kit keeps between frames beside the toolkit's own memory: times and texts per
+// widget id (the toolkit's storage holds neither doubles nor strings), animated values, and each
+// window's running counter of automatic widget ids, which starts again every frame.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +16,11 @@ class WidgetMemory {
  public:
   std::optional<double> time(std::uint32_t id) const;
   void set_time(std::uint32_t id, double seconds);
+
+  // A text kept under `id` until it is forgotten (a panel's pending choice, a working name).
+  const std::string* text(std::uint32_t id) const;
+  void set_text(std::uint32_t id, std::string value);
+  void forget_text(std::uint32_t id);
 
   // Moves the value of `id` linearly towards `target` (0 or 1) by `delta / duration`; a new id
   // starts at its target. Returns the value now.
@@ -39,6 +44,7 @@ class WidgetMemory {
  private:
   std::map<std::uint32_t, std::pair<float, float>> kept_;
   std::unordered_map<std::uint32_t, double> times_;
+  std::unordered_map<std::uint32_t, std::string> texts_;
   std::unordered_map<std::uint32_t, float> animations_;
   std::unordered_map<std::uint32_t, std::uint32_t> counters_;
 };

@@ -2,6 +2,7 @@
 
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
+#include "widgets/icon.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -39,20 +40,51 @@ struct ButtonFace {
   float border_width = 1;
   ui::Vec2 min_size;
   std::string hover;
+  // An inert button takes the pointer's hover but no clicks.
+  bool inert = false;
+  // While hovered (and not inert): another text colour and a fill.
+  std::optional<ui::Rgba> hover_text_color, hover_fill;
+  // An icon centred 17 points from the left edge with the text starting 28 points in.
+  std::optional<Icon> lead_icon;
+  // The hover text of a delete box over the top-right corner; none without one.
+  std::optional<std::string> delete_hover;
 };
 
+struct RowClicks {
+  std::optional<std::size_t> clicked, delete_clicked;
+};
+
+constexpr float kDeleteBoxSide = 14;
+constexpr float kDeleteBoxInset = 2;  // its centre, left of the right edge and below the top
+
+// The delete box of a chip, sensed after the chip so that it lies on top; shown while the chip
+// or the box is hovered. True when it was clicked.
+bool delete_box(ui::Context& ctx, ui::Rect chip, bool chip_hovered, std::uint32_t id, const std::string& hover) {
+  const widgets::theme::Palette p = palette();
+  const ui::Vec2 c{chip.max.x - kDeleteBoxInset, chip.min.y + kDeleteBoxInset};
+  const ui::Rect box{{c.x - kDeleteBoxSide / 2, c.y - kDeleteBoxSide / 2}, {c.x + kDeleteBoxSide / 2, c.y + kDeleteBoxSide / 2}};
+  const ui::Response r = sense(ctx, box, id);
+  if (!chip_hovered && !r.hovered) return false;
+  ui::Painter& pt = painter();
+  pt.fill_rect(box, 4, p.colors[r.hovered ? role::Danger : role::HoverBg]);
+  pt.stroke_rect(box, 4, p.colors[role::Border], 1, ui::StrokeAt::Inside);
+  const ui::Rect mark{{box.min.x + 3.5f, box.min.y + 3.5f}, {box.max.x - 3.5f, box.max.y - 3.5f}};
+  paint_icon(pt, mark, Icon::Close, p.colors[r.hovered ? role::Text : role::MutedText]);
+  hover_text(r, hover);
+  return r.clicked;
+}
+
 // Buttons laid out left to right, wrapping onto further lines, 6 points apart, each line as
-// high as the interaction height at least and its items centred. The index clicked, if any.
+// high as the interaction height at least and its items centred.
 template <class Face>
-std::optional<std::size_t> wrapping_row(ui::Context& ctx, std::size_t count, Face face,
-                                        std::vector<ui::Rect>* rects = nullptr) {
+RowClicks wrapping_row(ui::Context& ctx, std::size_t count, Face face, std::vector<ui::Rect>* rects = nullptr) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float avail = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   const float line_h = std::max(ImGui::GetFrameHeight(), 30.0f);
   const std::uint32_t base = next_auto_id(ctx);
   ui::Painter& pt = painter();
-  std::optional<std::size_t> clicked;
+  RowClicks out;
   float x = origin.x, y = origin.y;
   for (std::size_t i = 0; i < count; ++i) {
     const ButtonFace f = face(i);
@@ -65,19 +97,32 @@ std::optional<std::size_t> wrapping_row(ui::Context& ctx, std::size_t count, Fac
     }
     const ui::Rect rect{{x, y + (line_h - h) / 2}, {x + w, y + (line_h + h) / 2}};
     const auto index = static_cast<std::uint32_t>(i);
-    const ui::Response r = sense(ctx, rect, ImHashData(&index, sizeof index, base));
+    const std::uint32_t id = ImHashData(&index, sizeof index, base);
+    const ui::Response r = f.inert ? ctx.interaction().interact(id, rect, false) : sense(ctx, rect, id);
+    const bool lit = r.hovered && !f.inert && area_enabled();
     if (rects) rects->push_back(rect);
-    if (f.fill) pt.fill_rect(rect, 4, *f.fill);
+    if (lit && f.hover_fill) pt.fill_rect(rect, 4, *f.hover_fill);
+    else if (f.fill) pt.fill_rect(rect, 4, *f.fill);
     if (f.border) pt.stroke_rect(rect, 4, *f.border, f.border_width, ui::StrokeAt::Inside);
-    pt.text({rect.center().x - ts.x / 2, rect.center().y - ts.y / 2}, f.text_size, f.text_color, f.text);
+    const ui::Rgba text_color = lit && f.hover_text_color ? *f.hover_text_color : f.text_color;
+    if (f.lead_icon) {
+      const float cy = rect.center().y;
+      paint_icon(pt, {{rect.min.x + 11, cy - 6}, {rect.min.x + 23, cy + 6}}, *f.lead_icon, text_color);
+      pt.text({rect.min.x + 28, cy - ts.y / 2}, f.text_size, text_color, f.text);
+    } else {
+      pt.text({rect.center().x - ts.x / 2, rect.center().y - ts.y / 2}, f.text_size, text_color, f.text);
+    }
     hover_text(r, f.hover);
-    if (r.clicked) clicked = i;
+    const bool deleted = f.delete_hover && area_enabled() && !f.inert &&
+                         delete_box(ctx, rect, r.hovered, ImHashData(&index, sizeof index, base + 1), *f.delete_hover);
+    if (deleted) out.delete_clicked = i;
+    else if (r.clicked) out.clicked = i;
     x += w + 6;
   }
   ImGui::SetCursorScreenPos(origin);
   ImGui::Dummy(ImVec2(avail, y + line_h - origin.y));
   advance_auto_id(ctx);
-  return clicked;
+  return out;
 }
 
 }  // namespace
@@ -222,27 +267,49 @@ SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& 
   return out;
 }
 
-std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t> selected,
-                                    std::span<const std::string> options) {
+ChipPick chip_list(ui::Context& ctx, const ChipList& list) {
   const widgets::theme::Palette p = palette();
-  const float limit = chip_label_limit(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().FramePadding.x);
   ui::Painter& pt = painter();
   const MeasureWidth width = [&pt](std::string_view s) { return pt.measure_text(13, s).x; };
-  const auto clicked = wrapping_row(ctx, options.size(), [&](std::size_t i) {
-    const bool on = selected == i;
-    FittedLabel fitted = fit_label(options[i], limit, width);
+  const std::size_t n = list.options.size();
+  const RowClicks clicks = wrapping_row(ctx, n + (list.add ? 1 : 0), [&](std::size_t i) {
     ButtonFace f;
+    if (i == n) {  // the trailing add chip
+      f.text = std::string(list.add->label);
+      f.min_size = {width(f.text) + 40, 30};
+      f.inert = list.add->inert;
+      const bool live = !f.inert && area_enabled();
+      f.text_color = p.colors[live ? role::MutedText : role::FaintText];
+      f.hover_text_color = p.colors[role::Text];
+      f.hover_fill = p.colors[role::Raised];
+      f.border = p.colors[role::Border];
+      f.lead_icon = Icon::Plus;
+      f.hover = std::string(list.add->hover);
+      return f;
+    }
+    const bool on = list.current == i;
+    FittedLabel fitted = fit_label(list.options[i], list.text_width, width);
     f.text = std::move(fitted.text);
     f.text_color = p.colors[on ? role::Text : role::MutedText];
     if (on) f.fill = p.colors[role::HoverBg];
     f.border = p.colors[on ? role::AccentHover : role::Border];
     f.border_width = on ? 1.5f : 1.0f;
     f.min_size = {44, 30};
-    if (fitted.shortened) f.hover = options[i];
+    if (fitted.shortened) f.hover = list.options[i];
+    if (list.deletable) f.delete_hover = "Delete " + list.options[i];
     return f;
-  });
-  if (clicked && clicked != selected) return clicked;
-  return std::nullopt;
+  }, list.rects);
+  ChipPick out;
+  out.delete_requested = clicks.delete_clicked;
+  if (clicks.clicked == n && list.add) out.add_clicked = true;
+  else if (clicks.clicked && clicks.clicked != list.current) out.selected = clicks.clicked;
+  return out;
+}
+
+std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t> selected,
+                                    std::span<const std::string> options) {
+  const float limit = chip_label_limit(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().FramePadding.x);
+  return chip_list(ctx, {options, selected, limit, false, std::nullopt, nullptr}).selected;
 }
 
 std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_t> selected,
@@ -262,7 +329,7 @@ std::optional<std::size_t> choice_row(ui::Context& ctx, std::optional<std::size_
     }
     f.min_size = {0, 30};
     return f;
-  }, rects);
+  }, rects).clicked;
   if (clicked && clicked != selected) return clicked;
   return std::nullopt;
 }

@@ -62,6 +62,29 @@ void read_gesture(SliderResult& out);
 SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& value, double min, double max,
                               std::optional<double> default_value, std::string_view suffix);
 
+// Chips of texts in a wrapping row, the current one highlighted, each text shortened with "…"
+// to `text_width` (the full text then its hover text). Deletable chips show a delete box over
+// their top-right corner while hovered in an enabled area; a trailing add chip, when given,
+// follows the chips.
+struct AddChip {
+  std::string_view label, hover;
+  bool inert = false;
+};
+struct ChipList {
+  std::span<const std::string> options;
+  std::optional<std::size_t> current;
+  float text_width = 0;
+  bool deletable = false;
+  std::optional<AddChip> add;
+  std::vector<ui::Rect>* rects = nullptr;  // when given, receives where each chip was drawn
+};
+struct ChipPick {
+  std::optional<std::size_t> selected;          // a chip clicked that is not the current one
+  std::optional<std::size_t> delete_requested;  // a delete box clicked (its chip is not selected)
+  bool add_clicked = false;
+};
+ChipPick chip_list(ui::Context& ctx, const ChipList& list);
+
 // The index of a chip clicked this frame that was not the selected one.
 std::optional<std::size_t> chip_row(ui::Context& ctx, std::optional<std::size_t> selected,
                                     std::span<const std::string> options);

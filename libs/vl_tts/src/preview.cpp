@@ -29,4 +29,6 @@ const LanguagePreview* preview_sentence(std::string_view code) {
   return nullptr;
 }
 
+std::span<const LanguagePreview> preview_languages() { return kPreviews; }
+
 }  // namespace vl_tts

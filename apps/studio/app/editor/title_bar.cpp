@@ -39,7 +39,7 @@ float show_name(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ui::Ve
   const ui::Response r = widgets::sense(ctx, zone, widgets::id_from("title-bar", "name"));
   mark(ed, "project name", zone);
   ui::Painter& paint = widgets::painter();
-  const bool busy = panels.package_busy();
+  const bool busy = panels.package_busy(ed.panel_memory);
   if (r.hovered && !busy) {
     ui::set_cursor(ui::Cursor::Text);
     widgets::hover_text(r, "Click to rename the project");

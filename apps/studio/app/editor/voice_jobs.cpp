@@ -57,8 +57,9 @@ void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  std::vector<voice::NarrationTake> takes = voice::poll(panels.narration_state, ed.audio_host.get());
+void narration_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
+  voice::NarrationState& slot = ed.panel_memory.get<voice::NarrationState>();
+  std::vector<voice::NarrationTake> takes = voice::poll(slot, ed.audio_host.get());
   if (!takes.empty() && !ed.project().scenes.empty()) {
     const auto gone = [&](const voice::NarrationTake& t) {
       const auto& vos = first_voice_overs(ed);
@@ -102,7 +103,7 @@ void narration_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
       else ed.set_status(replaced_one ? "Read the take again" : "Added the narration");
     }
   }
-  if (panels.narration_state.running() || panels.narration_state.previewing()) ctx.request_repaint_after(kJobRepaint);
+  if (slot.running() || slot.preview_stream) ctx.request_repaint_after(kJobRepaint);
 }
 
 void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {

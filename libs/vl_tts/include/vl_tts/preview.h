@@ -2,6 +2,7 @@
 // The sentence every voice reads when it is previewed in a language, with the language's
 // English name.
 
+#include <span>
 #include <string_view>
 
 namespace vl_tts {
@@ -14,5 +15,7 @@ struct LanguagePreview {
 
 // The row of a two-letter code, exactly as written (no case folding or region handling).
 const LanguagePreview* preview_sentence(std::string_view code);
+// Every row, English first, in the order the language choice lists them.
+std::span<const LanguagePreview> preview_languages();
 
 }  // namespace vl_tts

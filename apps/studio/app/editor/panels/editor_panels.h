@@ -1,7 +1,7 @@
 #pragma once
 // The states of the editor screen's panels and of the jobs they start, owned by the screen
-// beside its `Editor`: the timeline, the export record, the agent conversation, the narration
-// and My voice panels, the presets dialog, the voice-over take with its meter. The editor core
+// beside its `Editor`: the timeline, the export record, the agent conversation, the My
+// voice panel, the presets dialog, the voice-over take with its meter. The editor core
 // knows none of them; what the shell asks of them is answered here. What coordinates the panels
 // with the editor (the jobs' steps, the voice-over take, the tools) is the screen's
 // (app/editor/screen.h).
@@ -51,7 +51,6 @@ struct EditorPanels {
   agent::AgentPanel agent;
   jobs::EnhanceJob enhance_job;
   jobs::TranscribeJob transcription_job;
-  voice::NarrationPanel narration_state;
   MyVoiceForm my_voice;  // the My voice panel's form
   voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
@@ -59,9 +58,9 @@ struct EditorPanels {
   // A job the shell waits for before it leaves the editor.
   bool task_running() const { return export_state.running() || agent.running(); }
   // A job that writes into the package folder: a rename would send its results to a folder
-  // that is gone.
-  bool package_busy() const {
-    return export_state.job_runs() || transcription_job.running() || narration_state.running() ||
+  // that is gone. The narration slot lives in the editor's panel memory, which the sidebar reaches.
+  bool package_busy(PanelMemory& memory) const {
+    return export_state.job_runs() || transcription_job.running() || memory.get<voice::NarrationState>().running() ||
            enhance_job.running() || voice_over_take.has_value();
   }
 };

@@ -34,9 +34,11 @@ void spinner(ui::Context& ctx) {
 
 }  // namespace
 
-void busy_line(std::string_view text, ui::Context& ctx) {
-  spinner(ctx);
-  ImGui::SameLine();
+void busy_line(std::string_view text, ui::Context& ctx, bool no_spinner) {
+  if (!no_spinner) {
+    spinner(ctx);
+    ImGui::SameLine();
+  }
   ImGui::AlignTextToFramePadding();
   widgets::hint_label(ctx, text);
 }

@@ -1,5 +1,7 @@
 #pragma once
-// A one-line note of work going on in the background: a spinner, then the text as a hint.
+// A one-line note of work going on in the background: a spinner, then the text as a hint. A
+// row that shows a progress bar of its own passes `no_spinner`: the text then starts where the
+// spinner would.
 
 #include "ui/context.h"
 
@@ -7,6 +9,6 @@
 
 namespace vorelle::sidebar {
 
-void busy_line(std::string_view text, ui::Context& ctx);
+void busy_line(std::string_view text, ui::Context& ctx, bool no_spinner = false);
 
 }  // namespace vorelle::sidebar

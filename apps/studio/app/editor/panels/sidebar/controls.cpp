@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace vorelle::sidebar {
 
 void muted_label(std::string_view text) {
@@ -13,6 +15,15 @@ void muted_label(std::string_view text) {
   ImGui::PushStyleColor(ImGuiCol_Text, ui::toolkit_color(c));
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopStyleColor();
+}
+
+void danger_label(std::string_view text) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  const ui::Vec2 size = widgets::text_size(13, text, wrap);
+  ImGui::Dummy(ImVec2(size.x, size.y));
+  widgets::painter().text({at.x, at.y}, 13, widgets::palette().colors[widgets::theme::role::Danger], text, std::nullopt,
+                          wrap);
 }
 
 void mark_item(const editor::EditorView& view, std::string_view name) {

@@ -20,6 +20,8 @@ namespace vorelle::sidebar {
 
 // A label of body size in the muted text colour.
 void muted_label(std::string_view text);
+// A wrapped 13-point label in the danger colour.
+void danger_label(std::string_view text);
 // The toolkit's button and check box, recorded as "inspector <label>"; true when clicked.
 bool button(const editor::EditorView& view, std::string_view label, bool enabled = true);
 bool check_box(const editor::EditorView& view, std::string_view label, bool& value);

@@ -6,6 +6,7 @@
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_inspector.h"
 #include "app/editor/panels/sidebar/views.h"
+#include "app/editor/panels/voice/narration_section.h"
 #include "widgets/area.h"
 
 #include <imgui.h>
@@ -49,12 +50,13 @@ void block_end() {
   ImGui::PopStyleVar();
 }
 
-// The views' contents, by view. The General, Camera Style, Captions and Narration views
-// come with the panels that own them and are empty until then. The Agent view never reaches
+// The views' contents, by view. The General, Camera Style and Captions views come with the
+// panels that own them and are empty until then. The Agent view never reaches
 // the inspector.
 using ViewContent = void (*)(ui::Context&, const EditorView&);
 constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {
-    nullptr, sidebar::cursor_section, sidebar::camera_layout_section, nullptr, nullptr, sidebar::audio_section, nullptr,
+    nullptr, sidebar::cursor_section, sidebar::camera_layout_section, nullptr, nullptr, sidebar::audio_section,
+    voice::narration_section,
     sidebar::shortcuts_section, sidebar::animations_section, nullptr, sidebar::device_frame_section,
     sidebar::chapters_section,
 };

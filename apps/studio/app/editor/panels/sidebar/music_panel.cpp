@@ -1,5 +1,6 @@
 #include "app/editor/panels/sidebar/music_panel.h"
 
+#include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/music_jobs.h"
 #include "app/editor/panels/sidebar/music_rows.h"
 #include "app/editor/panels/sidebar/music_track_row.h"
@@ -71,15 +72,6 @@ void jamendo_controls(ui::Context& ctx, MusicPanelState& state, const Repaint& r
   if (state.notice) widgets::hint_label(ctx, "Jamendo: " + *state.notice);
   if (state.results.empty() && !state.notice)
     widgets::hint_label(ctx, state.search ? "Loading music\u2026" : "No music found.");
-}
-
-// A wrapped 13-point label in the danger colour.
-void danger_label(std::string_view text) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-  const ui::Vec2 size = widgets::text_size(13, text, wrap);
-  ImGui::Dummy(ImVec2(size.x, size.y));
-  widgets::painter().text({at.x, at.y}, 13, widgets::palette().colors[role::Danger], text, std::nullopt, wrap);
 }
 
 void link_tab(ui::Context& ctx, MusicPanelState& state, const Repaint& repaint, const std::filesystem::path& assets) {

@@ -2,6 +2,9 @@
 
 #include "ui/string_edit.h"
 #include "widgets/area.h"
+#include "widgets/frame.h"
+#include "widgets/text_fields.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 
@@ -9,6 +12,7 @@ namespace vorelle::sidebar {
 namespace {
 
 constexpr float kNoteFont = 14;
+constexpr unsigned kNoteFrameRows = 5;
 
 }  // namespace
 
@@ -31,6 +35,19 @@ ui::Response note_field_body(std::string& text, std::string_view hint, ui::Rgba 
   r.hovered = ImGui::IsItemHovered();
   r.has_focus = ImGui::IsItemActive();
   r.changed = changed;
+  return r;
+}
+
+ui::Response note_frame(ui::Context& ctx, std::string& text, std::string_view hint) {
+  (void)ctx;
+  namespace role = widgets::theme::role;
+  const widgets::theme::Palette p = widgets::palette();
+  const std::uint32_t id = ImGui::GetID("##note-frame");
+  ui::Response r;
+  widgets::framed({p.colors[role::WindowBg], p.colors[role::Border], 1, 2, {8, 8, 8, 8}}, [&](float width) {
+    r = widgets::text_field_multiline_contents(text, id, hint, p.colors[role::Text], p.colors[role::FaintText],
+                                               kNoteFrameRows, width);
+  });
   return r;
 }
 

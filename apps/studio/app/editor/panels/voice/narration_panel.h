@@ -1,7 +1,7 @@
 #pragma once
-// The narration panel's state as the editor polls it: the one job of the narration channel (a
-// voice preview, the stock voice model download, or a batch of scripts read into takes), the
-// model download's progress, and the voice preview stream.
+// The narration slot: the one job of the narration channel (a voice preview, the stock voice
+// model download, or a batch of scripts read into takes), what the panel keeps while it runs,
+// the script being written and the voice preview stream. The editor polls it once a frame.
 
 #include "vl_core/channel.h"
 #include "vl_platform/audio.h"
@@ -10,10 +10,14 @@
 #include "vl_tts/speech.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -33,22 +37,45 @@ using NarrationMsg = std::variant<msg::Progress, msg::Failed, msg::Ready, msg::P
 
 inline constexpr std::string_view kCancelled = "cancelled";
 
-struct NarrationPanel {
-  std::optional<vl::Receiver<NarrationMsg>> job;  // present while the job runs
-  std::optional<std::stop_source> cancel;         // the running job's stop request
+enum class NarrationJobKind : std::uint8_t { ModelDownload = 0, Preview = 1, Reading = 2 };
+
+struct NarrationJob {
+  explicit NarrationJob(vl::Receiver<NarrationMsg> rx, NarrationJobKind k = NarrationJobKind::Reading, std::size_t n = 0)
+      : receiver(std::move(rx)), kind(k), takes(n) {}
+  vl::Receiver<NarrationMsg> receiver;
+  std::stop_source cancel;  // the job's stop request, which the progress row's Cancel makes
+  NarrationJobKind kind = NarrationJobKind::Reading;
+  std::size_t takes = 0;  // of a reading job
+};
+
+struct NarrationState {
+  std::optional<NarrationJob> job;  // present while the job runs: the slot's lock
+  std::unique_ptr<vl_platform::audio::Stream> preview_stream;
+  std::shared_ptr<std::atomic<bool>> preview_done = std::make_shared<std::atomic<bool>>(false);
+  std::string script;                              // what the panel's script field holds
+  std::optional<std::string> error;                // the last failure; cleared when a job starts
+  std::optional<std::string> reading_take_id;      // the one take a reading job reads again
   std::optional<vl_transcribe::DownloadProgress> progress;  // the running job's last report
-  std::optional<std::string> error;               // the last job's failure
-  std::unique_ptr<vl_platform::audio::Stream> preview;
-  std::shared_ptr<std::atomic<bool>> preview_finished = std::make_shared<std::atomic<bool>>(false);
+  bool elevenlabs = false;  // every take of the running reading job is read through the backend
 
   bool running() const { return job.has_value(); }
-  bool previewing() const { return preview != nullptr; }
+  // A preview stream that has not played its last sample yet.
+  bool previewing() const { return preview_stream != nullptr && !preview_done->load(); }
 };
+
+// Starts a worker for the requests in the package; dropped when the list is empty or a job
+// runs.
+void start_reading(NarrationState& state, const std::filesystem::path& package, std::vector<NarrationRequest> requests);
+// The preview line of a voice; dropped while a job runs.
+void start_preview(NarrationState& state, std::string voice, std::optional<std::string> language, double speed);
+// The stock voice model's download; dropped while a job runs.
+void start_model_download(NarrationState& state);
+void stop_preview(NarrationState& state);
 
 // Drains the job and drops a preview that finished; returns the takes of a reading job that
 // ended. A job whose channel closes without its final message ends all the same; a cancelled
 // one ends without an error.
 // A preview plays on `output`'s default device (the process's default host when null).
-std::vector<NarrationTake> poll(NarrationPanel& panel, vl_platform::audio::Host* output = nullptr);
+std::vector<NarrationTake> poll(NarrationState& state, vl_platform::audio::Host* output = nullptr);
 
 }  // namespace vorelle::voice

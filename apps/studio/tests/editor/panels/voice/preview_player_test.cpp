@@ -100,11 +100,11 @@ TEST(PreviewPlayer, TheNarrationSlotPlaysAPreviewUntilItEnds) {
   auto host = speakers({2, 48000, SampleFormat::F32});
   auto manual = std::make_shared<ManualOutput>(480);
   host->play_into(manual);
-  NarrationPanel panel;
+  NarrationState panel;
   const auto send_preview = [&](std::vector<float> samples) {
     auto [tx, rx] = vl::channel<NarrationMsg>();
     tx.send(msg::Preview{vl_tts::Speech{std::move(samples), {}}});
-    panel.job.emplace(std::move(rx));
+    panel.job = NarrationJob{std::move(rx)};
   };
   send_preview(ramp(2400));  // 100 ms
   poll(panel, host.get());

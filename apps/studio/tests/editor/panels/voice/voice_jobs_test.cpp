@@ -35,16 +35,16 @@ voice::NarrationTake done_take(const std::string& file, std::optional<std::strin
 }
 
 // Sends the takes as the end of a narration job.
-void narrate(EditorPanels& ed, std::vector<voice::NarrationTake> takes) {
+void narrate(Editor& ed, std::vector<voice::NarrationTake> takes) {
   auto [tx, rx] = vl::channel<voice::NarrationMsg>();
   tx.send(voice::msg::Takes{std::move(takes)});
-  ed.narration_state.job.emplace(std::move(rx));
+  ed.panel_memory.get<voice::NarrationState>().job = voice::NarrationJob{std::move(rx)};
 }
 
 TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
   Opened o = with_takes("jobs-narration-new", {take("a", "a.wav")});
   EditorFrames f(o);
-  narrate(*o.panels, {done_take("n.wav", std::nullopt)});
+  narrate(*o, {done_take("n.wav", std::nullopt)});
   f.frame();
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 2u);
@@ -53,7 +53,7 @@ TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
   EXPECT_EQ(vl_json::print_compact(vos[1].source), R"({"type":"kokoro","text":"Hello there","voiceId":"af_heart"})");
   EXPECT_EQ(o->document.selection.voice_over(), vos[1].id);
   EXPECT_EQ(o->status->text, "Added the narration");
-  EXPECT_FALSE(o.panels->narration_state.running());
+  EXPECT_FALSE(o->panel_memory.get<voice::NarrationState>().running());
   o->undo();
   EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
 }
@@ -63,7 +63,7 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
   a.file_offset_ms = 250;
   Opened o = with_takes("jobs-narration-again", {a, take("b", "b.wav"), take("c", "c.wav")});
   EditorFrames f(o);
-  narrate(*o.panels, {done_take("a2.wav", "a"), done_take("b2.wav", "b"), done_take("c2.wav", "c")});
+  narrate(*o, {done_take("a2.wav", "a"), done_take("b2.wav", "b"), done_take("c2.wav", "c")});
   f.frame();
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 3u);
@@ -76,13 +76,13 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
   EXPECT_FALSE(o->document.selection.voice_over());
   EXPECT_EQ(o->status->text, "Read 3 narration takes again");
 
-  narrate(*o.panels, {done_take("b3.wav", "b")});
+  narrate(*o, {done_take("b3.wav", "b")});
   f.frame();
   EXPECT_EQ(o->status->text, "Read the take again");
   EXPECT_EQ(o->document.selection.voice_over(), "b");
 
   const vl_project::Project before = o->project().clone();
-  narrate(*o.panels, {done_take("gone2.wav", "gone")});
+  narrate(*o, {done_take("gone2.wav", "gone")});
   f.frame();
   EXPECT_EQ(o->project(), before);
   EXPECT_EQ(o->status->text, "The take was deleted while it was being read");
@@ -91,10 +91,10 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
 TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) {
   Opened o = with_takes("jobs-narration-slot", {});
   EditorFrames f(o);
-  auto& slot = o.panels->narration_state;
+  auto& slot = o->panel_memory.get<voice::NarrationState>();
   {
     auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-    slot.job.emplace(std::move(rx));
+    slot.job = voice::NarrationJob{std::move(rx)};
     tx.send(voice::msg::Progress{{5, 10}});
     f.frame();
     EXPECT_TRUE(slot.running());
@@ -117,7 +117,7 @@ TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) 
     slot.error.reset();
     {
       auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-      slot.job.emplace(std::move(rx));
+      slot.job = voice::NarrationJob{std::move(rx)};
       if (c.last) tx.send(*c.last);
     }
     f.frame();

@@ -81,12 +81,12 @@ TEST(VoiceWorkers, AScriptReadWithAStockVoiceBecomesATakeOfTheProject) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-read");
   EditorFrames f(o);
-  o.panels->narration_state.job = ran<voice::NarrationMsg>([&](auto tx) {
+  o->panel_memory.get<voice::NarrationState>().job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) {
     voice::read_worker({std::move(tx), {request("af_heart")}, o.dir, flag()});
-  });
+  })};
   f.frame();
-  EXPECT_FALSE(o.panels->narration_state.running());
-  EXPECT_FALSE(o.panels->narration_state.error);
+  EXPECT_FALSE(o->panel_memory.get<voice::NarrationState>().running());
+  EXPECT_FALSE(o->panel_memory.get<voice::NarrationState>().error);
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 1u);
   EXPECT_EQ(vos[0].source_start_ms, 300);
@@ -103,11 +103,11 @@ TEST(VoiceWorkers, TheNarrationChannelsFailuresCancelPreviewAndModelDownload) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-fail");
   EditorFrames f(o);
-  auto& slot = o.panels->narration_state;
+  auto& slot = o->panel_memory.get<voice::NarrationState>();
   const auto read = [&](std::vector<voice::NarrationRequest> requests, bool cancelled) {
-    slot.job = ran<voice::NarrationMsg>([&](auto tx) {
+    slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) {
       voice::read_worker({std::move(tx), std::move(requests), o.dir, flag(cancelled)});
-    });
+    })};
     f.frame();
     EXPECT_FALSE(slot.running());
   };
@@ -119,12 +119,12 @@ TEST(VoiceWorkers, TheNarrationChannelsFailuresCancelPreviewAndModelDownload) {
   EXPECT_FALSE(slot.error);  // a cancel shows nothing
   EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
 
-  slot.job = ran<voice::NarrationMsg>([&](auto tx) { voice::preview_worker({std::move(tx), "af_heart", std::nullopt, 1.0, flag()}); });
+  slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) { voice::preview_worker({std::move(tx), "af_heart", std::nullopt, 1.0, flag()}); })};
   f.frame();
   EXPECT_FALSE(slot.running());
   EXPECT_FALSE(slot.error);
 
-  slot.job = ran<voice::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); });
+  slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); })};
   f.frame();
   EXPECT_FALSE(slot.running());
   EXPECT_FALSE(slot.error);
@@ -132,7 +132,7 @@ TEST(VoiceWorkers, TheNarrationChannelsFailuresCancelPreviewAndModelDownload) {
 
   // Without the model files the job reports the hosts' refusals, mirror first.
   ::setenv("VL_WHISPER_MODELS", (hosts.root / "no-models").c_str(), 1);
-  slot.job = ran<voice::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); });
+  slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); })};
   f.frame();
   EXPECT_FALSE(slot.running());
   ASSERT_TRUE(slot.error);

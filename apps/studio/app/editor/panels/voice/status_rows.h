@@ -1,0 +1,47 @@
+#pragma once
+// The rows the voice panels show of their running jobs: the narration job with its model
+// download and its Cancel button, the job that makes the user's own voice with one bar for the
+// whole job, and the numbered step of an instruction list. Each reads the job's state only.
+
+#include "app/editor/panels/voice/my_voice_panel.h"
+#include "ui/context.h"
+#include "vl_transcribe/download.h"
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+namespace vorelle::voice {
+
+// What the narration row shows of the running narration job.
+struct NarrationStatus {
+  std::uint8_t phase = 0;  // 0 the voice model downloads, 1 a preview is prepared, 2 takes are read
+  std::size_t takes = 0;   // the takes the job reads
+  bool elevenlabs = false;  // every take is read with a backend voice
+  std::optional<vl_transcribe::DownloadProgress> progress;  // the job's last download report
+  std::stop_source cancel;  // the job's stop request, shared with its worker
+};
+
+// The row's text, and the download's fraction when the row shows a bar.
+std::string narration_status_text(const NarrationStatus& status);
+std::optional<float> narration_status_bar(const NarrationStatus& status);
+// Nothing without a job; else the text (after a spinner, or above the bar) and "Cancel", which
+// asks the job to stop.
+void narration_status_row(ui::Context& ctx, const std::optional<NarrationStatus>& status);
+
+// The share of the whole make-voice job done, and the name of its current step.
+struct ModelProgress {
+  float fraction = 0;
+  std::string step;
+};
+ModelProgress model_progress(const MyVoicePanel& panel);
+// While the job runs: its bar and "Making your voice… {}% · {}"; then, running or not, the
+// panel's last error in the danger colour.
+void model_status(ui::Context& ctx, const MyVoicePanel& panel);
+
+// A numbered badge and the step's text.
+void step_row(ui::Context& ctx, int number, std::string_view text);
+
+}  // namespace vorelle::voice
