@@ -33,13 +33,13 @@ Join two_recordings(std::string_view name, std::string_view first_metadata, std:
   j.work = j.first.folder / ".join";
   fs::create_directories(j.work);
   fs::create_directories(j.second.folder);
-  j.first.duration_ms = 5000;
+  j.first.video.duration_ms = 5000;
   j.first.metadata = json_value(first_metadata);
   j.first.session = json_value(R"({"outputFilename": "s.m3u8", "durationMs": 5000, "processTimeStartMs": 1000,)"
                          R"( "processTimeEndMs": 6000, "unixStartMs": 7, "unixEndMs": 5007})");
   j.first.session_start_ms = 1000;
   j.first.screen_rect = {10, 20, 100, 50};
-  j.second.duration_ms = 3000;
+  j.second.video.duration_ms = 3000;
   j.second.metadata = json_value(second_metadata);
   j.second.session_start_ms = 200;
   j.second.screen_rect = {10, 20, 100, 50};

@@ -157,7 +157,7 @@ vl::Result<void, RecordingError> merge_input_and_cursors(const JoinSource& first
   const double first_start = (first_input_session ? number_at(*first_input_session, "processTimeStartMs")
                                                   : std::nullopt)
                                  .value_or(first.session_start_ms);
-  clock.join_ms = first_start + first.duration_ms;
+  clock.join_ms = first_start + first.video.duration_ms;
 
   Value session_template = first_input_session ? *first_input_session : session_skeleton(first.session, "");
   if (session_template.is_object()) session_template = without(session_template, "outputFilename");
