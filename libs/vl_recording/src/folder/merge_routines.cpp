@@ -3,6 +3,7 @@
 #include "vl_recording/file_names.h"
 #include "vl_core/unicode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl_recording::merge {
@@ -18,6 +19,17 @@ std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry) {
   const vl_json::Value* id = entry.find("id");
   if (!id || !id->is_string()) return std::nullopt;
   return channel_of(id->as_string());
+}
+
+std::uint64_t next_channel(const vl_json::Value& metadata) {
+  std::optional<std::uint64_t> highest;
+  const vl_json::Value* recorders = metadata.find("recorders");
+  if (recorders && recorders->is_array()) {
+    for (const vl_json::Value& entry : recorders->as_array()) {
+      if (auto channel = recorder_channel(entry)) highest = std::max(highest.value_or(0), *channel);
+    }
+  }
+  return highest ? *highest + 1 : 2;
 }
 
 std::optional<Rect> positive_rect(const vl_json::Value& value) {

@@ -20,6 +20,9 @@ using vl_recording::Part;
 // The channel number of a recorder entry's id: "channel-12-camera" gives 12. Every leading
 // "channel-" is dropped, the text up to the next hyphen must be a decimal u64 (optional "+").
 std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry);
+// 1 + the highest channel number among the recorder ids of a metadata document, or 2 when no id
+// has one: the channel a recorder added to the recording takes.
+std::uint64_t next_channel(const vl_json::Value& metadata);
 // The value read as a Rect (object or array of four), when its width and height are above 0.
 std::optional<Rect> positive_rect(const vl_json::Value& value);
 // "cursorImagesFolder" of the first recorder whose type is "cursor", when it is one plain name.
