@@ -6,8 +6,6 @@
 #include "vl_recording/file_names.h"
 #include "vl_recording/file_read.h"
 
-#include <algorithm>
-
 namespace vl_recording::merge {
 namespace {
 
@@ -80,15 +78,7 @@ double JoinSource::start_unix_ms() const {
   return reads::number_at(&session, "unixStartMs").value_or(0);
 }
 
-std::uint64_t JoinSource::next_channel() const {
-  std::optional<std::uint64_t> highest;
-  if (const Value* recorders = metadata.find("recorders"); recorders && recorders->is_array()) {
-    for (const Value& entry : recorders->as_array()) {
-      if (auto n = recorder_channel(entry)) highest = std::max(highest.value_or(0), *n);
-    }
-  }
-  return highest ? *highest + 1 : 2;
-}
+std::uint64_t JoinSource::next_channel() const { return merge::next_channel(metadata); }
 
 std::optional<MediaFile> JoinSource::media_file(std::initializer_list<std::string_view> types) const {
   const std::optional<Value> recorder = find_recorder(*this, types);
