@@ -1,5 +1,6 @@
 #include "app/projects/appender_job.h"
 
+#include "app/projects/project_join.h"
 #include "ui/repaint.h"
 #include "vl_capture/append_video.h"
 #include "vl_capture/ffmpeg_location.h"
@@ -48,12 +49,15 @@ vl::Result<void, JobError> append_dropped_video(const fs::path& package, const f
   return {};
 }
 
+vl::Result<void, JobError> append_to_project(const fs::path& package, const fs::path& item, OpenProgress& progress,
+                                             double open_length_ms) {
+  if (vl_capture::import::is_video_file(item)) return append_dropped_video(package, item, progress, open_length_ms);
+  return join_dropped_project(package, item, progress, open_length_ms);
+}
+
 void appender_job(vl::Channel<LoaderMsg>::Sender tx, const fs::path& package, const fs::path& item,
                   std::shared_ptr<OpenProgress> progress, std::shared_ptr<AppendErrorSlot> slot, double open_length_s) {
-  vl::Result<void, JobError> done =
-      vl_capture::import::is_video_file(item)
-          ? append_dropped_video(package, item, *progress, open_length_s * 1000)
-          : vl::Result<void, JobError>(vl::Err(JobError::of(std::string("adding a project to this one is not available yet"))));
+  const vl::Result<void, JobError> done = append_to_project(package, item, *progress, open_length_s * 1000);
   if (!done && !progress->cancel.stop_requested()) {
     std::lock_guard lock(slot->m);
     slot->text = done.error().text();

@@ -18,6 +18,11 @@ namespace vorelle::projects {
 vl::Result<void, JobError> append_dropped_video(const std::filesystem::path& package, const std::filesystem::path& video,
                                                 OpenProgress& progress, double open_length_ms);
 
+// A video file (by its extension) is appended, anything else is joined as a project
+// (app/projects/project_join.h).
+vl::Result<void, JobError> append_to_project(const std::filesystem::path& package, const std::filesystem::path& item,
+                                             OpenProgress& progress, double open_length_ms);
+
 // The worker body: the append (or the join of a dropped project), the failure's text (none
 // for a cancel), then one message with the project folder and one repaint.
 void appender_job(vl::Channel<LoaderMsg>::Sender tx, const std::filesystem::path& package,

@@ -590,5 +590,75 @@ TEST(AppenderJob, ACancelStoresNoTextAndReopensTheProject) {
   EXPECT_EQ(first_scene_slices(p).size(), 1u);
 }
 
+TEST(AppenderJob, ADroppedProjectShowsItsProgressThenReopensTheMergedProject) {
+  Env env;
+  const fs::path p = recorded_project(env, "Target");
+  const fs::path other = recorded_project(env, "Other");
+  const auto other_before = vl::testing::folder_snapshot(other);
+  const std::size_t slices_before = first_scene_slices(p).size() + first_scene_slices(other).size();
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.runner.frame(f.app, {}, {other.string()});
+  std::uint64_t total = 0;
+  bool saw_opening = false;
+  ASSERT_TRUE(f.frames_until([&] {
+    if (const auto* o = opening(f.app)) {
+      saw_opening = true;
+      total = o->progress->total;
+    }
+    return on_editor(f.app) && saw_opening;
+  }));
+  EXPECT_FALSE(f.app.alert) << f.app.alert.value_or("");
+  EXPECT_NEAR(double(total), 8000, 100);
+  const std::vector<vl_project::Slice> slices = first_scene_slices(p);
+  ASSERT_EQ(slices.size(), slices_before);
+  EXPECT_NEAR(slices.back().source_start_ms, 4000, 50);
+  EXPECT_NEAR(slices.back().source_end_ms, 8000, 50);
+  auto merged = vl_project::open_package(p);
+  ASSERT_TRUE(merged);
+  ASSERT_TRUE(merged->recording);
+  EXPECT_NEAR(merged->recording->sessions.at(0).duration_ms, 8000, 50);
+  EXPECT_EQ(vl::testing::folder_snapshot(other), other_before);
+  // The editor shows the reopened, merged project.
+  EXPECT_EQ(f.app.open_editor()->folder(), p);
+  EXPECT_NEAR(f.app.open_editor()->duration_s(), 8, 0.1);
+}
+
+TEST(AppenderJob, ADroppedProjectThatCannotJoinLeavesTheProjectAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dropped)> arrange;
+    std::string alert;  // after "Could not add <path> to this project:\n"
+  };
+  const Case cases[] = {
+      {"no recording", [](const fs::path& dropped) { fs::remove(dropped / "recording" / "metadata.json"); },
+       "invalid configuration: \u201COther\u201D has no recording in it"},
+      {"a screen file outside its folder",
+       [](const fs::path& dropped) {
+         const fs::path file = dropped / "recording" / "metadata.json";
+         std::string text = vl::testing::folder_snapshot(dropped / "recording").at("metadata.json");
+         const std::string from = "\"channel-1-display-0.m3u8\"";
+         text.replace(text.find(from), from.size(), "\"../x\"");
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+       },
+       "invalid configuration: the screen video has no file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    const fs::path p = recorded_project(env, "Target");
+    const fs::path dropped = recorded_project(env, "Other");
+    c.arrange(dropped);
+    const auto before = vl::testing::folder_snapshot(p);
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.frame();
+    f.runner.frame(f.app, {}, {dropped.string()});
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app) && f.app.alert; }));
+    EXPECT_EQ(*f.app.alert, "Could not add " + dropped.string() + " to this project:\n" + c.alert);
+    EXPECT_EQ(vl::testing::folder_snapshot(p), before);
+  }
+}
+
 }  // namespace
 }  // namespace vorelle::shell
