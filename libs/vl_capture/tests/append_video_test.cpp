@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <thread>
 
+#include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/testing/recording_fixture.h"
@@ -37,16 +37,6 @@ std::vector<std::pair<double, double>> appended_of(const vl_json::Value& metadat
   if (!list) return out;
   for (const vl_json::Value& e : list->as_array()) out.emplace_back(e.as_array()[0].as_double(), e.as_array()[1].as_double());
   return out;
-}
-
-// volumedetect's loudest sample of the file's stretch [from_s, from_s + seconds), in dB.
-double max_volume_db(const fs::path& file, double from_s, double seconds) {
-  auto ran = vl_platform::run_to_completion(vl_platform::Command{
-      "ffmpeg", {"-hide_banner", "-nostdin", "-ss", std::to_string(from_s), "-t", std::to_string(seconds), "-i",
-                 file.string(), "-af", "volumedetect", "-f", "null", "-"}});
-  if (!ran) return 1000;
-  const auto at = ran->stderr_bytes.rfind("max_volume:");
-  return at == std::string::npos ? 1000 : std::atof(ran->stderr_bytes.c_str() + at + 11);
 }
 
 std::string frame_rate(const fs::path& file) {
@@ -88,8 +78,8 @@ TEST(AppendVideo, ClipWithSoundGoesOnAtTheRecordingsSizeAndRateAndASecondStacksB
   // Channels 0 to 2 are taken (input, screen, system audio): the video's sound starts channel 3.
   const fs::path mic = folder / "channel-3-microphone-0.m4a";
   EXPECT_NEAR(testing::number(testing::probe(mic), "duration"), 15, 0.1);
-  EXPECT_LT(max_volume_db(mic, 0, 9.9), -80);
-  EXPECT_GT(max_volume_db(mic, 10.1, 4.8), -20);
+  EXPECT_LT(testing::max_volume_db(mic, 0, 9.9), -80);
+  EXPECT_GT(testing::max_volume_db(mic, 10.1, 4.8), -20);
   EXPECT_NEAR(testing::number(testing::probe(folder / "channel-2-systemAudio-0.m4a"), "duration"), 15, 0.1);
 
   vl_json::Value metadata = metadata_of(folder);
@@ -111,7 +101,7 @@ TEST(AppendVideo, ClipWithSoundGoesOnAtTheRecordingsSizeAndRateAndASecondStacksB
                                                                            {second->before_ms, second->added_ms}}));
   // The microphone keeps its name and goes on with silence.
   EXPECT_NEAR(testing::number(testing::probe(mic), "duration"), 17, 0.15);
-  EXPECT_LT(max_volume_db(mic, 15.2, 1.7), -80);
+  EXPECT_LT(testing::max_volume_db(mic, 15.2, 1.7), -80);
   EXPECT_EQ(std::count_if(metadata.find("recorders")->as_array().begin(), metadata.find("recorders")->as_array().end(),
                           [](const vl_json::Value& r) { return r.find("type")->as_string() == "microphone"; }),
             1);
@@ -152,23 +142,6 @@ TEST(AppendVideo, GraphAndOutputsFollowWhatTheRecordingAndTheVideoHave) {
   EXPECT_EQ(arg_after(args, "[mic]"), "-c:a");
 }
 
-// Kills the ffmpeg whose current folder is `work` as soon as it runs.
-std::jthread kill_ffmpeg_in(const fs::path& work) {
-  return std::jthread([work](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      std::error_code ec;
-      for (const auto& proc : fs::directory_iterator("/proc", ec)) {
-        std::error_code link_ec;
-        if (fs::read_symlink(proc.path() / "cwd", link_ec) == work && testing::read_text(proc.path() / "comm") == "ffmpeg\n") {
-          ::kill(std::stoi(proc.path().filename().string()), SIGKILL);
-          return;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
-}
-
 TEST(AppendVideo, AFailureHalfwayLeavesTheRecordingByteForByte) {
   struct Case {
     const char* name;
@@ -204,7 +177,7 @@ TEST(AppendVideo, AFailureHalfwayLeavesTheRecordingByteForByte) {
     AppendRun run;
     run.cancel = c.cancel;
     std::jthread killer;
-    if (c.kill_ffmpeg) killer = kill_ffmpeg_in(folder / kAppendFolder);
+    if (c.kill_ffmpeg) killer = testing::kill_ffmpeg_in(folder / kAppendFolder);
     auto part = run(folder, clip);
     killer = {};
     ASSERT_FALSE(part);

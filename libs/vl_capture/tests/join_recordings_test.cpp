@@ -6,18 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <thread>
 
+#include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/testing/recording_fixture.h"
 #include "vl_core/testing/folder_snapshot.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
-#include "vl_platform/child_process.h"
 
 namespace vl_capture::merge {
 namespace {
@@ -52,16 +51,6 @@ std::string file_of(const Value& metadata, std::string_view type) {
 }
 
 double seconds_of(const fs::path& file) { return testing::number(testing::probe(file), "duration"); }
-
-// volumedetect's loudest sample of [from_s, from_s + seconds) of the file, in dB.
-double loudest_db(const fs::path& file, double from_s, double seconds) {
-  auto ran = vl_platform::run_to_completion(vl_platform::Command{
-      "ffmpeg", {"-hide_banner", "-nostdin", "-i", file.string(), "-ss", std::to_string(from_s), "-t",
-                 std::to_string(seconds), "-af", "volumedetect", "-f", "null", "-"}});
-  if (!ran) return 1000;
-  const auto at = ran->stderr_bytes.rfind("max_volume:");
-  return at == std::string::npos ? 1000 : std::atof(ran->stderr_bytes.c_str() + at + 11);
-}
 
 std::size_t event_count(const fs::path& file) { return vl_json::parse(testing::read_text(file))->as_array().size(); }
 
@@ -197,31 +186,14 @@ TEST(JoinRecordings, MicrophonePadRunsToWhereTheSecondsSoundStartsOnTheScreen) {
   EXPECT_EQ(file_of(metadata, "systemAudio"), "channel-4-systemAudio-0.m4a");
   const fs::path system_audio = first / "channel-4-systemAudio-0.m4a";
   EXPECT_NEAR(seconds_of(system_audio), 12, 0.1);
-  EXPECT_LT(loudest_db(system_audio, 0, 9.9), -80);
-  EXPECT_GT(loudest_db(system_audio, 10.1, 1.8), -40);  // the fixture's tone sits near -20 dB
+  EXPECT_LT(testing::max_volume_db(system_audio, 0, 9.9), -80);
+  EXPECT_GT(testing::max_volume_db(system_audio, 10.1, 1.8), -40);  // the fixture's tone sits near -20 dB
   // The MP4 camera became a playlist under its stem; the old file is gone.
   EXPECT_EQ(outcome->camera_fill, (std::vector<std::pair<double, double>>{{outcome->first_ms, outcome->first_ms + outcome->second_ms}}));
   const std::string stem = old_camera.substr(0, old_camera.size() - 6);
   EXPECT_EQ(file_of(metadata, "camera"), stem + "-0.m3u8");
   EXPECT_FALSE(fs::exists(first / old_camera));
   EXPECT_NEAR(seconds_of(first / (stem + "-0.m3u8")), 12, 0.15);
-}
-
-// Kills the ffmpeg whose current folder is `work` as soon as it runs.
-std::jthread kill_join_ffmpeg(const fs::path& work) {
-  return std::jthread([work](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      std::error_code ec;
-      for (const auto& proc : fs::directory_iterator("/proc", ec)) {
-        std::error_code link_ec;
-        if (fs::read_symlink(proc.path() / "cwd", link_ec) == work && testing::read_text(proc.path() / "comm") == "ffmpeg\n") {
-          ::kill(std::stoi(proc.path().filename().string()), SIGKILL);
-          return;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
 }
 
 TEST(JoinRecordings, AFailureHalfwayLeavesBothRecordingsByteForByte) {
@@ -269,7 +241,7 @@ TEST(JoinRecordings, AFailureHalfwayLeavesBothRecordingsByteForByte) {
     JoinRun run;
     run.cancel = c.cancel;
     std::jthread killer;
-    if (c.kill_ffmpeg) killer = kill_join_ffmpeg(first / kJoinFolder);
+    if (c.kill_ffmpeg) killer = testing::kill_ffmpeg_in(first / kJoinFolder);
     auto outcome = run(first, second);
     killer = {};
     ASSERT_FALSE(outcome);
