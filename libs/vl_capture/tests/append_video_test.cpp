@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <thread>
 
 #include "media_probe.h"
@@ -152,23 +151,6 @@ TEST(AppendVideo, GraphAndOutputsFollowWhatTheRecordingAndTheVideoHave) {
   EXPECT_EQ(arg_after(args, "[mic]"), "-c:a");
 }
 
-// Kills the ffmpeg whose current folder is `work` as soon as it runs.
-std::jthread kill_ffmpeg_in(const fs::path& work) {
-  return std::jthread([work](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      std::error_code ec;
-      for (const auto& proc : fs::directory_iterator("/proc", ec)) {
-        std::error_code link_ec;
-        if (fs::read_symlink(proc.path() / "cwd", link_ec) == work && testing::read_text(proc.path() / "comm") == "ffmpeg\n") {
-          ::kill(std::stoi(proc.path().filename().string()), SIGKILL);
-          return;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
-}
-
 TEST(AppendVideo, AFailureHalfwayLeavesTheRecordingByteForByte) {
   struct Case {
     const char* name;
@@ -204,7 +186,7 @@ TEST(AppendVideo, AFailureHalfwayLeavesTheRecordingByteForByte) {
     AppendRun run;
     run.cancel = c.cancel;
     std::jthread killer;
-    if (c.kill_ffmpeg) killer = kill_ffmpeg_in(folder / kAppendFolder);
+    if (c.kill_ffmpeg) killer = testing::kill_ffmpeg_in(folder / kAppendFolder);
     auto part = run(folder, clip);
     killer = {};
     ASSERT_FALSE(part);

@@ -1,8 +1,10 @@
 #include "app/projects/appender_job.h"
 
+#include "app/projects/appended_cleanup.h"
 #include "ui/repaint.h"
 #include "vl_capture/append_video.h"
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_capture/shorten_recording.h"
 #include "vl_capture/video_probe.h"
 #include "vl_project/ids.h"
 #include "vl_project/package.h"
@@ -54,9 +56,13 @@ void appender_job(vl::Channel<LoaderMsg>::Sender tx, const fs::path& package, co
       vl_capture::import::is_video_file(item)
           ? append_dropped_video(package, item, *progress, open_length_s * 1000)
           : vl::Result<void, JobError>(vl::Err(JobError::of(std::string("adding a project to this one is not available yet"))));
-  if (!done && !progress->cancel.stop_requested()) {
-    std::lock_guard lock(slot->m);
-    slot->text = done.error().text();
+  if (!done) {
+    if (!progress->cancel.stop_requested()) {
+      std::lock_guard lock(slot->m);
+      slot->text = done.error().text();
+    }
+    // A recording extended before a later step failed keeps a stretch no slice plays.
+    take_out_unused_appended_video(package, vl_capture::import::shorten_recording);
   }
   tx.send(loader::Loaded{package});
   ui::request_global_repaint();
