@@ -50,12 +50,15 @@ vl::Result<void, JobError> append_dropped_video(const fs::path& package, const f
   return {};
 }
 
+vl::Result<void, JobError> add_to_project(const fs::path& package, const fs::path& item, OpenProgress& progress,
+                                          double open_length_ms) {
+  if (vl_capture::import::is_video_file(item)) return append_dropped_video(package, item, progress, open_length_ms);
+  return vl::Err(JobError::of(std::string("adding a project to this one is not available yet")));
+}
+
 void appender_job(vl::Channel<LoaderMsg>::Sender tx, const fs::path& package, const fs::path& item,
                   std::shared_ptr<OpenProgress> progress, std::shared_ptr<AppendErrorSlot> slot, double open_length_s) {
-  vl::Result<void, JobError> done =
-      vl_capture::import::is_video_file(item)
-          ? append_dropped_video(package, item, *progress, open_length_s * 1000)
-          : vl::Result<void, JobError>(vl::Err(JobError::of(std::string("adding a project to this one is not available yet"))));
+  vl::Result<void, JobError> done = add_to_project(package, item, *progress, open_length_s * 1000);
   if (!done) {
     if (!progress->cancel.stop_requested()) {
       std::lock_guard lock(slot->m);

@@ -18,6 +18,10 @@ namespace vorelle::projects {
 vl::Result<void, JobError> append_dropped_video(const std::filesystem::path& package, const std::filesystem::path& video,
                                                 OpenProgress& progress, double open_length_ms);
 
+// A video is appended; another project is joined after this one.
+vl::Result<void, JobError> add_to_project(const std::filesystem::path& package, const std::filesystem::path& item,
+                                          OpenProgress& progress, double open_length_ms);
+
 // The worker body: the append (or the join of a dropped project); after a failure its text
 // (none for a cancel) and the clean-up of appended video no slice uses; then one message with
 // the project folder and one repaint.
