@@ -3,9 +3,9 @@
 //
 // Converts the video file, or the Loom video the link names, into a new recording and makes a
 // project package of it, as opening it in the program does; prints the package's folder. The
-// folders default to the program's own. With --append, adds the video, or the other project,
-// to the end of the package as dropping it on the open project does, and saves it. On failure
-// prints why on standard error, status 1.
+// folders default to the program's own. With --append, adds the video or the other project to
+// the end of the package and saves it, as dropping it on the open project does, then prints the
+// package's folder. On failure prints why on standard error, status 1.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -26,7 +26,7 @@ constexpr const char* kUsage =
 
 int append(const std::filesystem::path& package, const std::filesystem::path& item) {
   vorelle::projects::OpenProgress progress;
-  auto added = vorelle::projects::append_to_project(package, item, progress, 0);
+  auto added = vorelle::projects::add_to_project(package, item, progress, 0);
   if (!added) {
     std::fprintf(stderr, "vl-import: %s\n", added.error().text().c_str());
     return 1;

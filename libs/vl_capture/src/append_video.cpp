@@ -6,9 +6,7 @@
 
 #include "vl_capture/ffmpeg_run.h"
 #include "vl_capture/video_encoder.h"
-#include "vl_json/text_reader.h"
 #include "vl_recording/file_names.h"
-#include "vl_recording/file_read.h"
 #include "vl_recording/folder/merge_routines.h"
 #include "vl_recording/folder/recording_files.h"
 #include "vl_recording/metadata/adjust_metadata.h"
@@ -104,14 +102,8 @@ std::vector<std::string> append_video_args(const AppendPlan& plan) {
 vl::Result<AppendedPart, RecordingError> append_video(const fs::path& folder, const fs::path& video,
                                                       std::atomic<std::uint64_t>& progress,
                                                       const std::atomic<bool>& cancel) {
-  const fs::path metadata_file = folder / "metadata.json";
-  auto text = vl_recording::read_file(metadata_file);
-  if (!text) {
-    const auto* io = std::get_if<RecordingError::Io>(&text.error().kind);
-    return vl::Err(io ? RecordingError{*io} : RecordingError{RecordingError::File{std::move(text).error()}});
-  }
-  auto metadata = vl_json::parse(*text);
-  if (!metadata) return vl::Err(RecordingError::json(std::move(metadata).error()));
+  auto metadata = vl_recording::import::read_metadata_json(folder);
+  if (!metadata) return vl::Err(std::move(metadata).error());
   auto files = vl_recording::import::recording_files(*metadata);
   if (!files) return vl::Err(std::move(files).error());
   if (!configuration_takes_appends(*metadata))

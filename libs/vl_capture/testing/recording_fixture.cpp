@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -250,6 +253,24 @@ fs::path clip_video(const ScreenVideo& picture, bool sound) {
            return run_ffmpeg(std::move(args), into);
          }) /
          "clip.mp4";
+}
+
+std::jthread kill_ffmpeg_in(const fs::path& work) {
+  return std::jthread([work](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      std::error_code ec;
+      for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(it->path() / "cwd", link_ec) != work) continue;
+        std::string name;
+        std::getline(std::ifstream(it->path() / "comm"), name);
+        if (name != "ffmpeg") continue;
+        ::kill(std::stoi(it->path().filename().string()), SIGKILL);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
 }
 
 }  // namespace vl_capture::testing

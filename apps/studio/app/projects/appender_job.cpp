@@ -1,9 +1,11 @@
 #include "app/projects/appender_job.h"
 
+#include "app/projects/appended_cleanup.h"
 #include "app/projects/project_join.h"
 #include "ui/repaint.h"
 #include "vl_capture/append_video.h"
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_capture/shorten_recording.h"
 #include "vl_capture/video_probe.h"
 #include "vl_project/ids.h"
 #include "vl_project/package.h"
@@ -49,18 +51,22 @@ vl::Result<void, JobError> append_dropped_video(const fs::path& package, const f
   return {};
 }
 
-vl::Result<void, JobError> append_to_project(const fs::path& package, const fs::path& item, OpenProgress& progress,
-                                             double open_length_ms) {
+vl::Result<void, JobError> add_to_project(const fs::path& package, const fs::path& item, OpenProgress& progress,
+                                          double open_length_ms) {
   if (vl_capture::import::is_video_file(item)) return append_dropped_video(package, item, progress, open_length_ms);
   return join_dropped_project(package, item, progress, open_length_ms);
 }
 
 void appender_job(vl::Channel<LoaderMsg>::Sender tx, const fs::path& package, const fs::path& item,
                   std::shared_ptr<OpenProgress> progress, std::shared_ptr<AppendErrorSlot> slot, double open_length_s) {
-  const vl::Result<void, JobError> done = append_to_project(package, item, *progress, open_length_s * 1000);
-  if (!done && !progress->cancel.stop_requested()) {
-    std::lock_guard lock(slot->m);
-    slot->text = done.error().text();
+  vl::Result<void, JobError> done = add_to_project(package, item, *progress, open_length_s * 1000);
+  if (!done) {
+    if (!progress->cancel.stop_requested()) {
+      std::lock_guard lock(slot->m);
+      slot->text = done.error().text();
+    }
+    // A recording extended before a later step failed keeps a stretch no slice plays.
+    take_out_unused_appended_video(package, vl_capture::import::shorten_recording);
   }
   tx.send(loader::Loaded{package});
   ui::request_global_repaint();

@@ -18,13 +18,13 @@ namespace vorelle::projects {
 vl::Result<void, JobError> append_dropped_video(const std::filesystem::path& package, const std::filesystem::path& video,
                                                 OpenProgress& progress, double open_length_ms);
 
-// A video file (by its extension) is appended, anything else is joined as a project
-// (app/projects/project_join.h).
-vl::Result<void, JobError> append_to_project(const std::filesystem::path& package, const std::filesystem::path& item,
-                                             OpenProgress& progress, double open_length_ms);
+// A video is appended; another project is joined after this one (app/projects/project_join.h).
+vl::Result<void, JobError> add_to_project(const std::filesystem::path& package, const std::filesystem::path& item,
+                                          OpenProgress& progress, double open_length_ms);
 
-// The worker body: the append (or the join of a dropped project), the failure's text (none
-// for a cancel), then one message with the project folder and one repaint.
+// The worker body: the append (or the join of a dropped project); after a failure its text
+// (none for a cancel) and the clean-up of appended video no slice uses; then one message with
+// the project folder and one repaint.
 void appender_job(vl::Channel<LoaderMsg>::Sender tx, const std::filesystem::path& package,
                   const std::filesystem::path& item, std::shared_ptr<OpenProgress> progress,
                   std::shared_ptr<AppendErrorSlot> slot, double open_length_s);

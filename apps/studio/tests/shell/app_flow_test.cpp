@@ -10,6 +10,8 @@
 
 #include "lavfi_video.h"
 #include "vl_capture/testing/loom_server.h"
+#include "media_probe.h"
+#include "vl_capture/append_video.h"
 #include "vl_capture/testing/recording_fixture.h"
 #include "vl_core/testing/folder_snapshot.h"
 #include "vl_project/package.h"
@@ -568,7 +570,25 @@ TEST(AppenderJob, FailuresReachTheAlertWithTheProjectAsItWas) {
     EXPECT_TRUE(f.app.alert->starts_with(head + c.alert_start)) << *f.app.alert;
     EXPECT_EQ(vl::testing::folder_snapshot(p).at("project.json"), project_before);
     EXPECT_EQ(first_scene_slices(p).size(), 1u);
+    // Appended before the save failed, the stretch no slice plays is taken out again.
+    EXPECT_NEAR(vl_capture::testing::number(vl_capture::testing::probe(p / "recording/channel-1-display-0.m3u8"), "duration"),
+                4, 0.1);
+    EXPECT_EQ(vl::testing::folder_snapshot(p / "recording").at("metadata.json").find("vlAppended"), std::string::npos);
   }
+}
+
+TEST(AppenderJob, TheLoaderTakesOutAnAppendedStretchNoSliceUses) {
+  Env env;
+  const fs::path p = recorded_project(env, "Target");
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<bool> cancel{false};
+  ASSERT_TRUE(vl_capture::merge::append_video(p / "recording", vl_capture::testing::clip_video({240, 180, 25, 2}, false),
+                                              done, cancel));
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  EXPECT_NEAR(vl_capture::testing::number(vl_capture::testing::probe(p / "recording/channel-1-display-0.m3u8"), "duration"),
+              4, 0.1);
+  EXPECT_NEAR(f.app.open_editor()->duration_s(), 4, 0.1);
 }
 
 TEST(AppenderJob, ACancelStoresNoTextAndReopensTheProject) {

@@ -1,7 +1,9 @@
 #include "vl_recording/folder/recording_files.h"
 
 #include "vl_core/replace_file.h"
+#include "vl_json/text_reader.h"
 #include "vl_recording/file_names.h"
+#include "vl_recording/file_read.h"
 #include "vl_recording/folder/merge_routines.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
@@ -139,6 +141,17 @@ vl::Result<ReplacedFiles, RecordingError> replace_files(const fs::path& target, 
   }
   fs::remove_all(source, ec);
   return ReplacedFiles(target, std::move(moved_in), std::move(set_aside));
+}
+
+vl::Result<vl_json::Value, RecordingError> read_metadata_json(const fs::path& folder) {
+  auto text = read_file(folder / "metadata.json");
+  if (!text) {
+    const auto* io = std::get_if<RecordingError::Io>(&text.error().kind);
+    return vl::Err(io ? RecordingError{*io} : RecordingError{RecordingError::File{std::move(text).error()}});
+  }
+  auto metadata = vl_json::parse(*text);
+  if (!metadata) return vl::Err(RecordingError::json(std::move(metadata).error()));
+  return std::move(*metadata);
 }
 
 vl::Result<void, RecordingError> write_metadata_json(const fs::path& folder, const vl_json::Value& metadata) {

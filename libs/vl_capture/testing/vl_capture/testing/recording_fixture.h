@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "vl_recording/metadata/recording_info.h"
@@ -57,5 +58,10 @@ std::filesystem::path make_recording(const std::filesystem::path& dir, const Rec
 // A video file to add to a recording: the test picture at its size and rate, with a tone when
 // `sound`, H.264 in MP4; made once per build tree and returned from the cache (do not change it).
 std::filesystem::path clip_video(const ScreenVideo& picture, bool sound);
+
+// Kills (SIGKILL) the first ffmpeg seen running with `work` as its current folder: a run killed
+// halfway, for the tests that a failed operation leaves the recording as it was. Stops looking
+// when the thread is stopped.
+std::jthread kill_ffmpeg_in(const std::filesystem::path& work);
 
 }  // namespace vl_capture::testing

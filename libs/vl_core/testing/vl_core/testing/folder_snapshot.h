@@ -10,7 +10,8 @@
 
 namespace vl::testing {
 
-// Relative path (generic form) to content; a folder is listed with a trailing "/" and no bytes.
+// Relative path (generic form) to content; a folder is listed with a trailing "/" and no bytes,
+// anything else that is no regular file (a pipe) as "<special>" without being opened.
 inline std::map<std::string, std::string> folder_snapshot(const std::filesystem::path& dir) {
   std::map<std::string, std::string> out;
   std::error_code ec;
@@ -19,6 +20,10 @@ inline std::map<std::string, std::string> folder_snapshot(const std::filesystem:
     const std::string rel = std::filesystem::relative(it->path(), dir).generic_string();
     if (it->is_directory()) {
       out[rel + "/"];
+      continue;
+    }
+    if (!it->is_regular_file()) {
+      out[rel] = "<special>";
       continue;
     }
     std::ifstream in(it->path(), std::ios::binary);

@@ -66,6 +66,10 @@ vl::Result<ReplacedFiles, RecordingError> replace_files(const std::filesystem::p
                                                          const std::filesystem::path& source,
                                                          const std::vector<std::string>& names);
 
+// metadata.json of the folder as a value, every key in its order: Io at the file when it cannot
+// be read, Json when it is not JSON.
+vl::Result<vl_json::Value, RecordingError> read_metadata_json(const std::filesystem::path& folder);
+
 // metadata.json of the folder in the two-space pretty form, replaced whole (never torn); Io at the
 // file when it cannot be.
 vl::Result<void, RecordingError> write_metadata_json(const std::filesystem::path& folder,
