@@ -73,15 +73,6 @@ void record_append(vl_json::Value& metadata, const AppendedPart& part) {
   session.as_object().insert("outputFilename", vl_json::Value(std::string(kScreenPrefix) + "-0.m3u8"));
 }
 
-// A screen recorder whose configuration cannot hold vlAppended is refused before anything runs.
-bool configuration_takes_appends(const vl_json::Value& metadata) {
-  const vl_json::Value* recorders = metadata.find("recorders");
-  const vl_json::Value* display =
-      vl_recording::metadata::find_display_recorder(std::span<const vl_json::Value>(recorders->as_array()));
-  const vl_json::Value* config = display->find("configuration");
-  return !config || config->is_object() || config->is_null();
-}
-
 }  // namespace
 
 std::vector<std::string> append_video_args(const AppendPlan& plan) {
@@ -106,8 +97,11 @@ vl::Result<AppendedPart, RecordingError> append_video(const fs::path& folder, co
   if (!metadata) return vl::Err(std::move(metadata).error());
   auto files = vl_recording::import::recording_files(*metadata);
   if (!files) return vl::Err(std::move(files).error());
-  if (!configuration_takes_appends(*metadata))
-    return vl::Err(RecordingError::invalid_config("the screen recorder's configuration is not an object"));
+  // recording_files found the display recorder.
+  const vl_json::Value* display = vl_recording::metadata::find_display_recorder(
+      std::span<const vl_json::Value>(metadata->find("recorders")->as_array()));
+  if (auto writable = vl_recording::merge::check_configuration_object(*display); !writable)
+    return vl::Err(std::move(writable).error());
 
   AppendPlan plan;
   plan.screen = folder / files->screen;

@@ -246,17 +246,6 @@ void record_join(Value& metadata, const Plan& plan, const JoinSource& first,
                                       {"height", number_or_null(layout.points_per_pixel.second * layout.height)}}));
 }
 
-// The screen recorder's configuration takes the join's keys only when it is an object (or is
-// yet to be made).
-bool configuration_takes_join(const JoinSource& source) {
-  const Value* recorders = source.metadata.find("recorders");
-  const Value* screen = recorders && recorders->is_array()
-                            ? vl_recording::metadata::find_screen_recorder(std::span<const Value>(recorders->as_array()))
-                            : nullptr;
-  const Value* config = screen ? screen->find("configuration") : nullptr;
-  return !config || config->is_object() || config->is_null();
-}
-
 }  // namespace
 
 vl::Result<JoinSource, RecordingError> join_source(const fs::path& folder) {
@@ -276,8 +265,11 @@ vl::Result<JoinOutcome, RecordingError> join_recordings(const fs::path& first_fo
   if (!first) return vl::Err(std::move(first).error());
   auto second = join_source(second_folder);
   if (!second) return vl::Err(std::move(second).error());
-  if (!configuration_takes_join(*first))
-    return vl::Err(RecordingError::invalid_config("the screen recorder's configuration is not an object"));
+  // The source has a screen recorder: it was read from it.
+  const Value* recorders = first->metadata.find("recorders");
+  const Value* screen = vl_recording::metadata::find_screen_recorder(std::span<const Value>(recorders->as_array()));
+  if (auto writable = vl_recording::merge::check_configuration_object(*screen); !writable)
+    return vl::Err(std::move(writable).error());
 
   const auto layout = vl_recording::merge::join_layout(vl_recording::merge::join_screen(*first),
                                                        vl_recording::merge::join_screen(*second), first_crop, second_crop);

@@ -32,6 +32,12 @@ std::uint64_t next_channel(const vl_json::Value& metadata) {
   return highest ? *highest + 1 : 2;
 }
 
+vl::Result<void, RecordingError> check_configuration_object(const vl_json::Value& recorder) {
+  const vl_json::Value* config = recorder.find("configuration");
+  if (!config || config->is_object() || config->is_null()) return {};
+  return vl::Err(RecordingError::invalid_config("the screen recorder's configuration is not an object"));
+}
+
 std::optional<Rect> positive_rect(const vl_json::Value& value) {
   auto r = vl_json::read_record<Rect>(value);
   if (!r || !(r->width > 0) || !(r->height > 0)) return std::nullopt;
