@@ -311,12 +311,14 @@ vl::Result<JoinOutcome, RecordingError> join_recordings(const fs::path& first_fo
   auto replaced = vl_recording::import::replace_files(first->folder, work, plan.replaced);
   if (!replaced) return fail(std::move(replaced).error());
   // From here a failure puts the old media back when `replaced` goes out of scope unkept.
-  if (auto copied = vl_recording::merge::copy_cursor_images(*first, *second); !copied)
-    return vl::Err(std::move(copied).error());
+  auto copied = vl_recording::merge::copy_cursor_images(*first, *second);
+  if (!copied) return vl::Err(std::move(copied).error());
   record_join(metadata, plan, *first, layout);
   vl_recording::import::adjust_metadata(metadata, plan.outcome.second_ms, std::nullopt);
-  if (auto written = vl_recording::import::write_metadata_json(first->folder, metadata); !written)
+  if (auto written = vl_recording::import::write_metadata_json(first->folder, metadata); !written) {
+    copied->remove();
     return vl::Err(std::move(written).error());
+  }
   replaced->keep();
   return plan.outcome;
 }

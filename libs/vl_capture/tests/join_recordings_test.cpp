@@ -236,6 +236,8 @@ TEST(JoinRecordings, AFailureHalfwayLeavesBothRecordingsByteForByte) {
     const fs::path second = testing::make_recording(root / c.name / "second",
                                                     testing::full_recording({320, 180, 30, 2}, {.microphone = true}));
     if (c.arrange) c.arrange(first);
+    // A cursor picture the first does not have, so that one is copied over.
+    fs::copy_file(second / "cursors" / "arrow.png", second / "cursors" / "hand.png");
     const auto first_before = vl::testing::folder_snapshot(first);
     const auto second_before = vl::testing::folder_snapshot(second);
     JoinRun run;

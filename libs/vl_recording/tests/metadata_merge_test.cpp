@@ -170,10 +170,16 @@ TEST(MetadataMerge, CursorPicturesCopiedWithoutReplacing) {
   ASSERT_TRUE(write_test_file(j.second.folder / "pics" / "b.png", "second b"));
   fs::create_directories(j.first.folder / "cursors");
   ASSERT_TRUE(write_test_file(j.first.folder / "cursors" / "a.png", "first a"));
-  ASSERT_TRUE(copy_cursor_images(j.first, j.second));
+  auto copied = copy_cursor_images(j.first, j.second);
+  ASSERT_TRUE(copied);
   EXPECT_EQ(file_text(j.first.folder / "cursors" / "a.png"), "first a");
   EXPECT_EQ(file_text(j.first.folder / "cursors" / "b.png"), "second b");
   EXPECT_FALSE(fs::exists(j.first.folder / "cursors" / "sub"));
+  // Taken out again, only what the copy added goes.
+  EXPECT_EQ(copied->files, std::vector<fs::path>{j.first.folder / "cursors" / "b.png"});
+  copied->remove();
+  EXPECT_FALSE(fs::exists(j.first.folder / "cursors" / "b.png"));
+  EXPECT_EQ(file_text(j.first.folder / "cursors" / "a.png"), "first a");
 
   // Nothing named, or a folder that is not there: nothing to do.
   j.second.metadata = json_value(R"({"recorders": [{"type": "cursor", "cursorImagesFolder": "gone"}]})");
