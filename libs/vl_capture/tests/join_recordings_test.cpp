@@ -148,11 +148,28 @@ TEST(JoinRecordings, OtherSizesJoinInPartsAndACameraOnlyInTheSecondGetsBlackFill
   EXPECT_EQ(file_of(metadata, "microphone"), "channel-4-microphone-0.m4a");
   EXPECT_EQ(recorder_of(metadata, "microphone").find("id")->as_string(), "channel-4-microphone");
   EXPECT_EQ(file_of(metadata, "camera"), "channel-5-camera-0.m3u8");
-  EXPECT_EQ(recorder_of(metadata, "camera").find("configuration")->find("deviceName"),
-            recorder_of(joined_metadata(second), "camera").find("configuration")->find("deviceName"));
+  // The new camera recorder takes the second's configuration.
+  const Value camera = recorder_of(metadata, "camera");
+  const Value second_camera = recorder_of(joined_metadata(second), "camera");
+  ASSERT_TRUE(second_camera.find("configuration")->is_object());
+  EXPECT_EQ(vl_json::print_compact(*camera.find("configuration")),
+            vl_json::print_compact(*second_camera.find("configuration")));
   EXPECT_NEAR(seconds_of(first / "channel-5-camera-0.m3u8"), 4, 0.15);
   EXPECT_NEAR(seconds_of(first / "channel-4-microphone-0.m4a"), 4, 0.1);
   EXPECT_FALSE(outcome->second_mic_start_ms == std::nullopt);
+
+  // A recording in parts is never joined plainly: its parts stay and one more begins.
+  const fs::path third = testing::make_recording(root / "third", testing::full_recording({480, 300, 30, 2}));
+  auto again = run(first, third);
+  ASSERT_TRUE(again) << again.error().fmt();
+  EXPECT_TRUE(again->reframed);
+  metadata = joined_metadata(first);
+  const Value rejoined = recorder_of(metadata, "display");
+  const Value* config = rejoined.find("configuration");
+  ASSERT_EQ(config->find("vlParts")->as_array().size(), 3u);
+  EXPECT_DOUBLE_EQ(config->find("vlParts")->as_array()[2].find("startMs")->as_double(), again->first_ms);
+  EXPECT_EQ(config->find("vlAppended")->as_array().size(), 2u);
+  EXPECT_NEAR(seconds_of(first / "channel-1-display-0.m3u8"), 6, 0.1);
 }
 
 TEST(JoinRecordings, MicrophonePadRunsToWhereTheSecondsSoundStartsOnTheScreen) {
