@@ -1,13 +1,17 @@
 // vl-import [--recordings DIR] [--projects DIR] VIDEO|LINK
+// vl-import --append PACKAGE VIDEO|PACKAGE
 //
 // Converts the video file, or the Loom video the link names, into a new recording and makes a
 // project package of it, as opening it in the program does; prints the package's folder. The
-// folders default to the program's own. On failure prints why on standard error, status 1.
+// folders default to the program's own. With --append, adds the video or the other project to
+// the end of the package and saves it, as dropping it on the open project does, then prints the
+// package's folder. On failure prints why on standard error, status 1.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "app/projects/appender_job.h"
 #include "app/projects/import_places.h"
 #include "app/projects/loom_import.h"
 #include "app/projects/open_targets.h"
@@ -16,12 +20,26 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: vl-import [--recordings DIR] [--projects DIR] VIDEO|LINK\n";
+constexpr const char* kUsage =
+    "usage: vl-import [--recordings DIR] [--projects DIR] VIDEO|LINK\n"
+    "       vl-import --append PACKAGE VIDEO|PACKAGE\n";
+
+int append(const std::filesystem::path& package, const std::filesystem::path& item) {
+  vorelle::projects::OpenProgress progress;
+  auto added = vorelle::projects::add_to_project(package, item, progress, 0);
+  if (!added) {
+    std::fprintf(stderr, "vl-import: %s\n", added.error().text().c_str());
+    return 1;
+  }
+  std::printf("%s\n", package.c_str());
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace vorelle::projects;
+  if (argc == 4 && std::string_view(argv[1]) == "--append") return append(argv[2], argv[3]);
   ImportPlaces places = default_import_places();
   std::optional<std::string> source;
   for (int i = 1; i < argc; ++i) {

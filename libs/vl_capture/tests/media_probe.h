@@ -50,6 +50,17 @@ inline double rms_level_db(const std::filesystem::path& file) {
   return std::atof(text.c_str() + at + 13);
 }
 
+// volumedetect's loudest sample of the file's stretch [from_s, from_s + seconds), in dB; 1000
+// when it cannot say.
+inline double max_volume_db(const std::filesystem::path& file, double from_s, double seconds) {
+  auto ran = vl_platform::run_to_completion(vl_platform::Command{
+      "ffmpeg", {"-hide_banner", "-nostdin", "-ss", std::to_string(from_s), "-t", std::to_string(seconds), "-i",
+                 file.string(), "-af", "volumedetect", "-f", "null", "-"}});
+  if (!ran) return 1000;
+  const auto at = ran->stderr_bytes.rfind("max_volume:");
+  return at == std::string::npos ? 1000 : std::atof(ran->stderr_bytes.c_str() + at + 11);
+}
+
 // The audio file as mono 48 kHz floats.
 inline std::vector<float> samples_of(const std::filesystem::path& audio) {
   auto ran = vl_platform::run_to_completion(vl_platform::Command{

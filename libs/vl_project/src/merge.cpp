@@ -172,15 +172,15 @@ vl::Result<void, Error> copy_file(const fs::path& source, const fs::path& target
 }
 
 vl::Result<void, Error> append_package(ProjectPackage& destination, const ProjectPackage& appended,
-                                       const JoinInfo& join) {
+                                       const JoinOutcome& join) {
   if (destination.project.scenes.empty() || appended.project.scenes.empty()) return {};
   auto renames = copy_voice_overs(destination, appended);
   if (!renames) return vl::Err(std::move(renames).error());
   if (auto ok = copy_media(destination, appended); !ok) return ok;
-  if (join.mic_offset_ms)
-    if (auto ok = merge_microphone_transcript(destination, appended, *join.mic_offset_ms); !ok) return ok;
+  if (join.second_mic_start_ms)
+    if (auto ok = merge_microphone_transcript(destination, appended, *join.second_mic_start_ms); !ok) return ok;
 
-  const std::int64_t shift = whole_ms(join.date_shift_ms);
+  const std::int64_t shift = whole_ms(join.unix_shift_ms);
   for (const vl_json::Value& marker : appended.markers) destination.markers.push_back(moved_marker(marker, shift));
 
   append_scene(destination.project.scenes.front(), appended.project.scenes.front(), join, *renames);

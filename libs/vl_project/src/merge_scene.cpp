@@ -62,16 +62,16 @@ std::vector<std::pair<double, double>> camera_gaps(const std::vector<Layout>& la
 
 }  // namespace
 
-void append_scene(Scene& destination, const Scene& appended, const JoinInfo& join, const Renames& renames) {
+void append_scene(Scene& destination, const Scene& appended, const JoinOutcome& join, const Renames& renames) {
   const double u = output_length(destination.slices);
-  const double d = join.first_duration_ms;
+  const double d = join.first_ms;
 
   std::vector<Slice> slices = appended.slices;
   if (slices.empty()) {
     Slice whole;
     whole.id = new_id();
     whole.source_start_ms = 0;
-    whole.source_end_ms = join.second_duration_ms;
+    whole.source_end_ms = join.second_ms;
     slices.push_back(std::move(whole));
   }
 
@@ -79,8 +79,8 @@ void append_scene(Scene& destination, const Scene& appended, const JoinInfo& joi
   auto appended_clips = tracks::read_audio_clips(appended);
   if (own_clips || appended_clips) {
     std::vector<AudioClipTrack> sources;
-    if (join.microphone_joined) sources.push_back(AudioClipTrack::Microphone);
-    if (join.system_audio_joined) sources.push_back(AudioClipTrack::SystemAudio);
+    if (join.joined_microphone) sources.push_back(AudioClipTrack::Microphone);
+    if (join.joined_system_audio) sources.push_back(AudioClipTrack::SystemAudio);
     std::vector<AudioClip> list = own_clips ? std::move(*own_clips) : tracks::detach_audio(destination, sources);
     if (!appended_clips) {
       Scene shown = appended.clone();
@@ -114,7 +114,7 @@ void append_scene(Scene& destination, const Scene& appended, const JoinInfo& joi
       }
   }
 
-  for (const auto& [a, b] : join.no_camera_ranges)
+  for (const auto& [a, b] : join.camera_fill)
     for (const auto& [start, end] : camera_gaps(destination.layouts, a, b))
       destination.layouts.push_back(new_camera_layout("screen-only", start, end));
   if (destination.layouts.size() > 1)

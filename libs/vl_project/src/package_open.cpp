@@ -22,8 +22,11 @@ std::optional<vl_json::Value> optional_document(const fs::path& file) {
   return std::move(*document);
 }
 
-PackageMeta read_meta_or_new(const fs::path& file) {
+// A fresh description when the file does not read; `unread` tells whether one was there.
+PackageMeta read_meta_or_new(const fs::path& file, bool& unread) {
   auto meta = read_package_meta(file);
+  std::error_code ec;
+  unread = !meta && fs::symlink_status(file, ec).type() != fs::file_type::not_found && !ec;
   return meta ? std::move(*meta) : PackageMeta::create();
 }
 
@@ -110,7 +113,7 @@ vl::Result<ProjectPackage, Error> open_package(const fs::path& folder, const Rec
   if (!is_project_package(folder)) return vl::Err(Error{Error::NotAPackage{folder}});
   ProjectPackage package;
   package.folder = folder;
-  package.meta = read_meta_or_new(folder / "meta.json");
+  package.meta = read_meta_or_new(folder / "meta.json", package.meta_unread);
 
   const fs::path project_file = folder / "project.json";
   auto bytes = read_file(project_file);

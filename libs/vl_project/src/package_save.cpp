@@ -63,9 +63,11 @@ vl::Result<void, Error> save_project_with(const ProjectPackage& package, const F
   document.as_object().insert("lastSavedAt", vl_json::to_value(vl_json::DateTime::now()));
   if (auto ok = write(project_file, package_file_bytes(std::move(document), PackageFile::Project)); !ok) return ok;
 
-  if (auto ok = write(folder / "meta.json", package_file_bytes(vl_json::write_record(package.meta), PackageFile::PackageMeta));
-      !ok)
-    return ok;
+  if (!package.meta_unread) {
+    if (auto ok = write(folder / "meta.json", package_file_bytes(vl_json::write_record(package.meta), PackageFile::PackageMeta));
+        !ok)
+      return ok;
+  }
 
   auto markers = list_envelope_text(package.markers);
   if (!markers) return vl::Err(std::move(markers).error());

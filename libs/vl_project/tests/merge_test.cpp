@@ -123,21 +123,21 @@ Packages two_packages(std::string_view name) {
   return p;
 }
 
-JoinInfo join_info() {
-  JoinInfo join;
-  join.mic_offset_ms = 3000;
-  join.first_duration_ms = 10000;
-  join.second_duration_ms = 1000;
-  join.no_camera_ranges = {{10000, 11000}};
-  join.date_shift_ms = 1000.5;
-  join.microphone_joined = true;
+JoinOutcome join_info() {
+  JoinOutcome join;
+  join.second_mic_start_ms = 3000;
+  join.first_ms = 10000;
+  join.second_ms = 1000;
+  join.camera_fill = {{10000, 11000}};
+  join.unix_shift_ms = 1000.5;
+  join.joined_microphone = true;
   join.reframed = true;
   return join;
 }
 
 TEST(Merge, AppendsTheSecondProjectRetimed) {
   auto [dest, other] = two_packages("merge_full");
-  const JoinInfo join = join_info();
+  const JoinOutcome join = join_info();
   ASSERT_TRUE(append_package(dest, other, join));
   const Scene& s = dest.project.scenes[0];
   EXPECT_EQ(s.name, "Main");
@@ -236,10 +236,10 @@ TEST(Merge, EdgesOfTheSceneMerge) {
   dest.slices = {slice(0, 1000)};
   dest.layouts = {new_camera_layout("camera-overlay", 0, 400), new_camera_layout("camera-overlay", 401, 1000)};
   Scene empty = new_scene("E", 0);
-  JoinInfo join;
-  join.first_duration_ms = 1000;
-  join.second_duration_ms = 500;
-  join.no_camera_ranges = {{0, 1000}, {1000, 1500}};
+  JoinOutcome join;
+  join.first_ms = 1000;
+  join.second_ms = 500;
+  join.camera_fill = {{0, 1000}, {1000, 1500}};
   append_scene(dest, empty, join, {});
   ASSERT_EQ(dest.slices.size(), 2u);
   EXPECT_EQ(dest.slices[1].source_start_ms, 1000);

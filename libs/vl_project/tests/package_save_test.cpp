@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -66,6 +67,26 @@ TEST(PackageSave, RewritesTheFixtureAsItWasExceptTheSaveTime) {
   // No temporary file stays behind a save that succeeded.
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+TEST(PackageSave, AMetaJsonThatDidNotReadIsLeftAsItWasAndAMissingOneIsWritten) {
+  const fs::path folder = package_copy("Native.vorelle", "save_unread_meta");
+  const std::string broken = "{\"version\": \"9\", \"createdAt\": 17, \"keep\": true";
+  {
+    std::ofstream(folder / "meta.json", std::ios::binary | std::ios::trunc) << broken;
+  }
+  auto package = open_package(folder);
+  ASSERT_TRUE(package) << package.error().fmt();
+  EXPECT_TRUE(package->meta_unread);
+  ASSERT_TRUE(save_project(*package));
+  EXPECT_EQ(text_of(folder / "meta.json"), broken);
+
+  fs::remove(folder / "meta.json");
+  package = open_package(folder);
+  ASSERT_TRUE(package);
+  EXPECT_FALSE(package->meta_unread);
+  ASSERT_TRUE(save_project(*package));
+  EXPECT_TRUE(fs::is_regular_file(folder / "meta.json"));
 }
 
 TEST(PackageSave, NewPackageAndWholeNumbers) {

@@ -1,3 +1,4 @@
+#include "vl_recording/folder/join_inputs.h"
 #include "vl_recording/folder/loom_routines.h"
 #include "vl_recording/folder/merge_routines.h"
 
@@ -41,6 +42,20 @@ TEST(MergeRoutines, PositiveRectAndCursorFolder) {
             std::nullopt);
   EXPECT_EQ(merge::cursor_images_folder(parse(R"({"recorders": {}})")), std::nullopt);
   EXPECT_EQ(merge::DEFAULT_CURSORS_INFO_FILE(), "cursors.json");
+}
+
+TEST(MergeRoutines, JoinInputs) {
+  EXPECT_EQ(merge::black_video(1920, 1080, 2.5), "color=c=black:s=1920x1080:r=30:d=2.500,format=yuv420p,setsar=1");
+  const std::pair<std::string_view, std::string_view> names[] = {{"channel-3-camera-0.mp4", "channel-3-camera"},
+                                                                 {"camera", "camera"},
+                                                                 {"take-0-0", "take"},
+                                                                 {"a.b.mov", "a.b"},
+                                                                 {"x-10.m4a", "x-10"}};
+  for (const auto& [in, out] : names) EXPECT_EQ(merge::camera_stem(in), out) << in;
+  EXPECT_EQ(merge::configuration_of(parse(R"({"configuration": {"a": 1}})")), parse(R"({"a": 1})"));
+  EXPECT_TRUE(merge::configuration_of(parse("{}")).is_null());
+  EXPECT_EQ(merge::type_of(parse(R"({"type": "display"})")), "display");
+  EXPECT_EQ(merge::type_of(parse(R"({"type": 1})")), std::nullopt);
 }
 
 TEST(FolderRoutines, SessionEndsMarkersAndEntries) {

@@ -33,13 +33,13 @@ Join two_recordings(std::string_view name, std::string_view first_metadata, std:
   j.work = j.first.folder / ".join";
   fs::create_directories(j.work);
   fs::create_directories(j.second.folder);
-  j.first.duration_ms = 5000;
+  j.first.video.duration_ms = 5000;
   j.first.metadata = json_value(first_metadata);
   j.first.session = json_value(R"({"outputFilename": "s.m3u8", "durationMs": 5000, "processTimeStartMs": 1000,)"
                          R"( "processTimeEndMs": 6000, "unixStartMs": 7, "unixEndMs": 5007})");
   j.first.session_start_ms = 1000;
   j.first.screen_rect = {10, 20, 100, 50};
-  j.second.duration_ms = 3000;
+  j.second.video.duration_ms = 3000;
   j.second.metadata = json_value(second_metadata);
   j.second.session_start_ms = 200;
   j.second.screen_rect = {10, 20, 100, 50};
@@ -170,10 +170,16 @@ TEST(MetadataMerge, CursorPicturesCopiedWithoutReplacing) {
   ASSERT_TRUE(write_test_file(j.second.folder / "pics" / "b.png", "second b"));
   fs::create_directories(j.first.folder / "cursors");
   ASSERT_TRUE(write_test_file(j.first.folder / "cursors" / "a.png", "first a"));
-  ASSERT_TRUE(copy_cursor_images(j.first, j.second));
+  auto copied = copy_cursor_images(j.first, j.second);
+  ASSERT_TRUE(copied);
   EXPECT_EQ(file_text(j.first.folder / "cursors" / "a.png"), "first a");
   EXPECT_EQ(file_text(j.first.folder / "cursors" / "b.png"), "second b");
   EXPECT_FALSE(fs::exists(j.first.folder / "cursors" / "sub"));
+  // Taken out again, only what the copy added goes.
+  EXPECT_EQ(copied->files, std::vector<fs::path>{j.first.folder / "cursors" / "b.png"});
+  copied->remove();
+  EXPECT_FALSE(fs::exists(j.first.folder / "cursors" / "b.png"));
+  EXPECT_EQ(file_text(j.first.folder / "cursors" / "a.png"), "first a");
 
   // Nothing named, or a folder that is not there: nothing to do.
   j.second.metadata = json_value(R"({"recorders": [{"type": "cursor", "cursorImagesFolder": "gone"}]})");

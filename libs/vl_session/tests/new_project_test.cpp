@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "package_fixture.h"
-#include "recording_fixture.h"
+#include "vl_capture/testing/recording_fixture.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "vl_project/envelope.h"
@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
+namespace recording = vl_capture::testing;
 using vl_json::Value;
 
 std::vector<std::pair<std::string, double>> titles_and_times(const std::vector<vl_project::Chapter>& chapters) {
@@ -87,9 +88,9 @@ TEST(NewProject, FromARecordingFolderOpensAsASession) {
   const fs::path dir = testing::fresh_folder();
   ScopedEnv local("LOCALAPPDATA", (dir / "local").string());
   testing::write_file(dir / "local/vorelle/system-wallpapers/backgrounds/Windows/img0.jpg", "x");
-  testing::RecordingSpec spec = testing::screen_recording();
+  recording::RecordingSpec spec = recording::screen_recording();
   spec.click_times_ms = {1500};
-  const fs::path recording = testing::make_recording(dir / "recordings/2024-05-01 12.34.56", spec);
+  const fs::path recording = recording::make_recording(dir / "recordings/2024-05-01 12.34.56", spec);
 
   NewProjectOptions options;
   options.name = recording.filename().string();
@@ -149,7 +150,7 @@ TEST(NewProject, FromARecordingFolderOpensAsASession) {
   EXPECT_TRUE(session->render_frame(*compositor, 2000, 320, 180));
 
   // The same name again takes the next free one.
-  const fs::path again = testing::make_recording(dir / "recordings/2024-05-01 12.34.56", testing::screen_recording());
+  const fs::path again = recording::make_recording(dir / "recordings/2024-05-01 12.34.56", recording::screen_recording());
   options.markers.clear();
   auto second = new_project_from_recording(again, options);
   ASSERT_TRUE(second) << second.error().text();
@@ -180,11 +181,11 @@ TEST(NewProject, LookFollowsTheCapture) {
     SCOPED_TRACE(c.name);
     const fs::path recording = dir / "recordings" / c.name;
     if (c.bounds) {
-      testing::RecordingSpec spec = testing::screen_recording();
+      recording::RecordingSpec spec = recording::screen_recording();
       spec.screen_video = false;
       spec.info.crop = c.crop;
       spec.info.bounds = *c.bounds;
-      testing::make_recording(recording, spec);
+      recording::make_recording(recording, spec);
     } else {
       testing::write_file(recording / "metadata.json", R"({"recorders": [], "sessions": []})");
     }
@@ -207,11 +208,11 @@ TEST(NewProject, GivenConfigurationAndSparseRecordings) {
   ScopedEnv local("LOCALAPPDATA", std::nullopt);
 
   // A given configuration keeps its wallpaper and padding; its crop starts over.
-  testing::RecordingSpec spec = testing::screen_recording();
+  recording::RecordingSpec spec = recording::screen_recording();
   spec.screen_video = false;
   spec.event_files = false;  // automatic zooms asked for, but the event files are missing
   spec.click_times_ms = {1500};
-  const fs::path recording = testing::make_recording(dir / "given", spec);
+  const fs::path recording = recording::make_recording(dir / "given", spec);
   vl_project::Config config;
   config.styles.background.system_name = "Custom/mine.jpg";
   config.output.padding_ratio01 = 0.3;
@@ -269,7 +270,7 @@ TEST(NewProject, Failures) {
 // recording back and takes the half-made package away.
 TEST(NewProject, LateFailureMovesTheRecordingBackAndRemovesThePackage) {
   const fs::path dir = testing::fresh_folder();
-  const fs::path recording = testing::make_recording(dir / "rec", testing::screen_recording());
+  const fs::path recording = recording::make_recording(dir / "rec", recording::screen_recording());
   const auto listing = [&] {
     std::vector<std::string> names;
     std::error_code ec;

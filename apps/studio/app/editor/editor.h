@@ -238,8 +238,8 @@ struct Editor final : EditRefresh, EditorActions {
   // False when the package could not be written ("Save failed: …" is then the status).
   bool save(bool announce) override;
   // Leaving the project: saves (announced) when dirty or a preview picture is pending and the
-  // folder still exists.
-  void save_if_changed();
+  // folder still exists. False when that save failed.
+  bool save_if_changed();
   // The once-a-second comparison of project.json's modification time, and the reload.
   void check_disk();
   void reload_from_disk(std::filesystem::file_time_type seen);

@@ -31,10 +31,11 @@ bool Editor::save(bool announce) {
   return true;
 }
 
-void Editor::save_if_changed() {
-  if (!has_unsaved_changes()) return;
+bool Editor::save_if_changed() {
+  if (!has_unsaved_changes()) return true;
   std::error_code ec;
-  if (std::filesystem::exists(project_dir, ec)) save(true);
+  if (std::filesystem::exists(project_dir, ec)) return save(true);
+  return true;
 }
 
 }  // namespace vorelle::editor

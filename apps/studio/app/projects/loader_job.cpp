@@ -3,11 +3,13 @@
 #include <thread>
 
 #include "app/agents/companion_tool.h"
+#include "app/projects/appended_cleanup.h"
 #include "app/projects/loom_import.h"
 #include "app/projects/open_targets.h"
 #include "app/projects/video_import.h"
 #include "ui/repaint.h"
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_capture/shorten_recording.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_core/split_white_space.h"
@@ -129,6 +131,7 @@ Step import_step(const fs::path& request, OpenProgress& progress, const ImportPl
 void loader_job(vl::Channel<LoaderMsg>::Sender tx, const fs::path& request, std::shared_ptr<OpenProgress> progress,
                 const ImportPlaces& places) {
   auto folder = import_step(request, *progress, places);
+  if (folder) take_out_unused_appended_video(*folder, vl_capture::import::shorten_recording);
   if (!folder) {
     tx.send(loader::Failed{std::move(folder).error()});
   } else if (auto package = vl_project::open_package(*folder); !package) {

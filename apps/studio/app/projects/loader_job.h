@@ -18,7 +18,8 @@ namespace vorelle::projects {
 vl::Result<std::filesystem::path, JobError> import_step(const std::filesystem::path& request, OpenProgress& progress,
                                                         const ImportPlaces& places);
 
-// The worker body: the step, then the folder checked to be a package; one message, one repaint.
+// The worker body: the step, the clean-up of appended video no slice uses, then the folder
+// checked to be a package; one message, one repaint.
 void loader_job(vl::Channel<LoaderMsg>::Sender tx, const std::filesystem::path& request,
                 std::shared_ptr<OpenProgress> progress, const ImportPlaces& places);
 

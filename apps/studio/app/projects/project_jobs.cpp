@@ -1,7 +1,7 @@
 #include "app/projects/project_jobs.h"
 
+#include "app/projects/appender_job.h"
 #include "app/projects/loader_job.h"
-#include "ui/repaint.h"
 #include "vl_core/overloaded.h"
 
 namespace vorelle::projects {
@@ -46,14 +46,9 @@ ProjectJobs default_project_jobs() {
   jobs.load = [](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path path, std::shared_ptr<OpenProgress> progress) {
     loader_job(std::move(tx), path, std::move(progress), default_import_places());
   };
-  jobs.append = [](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path folder, std::filesystem::path,
-                   std::shared_ptr<OpenProgress> progress, std::shared_ptr<AppendErrorSlot> slot, double) {
-    if (!progress->cancel.stop_requested()) {
-      std::lock_guard lock(slot->m);
-      slot->text = "adding to a project is not available in this build";
-    }
-    tx.send(loader::Loaded{folder});
-    ui::request_global_repaint();
+  jobs.append = [](vl::Channel<LoaderMsg>::Sender tx, std::filesystem::path folder, std::filesystem::path item,
+                   std::shared_ptr<OpenProgress> progress, std::shared_ptr<AppendErrorSlot> slot, double duration_s) {
+    appender_job(std::move(tx), folder, item, std::move(progress), std::move(slot), duration_s);
   };
   return jobs;
 }

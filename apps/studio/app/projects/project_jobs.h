@@ -1,8 +1,7 @@
 #pragma once
 // The project loader and appender as the shell runs them: the shared progress record, the one
 // message each job sends, and the job bodies. The loader's body is the import step
-// (app/projects/loader_job.h); the appender's is a stand-in that refuses with a message until
-// appending lands, and plugs in through ProjectJobs unchanged.
+// (app/projects/loader_job.h), the appender's app/projects/appender_job.h.
 
 #include "vl_capture/recording_error.h"
 #include "vl_core/channel.h"
@@ -88,7 +87,7 @@ struct ProjectJobs {
   std::function<bool(const std::filesystem::path&)> is_package;
 };
 
-// The loader's import step and the appender's stand-in.
+// The loader's import step and the appender.
 ProjectJobs default_project_jobs();
 bool package_test(const std::filesystem::path& folder);
 

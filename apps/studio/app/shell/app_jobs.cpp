@@ -21,6 +21,10 @@ namespace {
 bool window_gpu = false;
 // What the sessions the loader and the appender open hand to their overlay videos' decoders.
 constexpr std::uint32_t kLoadedOverlayVideoWidth = 90;
+
+std::string could_not_add(const std::filesystem::path& item, const std::string& why) {
+  return "Could not add " + item.string() + " to this project:\n" + why;
+}
 }  // namespace
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
@@ -38,7 +42,12 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
 
 void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   editor::Editor* e = open_editor();
-  e->save_if_changed();
+  // The job reopens the project from its files: unsaved edits would be lost, so it waits for a
+  // save that worked, and without one the editor stays as it is.
+  if (!e->save_if_changed()) {
+    alert = could_not_add(item, e->status ? e->status->text : std::string("the project could not be saved"));
+    return;
+  }
   auto [tx, rx] = vl::Channel<projects::LoaderMsg>::make();
   auto progress = std::make_shared<projects::OpenProgress>();
   jobs::spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
@@ -83,7 +92,7 @@ void App::receive(ui::Context& ctx, screens::screen::Opening& s) {
   show_editor(ctx, std::move(e));
   std::optional<std::string> append_failure;
   if (std::unique_lock lock(append_error_->m, std::try_to_lock); lock) append_failure = std::exchange(append_error_->text, std::nullopt);
-  if (append_failure) alert = "Could not add " + path.string() + " to this project:\n" + *append_failure;
+  if (append_failure) alert = could_not_add(path, *append_failure);
 }
 
 vl::Result<std::unique_ptr<editor::Editor>, std::string> App::open_loaded(const std::filesystem::path& folder) {

@@ -4,7 +4,6 @@
 #include "app/editor/panels/timeline/effect_lanes.h"
 #include "app/editor/panels/timeline/lane_gestures.h"
 #include "app/editor/panels/voice/takes.h"
-#include "app/projects/join_inputs.h"
 #include "support/editor_fixture.h"
 #include "vl_media/audio/read_audio.h"
 
@@ -107,32 +106,6 @@ TEST(EditorSupport, TranscriptionProgressIsClamped) {
                                                          transcribe::Transcribing{37, 2, 5}}));
   { auto gone = std::move(rx); }
   transcribe::report_progress(tx, 0, 1, 10);  // a receiver gone: ignored
-}
-
-TEST(EditorSupport, RecordingJoinHelpers) {
-  EXPECT_EQ(projects::black_filler_source(1920, 1080, 2.5),
-            "color=c=black:s=1920x1080:r=30:d=2.500,format=yuv420p,setsar=1");
-  const std::pair<std::string_view, std::string_view> names[] = {
-      {"screen-0-0.mp4", "screen"}, {"camera", "camera"}, {"take-0", "take"}, {"a.b.mov", "a.b"}, {"x-10.m4a", "x-10"}};
-  for (const auto& [in, out] : names) EXPECT_EQ(projects::base_name(in), out) << in;
-
-  const std::pair<std::string_view, std::optional<std::uint64_t>> ids[] = {
-      {"channel-1-display", 1}, {"channel-+7", 7}, {"mic-channel-12", 12}, {"channel--1", std::nullopt},
-      {"channel-", std::nullopt}, {"channel-x", std::nullopt}, {"display", std::nullopt},
-      {"channel-99999999999999999999", std::nullopt}};
-  for (const auto& [id, n] : ids)
-    EXPECT_EQ(projects::channel_number(vl_json::Object{{"id", vl_json::Value(id)}}), n) << id;
-  EXPECT_EQ(projects::channel_number(vl_json::Object{{"id", vl_json::Value(3)}}), std::nullopt);
-
-  EXPECT_EQ(projects::configuration_of(vl_json::Object{{"configuration", vl_json::Value(vl_json::Object{{"a", vl_json::Value(1)}})}}),
-            vl_json::Value(vl_json::Object{{"a", vl_json::Value(1)}}));
-  EXPECT_TRUE(projects::configuration_of(vl_json::Object{}).is_null());
-  EXPECT_EQ(projects::type_of(vl_json::Object{{"type", vl_json::Value("display")}}), "display");
-  EXPECT_EQ(projects::type_of(vl_json::Object{{"type", vl_json::Value(1)}}), std::nullopt);
-  EXPECT_EQ(projects::default_camera_name(), "camera");
-  const auto e = projects::loom::io_error_at("/tmp/x", std::make_error_code(std::errc::no_such_file_or_directory));
-  EXPECT_TRUE(e.is<vl_recording::RecordingError::Io>());
-  EXPECT_EQ(e.fmt().rfind("I/O error at /tmp/x", 0), 0u) << e.fmt();
 }
 
 }  // namespace

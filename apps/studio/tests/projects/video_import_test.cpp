@@ -251,5 +251,32 @@ TEST(ImportTool, PrintsTheNewPackageOrTheErrorWithStatusOne) {
             "VL_FFMPEG=/path/to/ffmpeg\n");
 }
 
+TEST(ImportTool, AppendAddsTheVideoToThePackageAndSavesIt) {
+  Places p;
+  const fs::path video = p.dir / "clip.mp4";
+  ASSERT_TRUE(vl_capture::testing::make_video(video));
+  auto made = vl_platform::run_to_completion({VL_IMPORT_BIN,
+                                              {"--recordings", p.places.recordings.string(), "--projects",
+                                               p.places.projects.string(), video.string()}});
+  ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_bytes : "");
+  const fs::path package = p.places.projects / "clip.vorelle";
+  auto appended = vl_platform::run_to_completion({VL_IMPORT_BIN, {"--append", package.string(), video.string()}});
+  ASSERT_TRUE(appended);
+  EXPECT_EQ(appended->exit_code, 0u) << appended->stderr_bytes;
+  EXPECT_EQ(appended->stdout_bytes, package.string() + "\n");
+  EXPECT_NEAR(vl_capture::testing::number(vl_capture::testing::probe(package / "recording/channel-1-display-0.m3u8"), "duration"),
+              4, 0.1);
+  auto opened = vl_project::open_package(package);
+  ASSERT_TRUE(opened);
+  const auto& slices = opened->project.scenes.at(0).slices;
+  ASSERT_EQ(slices.size(), 2u);
+  EXPECT_NEAR(slices[1].source_start_ms, 2000, 50);
+
+  auto refused = vl_platform::run_to_completion({VL_IMPORT_BIN, {"--append", package.string(), (p.dir / "x.mp4").string()}});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->exit_code, 1u);
+  EXPECT_TRUE(refused->stderr_bytes.starts_with("vl-import: ")) << refused->stderr_bytes;
+}
+
 }  // namespace
 }  // namespace vorelle::projects

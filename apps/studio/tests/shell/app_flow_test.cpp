@@ -10,6 +10,12 @@
 
 #include "lavfi_video.h"
 #include "vl_capture/testing/loom_server.h"
+#include "media_probe.h"
+#include "vl_capture/append_video.h"
+#include "vl_capture/testing/recording_fixture.h"
+#include "vl_core/testing/folder_snapshot.h"
+#include "vl_project/package.h"
+#include "vl_session/create/new_project.h"
 #include "vl_json/text_reader.h"
 
 #include <cstdlib>
@@ -466,6 +472,212 @@ TEST(LoaderJob, ALinkTypedOnTheNewProjectScreenOpensTheEditor) {
   EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
                           [](const fs::path& p) { return p.filename().string().starts_with("Loom download "); }),
             1);
+}
+
+// A project over a real 4 s recording without sound, made as the recorder's new project is.
+fs::path recorded_project(Env& env, const std::string& name) {
+  const fs::path recording = vl_capture::testing::make_recording(
+      env.dir / "recordings" / name, vl_capture::testing::full_recording({320, 180, 30, 4}));
+  vl_session::create::NewProjectOptions options;
+  options.name = name;
+  options.projects_dir = env.dir / "projects";
+  auto made = vl_session::create::new_project_from_recording(recording, options);
+  EXPECT_TRUE(made) << (made ? "" : made.error().text());
+  return made ? made->folder : fs::path();
+}
+
+std::vector<vl_project::Slice> first_scene_slices(const fs::path& package) {
+  auto p = vl_project::open_package(package);
+  EXPECT_TRUE(p);
+  return p ? p->project.scenes.at(0).slices : std::vector<vl_project::Slice>{};
+}
+
+TEST(AppenderJob, ADroppedClipShowsItsProgressThenReopensTheProjectWithTheNewSlice) {
+  Env env;
+  const fs::path p = recorded_project(env, "Target");
+  const fs::path clip = vl_capture::testing::clip_video({240, 180, 25, 5}, true);
+  const std::size_t slices_before = first_scene_slices(p).size();
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.runner.frame(f.app, {}, {clip.string()});
+  std::uint64_t total = 0, last_done = 0;
+  bool saw_opening = false;
+  ASSERT_TRUE(f.frames_until([&] {
+    if (const auto* o = opening(f.app)) {
+      saw_opening = true;
+      EXPECT_TRUE(o->appending);
+      total = o->progress->total;
+      last_done = o->progress->done;
+    }
+    return on_editor(f.app) && saw_opening;
+  }));
+  EXPECT_FALSE(f.app.alert) << f.app.alert.value_or("");
+  EXPECT_NEAR(double(total), 9000, 100);
+  EXPECT_LE(last_done, total);
+  const std::vector<vl_project::Slice> slices = first_scene_slices(p);
+  ASSERT_EQ(slices.size(), slices_before + 1);
+  EXPECT_NEAR(slices.back().source_start_ms, 4000, 50);
+  EXPECT_NEAR(slices.back().source_end_ms - slices.back().source_start_ms, 5000, 50);
+  EXPECT_NE(slices.back().id, slices.front().id);
+  // The editor shows the reopened project, recording and slice included.
+  EXPECT_NEAR(f.app.open_editor()->duration_s(), 9, 0.1);
+}
+
+TEST(AppenderJob, FailuresReachTheAlertWithTheProjectAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(Env&, const fs::path& package)> arrange;  // gives the dropped path
+    std::string alert_start;  // after "Could not add <path> to this project:\n"
+    bool editor_dirty = false;
+  };
+  const Case cases[] = {
+      {"broken video",
+       [](Env& env, const fs::path&) {
+         const fs::path video = env.dir / "broken.mp4";
+         std::ofstream(video) << "x";
+         return video;
+       },
+       "invalid configuration: not a video ffmpeg can read"},
+      {"the job's save fails",
+       [](Env&, const fs::path& package) {
+         fs::create_directories(package / "project.json.bak" / "x");
+         return vl_capture::testing::clip_video({240, 180, 25, 2}, false);
+       },
+       "I/O error at"},
+      {"unsaved edits do not save",
+       [](Env&, const fs::path& package) {
+         fs::create_directories(package / "project.json.bak" / "x");
+         return vl_capture::testing::clip_video({240, 180, 25, 2}, false);
+       },
+       "Save failed: ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    const fs::path p = recorded_project(env, "Target");
+    const fs::path dropped = c.arrange(env, p);
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.frame();
+    const std::string project_before = vl::testing::folder_snapshot(p).at("project.json");
+    if (c.editor_dirty) f.app.open_editor()->dirty = true;
+    f.runner.frame(f.app, {}, {dropped.string()});
+    if (c.editor_dirty) {
+      EXPECT_FALSE(opening(f.app));  // no job was started
+    }
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app) && f.app.alert; }));
+    const std::string head = "Could not add " + dropped.string() + " to this project:\n";
+    EXPECT_TRUE(f.app.alert->starts_with(head + c.alert_start)) << *f.app.alert;
+    EXPECT_EQ(vl::testing::folder_snapshot(p).at("project.json"), project_before);
+    EXPECT_EQ(first_scene_slices(p).size(), 1u);
+    // Appended before the save failed, the stretch no slice plays is taken out again.
+    EXPECT_NEAR(vl_capture::testing::number(vl_capture::testing::probe(p / "recording/channel-1-display-0.m3u8"), "duration"),
+                4, 0.1);
+    EXPECT_EQ(vl::testing::folder_snapshot(p / "recording").at("metadata.json").find("vlAppended"), std::string::npos);
+  }
+}
+
+TEST(AppenderJob, TheLoaderTakesOutAnAppendedStretchNoSliceUses) {
+  Env env;
+  const fs::path p = recorded_project(env, "Target");
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<bool> cancel{false};
+  ASSERT_TRUE(vl_capture::merge::append_video(p / "recording", vl_capture::testing::clip_video({240, 180, 25, 2}, false),
+                                              done, cancel));
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  EXPECT_NEAR(vl_capture::testing::number(vl_capture::testing::probe(p / "recording/channel-1-display-0.m3u8"), "duration"),
+              4, 0.1);
+  EXPECT_NEAR(f.app.open_editor()->duration_s(), 4, 0.1);
+}
+
+TEST(AppenderJob, ACancelStoresNoTextAndReopensTheProject) {
+  Env env;
+  const fs::path p = recorded_project(env, "Target");
+  const fs::path recording = p / "recording";
+  const auto recording_before = vl::testing::folder_snapshot(recording);
+  const fs::path clip = vl_capture::testing::clip_video({320, 180, 30, 120}, false);
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.runner.frame(f.app, {}, {clip.string()});
+  ASSERT_TRUE(f.frames_until([&] { return opening(f.app) && opening(f.app)->progress->done > 0; }));
+  f.frame({ui::ev::Key{ui::key::Escape, true}});
+  f.frame({ui::ev::Key{ui::key::Escape, false}});
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.frame();
+  EXPECT_FALSE(f.app.alert) << *f.app.alert;
+  EXPECT_EQ(vl::testing::folder_snapshot(recording), recording_before);
+  EXPECT_EQ(first_scene_slices(p).size(), 1u);
+}
+
+TEST(AppenderJob, ADroppedProjectShowsItsProgressThenReopensTheMergedProject) {
+  Env env;
+  const fs::path p = recorded_project(env, "Target");
+  const fs::path other = recorded_project(env, "Other");
+  const auto other_before = vl::testing::folder_snapshot(other);
+  const std::size_t slices_before = first_scene_slices(p).size() + first_scene_slices(other).size();
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  f.runner.frame(f.app, {}, {other.string()});
+  std::uint64_t total = 0;
+  bool saw_opening = false;
+  ASSERT_TRUE(f.frames_until([&] {
+    if (const auto* o = opening(f.app)) {
+      saw_opening = true;
+      total = o->progress->total;
+    }
+    return on_editor(f.app) && saw_opening;
+  }));
+  EXPECT_FALSE(f.app.alert) << f.app.alert.value_or("");
+  EXPECT_NEAR(double(total), 8000, 100);
+  const std::vector<vl_project::Slice> slices = first_scene_slices(p);
+  ASSERT_EQ(slices.size(), slices_before);
+  EXPECT_NEAR(slices.back().source_start_ms, 4000, 50);
+  EXPECT_NEAR(slices.back().source_end_ms, 8000, 50);
+  auto merged = vl_project::open_package(p);
+  ASSERT_TRUE(merged);
+  ASSERT_TRUE(merged->recording);
+  EXPECT_NEAR(merged->recording->sessions.at(0).duration_ms, 8000, 50);
+  EXPECT_EQ(vl::testing::folder_snapshot(other), other_before);
+  // The editor shows the reopened, merged project.
+  EXPECT_EQ(f.app.open_editor()->folder(), p);
+  EXPECT_NEAR(f.app.open_editor()->duration_s(), 8, 0.1);
+}
+
+TEST(AppenderJob, ADroppedProjectThatCannotJoinLeavesTheProjectAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dropped)> arrange;
+    std::string alert;  // after "Could not add <path> to this project:\n"
+  };
+  const Case cases[] = {
+      {"no recording", [](const fs::path& dropped) { fs::remove(dropped / "recording" / "metadata.json"); },
+       "invalid configuration: \u201COther\u201D has no recording in it"},
+      {"a screen file outside its folder",
+       [](const fs::path& dropped) {
+         const fs::path file = dropped / "recording" / "metadata.json";
+         std::string text = vl::testing::folder_snapshot(dropped / "recording").at("metadata.json");
+         const std::string from = "\"channel-1-display-0.m3u8\"";
+         text.replace(text.find(from), from.size(), "\"../x\"");
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+       },
+       "invalid configuration: the screen video has no file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    const fs::path p = recorded_project(env, "Target");
+    const fs::path dropped = recorded_project(env, "Other");
+    c.arrange(dropped);
+    const auto before = vl::testing::folder_snapshot(p);
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.frame();
+    f.runner.frame(f.app, {}, {dropped.string()});
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app) && f.app.alert; }));
+    EXPECT_EQ(*f.app.alert, "Could not add " + dropped.string() + " to this project:\n" + c.alert);
+    EXPECT_EQ(vl::testing::folder_snapshot(p), before);
+  }
 }
 
 }  // namespace

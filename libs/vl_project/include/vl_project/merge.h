@@ -7,6 +7,7 @@
 #include "vl_project/error.h"
 #include "vl_project/package.h"
 #include "vl_project/transcript.h"
+#include "vl_recording/folder/join_outcome.h"
 
 #include <filesystem>
 #include <optional>
@@ -17,17 +18,8 @@
 
 namespace vl_project::merge {
 
-// What the join of the two recordings reports. Times in ms.
-struct JoinInfo {
-  std::optional<double> mic_offset_ms;  // where the appended microphone audio begins, when joined
-  std::vector<std::pair<double, double>> no_camera_ranges;  // source stretches without a camera picture
-  double first_duration_ms = 0;   // the destination's recording before the join
-  double second_duration_ms = 0;  // the appended recording
-  double date_shift_ms = 0;       // added to the appended markers' dates
-  bool microphone_joined = false;
-  bool system_audio_joined = false;
-  bool reframed = false;  // the pictures were scaled and cropped through the project's crop
-};
+// What the join of the two recordings reports: one record from the recording library.
+using vl_recording::merge::JoinOutcome;
 
 // Appended voice-over file name -> the name it now has in the destination's "voiceovers".
 using Renames = std::unordered_map<std::string, std::string>;
@@ -37,12 +29,12 @@ using Renames = std::unordered_map<std::string, std::string>;
 // destination's (joined) recording metadata again. Names taken from the appended package that
 // would lead outside a package folder are not copied. The caller saves the destination.
 vl::Result<void, Error> append_package(ProjectPackage& destination, const ProjectPackage& appended,
-                                       const JoinInfo& join);
+                                       const JoinOutcome& join);
 
 // The scene part: every appended record gets a new id and moves behind the destination's
-// output (U) and source (D = first_duration_ms) time; stretches without a camera get
+// output (U) and source (D = first_ms) time; stretches without a camera get
 // "screen-only" layouts; layouts end up sorted by start.
-void append_scene(Scene& destination, const Scene& appended, const JoinInfo& join, const Renames& renames);
+void append_scene(Scene& destination, const Scene& appended, const JoinOutcome& join, const Renames& renames);
 
 // Copies a file, replacing the target and creating its folder. Io at the folder or the target.
 vl::Result<void, Error> copy_file(const std::filesystem::path& source, const std::filesystem::path& target);

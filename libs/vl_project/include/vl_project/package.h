@@ -31,6 +31,9 @@ struct ProjectPackage {
   // The detected version text is shorter than two characters or does not begin "4.": the
   // project was converted from the older layout while it was read, and a save writes version 4.
   bool migrated = false;
+  // meta.json is there but did not read: `meta` is a fresh description, and a save leaves the
+  // stored file as it is rather than lose its createdAt and kept keys.
+  bool meta_unread = false;
 };
 
 // An existing directory holding a regular file "project.json" (links followed).

@@ -3,6 +3,7 @@
 #include "vl_recording/file_names.h"
 #include "vl_core/unicode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl_recording::merge {
@@ -18,6 +19,23 @@ std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry) {
   const vl_json::Value* id = entry.find("id");
   if (!id || !id->is_string()) return std::nullopt;
   return channel_of(id->as_string());
+}
+
+std::uint64_t next_channel(const vl_json::Value& metadata) {
+  std::optional<std::uint64_t> highest;
+  const vl_json::Value* recorders = metadata.find("recorders");
+  if (recorders && recorders->is_array()) {
+    for (const vl_json::Value& entry : recorders->as_array()) {
+      if (auto channel = recorder_channel(entry)) highest = std::max(highest.value_or(0), *channel);
+    }
+  }
+  return highest ? *highest + 1 : 2;
+}
+
+vl::Result<void, RecordingError> check_configuration_object(const vl_json::Value& recorder) {
+  const vl_json::Value* config = recorder.find("configuration");
+  if (!config || config->is_object() || config->is_null()) return {};
+  return vl::Err(RecordingError::invalid_config("the screen recorder's configuration is not an object"));
 }
 
 std::optional<Rect> positive_rect(const vl_json::Value& value) {

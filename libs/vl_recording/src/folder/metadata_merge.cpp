@@ -157,7 +157,7 @@ vl::Result<void, RecordingError> merge_input_and_cursors(const JoinSource& first
   const double first_start = (first_input_session ? number_at(*first_input_session, "processTimeStartMs")
                                                   : std::nullopt)
                                  .value_or(first.session_start_ms);
-  clock.join_ms = first_start + first.duration_ms;
+  clock.join_ms = first_start + first.video.duration_ms;
 
   Value session_template = first_input_session ? *first_input_session : session_skeleton(first.session, "");
   if (session_template.is_object()) session_template = without(session_template, "outputFilename");
@@ -194,23 +194,36 @@ vl::Result<void, RecordingError> merge_input_and_cursors(const JoinSource& first
   return merge_cursors(first, second, work_folder, joined_metadata, new_recorders);
 }
 
-vl::Result<void, RecordingError> copy_cursor_images(const JoinSource& first, const JoinSource& second) {
+void CopiedCursorImages::remove() const {
+  std::error_code ignored;
+  for (const fs::path& file : files) fs::remove(file, ignored);
+  if (made_folder) fs::remove(*made_folder, ignored);  // only when empty again
+}
+
+vl::Result<CopiedCursorImages, RecordingError> copy_cursor_images(const JoinSource& first, const JoinSource& second) {
+  CopiedCursorImages copied;
   const std::optional<std::string> source_name = cursor_images_folder(second.metadata);
-  if (!source_name) return {};
+  if (!source_name) return copied;
   const fs::path source = second.folder / *source_name;
   const fs::path target = first.folder / cursor_images_folder(first.metadata).value_or("cursors");
   std::error_code ec;
   fs::directory_iterator entries(source, ec);
-  if (ec) return {};
-  if (fs::create_directories(target, ec); ec) return vl::Err(RecordingError::io_at(target, ec));
+  if (ec) return copied;
+  const bool made = fs::create_directories(target, ec);
+  if (ec) return vl::Err(RecordingError::io_at(target, ec));
+  if (made) copied.made_folder = target;
   for (const fs::directory_entry& entry : entries) {
     std::error_code type_ec;
     if (entry.symlink_status(type_ec).type() != fs::file_type::regular || type_ec) continue;
     const fs::path to = target / entry.path().filename();
     if (fs::exists(fs::symlink_status(to, type_ec))) continue;
-    if (fs::copy_file(entry.path(), to, fs::copy_options::none, ec); ec) return vl::Err(RecordingError::io_at(to, ec));
+    if (fs::copy_file(entry.path(), to, fs::copy_options::none, ec); ec) {
+      copied.remove();
+      return vl::Err(RecordingError::io_at(to, ec));
+    }
+    copied.files.push_back(to);
   }
-  return {};
+  return copied;
 }
 
 }  // namespace vl_recording::merge

@@ -2,7 +2,9 @@
 // Small reads of a recording's metadata document (an untyped value) and the layout of a joined
 // recording, shared by the join, append and import of recordings.
 
+#include "vl_core/result.h"
 #include "vl_json/value.h"
+#include "vl_recording/error.h"
 #include "vl_recording/session_extensions.h"
 #include "vl_recording/geometry_records.h"
 
@@ -20,6 +22,13 @@ using vl_recording::Part;
 // The channel number of a recorder entry's id: "channel-12-camera" gives 12. Every leading
 // "channel-" is dropped, the text up to the next hyphen must be a decimal u64 (optional "+").
 std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry);
+// 1 + the highest channel number among the recorder ids of a metadata document, or 2 when no id
+// has one: the channel a recorder added to the recording takes.
+std::uint64_t next_channel(const vl_json::Value& metadata);
+// A join or an append writes its keys into the screen recorder's "configuration": refused,
+// before anything is written, unless that is an object or is yet to be made (absent or null).
+// InvalidConfig "the screen recorder's configuration is not an object".
+vl::Result<void, RecordingError> check_configuration_object(const vl_json::Value& recorder);
 // The value read as a Rect (object or array of four), when its width and height are above 0.
 std::optional<Rect> positive_rect(const vl_json::Value& value);
 // "cursorImagesFolder" of the first recorder whose type is "cursor", when it is one plain name.

@@ -32,8 +32,17 @@ vl::Result<void, RecordingError> merge_input_and_cursors(const JoinSource& first
                                                          const vl_json::Value& joined_metadata,
                                                          std::vector<vl_json::Value>& new_recorders);
 
+// What copy_cursor_images added to the first recording, so that a later failure of the join
+// can take it out again.
+struct CopiedCursorImages {
+  std::vector<std::filesystem::path> files;
+  std::optional<std::filesystem::path> made_folder;  // the picture folder, when the copy made it
+  // Best effort: what cannot be removed stays.
+  void remove() const;
+};
+
 // Copies the second recording's cursor pictures into the first's picture folder; a picture of
-// the same name already there is kept.
-vl::Result<void, RecordingError> copy_cursor_images(const JoinSource& first, const JoinSource& second);
+// the same name already there is kept. A failure takes out what was copied.
+vl::Result<CopiedCursorImages, RecordingError> copy_cursor_images(const JoinSource& first, const JoinSource& second);
 
 }  // namespace vl_recording::merge
