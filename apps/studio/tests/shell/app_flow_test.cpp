@@ -14,7 +14,9 @@
 #include "vl_capture/append_video.h"
 #include "vl_capture/testing/recording_fixture.h"
 #include "vl_core/testing/folder_snapshot.h"
+#include "app/projects/appender_job.h"
 #include "vl_project/package.h"
+#include "vl_project/package_save.h"
 #include "vl_session/create/new_project.h"
 #include "vl_json/text_reader.h"
 
@@ -575,6 +577,21 @@ TEST(AppenderJob, FailuresReachTheAlertWithTheProjectAsItWas) {
                 4, 0.1);
     EXPECT_EQ(vl::testing::folder_snapshot(p / "recording").at("metadata.json").find("vlAppended"), std::string::npos);
   }
+}
+
+TEST(AppenderJob, AProjectWithoutASceneIsRefusedBeforeTheRecordingIsTouched) {
+  Env env;
+  const fs::path p = recorded_project(env, "Target");
+  auto package = vl_project::open_package(p);
+  ASSERT_TRUE(package);
+  package->project.scenes.clear();
+  ASSERT_TRUE(vl_project::save_project(*package));
+  const auto recording_before = vl::testing::folder_snapshot(p / "recording");
+  projects::OpenProgress progress;
+  auto added = projects::add_to_project(p, vl_capture::testing::clip_video({240, 180, 25, 2}, false), progress, 4000);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error().text(), "the project has no scene to add the video to");
+  EXPECT_EQ(vl::testing::folder_snapshot(p / "recording"), recording_before);
 }
 
 TEST(AppenderJob, TheLoaderTakesOutAnAppendedStretchNoSliceUses) {
