@@ -45,17 +45,30 @@ GLuint framebuffer_for(const GpuTexture& texture) {
   return fbo;
 }
 
+// What a target holds around a frame's cover after a frame copied the kept layer there: that
+// layer (by the count of layers made) and cover, the boxes the later quads drew over, and the
+// target's write count after that frame. The next frame from the same layer around the same
+// cover need copy only those boxes again.
+struct AroundKept {
+  std::uint64_t layer = 0;
+  PixelBox cover;
+  std::vector<PixelBox> drawn_over;
+  std::uint64_t generation = 0;
+};
+
 // A texture with its framebuffer; the framebuffer is deleted with the context current.
 struct RenderTexture {
   GpuTexture texture;
   GLuint fbo = 0;
   GLuint transfer_fbo = 0;  // the same in the transfer context, made when first read there
   std::shared_ptr<const detail::FrameFence> drawn;  // the last frame drawn into it
+  std::optional<AroundKept> around_kept;            // none: what lies around is not known
   void reset() {
     if (fbo != 0) glDeleteFramebuffers(1, &fbo);
     fbo = 0;
     texture = {};
     drawn.reset();
+    around_kept.reset();
   }
   bool has_size(std::uint32_t w, std::uint32_t h) const {
     return texture && texture.width() == w && texture.height() == h;
@@ -172,6 +185,7 @@ struct Compositor::State {
   // the key of the last frame that drew them itself. Made on a second frame alike, so frames
   // that move (a zoom) pay nothing for it.
   RenderTexture under_cover;
+  std::uint64_t layers_made = 0;  // names the layer's contents for the targets that hold them
   std::vector<std::uint8_t> kept_key, last_key;
   std::vector<GpuTexture> under_cover_textures;
   bool under_cover_reused = false;
@@ -399,7 +413,7 @@ struct Compositor::State {
   // where the quads are to be drawn.
   vl::Result<bool, RenderError> fill_under_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
                                                  const BoxesAround& around, std::uint32_t w, std::uint32_t h,
-                                                 TargetRows into) {
+                                                 const RenderTexture& target, TargetRows into) {
     if (cover.index == 0) return false;
     std::vector<std::uint8_t> key = key_under_cover(quads, cover, w, h);
     if (key.empty() || key != kept_key) {
@@ -412,6 +426,7 @@ struct Compositor::State {
       auto made = make_under_cover(quads, cover, w, h);
       if (!made) return vl::Err(made.error());
       if (!*made) return false;
+      ++layers_made;
       kept_key = std::move(key);
       for (std::size_t i = 0; i < cover.index; ++i) {
         if (quads[i].texture) under_cover_textures.push_back(quads[i].texture);
@@ -419,7 +434,20 @@ struct Compositor::State {
     }
     const std::optional<TargetRows> from = idle_rows(under_cover);
     if (!from) return false;
-    copy_boxes(around, from->pixels, from->row_bytes, into);
+    const std::optional<AroundKept>& held = target.around_kept;
+    if (held && held->layer == layers_made && held->cover == cover.box &&
+        held->generation == target.texture.object_->generation) {
+      for (const PixelBox& over : held->drawn_over) {
+        BoxesAround again;
+        for (std::size_t k = 0; k < around.count; ++k) {
+          const PixelBox b = intersection(around.boxes[k], over);
+          if (!b.empty()) again.boxes[again.count++] = b;
+        }
+        copy_boxes(again, from->pixels, from->row_bytes, into);
+      }
+    } else {
+      copy_boxes(around, from->pixels, from->row_bytes, into);
+    }
     return true;
   }
 
@@ -482,7 +510,9 @@ struct Compositor::State {
   // Draws `quads` into `into`; with `stop`, only those before it (what lies under the cover,
   // for the kept layer), around the cover as a frame draws them.
   vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w, std::uint32_t h,
-                                     const RenderTexture& into, std::optional<std::size_t> stop = std::nullopt) {
+                                     RenderTexture& into, std::optional<std::size_t> stop = std::nullopt) {
+    // Known again only once this frame is drawn whole.
+    std::optional<AroundKept> held = stop ? std::nullopt : std::exchange(into.around_kept, std::nullopt);
     glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
     glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     glDisable(GL_DEPTH_TEST);
@@ -511,7 +541,9 @@ struct Compositor::State {
     // Around a cover filled on the CPU, what lies under it may come from the kept layer.
     bool under_filled = false;
     if (cover_filled) {
-      auto filled = fill_under_cover(quads, *cover, around, w, h, *idle);
+      if (held) into.around_kept = std::move(held);
+      auto filled = fill_under_cover(quads, *cover, around, w, h, into, *idle);
+      into.around_kept.reset();
       if (!filled) return vl::Err(filled.error());
       under_filled = *filled;
       glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);  // the layer may have been drawn meanwhile
@@ -624,6 +656,15 @@ struct Compositor::State {
     glEnable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (under_filled) {
+      // Around the cover, only the quads from it on wrote over the layer's copy.
+      AroundKept kept{layers_made, cover->box, {}, 0};
+      for (std::size_t i = cover->index; i < quads.size(); ++i) {
+        const PixelBox box = drawn_box(quads[i].params, w, h);
+        if (!box.empty()) kept.drawn_over.push_back(box);
+      }
+      into.around_kept = std::move(kept);
+    }
     return {};
   }
 };
@@ -691,7 +732,9 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   for (const GpuTexture& t : s.blur_copies.copies) ++t.object_->generation;
   s.upload_uniforms(quads);
   auto drawn = s.draw(quads, w, h, s.targets[s.current]);
-  ++s.targets[s.current].texture.object_->generation;
+  RenderTexture& target = s.targets[s.current];
+  ++target.texture.object_->generation;
+  if (target.around_kept) target.around_kept->generation = target.texture.object_->generation;
   // Every frame marks what it sampled: a texture written apart, or a picture its decoder
   // writes in place, waits for the frames that sample it.
   if (drawn) s.mark_drawn(quads);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vl_render {
 namespace {
 
 // Modes whose output alpha is coverage x alpha (x colour alpha for solids).
 constexpr std::uint32_t kSolidMode = 0, kPictureMode = 1;
+// Modes whose geometry is more than their box: a shadow's, and a cursor's turned.
+constexpr std::uint32_t kShadowMode = 3, kCursorMode = 4;
 
 }  // namespace
 
@@ -43,6 +46,31 @@ std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, s
   const auto clamp_y = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(height))); };
   return PixelBox{clamp_x(std::floor(x) - 1), clamp_y(std::floor(y) - 1), clamp_x(std::ceil(x + w) + 1),
                   clamp_y(std::ceil(y + h) + 1)};
+}
+
+PixelBox drawn_box(const Params& p, std::uint32_t width, std::uint32_t height) {
+  // As the vertex shader places the corners.
+  const float margin =
+      p.mode == kShadowMode ? p.blur + std::max(std::abs(p.grad_start[0]), std::abs(p.grad_start[1])) + 1 : 0;
+  const float x = p.dst[0] - margin, y = p.dst[1] - margin, w = p.dst[2] + 2 * margin, h = p.dst[3] + 2 * margin;
+  float x0 = std::min(x, x + w), x1 = std::max(x, x + w), y0 = std::min(y, y + h), y1 = std::max(y, y + h);
+  if (p.mode == kCursorMode && p.rotation != 0) {
+    const float c = std::cos(p.rotation), s = std::sin(p.rotation);
+    x0 = y0 = INFINITY;
+    x1 = y1 = -INFINITY;
+    for (const auto& [cx, cy] : {std::pair{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}) {
+      const float dx = cx - p.pivot[0], dy = cy - p.pivot[1];
+      const float tx = p.pivot[0] + c * dx - s * dy, ty = p.pivot[1] + s * dx + c * dy;
+      x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+    }
+  }
+  // Not a number: where it lands is not known, so anywhere.
+  if (!(x0 <= x1 && y0 <= y1)) return PixelBox{0, 0, std::int32_t(width), std::int32_t(height)};
+  // A pixel more on each side for the rounding of the corners' positions.
+  const auto clamp_x = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(width))); };
+  const auto clamp_y = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(height))); };
+  return PixelBox{clamp_x(std::floor(x0) - 1), clamp_y(std::floor(y0) - 1), clamp_x(std::ceil(x1) + 1),
+                  clamp_y(std::ceil(y1) + 1)};
 }
 
 PixelBox intersection(const PixelBox& a, const PixelBox& b) {

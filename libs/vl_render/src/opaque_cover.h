@@ -29,6 +29,10 @@ std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, s
 
 PixelBox intersection(const PixelBox& a, const PixelBox& b);
 
+// The box of pixels quad `p`'s geometry may rasterise (a shadow's grown by its feather and
+// offset, a turned cursor's around its turn), cut to the frame: it writes no pixel outside.
+PixelBox drawn_box(const Params& p, std::uint32_t width, std::uint32_t height);
+
 // The largest box of pixels that one quad of `quads` writes fully opaque (a solid or a
 // picture at full coverage and alpha 1), with that quad's index. Blending replaces those
 // pixels exactly, so every quad before it may leave them out and the frame is unchanged.

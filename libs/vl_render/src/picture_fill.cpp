@@ -62,6 +62,7 @@ struct Lanes {  // eight 16-bit lanes, held in vectors
 struct Columns {
   std::vector<std::int32_t> firsts;
   std::vector<Lanes> low, high;
+  std::vector<Lanes> rounding;  // the weights w of the second texel, low | high, as by_weight takes them
 };
 Columns& columns() {
   thread_local Columns c;
@@ -119,30 +120,31 @@ void blend_down(const std::uint64_t* top, const std::uint64_t* bottom, std::uint
 // The same two steps two columns at a time, where the processor has AVX2.
 #define VL_WIDE __attribute__((target("avx2")))
 
+// (a * (256 - v) + b * v + 128) >> 8 is a + ((b - a) * v + 128) >> 8, which a rounding
+// multiply by v * 128 gives in 16 bits; v = 256 takes 32767, which gives b - a whole.
+short rounding_weight(std::uint16_t v) { return short(std::min(v * 128, 32767)); }
+VL_WIDE __m256i by_weight(std::uint16_t v) { return _mm256_set1_epi16(rounding_weight(v)); }
+VL_WIDE __m256i blend_down_by(__m256i a, __m256i difference, __m256i weight) {
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(difference, weight));
+}
+
+// Both candidates of two columns from one rounding multiply: each column's first texel twice
+// (low | high) plus the rounded share of the difference its second texel makes.
 VL_WIDE void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count,
                                std::uint64_t* out) {
-  const __m256i half = _mm256_set1_epi16(128);
   std::size_t k = from;
   for (; k + 2 <= count; k += 2) {
     const __m128i texels =
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4)),
                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k + 1]) * 4)));
     const __m256i pairs = _mm256_cvtepu8_epi16(texels);
-    const __m256i low = _mm256_mullo_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c.low[k])));
-    const __m256i high = _mm256_mullo_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c.high[k])));
-    const __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
-    const __m256i h = _mm256_srli_epi16(_mm256_add_epi16(sum, half), 8);
+    const __m256i firsts = _mm256_unpacklo_epi64(pairs, pairs), seconds = _mm256_unpackhi_epi64(pairs, pairs);
+    const __m256i h = blend_down_by(firsts, _mm256_sub_epi16(seconds, firsts),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c.rounding[k])));
     const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(h, h), _MM_SHUFFLE(3, 1, 2, 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(bytes));
   }
   blend_across(row, c, k, count, out);
-}
-
-// (a * (256 - v) + b * v + 128) >> 8 is a + ((b - a) * v + 128) >> 8, which a rounding
-// multiply by v * 128 gives in 16 bits; v = 256 takes 32767, which gives b - a whole.
-VL_WIDE __m256i by_weight(std::uint16_t v) { return _mm256_set1_epi16(short(std::min(v * 128, 32767))); }
-VL_WIDE __m256i blend_down_by(__m256i a, __m256i difference, __m256i weight) {
-  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(difference, weight));
 }
 
 VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low,
@@ -223,12 +225,15 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
   c.firsts.resize(count);
   c.low.resize(count);
   c.high.resize(count);
+  c.rounding.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
     const Tap tap =
         tap_at(box.x0 + std::int32_t(k), p.dst[0], p.dst[2], p.uv[0], p.uv[2], p.mirror == 1, picture.width);
     c.firsts[k] = tap.first;
     c.low[k].v = pair_weights(tap.low);
     c.high[k].v = pair_weights(tap.high);
+    const short low = rounding_weight(tap.low), high = rounding_weight(tap.high);
+    c.rounding[k].v = _mm_setr_epi16(low, low, low, low, high, high, high, high);
   }
   // The hole in the box's columns and rows; none where it is empty.
   const PixelBox in_box = intersection(hole, box);

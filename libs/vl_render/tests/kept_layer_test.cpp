@@ -21,6 +21,8 @@ struct Scene {
   FrameBackground background;
   vl::Rect screen_dst{32, 18, 256, 144};
   vl::Rect camera_dst{250, 120, 56, 48};
+  FramePoint cursor_at{150.5, 80.25};
+  float cursor_turn = 0;
 };
 
 Frame frame_of(const Scene& scene, const GpuTexture& screen, const GpuTexture& camera, const GpuTexture& cursor) {
@@ -41,7 +43,8 @@ Frame frame_of(const Scene& scene, const GpuTexture& screen, const GpuTexture& c
   c.dst = scene.camera_dst;
   c.radius = 24;
   c.shadow = DropShadow{{0, 0, 0, 1}, {0, 3}, 8, 0.5f, 0};
-  f.layers = {Layer{s}, Layer{c}, Layer{Layer::Cursor{cursor, {150.5, 80.25, 16, 16}, {150.5, 80.25}, 0, 1}}};
+  f.layers = {Layer{s}, Layer{c}, Layer{Layer::Cursor{cursor, {scene.cursor_at.x, scene.cursor_at.y, 16, 16}, scene.cursor_at,
+                                                                 scene.cursor_turn, 1}}};
   return f;
 }
 
@@ -79,6 +82,15 @@ TEST(KeptLayer, EveryFrameEqualsOneDrawnWithoutIt) {
     unsigned screen_seed = 1;
   };
   Scene gradient{FrameBackground{FrameBackground::Gradient{two_stops(0.8f)}}};
+  // What is drawn over the screen moves out over what lies around it while that holds: the
+  // camera and its shadow across the screen's edge, the cursor turned beside the screen.
+  Scene moved = gradient;
+  moved.camera_dst = {200, 100, 56, 48};
+  moved.cursor_at = {14.25, 60.5};
+  moved.cursor_turn = 0.6f;
+  Scene moved_on = moved;
+  moved_on.camera_dst = {270, 130, 56, 48};
+  moved_on.cursor_at = {300.5, 150};
   Scene zoomed = gradient;
   zoomed.screen_dst = {10, 4, 300, 168.75};
   Scene laid_out = zoomed;
@@ -93,6 +105,10 @@ TEST(KeptLayer, EveryFrameEqualsOneDrawnWithoutIt) {
       {"second alike: the layer is made and used", gradient, true},
       {"third alike", gradient, true},
       {"the screen picture changes, nothing under it", gradient, true, 0, 4},
+      {"the camera and the cursor move over what lies around the screen", moved, true},
+      {"they move on", moved_on, true},
+      {"they hold", moved_on, true},
+      {"they go back", gradient, true},
       {"a zoom step", zoomed, false},
       {"the zoom holds", zoomed, true},
       {"the zoom holds on", zoomed, true},
@@ -108,20 +124,36 @@ TEST(KeptLayer, EveryFrameEqualsOneDrawnWithoutIt) {
       {"the new picture holds", pictured, true},
       {"the new picture holds on", pictured, true},
   };
+  // The step's frame, its pictures written first as it says.
+  const auto frame_for = [&](const Step& step) {
+    if (step.rewrite_wallpaper) {
+      EXPECT_TRUE(testing::test_gpu().write_rgba(wallpaper, noise(160 * 120 * 4, step.rewrite_wallpaper)));
+    }
+    write_picture(step.screen_seed);
+    return frame_of(step.scene, *screen, camera, cursor);
+  };
   Compositor kept = testing::make_compositor();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    if (step.rewrite_wallpaper) {
-      ASSERT_TRUE(testing::test_gpu().write_rgba(wallpaper, noise(160 * 120 * 4, step.rewrite_wallpaper)));
-    }
-    write_picture(step.screen_seed);
-    const Frame frame = frame_of(step.scene, *screen, camera, cursor);
+    const Frame frame = frame_for(step);
     const auto from_kept = testing::render_and_read(kept, frame);
     EXPECT_EQ(kept.reused_kept_layer(), step.reused);
     Compositor fresh = testing::make_compositor();
     const auto drawn = testing::render_and_read(fresh, frame);
     EXPECT_FALSE(fresh.reused_kept_layer());
     EXPECT_TRUE(from_kept == drawn) << "the frames differ";
+  }
+  // Again with every frame held, as a transition keeps the frame it starts from: the frames
+  // then go to two targets in turn, each holding what lay around the screen in its own last
+  // frame, not in the frame just before.
+  Compositor alternating = testing::make_compositor();
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(steps[k].what);
+    Frame frame = frame_for(steps[k]);
+    Compositor fresh = testing::make_compositor();
+    const auto drawn = testing::render_and_read(fresh, frame);
+    frame.hold_id = k + 1;
+    EXPECT_TRUE(testing::render_and_read(alternating, frame) == drawn) << "the frames differ";
   }
   ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*screen));
 }
