@@ -288,7 +288,7 @@ void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   std::vector<std::filesystem::path> dropped(ctx.dropped_files().begin(), ctx.dropped_files().end());
   projects::DropTargets t = projects::sort_drops(dropped, c, jobs_.is_package);
   if (auto* panels = editor_panels(); panels && !t.my_voice.empty()) {
-    if (auto folder = projects::my_voice_folder(); folder && decode_audio_)
+    if (auto folder = voice::my_voice_folder(); folder && decode_audio_)
       projects::take_my_voice_recordings(panels->my_voice, t.my_voice, *folder, decode_audio_);
   }
   if (t.open) open = t.open;
