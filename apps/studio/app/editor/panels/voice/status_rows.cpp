@@ -84,14 +84,16 @@ void model_status(ui::Context& ctx, const SampleRecorder& form) {
     widgets::progress_bar(ctx, m.fraction);
     widgets::hint_label(ctx, "Making your voice\u2026 " + percent(m.fraction) + "% \u00b7 " + m.step);
   }
-  if (form.step3_message) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-    ui::Painter& pt = widgets::painter();
-    const ui::Vec2 ts = pt.measure_text(13, *form.step3_message, wrap);
-    ImGui::Dummy(ImVec2(ts.x, ts.y));
-    pt.text({at.x, at.y}, 13, widgets::palette().colors[role::Danger], *form.step3_message, std::nullopt, wrap);
-  }
+  if (form.step3_message) panel_label(13, widgets::palette().colors[role::Danger], *form.step3_message);
+}
+
+void panel_label(float size, ui::Rgba color, std::string_view text) {
+  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ui::Painter& pt = widgets::painter();
+  const ui::Vec2 ts = pt.measure_text(size, text, wrap);
+  ImGui::Dummy(ImVec2(ts.x, ts.y));
+  pt.text({at.x, at.y}, size, color, text, std::nullopt, wrap);
 }
 
 void step_row(ui::Context& ctx, int number, std::string_view text) {

@@ -41,6 +41,9 @@ ModelProgress model_progress(const SampleRecorder& form);
 // form's step 3 message (the job's last error) in the danger colour.
 void model_status(ui::Context& ctx, const SampleRecorder& form);
 
+// A label of `size` points in `color` wrapped to the available width (a message, an advice line).
+void panel_label(float size, ui::Rgba color, std::string_view text);
+
 // A numbered badge and the step's text.
 void step_row(ui::Context& ctx, int number, std::string_view text);
 
