@@ -102,8 +102,10 @@ void framed_form(ui::Context& ctx, editor::EditorView& view, SampleRecorder& for
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
-  dl->ChannelsSplit(2);
-  dl->ChannelsSetCurrent(1);
+  // A splitter of its own: the form's controls may split the draw list too.
+  ImDrawListSplitter layers;
+  layers.Split(dl, 2);
+  layers.SetCurrentChannel(dl, 1);
   ImGui::SetCursorScreenPos(ImVec2(top.x + 12, top.y + 12));
   ImGui::BeginGroup();
   ImGui::PushItemWidth(width - 24);
@@ -119,11 +121,11 @@ void framed_form(ui::Context& ctx, editor::EditorView& view, SampleRecorder& for
   ImGui::PopItemWidth();
   ImGui::EndGroup();
   const float bottom = ImGui::GetItemRectMax().y + 12;
-  dl->ChannelsSetCurrent(0);
+  layers.SetCurrentChannel(dl, 0);
   const ui::Rect frame{{top.x, top.y}, {top.x + width, bottom}};
   widgets::painter().fill_rect(frame, 2, p.colors[role::Panel]);
   widgets::painter().stroke_rect(frame, 2, p.colors[role::Border], 1, ui::StrokeAt::Inside);
-  dl->ChannelsMerge();
+  layers.Merge(dl);
   view.controls["my voice form"] = frame;
   ImGui::SetCursorScreenPos(ImVec2(top.x, bottom));
   ImGui::Dummy(ImVec2(width, 0));
