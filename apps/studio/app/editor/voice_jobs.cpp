@@ -150,8 +150,8 @@ void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  voice::SampleRecorder& form = panels.my_voice;
+void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels&) {
+  voice::SampleRecorder& form = ed.panel_memory.get<voice::SampleRecorder>();
   // The studio-voice job: its one message ends it, and an error stays to be shown.
   const jobs::Polled studio = jobs::poll(form.studio_job, [&](voice::StudioOutcome& outcome) {
     form.studio_message = std::move(outcome);

@@ -31,7 +31,7 @@ class MyVoiceFrames : public vl_services::testing::VoiceFolders {
       editor::EditorView view = o->view();
       {
         widgets::PaintInto into(rec);
-        result = my_voice_panel(ctx, view, form(), current);
+        result = my_voice_panel(ctx, view, current);
       }
       keep(rec);
       if (result) results.push_back(*result);
@@ -50,7 +50,7 @@ class MyVoiceFrames : public vl_services::testing::VoiceFolders {
     };
   }
 
-  SampleRecorder& form() { return o.panels->my_voice; }
+  SampleRecorder& form() { return o->panel_memory.get<SampleRecorder>(); }
   bool shows(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
   bool has(const std::string& control) { return o->controls.contains(control); }
   ui::Rect control(const std::string& name) {

@@ -38,7 +38,6 @@ struct EditorPanels {
   jobs::EnhanceJob enhance_job;
   jobs::TranscribeJob transcription_job;
   voice::NarrationPanel narration_state;
-  voice::SampleRecorder my_voice;  // the My voice panel's form, jobs and streams
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
 
   // A job the shell waits for before it leaves the editor.

@@ -61,7 +61,7 @@ Warnings take_warnings(const SampleRecorder& form, Instant now) {
 }
 
 // Steps 3 to 6 of a frame: the minute's limit, the meter on the wanted device, the level history.
-void keep_streams(editor::EditorView& view, SampleRecorder& form, Instant now) {
+void keep_streams(const editor::EditorView& view, SampleRecorder& form, Instant now) {
   if (form.take && now - form.take->started_at >= milliseconds(static_cast<long>(kLongestSampleMs))) form.stop_and_save();
   if (!form.take) {
     const auto& mic = view.actions.voice_microphone();
@@ -81,7 +81,7 @@ void keep_streams(editor::EditorView& view, SampleRecorder& form, Instant now) {
   }
 }
 
-void start_take(editor::EditorView& view, SampleRecorder& form) {
+void start_take(const editor::EditorView& view, SampleRecorder& form) {
   const std::optional<vl_capture::AudioDevice> mic = view.actions.voice_microphone();
   std::string name = view.actions.voice_microphone_name();
   form.meter.reset();
@@ -92,7 +92,7 @@ void start_take(editor::EditorView& view, SampleRecorder& form) {
 }
 
 // The 42-point meter row with the pulsing dot, the timer, the bars and Record / Stop.
-void meter_row(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form, bool job_running, Warnings w,
+void meter_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running, Warnings w,
                double elapsed_ms) {
   const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
@@ -145,7 +145,7 @@ void meter_row(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form,
   }
 }
 
-void step_one(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form, bool job_running, Instant now) {
+void step_one(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running, Instant now) {
   const widgets::theme::Palette p = widgets::palette();
   const Warnings w = take_warnings(form, now);
   const double elapsed_ms =
@@ -183,7 +183,7 @@ bool is_chosen(const SampleRecorder& form, const std::filesystem::path& path) {
   return std::find(form.chosen.begin(), form.chosen.end(), path) != form.chosen.end();
 }
 
-double step_two(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form) {
+double step_two(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form) {
   const widgets::theme::Palette p = widgets::palette();
   const std::vector<FormRow> rows =
       form_rows(form, view.project(), view.project_dir,
@@ -270,7 +270,7 @@ void start_job(SampleRecorder& form) {
   form.step3_message.reset();
 }
 
-void step_three(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form, bool job_running, double total) {
+void step_three(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running, double total) {
   const widgets::theme::Palette p = widgets::palette();
   widgets::space(10);
   step_row(ctx, 3, "Name it and confirm");
@@ -377,7 +377,7 @@ float meter_level(float peak) {
   return std::clamp((db + 50) / 50, 0.0f, 1.0f);
 }
 
-void microphone_button(ui::Context& ctx, editor::EditorView& view, bool enabled) {
+void microphone_button(ui::Context& ctx, const editor::EditorView& view, bool enabled) {
   const widgets::theme::Palette p = widgets::palette();
   const std::uint32_t menu_id = widgets::id_from("my-voice-form", "microphone");
   const float width = ImGui::GetContentRegionAvail().x;
@@ -401,7 +401,7 @@ void microphone_button(ui::Context& ctx, editor::EditorView& view, bool enabled)
   ui::popup_below(menu_id, r, std::max(width, 260.0f), [&] { view.actions.microphone_menu(ctx); });
 }
 
-void record_panel(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form, bool job_running) {
+void record_panel(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running) {
   const Instant now = view.clock();
   form.last_drawn_at = now;
   keep_streams(view, form, now);

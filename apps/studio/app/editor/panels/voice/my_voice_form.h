@@ -47,10 +47,10 @@ float meter_level(float peak);
 
 // The form's microphone row: "Microphone: {}" and a chevron; a click reads the devices again
 // and opens the editor's microphone menu.
-void microphone_button(ui::Context& ctx, editor::EditorView& view, bool enabled);
+void microphone_button(ui::Context& ctx, const editor::EditorView& view, bool enabled);
 
 // Draws the form and carries out what the user did in it; `job_running` makes the microphone,
 // Record and the button row inert and shows the make-voice job's progress instead.
-void record_panel(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form, bool job_running);
+void record_panel(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running);
 
 }  // namespace vorelle::voice

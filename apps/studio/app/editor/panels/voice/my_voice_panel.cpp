@@ -38,7 +38,7 @@ ImGuiID confirm_key(std::string_view id) { return widgets::id_from("my_voice_del
 std::string trimmed(std::string_view s) { return std::string(vl::unicode::trim(s)); }
 
 // The working name's field; the rename lands when the field gives the focus up.
-void rename_field(ui::Context& ctx, editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form,
+void rename_field(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form,
                   std::string working) {
   if (!ImGui::GetStateStorage()->GetBool(widgets::id_from("my_voice_rename_focused", voice.id))) {
     ImGui::SetKeyboardFocusHere();
@@ -60,7 +60,7 @@ void rename_field(ui::Context& ctx, editor::EditorView& view, const store::MyVoi
 }
 
 // The studio version's section for the chosen voice; true when "Use studio version" was clicked.
-bool studio_section(ui::Context& ctx, editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form) {
+bool studio_section(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form) {
   const widgets::theme::Palette p = widgets::palette();
   const vl_tts::Voice* registered = vl_tts::voices::elevenlabs_my_voice();
   const auto studio = store::StudioVoice::load();
@@ -97,7 +97,7 @@ bool studio_section(ui::Context& ctx, editor::EditorView& view, const store::MyV
 }
 
 // The form in its frame: panel fill, a border, 12 points of margin.
-void framed_form(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form, bool busy) {
+void framed_form(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool busy) {
   const widgets::theme::Palette p = widgets::palette();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -138,7 +138,7 @@ void framed_form(ui::Context& ctx, editor::EditorView& view, SampleRecorder& for
 
 }  // namespace
 
-void voice_row(ui::Context& ctx, editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form,
+void voice_row(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form,
                bool busy) {
   const widgets::theme::Palette p = widgets::palette();
   ImGuiStorage* memory = ImGui::GetStateStorage();
@@ -195,7 +195,7 @@ void voice_row(ui::Context& ctx, editor::EditorView& view, const store::MyVoice&
   ImGui::Dummy(ImVec2(width, 30));
 }
 
-bool studio_row(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form) {
+bool studio_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form) {
   const ui::Response use = widgets::primary_button(ctx, "Use studio version");
   view.controls["my voice use studio"] = use.rect;
   ImGui::SameLine();
@@ -211,8 +211,8 @@ bool studio_row(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form
   return use.clicked;
 }
 
-std::optional<std::string> my_voice_panel(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form,
-                                          std::string_view current_id) {
+std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::EditorView& view, std::string_view current_id) {
+  SampleRecorder& form = view.panel_memory.get<SampleRecorder>();
   const widgets::theme::Palette p = widgets::palette();
   const bool busy = form.busy();
   const std::vector<store::MyVoice> voices = store::list_voices();

@@ -20,14 +20,14 @@ inline constexpr std::string_view kStudioVoiceId = "el_my_voice";
 // Draws the panel for the narration voice `current` and carries out what the user did. The
 // voice to make the narration's: a chip clicked, "el_my_voice" for "Use studio version", or the
 // voice a finished job made when it differs from `current`; none otherwise.
-std::optional<std::string> my_voice_panel(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form,
-                                          std::string_view current);
+// The record is the editor's, kept in its panel memory.
+std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::EditorView& view, std::string_view current);
 
 // The row under the chips: the voice's length and its Rename, Make it again and Delete, or the
 // question that confirms the deletion.
-void voice_row(ui::Context& ctx, editor::EditorView& view, const vl_services::my_voice::MyVoice& voice,
+void voice_row(ui::Context& ctx, const editor::EditorView& view, const vl_services::my_voice::MyVoice& voice,
                SampleRecorder& form, bool busy);
 // "Use studio version" (true when clicked) and "Remove".
-bool studio_row(ui::Context& ctx, editor::EditorView& view, SampleRecorder& form);
+bool studio_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form);
 
 }  // namespace vorelle::voice

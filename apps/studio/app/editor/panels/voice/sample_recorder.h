@@ -7,6 +7,7 @@
 #include "app/editor/panels/voice/mic_meter.h"
 #include "app/editor/panels/voice/my_voice_messages.h"
 #include "vl_core/channel.h"
+#include "vl_core/env.h"
 
 #include <chrono>
 #include <cstdint>
@@ -52,7 +53,9 @@ struct SampleRecorder {
   std::optional<std::chrono::steady_clock::time_point> last_sample_at, last_drawn_at;
   bool consent = false;     // "This is my own voice"
   bool keep_noise = false;  // the inverse of "Reduce background noise"
-  bool open = false;
+  // Open from the start when VL_MY_VOICE_FORM asks for it: the editor makes the record when it
+  // opens a project.
+  bool open = vl::env::is_set("VL_MY_VOICE_FORM");
 
   // The make-voice job runs and counts as busy.
   bool busy() const { return job.has_value() && job_stage != kIdleStage; }

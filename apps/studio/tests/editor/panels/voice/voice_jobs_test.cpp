@@ -188,7 +188,7 @@ TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
   auto host = std::make_shared<layer::SyntheticHost>();
   Opened o = open_fixture("jobs-meter", {}, host);
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   panel.meter = voice::open_input_stream("default", *host);
   ASSERT_TRUE(panel.meter);
   panel.level_history = {0.5f};
@@ -206,7 +206,7 @@ TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
 TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   Opened o = open_fixture("jobs-my-voice");
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   const fs::path recorded = o->project_dir / "my-take.wav";
   { std::ofstream(recorded) << "RIFF"; }
   panel.recordings.push_back({recorded, std::nullopt, 1000, false, false});

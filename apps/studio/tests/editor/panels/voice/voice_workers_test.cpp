@@ -190,7 +190,7 @@ TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-my-voice");
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   const fs::path short_take = hosts.root / "short.wav", take = hosts.root / "take.wav";
   ASSERT_TRUE(vl_tts::write_wav(tone(2), short_take));
   ASSERT_TRUE(vl_tts::write_wav(tone(12), take));
@@ -220,7 +220,7 @@ TEST(VoiceWorkers, TheStudioVersionIsMadeAndRemovedThroughTheBackend) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-studio");
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   const fs::path voice = *vl_services::my_voice::voice_dir("my_voice:1");
   fs::create_directories(voice);
   ASSERT_TRUE(vl_tts::write_wav(tone(3), voice / "reference.wav"));
