@@ -293,9 +293,11 @@ void step_three(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
   const bool can_make = !form.take && form.consent && enough;
   ImGui::BeginDisabled(!can_make);
   const ui::Response make = widgets::primary_button(ctx, "Make my voice");
+  // An inert button explains why; the toolkit reports no hover over a disabled item otherwise.
+  const bool hovered_inert = !can_make && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
   ImGui::EndDisabled();
   view.controls["my voice make"] = make.rect;
-  if (!can_make && make.hovered)
+  if (hovered_inert)
     widgets::tooltip_text(form.take ? "Stop the recording first"
                           : !enough ? "Record at least 10 seconds"
                                     : "Confirm that it is your own voice");
