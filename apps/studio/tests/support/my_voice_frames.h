@@ -7,11 +7,15 @@
 #include "app/editor/panels/voice/my_voice_panel.h"
 #include "support/editor_fixture.h"
 #include "support/kit_frames.h"
+#include "ui/painter.h"
+#include "widgets/area.h"
 #include "voice_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vorelle::voice::testing {
 

@@ -5,6 +5,7 @@
 
 #include "app/editor/panels/voice/sample_recorder.h"
 #include "ui/context.h"
+#include "ui/painter.h"
 #include "vl_transcribe/download.h"
 
 #include <cstdint>
