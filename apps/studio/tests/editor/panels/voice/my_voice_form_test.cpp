@@ -118,7 +118,13 @@ TEST_F(MyVoiceForm, ATakeStopsByItselfAtOneMinuteAndIsChosen) {
   ASSERT_TRUE(form().take) << form().step1_message.value_or("");
   EXPECT_FALSE(form().meter) << "the take replaces the meter";
   EXPECT_TRUE(shows("Talk normally, then press Stop at the end."));
-  std::this_thread::sleep_for(600ms);  // the synthetic microphone sends its tone in real time
+  // The synthetic microphone sends its tone in real time: half a second of it, however loaded.
+  const auto held = [&] {
+    std::lock_guard lock(form().take->capture_state->mutex);
+    return form().take->capture_state->buffer.captured_samples.size();
+  };
+  for (int i = 0; i < 3000 && held() < form().take->sample_rate / 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_GE(held(), form().take->sample_rate / 2);
   o.clock->advance(59'999ms);
   f.frame();
   ASSERT_TRUE(form().take) << "not before the minute";
