@@ -261,9 +261,12 @@ struct Editor final : EditRefresh, EditorActions {
 
   // ---- the voice-over recorder's microphones ----
   // The rows of a microphone menu; a choice becomes the editor's and the process's microphone.
-  void microphone_menu(ui::Context& ctx);
+  void microphone_menu(ui::Context& ctx) override;
   // The device list read again from the editor's audio host.
-  void read_microphones();
+  void read_microphones() override;
+  const std::optional<vl_capture::AudioDevice>& voice_microphone() const override { return microphone; }
+  std::string voice_microphone_name() override;
+  vl_platform::audio::Host& microphone_host() override { return *audio_host; }
 
   // The session's caption words computed again from the transcripts; the preview goes stale.
   void refresh_captions();

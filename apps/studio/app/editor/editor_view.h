@@ -23,7 +23,15 @@
 #include <span>
 #include <string>
 
+namespace vl_capture {
+struct AudioDevice;
+}
+namespace vl_platform::audio {
+class Host;
+}
+
 namespace vorelle::ui {
+class Context;
 class Dialogs;
 class ImageCache;
 }
@@ -112,6 +120,17 @@ class EditorActions {
   // what it was decoded from); none until the engine's worker stored it.
   virtual const DecodedSource* audio_source(const std::string& key, const std::filesystem::path& file,
                                             double boost_db) = 0;
+
+  // ---- the voice microphone the recorders share ----
+  // The rows of a microphone menu; a choice becomes the editor's and the process's microphone.
+  virtual void microphone_menu(ui::Context& ctx) = 0;
+  // The device list read again from the editor's audio host.
+  virtual void read_microphones() = 0;
+  // The chosen microphone (none: the system default) and the name it is shown by.
+  virtual const std::optional<vl_capture::AudioDevice>& voice_microphone() const = 0;
+  virtual std::string voice_microphone_name() = 0;
+  // The audio device layer's host of the takes and meters.
+  virtual vl_platform::audio::Host& microphone_host() = 0;
 
   // ---- the package ----
   // False when the package could not be written ("Save failed: …" is then the status).

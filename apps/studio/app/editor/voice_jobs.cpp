@@ -151,30 +151,30 @@ void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  voice::MyVoicePanel& panel = panels.my_voice_panel;
+void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels&) {
+  voice::SampleRecorder& form = ed.panel_memory.get<voice::SampleRecorder>();
   // The studio-voice job: its one message ends it, and an error stays to be shown.
-  const jobs::Polled studio = jobs::poll(panel.studio_job, [&](voice::StudioOutcome& outcome) {
-    panel.studio_result = std::move(outcome);
+  const jobs::Polled studio = jobs::poll(form.studio_job, [&](voice::StudioOutcome& outcome) {
+    form.studio_message = std::move(outcome);
     return true;
   });
-  if (studio.closed) panel.studio_result = std::string(kVoiceJobStopped);
-  // The level meter closes once the panel stopped showing it.
-  if (panel.meter && (!panel.meter_shown_at || ed.clock() - *panel.meter_shown_at > kMeterIdle)) {
-    panel.meter.reset();
-    panel.meter_levels.clear();
+  if (studio.closed) form.studio_message = std::string(kVoiceJobStopped);
+  // The level meter closes once the form stopped being drawn.
+  if (form.meter && (!form.last_drawn_at || ed.clock() - *form.last_drawn_at > kMeterIdle)) {
+    form.meter.reset();
+    form.level_history.clear();
   }
-  // The job that gets the voice ready.
-  if (panel.job) {
+  // The job that makes the voice.
+  if (form.job) {
     std::optional<voice::msg::Outcome> outcome;
-    const jobs::Polled polled = jobs::poll(panel.job, [&](voice::MyVoiceMsg& m) {
+    const jobs::Polled polled = jobs::poll(form.job, [&](voice::MyVoiceMsg& m) {
       return std::visit(
           [&](auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, voice::msg::Stage>) panel.stage = x.stage;
+            if constexpr (std::is_same_v<T, voice::msg::Stage>) form.job_stage = x.stage;
             else if constexpr (std::is_same_v<T, voice::msg::Download>) {
-              if (x.counting && !x.done) panel.download = std::pair{x.received, x.total};
-            } else if constexpr (std::is_same_v<T, voice::msg::Fraction>) panel.fraction = x.value;
+              if (x.counting && !x.done) form.job_download = std::pair{x.received, x.total};
+            } else if constexpr (std::is_same_v<T, voice::msg::Fraction>) form.job_progress = x.value;
             else {
               outcome = std::move(x);
               return true;
@@ -185,26 +185,24 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
     });
     if (polled.closed) outcome = voice::msg::Outcome{true, std::string(kVoiceJobStopped)};
     if (outcome) {
-      panel.download.reset();
-      panel.fraction.reset();
+      form.job_download.reset();
+      form.job_progress.reset();
       if (outcome->failed) {
-        panel.error = std::move(outcome->text);
-        vl::log::warn("vorelle::editor", "My voice failed: " + *panel.error);
+        form.step3_message = std::move(outcome->text);
+        vl::log::warn("vorelle::editor", "My voice failed: " + *form.step3_message);
       } else {
-        panel.result = std::move(outcome->text);
-        std::vector<std::filesystem::path> files;
-        for (const auto& s : panels.my_voice.samples) files.push_back(s.path);
-        voice::reset_form(panel, panels.my_voice);
-        panel.consent = false;
-        panels.my_voice.recordings.clear();
-        panels.my_voice.samples.clear();
+        form.pending_voice = std::move(outcome->text);
+        form.cancel();
+        form.consent = false;
+        form.chosen.clear();
         std::error_code ec;
-        for (const auto& f : files) std::filesystem::remove(f, ec);  // a failed deletion is ignored
+        for (const auto& r : form.recordings) std::filesystem::remove(r.path, ec);  // a failed deletion is ignored
+        form.recordings.clear();
       }
     }
   }
-  if (panel.recorder || panel.meter) ctx.request_repaint_after(kStreamRepaint);
-  else if (panel.job && panel.stage != voice::kIdleStage) ctx.request_repaint_after(kJobRepaint);
+  if (form.take || form.meter) ctx.request_repaint_after(kStreamRepaint);
+  else if (form.busy()) ctx.request_repaint_after(kJobRepaint);
 }
 
 }  // namespace vorelle::editor

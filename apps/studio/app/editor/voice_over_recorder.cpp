@@ -58,9 +58,7 @@ void follow_meter(Editor& ed, EditorPanels& panels) {
 
 std::string panel_label(Editor& ed, const EditorPanels& panels) {
   if (panels.voice_over_take) return panels.voice_over_take->device_label;
-  if (ed.microphone) return ed.microphone->name;
-  if (!ed.microphones) ed.read_microphones();
-  return vo::default_microphone_label(*ed.microphones);
+  return ed.voice_microphone_name();
 }
 
 float live_level(const EditorPanels& panels) {

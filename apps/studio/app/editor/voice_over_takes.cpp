@@ -27,6 +27,12 @@ void set_engine(Editor& ed, auto&& change) {
 
 void Editor::read_microphones() { microphones = vl_capture::discover::list_microphones(*audio_host); }
 
+std::string Editor::voice_microphone_name() {
+  if (microphone) return microphone->name;
+  if (!microphones) read_microphones();
+  return voice::default_microphone_label(*microphones);
+}
+
 void start_voice_over_take(Editor& ed, EditorPanels& panels) {
   if (panels.voice_over_take || panels.export_state.job_runs()) return;
   // A start at the very end would stop at once: it starts from the beginning instead.
@@ -38,13 +44,7 @@ void start_voice_over_take(Editor& ed, EditorPanels& panels) {
     });
   }
   const double start_source_ms = vl_engine::timeline::locate(ed.session.segments, ed.playhead).value_or(0);
-  std::string label;
-  if (ed.microphone) {
-    label = ed.microphone->name;
-  } else {
-    if (!ed.microphones) ed.read_microphones();
-    label = voice::default_microphone_label(*ed.microphones);
-  }
+  const std::string label = ed.voice_microphone_name();
   panels.voice_over_meter.reset();  // the device is opened once only
   auto capture = voice::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
   if (!capture) {

@@ -1,5 +1,6 @@
 #include "app/projects/drop.h"
 
+#include "app/editor/panels/voice/sample_recorder.h"
 #include "app/projects/open_targets.h"
 #include "app/shell/path_names.h"
 #include "vl_capture/ffmpeg_location.h"
@@ -77,12 +78,6 @@ void draw_drop_overlay(ImDrawList* dl, float w, float h, const std::string& text
               text.c_str(), nullptr, wrap);
 }
 
-std::optional<fs::path> my_voice_folder() {
-  auto cache = vl::user_cache_dir();
-  if (!cache) return std::nullopt;
-  return *cache / "vorelle" / "my-voice-recordings";
-}
-
 namespace {
 std::string stamp_now() {
   const auto now = std::chrono::system_clock::now();
@@ -93,7 +88,7 @@ std::string stamp_now() {
 }
 }  // namespace
 
-void take_my_voice_recordings(editor::MyVoiceForm& form, const std::vector<fs::path>& files, const fs::path& folder,
+void take_my_voice_recordings(voice::SampleRecorder& form, const std::vector<fs::path>& files, const fs::path& folder,
                               const AudioDecoder& decode) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -107,12 +102,12 @@ void take_my_voice_recordings(editor::MyVoiceForm& form, const std::vector<fs::p
     else error = ec.message();
     if (!samples) {
       fs::remove(copy, ec);
-      form.error = "Could not use " + name + ": " + error;
+      form.step1_message = "Could not use " + name + ": " + error;
       continue;
     }
-    form.recordings.push_back(copy);
-    form.samples.push_back({copy, name, double(*samples) / 16.0, false, false});
-    form.error.reset();
+    form.chosen.push_back(copy);
+    form.recordings.push_back({copy, name, double(*samples) / 16.0, false, false});
+    form.step1_message.reset();
   }
 }
 

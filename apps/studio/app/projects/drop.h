@@ -13,6 +13,10 @@
 
 struct ImDrawList;
 
+namespace vorelle::voice {
+struct SampleRecorder;
+}
+
 namespace vorelle::projects {
 
 // What the drop step knows of the current screen.
@@ -45,9 +49,7 @@ void draw_drop_overlay(ImDrawList* painter, float width, float height, const std
 // them to the form once they decode; the decoder gives the number of 16 kHz mono samples or
 // the error text.
 using AudioDecoder = std::function<std::optional<std::size_t>(const std::filesystem::path&, std::string& error)>;
-void take_my_voice_recordings(editor::MyVoiceForm& form, const std::vector<std::filesystem::path>& files,
+void take_my_voice_recordings(voice::SampleRecorder& form, const std::vector<std::filesystem::path>& files,
                               const std::filesystem::path& folder, const AudioDecoder& decode);
-// The My voice folder: "my-voice-recordings" in the per-user cache folder.
-std::optional<std::filesystem::path> my_voice_folder();
 
 }  // namespace vorelle::projects

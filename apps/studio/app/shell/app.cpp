@@ -121,7 +121,7 @@ projects::DropContext App::drop_context() const {
   c.recording = std::holds_alternative<screens::screen::Recording>(screen_);
   if (const auto* e = std::get_if<screens::screen::Editing>(&screen_)) {
     c.editor_shown = true;
-    c.my_voice_open = e->panels->my_voice.open;
+    c.my_voice_open = e->editor->panel_memory.get<voice::SampleRecorder>().open;
   }
   return c;
 }
@@ -287,9 +287,10 @@ void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   if (ctx.dropped_files().empty()) return;
   std::vector<std::filesystem::path> dropped(ctx.dropped_files().begin(), ctx.dropped_files().end());
   projects::DropTargets t = projects::sort_drops(dropped, c, jobs_.is_package);
-  if (auto* panels = editor_panels(); panels && !t.my_voice.empty()) {
-    if (auto folder = projects::my_voice_folder(); folder && decode_audio_)
-      projects::take_my_voice_recordings(panels->my_voice, t.my_voice, *folder, decode_audio_);
+  if (auto* e = open_editor(); e && !t.my_voice.empty()) {
+    if (auto folder = voice::my_voice_folder(); folder && decode_audio_)
+      projects::take_my_voice_recordings(e->panel_memory.get<voice::SampleRecorder>(), t.my_voice, *folder,
+                                         decode_audio_);
   }
   if (t.open) open = t.open;
   if (auto* e = open_editor(); e && t.append) {

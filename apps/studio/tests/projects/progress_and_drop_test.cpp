@@ -1,5 +1,6 @@
 // The opening screen's words and the sorting of dropped files.
 #include "app/projects/drop.h"
+#include "app/editor/panels/voice/sample_recorder.h"
 #include "app/projects/progress_texts.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,7 @@ TEST_F(DropFixture, HoverTexts) {
 }
 
 TEST_F(DropFixture, MyVoiceRecordingsAreCopiedAndListed) {
-  editor::MyVoiceForm form;
+  voice::SampleRecorder form;
   const fs::path target = dir / "my-voice";
   fs::remove_all(target);
   const fs::path broken = touch(dir / "broken.wav");
@@ -170,12 +171,12 @@ TEST_F(DropFixture, MyVoiceRecordingsAreCopiedAndListed) {
                              }
                              return 32'000;
                            });
-  ASSERT_EQ(form.samples.size(), 1u);
-  EXPECT_EQ(form.samples[0].label, "take.wav");
-  EXPECT_DOUBLE_EQ(form.samples[0].length_ms, 2000);
-  const std::string copy = form.recordings.at(0).filename().string();
+  ASSERT_EQ(form.recordings.size(), 1u);
+  EXPECT_EQ(form.recordings[0].label, "take.wav");
+  EXPECT_DOUBLE_EQ(form.recordings[0].duration_ms, 2000);
+  const std::string copy = form.chosen.at(0).filename().string();
   EXPECT_TRUE(copy.starts_with("dropped-") && copy.ends_with("-take.wav") && copy.size() == 8 + 9 + 1 + 8) << copy;
-  EXPECT_EQ(form.error, "Could not use broken.wav: ffmpeg failed");
+  EXPECT_EQ(form.step1_message, "Could not use broken.wav: ffmpeg failed");
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(target)) ++files;
   EXPECT_EQ(files, 1u);  // the broken one's copy is gone

@@ -32,7 +32,6 @@ bool stored_share_choice() {
 std::unique_ptr<EditorPanels> open_panels() {
   auto panels = std::make_unique<EditorPanels>();
   panels->export_state.share_with_export = stored_share_choice();
-  panels->my_voice.open = vl::env::is_set("VL_MY_VOICE_FORM");
   return panels;
 }
 

@@ -12,7 +12,7 @@
 #include "app/editor/panels/timeline/timeline_state.h"
 #include "app/editor/panels/voice/mic_capture.h"
 #include "app/editor/panels/voice/mic_meter.h"
-#include "app/editor/panels/voice/my_voice_panel.h"
+#include "app/editor/panels/voice/sample_recorder.h"
 #include "app/editor/panels/voice/narration_panel.h"
 #include "app/jobs/enhance_job.h"
 #include "app/jobs/export_record.h"
@@ -27,20 +27,6 @@
 
 namespace vorelle::editor {
 
-// The form for recording the user's own voice, as far as dropped recordings fill it.
-struct MyVoiceSample {
-  std::filesystem::path path;
-  std::optional<std::string> label;
-  double length_ms = 0;
-  bool silent = false, distorted = false;
-};
-struct MyVoiceForm {
-  bool open = false;
-  std::vector<std::filesystem::path> recordings;
-  std::vector<MyVoiceSample> samples;
-  std::optional<std::string> error;
-};
-
 struct EditorPanels {
   timeline::TimelineState main_area;
   jobs::Export export_state;  // the export record of the open project
@@ -51,8 +37,6 @@ struct EditorPanels {
   agent::AgentPanel agent;
   jobs::EnhanceJob enhance_job;
   jobs::TranscribeJob transcription_job;
-  MyVoiceForm my_voice;  // the My voice panel's form
-  voice::MyVoicePanel my_voice_panel;  // the My voice panel's jobs and streams
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
 
   // A job the shell waits for before it leaves the editor.
@@ -65,8 +49,7 @@ struct EditorPanels {
   }
 };
 
-// The panels of a freshly opened editor: the stored share choice, the My voice form when
-// VL_MY_VOICE_FORM asks for it.
+// The panels of a freshly opened editor, with the stored share choice.
 std::unique_ptr<EditorPanels> open_panels();
 
 }  // namespace vorelle::editor

@@ -47,6 +47,31 @@ void audio_clip_step(const editor::EditorView& e, const std::string& id, Change 
 
 }  // namespace
 
+MenuEntry split_take_at_playhead(const std::string& id, bool playhead_on_take) {
+  return button("Split at playhead", [id](const editor::EditorView& e) { e.actions.split_voice_over(id, e.playhead); },
+                playhead_on_take, "S");
+}
+
+MenuEntry move_take_to_playhead(const std::string& id) {
+  return button("Move to playhead", [id](const editor::EditorView& e) {
+    // Voice-overs are anchored in the recording's time: it starts where the playhead is.
+    const double t = vl_engine::timeline::locate(e.session.segments, e.playhead).value_or(0);
+    voice_over_step(e, id, [t](vl_project::VoiceOver& v) { v.source_start_ms = t; });
+  });
+}
+
+MenuEntry delete_take(const std::string& id, std::string label) {
+  return button(std::move(label), [id](const editor::EditorView& e) {
+    e.actions.select_voice_over(id);
+    e.actions.delete_selection();
+  });
+}
+
+std::vector<MenuEntry> take_menu(const editor::EditorView& ed, const vl_engine::VoiceOverSpan& span) {
+  const bool on_it = span.output_start_ms <= ed.playhead && ed.playhead < span.output_end_ms;
+  return {split_take_at_playhead(span.id, on_it), move_take_to_playhead(span.id), delete_take(span.id, "Delete")};
+}
+
 std::vector<MenuEntry> layer_move_entries(const editor::EditorView& ed, const vl_engine::lanes::LaneKey& key) {
   const auto items = vl_engine::lanes::audio_lane_items(ed.project(), ed.session.segments);
   const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key == key; });
@@ -68,23 +93,16 @@ Menu voice_over_menu(const editor::EditorView& ed, const std::string& id, double
   });
   auto& out = menu.entries;
   out.push_back(button("Split here", [id, time_ms](const editor::EditorView& e) { e.actions.split_voice_over(id, time_ms); }));
-  out.push_back(button("Split at playhead", [id](const editor::EditorView& e) { e.actions.split_voice_over(id, e.playhead); }, on_it, "S"));
+  out.push_back(split_take_at_playhead(id, on_it));
   for (auto& m : layer_move_entries(ed, {vl_engine::lanes::LaneKind::VoiceOver, id})) out.push_back(std::move(m));
   out.push_back(separator());
   out.push_back(button(vo->is_disabled ? "Unmute voice-over" : "Mute voice-over", [id](const editor::EditorView& e) {
     voice_over_step(e, id, [](vl_project::VoiceOver& v) { v.is_disabled = !v.is_disabled; });
   }));
   out.push_back(sub_menu("Volume", voice_over_volume_menu(vo->volume, id)));
-  out.push_back(button("Move to playhead", [id](const editor::EditorView& e) {
-    // Voice-overs are anchored in the recording's time: it starts where the playhead is.
-    const double t = vl_engine::timeline::locate(e.session.segments, e.playhead).value_or(0);
-    voice_over_step(e, id, [t](vl_project::VoiceOver& v) { v.source_start_ms = t; });
-  }));
+  out.push_back(move_take_to_playhead(id));
   out.push_back(separator());
-  out.push_back(button("Delete voice-over", [id](const editor::EditorView& e) {
-    e.actions.select_voice_over(id);
-    e.actions.delete_selection();
-  }));
+  out.push_back(delete_take(id, "Delete voice-over"));
   return menu;
 }
 

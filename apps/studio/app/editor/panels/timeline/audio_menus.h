@@ -16,6 +16,13 @@ namespace vorelle::timeline {
 std::vector<MenuEntry> layer_move_entries(const editor::EditorView& ed, const vl_engine::lanes::LaneKey& key);
 
 Menu voice_over_menu(const editor::EditorView& ed, const std::string& id, double time_ms);
+// The take actions this menu shares with the voice-over inspector's take menu.
+MenuEntry split_take_at_playhead(const std::string& id, bool playhead_on_take);
+MenuEntry move_take_to_playhead(const std::string& id);
+MenuEntry delete_take(const std::string& id, std::string label);
+// The inspector's take menu for the take at `span`: "Split at playhead" (while the playhead is
+// on the take, its end excluded), "Move to playhead" and "Delete", one under the other.
+std::vector<MenuEntry> take_menu(const editor::EditorView& ed, const vl_engine::VoiceOverSpan& span);
 // Muting and the volume act on the background music as a whole; splits, fades and deletion on
 // the one part.
 Menu music_menu(const editor::EditorView& ed, const std::string& id, double time_ms);

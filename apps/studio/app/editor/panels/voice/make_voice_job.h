@@ -3,7 +3,8 @@
 // maker with its stages, the voice model's download and the preview reading reported to the
 // panel.
 
-#include "app/editor/panels/voice/my_voice_panel.h"
+#include "app/editor/panels/voice/my_voice_messages.h"
+#include "vl_core/channel.h"
 #include "vl_core/result.h"
 #include "vl_services/make_voice.h"
 

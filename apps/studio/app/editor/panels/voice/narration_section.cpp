@@ -1,4 +1,5 @@
 #include "app/editor/panels/voice/narration_section.h"
+#include "app/editor/panels/voice/my_voice_panel.h"
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/controls.h"
@@ -211,8 +212,11 @@ void narration_section(ui::Context& ctx, const EditorView& view) {
   widgets::section_title(ctx, "Voice");
   if (auto picked = voice_list(ctx, view, {"panel", s.voice, true, false, s.language}))
     audio_edit(view, [&](vl_project::AudioConfig& a) { a.vl_narration_voice = *picked; });
-  // The My voice section of the user's own voices follows here for a voice read on this
-  // computer; it comes with its own panel.
+  // The user's own voices follow for a voice read on this computer; a voice picked there is the
+  // narration's, in one undo step.
+  if (!s.elevenlabs)
+    if (auto mine = my_voice_panel(ctx, view, s.voice))
+      audio_edit(view, [&](vl_project::AudioConfig& a) { a.vl_narration_voice = *mine; });
   voice_hints(ctx, s);
 
   widgets::space(4);

@@ -55,17 +55,17 @@ void narration_status_row(ui::Context& ctx, const std::optional<NarrationStatus>
   if (widgets::secondary_button(ctx, "Cancel").clicked) status->cancel.request_stop();
 }
 
-ModelProgress model_progress(const MyVoicePanel& panel) {
-  float f = panel.download ? 0.7f : 0.0f;
+ModelProgress model_progress(const SampleRecorder& form) {
+  float f = form.job_download ? 0.7f : 0.0f;
   ModelProgress out;
-  if (panel.stage >= kModelReadyStage && panel.fraction) {
+  if (form.job_stage >= kModelReadyStage && form.job_progress) {
     out.step = "getting your voice ready";
-    f += (1 - f) * (0.9f * *panel.fraction + 0.1f);
-  } else if (panel.stage >= kModelReadyStage) {
+    f += (1 - f) * (0.9f * *form.job_progress + 0.1f);
+  } else if (form.job_stage >= kModelReadyStage) {
     out.step = "loading the voice model";
     f += (1 - f) * 0.1f;
-  } else if (panel.download) {
-    const auto [done, total] = *panel.download;
+  } else if (form.job_download) {
+    const auto [done, total] = *form.job_download;
     char gb[32];
     std::snprintf(gb, sizeof gb, "%.1f", double(total) / 1e9);
     out.step = std::string("downloading the voice model (once, about ") + gb + " GB)";
@@ -78,20 +78,22 @@ ModelProgress model_progress(const MyVoicePanel& panel) {
   return out;
 }
 
-void model_status(ui::Context& ctx, const MyVoicePanel& panel) {
-  if (panel.job && panel.stage != kIdleStage) {
-    const ModelProgress m = model_progress(panel);
+void model_status(ui::Context& ctx, const SampleRecorder& form) {
+  if (form.busy()) {
+    const ModelProgress m = model_progress(form);
     widgets::progress_bar(ctx, m.fraction);
     widgets::hint_label(ctx, "Making your voice\u2026 " + percent(m.fraction) + "% \u00b7 " + m.step);
   }
-  if (panel.error) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-    ui::Painter& pt = widgets::painter();
-    const ui::Vec2 ts = pt.measure_text(13, *panel.error, wrap);
-    ImGui::Dummy(ImVec2(ts.x, ts.y));
-    pt.text({at.x, at.y}, 13, widgets::palette().colors[role::Danger], *panel.error, std::nullopt, wrap);
-  }
+  if (form.step3_message) panel_label(13, widgets::palette().colors[role::Danger], *form.step3_message);
+}
+
+void panel_label(float size, ui::Rgba color, std::string_view text) {
+  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ui::Painter& pt = widgets::painter();
+  const ui::Vec2 ts = pt.measure_text(size, text, wrap);
+  ImGui::Dummy(ImVec2(ts.x, ts.y));
+  pt.text({at.x, at.y}, size, color, text, std::nullopt, wrap);
 }
 
 void step_row(ui::Context& ctx, int number, std::string_view text) {

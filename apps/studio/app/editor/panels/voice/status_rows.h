@@ -3,8 +3,9 @@
 // download and its Cancel button, the job that makes the user's own voice with one bar for the
 // whole job, and the numbered step of an instruction list. Each reads the job's state only.
 
-#include "app/editor/panels/voice/my_voice_panel.h"
+#include "app/editor/panels/voice/sample_recorder.h"
 #include "ui/context.h"
+#include "ui/painter.h"
 #include "vl_transcribe/download.h"
 
 #include <cstdint>
@@ -36,10 +37,13 @@ struct ModelProgress {
   float fraction = 0;
   std::string step;
 };
-ModelProgress model_progress(const MyVoicePanel& panel);
+ModelProgress model_progress(const SampleRecorder& form);
 // While the job runs: its bar and "Making your voice… {}% · {}"; then, running or not, the
-// panel's last error in the danger colour.
-void model_status(ui::Context& ctx, const MyVoicePanel& panel);
+// form's step 3 message (the job's last error) in the danger colour.
+void model_status(ui::Context& ctx, const SampleRecorder& form);
+
+// A label of `size` points in `color` wrapped to the available width (a message, an advice line).
+void panel_label(float size, ui::Rgba color, std::string_view text);
 
 // A numbered badge and the step's text.
 void step_row(ui::Context& ctx, int number, std::string_view text);

@@ -2,7 +2,8 @@
 // The bodies of the studio version's worker threads: making it from one recorded voice, and
 // removing it at the backend. Each sends its one outcome and ends; a closed channel drops it.
 
-#include "app/editor/panels/voice/my_voice_panel.h"
+#include "app/editor/panels/voice/my_voice_messages.h"
+#include "vl_core/channel.h"
 
 #include <string>
 

@@ -86,6 +86,8 @@ TEST(NarrationScreens, AScriptTypedAndReadLandsAsATakeInTheSavedProject) {
   // Right of where the hint is written, the field is five lines of the window's background
   // inside its border.
   const int x = int(layout.control("inspector Script").max.x) - 24;
+  // The user's own voices sit above the script: the sidebar scrolls down to it first.
+  vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(400), "click", "--repeat", "12", "--delay", "60", "5"});
   std::optional<std::pair<int, int>> field;
   const bool found_field = vorelle::testing::eventually(
       [&] { return (field = run_of(screen.shot(), x, 80, role::WindowBg, 60, true)).has_value(); }, 60s);

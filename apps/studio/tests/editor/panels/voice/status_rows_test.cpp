@@ -121,13 +121,13 @@ TEST(VoiceStatusRows, TheMakeVoiceShareFollowsItsSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     KitFrames f;
-    MyVoicePanel panel;
+    SampleRecorder panel;
     auto [tx, rx] = vl::channel<MyVoiceMsg>();
     panel.job.emplace(std::move(rx));
-    panel.stage = c.stage;
-    panel.download = c.download;
-    panel.fraction = c.fraction;
-    panel.error = "Could not save your voice: disk full";
+    panel.job_stage = c.stage;
+    panel.job_download = c.download;
+    panel.job_progress = c.fraction;
+    panel.step3_message = "Could not save your voice: disk full";
     std::vector<std::string> texts;
     f.body = [&](ui::Context& ctx) {
       ui::RecordingPainter rec;

@@ -188,30 +188,31 @@ TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
   auto host = std::make_shared<layer::SyntheticHost>();
   Opened o = open_fixture("jobs-meter", {}, host);
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice_panel;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   panel.meter = voice::open_input_stream("default", *host);
   ASSERT_TRUE(panel.meter);
-  panel.meter_levels = {0.5f};
-  panel.meter_shown_at = o.clock->now;
+  panel.level_history = {0.5f};
+  panel.last_drawn_at = o.clock->now;
   o.clock->advance(500ms);
   f.frame();
   EXPECT_TRUE(panel.meter);  // 500 ms is not more than 500 ms
   o.clock->advance(1ms);
   f.frame();
   EXPECT_FALSE(panel.meter);
-  EXPECT_TRUE(panel.meter_levels.empty());
+  EXPECT_TRUE(panel.level_history.empty());
   EXPECT_EQ(host->live_streams(), 0);
 }
 
 TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   Opened o = open_fixture("jobs-my-voice");
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice_panel;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   const fs::path recorded = o->project_dir / "my-take.wav";
   { std::ofstream(recorded) << "RIFF"; }
-  o.panels->my_voice.samples.push_back({recorded, std::nullopt, 1000, false, false});
-  o.panels->my_voice.recordings.push_back(recorded);
+  panel.recordings.push_back({recorded, std::nullopt, 1000, false, false});
+  panel.chosen.push_back(recorded);
   panel.consent = true;
+  panel.open = true;
 
   auto [tx, rx] = vl::channel<voice::MyVoiceMsg>();
   panel.job.emplace(std::move(rx));
@@ -220,19 +221,20 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   tx.send(voice::msg::Download{99, 100, true, true});  // not shown: done
   tx.send(voice::msg::Fraction{0.25f});
   f.frame();
-  EXPECT_EQ(panel.stage, 1);
-  EXPECT_EQ(panel.download, (std::optional<std::pair<std::uint64_t, std::uint64_t>>{{10, 100}}));
-  EXPECT_EQ(panel.fraction, 0.25f);
+  EXPECT_EQ(panel.job_stage, 1);
+  EXPECT_EQ(panel.job_download, (std::optional<std::pair<std::uint64_t, std::uint64_t>>{{10, 100}}));
+  EXPECT_EQ(panel.job_progress, 0.25f);
   tx.send(voice::msg::Outcome{false, "Your voice is ready."});
   f.frame();
   EXPECT_FALSE(panel.job);
-  EXPECT_FALSE(panel.download);
-  EXPECT_FALSE(panel.fraction);
-  EXPECT_EQ(panel.stage, 1);
-  EXPECT_EQ(panel.result, "Your voice is ready.");
+  EXPECT_FALSE(panel.job_download);
+  EXPECT_FALSE(panel.job_progress);
+  EXPECT_EQ(panel.job_stage, 1);
+  EXPECT_EQ(panel.pending_voice, "Your voice is ready.");
   EXPECT_FALSE(panel.consent);
-  EXPECT_TRUE(o.panels->my_voice.recordings.empty());
-  EXPECT_TRUE(o.panels->my_voice.samples.empty());
+  EXPECT_FALSE(panel.open);
+  EXPECT_TRUE(panel.recordings.empty());
+  EXPECT_TRUE(panel.chosen.empty());
   EXPECT_FALSE(fs::exists(recorded));
 
   {
@@ -241,14 +243,14 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
     tx2.send(voice::msg::Outcome{true, "The voice model could not be downloaded."});
   }
   f.frame();
-  EXPECT_EQ(panel.error, "The voice model could not be downloaded.");
+  EXPECT_EQ(panel.step3_message, "The voice model could not be downloaded.");
   {
     auto [tx3, rx3] = vl::channel<voice::MyVoiceMsg>();
     panel.job.emplace(std::move(rx3));
   }  // a worker gone without a word
   f.frame();
   EXPECT_FALSE(panel.job);
-  EXPECT_EQ(panel.error, "The job stopped unexpectedly.");
+  EXPECT_EQ(panel.step3_message, "The job stopped unexpectedly.");
 
   auto [stx, srx] = vl::channel<voice::StudioOutcome>();
   panel.studio_job.emplace(std::move(srx));
@@ -257,13 +259,13 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   stx.send(std::string("ElevenLabs is busy."));
   f.frame();
   EXPECT_FALSE(panel.studio_job);
-  EXPECT_EQ(panel.studio_result, "ElevenLabs is busy.");
+  EXPECT_EQ(panel.studio_message, "ElevenLabs is busy.");
   auto [stx2, srx2] = vl::channel<voice::StudioOutcome>();
   panel.studio_job.emplace(std::move(srx2));
   stx2.send(std::nullopt);  // made: the last error goes
   f.frame();
   EXPECT_FALSE(panel.studio_job);
-  EXPECT_FALSE(panel.studio_result);
+  EXPECT_FALSE(panel.studio_message);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-my-voice");
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice_panel;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   const fs::path short_take = hosts.root / "short.wav", take = hosts.root / "take.wav";
   ASSERT_TRUE(vl_tts::write_wav(tone(2), short_take));
   ASSERT_TRUE(vl_tts::write_wav(tone(12), take));
@@ -198,19 +198,19 @@ TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
   panel.job = ran<voice::MyVoiceMsg>([&](auto tx) { voice::make_voice_worker({{short_take}, "Me", std::nullopt, false}, std::move(tx)); });
   f.frame();
   EXPECT_FALSE(panel.job);
-  EXPECT_EQ(panel.error,
+  EXPECT_EQ(panel.step3_message,
             "These recordings have 2 s of voice; at least 10 s are needed (about 20 s sounds best). Record more, or pick "
             "more takes.");
 
-  panel.error.reset();
+  panel.step3_message.reset();
   panel.job = ran<voice::MyVoiceMsg>([&](auto tx) { voice::make_voice_worker({{take}, "Me", std::nullopt, false}, std::move(tx)); });
   f.frame();
   EXPECT_FALSE(panel.job);
-  EXPECT_FALSE(panel.error) << *panel.error;
-  ASSERT_TRUE(panel.result);
-  EXPECT_TRUE(panel.result->starts_with("my_voice:")) << *panel.result;
-  EXPECT_EQ(panel.stage, 1);  // the last stage the job reported
-  auto made = vl_services::my_voice::MyVoice::load(*panel.result);
+  EXPECT_FALSE(panel.step3_message) << *panel.step3_message;
+  ASSERT_TRUE(panel.pending_voice);
+  EXPECT_TRUE(panel.pending_voice->starts_with("my_voice:")) << *panel.pending_voice;
+  EXPECT_EQ(panel.job_stage, 1);  // the last stage the job reported
+  auto made = vl_services::my_voice::MyVoice::load(*panel.pending_voice);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->name, "Me");
   EXPECT_EQ(made->seconds, 12);
@@ -220,7 +220,7 @@ TEST(VoiceWorkers, TheStudioVersionIsMadeAndRemovedThroughTheBackend) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-studio");
   EditorFrames f(o);
-  auto& panel = o.panels->my_voice_panel;
+  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
   const fs::path voice = *vl_services::my_voice::voice_dir("my_voice:1");
   fs::create_directories(voice);
   ASSERT_TRUE(vl_tts::write_wav(tone(3), voice / "reference.wav"));
@@ -232,20 +232,20 @@ TEST(VoiceWorkers, TheStudioVersionIsMadeAndRemovedThroughTheBackend) {
 
   hosts.server.reply("/functions/v1/my-voice", {200, R"({"voice":{"name":"Anna studio"}})"});
   studio([](auto tx) { voice::studio_create_worker("my_voice:1", std::move(tx)); });
-  EXPECT_FALSE(panel.studio_result);
+  EXPECT_FALSE(panel.studio_message);
   ASSERT_NE(vl_tts::voices::elevenlabs_my_voice(), nullptr);
   EXPECT_EQ(vl_tts::voices::elevenlabs_my_voice()->name, "Anna studio");
   EXPECT_EQ(vl_services::my_voice::StudioVoice::load()->from, "my_voice:1");
 
   hosts.server.reply("/functions/v1/my-voice", {500, R"({"error":"ElevenLabs is down"})"});
   studio([](auto tx) { voice::studio_delete_worker(std::move(tx)); });
-  ASSERT_TRUE(panel.studio_result);
-  EXPECT_NE(panel.studio_result->find("ElevenLabs is down"), std::string::npos) << *panel.studio_result;
+  ASSERT_TRUE(panel.studio_message);
+  EXPECT_NE(panel.studio_message->find("ElevenLabs is down"), std::string::npos) << *panel.studio_message;
   EXPECT_TRUE(vl_services::my_voice::StudioVoice::load());  // a failed removal keeps it
 
   hosts.server.reply("/functions/v1/my-voice", {200, "{}"});
   studio([](auto tx) { voice::studio_delete_worker(std::move(tx)); });
-  EXPECT_FALSE(panel.studio_result);
+  EXPECT_FALSE(panel.studio_message);
   EXPECT_FALSE(vl_services::my_voice::StudioVoice::load());
   EXPECT_EQ(vl_tts::voices::elevenlabs_my_voice(), nullptr);
 }
