@@ -47,7 +47,9 @@ void chat_area(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pan
 
 }  // namespace
 
-void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region) {
+void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel) {
+  const ImVec2 start = ImGui::GetCursorScreenPos(), avail = ImGui::GetContentRegionAvail();
+  const ui::Rect region{{start.x, start.y}, {start.x + avail.x, start.y + avail.y}};
   const float width = std::max(1.0f, region.width());
   widgets::space(8);
   header_row(ctx, view, panel, width);
@@ -82,7 +84,16 @@ void agent_panel(ui::Context& ctx, const editor::EditorView& view, AgentPanel& p
   sidebar::view_tabs(ctx, view, region.width());
   const editor::SidebarSection section = view.sidebar_section;
   if (section == editor::SidebarSection::Agent) {
-    agent_view(ctx, view, panel, region);
+    // Inset from the sidebar's edges, in an area of its own that clips to it.
+    constexpr float kInset = 8;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(at.x + kInset, at.y));
+    const ImVec2 size(std::max(1.0f, region.max.x - at.x - 2 * kInset), std::max(1.0f, region.max.y - at.y));
+    if (ImGui::BeginChild("##agent-view", size,
+                          false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar |
+                                     ImGuiWindowFlags_NoScrollWithMouse))
+      agent_view(ctx, view, panel);
+    ImGui::EndChild();
     return;
   }
   const std::string id = "##sidebar-view-" + std::to_string(static_cast<int>(section));

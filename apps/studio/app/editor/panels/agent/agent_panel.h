@@ -16,7 +16,8 @@ namespace vorelle::agent {
 
 void agent_panel(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region);
 
-// The Agent view: the header, the chat, the queue, the composer and the usage line.
-void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region);
+// The Agent view in the current area: the header, the chat, the queue, the composer and the
+// usage line.
+void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel);
 
 }  // namespace vorelle::agent
