@@ -39,21 +39,42 @@ std::vector<vl_project::AudioClipTrack> recorded_tracks(const vl_session::Record
 
 }  // namespace
 
-ToolContext call_context(const vl_project::ProjectPackage& package) {
+std::optional<InputActivity> input_activity(const vl_engine::InputTrack& input, double duration_ms) {
+  std::vector<double> keys, clicks, pointer;
+  for (const auto& k : input.key_presses) keys.push_back(k.time_ms);
+  for (const auto& c : input.clicks)
+    if (c.is_press) clicks.push_back(c.time_ms);
+  for (const auto& s : input.samples) pointer.push_back(s.time_ms);
+  if (keys.empty() && clicks.empty() && pointer.empty()) return std::nullopt;
+  return summarize_activity(keys, clicks, pointer, duration_ms);
+}
+
+ToolContext call_context(const vl_session::SessionPackage& package, const vl_session::RecordingSources& media,
+                         const vl_engine::InputTrack* input) {
   ToolContext context;
   context.project = package.project.clone();
   if (package.project.scenes.empty()) return context;
+  context.transcript_words = transcript_words(package, media);
+  context.recorded_tracks = recorded_tracks(media);
+  context.recording_size = {double(media.width), double(media.height)};
+  if (input) {
+    const bool typing = package.project.config.zooms.vl_zoom_on_typing.value_or(true);
+    context.auto_zoom_candidates = vl_engine::auto_zooms(*input, media.duration_ms, kAutoZoomLevel, typing);
+    context.activity = input_activity(*input, media.duration_ms);
+  }
+  return context;
+}
+
+ToolContext call_context(const vl_project::ProjectPackage& package) {
   vl_session::SessionPackage session;
   static_cast<vl_project::ProjectPackage&>(session) = package;
-  auto media = vl_session::source::open_video(session);
-  if (!media) return context;
-  context.transcript_words = transcript_words(session, *media);
-  context.recorded_tracks = recorded_tracks(*media);
-  context.recording_size = {double(media->width), double(media->height)};
-  if (auto input = vl_session::source::open_input(*media, session)) {
-    const bool typing = package.project.config.zooms.vl_zoom_on_typing.value_or(true);
-    context.auto_zoom_candidates = vl_engine::auto_zooms(*input, media->duration_ms, kAutoZoomLevel, typing);
-  }
+  if (!package.project.scenes.empty())
+    if (auto media = vl_session::source::open_video(session)) {
+      auto input = vl_session::source::open_input(*media, session);
+      return call_context(session, *media, input ? &*input : nullptr);
+    }
+  ToolContext context;
+  context.project = package.project.clone();
   return context;
 }
 

@@ -37,12 +37,6 @@ vl_engine::VideoDetails wait_for_details(ExportJob& job, const vl_engine::Detail
 
 }  // namespace
 
-void details_job(vl::Channel<vl_engine::VideoDetails>::Sender tx, vl_engine::DetailsInput input) {
-  vl_engine::VideoDetails d = vl_engine::video_details(input);
-  d.by_agent = false;
-  tx.send(std::move(d));
-}
-
 void export_job(ExportJob job) {
   // The progress goes over a sender of its own, dropped with the render.
   std::optional<vl::Channel<ExportMsg>::Sender> progress(job.tx);

@@ -16,6 +16,7 @@
 #include "widgets/check_rows.h"
 #include "widgets/system_open.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace vorelle::agents {
@@ -42,15 +43,17 @@ void start_job(AgentHostsState& s, auto body, auto... args) {
   jobs::spawn_worker("vl-claude-code", "failed to spawn thread", body, std::move(tx), args...);
 }
 
+// The bytes a POSIX shell reads as part of a plain word, whatever surrounds them: anything else
+// (white space, quotes, ; & | * ( ) ~ and every non-ASCII byte) could split, expand or run.
+bool plain_word_byte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string shell_quote(std::string_view text) {
-  bool needs = false;
-  for (std::size_t pos = 0; pos < text.size() && !needs;) {
-    const char32_t c = vl::unicode::next_scalar(text, pos);
-    needs = vl::unicode::is_white_space(c) || c == '\'' || c == '"' || c == '$' || c == '`' || c == '\\';
-  }
-  if (!needs) return std::string(text);
+  if (std::all_of(text.begin(), text.end(), plain_word_byte)) return std::string(text);
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') out += "'\\''";

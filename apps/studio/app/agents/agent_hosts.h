@@ -22,8 +22,8 @@ struct ClaudeCodeState {
   friend bool operator==(const ClaudeCodeState&, const ClaudeCodeState&) = default;
 };
 
-// POSIX shell quoting: unchanged unless the text holds Unicode white space or one of ' " $ ` \;
-// then wrapped in single quotes, each single quote written '\''.
+// POSIX shell quoting: unchanged when every byte is an ASCII letter, a digit or one of
+// _ @ % + = : , . / -; otherwise wrapped in single quotes, each single quote written '\''.
 std::string shell_quote(std::string_view text);
 // "claude mcp add --scope user vorelle -- <quoted path> mcp"
 std::string claude_add_command(const std::filesystem::path& server);

@@ -25,6 +25,10 @@ vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint(const std::optio
 
 vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint() { return agent_endpoint(vl_backend::device_id()); }
 
+vl::Result<vl_agent::AgentEndpoint, std::string> endpoint_from(const EndpointSource& source) {
+  return source ? source() : agent_endpoint();
+}
+
 }  // namespace vorelle::agents
 
 namespace vorelle::agents {

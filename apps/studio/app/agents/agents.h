@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ inline constexpr std::string_view kNoDeviceId =
 // The endpoint, or kNoDeviceId when the computer cannot be identified.
 vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint();
 vl::Result<vl_agent::AgentEndpoint, std::string> agent_endpoint(const std::optional<std::string>& device_id);
+// Where a job finds the endpoint; empty means agent_endpoint(). Tests stand in for the
+// computer's identity.
+using EndpointSource = std::function<vl::Result<vl_agent::AgentEndpoint, std::string>()>;
+vl::Result<vl_agent::AgentEndpoint, std::string> endpoint_from(const EndpointSource& source);
 }  // namespace vorelle::agents
 
 namespace vorelle::agents {

@@ -1,6 +1,7 @@
 #include "app/jobs/export_run.h"
 
 #include "app/editor/editor_view.h"
+#include "app/jobs/details_job.h"
 #include "app/jobs/labels.h"
 #include "ui/context.h"
 #include "vl_core/env.h"
@@ -56,7 +57,7 @@ void start_export(Export& e, const editor::EditorView& view, bool device_known) 
 
   auto [details_tx, details_rx] = vl::Channel<VideoDetails>::make();
   if (!start_thread("export-details",
-                    [tx = std::move(details_tx), input]() mutable { vl_export::details_job(std::move(tx), std::move(input)); })) {
+                    [tx = std::move(details_tx), input]() mutable { details_job(std::move(tx), std::move(input)); })) {
     e.result = std::string("Could not start the export: no thread for the video details");
     e.open = false;
     return;

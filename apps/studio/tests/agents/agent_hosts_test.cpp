@@ -22,6 +22,16 @@ TEST(AgentHosts, ShellQuote) {
       {"/a$b", "'/a$b'"},
       {"/a\"b", "'/a\"b'"},
       {"/a`b", "'/a`b'"},
+      // Every byte the shell could read as more than a letter of the path is quoted.
+      {"/opt/a;rm -rf x/vl", "'/opt/a;rm -rf x/vl'"},
+      {"/a;b", "'/a;b'"},
+      {"/a&b", "'/a&b'"},
+      {"/a|b", "'/a|b'"},
+      {"/a*b", "'/a*b'"},
+      {"/a(b)", "'/a(b)'"},
+      {"~/vl", "'~/vl'"},
+      {"/caf\u00E9/vl", "'/caf\u00E9/vl'"},
+      {"/usr/lib/vorelle-1.2_x86@64%+=:,./vl", "/usr/lib/vorelle-1.2_x86@64%+=:,./vl"},
       {"", ""},
   };
   for (const auto& [in, out] : cases) {

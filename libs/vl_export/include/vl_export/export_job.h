@@ -33,8 +33,4 @@ struct ExportJob {
 
 void export_job(ExportJob job);
 
-// The body of the "export-details" thread: sends exactly one VideoDetails. Until the editing
-// agent writes them, the program's own.
-void details_job(vl::Channel<vl_engine::VideoDetails>::Sender tx, vl_engine::DetailsInput input);
-
 }  // namespace vl_export

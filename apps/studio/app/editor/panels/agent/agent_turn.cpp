@@ -1,13 +1,11 @@
 #include "app/editor/panels/agent/agent_turn.h"
 
-#include "app/agents/agents.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/agent/agent_worker.h"
 #include "ui/context.h"
-#include "vl_agent/services_host.h"
+#include "app/editor/panels/agent/turn_context.h"
 #include "vl_core/unicode.h"
 #include "vl_services/device_id.h"
-#include "vl_services/host/host_inputs.h"
 
 namespace vorelle::agent {
 
@@ -31,7 +29,7 @@ void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Con
   const std::string prompt(vl::unicode::trim(request));
   if (prompt.empty() || panel.running()) return;
   const vl_agent::ModelChoice model = panel.model_choice();
-  auto endpoint = panel.endpoint ? panel.endpoint() : agents::agent_endpoint();
+  auto endpoint = agents::endpoint_from(panel.endpoint);
   if (!endpoint) {
     panel.items.push_back({ChatItem::Kind::Error, std::move(endpoint.error())});
     return;
@@ -41,16 +39,20 @@ void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Con
   auto repaint = [signal] {
     if (signal) signal->request();
   };
-  vl_agent::tools::ToolContext context;
-  context.project = view.project().clone();
-  for (const auto& p : panel.answer_history) context.answer_snapshots.push_back(p.clone());
-  context.host = vl_services::host::ServicesHost::create(vl_services::host::host_inputs(view.session),
-                                                         [repaint](float) { repaint(); });
+  vl_agent::tools::ToolContext context = tool_context(view, panel.answer_history, repaint);
 
   auto [tx, rx] = vl::channel<vl_agent::AgentEvent>();
   AgentTurn turn{view.project().clone(), view.project().clone(), std::move(rx)};
-  TurnStart start{std::move(context), std::move(tx), std::move(*endpoint), model,  panel.conversation, prompt, {},
-                  turn.stop,          repaint,      {}};
+  TurnStart start{.context = std::move(context),
+                  .sender = std::move(tx),
+                  .endpoint = std::move(*endpoint),
+                  .model_choice = model,
+                  .conversation = panel.conversation,
+                  .request = prompt,
+                  .editor_context = editor_context(view),
+                  .stop = turn.stop,
+                  .repaint = repaint,
+                  .transport = {}};
   const bool started = panel.launch ? panel.launch(std::move(start)) : start_worker_thread(std::move(start));
   if (!started) {
     panel.items.push_back({ChatItem::Kind::Error, std::string(kNoWorkerThread)});

@@ -2,6 +2,7 @@
 // The agent panel's state that the editor carries, the running turn and what its worker is
 // given. The editor's per-frame update drains the turn's channel (agent_results).
 
+#include "app/agents/agents.h"
 #include "app/editor/panels/agent/chat_layout.h"
 #include "vl_agent/agent_client.h"
 #include "vl_agent/agent_turn.h"
@@ -9,7 +10,6 @@
 #include "vl_agent/model_choice.h"
 #include "vl_agent/tool_context.h"
 #include "vl_core/channel.h"
-#include "vl_core/result.h"
 #include "vl_project/project.h"
 
 #include <atomic>
@@ -76,8 +76,6 @@ struct TurnStart {
   vl_agent::client::Transport transport;
 };
 
-using EndpointSource = std::function<vl::Result<vl_agent::AgentEndpoint, std::string>()>;
-
 struct AgentPanel {
   std::optional<AgentTurn> turn;
   vl_agent::Conversation conversation;  // Messages-API messages
@@ -93,8 +91,8 @@ struct AgentPanel {
   // Starts a turn's worker; false when it could not. Empty: a detached thread running
   // run_agent_worker. Tests run turns their own way.
   std::function<bool(TurnStart)> launch;
-  // Where requests go; empty: agents::agent_endpoint. Tests stand in for the computer's identity.
-  EndpointSource endpoint;
+  // Where requests go; empty: agents::agent_endpoint().
+  agents::EndpointSource endpoint;
 
   bool running() const { return turn.has_value(); }
   // The stored model choice, read from agent.json on first use ("auto" without a data folder).

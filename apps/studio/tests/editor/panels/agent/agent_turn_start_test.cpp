@@ -1,9 +1,14 @@
 // The start of an agent turn and its worker: what the worker is given of the editor, what stops a
 // turn from starting, and a whole turn of the real worker against a loopback backend.
+#include "app/agents/agents.h"
 #include "app/editor/panels/agent/agent_turn.h"
+#include "app/editor/panels/agent/turn_context.h"
 #include "support/editor_frames.h"
 #include "vl_http/testing/test_server.h"
 #include "vl_json/text_reader.h"
+#include "vl_tts/kokoro_files.h"
+#include "vl_tts/preview.h"
+#include "vl_tts/voices.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +69,191 @@ TEST(AgentWorker, RunsTheEnginesTurnAndEndsWithItsConversation) {
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0].find("text")->as_string(), "Tighten the video");
   EXPECT_TRUE(blocks[1].find("text")->as_string().starts_with("<editor>"));
+}
+
+// An editor whose turns are kept by the test instead of run.
+struct StartProbe {
+  Opened o;
+  std::vector<ap::TurnStart> starts;
+  bool thread_starts = true;
+  std::unique_ptr<EditorFrames> frames;
+
+  explicit StartProbe(const std::string& name) : o(open_fixture(name)) {
+    o.panels->agent.launch = [this](ap::TurnStart s) {
+      if (!thread_starts) return false;
+      starts.push_back(std::move(s));
+      return true;
+    };
+    o.panels->agent.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
+    o.panels->agent.model_choice_cache = "auto";
+    frames = std::make_unique<EditorFrames>(o);
+  }
+  // Queues the request and draws a frame, which starts it when it can.
+  void request(std::string text) {
+    o.panels->agent.queue.push_back(std::move(text));
+    frames->frame();
+  }
+};
+
+TEST(AgentTurnStart, ThePlayheadSentence) {
+  struct Case {
+    double playhead, length;
+    const char* expected;
+  } cases[] = {
+      {75'499.6, 125'000, "Playhead at 01:15.50 (75500 ms) of 02:05.00."},
+      {0, 0, "Playhead at 00:00.00 (0 ms) of 00:00.00."},
+      {0.5, 59'990, "Playhead at 00:00.00 (1 ms) of 00:59.99."},  // halves away from zero
+      {3'723'456, 3'723'456, "Playhead at 62:03.46 (3723456 ms) of 62:03.46."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ap::playhead_sentence(c.playhead, c.length), c.expected) << c.playhead;
+}
+
+TEST(AgentTurnStart, TheEditorContextNamesTheSelectionAClipFirst) {
+  StartProbe p("agent-start-selection");
+  const auto& seg = p.o->session.segments.at(0);
+  const std::string clip = "clip " + std::to_string(seg.slice_index) + " (" + ap::clock_text(seg.output_start_ms) +
+                           " \u2013 " + ap::clock_text(seg.output_end_ms) + ")";
+  struct Case {
+    editor::SelectedItem item;
+    std::string named;
+  };
+  const Case cases[] = {
+      {editor::selected::AudioClip{"a1", editor::selected::Clip{0}}, clip},
+      {editor::selected::AudioClip{"a1", editor::selected::Zoom{"z1"}}, "zoom z1"},
+      {editor::selected::AudioClip{"a1"}, "audio clip a1"},
+      {editor::selected::Clip{99}, "nothing"},  // beyond the segments
+      {editor::selected::Music{"m1"}, "audio clip m1"},
+      {editor::selected::VoiceOver{"v1"}, "voice-over v1"},
+      {std::monostate{}, "nothing"},
+  };
+  p.o->playhead = 250;
+  for (const Case& c : cases) {
+    p.o->document.selection.item = c.item;
+    EXPECT_EQ(ap::editor_context(p.o->view()),
+              ap::playhead_sentence(250, p.o->timeline_end()) + " Selected: " + c.named + ".");
+  }
+  // The worker is given the same line, the trimmed request and copies of the chat.
+  p.o->document.selection.item = editor::selected::Mask{"k1"};
+  p.o.panels->agent.conversation = vl_json::Array{vl_json::Value("earlier")};
+  p.request("  Blur it \n");
+  ASSERT_EQ(p.starts.size(), 1u);
+  EXPECT_EQ(p.starts[0].request, "Blur it");
+  EXPECT_EQ(p.starts[0].editor_context, ap::playhead_sentence(250, p.o->timeline_end()) + " Selected: mask k1.");
+  EXPECT_EQ(p.starts[0].conversation, p.o.panels->agent.conversation);
+  EXPECT_EQ(p.starts[0].model_choice, "auto");
+}
+
+TEST(AgentTurnStart, TheNarratorAndTheLanguage) {
+  const vl_tts::KokoroVoice& local = vl_tts::kokoro_voices().front();
+  // A catalogue voice of a language of its own that the speech table names.
+  const vl_tts::Voice* foreign = nullptr;
+  for (const auto& v : vl_tts::voices::all())
+    if (v.language && *v.language != "fr" && vl_tts::preview_sentence(*v.language)) foreign = &v;
+  ASSERT_NE(foreign, nullptr);
+  const std::string foreign_language(vl_tts::preview_sentence(*foreign->language)->name);
+  struct Case {
+    std::string voice;
+    std::optional<std::string> language;
+    std::string narrator, language_name;
+  };
+  const Case cases[] = {
+      {"my_voice:gone123", std::nullopt, "My voice", "English"},
+      {std::string(local.id), "en", std::string(local.name), "English"},
+      {std::string(local.id), "yue", std::string(local.name), "yue"},
+      {std::string(local.id), "YUE", std::string(local.name), "English"},  // not lower-case: not a code
+      {std::string(local.id), " fr ", std::string(local.name), "French"},
+      {foreign->id, "fr", foreign->name, foreign_language},  // the voice's own language wins
+      {"someone_else", std::nullopt, "someone_else", "English"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.voice + " / " + c.language.value_or("none"));
+    vl_project::Project project;
+    project.config.audio.vl_narration_voice = c.voice;
+    project.config.audio.vl_narration_language = c.language;
+    EXPECT_EQ(ap::narration_sentence(project),
+              " Narration panel narrator: " + c.narrator + " (" + c.voice + "), narrating in " + c.language_name +
+                  "; add_narration uses it when no voice is given. Write narration text in " + c.language_name + ".");
+  }
+  EXPECT_EQ(ap::narration_sentence(vl_project::Project{}), "");  // no voice: the line ends after the selection
+}
+
+TEST(AgentTurnStart, TheToolsGetTheEditorsRecordingAndAHost) {
+  StartProbe p("agent-start-tools");
+  vl_engine::InputTrack& input = p.o->session.input;
+  input.clicks = {{1000, 0.5, 0.5, true, false}, {1080, 0.5, 0.5, false, false}};
+  for (double t : {3000.0, 3100.0, 3200.0}) input.key_presses.push_back({{}, "a", std::nullopt, t, false});
+  p.o->playhead = 100;
+  p.o.panels->agent.answer_history.push_back(p.o->project().clone());
+  p.request("Zoom in");
+  ASSERT_EQ(p.starts.size(), 1u);
+  const vl_agent::tools::ToolContext& c = p.starts[0].context;
+  EXPECT_EQ(c.project, p.o->project());
+  ASSERT_TRUE(c.activity);
+  EXPECT_EQ(c.activity->clicks, std::vector<double>{1000});  // presses only
+  ASSERT_EQ(c.activity->typing.size(), 1u);
+  EXPECT_EQ(c.activity->typing[0].count, 3u);
+  EXPECT_FALSE(c.auto_zoom_candidates.empty());
+  const auto [w, h] = p.o->session.source_size_at(100);
+  EXPECT_EQ(c.recording_size.width, double(w));
+  EXPECT_EQ(c.recording_size.height, double(h));
+  EXPECT_EQ(c.answer_snapshots.size(), 1u);
+  EXPECT_NE(c.host, nullptr);
+  EXPECT_TRUE(c.editor_requests.empty());
+  EXPECT_FALSE(c.seek_time);
+
+  // Without any input the tools read no activity.
+  p.starts.clear();
+  p.o.panels->agent.turn.reset();
+  p.o->session.input = {};
+  p.request("Again");
+  ASSERT_EQ(p.starts.size(), 1u);
+  EXPECT_FALSE(p.starts[0].context.activity);
+}
+
+TEST(AgentTurnStart, WhatKeepsATurnFromStarting) {
+  StartProbe p("agent-start-refused");
+  ap::AgentPanel& panel = p.o.panels->agent;
+  auto start = [&](std::string text) { ap::start_agent_turn(panel, p.o->view(), p.frames->runner().context(), std::move(text)); };
+
+  // Blanks: nothing at all.
+  panel.message = " \t ";
+  start(" \t ");
+  EXPECT_TRUE(panel.items.empty());
+  EXPECT_EQ(panel.message, " \t ");
+
+  // No identity for this computer: one error, the field keeps its text, no thread.
+  panel.model_choice_cache.reset();
+  panel.endpoint = [] { return vorelle::agents::agent_endpoint(std::nullopt); };
+  panel.message = "Cut the start";
+  start("Cut the start");
+  EXPECT_EQ(panel.items, (std::vector<ap::ChatItem>{{StartKind::Error, std::string(vorelle::agents::kNoDeviceId), false}}));
+  EXPECT_EQ(panel.message, "Cut the start");
+  EXPECT_FALSE(panel.running());
+  EXPECT_TRUE(p.starts.empty());
+  EXPECT_TRUE(panel.model_choice_cache);  // read all the same
+
+  // No thread for the worker: the request stays in the field and an error says why.
+  panel.items.clear();
+  panel.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
+  p.thread_starts = false;
+  start("Cut the start");
+  EXPECT_EQ(panel.items, (std::vector<ap::ChatItem>{{StartKind::Error, std::string(ap::kNoWorkerThread), false}}));
+  EXPECT_EQ(panel.message, "Cut the start");
+  EXPECT_FALSE(panel.running());
+
+  // A start while a turn runs changes nothing and queues nothing.
+  p.thread_starts = true;
+  start("Cut the start");
+  ASSERT_TRUE(panel.running());
+  EXPECT_EQ(panel.message, "");
+  EXPECT_EQ(panel.items.back(), (ap::ChatItem{StartKind::User, "Cut the start", false}));
+  const auto items = panel.items;
+  panel.message = "more";
+  start("Another");
+  EXPECT_EQ(panel.items, items);
+  EXPECT_EQ(panel.message, "more");
+  EXPECT_TRUE(panel.queue.empty());
+  EXPECT_EQ(p.starts.size(), 1u);
 }
 
 }  // namespace
