@@ -8,7 +8,7 @@
 namespace vorelle::projects {
 namespace {
 
-std::string whole_ms(double ms) {
+std::string whole_ms_text(double ms) {
   char text[64];
   std::snprintf(text, sizeof text, "%.0f", ms);
   return text;
@@ -25,7 +25,7 @@ std::optional<CleanupLine> take_out_unused_appended_video(const std::filesystem:
   auto shortened = shorten(vl_project::recording_dir(*loaded), *keep);
   CleanupLine line;
   if (shortened) {
-    line.text = "took unused appended video out of " + package.string() + " (kept " + whole_ms(*keep) + " ms)";
+    line.text = "took unused appended video out of " + package.string() + " (kept " + whole_ms_text(*keep) + " ms)";
   } else {
     line.level = vl::log::Level::Warn;
     line.text = "could not take unused appended video out of " + package.string() + ": " + shortened.error().fmt();
