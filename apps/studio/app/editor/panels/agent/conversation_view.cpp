@@ -136,8 +136,10 @@ void conversation_view(ui::Context& ctx, const editor::EditorView& view, AgentPa
                        std::optional<std::string>& suggestion) {
   const widgets::theme::Palette p = widgets::palette();
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 8));
-  if (panel.items.empty())
+  if (panel.items.empty()) {
+    panel.layout.item_heights.clear();  // a cleared chat's heights are not the next chat's
     empty_state(ctx, view, suggestion, p);
+  }
   else
     chat_items(view, panel, p);
   if (panel.running()) {
