@@ -5,11 +5,16 @@
 // The counter lane_vertices is the size of the timeline's kept paint that every idle frame
 // copies into its draw list.
 //
+// agent_chat: the idle frame of the one-clip project with the Agent tab open while a turn runs,
+// its chat holding 400 items, beside the same frame with an empty chat. The goal: at most 1.5
+// times the empty chat's frame (the items out of view are not laid out).
+//
 //   bench_editor --benchmark_repetitions=5
 #include "ratio_reporter.h"
 #include "session_package.h"
 
 #include "app/editor/editor.h"
+#include "app/editor/panels/agent/agent_turn.h"
 #include "app/editor/panels/timeline/lanes_paint.h"
 #include "app/editor/screen.h"
 #include "ui/headless.h"
@@ -21,6 +26,7 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -132,7 +138,10 @@ std::unique_ptr<vorelle::editor::Editor> open_editor(const fs::path& dir, const 
   return std::move(*e);
 }
 
-void idle_frames(benchmark::State& state, const fs::path& dir) {
+using Prepare =
+    std::function<void(vorelle::ui::Context&, vorelle::editor::Editor&, vorelle::editor::EditorPanels&)>;
+
+void idle_frames(benchmark::State& state, const fs::path& dir, const Prepare& prepare = {}) {
   auto gpu = vl_render::Gpu::create();
   if (!gpu) {
     state.SkipWithError("no GPU");
@@ -151,6 +160,7 @@ void idle_frames(benchmark::State& state, const fs::path& dir) {
   EditorHooks hooks;
   hooks.editor = ed.get();
   hooks.panels = panels.get();
+  if (prepare && ed) prepare(runner.context(), *ed, *panels);
   for (int i = 0; i < 10; ++i) runner.frame(hooks);  // rendered once, laid out, settled
   for (auto _ : state) runner.frame(hooks);
   if (ed && panels->main_area.lanes_paint)
@@ -166,9 +176,38 @@ const fs::path& one_dir() {
   return d;
 }
 
+// The Agent tab with a turn that runs until the benchmark ends, after `items` chat items: a
+// request, its steps and the answer, over and over.
+Prepare agent_chat(std::size_t items) {
+  return [items](vorelle::ui::Context& ctx, vorelle::editor::Editor& ed, vorelle::editor::EditorPanels& panels) {
+    namespace ap = vorelle::agent;
+    ap::AgentPanel& panel = panels.agent;
+    using Kind = ap::ChatItem::Kind;
+    const Kind kinds[] = {Kind::User, Kind::ToolStep, Kind::ToolStep, Kind::Reply};
+    for (std::size_t i = 0; i < items; ++i) {
+      const Kind k = kinds[i % 4];
+      panel.items.push_back({k, k == Kind::Reply ? "I tightened the pauses between sentences " + std::to_string(i) +
+                                                      " and zoomed in on the menu the pointer opens."
+                                : k == Kind::User ? "Tighten the pauses in the second minute, request " + std::to_string(i)
+                                                  : "Cut 0:01.0 \u2013 0:02.5"});
+    }
+    auto running = std::make_shared<std::vector<ap::TurnStart>>();
+    panel.launch = [running](ap::TurnStart t) {
+      running->push_back(std::move(t));  // the worker's end of the channel stays open
+      return true;
+    };
+    panel.endpoint = [] { return vl::Result<vl_agent::AgentEndpoint, std::string>(vl_agent::AgentEndpoint{"http://127.0.0.1:9/", "key", std::string(64, 'd')}); };
+    ed.sidebar_open = true;
+    ed.sidebar_section = vorelle::editor::SidebarSection::Agent;
+    vorelle::agent::start_agent_turn(panel, ed.view(), ctx, "Keep going");
+  };
+}
+
 void BM_IdleLong(benchmark::State& s) { idle_frames(s, long_dir()); }
 void BM_IdleOneClip(benchmark::State& s) { idle_frames(s, one_dir()); }
 void BM_EmptyFrame(benchmark::State& s) { idle_frames(s, {}); }
+void BM_AgentChat(benchmark::State& s) { idle_frames(s, one_dir(), agent_chat(400)); }
+void BM_AgentEmptyChat(benchmark::State& s) { idle_frames(s, one_dir(), agent_chat(0)); }
 
 }  // namespace
 
@@ -176,6 +215,8 @@ void BM_EmptyFrame(benchmark::State& s) { idle_frames(s, {}); }
 BENCHMARK(BM_IdleLong)->Name("idle_frame/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleOneClip)->Name("idle_frame/one_clip")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame)->Name("idle_frame/empty_window")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AgentChat)->Name("agent_chat/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AgentEmptyChat)->Name("agent_chat/empty_chat")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   const int r = vl_bench::run_with_ratios(argc, argv);

@@ -66,6 +66,9 @@ class ImageCache {
   // other than PNG are decoded off the interface thread as files are.
   std::optional<Texture> image(std::string_view address);
 
+  // Where the cache uploads its pictures, for drawings that upload their own; none headless.
+  TextureStore* store() const { return store_; }
+
  private:
   // A picture decoded on its own thread: none when it did not decode.
   using Decoded = std::optional<vl::RgbaImage>;

@@ -20,16 +20,6 @@ namespace {
 constexpr float kAnimationSeconds = 1.0f / 12.0f;
 constexpr const char* kEllipsis = "\u2026";
 
-// A wrapping label of `size` points across the available width, laid out at the cursor.
-void wrapped_label(float size, ui::Rgba color, std::string_view text) {
-  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-  ui::Painter& pt = painter();
-  const ui::Vec2 at{ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
-  const ui::Vec2 ts = pt.measure_text(size, text, wrap);
-  ImGui::Dummy(ImVec2(ts.x, ts.y));
-  pt.text(at, size, color, text, std::nullopt, wrap);
-}
-
 // How one button of a wrapping row looks.
 struct ButtonFace {
   std::string text;
@@ -158,6 +148,15 @@ void section_title(ui::Context& ctx, std::string_view text) {
   space(6);
   wrapped_label(16, palette().colors[role::Text], text);
   space(4);
+}
+
+void wrapped_label(float size, ui::Rgba color, std::string_view text) {
+  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  ui::Painter& pt = painter();
+  const ui::Vec2 at{ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
+  const ui::Vec2 ts = pt.measure_text(size, text, wrap);
+  ImGui::Dummy(ImVec2(ts.x, ts.y));
+  pt.text(at, size, color, text, std::nullopt, wrap);
 }
 
 void hint_label(ui::Context& ctx, std::string_view text) {

@@ -41,6 +41,8 @@ FittedLabel fit_label(std::string_view text, float limit, const MeasureWidth& wi
 // ---- controls
 void section_title(ui::Context& ctx, std::string_view text);
 void hint_label(ui::Context& ctx, std::string_view text);
+// A label of `size` points wrapping across the available width, laid out at the cursor.
+void wrapped_label(float size, ui::Rgba color, std::string_view text);
 // A setting's title (15 points) and, when not empty, its subtitle (13 points, muted) top to
 // bottom at the cursor in a column `min_width` wide.
 void setting_label(ui::Context& ctx, float min_width, std::string_view title, std::string_view subtitle);

@@ -5,6 +5,8 @@
 #include "ui/input.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 namespace vorelle::editor::testing {
 namespace {
@@ -115,7 +117,9 @@ TEST(EditorUpdate, TheKeyTable) {
        [](const Editor& e, const EditorPanels& p) {
          EXPECT_TRUE(e.sidebar_open);
          EXPECT_EQ(e.sidebar_section, SidebarSection::Agent);
-         EXPECT_TRUE(p.agent.focus_request);
+         // The prompt field has the keyboard, or takes it in the next frame.
+         EXPECT_TRUE(p.agent.focus_request ||
+                     (p.agent.layout.prompt_id != 0 && ImGui::GetActiveID() == p.agent.layout.prompt_id));
        }},
       {"cmd e opens the export window", {}, {{69, kCtrl}},
        [](const Editor&, const EditorPanels& p) { EXPECT_TRUE(p.export_state.open); }},

@@ -1,6 +1,8 @@
 #pragma once
-// The sidebar host the editor's right panel draws: the agent conversation and the sections.
+// The sidebar host the editor's right panel draws: the tab strip, and the open view below it:
+// the agent's chat with its composer, or a section's inspector.
 
+#include "app/editor/panels/agent/agent_turn.h"
 #include "ui/interact.h"
 
 namespace vorelle::ui {
@@ -12,6 +14,10 @@ struct EditorView;
 
 namespace vorelle::agent {
 
-void agent_panel(ui::Context& ctx, const editor::EditorView& view, ui::Rect region);
+void agent_panel(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region);
+
+// The Agent view in the current area: the header, the chat, the queue, the composer and the
+// usage line.
+void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel);
 
 }  // namespace vorelle::agent

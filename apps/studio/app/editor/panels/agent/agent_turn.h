@@ -3,6 +3,7 @@
 // given. The editor's per-frame update drains the turn's channel (agent_results).
 
 #include "app/agents/agents.h"
+#include "app/editor/panels/agent/chat_layout.h"
 #include "vl_agent/agent_client.h"
 #include "vl_agent/agent_turn.h"
 #include "vl_agent/conversation.h"
@@ -86,6 +87,7 @@ struct AgentPanel {
   std::vector<vl_project::Project> answer_history;  // the project before each answer that changed it
   UsageTotals usage;
   std::optional<vl_agent::ModelChoice> model_choice_cache;  // agent.json's choice, read on first use
+  ChatLayout layout;  // what the panel's drawing keeps between frames
   // Starts a turn's worker; false when it could not. Empty: a detached thread running
   // run_agent_worker. Tests run turns their own way.
   std::function<bool(TurnStart)> launch;

@@ -81,7 +81,7 @@ TEST(SidebarScreens, TheZoomMaskAndAudioClipBlocks) {
     ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[widgets::theme::role::Panel]));
     ImGui::Begin("sidebar", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    agent::agent_panel(ctx, e.view(), {{0, 0}, size});
+    agent::agent_panel(ctx, e.view(), o.panels->agent, {{0, 0}, size});
     ImGui::End();
     ImGui::PopStyleColor();
   };
