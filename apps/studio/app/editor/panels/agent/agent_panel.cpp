@@ -74,7 +74,11 @@ void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pa
     ImGui::Dummy(ImVec2(width, 16));
     widgets::space(2);
   }
-  panel.layout.bottom_height = ImGui::GetCursorScreenPos().y - bottom_top;
+  // The chat is sized by this frame's height of what lies below it, so a change (the usage line
+  // appearing, a queue growing) needs one more frame even when nothing else asks for one.
+  const float bottom_height = ImGui::GetCursorScreenPos().y - bottom_top;
+  if (bottom_height != panel.layout.bottom_height) ctx.request_repaint();
+  panel.layout.bottom_height = bottom_height;
   if (send) send_prompt(ctx, view, panel);
 }
 
