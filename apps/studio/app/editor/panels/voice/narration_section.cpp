@@ -2,6 +2,7 @@
 #include "app/editor/panels/voice/my_voice_panel.h"
 
 #include "app/editor/editor_view.h"
+#include "app/editor/transport_time.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/note_field.h"
@@ -179,13 +180,6 @@ void takes_section(ui::Context& ctx, const EditorView& view, NarrationState& sta
 
 }  // namespace
 
-std::string playhead_label(double ms) {
-  const long long cs = std::llround(std::max(0.0, ms) / 10);
-  char out[32];
-  std::snprintf(out, sizeof out, "%lld:%02lld.%02lld", cs / 6000, cs % 6000 / 100, cs % 100);
-  return out;
-}
-
 ProgressPlace progress_place(const NarrationState& state, const std::optional<std::string>& selected_voice_over) {
   if (!state.job) return ProgressPlace::None;
   const auto& p = state.progress;
@@ -237,7 +231,7 @@ void narration_section(ui::Context& ctx, const EditorView& view) {
   widgets::hint_label(ctx, "A blank line makes a longer pause. Numbers like 2\u00d7 or 1.5 are read out.");
   widgets::space(6);
   const bool has_script = !vl::unicode::trim(state.script).empty();
-  if (marked_button(view, true, "Add at " + playhead_label(view.playhead), "Add at", !state.running() && has_script,
+  if (marked_button(view, true, "Add at " + editor::transport_time(view.playhead), "Add at", !state.running() && has_script,
                     "Read the script into a voice-over take starting at the playhead", ctx))
     start_reading(state, view.project_dir,
                   {script_request(state.script, s, take_start_at(view.session.segments, view.playhead))});

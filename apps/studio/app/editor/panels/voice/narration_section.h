@@ -19,9 +19,6 @@ struct NarrationState;
 
 void narration_section(ui::Context& ctx, const editor::EditorView& view);
 
-// "m:ss.ss" of a time in ms: 0:05.30 for 5.3 s, 12:00.00 for 720 s.
-std::string playhead_label(double ms);
-
 // Where the running job's progress row goes in the section.
 enum class ProgressPlace : std::uint8_t { None, VoiceModel, Preview, ReadRow, Takes };
 ProgressPlace progress_place(const NarrationState& state, const std::optional<std::string>& selected_voice_over);

@@ -7,6 +7,7 @@
 #include "app/editor/panels/voice/narration_section.h"
 #include "app/editor/panels/voice/narration_settings.h"
 #include "app/editor/panels/voice/voice_list.h"
+#include "app/editor/transport_time.h"
 #include "support/editor_frames.h"
 #include "support/view_frames.h"
 #include "vl_project/takes.h"
@@ -275,9 +276,9 @@ TEST(NarrationPanel, TheProgressRowGoesWhereTheJobBelongs) {
 
 TEST(NarrationPanel, AddAtReadsTheScriptIntoATakeAtThePlayhead) {
   PanelFolders folders;
-  EXPECT_EQ(voice::playhead_label(65'300), "1:05.30");
-  EXPECT_EQ(voice::playhead_label(5'300), "0:05.30");
-  EXPECT_EQ(voice::playhead_label(720'000), "12:00.00");
+  EXPECT_EQ(editor::transport_time(65'300), "1:05.30");
+  EXPECT_EQ(editor::transport_time(5'300), "0:05.30");
+  EXPECT_EQ(editor::transport_time(720'000), "12:00.00");
 
   Opened o = open_fixture("narration-panel-add", [](vl_project::Project& p) { slices_of(p, {{0, 70'000}}); });
   o->sidebar_section = SidebarSection::Narration;
