@@ -70,12 +70,10 @@ std::size_t luma_row_sse2(const std::uint8_t* rgba, std::uint8_t* y, std::size_t
 
 // Two blocks' sums of four pixels each, as 16-bit R, G, B, A: four pixels of the top row and
 // the four below them.
-__m128i block_sums2(const std::uint8_t* top, const std::uint8_t* bottom) {
+__m128i block_sums2(__m128i top, __m128i bottom) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
-  const __m128i columns01 = _mm_add_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero));
-  const __m128i columns23 = _mm_add_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero));
+  const __m128i columns01 = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+  const __m128i columns23 = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
   return _mm_add_epi16(_mm_unpacklo_epi64(columns01, columns23), _mm_unpackhi_epi64(columns01, columns23));
 }
 
@@ -84,22 +82,33 @@ __m128i chroma4(__m128i blocks01, __m128i blocks23, __m128i coefficients) {
   return _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kChromaOffset)), 18);
 }
 
-// Eight blocks a step; returns the blocks done.
-std::size_t chroma_row_sse2(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* u, std::uint8_t* v,
-                            std::size_t blocks) {
+// Two rows' Y and their row of U and V, sixteen pixels a step, so each pixel is read once;
+// returns the pixels done in each row.
+std::size_t row_pair_sse2(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* y_top,
+                          std::uint8_t* y_bottom, std::uint8_t* u, std::uint8_t* v, std::size_t width) {
+  const __m128i y_coefficients = _mm_setr_epi16(kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0);
   const __m128i u_coefficients = _mm_setr_epi16(kUr, kUg, kUb, 0, kUr, kUg, kUb, 0);
   const __m128i v_coefficients = _mm_setr_epi16(kVr, kVg, kVb, 0, kVr, kVg, kVb, 0);
+  const auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
   std::size_t x = 0;
-  for (; x + 8 <= blocks; x += 8) {
-    const std::size_t at = 8 * x;
-    const __m128i b01 = block_sums2(top + at, bottom + at), b23 = block_sums2(top + at + 16, bottom + at + 16);
-    const __m128i b45 = block_sums2(top + at + 32, bottom + at + 32);
-    const __m128i b67 = block_sums2(top + at + 48, bottom + at + 48);
-    const __m128i us = _mm_packs_epi32(chroma4(b01, b23, u_coefficients), chroma4(b45, b67, u_coefficients));
-    const __m128i vs = _mm_packs_epi32(chroma4(b01, b23, v_coefficients), chroma4(b45, b67, v_coefficients));
+  for (; x + 16 <= width; x += 16) {
+    const std::uint8_t* t = top + 4 * x;
+    const std::uint8_t* b = bottom + 4 * x;
+    const __m128i t0 = load(t), t1 = load(t + 16), t2 = load(t + 32), t3 = load(t + 48);
+    const __m128i b0 = load(b), b1 = load(b + 16), b2 = load(b + 32), b3 = load(b + 48);
+    const auto luma16 = [&y_coefficients](__m128i p0, __m128i p1, __m128i p2, __m128i p3) {
+      return _mm_packus_epi16(_mm_packs_epi32(luma4(p0, y_coefficients), luma4(p1, y_coefficients)),
+                              _mm_packs_epi32(luma4(p2, y_coefficients), luma4(p3, y_coefficients)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y_top + x), luma16(t0, t1, t2, t3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y_bottom + x), luma16(b0, b1, b2, b3));
+    const __m128i s01 = block_sums2(t0, b0), s23 = block_sums2(t1, b1);
+    const __m128i s45 = block_sums2(t2, b2), s67 = block_sums2(t3, b3);
+    const __m128i us = _mm_packs_epi32(chroma4(s01, s23, u_coefficients), chroma4(s45, s67, u_coefficients));
+    const __m128i vs = _mm_packs_epi32(chroma4(s01, s23, v_coefficients), chroma4(s45, s67, v_coefficients));
     const __m128i packed = _mm_packus_epi16(us, vs);  // U in the low eight bytes, V in the high
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x), packed);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x), _mm_unpackhi_epi64(packed, packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_unpackhi_epi64(packed, packed));
   }
   return x;
 }
@@ -113,7 +122,23 @@ void rgba_to_yuv420p(std::span<const std::uint8_t> rgba, std::uint32_t width, st
   std::uint8_t* y_plane = out.data();
   std::uint8_t* u_plane = y_plane + w * h;
   std::uint8_t* v_plane = u_plane + cw * (h / 2);
-  for (std::size_t row = 0; row < h; ++row) {
+  std::size_t row = 0;
+  for (; row + 1 < h; row += 2) {
+    const std::uint8_t* top = rgba.data() + row * w * 4;
+    const std::uint8_t* bottom = top + w * 4;
+    std::uint8_t* y_top = y_plane + row * w;
+    std::uint8_t* u = u_plane + (row / 2) * cw;
+    std::uint8_t* v = v_plane + (row / 2) * cw;
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    done = row_pair_sse2(top, bottom, y_top, y_top + w, u, v, w);
+#endif
+    luma_row(top, y_top, done, w);
+    luma_row(bottom, y_top + w, done, w);
+    chroma_row(top, bottom, u, v, done / 2, cw);
+  }
+  // An odd last row has Y only.
+  if (row < h) {
     const std::uint8_t* pixels = rgba.data() + row * w * 4;
     std::uint8_t* y = y_plane + row * w;
     std::size_t done = 0;
@@ -121,16 +146,6 @@ void rgba_to_yuv420p(std::span<const std::uint8_t> rgba, std::uint32_t width, st
     done = luma_row_sse2(pixels, y, w);
 #endif
     luma_row(pixels, y, done, w);
-  }
-  for (std::size_t row = 0; row + 1 < h; row += 2) {
-    const std::uint8_t* top = rgba.data() + row * w * 4;
-    std::uint8_t* u = u_plane + (row / 2) * cw;
-    std::uint8_t* v = v_plane + (row / 2) * cw;
-    std::size_t done = 0;
-#if defined(__SSE2__)
-    done = chroma_row_sse2(top, top + w * 4, u, v, cw);
-#endif
-    chroma_row(top, top + w * 4, u, v, done, cw);
   }
 }
 
