@@ -1,7 +1,6 @@
 #include "yuv_to_rgba.h"
 
 #include <algorithm>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,40 +55,62 @@ void convert_row_scalar(const std::uint8_t* y, const std::uint8_t* u, const std:
 }
 
 #if defined(__SSE2__)
-// Eight pixels a step, the same arithmetic as the scalar row.
-std::uint32_t convert_row_sse2(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, std::uint32_t width,
-                               const YuvFactors& f, bool bgra, std::uint8_t* out) {
+// The chroma's part of R, G and B for eight pixels, from their four U and V samples: the same
+// for both rows of a pair, so worked out once for the two.
+struct ChromaTerms {
+  __m128i red, green, blue;
+};
+
+struct SseFactors {
+  explicit SseFactors(const YuvFactors& f)
+      : luma_offset(_mm_set1_epi16(f.luma_offset)), luma(_mm_set1_epi16(f.luma)),
+        red_v(_mm_set1_epi16(f.red_from_v)), blue_u(_mm_set1_epi16(f.blue_from_u)),
+        green_u(_mm_set1_epi16(f.green_from_u)), green_v(_mm_set1_epi16(f.green_from_v)) {}
+  __m128i luma_offset, luma, red_v, blue_u, green_u, green_v;
+};
+
+// `us` and `vs`: 16-bit samples, each already repeated for its two pixels.
+ChromaTerms chroma_terms(__m128i us, __m128i vs, const SseFactors& f) {
+  const __m128i chroma_offset = _mm_set1_epi16(1024);
+  us = _mm_subs_epi16(_mm_slli_epi16(us, 3), chroma_offset);
+  vs = _mm_subs_epi16(_mm_slli_epi16(vs, 3), chroma_offset);
+  return {_mm_mulhi_epi16(vs, f.red_v), _mm_adds_epi16(_mm_mulhi_epi16(us, f.green_u), _mm_mulhi_epi16(vs, f.green_v)),
+          _mm_mulhi_epi16(us, f.blue_u)};
+}
+
+// Eight pixels of 16-bit Y with their chroma terms, as 32 bytes of RGBA (or BGRA).
+template <bool Bgra>
+void store8(__m128i ys, const ChromaTerms& c, const SseFactors& f, std::uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi8(char(0xff));
+  ys = _mm_mulhi_epi16(_mm_subs_epi16(_mm_slli_epi16(ys, 3), f.luma_offset), f.luma);
+  const __m128i r = _mm_adds_epi16(ys, c.red), g = _mm_adds_epi16(ys, c.green), b = _mm_adds_epi16(ys, c.blue);
+  const __m128i first = _mm_packus_epi16(Bgra ? b : r, zero);
+  const __m128i third = _mm_packus_epi16(Bgra ? r : b, zero);
+  const __m128i first_second = _mm_unpacklo_epi8(first, _mm_packus_epi16(g, zero));  // r g r g ...
+  const __m128i third_alpha = _mm_unpacklo_epi8(third, opaque);                       // b a b a ...
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(first_second, third_alpha));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(first_second, third_alpha));
+}
+
+// Sixteen pixels a step of `rows` (1 or 2) rows that share one row of chroma samples; returns
+// the pixels done in each row.
+template <bool Bgra>
+std::uint32_t convert_rows_sse2(const std::uint8_t* const* y, const std::uint8_t* u, const std::uint8_t* v,
+                                std::uint32_t rows, std::uint32_t width, const SseFactors& f,
+                                std::uint8_t* const* out) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i luma_offset = _mm_set1_epi16(f.luma_offset), chroma_offset = _mm_set1_epi16(1024);
-  const __m128i luma = _mm_set1_epi16(f.luma), red_v = _mm_set1_epi16(f.red_from_v);
-  const __m128i blue_u = _mm_set1_epi16(f.blue_from_u), green_u = _mm_set1_epi16(f.green_from_u);
-  const __m128i green_v = _mm_set1_epi16(f.green_from_v), opaque = _mm_set1_epi8(char(0xff));
   std::uint32_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    std::int64_t y8 = 0;
-    std::int32_t u4 = 0, v4 = 0;
-    std::memcpy(&y8, y + x, 8);
-    std::memcpy(&u4, u + x / 2, 4);
-    std::memcpy(&v4, v + x / 2, 4);
-    __m128i ys = _mm_unpacklo_epi8(_mm_cvtsi64_si128(y8), zero);
-    __m128i us = _mm_unpacklo_epi8(_mm_cvtsi32_si128(u4), zero);
-    __m128i vs = _mm_unpacklo_epi8(_mm_cvtsi32_si128(v4), zero);
-    us = _mm_unpacklo_epi16(us, us);  // each chroma sample for its two pixels
-    vs = _mm_unpacklo_epi16(vs, vs);
-    ys = _mm_mulhi_epi16(_mm_subs_epi16(_mm_slli_epi16(ys, 3), luma_offset), luma);
-    us = _mm_subs_epi16(_mm_slli_epi16(us, 3), chroma_offset);
-    vs = _mm_subs_epi16(_mm_slli_epi16(vs, 3), chroma_offset);
-    const __m128i r = _mm_adds_epi16(ys, _mm_mulhi_epi16(vs, red_v));
-    const __m128i g = _mm_adds_epi16(_mm_adds_epi16(ys, _mm_mulhi_epi16(us, green_u)), _mm_mulhi_epi16(vs, green_v));
-    const __m128i b = _mm_adds_epi16(ys, _mm_mulhi_epi16(us, blue_u));
-    const __m128i first = _mm_packus_epi16(bgra ? b : r, zero);
-    const __m128i third = _mm_packus_epi16(bgra ? r : b, zero);
-    const __m128i second = _mm_packus_epi16(g, zero);
-    const __m128i first_second = _mm_unpacklo_epi8(first, second);  // r g r g ...
-    const __m128i third_alpha = _mm_unpacklo_epi8(third, opaque);   // b a b a ...
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::size_t{x} * 4), _mm_unpacklo_epi16(first_second, third_alpha));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::size_t{x} * 4 + 16),
-                     _mm_unpackhi_epi16(first_second, third_alpha));
+  for (; x + 16 <= width; x += 16) {
+    const __m128i us = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)), zero);
+    const __m128i vs = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)), zero);
+    const ChromaTerms low = chroma_terms(_mm_unpacklo_epi16(us, us), _mm_unpacklo_epi16(vs, vs), f);
+    const ChromaTerms high = chroma_terms(_mm_unpackhi_epi16(us, us), _mm_unpackhi_epi16(vs, vs), f);
+    for (std::uint32_t row = 0; row < rows; ++row) {
+      const __m128i ys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y[row] + x));
+      std::uint8_t* o = out[row] + std::size_t{x} * 4;
+      store8<Bgra>(_mm_unpacklo_epi8(ys, zero), low, f, o);
+      store8<Bgra>(_mm_unpackhi_epi8(ys, zero), high, f, o + 32);
+    }
   }
   return x;
 }
@@ -103,16 +124,21 @@ void yuv420p_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t width, 
   const std::uint8_t* y_plane = planes.data();
   const std::uint8_t* u_plane = y_plane + luma;
   const std::uint8_t* v_plane = u_plane + chroma;
-  for (std::uint32_t row = 0; row < height; ++row) {
-    const std::uint8_t* y = y_plane + std::size_t{row} * width;
+#if defined(__SSE2__)
+  const SseFactors sse_factors(f);
+#endif
+  for (std::uint32_t row = 0; row < height; row += 2) {
+    const std::uint32_t rows = std::min(2u, height - row);
+    const std::uint8_t* y[2] = {y_plane + std::size_t{row} * width, y_plane + std::size_t{row + 1} * width};
     const std::uint8_t* u = u_plane + std::size_t{row / 2} * (width / 2);
     const std::uint8_t* v = v_plane + std::size_t{row / 2} * (width / 2);
-    std::uint8_t* o = out + std::size_t{row} * width * 4;
+    std::uint8_t* o[2] = {out + std::size_t{row} * width * 4, out + std::size_t{row + 1} * width * 4};
     std::uint32_t done = 0;
 #if defined(__SSE2__)
-    done = convert_row_sse2(y, u, v, width, f, bgra, o);
+    done = bgra ? convert_rows_sse2<true>(y, u, v, rows, width, sse_factors, o)
+                : convert_rows_sse2<false>(y, u, v, rows, width, sse_factors, o);
 #endif
-    convert_row_scalar(y, u, v, done, width, f, bgra, o);
+    for (std::uint32_t r = 0; r < rows; ++r) convert_row_scalar(y[r], u, v, done, width, f, bgra, o[r]);
   }
 }
 

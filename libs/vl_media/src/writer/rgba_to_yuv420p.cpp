@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vl_media::writer {
 namespace {
 
@@ -11,26 +15,104 @@ namespace {
 constexpr int kYr = 11966, kYg = 40254, kYb = 4064;
 constexpr int kUr = -6596, kUg = -22189, kUb = 28785;
 constexpr int kVr = 28785, kVg = -26145, kVb = -2640;
+constexpr int kYOffset = (16 << 16) + (1 << 15), kChromaOffset = (128 << 18) + (1 << 17);
 
-// Y a row at a time, U and V a row of blocks at a time: plain loops the compiler vectorises.
-void luma_row(const std::uint8_t* __restrict rgba, std::uint8_t* __restrict y, std::size_t width) {
-  for (std::size_t x = 0; x < width; ++x) {
+// Pixels [from, width) of a row's Y.
+void luma_row(const std::uint8_t* __restrict rgba, std::uint8_t* __restrict y, std::size_t from, std::size_t width) {
+  for (std::size_t x = from; x < width; ++x) {
     const int r = rgba[4 * x], g = rgba[4 * x + 1], b = rgba[4 * x + 2];
-    y[x] = static_cast<std::uint8_t>((kYr * r + kYg * g + kYb * b + (16 << 16) + (1 << 15)) >> 16);
+    y[x] = static_cast<std::uint8_t>((kYr * r + kYg * g + kYb * b + kYOffset) >> 16);
   }
 }
 
-// Of the sums of a block's four pixels: shifted by two more bits, which takes their mean.
+// Blocks [from, blocks) of a row of blocks. Of the sums of a block's four pixels: shifted by
+// two more bits, which takes their mean.
 void chroma_row(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, std::uint8_t* __restrict u,
-                std::uint8_t* __restrict v, std::size_t blocks) {
-  for (std::size_t x = 0; x < blocks; ++x) {
+                std::uint8_t* __restrict v, std::size_t from, std::size_t blocks) {
+  for (std::size_t x = from; x < blocks; ++x) {
     const int r = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
     const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
     const int b = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
-    u[x] = static_cast<std::uint8_t>((kUr * r + kUg * g + kUb * b + (128 << 18) + (1 << 17)) >> 18);
-    v[x] = static_cast<std::uint8_t>((kVr * r + kVg * g + kVb * b + (128 << 18) + (1 << 17)) >> 18);
+    u[x] = static_cast<std::uint8_t>((kUr * r + kUg * g + kUb * b + kChromaOffset) >> 18);
+    v[x] = static_cast<std::uint8_t>((kVr * r + kVg * g + kVb * b + kChromaOffset) >> 18);
   }
 }
+
+#if defined(__SSE2__)
+// The same sums with pmaddwd: a pixel's 16-bit R, G, B, A times a coefficient row gives
+// (R kr + G kg, B kb) as two 32-bit lanes; `sum_pairs` adds each pixel's two lanes.
+__m128i sum_pairs(__m128i a, __m128i b) {
+  const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+  return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                       _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// Y of four pixels. The green coefficient does not fit 16 signed bits, but all three are even:
+// halved, with the offset halved and one bit less of shift, the sums are the same numbers.
+__m128i luma4(__m128i pixels, __m128i coefficients) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sums = sum_pairs(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), coefficients),
+                                 _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), coefficients));
+  return _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kYOffset / 2)), 15);
+}
+
+std::size_t luma_row_sse2(const std::uint8_t* rgba, std::uint8_t* y, std::size_t width) {
+  const __m128i coefficients = _mm_setr_epi16(kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0);
+  const auto load = [rgba](std::size_t x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * x)); };
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m128i first = _mm_packs_epi32(luma4(load(x), coefficients), luma4(load(x + 4), coefficients));
+    const __m128i second = _mm_packs_epi32(luma4(load(x + 8), coefficients), luma4(load(x + 12), coefficients));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), _mm_packus_epi16(first, second));
+  }
+  return x;
+}
+
+// Two blocks' sums of four pixels each, as 16-bit R, G, B, A: four pixels of the top row and
+// the four below them.
+__m128i block_sums2(__m128i top, __m128i bottom) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i columns01 = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+  const __m128i columns23 = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
+  return _mm_add_epi16(_mm_unpacklo_epi64(columns01, columns23), _mm_unpackhi_epi64(columns01, columns23));
+}
+
+__m128i chroma4(__m128i blocks01, __m128i blocks23, __m128i coefficients) {
+  const __m128i sums = sum_pairs(_mm_madd_epi16(blocks01, coefficients), _mm_madd_epi16(blocks23, coefficients));
+  return _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kChromaOffset)), 18);
+}
+
+// Two rows' Y and their row of U and V, sixteen pixels a step, so each pixel is read once;
+// returns the pixels done in each row.
+std::size_t row_pair_sse2(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* y_top,
+                          std::uint8_t* y_bottom, std::uint8_t* u, std::uint8_t* v, std::size_t width) {
+  const __m128i y_coefficients = _mm_setr_epi16(kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0);
+  const __m128i u_coefficients = _mm_setr_epi16(kUr, kUg, kUb, 0, kUr, kUg, kUb, 0);
+  const __m128i v_coefficients = _mm_setr_epi16(kVr, kVg, kVb, 0, kVr, kVg, kVb, 0);
+  const auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const std::uint8_t* t = top + 4 * x;
+    const std::uint8_t* b = bottom + 4 * x;
+    const __m128i t0 = load(t), t1 = load(t + 16), t2 = load(t + 32), t3 = load(t + 48);
+    const __m128i b0 = load(b), b1 = load(b + 16), b2 = load(b + 32), b3 = load(b + 48);
+    const auto luma16 = [&y_coefficients](__m128i p0, __m128i p1, __m128i p2, __m128i p3) {
+      return _mm_packus_epi16(_mm_packs_epi32(luma4(p0, y_coefficients), luma4(p1, y_coefficients)),
+                              _mm_packs_epi32(luma4(p2, y_coefficients), luma4(p3, y_coefficients)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y_top + x), luma16(t0, t1, t2, t3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y_bottom + x), luma16(b0, b1, b2, b3));
+    const __m128i s01 = block_sums2(t0, b0), s23 = block_sums2(t1, b1);
+    const __m128i s45 = block_sums2(t2, b2), s67 = block_sums2(t3, b3);
+    const __m128i us = _mm_packs_epi32(chroma4(s01, s23, u_coefficients), chroma4(s45, s67, u_coefficients));
+    const __m128i vs = _mm_packs_epi32(chroma4(s01, s23, v_coefficients), chroma4(s45, s67, v_coefficients));
+    const __m128i packed = _mm_packus_epi16(us, vs);  // U in the low eight bytes, V in the high
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_unpackhi_epi64(packed, packed));
+  }
+  return x;
+}
+#endif
 
 }  // namespace
 
@@ -40,10 +122,30 @@ void rgba_to_yuv420p(std::span<const std::uint8_t> rgba, std::uint32_t width, st
   std::uint8_t* y_plane = out.data();
   std::uint8_t* u_plane = y_plane + w * h;
   std::uint8_t* v_plane = u_plane + cw * (h / 2);
-  for (std::size_t row = 0; row < h; ++row) luma_row(rgba.data() + row * w * 4, y_plane + row * w, w);
-  for (std::size_t row = 0; row + 1 < h; row += 2) {
+  std::size_t row = 0;
+  for (; row + 1 < h; row += 2) {
     const std::uint8_t* top = rgba.data() + row * w * 4;
-    chroma_row(top, top + w * 4, u_plane + (row / 2) * cw, v_plane + (row / 2) * cw, cw);
+    const std::uint8_t* bottom = top + w * 4;
+    std::uint8_t* y_top = y_plane + row * w;
+    std::uint8_t* u = u_plane + (row / 2) * cw;
+    std::uint8_t* v = v_plane + (row / 2) * cw;
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    done = row_pair_sse2(top, bottom, y_top, y_top + w, u, v, w);
+#endif
+    luma_row(top, y_top, done, w);
+    luma_row(bottom, y_top + w, done, w);
+    chroma_row(top, bottom, u, v, done / 2, cw);
+  }
+  // An odd last row has Y only.
+  if (row < h) {
+    const std::uint8_t* pixels = rgba.data() + row * w * 4;
+    std::uint8_t* y = y_plane + row * w;
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    done = luma_row_sse2(pixels, y, w);
+#endif
+    luma_row(pixels, y, done, w);
   }
 }
 
