@@ -51,7 +51,8 @@ TEST_F(TakeMenu, SplitAtPlayheadIsEnabledFromTheStartToBeforeTheEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.playhead);
     ed->playhead = c.playhead;
-    const MenuEntry& split = pick(take_menu(ed->view(), span_of(*ed, "v")), "Split at playhead");
+    const std::vector<MenuEntry> menu = take_menu(ed->view(), span_of(*ed, "v"));  // outlives the entry read
+    const MenuEntry& split = pick(menu, "Split at playhead");
     EXPECT_EQ(split.enabled, c.enabled);
     EXPECT_EQ(split.hover, "S");
   }

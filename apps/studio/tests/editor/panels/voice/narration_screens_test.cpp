@@ -86,11 +86,16 @@ TEST(NarrationScreens, AScriptTypedAndReadLandsAsATakeInTheSavedProject) {
   // Right of where the hint is written, the field is five lines of the window's background
   // inside its border.
   const int x = int(layout.control("inspector Script").max.x) - 24;
-  // The user's own voices sit above the script: the sidebar scrolls down to it first.
-  vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(400), "click", "--repeat", "12", "--delay", "60", "5"});
+  // The user's own voices sit above the script: the sidebar scrolls down to it, again until it
+  // shows (wheel turns sent while the program still starts up are lost).
   std::optional<std::pair<int, int>> field;
   const bool found_field = vorelle::testing::eventually(
-      [&] { return (field = run_of(screen.shot(), x, 80, role::WindowBg, 60, true)).has_value(); }, 60s);
+      [&] {
+        if ((field = run_of(screen.shot(), x, 80, role::WindowBg, 60, true))) return true;
+        vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(400), "click", "--repeat", "4", "--delay", "60", "5"});
+        return false;
+      },
+      60s);
   if (!found_field) screen.save(screen.shot(), dir / "narration-field.png");
   ASSERT_TRUE(found_field) << "no script field down x = " << x;
   const int field_y = (field->first + field->second) / 2;
@@ -99,11 +104,15 @@ TEST(NarrationScreens, AScriptTypedAndReadLandsAsATakeInTheSavedProject) {
 
   // "Add at …", the section's first accent button once the script is not blank.
   // The button lies below the window's edge: the sidebar scrolls down to it.
-  vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(field_y), "click", "--repeat", "12", "--delay", "60", "5"});
   std::optional<std::pair<int, int>> add;
   const int add_x = int(layout.control("inspector Add at").min.x) + 12;
   const bool found_add = vorelle::testing::eventually(
-      [&] { return (add = run_of(screen.shot(), add_x, 160, role::Accent, 16)).has_value(); }, 60s);
+      [&] {
+        if ((add = run_of(screen.shot(), add_x, 160, role::Accent, 16))) return true;
+        vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(field_y), "click", "--repeat", "4", "--delay", "60", "5"});
+        return false;
+      },
+      60s);
   if (!found_add) screen.save(screen.shot(), dir / "narration-typed.png");
   ASSERT_TRUE(found_add);
   const int add_y = (add->first + add->second) / 2;
