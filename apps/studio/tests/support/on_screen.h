@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace vorelle::testing {
 
@@ -119,5 +121,38 @@ class OnScreen {
   pid_t pid_;
   vl_platform::PixelRect bounds_{};
 };
+
+// The program started on `package` as start_program starts it, with its window once it has become
+// the editor's. The program is killed and reaped when this goes.
+struct EditorOnScreen {
+  EditorOnScreen(vl_platform::ChildProcess started, std::unique_ptr<vl_platform::Desktop> desktop)
+      : child(std::move(started)), screen(std::move(desktop), child.pid()) {}
+  vl_platform::ChildProcess child;
+  OnScreen screen;
+};
+
+// None, with the test marked failed, when the program, the desktop or the editor's window does
+// not come.
+inline std::unique_ptr<EditorOnScreen> start_editor_on_screen(const std::string& display,
+                                                             const std::filesystem::path& dir,
+                                                             const std::filesystem::path& package,
+                                                             std::vector<std::string> extra = {}) {
+  auto child = start_program(display, dir, package, std::move(extra));
+  if (!child) {
+    ADD_FAILURE() << "the program did not start";
+    return nullptr;
+  }
+  auto desktop = vl_platform::open_x11_desktop(display);
+  if (!desktop) {
+    ADD_FAILURE() << "no desktop on " << display;
+    return nullptr;
+  }
+  auto on = std::make_unique<EditorOnScreen>(std::move(*child), std::move(desktop));
+  if (!on->screen.find_editor()) {
+    ADD_FAILURE() << "the editor's window did not come";
+    return nullptr;
+  }
+  return on;
+}
 
 }  // namespace vorelle::testing

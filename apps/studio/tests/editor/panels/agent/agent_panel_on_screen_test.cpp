@@ -71,13 +71,10 @@ TEST(AgentPanelOnScreen, ATypedRequestRunsATurnThatCutsTheFirstSecond) {
     return vl_http::testing::Reply(200, replies[std::min(i, replies.size() - 1)]);
   });
 
-  auto child = vorelle::testing::start_program(*display, dir, package,
+  auto on = vorelle::testing::start_editor_on_screen(*display, dir, package,
                                                {"VL_BACKEND_URL=" + server.url(""), "VL_BACKEND_PUBLIC_KEY=public-key"});
-  ASSERT_TRUE(child);
-  auto desktop = vl_platform::open_x11_desktop(*display);
-  ASSERT_TRUE(desktop);
-  vorelle::testing::OnScreen screen(std::move(desktop), child->pid());
-  ASSERT_TRUE(screen.find_editor());
+  ASSERT_TRUE(on);
+  vorelle::testing::OnScreen& screen = on->screen;
 
   // Where the panel's pieces lie: the editor's layout at the window's size, drawn headless.
   Opened o = open_fixture("agent-panel-on-screen-layout");
@@ -122,8 +119,6 @@ TEST(AgentPanelOnScreen, ATypedRequestRunsATurnThatCutsTheFirstSecond) {
     if (r.path == "/functions/v1/agent") asked.push_back(r.body);
   ASSERT_EQ(asked.size(), 2u);  // the cut, then the answer
   EXPECT_NE(asked[0].find("Cut the first second"), std::string::npos);
-  child->kill();
-  (void)child->wait();
 }
 
 }  // namespace

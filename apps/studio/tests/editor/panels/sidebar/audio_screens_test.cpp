@@ -67,16 +67,13 @@ TEST(AudioScreens, JamendoResultsWithTheirCoversInTheAudioView) {
   const fs::path package = made.parent_path() / "Demo.vorelle";
   fs::remove_all(package);
   fs::rename(made, package);
-  auto child = vorelle::testing::start_program(
+  auto on = vorelle::testing::start_editor_on_screen(
       *display, dir, package,
       {"VL_START_SECTION=audio", "VL_BACKEND_URL=" + server.url(""), "VL_BACKEND_PUBLIC_KEY=pk-test",
        "VL_EXTRA_CA_FILE=" + vl_http::testing::test_certificates().trusted_ca_file.string(),
        "VL_JAMENDO_DOMAIN=" + host, "VL_CC_DOMAIN=" + host});
-  ASSERT_TRUE(child);
-  auto desktop = vl_platform::open_x11_desktop(*display);
-  ASSERT_TRUE(desktop);
-  vorelle::testing::OnScreen screen(std::move(desktop), child->pid());
-  ASSERT_TRUE(screen.find_editor());
+  ASSERT_TRUE(on);
+  vorelle::testing::OnScreen& screen = on->screen;
 
   // Where the Jamendo tab lies: the editor's layout at the window's size, drawn headless.
   Opened o = open_fixture("audio-screens-layout");
@@ -126,8 +123,6 @@ TEST(AudioScreens, JamendoResultsWithTheirCoversInTheAudioView) {
   EXPECT_TRUE(shown) << "the Jamendo tab at " << b.cx() << ", " << b.cy() << " of " << screen.bounds().width << " x "
                      << screen.bounds().height;
   EXPECT_TRUE(screen.wait_for(shows_a_cover, dir / "audio-jamendo.png"));
-  child->kill();
-  (void)child->wait();
 }
 
 }  // namespace

@@ -48,12 +48,9 @@ TEST(SidebarTabsOnScreen, EachProjectWideViewOpensFromItsTab) {
   fs::remove_all(package);
   fs::rename(made, package);
 
-  auto child = vorelle::testing::start_program(*display, dir, package);
-  ASSERT_TRUE(child);
-  auto desktop = vl_platform::open_x11_desktop(*display);
-  ASSERT_TRUE(desktop);
-  vorelle::testing::OnScreen screen(std::move(desktop), child->pid());
-  ASSERT_TRUE(screen.find_editor());
+  auto on = vorelle::testing::start_editor_on_screen(*display, dir, package);
+  ASSERT_TRUE(on);
+  vorelle::testing::OnScreen& screen = on->screen;
 
   // Where the tabs lie: the editor's layout at the window's size, drawn headless.
   Opened o = open_inspector("sidebar-tabs-layout");
@@ -78,8 +75,6 @@ TEST(SidebarTabsOnScreen, EachProjectWideViewOpensFromItsTab) {
     EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return tab_selected(img, tab); },
                                 dir / ("tab-" + std::string(names.start_name) + ".png")));
   }
-  child->kill();
-  (void)child->wait();
 }
 
 TEST(SidebarScreens, GradeWheelsSwatchesWallpapersAndShadowSliders) {

@@ -41,20 +41,15 @@ TEST(NarrationScreens, TheMyVoiceFormOpensWithItsRecordButton) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path package = vl_session::testing::make_package("my-voice-screens-package", false);
-  auto child = vorelle::testing::start_program(*display, dir, package,
+  auto on = vorelle::testing::start_editor_on_screen(*display, dir, package,
                                                {"VL_START_SECTION=narration", "VL_MY_VOICE_FORM=1", "VL_AUDIO=synthetic"});
-  ASSERT_TRUE(child);
-  auto desktop = vl_platform::open_x11_desktop(*display);
-  ASSERT_TRUE(desktop);
-  vorelle::testing::OnScreen screen(std::move(desktop), child->pid());
-  ASSERT_TRUE(screen.find_editor());
+  ASSERT_TRUE(on);
+  vorelle::testing::OnScreen& screen = on->screen;
   // The sidebar is the window's right third; a button of about 100 by 30 points.
   const auto sidebar_x = std::uint32_t(screen.bounds().width * 2 / 3);
   EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return accent_pixels_right_of(img, sidebar_x) > 1500; },
                               dir / "my-voice-form.png", false))
       << "no Record button in the sidebar";
-  child->kill();
-  (void)child->wait();
 }
 
 }  // namespace

@@ -66,13 +66,10 @@ TEST(NarrationScreens, AScriptTypedAndReadLandsAsATakeInTheSavedProject) {
   const fs::path package = made.parent_path() / "Narrated.vorelle";
   fs::remove_all(package);
   fs::rename(made, package);
-  auto child = vorelle::testing::start_program(*display, dir, package,
+  auto on = vorelle::testing::start_editor_on_screen(*display, dir, package,
                                                {"VL_START_SECTION=narration", std::string("VL_WHISPER_MODELS=") + VL_TINY_MODELS});
-  ASSERT_TRUE(child);
-  auto desktop = vl_platform::open_x11_desktop(*display);
-  ASSERT_TRUE(desktop);
-  vorelle::testing::OnScreen screen(std::move(desktop), child->pid());
-  ASSERT_TRUE(screen.find_editor());
+  ASSERT_TRUE(on);
+  vorelle::testing::OnScreen& screen = on->screen;
 
   // The column of the script field: the editor's layout at the window's size, drawn headless.
   // Its height on screen is found there: the program's fonts wrap the hints above it otherwise.
@@ -131,8 +128,6 @@ TEST(NarrationScreens, AScriptTypedAndReadLandsAsATakeInTheSavedProject) {
   EXPECT_FALSE(fs::is_empty(package / "voiceovers"));
   // The section with its take listed below the script.
   EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return img.width > 0; }, dir / "narration.png"));
-  child->kill();
-  (void)child->wait();
 }
 
 }  // namespace
