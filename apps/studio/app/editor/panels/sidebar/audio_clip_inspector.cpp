@@ -89,16 +89,7 @@ void audio_clip_inspector(ui::Context& ctx, const editor::EditorView& view) {
   }
 
   bool muted = c.muted;
-  const ImVec2 row_at = ImGui::GetCursorScreenPos();
-  const float row_width = ImGui::GetContentRegionAvail().x;
-  if (widgets::setting_row(ctx, "Mute", "", muted))
-    discrete_edit(view, on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
-  {
-    // The switch sits at the row's right edge, 6 points (and one item spacing) below its top.
-    const float top = row_at.y + 6 + ImGui::GetStyle().ItemSpacing.y;
-    const ui::Vec2 size = widgets::kToggleSwitchSize;
-    view.controls["inspector Mute"] = {{row_at.x + row_width - size.x, top}, {row_at.x + row_width, top + size.y}};
-  }
+  if (mute_row(ctx, view, muted)) discrete_edit(view, on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
 
   sidebar::audio_clip_actions(view, id);
   const std::string layer_title = "Layer " + std::to_string(c.layer + 1);

@@ -18,7 +18,7 @@ std::span<const std::string> boost_labels() { return kBoostLabels; }
 
 std::optional<std::size_t> boost_option_near(double gain_db) {
   for (std::size_t i = 0; i < std::size(kBoostOptionsDb); ++i)
-    if (std::abs(kBoostOptionsDb[i] - gain_db) <= 0.5) return i;
+    if (std::abs(kBoostOptionsDb[i] - gain_db) < 0.5) return i;
   return std::nullopt;
 }
 

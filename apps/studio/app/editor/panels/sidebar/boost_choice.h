@@ -18,7 +18,8 @@ inline constexpr double kBoostOptionsDb[] = {0, 6, 12, 18};
 // "Off", "+6 dB", "+12 dB", "+18 dB".
 std::span<const std::string> boost_labels();
 
-// The option within 0.5 dB of `gain_db`, or none.
+// The option less than 0.5 dB from `gain_db`, or none: a gain halfway between two options
+// matches neither.
 std::optional<std::size_t> boost_option_near(double gain_db);
 
 // The gain a clip's Boost choice starts from: the clip's own vlBoostDb when it has one, else

@@ -53,6 +53,17 @@ bool button(const editor::EditorView& view, std::string_view label, bool enabled
   return clicked && enabled;
 }
 
+bool mute_row(ui::Context& ctx, const editor::EditorView& view, bool& muted) {
+  const ImVec2 row_at = ImGui::GetCursorScreenPos();
+  const float row_width = ImGui::GetContentRegionAvail().x;
+  const bool changed = widgets::setting_row(ctx, "Mute", "", muted);
+  // The switch sits at the row's right edge, 6 points (and one item spacing) below its top.
+  const float top = row_at.y + 6 + ImGui::GetStyle().ItemSpacing.y;
+  const ui::Vec2 size = widgets::kToggleSwitchSize;
+  view.controls["inspector Mute"] = {{row_at.x + row_width - size.x, top}, {row_at.x + row_width, top + size.y}};
+  return changed;
+}
+
 bool check_box(const editor::EditorView& view, std::string_view label, bool& value) {
   const bool clicked = ImGui::Checkbox(std::string(label).c_str(), &value);
   mark_item(view, label);

@@ -25,6 +25,9 @@ void danger_label(std::string_view text);
 // The toolkit's button and check box, recorded as "inspector <label>"; true when clicked.
 bool button(const editor::EditorView& view, std::string_view label, bool enabled = true);
 bool check_box(const editor::EditorView& view, std::string_view label, bool& value);
+// The setting row "Mute" with its switch, the switch recorded as "inspector Mute"; true when
+// the switch changed `muted`.
+bool mute_row(ui::Context& ctx, const editor::EditorView& view, bool& muted);
 // The widget kit's choice row, each option recorded as "inspector <label>".
 std::optional<std::size_t> choice(ui::Context& ctx, const editor::EditorView& view, std::optional<std::size_t> selected,
                                   std::span<const std::string> labels);

@@ -28,8 +28,7 @@ void clip_block(ui::Context& ctx, const EditorView& view) {
 
 // The item blocks in their fixed order. A block whose slot is set when it is reached ends
 // with space and a separator, also when its item was not found (the block then clears the
-// slot). The voice-over block is drawn by its own panel, still to come;
-// a selected music clip has no block.
+// slot). A selected music clip has no block.
 struct ItemBlock {
   bool (*selected)(const EditorView&);
   void (*draw)(ui::Context&, const EditorView&);
@@ -40,7 +39,7 @@ constexpr ItemBlock kItemBlocks[] = {
     {[](const EditorView& e) { return e.document.selection.holds<editor::selected::LayerItem>(); }, sidebar::item_inspector},
     {[](const EditorView& e) { return e.document.selection.holds<editor::selected::Clip>(); }, clip_block},
     {[](const EditorView& e) { return e.document.selection.holds<editor::selected::AudioClip>(); }, audio_clip_inspector},
-    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::VoiceOver>(); }, nullptr},
+    {[](const EditorView& e) { return e.document.selection.holds<editor::selected::VoiceOver>(); }, voice_over_inspector},
 };
 
 void block_end() {

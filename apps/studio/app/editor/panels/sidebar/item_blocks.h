@@ -51,4 +51,8 @@ void transition_inspector(ui::Context& ctx, const editor::EditorView& view, std:
 // The selected audio clip; the selection is cleared when the clip has gone.
 void audio_clip_inspector(ui::Context& ctx, const editor::EditorView& view);
 
+// The selected voice-over take: where it sits, its volume, mute and boost, and the take's
+// buttons; the selection is cleared when no span of the timeline has the take's id.
+void voice_over_inspector(ui::Context& ctx, const editor::EditorView& view);
+
 }  // namespace vorelle::sidebar
