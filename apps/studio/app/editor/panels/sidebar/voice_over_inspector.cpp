@@ -5,6 +5,7 @@
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_labels.h"
 #include "app/editor/panels/timeline/audio_menus.h"
+#include "app/shell/shortcut_text.h"
 #include "vl_engine/audio_lanes.h"
 #include "widgets/area.h"
 #include "widgets/rows.h"
@@ -85,8 +86,9 @@ void voice_over_inspector(ui::Context& ctx, const editor::EditorView& view) {
 
   take_buttons(view, *span);
   widgets::hint_label(ctx, "Drag the take along the voice-over lane to move it, or drag its edges to trim it. Split it "
-                           "(S) to cut out a part: select the piece and press \u232B. It stays with the frame it starts "
-                           "on when you cut or speed up clips before it.");
+                           "(S) to cut out a part: select the piece and press " +
+                               shell::shortcut_text(shell::modifier::None, shell::kDeleteKey) +
+                               ". It stays with the frame it starts on when you cut or speed up clips before it.");
   ImGui::PopID();
 }
 
