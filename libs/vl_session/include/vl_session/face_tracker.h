@@ -60,6 +60,8 @@ class FaceTracker {
   FaceTracker(std::optional<FaceFinder> finder, SmoothingFactory springs);
 
   const std::optional<TrackedFace>& face() const { return face_; }
+  // False when the tracker works without a detector (it could not be made).
+  bool has_finder() const { return finder_.has_value(); }
 
  private:
   friend void detect_face(FaceTracker&, std::span<const std::uint8_t>, std::uint32_t, std::uint32_t, bool,

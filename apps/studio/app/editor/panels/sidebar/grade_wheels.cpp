@@ -5,6 +5,7 @@
 #include "widgets/area.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ constexpr double kCos30 = 0.8660254;
 constexpr std::size_t kSteps = 48;
 constexpr float kPuckRadius = 4.5f, kCross = 8;
 constexpr double kMasterEpsilon = 1e-12;
+constexpr float kCellGap = 6;  // the cell width leaves room for three of these
 
 ui::Rgba hsv(double h, double s, double v) {
   const double i = std::floor(h * 6), f = h * 6 - i;
@@ -106,11 +108,20 @@ void wheel_cell(ui::Context& ctx, const editor::EditorView& view, const ColorWhe
   ImGui::SetNextItemWidth(inner);
   double master = next[3];
   const bool master_changed = ImGui::DragScalar("##master", ImGuiDataType_Double, &master, static_cast<float>(w.drag_step),
-                                                &w.min, &w.max, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+                                                &w.min, &w.max, "%.2f",
+                                                ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  // The toolkit turns a double click into typing; here it puts the neutral master back.
+  const bool master_reset = ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()) &&
+                            ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  if (master_reset) ImGui::ClearActiveID();
   widgets::SliderResult number;
   widgets::read_gesture(number);
   view.controls["inspector master " + std::string(w.name)] = number.slider.rect;
-  if (master_changed) next[3] = std::clamp(master, w.min, w.max);
+  if (master_reset) {
+    if (std::abs(next[3] - w.neutral) > kMasterEpsilon) next[3] = w.neutral;
+  } else if (master_changed) {
+    next[3] = std::clamp(master, w.min, w.max);
+  }
 
   gesture.began = gesture.began || number.began;
   gesture.held = gesture.held || number.held;
@@ -159,11 +170,17 @@ ui::Rgba wheel_rim_color(std::size_t j, bool dark) {
   return hsv(static_cast<double>(j % kSteps) / kSteps, 0.65, dark ? 0.85 : 0.95);
 }
 
-void write_wheel(vl_project::CameraConfig& camera, const ColorWheelSpec& wheel, const GradeWheel& value) {
+bool is_neutral_grade(const ColorGrade& grade) { return grade.is_neutral() && grade.extra.empty(); }
+
+void edit_grade(vl_project::CameraConfig& camera, const std::function<void(ColorGrade&)>& edit) {
   ColorGrade g = camera.clone_look();
-  wheel.value_mut(g) = value;
-  if (g.is_neutral()) camera.vl_color_grade.reset();
+  edit(g);
+  if (is_neutral_grade(g)) camera.vl_color_grade.reset();
   else camera.vl_color_grade = std::move(g);
+}
+
+void write_wheel(vl_project::CameraConfig& camera, const ColorWheelSpec& wheel, const GradeWheel& value) {
+  edit_grade(camera, [&wheel, &value](ColorGrade& g) { wheel.value_mut(g) = value; });
 }
 
 WheelSizes wheel_sizes(float sidebar_width) {
@@ -177,7 +194,7 @@ WheelSizes wheel_sizes(float sidebar_width) {
 void grade_wheels(ui::Context& ctx, const editor::EditorView& view, std::span<const ColorWheelSpec> wheels,
                   const ColorGrade& grade, WheelSizes sizes) {
   for (std::size_t i = 0; i < wheels.size(); ++i) {
-    if (i > 0) ImGui::SameLine();
+    if (i > 0) ImGui::SameLine(0, kCellGap);
     ImGui::PushID(static_cast<int>(i));
     wheel_cell(ctx, view, wheels[i], grade, sizes);
     ImGui::PopID();

@@ -9,6 +9,7 @@
 #include "vl_project/config.h"
 
 #include <array>
+#include <functional>
 #include <span>
 
 namespace vorelle::editor {
@@ -28,8 +29,12 @@ ui::Vec2 puck_from_push(const Push& push);
 // theme and 0.95 on a light one.
 ui::Rgba wheel_rim_color(std::size_t j, bool dark);
 
-// Writes one wheel's quadruple into the camera's grade, made neutral first when there is none;
-// a grade that is then neutral is removed.
+// Neutral numbers and no kept keys: the camera is then shown ungraded, and the grade is not
+// stored at all.
+bool is_neutral_grade(const vl_project::ColorGrade& grade);
+// Edits the camera's grade, made neutral first when there is none; a grade left neutral is removed.
+void edit_grade(vl_project::CameraConfig& camera, const std::function<void(vl_project::ColorGrade&)>& edit);
+// Writes one wheel's quadruple into the camera's grade through edit_grade.
 void write_wheel(vl_project::CameraConfig& camera, const ColorWheelSpec& wheel, const vl_project::GradeWheel& value);
 
 struct WheelSizes {
