@@ -28,7 +28,7 @@ struct Harness {
   ui::Context& ctx() { return runner.context(); }
 
   // The opened editors' clocks: declared first, so they outlive the app that saves on exit.
-  std::vector<std::unique_ptr<editor::testing::TestClock>> clocks;
+  std::vector<std::shared_ptr<editor::testing::TestClock>> clocks;
   ui::HeadlessRunner runner;
   App app;
 };

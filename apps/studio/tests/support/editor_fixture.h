@@ -14,11 +14,13 @@
 
 namespace vorelle::editor::testing {
 
-struct TestClock {
+// Shared with the editors that read it: an editor handed on (to the app, say) may outlive the
+// fixture that made it, and its playback thread still asks the time.
+struct TestClock : std::enable_shared_from_this<TestClock> {
   Instant now = Instant{} + std::chrono::hours(1);
   void advance(std::chrono::milliseconds d) { now += d; }
   Clock clock() {
-    return [this] { return now; };
+    return [self = shared_from_this()] { return self->now; };
   }
 };
 
@@ -40,7 +42,7 @@ inline void slices_of(vl_project::Project& p, std::initializer_list<std::pair<do
 
 struct Opened {
   std::filesystem::path dir;
-  std::unique_ptr<TestClock> clock = std::make_unique<TestClock>();
+  std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
   std::unique_ptr<Editor> editor;
   std::unique_ptr<EditorPanels> panels = open_panels();  // the editor screen's, beside the editor
   Editor* operator->() { return editor.get(); }
