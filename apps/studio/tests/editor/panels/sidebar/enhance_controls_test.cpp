@@ -18,8 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cmath>
 
 namespace vorelle::editor {
 namespace {
