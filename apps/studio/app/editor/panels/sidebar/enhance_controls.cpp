@@ -91,7 +91,7 @@ void start_button(ui::Context& ctx, const editor::EditorView& view, const VoiceO
 }
 
 void job_lines(ui::Context& ctx, const editor::EditorView& view, const std::string& take_id) {
-  const jobs::EnhanceJob& job = view.panel_memory.get<jobs::EnhanceJob>();
+  jobs::EnhanceJob& job = view.panel_memory.get<jobs::EnhanceJob>();
   if (job.running() && job.take_id == take_id) {
     widgets::space(4);
     busy_line(enhance_running_text(job), ctx);
