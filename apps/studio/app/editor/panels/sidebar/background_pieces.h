@@ -1,6 +1,7 @@
 #pragma once
-// Pieces of the background section: the ready-made gradient swatches, the wallpaper tiles and
-// the shadow sliders. Each writes the project's background or shadow through the editor.
+// Pieces of the background section: the ready-made gradient swatches, the wallpaper tiles, the
+// tab bodies and the shadow sliders. Each writes the project's background or shadow through the
+// editor.
 
 #include "app/editor/panels/sidebar/view_table.h"
 #include "ui/context.h"
@@ -41,6 +42,17 @@ ui::Response background_image_row(ui::Context& ctx, ui::ImageCache& images,
 // The wallpaper grid, `columns` tiles a row; a click makes that wallpaper the project's.
 void wallpaper_tiles(ui::Context& ctx, const editor::EditorView& view, std::span<const std::string> names,
                      std::string_view current, float side, unsigned columns);
+
+// The wallpaper catalogue's categories (each name's text before its first slash): "Windows",
+// then the preferred ones present in their order, then the rest in byte order.
+std::vector<std::string> wallpaper_categories(std::span<const std::string> catalogue);
+
+// The bodies of the background tabs, by the background's type.
+void wallpaper_tab(ui::Context& ctx, const editor::EditorView& view);
+void gradient_tab(ui::Context& ctx, const editor::EditorView& view);
+void colour_tab(ui::Context& ctx, const editor::EditorView& view);
+void image_tab(ui::Context& ctx, const editor::EditorView& view);
+void unsplash_tab(ui::Context& ctx, const editor::EditorView& view);
 
 // "Shadow Distance", "Shadow Angle", "Shadow Blur".
 std::span<const Control> shadow_rows();
