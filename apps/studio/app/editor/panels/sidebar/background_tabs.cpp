@@ -6,6 +6,7 @@
 #include "app/editor/panels/sidebar/background_pieces.h"
 #include "app/editor/panels/sidebar/colour_row.h"
 #include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/sidebar/photo_panel.h"
 #include "app/editor/panels/sidebar/random_color.h"
 #include "ui/dialogs.h"
 #include "widgets/rows.h"
@@ -72,6 +73,6 @@ void image_tab(ui::Context& ctx, const editor::EditorView& view) {
   discrete_config_edit(view, [&name](Config& c) { c.styles.background.image = vl_json::Value(name); });
 }
 
-void unsplash_tab(ui::Context&, const editor::EditorView&) {}
+void unsplash_tab(ui::Context& ctx, const editor::EditorView& view) { unsplash::panel(ctx, view); }
 
 }  // namespace vorelle::sidebar

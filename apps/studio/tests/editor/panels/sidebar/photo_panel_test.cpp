@@ -233,5 +233,23 @@ TEST(PhotoPanel, AFailedSearchOrDownloadShowsTheServicesTextAndLeavesTheProject)
   EXPECT_FALSE(fs::exists(f.o.dir / "assets" / "unsplash-p2.jpg"));
 }
 
+// The General view draws the panel as the body of its Unsplash tab.
+TEST(PhotoPanel, TheGeneralViewsUnsplashTabHoldsThePanel) {
+  PhotoPanelHosts hosts;
+  hosts.pages = {{"p1"}};
+  Opened o = open_inspector("photo-panel-general",
+                            [](vl_project::Project& p) { p.config.styles.background.type = "unsplash"; });
+  ViewFrames v(*o, SidebarSection::General);
+  auto& st = o->panel_memory.get<PanelState>();
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       (!st.started || st.search) && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    v.frame();
+  }
+  v.frame();
+  EXPECT_TRUE(v.has("photo search"));
+  EXPECT_TRUE(v.has("photo p1"));
+}
+
 }  // namespace
 }  // namespace vorelle::editor
