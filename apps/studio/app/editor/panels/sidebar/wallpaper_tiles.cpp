@@ -62,8 +62,10 @@ ui::Response background_image_row(ui::Context& ctx, ui::ImageCache& images,
   const std::optional<ui::Texture> t = picture ? images.file(*picture) : std::nullopt;
   if (t && pt.paints()) {
     const TileUvs uv = cover_uvs(t->size.x, t->size.y);
-    ImGui::GetWindowDrawList()->AddImage(t->id, ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y),
-                                         ImVec2(uv.min.x, uv.min.y), ImVec2(uv.max.x, uv.max.y), IM_COL32_WHITE);
+    // Drawn rounded too: the rim alone leaves the picture's corners peeking out past its curve.
+    ImGui::GetWindowDrawList()->AddImageRounded(t->id, ImVec2(r.rect.min.x, r.rect.min.y),
+                                                ImVec2(r.rect.max.x, r.rect.max.y), ImVec2(uv.min.x, uv.min.y),
+                                                ImVec2(uv.max.x, uv.max.y), IM_COL32_WHITE, kTileRadius);
     // A rim in the panel's colour over the edge rounds the picture's corners against the sidebar.
     pt.stroke_rect(r.rect, kTileRadius, p.colors[role::Panel], kRimWidth);
   } else {
