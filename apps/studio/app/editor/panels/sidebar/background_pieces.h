@@ -34,8 +34,20 @@ bool swatch_selected(const std::vector<vl_project::GradientStop>& preset,
 void gradient_presets(ui::Context& ctx, const editor::EditorView& view,
                       const std::vector<vl_project::GradientStop>& current);
 
-// A square wallpaper tile `side` wide: the picture, or a rounded placeholder with the name's
-// last part; outlined when selected or hovered.
+// The part of a picture `width` × `height` a square tile shows: its middle square, as
+// texture coordinates.
+struct TileUvs {
+  ui::Vec2 min, max;
+  friend bool operator==(const TileUvs&, const TileUvs&) = default;
+};
+TileUvs cover_uvs(float width, float height);
+// What a tile shows while its picture is not there (the first 8 characters of the name's last
+// part) and its hover text (that part without trailing ".jpg" and ".png", dashes as spaces).
+std::string tile_placeholder(std::string_view name);
+std::string tile_hover_text(std::string_view name);
+
+// A square picture tile `side` wide: the picture cropped to the square, or a rounded
+// placeholder with the start of the name; outlined when selected or hovered.
 ui::Response background_image_row(ui::Context& ctx, ui::ImageCache& images,
                                   const std::optional<std::filesystem::path>& picture, std::string_view text,
                                   float side, bool selected);

@@ -70,7 +70,7 @@ void image_tab(ui::Context& ctx, const editor::EditorView& view) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);  // a failure shows in the copy
   if (!fs::copy_file(*picked, target, fs::copy_options::overwrite_existing, ec) || ec) return;
-  discrete_config_edit(view, [&name](Config& c) { c.styles.background.image = vl_json::Value(name); });
+  view.actions.set_background_image(name);
 }
 
 void unsplash_tab(ui::Context& ctx, const editor::EditorView& view) { unsplash::panel(ctx, view); }

@@ -67,7 +67,7 @@ std::vector<double> scales_of(Opened& o) {
   return out;
 }
 
-TEST(BackgroundSpeed, AChipIsMarkedOnlyWhenEverySliceRunsAtItsSpeed) {
+TEST_F(BackgroundSection, AChipIsMarkedOnlyWhenEverySliceRunsAtItsSpeed) {
   struct Case {
     std::vector<double> scales;
     std::optional<std::size_t> marked;
@@ -179,7 +179,7 @@ TEST_F(BackgroundSection, AnUnknownTypeMarksWallpaperShowsNoBodyAndOnlyAnotherTa
   EXPECT_EQ(background_of(o).system_name, "macOS/san-francisco-dark.jpg") << "switching tabs keeps each tab's choice";
 }
 
-TEST(BackgroundWallpapers, CategoriesListWindowsThenThePreferredOrderThenTheRest) {
+TEST_F(BackgroundSection, CategoriesListWindowsThenThePreferredOrderThenTheRest) {
   const std::vector<std::string> catalogue = {"Aurora/a.jpg", "Neon/b.jpg", "Neon/c.jpg", "Windows/d.jpg",
                                               "Zebra/e.jpg",  "Abc/f.jpg",  "loose.jpg"};
   EXPECT_EQ(sidebar::wallpaper_categories(catalogue),
@@ -243,7 +243,7 @@ TEST_F(BackgroundSection, ARandomWallpaperComesFromTheWholeCatalogueByTheClock) 
   EXPECT_TRUE(v.has("No wallpapers found"));
 }
 
-TEST(BackgroundColours, RandomColoursComeFromTheClockAtOneValueAndSaturation) {
+TEST_F(BackgroundSection, RandomColoursComeFromTheClockAtOneValueAndSaturation) {
   EXPECT_EQ(sidebar::random_color(system_clock::time_point(-std::chrono::hours(1))), "#cc5633") << "hue 14";
   EXPECT_EQ(sidebar::random_color(system_clock::time_point(std::chrono::nanoseconds(1))), "#cc5633");
   for (const long long ns : {0LL, 123456789LL, 1'700'000'000'000'000'000LL, 42LL}) {
@@ -257,7 +257,7 @@ TEST(BackgroundColours, RandomColoursComeFromTheClockAtOneValueAndSaturation) {
   }
 }
 
-TEST(BackgroundColours, AColourTextShowsItsColourAndAPickedOneIsWrittenAsLowerHex) {
+TEST_F(BackgroundSection, AColourTextShowsItsColourAndAPickedOneIsWrittenAsLowerHex) {
   using Rgb = std::array<float, 3>;
   EXPECT_EQ(sidebar::shown_colour("#FFF"), (Rgb{1, 1, 1}));
   EXPECT_EQ(sidebar::shown_colour("#ff000080"), (Rgb{1, 0, 0}));
