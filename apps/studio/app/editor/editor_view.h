@@ -107,6 +107,8 @@ class EditorActions {
   virtual void remove_mask(std::string id) = 0;
   virtual void move_to_adjacent_layer(const vl_engine::lanes::LaneKey& lane_item, std::int32_t direction) = 0;
   virtual void set_audio_clip_speed(const std::string& id, double speed) = 0;
+  // One step: the background's image becomes `name`, a file in the package's assets folder.
+  virtual void set_background_image(std::string name) = 0;
 
   // ---- the audio the editor decodes once for every panel ----
   // Keeps `recorded` the waveform of the first recorded track of `kinds` (microphone first)

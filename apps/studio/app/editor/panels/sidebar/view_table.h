@@ -87,6 +87,7 @@ bool config_gesture(const editor::EditorView& view, std::string_view control, co
                     const ConfigWrite& write, bool resync = true);
 
 // The tables, for the views and their tests.
+std::span<const Control> general_rows();
 std::span<const Control> cursor_rows();
 std::span<const Control> animations_rows();
 std::span<const Control> shortcuts_rows();

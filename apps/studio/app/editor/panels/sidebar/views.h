@@ -10,6 +10,7 @@ struct EditorView;
 
 namespace vorelle::sidebar {
 
+void general_section(ui::Context& ctx, const editor::EditorView& view);
 void cursor_section(ui::Context& ctx, const editor::EditorView& view);
 void animations_section(ui::Context& ctx, const editor::EditorView& view);
 void shortcuts_section(ui::Context& ctx, const editor::EditorView& view);
