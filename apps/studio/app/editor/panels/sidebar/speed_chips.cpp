@@ -1,10 +1,10 @@
 #include "app/editor/panels/sidebar/speed_chips.h"
 
 #include "app/editor/editor_view.h"
-#include "vl_engine/timeline_segments.h"
 #include "app/editor/panels/timeline/item_sub_menus.h"
 #include "vl_core/shortest_number.h"
 #include "vl_engine/slice_edits.h"
+#include "vl_engine/timeline_segments.h"
 #include "vl_project/audio_clips.h"
 #include "widgets/rows.h"
 
