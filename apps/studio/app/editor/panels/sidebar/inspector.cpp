@@ -54,7 +54,8 @@ void block_end() {
 // the inspector.
 using ViewContent = void (*)(ui::Context&, const EditorView&);
 constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {
-    sidebar::general_section, sidebar::cursor_section, sidebar::camera_layout_section, sidebar::camera_style_section, nullptr, sidebar::audio_section,
+    sidebar::general_section, sidebar::cursor_section, sidebar::camera_layout_section, sidebar::camera_style_section,
+    sidebar::captions_section, sidebar::audio_section,
     voice::narration_section,
     sidebar::shortcuts_section, sidebar::animations_section, nullptr, sidebar::device_frame_section,
     sidebar::chapters_section,

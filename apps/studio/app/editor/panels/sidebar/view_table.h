@@ -94,6 +94,7 @@ std::span<const Control> shortcuts_rows();
 std::span<const Control> device_frame_rows();
 std::span<const Control> camera_layout_rows();
 std::span<const Control> camera_style_rows();
+std::span<const Control> captions_rows();
 
 // The control of a table with `name` (its id, else its label; titles are not controls); null
 // when there is none.
