@@ -4,8 +4,10 @@
 // colour rows, the image copy and the frame rows under the tabs.
 #include "app/editor/panels/sidebar/background_pieces.h"
 #include "app/editor/panels/sidebar/colour_row.h"
+#include "app/editor/panels/sidebar/photo_panel_state.h"
 #include "app/editor/panels/sidebar/random_color.h"
 #include "app/editor/panels/sidebar/speed_chips.h"
+#include "support/library_hosts.h"
 #include "support/view_frames.h"
 #include "ui/dialogs.h"
 #include "vl_json/object_ops.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace vorelle::editor {
 namespace {
@@ -155,6 +158,10 @@ TEST_F(BackgroundSection, AnUnreadableAudioClipListIsLeftAsItIsWhileTheSlicesCha
 }
 
 TEST_F(BackgroundSection, AnUnknownTypeMarksWallpaperShowsNoBodyAndOnlyAnotherTabChangesIt) {
+  // The Unsplash tab browses at once: a local backend answers it, so the search's worker ends
+  // within the test instead of outliving it (a worker still running at exit crashes the process).
+  vorelle::testing::LibraryHosts hosts{"general-tabs"};
+  hosts.server.reply("/functions/v1/unsplash", {200, R"({"results": [], "totalPages": 0})"});
   Opened o = opened("general-tabs", [](vl_project::Project& p) { p.config.styles.background.type = "wallpaper"; });
   ASSERT_TRUE(o.editor);
   ViewFrames v(*o, SidebarSection::General);
@@ -177,6 +184,15 @@ TEST_F(BackgroundSection, AnUnknownTypeMarksWallpaperShowsNoBodyAndOnlyAnotherTa
   }
   EXPECT_EQ(background_of(o).type, "unsplash");
   EXPECT_EQ(background_of(o).system_name, "macOS/san-francisco-dark.jpg") << "switching tabs keeps each tab's choice";
+
+  const auto& photos = o->panel_memory.get<sidebar::unsplash::PanelState>();
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       (photos.search || photos.thumbnail_job) && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    v.frame();
+  }
+  EXPECT_FALSE(photos.search) << "the first browse answered";
+  EXPECT_TRUE(v.has("Padding"));
 }
 
 TEST_F(BackgroundSection, CategoriesListWindowsThenThePreferredOrderThenTheRest) {
