@@ -140,7 +140,7 @@ TEST(VoiceOverInspector, ReadAgainWantsAChangedScriptAndNoRunningJob) {
   ASSERT_TRUE(o.editor);
   EditorFrames f(o, {1280, 1400});
   f.frame();
-  for (const std::string text : {"   \n ", "\n Hello  "}) {
+  for (const char* text : {"   \n ", "\n Hello  "}) {
     ai_take_buffer(*o).text = text;
     f.click("inspector Read again");
     EXPECT_FALSE(ai_take_slot(*o).running()) << "read with \"" << text << "\"";
