@@ -8,6 +8,7 @@
 #include "support/inspector_frames.h"
 #include "support/view_frames.h"
 #include "vl_project/takes.h"
+#include "widgets/area.h"
 
 #include <gtest/gtest.h>
 
