@@ -8,8 +8,15 @@ namespace vorelle::ui {
 std::vector<std::string> ZenityDialogs::arguments(const DialogRequest& r) {
   std::vector<std::string> args{"--file-selection", "--title=" + r.title};
   if (r.kind == DialogRequest::Kind::PickFolder) args.push_back("--directory");
-  // A trailing "/" makes zenity open the folder rather than select it.
-  if (r.start_folder) args.push_back("--filename=" + (*r.start_folder / "").string());
+  if (r.kind == DialogRequest::Kind::SaveFile) {
+    args.push_back("--save");
+    // The proposed name, in the start folder when there is one.
+    const std::filesystem::path name = r.start_folder ? *r.start_folder / r.file_name : std::filesystem::path(r.file_name);
+    if (!name.empty()) args.push_back("--filename=" + name.string());
+  } else if (r.start_folder) {
+    // A trailing "/" makes zenity open the folder rather than select it.
+    args.push_back("--filename=" + (*r.start_folder / "").string());
+  }
   for (const FileFilter& f : r.filters) {
     std::string pattern = "--file-filter=" + f.name + " |";
     for (const std::string& e : f.extensions) pattern += " *." + e;

@@ -1,5 +1,5 @@
 #pragma once
-// File and folder dialogs. The real ones run zenity (an argument vector, never a shell); the
+// File, folder and save dialogs. The real ones run zenity (an argument vector, never a shell); the
 // scripted double answers from a queue, for tests.
 
 #include <deque>
@@ -17,10 +17,11 @@ struct FileFilter {
 };
 
 struct DialogRequest {
-  enum class Kind { OpenFile, PickFolder } kind = Kind::OpenFile;
+  enum class Kind { OpenFile, PickFolder, SaveFile } kind = Kind::OpenFile;
   std::string title;
   std::vector<FileFilter> filters;
   std::optional<std::filesystem::path> start_folder;  // none: the dialog's own default
+  std::string file_name;  // a save dialog's proposed name ("Demo.srt")
 };
 
 class Dialogs {

@@ -84,7 +84,8 @@ void Editor::apply_tool(ToolKind tool) {
           {ui::DialogRequest::Kind::OpenFile,
            "Add an image or video",
            {{"Images and videos", {"png", "jpg", "jpeg", "webp", "gif", "mp4", "mov", "m4v", "webm"}}},
-           std::nullopt});
+           std::nullopt,
+           {}});
       if (!file) return;
       auto item = vl_services::host::import_media_file(project_dir, *file);
       if (!item) {

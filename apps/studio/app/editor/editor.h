@@ -224,7 +224,7 @@ struct Editor final : EditRefresh, EditorActions {
   void delete_clip(std::size_t index) { delete_slice(index); }
   void set_slice_transition(std::string_view kind, std::size_t index);
   void set_transition(std::string_view kind, std::size_t index) { set_slice_transition(kind, index); }
-  void set_background_image(std::string name);
+  void set_background_image(std::string name) override;
 
   // ---- the package folder ----
   // Moves the package folder to `to` (never over anything there) and reopens the session's

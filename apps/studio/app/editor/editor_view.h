@@ -30,6 +30,10 @@ namespace vl_platform::audio {
 class Host;
 }
 
+namespace vorelle::jobs {
+struct TranscribeJob;
+}
+
 namespace vorelle::ui {
 class Context;
 class Dialogs;
@@ -107,6 +111,8 @@ class EditorActions {
   virtual void remove_mask(std::string id) = 0;
   virtual void move_to_adjacent_layer(const vl_engine::lanes::LaneKey& lane_item, std::int32_t direction) = 0;
   virtual void set_audio_clip_speed(const std::string& id, double speed) = 0;
+  // One step: the background's image becomes `name`, a file in the package's assets folder.
+  virtual void set_background_image(std::string name) = 0;
 
   // ---- the audio the editor decodes once for every panel ----
   // Keeps `recorded` the waveform of the first recorded track of `kinds` (microphone first)
@@ -163,6 +169,8 @@ struct EditorView {
   const std::uint32_t& preview_height;
   PanelMemory& panel_memory;  // the panels' states that live as long as the editor
   ui::Dialogs* dialogs = nullptr;  // the system's file dialogs; none: a panel's file choice does nothing
+  // The screen's slot of the captions transcription; none: the Captions view cannot start one.
+  jobs::TranscribeJob* transcription = nullptr;
 
   vl_project::Project& project() const { return document.project; }
   // The status line's text from now on.

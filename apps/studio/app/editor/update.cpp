@@ -76,7 +76,11 @@ void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave
   mark(ed, "panel top", top);
   bool sidebar = ed.sidebar_open;
   const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {p.colors[widgets::theme::role::Panel], 12, 12, 10, 10}},
-              &sidebar, [&](ui::Rect r) { agent::agent_panel(ctx, ed.view(), panels.agent, r); });
+              &sidebar, [&](ui::Rect r) {
+                EditorView view = ed.view();
+                view.transcription = &panels.transcription_job;
+                agent::agent_panel(ctx, view, panels.agent, r);
+              });
   ed.sidebar_open = sidebar;
   mark(ed, "panel sidebar", side);
   const float bottom = std::max(layout.remaining().height() / 4, 200.0f);

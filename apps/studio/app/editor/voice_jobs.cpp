@@ -106,8 +106,8 @@ void narration_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
   if (slot.running() || slot.preview_stream) ctx.request_repaint_after(kJobRepaint);
 }
 
-void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  jobs::EnhanceJob& job = panels.enhance_job;
+void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
+  jobs::EnhanceJob& job = ed.panel_memory.get<jobs::EnhanceJob>();
   if (!job.running()) return;
   std::optional<jobs::msg::Done> done;
   const jobs::Polled polled = jobs::poll(job.receiver, [&](jobs::EnhanceMsg& m) {
@@ -132,6 +132,7 @@ void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   if (polled.ended()) {
     job.cancel.reset();
     job.take_id.reset();
+    job.voice.reset();
     job.progress.reset();
   }
   if (done && !ed.project().scenes.empty()) {

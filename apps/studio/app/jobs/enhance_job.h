@@ -1,6 +1,7 @@
 #pragma once
 // The voice clean-up or re-voicing of one take through the voice service: the messages of its
-// worker and the editor's state of the running job.
+// worker and the editor's state of the running job, kept in the editor's panel memory so that
+// the voice-over inspector starts and shows it.
 
 #include "vl_core/channel.h"
 
@@ -29,6 +30,7 @@ struct EnhanceJob {
   std::optional<vl::Receiver<EnhanceMsg>> receiver;  // present while the job runs
   std::optional<std::stop_source> cancel;  // the running job's stop request
   std::optional<std::string> take_id;  // the take being enhanced
+  std::optional<std::string> voice;    // the voice of a re-voicing; none for a clean-up
   std::optional<std::pair<std::uint32_t, std::uint32_t>> progress;
   // The last failure, with the id of its take, for the voice-over inspector.
   std::optional<std::pair<std::string, std::string>> error;

@@ -16,7 +16,7 @@ fs::path package_of_pick(const fs::path& picked) {
 }
 
 std::optional<fs::path> pick_project_folder(ui::Dialogs& dialogs) {
-  ui::DialogRequest r{ui::DialogRequest::Kind::PickFolder, "Open a Vorelle or Roveri Reveze project", {}, {}};
+  ui::DialogRequest r{ui::DialogRequest::Kind::PickFolder, "Open a Vorelle or Roveri Reveze project", {}, {}, {}};
   const fs::path projects = vl::projects_dir();
   std::error_code ec;
   // A link to a folder does not count as the folder.

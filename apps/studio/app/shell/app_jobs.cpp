@@ -126,7 +126,7 @@ void App::dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction
   if (const auto* l = std::get_if<screens::new_project::Loom>(&a)) open = std::filesystem::path(l->link);
   else if (std::holds_alternative<screens::new_project::BackToProjects>(a)) back_to_start(ctx);
   else if (dialogs_)
-    if (auto p = dialogs_->ask({ui::DialogRequest::Kind::OpenFile, "", {{"Video", {"mov", "mp4", "m4v"}}}, {}}))
+    if (auto p = dialogs_->ask({ui::DialogRequest::Kind::OpenFile, "", {{"Video", {"mov", "mp4", "m4v"}}}, {}, {}}))
       open = *p;
 }
 

@@ -1,10 +1,9 @@
 // Starting the captions transcription and taking in its messages: the language given to the
 // job, one job at a time, a scripted job over a fixture package, and a job that stops without
 // its outcome.
-#include "app/editor/panels/voice/new_voice_over.h"
-#include "app/editor/panels/voice/takes.h"
 #include "app/jobs/start_job.h"
 #include "support/editor_frames.h"
+#include "support/scripted_transcription.h"
 #include "vl_project/transcript_files.h"
 
 #include <gtest/gtest.h>
@@ -17,53 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace tr = transcribe;
 using namespace std::chrono_literals;
-using vl_transcribe::Error;
-
-class ScriptedRecognizer : public vl_transcribe::Recognizer {
- public:
-  vl::Result<std::vector<vl_transcribe::RecognizedSegment>, Error> recognize(
-      std::span<const float>, const vl_transcribe::RecognizeOptions& options,
-      const vl_transcribe::PercentProgress& progress, std::stop_token) override {
-    languages.push_back(options.language);
-    progress(50);
-    return std::vector<vl_transcribe::RecognizedSegment>{{" Hello", 0, 40, {}}, {" world", 50, 90, {}}};
-  }
-  std::vector<std::optional<std::string>> languages;
-};
-
-// Services that never touch the network or whisper.cpp; `gate` holds the model fetch back.
-tr::JobServices scripted(std::shared_ptr<ScriptedRecognizer> recognizer, std::shared_future<void> gate = {}) {
-  tr::JobServices s;
-  s.fetch_model = [gate](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
-                         std::stop_token) -> vl::Result<fs::path, Error> {
-    if (gate.valid()) gate.wait();
-    return fs::path("/nonexistent/model.bin");
-  };
-  s.load_model = [recognizer](const fs::path&) -> vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, Error> {
-    return std::shared_ptr<vl_transcribe::Recognizer>(recognizer);
-  };
-  s.decode = [](const fs::path&) -> vl::Result<std::vector<float>, Error> { return std::vector<float>(16000, 0.1f); };
-  return s;
-}
-
-// A fixture package with one recorded voice-over take.
-Opened open_with_take(const std::string& name) {
-  Opened o = open_fixture(name, [](vl_project::Project& p) {
-    p.scenes.front().voice_overs.push_back(voice::new_voice_over(0, 1000, "take.wav"));
-  });
-  fs::create_directories(o.dir / "voiceovers");
-  EXPECT_TRUE(voice::write_take_wav(o.dir / "voiceovers" / "take.wav", 48000, std::vector<float>(48000, 0.2f)));
-  return o;
-}
-
-// Frames until the job is over, with a generous wait for a loaded machine.
-bool run_until_done(EditorFrames& f, const EditorPanels& ed) {
-  for (int i = 0; i < 3000 && ed.transcription_job.running(); ++i) {
-    f.frame();
-    if (ed.transcription_job.running()) std::this_thread::sleep_for(10ms);
-  }
-  return !ed.transcription_job.running();
-}
 
 TEST(TranscriptionStart, TheLanguageGivenToTheJob) {
   const std::pair<std::string_view, std::optional<std::string>> cases[] = {
@@ -75,7 +27,7 @@ TEST(TranscriptionStart, TheLanguageGivenToTheJob) {
 }
 
 TEST(TranscriptionStart, AScriptedJobEndsWithItsWordCountAndOnlyOneRunsAtATime) {
-  Opened o = open_with_take("transcribe-scripted");
+  Opened o = open_with_recorded_take("transcribe-scripted");
   auto recognizer = std::make_shared<ScriptedRecognizer>();
   std::promise<void> release;
   o.panels->transcription_job.services = scripted(recognizer, release.get_future().share());
@@ -87,7 +39,7 @@ TEST(TranscriptionStart, AScriptedJobEndsWithItsWordCountAndOnlyOneRunsAtATime) 
   jobs::start_job(o.panels->transcription_job, o->project_dir);  // ignored: the first one goes on
   release.set_value();
   EditorFrames f(o);
-  ASSERT_TRUE(run_until_done(f, *o.panels));
+  ASSERT_TRUE(run_until_transcribed(f, *o.panels));
   ASSERT_TRUE(o.panels->transcription_job.result);
   EXPECT_EQ(*o.panels->transcription_job.result, jobs::JobOutcome{std::uint64_t{2}});
   EXPECT_FALSE(o.panels->transcription_job.cancel);
@@ -98,7 +50,7 @@ TEST(TranscriptionStart, AScriptedJobEndsWithItsWordCountAndOnlyOneRunsAtATime) 
 }
 
 TEST(TranscriptionStart, EachProgressMessageRecomputesTheCaptions) {
-  Opened o = open_with_take("transcribe-progress");
+  Opened o = open_with_recorded_take("transcribe-progress");
   auto [tx, rx] = vl::channel<tr::TranscribeMsg>();
   o.panels->transcription_job.receiver.emplace(std::move(rx));
   EditorFrames f(o);

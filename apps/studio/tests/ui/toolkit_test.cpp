@@ -206,12 +206,19 @@ TEST(Repaint, AWorkersRequestWakesAWaitingFrameLoop) {
 }
 
 TEST(Dialogs, ZenityArgumentsAndTheScriptedDouble) {
-  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "Open a project", {}, {}}),
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "Open a project", {}, {}, {}}),
             (std::vector<std::string>{"--file-selection", "--title=Open a project", "--directory"}));
-  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "P", {}, std::filesystem::path("/home/u/P")}),
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::PickFolder, "P", {}, std::filesystem::path("/home/u/P"), {}}),
             (std::vector<std::string>{"--file-selection", "--title=P", "--directory", "--filename=/home/u/P/"}));
-  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::OpenFile, "Video", {{"Videos", {"mp4", "mov"}}}, {}}),
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::OpenFile, "Video", {{"Videos", {"mp4", "mov"}}}, {}, {}}),
             (std::vector<std::string>{"--file-selection", "--title=Video", "--file-filter=Videos | *.mp4 *.mov"}));
+  // A save dialog proposes its name, inside the start folder when one is given.
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::SaveFile, "Export", {{"SubRip", {"srt"}}, {"WebVTT", {"vtt"}}},
+                                      {}, "My talk.srt"}),
+            (std::vector<std::string>{"--file-selection", "--title=Export", "--save", "--filename=My talk.srt",
+                                      "--file-filter=SubRip | *.srt", "--file-filter=WebVTT | *.vtt"}));
+  EXPECT_EQ(ZenityDialogs::arguments({DialogRequest::Kind::SaveFile, "E", {}, std::filesystem::path("/home/u"), "a.srt"}),
+            (std::vector<std::string>{"--file-selection", "--title=E", "--save", "--filename=/home/u/a.srt"}));
   ScriptedDialogs d;
   d.answers = {std::filesystem::path("/a"), std::nullopt};
   EXPECT_EQ(d.ask({}), std::filesystem::path("/a"));

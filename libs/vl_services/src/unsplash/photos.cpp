@@ -94,10 +94,12 @@ vl_json::Value photo_value(const Photo& photo, std::string_view file_name) {
 std::string credit(const vl_json::Value& v) {
   std::string out = "Photo by " + non_empty_text(v, "author").value_or("an Unsplash photographer");
   if (auto author_url = non_empty_text(v, "authorUrl")) out += " (" + with_referral(*author_url) + ")";
-  const std::string page = non_empty_text(v, "photoUrl").value_or("https://" + hosts::unsplash_site() + "/");
+  const std::string page = non_empty_text(v, "photoUrl").value_or(home_page());
   out += " on Unsplash (" + with_referral(page) + ")";
   return out;
 }
+
+std::string home_page() { return "https://" + hosts::unsplash_site() + "/"; }
 
 std::string with_referral(std::string_view link) { return with_query(link, "utm_source=vorelle&utm_medium=referral"); }
 

@@ -35,17 +35,17 @@ struct EditorPanels {
   std::deque<float> meter_history;
   std::optional<Instant> meter_sampled_at;
   agent::AgentPanel agent;
-  jobs::EnhanceJob enhance_job;
   jobs::TranscribeJob transcription_job;
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
 
   // A job the shell waits for before it leaves the editor.
   bool task_running() const { return export_state.running() || agent.running(); }
   // A job that writes into the package folder: a rename would send its results to a folder
-  // that is gone. The narration slot lives in the editor's panel memory, which the sidebar reaches.
+  // that is gone. The narration and clean-up slots live in the editor's panel memory, which the
+  // sidebar reaches.
   bool package_busy(PanelMemory& memory) const {
     return export_state.job_runs() || transcription_job.running() || memory.get<voice::NarrationState>().running() ||
-           enhance_job.running() || voice_over_take.has_value();
+           memory.get<jobs::EnhanceJob>().running() || voice_over_take.has_value();
   }
 };
 

@@ -35,6 +35,8 @@ vl_json::Value photo_value(const Photo& photo, std::string_view file_name);
 // "Photo by NAME (LINK) on Unsplash (LINK)", every link with the referral query.
 std::string credit(const vl_json::Value& photo_value);
 std::string with_referral(std::string_view link);
+// The site's home page, for a photo without a page of its own.
+std::string home_page();
 // The id's ASCII letters, digits, '-' and '_'.
 std::string image_file_name(std::string_view id);
 std::optional<std::filesystem::path> cache_dir();

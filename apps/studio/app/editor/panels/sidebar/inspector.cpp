@@ -49,12 +49,13 @@ void block_end() {
   ImGui::PopStyleVar();
 }
 
-// The views' contents, by view. The General and Captions views come with the panels that own
-// them and are empty until then. The Agent view never reaches
+// The views' contents, by view. The Captions view comes with the panel that owns it and is
+// empty until then. The Agent view never reaches
 // the inspector.
 using ViewContent = void (*)(ui::Context&, const EditorView&);
 constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {
-    nullptr, sidebar::cursor_section, sidebar::camera_layout_section, sidebar::camera_style_section, nullptr, sidebar::audio_section,
+    sidebar::general_section, sidebar::cursor_section, sidebar::camera_layout_section, sidebar::camera_style_section,
+    sidebar::captions_section, sidebar::audio_section,
     voice::narration_section,
     sidebar::shortcuts_section, sidebar::animations_section, nullptr, sidebar::device_frame_section,
     sidebar::chapters_section,

@@ -87,12 +87,14 @@ bool config_gesture(const editor::EditorView& view, std::string_view control, co
                     const ConfigWrite& write, bool resync = true);
 
 // The tables, for the views and their tests.
+std::span<const Control> general_rows();
 std::span<const Control> cursor_rows();
 std::span<const Control> animations_rows();
 std::span<const Control> shortcuts_rows();
 std::span<const Control> device_frame_rows();
 std::span<const Control> camera_layout_rows();
 std::span<const Control> camera_style_rows();
+std::span<const Control> captions_rows();
 
 // The control of a table with `name` (its id, else its label; titles are not controls); null
 // when there is none.

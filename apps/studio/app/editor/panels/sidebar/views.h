@@ -10,12 +10,14 @@ struct EditorView;
 
 namespace vorelle::sidebar {
 
+void general_section(ui::Context& ctx, const editor::EditorView& view);
 void cursor_section(ui::Context& ctx, const editor::EditorView& view);
 void animations_section(ui::Context& ctx, const editor::EditorView& view);
 void shortcuts_section(ui::Context& ctx, const editor::EditorView& view);
 void device_frame_section(ui::Context& ctx, const editor::EditorView& view);
 void camera_layout_section(ui::Context& ctx, const editor::EditorView& view);
 void camera_style_section(ui::Context& ctx, const editor::EditorView& view);
+void captions_section(ui::Context& ctx, const editor::EditorView& view);
 void chapters_section(ui::Context& ctx, const editor::EditorView& view);
 
 }  // namespace vorelle::sidebar

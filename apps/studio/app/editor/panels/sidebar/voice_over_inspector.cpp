@@ -2,12 +2,14 @@
 #include "app/editor/panels/sidebar/boost_choice.h"
 #include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/sidebar/enhance_controls.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_labels.h"
 #include "app/editor/panels/sidebar/voice_over_ai_take.h"
 #include "app/editor/panels/timeline/audio_menus.h"
 #include "app/shell/shortcut_text.h"
 #include "vl_engine/audio_lanes.h"
+#include "vl_project/takes.h"
 #include "widgets/area.h"
 #include "widgets/rows.h"
 
@@ -91,6 +93,7 @@ void voice_over_inspector(ui::Context& ctx, const editor::EditorView& view) {
                                shell::shortcut_text(shell::modifier::None, shell::kDeleteKey) +
                                ". It stays with the frame it starts on when you cut or speed up clips before it.");
   ai_take_rows(ctx, view, take);
+  if (found && !vl_project::kokoro_voice_id(take)) enhance_controls(ctx, view, take, *span);
   ImGui::PopID();
 }
 

@@ -29,16 +29,18 @@ bool near(double a, double b, double tolerance) { return std::fabs(a - b) < tole
 
 std::string speed_label(double v) { return vl::shortest_number(v) + "\u00D7"; }
 
-// The playback engine follows the new playhead; a running playback goes on from there.
-void move_playback(const editor::EditorView& ed, double at) {
-  ed.playhead = at;
+}  // namespace
+
+void return_to_moment(const editor::EditorView& ed, double source_ms) {
+  const std::optional<double> at = playhead_for(ed.session.segments, source_ms);
+  if (!at) return;
+  ed.playhead = *at;
+  // The playback engine follows the new playhead; a running playback goes on from there.
   const auto& shared = ed.playback.shared();
   std::lock_guard lock(shared->mutex);
-  shared->position_ms = at;
+  shared->position_ms = *at;
   shared->clock_anchor.reset();
 }
-
-}  // namespace
 
 std::optional<double> playhead_for(std::span<const vl_engine::TimelineSegment> segments, double source_ms) {
   for (const auto& s : segments) {
@@ -66,8 +68,7 @@ std::vector<MenuEntry> clip_speed_menu(double speed, std::size_t index) {
       auto& slices = ed.project().scenes.front().slices;
       slices = vl_engine::timeline::with_slice_speed(slices, index, v);
       ed.project_changed();
-      if (!moment) return;
-      if (auto at = playhead_for(ed.session.segments, *moment)) move_playback(ed, *at);
+      if (moment) return_to_moment(ed, *moment);
     }));
   }
   return rows;

@@ -37,5 +37,8 @@ std::vector<MenuEntry> voice_over_volume_menu(double volume, const std::string& 
 // Where the playhead goes after the slices changed: the recording time `source_ms` found again
 // in `segments`, none when no segment plays it.
 std::optional<double> playhead_for(std::span<const vl_engine::TimelineSegment> segments, double source_ms);
+// After the slices' speeds changed: the playhead, and the playback engine with it, put back on
+// the recording time `source_ms`; left where it is when no segment plays that time.
+void return_to_moment(const editor::EditorView& ed, double source_ms);
 
 }  // namespace vorelle::timeline

@@ -143,6 +143,22 @@ std::optional<std::string> voice_list(ui::Context& ctx, const editor::EditorView
   return out;
 }
 
+std::optional<std::string> catalogue_voice_groups(ui::Context& ctx, const editor::EditorView& view,
+                                                  std::string_view current) {
+  std::vector<VoiceRow> rows;
+  for (const vl_tts::Voice& v : vl_tts::voices::all()) rows.push_back({v.id, v.name, v.female});
+  std::optional<std::string> out;
+  for (const bool female : {false, true}) {
+    std::vector<const VoiceRow*> group;
+    for (const VoiceRow& r : rows)
+      if (r.female == female) group.push_back(&r);
+    if (auto picked = group_chips(ctx, view, female ? "Female" : "Male", group, current, false)) out = picked;
+  }
+  if (const vl_tts::Voice* studio = vl_tts::voices::elevenlabs_my_voice())
+    if (auto picked = yours_heading(ctx, {studio->id, studio->name}, current)) out = picked;
+  return out;
+}
+
 std::optional<std::string> yours_heading(ui::Context& ctx, const OwnVoice& own, std::string_view current) {
   widgets::space(4);
   widgets::hint_label(ctx, "Yours");

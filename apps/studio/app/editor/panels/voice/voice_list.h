@@ -26,6 +26,12 @@ struct VoiceListCall {
 };
 std::optional<std::string> voice_list(ui::Context& ctx, const editor::EditorView& view, const VoiceListCall& call);
 
+// The whole backend catalogue under "Male" and "Female" (a group without voices keeps its
+// heading), then "Yours" with the studio voice when there is one: the re-voice choice of a
+// recorded take. The id picked this frame.
+std::optional<std::string> catalogue_voice_groups(ui::Context& ctx, const editor::EditorView& view,
+                                                  std::string_view current);
+
 // The first backend voice of the language, else the catalogue's first voice.
 std::string first_online_voice(const std::optional<std::string>& language);
 

@@ -129,18 +129,20 @@ TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) 
 
 // Runs one clean-up job that sends `messages` and then ends (or closes without an end).
 template <class... M>
-void enhance(EditorPanels& ed, const std::string& take_id, M... messages) {
+void enhance(Editor& ed, const std::string& take_id, M... messages) {
   auto [tx, rx] = vl::channel<jobs::EnhanceMsg>();
   (tx.send(jobs::EnhanceMsg(std::move(messages))), ...);
-  ed.enhance_job.receiver.emplace(std::move(rx));
-  ed.enhance_job.cancel.emplace();
-  ed.enhance_job.take_id = take_id;
+  jobs::EnhanceJob& job = ed.panel_memory.get<jobs::EnhanceJob>();
+  job.receiver.emplace(std::move(rx));
+  job.cancel.emplace();
+  job.take_id = take_id;
 }
 
 TEST(VoiceJobs, ACleanUpUpdatesEveryTakeOfTheFileInOneStep) {
   Opened o = with_takes("jobs-enhance", {take("a", "shared.wav"), take("b", "shared.wav"), take("c", "other.wav")});
   EditorFrames f(o);
-  enhance(*o.panels, "a", jobs::msg::Progress{1, 3}, jobs::msg::Done{"shared.wav", "shared-clean.wav", "clean"});
+  const jobs::EnhanceJob& job = o->panel_memory.get<jobs::EnhanceJob>();
+  enhance(*o, "a", jobs::msg::Progress{1, 3}, jobs::msg::Done{"shared.wav", "shared-clean.wav", "clean"});
   f.frame();
   const auto& vos = o->project().scenes.front().voice_overs;
   EXPECT_EQ(vos[0].file_name, "shared-clean.wav");
@@ -150,38 +152,39 @@ TEST(VoiceJobs, ACleanUpUpdatesEveryTakeOfTheFileInOneStep) {
             R"({"type":"kokoro","vlEnhanced":"clean","vlOriginal":"shared.wav"})");
   EXPECT_EQ(o->status->text, "Cleaned up the voice-over");
   EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
-  EXPECT_FALSE(o.panels->enhance_job.running());
-  EXPECT_FALSE(o.panels->enhance_job.take_id);
-  EXPECT_FALSE(o.panels->enhance_job.progress);
+  EXPECT_FALSE(job.running());
+  EXPECT_FALSE(job.take_id);
+  EXPECT_FALSE(job.progress);
 
   const vl_tts::Voice& voice = vl_tts::voices::all().front();
-  enhance(*o.panels, "c", jobs::msg::Done{"other.wav", "other-voiced.wav", voice.id});
+  enhance(*o, "c", jobs::msg::Done{"other.wav", "other-voiced.wav", voice.id});
   f.frame();
   EXPECT_EQ(o->status->text, "Re-voiced the voice-over as " + voice.name);
 
-  enhance(*o.panels, "c", jobs::msg::Done{"deleted.wav", "x.wav", "clean"});
+  enhance(*o, "c", jobs::msg::Done{"deleted.wav", "x.wav", "clean"});
   f.frame();
   EXPECT_EQ(o->status->text, "The voice-over was deleted while ElevenLabs was working on it");
 }
 
 TEST(VoiceJobs, CleanUpFailuresAndACancel) {
   Opened o = with_takes("jobs-enhance-fail", {take("a", "a.wav")});
+  const jobs::EnhanceJob& job = o->panel_memory.get<jobs::EnhanceJob>();
   EditorFrames f(o);
   o->set_status("before");
-  enhance(*o.panels, "a", jobs::msg::Error{"cancelled"});
+  enhance(*o, "a", jobs::msg::Error{"cancelled"});
   f.frame();
-  EXPECT_FALSE(o.panels->enhance_job.running());
-  EXPECT_FALSE(o.panels->enhance_job.error);
+  EXPECT_FALSE(job.running());
+  EXPECT_FALSE(job.error);
   EXPECT_EQ(o->status->text, "before");
 
-  enhance(*o.panels, "a", jobs::msg::Error{"The voice service is busy."});
+  enhance(*o, "a", jobs::msg::Error{"The voice service is busy."});
   f.frame();
-  EXPECT_EQ(o.panels->enhance_job.error, (std::pair<std::string, std::string>{"a", "The voice service is busy."}));
+  EXPECT_EQ(job.error, (std::pair<std::string, std::string>{"a", "The voice service is busy."}));
 
-  enhance(*o.panels, "a", jobs::msg::Progress{1, 2});  // and then the worker is gone
+  enhance(*o, "a", jobs::msg::Progress{1, 2});  // and then the worker is gone
   f.frame();
-  EXPECT_FALSE(o.panels->enhance_job.running());
-  EXPECT_EQ(o.panels->enhance_job.error, (std::pair<std::string, std::string>{"a", "The job stopped unexpectedly."}));
+  EXPECT_FALSE(job.running());
+  EXPECT_EQ(job.error, (std::pair<std::string, std::string>{"a", "The job stopped unexpectedly."}));
 }
 
 TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {

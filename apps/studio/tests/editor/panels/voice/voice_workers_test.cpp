@@ -158,14 +158,15 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
   const std::string reply(reinterpret_cast<const char*>(cleaned->data()), cleaned->size());
   hosts.server.reply("/functions/v1/voice-enhance", {200, R"({"audio":")" + vl::base64_encode(reply) + R"("})"});
 
-  o.panels->enhance_job.take_id = "a";
-  o.panels->enhance_job.cancel = stop_request();
-  o.panels->enhance_job.receiver = ran<jobs::EnhanceMsg>([&](auto tx) {
-    jobs::enhance_worker({std::move(tx), o.dir, "take.wav", "take.wav", std::nullopt, o.panels->enhance_job.cancel->get_token()});
+  jobs::EnhanceJob& job = o->panel_memory.get<jobs::EnhanceJob>();
+  job.take_id = "a";
+  job.cancel = stop_request();
+  job.receiver = ran<jobs::EnhanceMsg>([&](auto tx) {
+    jobs::enhance_worker({std::move(tx), o.dir, "take.wav", "take.wav", std::nullopt, job.cancel->get_token()});
   });
   f.frame();
-  EXPECT_FALSE(o.panels->enhance_job.running());
-  EXPECT_FALSE(o.panels->enhance_job.error);
+  EXPECT_FALSE(job.running());
+  EXPECT_FALSE(job.error);
   const auto& v = o->project().scenes.front().voice_overs.at(0);
   EXPECT_NE(v.file_name, "take.wav");
   EXPECT_TRUE(v.file_name.starts_with("take-clean-")) << v.file_name;
@@ -175,14 +176,14 @@ TEST(VoiceWorkers, ACleanUpThroughTheBackendPointsTheTakeAtTheNewFile) {
   EXPECT_TRUE(hosts.server.requests()[0].body.starts_with(R"({"device":")"));
 
   // A cancel before the first piece sends nothing and shows nothing.
-  o.panels->enhance_job.take_id = "a";
-  o.panels->enhance_job.cancel = stop_request(true);
-  o.panels->enhance_job.receiver = ran<jobs::EnhanceMsg>([&](auto tx) {
-    jobs::enhance_worker({std::move(tx), o.dir, "take.wav", v.file_name, std::nullopt, o.panels->enhance_job.cancel->get_token()});
+  job.take_id = "a";
+  job.cancel = stop_request(true);
+  job.receiver = ran<jobs::EnhanceMsg>([&](auto tx) {
+    jobs::enhance_worker({std::move(tx), o.dir, "take.wav", v.file_name, std::nullopt, job.cancel->get_token()});
   });
   f.frame();
-  EXPECT_FALSE(o.panels->enhance_job.running());
-  EXPECT_FALSE(o.panels->enhance_job.error);
+  EXPECT_FALSE(job.running());
+  EXPECT_FALSE(job.error);
   EXPECT_EQ(hosts.server.requests().size(), 1u);
 }
 
