@@ -5,6 +5,7 @@
 #include "app/editor/panels/sidebar/enhance_controls.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_labels.h"
+#include "app/editor/panels/sidebar/voice_over_ai_take.h"
 #include "app/editor/panels/timeline/audio_menus.h"
 #include "app/shell/shortcut_text.h"
 #include "vl_engine/audio_lanes.h"
@@ -91,6 +92,7 @@ void voice_over_inspector(ui::Context& ctx, const editor::EditorView& view) {
                            "(S) to cut out a part: select the piece and press " +
                                shell::shortcut_text(shell::modifier::None, shell::kDeleteKey) +
                                ". It stays with the frame it starts on when you cut or speed up clips before it.");
+  ai_take_rows(ctx, view, take);
   if (found && !vl_project::kokoro_voice_id(take)) enhance_controls(ctx, view, take, *span);
   ImGui::PopID();
 }

@@ -173,6 +173,8 @@ void AudioLanes::draw(const editor::EditorView& ed, TimelineState& st, float top
 
     const std::uint32_t body_id = widgets::id_from(voice ? "voice-over-item" : "music-item", e.key.id) ^ base_id;
     const ui::Response r = hits.interact(body_id, visible, index);
+    // Where a take lies, for what finds it on the screen (a click that selects it).
+    if (voice) ed.controls["voice-over " + e.key.id] = visible;
     if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
     // A voice-over has an inspector block, so picking one brings it forward; music has none.
     const auto select = [&] {

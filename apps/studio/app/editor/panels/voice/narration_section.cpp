@@ -52,14 +52,8 @@ bool marked_button(const EditorView& view, bool primary, std::string_view label,
   return r.clicked && enabled;
 }
 
-std::optional<NarrationStatus> status_of(const NarrationState& state) {
-  if (!state.job) return std::nullopt;
-  return NarrationStatus{static_cast<std::uint8_t>(state.job->kind), state.job->takes, state.elevenlabs,
-                         state.progress, state.job->cancel};
-}
-
 void progress_row_if(ui::Context& ctx, const NarrationState& state, ProgressPlace here, ProgressPlace placed) {
-  if (here == placed) narration_status_row(ctx, status_of(state));
+  if (here == placed) narration_status_row(ctx, narration_status(state));
 }
 
 // Language, for a voice read online.
@@ -140,7 +134,7 @@ void voice_model(ui::Context& ctx, const EditorView& view, NarrationState& state
   char mb[32];
   std::snprintf(mb, sizeof mb, "%.0f", static_cast<double>(vl_tts::kokoro_download_bytes()) / 1'000'000);
   if (placed == ProgressPlace::VoiceModel) {
-    narration_status_row(ctx, status_of(state));
+    narration_status_row(ctx, narration_status(state));
     return;
   }
   const bool idle = !state.running();

@@ -1,6 +1,7 @@
 #include "app/editor/panels/voice/status_rows.h"
 
 #include "app/editor/panels/sidebar/busy_line.h"
+#include "app/editor/panels/voice/narration_panel.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/progress.h"
@@ -29,6 +30,12 @@ std::string percent(float share) { return std::to_string(static_cast<long long>(
 constexpr std::uint8_t kModelReadyStage = 1;
 
 }  // namespace
+
+std::optional<NarrationStatus> narration_status(const NarrationState& state) {
+  if (!state.job) return std::nullopt;
+  return NarrationStatus{static_cast<std::uint8_t>(state.job->kind), state.job->takes, state.elevenlabs,
+                         state.progress, state.job->cancel};
+}
 
 std::string narration_status_text(const NarrationStatus& s) {
   if (const auto c = counted(s); c && c->first < c->second)

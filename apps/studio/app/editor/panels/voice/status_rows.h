@@ -16,6 +16,8 @@
 
 namespace vorelle::voice {
 
+struct NarrationState;
+
 // What the narration row shows of the running narration job.
 struct NarrationStatus {
   std::uint8_t phase = 0;  // 0 the voice model downloads, 1 a preview is prepared, 2 takes are read
@@ -25,6 +27,8 @@ struct NarrationStatus {
   std::stop_source cancel;  // the job's stop request, shared with its worker
 };
 
+// What the row shows of the slot's running job; none while the slot is idle.
+std::optional<NarrationStatus> narration_status(const NarrationState& state);
 // The row's text, and the download's fraction when the row shows a bar.
 std::string narration_status_text(const NarrationStatus& status);
 std::optional<float> narration_status_bar(const NarrationStatus& status);
