@@ -9,6 +9,7 @@
 #include "widgets/theme.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,30 @@ inline vl::RgbaImage shoot(const std::filesystem::path& shot, ui::Vec2 size, std
   auto img = ui::decode_png(bytes);
   EXPECT_TRUE(img);
   return img ? *img : vl::RgbaImage{};
+}
+
+// `body` drawn in a borderless window of the panel's colour filling `size`, as the sidebar
+// stands in the editor.
+inline std::function<void(ui::Context&)> in_panel_window(const char* name, ui::Vec2 size,
+                                                         std::function<void(ui::Context&)> body) {
+  return [name, size, body = std::move(body)](ui::Context& ctx) {
+    const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[widgets::theme::role::Panel]));
+    ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    body(ctx);
+    ImGui::End();
+    ImGui::PopStyleColor();
+  };
+}
+
+// How many pixels differ from the first: text and controls drawn over the panel's fill.
+inline std::size_t pixels_unlike_first(const vl::RgbaImage& img) {
+  std::size_t differing = 0;
+  for (std::size_t i = 4; i < img.pixels.size(); i += 4)
+    if (img.pixels[i] != img.pixels[0]) ++differing;
+  return differing;
 }
 
 }  // namespace vorelle::editor::testing

@@ -36,27 +36,14 @@ TEST(EnhanceScreens, ARevoicedTakeWithItsChoiceThenARunningAndAFailedJob) {
   const fs::path dir = fs::path(VL_TEST_TMP) / "enhance-screens";
   fs::create_directories(dir);
   const ui::Vec2 size{430, 1240};
-  const auto sidebar = [&](ui::Context& ctx) {
-    const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[widgets::theme::role::Panel]));
-    ImGui::Begin("sidebar", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  const auto sidebar = in_panel_window("sidebar", size, [&](ui::Context& ctx) {
     e.controls.clear();
     sidebar::inspector(ctx, e.view(), SidebarSection::Cursor);
-    ImGui::End();
-    ImGui::PopStyleColor();
-  };
-  const auto drawn = [](const vl::RgbaImage& img) {
-    std::size_t differing = 0;
-    for (std::size_t i = 4; i < img.pixels.size(); i += 4)
-      if (img.pixels[i] != img.pixels[0]) ++differing;
-    return differing;
-  };
+  });
 
   const vl::RgbaImage chosen = shoot(dir / "enhance-revoiced.png", size, sidebar);
   ASSERT_EQ(chosen.width, 430);
-  EXPECT_GT(drawn(chosen), 2000u);
+  EXPECT_GT(pixels_unlike_first(chosen), 2000u);
   EXPECT_TRUE(e.controls.contains("inspector Re-voiced as " + voice.name));
 
   jobs::EnhanceJob& job = e.panel_memory.get<jobs::EnhanceJob>();
@@ -65,13 +52,13 @@ TEST(EnhanceScreens, ARevoicedTakeWithItsChoiceThenARunningAndAFailedJob) {
   job.cancel.emplace();
   job.take_id = "v";
   const vl::RgbaImage running = shoot(dir / "enhance-running.png", size, sidebar);
-  EXPECT_GT(drawn(running), 2000u);
+  EXPECT_GT(pixels_unlike_first(running), 2000u);
   EXPECT_TRUE(e.controls.contains("inspector Cancel"));
 
   job = {};
   job.error = std::pair{std::string("v"), std::string("ElevenLabs could not be reached. Check the connection.")};
   const vl::RgbaImage failed = shoot(dir / "enhance-failed.png", size, sidebar);
-  EXPECT_GT(drawn(failed), 2000u);
+  EXPECT_GT(pixels_unlike_first(failed), 2000u);
   EXPECT_FALSE(e.controls.contains("inspector Cancel"));
   EXPECT_TRUE(e.controls.contains("inspector enhance failure"));
   EXPECT_TRUE(e.document.history.undo_steps().empty());

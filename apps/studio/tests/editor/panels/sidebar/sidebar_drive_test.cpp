@@ -75,16 +75,9 @@ TEST(SidebarScreens, TheZoomMaskAndAudioClipBlocks) {
   const fs::path dir = fs::path(VL_TEST_TMP) / "sidebar-screens";
   fs::create_directories(dir);
   const ui::Vec2 size{430, 760};
-  const auto sidebar = [&](ui::Context& ctx) {
-    const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[widgets::theme::role::Panel]));
-    ImGui::Begin("sidebar", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  const auto sidebar = in_panel_window("sidebar", size, [&](ui::Context& ctx) {
     agent::agent_panel(ctx, e.view(), o.panels->agent, {{0, 0}, size});
-    ImGui::End();
-    ImGui::PopStyleColor();
-  };
+  });
   const struct {
     const char* file;
     std::function<void()> select;
@@ -101,11 +94,7 @@ TEST(SidebarScreens, TheZoomMaskAndAudioClipBlocks) {
     s.select();
     const vl::RgbaImage img = shoot(dir / s.file, size, sidebar);
     ASSERT_EQ(img.width, 430);
-    // Something is drawn: the text rows differ from the panel's fill.
-    std::size_t differing = 0;
-    for (std::size_t i = 4; i < img.pixels.size(); i += 4)
-      if (img.pixels[i] != img.pixels[0]) ++differing;
-    EXPECT_GT(differing, 2000u);
+    EXPECT_GT(pixels_unlike_first(img), 2000u) << "the text rows differ from the panel's fill";
   }
   EXPECT_TRUE(e.document.history.undo_steps().empty());
 }

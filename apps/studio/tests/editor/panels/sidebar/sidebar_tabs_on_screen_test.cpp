@@ -94,20 +94,13 @@ TEST(SidebarScreens, GradeWheelsSwatchesWallpapersAndShadowSliders) {
   const std::vector<std::string> names = {"macOS/a.jpg", "macOS/b.jpg", "macOS/c.jpg", "macOS/d.jpg",
                                           "macOS/e.jpg", "macOS/f.jpg", "macOS/g.jpg"};
   const ui::Vec2 size{430, 560};
-  const vl::RgbaImage img = shoot(dir / "grade-wheels.png", size, [&](ui::Context& ctx) {
-    const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::toolkit_color(p.colors[widgets::theme::role::Panel]));
-    ImGui::Begin("pieces", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  const vl::RgbaImage img = shoot(dir / "grade-wheels.png", size, in_panel_window("pieces", size, [&](ui::Context& ctx) {
     sidebar::grade_wheels(ctx, e.view(), sidebar::COLOR_WHEELS, e.project().config.camera.clone_look(),
                           sidebar::wheel_sizes(ImGui::GetContentRegionAvail().x));
     sidebar::gradient_presets(ctx, e.view(), e.project().config.styles.background.gradient.stops);
     sidebar::wallpaper_tiles(ctx, e.view(), names, "macOS/c.jpg", std::floor((ImGui::GetContentRegionAvail().x - 40) / 6), 6);
     sidebar::shadow_sliders(ctx, e.view());
-    ImGui::End();
-    ImGui::PopStyleColor();
-  });
+  }));
   ASSERT_EQ(img.width, 430u);
   // The wheels' discs carry the rim's hues: just inside the top of the first disc is its red
   // (blended a little towards the centre's colour).
