@@ -253,6 +253,8 @@ vl::Result<void, std::error_code> ChildProcess::lend_stdin(std::span<const std::
     const ssize_t n = ::vmsplice(stdin_fd_, &part, 1, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A system that will not lend pages to a pipe still takes a copy of them.
+      if (errno == EINVAL || errno == ENOSYS) return write_stdin(bytes);
       return vl::Err(last_error());
     }
     if (n == 0) return vl::Err(std::make_error_code(std::errc::io_error));
