@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "fixtures.h"
@@ -66,6 +67,49 @@ TEST(BackgroundWriter, FramesReachTheFileInOrderAndBuffersComeBack) {
     ASSERT_TRUE(f && *f) << n;
     const int level = (*(*f)->data)[std::size_t{(kHeight / 2 * kWidth + kWidth / 2) * 4}];
     EXPECT_NEAR(level, 20 + n * 7, 4) << n;
+  }
+}
+
+// Frames of planes larger than the pipe are lent to it rather than copied: a buffer handed back
+// is filled with a later frame at once, as the export does, and no frame shows a later one's colours.
+TEST(BackgroundWriter, LentFramesStayTheirOwnUntilTheEncoderHasReadThem) {
+  constexpr std::uint32_t w = 1280, h = 720;
+  const auto colour_of = [](int n) {
+    return std::array<int, 3>{20 + n * 7, 230 - n * 6, 40 + n * 5};
+  };
+  WriterOptions o = options();
+  o.width = w;
+  o.height = h;
+  const fs::path out = testing::scratch_dir("background-lent") / "lent.mp4";
+  auto writer = VideoWriter::spawn(testing::scratch_dir("background-lent") / "probe.mp4", o);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->lends(std::size_t{w} * h * 3 / 2)) << "the pipe is not smaller than a frame";
+  std::move(*writer).cancel();
+
+  auto bw = BackgroundWriter::spawn(out, o);
+  ASSERT_TRUE(bw) << bw.error().text();
+  std::vector<std::uint8_t> rgba(std::size_t{w} * h * 4), buffer;
+  constexpr int kFrames = 24;
+  for (int n = 0; n < kFrames; ++n) {
+    const auto c = colour_of(n);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+      rgba[i] = std::uint8_t(c[0]), rgba[i + 1] = std::uint8_t(c[1]), rgba[i + 2] = std::uint8_t(c[2]), rgba[i + 3] = 255;
+    frame_to_planes(rgba, w, h, buffer);
+    ASSERT_TRUE(bw->write_frame(buffer));
+  }
+  auto path = std::move(*bw).finish();
+  ASSERT_TRUE(path) << path.error().text();
+
+  reader::DecodeOptions d;
+  d.fps = 30;
+  auto decoder = reader::VideoDecoder::open(*path, d);
+  ASSERT_TRUE(decoder);
+  for (int n = 0; n < kFrames; ++n) {
+    auto f = decoder->next_frame();
+    ASSERT_TRUE(f && *f) << n;
+    const auto c = colour_of(n);
+    const std::size_t last_row = std::size_t{h - 1} * w * 4;  // the end of each plane
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR((*(*f)->data)[last_row + std::size_t{w - 1} * 4 + k], c[k], 6) << n;
   }
 }
 

@@ -31,6 +31,22 @@ TEST(ColourConversionMatch, RgbaToYuv420pGivesTheReferenceBytes) {
   }
 }
 
+// Every width up to three wide steps and a narrow one, so each way a row splits between the
+// wide steps, the narrow ones and the plain loop ends is met.
+TEST(ColourConversionMatch, RgbaToYuv420pGivesTheReferenceBytesAtEveryWidth) {
+  for (std::uint32_t width = 2; width <= 3 * 32 + 16 + 2; width += 2) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
+    const std::uint32_t height = 4;
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
+    reference::fill_every_byte_value(rgba);
+    const std::size_t planes = std::size_t{width} * height * 3 / 2;
+    std::vector<std::uint8_t> want(planes, 0), got(planes, 0);
+    reference::rgba_to_yuv420p(rgba, width, height, want);
+    writer::rgba_to_yuv420p(rgba, width, height, got);
+    ASSERT_EQ(got, want);
+  }
+}
+
 TEST(ColourConversionMatch, Yuv420pToRgbaGivesTheReferenceBytes) {
   const vl::YuvColours colours[] = {{vl::YuvMatrix::bt709, false}, {vl::YuvMatrix::bt601, true},
                                     {vl::YuvMatrix::bt2020, false}};

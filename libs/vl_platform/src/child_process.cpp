@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,6 +234,28 @@ vl::Result<void, std::error_code> ChildProcess::write_stdin(std::span<const std:
     if (n < 0) {
       if (errno == EINTR) continue;
       return vl::Err(last_error());  // EPIPE once the child has closed its input
+    }
+    if (n == 0) return vl::Err(std::make_error_code(std::errc::io_error));
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+std::size_t ChildProcess::stdin_capacity() const {
+  const int bytes = stdin_fd_ < 0 ? -1 : ::fcntl(stdin_fd_, F_GETPIPE_SZ);
+  return bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
+vl::Result<void, std::error_code> ChildProcess::lend_stdin(std::span<const std::byte> bytes) {
+  if (stdin_fd_ < 0) return vl::Err(std::make_error_code(std::errc::bad_file_descriptor));
+  while (!bytes.empty()) {
+    iovec part{const_cast<std::byte*>(bytes.data()), bytes.size()};  // vmsplice only reads it
+    const ssize_t n = ::vmsplice(stdin_fd_, &part, 1, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A system that will not lend pages to a pipe still takes a copy of them.
+      if (errno == EINVAL || errno == ENOSYS) return write_stdin(bytes);
+      return vl::Err(last_error());
     }
     if (n == 0) return vl::Err(std::make_error_code(std::errc::io_error));
     bytes = bytes.subspan(static_cast<std::size_t>(n));

@@ -11,6 +11,10 @@ namespace vl_media::writer {
 using Buffer = std::vector<std::uint8_t>;
 
 struct BackgroundWriter::State {
+  // The frame last lent to ffmpeg's pipe, which may still be reading it: handed back once the
+  // next one is lent, and freed only after the writer (so ffmpeg) has ended.
+  // A frame whose lending failed may be in the pipe too.
+  Buffer lent, lent_failed;
   VideoWriter writer;
   std::optional<vl::Sender<Buffer>> queued;  // to the thread; dropped to tell it the input ended
   vl::Receiver<Buffer> free;                 // written buffers coming back
@@ -23,13 +27,22 @@ struct BackgroundWriter::State {
       : writer(std::move(w)), queued(std::move(to_thread.first)), free(std::move(back.second)) {
     thread = std::jthread([this, frames = std::move(to_thread.second), done = std::move(back.first)]() mutable {
       while (auto frame = frames.recv()) {
-        if (auto written = writer.write_frame(*frame); !written) {
+        // Planes of a large frame go to the pipe without a copy; the pipe is through with the
+        // frame lent before once this one has been lent whole.
+        const bool lend = writer.lends(frame->size());
+        if (auto written = lend ? writer.lend_frame(*frame) : writer.write_frame(*frame); !written) {
           std::lock_guard guard(lock);
           failure = written.error();
           frames.close();  // later frames are refused, so the caller sees the failure
+          if (lend) lent_failed = std::move(*frame);
           return;
         }
-        done.send(std::move(*frame));
+        if (!lend) {
+          done.send(std::move(*frame));
+          continue;
+        }
+        if (!lent.empty()) done.send(std::move(lent));
+        lent = std::move(*frame);
       }
     });
   }

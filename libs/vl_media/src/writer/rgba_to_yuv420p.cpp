@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VL_RGBA_TO_YUV_AVX2 1
+#endif
 
 namespace vl_media::writer {
 namespace {
@@ -82,15 +86,16 @@ __m128i chroma4(__m128i blocks01, __m128i blocks23, __m128i coefficients) {
   return _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kChromaOffset)), 18);
 }
 
-// Two rows' Y and their row of U and V, sixteen pixels a step, so each pixel is read once;
-// returns the pixels done in each row.
+// Two rows' Y and their row of U and V, sixteen pixels a step from `from`, so each pixel is read
+// once; returns the pixels done in each row.
 std::size_t row_pair_sse2(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* y_top,
-                          std::uint8_t* y_bottom, std::uint8_t* u, std::uint8_t* v, std::size_t width) {
+                          std::uint8_t* y_bottom, std::uint8_t* u, std::uint8_t* v, std::size_t from,
+                          std::size_t width) {
   const __m128i y_coefficients = _mm_setr_epi16(kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0);
   const __m128i u_coefficients = _mm_setr_epi16(kUr, kUg, kUb, 0, kUr, kUg, kUb, 0);
   const __m128i v_coefficients = _mm_setr_epi16(kVr, kVg, kVb, 0, kVr, kVg, kVb, 0);
   const auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  std::size_t x = 0;
+  std::size_t x = from;
   for (; x + 16 <= width; x += 16) {
     const std::uint8_t* t = top + 4 * x;
     const std::uint8_t* b = bottom + 4 * x;
@@ -114,6 +119,91 @@ std::size_t row_pair_sse2(const std::uint8_t* top, const std::uint8_t* bottom, s
 }
 #endif
 
+#if defined(VL_RGBA_TO_YUV_AVX2)
+// The same steps on 256-bit registers whose two halves are two SSE2 steps side by side: every
+// instruction above stays within a half, so each half gives the bytes of its sixteen pixels and
+// nothing crosses between them but the loads and the stores. No lambdas: they would not take
+// the functions' target.
+#define VL_AVX2 __attribute__((target("avx2")))
+
+VL_AVX2 __m256i sum_pairs_avx2(__m256i a, __m256i b) {
+  const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+  return _mm256_add_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                          _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+VL_AVX2 __m256i luma8_avx2(__m256i pixels, __m256i coefficients) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i sums = sum_pairs_avx2(_mm256_madd_epi16(_mm256_unpacklo_epi8(pixels, zero), coefficients),
+                                      _mm256_madd_epi16(_mm256_unpackhi_epi8(pixels, zero), coefficients));
+  return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kYOffset / 2)), 15);
+}
+
+VL_AVX2 __m256i luma32_avx2(const __m256i* p, __m256i coefficients) {
+  return _mm256_packus_epi16(
+      _mm256_packs_epi32(luma8_avx2(p[0], coefficients), luma8_avx2(p[1], coefficients)),
+      _mm256_packs_epi32(luma8_avx2(p[2], coefficients), luma8_avx2(p[3], coefficients)));
+}
+
+VL_AVX2 __m256i block_sums4_avx2(__m256i top, __m256i bottom) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i columns01 = _mm256_add_epi16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
+  const __m256i columns23 = _mm256_add_epi16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
+  return _mm256_add_epi16(_mm256_unpacklo_epi64(columns01, columns23), _mm256_unpackhi_epi64(columns01, columns23));
+}
+
+VL_AVX2 __m256i chroma8_avx2(__m256i blocks01, __m256i blocks23, __m256i coefficients) {
+  const __m256i sums =
+      sum_pairs_avx2(_mm256_madd_epi16(blocks01, coefficients), _mm256_madd_epi16(blocks23, coefficients));
+  return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kChromaOffset)), 18);
+}
+
+// Four pixels at `p` in the low half and the four sixteen pixels on in the high half.
+VL_AVX2 __m256i load_halves(const std::uint8_t* p) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64)), 1);
+}
+
+// As row_pair_sse2, thirty-two pixels a step.
+VL_AVX2 std::size_t row_pair_avx2(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* y_top,
+                                  std::uint8_t* y_bottom, std::uint8_t* u, std::uint8_t* v, std::size_t width) {
+  const __m256i y_coefficients = _mm256_setr_epi16(kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0,
+                                                   kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0);
+  const __m256i u_coefficients =
+      _mm256_setr_epi16(kUr, kUg, kUb, 0, kUr, kUg, kUb, 0, kUr, kUg, kUb, 0, kUr, kUg, kUb, 0);
+  const __m256i v_coefficients =
+      _mm256_setr_epi16(kVr, kVg, kVb, 0, kVr, kVg, kVb, 0, kVr, kVg, kVb, 0, kVr, kVg, kVb, 0);
+  std::size_t x = 0;
+  for (; x + 32 <= width; x += 32) {
+    __m256i t[4], b[4];
+    for (int k = 0; k < 4; ++k) {
+      t[k] = load_halves(top + 4 * x + 16 * k);
+      b[k] = load_halves(bottom + 4 * x + 16 * k);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(y_top + x), luma32_avx2(t, y_coefficients));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(y_bottom + x), luma32_avx2(b, y_coefficients));
+    const __m256i s01 = block_sums4_avx2(t[0], b[0]), s23 = block_sums4_avx2(t[1], b[1]);
+    const __m256i s45 = block_sums4_avx2(t[2], b[2]), s67 = block_sums4_avx2(t[3], b[3]);
+    const __m256i us =
+        _mm256_packs_epi32(chroma8_avx2(s01, s23, u_coefficients), chroma8_avx2(s45, s67, u_coefficients));
+    const __m256i vs =
+        _mm256_packs_epi32(chroma8_avx2(s01, s23, v_coefficients), chroma8_avx2(s45, s67, v_coefficients));
+    // Each half holds its eight U then its eight V: gathered into sixteen U, then sixteen V.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(us, vs), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + x / 2), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + x / 2), _mm256_extracti128_si256(packed, 1));
+  }
+  return x;
+}
+#undef VL_AVX2
+
+// Asked once: the machines this runs on mostly have it, and a step it skips is done by SSE2.
+bool has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
 
 void rgba_to_yuv420p(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
@@ -130,8 +220,11 @@ void rgba_to_yuv420p(std::span<const std::uint8_t> rgba, std::uint32_t width, st
     std::uint8_t* u = u_plane + (row / 2) * cw;
     std::uint8_t* v = v_plane + (row / 2) * cw;
     std::size_t done = 0;
+#if defined(VL_RGBA_TO_YUV_AVX2)
+    if (has_avx2()) done = row_pair_avx2(top, bottom, y_top, y_top + w, u, v, w);
+#endif
 #if defined(__SSE2__)
-    done = row_pair_sse2(top, bottom, y_top, y_top + w, u, v, w);
+    done = row_pair_sse2(top, bottom, y_top, y_top + w, u, v, done, w);
 #endif
     luma_row(top, y_top, done, w);
     luma_row(bottom, y_top + w, done, w);

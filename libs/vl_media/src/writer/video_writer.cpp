@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <unistd.h>
 
 #include "output_files.h"
 #include "rgba_to_yuv420p.h"
@@ -94,8 +95,21 @@ void frame_to_planes(std::span<const std::uint8_t> rgba, std::uint32_t width, st
   rgba_to_yuv420p(rgba, width, height, out);
 }
 
-vl::Result<void, MediaError> VideoWriter::write_raw(std::span<const std::uint8_t> frame) {
-  auto written = child_.write_stdin(std::as_bytes(frame));
+bool VideoWriter::lends(std::size_t bytes) const {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const std::size_t capacity = child_.stdin_capacity();
+  return planes_ && page > 0 && capacity > 0 && bytes == std::size_t{width_} * height_ * 3 / 2 &&
+         bytes >= capacity + static_cast<std::size_t>(page);
+}
+
+vl::Result<void, MediaError> VideoWriter::lend_frame(std::span<const std::uint8_t> planes) {
+  if (!child_.has_stdin()) return vl::Err(MediaError::io_message("writer already finished"));
+  if (!lends(planes.size())) return write_frame(planes);
+  return write_raw(planes, true);
+}
+
+vl::Result<void, MediaError> VideoWriter::write_raw(std::span<const std::uint8_t> frame, bool lend) {
+  auto written = lend ? child_.lend_stdin(std::as_bytes(frame)) : child_.write_stdin(std::as_bytes(frame));
   if (written) return {};
   if (written.error() != std::errc::broken_pipe) return vl::Err(MediaError::io_error(written.error()));
   // ffmpeg stopped reading before the last frame: the export has failed, whatever its exit code.

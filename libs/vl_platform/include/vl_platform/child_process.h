@@ -71,6 +71,12 @@ class ChildProcess {
   // Writes the whole buffer, resuming after partial and interrupted writes. A child that has
   // closed its input gives std::errc::broken_pipe.
   [[nodiscard]] vl::Result<void, std::error_code> write_stdin(std::span<const std::byte> bytes);
+  // The bytes the pipe to the child's standard input holds at most; 0 without one.
+  std::size_t stdin_capacity() const;
+  // As write_stdin, but the pipe takes in the pages of `bytes` rather than a copy of them: they
+  // must stay unchanged until the child has read them, which it has once stdin_capacity() more
+  // bytes have been handed over after them, or once it has ended.
+  [[nodiscard]] vl::Result<void, std::error_code> lend_stdin(std::span<const std::byte> bytes);
   void close_stdin();
 
   // Reads what is there, up to bytes.size(); 0 means the child closed its output.

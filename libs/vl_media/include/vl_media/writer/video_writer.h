@@ -37,6 +37,15 @@ class VideoWriter {
   // FfmpegFailed with its error output, after which the writer takes no more frames.
   [[nodiscard]] vl::Result<void, MediaError> write_frame(std::span<const std::uint8_t> frame);
 
+  // True when frames of `bytes` may be lent to ffmpeg (lend_frame): they are planes, and larger
+  // than ffmpeg's pipe by a page at least, so that lending the next one leaves none of this one's
+  // bytes in the pipe.
+  bool lends(std::size_t bytes) const;
+  // As write_frame for the planes of a frame where lends() holds, but ffmpeg's pipe reads them
+  // where they are, without their copy into the pipe: they must stay unchanged until the next
+  // frame has been lent, or until ffmpeg has ended (finish, cancel or drop).
+  [[nodiscard]] vl::Result<void, MediaError> lend_frame(std::span<const std::uint8_t> planes);
+
   // Ends the input, waits for ffmpeg and puts the file in place; returns the output path.
   [[nodiscard]] vl::Result<std::filesystem::path, MediaError> finish() &&;
 
@@ -58,7 +67,8 @@ class VideoWriter {
   VideoWriter() = default;
   void discard() noexcept;  // stop ffmpeg, remove the partial output and the chapters file
   void remove_chapters_file() noexcept;
-  vl::Result<void, MediaError> write_raw(std::span<const std::uint8_t> frame);  // to the pipe as it is
+  // To the pipe as it is, copied or lent.
+  vl::Result<void, MediaError> write_raw(std::span<const std::uint8_t> frame, bool lend = false);
 
   vl_platform::ChildProcess child_;
   std::filesystem::path output_;
