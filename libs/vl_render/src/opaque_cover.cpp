@@ -12,15 +12,6 @@ constexpr std::uint32_t kSolidMode = 0, kPictureMode = 1;
 // Modes whose geometry is more than their box: a shadow's, and a cursor's turned.
 constexpr std::uint32_t kShadowMode = 3, kCursorMode = 4;
 
-}  // namespace
-
-// A rounded box is opaque across its whole width between the corners' rows, and down its whole
-// height between their columns. Inside either band shrunk by one more pixel (and by the
-// radius across the corners), its distance is at most -1, so coverage is exactly 1 at every
-// pixel centre there. Of the two, the one covering more of the frame: where the corners lie
-// outside it, that is all of the box the frame shows.
-namespace {
-
 // The two opaque bands of a rounded box (see opaque_box): across, then down.
 std::optional<std::array<PixelBox, 2>> opaque_bands(const Params& p, std::uint32_t width, std::uint32_t height) {
   const bool opaque = (p.mode == kPictureMode || (p.mode == kSolidMode && p.color[3] == 1.0f)) && p.alpha == 1.0f;
@@ -35,6 +26,21 @@ std::optional<std::array<PixelBox, 2>> opaque_bands(const Params& p, std::uint32
                     std::int32_t(std::floor(clamp_y(p.dst[1] + p.dst[3] - inset_y)))};
   };
   return std::array<PixelBox, 2>{band(1, corner), band(corner, 1)};
+}
+
+// The pixels of output box (x, y, width, height) a quad may shade, cut to the frame.
+PixelBox pixels_of(const std::array<float, 4>& box, std::uint32_t width, std::uint32_t height) {
+  const auto& [x, y, w, h] = box;
+  if (!(w > 0 && h > 0)) return PixelBox{};
+  // A pixel more on each side: its centre, not its corner, is what the quad is shaded at.
+  const auto clamp_x = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(width))); };
+  const auto clamp_y = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(height))); };
+  return PixelBox{clamp_x(std::floor(x) - 1), clamp_y(std::floor(y) - 1), clamp_x(std::ceil(x + w) + 1),
+                  clamp_y(std::ceil(y + h) + 1)};
+}
+
+PixelBox bounds_of(const PixelBox& a, const PixelBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 }  // namespace
@@ -90,25 +96,6 @@ std::optional<BoxesAround> without(const BoxesAround& boxes, const PixelBox& cut
   }
   return out;
 }
-
-namespace {
-
-// The pixels of output box (x, y, width, height) a quad may shade, cut to the frame.
-PixelBox pixels_of(const std::array<float, 4>& box, std::uint32_t width, std::uint32_t height) {
-  const auto& [x, y, w, h] = box;
-  if (!(w > 0 && h > 0)) return PixelBox{};
-  // A pixel more on each side: its centre, not its corner, is what the quad is shaded at.
-  const auto clamp_x = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(width))); };
-  const auto clamp_y = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(height))); };
-  return PixelBox{clamp_x(std::floor(x) - 1), clamp_y(std::floor(y) - 1), clamp_x(std::ceil(x + w) + 1),
-                  clamp_y(std::ceil(y + h) + 1)};
-}
-
-PixelBox bounds_of(const PixelBox& a, const PixelBox& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-}  // namespace
 
 std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, std::uint32_t height) {
   if (!q.changes_within) return std::nullopt;
