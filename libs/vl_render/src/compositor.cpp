@@ -573,22 +573,38 @@ struct Compositor::State {
       in_boxes(boxes, within, [] { glDrawArrays(GL_TRIANGLES, 0, 6); });
     };
     const auto draw_around_cover = [&] { draw_in(around, std::nullopt); };
+    // Quad `q`'s pixels of `boxes` that it can change, `changed` or its parts of that.
+    const auto draw_changed = [&](const QuadDraw& q, const BoxesAround& boxes, const std::optional<PixelBox>& changed) {
+      const std::optional<BoxesAround> parts = changed_parts(q, w, h);
+      if (!parts) return draw_in(boxes, changed);
+      for (std::size_t k = 0; k < parts->count; ++k) draw_in(boxes, parts->boxes[k]);
+    };
     // What the next quad writes opaque hides this one's pixels there.
     const auto hidden_by_next = [&](std::size_t i) -> std::optional<PixelBox> {
       if (i + 1 >= quads.size()) return std::nullopt;
       return opaque_box(quads[i + 1].params, w, h);
     };
-    // A plain picture's inside, where it is opaque, with the cheap program and no blending
-    // (over an opaque source "over" is the source); its edges with its own program.
-    const auto draw_opaque_picture = [&](const PixelBox& inside, GLuint own) -> vl::Result<void, RenderError> {
+    // A plain picture where it is opaque (`inside` unless it is filled already, and the
+    // strips of its rounded box that stick out of that) with the cheap program and no blending
+    // (over an opaque source "over" is the source); the rest of `edges` with its own program.
+    const auto draw_opaque_picture = [&](const Params& p, const PixelBox& inside, bool inside_filled,
+                                         const BoxesAround& edges, GLuint own) -> vl::Result<void, RenderError> {
+      BoxesAround opaque = opaque_strips(p, inside, w, h);
+      std::optional<BoxesAround> rest = edges;
+      for (std::size_t k = 0; k < opaque.count && rest; ++k) rest = without(*rest, opaque.boxes[k]);
+      if (!rest) {  // too many pieces: the strips go with the edges
+        opaque.count = 0;
+        rest = edges;
+      }
+      if (!inside_filled) opaque.boxes[opaque.count++] = inside;
       auto cheap = opaque_picture_program();
       if (!cheap) return vl::Err(cheap.error());
       use_program(*cheap);
       glDisable(GL_BLEND);
-      draw_in(BoxesAround{{inside}, 1}, std::nullopt);
+      draw_in(opaque, std::nullopt);
       glEnable(GL_BLEND);
       use_program(own);
-      draw_in(boxes_around(inside, w, h), std::nullopt);
+      draw_in(*rest, std::nullopt);
       return {};
     };
     // A blurred copy right over the filled cover is filled into the hole left for it as well,
@@ -638,17 +654,21 @@ struct Compositor::State {
       }
       if (hidden_filled && i == hidden_index) {
         draw_in(boxes_around(hole, w, h), std::nullopt);
-      } else if (cover && (i < cover->index || (i == cover->index && cover_filled))) {
-        draw_around_cover();  // for the cover itself, its edges
+      } else if (cover && i == cover->index && cover_filled) {
+        if (auto drawn = draw_opaque_picture(q.params, cover->box, true, around, *program); !drawn) return drawn;
+      } else if (cover && i < cover->index) {
+        draw_around_cover();
       } else if (cover && i == cover->index && is_plain_picture(q.params)) {
-        if (auto drawn = draw_opaque_picture(cover->box, *program); !drawn) return drawn;
+        if (auto drawn = draw_opaque_picture(q.params, cover->box, false, around, *program); !drawn) return drawn;
       } else if (const std::optional<PixelBox> hidden = hidden_by_next(i)) {
-        draw_in(boxes_around(*hidden, w, h), changed);
+        draw_changed(q, boxes_around(*hidden, w, h), changed);
       } else if (const std::optional<PixelBox> inside =
                      i > 0 && !changed && is_plain_picture(q.params) ? opaque_box(q.params, w, h) : std::nullopt) {
-        if (auto drawn = draw_opaque_picture(*inside, *program); !drawn) return drawn;
+        if (auto drawn = draw_opaque_picture(q.params, *inside, false, boxes_around(*inside, w, h), *program); !drawn) {
+          return drawn;
+        }
       } else if (changed) {
-        draw_in(whole_frame, changed);
+        draw_changed(q, whole_frame, changed);
       } else {
         glDrawArrays(GL_TRIANGLES, 0, 6);
       }

@@ -12,14 +12,8 @@ constexpr std::uint32_t kSolidMode = 0, kPictureMode = 1;
 // Modes whose geometry is more than their box: a shadow's, and a cursor's turned.
 constexpr std::uint32_t kShadowMode = 3, kCursorMode = 4;
 
-}  // namespace
-
-// A rounded box is opaque across its whole width between the corners' rows, and down its whole
-// height between their columns. Inside either band shrunk by one more pixel (and by the
-// radius across the corners), its distance is at most -1, so coverage is exactly 1 at every
-// pixel centre there. Of the two, the one covering more of the frame: where the corners lie
-// outside it, that is all of the box the frame shows.
-std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::uint32_t height) {
+// The two opaque bands of a rounded box (see opaque_box): across, then down.
+std::optional<std::array<PixelBox, 2>> opaque_bands(const Params& p, std::uint32_t width, std::uint32_t height) {
   const bool opaque = (p.mode == kPictureMode || (p.mode == kSolidMode && p.color[3] == 1.0f)) && p.alpha == 1.0f;
   if (!opaque) return std::nullopt;
   const float corner = std::max(p.radius, 0.0f) + 1;
@@ -31,21 +25,105 @@ std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::ui
                     std::int32_t(std::floor(clamp_x(p.dst[0] + p.dst[2] - inset_x))),
                     std::int32_t(std::floor(clamp_y(p.dst[1] + p.dst[3] - inset_y)))};
   };
-  const PixelBox across = band(1, corner), down = band(corner, 1);
-  const PixelBox& box = across.area() >= down.area() ? across : down;
-  if (box.empty()) return std::nullopt;
-  return box;
+  return std::array<PixelBox, 2>{band(1, corner), band(corner, 1)};
 }
 
-std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, std::uint32_t height) {
-  if (!q.changes_within) return std::nullopt;
-  const auto& [x, y, w, h] = *q.changes_within;
+// The pixels of output box (x, y, width, height) a quad may shade, cut to the frame.
+PixelBox pixels_of(const std::array<float, 4>& box, std::uint32_t width, std::uint32_t height) {
+  const auto& [x, y, w, h] = box;
   if (!(w > 0 && h > 0)) return PixelBox{};
   // A pixel more on each side: its centre, not its corner, is what the quad is shaded at.
   const auto clamp_x = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(width))); };
   const auto clamp_y = [&](float v) { return std::int32_t(std::clamp(v, 0.0f, float(height))); };
   return PixelBox{clamp_x(std::floor(x) - 1), clamp_y(std::floor(y) - 1), clamp_x(std::ceil(x + w) + 1),
                   clamp_y(std::ceil(y + h) + 1)};
+}
+
+PixelBox bounds_of(const PixelBox& a, const PixelBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+}  // namespace
+
+// A rounded box is opaque across its whole width between the corners' rows, and down its whole
+// height between their columns. Inside either band shrunk by one more pixel (and by the
+// radius across the corners), its distance is at most -1, so coverage is exactly 1 at every
+// pixel centre there. Of the two, the one covering more of the frame: where the corners lie
+// outside it, that is all of the box the frame shows.
+std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::uint32_t height) {
+  const auto bands = opaque_bands(p, width, height);
+  if (!bands) return std::nullopt;
+  const auto& [across, down] = *bands;
+  const PixelBox& box = across.area() >= down.area() ? across : down;
+  if (box.empty()) return std::nullopt;
+  return box;
+}
+
+BoxesAround opaque_strips(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height) {
+  const auto bands = opaque_bands(p, width, height);
+  if (!bands || box.empty()) return {};
+  BoxesAround strips;
+  for (const PixelBox& band : *bands) {
+    if (band == box || band.empty()) continue;
+    // The other band is narrower than the box one way and longer the other: what lies above
+    // and below the box, and left and right of it between those rows.
+    const std::int32_t top = std::min(band.y1, box.y0), bottom = std::max(band.y0, box.y1);
+    const std::int32_t rows_from = std::max(band.y0, box.y0), rows_to = std::min(band.y1, box.y1);
+    for (const PixelBox& end : {PixelBox{band.x0, band.y0, band.x1, top}, PixelBox{band.x0, bottom, band.x1, band.y1},
+                                PixelBox{band.x0, rows_from, std::min(band.x1, box.x0), rows_to},
+                                PixelBox{std::max(band.x0, box.x1), rows_from, band.x1, rows_to}}) {
+      if (!end.empty()) strips.boxes[strips.count++] = end;
+    }
+    break;
+  }
+  return strips;
+}
+
+std::optional<BoxesAround> without(const BoxesAround& boxes, const PixelBox& cut) {
+  BoxesAround out;
+  for (std::size_t k = 0; k < boxes.count; ++k) {
+    const PixelBox& b = boxes.boxes[k];
+    const PixelBox c = intersection(b, cut);
+    const bool untouched = c.empty();
+    // Above and below the cut across the box, then left and right of it between those.
+    const PixelBox pieces[] = {untouched ? b : PixelBox{b.x0, b.y0, b.x1, c.y0}, PixelBox{b.x0, c.y1, b.x1, b.y1},
+                               PixelBox{b.x0, c.y0, c.x0, c.y1}, PixelBox{c.x1, c.y0, b.x1, c.y1}};
+    for (std::size_t i = 0; i < (untouched ? 1 : 4); ++i) {
+      if (pieces[i].empty()) continue;
+      if (out.count == out.boxes.size()) return std::nullopt;
+      out.boxes[out.count++] = pieces[i];
+    }
+  }
+  return out;
+}
+
+std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, std::uint32_t height) {
+  if (!q.changes_within) return std::nullopt;
+  return pixels_of(*q.changes_within, width, height);
+}
+
+std::optional<BoxesAround> changed_parts(const QuadDraw& q, std::uint32_t width, std::uint32_t height) {
+  if (!q.changes_within || q.changes_in.empty()) return std::nullopt;
+  std::vector<PixelBox> parts;
+  for (const auto& part : q.changes_in) {
+    PixelBox box = pixels_of(part, width, height);
+    if (box.empty()) continue;
+    // Drawn once each: a part that touches another takes in both, and is looked at again.
+    for (std::size_t k = 0; k < parts.size();) {
+      if (intersection(parts[k], box).empty()) {
+        ++k;
+        continue;
+      }
+      box = bounds_of(box, parts[k]);
+      parts.erase(parts.begin() + std::ptrdiff_t(k));
+      k = 0;
+    }
+    parts.push_back(box);
+  }
+  BoxesAround out;
+  if (parts.size() > out.boxes.size()) return std::nullopt;
+  for (const PixelBox& box : parts) out.boxes[out.count++] = box;
+  return out;
 }
 
 PixelBox drawn_box(const Params& p, std::uint32_t width, std::uint32_t height) {

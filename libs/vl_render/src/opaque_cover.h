@@ -58,11 +58,26 @@ bool writes_whole_frame(const Params& p, std::uint32_t width, std::uint32_t heig
 // does (mode 1 without the camera grade).
 bool is_plain_picture(const Params& p);
 
-// The up to four boxes of the frame outside `hole` (above, below, left, right), none empty.
+// Boxes of pixels, none empty and none overlapping another: the up to four boxes of the
+// frame outside `hole` (above, below, left, right), or what is left of them as parts are cut.
 struct BoxesAround {
-  std::array<PixelBox, 4> boxes;
+  std::array<PixelBox, 12> boxes;
   std::size_t count = 0;
 };
 BoxesAround boxes_around(const PixelBox& hole, std::uint32_t width, std::uint32_t height);
+
+// The boxes of pixels outside of which quad `q` changes nothing, where it knows its parts
+// (QuadDraw::changes_in): each as changed_pixels takes its box, those that touch made one.
+// None where it knows no parts, or they stay more than a BoxesAround holds.
+std::optional<BoxesAround> changed_parts(const QuadDraw& q, std::uint32_t width, std::uint32_t height);
+
+// `boxes` without the pixels of `cut`; where more pieces remain than a BoxesAround holds, none.
+std::optional<BoxesAround> without(const BoxesAround& boxes, const PixelBox& cut);
+
+// The pixels quad `p` writes fully opaque besides `box` (its opaque_box): its rounded box is
+// opaque across its width between the corners and down its height between them, and the box
+// is the larger of those two bands, so the other one's ends stick out of it. Those two strips
+// (none empty, none where the quad has no opaque box).
+BoxesAround opaque_strips(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height);
 
 }  // namespace vl_render

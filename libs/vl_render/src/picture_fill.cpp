@@ -173,14 +173,75 @@ VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bott
   blend_down(top, bottom, low, high, k, count, out);
 }
 
+// And four columns at a time where it has AVX-512 (with its 16-bit lanes): each column's
+// lanes stay in a 128-bit quarter of their own, as in the two-column steps.
+#define VL_WIDER __attribute__((target("avx2,avx512f,avx512bw")))
+// Every lane: the zero-masked forms, as the plain ones leave gcc's checks an undefined source.
+constexpr __mmask8 kAll8 = 0xff;
+constexpr __mmask16 kAll16 = 0xffff;
+
+VL_WIDER __m512i bytes_to_lanes(__m128i low, __m128i high) {
+  return _mm512_cvtepu8_epi16(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1));
+}
+
+VL_WIDER void blend_across_wider(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count,
+                                 std::uint64_t* out) {
+  const auto pair_at = [&](std::size_t k) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4));
+  };
+  // The first quadword of each quarter, in order.
+  const __m512i gather = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  std::size_t k = from;
+  for (; k + 4 <= count; k += 4) {
+    const __m512i pairs = bytes_to_lanes(_mm_unpacklo_epi64(pair_at(k), pair_at(k + 1)),
+                                         _mm_unpacklo_epi64(pair_at(k + 2), pair_at(k + 3)));
+    const __m512i firsts = _mm512_maskz_unpacklo_epi64(kAll8, pairs, pairs),
+                  seconds = _mm512_maskz_unpackhi_epi64(kAll8, pairs, pairs);
+    const __m512i h = _mm512_add_epi16(
+        firsts, _mm512_mulhrs_epi16(_mm512_sub_epi16(seconds, firsts), _mm512_loadu_si512(&c.rounding[k])));
+    const __m512i bytes = _mm512_maskz_permutexvar_epi64(kAll8, gather, _mm512_packus_epi16(h, h));
+    _mm512_mask_storeu_epi64(out + k, 0x0f, bytes);
+  }
+  blend_across_wide(row, c, k, count, out);
+}
+
+VL_WIDER void blend_down_wider(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low,
+                               std::uint16_t high, std::size_t from, std::size_t count, std::uint8_t* out) {
+  const __m512i take_low = _mm512_set1_epi16(rounding_weight(low)), take_high = _mm512_set1_epi16(rounding_weight(high));
+  const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
+  // The first doubleword of each quarter, in order.
+  const __m512i gather = _mm512_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12);
+  std::size_t k = from;
+  for (; k + 4 <= count; k += 4) {
+    const __m512i a = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + k)));
+    const __m512i b = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + k)));
+    const __m512i difference = _mm512_sub_epi16(b, a);
+    __m512i least = _mm512_add_epi16(a, _mm512_mulhrs_epi16(difference, take_low)), most = least;
+    if (high != low) {
+      const __m512i other = _mm512_add_epi16(a, _mm512_mulhrs_epi16(difference, take_high));
+      least = _mm512_min_epi16(least, other);
+      most = _mm512_max_epi16(most, other);
+    }
+    least = _mm512_min_epi16(least, _mm512_maskz_shuffle_epi32(kAll16, least, _MM_PERM_BADC));
+    most = _mm512_max_epi16(most, _mm512_maskz_shuffle_epi32(kAll16, most, _MM_PERM_BADC));
+    const __m512i middle = _mm512_avg_epu16(least, most);
+    const __m512i pixels = _mm512_or_si512(_mm512_packus_epi16(middle, middle), opaque);
+    _mm512_mask_storeu_epi32(out + k * 4, 0x000f, _mm512_maskz_permutexvar_epi32(kAll16, gather, pixels));
+  }
+  blend_down_wide(top, bottom, low, high, k, count, out);
+}
+
+#undef VL_WIDER
 #undef VL_WIDE
 
-bool wide() {
-  static const bool avx2 = [] {
+// The widest steps the processor takes: 2 with AVX-512's 16-bit lanes, 1 with AVX2, else 0.
+int width_level() {
+  static const int level = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f")) return 2;
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
   }();
-  return avx2;
+  return level;
 }
 
 // A piece's two source rows blended across, kept while its next output row uses them too;
@@ -261,10 +322,10 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
         if (!fresh && (out_whole || !whole)) return;
         for (std::size_t k = 0; k < spans.count; ++k) {
           const auto [from, to] = spans.spans[k];
-          if (wide()) {
-            blend_across_wide(row_at(r), c, from, to, out);
-          } else {
-            blend_across(row_at(r), c, from, to, out);
+          switch (width_level()) {
+            case 2: blend_across_wider(row_at(r), c, from, to, out); break;
+            case 1: blend_across_wide(row_at(r), c, from, to, out); break;
+            default: blend_across(row_at(r), c, from, to, out);
           }
         }
         out_whole = whole;
@@ -283,10 +344,10 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
       std::uint8_t* out = target.pixels + std::size_t(y) * target.row_bytes + std::size_t(box.x0) * 4;
       for (std::size_t k = 0; k < spans.count; ++k) {
         const auto [from, to] = spans.spans[k];
-        if (wide()) {
-          blend_down_wide(pair.upper.data(), pair.lower.data(), tap.low, tap.high, from, to, out);
-        } else {
-          blend_down(pair.upper.data(), pair.lower.data(), tap.low, tap.high, from, to, out);
+        switch (width_level()) {
+          case 2: blend_down_wider(pair.upper.data(), pair.lower.data(), tap.low, tap.high, from, to, out); break;
+          case 1: blend_down_wide(pair.upper.data(), pair.lower.data(), tap.low, tap.high, from, to, out); break;
+          default: blend_down(pair.upper.data(), pair.lower.data(), tap.low, tap.high, from, to, out);
         }
       }
     }

@@ -211,6 +211,7 @@ class QuadList {
                         l.blur / static_cast<float>(std::max(l.dst.height, 1.0)), 0, 0};
     } else if (l.visible && l.uv.width > 0 && l.uv.height > 0) {
       q.changes_within = visible_pixels(*l.visible, l);
+      for (const vl::Rect& part : l.visible_rows) q.changes_in.push_back(visible_pixels(part, l));
     }
   }
 

@@ -18,6 +18,8 @@ struct QuadDraw {
   // Output pixels (x, y, width, height) outside of which the quad changes nothing; none: all
   // it covers may change.
   std::optional<std::array<float, 4>> changes_within;
+  // Within that, the only parts it changes, where known (none: all of it).
+  std::vector<std::array<float, 4>> changes_in{};
 };
 
 struct QuadInputs {

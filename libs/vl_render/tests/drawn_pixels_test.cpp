@@ -68,6 +68,53 @@ TEST(DrawnPixels, ASharpOverlayKeptToItsVisiblePartDrawsTheSameFrame) {
   }
 }
 
+// Two lines of text-like pixels, the second narrower, with clear rows between them.
+text::TextImage two_lines() {
+  text::TextImage image{std::vector<std::uint8_t>(40 * 30 * 4, 0), 40, 30};
+  const auto line = [&](std::uint32_t top, std::uint32_t bottom, std::uint32_t left, std::uint32_t right) {
+    for (std::uint32_t y = top; y < bottom; ++y) {
+      for (std::uint32_t x = left; x < right; ++x) {
+        const std::uint8_t a = std::uint8_t(80 + (x * 29 + y * 13) % 176);
+        std::uint8_t* p = image.rgba.data() + (y * 40 + x) * 4;
+        p[0] = std::uint8_t(a * (x % 5) / 5), p[1] = a, p[2] = std::uint8_t(a / 3), p[3] = a;
+      }
+    }
+  };
+  line(3, 9, 2, 37);
+  line(16, 23, 6, 19);
+  return image;
+}
+
+TEST(DrawnPixels, ASharpOverlayKeptToItsLinesDrawsTheSameFrame) {
+  const text::TextImage image = two_lines();
+  const std::vector<vl::Rect> rows = text::visible_rows(image);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (vl::Rect{2 / 40.0, 3 / 30.0, 35 / 40.0, 6 / 30.0}));
+  EXPECT_EQ(rows[1], (vl::Rect{6 / 40.0, 16 / 30.0, 13 / 40.0, 7 / 30.0}));
+  EXPECT_EQ(text::visible_part(image), (vl::Rect{2 / 40.0, 3 / 30.0, 35 / 40.0, 20 / 30.0}));
+  EXPECT_TRUE(text::visible_rows(text::TextImage{std::vector<std::uint8_t>(8 * 4 * 4, 0), 8, 4}).empty());
+
+  const GpuTexture texture = testing::texture_of(image.width, image.height, image.rgba);
+  struct Case {
+    const char* what;
+    vl::Rect uv, dst;
+  };
+  const Case cases[] = {
+      {"one to one", {0, 0, 1, 1}, {20, 10, 40, 30}},
+      {"scaled up, at a fraction of a pixel", {0, 0, 1, 1}, {3.3, -7.6, 89.5, 71.25}},
+      {"scaled down until the lines touch", {0, 0, 1, 1}, {30.7, 20.2, 12.4, 9.3}},
+      {"part of the texture, running off the frame", {0.25, 0.2, 0.5, 0.6}, {60.5, 30.5, 60, 40}},
+  };
+  for (const Case& c : cases) {
+    Layer::Overlay whole{texture, c.uv, c.dst, 3, 0.8f, 0, std::nullopt, std::nullopt};
+    Layer::Overlay kept = whole;
+    kept.visible = text::visible_part(image);
+    kept.visible_rows = rows;
+    EXPECT_EQ(drawn_bytes(drawn_pixels_frame({Layer{whole}})), drawn_bytes(drawn_pixels_frame({Layer{kept}})))
+        << c.what;
+  }
+}
+
 TEST(DrawnPixels, AQuadIsLeftOutWhereTheNextIsOpaque) {
   const DropShadow shadow{{0, 0, 0, 1}, {3, 4}, 6, 0.7f, 0};
   const Layer::Solid shaded{{20.5, 12.25, 40, 30}, {0.9f, 0.3f, 0.1f, 1}, 5, shadow};

@@ -1,6 +1,9 @@
 // Which pixels an opaque quad hides from the quads drawn before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "opaque_cover.h"
 
 namespace vl_render {
@@ -70,6 +73,52 @@ TEST(OpaqueCover, TheBoxesAroundAHoleTileTheRestOfTheFrame) {
         ASSERT_EQ(hits[std::size_t(y * 100 + x)], inside ? 0 : 1) << x << "," << y;
       }
     }
+  }
+}
+
+// The composite shader's rounded-box distance at a pixel's centre: coverage is exactly 1
+// where it is -0.5 or less.
+float rounded_box_distance(const Params& p, int x, int y) {
+  const float hx = p.dst[2] / 2, hy = p.dst[3] / 2;
+  const float px = float(x) + 0.5f - (p.dst[0] + hx), py = float(y) + 0.5f - (p.dst[1] + hy);
+  const float qx = std::abs(px) - hx + p.radius, qy = std::abs(py) - hy + p.radius;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - p.radius;
+}
+
+TEST(OpaqueCover, TheStripsBesideTheOpaqueBoxAreOpaqueAndTileTheFrameWithTheRest) {
+  const QuadDraw quads[] = {
+      quad(1, {10, 5, 60, 30}, 8),          // wide: the band down is the box
+      quad(1, {10, 2, 30, 46}, 8),          // tall: the band across
+      quad(1, {10.5f, 5.2f, 70.3f, 33.9f}, 6.5f),
+      quad(1, {-30, 10, 100, 35}, 12),      // off the frame on the left
+      quad(1, {20, 10, 40, 30}, 0),         // square corners: the bands are one
+  };
+  for (const QuadDraw& q : quads) {
+    SCOPED_TRACE(q.params.dst[0]);
+    const auto box = opaque_box(q.params, 100, 50);
+    ASSERT_TRUE(box);
+    const BoxesAround strips = opaque_strips(q.params, *box, 100, 50);
+    EXPECT_EQ(strips.count > 0, q.params.radius > 0);
+    // The box, the strips and what is left around them: every pixel once.
+    std::optional<BoxesAround> rest = boxes_around(*box, 100, 50);
+    for (std::size_t k = 0; k < strips.count; ++k) rest = without(*rest, strips.boxes[k]);
+    ASSERT_TRUE(rest);
+    std::vector<int> hits(100 * 50, 0);
+    const auto count = [&](const PixelBox& b, bool opaque) {
+      EXPECT_FALSE(b.empty());
+      for (int y = b.y0; y < b.y1; ++y) {
+        for (int x = b.x0; x < b.x1; ++x) {
+          ++hits[std::size_t(y * 100 + x)];
+          if (opaque) {
+            EXPECT_LE(rounded_box_distance(q.params, x, y), -0.5f) << x << "," << y;
+          }
+        }
+      }
+    };
+    count(*box, true);
+    for (std::size_t k = 0; k < strips.count; ++k) count(strips.boxes[k], true);
+    for (std::size_t k = 0; k < rest->count; ++k) count(rest->boxes[k], false);
+    for (std::size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i], 1) << i % 100 << "," << i / 100;
   }
 }
 

@@ -119,9 +119,11 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
       vl::log::warn("vl_session::tracks", "title upload: " + texture.error().to_string());
       return;
     }
-    const vl::Rect visible = vl_render::text::visible_part(*image);
-    cached =
-        items.texts.insert_or_assign(active.clip.id, TextTexture{std::move(key), std::move(*texture), visible}).first;
+    cached = items.texts
+                 .insert_or_assign(active.clip.id,
+                                   TextTexture{std::move(key), std::move(*texture), vl_render::text::visible_part(*image),
+                                               vl_render::text::visible_rows(*image)})
+                 .first;
   }
   const vl_render::GpuTexture& texture = cached->second.texture;
   const double tw = texture.width();
@@ -135,6 +137,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
   layer.opacity = active.anim.opacity;
   layer.blur = static_cast<float>(active.anim.blur * 0.03 * frame.height);
   layer.visible = cached->second.visible;
+  layer.visible_rows = cached->second.visible_rows;
   const double inset = kPadding * block.size * (dst.width / std::max(tw, 1.0));
   boxes.insert_or_assign(active.clip.id,
                                vl::Rect{dst.x + inset, dst.y + inset, std::max(dst.width - 2 * inset, 1.0),

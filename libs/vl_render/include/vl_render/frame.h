@@ -157,6 +157,9 @@ struct Layer {
     // The part of the texture (fractions of its size) outside of which it is fully transparent,
     // where known: a sharp overlay is drawn only over it.
     std::optional<vl::Rect> visible;
+    // Within `visible`, the only parts that are not fully transparent (its lines of text, say),
+    // where known: a sharp overlay is drawn only over them.
+    std::vector<vl::Rect> visible_rows{};
     friend bool operator==(const Overlay&, const Overlay&) = default;
   };
 

@@ -4,11 +4,22 @@
 #include "vl_render/text/text_image.h"
 
 namespace vl_render::text {
+namespace {
 
-vl::Rect visible_part(const TextImage& image) {
+// Fewer clear rows than this between two bands keep them one: a band drawn costs a little
+// of its own, and one only a few rows apart would touch it once grown to the filter's reach.
+constexpr std::uint32_t kRowsApart = 4;
+
+// Pixel boxes: columns [x0, x1), rows [y0, y1).
+struct Band {
+  std::uint32_t x0, y0, x1, y1;
+};
+
+// The bands of rows holding a pixel that is not fully transparent (any byte not zero).
+std::vector<Band> ink_bands(const TextImage& image) {
   const std::size_t row_bytes = std::size_t{image.width} * 4;
-  if (image.width == 0 || image.height == 0 || image.rgba.size() < row_bytes * image.height) return {};
-  std::uint32_t left = image.width, right = 0, top = image.height, bottom = 0;
+  std::vector<Band> bands;
+  if (image.width == 0 || image.height == 0 || image.rgba.size() < row_bytes * image.height) return bands;
   for (std::uint32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.rgba.data() + y * row_bytes;
     const auto clear = [row](std::uint32_t x) {
@@ -21,14 +32,35 @@ vl::Rect visible_part(const TextImage& image) {
     if (first == image.width) continue;
     std::uint32_t last = image.width - 1;
     while (last > first && clear(last)) --last;
-    left = std::min(left, first);
-    right = std::max(right, last + 1);
-    top = std::min(top, y);
-    bottom = y + 1;
+    if (bands.empty() || y >= bands.back().y1 + kRowsApart) {
+      bands.push_back({first, y, last + 1, y + 1});
+      continue;
+    }
+    Band& b = bands.back();
+    b = {std::min(b.x0, first), b.y0, std::max(b.x1, last + 1), y + 1};
   }
-  if (left >= right) return {};
+  return bands;
+}
+
+vl::Rect fractions(const Band& b, const TextImage& image) {
   const double w = image.width, h = image.height;
-  return {left / w, top / h, (right - left) / w, (bottom - top) / h};
+  return {b.x0 / w, b.y0 / h, (b.x1 - b.x0) / w, (b.y1 - b.y0) / h};
+}
+
+}  // namespace
+
+vl::Rect visible_part(const TextImage& image) {
+  const std::vector<Band> bands = ink_bands(image);
+  if (bands.empty()) return {};
+  Band all = bands.front();
+  for (const Band& b : bands) all = {std::min(all.x0, b.x0), all.y0, std::max(all.x1, b.x1), b.y1};
+  return fractions(all, image);
+}
+
+std::vector<vl::Rect> visible_rows(const TextImage& image) {
+  std::vector<vl::Rect> rows;
+  for (const Band& b : ink_bands(image)) rows.push_back(fractions(b, image));
+  return rows;
 }
 
 }  // namespace vl_render::text

@@ -30,6 +30,7 @@ struct TextTexture {
   std::string key;
   vl_render::GpuTexture texture;
   vl::Rect visible;  // the part of it that is not fully transparent, as fractions of its size
+  std::vector<vl::Rect> visible_rows{};  // its lines within that
 };
 
 struct ItemSources {

@@ -21,6 +21,9 @@ struct TextImage {
 // The smallest part of `image` outside of which every pixel is fully transparent (all four
 // bytes zero), as fractions of its size, as a layer's uv takes them; no area where all are.
 vl::Rect visible_part(const TextImage& image);
+// Within the visible part, the bands of rows that hold any pixel that is not fully transparent,
+// each cut to its own columns, top to bottom, as fractions of its size: lines of text apart.
+std::vector<vl::Rect> visible_rows(const TextImage& image);
 
 // No text image is made larger than this on either side: it is the largest texture side the
 // compositor's GPU device is asked for. Larger requests are cropped to it (and logged).
