@@ -72,6 +72,62 @@ TEST(PlanarDecode, PicturesAreFfmpegsOwnConversionInEveryColourSpace) {
   }
 }
 
+// Planes handed on with their frames convert, whole or a span of a row at a time, to the very
+// bytes the decoder's own conversion gives; frames held together keep planes of their own.
+TEST(PlanarDecode, PlanesHandedOnConvertToTheDecodersPictures) {
+  const fs::path dir = testing::scratch_dir("planar-kept");
+  const fs::path clip = dir / "clip.mp4";
+  testing::run_tool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc2=size=324x180:rate=30:duration=0.2", "-c:v", "libx264", "-threads", "1",
+                               "-pix_fmt", "yuv420p", clip.string()});
+  const auto frames_of = [&](DecodeOptions o) {
+    o.fps = 30;
+    auto decoder = VideoDecoder::open(clip, o);
+    EXPECT_TRUE(decoder) << decoder.error().text();
+    std::vector<VideoFrame> frames;
+    for (int i = 0; decoder && i < kFrames; ++i) {
+      auto frame = decoder->next_frame();
+      if (!frame || !*frame) break;
+      frames.push_back(std::move(**frame));
+    }
+    return frames;
+  };
+  // Spans starting and ending on either pixel of a chroma pair, within one step of sixteen,
+  // across steps, and the whole row.
+  const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0, 1}, {1, 2}, {3, 8}, {5, 37}, {16, 32},
+                                                           {17, 323}, {300, 324}, {0, kWidth}};
+  for (const bool bgra : {false, true}) {
+    for (const std::size_t ahead : {std::size_t{0}, std::size_t{2}}) {
+      SCOPED_TRACE(std::string(bgra ? "bgra" : "rgba") + (ahead ? ", read ahead" : ""));
+      DecodeOptions eager;
+      eager.bgra = bgra;
+      DecodeOptions kept = eager;
+      kept.keep_planes = true;
+      kept.read_ahead = ahead;
+      const std::vector<VideoFrame> want = frames_of(eager), got = frames_of(kept);
+      ASSERT_EQ(got.size(), std::size_t(kFrames));
+      ASSERT_EQ(want.size(), got.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_TRUE(got[i].planes);
+        EXPECT_FALSE(want[i].planes);
+        const PictureBytes& picture = *want[i].data;
+        std::vector<std::uint8_t> whole(picture.size());
+        got[i].planes->convert_whole(whole.data());
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), picture.begin()));
+        for (const std::uint32_t row : {0u, 1u, 97u, kHeight - 1}) {
+          for (const auto& [from, to] : spans) {
+            std::vector<std::uint8_t> part(std::size_t{to - from} * 4);
+            got[i].planes->convert_row(row, from, to, part.data());
+            const auto at = picture.begin() + std::ptrdiff_t((std::size_t{row} * kWidth + from) * 4);
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), at)) << "row " << row << " [" << from << ", " << to << ")";
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(DecodeArguments, PlanesAreAskedOfFfmpegAsYuv420p) {
   const auto args = decode_arguments("clip.mp4", DecodeOptions{}, 30, {2, 2}, std::nullopt, true);
   const auto format = std::find(args.begin(), args.end(), std::string("-pix_fmt"));

@@ -7,10 +7,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "gl.h"
 #include "host_pixels.h"
+
+namespace vl_render {
+class PictureRowSource;
+}
 
 namespace vl_render::detail {
 
@@ -118,6 +124,14 @@ struct TextureObject {
   // A picture over host memory that only the CPU writes (a decoder's): its pixels may be read
   // there whenever it is sampled. Never a render target, whose pixels are the GPU's until done.
   bool written_on_host = false;
+  // Such a picture made only where it is read (HostPictureMemory::make_where_read): where its
+  // pixels come from, and what of it is made so far. The drawing thread's.
+  struct MadeWhereRead {
+    std::shared_ptr<const vl_render::PictureRowSource> rows;
+    bool whole = false;
+    std::vector<std::array<std::int32_t, 4>> made;  // texel boxes x0, y0, x1, y1
+  };
+  mutable std::optional<MadeWhereRead> made_where_read;
   // Counts the writes of its whole contents (an upload over it, a frame drawn into it), so a
   // layer drawn from it once knows when it shows an older picture.
   mutable std::uint64_t generation = 0;

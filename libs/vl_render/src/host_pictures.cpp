@@ -56,6 +56,15 @@ void HostPictureMemory::do_deallocate(void* p, std::size_t bytes, std::size_t al
   std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
 }
 
+void HostPictureMemory::make_where_read(const GpuTexture& texture, std::shared_ptr<const PictureRowSource> rows) {
+  if (!texture || !texture.object_->written_on_host) return;
+  if (!rows) {
+    texture.object_->made_where_read.reset();
+    return;
+  }
+  texture.object_->made_where_read = detail::TextureObject::MadeWhereRead{std::move(rows), false, {}};
+}
+
 bool HostPictureMemory::holds(const std::uint8_t* picture) const {
   std::lock_guard lock(mutex_);
   return blocks_.contains(picture);

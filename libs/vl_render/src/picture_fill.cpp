@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace vl_render {
@@ -235,13 +237,14 @@ VL_WIDER void blend_down_wider(const std::uint64_t* top, const std::uint64_t* bo
 #undef VL_WIDE
 
 // The widest steps the processor takes: 2 with AVX-512's 16-bit lanes, 1 with AVX2, else 0.
+std::atomic<int> widest_allowed{2};
 int width_level() {
   static const int level = [] {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f")) return 2;
     return __builtin_cpu_supports("avx2") ? 1 : 0;
   }();
-  return level;
+  return std::min(level, widest_allowed.load(std::memory_order_relaxed));
 }
 
 // A piece's two source rows blended across, kept while its next output row uses them too;
@@ -277,8 +280,13 @@ bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height) {
   return is_plain_picture(p) && width >= 2 && height >= 2 && p.dst[2] > 0 && p.dst[3] > 0;
 }
 
-void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, const PixelBox& hole,
-                        TargetRows target, BandWorkers& workers) {
+namespace {
+
+// The fill of `box` from a `width` x `height` picture whose source row `r` `row_at(r, from, to)`
+// gives, with at least its texels [from, to) in place (the row's texel 0 first).
+template <typename RowAt>
+void start_fill(RowAt row_at, std::uint32_t width, std::uint32_t height, const Params& p, const PixelBox& box,
+                const PixelBox& hole, TargetRows target, BandWorkers& workers) {
   workers.finish();  // its columns are about to change
   if (box.empty()) return;
   Columns& c = columns();
@@ -289,7 +297,7 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
   c.rounding.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
     const Tap tap =
-        tap_at(box.x0 + std::int32_t(k), p.dst[0], p.dst[2], p.uv[0], p.uv[2], p.mirror == 1, picture.width);
+        tap_at(box.x0 + std::int32_t(k), p.dst[0], p.dst[2], p.uv[0], p.uv[2], p.mirror == 1, width);
     c.firsts[k] = tap.first;
     c.low[k].v = pair_weights(tap.low);
     c.high[k].v = pair_weights(tap.high);
@@ -305,27 +313,35 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
   constexpr std::int32_t kRowsPerPiece = 32;
   const auto pieces = std::size_t((box.y1 - box.y0 + kRowsPerPiece - 1) / kRowsPerPiece);
   const std::array<float, 4> dst = p.dst, uv = p.uv;
-  workers.start(pieces, [&c, picture, dst, uv, box, in_box, hole_from, hole_to, target, count](std::size_t piece) {
+  workers.start(pieces, [&c, row_at, height, dst, uv, box, in_box, hole_from, hole_to, target, count](std::size_t piece) {
     RowPair& pair = row_pair();
     pair.upper.resize(count);
     pair.lower.resize(count);
     pair.first = -2;
-    const auto row_at = [&](std::int32_t r) { return picture.pixels + std::size_t(r) * picture.row_bytes; };
     const auto first_row = box.y0 + std::int32_t(piece) * kRowsPerPiece;
     const auto end_row = std::min(first_row + kRowsPerPiece, box.y1);
     for (std::int32_t y = first_row; y < end_row; ++y) {
-      const Tap tap = tap_at(y, dst[1], dst[3], uv[1], uv[3], false, picture.height);
+      const Tap tap = tap_at(y, dst[1], dst[3], uv[1], uv[3], false, height);
       const bool whole = in_box.empty() || y < in_box.y0 || y >= in_box.y1;
       const RowSpans spans = spans_of(!whole, hole_from, hole_to, count);
       // Source row `r` blended across into `out` for this row's columns, unless it already is.
       const auto across = [&](std::int32_t r, std::uint64_t* out, bool& out_whole, bool fresh) {
         if (!fresh && (out_whole || !whole)) return;
+        // The texels the spans' pairs read: the columns' firsts run one way, so their ends hold
+        // the least and the most.
+        std::int32_t least = std::numeric_limits<std::int32_t>::max(), most = 0;
+        for (std::size_t k = 0; k < spans.count; ++k) {
+          const auto [from, to] = spans.spans[k];
+          least = std::min({least, c.firsts[from], c.firsts[to - 1]});
+          most = std::max({most, c.firsts[from], c.firsts[to - 1]});
+        }
+        const std::uint8_t* row = row_at(r, std::uint32_t(least), std::uint32_t(most) + 2);
         for (std::size_t k = 0; k < spans.count; ++k) {
           const auto [from, to] = spans.spans[k];
           switch (width_level()) {
-            case 2: blend_across_wider(row_at(r), c, from, to, out); break;
-            case 1: blend_across_wide(row_at(r), c, from, to, out); break;
-            default: blend_across(row_at(r), c, from, to, out);
+            case 2: blend_across_wider(row, c, from, to, out); break;
+            case 1: blend_across_wide(row, c, from, to, out); break;
+            default: blend_across(row, c, from, to, out);
           }
         }
         out_whole = whole;
@@ -353,5 +369,58 @@ void start_picture_fill(const PictureRows& picture, const Params& p, const Pixel
     }
   });
 }
+
+// A row of a picture made from its rows: the texels a fill reads of it, converted here.
+std::vector<std::uint8_t>& converted_row() {
+  thread_local std::vector<std::uint8_t> row;
+  return row;
+}
+
+}  // namespace
+
+void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, const PixelBox& hole,
+                        TargetRows target, BandWorkers& workers) {
+  const auto row_at = [picture](std::int32_t r, std::uint32_t, std::uint32_t) {
+    return picture.pixels + std::size_t(r) * picture.row_bytes;
+  };
+  start_fill(row_at, picture.width, picture.height, p, box, hole, target, workers);
+}
+
+void start_picture_fill(const PictureRowSource& rows, std::uint32_t width, std::uint32_t height, const Params& p,
+                        const PixelBox& box, const PixelBox& hole, TargetRows target, BandWorkers& workers) {
+  const auto row_at = [&rows, width](std::int32_t r, std::uint32_t from, std::uint32_t to) {
+    // A whole row's room, so each texel keeps its place; only the texels read are written.
+    std::vector<std::uint8_t>& row = converted_row();
+    row.resize(std::size_t(width) * 4);
+    rows.convert_row(std::uint32_t(r), from, to, row.data() + std::size_t(from) * 4);
+    return static_cast<const std::uint8_t*>(row.data());
+  };
+  start_fill(row_at, width, height, p, box, hole, target, workers);
+}
+
+PixelBox texels_sampled(const Params& p, const PixelBox& pixels, std::uint32_t width, std::uint32_t height) {
+  if (pixels.empty() || width == 0 || height == 0) return {};
+  // The texel pairs the first and last pixel centres blend along an axis, with a texel more
+  // on each side for the rounding of the rasteriser's coordinate.
+  const auto span = [](std::int32_t from, std::int32_t to, double start, double size_px, double uv_from, double uv_to,
+                       bool mirror, std::uint32_t texels) -> std::pair<std::int32_t, std::int32_t> {
+    double least = 0, most = 0;
+    for (const std::int32_t i : {from, to - 1}) {
+      double f = (i + 0.5 - start) / size_px;
+      if (mirror) f = 1.0 - f;
+      const double at = (uv_from + (uv_to - uv_from) * f) * texels - 0.5;
+      least = i == from ? at : std::min(least, at);
+      most = i == from ? at : std::max(most, at);
+    }
+    const double last = double(texels);
+    return {std::int32_t(std::clamp(std::floor(least) - 1, 0.0, last)),
+            std::int32_t(std::clamp(std::floor(most) + 3, 0.0, last))};
+  };
+  const auto [x0, x1] = span(pixels.x0, pixels.x1, p.dst[0], p.dst[2], p.uv[0], p.uv[2], p.mirror == 1, width);
+  const auto [y0, y1] = span(pixels.y0, pixels.y1, p.dst[1], p.dst[3], p.uv[1], p.uv[3], false, height);
+  return {x0, y0, x1, y1};
+}
+
+void cap_fill_steps(int widest) { widest_allowed.store(widest, std::memory_order_relaxed); }
 
 }  // namespace vl_render

@@ -11,6 +11,7 @@
 
 #include "band_workers.h"
 #include "opaque_cover.h"
+#include "vl_render/host_pictures.h"
 #include "vl_render/params.h"
 
 namespace vl_render {
@@ -39,5 +40,18 @@ bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height);
 // later opaque quad writes over whatever lies there, are left as they are.
 void start_picture_fill(const PictureRows& picture, const Params& p, const PixelBox& box, const PixelBox& hole,
                         TargetRows target, BandWorkers& workers);
+// The same fill, byte for byte, of a `width` x `height` picture made from `rows`, which stay
+// until `workers.finish()`: each worker converts only the texels its output rows blend, into a
+// row of its own that stays in cache, so no whole picture is written and read back.
+void start_picture_fill(const PictureRowSource& rows, std::uint32_t width, std::uint32_t height, const Params& p,
+                        const PixelBox& box, const PixelBox& hole, TargetRows target, BandWorkers& workers);
+
+// The texels of a `width` x `height` picture that quad `p` samples over `pixels` (a box of its
+// own), clamped to the picture.
+PixelBox texels_sampled(const Params& p, const PixelBox& pixels, std::uint32_t width, std::uint32_t height);
+
+// The widest steps the fill takes, at most: 2 (AVX-512), 1 (AVX2) or 0 (SSE2); the
+// processor's widest unless capped, as tests do to try each.
+void cap_fill_steps(int widest);
 
 }  // namespace vl_render

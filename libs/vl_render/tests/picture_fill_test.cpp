@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gpu_fixture.h"
+#include "picture_fill.h"
 #include "vl_render/host_pictures.h"
 
 namespace vl_render {
@@ -132,6 +133,93 @@ TEST(PictureFill, WhatAnOpaqueQuadCoversShowsOnlyThatQuad) {
     }
     EXPECT_LE(worst, 1);
     ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*in_place));
+  }
+}
+
+// A picture's rows from a kept copy of its pixels, as a decoder's planes would give them.
+class CopiedRows final : public PictureRowSource {
+ public:
+  CopiedRows(const std::vector<std::uint8_t>& pixels, std::uint32_t width) : pixels_(pixels), width_(width) {}
+  void convert_row(std::uint32_t row, std::uint32_t from, std::uint32_t to, std::uint8_t* out) const override {
+    const auto at = pixels_.begin() + std::ptrdiff_t((std::size_t{row} * width_ + from) * 4);
+    std::copy(at, at + std::ptrdiff_t(std::size_t{to - from} * 4), out);
+  }
+
+ private:
+  const std::vector<std::uint8_t>& pixels_;
+  std::uint32_t width_;
+};
+
+// A picture made only where read draws byte for byte as the whole picture does: the fill
+// converts the rows and columns it samples, the rasteriser's edges and a blur of the screen
+// have theirs made first. Memory never made keeps a marker, which would show where read.
+TEST(PictureFill, APictureMadeWhereReadDrawsAsTheWholePicture) {
+  auto memory = HostPictureMemory::create(testing::test_gpu());
+  if (!memory) GTEST_SKIP() << "only the software rasteriser takes host memory";
+  const Placement placements[] = {
+      {"scaled down", 576, 324, {0, 0, 1, 1}, {40.3, 22.7, 400.2, 225.9}, false},
+      {"scaled up, off the frame", 320, 180, {0, 0, 1, 1}, {-100, -60, 800, 450}, false},
+      {"part of the picture, zoomed", 640, 360, {0.3, 0.25, 0.6, 0.55}, {12.5, 8.25, 450, 250}, false},
+      {"mirrored", 400, 240, {0, 0, 1, 1}, {30, 20, 420.5, 230.25}, true},
+      {"odd height and offsets", 336, 179, {0.013, 0.021, 0.987, 0.99}, {17.37, 11.61, 431.3, 241.7}, false},
+  };
+  const vl::Rect blurred{60, 20, 320, 220};
+  struct Over {
+    const char* name;
+    std::optional<Layer> layer;  // a blur's picture is the frame's screen
+  };
+  const Over overs[] = {
+      {"alone", std::nullopt},
+      {"an opaque solid over it", Layer{Layer::Solid{{100, 60, 200, 120}, {0.9f, 0.1f, 0.1f, 1}, 0, {}}}},
+      {"a blur of it", Layer{Layer::Mask{12, Layer::Mask::Blur{{}, {0.1, 0.1, 0.6, 0.7}, {0, 0, 1, 1}, blurred, 16,
+                                                               {0.2f, 0.3f, 0.8f, 1}, 0.25f}}}},
+  };
+  constexpr std::uint8_t kNeverMade = 0x5a;
+  std::mt19937 random(13);
+  for (const Placement& at : placements) {
+    SCOPED_TRACE(at.name);
+    std::vector<std::uint8_t> noise(std::size_t{at.picture_width} * at.picture_height * 4);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = i % 4 == 3 ? 255 : std::uint8_t(random());
+    std::pmr::vector<std::uint8_t> whole(noise.begin(), noise.end(), memory.get());
+    std::pmr::vector<std::uint8_t> where_read(noise.size(), kNeverMade, memory.get());
+    auto whole_texture = memory->texture_over(whole, at.picture_width, at.picture_height, "whole");
+    auto read_texture = memory->texture_over(where_read, at.picture_width, at.picture_height, "made where read");
+    ASSERT_TRUE(whole_texture && read_texture);
+    const auto rows = std::make_shared<const CopiedRows>(noise, at.picture_width);
+    for (const Over& over : overs) {
+      SCOPED_TRACE(over.name);
+      for (const int widest : {0, 1, 2}) {
+        SCOPED_TRACE("steps up to " + std::to_string(widest));
+        cap_fill_steps(widest);
+        Frame want = framed(*whole_texture, at), got = framed(*read_texture, at);
+        if (over.layer) {
+          want.layers.push_back(*over.layer);
+          got.layers.push_back(*over.layer);
+          if (auto* mask = std::get_if<Layer::Mask>(&want.layers.back().kind)) {
+            std::get<Layer::Mask::Blur>(mask->kind).texture = *whole_texture;
+            std::get<Layer::Mask::Blur>(std::get<Layer::Mask>(got.layers.back().kind).kind).texture = *read_texture;
+          }
+        }
+        ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*read_texture));
+        std::fill(where_read.begin(), where_read.end(), kNeverMade);
+        HostPictureMemory::make_where_read(*read_texture, rows);
+        Compositor c = testing::make_compositor();
+        const auto drawn = testing::render_and_read(c, want);
+        const auto filled = testing::render_and_read(c, got);
+        ASSERT_EQ(drawn.size(), filled.size());
+        EXPECT_TRUE(drawn == filled);
+        const auto never_made = std::size_t(std::count(where_read.begin(), where_read.end(), kNeverMade));
+        if (over.layer && std::holds_alternative<Layer::Mask>(over.layer->kind)) {
+          EXPECT_TRUE(std::equal(where_read.begin(), where_read.end(), noise.begin()));
+        } else {
+          // Only the texels under the edges were made: most of the picture never was.
+          EXPECT_GT(never_made, where_read.size() / 2);
+        }
+      }
+    }
+    cap_fill_steps(2);
+    ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*read_texture));
+    ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*whole_texture));
   }
 }
 

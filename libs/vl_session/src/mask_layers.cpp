@@ -27,8 +27,14 @@ std::optional<vl_render::Color> mean_colour_around(const vl_media::reader::Video
   const auto& px = *frame->data;
   double sum[3] = {0, 0, 0};
   const auto add = [&](long long x, long long y) {
-    const std::size_t i = (std::size_t(std::clamp(y, 0LL, fh - 1)) * fw + std::size_t(std::clamp(x, 0LL, fw - 1))) * 4;
-    for (int c = 0; c < 3; ++c) sum[c] += px[i + c];
+    const auto cx = std::size_t(std::clamp(x, 0LL, fw - 1)), cy = std::size_t(std::clamp(y, 0LL, fh - 1));
+    std::uint8_t pixel[4];
+    if (frame->planes) {  // a picture made only where read: these few pixels from its planes
+      frame->planes->convert_row(std::uint32_t(cy), std::uint32_t(cx), std::uint32_t(cx) + 1, pixel);
+    } else {
+      std::copy_n(px.begin() + std::ptrdiff_t((cy * std::size_t(fw) + cx) * 4), 4, pixel);
+    }
+    for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
   };
   for (long long k = 0; k < 25; ++k) {
     const long long xk = x0 + k * (x1 - x0) / 24, yk = y0 + k * (y1 - y0) / 24;

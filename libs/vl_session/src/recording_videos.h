@@ -20,6 +20,7 @@ inline vl::Result<RecordingVideos, SessionError> create_videos(const vl_render::
   auto screen = VideoSource::create(gpu, media.display_path, "screen");
   if (!screen) return vl::Err(std::move(screen.error()));
   screen->later_files = media.later_display_files;
+  screen->made_where_read = true;
   RecordingVideos out{std::move(*screen), std::nullopt};
   if (!media.camera_files.empty()) {
     auto camera = VideoSource::create(gpu, media.camera_files.front(), "camera");

@@ -31,6 +31,18 @@ double decode_rate(const std::filesystem::path& file, double fps) {
   return fps;
 }
 
+// A frame's planes as the rows of its picture, for a texture that shows it made where read.
+class PlanesRows final : public vl_render::PictureRowSource {
+ public:
+  explicit PlanesRows(std::shared_ptr<const vl_media::reader::FramePlanes> planes) : planes_(std::move(planes)) {}
+  void convert_row(std::uint32_t row, std::uint32_t from, std::uint32_t to, std::uint8_t* out) const override {
+    planes_->convert_row(row, from, to, out);
+  }
+
+ private:
+  std::shared_ptr<const vl_media::reader::FramePlanes> planes_;
+};
+
 bool rate_differs(const vl_media::reader::VideoDecoder& decoder, double fps) {
   return std::abs(decoder.fps() - fps) > 0.001;
 }
@@ -84,6 +96,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   options.max_width = max_width;
   options.read_ahead = kReadAhead;
   options.picture_memory = picture_memory;
+  options.keep_planes = picture_memory && made_where_read;
   // A quarter frame early: the first frame is the one nearest `t`, and the frame times stay
   // clear of the midpoints between the file's frames, where ffmpeg's choice could go either way.
   options.start_ms = std::max(t - d / 2, 0.0);
@@ -137,7 +150,13 @@ vl::Result<bool, SessionError> VideoSource::upload(const vl_render::Gpu& gpu) {
     if (!fresh) return vl::Err(SessionError::from(fresh.error()));
     texture = *fresh;
   }
-  auto written = gpu.write_rgba(texture, std::span<const std::uint8_t>(*frame->data));
+  std::span<const std::uint8_t> picture(*frame->data);
+  if (frame->planes) {
+    converted.resize(picture.size());
+    frame->planes->convert_whole(converted.data());
+    picture = converted;
+  }
+  auto written = gpu.write_rgba(texture, picture);
   if (!written) return vl::Err(SessionError::from(written.error()));
   return true;
 }
@@ -156,6 +175,8 @@ vl::Result<bool, SessionError> VideoSource::show_in_place(const vl_render::Gpu& 
   }
   texture = found->texture;
   texture_in_place = true;
+  vl_render::HostPictureMemory::make_where_read(
+      texture, frame->planes ? std::make_shared<const PlanesRows>(frame->planes) : nullptr);
   shown.push_back(Shown{*frame, texture});
   // As many frames kept as textures take turns for uploads, for the same reason.
   while (shown.size() > kSoftwareTextures) {

@@ -62,11 +62,15 @@ struct VideoDecoder::Pipe {
   std::shared_ptr<std::pmr::memory_resource> picture_memory;  // none: the heap
   // Picture buffers; one is written again once no frame handed out holds it.
   std::vector<std::shared_ptr<PictureBytes>> buffers;
+  bool keep_planes = false;
+  // The planes handed on with frames, likewise reused; the converting thread's.
+  std::vector<std::shared_ptr<FramePlanes>> kept_planes;
   std::optional<vl::Receiver<Item>> ahead;
   std::jthread thread, planes_thread;
 
   Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o, std::optional<vl::YuvColours> p)
-      : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra), picture_memory(o.picture_memory) {
+      : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra), picture_memory(o.picture_memory),
+        keep_planes(o.keep_planes) {
     if (p) planes = yuv_factors(*p);
   }
   Pipe(const Pipe&) = delete;
@@ -125,6 +129,17 @@ struct VideoDecoder::Pipe {
     return std::move(*item);
   }
 
+  // Planes no frame handed out holds any more, to hand on the next frame's in.
+  std::shared_ptr<FramePlanes>& free_planes() {
+    for (auto& p : kept_planes) {
+      if (p.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);  // as for pictures
+        return p;
+      }
+    }
+    return kept_planes.emplace_back(std::make_shared<FramePlanes>());
+  }
+
   std::shared_ptr<PictureBytes> free_buffer(std::size_t bytes) {
     for (auto& b : buffers) {
       if (b.use_count() == 1) {
@@ -164,7 +179,7 @@ struct VideoDecoder::Pipe {
     // Each time comes from the count, so times never drift.
     const double time_ms = start_ms + static_cast<double>(frames_read) * 1000.0 / fps;
     ++frames_read;
-    return VideoFrame{std::move(buffer), time_ms, size.width, size.height, bgra};
+    return VideoFrame{std::move(buffer), time_ms, size.width, size.height, bgra, nullptr};
   }
 
   Item read() {
@@ -194,12 +209,22 @@ struct VideoDecoder::Pipe {
   }
 
   // The picture that planes read off the pipe make, or the end or the failure met instead.
+  // Planes handed on take the place of the raw buffer, which gets the bytes they had before.
   Item converted(PlanesItem& raw) {
     if (!raw) return vl::Err(std::move(raw.error()));
     if (!*raw) return std::optional<VideoFrame>();
     auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
-    yuv420p_to_rgba(**raw, size.width, size.height, *planes, bgra, buffer->data());
-    return std::optional<VideoFrame>(frame_of(std::move(buffer)));
+    if (!keep_planes) {
+      yuv420p_to_rgba(**raw, size.width, size.height, *planes, bgra, buffer->data());
+      return std::optional<VideoFrame>(frame_of(std::move(buffer)));
+    }
+    std::shared_ptr<FramePlanes>& kept = free_planes();
+    std::vector<std::uint8_t> earlier = std::move(kept->bytes());
+    *kept = FramePlanes(std::move(**raw), size.width, size.height, *planes, bgra);
+    **raw = std::move(earlier);
+    VideoFrame frame = frame_of(std::move(buffer));
+    frame.planes = kept;
+    return std::optional<VideoFrame>(std::move(frame));
   }
 
   Item end_of_stream() {

@@ -40,7 +40,7 @@ namespace {
 int high_half(int a, int b) { return (a * b) >> 16; }
 std::uint8_t to_byte(int v) { return std::uint8_t(std::clamp(v, 0, 255)); }
 
-// Pixels [from, to) of one row.
+// Pixels [from, to) of one row, pixel `from` first in `out`.
 void convert_row_scalar(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, std::uint32_t from,
                         std::uint32_t to, const YuvFactors& f, bool bgra, std::uint8_t* out) {
   for (std::uint32_t x = from; x < to; ++x) {
@@ -49,7 +49,7 @@ void convert_row_scalar(const std::uint8_t* y, const std::uint8_t* u, const std:
     const std::uint8_t r = to_byte(luma + high_half(cv, f.red_from_v));
     const std::uint8_t g = to_byte(luma + high_half(cu, f.green_from_u) + high_half(cv, f.green_from_v));
     const std::uint8_t b = to_byte(luma + high_half(cu, f.blue_from_u));
-    std::uint8_t* p = out + std::size_t{x} * 4;
+    std::uint8_t* p = out + std::size_t{x - from} * 4;
     p[0] = bgra ? b : r, p[1] = g, p[2] = bgra ? r : b, p[3] = 255;
   }
 }
@@ -92,22 +92,22 @@ void store8(__m128i ys, const ChromaTerms& c, const SseFactors& f, std::uint8_t*
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(first_second, third_alpha));
 }
 
-// Sixteen pixels a step of `rows` (1 or 2) rows that share one row of chroma samples; returns
-// the pixels done in each row.
+// Sixteen pixels a step from `from` (even) towards `to` of `rows` (1 or 2) rows that share one
+// row of chroma samples, pixel `from` first in each `out`; returns where the steps stopped.
 template <bool Bgra>
 std::uint32_t convert_rows_sse2(const std::uint8_t* const* y, const std::uint8_t* u, const std::uint8_t* v,
-                                std::uint32_t rows, std::uint32_t width, const SseFactors& f,
+                                std::uint32_t rows, std::uint32_t from, std::uint32_t to, const SseFactors& f,
                                 std::uint8_t* const* out) {
   const __m128i zero = _mm_setzero_si128();
-  std::uint32_t x = 0;
-  for (; x + 16 <= width; x += 16) {
+  std::uint32_t x = from;
+  for (; x + 16 <= to; x += 16) {
     const __m128i us = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)), zero);
     const __m128i vs = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)), zero);
     const ChromaTerms low = chroma_terms(_mm_unpacklo_epi16(us, us), _mm_unpacklo_epi16(vs, vs), f);
     const ChromaTerms high = chroma_terms(_mm_unpackhi_epi16(us, us), _mm_unpackhi_epi16(vs, vs), f);
     for (std::uint32_t row = 0; row < rows; ++row) {
       const __m128i ys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y[row] + x));
-      std::uint8_t* o = out[row] + std::size_t{x} * 4;
+      std::uint8_t* o = out[row] + std::size_t{x - from} * 4;
       store8<Bgra>(_mm_unpacklo_epi8(ys, zero), low, f, o);
       store8<Bgra>(_mm_unpackhi_epi8(ys, zero), high, f, o + 32);
     }
@@ -135,11 +135,46 @@ void yuv420p_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t width, 
     std::uint8_t* o[2] = {out + std::size_t{row} * width * 4, out + std::size_t{row + 1} * width * 4};
     std::uint32_t done = 0;
 #if defined(__SSE2__)
-    done = bgra ? convert_rows_sse2<true>(y, u, v, rows, width, sse_factors, o)
-                : convert_rows_sse2<false>(y, u, v, rows, width, sse_factors, o);
+    done = bgra ? convert_rows_sse2<true>(y, u, v, rows, 0, width, sse_factors, o)
+                : convert_rows_sse2<false>(y, u, v, rows, 0, width, sse_factors, o);
 #endif
-    for (std::uint32_t r = 0; r < rows; ++r) convert_row_scalar(y[r], u, v, done, width, f, bgra, o[r]);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      convert_row_scalar(y[r], u, v, done, width, f, bgra, o[r] + std::size_t{done} * 4);
+    }
   }
+}
+
+void yuv420p_row_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t width, std::uint32_t height,
+                         std::uint32_t row, std::uint32_t from, std::uint32_t to, const YuvFactors& f, bool bgra,
+                         std::uint8_t* out) {
+  to = std::min(to, width);
+  if (row >= height || from >= to) return;
+  const std::size_t luma = std::size_t{width} * height, chroma = std::size_t{width / 2} * (height / 2);
+  const std::uint8_t* y = planes.data() + std::size_t{row} * width;
+  const std::uint8_t* u = planes.data() + luma + std::size_t{row / 2} * (width / 2);
+  const std::uint8_t* v = u + chroma;
+  std::uint32_t done = from;
+  if (done % 2 == 1) {  // the second pixel of its chroma pair; the steps start on a pair
+    convert_row_scalar(y, u, v, done, done + 1, f, bgra, out);
+    ++done;
+  }
+#if defined(__SSE2__)
+  if (done < to) {
+    const SseFactors sse_factors(f);
+    std::uint8_t* o[1] = {out + std::size_t{done - from} * 4};
+    done = bgra ? convert_rows_sse2<true>(&y, u, v, 1, done, to, sse_factors, o)
+                : convert_rows_sse2<false>(&y, u, v, 1, done, to, sse_factors, o);
+  }
+#endif
+  convert_row_scalar(y, u, v, done, to, f, bgra, out + std::size_t{done - from} * 4);
+}
+
+void FramePlanes::convert_row(std::uint32_t row, std::uint32_t from, std::uint32_t to, std::uint8_t* out) const {
+  yuv420p_row_to_rgba(bytes_, width_, height_, row, from, to, factors_, bgra_, out);
+}
+
+void FramePlanes::convert_whole(std::uint8_t* out) const {
+  yuv420p_to_rgba(bytes_, width_, height_, factors_, bgra_, out);
 }
 
 }  // namespace vl_media::reader

@@ -9,13 +9,10 @@
 #include <span>
 
 #include "vl_core/yuv_colours.h"
+#include "vl_media/reader/frame_planes.h"
 
 namespace vl_media::reader {
 
-struct YuvFactors {
-  std::int16_t luma, red_from_v, blue_from_u, green_from_u, green_from_v, luma_offset;
-  friend bool operator==(const YuvFactors&, const YuvFactors&) = default;
-};
 // The factors ffmpeg's scaler derives for the colours.
 YuvFactors yuv_factors(vl::YuvColours colours);
 
@@ -23,5 +20,10 @@ YuvFactors yuv_factors(vl::YuvColours colours);
 // even. `out`: width x height x 4 bytes.
 void yuv420p_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t width, std::uint32_t height,
                      const YuvFactors& factors, bool bgra, std::uint8_t* out);
+// Pixels [from, to) of row `row` of the same planes, pixel `from` first in `out`: byte for byte
+// what the whole conversion writes there.
+void yuv420p_row_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t width, std::uint32_t height,
+                         std::uint32_t row, std::uint32_t from, std::uint32_t to, const YuvFactors& factors,
+                         bool bgra, std::uint8_t* out);
 
 }  // namespace vl_media::reader

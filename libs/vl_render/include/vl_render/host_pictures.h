@@ -19,6 +19,15 @@ namespace detail {
 class HostPixels;
 }
 
+// A picture's rows in another layout (a decoder's 4:2:0 planes), turned into its RGBA pixels
+// a span at a time, where the picture is made only as far as it is read.
+class PictureRowSource {
+ public:
+  virtual ~PictureRowSource() = default;
+  // Pixels [from, to) of row `row`, 4 bytes each, pixel `from` first in `out`.
+  virtual void convert_row(std::uint32_t row, std::uint32_t from, std::uint32_t to, std::uint8_t* out) const = 0;
+};
+
 class HostPictureMemory final : public std::pmr::memory_resource {
  public:
   // None where `gpu` takes no memory of ours (every GPU but the software rasteriser).
@@ -33,6 +42,11 @@ class HostPictureMemory final : public std::pmr::memory_resource {
   // The texture keeps the memory mapped.
   std::optional<GpuTexture> texture_over(std::span<const std::uint8_t> picture, std::uint32_t width,
                                          std::uint32_t height, std::string_view label) const;
+  // From now on `texture`, one over a picture of this memory, shows a picture of `rows` that
+  // is written into the memory only where a frame reads it: a fill on the CPU converts the rows
+  // it samples for itself, and whatever else samples the texture has the picture made first.
+  // None: the memory holds the whole picture. Called on the drawing thread.
+  static void make_where_read(const GpuTexture& texture, std::shared_ptr<const PictureRowSource> rows);
   // Whether `picture` is memory of this one's still, in use or kept for the next allocation.
   bool holds(const std::uint8_t* picture) const;
 

@@ -53,6 +53,9 @@ struct VideoSource {
   };
   std::deque<Shown> shown;  // oldest first
   bool texture_in_place = false;  // `texture` lies over a decoder's picture
+  // Such pictures are made from the decoder's planes only where a frame reads them: the screen,
+  // most of which the compositor fills on the CPU straight from the planes. Set before use.
+  bool made_where_read = false;
 
  private:
   // The last start_at's time in the file that holds it, and half a frame at its rate.
@@ -61,6 +64,7 @@ struct VideoSource {
   };
   Wanted wanted;
   bool unshown = false;  // `frame` came after the picture the texture holds
+  std::vector<std::uint8_t> converted;  // a frame's planes made whole for an upload
   // The decoder dropped last, going on a thread of its own: killing and reaping its ffmpeg and
   // stopping its reading thread take milliseconds that a seek need not wait for.
   std::future<void> retiring;

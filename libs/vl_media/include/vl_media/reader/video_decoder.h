@@ -20,6 +20,7 @@
 #include "vl_core/result.h"
 #include "vl_core/yuv_colours.h"
 #include "vl_media/media_error.h"
+#include "vl_media/reader/frame_planes.h"
 #include "vl_media/reader/segment_seek.h"
 #include "vl_platform/child_process.h"
 
@@ -37,14 +38,20 @@ struct DecodeOptions {
   std::optional<unsigned> threads;         // ffmpeg's decoding threads; none: default_decode_threads
   // Where pictures are decoded into; none: the heap. Kept alive by every picture made in it.
   std::shared_ptr<std::pmr::memory_resource> picture_memory;
+  // A stream that comes as 4:2:0 planes hands them on with each frame, its picture left
+  // unwritten for the user to convert what it needs of them (VideoFrame::planes).
+  bool keep_planes = false;
 };
 
 struct VideoFrame {
-  std::shared_ptr<const PictureBytes> data;  // width x height x 4, top row first
+  // width x height x 4, top row first; with `planes`, the memory for the picture, which holds
+  // only what its user converted into it.
+  std::shared_ptr<const PictureBytes> data;
   double time_ms = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool bgra = false;
+  std::shared_ptr<const FramePlanes> planes;  // set only where DecodeOptions::keep_planes is
 };
 
 struct PictureSize {
