@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vl_media::reader {
@@ -114,6 +114,99 @@ std::uint32_t convert_rows_sse2(const std::uint8_t* const* y, const std::uint8_t
   }
   return x;
 }
+
+// The same steps on 32 pixels at a time where the processor has AVX2: each 128-bit half of a
+// register holds what one SSE2 register does, so every byte comes out as the SSE2 steps give it.
+#define VL_CONVERT_AVX2 __attribute__((target("avx2")))
+
+struct AvxFactors {
+  VL_CONVERT_AVX2 explicit AvxFactors(const YuvFactors& f)
+      : luma_offset(_mm256_set1_epi16(f.luma_offset)), luma(_mm256_set1_epi16(f.luma)),
+        red_v(_mm256_set1_epi16(f.red_from_v)), blue_u(_mm256_set1_epi16(f.blue_from_u)),
+        green_u(_mm256_set1_epi16(f.green_from_u)), green_v(_mm256_set1_epi16(f.green_from_v)) {}
+  __m256i luma_offset, luma, red_v, blue_u, green_u, green_v;
+};
+
+struct WideChromaTerms {
+  __m256i red, green, blue;
+};
+
+// Eight chroma samples, each repeated for its two pixels, as sixteen 16-bit lanes in order.
+VL_CONVERT_AVX2 __m256i doubled_samples(const std::uint8_t* samples) {
+  const __m128i s16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)), _mm_setzero_si128());
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(s16, s16)), _mm_unpackhi_epi16(s16, s16), 1);
+}
+
+// The terms of sixteen pixels, in order, from their eight chroma samples at `u` and `v`.
+VL_CONVERT_AVX2 WideChromaTerms wide_chroma_terms(const std::uint8_t* u, const std::uint8_t* v, const AvxFactors& f) {
+  const auto doubled = doubled_samples;
+  const __m256i chroma_offset = _mm256_set1_epi16(1024);
+  const __m256i us = _mm256_subs_epi16(_mm256_slli_epi16(doubled(u), 3), chroma_offset);
+  const __m256i vs = _mm256_subs_epi16(_mm256_slli_epi16(doubled(v), 3), chroma_offset);
+  return {_mm256_mulhi_epi16(vs, f.red_v),
+          _mm256_adds_epi16(_mm256_mulhi_epi16(us, f.green_u), _mm256_mulhi_epi16(vs, f.green_v)),
+          _mm256_mulhi_epi16(us, f.blue_u)};
+}
+
+// Sixteen pixels of Y (16 bytes at `y`) with their chroma terms, as 64 bytes of RGBA (or BGRA).
+template <bool Bgra>
+VL_CONVERT_AVX2 void store16(const std::uint8_t* y, const WideChromaTerms& c, const AvxFactors& f, std::uint8_t* out) {
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi8(char(0xff));
+  __m256i ys = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+  ys = _mm256_mulhi_epi16(_mm256_subs_epi16(_mm256_slli_epi16(ys, 3), f.luma_offset), f.luma);
+  const __m256i r = _mm256_adds_epi16(ys, c.red), g = _mm256_adds_epi16(ys, c.green), b = _mm256_adds_epi16(ys, c.blue);
+  const __m256i first = _mm256_packus_epi16(Bgra ? b : r, zero);
+  const __m256i third = _mm256_packus_epi16(Bgra ? r : b, zero);
+  const __m256i first_second = _mm256_unpacklo_epi8(first, _mm256_packus_epi16(g, zero));
+  const __m256i third_alpha = _mm256_unpacklo_epi8(third, opaque);
+  // Pixels 0-3 | 8-11, and 4-7 | 12-15.
+  const __m256i low = _mm256_unpacklo_epi16(first_second, third_alpha);
+  const __m256i high = _mm256_unpackhi_epi16(first_second, third_alpha);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(low, high, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+// As convert_rows_sse2, 32 pixels a step.
+template <bool Bgra>
+VL_CONVERT_AVX2 std::uint32_t convert_rows_avx2(const std::uint8_t* const* y, const std::uint8_t* u, const std::uint8_t* v,
+                                        std::uint32_t rows, std::uint32_t from, std::uint32_t to,
+                                        const YuvFactors& factors, std::uint8_t* const* out) {
+  const AvxFactors f(factors);
+  std::uint32_t x = from;
+  for (; x + 32 <= to; x += 32) {
+    const WideChromaTerms low = wide_chroma_terms(u + x / 2, v + x / 2, f);
+    const WideChromaTerms high = wide_chroma_terms(u + x / 2 + 8, v + x / 2 + 8, f);
+    for (std::uint32_t row = 0; row < rows; ++row) {
+      std::uint8_t* o = out[row] + std::size_t{x - from} * 4;
+      store16<Bgra>(y[row] + x, low, f, o);
+      store16<Bgra>(y[row] + x + 16, high, f, o + 64);
+    }
+  }
+  return x;
+}
+#undef VL_CONVERT_AVX2
+
+bool converts_with_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The widest steps the processor takes, from `from` (even) towards `to`; returns where they
+// stopped, for the pixels after to be converted one at a time.
+std::uint32_t convert_rows_simd(const std::uint8_t* const* y, const std::uint8_t* u, const std::uint8_t* v,
+                                std::uint32_t rows, std::uint32_t from, std::uint32_t to, const YuvFactors& f,
+                                bool bgra, std::uint8_t* const* out) {
+  std::uint32_t x = from;
+  if (converts_with_avx2()) {
+    x = bgra ? convert_rows_avx2<true>(y, u, v, rows, from, to, f, out)
+             : convert_rows_avx2<false>(y, u, v, rows, from, to, f, out);
+  }
+  if (x + 16 > to) return x;
+  const SseFactors sse_factors(f);
+  std::uint8_t* rest[2] = {out[0] + std::size_t{x - from} * 4, rows > 1 ? out[1] + std::size_t{x - from} * 4 : nullptr};
+  return bgra ? convert_rows_sse2<true>(y, u, v, rows, x, to, sse_factors, rest)
+              : convert_rows_sse2<false>(y, u, v, rows, x, to, sse_factors, rest);
+}
 #endif
 
 }  // namespace
@@ -124,9 +217,6 @@ void yuv420p_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t width, 
   const std::uint8_t* y_plane = planes.data();
   const std::uint8_t* u_plane = y_plane + luma;
   const std::uint8_t* v_plane = u_plane + chroma;
-#if defined(__SSE2__)
-  const SseFactors sse_factors(f);
-#endif
   for (std::uint32_t row = 0; row < height; row += 2) {
     const std::uint32_t rows = std::min(2u, height - row);
     const std::uint8_t* y[2] = {y_plane + std::size_t{row} * width, y_plane + std::size_t{row + 1} * width};
@@ -135,8 +225,7 @@ void yuv420p_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t width, 
     std::uint8_t* o[2] = {out + std::size_t{row} * width * 4, out + std::size_t{row + 1} * width * 4};
     std::uint32_t done = 0;
 #if defined(__SSE2__)
-    done = bgra ? convert_rows_sse2<true>(y, u, v, rows, 0, width, sse_factors, o)
-                : convert_rows_sse2<false>(y, u, v, rows, 0, width, sse_factors, o);
+    done = convert_rows_simd(y, u, v, rows, 0, width, f, bgra, o);
 #endif
     for (std::uint32_t r = 0; r < rows; ++r) {
       convert_row_scalar(y[r], u, v, done, width, f, bgra, o[r] + std::size_t{done} * 4);
@@ -160,10 +249,8 @@ void yuv420p_row_to_rgba(std::span<const std::uint8_t> planes, std::uint32_t wid
   }
 #if defined(__SSE2__)
   if (done < to) {
-    const SseFactors sse_factors(f);
     std::uint8_t* o[1] = {out + std::size_t{done - from} * 4};
-    done = bgra ? convert_rows_sse2<true>(&y, u, v, 1, done, to, sse_factors, o)
-                : convert_rows_sse2<false>(&y, u, v, 1, done, to, sse_factors, o);
+    done = convert_rows_simd(&y, u, v, 1, done, to, f, bgra, o);
   }
 #endif
   convert_row_scalar(y, u, v, done, to, f, bgra, out + std::size_t{done - from} * 4);
