@@ -392,6 +392,9 @@ void start_picture_fill(const PictureRowSource& rows, std::uint32_t width, std::
     // A whole row's room, so each texel keeps its place; only the texels read are written.
     std::vector<std::uint8_t>& row = converted_row();
     row.resize(std::size_t(width) * 4);
+    // Whole steps of the conversion's widest: a few texels more cost less than one at a time.
+    constexpr std::uint32_t kStep = 32;
+    to = std::min(width, from + (to - from + kStep - 1) / kStep * kStep);
     rows.convert_row(std::uint32_t(r), from, to, row.data() + std::size_t(from) * 4);
     return static_cast<const std::uint8_t*>(row.data());
   };
