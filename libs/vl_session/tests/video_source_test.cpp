@@ -9,6 +9,9 @@
 #include <string>
 
 #include "package_fixture.h"
+#include "vl_core/testing/ffmpeg_args.h"
+#include "vl_platform/child_process.h"
+#include "vl_render/compositor.h"
 
 namespace vl_session::source {
 namespace {
@@ -40,6 +43,60 @@ bool shows(VideoSource& s, double t) {
   auto r = s.frame_at(testing::gpu(), t);
   EXPECT_TRUE(r) << r.error().text();
   return r && *r;
+}
+
+// A source whose pictures are made from its planes only where read draws as one whose
+// decoder converts every picture: over a picture in place, filled from the planes with its
+// edges made, and through an upload (a width whose rows the driver pads), with a blur over it
+// that samples the picture whole.
+TEST(VideoSource, PicturesMadeWhereReadDrawAsWholePictures) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(VL_TEST_TMP) / "made-where-read";
+  fs::create_directories(dir);
+  for (const std::uint32_t width : {160u, 164u}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    const fs::path clip = dir / ("clip" + std::to_string(width) + ".mp4");
+    auto made = vl_platform::run_to_completion(vl_platform::Command{
+        "ffmpeg", vl::testing::quiet_ffmpeg_args({"-f", "lavfi", "-i",
+                                                  "testsrc2=size=" + std::to_string(width) + "x120:rate=30:duration=1",
+                                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()})});
+    ASSERT_TRUE(made && made->exit_code == 0);
+    std::vector<std::uint8_t> drawn[2];
+    for (const bool where_read : {false, true}) {
+      auto s = VideoSource::create(testing::gpu(), clip, "screen");
+      ASSERT_TRUE(s);
+      s->made_where_read = where_read;
+      s->fps = 30;
+      auto shown = s->frame_at(testing::gpu(), 500);
+      ASSERT_TRUE(shown && *shown);
+      EXPECT_EQ(bool(s->frame->planes), where_read && s->picture_memory);
+      EXPECT_EQ(s->texture_in_place, s->picture_memory && width == 160);
+      auto c = vl_render::Compositor::create(testing::gpu());
+      ASSERT_TRUE(c);
+      vl_render::Frame f;
+      f.width = 320;
+      f.height = 240;
+      f.background.kind = vl_render::FrameBackground::Solid{{0.2f, 0.3f, 0.4f, 1}};
+      vl_render::Layer::Camera picture;
+      picture.texture = s->texture;
+      picture.uv = {0.05, 0, 0.9, 1};
+      picture.dst = {10.5, 8.25, 290.3, 220.6};
+      picture.radius = 8;
+      f.layers.push_back(vl_render::Layer{picture});
+      for (const bool blurred : {false, true}) {
+        if (blurred) {
+          f.layers.push_back(vl_render::Layer{vl_render::Layer::Mask{
+              6, vl_render::Layer::Mask::Blur{s->texture, {0.2, 0.2, 0.4, 0.4}, {0, 0, 1, 1}, {70, 50, 116, 88}, 8,
+                                              {0.2f, 0.3f, 0.8f, 1}, 0.25f}}});
+        }
+        ASSERT_TRUE(c->render(f));
+        auto pixels = c->read_pixels();
+        ASSERT_TRUE(pixels);
+        drawn[where_read].insert(drawn[where_read].end(), pixels->begin(), pixels->end());
+      }
+    }
+    EXPECT_TRUE(drawn[0] == drawn[1]);
+  }
 }
 
 TEST(VideoSource, ReadsForwardWithinAFrameAndRestartsOnJumps) {
