@@ -148,6 +148,17 @@ std::uint32_t blur_downscale(const Params& p) {
   return 1;
 }
 
+std::optional<PixelBox> texels_read_by_blur(const Params& p, std::uint32_t width, std::uint32_t height) {
+  if (p.mode != kBlurRegionMode) return std::nullopt;
+  const UvRegion read = read_by_blur(p);
+  // Two texels more a side: what a bilinear tap at the edge of the region reads beyond it.
+  const auto at = [](double uv, std::uint32_t texels, double shift) {
+    return std::int32_t(std::clamp(std::floor(uv * texels) + shift, 0.0, double(texels)));
+  };
+  return PixelBox{at(read.left, width, -2), at(read.top, height, -2), at(read.right, width, 3),
+                  at(read.bottom, height, 3)};
+}
+
 vl::Result<void, RenderError> BlurPasses::programs() {
   if (downscale_ == 0) {
     auto made = link_copy_program(kCopyDownscale);

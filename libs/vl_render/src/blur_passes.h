@@ -5,9 +5,11 @@
 // few times smaller, blurred there by two separable passes and scaled back by the filter.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gl.h"
+#include "opaque_cover.h"
 #include "quads.h"
 #include "vl_core/result.h"
 #include "vl_render/gpu.h"
@@ -20,6 +22,10 @@ namespace vl_render {
 // would cost more than they save, or a radius too short to blur a coarser copy smoothly),
 // else 2, 4, 8 or 16, the largest that keeps the radius at least four of the copy's pixels.
 std::uint32_t blur_downscale(const Params& p);
+
+// The texels of a `width` x `height` picture that blur-region quad `p` reads, drawn in one
+// pass or through its copy, with the filters' reach past them; none where `p` is no blur region.
+std::optional<PixelBox> texels_read_by_blur(const Params& p, std::uint32_t width, std::uint32_t height);
 
 // What a frame's copies were made from, which the frame is to mark drawn as it marks its quads'
 // textures, and the copies drawn anew.

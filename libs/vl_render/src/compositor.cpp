@@ -410,7 +410,13 @@ struct Compositor::State {
       if (!cover) cover = largest_opaque_cover(quads, w, h).value_or(OpaqueCover{quads.size(), {}});
       const bool filled = i == cover->index && idle_rows(targets[current]) && fills_cover(q);
       if (!filled) {
-        make_whole(*q.texture.object_);
+        // A blur region reads its part of the picture; anything else may read all of it.
+        const std::optional<PixelBox> blurred = texels_read_by_blur(q.params, q.texture.width(), q.texture.height());
+        if (blurred) {
+          make_texels(*q.texture.object_, *blurred);
+        } else {
+          make_whole(*q.texture.object_);
+        }
         continue;
       }
       const PixelBox drawn = drawn_box(q.params, w, h), box = cover->box;
