@@ -377,14 +377,16 @@ struct Compositor::State {
     targets[current].drawn = std::move(fence);
   }
 
-  // Starts writing the inside of the cover, picture quad `q`, but for `hidden`, into the idle
-  // target's rows on the CPU where the picture lies in host memory; `fill_workers` finish it.
-  // False where the rasteriser is to draw it.
+  // Whether the inside of picture quad `q`, as a cover, is filled on the CPU: its picture lies
+  // in host memory, where the CPU may read it.
   static bool fills_cover(const QuadDraw& q) {
     if (!q.texture) return false;
     const detail::TextureObject& picture = *q.texture.object_;
     return picture.written_on_host && picture.host_frame && fills_on_cpu(q.params, picture.width, picture.height);
   }
+  // Starts writing the inside of the cover, picture quad `q`, but for `hidden`, into the idle
+  // target's rows on the CPU where the picture lies in host memory (from its rows where it is
+  // made only where read); `fill_workers` finish it. False where the rasteriser is to draw it.
   bool start_cover_fill(const QuadDraw& q, const PixelBox& box, const PixelBox& hidden, TargetRows into) {
     if (!fills_cover(q)) return false;
     const detail::TextureObject& picture = *q.texture.object_;
