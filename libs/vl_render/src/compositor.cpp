@@ -412,13 +412,7 @@ struct Compositor::State {
       if (!cover) cover = largest_opaque_cover(quads, w, h).value_or(OpaqueCover{quads.size(), {}});
       const bool filled = i == cover->index && idle_rows(targets[current]) && fills_cover(q);
       if (!filled) {
-        // A blur region reads its part of the picture; anything else may read all of it.
-        const std::optional<PixelBox> blurred = texels_read_by_blur(q.params, q.texture.width(), q.texture.height());
-        if (blurred) {
-          make_texels(*q.texture.object_, *blurred);
-        } else {
-          make_whole(*q.texture.object_);
-        }
+        make_for(q);
         continue;
       }
       const PixelBox drawn = drawn_box(q.params, w, h), box = cover->box;
@@ -430,6 +424,16 @@ struct Compositor::State {
         make_texels(*q.texture.object_, texels_sampled(q.params, intersection(e, drawn), q.texture.width(),
                                                        q.texture.height()));
       }
+    }
+  }
+  // Makes what quad `q` reads of its picture, where that is made only where read: a blur
+  // region its part of the picture, anything else all of it.
+  void make_for(const QuadDraw& q) {
+    if (!q.texture || !q.texture.object_->made_where_read || q.texture.object_->made_where_read->whole) return;
+    if (const auto blurred = texels_read_by_blur(q.params, q.texture.width(), q.texture.height())) {
+      make_texels(*q.texture.object_, *blurred);
+    } else {
+      make_whole(*q.texture.object_);
     }
   }
   // Row `y` of a picture made where read: memory a decoder was given to write its pictures in,
@@ -700,6 +704,8 @@ struct Compositor::State {
         hidden_filled = fill_hidden_copy();
       }
       const QuadDraw& q = quads[i];
+      // Made before the frame already, unless the blur copies changed which quad is the cover.
+      if (!(cover_filled && i == cover->index)) make_for(q);
       const std::optional<PixelBox> changed = changed_pixels(q, w, h);
       if (changed && changed->empty()) continue;
       auto program = program_for(q.params);
