@@ -186,6 +186,84 @@ VL_CONVERT_AVX2 std::uint32_t convert_rows_avx2(const std::uint8_t* const* y, co
 }
 #undef VL_CONVERT_AVX2
 
+// And 64 a step where it has AVX-512 with 16-bit lanes, each 128-bit quarter of a register
+// again holding what an SSE2 register does.
+#define VL_CONVERT_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+struct Avx512Factors {
+  VL_CONVERT_AVX512 explicit Avx512Factors(const YuvFactors& f)
+      : luma_offset(_mm512_set1_epi16(f.luma_offset)), luma(_mm512_set1_epi16(f.luma)),
+        red_v(_mm512_set1_epi16(f.red_from_v)), blue_u(_mm512_set1_epi16(f.blue_from_u)),
+        green_u(_mm512_set1_epi16(f.green_from_u)), green_v(_mm512_set1_epi16(f.green_from_v)) {}
+  __m512i luma_offset, luma, red_v, blue_u, green_u, green_v;
+};
+
+struct WidestChromaTerms {
+  __m512i red, green, blue;
+};
+
+// Sixteen chroma samples, each repeated for its two pixels, as 32 16-bit lanes in order.
+VL_CONVERT_AVX512 __m512i doubled_samples_512(const std::uint8_t* samples) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples));
+  return _mm512_cvtepu8_epi16(_mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(bytes, bytes)),
+                                                      _mm_unpackhi_epi8(bytes, bytes), 1));
+}
+
+VL_CONVERT_AVX512 WidestChromaTerms widest_chroma_terms(const std::uint8_t* u, const std::uint8_t* v,
+                                                        const Avx512Factors& f) {
+  const __m512i chroma_offset = _mm512_set1_epi16(1024);
+  const __m512i us = _mm512_subs_epi16(_mm512_slli_epi16(doubled_samples_512(u), 3), chroma_offset);
+  const __m512i vs = _mm512_subs_epi16(_mm512_slli_epi16(doubled_samples_512(v), 3), chroma_offset);
+  return {_mm512_mulhi_epi16(vs, f.red_v),
+          _mm512_adds_epi16(_mm512_mulhi_epi16(us, f.green_u), _mm512_mulhi_epi16(vs, f.green_v)),
+          _mm512_mulhi_epi16(us, f.blue_u)};
+}
+
+// Thirty-two pixels of Y (32 bytes at `y`) with their chroma terms, as 128 bytes.
+template <bool Bgra>
+VL_CONVERT_AVX512 void store32(const std::uint8_t* y, const WidestChromaTerms& c, const Avx512Factors& f,
+                               std::uint8_t* out) {
+  const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi8(char(0xff));
+  __m512i ys = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y)));
+  ys = _mm512_mulhi_epi16(_mm512_subs_epi16(_mm512_slli_epi16(ys, 3), f.luma_offset), f.luma);
+  const __m512i r = _mm512_adds_epi16(ys, c.red), g = _mm512_adds_epi16(ys, c.green), b = _mm512_adds_epi16(ys, c.blue);
+  const __m512i first = _mm512_packus_epi16(Bgra ? b : r, zero);
+  const __m512i third = _mm512_packus_epi16(Bgra ? r : b, zero);
+  const __m512i first_second = _mm512_unpacklo_epi8(first, _mm512_packus_epi16(g, zero));
+  const __m512i third_alpha = _mm512_unpacklo_epi8(third, opaque);
+  // Quarter q: pixels 8q to 8q + 3, and 8q + 4 to 8q + 7.
+  const __m512i low = _mm512_unpacklo_epi16(first_second, third_alpha);
+  const __m512i high = _mm512_unpackhi_epi16(first_second, third_alpha);
+  const __m512i front = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), back = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+  _mm512_storeu_si512(out, _mm512_permutex2var_epi64(low, front, high));
+  _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi64(low, back, high));
+}
+
+template <bool Bgra>
+VL_CONVERT_AVX512 std::uint32_t convert_rows_avx512(const std::uint8_t* const* y, const std::uint8_t* u,
+                                                    const std::uint8_t* v, std::uint32_t rows, std::uint32_t from,
+                                                    std::uint32_t to, const YuvFactors& factors,
+                                                    std::uint8_t* const* out) {
+  const Avx512Factors f(factors);
+  std::uint32_t x = from;
+  for (; x + 64 <= to; x += 64) {
+    const WidestChromaTerms low = widest_chroma_terms(u + x / 2, v + x / 2, f);
+    const WidestChromaTerms high = widest_chroma_terms(u + x / 2 + 16, v + x / 2 + 16, f);
+    for (std::uint32_t row = 0; row < rows; ++row) {
+      std::uint8_t* o = out[row] + std::size_t{x - from} * 4;
+      store32<Bgra>(y[row] + x, low, f, o);
+      store32<Bgra>(y[row] + x + 32, high, f, o + 128);
+    }
+  }
+  return x;
+}
+#undef VL_CONVERT_AVX512
+
+bool converts_with_avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
 bool converts_with_avx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -197,13 +275,19 @@ std::uint32_t convert_rows_simd(const std::uint8_t* const* y, const std::uint8_t
                                 std::uint32_t rows, std::uint32_t from, std::uint32_t to, const YuvFactors& f,
                                 bool bgra, std::uint8_t* const* out) {
   std::uint32_t x = from;
-  if (converts_with_avx2()) {
-    x = bgra ? convert_rows_avx2<true>(y, u, v, rows, from, to, f, out)
-             : convert_rows_avx2<false>(y, u, v, rows, from, to, f, out);
+  const auto rest_of = [&](std::size_t row) { return out[row] + std::size_t{x - from} * 4; };
+  if (converts_with_avx512()) {
+    x = bgra ? convert_rows_avx512<true>(y, u, v, rows, from, to, f, out)
+             : convert_rows_avx512<false>(y, u, v, rows, from, to, f, out);
+  }
+  if (converts_with_avx2() && x + 32 <= to) {
+    std::uint8_t* wide_rest[2] = {rest_of(0), rows > 1 ? rest_of(1) : nullptr};
+    x = bgra ? convert_rows_avx2<true>(y, u, v, rows, x, to, f, wide_rest)
+             : convert_rows_avx2<false>(y, u, v, rows, x, to, f, wide_rest);
   }
   if (x + 16 > to) return x;
   const SseFactors sse_factors(f);
-  std::uint8_t* rest[2] = {out[0] + std::size_t{x - from} * 4, rows > 1 ? out[1] + std::size_t{x - from} * 4 : nullptr};
+  std::uint8_t* rest[2] = {rest_of(0), rows > 1 ? rest_of(1) : nullptr};
   return bgra ? convert_rows_sse2<true>(y, u, v, rows, x, to, sse_factors, rest)
               : convert_rows_sse2<false>(y, u, v, rows, x, to, sse_factors, rest);
 }
