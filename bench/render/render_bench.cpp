@@ -1,7 +1,9 @@
 // Frames of a project through the editing session at 1920x1080 (an export) and at 1280x720
 // with decoding limited to that width (a preview): render_frame (decoding the screen and
 // camera, building the frame, drawing it) plus read-back, beside decoding the screen video
-// alone at the same size, in the same run. "cpu" is the process's CPU time over wall time;
+// alone at the same size, in the same run. A frame is read back as the export reads it: handed
+// where it was drawn to a conversion (here one that keeps nothing), never copied whole first;
+// what the export then makes of it is bench/export's to measure. "cpu" is the process's CPU time over wall time;
 // "cpu_self_ms" its own CPU per frame (its decoders' processes and any busy loops left out) and
 // "cpu_children_ms" that of its decoders' processes, which the last lines compare.
 // The package is made once with ffmpeg: a 1920x1080 HLS screen recording, a camera, the
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -77,6 +80,12 @@ void count(benchmark::State& state, std::int64_t frames, CpuSpent cpu) {
   state.counters["cpu_children_ms"] = cpu.children * 1000 / double(frames);
 }
 
+// The conversion a frame read back is handed to: it looks at the frame and makes nothing of it.
+void look_at_frame(std::span<const std::uint8_t> rgba, std::uint32_t, std::uint32_t, std::vector<std::uint8_t>& out) {
+  benchmark::DoNotOptimize(rgba.data());
+  out.clear();
+}
+
 // A run plays kFramesPerRun frames from the start of the timeline: the zoom, the mask, the camera.
 void BM_RenderFrames(benchmark::State& state) {
   const Setup& s = setup();
@@ -92,7 +101,8 @@ void BM_RenderFrames(benchmark::State& state) {
   std::int64_t frames = 0;
   const double cpu_before = vl_bench::self_cpu_seconds();
   // As an export reads frames: the earlier frames are read back while the next ones are drawn,
-  // with every read-back slot in flight, into one buffer.
+  // with every read-back slot in flight, each handed to the conversion where it lies.
+  if (!compositor->convert_read_backs(&look_at_frame)) return state.SkipWithError("read-back");
   std::vector<std::uint8_t> pixels;
   const auto take = [&] {
     const bool taken = bool(compositor->take_read_back(pixels));

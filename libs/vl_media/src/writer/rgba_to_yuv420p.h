@@ -1,8 +1,9 @@
 #pragma once
 // RGBA frames as the planes an H.264 export is made of: BT.709, studio range (Y 16..235,
 // U and V 16..240), U and V of each 2 x 2 block from the block's mean colour. Converted here,
-// on the writer's thread, the frames reach ffmpeg at 3/8 of their size, and ffmpeg's own
-// conversion, which runs on its one input thread, no longer holds back its encoder.
+// where the compositor reads each frame back, the frames reach ffmpeg at 3/8 of their size,
+// and ffmpeg's own conversion, which runs on its one input thread, no longer holds back its
+// encoder.
 
 #include <cstdint>
 #include <span>
