@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "band_workers.h"
 #include "picture_fill.h"
 
 namespace vl_render {
@@ -32,6 +33,9 @@ struct BlurCopyPlan {
 // first), as the rasteriser's three passes draw it: its filter's 8-bit bilinear taps, its
 // conversions between 8-bit texels and floats, the same single-precision sums in the same
 // order. Used where `picture` can be read on the CPU, which costs a fraction of the passes.
-void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, std::vector<std::uint8_t>& out);
+// Its rows are shared out among `workers` where given (none under way: each pass is run and
+// finished here).
+void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, BandWorkers* workers,
+                      std::vector<std::uint8_t>& out);
 
 }  // namespace vl_render
