@@ -11,37 +11,31 @@ namespace {
 
 // One axis of the rasteriser's bilinear tap at texture coordinate `coord` of `size` texels:
 // the coordinate in 256ths of a texel, rounded, less the half texel; texels `first` and the
-// next, the second weighted `weight` of 256. Clamped to the edge texels.
+// next, the second weighted `weight` of 256. Clamped to the edge texels, which is the first
+// texel whole before the picture and the last whole beyond it.
 struct CopyLinearTap {
-  std::int32_t first = 0, second = 0;
+  std::int32_t first = 0;
   std::uint16_t weight = 0;
 };
 CopyLinearTap copy_linear_tap(float coord, std::uint32_t size) {
   const float scaled = coord * float(size * 256);
   const auto fixed = std::int64_t(std::nearbyint(scaled)) - 128;
-  const auto last = std::int32_t(size) - 1;
   const auto first = std::int32_t(fixed >> 8);
-  const auto weight = std::uint16_t(fixed & 255);
-  return {std::clamp(first, 0, last), std::clamp(first + 1, 0, last), weight};
+  const auto last_pair = std::max(std::int32_t(size) - 2, 0);
+  if (first < 0) return {0, 0};
+  if (first > last_pair) return {last_pair, std::uint16_t(size > 1 ? 256 : 0)};
+  return {first, std::uint16_t(fixed & 255)};
 }
 
-// 16-bit lanes 0..3 of `pair` blended with lanes 4..7 by `weights` ((256 - w) four times,
-// then w four times): (x * (256 - w) + y * w + 128) >> 8, which fits 16 bits throughout.
-__m128i copy_blend(__m128i pair, __m128i weights) {
-  const __m128i products = _mm_mullo_epi16(pair, weights);
-  const __m128i sum = _mm_add_epi16(products, _mm_srli_si128(products, 8));
-  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
-}
 __m128i copy_weights(std::uint16_t w) {
   const auto keep = short(256 - w), take = short(w);
   return _mm_setr_epi16(keep, keep, keep, keep, take, take, take, take);
 }
-__m128i copy_texel_pair(const std::uint8_t* row, const CopyLinearTap& x) {
-  std::int32_t first = 0, second = 0;
-  std::memcpy(&first, row + std::size_t(x.first) * 4, 4);
-  std::memcpy(&second, row + std::size_t(x.second) * 4, 4);
-  return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(second)),
-                           _mm_setzero_si128());
+// Lanes 0..3 of `products` plus lanes 4..7, and the same of `more`, rounded and shifted:
+// (x * (256 - w) + y * w + 128) >> 8 of both blends, which fit 16 bits throughout.
+__m128i copy_blend_sums(__m128i products, __m128i more) {
+  const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(products, more), _mm_unpackhi_epi64(products, more));
+  return _mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(128)), 8);
 }
 
 // The four channels of an 8-bit texel (16-bit lanes 0..3) as the shader reads them.
@@ -79,24 +73,34 @@ void copy_axis_taps(std::uint32_t count, float origin, float step, float lo, flo
   }
 }
 
-// The bilinear tap at column tap `x` and row tap `y` (the weights of each given), as the
-// shader reads its four channels.
-__m128 copy_bilinear(const PictureRows& picture, const CopyLinearTap& x, __m128i x_weights, const CopyLinearTap& y,
-                     __m128i y_weights) {
-  const std::uint8_t* top = picture.pixels + std::size_t(y.first) * picture.row_bytes;
-  const std::uint8_t* bottom = picture.pixels + std::size_t(y.second) * picture.row_bytes;
-  const __m128i upper = copy_blend(copy_texel_pair(top, x), x_weights);
-  const __m128i lower = copy_blend(copy_texel_pair(bottom, x), x_weights);
-  return copy_texel_values(copy_blend(_mm_unpacklo_epi64(upper, lower), y_weights));
+// The bilinear taps at column taps `x.minus` and `x.plus` on row tap `y` (each with its
+// weights), as the shader reads their four channels: each row's two texels blended across,
+// then the two rows.
+struct CopyTapValues {
+  __m128 minus, plus;
+};
+__m128i copy_rows_across(const std::uint8_t* top, std::size_t row_bytes, __m128i x_weights) {
+  const __m128i texels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + row_bytes)));
+  const __m128i zero = _mm_setzero_si128();
+  return copy_blend_sums(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), x_weights),
+                         _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), x_weights));
+}
+CopyTapValues copy_bilinear(const PictureRows& picture, const CopyTapPair& x, const CopyLinearTap& y,
+                            __m128i y_weights) {
+  const std::uint8_t* row = picture.pixels + std::size_t(y.first) * picture.row_bytes;
+  const __m128i minus = copy_rows_across(row + std::size_t(x.minus.first) * 4, picture.row_bytes, x.minus_weights);
+  const __m128i plus = copy_rows_across(row + std::size_t(x.plus.first) * 4, picture.row_bytes, x.plus_weights);
+  const __m128i both = copy_blend_sums(_mm_mullo_epi16(minus, y_weights), _mm_mullo_epi16(plus, y_weights));
+  return {copy_texel_values(both), copy_texel_values(_mm_unpackhi_epi64(both, both))};
 }
 
-// One pixel of a pass: `centre` weighted, then each pair of texels k either side summed and
-// weighted, in the shader's order (`ahead(k)`, `behind(k)` point at their four channels).
-template <class Ahead, class Behind>
-__m128 copy_pass_sum(const float* centre, const BlurCopyPlan::Pass& pass, const Ahead& ahead, const Behind& behind) {
+// One pixel of a pass: the texel at `centre` weighted, then each pair of texels k either side
+// summed and weighted, in the shader's order (texels four floats apart).
+__m128 copy_pass_sum(const float* centre, const BlurCopyPlan::Pass& pass) {
   __m128 sum = _mm_mul_ps(_mm_loadu_ps(centre), _mm_set1_ps(pass.weights[0]));
   for (int k = 1; k <= pass.taps; ++k) {
-    const __m128 pair = _mm_add_ps(_mm_loadu_ps(ahead(k)), _mm_loadu_ps(behind(k)));
+    const __m128 pair = _mm_add_ps(_mm_loadu_ps(centre + k * 4), _mm_loadu_ps(centre - k * 4));
     sum = _mm_add_ps(sum, _mm_mul_ps(pair, _mm_set1_ps(pass.weights[std::size_t(k)])));
   }
   return sum;
@@ -122,7 +126,7 @@ void copy_in_pieces(std::uint32_t count, BandWorkers* workers, const Rows& rows)
 
 struct CopyScratch {
   std::vector<CopyTapPair> columns, rows;
-  std::vector<float> texels, between;
+  std::vector<float> between;
 };
 CopyScratch& copy_scratch() {
   thread_local CopyScratch s;
@@ -138,64 +142,64 @@ void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, Band
   CopyScratch& s = copy_scratch();
   copy_axis_taps(w, plan.origin[0], plan.step[0], plan.lo[0], plan.hi[0], picture.width, s.columns);
   copy_axis_taps(h, plan.origin[1], plan.step[1], plan.lo[1], plan.hi[1], picture.height, s.rows);
-  s.texels.resize(row_floats * h);
   s.between.resize(row_floats * h);
   out.resize(row_floats * h);
 
-  // The downscale: each pixel the mean of its four taps, stored in 8 bits.
-  copy_in_pieces(h, workers, [&](std::uint32_t from, std::uint32_t to) {
-    for (std::uint32_t j = from; j < to; ++j) {
-      const CopyTapPair& y = s.rows[j];
-      float* row = &s.texels[row_floats * j];
-      for (std::uint32_t i = 0; i < w; ++i) {
-        const CopyTapPair& x = s.columns[i];
-        const __m128 a = copy_bilinear(picture, x.minus, x.minus_weights, y.minus, y.minus_weights);
-        const __m128 b = copy_bilinear(picture, x.plus, x.plus_weights, y.minus, y.minus_weights);
-        const __m128 c = copy_bilinear(picture, x.minus, x.minus_weights, y.plus, y.plus_weights);
-        const __m128 d = copy_bilinear(picture, x.plus, x.plus_weights, y.plus, y.plus_weights);
-        const __m128 mean = _mm_mul_ps(_mm_set1_ps(0.25f), _mm_add_ps(_mm_add_ps(_mm_add_ps(a, b), c), d));
-        _mm_storeu_ps(row + std::size_t(i) * 4, copy_stored_and_read(mean));
-      }
-    }
-  });
-
-  // Across: each row with its edge texels repeated `taps` times either side.
+  // The downscale, each pixel the mean of its four taps stored in 8 bits, and then across, a
+  // row at a time, with its edge texels repeated `taps` times either side.
   const auto side = std::size_t(plan.across.taps);
   copy_in_pieces(h, workers, [&](std::uint32_t from, std::uint32_t to) {
     thread_local std::vector<float> padded;
     padded.resize((std::size_t(w) + 2 * side) * 4);
     for (std::uint32_t j = from; j < to; ++j) {
-      const float* row = &s.texels[row_floats * j];
+      const CopyTapPair& y = s.rows[j];
+      float* row = &padded[side * 4];
+      for (std::uint32_t i = 0; i < w; ++i) {
+        const CopyTapValues above = copy_bilinear(picture, s.columns[i], y.minus, y.minus_weights);
+        const CopyTapValues below = copy_bilinear(picture, s.columns[i], y.plus, y.plus_weights);
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(above.minus, above.plus), below.minus), below.plus);
+        const __m128 mean = _mm_mul_ps(_mm_set1_ps(0.25f), sum);
+        _mm_storeu_ps(row + std::size_t(i) * 4, copy_stored_and_read(mean));
+      }
       for (std::size_t k = 0; k < side; ++k) {
         std::copy(row, row + 4, &padded[k * 4]);
         std::copy(row + row_floats - 4, row + row_floats, &padded[(side + w + k) * 4]);
       }
-      std::copy(row, row + row_floats, &padded[side * 4]);
       float* into = &s.between[row_floats * j];
       for (std::uint32_t i = 0; i < w; ++i) {
-        const float* centre = &padded[(side + i) * 4];
-        const __m128 sum = copy_pass_sum(
-            centre, plan.across, [&](int k) { return centre + k * 4; }, [&](int k) { return centre - k * 4; });
+        const __m128 sum = copy_pass_sum(row + std::size_t(i) * 4, plan.across);
         _mm_storeu_ps(into + std::size_t(i) * 4, copy_stored_and_read(sum));
       }
     }
   });
 
-  // Down, with the tint mixed in and the copy made opaque.
+  // Down, with the tint mixed in and the copy made opaque: each row's sums gathered a pair of
+  // rows at a time, in the order the shader adds them.
   const __m128 keep = _mm_set1_ps(1.0f - plan.tint_amount);
   const __m128 tint = _mm_mul_ps(_mm_setr_ps(plan.tint[0], plan.tint[1], plan.tint[2], 0), _mm_set1_ps(plan.tint_amount));
   const int last = int(h) - 1;
   const auto row_at = [&](int y) { return &s.between[row_floats * std::size_t(std::clamp(y, 0, last))]; };
   copy_in_pieces(h, workers, [&](std::uint32_t from, std::uint32_t to) {
+    thread_local std::vector<float> sums;
+    sums.resize(row_floats);
     for (int j = int(from); j < int(to); ++j) {
-      const float* centre_row = row_at(j);
+      const float* centre = row_at(j);
+      const __m128 w0 = _mm_set1_ps(plan.down.weights[0]);
+      for (std::size_t at = 0; at < row_floats; at += 4) {
+        _mm_storeu_ps(&sums[at], _mm_mul_ps(_mm_loadu_ps(centre + at), w0));
+      }
+      for (int k = 1; k <= plan.down.taps; ++k) {
+        const float* ahead = row_at(j + k);
+        const float* behind = row_at(j - k);
+        const __m128 wk = _mm_set1_ps(plan.down.weights[std::size_t(k)]);
+        for (std::size_t at = 0; at < row_floats; at += 4) {
+          const __m128 pair = _mm_add_ps(_mm_loadu_ps(ahead + at), _mm_loadu_ps(behind + at));
+          _mm_storeu_ps(&sums[at], _mm_add_ps(_mm_loadu_ps(&sums[at]), _mm_mul_ps(pair, wk)));
+        }
+      }
       std::uint8_t* into = &out[row_floats * std::size_t(j)];
-      for (std::uint32_t i = 0; i < w; ++i) {
-        const std::size_t at = std::size_t(i) * 4;
-        const __m128 sum = copy_pass_sum(
-            centre_row + at, plan.down, [&](int k) { return row_at(j + k) + at; },
-            [&](int k) { return row_at(j - k) + at; });
-        const __m128i stored = copy_stored_values(_mm_add_ps(_mm_mul_ps(sum, keep), tint));
+      for (std::size_t at = 0; at < row_floats; at += 4) {
+        const __m128i stored = copy_stored_values(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&sums[at]), keep), tint));
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(stored, stored), _mm_setzero_si128());
         const std::uint32_t pixel = std::uint32_t(_mm_cvtsi128_si32(bytes)) | 0xff000000u;
         std::memcpy(into + at, &pixel, 4);

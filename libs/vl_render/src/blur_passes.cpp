@@ -282,7 +282,8 @@ vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, 
     copy.pixels_made = false;
     const BlurCopyPlan plan = plan_copy(q.params, factor, gpu_.max_texture_size());
     drawn.sources.push_back(q.texture);
-    if (const std::optional<PictureRows> picture = host_rows ? host_rows(q.texture) : std::nullopt) {
+    const std::optional<PictureRows> picture = host_rows ? host_rows(q.texture) : std::nullopt;
+    if (picture && picture->width > 1 && picture->height > 1) {  // a bilinear tap reads two texels each way
       if (auto made = make_on_cpu(*picture, plan, workers, copy); !made) return made;
       draw_as_copy(q, copy.written[(copy.next_written + kWrittenInTurn - 1) % kWrittenInTurn]);
     } else {
