@@ -32,7 +32,9 @@ struct BlurCopyPlan {
 // The copy `plan` describes, of `picture`, into `out` (width x height RGBA, rows packed, row 0
 // first), as the rasteriser's three passes draw it: its filter's 8-bit bilinear taps, its
 // conversions between 8-bit texels and floats, the same single-precision sums in the same
-// order. Used where `picture` can be read on the CPU, which costs a fraction of the passes.
+// order. The same bytes, but for a level where the rasteriser's texture coordinate, worked
+// out its own way, rounds to the next 256th of a texel. Used where `picture` can be read on
+// the CPU, which costs a fraction of the passes.
 // Its rows are shared out among `workers` where given (none under way: each pass is run and
 // finished here).
 void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, BandWorkers* workers,

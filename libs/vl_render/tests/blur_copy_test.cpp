@@ -131,25 +131,31 @@ TEST(BlurCopy, LargeRegionStaysCloseToTheOnePassBlur) {
   std::printf("worst channel %.2f of 255, PSNR %.2f dB\n", worst, psnr);
 }
 
+// The clipped checker with noise over it, so every rounding of a filter and of the passes
+// shows; `seed` picks the noise.
+std::vector<std::uint8_t> noisy_checker(std::uint32_t w, std::uint32_t h, std::uint32_t seed) {
+  std::vector<std::uint8_t> px = clipped_checker(w, h).px;
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    if (i % 4 == 3) continue;
+    seed = seed * 1664525u + 1013904223u;
+    px[i] = std::uint8_t(std::clamp(int(px[i]) + int(seed >> 27) - 16, 0, 255));
+  }
+  return px;
+}
+
 // A blur mask over a decoder's picture in host memory: its copy is made on the CPU, which
-// must draw what the rasteriser's passes draw from the same pixels uploaded. The picture is
-// the clipped checker with noise over it, so every rounding of the filter and the passes
-// shows, and the region sits off the texel grid with the clip cutting its taps.
+// must draw what the rasteriser's passes draw from the same pixels uploaded, but for a level
+// where the rasteriser's own texture coordinate falls on the other side of a rounding. The
+// region sits off the texel grid with the clip cutting its taps; then the picture changes
+// from frame to frame, and each frame shows its own copy.
 TEST(BlurCopy, ACopyMadeOnTheCpuDrawsAsTheRasterisersPasses) {
   auto memory = HostPictureMemory::create(testing::test_gpu());
   if (!memory) GTEST_SKIP() << "only the software rasteriser takes host memory";
   constexpr std::uint32_t kW = 400, kH = 320;
-  CpuTexture tex = clipped_checker(kW, kH);
-  std::uint32_t noise = 12345;
-  for (std::size_t i = 0; i < tex.px.size(); ++i) {
-    if (i % 4 == 3) continue;
-    noise = noise * 1664525u + 1013904223u;
-    tex.px[i] = std::uint8_t(std::clamp(int(tex.px[i]) + int(noise >> 27) - 16, 0, 255));
-  }
-  std::pmr::vector<std::uint8_t> picture(tex.px.begin(), tex.px.end(), memory.get());
+  const std::vector<std::uint8_t> first = noisy_checker(kW, kH, 12345);
+  std::pmr::vector<std::uint8_t> picture(first.begin(), first.end(), memory.get());
   const std::optional<GpuTexture> on_host = memory->texture_over(picture, kW, kH, "on-host");
   ASSERT_TRUE(on_host);
-  const GpuTexture uploaded = testing::texture_of(kW, kH, tex.px);
   const auto frame_of = [&](const GpuTexture& texture, float radius) {
     Frame frame;
     frame.width = kW;
@@ -161,8 +167,8 @@ TEST(BlurCopy, ACopyMadeOnTheCpuDrawsAsTheRasterisersPasses) {
     return frame;
   };
   Compositor compositor = testing::make_compositor();
-  for (const float radius : {9.0f, 24.0f, 70.0f}) {  // copies of a half, a quarter and an eighth
-    SCOPED_TRACE(radius);
+  const auto expect_as_passes = [&](float radius) {
+    const GpuTexture uploaded = testing::texture_of(kW, kH, std::vector<std::uint8_t>(picture.begin(), picture.end()));
     const std::vector<std::uint8_t> passes = testing::render_and_read(compositor, frame_of(uploaded, radius));
     const std::vector<std::uint8_t> cpu = testing::render_and_read(compositor, frame_of(*on_host, radius));
     ASSERT_EQ(cpu.size(), passes.size());
@@ -173,7 +179,19 @@ TEST(BlurCopy, ACopyMadeOnTheCpuDrawsAsTheRasterisersPasses) {
       differing += d != 0;
       worst = std::max(worst, d);
     }
-    EXPECT_EQ(differing, 0u) << "the worst channel differs by " << worst;
+    EXPECT_LE(worst, 1);
+    EXPECT_LE(differing, cpu.size() / 1000) << differing << " channel values differ";
+  };
+  for (const float radius : {9.0f, 24.0f, 70.0f}) {  // copies of a half, a quarter and an eighth
+    SCOPED_TRACE(radius);
+    expect_as_passes(radius);
+  }
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {  // more frames than the copy has textures
+    SCOPED_TRACE(seed);
+    ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*on_host));
+    const std::vector<std::uint8_t> next = noisy_checker(kW, kH, seed);
+    std::copy(next.begin(), next.end(), picture.begin());
+    expect_as_passes(24);
   }
 }
 
