@@ -106,27 +106,9 @@ __m128 copy_pass_sum(const float* centre, const BlurCopyPlan::Pass& pass) {
   return sum;
 }
 
-// Rows of the copy a piece of a pass takes: few, so that the helpers share a small copy evenly.
-constexpr std::uint32_t kCopyRowsAPiece = 4;
-
-// Runs `rows(from, to)` over the copy's `count` rows in pieces, on `workers` where given.
-template <class Rows>
-void copy_in_pieces(std::uint32_t count, BandWorkers* workers, const Rows& rows) {
-  const std::size_t pieces = (count + kCopyRowsAPiece - 1) / kCopyRowsAPiece;
-  const auto piece = [&](std::size_t k) {
-    const auto from = std::uint32_t(k) * kCopyRowsAPiece;
-    rows(from, std::min(from + kCopyRowsAPiece, count));
-  };
-  if (!workers) {
-    for (std::size_t k = 0; k < pieces; ++k) piece(k);
-    return;
-  }
-  workers->run(pieces, piece);
-}
-
 struct CopyScratch {
   std::vector<CopyTapPair> columns, rows;
-  std::vector<float> between;
+  std::vector<float> padded, between, sums;
 };
 CopyScratch& copy_scratch() {
   thread_local CopyScratch s;
@@ -135,8 +117,7 @@ CopyScratch& copy_scratch() {
 
 }  // namespace
 
-void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, BandWorkers* workers,
-                      std::vector<std::uint8_t>& out) {
+void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, std::vector<std::uint8_t>& out) {
   const std::uint32_t w = plan.width, h = plan.height;
   const std::size_t row_floats = std::size_t(w) * 4;
   CopyScratch& s = copy_scratch();
@@ -148,30 +129,25 @@ void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, Band
   // The downscale, each pixel the mean of its four taps stored in 8 bits, and then across, a
   // row at a time, with its edge texels repeated `taps` times either side.
   const auto side = std::size_t(plan.across.taps);
-  copy_in_pieces(h, workers, [&](std::uint32_t from, std::uint32_t to) {
-    thread_local std::vector<float> padded;
-    padded.resize((std::size_t(w) + 2 * side) * 4);
-    for (std::uint32_t j = from; j < to; ++j) {
-      const CopyTapPair& y = s.rows[j];
-      float* row = &padded[side * 4];
-      for (std::uint32_t i = 0; i < w; ++i) {
-        const CopyTapValues above = copy_bilinear(picture, s.columns[i], y.minus, y.minus_weights);
-        const CopyTapValues below = copy_bilinear(picture, s.columns[i], y.plus, y.plus_weights);
-        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(above.minus, above.plus), below.minus), below.plus);
-        const __m128 mean = _mm_mul_ps(_mm_set1_ps(0.25f), sum);
-        _mm_storeu_ps(row + std::size_t(i) * 4, copy_stored_and_read(mean));
-      }
-      for (std::size_t k = 0; k < side; ++k) {
-        std::copy(row, row + 4, &padded[k * 4]);
-        std::copy(row + row_floats - 4, row + row_floats, &padded[(side + w + k) * 4]);
-      }
-      float* into = &s.between[row_floats * j];
-      for (std::uint32_t i = 0; i < w; ++i) {
-        const __m128 sum = copy_pass_sum(row + std::size_t(i) * 4, plan.across);
-        _mm_storeu_ps(into + std::size_t(i) * 4, copy_stored_and_read(sum));
-      }
+  s.padded.resize((std::size_t(w) + 2 * side) * 4);
+  float* row = &s.padded[side * 4];
+  for (std::uint32_t j = 0; j < h; ++j) {
+    const CopyTapPair& y = s.rows[j];
+    for (std::uint32_t i = 0; i < w; ++i) {
+      const CopyTapValues above = copy_bilinear(picture, s.columns[i], y.minus, y.minus_weights);
+      const CopyTapValues below = copy_bilinear(picture, s.columns[i], y.plus, y.plus_weights);
+      const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(above.minus, above.plus), below.minus), below.plus);
+      _mm_storeu_ps(row + std::size_t(i) * 4, copy_stored_and_read(_mm_mul_ps(_mm_set1_ps(0.25f), sum)));
     }
-  });
+    for (std::size_t k = 0; k < side; ++k) {
+      std::copy(row, row + 4, &s.padded[k * 4]);
+      std::copy(row + row_floats - 4, row + row_floats, &s.padded[(side + w + k) * 4]);
+    }
+    float* into = &s.between[row_floats * j];
+    for (std::uint32_t i = 0; i < w; ++i) {
+      _mm_storeu_ps(into + std::size_t(i) * 4, copy_stored_and_read(copy_pass_sum(row + std::size_t(i) * 4, plan.across)));
+    }
+  }
 
   // Down, with the tint mixed in and the copy made opaque: each row's sums gathered a pair of
   // rows at a time, in the order the shader adds them.
@@ -179,33 +155,29 @@ void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, Band
   const __m128 tint = _mm_mul_ps(_mm_setr_ps(plan.tint[0], plan.tint[1], plan.tint[2], 0), _mm_set1_ps(plan.tint_amount));
   const int last = int(h) - 1;
   const auto row_at = [&](int y) { return &s.between[row_floats * std::size_t(std::clamp(y, 0, last))]; };
-  copy_in_pieces(h, workers, [&](std::uint32_t from, std::uint32_t to) {
-    thread_local std::vector<float> sums;
-    sums.resize(row_floats);
-    for (int j = int(from); j < int(to); ++j) {
-      const float* centre = row_at(j);
-      const __m128 w0 = _mm_set1_ps(plan.down.weights[0]);
+  s.sums.resize(row_floats);
+  float* sums = s.sums.data();
+  for (int j = 0; j < int(h); ++j) {
+    const float* centre = row_at(j);
+    const __m128 w0 = _mm_set1_ps(plan.down.weights[0]);
+    for (std::size_t at = 0; at < row_floats; at += 4) _mm_storeu_ps(sums + at, _mm_mul_ps(_mm_loadu_ps(centre + at), w0));
+    for (int k = 1; k <= plan.down.taps; ++k) {
+      const float* ahead = row_at(j + k);
+      const float* behind = row_at(j - k);
+      const __m128 wk = _mm_set1_ps(plan.down.weights[std::size_t(k)]);
       for (std::size_t at = 0; at < row_floats; at += 4) {
-        _mm_storeu_ps(&sums[at], _mm_mul_ps(_mm_loadu_ps(centre + at), w0));
-      }
-      for (int k = 1; k <= plan.down.taps; ++k) {
-        const float* ahead = row_at(j + k);
-        const float* behind = row_at(j - k);
-        const __m128 wk = _mm_set1_ps(plan.down.weights[std::size_t(k)]);
-        for (std::size_t at = 0; at < row_floats; at += 4) {
-          const __m128 pair = _mm_add_ps(_mm_loadu_ps(ahead + at), _mm_loadu_ps(behind + at));
-          _mm_storeu_ps(&sums[at], _mm_add_ps(_mm_loadu_ps(&sums[at]), _mm_mul_ps(pair, wk)));
-        }
-      }
-      std::uint8_t* into = &out[row_floats * std::size_t(j)];
-      for (std::size_t at = 0; at < row_floats; at += 4) {
-        const __m128i stored = copy_stored_values(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&sums[at]), keep), tint));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(stored, stored), _mm_setzero_si128());
-        const std::uint32_t pixel = std::uint32_t(_mm_cvtsi128_si32(bytes)) | 0xff000000u;
-        std::memcpy(into + at, &pixel, 4);
+        const __m128 pair = _mm_add_ps(_mm_loadu_ps(ahead + at), _mm_loadu_ps(behind + at));
+        _mm_storeu_ps(sums + at, _mm_add_ps(_mm_loadu_ps(sums + at), _mm_mul_ps(pair, wk)));
       }
     }
-  });
+    std::uint8_t* into = &out[row_floats * std::size_t(j)];
+    for (std::size_t at = 0; at < row_floats; at += 4) {
+      const __m128i stored = copy_stored_values(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(sums + at), keep), tint));
+      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(stored, stored), _mm_setzero_si128());
+      const std::uint32_t pixel = std::uint32_t(_mm_cvtsi128_si32(bytes)) | 0xff000000u;
+      std::memcpy(into + at, &pixel, 4);
+    }
+  }
 }
 
 }  // namespace vl_render

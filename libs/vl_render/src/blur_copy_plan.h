@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "band_workers.h"
 #include "picture_fill.h"
 
 namespace vl_render {
@@ -35,9 +34,7 @@ struct BlurCopyPlan {
 // order. The same bytes, but for a level where the rasteriser's texture coordinate, worked
 // out its own way, rounds to the next 256th of a texel. Used where `picture` can be read on
 // the CPU, which costs a fraction of the passes.
-// Its rows are shared out among `workers` where given (none under way: each pass is run and
-// finished here).
-void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, BandWorkers* workers,
-                      std::vector<std::uint8_t>& out);
+// On the calling thread: the copy is small, and sharing it out costs more than it saves.
+void blur_copy_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, std::vector<std::uint8_t>& out);
 
 }  // namespace vl_render

@@ -252,7 +252,7 @@ vl::Result<void, RenderError> BlurPasses::draw_passes(const QuadDraw& q, const B
 }
 
 vl::Result<void, RenderError> BlurPasses::make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan,
-                                                      BandWorkers* workers, Copy& copy) {
+                                                      Copy& copy) {
   GpuTexture& into = copy.written[copy.next_written];
   copy.next_written = (copy.next_written + 1) % kWrittenInTurn;
   if (!into || into.width() != plan.width || into.height() != plan.height) {
@@ -260,7 +260,7 @@ vl::Result<void, RenderError> BlurPasses::make_on_cpu(const PictureRows& picture
     if (!made) return vl::Err(made.error());
     into = *made;
   }
-  blur_copy_on_cpu(picture, plan, workers, copy.pixels);
+  blur_copy_on_cpu(picture, plan, copy.pixels);
   copy.pixels_made = true;
   detail::use_packed_rows();
   bind_pass_texture(into.gl_name());
@@ -270,8 +270,7 @@ vl::Result<void, RenderError> BlurPasses::make_on_cpu(const PictureRows& picture
 }
 
 vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
-                                                  const HostRowsOf& host_rows, BandWorkers* workers,
-                                                  BlurCopiesDrawn& drawn) {
+                                                  const HostRowsOf& host_rows, BlurCopiesDrawn& drawn) {
   std::size_t used = 0;
   bool passes_set_up = false;
   for (QuadDraw& q : quads) {
@@ -284,7 +283,7 @@ vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, 
     drawn.sources.push_back(q.texture);
     const std::optional<PictureRows> picture = host_rows ? host_rows(q.texture) : std::nullopt;
     if (picture && picture->width > 1 && picture->height > 1) {  // a bilinear tap reads two texels each way
-      if (auto made = make_on_cpu(*picture, plan, workers, copy); !made) return made;
+      if (auto made = make_on_cpu(*picture, plan, copy); !made) return made;
       draw_as_copy(q, copy.written[(copy.next_written + kWrittenInTurn - 1) % kWrittenInTurn]);
     } else {
       if (!passes_set_up) {

@@ -48,11 +48,10 @@ class BlurPasses {
   // Makes every blur-region quad of `quads` that `blur_downscale` shrinks a picture quad of
   // its tinted, blurred copy, made now in the current context (`vertex_array` and `sampler`
   // are the compositor's): on the CPU where `host_rows` finds the picture's rows, which costs
-  // a software rasteriser's passes several times over (its rows shared among `workers`, where
-  // given and idle), else by the rasteriser's passes. Leaves the framebuffer, viewport,
-  // program, blending and bound texture to the caller.
+  // a software rasteriser's passes several times over, else by the rasteriser's passes.
+  // Leaves the framebuffer, viewport, program, blending and bound texture to the caller.
   vl::Result<void, RenderError> prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
-                                        const HostRowsOf& host_rows, BandWorkers* workers, BlurCopiesDrawn& drawn);
+                                        const HostRowsOf& host_rows, BlurCopiesDrawn& drawn);
 
   // The pixels of `copy`, one of the copies made for this frame (rows packed, row 0 first),
   // read back where the rasteriser drew it; none where it is none of them or cannot be read.
@@ -80,8 +79,7 @@ class BlurPasses {
   vl::Result<void, RenderError> programs();
   vl::Result<void, RenderError> copy_of_size(Copy& copy, std::uint32_t w, std::uint32_t h);
   vl::Result<void, RenderError> draw_passes(const QuadDraw& q, const BlurCopyPlan& plan, Copy& copy, GLuint sampler);
-  vl::Result<void, RenderError> make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, BandWorkers* workers,
-                                            Copy& copy);
+  vl::Result<void, RenderError> make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, Copy& copy);
 
   Gpu gpu_;
   GLuint downscale_ = 0, separable_ = 0;  // compiled on first use

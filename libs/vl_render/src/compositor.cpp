@@ -750,14 +750,7 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   }
   if (s.apart) s.wait_for_writes(quads);
   s.blur_copies.clear();
-  // A blurred copy made on the CPU shares its rows among the fill's helpers, idle until the
-  // frame's fill starts.
-  const bool copies_on_cpu = std::any_of(quads.begin(), quads.end(), [](const QuadDraw& q) {
-    return q.texture && blur_downscale(q.params) > 1 && State::rows_on_host(q.texture);
-  });
-  if (copies_on_cpu && !s.fill_workers) s.fill_workers = std::make_unique<BandWorkers>(kFillHelpers);
-  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, State::rows_on_host,
-                                           s.fill_workers.get(), s.blur_copies);
+  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, State::rows_on_host, s.blur_copies);
       !blurred) {
     quads.clear();
     return blurred;
