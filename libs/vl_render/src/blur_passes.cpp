@@ -251,8 +251,8 @@ vl::Result<void, RenderError> BlurPasses::draw_passes(const QuadDraw& q, const B
   return {};
 }
 
-vl::Result<void, RenderError> BlurPasses::make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan,
-                                                      Copy& copy) {
+vl::Result<GpuTexture, RenderError> BlurPasses::make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan,
+                                                            Copy& copy) {
   GpuTexture& into = copy.written[copy.next_written];
   copy.next_written = (copy.next_written + 1) % kWrittenInTurn;
   if (!into || into.width() != plan.width || into.height() != plan.height) {
@@ -266,7 +266,7 @@ vl::Result<void, RenderError> BlurPasses::make_on_cpu(const PictureRows& picture
   bind_pass_texture(into.gl_name());
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(plan.width), GLsizei(plan.height), GL_RGBA, GL_UNSIGNED_BYTE,
                   copy.pixels.data());
-  return {};
+  return into;
 }
 
 vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
@@ -283,8 +283,9 @@ vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, 
     drawn.sources.push_back(q.texture);
     const std::optional<PictureRows> picture = host_rows ? host_rows(q.texture) : std::nullopt;
     if (picture && picture->width > 1 && picture->height > 1) {  // a bilinear tap reads two texels each way
-      if (auto made = make_on_cpu(*picture, plan, copy); !made) return made;
-      draw_as_copy(q, copy.written[(copy.next_written + kWrittenInTurn - 1) % kWrittenInTurn]);
+      auto written = make_on_cpu(*picture, plan, copy);
+      if (!written) return vl::Err(written.error());
+      draw_as_copy(q, *written);
     } else {
       if (!passes_set_up) {
         if (auto made = programs(); !made) return made;

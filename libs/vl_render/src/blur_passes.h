@@ -14,6 +14,7 @@
 #include "gl.h"
 #include "quads.h"
 #include "vl_core/result.h"
+#include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_render/render_error.h"
 
@@ -62,9 +63,10 @@ class BlurPasses {
   void release();
 
  private:
-  // A copy made on the CPU is written into the next of a few textures in turn, so the write
-  // need not wait for the frames in flight that still draw the one before.
-  static constexpr std::size_t kWrittenInTurn = 3;
+  // A copy made on the CPU is written into the next of a few textures in turn, one more than
+  // the frames a compositor keeps queued, so the write need not wait for those still drawing
+  // the earlier ones.
+  static constexpr std::size_t kWrittenInTurn = Compositor::kReadBackSlots + 1;
   // The copy of one region: drawn by the rasteriser, its texture and the texture between its
   // two passes; made on the CPU, the textures written in turn. Reused while their size holds.
   // Its pixels, where they were made or read back.
@@ -79,7 +81,8 @@ class BlurPasses {
   vl::Result<void, RenderError> programs();
   vl::Result<void, RenderError> copy_of_size(Copy& copy, std::uint32_t w, std::uint32_t h);
   vl::Result<void, RenderError> draw_passes(const QuadDraw& q, const BlurCopyPlan& plan, Copy& copy, GLuint sampler);
-  vl::Result<void, RenderError> make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, Copy& copy);
+  // The texture the copy was written into.
+  vl::Result<GpuTexture, RenderError> make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan, Copy& copy);
 
   Gpu gpu_;
   GLuint downscale_ = 0, separable_ = 0;  // compiled on first use

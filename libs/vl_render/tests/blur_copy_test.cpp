@@ -186,7 +186,7 @@ TEST(BlurCopy, ACopyMadeOnTheCpuDrawsAsTheRasterisersPasses) {
     SCOPED_TRACE(radius);
     expect_as_passes(radius);
   }
-  for (std::uint32_t seed = 1; seed <= 4; ++seed) {  // more frames than the copy has textures
+  for (std::uint32_t seed = 1; seed <= 5; ++seed) {  // more frames than the copy has textures
     SCOPED_TRACE(seed);
     ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*on_host));
     const std::vector<std::uint8_t> next = noisy_checker(kW, kH, seed);
