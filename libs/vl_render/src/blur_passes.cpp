@@ -7,6 +7,7 @@
 
 #include "composite_shader.h"
 #include "frame_reader.h"
+#include "gl_objects.h"
 #include "gl_program.h"
 
 namespace vl_render {
@@ -18,8 +19,6 @@ constexpr double kMinPassesArea = 256.0 * 256.0;
 // The fewest of the copy's pixels a radius spans: a shorter one would show the copy's pixels.
 constexpr double kMinCopyRadius = 4;
 constexpr std::uint32_t kFactors[] = {16, 8, 4, 2};
-// Taps on each side of the separable pass, at most (a radius above 32 copy pixels is cut).
-constexpr int kMaxSideTaps = 32;
 constexpr std::uint32_t kBlurRegionMode = 5, kPictureMode = 1;
 
 constexpr const char* kCopyVertex = R"(#version 330 core
@@ -186,23 +185,60 @@ vl::Result<void, RenderError> BlurPasses::copy_of_size(Copy& copy, std::uint32_t
   return {};
 }
 
-vl::Result<void, RenderError> BlurPasses::blur_into(QuadDraw& q, std::uint32_t factor, Copy& copy, GLuint sampler) {
+namespace {
+
+// The copy of blur-region quad `p` a pixel of which spans `factor` output pixels: it covers
+// what the blur reads, at most `limit` pixels a side.
+BlurCopyPlan plan_copy(const Params& p, std::uint32_t factor, double limit) {
+  const UvRegion r = shown(p), read = read_by_blur(p);
+  const double out_x = p.dst[2] / r.width(), out_y = p.dst[3] / r.height();
+  BlurCopyPlan plan;
+  plan.width = std::uint32_t(std::clamp(std::ceil(read.width() * out_x / factor), 1.0, limit));
+  plan.height = std::uint32_t(std::clamp(std::ceil(read.height() * out_y / factor), 1.0, limit));
+  plan.origin = {float(read.left), float(read.top)};
+  plan.step = {float(read.width() / plan.width), float(read.height() / plan.height)};
+  plan.lo = p.grad_start;
+  plan.hi = p.grad_end;
+  const auto pass_of = [](double radius) {  // in copy pixels
+    BlurCopyPlan::Pass pass;
+    pass.taps = std::min(int(radius), kMaxSideTaps);
+    pass.weights = gaussian_weights(radius, pass.taps);
+    return pass;
+  };
+  plan.across = pass_of(p.extra[0] / plan.step[0]);
+  plan.down = pass_of(p.extra[1] / plan.step[1]);
+  plan.tint = {p.color[0], p.color[1], p.color[2]};
+  plan.tint_amount = p.extra[2];
+  return plan;
+}
+
+// The quad then draws the copy as a picture (which is what the region draws of its tinted
+// blur), where the shown region lies in it.
+void draw_as_copy(QuadDraw& q, const GpuTexture& copy) {
   Params& p = q.params;
   const UvRegion r = shown(p), read = read_by_blur(p);
-  // The copy covers what the blur reads, a pixel of it about `factor` output pixels.
-  const double out_x = p.dst[2] / r.width(), out_y = p.dst[3] / r.height();
-  const double limit = gpu_.max_texture_size();
-  const auto w = std::uint32_t(std::clamp(std::ceil(read.width() * out_x / factor), 1.0, limit));
-  const auto h = std::uint32_t(std::clamp(std::ceil(read.height() * out_y / factor), 1.0, limit));
-  if (auto made = copy_of_size(copy, w, h); !made) return made;
-  const float step_x = float(read.width() / w), step_y = float(read.height() / h);
+  q.texture = copy;
+  p.mode = kPictureMode;
+  p.uv = {float((r.left - read.left) / read.width()), float((r.top - read.top) / read.height()),
+          float((r.right - read.left) / read.width()), float((r.bottom - read.top) / read.height())};
+  p.extra = {0, 0, 0, 0};
+  p.grad_start = {0, 0};
+  p.grad_end = {1, 1};
+  p.color = {0, 0, 0, 1};
+}
 
+}  // namespace
+
+vl::Result<void, RenderError> BlurPasses::draw_passes(const QuadDraw& q, const BlurCopyPlan& plan, Copy& copy,
+                                                      GLuint sampler) {
+  const std::uint32_t w = plan.width, h = plan.height;
+  if (auto made = copy_of_size(copy, w, h); !made) return made;
   glBindSampler(kTextureUnit, sampler);
   glUseProgram(downscale_);
-  glUniform2f(glGetUniformLocation(downscale_, "origin"), float(read.left), float(read.top));
-  glUniform2f(glGetUniformLocation(downscale_, "step"), step_x, step_y);
-  glUniform2f(glGetUniformLocation(downscale_, "lo"), p.grad_start[0], p.grad_start[1]);
-  glUniform2f(glGetUniformLocation(downscale_, "hi"), p.grad_end[0], p.grad_end[1]);
+  glUniform2f(glGetUniformLocation(downscale_, "origin"), plan.origin[0], plan.origin[1]);
+  glUniform2f(glGetUniformLocation(downscale_, "step"), plan.step[0], plan.step[1]);
+  glUniform2f(glGetUniformLocation(downscale_, "lo"), plan.lo[0], plan.lo[1]);
+  glUniform2f(glGetUniformLocation(downscale_, "hi"), plan.hi[0], plan.hi[1]);
   bind_pass_texture(q.texture.gl_name());
   draw_copy_pass(copy.picture_fbo, w, h);
 
@@ -211,60 +247,85 @@ vl::Result<void, RenderError> BlurPasses::blur_into(QuadDraw& q, std::uint32_t f
     const GpuTexture& from;
     GLuint into;
     int dx, dy;
-    double radius;  // copy pixels
+    const BlurCopyPlan::Pass& pass;
     float tint_amount;
-  } passes[] = {{copy.picture, copy.between_fbo, 1, 0, p.extra[0] / step_x, -1},
-                {copy.between, copy.picture_fbo, 0, 1, p.extra[1] / step_y, p.extra[2]}};
+  } passes[] = {{copy.picture, copy.between_fbo, 1, 0, plan.across, -1},
+                {copy.between, copy.picture_fbo, 0, 1, plan.down, plan.tint_amount}};
   for (const auto& pass : passes) {
-    const int taps = std::min(int(pass.radius), kMaxSideTaps);
-    const auto weights = gaussian_weights(pass.radius, taps);
     glUniform2i(glGetUniformLocation(separable_, "dir"), pass.dx, pass.dy);
-    glUniform1i(glGetUniformLocation(separable_, "taps"), taps);
-    glUniform1fv(glGetUniformLocation(separable_, "weights"), GLsizei(weights.size()), weights.data());
-    glUniform4f(glGetUniformLocation(separable_, "tint"), p.color[0], p.color[1], p.color[2], pass.tint_amount);
+    glUniform1i(glGetUniformLocation(separable_, "taps"), pass.pass.taps);
+    glUniform1fv(glGetUniformLocation(separable_, "weights"), GLsizei(pass.pass.weights.size()), pass.pass.weights.data());
+    glUniform4f(glGetUniformLocation(separable_, "tint"), plan.tint[0], plan.tint[1], plan.tint[2], pass.tint_amount);
     bind_pass_texture(pass.from.gl_name());
     draw_copy_pass(pass.into, w, h);
   }
-
-  // The quad now draws the copy as a picture (which is what the region draws of its tinted
-  // blur), where the shown region lies in it.
-  q.texture = copy.picture;
-  p.mode = kPictureMode;
-  p.uv = {float((r.left - read.left) / read.width()), float((r.top - read.top) / read.height()),
-          float((r.right - read.left) / read.width()), float((r.bottom - read.top) / read.height())};
-  p.extra = {0, 0, 0, 0};
-  p.grad_start = {0, 0};
-  p.grad_end = {1, 1};
-  p.color = {0, 0, 0, 1};
   return {};
 }
 
+vl::Result<GpuTexture, RenderError> BlurPasses::make_on_cpu(const PictureRows& picture, const BlurCopyPlan& plan,
+                                                            Copy& copy) {
+  GpuTexture& into = copy.written[copy.next_written];
+  copy.next_written = (copy.next_written + 1) % kWrittenInTurn;
+  if (!into || into.width() != plan.width || into.height() != plan.height) {
+    auto made = gpu_.blank_texture(plan.width, plan.height, "blur-copy");
+    if (!made) return vl::Err(made.error());
+    into = *made;
+  }
+  blur_copy_on_cpu(picture, plan, copy.pixels);
+  copy.pixels_made = true;
+  detail::use_packed_rows();
+  bind_pass_texture(into.gl_name());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(plan.width), GLsizei(plan.height), GL_RGBA, GL_UNSIGNED_BYTE,
+                  copy.pixels.data());
+  return into;
+}
+
 vl::Result<void, RenderError> BlurPasses::prepare(std::vector<QuadDraw>& quads, GLuint vertex_array, GLuint sampler,
-                                                  BlurCopiesDrawn& drawn) {
+                                                  const HostRowsOf& host_rows, BlurCopiesDrawn& drawn) {
   std::size_t used = 0;
+  bool passes_set_up = false;
   for (QuadDraw& q : quads) {
     const std::uint32_t factor = q.texture ? blur_downscale(q.params) : 1;
     if (factor == 1) continue;
-    if (auto made = programs(); !made) return made;
     if (used == copies_.size()) copies_.emplace_back();
-    if (used == 0) {
-      glDisable(GL_BLEND);
-      glDisable(GL_SCISSOR_TEST);
-      glBindVertexArray(vertex_array);
-    }
+    Copy& copy = copies_[used++];
+    copy.pixels_made = false;
+    const BlurCopyPlan plan = plan_copy(q.params, factor, gpu_.max_texture_size());
     drawn.sources.push_back(q.texture);
-    if (auto blurred = blur_into(q, factor, copies_[used++], sampler); !blurred) return blurred;
+    const std::optional<PictureRows> picture = host_rows ? host_rows(q.texture) : std::nullopt;
+    if (picture && picture->width > 1 && picture->height > 1) {  // a bilinear tap reads two texels each way
+      auto written = make_on_cpu(*picture, plan, copy);
+      if (!written) return vl::Err(written.error());
+      draw_as_copy(q, *written);
+    } else {
+      if (!passes_set_up) {
+        if (auto made = programs(); !made) return made;
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(vertex_array);
+        passes_set_up = true;
+      }
+      if (auto blurred = draw_passes(q, plan, copy, sampler); !blurred) return blurred;
+      draw_as_copy(q, copy.picture);
+    }
     drawn.copies.push_back(q.texture);
   }
   return {};
 }
 
-bool BlurPasses::read_copy(const GpuTexture& copy, std::vector<std::uint8_t>& out) const {
-  for (const Copy& c : copies_) {
-    if (c.picture.gl_name() != copy.gl_name() || !copy) continue;
-    return bool(detail::read_framebuffer(c.picture_fbo, copy.width(), copy.height(), out));
+std::optional<PictureRows> BlurPasses::copy_rows(const GpuTexture& copy) {
+  if (!copy) return std::nullopt;
+  for (Copy& c : copies_) {
+    const bool made_here = c.pixels_made && std::any_of(c.written.begin(), c.written.end(), [&](const GpuTexture& t) {
+      return t.gl_name() == copy.gl_name();
+    });
+    if (!made_here) {
+      if (c.picture.gl_name() != copy.gl_name()) continue;
+      if (!detail::read_framebuffer(c.picture_fbo, copy.width(), copy.height(), c.pixels)) return std::nullopt;
+    }
+    return PictureRows{c.pixels.data(), std::size_t(copy.width()) * 4, copy.width(), copy.height()};
   }
-  return false;
+  return std::nullopt;
 }
 
 void BlurPasses::release() {

@@ -193,7 +193,6 @@ struct Compositor::State {
   // made from is marked drawn with the frame, as the quads' own textures are.
   BlurPasses blur_passes;
   BlurCopiesDrawn blur_copies;
-  std::vector<std::uint8_t> copy_pixels;  // a copy's pixels, read back to be filled on the CPU
 
   // The rows of `target` where they lie in host memory and no frame still draws into it or
   // samples it, so the CPU may read or write them.
@@ -203,6 +202,13 @@ struct Compositor::State {
     if (!object.host || !object.host_frame) return std::nullopt;
     if (!detail::finished(target.drawn.get()) || !detail::finished(object.last_drawn.get())) return std::nullopt;
     return TargetRows{object.host->pixels(), object.host_frame.row_bytes};
+  }
+
+  // A decoder's picture in host memory, which the CPU may read whenever it is sampled.
+  static std::optional<PictureRows> rows_on_host(const GpuTexture& texture) {
+    const detail::TextureObject& picture = *texture.object_;
+    if (!picture.written_on_host || !picture.host_frame) return std::nullopt;
+    return PictureRows{picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height};
   }
 
   // What the quads under a frame's largest cover show, as bytes: the frame's size, the cover's
@@ -690,9 +696,9 @@ struct Compositor::State {
       if (!cover_filled || hidden_index != cover->index + 1) return false;
       const QuadDraw& q = quads[hidden_index];
       if (!q.texture || !fills_on_cpu(q.params, q.texture.width(), q.texture.height())) return false;
-      if (!blur_passes.read_copy(q.texture, copy_pixels)) return false;
-      start_picture_fill({copy_pixels.data(), std::size_t(q.texture.width()) * 4, q.texture.width(), q.texture.height()},
-                         q.params, hole, PixelBox{}, *idle, *fill_workers);
+      const std::optional<PictureRows> copy = blur_passes.copy_rows(q.texture);
+      if (!copy) return false;
+      start_picture_fill(*copy, q.params, hole, PixelBox{}, *idle, *fill_workers);
       fill_end.now();
       return true;
     };
@@ -823,7 +829,8 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   if (s.apart) s.wait_for_writes(quads);
   s.make_read_pictures(quads, w, h);
   s.blur_copies.clear();
-  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, s.blur_copies); !blurred) {
+  if (auto blurred = s.blur_passes.prepare(quads, s.vertex_array, s.sampler, State::rows_on_host, s.blur_copies);
+      !blurred) {
     quads.clear();
     return blurred;
   }

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include <memory_resource>
+
 #include "blur_passes.h"
 #include "gpu_fixture.h"
 #include "shader_reference.h"
+#include "vl_render/host_pictures.h"
 
 namespace vl_render {
 namespace {
@@ -126,6 +129,70 @@ TEST(BlurCopy, LargeRegionStaysCloseToTheOnePassBlur) {
   EXPECT_LE(worst, 20) << "the worst channel differs by " << worst << " of 255";
   EXPECT_GE(psnr, 40) << "PSNR " << psnr << " dB";
   std::printf("worst channel %.2f of 255, PSNR %.2f dB\n", worst, psnr);
+}
+
+// The clipped checker with noise over it, so every rounding of a filter and of the passes
+// shows; `seed` picks the noise.
+std::vector<std::uint8_t> noisy_checker(std::uint32_t w, std::uint32_t h, std::uint32_t seed) {
+  std::vector<std::uint8_t> px = clipped_checker(w, h).px;
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    if (i % 4 == 3) continue;
+    seed = seed * 1664525u + 1013904223u;
+    px[i] = std::uint8_t(std::clamp(int(px[i]) + int(seed >> 27) - 16, 0, 255));
+  }
+  return px;
+}
+
+// A blur mask over a decoder's picture in host memory: its copy is made on the CPU, which
+// must draw what the rasteriser's passes draw from the same pixels uploaded, but for a level
+// where the rasteriser's own texture coordinate falls on the other side of a rounding. The
+// region sits off the texel grid with the clip cutting its taps; then the picture changes
+// from frame to frame, and each frame shows its own copy.
+TEST(BlurCopy, ACopyMadeOnTheCpuDrawsAsTheRasterisersPasses) {
+  auto memory = HostPictureMemory::create(testing::test_gpu());
+  if (!memory) GTEST_SKIP() << "only the software rasteriser takes host memory";
+  constexpr std::uint32_t kW = 400, kH = 320;
+  const std::vector<std::uint8_t> first = noisy_checker(kW, kH, 12345);
+  std::pmr::vector<std::uint8_t> picture(first.begin(), first.end(), memory.get());
+  const std::optional<GpuTexture> on_host = memory->texture_over(picture, kW, kH, "on-host");
+  ASSERT_TRUE(on_host);
+  const auto frame_of = [&](const GpuTexture& texture, float radius) {
+    Frame frame;
+    frame.width = kW;
+    frame.height = kH;
+    frame.background = FrameBackground{FrameBackground::Solid{{0.5f, 0.5f, 0.5f, 1}}};
+    frame.layers = {{Layer::Mask{12, Layer::Mask::Blur{texture, {13.3 / kW, 21.7 / kH, 290.0 / kW, 270.0 / kH},
+                                                       {0, 0, 240.0 / kW, 1}, {7.5, 20.25, 350, 280}, radius,
+                                                       {0.1f, 0.2f, 0.9f, 1}, 0.3f}}}};
+    return frame;
+  };
+  Compositor compositor = testing::make_compositor();
+  const auto expect_as_passes = [&](float radius) {
+    const GpuTexture uploaded = testing::texture_of(kW, kH, std::vector<std::uint8_t>(picture.begin(), picture.end()));
+    const std::vector<std::uint8_t> passes = testing::render_and_read(compositor, frame_of(uploaded, radius));
+    const std::vector<std::uint8_t> cpu = testing::render_and_read(compositor, frame_of(*on_host, radius));
+    ASSERT_EQ(cpu.size(), passes.size());
+    std::size_t differing = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < cpu.size(); ++i) {
+      const int d = std::abs(int(cpu[i]) - int(passes[i]));
+      differing += d != 0;
+      worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_LE(differing, cpu.size() / 1000) << differing << " channel values differ";
+  };
+  for (const float radius : {9.0f, 24.0f, 70.0f}) {  // copies of a half, a quarter and an eighth
+    SCOPED_TRACE(radius);
+    expect_as_passes(radius);
+  }
+  for (std::uint32_t seed = 1; seed <= 5; ++seed) {  // more frames than the copy has textures
+    SCOPED_TRACE(seed);
+    ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*on_host));
+    const std::vector<std::uint8_t> next = noisy_checker(kW, kH, seed);
+    std::copy(next.begin(), next.end(), picture.begin());
+    expect_as_passes(24);
+  }
 }
 
 }  // namespace
