@@ -197,4 +197,12 @@ BoxesAround boxes_around(const PixelBox& hole, std::uint32_t width, std::uint32_
   return out;
 }
 
+BoxesAround boxes_around_opaque(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height) {
+  const BoxesAround around = boxes_around(box, width, height);
+  const BoxesAround strips = opaque_strips(p, box, width, height);
+  std::optional<BoxesAround> rest = around;
+  for (std::size_t k = 0; k < strips.count && rest; ++k) rest = without(*rest, strips.boxes[k]);
+  return rest ? *rest : around;
+}
+
 }  // namespace vl_render

@@ -80,4 +80,9 @@ std::optional<BoxesAround> without(const BoxesAround& boxes, const PixelBox& cut
 // (none empty, none where the quad has no opaque box).
 BoxesAround opaque_strips(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height);
 
+// The boxes of the frame outside every pixel quad `p` writes fully opaque: outside `box` (its
+// opaque_box) and its opaque_strips. What is drawn before the quad need not shade those. Where
+// they would make more pieces than a BoxesAround holds, the boxes around `box` alone.
+BoxesAround boxes_around_opaque(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height);
+
 }  // namespace vl_render
