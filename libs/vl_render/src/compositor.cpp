@@ -141,6 +141,7 @@ struct Compositor::State {
   // Compiled on first use; 0 until then.
   std::array<GLuint, kShaderVariants> programs{};
   GLuint opaque_picture = 0;
+  GLuint premultiplied_inside = 0;
   GLuint vertex_array = 0;
   GLuint sampler = 0;
   GLuint uniforms = 0;
@@ -266,6 +267,7 @@ struct Compositor::State {
       if (program != 0) glDeleteProgram(program);
     }
     if (opaque_picture != 0) glDeleteProgram(opaque_picture);
+    if (premultiplied_inside != 0) glDeleteProgram(premultiplied_inside);
   }
 
   bool busy(std::size_t i) const {
@@ -508,6 +510,15 @@ struct Compositor::State {
     return opaque_picture;
   }
 
+  vl::Result<GLuint, RenderError> premultiplied_inside_program() {
+    if (premultiplied_inside == 0) {
+      auto compiled = compile_premultiplied_inside_program();
+      if (!compiled) return vl::Err(compiled.error());
+      premultiplied_inside = *compiled;
+    }
+    return premultiplied_inside;
+  }
+
   // Draws `quads` into `into`; with `stop`, only those before it (what lies under the cover,
   // for the kept layer), around the cover as a frame draws them.
   vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w, std::uint32_t h,
@@ -624,6 +635,19 @@ struct Compositor::State {
       fill_end.now();
       return true;
     };
+    // A sharp premultiplied picture (a title, a caption) where it is covered whole with the
+    // cheap program, the rest of what it changes with its own; both blend alike.
+    const auto draw_sharp_premultiplied = [&](const QuadDraw& q, const PixelBox& inside,
+                                              const std::optional<PixelBox>& changed,
+                                              GLuint own) -> vl::Result<void, RenderError> {
+      auto cheap = premultiplied_inside_program();
+      if (!cheap) return vl::Err(cheap.error());
+      use_program(*cheap);
+      draw_changed(q, BoxesAround{{inside}, 1}, changed);
+      use_program(own);
+      draw_changed(q, boxes_around(inside, w, h), changed);
+      return {};
+    };
     bool hidden_filled = false;
     const std::size_t first = under_filled ? cover->index : background_filled ? 1 : 0;
     for (std::size_t i = first; i < stop.value_or(quads.size()); ++i) {
@@ -671,6 +695,9 @@ struct Compositor::State {
         if (auto drawn = draw_opaque_picture(q.params, *inside, false, boxes_around(*inside, w, h), *program); !drawn) {
           return drawn;
         }
+      } else if (const std::optional<PixelBox> covered =
+                     is_sharp_premultiplied(q.params) ? covered_box(q.params, w, h) : std::nullopt) {
+        if (auto drawn = draw_sharp_premultiplied(q, *covered, changed, *program); !drawn) return drawn;
       } else if (changed) {
         draw_changed(q, whole_frame, changed);
       } else {

@@ -49,6 +49,14 @@ std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& qua
 std::optional<OpaqueCover> hidden_in_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
                                            std::uint32_t width, std::uint32_t height);
 
+// The larger of the two bands of quad `p`'s rounded box where its coverage is exactly 1 at
+// every pixel centre, whatever its alpha (as opaque_box takes it); none where it is empty.
+std::optional<PixelBox> covered_box(const Params& p, std::uint32_t width, std::uint32_t height);
+
+// Whether a quad is a premultiplied picture drawn sharp (mode 8 without blur), which the cheap
+// premultiplied program draws as the composite program does where its coverage is 1.
+bool is_sharp_premultiplied(const Params& p);
+
 // Whether a quad drawn first rasterises every pixel of a `width` x `height` frame: a solid,
 // picture or gradient over all of it. Blending over a cleared frame then writes the source
 // itself, so it may be drawn unblended over an uncleared one.
