@@ -275,6 +275,12 @@ uniform sampler2D tex;
 
 void main() { frag = vec4(textureLod(tex, t, 0.0).rgb, 1.0); }
 )";
+constexpr const char* kPremultipliedInsideFragment = R"(
+in vec2 t;
+out vec4 frag;
+uniform sampler2D tex;
+void main() { frag = textureLod(tex, t, 0.0) * P.alpha; }
+)";
 
 // The 64-tap disc blur on a Vogel spiral, turned per pixel by noise, taps kept inside the
 // clip window. Tap i lies at radius r = sqrt((i + 0.5) / 64) and angle i x 2.39996323 +
@@ -360,6 +366,10 @@ vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant)
 
 vl::Result<GLuint, RenderError> compile_opaque_picture_program() {
   return link("", kOpaqueVertex, kOpaqueFragment);
+}
+
+vl::Result<GLuint, RenderError> compile_premultiplied_inside_program() {
+  return link("", kOpaqueVertex, kPremultipliedInsideFragment);
 }
 
 }  // namespace vl_render

@@ -41,4 +41,9 @@ vl::Result<GLuint, RenderError> compile_composite_program(ShaderVariant variant)
 // covered whole: it writes what the composite program writes there, far more cheaply.
 vl::Result<GLuint, RenderError> compile_opaque_picture_program();
 
+// The inside of a sharp premultiplied picture (mode 8 without blur) where its edge's coverage is
+// exactly 1: its texel times its alpha, as the composite program gives there, without the edge
+// arithmetic. Drawn with the composite program's blending.
+vl::Result<GLuint, RenderError> compile_premultiplied_inside_program();
+
 }  // namespace vl_render

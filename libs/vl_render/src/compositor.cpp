@@ -141,6 +141,7 @@ struct Compositor::State {
   // Compiled on first use; 0 until then.
   std::array<GLuint, kShaderVariants> programs{};
   GLuint opaque_picture = 0;
+  GLuint premultiplied_inside = 0;
   GLuint vertex_array = 0;
   GLuint sampler = 0;
   GLuint uniforms = 0;
@@ -211,12 +212,12 @@ struct Compositor::State {
     return PictureRows{picture.host_frame.pixels, picture.host_frame.row_bytes, picture.width, picture.height};
   }
 
-  // What the quads under a frame's largest cover show, as bytes: the frame's size, the cover's
-  // box and every input of those quads (their blocks, their textures and the pictures those
-  // hold). Empty where they cannot be kept: a picture its decoder writes in place changes
-  // without a write we would see.
+  // What the quads under a frame's largest cover show, as bytes: the frame's size, the boxes
+  // around the cover's opaque pixels and every input of those quads (their blocks, their
+  // textures and the pictures those hold). Empty where they cannot be kept: a picture its
+  // decoder writes in place changes without a write we would see.
   static std::vector<std::uint8_t> key_under_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
-                                                           std::uint32_t w, std::uint32_t h) {
+                                                   const BoxesAround& around, std::uint32_t w, std::uint32_t h) {
     std::vector<std::uint8_t> key;
     const auto put = [&key](const void* bytes, std::size_t n) {
       const auto* b = static_cast<const std::uint8_t*>(bytes);
@@ -224,7 +225,8 @@ struct Compositor::State {
     };
     put(&w, sizeof w);
     put(&h, sizeof h);
-    put(&cover.box, sizeof cover.box);
+    put(&around.count, sizeof around.count);
+    put(around.boxes.data(), sizeof(PixelBox) * around.count);
     for (std::size_t i = 0; i < cover.index; ++i) {
       const QuadDraw& q = quads[i];
       if (q.texture && q.texture.object_->written_on_host) return {};
@@ -271,6 +273,7 @@ struct Compositor::State {
       if (program != 0) glDeleteProgram(program);
     }
     if (opaque_picture != 0) glDeleteProgram(opaque_picture);
+    if (premultiplied_inside != 0) glDeleteProgram(premultiplied_inside);
   }
 
   bool busy(std::size_t i) const {
@@ -497,7 +500,7 @@ struct Compositor::State {
                                                  const BoxesAround& around, std::uint32_t w, std::uint32_t h,
                                                  const RenderTexture& target, TargetRows into) {
     if (cover.index == 0) return false;
-    std::vector<std::uint8_t> key = key_under_cover(quads, cover, w, h);
+    std::vector<std::uint8_t> key = key_under_cover(quads, cover, around, w, h);
     if (key.empty() || key != kept_key) {
       kept_key.clear();
       under_cover_textures.clear();
@@ -589,6 +592,15 @@ struct Compositor::State {
     return opaque_picture;
   }
 
+  vl::Result<GLuint, RenderError> premultiplied_inside_program() {
+    if (premultiplied_inside == 0) {
+      auto compiled = compile_premultiplied_inside_program();
+      if (!compiled) return vl::Err(compiled.error());
+      premultiplied_inside = *compiled;
+    }
+    return premultiplied_inside;
+  }
+
   // Draws `quads` into `into`; with `stop`, only those before it (what lies under the cover,
   // for the kept layer), around the cover as a frame draws them.
   vl::Result<void, RenderError> draw(const std::vector<QuadDraw>& quads, std::uint32_t w, std::uint32_t h,
@@ -607,7 +619,10 @@ struct Compositor::State {
     // (over zero, "over" is the source itself), so it is drawn unblended and nothing is cleared.
     const bool first_covers = !quads.empty() && writes_whole_frame(quads.front().params, w, h);
     const std::optional<OpaqueCover> cover = largest_opaque_cover(quads, w, h);
-    const BoxesAround around = cover ? boxes_around(cover->box, w, h) : BoxesAround{};
+    // What the cover writes opaque (its box and the strips of its rounded box beside that)
+    // hides whatever lies under it: the quads under it draw only around that.
+    const BoxesAround around =
+        cover ? boxes_around_opaque(quads[cover->index].params, cover->box, w, h) : BoxesAround{};
     // Written on the CPU before the rasteriser could draw over them: the cover's inside, whose
     // fill goes on while the quads up to the cover (which draw only around it) are issued and
     // ends before any quad over it is; and a first quad over the whole frame where it shows
@@ -702,6 +717,19 @@ struct Compositor::State {
       fill_end.now();
       return true;
     };
+    // A sharp premultiplied picture (a title, a caption) where it is covered whole with the
+    // cheap program, the rest of what it changes with its own; both blend alike.
+    const auto draw_sharp_premultiplied = [&](const QuadDraw& q, const PixelBox& inside,
+                                              const std::optional<PixelBox>& changed,
+                                              GLuint own) -> vl::Result<void, RenderError> {
+      auto cheap = premultiplied_inside_program();
+      if (!cheap) return vl::Err(cheap.error());
+      use_program(*cheap);
+      draw_changed(q, BoxesAround{{inside}, 1}, changed);
+      use_program(own);
+      draw_changed(q, boxes_around(inside, w, h), changed);
+      return {};
+    };
     bool hidden_filled = false;
     const std::size_t first = under_filled ? cover->index : background_filled ? 1 : 0;
     for (std::size_t i = first; i < stop.value_or(quads.size()); ++i) {
@@ -745,12 +773,15 @@ struct Compositor::State {
       } else if (cover && i == cover->index && is_plain_picture(q.params)) {
         if (auto drawn = draw_opaque_picture(q.params, cover->box, false, around, *program); !drawn) return drawn;
       } else if (const std::optional<PixelBox> hidden = hidden_by_next(i)) {
-        draw_changed(q, boxes_around(*hidden, w, h), changed);
+        draw_changed(q, boxes_around_opaque(quads[i + 1].params, *hidden, w, h), changed);
       } else if (const std::optional<PixelBox> inside =
                      i > 0 && !changed && is_plain_picture(q.params) ? opaque_box(q.params, w, h) : std::nullopt) {
         if (auto drawn = draw_opaque_picture(q.params, *inside, false, boxes_around(*inside, w, h), *program); !drawn) {
           return drawn;
         }
+      } else if (const std::optional<PixelBox> covered =
+                     is_sharp_premultiplied(q.params) ? covered_box(q.params, w, h) : std::nullopt) {
+        if (auto drawn = draw_sharp_premultiplied(q, *covered, changed, *program); !drawn) return drawn;
       } else if (changed) {
         draw_changed(q, whole_frame, changed);
       } else {

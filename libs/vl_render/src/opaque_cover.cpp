@@ -12,10 +12,9 @@ constexpr std::uint32_t kSolidMode = 0, kPictureMode = 1;
 // Modes whose geometry is more than their box: a shadow's, and a cursor's turned.
 constexpr std::uint32_t kShadowMode = 3, kCursorMode = 4;
 
-// The two opaque bands of a rounded box (see opaque_box): across, then down.
-std::optional<std::array<PixelBox, 2>> opaque_bands(const Params& p, std::uint32_t width, std::uint32_t height) {
-  const bool opaque = (p.mode == kPictureMode || (p.mode == kSolidMode && p.color[3] == 1.0f)) && p.alpha == 1.0f;
-  if (!opaque) return std::nullopt;
+// The two bands of a rounded box where its coverage is exactly 1 (see opaque_box): across,
+// then down.
+std::array<PixelBox, 2> covered_bands(const Params& p, std::uint32_t width, std::uint32_t height) {
   const float corner = std::max(p.radius, 0.0f) + 1;
   const auto clamp_x = [&](float v) { return std::clamp(v, 0.0f, float(width)); };
   const auto clamp_y = [&](float v) { return std::clamp(v, 0.0f, float(height)); };
@@ -26,6 +25,13 @@ std::optional<std::array<PixelBox, 2>> opaque_bands(const Params& p, std::uint32
                     std::int32_t(std::floor(clamp_y(p.dst[1] + p.dst[3] - inset_y)))};
   };
   return std::array<PixelBox, 2>{band(1, corner), band(corner, 1)};
+}
+
+// The two opaque bands of a rounded box (see opaque_box): across, then down.
+std::optional<std::array<PixelBox, 2>> opaque_bands(const Params& p, std::uint32_t width, std::uint32_t height) {
+  const bool opaque = (p.mode == kPictureMode || (p.mode == kSolidMode && p.color[3] == 1.0f)) && p.alpha == 1.0f;
+  if (!opaque) return std::nullopt;
+  return covered_bands(p, width, height);
 }
 
 // The pixels of output box (x, y, width, height) a quad may shade, cut to the frame.
@@ -57,6 +63,18 @@ std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::ui
   const PixelBox& box = across.area() >= down.area() ? across : down;
   if (box.empty()) return std::nullopt;
   return box;
+}
+
+std::optional<PixelBox> covered_box(const Params& p, std::uint32_t width, std::uint32_t height) {
+  const auto [across, down] = covered_bands(p, width, height);
+  const PixelBox& box = across.area() >= down.area() ? across : down;
+  if (box.empty()) return std::nullopt;
+  return box;
+}
+
+bool is_sharp_premultiplied(const Params& p) {
+  constexpr std::uint32_t kPremultipliedMode = 8;
+  return p.mode == kPremultipliedMode && !(p.extra[0] > 0) && !(p.extra[1] > 0);
 }
 
 BoxesAround opaque_strips(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height) {
@@ -195,6 +213,14 @@ BoxesAround boxes_around(const PixelBox& hole, std::uint32_t width, std::uint32_
     if (!b.empty()) out.boxes[out.count++] = b;
   }
   return out;
+}
+
+BoxesAround boxes_around_opaque(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height) {
+  const BoxesAround around = boxes_around(box, width, height);
+  const BoxesAround strips = opaque_strips(p, box, width, height);
+  std::optional<BoxesAround> rest = around;
+  for (std::size_t k = 0; k < strips.count && rest; ++k) rest = without(*rest, strips.boxes[k]);
+  return rest ? *rest : around;
 }
 
 }  // namespace vl_render

@@ -49,6 +49,14 @@ std::optional<OpaqueCover> largest_opaque_cover(const std::vector<QuadDraw>& qua
 std::optional<OpaqueCover> hidden_in_cover(const std::vector<QuadDraw>& quads, const OpaqueCover& cover,
                                            std::uint32_t width, std::uint32_t height);
 
+// The larger of the two bands of quad `p`'s rounded box where its coverage is exactly 1 at
+// every pixel centre, whatever its alpha (as opaque_box takes it); none where it is empty.
+std::optional<PixelBox> covered_box(const Params& p, std::uint32_t width, std::uint32_t height);
+
+// Whether a quad is a premultiplied picture drawn sharp (mode 8 without blur), which the cheap
+// premultiplied program draws as the composite program does where its coverage is 1.
+bool is_sharp_premultiplied(const Params& p);
+
 // Whether a quad drawn first rasterises every pixel of a `width` x `height` frame: a solid,
 // picture or gradient over all of it. Blending over a cleared frame then writes the source
 // itself, so it may be drawn unblended over an uncleared one.
@@ -79,5 +87,10 @@ std::optional<BoxesAround> without(const BoxesAround& boxes, const PixelBox& cut
 // is the larger of those two bands, so the other one's ends stick out of it. Those two strips
 // (none empty, none where the quad has no opaque box).
 BoxesAround opaque_strips(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height);
+
+// The boxes of the frame outside every pixel quad `p` writes fully opaque: outside `box` (its
+// opaque_box) and its opaque_strips. What is drawn before the quad need not shade those. Where
+// they would make more pieces than a BoxesAround holds, the boxes around `box` alone.
+BoxesAround boxes_around_opaque(const Params& p, const PixelBox& box, std::uint32_t width, std::uint32_t height);
 
 }  // namespace vl_render
