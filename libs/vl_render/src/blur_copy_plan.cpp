@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include "texel_pair_blend.h"
+
 namespace vl_render {
 namespace {
 
@@ -25,17 +27,6 @@ CopyLinearTap copy_linear_tap(float coord, std::uint32_t size) {
   if (first < 0) return {0, 0};
   if (first > last_pair) return {last_pair, std::uint16_t(size > 1 ? 256 : 0)};
   return {first, std::uint16_t(fixed & 255)};
-}
-
-__m128i copy_weights(std::uint16_t w) {
-  const auto keep = short(256 - w), take = short(w);
-  return _mm_setr_epi16(keep, keep, keep, keep, take, take, take, take);
-}
-// Lanes 0..3 of `products` plus lanes 4..7, and the same of `more`, rounded and shifted:
-// (x * (256 - w) + y * w + 128) >> 8 of both blends, which fit 16 bits throughout.
-__m128i copy_blend_sums(__m128i products, __m128i more) {
-  const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(products, more), _mm_unpackhi_epi64(products, more));
-  return _mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(128)), 8);
 }
 
 // The four channels of an 8-bit texel (16-bit lanes 0..3) as the shader reads them.
@@ -69,7 +60,7 @@ void copy_axis_taps(std::uint32_t count, float origin, float step, float lo, flo
     const float centre = origin + (float(i) + 0.5f) * step;
     const CopyLinearTap minus = copy_linear_tap(std::clamp(centre - quarter, lo, hi), size);
     const CopyLinearTap plus = copy_linear_tap(std::clamp(centre + quarter, lo, hi), size);
-    taps[i] = {minus, plus, copy_weights(minus.weight), copy_weights(plus.weight)};
+    taps[i] = {minus, plus, pair_weights(minus.weight), pair_weights(plus.weight)};
   }
 }
 
@@ -83,7 +74,7 @@ __m128i copy_rows_across(const std::uint8_t* top, std::size_t row_bytes, __m128i
   const __m128i texels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + row_bytes)));
   const __m128i zero = _mm_setzero_si128();
-  return copy_blend_sums(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), x_weights),
+  return blend_halves(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), x_weights),
                          _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), x_weights));
 }
 CopyTapValues copy_bilinear(const PictureRows& picture, const CopyTapPair& x, const CopyLinearTap& y,
@@ -91,7 +82,7 @@ CopyTapValues copy_bilinear(const PictureRows& picture, const CopyTapPair& x, co
   const std::uint8_t* row = picture.pixels + std::size_t(y.first) * picture.row_bytes;
   const __m128i minus = copy_rows_across(row + std::size_t(x.minus.first) * 4, picture.row_bytes, x.minus_weights);
   const __m128i plus = copy_rows_across(row + std::size_t(x.plus.first) * 4, picture.row_bytes, x.plus_weights);
-  const __m128i both = copy_blend_sums(_mm_mullo_epi16(minus, y_weights), _mm_mullo_epi16(plus, y_weights));
+  const __m128i both = blend_halves(_mm_mullo_epi16(minus, y_weights), _mm_mullo_epi16(plus, y_weights));
   return {copy_texel_values(both), copy_texel_values(_mm_unpackhi_epi64(both, both))};
 }
 

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "texel_pair_blend.h"
+
 namespace vl_render {
 namespace {
 
@@ -69,17 +71,6 @@ struct Columns {
 Columns& columns() {
   thread_local Columns c;
   return c;
-}
-__m128i pair_weights(std::uint16_t w) {
-  const auto a = short(256 - w), b = short(w);
-  return _mm_setr_epi16(a, a, a, a, b, b, b, b);
-}
-
-// (x * (256 - w) + y * w + 128) >> 8 for the halves x | y of each of `low` and `high`
-// products, as one vector: the low candidate's four channels, then the high one's.
-__m128i blend_halves(__m128i low, __m128i high) {
-  const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
-  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
 // One source row blended across for every output column: low | high candidates, a byte a channel.
