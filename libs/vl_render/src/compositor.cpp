@@ -669,7 +669,8 @@ struct Compositor::State {
     const auto draw_in = [&](const BoxesAround& boxes, const std::optional<PixelBox>& within) {
       in_boxes(boxes, within, [] { glDrawArrays(GL_TRIANGLES, 0, 6); });
     };
-    const auto draw_around_cover = [&] { draw_in(around, std::nullopt); };
+    // What lies under the cover, only around it (and within what it changes).
+    const auto draw_around_cover = [&](const std::optional<PixelBox>& changed) { draw_in(around, changed); };
     // Quad `q`'s pixels of `boxes` that it can change, `changed` or its parts of that.
     const auto draw_changed = [&](const QuadDraw& q, const BoxesAround& boxes, const std::optional<PixelBox>& changed) {
       const std::optional<BoxesAround> parts = changed_parts(q, w, h);
@@ -769,7 +770,7 @@ struct Compositor::State {
       } else if (cover && i == cover->index && cover_filled) {
         if (auto drawn = draw_opaque_picture(q.params, cover->box, true, around, *program); !drawn) return drawn;
       } else if (cover && i < cover->index) {
-        draw_around_cover();
+        draw_around_cover(changed);
       } else if (cover && i == cover->index && is_plain_picture(q.params)) {
         if (auto drawn = draw_opaque_picture(q.params, cover->box, false, around, *program); !drawn) return drawn;
       } else if (const std::optional<PixelBox> hidden = hidden_by_next(i)) {
@@ -795,7 +796,8 @@ struct Compositor::State {
       // Around the cover, only the quads from it on wrote over the layer's copy.
       AroundKept kept{layers_made, cover->box, {}, 0};
       for (std::size_t i = cover->index; i < quads.size(); ++i) {
-        const PixelBox box = drawn_box(quads[i].params, w, h);
+        PixelBox box = drawn_box(quads[i].params, w, h);
+        if (const std::optional<PixelBox> changed = changed_pixels(quads[i], w, h)) box = intersection(box, *changed);
         if (!box.empty()) kept.drawn_over.push_back(box);
       }
       into.around_kept = std::move(kept);

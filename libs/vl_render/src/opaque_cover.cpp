@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace vl_render {
@@ -115,9 +116,38 @@ std::optional<BoxesAround> without(const BoxesAround& boxes, const PixelBox& cut
   return out;
 }
 
+namespace {
+
+// Where a shadow's alpha can be above 0. Its feather ends `blur` beyond its body (its box
+// moved by the offset), and a directional one has faded out `falloff` beyond its own box: at
+// a distance from a box no shorter than along either axis, a pixel centre further out on
+// either axis shades alpha 0, which blends to the pixel as it was. The quad reaches a
+// `blur` plus the offset's length beyond its box on every side, so one side or two of that
+// is left out. The pixel more on each side that pixels_of takes covers the rounding of the
+// shader's arithmetic. None where a value is not finite, or the feather is not above 0 (the
+// shader's smoothstep then runs backwards and shades all the quad).
+std::optional<PixelBox> shadow_reach(const Params& p, std::uint32_t width, std::uint32_t height) {
+  if (p.mode != kShadowMode || !(p.blur > 0)) return std::nullopt;
+  const float values[] = {p.dst[0], p.dst[1],   p.dst[2], p.dst[3],   p.grad_start[0], p.grad_start[1], p.blur,
+                          p.radius, p.extra[0], p.alpha,  p.color[0], p.color[1],      p.color[2]};
+  if (!std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) return std::nullopt;
+  const auto grown = [&](float x, float y, float by) {
+    return pixels_of({x - by, y - by, p.dst[2] + 2 * by, p.dst[3] + 2 * by}, width, height);
+  };
+  PixelBox reach = grown(p.dst[0] + p.grad_start[0], p.dst[1] + p.grad_start[1], p.blur);
+  if (p.extra[0] > 0) reach = intersection(reach, grown(p.dst[0], p.dst[1], p.extra[0]));
+  return reach;
+}
+
+}  // namespace
+
 std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, std::uint32_t height) {
-  if (!q.changes_within) return std::nullopt;
-  return pixels_of(*q.changes_within, width, height);
+  std::optional<PixelBox> changed = shadow_reach(q.params, width, height);
+  if (q.changes_within) {
+    const PixelBox within = pixels_of(*q.changes_within, width, height);
+    changed = changed ? intersection(*changed, within) : within;
+  }
+  return changed;
 }
 
 std::optional<BoxesAround> changed_parts(const QuadDraw& q, std::uint32_t width, std::uint32_t height) {

@@ -23,8 +23,9 @@ struct PixelBox {
 // alpha 1), where it has one.
 std::optional<PixelBox> opaque_box(const Params& p, std::uint32_t width, std::uint32_t height);
 
-// The box of pixels outside of which quad `q` changes nothing (empty where it changes none);
-// none where it may change all it covers.
+// The box of pixels outside of which quad `q` changes nothing (empty where it changes none):
+// what it is told it changes within, and a shadow's pixels where it is not faded out
+// wholly. None where it may change all it covers.
 std::optional<PixelBox> changed_pixels(const QuadDraw& q, std::uint32_t width, std::uint32_t height);
 
 PixelBox intersection(const PixelBox& a, const PixelBox& b);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "opaque_cover.h"
+#include "shader_reference.h"
 
 namespace vl_render {
 namespace {
@@ -147,6 +148,70 @@ TEST(OpaqueCover, AFirstQuadOverTheWholeFrameReplacesTheClear) {
   EXPECT_TRUE(is_plain_picture(quad(1, {0, 0, 10, 10}).params));
   EXPECT_FALSE(is_plain_picture(graded.params));
   EXPECT_FALSE(is_plain_picture(quad(0, {0, 0, 10, 10}).params));
+}
+
+// The shader's shadow alpha at the centre of pixel (x, y), as add_shadow fills the block.
+float shadow_alpha(const Params& p, int x, int y) {
+  const reference::Box body{p.dst[0] + p.grad_start[0], p.dst[1] + p.grad_start[1], p.dst[2], p.dst[3]};
+  const reference::Box own{p.dst[0], p.dst[1], p.dst[2], p.dst[3]};
+  const reference::V2 centre{float(x) + 0.5f, float(y) + 0.5f};
+  float k = 1 - reference::smoothstep(-p.blur * 0.5f, p.blur, body.sd(centre, p.radius));
+  if (p.extra[0] > 0) {
+    const float fall = 1 - std::clamp(own.sd(centre, p.radius) / p.extra[0], 0.0f, 1.0f);
+    k *= fall * fall;
+  }
+  return k * p.alpha;
+}
+
+TEST(OpaqueCover, AShadowChangesNoPixelBeyondWhereItFadesOut) {
+  const auto shadow = [](std::array<float, 4> dst, float radius, float blur, std::array<float, 2> offset,
+                         float falloff) {
+    QuadDraw q = quad(3, dst, radius);
+    q.params.blur = blur;
+    q.params.grad_start = offset;
+    q.params.extra[0] = falloff;
+    return q;
+  };
+  struct Case {
+    const char* what;
+    QuadDraw q;
+  };
+  const Case cases[] = {
+      {"offset down and right", shadow({60, 40, 50, 40}, 6, 10, {9, 9}, 0)},
+      {"offset up and left, rounded", shadow({60, 40, 50, 40}, 20, 8, {-7.5f, -4.25f}, 0)},
+      {"across only, at fractions of a pixel", shadow({60.3f, 40.7f, 50.2f, 40.1f}, 3, 6, {11, 0}, 0)},
+      {"fading out nearer than the feather", shadow({60, 40, 50, 40}, 6, 24, {12, 12}, 9)},
+      {"the thinnest feather", shadow({60, 40, 50, 40}, 0, 0.5f, {3, 3}, 0)},
+      {"running off the frame", shadow({-20, -15, 90, 70}, 10, 12, {-6, 8}, 30)},
+  };
+  constexpr std::uint32_t kWidth = 200, kHeight = 140;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<PixelBox> changed = changed_pixels(c.q, kWidth, kHeight);
+    ASSERT_TRUE(changed);
+    // Left out on the side away from the offset, or where the falloff ends first.
+    EXPECT_LT(intersection(*changed, drawn_box(c.q.params, kWidth, kHeight)).area(),
+              drawn_box(c.q.params, kWidth, kHeight).area());
+    for (int y = 0; y < int(kHeight); ++y) {
+      for (int x = 0; x < int(kWidth); ++x) {
+        const bool inside = x >= changed->x0 && x < changed->x1 && y >= changed->y0 && y < changed->y1;
+        if (!inside) {
+          ASSERT_LT(shadow_alpha(c.q.params, x, y) * 255, 0.5f) << x << "," << y;
+        }
+      }
+    }
+  }
+  // What it is told it changes within cuts that further; an offset not a number, or a feather
+  // not above 0, leaves no bound.
+  QuadDraw within = cases[0].q;
+  within.changes_within = std::array<float, 4>{0, 0, 70, 60};
+  EXPECT_EQ(changed_pixels(within, kWidth, kHeight), (PixelBox{58, 38, 71, 61}));
+  QuadDraw lost = cases[0].q;
+  lost.params.grad_start[0] = NAN;
+  EXPECT_FALSE(changed_pixels(lost, kWidth, kHeight));
+  QuadDraw backwards = cases[0].q;
+  backwards.params.blur = -0.25f;
+  EXPECT_FALSE(changed_pixels(backwards, kWidth, kHeight));
 }
 
 }  // namespace
