@@ -291,5 +291,67 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
   EXPECT_EQ(std::get<Layer::Overlay>(layers[0].kind).radius, 0);
 }
 
+// The steps of a word entrance are drawn once while the title's look stays, and taken again
+// when playback comes over them a second time; once the look changes, every step drawn is
+// the one a session that never drew the title draws.
+TEST(ItemLayers, TitleEntranceStepsAreKeptWhileTheLookStays) {
+  const std::uint32_t w = 320, h = 180;
+  const ItemFrame frame{&testing::gpu(), testing::scratch_dir("title-steps"), 0, w, h, std::nullopt};
+  auto title = clip("title", 0, 1000);
+  title.text = style("One *two* three", "and a subtitle");
+  title.text->shadow = true;
+  const float steps[] = {0, 0.1f, 0.25f, 0.4f, 0.6f, 0.8f, 1};
+  // The texture drawn at each step, and where its layer goes.
+  const auto play = [&](ItemSources& items, const vl_project::Clip& c) {
+    std::vector<Layer> layers;
+    for (const float p : steps) item_layers(items, frame, {{c, 0, words_at(p)}}, layers);
+    return layers;
+  };
+  auto compositor = vl_render::Compositor::create(testing::gpu());
+  ASSERT_TRUE(compositor);
+  const auto pixels = [&](const Layer& layer) {
+    vl_render::Frame f;
+    f.width = w;
+    f.height = h;
+    f.background.kind = vl_render::FrameBackground::Solid{{0.1f, 0.2f, 0.3f, 1}};
+    f.layers = {layer};
+    EXPECT_TRUE(compositor->render(f));
+    return compositor->read_pixels().value_or(std::vector<std::uint8_t>{});
+  };
+  const auto texture = [](const Layer& l) { return std::get<Layer::Overlay>(l.kind).texture; };
+
+  ItemSources items;
+  const std::vector<Layer> first = play(items, title);
+  const std::vector<Layer> again = play(items, title);
+  ASSERT_EQ(first.size(), std::size(steps));
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE(steps[i]);
+    EXPECT_EQ(texture(again[i]), texture(first[i]));
+    if (i > 0) {
+      EXPECT_NE(texture(first[i]), texture(first[i - 1]));
+    }
+  }
+
+  for (const char* change : {"colour", "text"}) {
+    SCOPED_TRACE(change);
+    auto changed = title;
+    if (change == std::string_view("colour")) {
+      changed.text->color = "#ff4000";
+    } else {
+      changed.text->content = "One *two* four";
+    }
+    const std::vector<Layer> after = play(items, changed);
+    ItemSources fresh;
+    const std::vector<Layer> alone = play(fresh, changed);
+    ASSERT_EQ(after.size(), alone.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      SCOPED_TRACE(steps[i]);
+      EXPECT_EQ(pixels(after[i]), pixels(alone[i]));
+    }
+    title = changed;
+  }
+}
+
 }  // namespace
 }  // namespace vl_session::tracks
