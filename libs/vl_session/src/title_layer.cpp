@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "item_drawing.h"
 #include "text_settings.h"
+#include "title_ahead.h"
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
 #include "vl_render/color.h"
@@ -93,9 +95,11 @@ void keep_step(TitleSteps& steps, TextTexture step) {
   }
 }
 
-// The picture of `block` under `key`, rasterised and uploaded; none where either fails.
-std::optional<TextTexture> draw_step(const ItemFrame& frame, const vl_render::text::TextBlock& block, std::string key) {
-  const auto image = vl_render::text::render_text_block(block);
+// The picture of `block` under `key`, laid out ahead or now, and uploaded; none where either fails.
+std::optional<TextTexture> draw_step(const ItemFrame& frame, TitleAhead* ahead, const vl_render::text::TextBlock& block,
+                                     std::string key) {
+  std::optional<vl_render::text::TextImage> image = ahead ? ahead->take(key) : std::nullopt;
+  if (!image) image = vl_render::text::render_text_block(block);
   if (!image) return std::nullopt;
   auto texture = frame.gpu->upload_rgba(image->width, image->height, image->rgba, "title");
   if (!texture) {
@@ -154,6 +158,30 @@ vl::Rect title_rect(const vl_project::TextStyle& style, double w, double h, std:
   return {left, style.position01.y * height - h / 2, w, h};
 }
 
+namespace {
+
+// During a word entrance, the step the next frame shows, taken to come as far after this one as
+// this one came after the one before, is laid out ahead unless it is drawn already.
+void prepare_next_step(ItemSources& items, const ItemFrame& frame, const ActiveClip& active, const std::string& look,
+                       const std::string& shown) {
+  TitleSteps& steps = items.title_steps[active.clip.id];
+  const std::optional<double> before = std::exchange(steps.drawn_ms, frame.t);
+  if (active.anim.mode != vl_engine::tracks::kLookWords || !before || !(*before < frame.t)) return;
+  const double next = frame.t + (frame.t - *before);
+  const auto block =
+      title_block(*active.clip.text, vl_engine::tracks::clip_look_at(active.clip, active.start_ms, next), frame.width,
+                  frame.height);
+  std::string key = look + title_step(block);
+  if (key == shown) return;
+  for (const TextTexture& t : steps.kept) {
+    if (t.key == key) return;
+  }
+  if (!items.title_ahead) items.title_ahead = std::make_shared<TitleAhead>();
+  items.title_ahead->prepare(std::move(key), block);
+}
+
+}  // namespace
+
 void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& active,
                 std::vector<vl_render::Layer>& layers, ItemBoxes& boxes) {
   const vl_project::TextStyle& style = *active.clip.text;
@@ -166,7 +194,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
     TitleSteps& steps = items.title_steps[active.clip.id];
     const bool same_look = steps.look == look;
     std::optional<TextTexture> step = same_look ? take_step(steps, key) : std::nullopt;
-    if (!step) step = draw_step(frame, block, std::move(key));
+    if (!step) step = draw_step(frame, items.title_ahead.get(), block, std::move(key));
     if (!step) return;
     if (!same_look) {
       steps.look = look;
@@ -176,6 +204,7 @@ void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& ac
     }
     cached = items.texts.insert_or_assign(active.clip.id, std::move(*step)).first;
   }
+  prepare_next_step(items, frame, active, look, cached->second.key);
   const vl_render::GpuTexture& texture = cached->second.texture;
   const double tw = texture.width();
   const vl::Rect dst =
