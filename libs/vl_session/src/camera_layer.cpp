@@ -112,9 +112,12 @@ void add_camera_layer(EditSession& s, const FramePose& pose, const std::optional
   layer.radius = full_canvas ? 0.f : float(radius_ratio * std::min(dst.width, dst.height));
   layer.mirror = cfg.mirror;
   if (!full_canvas) layer.shadow = screen_shadow;
-  vl_render::CameraLutPlaces places{s.package.folder / "assets",
-                                    [&s](std::string_view name) { return assets::lut_path(s.assets, name); }};
-  layer.lut = cfg.lut ? vl_render::resolve_camera_lut(s.lut_texture, *cfg.lut, places, s.gpu) : vl_render::GpuLut{};
+  if (cfg.lut) {
+    const vl_render::CameraLutPlaces places{s.package.folder / "assets", [&s](std::string_view name) {
+                                              return assets::lut_path(s.assets, name);
+                                            }};
+    layer.lut = vl_render::resolve_camera_lut(s.lut_texture, *cfg.lut, places, s.gpu);
+  }
   layer.grade = camera_layer_grade(cfg.vl_color_grade, bool(layer.lut), cfg.lut_intensity, cfg.grain, cfg.sharpen01,
                                    f.source_ms);
   out.push_back(vl_render::Layer{std::move(layer)});

@@ -50,6 +50,7 @@ void sync_items(ItemSources& items, const vl_project::Project& project,
   }
   erase_unless(items.videos, media_ids);  // each dropped source stops its ffmpeg
   erase_unless(items.texts, clip_ids);
+  erase_unless(items.title_steps, clip_ids);
 }
 
 }  // namespace vl_session

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "item_drawing.h"
 #include "text_settings.h"
+#include "title_ahead.h"
 #include "vl_core/log.h"
 #include "vl_core/unicode.h"
 #include "vl_render/color.h"
@@ -44,6 +46,70 @@ float text_size(const vl_project::TextStyle& style, std::uint32_t height) {
   return static_cast<float>(std::clamp(style.size_ratio, 0.01, 0.3) * height);
 }
 
+// A title's key in two parts: its look, which stays through its word entrance, then the step
+// of the entrance, in steps of 1/24 of opacity and half pixels of blur.
+std::string title_look(const vl_project::TextStyle& style, std::uint32_t width, std::uint32_t height) {
+  std::string key;
+  for (const std::string* text : {&style.content, &style.subtitle, &style.font, &style.color, &style.accent_color,
+                                  &style.subtitle_color, &style.align}) {
+    key_text(key, *text);
+  }
+  for (const double v : {style.size_ratio, style.position01.x, style.position01.y, double(style.shadow),
+                         double(width), double(height)}) {
+    key_number(key, v);
+  }
+  return key;
+}
+
+std::string title_step(const vl_render::text::TextBlock& block) {
+  std::string key;
+  key_number(key, std::round(double(block.subtitle_opacity) * 24));
+  for (const auto& w : block.words) {
+    key_number(key, std::round(w.opacity * 24));
+    key_number(key, std::round(w.blur * 2));
+  }
+  return key;
+}
+
+// A few dozen steps cover an entrance drawn at 60 frames a second; the bytes bound a large title.
+constexpr std::size_t kKeptSteps = 32;
+constexpr std::size_t kKeptStepBytes = std::size_t{64} << 20;
+
+std::size_t bytes_of(const TextTexture& t) { return std::size_t{t.texture.width()} * t.texture.height() * 4; }
+
+std::optional<TextTexture> take_step(TitleSteps& steps, const std::string& key) {
+  const auto it = std::find_if(steps.kept.begin(), steps.kept.end(), [&](const TextTexture& t) { return t.key == key; });
+  if (it == steps.kept.end()) return std::nullopt;
+  TextTexture out = std::move(*it);
+  steps.kept.erase(it);
+  return out;
+}
+
+void keep_step(TitleSteps& steps, TextTexture step) {
+  steps.kept.push_back(std::move(step));
+  std::size_t bytes = 0;
+  for (const TextTexture& t : steps.kept) bytes += bytes_of(t);
+  while (steps.kept.size() > kKeptSteps || (steps.kept.size() > 1 && bytes > kKeptStepBytes)) {
+    bytes -= bytes_of(steps.kept.front());
+    steps.kept.erase(steps.kept.begin());
+  }
+}
+
+// The picture of `block` under `key`, laid out ahead or now, and uploaded; none where either fails.
+std::optional<TextTexture> draw_step(const ItemFrame& frame, TitleAhead* ahead, const vl_render::text::TextBlock& block,
+                                     std::string key) {
+  std::optional<vl_render::text::TextImage> image = ahead ? ahead->take(key) : std::nullopt;
+  if (!image) image = vl_render::text::render_text_block(block);
+  if (!image) return std::nullopt;
+  auto texture = frame.gpu->upload_rgba(image->width, image->height, image->rgba, "title");
+  if (!texture) {
+    vl::log::warn("vl_session::tracks", "title upload: " + texture.error().to_string());
+    return std::nullopt;
+  }
+  const vl_render::text::VisibleInk ink = vl_render::text::visible_ink(*image);
+  return TextTexture{std::move(key), std::move(*texture), ink.part, ink.rows};
+}
+
 }  // namespace
 
 vl_render::text::TextBlock title_block(const vl_project::TextStyle& style, const vl_engine::tracks::ClipLook& look,
@@ -80,20 +146,7 @@ vl_render::text::TextBlock title_block(const vl_project::TextStyle& style, const
 
 std::string title_key(const vl_project::TextStyle& style, const vl_render::text::TextBlock& block,
                       std::uint32_t width, std::uint32_t height) {
-  std::string key;
-  for (const std::string* text : {&style.content, &style.subtitle, &style.font, &style.color, &style.accent_color,
-                                  &style.subtitle_color, &style.align}) {
-    key_text(key, *text);
-  }
-  for (const double v : {style.size_ratio, style.position01.x, style.position01.y, double(style.shadow),
-                         std::round(double(block.subtitle_opacity) * 24), double(width), double(height)}) {
-    key_number(key, v);
-  }
-  for (const auto& w : block.words) {
-    key_number(key, std::round(w.opacity * 24));
-    key_number(key, std::round(w.blur * 2));
-  }
-  return key;
+  return title_look(style, width, height) + title_step(block);
 }
 
 vl::Rect title_rect(const vl_project::TextStyle& style, double w, double h, std::uint32_t width,
@@ -105,26 +158,53 @@ vl::Rect title_rect(const vl_project::TextStyle& style, double w, double h, std:
   return {left, style.position01.y * height - h / 2, w, h};
 }
 
+namespace {
+
+// During a word entrance, the step the next frame shows, taken to come as far after this one as
+// this one came after the one before, is laid out ahead unless it is drawn already.
+void prepare_next_step(ItemSources& items, const ItemFrame& frame, const ActiveClip& active, const std::string& look,
+                       const std::string& shown) {
+  TitleSteps& steps = items.title_steps[active.clip.id];
+  const std::optional<double> before = std::exchange(steps.drawn_ms, frame.t);
+  if (active.anim.mode != vl_engine::tracks::kLookWords || !before || !(*before < frame.t)) return;
+  const double next = frame.t + (frame.t - *before);
+  const auto block =
+      title_block(*active.clip.text, vl_engine::tracks::clip_look_at(active.clip, active.start_ms, next), frame.width,
+                  frame.height);
+  std::string key = look + title_step(block);
+  if (key == shown) return;
+  for (const TextTexture& t : steps.kept) {
+    if (t.key == key) return;
+  }
+  if (!items.title_ahead) items.title_ahead = std::make_shared<TitleAhead>();
+  items.title_ahead->prepare(std::move(key), block);
+}
+
+}  // namespace
+
 void draw_title(ItemSources& items, const ItemFrame& frame, const ActiveClip& active,
                 std::vector<vl_render::Layer>& layers, ItemBoxes& boxes) {
   const vl_project::TextStyle& style = *active.clip.text;
   const auto block = title_block(style, active.anim, frame.width, frame.height);
-  std::string key = title_key(style, block, frame.width, frame.height);
+  const std::string look = title_look(style, frame.width, frame.height);
+  std::string key = look + title_step(block);
   auto cached = items.texts.find(active.clip.id);
   if (cached == items.texts.end() || cached->second.key != key) {
-    const auto image = vl_render::text::render_text_block(block);
-    if (!image) return;
-    auto texture = frame.gpu->upload_rgba(image->width, image->height, image->rgba, "title");
-    if (!texture) {
-      vl::log::warn("vl_session::tracks", "title upload: " + texture.error().to_string());
-      return;
+    // The picture drawn last is of the steps' look: each one drawn sets it.
+    TitleSteps& steps = items.title_steps[active.clip.id];
+    const bool same_look = steps.look == look;
+    std::optional<TextTexture> step = same_look ? take_step(steps, key) : std::nullopt;
+    if (!step) step = draw_step(frame, items.title_ahead.get(), block, std::move(key));
+    if (!step) return;
+    if (!same_look) {
+      steps.look = look;
+      steps.kept.clear();
+    } else if (cached != items.texts.end()) {
+      keep_step(steps, std::move(cached->second));
     }
-    cached = items.texts
-                 .insert_or_assign(active.clip.id,
-                                   TextTexture{std::move(key), std::move(*texture), vl_render::text::visible_part(*image),
-                                               vl_render::text::visible_rows(*image)})
-                 .first;
+    cached = items.texts.insert_or_assign(active.clip.id, std::move(*step)).first;
   }
+  prepare_next_step(items, frame, active, look, cached->second.key);
   const vl_render::GpuTexture& texture = cached->second.texture;
   const double tw = texture.width();
   const vl::Rect dst =

@@ -8,6 +8,7 @@
 
 #include "package_fixture.h"
 #include "vl_image/png_encode.h"
+#include "vl_render/text/layouts.h"
 
 namespace vl_session::tracks {
 namespace {
@@ -289,6 +290,87 @@ TEST(ItemLayers, OverlaysAndTitlesDrawWithTheirLookAndRecordWhereTheyWent) {
   layers.clear();
   item_layers(items, frame, {{round, 0, {}}}, layers);
   EXPECT_EQ(std::get<Layer::Overlay>(layers[0].kind).radius, 0);
+}
+
+// The steps of a word entrance are drawn once while the title's look stays, and taken again
+// when playback comes over them a second time. Whether a step was laid out ahead, taken again
+// or drawn at once, and after the look changes, a frame shows what a title keeping only its last
+// picture shows: the text engine's picture for the first of the frames in a row with its key.
+TEST(ItemLayers, TitleEntranceStepsAreKeptWhileTheLookStays) {
+  const std::uint32_t w = 320, h = 180;
+  auto title = clip("title", 0, 1000);
+  title.text = style("One *two* three", "and a subtitle");
+  title.text->shadow = true;
+  title.anim_in = vl_project::ClipAnim{"words", 450};
+  // Frames 30 a second over the entrance and past it.
+  std::vector<double> times;
+  for (int i = 0; i <= 16; ++i) times.push_back(i * 1000.0 / 30);
+  const auto play = [&](ItemSources& items, const vl_project::Clip& c) {
+    std::vector<Layer> layers;
+    for (const double t : times) {
+      const ItemFrame frame{&testing::gpu(), testing::scratch_dir("title-steps"), t, w, h, std::nullopt};
+      item_layers(items, frame, {{c, 0, vl_engine::tracks::clip_look_at(c, 0, t)}}, layers);
+    }
+    return layers;
+  };
+  auto compositor = vl_render::Compositor::create(testing::gpu());
+  ASSERT_TRUE(compositor);
+  const auto pixels = [&](const Layer& layer) {
+    vl_render::Frame f;
+    f.width = w;
+    f.height = h;
+    f.background.kind = vl_render::FrameBackground::Solid{{0.1f, 0.2f, 0.3f, 1}};
+    f.layers = {layer};
+    EXPECT_TRUE(compositor->render(f));
+    return compositor->read_pixels().value_or(std::vector<std::uint8_t>{});
+  };
+  const auto texture = [](const Layer& l) { return std::get<Layer::Overlay>(l.kind).texture; };
+  // Layer `drawn` with the picture the text engine draws for `c` at `t` in its place.
+  const auto drawn_alone = [&](Layer drawn, const vl_project::Clip& c, double t) {
+    auto& o = std::get<Layer::Overlay>(drawn.kind);
+    const auto image =
+        vl_render::text::render_text_block(title_block(*c.text, vl_engine::tracks::clip_look_at(c, 0, t), w, h));
+    EXPECT_TRUE(image);
+    if (!image) return drawn;
+    o.texture = *testing::gpu().upload_rgba(image->width, image->height, image->rgba, "title");
+    const auto ink = vl_render::text::visible_ink(*image);
+    o.visible = ink.part;
+    o.visible_rows = ink.rows;
+    return drawn;
+  };
+  const auto expect_drawn_alone = [&](const std::vector<Layer>& layers, const vl_project::Clip& c) {
+    ASSERT_EQ(layers.size(), times.size());
+    const auto key = [&](double t) {
+      return title_key(*c.text, title_block(*c.text, vl_engine::tracks::clip_look_at(c, 0, t), w, h), w, h);
+    };
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      SCOPED_TRACE(times[i]);
+      if (key(times[i]) != key(times[first])) first = i;
+      EXPECT_EQ(pixels(layers[i]), pixels(drawn_alone(layers[i], c, times[first])));
+    }
+  };
+
+  ItemSources items;
+  const std::vector<Layer> first = play(items, title);
+  const std::vector<Layer> again = play(items, title);
+  expect_drawn_alone(first, title);
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE(times[i]);
+    EXPECT_EQ(texture(again[i]), texture(first[i]));
+  }
+  EXPECT_NE(texture(first[1]), texture(first[0]));
+
+  for (const char* change : {"colour", "text"}) {
+    SCOPED_TRACE(change);
+    if (change == std::string_view("colour")) {
+      title.text->color = "#ff4000";
+    } else {
+      title.text->content = "One *two* four";
+    }
+    expect_drawn_alone(play(items, title), title);
+  }
 }
 
 }  // namespace

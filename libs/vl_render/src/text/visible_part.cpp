@@ -47,20 +47,28 @@ vl::Rect fractions(const Band& b, const TextImage& image) {
   return {b.x0 / w, b.y0 / h, (b.x1 - b.x0) / w, (b.y1 - b.y0) / h};
 }
 
-}  // namespace
-
-vl::Rect visible_part(const TextImage& image) {
-  const std::vector<Band> bands = ink_bands(image);
+vl::Rect part_of(const std::vector<Band>& bands, const TextImage& image) {
   if (bands.empty()) return {};
   Band all = bands.front();
   for (const Band& b : bands) all = {std::min(all.x0, b.x0), all.y0, std::max(all.x1, b.x1), b.y1};
   return fractions(all, image);
 }
 
-std::vector<vl::Rect> visible_rows(const TextImage& image) {
+std::vector<vl::Rect> rows_of(const std::vector<Band>& bands, const TextImage& image) {
   std::vector<vl::Rect> rows;
-  for (const Band& b : ink_bands(image)) rows.push_back(fractions(b, image));
+  for (const Band& b : bands) rows.push_back(fractions(b, image));
   return rows;
+}
+
+}  // namespace
+
+vl::Rect visible_part(const TextImage& image) { return part_of(ink_bands(image), image); }
+
+std::vector<vl::Rect> visible_rows(const TextImage& image) { return rows_of(ink_bands(image), image); }
+
+VisibleInk visible_ink(const TextImage& image) {
+  const std::vector<Band> bands = ink_bands(image);
+  return {part_of(bands, image), rows_of(bands, image)};
 }
 
 }  // namespace vl_render::text

@@ -4,6 +4,7 @@
 // every edit: what is gone is released, what is still used keeps its ffmpeg and texture.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,12 +34,30 @@ struct TextTexture {
   std::vector<vl::Rect> visible_rows{};  // its lines within that
 };
 
+// The other steps of a title's word entrance drawn while its look (its text, its style and the
+// frame's size) stays: a playback that comes over the entrance again, or a scrub back and forth
+// across it, takes them rather than rasterising each step anew. Dropped whole when the look
+// changes, and the least recently drawn first past a few dozen steps.
+struct TitleSteps {
+  std::string look;
+  std::vector<TextTexture> kept;  // least recently drawn first; none is the one in `texts`
+  std::optional<double> drawn_ms;  // the time of the frame it was drawn for last
+};
+
+namespace tracks {
+class TitleAhead;
+}
+
 struct ItemSources {
   std::vector<vl_project::Track> tracks;  // drawn over the recording, linked clips re-anchored
   std::unordered_map<std::string, vl_project::MediaItem> media;
   std::unordered_map<std::string, std::optional<vl_render::GpuTexture>> images;  // none: failed load
   std::unordered_map<std::string, source::VideoSource> videos;
-  std::unordered_map<std::string, TextTexture> texts;
+  std::unordered_map<std::string, TextTexture> texts;  // the picture each title was drawn with last
+  std::unordered_map<std::string, TitleSteps> title_steps;
+  // Lays out the next step of a word entrance while the frame before is drawn; made with the
+  // first entrance.
+  std::shared_ptr<tracks::TitleAhead> title_ahead;
 };
 
 // A track is drawn over the recording when it holds text, or videos in the overlay role.

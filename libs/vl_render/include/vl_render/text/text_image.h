@@ -24,6 +24,12 @@ vl::Rect visible_part(const TextImage& image);
 // Within the visible part, the bands of rows that hold any pixel that is not fully transparent,
 // each cut to its own columns, top to bottom, as fractions of its size: lines of text apart.
 std::vector<vl::Rect> visible_rows(const TextImage& image);
+// Both at once, from one look over the image.
+struct VisibleInk {
+  vl::Rect part;
+  std::vector<vl::Rect> rows;
+};
+VisibleInk visible_ink(const TextImage& image);
 
 // No text image is made larger than this on either side: it is the largest texture side the
 // compositor's GPU device is asked for. Larger requests are cropped to it (and logged).
