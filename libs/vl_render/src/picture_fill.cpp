@@ -73,30 +73,31 @@ Columns& columns() {
   return c;
 }
 
-// One source row blended across for every output column: low | high candidates, a byte a channel.
-void blend_across(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count,
-                  std::uint64_t* out) {
+// A source row blended across, a column's lanes apiece: its low candidate's four channels
+// then its high one's, each 0..255 in 16 bits. Kept wide so that the blend down reads them as
+// they are, with no packing in between.
+using BlendedRow = std::vector<Lanes>;
+
+// One source row blended across for every output column: low | high candidates.
+void blend_across(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count, Lanes* out) {
   const __m128i zero = _mm_setzero_si128();
   for (std::size_t k = from; k < count; ++k) {
     const __m128i pair =
         _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4)), zero);
     // Products fit 16 bits: at most 255 x 256, and the two of a blend sum to no more.
-    const __m128i h = blend_halves(_mm_mullo_epi16(pair, c.low[k].v), _mm_mullo_epi16(pair, c.high[k].v));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(h, h));
+    out[k].v = blend_halves(_mm_mullo_epi16(pair, c.low[k].v), _mm_mullo_epi16(pair, c.high[k].v));
   }
 }
 
 // Two blended rows down by weight rounded down and up: the middle of the candidates, alpha 1.
-void blend_down(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low, std::uint16_t high,
-                std::size_t from, std::size_t count, std::uint8_t* out) {
-  const __m128i zero = _mm_setzero_si128();
+void blend_down(const Lanes* top, const Lanes* bottom, std::uint16_t low, std::uint16_t high, std::size_t from,
+                std::size_t count, std::uint8_t* out) {
   const __m128i keep_low = _mm_set1_epi16(short(256 - low)), take_low = _mm_set1_epi16(short(low));
   const __m128i keep_high = _mm_set1_epi16(short(256 - high)), take_high = _mm_set1_epi16(short(high));
   const __m128i half = _mm_set1_epi16(128);
   const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
   for (std::size_t k = from; k < count; ++k) {
-    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + k)), zero);
-    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + k)), zero);
+    const __m128i a = top[k].v, b = bottom[k].v;
     const __m128i down_low = _mm_srli_epi16(
         _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep_low), _mm_mullo_epi16(b, take_low)), half), 8);
     const __m128i down_high = _mm_srli_epi16(
@@ -110,64 +111,111 @@ void blend_down(const std::uint64_t* top, const std::uint64_t* bottom, std::uint
   }
 }
 
-// The same two steps two columns at a time, where the processor has AVX2.
+// The same two steps several columns at a time, where the processor has AVX2.
 #define VL_WIDE __attribute__((target("avx2")))
+// A step of a loop below, inlined into it: a call per step costs more than the step.
+#define VL_WIDE_STEP __attribute__((target("avx2"), always_inline)) inline
 
 // (a * (256 - v) + b * v + 128) >> 8 is a + ((b - a) * v + 128) >> 8, which a rounding
 // multiply by v * 128 gives in 16 bits; v = 256 takes 32767, which gives b - a whole.
 short rounding_weight(std::uint16_t v) { return short(std::min(v * 128, 32767)); }
 VL_WIDE __m256i by_weight(std::uint16_t v) { return _mm256_set1_epi16(rounding_weight(v)); }
-VL_WIDE __m256i blend_down_by(__m256i a, __m256i difference, __m256i weight) {
+VL_WIDE_STEP __m256i blend_down_by(__m256i a, __m256i difference, __m256i weight) {
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(difference, weight));
 }
 
-// Both candidates of two columns from one rounding multiply: each column's first texel twice
-// (low | high) plus the rounded share of the difference its second texel makes.
+// Both candidates of columns k and k + 1 from one rounding multiply: each column's first
+// texel twice (low | high) plus the rounded share of the difference its second texel makes.
+// Each column's pair is loaded into a half of its own and spread to 16 bits in place.
+VL_WIDE_STEP __m256i blend_two_across(const std::uint8_t* row, const std::int32_t* firsts, const Lanes* rounding) {
+  const auto pair_at = [row](std::int32_t first) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(first) * 4));
+  };
+  const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(pair_at(firsts[0])), pair_at(firsts[1]), 1);
+  constexpr char z = -1;  // a zero byte
+  const __m256i first_twice = _mm256_setr_epi8(0, z, 1, z, 2, z, 3, z, 0, z, 1, z, 2, z, 3, z,  //
+                                               0, z, 1, z, 2, z, 3, z, 0, z, 1, z, 2, z, 3, z);
+  const __m256i second_twice = _mm256_setr_epi8(4, z, 5, z, 6, z, 7, z, 4, z, 5, z, 6, z, 7, z,  //
+                                                4, z, 5, z, 6, z, 7, z, 4, z, 5, z, 6, z, 7, z);
+  const __m256i first_texels = _mm256_shuffle_epi8(pairs, first_twice);
+  const __m256i second_texels = _mm256_shuffle_epi8(pairs, second_twice);
+  return blend_down_by(first_texels, _mm256_sub_epi16(second_texels, first_texels),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rounding)));
+}
+
 VL_WIDE void blend_across_wide(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count,
-                               std::uint64_t* out) {
+                               Lanes* out) {
+  // Held here: the stores below could otherwise be the columns' own memory, for all gcc knows.
+  const std::int32_t* firsts = c.firsts.data();
+  const Lanes* rounding = c.rounding.data();
   std::size_t k = from;
-  for (; k + 2 <= count; k += 2) {
-    const __m128i texels =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4)),
-                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k + 1]) * 4)));
-    const __m256i pairs = _mm256_cvtepu8_epi16(texels);
-    const __m256i firsts = _mm256_unpacklo_epi64(pairs, pairs), seconds = _mm256_unpackhi_epi64(pairs, pairs);
-    const __m256i h = blend_down_by(firsts, _mm256_sub_epi16(seconds, firsts),
-                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c.rounding[k])));
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(h, h), _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(bytes));
+  for (; k + 4 <= count; k += 4) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), blend_two_across(row, firsts + k, rounding + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 2),
+                        blend_two_across(row, firsts + k + 2, rounding + k + 2));
   }
   blend_across(row, c, k, count, out);
 }
 
-VL_WIDE void blend_down_wide(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low,
-                             std::uint16_t high, std::size_t from, std::size_t count, std::uint8_t* out) {
+// Four columns' middles, as 16-bit lanes, from their blends down by the low weight (`low_*`,
+// columns k, k + 1 and k + 2, k + 3) and by the high one: in the order k, k + 2 | k + 1, k + 3.
+// Where the weights agree the middle is the mean of a column's own two candidates.
+template <bool InDoubt>
+VL_WIDE_STEP __m256i four_middles(__m256i low_01, __m256i low_23, __m256i high_01, __m256i high_23) {
+  if constexpr (!InDoubt) {
+    return _mm256_avg_epu16(_mm256_unpacklo_epi64(low_01, low_23), _mm256_unpackhi_epi64(low_01, low_23));
+  } else {
+    const __m256i least_01 = _mm256_min_epi16(low_01, high_01), least_23 = _mm256_min_epi16(low_23, high_23);
+    const __m256i most_01 = _mm256_max_epi16(low_01, high_01), most_23 = _mm256_max_epi16(low_23, high_23);
+    const __m256i least =
+        _mm256_min_epi16(_mm256_unpacklo_epi64(least_01, least_23), _mm256_unpackhi_epi64(least_01, least_23));
+    const __m256i most =
+        _mm256_max_epi16(_mm256_unpacklo_epi64(most_01, most_23), _mm256_unpackhi_epi64(most_01, most_23));
+    return _mm256_avg_epu16(least, most);
+  }
+}
+
+VL_WIDE_STEP __m256i two_columns(const Lanes* row) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)); }
+// Columns k to k + 3 blended down: their middles, as four_middles orders them.
+template <bool InDoubt>
+VL_WIDE_STEP __m256i four_down(const Lanes* top, const Lanes* bottom, __m256i take_low, __m256i take_high,
+                               std::size_t k) {
+  const __m256i a_01 = two_columns(top + k), a_23 = two_columns(top + k + 2);
+  const __m256i difference_01 = _mm256_sub_epi16(two_columns(bottom + k), a_01);
+  const __m256i difference_23 = _mm256_sub_epi16(two_columns(bottom + k + 2), a_23);
+  const __m256i low_01 = blend_down_by(a_01, difference_01, take_low);
+  const __m256i low_23 = blend_down_by(a_23, difference_23, take_low);
+  if constexpr (!InDoubt) return four_middles<false>(low_01, low_23, low_01, low_23);
+  return four_middles<InDoubt>(low_01, low_23, blend_down_by(a_01, difference_01, take_high),
+                               blend_down_by(a_23, difference_23, take_high));
+}
+
+// Eight columns a step: their middles packed to bytes (k, k + 2, k + 4, k + 6 | k + 1, k + 3,
+// ...) and put in order by one permute.
+template <bool InDoubt>
+VL_WIDE void blend_down_wide_by(const Lanes* top, const Lanes* bottom, std::uint16_t low, std::uint16_t high,
+                                std::size_t from, std::size_t count, std::uint8_t* out) {
   const __m256i take_low = by_weight(low), take_high = by_weight(high);
   const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
-  const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
+  const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   std::size_t k = from;
-  for (; k + 2 <= count; k += 2) {
-    const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k)));
-    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k)));
-    const __m256i difference = _mm256_sub_epi16(b, a);
-    __m256i least = blend_down_by(a, difference, take_low), most = least;
-    if (high != low) {
-      const __m256i other = blend_down_by(a, difference, take_high);
-      least = _mm256_min_epi16(least, other);
-      most = _mm256_max_epi16(most, other);
-    }
-    least = _mm256_min_epi16(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
-    most = _mm256_max_epi16(most, _mm256_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
-    const __m256i middle = _mm256_avg_epu16(least, most);
-    const __m256i pixels = _mm256_or_si256(_mm256_packus_epi16(middle, middle), opaque);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 4),
-                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pixels, gather)));
+  for (; k + 8 <= count; k += 8) {
+    const __m256i bytes = _mm256_packus_epi16(four_down<InDoubt>(top, bottom, take_low, take_high, k),
+                                              four_down<InDoubt>(top, bottom, take_low, take_high, k + 4));
+    const __m256i pixels = _mm256_or_si256(_mm256_permutevar8x32_epi32(bytes, in_order), opaque);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k * 4), pixels);
   }
   blend_down(top, bottom, low, high, k, count, out);
 }
 
+VL_WIDE void blend_down_wide(const Lanes* top, const Lanes* bottom, std::uint16_t low, std::uint16_t high,
+                             std::size_t from, std::size_t count, std::uint8_t* out) {
+  if (low == high) return blend_down_wide_by<false>(top, bottom, low, high, from, count, out);
+  blend_down_wide_by<true>(top, bottom, low, high, from, count, out);
+}
+
 // And four columns at a time where it has AVX-512 (with its 16-bit lanes): each column's
-// lanes stay in a 128-bit quarter of their own, as in the two-column steps.
+// lanes stay in a 128-bit quarter of their own, as they stay in a half in the AVX2 steps.
 #define VL_WIDER __attribute__((target("avx2,avx512f,avx512bw")))
 // Every lane: the zero-masked forms, as the plain ones leave gcc's checks an undefined source.
 constexpr __mmask8 kAll8 = 0xff;
@@ -178,12 +226,10 @@ VL_WIDER __m512i bytes_to_lanes(__m128i low, __m128i high) {
 }
 
 VL_WIDER void blend_across_wider(const std::uint8_t* row, const Columns& c, std::size_t from, std::size_t count,
-                                 std::uint64_t* out) {
+                                 Lanes* out) {
   const auto pair_at = [&](std::size_t k) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(c.firsts[k]) * 4));
   };
-  // The first quadword of each quarter, in order.
-  const __m512i gather = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
   std::size_t k = from;
   for (; k + 4 <= count; k += 4) {
     const __m512i pairs = bytes_to_lanes(_mm_unpacklo_epi64(pair_at(k), pair_at(k + 1)),
@@ -192,13 +238,12 @@ VL_WIDER void blend_across_wider(const std::uint8_t* row, const Columns& c, std:
                   seconds = _mm512_maskz_unpackhi_epi64(kAll8, pairs, pairs);
     const __m512i h = _mm512_add_epi16(
         firsts, _mm512_mulhrs_epi16(_mm512_sub_epi16(seconds, firsts), _mm512_loadu_si512(&c.rounding[k])));
-    const __m512i bytes = _mm512_maskz_permutexvar_epi64(kAll8, gather, _mm512_packus_epi16(h, h));
-    _mm512_mask_storeu_epi64(out + k, 0x0f, bytes);
+    _mm512_storeu_si512(out + k, h);
   }
   blend_across_wide(row, c, k, count, out);
 }
 
-VL_WIDER void blend_down_wider(const std::uint64_t* top, const std::uint64_t* bottom, std::uint16_t low,
+VL_WIDER void blend_down_wider(const Lanes* top, const Lanes* bottom, std::uint16_t low,
                                std::uint16_t high, std::size_t from, std::size_t count, std::uint8_t* out) {
   const __m512i take_low = _mm512_set1_epi16(rounding_weight(low)), take_high = _mm512_set1_epi16(rounding_weight(high));
   const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
@@ -206,8 +251,7 @@ VL_WIDER void blend_down_wider(const std::uint64_t* top, const std::uint64_t* bo
   const __m512i gather = _mm512_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12);
   std::size_t k = from;
   for (; k + 4 <= count; k += 4) {
-    const __m512i a = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + k)));
-    const __m512i b = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + k)));
+    const __m512i a = _mm512_loadu_si512(top + k), b = _mm512_loadu_si512(bottom + k);
     const __m512i difference = _mm512_sub_epi16(b, a);
     __m512i least = _mm512_add_epi16(a, _mm512_mulhrs_epi16(difference, take_low)), most = least;
     if (high != low) {
@@ -225,6 +269,7 @@ VL_WIDER void blend_down_wider(const std::uint64_t* top, const std::uint64_t* bo
 }
 
 #undef VL_WIDER
+#undef VL_WIDE_STEP
 #undef VL_WIDE
 
 // The widest steps the processor takes: 2 with AVX-512's 16-bit lanes, 1 with AVX2, else 0.
@@ -241,7 +286,7 @@ int width_level() {
 // A piece's two source rows blended across, kept while its next output row uses them too;
 // a row blended only for the columns around the hole serves only rows that cross the hole.
 struct RowPair {
-  std::vector<std::uint64_t> upper, lower;
+  BlendedRow upper, lower;
   bool upper_whole = false, lower_whole = false;
   std::int32_t first = -2;  // the upper row's index; none yet
 };
@@ -316,7 +361,7 @@ void start_fill(RowAt row_at, std::uint32_t width, std::uint32_t height, const P
       const bool whole = in_box.empty() || y < in_box.y0 || y >= in_box.y1;
       const RowSpans spans = spans_of(!whole, hole_from, hole_to, count);
       // Source row `r` blended across into `out` for this row's columns, unless it already is.
-      const auto across = [&](std::int32_t r, std::uint64_t* out, bool& out_whole, bool fresh) {
+      const auto across = [&](std::int32_t r, Lanes* out, bool& out_whole, bool fresh) {
         if (!fresh && (out_whole || !whole)) return;
         // The texels the spans' pairs read: the columns' firsts run one way, so their ends hold
         // the least and the most.

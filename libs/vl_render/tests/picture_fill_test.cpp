@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory_resource>
 #include <random>
@@ -221,6 +222,57 @@ TEST(PictureFill, APictureMadeWhereReadDrawsAsTheWholePicture) {
     ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*read_texture));
     ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*whole_texture));
   }
+}
+
+// Each step width writes what the plain step does, byte for byte, over boxes of every width
+// up to past the widest steps' (so each leaves every count of tail columns), with and without
+// a hole that splits rows at odd columns, from a picture in memory and one made from rows.
+TEST(PictureFill, EveryStepWidthFillsAsThePlainStep) {
+  constexpr std::uint32_t kPictureWidth = 173, kPictureHeight = 97, kTargetWidth = 160, kTargetHeight = 48;
+  std::mt19937 random(17);
+  std::vector<std::uint8_t> noise(std::size_t{kPictureWidth} * kPictureHeight * 4);
+  for (std::uint8_t& b : noise) b = std::uint8_t(random());
+  const PictureRows picture{noise.data(), std::size_t{kPictureWidth} * 4, kPictureWidth, kPictureHeight};
+  const CopiedRows rows(noise, kPictureWidth);
+  struct Scale {
+    const char* name;
+    std::array<float, 4> uv, dst;
+    std::uint32_t mirror;
+  };
+  const Scale scales[] = {
+      {"scaled down", {0, 0, 1, 1}, {1.3f, 0.7f, 150.2f, 46.6f}, 0},
+      {"zoomed in, mirrored", {0.2f, 0.1f, 0.7f, 0.6f}, {-3.4f, -2.2f, 161.9f, 51.3f}, 1},
+  };
+  BandWorkers workers(2);
+  for (const Scale& scale : scales) {
+    SCOPED_TRACE(scale.name);
+    Params p;
+    p.mode = 1;
+    p.uv = scale.uv;
+    p.dst = scale.dst;
+    p.mirror = scale.mirror;
+    for (std::int32_t columns = 1; columns <= 40; ++columns) {
+      for (const bool with_hole : {false, true}) {
+        SCOPED_TRACE("columns " + std::to_string(columns) + (with_hole ? ", hole" : ""));
+        const PixelBox box{5, 3, 5 + columns, 45};
+        const PixelBox hole = with_hole ? PixelBox{8 + columns / 3, 10, 9 + columns / 2, 30} : PixelBox{};
+        for (const bool from_rows : {false, true}) {
+          const auto fill = [&](int widest) {
+            std::vector<std::uint8_t> target(std::size_t{kTargetWidth} * kTargetHeight * 4, 0x5a);
+            const TargetRows out{target.data(), std::size_t{kTargetWidth} * 4};
+            cap_fill_steps(widest);
+            if (from_rows) start_picture_fill(rows, kPictureWidth, kPictureHeight, p, box, hole, out, workers);
+            else start_picture_fill(picture, p, box, hole, out, workers);
+            workers.finish();
+            return target;
+          };
+          const std::vector<std::uint8_t> plain = fill(0);
+          for (const int widest : {1, 2}) EXPECT_TRUE(fill(widest) == plain) << "steps up to " << widest;
+        }
+      }
+    }
+  }
+  cap_fill_steps(2);
 }
 
 }  // namespace

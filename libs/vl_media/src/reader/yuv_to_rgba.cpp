@@ -131,18 +131,34 @@ struct WideChromaTerms {
   __m256i red, green, blue;
 };
 
-// Eight chroma samples, each repeated for its two pixels, as sixteen 16-bit lanes in order.
-VL_CONVERT_AVX2 __m256i doubled_samples(const std::uint8_t* samples) {
-  const __m128i s16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)), _mm_setzero_si128());
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(s16, s16)), _mm_unpackhi_epi16(s16, s16), 1);
+// Sixteen pixels' 16-bit lanes in the order the stores below take them: pixels 0-3 and 8-11 in
+// the low half, 4-7 and 12-15 in the high one, so that the channels interleaved in each half
+// come out as pixels 0-7, then 8-15, with no permute across the halves. One byte shuffle of 16
+// bytes loaded into both halves puts them there: `order` picks, for each lane, its byte.
+VL_CONVERT_AVX2 __m256i in_store_order(const std::uint8_t* sixteen, __m256i order) {
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen))),
+                             order);
+}
+constexpr char z = -1;  // a zero byte, in the orders below
+// Luma: pixel i's byte i.
+VL_CONVERT_AVX2 __m256i luma_order() {
+  return _mm256_setr_epi8(0, z, 1, z, 2, z, 3, z, 8, z, 9, z, 10, z, 11, z,  //
+                          4, z, 5, z, 6, z, 7, z, 12, z, 13, z, 14, z, 15, z);
+}
+// Chroma: pixel i's sample is byte `first + i / 2`.
+VL_CONVERT_AVX2 __m256i chroma_order(char first) {
+  const char f = first;
+  return _mm256_setr_epi8(char(f + 0), z, char(f + 0), z, char(f + 1), z, char(f + 1), z,  //
+                          char(f + 4), z, char(f + 4), z, char(f + 5), z, char(f + 5), z,  //
+                          char(f + 2), z, char(f + 2), z, char(f + 3), z, char(f + 3), z,  //
+                          char(f + 6), z, char(f + 6), z, char(f + 7), z, char(f + 7), z);
 }
 
-// The terms of sixteen pixels, in order, from their eight chroma samples at `u` and `v`.
-VL_CONVERT_AVX2 WideChromaTerms wide_chroma_terms(const std::uint8_t* u, const std::uint8_t* v, const AvxFactors& f) {
-  const auto doubled = doubled_samples;
+// The terms of sixteen pixels from their samples `us` and `vs`, 16 bits each in store order.
+VL_CONVERT_AVX2 WideChromaTerms wide_chroma_terms(__m256i us, __m256i vs, const AvxFactors& f) {
   const __m256i chroma_offset = _mm256_set1_epi16(1024);
-  const __m256i us = _mm256_subs_epi16(_mm256_slli_epi16(doubled(u), 3), chroma_offset);
-  const __m256i vs = _mm256_subs_epi16(_mm256_slli_epi16(doubled(v), 3), chroma_offset);
+  us = _mm256_subs_epi16(_mm256_slli_epi16(us, 3), chroma_offset);
+  vs = _mm256_subs_epi16(_mm256_slli_epi16(vs, 3), chroma_offset);
   return {_mm256_mulhi_epi16(vs, f.red_v),
           _mm256_adds_epi16(_mm256_mulhi_epi16(us, f.green_u), _mm256_mulhi_epi16(vs, f.green_v)),
           _mm256_mulhi_epi16(us, f.blue_u)};
@@ -152,18 +168,16 @@ VL_CONVERT_AVX2 WideChromaTerms wide_chroma_terms(const std::uint8_t* u, const s
 template <bool Bgra>
 VL_CONVERT_AVX2 void store16(const std::uint8_t* y, const WideChromaTerms& c, const AvxFactors& f, std::uint8_t* out) {
   const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi8(char(0xff));
-  __m256i ys = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+  __m256i ys = in_store_order(y, luma_order());
   ys = _mm256_mulhi_epi16(_mm256_subs_epi16(_mm256_slli_epi16(ys, 3), f.luma_offset), f.luma);
   const __m256i r = _mm256_adds_epi16(ys, c.red), g = _mm256_adds_epi16(ys, c.green), b = _mm256_adds_epi16(ys, c.blue);
   const __m256i first = _mm256_packus_epi16(Bgra ? b : r, zero);
   const __m256i third = _mm256_packus_epi16(Bgra ? r : b, zero);
   const __m256i first_second = _mm256_unpacklo_epi8(first, _mm256_packus_epi16(g, zero));
   const __m256i third_alpha = _mm256_unpacklo_epi8(third, opaque);
-  // Pixels 0-3 | 8-11, and 4-7 | 12-15.
-  const __m256i low = _mm256_unpacklo_epi16(first_second, third_alpha);
-  const __m256i high = _mm256_unpackhi_epi16(first_second, third_alpha);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(low, high, 0x20));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(low, high, 0x31));
+  // Pixels 0-3 | 4-7, and 8-11 | 12-15.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(first_second, third_alpha));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_unpackhi_epi16(first_second, third_alpha));
 }
 
 // As convert_rows_sse2, 32 pixels a step.
@@ -172,10 +186,13 @@ VL_CONVERT_AVX2 std::uint32_t convert_rows_avx2(const std::uint8_t* const* y, co
                                         std::uint32_t rows, std::uint32_t from, std::uint32_t to,
                                         const YuvFactors& factors, std::uint8_t* const* out) {
   const AvxFactors f(factors);
+  const __m256i low_samples = chroma_order(0), high_samples = chroma_order(8);
   std::uint32_t x = from;
   for (; x + 32 <= to; x += 32) {
-    const WideChromaTerms low = wide_chroma_terms(u + x / 2, v + x / 2, f);
-    const WideChromaTerms high = wide_chroma_terms(u + x / 2 + 8, v + x / 2 + 8, f);
+    const WideChromaTerms low =
+        wide_chroma_terms(in_store_order(u + x / 2, low_samples), in_store_order(v + x / 2, low_samples), f);
+    const WideChromaTerms high =
+        wide_chroma_terms(in_store_order(u + x / 2, high_samples), in_store_order(v + x / 2, high_samples), f);
     for (std::uint32_t row = 0; row < rows; ++row) {
       std::uint8_t* o = out[row] + std::size_t{x - from} * 4;
       store16<Bgra>(y[row] + x, low, f, o);
