@@ -46,7 +46,7 @@ std::vector<std::string> decode_arguments(const std::filesystem::path& path, con
 // ffmpeg is not kept waiting on a full pipe while a frame is converted.
 struct VideoDecoder::Pipe {
   using Item = vl::Result<std::optional<VideoFrame>, MediaError>;
-  using PlanesItem = vl::Result<std::optional<std::vector<std::uint8_t>>, MediaError>;
+  using PlanesItem = vl::Result<std::optional<PlanesBytes>, MediaError>;
   // Planes buffers taking turns: one being read, one waiting, one being converted.
   static constexpr std::size_t kPlanesBuffers = 3;
 
@@ -56,7 +56,7 @@ struct VideoDecoder::Pipe {
   double start_ms = 0;
   bool bgra = false;
   std::optional<YuvFactors> planes;  // set: ffmpeg writes 4:2:0 planes, converted here
-  std::vector<std::uint8_t> planes_read;
+  PlanesBytes planes_read;
   std::uint64_t frames_read = 0;
   bool failure_reported = false;
   std::shared_ptr<std::pmr::memory_resource> picture_memory;  // none: the heap
@@ -100,11 +100,11 @@ struct VideoDecoder::Pipe {
 
   void start_converting_apart(vl::Sender<Item> tx) {
     auto [planes_tx, planes_rx] = vl::channel<PlanesItem>(1);
-    auto [spare_tx, spare_rx] = vl::channel<std::vector<std::uint8_t>>(kPlanesBuffers);
+    auto [spare_tx, spare_rx] = vl::channel<PlanesBytes>(kPlanesBuffers);
     planes_thread = std::jthread([this, planes_tx = std::move(planes_tx), spare_rx = std::move(spare_rx)](
                                      std::stop_token stop) mutable {
       while (!stop.stop_requested()) {
-        PlanesItem item = read_planes(spare_rx.try_recv().value_or(std::vector<std::uint8_t>{}));
+        PlanesItem item = read_planes(spare_rx.try_recv().value_or(PlanesBytes{}));
         const bool last = !item || !*item;
         if (!planes_tx.send(std::move(item), stop) || last) return;
       }
@@ -196,16 +196,16 @@ struct VideoDecoder::Pipe {
     return std::optional<VideoFrame>(frame_of(std::move(buffer)));
   }
 
-  PlanesItem read_planes(std::vector<std::uint8_t> into) {
+  PlanesItem read_planes(PlanesBytes into) {
     into.resize(planes_bytes());
     auto filled = read_whole(into);
     if (!filled) return vl::Err(std::move(filled.error()));
     if (!*filled) {
       auto end = end_of_stream();
       if (!end) return vl::Err(std::move(end.error()));
-      return std::optional<std::vector<std::uint8_t>>();
+      return std::optional<PlanesBytes>();
     }
-    return std::optional<std::vector<std::uint8_t>>(std::move(into));
+    return std::optional<PlanesBytes>(std::move(into));
   }
 
   // The picture that planes read off the pipe make, or the end or the failure met instead.
@@ -219,7 +219,7 @@ struct VideoDecoder::Pipe {
       return std::optional<VideoFrame>(frame_of(std::move(buffer)));
     }
     std::shared_ptr<FramePlanes>& kept = free_planes();
-    std::vector<std::uint8_t> earlier = std::move(kept->bytes());
+    PlanesBytes earlier = std::move(kept->bytes());
     *kept = FramePlanes(std::move(**raw), size.width, size.height, *planes, bgra);
     **raw = std::move(earlier);
     VideoFrame frame = frame_of(std::move(buffer));

@@ -26,8 +26,9 @@
 
 namespace vl_media::reader {
 
-// A picture's bytes, in the memory its decoder was given (the heap unless told otherwise).
-using PictureBytes = std::pmr::vector<std::uint8_t>;
+// A picture's bytes, in the memory its decoder was given (the heap unless told otherwise); a
+// copy is on the heap.
+using PictureBytes = std::vector<std::uint8_t, LeftUnwritten<std::pmr::polymorphic_allocator<std::uint8_t>>>;
 
 struct DecodeOptions {
   std::optional<double> fps;               // output frame rate; none means 60
