@@ -52,8 +52,9 @@ void BM_Fill(benchmark::State& state) {
   const auto source = Source(state.range(0));
   const Placement at = placement(state.range(1) == 1);
   const std::vector<std::uint8_t> pixels = varied_bytes(std::size_t{kWidth} * kHeight * 4);
-  const vl_media::reader::FramePlanes planes(varied_bytes(std::size_t{kWidth} * kHeight * 3 / 2), kWidth, kHeight,
-                                             {9539, 13075, 16525, -3209, -6660, 128}, false);
+  const std::vector<std::uint8_t> plane_bytes = varied_bytes(std::size_t{kWidth} * kHeight * 3 / 2);
+  const vl_media::reader::FramePlanes planes(vl_media::reader::PlanesBytes(plane_bytes.begin(), plane_bytes.end()),
+                                             kWidth, kHeight, {9539, 13075, 16525, -3209, -6660, 128}, false);
   struct Rows final : vl_render::PictureRowSource {
     explicit Rows(const vl_media::reader::FramePlanes& p) : planes(p) {}
     void convert_row(std::uint32_t row, std::uint32_t from, std::uint32_t to, std::uint8_t* out) const override {
