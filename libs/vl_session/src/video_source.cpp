@@ -59,6 +59,7 @@ vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& 
   out.texture = *texture;
   out.label = std::move(label);
   out.picture_memory = vl_render::HostPictureMemory::create(gpu);
+  out.buffers = std::make_shared<vl_media::reader::DecodeBuffers>();
   return out;
 }
 
@@ -96,6 +97,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   options.max_width = max_width;
   options.read_ahead = kReadAhead;
   options.picture_memory = picture_memory;
+  options.buffers = buffers;
   options.keep_planes = picture_memory && made_where_read;
   // A quarter frame early: the first frame is the one nearest `t`, and the frame times stay
   // clear of the midpoints between the file's frames, where ffmpeg's choice could go either way.
@@ -164,11 +166,15 @@ vl::Result<bool, SessionError> VideoSource::upload(const vl_render::Gpu& gpu) {
 vl::Result<bool, SessionError> VideoSource::show_in_place(const vl_render::Gpu& gpu) {
   if (!picture_memory || !frame->data) return false;
   const std::uint8_t* picture = frame->data->data();
-  auto found = std::find_if(in_place.begin(), in_place.end(), [&](const InPlace& e) { return e.picture == picture; });
+  // A picture of the same place but another size (a decoder of another width since) is new.
+  auto found = std::find_if(in_place.begin(), in_place.end(), [&](const InPlace& e) {
+    return e.picture == picture && e.texture.width() == frame->width && e.texture.height() == frame->height;
+  });
   if (found == in_place.end()) {
     // A picture new to this source: the textures over pictures the memory gave back go (their
-    // memory stays mapped until then, so no new picture lies where one of them does).
-    std::erase_if(in_place, [&](const InPlace& e) { return !picture_memory->holds(e.picture); });
+    // memory stays mapped until then, so no new picture lies where one of them does), and so
+    // does one over this picture at another size.
+    std::erase_if(in_place, [&](const InPlace& e) { return e.picture == picture || !picture_memory->holds(e.picture); });
     auto made = picture_memory->texture_over(*frame->data, frame->width, frame->height, label);
     if (!made) return false;
     found = in_place.insert(in_place.end(), InPlace{picture, *made});

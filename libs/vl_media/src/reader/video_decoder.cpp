@@ -46,9 +46,7 @@ std::vector<std::string> decode_arguments(const std::filesystem::path& path, con
 // ffmpeg is not kept waiting on a full pipe while a frame is converted.
 struct VideoDecoder::Pipe {
   using Item = vl::Result<std::optional<VideoFrame>, MediaError>;
-  using PlanesItem = vl::Result<std::optional<PlanesBytes>, MediaError>;
-  // Planes buffers taking turns: one being read, one waiting, one being converted.
-  static constexpr std::size_t kPlanesBuffers = 3;
+  using PlanesItem = vl::Result<std::optional<std::shared_ptr<PlanesBytes>>, MediaError>;
 
   vl_platform::ChildProcess child;
   PictureSize size;
@@ -56,21 +54,18 @@ struct VideoDecoder::Pipe {
   double start_ms = 0;
   bool bgra = false;
   std::optional<YuvFactors> planes;  // set: ffmpeg writes 4:2:0 planes, converted here
-  PlanesBytes planes_read;
   std::uint64_t frames_read = 0;
   bool failure_reported = false;
   std::shared_ptr<std::pmr::memory_resource> picture_memory;  // none: the heap
-  // Picture buffers; one is written again once no frame handed out holds it.
-  std::vector<std::shared_ptr<PictureBytes>> buffers;
+  // Pictures and planes; one is written again once no frame handed out holds it.
+  std::shared_ptr<DecodeBuffers> buffers;
   bool keep_planes = false;
-  // The planes handed on with frames, likewise reused; the converting thread's.
-  std::vector<std::shared_ptr<FramePlanes>> kept_planes;
   std::optional<vl::Receiver<Item>> ahead;
   std::jthread thread, planes_thread;
 
   Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o, std::optional<vl::YuvColours> p)
       : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra), picture_memory(o.picture_memory),
-        keep_planes(o.keep_planes) {
+        buffers(o.buffers ? o.buffers : std::make_shared<DecodeBuffers>()), keep_planes(o.keep_planes) {
     if (p) planes = yuv_factors(*p);
   }
   Pipe(const Pipe&) = delete;
@@ -100,22 +95,18 @@ struct VideoDecoder::Pipe {
 
   void start_converting_apart(vl::Sender<Item> tx) {
     auto [planes_tx, planes_rx] = vl::channel<PlanesItem>(1);
-    auto [spare_tx, spare_rx] = vl::channel<PlanesBytes>(kPlanesBuffers);
-    planes_thread = std::jthread([this, planes_tx = std::move(planes_tx), spare_rx = std::move(spare_rx)](
-                                     std::stop_token stop) mutable {
+    planes_thread = std::jthread([this, planes_tx = std::move(planes_tx)](std::stop_token stop) {
       while (!stop.stop_requested()) {
-        PlanesItem item = read_planes(spare_rx.try_recv().value_or(PlanesBytes{}));
+        PlanesItem item = read_planes();
         const bool last = !item || !*item;
         if (!planes_tx.send(std::move(item), stop) || last) return;
       }
     });
-    thread = std::jthread([this, tx = std::move(tx), planes_rx = std::move(planes_rx),
-                           spare_tx = std::move(spare_tx)](std::stop_token stop) mutable {
+    thread = std::jthread([this, tx = std::move(tx), planes_rx = std::move(planes_rx)](std::stop_token stop) mutable {
       while (!stop.stop_requested()) {
         auto raw = planes_rx.recv(stop);
         if (!raw) return;  // the reading thread ended, after the end or a failure, or was stopped
         Item item = converted(*raw);
-        if (*raw && **raw) (void)spare_tx.send(std::move(***raw));  // never full: buffers are fewer
         const bool last = !item || !*item;
         if (!tx.send(std::move(item), stop) || last) return;
       }
@@ -127,33 +118,6 @@ struct VideoDecoder::Pipe {
     auto item = ahead->recv();
     if (!item) return std::optional<VideoFrame>();  // the thread ended after the end or a failure
     return std::move(*item);
-  }
-
-  // Planes no frame handed out holds any more, to hand on the next frame's in.
-  std::shared_ptr<FramePlanes>& free_planes() {
-    for (auto& p : kept_planes) {
-      if (p.use_count() == 1) {
-        std::atomic_thread_fence(std::memory_order_acquire);  // as for pictures
-        return p;
-      }
-    }
-    return kept_planes.emplace_back(std::make_shared<FramePlanes>());
-  }
-
-  std::shared_ptr<PictureBytes> free_buffer(std::size_t bytes) {
-    for (auto& b : buffers) {
-      if (b.use_count() == 1) {
-        std::atomic_thread_fence(std::memory_order_acquire);  // its last holder is done reading it
-        b->resize(bytes);
-        return b;
-      }
-    }
-    if (!picture_memory) return buffers.emplace_back(std::make_shared<PictureBytes>(bytes));
-    // The memory outlives every picture in it, wherever the picture goes.
-    std::shared_ptr<PictureBytes> made(
-        new PictureBytes(bytes, std::pmr::polymorphic_allocator<std::uint8_t>(picture_memory.get())),
-        [keep = picture_memory](PictureBytes* p) { delete p; });
-    return buffers.emplace_back(std::move(made));
   }
 
   std::size_t planes_bytes() const {
@@ -182,30 +146,32 @@ struct VideoDecoder::Pipe {
     return VideoFrame{std::move(buffer), time_ms, size.width, size.height, bgra, nullptr};
   }
 
+  std::shared_ptr<PictureBytes> free_picture() {
+    return buffers->picture(std::size_t{size.width} * size.height * 4, picture_memory);
+  }
+
   Item read() {
     if (planes) {
-      PlanesItem raw = read_planes(std::move(planes_read));
-      Item item = converted(raw);
-      if (raw && *raw) planes_read = std::move(**raw);
-      return item;
+      PlanesItem raw = read_planes();
+      return converted(raw);
     }
-    auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
+    auto buffer = free_picture();
     auto filled = read_whole(*buffer);
     if (!filled) return vl::Err(std::move(filled.error()));
     if (!*filled) return end_of_stream();
     return std::optional<VideoFrame>(frame_of(std::move(buffer)));
   }
 
-  PlanesItem read_planes(PlanesBytes into) {
-    into.resize(planes_bytes());
-    auto filled = read_whole(into);
+  PlanesItem read_planes() {
+    std::shared_ptr<PlanesBytes> into = buffers->planes_read(planes_bytes());
+    auto filled = read_whole(*into);
     if (!filled) return vl::Err(std::move(filled.error()));
     if (!*filled) {
       auto end = end_of_stream();
       if (!end) return vl::Err(std::move(end.error()));
-      return std::optional<PlanesBytes>();
+      return std::optional<std::shared_ptr<PlanesBytes>>();
     }
-    return std::optional<PlanesBytes>(std::move(into));
+    return std::optional(std::move(into));
   }
 
   // The picture that planes read off the pipe make, or the end or the failure met instead.
@@ -213,15 +179,16 @@ struct VideoDecoder::Pipe {
   Item converted(PlanesItem& raw) {
     if (!raw) return vl::Err(std::move(raw.error()));
     if (!*raw) return std::optional<VideoFrame>();
-    auto buffer = free_buffer(std::size_t{size.width} * size.height * 4);
+    PlanesBytes& read = ***raw;
+    auto buffer = free_picture();
     if (!keep_planes) {
-      yuv420p_to_rgba(**raw, size.width, size.height, *planes, bgra, buffer->data());
+      yuv420p_to_rgba(read, size.width, size.height, *planes, bgra, buffer->data());
       return std::optional<VideoFrame>(frame_of(std::move(buffer)));
     }
-    std::shared_ptr<FramePlanes>& kept = free_planes();
+    std::shared_ptr<FramePlanes> kept = buffers->planes_kept();
     PlanesBytes earlier = std::move(kept->bytes());
-    *kept = FramePlanes(std::move(**raw), size.width, size.height, *planes, bgra);
-    **raw = std::move(earlier);
+    *kept = FramePlanes(std::move(read), size.width, size.height, *planes, bgra);
+    read = std::move(earlier);
     VideoFrame frame = frame_of(std::move(buffer));
     frame.planes = kept;
     return std::optional<VideoFrame>(std::move(frame));

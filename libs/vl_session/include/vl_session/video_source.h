@@ -42,6 +42,9 @@ struct VideoSource {
   // and a frame is shown by picking its picture's texture: no upload. Each frame shown is held
   // until the frames that sample it are drawn, so its picture is not decoded into again sooner.
   std::shared_ptr<vl_render::HostPictureMemory> picture_memory;
+  // What every decoder of this source reads and converts frames into: one started after a seek
+  // writes into the memory the one before it did, where the textures over its pictures lie.
+  std::shared_ptr<vl_media::reader::DecodeBuffers> buffers;
   struct InPlace {
     const std::uint8_t* picture = nullptr;
     vl_render::GpuTexture texture;

@@ -7,7 +7,8 @@
 // rate, and converts every format but 4:2:0, so the bytes from the pipe are the frame or its
 // planes. With `read_ahead`, a thread of the decoder's own reads the pipe into a queue of that
 // many frames, so decoding goes on while the caller works; dropping the decoder stops it. Frame
-// buffers are reused once no one holds them.
+// buffers are reused once no one holds them, by the next decoder too where both are given the
+// same DecodeBuffers.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,15 +21,12 @@
 #include "vl_core/result.h"
 #include "vl_core/yuv_colours.h"
 #include "vl_media/media_error.h"
+#include "vl_media/reader/decode_buffers.h"
 #include "vl_media/reader/frame_planes.h"
 #include "vl_media/reader/segment_seek.h"
 #include "vl_platform/child_process.h"
 
 namespace vl_media::reader {
-
-// A picture's bytes, in the memory its decoder was given (the heap unless told otherwise); a
-// copy is on the heap.
-using PictureBytes = std::vector<std::uint8_t, LeftUnwritten<std::pmr::polymorphic_allocator<std::uint8_t>>>;
 
 struct DecodeOptions {
   std::optional<double> fps;               // output frame rate; none means 60
@@ -39,6 +37,9 @@ struct DecodeOptions {
   std::optional<unsigned> threads;         // ffmpeg's decoding threads; none: default_decode_threads
   // Where pictures are decoded into; none: the heap. Kept alive by every picture made in it.
   std::shared_ptr<std::pmr::memory_resource> picture_memory;
+  // The buffers frames are read and converted into, shared with the decoders before and after
+  // this one; none: the decoder's own.
+  std::shared_ptr<DecodeBuffers> buffers;
   // A stream that comes as 4:2:0 planes hands them on with each frame, its picture left
   // unwritten for the user to convert what it needs of them (VideoFrame::planes).
   bool keep_planes = false;
