@@ -34,6 +34,19 @@ TEST(DecodeThreads, AQuarterOfTheCoresAndAtLeastTwo) {
   for (const auto& [cores, threads] : kCases) EXPECT_EQ(default_decode_threads(cores), threads) << cores;
 }
 
+TEST(DecodeThreads, OneForACameraSizedPictureElseTheDefault) {
+  struct Case {
+    PictureSize source;
+    unsigned cores, threads;
+  };
+  const Case kCases[] = {{{640, 480}, 12, 1}, {{480, 640}, 64, 1}, {{320, 240}, 12, 1},
+                         {{642, 480}, 12, 3}, {{1280, 720}, 8, 2}, {{1920, 1080}, 16, 4}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.source.width) + "x" + std::to_string(c.source.height));
+    EXPECT_EQ(decode_threads(c.source, c.cores), c.threads);
+  }
+}
+
 TEST(OutputSize, EvenScalingBelowTheSourceWidthOnly) {
   struct Case {
     PictureSize source;

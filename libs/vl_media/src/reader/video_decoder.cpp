@@ -26,6 +26,12 @@ PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_wid
 
 unsigned default_decode_threads(unsigned cores) { return std::max(2u, cores / 4); }
 
+unsigned decode_threads(PictureSize source, unsigned cores) {
+  constexpr std::uint64_t kOneThreadPixels = 640 * 480;
+  if (std::uint64_t{source.width} * source.height <= kOneThreadPixels) return 1;
+  return default_decode_threads(cores);
+}
+
 std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
                                           PictureSize size, const std::optional<SegmentSeek>& seek, bool planes) {
   std::vector<std::string> args;
@@ -245,7 +251,7 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
   const bool planes = size.width % 2 == 0 && size.height % 2 == 0 && video->pix_fmt == "yuv420p";
 
   DecodeOptions chosen = options;
-  if (!chosen.threads) chosen.threads = default_decode_threads(std::thread::hardware_concurrency());
+  if (!chosen.threads) chosen.threads = decode_threads(source, std::thread::hardware_concurrency());
 
   auto command = ffmpeg::ffmpeg_command();
   if (!command) return vl::Err(command.error());

@@ -34,7 +34,7 @@ struct DecodeOptions {
   double start_ms = 0;                     // where decoding starts; 0 or less: the start
   bool bgra = false;                       // byte order B, G, R, A instead of R, G, B, A
   std::size_t read_ahead = 0;              // frames read ahead on the decoder's thread; 0: none
-  std::optional<unsigned> threads;         // ffmpeg's decoding threads; none: default_decode_threads
+  std::optional<unsigned> threads;         // ffmpeg's decoding threads; none: decode_threads
   // Where pictures are decoded into; none: the heap. Kept alive by every picture made in it.
   std::shared_ptr<std::pmr::memory_resource> picture_memory;
   // The buffers frames are read and converted into, shared with the decoders before and after
@@ -71,6 +71,12 @@ PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_wid
 // drawing's threads of the cores it does not need: two threads still decode 1080p at six times
 // the usual 30 frames a second.
 unsigned default_decode_threads(unsigned cores);
+
+// ffmpeg's decoding threads for a stream of `source` size on a machine of `cores`: one for a
+// picture of at most 640 x 480 pixels (a camera's), which one thread decodes many times faster
+// than it is shown, and where more threads only add the CPU of starting and feeding them (a
+// fifth more a start); otherwise default_decode_threads.
+unsigned decode_threads(PictureSize source, unsigned cores);
 
 // ffmpeg's arguments after the common ones, for decoding `path` at `fps` into `size`. With
 // `seek`, the input is its segments instead (ffmpeg then runs in the playlist's folder). With
