@@ -33,7 +33,10 @@ void* HostPictureMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
         return at;
       }
     }
-    if (std::shared_ptr<const detail::HostPixels> host = detail::HostPixels::create(std::max<std::size_t>(bytes, 1))) {
+    // Made whole here, on the decoding thread asking: the frames the picture is in write and
+    // read it where the zoom puts them, a page here and a page there.
+    if (std::shared_ptr<const detail::HostPixels> host =
+            detail::HostPixels::create(std::max<std::size_t>(bytes, 1), detail::HostPixels::Pages::MadeNow)) {
       void* p = host->pixels();
       std::lock_guard lock(mutex_);
       blocks_.emplace(p, Block{std::move(host), bytes, true});
