@@ -17,6 +17,7 @@
 #include "gradient_fill.h"
 #include "opaque_cover.h"
 #include "picture_fill.h"
+#include "premultiplied_blend.h"
 #include "quads.h"
 #include "vl_render/lut.h"
 #include "vl_render/params.h"
@@ -718,15 +719,48 @@ struct Compositor::State {
       fill_end.now();
       return true;
     };
+    // Sharp premultiplied quad `i` (a title) blended over the filled cover on the CPU where it
+    // lands at its own size (premultiplied_blend.h) and is covered whole (`inside`), and where
+    // no quad between the cover and it draws: what lies under it there is the fill, done by
+    // then, and the rasteriser's blend of it is the CPU's to the byte. The box blended; empty
+    // where none.
+    const auto blend_over_cover = [&](std::size_t i, const PixelBox& inside,
+                                      const std::optional<PixelBox>& changed) -> PixelBox {
+      const QuadDraw& q = quads[i];
+      if (!cover_filled || i <= cover->index || !q.texture || !q.texture.object_->kept_pixels) return {};
+      const std::uint32_t tw = q.texture.width(), th = q.texture.height();
+      const std::optional<TexelShift> shift = blends_shifted(q.params, tw, th);
+      if (!shift) return {};
+      PixelBox box = unclamped_pixels(*shift, intersection(inside, cover->box), tw, th);
+      if (changed) box = intersection(box, *changed);
+      for (std::size_t k = cover->index + 1; k < i && !box.empty(); ++k) {
+        if (!intersection(drawn_box(quads[k].params, w, h), box).empty()) return {};
+      }
+      if (box.empty()) return {};
+      const PictureRows picture{q.texture.object_->kept_pixels->data(), std::size_t{tw} * 4, tw, th};
+      // Only its parts that show, where it knows them: elsewhere it is clear, and blends to nothing.
+      const std::optional<BoxesAround> parts = changed_parts(q, w, h);
+      if (!parts) {
+        blend_premultiplied(picture, *shift, box, *idle);
+      } else {
+        for (std::size_t k = 0; k < parts->count; ++k) {
+          blend_premultiplied(picture, *shift, intersection(box, parts->boxes[k]), *idle);
+        }
+      }
+      return box;
+    };
     // A sharp premultiplied picture (a title, a caption) where it is covered whole with the
-    // cheap program, the rest of what it changes with its own; both blend alike.
-    const auto draw_sharp_premultiplied = [&](const QuadDraw& q, const PixelBox& inside,
+    // cheap program, but for what was `blended` on the CPU, and the rest of what it changes
+    // with its own; both blend alike.
+    const auto draw_sharp_premultiplied = [&](const QuadDraw& q, const PixelBox& inside, const PixelBox& blended,
                                               const std::optional<PixelBox>& changed,
                                               GLuint own) -> vl::Result<void, RenderError> {
       auto cheap = premultiplied_inside_program();
       if (!cheap) return vl::Err(cheap.error());
       use_program(*cheap);
-      draw_changed(q, BoxesAround{{inside}, 1}, changed);
+      // One box less another leaves at most four pieces, which a BoxesAround holds.
+      const BoxesAround whole_inside{{inside}, 1};
+      draw_changed(q, blended.empty() ? whole_inside : *without(whole_inside, blended), changed);
       use_program(own);
       draw_changed(q, boxes_around(inside, w, h), changed);
       return {};
@@ -782,7 +816,8 @@ struct Compositor::State {
         }
       } else if (const std::optional<PixelBox> covered =
                      is_sharp_premultiplied(q.params) ? covered_box(q.params, w, h) : std::nullopt) {
-        if (auto drawn = draw_sharp_premultiplied(q, *covered, changed, *program); !drawn) return drawn;
+        const PixelBox blended = blend_over_cover(i, *covered, changed);
+        if (auto drawn = draw_sharp_premultiplied(q, *covered, blended, changed, *program); !drawn) return drawn;
       } else if (changed) {
         draw_changed(q, whole_frame, changed);
       } else {

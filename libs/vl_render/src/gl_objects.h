@@ -132,6 +132,9 @@ struct TextureObject {
     std::vector<std::array<std::int32_t, 4>> made;  // texel boxes x0, y0, x1, y1
   };
   mutable std::optional<MadeWhereRead> made_where_read;
+  // Its pixels as last written (rows top to bottom, packed), kept where asked, for the CPU to
+  // blend; each write of a texture that keeps them replaces them.
+  mutable std::shared_ptr<const std::vector<std::uint8_t>> kept_pixels;
   // Counts the writes of its whole contents (an upload over it, a frame drawn into it), so a
   // layer drawn from it once knows when it shows an older picture.
   mutable std::uint64_t generation = 0;

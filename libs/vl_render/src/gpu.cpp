@@ -318,6 +318,16 @@ vl::Result<GpuTexture, RenderError> Gpu::upload_rgba(std::uint32_t width, std::u
   return make_texture(width, height, pixels.data(), label);
 }
 
+vl::Result<GpuTexture, RenderError> Gpu::upload_rgba_kept(std::uint32_t width, std::uint32_t height,
+                                                          std::span<const std::uint8_t> pixels,
+                                                          std::string_view label) const {
+  auto texture = upload_rgba(width, height, pixels, label);
+  if (texture) {
+    texture->object_->kept_pixels = std::make_shared<const std::vector<std::uint8_t>>(pixels.begin(), pixels.end());
+  }
+  return texture;
+}
+
 vl::Result<GpuTexture, RenderError> Gpu::blank_texture(std::uint32_t width, std::uint32_t height,
                                                        std::string_view label) const {
   return make_texture(std::max(width, 1u), std::max(height, 1u), nullptr, label);
@@ -352,6 +362,9 @@ vl::Result<void, RenderError> Gpu::write_rgba(const GpuTexture& texture,
   detail::use_packed_rows();
   glBindTexture(GL_TEXTURE_2D, object.name);
   ++object.generation;
+  if (object.kept_pixels) {
+    object.kept_pixels = std::make_shared<const std::vector<std::uint8_t>>(pixels.begin(), pixels.end());
+  }
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(texture.width()),
                   static_cast<GLsizei>(texture.height()), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -21,14 +21,22 @@ void* HostPictureMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
       // Memory let go is drawn from no more: every frame that sampled it was drawn before its
       // last holder let go of it.
       std::lock_guard lock(mutex_);
+      Block* warmest = nullptr;
+      void* at = nullptr;
       for (auto& [p, block] : blocks_) {
-        if (!block.in_use && block.bytes == bytes) {
-          block.in_use = true;
-          return const_cast<void*>(p);
-        }
+        if (block.in_use || block.bytes != bytes || (warmest && warmest->let_go > block.let_go)) continue;
+        warmest = &block;
+        at = const_cast<void*>(p);
+      }
+      if (warmest) {
+        warmest->in_use = true;
+        return at;
       }
     }
-    if (std::shared_ptr<const detail::HostPixels> host = detail::HostPixels::create(std::max<std::size_t>(bytes, 1))) {
+    // Made whole here, on the decoding thread asking: the frames the picture is in write and
+    // read it where the zoom puts them, a page here and a page there.
+    if (std::shared_ptr<const detail::HostPixels> host =
+            detail::HostPixels::create(std::max<std::size_t>(bytes, 1), detail::HostPixels::Pages::MadeNow)) {
       void* p = host->pixels();
       std::lock_guard lock(mutex_);
       blocks_.emplace(p, Block{std::move(host), bytes, true});
@@ -45,11 +53,16 @@ void HostPictureMemory::do_deallocate(void* p, std::size_t bytes, std::size_t al
     const auto found = blocks_.find(p);
     if (found != blocks_.end()) {
       found->second.in_use = false;
-      const auto is_free = [](const auto& entry) { return !entry.second.in_use; };
-      if (std::size_t(std::count_if(blocks_.begin(), blocks_.end(), is_free)) > kKeptFree) {
-        // A texture over the memory keeps it mapped until the texture goes.
-        blocks_.erase(found);
+      found->second.let_go = ++lettings_go_;
+      std::size_t free = 0;
+      auto coldest = blocks_.end();
+      for (auto i = blocks_.begin(); i != blocks_.end(); ++i) {
+        if (i->second.in_use) continue;
+        ++free;
+        if (coldest == blocks_.end() || i->second.let_go < coldest->second.let_go) coldest = i;
       }
+      // A texture over the memory keeps it mapped until the texture goes.
+      if (free > kKeptFree) blocks_.erase(coldest);
       return;
     }
   }

@@ -121,7 +121,7 @@ std::size_t checked_row_bytes(GLuint texture, const HostPixels& host, std::uint3
 
 }  // namespace
 
-std::unique_ptr<HostPixels> HostPixels::create(std::size_t pixel_bytes) {
+std::unique_ptr<HostPixels> HostPixels::create(std::size_t pixel_bytes, Pages pages) {
   const int fd = memfd_create("vl-render-target", MFD_CLOEXEC);
   if (fd < 0) return nullptr;
   const std::size_t file_bytes = kHeaderBytes + pixel_bytes;
@@ -136,7 +136,8 @@ std::unique_ptr<HostPixels> HostPixels::create(std::size_t pixel_bytes) {
     return nullptr;
   }
   // Writable: a decoder may write pictures here for the driver to sample.
-  void* mapping = mmap(nullptr, file_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  const int populate = pages == Pages::MadeNow ? MAP_POPULATE : 0;
+  void* mapping = mmap(nullptr, file_bytes, PROT_READ | PROT_WRITE, MAP_SHARED | populate, fd, 0);
   if (mapping == MAP_FAILED) {
     close(fd);
     return nullptr;

@@ -21,7 +21,11 @@ namespace vl_render::detail {
 // closed when its last owner lets go (after the texture and memory object over it are gone).
 class HostPixels {
  public:
-  static std::unique_ptr<HostPixels> create(std::size_t pixel_bytes);
+  // When the pages are made and mapped: where first touched (what is never touched costs
+  // nothing), or all now, on the calling thread and in one go, where a fault for each page
+  // touched would hold up whichever thread first writes it (often the drawing one).
+  enum class Pages { OnFirstTouch, MadeNow };
+  static std::unique_ptr<HostPixels> create(std::size_t pixel_bytes, Pages pages = Pages::OnFirstTouch);
   HostPixels(const HostPixels&) = delete;
   HostPixels& operator=(const HostPixels&) = delete;
   ~HostPixels();

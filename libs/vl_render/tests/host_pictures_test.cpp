@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <memory_resource>
 #include <vector>
 
@@ -87,6 +89,39 @@ TEST(HostPictures, MemoryLetGoServesTheNextPictureOfItsSize) {
   }
   const auto kept = std::count_if(released.begin(), released.end(), [&](const std::uint8_t* p) { return memory->holds(p); });
   EXPECT_EQ(std::size_t(kept), HostPictureMemory::kKeptFree);
+}
+
+// Memory let go last is mapped and in the cache still: it is handed out first, and memory let go
+// longest ago is what goes beyond the kept count. Memory still held is never handed out.
+TEST(HostPictures, MemoryLetGoLastIsHandedOutFirstAndLongestUnusedGoesFirst) {
+  auto memory = memory_or_skip();
+  if (!memory) GTEST_SKIP() << "only the software rasteriser takes host memory";
+  constexpr std::size_t kBytes = 16 * 4;
+  std::vector<std::unique_ptr<Picture>> held;
+  for (std::size_t i = 0; i <= HostPictureMemory::kKeptFree + 1; ++i) {
+    held.push_back(std::make_unique<Picture>(kBytes, memory.get()));
+  }
+  // Let go in address order, so that the memory let go last is the one placed highest.
+  std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a->data() < b->data(); });
+  const std::uint8_t* still_held = held.front()->data();
+  std::vector<const std::uint8_t*> let_go;
+  for (std::size_t i = 1; i < held.size(); ++i) {
+    let_go.push_back(held[i]->data());
+    held[i].reset();
+  }
+  // One more let go than is kept: the one let go first is given back, the rest are kept.
+  EXPECT_FALSE(memory->holds(let_go.front()));
+  for (std::size_t i = 1; i < let_go.size(); ++i) EXPECT_TRUE(memory->holds(let_go[i])) << i;
+
+  std::vector<Picture> again;
+  for (std::size_t i = 1; i < let_go.size(); ++i) {
+    again.emplace_back(kBytes, memory.get());
+    EXPECT_EQ(again.back().data(), let_go[let_go.size() - i]) << "the " << i << "th handed out again";
+    EXPECT_NE(again.back().data(), still_held);
+  }
+  Picture fresh(kBytes, memory.get());
+  EXPECT_NE(fresh.data(), still_held);
+  for (const Picture& p : again) EXPECT_NE(fresh.data(), p.data());
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ std::optional<TextTexture> draw_step(const ItemFrame& frame, TitleAhead* ahead, 
   std::optional<vl_render::text::TextImage> image = ahead ? ahead->take(key) : std::nullopt;
   if (!image) image = vl_render::text::render_text_block(block);
   if (!image) return std::nullopt;
-  auto texture = frame.gpu->upload_rgba(image->width, image->height, image->rgba, "title");
+  auto texture = frame.gpu->upload_rgba_kept(image->width, image->height, image->rgba, "title");
   if (!texture) {
     vl::log::warn("vl_session::tracks", "title upload: " + texture.error().to_string());
     return std::nullopt;

@@ -120,78 +120,78 @@ std::size_t row_pair_sse2(const std::uint8_t* top, const std::uint8_t* bottom, s
 #endif
 
 #if defined(VL_RGBA_TO_YUV_AVX2)
-// The same steps on 256-bit registers whose two halves are two SSE2 steps side by side: every
-// instruction above stays within a half, so each half gives the bytes of its sixteen pixels and
-// nothing crosses between them but the loads and the stores. No lambdas: they would not take
-// the functions' target.
-#define VL_AVX2 __attribute__((target("avx2")))
+// Thirty-two pixels of each row a step, without unpacking bytes: masked and shifted, a pixel's
+// 32-bit lane holds (R, B) and (G, A) as 16-bit pairs, which pmaddwd weighs as they lie, so the
+// sums stay in pixel order and only the final packing moves bytes between lanes. No lambdas:
+// they would not take the functions' target.
+#define VL_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
-VL_AVX2 __m256i sum_pairs_avx2(__m256i a, __m256i b) {
-  const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
-  return _mm256_add_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
-                          _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+struct Channels {
+  __m256i rb, ga;  // per pixel: R and B, G and A, 16 bits each
+};
+
+VL_AVX2 Channels channels_of(const std::uint8_t* p) {
+  const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return {_mm256_and_si256(pixels, _mm256_set1_epi32(0x00ff00ff)), _mm256_srli_epi16(pixels, 8)};
 }
 
-VL_AVX2 __m256i luma8_avx2(__m256i pixels, __m256i coefficients) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i sums = sum_pairs_avx2(_mm256_madd_epi16(_mm256_unpacklo_epi8(pixels, zero), coefficients),
-                                      _mm256_madd_epi16(_mm256_unpackhi_epi8(pixels, zero), coefficients));
-  return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kYOffset / 2)), 15);
+// Y of eight pixels, one a 32-bit lane, with the halved coefficients of luma4 (A weighs 0).
+VL_AVX2 __m256i luma8_avx2(Channels c) {
+  const __m256i rb = _mm256_madd_epi16(c.rb, _mm256_set1_epi32((kYb / 2) << 16 | (kYr / 2)));
+  const __m256i ga = _mm256_madd_epi16(c.ga, _mm256_set1_epi32(kYg / 2));
+  return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(rb, ga), _mm256_set1_epi32(kYOffset / 2)), 15);
 }
 
-VL_AVX2 __m256i luma32_avx2(const __m256i* p, __m256i coefficients) {
-  return _mm256_packus_epi16(
-      _mm256_packs_epi32(luma8_avx2(p[0], coefficients), luma8_avx2(p[1], coefficients)),
-      _mm256_packs_epi32(luma8_avx2(p[2], coefficients), luma8_avx2(p[3], coefficients)));
+// The 32-bit lanes of pixels 0-31 after packs and packus of four vectors in pixel order hold
+// pixels 0-3, 8-11, 16-19, 24-27, 4-7, ...: this puts them back in order.
+VL_AVX2 __m256i in_pixel_order(__m256i packed) {
+  return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-VL_AVX2 __m256i block_sums4_avx2(__m256i top, __m256i bottom) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i columns01 = _mm256_add_epi16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
-  const __m256i columns23 = _mm256_add_epi16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
-  return _mm256_add_epi16(_mm256_unpacklo_epi64(columns01, columns23), _mm256_unpackhi_epi64(columns01, columns23));
+VL_AVX2 __m256i luma32_avx2(const Channels* c) {
+  return in_pixel_order(_mm256_packus_epi16(_mm256_packs_epi32(luma8_avx2(c[0]), luma8_avx2(c[1])),
+                                            _mm256_packs_epi32(luma8_avx2(c[2]), luma8_avx2(c[3]))));
 }
 
-VL_AVX2 __m256i chroma8_avx2(__m256i blocks01, __m256i blocks23, __m256i coefficients) {
+// U and V of the four blocks of eight pixels of a row and the eight below: the rows summed,
+// then each pixel's sums with its neighbour's in the block (the lanes of a pair swapped), so
+// both lanes of a block hold the block's sums; the even lane is weighed for U, the odd for V.
+VL_AVX2 __m256i chroma8_avx2(Channels top, Channels bottom) {
+  const __m256i rb = _mm256_add_epi16(top.rb, bottom.rb), ga = _mm256_add_epi16(top.ga, bottom.ga);
+  const __m256i rb_block = _mm256_add_epi16(rb, _mm256_shuffle_epi32(rb, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m256i ga_block = _mm256_add_epi16(ga, _mm256_shuffle_epi32(ga, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m256i rb_coefficients =
+      _mm256_setr_epi16(kUr, kUb, kVr, kVb, kUr, kUb, kVr, kVb, kUr, kUb, kVr, kVb, kUr, kUb, kVr, kVb);
+  const __m256i ga_coefficients = _mm256_setr_epi16(kUg, 0, kVg, 0, kUg, 0, kVg, 0, kUg, 0, kVg, 0, kUg, 0, kVg, 0);
   const __m256i sums =
-      sum_pairs_avx2(_mm256_madd_epi16(blocks01, coefficients), _mm256_madd_epi16(blocks23, coefficients));
+      _mm256_add_epi32(_mm256_madd_epi16(rb_block, rb_coefficients), _mm256_madd_epi16(ga_block, ga_coefficients));
   return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kChromaOffset)), 18);
 }
 
-// Four pixels at `p` in the low half and the four sixteen pixels on in the high half.
-VL_AVX2 __m256i load_halves(const std::uint8_t* p) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64)), 1);
-}
-
 // As row_pair_sse2, thirty-two pixels a step.
-VL_AVX2 std::size_t row_pair_avx2(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* y_top,
-                                  std::uint8_t* y_bottom, std::uint8_t* u, std::uint8_t* v, std::size_t width) {
-  const __m256i y_coefficients = _mm256_setr_epi16(kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0,
-                                                   kYr / 2, kYg / 2, kYb / 2, 0, kYr / 2, kYg / 2, kYb / 2, 0);
-  const __m256i u_coefficients =
-      _mm256_setr_epi16(kUr, kUg, kUb, 0, kUr, kUg, kUb, 0, kUr, kUg, kUb, 0, kUr, kUg, kUb, 0);
-  const __m256i v_coefficients =
-      _mm256_setr_epi16(kVr, kVg, kVb, 0, kVr, kVg, kVb, 0, kVr, kVg, kVb, 0, kVr, kVg, kVb, 0);
+__attribute__((target("avx2"))) std::size_t row_pair_avx2(const std::uint8_t* top, const std::uint8_t* bottom,
+                                                          std::uint8_t* y_top, std::uint8_t* y_bottom,
+                                                          std::uint8_t* u, std::uint8_t* v, std::size_t width) {
+  // Of each half's eight blocks as U, V pairs: their U, then their V.
+  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10,
+                                         12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
   std::size_t x = 0;
   for (; x + 32 <= width; x += 32) {
-    __m256i t[4], b[4];
+    Channels t[4], b[4];
     for (int k = 0; k < 4; ++k) {
-      t[k] = load_halves(top + 4 * x + 16 * k);
-      b[k] = load_halves(bottom + 4 * x + 16 * k);
+      t[k] = channels_of(top + 4 * x + 32 * k);
+      b[k] = channels_of(bottom + 4 * x + 32 * k);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(y_top + x), luma32_avx2(t, y_coefficients));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(y_bottom + x), luma32_avx2(b, y_coefficients));
-    const __m256i s01 = block_sums4_avx2(t[0], b[0]), s23 = block_sums4_avx2(t[1], b[1]);
-    const __m256i s45 = block_sums4_avx2(t[2], b[2]), s67 = block_sums4_avx2(t[3], b[3]);
-    const __m256i us =
-        _mm256_packs_epi32(chroma8_avx2(s01, s23, u_coefficients), chroma8_avx2(s45, s67, u_coefficients));
-    const __m256i vs =
-        _mm256_packs_epi32(chroma8_avx2(s01, s23, v_coefficients), chroma8_avx2(s45, s67, v_coefficients));
-    // Each half holds its eight U then its eight V: gathered into sixteen U, then sixteen V.
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(us, vs), _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + x / 2), _mm256_castsi256_si128(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + x / 2), _mm256_extracti128_si256(packed, 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(y_top + x), luma32_avx2(t));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(y_bottom + x), luma32_avx2(b));
+    const __m256i blocks = in_pixel_order(
+        _mm256_packus_epi16(_mm256_packs_epi32(chroma8_avx2(t[0], b[0]), chroma8_avx2(t[1], b[1])),
+                            _mm256_packs_epi32(chroma8_avx2(t[2], b[2]), chroma8_avx2(t[3], b[3]))));
+    // Blocks 0-7 in the low half and 8-15 in the high, each split into U then V: gathered into
+    // sixteen U, then sixteen V.
+    const __m256i planes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(blocks, split), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + x / 2), _mm256_castsi256_si128(planes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + x / 2), _mm256_extracti128_si256(planes, 1));
   }
   return x;
 }

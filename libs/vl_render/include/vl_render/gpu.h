@@ -82,6 +82,11 @@ class Gpu {
   vl::Result<GpuTexture, RenderError> upload_rgba(std::uint32_t width, std::uint32_t height,
                                                   std::span<const std::uint8_t> pixels,
                                                   std::string_view label) const;
+  // The same, its pixels kept on the CPU as well: a compositor may then blend the picture over
+  // a frame there rather than on the GPU (a title, which a software rasteriser blends slowly).
+  vl::Result<GpuTexture, RenderError> upload_rgba_kept(std::uint32_t width, std::uint32_t height,
+                                                       std::span<const std::uint8_t> pixels,
+                                                       std::string_view label) const;
   // A texture of undefined contents (0 becomes 1 on either axis), to be filled by write_rgba.
   vl::Result<GpuTexture, RenderError> blank_texture(std::uint32_t width, std::uint32_t height,
                                                     std::string_view label) const;

@@ -51,7 +51,11 @@ class HostPictureMemory final : public std::pmr::memory_resource {
   bool holds(const std::uint8_t* picture) const;
 
   // Memory let go is kept for the next allocations of its size, this many at most: a decoder
-  // started again (after a seek) gets the pictures its textures already lie over.
+  // started again (after a seek) gets the pictures its textures already lie over. The memory
+  // let go last is handed out first, and the memory let go longest ago is the first given
+  // back: what a frame touched recently is mapped and in the cache still, while the pages of
+  // memory long unused may never have been touched (each first touch is a fault and a page
+  // the kernel clears).
   static constexpr std::size_t kKeptFree = 16;
 
  private:
@@ -66,8 +70,10 @@ class HostPictureMemory final : public std::pmr::memory_resource {
     std::shared_ptr<const detail::HostPixels> pixels;
     std::size_t bytes = 0;
     bool in_use = false;
+    std::uint64_t let_go = 0;  // when it was let go last, in lettings go: higher is more recent
   };
   std::map<const void*, Block> blocks_;
+  std::uint64_t lettings_go_ = 0;
   mutable std::map<std::uint32_t, bool> packed_;  // by width, once tried; the drawing thread's
 };
 
