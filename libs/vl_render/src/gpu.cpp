@@ -322,7 +322,8 @@ vl::Result<GpuTexture, RenderError> Gpu::upload_rgba_kept(std::uint32_t width, s
                                                           std::span<const std::uint8_t> pixels,
                                                           std::string_view label) const {
   auto texture = upload_rgba(width, height, pixels, label);
-  if (texture) {
+  // Only a compositor on the software rasteriser blends on the CPU: elsewhere a copy is waste.
+  if (texture && software()) {
     texture->object_->kept_pixels = std::make_shared<const std::vector<std::uint8_t>>(pixels.begin(), pixels.end());
   }
   return texture;

@@ -82,8 +82,8 @@ class Gpu {
   vl::Result<GpuTexture, RenderError> upload_rgba(std::uint32_t width, std::uint32_t height,
                                                   std::span<const std::uint8_t> pixels,
                                                   std::string_view label) const;
-  // The same, its pixels kept on the CPU as well: a compositor may then blend the picture over
-  // a frame there rather than on the GPU (a title, which a software rasteriser blends slowly).
+  // The same, its pixels kept on the CPU as well on a software rasteriser: a compositor may then
+  // blend the picture over a frame there rather than on the GPU (a title, which it blends slowly).
   vl::Result<GpuTexture, RenderError> upload_rgba_kept(std::uint32_t width, std::uint32_t height,
                                                        std::span<const std::uint8_t> pixels,
                                                        std::string_view label) const;
