@@ -46,7 +46,8 @@ struct Setup {
   std::string error;
 };
 
-// The 60 s package: a 1080p30 screen recording of one slice with a zoom and a camera.
+// The 60 s package: a 1080p30 screen recording of one slice with a zoom, on a gradient background.
+// It has no camera: the one decoder beside the encoder is the screen's.
 fs::path make_package() {
   using vl_bench::ffmpeg;
   const fs::path dir = fs::temp_directory_path() / ("vl-bench-export-" + std::to_string(::getpid())) / "p.vorelle";
