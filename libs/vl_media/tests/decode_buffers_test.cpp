@@ -24,18 +24,6 @@ std::vector<std::uint8_t> decoded_picture(const VideoFrame& f) {
   return whole;
 }
 
-std::vector<VideoFrame> decoded_frames(const std::filesystem::path& file, const DecodeOptions& o) {
-  auto decoder = VideoDecoder::open(file, o);
-  EXPECT_TRUE(decoder) << decoder.error().text();
-  std::vector<VideoFrame> frames;
-  for (int i = 0; decoder && i < kFramesEach; ++i) {
-    auto frame = decoder->next_frame();
-    if (!frame || !*frame) break;
-    frames.push_back(std::move(**frame));
-  }
-  return frames;
-}
-
 std::vector<std::vector<std::uint8_t>> decoded_pictures(const std::vector<VideoFrame>& frames) {
   std::vector<std::vector<std::uint8_t>> out;
   for (const VideoFrame& f : frames) out.push_back(decoded_picture(f));
@@ -60,7 +48,7 @@ TEST(DecodeBuffers, ARestartedDecoderReusesThemAndMakesTheSamePictures) {
   for (const Mode& m : kModes) {
     SCOPED_TRACE(m.name);
     const std::filesystem::path& file = testing::fixtures().*m.file;
-    const auto frames = [&](const DecodeOptions& o) { return decoded_frames(file, o); };
+    const auto frames = [&](const DecodeOptions& o) { return testing::first_frames(file, o, kFramesEach); };
     DecodeOptions o;
     o.fps = 30;
     o.start_ms = 100;

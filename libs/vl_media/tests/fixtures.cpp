@@ -11,6 +11,18 @@
 namespace vl_media::testing {
 namespace fs = std::filesystem;
 
+std::vector<reader::VideoFrame> first_frames(const fs::path& file, const reader::DecodeOptions& options, int count) {
+  auto decoder = reader::VideoDecoder::open(file, options);
+  EXPECT_TRUE(decoder) << decoder.error().text();
+  std::vector<reader::VideoFrame> frames;
+  for (int i = 0; decoder && i < count; ++i) {
+    auto frame = decoder->next_frame();
+    if (!frame || !*frame) break;
+    frames.push_back(std::move(**frame));
+  }
+  return frames;
+}
+
 std::string run_tool(const std::string& tool, const std::vector<std::string>& args) {
   auto r = vl_platform::run_to_completion(vl_platform::Command{tool, args});
   if (!r) {

@@ -1,9 +1,12 @@
 #pragma once
-// Media files made once per test run with ffmpeg's lavfi sources, below VL_TEST_TMP.
+// Media files made once per test run with ffmpeg's lavfi sources, below VL_TEST_TMP, and the
+// frames a decoder gives of them.
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "vl_media/reader/video_decoder.h"
 
 namespace vl_media::testing {
 
@@ -27,5 +30,10 @@ std::filesystem::path scratch_dir(const std::string& name);
 // Runs ffmpeg or ffprobe (found on PATH) with `args`; returns its standard output, or
 // throws nothing and returns "" with a test failure when it exits non-zero.
 std::string run_tool(const std::string& tool, const std::vector<std::string>& args);
+
+// The first `count` frames of `file` decoded with `options`, fewer where the video ends or its
+// decoding fails first; a decoder that does not open fails the calling test.
+std::vector<reader::VideoFrame> first_frames(const std::filesystem::path& file, const reader::DecodeOptions& options,
+                                             int count);
 
 }  // namespace vl_media::testing

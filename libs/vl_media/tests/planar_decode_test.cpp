@@ -82,15 +82,7 @@ TEST(PlanarDecode, PlanesHandedOnConvertToTheDecodersPictures) {
                                "-pix_fmt", "yuv420p", clip.string()});
   const auto frames_of = [&](DecodeOptions o) {
     o.fps = 30;
-    auto decoder = VideoDecoder::open(clip, o);
-    EXPECT_TRUE(decoder) << decoder.error().text();
-    std::vector<VideoFrame> frames;
-    for (int i = 0; decoder && i < kFrames; ++i) {
-      auto frame = decoder->next_frame();
-      if (!frame || !*frame) break;
-      frames.push_back(std::move(**frame));
-    }
-    return frames;
+    return testing::first_frames(clip, o, kFrames);
   };
   // Spans starting and ending on either pixel of a chroma pair, within one step of sixteen,
   // across steps, and the whole row.
