@@ -6,6 +6,7 @@
 # test_asan_selected, and the list phases_run it adds what it ran to.
 
 figures=build-figures
+sizing_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The sanitizer makes tests about this much slower until this run has measured its own figure.
 asan_test_factor_default=3
 
@@ -16,7 +17,7 @@ sanitize_groups() {
   for lib in $(sed -n '/^set(VL_LAYERS/,/)/p' cmake/vl_layers.cmake | sed 's/set(VL_LAYERS//' | tr -d '"()'); do
     [ -x "build/libs/$lib/${lib}_tests" ] && echo "$lib"
   done
-  echo vorelle
+  [ ! -x build/apps/studio/vorelle_tests ] || echo vorelle
   echo rest
 }
 
@@ -31,43 +32,12 @@ group_targets() {
 # run_targets: what the sanitized phase runs, as ninja targets: every test program, every program
 # a test names on its command line (a tool's test), the fuzz targets and the sanitizer's helpers.
 # The tools no test runs, the benchmarks and whatever else the default target holds are not built.
-run_targets() {
-  python3 - <<'PY'
-import glob, os, re, subprocess
-top = os.path.realpath("build-asan")
-programs = set()
-for line in subprocess.run(["ninja", "-C", top, "-t", "targets", "all"], capture_output=True, text=True,
-                           check=True).stdout.splitlines():
-    out, _, rule = line.rpartition(": ")
-    if re.search(r"(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER", rule):
-        programs.add(out)
-named = set()
-for path in glob.glob(top + "/**/CTestTestfile.cmake", recursive=True) + \
-            glob.glob(top + "/**/*_include.cmake", recursive=True):
-    # Any path into the build, also inside an argument (-DTOOL=/...).
-    for token in re.findall(re.escape(top) + r'/[^"\s;\]]+', open(path).read()):
-        named.add(os.path.relpath(token, top))
-wanted = {p for p in programs if p in named or os.path.basename(p).endswith("_tests")
-          or os.path.basename(p).startswith("fuzz_") or p.startswith("scripts/sanitizer/")}
-print("\n".join(sorted(wanted)))
-PY
-}
+run_targets() { python3 "$sizing_lib/test_programs.py" build-asan; }
 
-# test_programs LABEL: the programs the label's plain tests run (a tool's test carries the label
-# of the library it checks), as ninja targets, read from the test files CMake wrote (ctest names
-# no program that is not built yet).
-test_programs() {
-  python3 - "$1" <<'PY'
-import glob, os, re, sys
-top = os.path.realpath("build-asan")
-for path in glob.glob(top + "/**/CTestTestfile.cmake", recursive=True):
-    text = open(path).read()
-    labels = dict(re.findall(r'set_tests_properties\(\[=\[(.+?)\]=\] PROPERTIES .*?LABELS "([^"]*)"', text))
-    for name, program in re.findall(r'add_test\(\[=\[(.+?)\]=\] "([^"]+)"', text):
-        if sys.argv[1] in labels.get(name, "").split(";") and program.startswith(top + "/"):
-            print(os.path.relpath(program, top))
-PY
-}
+# test_programs LABEL: the programs the label's tests start (a tool's test carries the label of
+# the library it checks, and names the tool anywhere on its command line), as ninja targets: a
+# group's tests run right after its own build, so it builds them too.
+test_programs() { python3 "$sizing_lib/test_programs.py" build-asan "$1"; }
 
 group_selection() {
   case $1 in

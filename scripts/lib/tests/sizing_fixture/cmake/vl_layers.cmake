@@ -1,0 +1,2 @@
+set(VL_LAYERS
+  "vl_a")
