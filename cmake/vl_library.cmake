@@ -63,7 +63,7 @@ function(vl_library name)
     add_executable(${name}_tests ${tests})
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} vl_test_main GTest::gmock)
     vl_unity_tests(${name}_tests)
     vl_test_code(${name}_tests)
     # Writing the test framework's precompiled header costs about four times what it saves a

@@ -177,7 +177,31 @@ fuzz_all() {
   return $failed
 }
 
+# The user's own folders the program writes (preferences, caches, data, projects, the Trash):
+# every test has a HOME of its own, and the run ends by checking that these stayed as they were.
+user_folders_listing() {
+  local home=${HOME:-/nonexistent} dirs=() dir
+  for dir in "${XDG_CONFIG_HOME:-$home/.config}" "${XDG_CACHE_HOME:-$home/.cache}" "${XDG_DATA_HOME:-$home/.local/share}"; do
+    [ -d "$dir" ] || continue
+    while IFS= read -r -d '' found; do dirs+=("$found"); done \
+      < <(find "$dir" -mindepth 1 -maxdepth 1 \( -iname 'vorelle*' -o -name Trash \) -print0)
+  done
+  for dir in "$home/Vorelle Projects" "$home/Documents"; do [ ! -e "$dir" ] || dirs+=("$dir"); done
+  (( ${#dirs[@]} == 0 )) || find "${dirs[@]}" -printf '%p %s %T@\n' | sort
+}
+check_user_folders() {
+  local now
+  now=$(user_folders_listing)
+  if [ "$now" != "$user_folders_before" ]; then
+    echo "== the tests changed the user's own folders:"
+    diff <(echo "$user_folders_before") <(echo "$now") | head -40
+    return 1
+  fi
+  echo "== the user's own folders are as they were ($(echo -n "$user_folders_before" | grep -c '^' || true) entries)"
+}
+
 phase setup bash scripts/setup.sh
+user_folders_before=$(user_folders_listing)
 phase configure configure_main
 phase build build_main
 phase test test_main
@@ -193,3 +217,4 @@ printf '%s\n' "${times[@]}"
 printf '%-22s %4ds\n' total "$SECONDS"
 echo "== phases"
 printf '%s\n' "${phases_run[@]}"
+check_user_folders

@@ -1,0 +1,47 @@
+// The main of every test program. ctest runs each test in a process of its own; each such process
+// gets a fresh HOME with its own XDG folders, so that no test reads or writes the user's
+// preferences, caches, projects or Trash, and tests running at once never share them. A test that
+// needs a particular HOME still sets its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path make_own_home() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "vl-test-home-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("vl test main: cannot make a HOME");
+    std::exit(2);
+  }
+  return pattern;
+}
+
+void use_home(const std::filesystem::path& home) {
+  const std::pair<const char*, std::filesystem::path> folders[] = {
+      {"HOME", home},
+      {"XDG_CONFIG_HOME", home / ".config"},
+      {"XDG_CACHE_HOME", home / ".cache"},
+      {"XDG_DATA_HOME", home / ".local" / "share"},
+      {"XDG_STATE_HOME", home / ".local" / "state"},
+  };
+  for (const auto& [name, path] : folders) setenv(name, path.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const std::filesystem::path home = make_own_home();
+  use_home(home);
+  const int status = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return status;
+}
