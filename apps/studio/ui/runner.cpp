@@ -5,6 +5,7 @@
 #include "ui/glfw_window.h"
 #include "ui/png.h"
 #include "ui/screenshot_gate.h"
+#include "ui/stale_wm_check.h"
 #include "vl_core/log.h"
 
 #define GLFW_INCLUDE_NONE
@@ -39,6 +40,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
   glfwSetErrorCallback([](int code, const char* text) {
     vl::log::warn(kLog, "window system error " + std::to_string(code) + ": " + text);
   });
+  if (drop_stale_wm_check()) vl::log::info(kLog, "removed the root's window manager check left by a window manager that exited");
   if (!glfwInit()) return "the window system could not be started (is there a display?)";
   hint_window_form(o.decorated, o.transparent, o.always_on_top, o.resizable);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, o.app_id.c_str());

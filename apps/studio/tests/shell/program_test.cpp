@@ -5,6 +5,8 @@
 #include "ui/png.h"
 
 #include "vl_platform/child_process.h"
+#include "vl_platform/xvfb_server.h"
+#include "support/stale_wm_check.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,29 @@ TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {
   // A first start writes prefs.json (the update check became due) and the widget memory.
   EXPECT_TRUE(std::filesystem::exists(dir / "config" / "vorelle" / "prefs.json"));
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "vorelle" / "widgets.ini"));
+}
+
+// A window manager that was killed leaves the root naming its check window, which is gone: the
+// window system's start-up must not trip over it, and the root is left without the stale name.
+TEST(Program, StartsOnADesktopWhoseWindowManagerExited) {
+  vl_platform::XvfbServer server{"1400x900x24"};
+  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+  const auto dir = std::filesystem::path(VL_TEST_TMP) / "program-stale-wm";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(testing::leave_stale_wm_check(server.name()));
+  vl_platform::Command cmd{"env",
+                           {"DISPLAY=" + server.name(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                            "XDG_DATA_HOME=" + (dir / "data").string(), "VL_NO_TRAY=1",
+                            "VL_SCREENSHOT=" + (dir / "start.png").string(),
+                            "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json", VORELLE_BIN}};
+  auto child = vl_platform::ChildProcess::spawn(cmd);
+  ASSERT_TRUE(child);
+  auto code = child->wait();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir / "start.png"));
+  EXPECT_FALSE(testing::root_names_wm_check(server.name()));
 }
 
 // A path the program cannot open is refused in its alert, which the log repeats on standard

@@ -1,6 +1,8 @@
 // The recording road end to end: the real program under a virtual display with a home and XDG
 // folders of its own, driven by injected input (xdotool) from the start bar through the
 // countdown and the controls bar into the editor. The screenshots go beside the test's folder.
+#include "app/screens/recorder/window_select.h"
+#include "support/window_manager.h"
 #include "support/xvfb.h"
 #include "ui/png.h"
 
@@ -130,14 +132,45 @@ struct RecordingRoad : ::testing::Test {
         return true;
     return false;
   }
-  // The main window's width as the window system has it (520 while the bar shows).
+  // The main window's width as the window system has it (520 while the bar shows); none while
+  // it is off the screen.
   std::optional<int> main_width() const {
-    for (const std::string& id : lines(run({"search", "--onlyvisible", "--name", "^Vorelle$"}))) {
-      const std::string g = run({"getwindowgeometry", id});
-      const auto at = g.find("Geometry: ");
-      if (at != std::string::npos) return std::stoi(g.substr(at + 10));
-    }
+    const std::string g = main_geometry();
+    const auto at = g.find("Geometry: ");
+    return at == std::string::npos ? std::nullopt : std::optional(std::stoi(g.substr(at + 10)));
+  }
+  // The main window's top-left corner on the screen; none while it is off the screen.
+  std::optional<ui::Vec2> main_place() const {
+    const std::string g = main_geometry();
+    const auto at = g.find("Position: ");
+    if (at == std::string::npos) return std::nullopt;
+    const auto comma = g.find(',', at);
+    return ui::Vec2{std::stof(g.substr(at + 10)), std::stof(g.substr(comma + 1))};
+  }
+  // xdotool's geometry of the shown window named `name` (the main window by default).
+  std::string main_geometry(const std::string& name = "^Vorelle$") const {
+    for (const std::string& id : lines(run({"search", "--onlyvisible", "--name", name})))
+      return run({"getwindowgeometry", id});
+    return {};
+  }
+  // The window picker's bounds of the window of program `app`, as it lists them.
+  std::optional<ui::Rect> listed_bounds(const std::string& app) const {
+    for (const auto& e : recorder::window_select::WindowSelect::make(*desktop, {{0, 0}, {1400, 900}}).windows)
+      if (e.app == app)
+        return ui::Rect{{float(e.bounds.x), float(e.bounds.y)},
+                        {float(e.bounds.x + e.bounds.width), float(e.bounds.y + e.bounds.height)}};
     return std::nullopt;
+  }
+  // Whether the shapes panel shows over the highlighted `window`, on the screen: the
+  // "Record window" button has the accent's blue where the panel puts it (the screen beneath is
+  // grey or black).
+  bool shapes_shown_over(ui::Rect window) const {
+    auto s = screen();
+    if (!s) return false;
+    const ui::Rect panel = recorder::window_select::panel_rect(window, {{0, 0}, {1400, 900}});
+    const std::uint8_t* button =
+        &s->pixels[(std::size_t(panel.center().y) * s->width + std::size_t(panel.min.x + 336 + 4)) * 4];
+    return button[2] > button[0] + 60 && button[2] > button[1] + 60;
   }
   static std::vector<std::string> lines(const std::string& s) {
     std::vector<std::string> out;
@@ -285,6 +318,7 @@ TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
     const std::uint8_t* p = &s->pixels[(std::size_t(572) * s->width + 900) * 4];
     return p[2] > p[0] + 6 && p[0] > 10;
   })) << "the window under the pointer was not highlighted";
+  EXPECT_TRUE(shapes_shown_over({{700, 250}, {1100, 550}}));
   screenshot("window-overlay");
   run({"click", "1"});
   ASSERT_TRUE(wait_for([&] { return recording_started(); }));
@@ -320,6 +354,77 @@ TEST_F(RecordingRoad, EscapeInTheCountdownLeavesNoFolderAndDeleteRemovesIt) {
   ASSERT_TRUE(wait_for([&] { return main_width() == 1200; }));
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_FALSE(fs::exists(projects()));
+}
+
+// The same road on a desktop that a window manager manages: it places a window the program maps
+// by its own rules unless told the program's place, and forgets a window's states when the
+// window leaves the screen (as the bar does for the recorder's first picture).
+struct ManagedRecordingRoad : RecordingRoad {
+  void SetUp() override {
+    dir = fs::path(VL_TEST_TMP) / "recording-road" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    managed.emplace(dir / "window-manager");
+    display = managed->name();
+    if (!display) GTEST_SKIP() << "no Xvfb or no openbox";
+    desktop = vl_platform::open_x11_desktop(*display);
+    ASSERT_TRUE(desktop);
+  }
+  // Everything that talks to the display goes before the display does.
+  void TearDown() override {
+    child.reset();
+    desktop.reset();
+    managed.reset();
+  }
+  // Whether the shown main window asks to stay above the others.
+  bool main_above() const {
+    for (const std::string& id : lines(run({"search", "--onlyvisible", "--name", "^Vorelle$"})))
+      return run({"-id", id, "_NET_WM_STATE"}, "xprop").find("_NET_WM_STATE_ABOVE") != std::string::npos;
+    return false;
+  }
+  std::optional<testing::ManagedDisplay> managed;
+};
+
+TEST_F(ManagedRecordingRoad, TheBarsStayAtTheBottomCentreAndOnTop) {
+  start(false);  // found at the place the start window has without a window manager
+  EXPECT_EQ(main_place(), (ui::Vec2{100, 84}));
+  click_tile(0);
+  ASSERT_TRUE(wait_for([&] { return main_width() == 520; }));
+  EXPECT_EQ(main_place(), kBarWindow);
+  screenshot("countdown");
+  // Off the screen for the recorder's first picture, then back with the controls.
+  ASSERT_TRUE(wait_for([&] { return recording_started(); })) << "the recorder never started";
+  ASSERT_TRUE(wait_for([&] { return main_width() == 520; })) << "the bar did not come back";
+  EXPECT_EQ(main_place(), kBarWindow);
+  EXPECT_TRUE(main_above());
+  ASSERT_TRUE(wait_for([&] { return first_session_runs(); }));
+  std::this_thread::sleep_for(1500ms);
+  screenshot("controls");
+  // The controls are where the recording shows them and take the click that finishes.
+  click_at(bar_button(kX0 + 14).x, bar_button(0).y);
+  std::optional<fs::path> package;
+  ASSERT_TRUE(wait_for([&] {
+    package = entry_starting(projects(), "Display ");
+    return package && fs::exists(*package / "project.json");
+  })) << "the finish button was not under the pointer";
+}
+
+TEST_F(ManagedRecordingRoad, TheWindowPickerCoversTheDisplayWithTheShapesOverTheHighlight) {
+  vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
+  auto xmessage = vl_platform::ChildProcess::spawn(x);
+  ASSERT_TRUE(xmessage);
+  std::optional<ui::Rect> window;
+  ASSERT_TRUE(wait_for([&] { return (window = listed_bounds("xmessage")).has_value(); }));
+  start(false);
+  click_tile(1);
+  ASSERT_TRUE(wait_for([&] { return main_geometry("^Select window$").find("Position: 0,0") != std::string::npos; }))
+      << "the picker does not cover the display: " << main_geometry("^Select window$");
+  std::this_thread::sleep_for(500ms);
+  run({"mousemove", std::to_string(int(window->min.x + 40)), std::to_string(int(window->min.y + 40))});
+  EXPECT_TRUE(wait_for([&] { return shapes_shown_over(*window); })) << "no shapes over the highlighted window";
+  screenshot("window-overlay");
+  run({"click", "1"});  // on the highlight, away from the panel: chosen at once
+  EXPECT_TRUE(wait_for([&] { return main_width() == 520; })) << "the countdown did not start";
 }
 
 }  // namespace
