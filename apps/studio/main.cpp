@@ -5,6 +5,7 @@
 
 #include "vl_core/env.h"
 #include "vl_core/log.h"
+#include "vl_core/version.h"
 #include "vl_session/preview_picture.h"
 
 #include <cstdio>
@@ -13,6 +14,11 @@
 namespace vorelle {
 
 int main(const std::vector<std::string>& args) {
+  // Asked for its version, the program answers and opens no window: the argument is no path.
+  if (args.size() == 2 && args[1] == "--version") {
+    std::printf("Vorelle %.*s\n", int(vl::kVersion.size()), vl::kVersion.data());
+    return 0;
+  }
   auto icon = ui::decode_png(shell::app_icon_png());
   if (!icon) {
     std::fprintf(stderr, "app icon\n");

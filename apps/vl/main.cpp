@@ -10,12 +10,24 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: vl mcp\n       vl template ID [--progress]\n");
+constexpr const char* kUsage = "usage: vl mcp\n       vl template ID [--progress]\n";
+
+// The story templates' ids in the gallery's order, "story templates: sale, launch, ...", so a
+// missing or mistyped id is answered with what can be made.
+std::string template_ids() {
+  std::string ids;
+  for (const auto& story : vl_services::templates::story_template_table())
+    ids += (ids.empty() ? "" : ", ") + std::string(story.id);
+  return "story templates: " + ids;
+}
+
+int usage(bool with_template_ids) {
+  std::fprintf(stderr, "%s%s", kUsage, with_template_ids ? (template_ids() + "\n").c_str() : "");
   return 2;
 }
 
@@ -29,7 +41,9 @@ std::optional<std::filesystem::path> first_recent_project() {
 int make_template_project(std::string_view id, bool progress) {
   const auto* story = vl_services::templates::story_templates(id);
   if (!story) {
-    std::fprintf(stderr, "no story template named \u201C%.*s\u201D\n", int(id.size()), id.data());
+    // One line: the program's loader shows the last line of what failed.
+    std::fprintf(stderr, "no story template named \u201C%.*s\u201D; %s\n", int(id.size()), id.data(),
+                 template_ids().c_str());
     return 1;
   }
   auto made = vl_companion::make_story_project(*story, vl::projects_dir(), [&](int done) {
@@ -48,6 +62,10 @@ int make_template_project(std::string_view id, bool progress) {
 
 int main(int argc, char** argv) {
   const std::string_view command = argc >= 2 ? argv[1] : "";
+  if (argc == 2 && command == "--help") {
+    std::printf("%s", kUsage);
+    return 0;
+  }
   if (argc == 2 && command == "mcp") {
     std::ios::sync_with_stdio(false);
     vl_companion::serve_mcp(std::cin, std::cout, first_recent_project);
@@ -55,5 +73,5 @@ int main(int argc, char** argv) {
   }
   if (command == "template" && (argc == 3 || (argc == 4 && std::string_view(argv[3]) == "--progress")))
     return make_template_project(argv[2], argc == 4);
-  return usage();
+  return usage(command == "template");
 }

@@ -25,7 +25,13 @@ std::vector<std::string> ZenityDialogs::arguments(const DialogRequest& r) {
   return args;
 }
 
-std::optional<std::filesystem::path> ZenityDialogs::ask(const DialogRequest& request) {
+std::optional<std::filesystem::path> Dialogs::ask(const DialogRequest& request) {
+  auto chosen = choose(request);
+  closed_ = true;
+  return chosen;
+}
+
+std::optional<std::filesystem::path> ZenityDialogs::choose(const DialogRequest& request) {
   vl_platform::Command cmd{"zenity", arguments(request)};
   cmd.stdout_mode = vl_platform::Stream::Pipe;
   auto child = vl_platform::ChildProcess::spawn(cmd);
@@ -42,7 +48,7 @@ std::optional<std::filesystem::path> ZenityDialogs::ask(const DialogRequest& req
   return std::filesystem::path(path);
 }
 
-std::optional<std::filesystem::path> ScriptedDialogs::ask(const DialogRequest& request) {
+std::optional<std::filesystem::path> ScriptedDialogs::choose(const DialogRequest& request) {
   asked.push_back(request);
   if (answers.empty()) return std::nullopt;
   auto a = std::move(answers.front());

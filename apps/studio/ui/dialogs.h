@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorelle::ui {
@@ -27,22 +28,34 @@ struct DialogRequest {
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // The chosen path, or none when the user cancelled (or no dialog could be shown).
-  virtual std::optional<std::filesystem::path> ask(const DialogRequest& request) = 0;
+  // Shows the dialog and waits for it: the frame stands still meanwhile. The chosen path, or
+  // none when the user cancelled (or no dialog could be shown).
+  std::optional<std::filesystem::path> ask(const DialogRequest& request);
+  // True once after a dialog closed. What the window gathered while it was open was meant for
+  // the dialog, so the next frame drops it (drop_presses) rather than acting on it late.
+  bool take_closed() { return std::exchange(closed_, false); }
+
+ private:
+  virtual std::optional<std::filesystem::path> choose(const DialogRequest& request) = 0;
+  bool closed_ = false;
 };
 
 class ZenityDialogs final : public Dialogs {
  public:
-  std::optional<std::filesystem::path> ask(const DialogRequest& request) override;
   // The argument vector for a request (after the program name).
   static std::vector<std::string> arguments(const DialogRequest& request);
+
+ private:
+  std::optional<std::filesystem::path> choose(const DialogRequest& request) override;
 };
 
 class ScriptedDialogs final : public Dialogs {
  public:
-  std::optional<std::filesystem::path> ask(const DialogRequest& request) override;
   std::deque<std::optional<std::filesystem::path>> answers;  // taken in order; none left: cancel
   std::vector<DialogRequest> asked;
+
+ private:
+  std::optional<std::filesystem::path> choose(const DialogRequest& request) override;
 };
 
 }  // namespace vorelle::ui

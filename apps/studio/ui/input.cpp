@@ -20,6 +20,15 @@ void install_key_map(ImGuiIO& io) {
   for (const auto& [k, code] : kMap) io.KeyMap[k] = code;
 }
 
+void drop_presses(RawInput& input) {
+  std::erase_if(input.events, [](const InputEvent& e) {
+    if (const auto* b = std::get_if<ev::Button>(&e)) return b->down;
+    if (const auto* k = std::get_if<ev::Key>(&e)) return k->down;
+    return std::holds_alternative<ev::Text>(e) || std::holds_alternative<ev::Scroll>(e);
+  });
+  input.dropped_files.clear();
+}
+
 std::optional<ev::Modifiers> InputFeeder::press_modifiers(int code) const {
   const auto it = presses_.find(code);
   if (it == presses_.end()) return std::nullopt;

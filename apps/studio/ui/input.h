@@ -50,6 +50,10 @@ struct RawInput {
   std::vector<std::string> dropped_files;  // paths dropped onto the window this frame
 };
 
+// Takes out of `input` everything that would act: presses, typed text, scrolls and dropped
+// files. Releases, moves and modifiers stay, so no key or button held before is left down.
+void drop_presses(RawInput& input);
+
 // Feeds events to the toolkit's input state. The toolkit keeps button and key state, not a
 // queue, so a press and release of the same button within one frame would be lost: events
 // after a second change of one button or key, and moves after a button change, wait in

@@ -96,6 +96,26 @@ std::vector<std::string> every_story_id() {
   return ids;
 }
 
+// The line that answers a missing or unknown id: every id, in the gallery's order.
+std::string template_ids_line() {
+  std::string line = "story templates: ";
+  for (const std::string& id : every_story_id()) line += (line.ends_with(": ") ? "" : ", ") + id;
+  return line;
+}
+
+// Help is asked for, not a mistake; a template asked for without an id names the ids there are.
+TEST_F(CompanionTemplate, HelpAndAMissingIdAreAnswered) {
+  TemplateHome home("command-line");
+  const auto help = home.run({"--help"});
+  EXPECT_EQ(help.exit_code, 0u);
+  EXPECT_EQ(help.stdout_bytes, "usage: vl mcp\n       vl template ID [--progress]\n");
+  const auto bare = home.run({"template"});
+  EXPECT_EQ(bare.exit_code, 2u);
+  EXPECT_TRUE(bare.stderr_bytes.starts_with("usage: vl mcp\n")) << bare.stderr_bytes;
+  EXPECT_TRUE(bare.stderr_bytes.ends_with(template_ids_line() + "\n")) << bare.stderr_bytes;
+  EXPECT_TRUE(fs::is_empty(home.tmp()));
+}
+
 TEST_P(CompanionTemplate, MakesAPackageTellingTheStory) {
   const StoryTemplate& story = *vl_services::templates::story_templates(GetParam());
   TemplateHome home("story-" + std::string(story.id));
@@ -185,7 +205,8 @@ TEST_F(CompanionTemplate, FailuresSayWhyAndLeaveNothing) {
   };
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   const std::vector<Case> cases = {
-      {"unknown", "feature short", [](const TemplateHome&) {}, "no story template named \u201Cfeature short\u201D\n"},
+      {"unknown", "feature short", [](const TemplateHome&) {},
+       "no story template named \u201Cfeature short\u201D; " + template_ids_line() + "\n"},
       {"blocked", "sale",
        [](const TemplateHome& home) { std::ofstream(home.projects()) << "a file where the folder goes"; },
        "The projects folder"},

@@ -6,6 +6,7 @@
 
 #include "vl_capture/ffmpeg_run.h"
 #include "vl_capture/video_encoder.h"
+#include "vl_core/even_size.h"
 #include "vl_recording/file_names.h"
 #include "vl_recording/folder/merge_routines.h"
 #include "vl_recording/folder/recording_files.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr std::string_view kScreenPrefix = "channel-1-display";
 
-std::uint32_t even_up(std::uint32_t n) { return n % 2 ? n + 1 : n; }
-
 int whole_fps(double fps) { return static_cast<int>(std::clamp(std::round(fps), 1.0, 120.0)); }
 
 std::string seconds_3(double ms) {
@@ -29,8 +28,8 @@ std::string seconds_3(double ms) {
 }
 
 std::string filter_graph(const AppendPlan& plan) {
-  const std::string w = std::to_string(even_up(plan.screen_probe.width));
-  const std::string h = std::to_string(even_up(plan.screen_probe.height));
+  const std::string w = std::to_string(vl::even_up(plan.screen_probe.width));
+  const std::string h = std::to_string(vl::even_up(plan.screen_probe.height));
   const std::string fps = std::to_string(whole_fps(plan.screen_probe.fps));
   const double before = plan.screen_probe.duration_ms, added = plan.video_probe.duration_ms;
   std::vector<std::string> chains = {
@@ -82,7 +81,7 @@ std::vector<std::string> append_video_args(const AppendPlan& plan) {
     if (*input) append_all(args, {"-i", ffmpeg::input_arg(**input)});
   }
   append_all(args, {"-filter_complex", filter_graph(plan), "-map", "[v]"});
-  const std::uint32_t w = even_up(plan.screen_probe.width), h = even_up(plan.screen_probe.height);
+  const std::uint32_t w = vl::even_up(plan.screen_probe.width), h = vl::even_up(plan.screen_probe.height);
   append_all(args, ffmpeg::video_encoder_args(kScreenPrefix, ffmpeg::video_bitrate(w, h, 0.85), ffmpeg::video_encoder(), 0));
   if (plan.microphone_output) append_all(args, {"-map", "[mic]", "-c:a", "aac", "-b:a", "160k", *plan.microphone_output});
   if (plan.system_audio_output)

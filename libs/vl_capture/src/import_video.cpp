@@ -2,6 +2,7 @@
 
 #include "vl_capture/ffmpeg_run.h"
 #include "vl_capture/video_encoder.h"
+#include "vl_core/even_size.h"
 #include "vl_recording/file_names.h"
 
 namespace vl_capture::import {
@@ -28,6 +29,9 @@ std::vector<std::string> import_video_args(const std::filesystem::path& source, 
     if (probe.codec == "hevc") append(args, {"-tag:v", "hvc1"});
     append(args, ffmpeg::hls_output_args(stem));
   } else {
+    // The encoder takes even sizes only: an odd side is stretched by one pixel.
+    const std::uint32_t w = vl::even_up(probe.width), h = vl::even_up(probe.height);
+    if (w != probe.width || h != probe.height) append(args, {"-vf", "scale=" + std::to_string(w) + ":" + std::to_string(h)});
     const std::uint64_t bitrate = ffmpeg::video_bitrate(probe.width, probe.height, quality);
     append(args, ffmpeg::video_encoder_args(kScreenPrefix, bitrate, ffmpeg::video_encoder(), 0));
   }

@@ -9,6 +9,7 @@
 
 #include "vl_capture/ffmpeg_run.h"
 #include "vl_capture/video_encoder.h"
+#include "vl_core/even_size.h"
 #include "vl_capture/video_probe.h"
 #include "vl_recording/file_names.h"
 #include "vl_recording/folder/join_inputs.h"
@@ -28,8 +29,6 @@ using vl_recording::merge::MediaFile;
 constexpr std::string_view kScreenStem = "channel-1-display";
 constexpr std::string_view kPlaylistEnd = "-0.m3u8";
 constexpr double kQuality = 0.85;  // the bit-rate table's factor 1
-
-std::uint32_t even_up(std::uint32_t n) { return n % 2 ? n + 1 : n; }
 
 std::string seconds_text(double seconds) {
   char buf[48];
@@ -159,7 +158,7 @@ vl::Result<void, RecordingError> add_camera(Plan& plan, const JoinSource& first,
   if (!c1 && !c2) return {};
   auto probe = ffmpeg::probe_video(c1 ? first.folder / c1->name : second.folder / c2->name);
   if (!probe) return vl::Err(std::move(probe).error());
-  const std::uint32_t wc = even_up(probe->width), hc = even_up(probe->height);
+  const std::uint32_t wc = vl::even_up(probe->width), hc = vl::even_up(probe->height);
   const std::string w = std::to_string(wc), h = std::to_string(hc);
   const double first_ms = plan.outcome.first_ms, second_ms = plan.outcome.second_ms;
   const double pad_seconds = first_part_seconds(c1, c2, first_ms);

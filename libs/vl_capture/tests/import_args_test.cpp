@@ -88,5 +88,33 @@ TEST(ImportArgs, SilentVideoEndsWithThePlaylistAndSourceIsAbsolute) {
   EXPECT_EQ(*(input + 1), (std::filesystem::current_path() / "clip.mp4").string());
 }
 
+// H.264 in 4:2:0 takes even sizes only: a re-encode scales an odd side up by one pixel, right
+// after the map; a copied stream keeps its size.
+TEST(ImportArgs, AReencodeScalesAnOddSizeUpToEven) {
+  const struct {
+    const char* codec;
+    std::uint32_t width, height;
+    const char* scale;  // none: no filter
+  } cases[] = {{"mjpeg", 321, 241, "scale=322:242"}, {"mjpeg", 320, 241, "scale=320:242"},
+               {"mjpeg", 321, 240, "scale=322:240"}, {"mjpeg", 320, 240, nullptr},
+               {"h264", 321, 241, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    VideoProbe probe = kHd;
+    probe.codec = c.codec;
+    probe.width = c.width;
+    probe.height = c.height;
+    const auto args = import_video_args("/v/a.mov", probe, 0.85);
+    const auto filter = std::find(args.begin(), args.end(), "-vf");
+    if (!c.scale) {
+      EXPECT_EQ(filter, args.end());
+      continue;
+    }
+    ASSERT_NE(filter, args.end());
+    EXPECT_EQ(*(filter + 1), c.scale);
+    EXPECT_EQ(*(filter - 1), "0:v:0");
+  }
+}
+
 }  // namespace
 }  // namespace vl_capture

@@ -16,13 +16,15 @@ struct LavfiVideo {
   std::vector<std::string> codec = {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
   bool sound = true;
   int rotate = 0;  // a display rotation written by a stream copy, as phones store it
+  // The lavfi pattern; testsrc2 rounds an odd size down to even, testsrc keeps it.
+  std::string source = "testsrc2";
 };
 
 // Writes `path`; false when ffmpeg failed.
 inline bool make_video(const std::filesystem::path& path, const LavfiVideo& v = {}) {
   const std::filesystem::path made = v.rotate ? path.parent_path() / ("unrotated-" + path.filename().string()) : path;
   std::vector<std::string> args = {"-y", "-v", "error", "-f", "lavfi", "-i",
-                                   "testsrc2=size=" + v.size + ":rate=" + std::to_string(v.rate) + ":duration=" + std::to_string(v.seconds)};
+                                   v.source + "=size=" + v.size + ":rate=" + std::to_string(v.rate) + ":duration=" + std::to_string(v.seconds)};
   if (v.sound) {
     args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(v.seconds)});
   }

@@ -431,6 +431,8 @@ std::array<float, 4> App::clear_color(const ui::Context&) const {
 }
 
 void App::raw_input_hook(ui::Context&, ui::RawInput& input) {
+  // A file dialog held the frame: keys typed meanwhile were for it (a path), not shortcuts.
+  if (dialogs_ && dialogs_->take_closed()) ui::drop_presses(input);
   const bool has_move = std::any_of(input.events.begin(), input.events.end(), [](const ui::InputEvent& e) {
     return std::holds_alternative<ui::ev::PointerMoved>(e) || std::holds_alternative<ui::ev::PointerGone>(e);
   });

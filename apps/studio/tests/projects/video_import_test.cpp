@@ -61,10 +61,14 @@ TEST(VideoImport, VideosBecomePackagesWithTheSourcesPictureLengthAndSound) {
     vl_capture::testing::LavfiVideo video;
     bool copied;
     bool tall;
+    std::pair<int, int> picture{};  // the screen video's size when it is not the source's
   } cases[] = {
       {"talk.mp4", {.size = "320x180"}, true, false},
       {"silent.mov", {.size = "320x240", .codec = {"-c:v", "mjpeg"}, .sound = false}, false, false},
       {"phone.mp4", {.size = "180x320", .sound = false}, true, true},
+      // Encoded again as H.264, which takes even sizes only.
+      {"odd.mov", {.size = "321x241", .codec = {"-c:v", "mjpeg"}, .sound = false, .source = "testsrc"}, false, false,
+       {322, 242}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,8 +91,9 @@ TEST(VideoImport, VideosBecomePackagesWithTheSourcesPictureLengthAndSound) {
     const auto screen = vl_capture::testing::probe(recording / "channel-1-display-0.m3u8");
     EXPECT_EQ(screen.at("codec_name"), "h264");
     const auto [w, h] = std::pair{std::stoi(c.video.size), std::stoi(c.video.size.substr(4))};
-    EXPECT_EQ(vl_capture::testing::number(screen, "width"), w);
-    EXPECT_EQ(vl_capture::testing::number(screen, "height"), h);
+    const auto [pw, ph] = c.picture.first ? c.picture : std::pair{w, h};
+    EXPECT_EQ(vl_capture::testing::number(screen, "width"), pw);
+    EXPECT_EQ(vl_capture::testing::number(screen, "height"), ph);
     EXPECT_NEAR(vl_capture::testing::number(screen, "duration"), 2.0, 0.15);
     const fs::path mic = recording / "channel-2-microphone-0.m4a";
     ASSERT_EQ(fs::exists(mic), c.video.sound);

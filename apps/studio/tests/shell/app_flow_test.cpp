@@ -62,13 +62,14 @@ ui::Vec2 first_card(const screens::Home& h) { return {h.panel_rect.min.x + 14, h
 ui::Vec2 at(ui::Vec2 corner, float dx, float dy) { return {corner.x + dx, corner.y + dy}; }
 
 struct Flow {
-  explicit Flow(projects::ProjectJobs jobs, std::optional<fs::path> open = std::nullopt) : app(make(std::move(jobs), open)) {}
-  static AppInit make(projects::ProjectJobs jobs, std::optional<fs::path> open) {
+  explicit Flow(projects::ProjectJobs jobs, std::optional<fs::path> open = std::nullopt)
+      : app(make(std::move(jobs), open, dialogs)) {}
+  static AppInit make(projects::ProjectJobs jobs, std::optional<fs::path> open, std::shared_ptr<ui::Dialogs> dialogs) {
     AppInit init;
     init.prefs = default_prefs();
     init.pending_open = std::move(open);
     init.discover_devices = support::frames::find_nothing;
-    init.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    init.dialogs = std::move(dialogs);
     init.jobs = std::move(jobs);
     init.share_body = [](vl::Channel<jobs::share::ShareMsg>::Sender, fs::path, jobs::share::ShareDetails, jobs::share::ShareSource,
                          std::stop_token) {};
@@ -98,6 +99,7 @@ struct Flow {
     frame();
   }
   ui::Context& ctx() { return runner.context(); }
+  std::shared_ptr<ui::ScriptedDialogs> dialogs = std::make_shared<ui::ScriptedDialogs>();
   ui::HeadlessRunner runner;
   App app;
 };
@@ -124,6 +126,33 @@ TEST(Loader, OpensAPackageAndRemembersIt) {
   f.ctx().request_close_from_system();
   f.frame();
   EXPECT_TRUE(on_start(f.app));
+}
+
+// The window gathers what is typed while a file dialog holds the frame (a path, meant for the
+// dialog); none of it may act as the editor's shortcuts once the dialog closes.
+TEST(FileDialog, KeysTypedWhileItIsOpenAreDropped) {
+  Env env;
+  Flow f(projects::default_project_jobs(), env.package("Demo.vorelle"));
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  const editor::Editor& e = *f.app.open_editor();
+  const vl_project::Project before = e.project();
+  constexpr int kI = 73, kM = 77, kR = 82, kS = 83, kT = 84;
+  using ui::ev::Key;
+  f.frame({Key{kI, true}});  // the image tool's chooser; the double cancels it
+  ASSERT_EQ(f.dialogs->asked.size(), 1u);
+  // Title, blur mask, voice-over and split keys, as typing "tmrs" into the chooser sends them.
+  f.frame({Key{kI, false}, Key{kT, true}, ui::ev::Text{'t'}, Key{kT, false}, Key{kM, true}, ui::ev::Text{'m'},
+           Key{kM, false}, Key{kR, true}, Key{kR, false}, Key{kS, true}, Key{kS, false}});
+  for (int i = 0; i < 6; ++i) f.frame();
+  EXPECT_EQ(e.project(), before);
+  EXPECT_TRUE(e.document.history.undo_steps().empty());
+  EXPECT_FALSE(f.app.editor_panels()->voice_over_take);
+  EXPECT_EQ(f.dialogs->asked.size(), 1u);
+
+  // Typed to the editor, the same key acts.
+  f.frame({Key{kT, true}});
+  f.frame({Key{kT, false}});
+  EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
 }
 
 TEST(Loader, FailuresBecomeNoticesOrAnAlert) {

@@ -5,6 +5,7 @@
 #include "ui/png.h"
 
 #include "vl_platform/child_process.h"
+#include "vl_core/version.h"
 #include "vl_platform/xvfb_server.h"
 #include "support/stale_wm_check.h"
 
@@ -24,6 +25,15 @@ std::optional<vl::RgbaImage> read_png(const std::filesystem::path& path) {
   auto image = ui::decode_png(bytes);
   if (!image) return std::nullopt;
   return std::move(*image);
+}
+
+// "--version" is answered on standard output before any window is made, so it needs no display.
+TEST(Program, TellsItsVersion) {
+  vl_platform::Command cmd{"env", {"-u", "DISPLAY", VORELLE_BIN, "--version"}};
+  const auto done = vl_platform::run_to_completion(cmd);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->exit_code, 0u) << done->stderr_bytes;
+  EXPECT_EQ(done->stdout_bytes, "Vorelle " + std::string(vl::kVersion) + "\n");
 }
 
 TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {

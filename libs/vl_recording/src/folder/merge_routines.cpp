@@ -1,19 +1,13 @@
 #include "vl_recording/folder/merge_routines.h"
 
 #include "vl_recording/file_names.h"
+#include "vl_core/even_size.h"
 #include "vl_core/unicode.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vl_recording::merge {
-
-
-namespace {
-
-std::uint32_t even_up(std::uint32_t n) { return n % 2 ? n + 1 : n; }
-
-}  // namespace
 
 std::optional<std::uint64_t> recorder_channel(const vl_json::Value& entry) {
   const vl_json::Value* id = entry.find("id");
@@ -63,11 +57,11 @@ JoinLayout join_layout(const JoinScreen& first, const JoinScreen& second, const 
   const std::pair<double, double> points_per_pixel{first.screen_rect.width / w1, first.screen_rect.height / h1};
   // A ratio that is not a number fails the comparison: such screens are never plain.
   if (first.parts.empty() && std::fabs((w1 / h1) / (w2 / h2) - 1) <= 0.01 && first_crop == second_crop) {
-    const std::uint32_t width = even_up(first.width), height = even_up(first.height);
+    const std::uint32_t width = vl::even_up(first.width), height = vl::even_up(first.height);
     return {std::nullopt, width, height, {0, 0}, {double(width), double(height)}, points_per_pixel};
   }
-  const std::uint32_t width = even_up(std::max(first.width, second.width));
-  const std::uint32_t height = even_up(std::max(first.height, second.height));
+  const std::uint32_t width = vl::even_up(std::max(first.width, second.width));
+  const std::uint32_t height = vl::even_up(std::max(first.height, second.height));
   const double fw = width, fh = height;
   std::vector<Part> parts = first.parts.empty() ? std::vector<Part>{Part{0, Rect{0, 0, 1, 1}}} : first.parts;
   const Rect& c = first_crop;

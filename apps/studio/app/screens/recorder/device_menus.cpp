@@ -1,6 +1,7 @@
 #include "app/screens/recorder/device_menus.h"
 
 #include "app/editor/panels/voice/microphones.h"
+#include "ui/popup_menu.h"
 #include "widgets/check_rows.h"
 #include "widgets/theme.h"
 
@@ -43,10 +44,16 @@ MenuLook::~MenuLook() {
 
 void camera_menu(ui::Context& ctx, const std::vector<DeviceEntry>& cameras, std::optional<std::string>& camera_id) {
   min_width();
-  if (widgets::check_row(ctx, !camera_id, "Don't record camera").clicked) camera_id.reset();
+  if (widgets::check_row(ctx, !camera_id, "Don't record camera").clicked) {
+    camera_id.reset();
+    ui::close_menu();
+  }
   for (const DeviceEntry& e : cameras) {
     ImGui::PushID(e.id.c_str());
-    if (widgets::check_row(ctx, camera_id == e.id, e.name).clicked) camera_id = e.id;
+    if (widgets::check_row(ctx, camera_id == e.id, e.name).clicked) {
+      camera_id = e.id;
+      ui::close_menu();
+    }
     ImGui::PopID();
   }
 }
@@ -54,12 +61,16 @@ void camera_menu(ui::Context& ctx, const std::vector<DeviceEntry>& cameras, std:
 void microphone_menu(ui::Context& ctx, const std::vector<DeviceEntry>& microphones,
                      std::optional<std::string>& microphone_id) {
   min_width();
-  if (widgets::check_row(ctx, !microphone_id, "Don't record microphone").clicked) microphone_id.reset();
+  if (widgets::check_row(ctx, !microphone_id, "Don't record microphone").clicked) {
+    microphone_id.reset();
+    ui::close_menu();
+  }
   for (const DeviceEntry& e : microphones) {
     ImGui::PushID(e.id.c_str());
     if (widgets::check_row(ctx, microphone_id == e.id, e.name).clicked) {
       microphone_id = e.id;
       voice::set_preferred_microphone(vl_capture::AudioDevice{e.id, e.name, false});
+      ui::close_menu();
     }
     ImGui::PopID();
   }
@@ -67,8 +78,15 @@ void microphone_menu(ui::Context& ctx, const std::vector<DeviceEntry>& microphon
 
 void system_audio_menu(ui::Context& ctx, bool available, bool& record_system_audio) {
   min_width();
-  if (widgets::check_row(ctx, !record_system_audio, "Don't record system audio").clicked) record_system_audio = false;
-  if (system_audio_row(ctx, available, record_system_audio).clicked && available) record_system_audio = true;
+  if (widgets::check_row(ctx, !record_system_audio, "Don't record system audio").clicked) {
+    record_system_audio = false;
+    ui::close_menu();
+  }
+  // A click on the faded row changes nothing, so the menu stays.
+  if (system_audio_row(ctx, available, record_system_audio).clicked && available) {
+    record_system_audio = true;
+    ui::close_menu();
+  }
 }
 
 ui::Response system_audio_row(ui::Context& ctx, bool enabled, bool record_system_audio) {

@@ -1,7 +1,7 @@
 #pragma once
 // The contents of the start bar's camera, microphone and system-audio menus, and the menu look
 // their regions share with the settings menu. A click changes the choice at once, so the rows
-// below it already show it.
+// below it already show it, and closes the menu (one choice per opening, as every menu).
 
 #include "app/screens/recorder/source_refresh.h"
 #include "ui/context.h"

@@ -4,6 +4,7 @@
 #include "app/editor/panels/voice/microphones.h"
 #include "app/screens/recorder/device_menus.h"
 #include "app/screens/start_bar_rules.h"
+#include "app/screens/start_popup.h"
 #include "support/kit_frames.h"
 #include "support/start_frames.h"
 #include "support/xvfb.h"
@@ -184,6 +185,50 @@ TEST(StartSources, MenusChangeTheChoices) {
   EXPECT_TRUE(record);
   f.click(menu_row(0));
   EXPECT_FALSE(record);
+}
+
+// The centre of each chip (camera, microphone, system audio), from the labels they show now:
+// after the last tile, a divider and the row's 10-point gaps.
+std::array<ui::Vec2, 3> chip_centres(const StartFrames& f) {
+  const screens::Home& h = f.home;
+  const std::string labels[] = {screens::device_label(h.sources.cameras, h.camera_id, "No camera"),
+                                screens::device_label(h.sources.microphones, h.microphone_id, "No microphone"),
+                                h.record_system_audio ? "System audio" : "No system audio"};
+  std::array<ui::Vec2, 3> centres;
+  float left = f.tile(3).x + 33 + 10 + 1 + 10;
+  for (int i = 0; i < 3; ++i) {
+    const float width = widgets::text_size(13, labels[i]).x + 62;
+    centres[i] = {left + width / 2, h.bar_rect.center().y};
+    left += width + 10;
+  }
+  return centres;
+}
+
+TEST(StartSources, AChoiceInAChipsMenuClosesIt) {
+  StartFrames f;
+  f.home.sources.cameras = {{"a", "Cam A"}};
+  f.home.sources.microphones = {{"default", "System default"}, {"m2", "USB Mic"}};
+  f.home.sources.system_audio_available = true;
+  f.frame();
+  // The menus open above their chips; the last row's centre lies 22 points above the chip
+  // (12 for half the row, 10 for the menu's margin), and each last row turns its source on.
+  const struct {
+    int chip;
+    std::function<bool()> chosen;
+  } cases[] = {{0, [&] { return f.home.camera_id == "a"; }},
+               {1, [&] { return f.home.microphone_id == "m2"; }},
+               {2, [&] { return f.home.record_system_audio; }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chip);
+    const ui::Vec2 chip = chip_centres(f)[c.chip];
+    f.click(chip);
+    ASSERT_TRUE(screens::any_popup_open());
+    f.click({chip.x, f.home.bar_rect.center().y - 17 - 22});
+    EXPECT_TRUE(c.chosen());
+    f.frame();
+    EXPECT_FALSE(screens::any_popup_open());
+  }
+  voice::set_preferred_microphone(std::nullopt);
 }
 
 TEST(StartSources, MicrophoneEntriesPutTheSystemDefaultFirst) {
