@@ -180,7 +180,11 @@ void output_callback(PlaybackShared& s, std::span<float> samples, PlaybackInstan
     float* left_mix = scratch.left.data();
     float* right_mix = scratch.right.data();
     for (std::size_t f = first; f < last; ++f) {
-      auto index = static_cast<std::size_t>(std::max<std::int64_t>(static_cast<std::int64_t>(time[f] * scale + shift), 0));
+      // A file time before the file's start is silence: a later session's file is not yet
+      // playing (holding its first frame there would add a constant offset).
+      const double at = time[f] * scale + shift;
+      if (at < 0) continue;
+      auto index = static_cast<std::size_t>(at);
       if (index >= count) {
         if (!loops) continue;
         index %= count;

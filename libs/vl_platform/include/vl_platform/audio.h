@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -125,6 +126,8 @@ struct SyntheticDeviceSpec {
   DeviceConfig config;
   double tone_hz = 440;        // a sine at half full scale
   double buffer_ms = 10;       // one callback per buffer, paced on the clock
+  // A marked source: the tone sounds only for frames captured in [from, until), silence else.
+  std::optional<std::pair<std::chrono::steady_clock::time_point, std::chrono::steady_clock::time_point>> tone_between;
   // Faults for tests.
   std::optional<AudioError> build_error;
   std::optional<AudioError> play_error;

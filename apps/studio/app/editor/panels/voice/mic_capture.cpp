@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace vorelle::voice {
 namespace layer = vl_platform::audio;
@@ -24,10 +25,18 @@ std::shared_ptr<layer::Device> find_device(const std::optional<vl_capture::Audio
   return host.default_input();
 }
 
+// An idle PulseAudio sink or virtual source renders in blocks of up to 2 s.
+constexpr auto kLastBlockWait = std::chrono::milliseconds(2500);
+
+std::int64_t frames_between(Instant from, Instant to, std::uint32_t rate) {
+  return std::llround(std::chrono::duration<double>(to - from).count() * rate);
+}
+
 }  // namespace
 
 CaptureBuffer capture_buffer(std::uint32_t sample_rate) {
   CaptureBuffer b;
+  b.sample_rate = sample_rate;
   b.captured_samples.reserve(std::size_t{sample_rate} * 60);
   b.window_len = std::max<std::uint64_t>(sample_rate / 20, 1);
   return b;
@@ -52,9 +61,22 @@ void capture_frame(CaptureBuffer& b, float x, const Clock& clock) {
 }
 
 void capture_block(CaptureBuffer& b, std::atomic<float>& level, const layer::InputBuffer& block,
-                   std::uint16_t channels, const Clock& clock) {
+                   std::uint16_t channels, const Clock& clock, std::optional<Instant> first_frame_at) {
+  // The first block that reaches the take's start places it: frames captured before the start
+  // are dropped, and a start before the first frame is filled with silence.
+  std::int64_t skip = 0;
+  if (!b.placed && b.take_from && first_frame_at) {
+    const std::int64_t offset = frames_between(*b.take_from, *first_frame_at, b.sample_rate);
+    for (std::int64_t i = 0; i < offset; ++i) capture_frame(b, 0.0f, clock);
+    skip = -offset;
+  }
   float peak = 0;
   voice::for_each_first_sample(block, channels, [&](float x) {
+    if (skip > 0) {
+      --skip;
+      return;
+    }
+    b.placed = true;
     capture_frame(b, x, clock);
     peak = voice::peak_with(peak, x);
   });
@@ -91,14 +113,19 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
   state->buffer = capture_buffer(config->sample_rate);
   auto level = std::make_shared<std::atomic<float>>(0.0f);
   const std::uint16_t channels = config->channels;
+  const std::uint32_t rate = config->sample_rate;
   auto stream = found->build_input_stream(
       {config->channels, config->sample_rate, 0}, config->format,
-      [state, level, channels, clock](const layer::InputBuffer& block, const layer::CallbackInfo&) {
+      [state, level, channels, rate, clock](const layer::InputBuffer& block, const layer::CallbackInfo& info) {
+        const auto frames = block.samples / std::max<std::size_t>(channels, 1);
+        const auto length = std::chrono::duration_cast<Instant::duration>(
+            std::chrono::duration<double>(double(frames) / std::max<std::uint32_t>(rate, 1)));
         std::lock_guard lock(state->mutex);
-        capture_block(state->buffer, *level, block, channels, clock);
+        capture_block(state->buffer, *level, block, channels, clock, info.capture - length);
       },
       [](const layer::AudioError& e) { vl::log::warn("vorelle::voice_over", "voice-over input error: " + e.text()); });
   if (!stream) return vl::Err(stream.error().text());
+  state->buffer.take_from = std::chrono::steady_clock::now();  // the device layer's clock
   if (auto played = (*stream)->play(); !played) return vl::Err(played.error().text());
 
   MicCapture c;
@@ -120,11 +147,27 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
 }
 
 CapturedTake stop_capture(MicCapture capture) {
+  const Instant stop = std::chrono::steady_clock::now();
+  std::optional<std::size_t> wanted;
+  {
+    std::lock_guard lock(capture.capture_state->mutex);
+    const CaptureBuffer& b = capture.capture_state->buffer;
+    if (b.take_from)
+      wanted = static_cast<std::size_t>(std::max<std::int64_t>(frames_between(*b.take_from, stop, b.sample_rate), 0));
+  }
+  const auto has_samples_to_stop = [&] {
+    std::lock_guard lock(capture.capture_state->mutex);
+    const CaptureBuffer& b = capture.capture_state->buffer;
+    return !wanted || b.full || b.captured_samples.size() >= *wanted;
+  };
+  for (const auto until = stop + kLastBlockWait; !has_samples_to_stop() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   capture.stream.reset();  // no callback runs after this
   CapturedTake out;
   out.sample_rate = capture.sample_rate;
   std::lock_guard lock(capture.capture_state->mutex);
   CaptureBuffer& b = capture.capture_state->buffer;
+  if (wanted && !b.full) b.captured_samples.resize(*wanted, 0.0f);
   out.samples = std::exchange(b.captured_samples, {});
   out.voiced_windows = b.voiced_windows;
   out.clipped_samples = b.clipped_samples;

@@ -41,6 +41,11 @@ struct CaptureBuffer {
   // so the take is stopped and kept rather than written with a wrapped-around size.
   std::uint64_t max_samples = vl_tts::kMaxWavSamples;
   bool full = false;
+  // The take runs from this instant on the device layer's clock: the first samples that reach it
+  // are placed by their capture stamp (silence before them, none of what came earlier).
+  std::optional<Instant> take_from;
+  std::uint32_t sample_rate = 0;
+  bool placed = false;
 };
 
 // A buffer for `sample_rate`: one minute of room, 50 ms windows (at least one sample).
@@ -49,8 +54,9 @@ CaptureBuffer capture_buffer(std::uint32_t sample_rate);
 // One block of the data callback: every frame's first channel into the buffer and its
 // counters, then the level from the block's peak.
 void capture_frame(CaptureBuffer& buffer, float x, const Clock& clock);
+// `first_frame_at` is when the block's first frame was captured, on the take's clock.
 void capture_block(CaptureBuffer& buffer, std::atomic<float>& level, const vl_platform::audio::InputBuffer& block,
-                   std::uint16_t channels, const Clock& clock);
+                   std::uint16_t channels, const Clock& clock, std::optional<Instant> first_frame_at = std::nullopt);
 
 struct CaptureState {
   std::mutex mutex;
@@ -90,7 +96,10 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
                                                   const std::optional<vl_capture::AudioDevice>& device,
                                                   std::string device_label);
 
-// Closes the stream, then takes the samples and counters out, leaving the buffer empty.
+// Waits (a little over the longest block a device delivers in) for the samples up to now, closes
+// the stream, then takes the samples from the start to now and the counters out, leaving the
+// buffer empty. A device that fell behind leaves silence at the end: the take lasts as long as
+// it was recorded.
 CapturedTake stop_capture(MicCapture capture);
 
 }  // namespace vorelle::voice

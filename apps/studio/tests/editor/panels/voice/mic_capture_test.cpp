@@ -135,6 +135,41 @@ TEST(MicCapture, ARuntimeFaultKeepsTheCapture) {
   EXPECT_EQ(host.live_streams(), 0);
 }
 
+// A device that delivers in 2 s blocks (as an idle PulseAudio source does) and a tone that
+// sounds from 1 s to 2 s after the start: a take stopped 3 s after the start lasts those 3 s
+// (not a whole number of blocks) and holds the tone where it sounded.
+TEST(MicCapture, ATakeHoldsWhatWasCapturedBetweenStartAndStop) {
+  layer::SyntheticDeviceSpec marked = mic("Marked", 1, 48000, layer::SampleFormat::F32);
+  marked.buffer_ms = 2000;
+  const Instant t0 = std::chrono::steady_clock::now();
+  marked.tone_between = {t0 + 1s, t0 + 2s};
+  layer::SyntheticHost host({marked});
+  auto capture = start_capture(0, std::nullopt, "Marked", host, steady());
+  ASSERT_TRUE(capture) << capture.error();
+  Instant take_from;
+  {
+    std::lock_guard lock(capture->capture_state->mutex);
+    ASSERT_TRUE(capture->capture_state->buffer.take_from);
+    take_from = *capture->capture_state->buffer.take_from;
+  }
+  std::this_thread::sleep_until(t0 + 3s);
+  const Instant stop = std::chrono::steady_clock::now();
+  const CapturedTake take = stop_capture(std::move(*capture));
+  const auto at = [&](Instant i) { return std::chrono::duration<double>(i - take_from).count() * 48000; };
+  // The stop's own instant comes a little after `stop`: a loaded machine may delay it.
+  EXPECT_GE(double(take.samples.size()), at(stop) - 1);
+  EXPECT_LE(double(take.samples.size()), at(stop) + 0.5 * 48000);
+  std::optional<std::size_t> first, last;
+  for (std::size_t i = 0; i < take.samples.size(); ++i)
+    if (std::abs(take.samples[i]) > 1e-4) {
+      if (!first) first = i;
+      last = i;
+    }
+  ASSERT_TRUE(first && last);
+  EXPECT_NEAR(double(*first), at(t0 + 1s), 48);  // within a millisecond
+  EXPECT_NEAR(double(*last), at(t0 + 2s), 48);
+}
+
 // A block of interleaved F32 frames.
 layer::InputBuffer block(const std::vector<float>& samples) {
   return {layer::SampleFormat::F32, samples.data(), samples.size()};
