@@ -3,6 +3,7 @@
 
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/project.h"
+#include "vl_project/tracks.h"
 
 #include <optional>
 #include <span>
