@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace vorelle::widgets {
 namespace {
 
@@ -57,6 +59,24 @@ TEST(WidgetKit, LayoutRules) {
   const ui::Rect track{{100, 0}, {144, 26}};
   EXPECT_EQ(toggle_knob_x(track, 0), 113);
   EXPECT_EQ(toggle_knob_x(track, 1), 131);
+}
+
+TEST(WidgetKit, SliderNumbersAreRoundedToTheirRange) {
+  struct Case {
+    double min, max;
+    const char* suffix;
+    double value;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0, 40, "%", 8.96104, "9%"}, Case{0, 100, "", 33.7662, "34"},
+                        Case{-180, 180, "\u00B0", 12.7, "13\u00B0"}, Case{1, 10, " s", 3.04, "3.0 s"},
+                        Case{0, 2, "\u00D7", 1.26, "1.3\u00D7"}, Case{0, 0.6, "", 0.3, "0.30"},
+                        Case{0.5, 0.5, "", 0.5, "0.50"}}) {
+    SCOPED_TRACE(c.shown);
+    char shown[64];
+    std::snprintf(shown, sizeof shown, slider_format(c.min, c.max, c.suffix).c_str(), c.value);
+    EXPECT_STREQ(shown, c.shown);
+  }
 }
 
 TEST(WidgetKit, TheToggleTrackMixesInLinearLight) {
