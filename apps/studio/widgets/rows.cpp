@@ -151,6 +151,20 @@ FittedLabel fit_label(std::string_view text, float limit, const MeasureWidth& wi
   return out;
 }
 
+FittedLabel fit_words(std::string_view text, float limit, const MeasureWidth& width) {
+  if (width(text) <= limit) return {std::string(text), false};
+  std::optional<std::string> best;
+  for (std::size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', at + 1)) {
+    std::string candidate(vl::unicode::trim_end(text.substr(0, at)));
+    if (candidate.empty()) continue;
+    candidate += kEllipsis;
+    if (width(candidate) > limit) break;
+    best = std::move(candidate);
+  }
+  if (!best) return fit_label(text, limit, width);
+  return {std::move(*best), true};
+}
+
 void section_title(ui::Context& ctx, std::string_view text) {
   (void)ctx;
   space(6);

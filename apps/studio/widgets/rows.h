@@ -41,6 +41,9 @@ struct FittedLabel {
 };
 using MeasureWidth = std::function<float(std::string_view)>;
 FittedLabel fit_label(std::string_view text, float limit, const MeasureWidth& width);
+// The same for a line of words: cut after the last whole word that fits with "…", so no word
+// is shown in part; a first word too long for the line alone is cut as `fit_label` cuts it.
+FittedLabel fit_words(std::string_view text, float limit, const MeasureWidth& width);
 
 // ---- controls
 void section_title(ui::Context& ctx, std::string_view text);

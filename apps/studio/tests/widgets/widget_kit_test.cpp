@@ -111,6 +111,22 @@ TEST(WidgetKit, ChipLabelsAreCutOnCodePoints) {
   }
 }
 
+TEST(WidgetKit, LinesOfWordsAreCutAfterAWholeWord) {
+  const MeasureWidth ten_per_scalar = [](std::string_view s) { return 10.0f * vl::unicode::scalar_count(s); };
+  struct Case {
+    const char* text;
+    float limit;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Audio clip speed 1.5\u00D7", 210, "Audio clip speed 1.5\u00D7"},
+                        Case{"Audio clip speed 1.5\u00D7", 130, "Audio clip\u2026"},
+                        Case{"Saved  just now", 70, "Saved\u2026"},
+                        Case{"Unbelievably long", 50, "Unbe\u2026"}}) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(fit_words(c.text, c.limit, ten_per_scalar).text, c.shown);
+  }
+}
+
 TEST(WidgetKit, CheckRowLooksEnabledAndDisabled) {
   const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
   for (const bool enabled : {true, false}) {
