@@ -34,6 +34,26 @@ namespace fs = std::filesystem;
 using editor::testing::open_fixture;
 using editor::testing::slices_of;
 
+// Two layer lanes: a title from 400 ms and a picture from 1500 ms.
+void add_layer_lanes(vl_project::Scene& scene, const std::string& title) {
+  vl_project::Track texts, overlays = vl_project::tracks::new_overlay_track();
+  texts.id = "texts";
+  texts.kind = vl_project::ItemTrackKind::Text;
+  texts.clips = {vl_project::tracks::new_title_clip(400, 1800, title)};
+  vl_project::Clip image;
+  image.id = "img";
+  image.media = "m1";
+  image.output_start_ms = 1500;
+  image.source_end_ms = 2000;
+  overlays.clips = {image};
+  vl_project::tracks::write_tracks(scene, {texts, overlays});
+  vl_project::MediaItem media;
+  media.id = "m1";
+  media.path = "media/1712-screenshot.png";
+  media.kind = vl_project::MediaKind::Image;
+  vl_project::tracks::write_media(scene, {media});
+}
+
 // One frame of the timeline at `size` in a window of the X display, written to `shot` and read
 // back.
 vl::RgbaImage shoot(editor::Editor& ed, TimelineState& state, ui::Vec2 size, const fs::path& shot) {
@@ -166,23 +186,7 @@ TEST(TimelineScreen, AudioRowsVoiceOversMusicAndLayerLanes) {
     part.fade_in_ms = 800;
     part.fade_out_ms = 1200;
     vl_project::tracks::write_music_clips(scene, std::vector{part});
-    vl_project::Track texts, overlays = vl_project::tracks::new_overlay_track();
-    texts.id = "texts";
-    texts.kind = vl_project::ItemTrackKind::Text;
-    vl_project::Clip title = vl_project::tracks::new_title_clip(400, 1800, "Your *title* here");
-    texts.clips = {title};
-    vl_project::Clip image;
-    image.id = "img";
-    image.media = "m1";
-    image.output_start_ms = 1500;
-    image.source_end_ms = 2000;
-    overlays.clips = {image};
-    vl_project::tracks::write_tracks(scene, {texts, overlays});
-    vl_project::MediaItem media;
-    media.id = "m1";
-    media.path = "media/1712-screenshot.png";
-    media.kind = vl_project::MediaKind::Image;
-    vl_project::tracks::write_media(scene, {media});
+    add_layer_lanes(scene, "Your *title* here");
   });
   ASSERT_TRUE(ed.editor);
   fs::create_directories(ed->project_dir / "voiceovers");
@@ -224,22 +228,7 @@ TEST(TimelineScreen, EveryLaneStandsOutInEveryPalette) {
     scene.voice_overs = {testing::voice_over("v1", 200, 1600, 0, "take.m4a")};
     p.config.audio.background_audio_file_name = "music.m4a";
     vl_project::tracks::write_music_clips(scene, std::vector{testing::music("mu1", 300, 3400, 1)});
-    vl_project::Track texts, overlays = vl_project::tracks::new_overlay_track();
-    texts.id = "texts";
-    texts.kind = vl_project::ItemTrackKind::Text;
-    texts.clips = {vl_project::tracks::new_title_clip(400, 1800, "Title")};
-    vl_project::Clip image;
-    image.id = "img";
-    image.media = "m1";
-    image.output_start_ms = 1500;
-    image.source_end_ms = 2000;
-    overlays.clips = {image};
-    vl_project::tracks::write_tracks(scene, {texts, overlays});
-    vl_project::MediaItem media;
-    media.id = "m1";
-    media.path = "media/1712-screenshot.png";
-    media.kind = vl_project::MediaKind::Image;
-    vl_project::tracks::write_media(scene, {media});
+    add_layer_lanes(scene, "Title");
     scene.masks = {vl_project::new_mask("sensitive-data", 300, 1300, {})};
     scene.zooms = {vl_project::new_follow_click_zoom(200, 1400, 2)};
   });
