@@ -123,6 +123,14 @@ ui::Rgba toggle_track_color(ui::Rgba off, ui::Rgba on, float t) { return ui::mix
 
 float toggle_knob_x(ui::Rect track, float t) { return (1 - t) * (track.min.x + 13) + t * (track.max.x - 13); }
 
+std::string slider_format(double min, double max, std::string_view suffix) {
+  const double span = std::abs(max - min);
+  const int decimals = span > 0 && std::isfinite(span) ? std::clamp(1 - int(std::floor(std::log10(span))), 0, 3) : 2;
+  std::string format = "%." + std::to_string(decimals) + "f";
+  for (const char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
+  return format;
+}
+
 float slider_rail_width(float available, bool has_default) {
   return std::max(has_default ? available - 64 : available, 80.0f);
 }
@@ -141,6 +149,20 @@ FittedLabel fit_label(std::string_view text, float limit, const MeasureWidth& wi
     if (width(candidate) <= limit) out.text = std::move(candidate);
   }
   return out;
+}
+
+FittedLabel fit_words(std::string_view text, float limit, const MeasureWidth& width) {
+  if (width(text) <= limit) return {std::string(text), false};
+  std::optional<std::string> best;
+  for (std::size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', at + 1)) {
+    std::string candidate(vl::unicode::trim_end(text.substr(0, at)));
+    if (candidate.empty()) continue;
+    candidate += kEllipsis;
+    if (width(candidate) > limit) break;
+    best = std::move(candidate);
+  }
+  if (!best) return fit_label(text, limit, width);
+  return {std::move(*best), true};
 }
 
 void section_title(ui::Context& ctx, std::string_view text) {
@@ -236,12 +258,12 @@ SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& 
   wrapped_label(15, p.colors[role::Text], label);
   space(2);
   SliderResult out;
-  std::string format = "%g";
-  for (const char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
+  const std::string format = slider_format(min, max, suffix);
   ImGui::PushID(static_cast<int>(next_auto_id(ctx)));
   ImGui::SetNextItemWidth(slider_rail_width(ImGui::GetContentRegionAvail().x, default_value.has_value()));
+  // The number is rounded for the eye only: the value itself stays continuous.
   out.slider.changed = ImGui::SliderScalar("##value", ImGuiDataType_Double, &value, &min, &max, format.c_str(),
-                                           ImGuiSliderFlags_AlwaysClamp);
+                                           ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
   read_gesture(out);
   ImGui::PopID();
   advance_auto_id(ctx);

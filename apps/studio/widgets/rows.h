@@ -25,6 +25,10 @@ ui::Rgba toggle_track_color(ui::Rgba off, ui::Rgba on, float t);
 float toggle_knob_x(ui::Rect track, float t);
 // A slider's rail: max(available − 64, 80) with a default, max(available, 80) without.
 float slider_rail_width(float available, bool has_default);
+// The printf format of a slider's number and its suffix: decimals enough to tell values a
+// hundredth of the range apart, at most three (0..40 shows 9%, 0..2 shows 1.3, 0..0.6
+// shows 0.30); a "%" in the suffix is escaped.
+std::string slider_format(double min, double max, std::string_view suffix);
 // The chip label limit: max(available − 2 × padding − 4, 40).
 float chip_label_limit(float available, float button_padding);
 
@@ -37,6 +41,9 @@ struct FittedLabel {
 };
 using MeasureWidth = std::function<float(std::string_view)>;
 FittedLabel fit_label(std::string_view text, float limit, const MeasureWidth& width);
+// The same for a line of words: cut after the last whole word that fits with "…", so no word
+// is shown in part; a first word too long for the line alone is cut as `fit_label` cuts it.
+FittedLabel fit_words(std::string_view text, float limit, const MeasureWidth& width);
 
 // ---- controls
 void section_title(ui::Context& ctx, std::string_view text);

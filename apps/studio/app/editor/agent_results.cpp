@@ -41,8 +41,8 @@ bool audio_changed(const vl_project::Project& a, const vl_project::Project& b) {
   return !(a.config.audio == b.config.audio) || sa.voice_overs != sb.voice_overs || !(sa.extra == sb.extra);
 }
 
-void add_item(ap::AgentPanel& panel, Kind kind, std::string text, bool failed = false) {
-  panel.items.push_back({kind, std::move(text), failed});
+void add_item(ap::AgentPanel& panel, Kind kind, std::string text) {
+  panel.items.push_back({kind, std::move(text)});
 }
 
 void start_queued(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx) {
@@ -59,7 +59,7 @@ void apply_project(ap::AgentPanel& panel, Editor& ed, vl_project::Project projec
   if (turn.stopped_by_hand_edit) return;
   // The editor's every step reads the first scene: a project without one never lands.
   if (project.scenes.empty()) {
-    add_item(panel, Kind::Error, std::string(kNoScenes));
+    ap::report_failure(panel, std::string(kNoScenes));
     return;
   }
   if (hand_edited(ed.project(), turn.last_applied)) {
@@ -94,7 +94,7 @@ bool take_event(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, Event& 
         if constexpr (std::is_same_v<T, Event::Text>) {
           add_item(panel, Kind::Reply, std::move(x.text));
         } else if constexpr (std::is_same_v<T, Event::ToolStep>) {
-          add_item(panel, Kind::ToolStep, std::move(x.text), x.failed);
+          ap::add_tool_step(panel, std::move(x.text), x.failed);
         } else if constexpr (std::is_same_v<T, Event::ProjectEdited>) {
           apply_project(panel, ed, std::move(x.project));
         } else if constexpr (std::is_same_v<T, Event::Seek>) {
@@ -104,7 +104,7 @@ bool take_event(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, Event& 
         } else if constexpr (std::is_same_v<T, Event::Usage>) {
           panel.usage.add(x.usage);
         } else if constexpr (std::is_same_v<T, Event::Notice>) {
-          add_item(panel, Kind::Error, std::move(x.text));
+          ap::report_failure(panel, std::move(x.text));
         } else if constexpr (std::is_same_v<T, Event::Finished>) {
           panel.conversation = std::move(x.conversation);
           return true;
@@ -119,7 +119,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
   panel.turn.reset();
   bool succeeded = false;
   if (!done) {
-    add_item(panel, Kind::Error, std::string(kStoppedUnexpectedly));
+    ap::report_failure(panel, std::string(kStoppedUnexpectedly));
   } else {
     succeeded = !turn.stopped_by_hand_edit && !turn.stop_requested() &&
                 (panel.items.empty() || panel.items.back().kind != Kind::Error);

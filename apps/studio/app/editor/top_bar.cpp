@@ -13,6 +13,7 @@
 #include "vl_core/overloaded.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/rows.h"
 #include "widgets/system_open.h"
 #include "widgets/theme.h"
 
@@ -61,18 +62,6 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
 
 // `text` cut at a character boundary with an ellipsis so that it fits `width` at `size`; the
 // whole text when it fits.
-std::string fitted(std::string_view text, float size, float width) {
-  if (widgets::text_size(size, text).x <= width) return std::string(text);
-  constexpr std::string_view kEllipsis = "\u2026";
-  for (std::size_t keep = text.size(); keep > 0;) {
-    --keep;
-    if ((static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) continue;  // inside a character
-    std::string cut = std::string(text.substr(0, keep)) + std::string(kEllipsis);
-    if (widgets::text_size(size, cut).x <= width) return cut;
-  }
-  return {};
-}
-
 // Saves first what would be lost, then hands over to the installer. A save that fails keeps
 // the program running, so the edits and the failure's text stay on screen.
 void restart_for_update(Editor& ed) {
@@ -211,7 +200,8 @@ void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) 
   mark(ed, "shortcut help", help.rect);
   if (auto text = shown_status(ed)) {
     const float size = ImGui::GetFontSize();
-    const std::string shown = fitted(*text, size, row.room());
+    const std::string shown =
+        widgets::fit_words(*text, row.room(), [size](std::string_view s) { return widgets::text_size(size, s).x; }).text;
     const ui::Rect at = row.place(widgets::text_size(size, shown));
     mark(ed, "status", at);
     widgets::painter().text(at.min, size, p.colors[role::MutedText], shown, at);

@@ -170,7 +170,10 @@ TEST(AgentResults, AFailedTurnPutsTheQueueBackIntoTheField) {
   s.o.panels->agent.message = "  typed  ";
   s.send(Ev::Notice{"Stopped."});
   s.send(Ev::Finished{});
+  ::testing::internal::CaptureStderr();
   s.frame();
+  // The turn's failure reaches the log too.
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(" warning vorelle::agent: Stopped.\n"), std::string::npos);
   EXPECT_EQ(s.o.panels->agent.message, "typed\n\nSecond\n\nThird");
   EXPECT_TRUE(s.o.panels->agent.queue.empty());
   EXPECT_TRUE(s.o.panels->agent.hold_queue);

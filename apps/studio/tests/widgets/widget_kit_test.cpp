@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace vorelle::widgets {
 namespace {
 
@@ -59,6 +61,24 @@ TEST(WidgetKit, LayoutRules) {
   EXPECT_EQ(toggle_knob_x(track, 1), 131);
 }
 
+TEST(WidgetKit, SliderNumbersAreRoundedToTheirRange) {
+  struct Case {
+    double min, max;
+    const char* suffix;
+    double value;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0, 40, "%", 8.96104, "9%"}, Case{0, 100, "", 33.7662, "34"},
+                        Case{-180, 180, "\u00B0", 12.7, "13\u00B0"}, Case{1, 10, " s", 3.04, "3.0 s"},
+                        Case{0, 2, "\u00D7", 1.26, "1.3\u00D7"}, Case{0, 0.6, "", 0.3, "0.30"},
+                        Case{0.5, 0.5, "", 0.5, "0.50"}}) {
+    SCOPED_TRACE(c.shown);
+    char shown[64];
+    std::snprintf(shown, sizeof shown, slider_format(c.min, c.max, c.suffix).c_str(), c.value);
+    EXPECT_STREQ(shown, c.shown);
+  }
+}
+
 TEST(WidgetKit, TheToggleTrackMixesInLinearLight) {
   const ui::Rgba off{0, 0, 0, 255}, on{255, 255, 255, 255};
   EXPECT_EQ(toggle_track_color(off, on, 0), off);
@@ -88,6 +108,22 @@ TEST(WidgetKit, ChipLabelsAreCutOnCodePoints) {
     const FittedLabel got = fit_label(c.text, c.limit, ten_per_scalar);
     EXPECT_EQ(got.text, c.shown);
     EXPECT_EQ(got.shortened, c.shortened);
+  }
+}
+
+TEST(WidgetKit, LinesOfWordsAreCutAfterAWholeWord) {
+  const MeasureWidth ten_per_scalar = [](std::string_view s) { return 10.0f * vl::unicode::scalar_count(s); };
+  struct Case {
+    const char* text;
+    float limit;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Audio clip speed 1.5\u00D7", 210, "Audio clip speed 1.5\u00D7"},
+                        Case{"Audio clip speed 1.5\u00D7", 130, "Audio clip\u2026"},
+                        Case{"Saved  just now", 70, "Saved\u2026"},
+                        Case{"Unbelievably long", 50, "Unbe\u2026"}}) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(fit_words(c.text, c.limit, ten_per_scalar).text, c.shown);
   }
 }
 

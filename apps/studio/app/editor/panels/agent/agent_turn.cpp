@@ -4,6 +4,7 @@
 #include "app/editor/panels/agent/agent_worker.h"
 #include "ui/context.h"
 #include "app/editor/panels/agent/turn_context.h"
+#include "vl_core/log.h"
 #include "vl_core/unicode.h"
 #include "vl_services/device_id.h"
 
@@ -25,13 +26,23 @@ const vl_agent::ModelChoice& AgentPanel::model_choice() {
   return *model_choice_cache;
 }
 
+void report_failure(AgentPanel& panel, std::string text) {
+  vl::log::warn("vorelle::agent", text);
+  panel.items.push_back({ChatItem::Kind::Error, std::move(text)});
+}
+
+void add_tool_step(AgentPanel& panel, std::string text, bool failed) {
+  if (failed) vl::log::warn("vorelle::agent", "tool step failed: " + text);
+  panel.items.push_back({ChatItem::Kind::ToolStep, std::move(text), failed});
+}
+
 void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Context& ctx, std::string request) {
   const std::string prompt(vl::unicode::trim(request));
   if (prompt.empty() || panel.running()) return;
   const vl_agent::ModelChoice model = panel.model_choice();
   auto endpoint = agents::endpoint_from(panel.endpoint);
   if (!endpoint) {
-    panel.items.push_back({ChatItem::Kind::Error, std::move(endpoint.error())});
+    report_failure(panel, std::move(endpoint.error()));
     return;
   }
 
@@ -55,7 +66,7 @@ void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Con
                   .transport = {}};
   const bool started = panel.launch ? panel.launch(std::move(start)) : start_worker_thread(std::move(start));
   if (!started) {
-    panel.items.push_back({ChatItem::Kind::Error, std::string(kNoWorkerThread)});
+    report_failure(panel, std::string(kNoWorkerThread));
     return;
   }
   panel.message.clear();

@@ -104,6 +104,11 @@ inline constexpr std::string_view kNoWorkerThread = "Could not start the agent: 
 // Starts a turn on the trimmed request, unless it is blank or a turn runs: the request becomes
 // a User item and leaves the message field, and the worker gets copies of all it needs. Without
 // an endpoint or a thread, an Error item says why and the message field keeps its text.
+// Shows a failure in the chat and writes it to the log, where every other failure goes too.
+void report_failure(AgentPanel& panel, std::string text);
+// A tool step of the turn; one that failed is logged as well.
+void add_tool_step(AgentPanel& panel, std::string text, bool failed);
+
 void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Context& ctx, std::string request);
 
 }  // namespace vorelle::agent

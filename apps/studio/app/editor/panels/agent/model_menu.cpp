@@ -130,7 +130,7 @@ void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, Agent
   if (chosen) {
     // The choice changes in memory first: the button shows it whether or not the file is written.
     panel.model_choice_cache = std::string(*chosen);
-    if (auto failed = save_model_choice(*chosen)) panel.items.push_back({ChatItem::Kind::Error, std::move(*failed)});
+    if (auto failed = save_model_choice(*chosen)) report_failure(panel, std::move(*failed));
   }
 
   // The send controls from the row's right end, on the button's line.

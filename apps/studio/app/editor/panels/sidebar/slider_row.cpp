@@ -11,13 +11,12 @@ widgets::SliderResult slider_row(ui::Context&, std::string_view label, double& v
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(label.data(), label.data() + label.size());
   ImGui::SameLine();
-  std::string format = "%.3f";
-  for (const char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
+  const std::string format = widgets::slider_format(min, max, suffix);
   const std::string id = "##" + std::string(label);
   widgets::SliderResult out;
   ImGui::SetNextItemWidth(-1);
   out.slider.changed = ImGui::SliderScalar(id.c_str(), ImGuiDataType_Double, &value, &min, &max, format.c_str(),
-                                           ImGuiSliderFlags_AlwaysClamp);
+                                           ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
   widgets::read_gesture(out);
   return out;
 }

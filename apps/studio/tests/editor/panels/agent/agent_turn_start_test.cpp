@@ -225,7 +225,10 @@ TEST(AgentTurnStart, WhatKeepsATurnFromStarting) {
   panel.model_choice_cache.reset();
   panel.endpoint = [] { return vorelle::agents::agent_endpoint(std::nullopt); };
   panel.message = "Cut the start";
+  ::testing::internal::CaptureStderr();
   start("Cut the start");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(" warning vorelle::agent: " + std::string(vorelle::agents::kNoDeviceId)),
+            std::string::npos);
   EXPECT_EQ(panel.items, (std::vector<ap::ChatItem>{{StartKind::Error, std::string(vorelle::agents::kNoDeviceId), false}}));
   EXPECT_EQ(panel.message, "Cut the start");
   EXPECT_FALSE(panel.running());
