@@ -1,6 +1,7 @@
 #include "vl_agent/item_tools.h"
 
 #include "item_executors.h"
+#include "item_tool_parts.h"
 
 #include "vl_agent/span_check.h"
 #include "vl_agent/tool_args.h"
@@ -120,6 +121,12 @@ std::vector<std::string_view> listed_ids(const pj::Value& input) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> removable_kinds() {
+  std::vector<std::string_view> names;
+  for (const RemovableKind& kind : kRemovableKinds) names.push_back(kind.name);
+  return names;
+}
 
 std::optional<ToolResult> run_item_tool(ToolContext& context, std::string_view name, const pj::Value& input) {
   for (const ItemTool& tool : kItemTools)

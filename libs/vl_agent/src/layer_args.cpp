@@ -3,6 +3,8 @@
 
 #include "vl_agent/layer_tools.h"
 
+#include "layer_choices.h"
+
 #include "vl_core/unicode.h"
 
 #include <algorithm>
@@ -15,10 +17,6 @@ namespace pj = vl_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kFonts = {"sans-serif", "heavy", "serif", "mono"};
-constexpr std::array<std::string_view, 3> kAligns = {"left", "center", "right"};
-constexpr std::array<std::string_view, 7> kPlacements = {"full",   "center", "pip-br", "pip-bl",
-                                                         "pip-tr", "pip-tl", "custom"};
 constexpr double kMinTitleSize = 0.02;
 constexpr double kMaxTitleSize = 0.2;
 constexpr double kMinRectExtent = 0.02;

@@ -1,6 +1,7 @@
 // Tools 37-40: titles and overlays. The texts are the model's only documentation of these tools
 // and are sent exactly as written here.
 
+#include "layer_choices.h"
 #include "layer_tool_parts.h"
 #include "schema_build.h"
 #include "vl_agent/animation_args.h"
@@ -45,9 +46,6 @@ constexpr std::string_view kSvg =
     "In place of path: artwork written as SVG markup (<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 860 "
     "736\">\u2026</svg>), drawn to an image";
 
-constexpr std::string_view kFonts[] = {"sans-serif", "heavy", "serif", "mono"};
-constexpr std::string_view kAligns[] = {"left", "center", "right"};
-constexpr std::string_view kPlacements[] = {"full", "center", "pip-br", "pip-bl", "pip-tr", "pip-tl", "custom"};
 
 // The pieces that several of the four tools share; each tool takes its own deep copy.
 struct SharedPieces {

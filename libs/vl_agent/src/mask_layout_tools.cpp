@@ -26,8 +26,6 @@ constexpr std::string_view kRemove =
 
 // The tools' two mask kinds (mask_kind_arg maps them onto the project's mask types).
 constexpr std::string_view kMaskKinds[] = {"blur", "highlight"};
-constexpr std::string_view kRemovableKinds[] = {"zooms",       "masks",  "layouts", "voice_overs",
-                                                "music",       "audio_clips", "titles", "overlays"};
 
 // The camera layout types from the list that layout_type_arg accepts.
 pj::Value layout_type() { return pj::Object{{"type", "string"}, {"enum", layout_kinds()}}; }
@@ -71,7 +69,7 @@ void add_mask_and_layout_tools(pj::Array& out) {
                                          {"id"})));
   out.push_back(definition("remove", kRemove,
                            object_schema({{"ids", pj::Object{{"type", "array"}, {"items", typed("string")}}},
-                                          {"all", enumerated(kRemovableKinds)}},
+                                          {"all", enumerated(removable_kinds())}},
                                          {})));
 }
 
