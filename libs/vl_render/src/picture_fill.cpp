@@ -318,13 +318,9 @@ bool fills_on_cpu(const Params& p, std::uint32_t width, std::uint32_t height) {
 
 namespace {
 
-// The fill of `box` from a `width` x `height` picture whose source row `r` `row_at(r, from, to)`
-// gives, with at least its texels [from, to) in place (the row's texel 0 first).
-template <typename RowAt>
-void start_fill(RowAt row_at, std::uint32_t width, std::uint32_t height, const Params& p, const PixelBox& box,
-                const PixelBox& hole, TargetRows target, BandWorkers& workers) {
-  workers.finish();  // its columns are about to change
-  if (box.empty()) return;
+// The columns of `box`, each the texel pair it blends across a `width` texels wide picture
+// and the weights of that blend, for the fill of `box` from it.
+Columns& columns_of(const Params& p, const PixelBox& box, std::uint32_t width) {
   Columns& c = columns();
   const auto count = std::size_t(box.x1 - box.x0);
   c.firsts.resize(count);
@@ -340,6 +336,18 @@ void start_fill(RowAt row_at, std::uint32_t width, std::uint32_t height, const P
     const short low = rounding_weight(tap.low), high = rounding_weight(tap.high);
     c.rounding[k].v = _mm_setr_epi16(low, low, low, low, high, high, high, high);
   }
+  return c;
+}
+
+// The fill of `box` from a `width` x `height` picture whose source row `r` `row_at(r, from, to)`
+// gives, with at least its texels [from, to) in place (the row's texel 0 first).
+template <typename RowAt>
+void start_fill(RowAt row_at, std::uint32_t width, std::uint32_t height, const Params& p, const PixelBox& box,
+                const PixelBox& hole, TargetRows target, BandWorkers& workers) {
+  workers.finish();  // its columns are about to change
+  if (box.empty()) return;
+  const auto count = std::size_t(box.x1 - box.x0);
+  Columns& c = columns_of(p, box, width);
   // The hole in the box's columns and rows; none where it is empty.
   const PixelBox in_box = intersection(hole, box);
   const auto hole_from = std::size_t(in_box.empty() ? 0 : in_box.x0 - box.x0);

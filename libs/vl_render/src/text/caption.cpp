@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "text/image_size.h"
 #include "text/numeric.h"
@@ -67,6 +68,76 @@ void word_coverage(const Canvas& canvas, const FontSet& set, const LaidWord& w, 
   }
 }
 
+// The caption's words laid out in reading order at the size they fit in (`u`), and the width
+// they take together.
+struct FittedWords {
+  std::vector<LaidWord> laid;
+  float u = 0;
+  float total = 0;
+};
+
+// Shapes the words at the caption's size and, where they are wider than it allows, shrinks
+// them to fit (never below kMinScale).
+FittedWords fit_words(const CaptionText& caption, std::span<const Face* const> faces,
+                      const std::vector<const CaptionWord*>& words) {
+  float u = caption.size;
+  std::vector<ShapedText> shaped;
+  for (const CaptionWord* word : words) shaped.push_back(shape_text(FontSet::at(faces, u), word->text));
+  float total = 0;
+  std::vector<LaidWord> laid = lay_out(FontSet::at(faces, u), words, shaped, 0.45f * u, total);
+  if (total > 0 && 0.9f * u + total > caption.max_width) {
+    const float factor = std::fmax((caption.max_width - 0.9f * u) / total, kMinScale);
+    u *= factor;
+    for (ShapedText& s : shaped) s = rescaled(std::move(s), factor);
+    laid = lay_out(FontSet::at(faces, u), words, std::move(shaped), 0.45f * u, total);
+  }
+  return {std::move(laid), u, total};
+}
+
+// The words' shadow: their coverage, offset down, blurred twice and blended in black.
+void draw_shadow(Canvas& canvas, const FontSet& set, const std::vector<LaidWord>& laid, float baseline, float u) {
+  std::vector<float>& shade = scratch_zeros(Scratch::CaptionShadow, canvas.width * canvas.height);
+  for (const LaidWord& w : laid) {
+    const float opacity = w.word->opacity;
+    if (!(opacity > 0)) continue;
+    word_coverage(canvas, set, w, baseline + w.drop + 0.04f * u,
+                  [&](std::size_t i, float c) { shade[i] = std::max(shade[i], c * opacity); });
+  }
+  const std::uint32_t radius = std::max<std::uint32_t>(round_radius(0.07f * u), 1);
+  box_blur(shade, canvas.width, canvas.height, radius);
+  box_blur(shade, canvas.width, canvas.height, radius);
+  for (std::size_t i = 0; i < shade.size(); ++i) {
+    if (shade[i] > 0) canvas.blend(i, {0, 0, 0}, std::min(shade[i] * 1.6f, 1.0f) * 0.75f);
+  }
+}
+
+// A rounded box in the highlight colour behind each active word that shows.
+void draw_highlight_boxes(Canvas& canvas, const std::vector<LaidWord>& laid, const Rgba& hl, float py,
+                          float line_height, float u) {
+  for (const LaidWord& w : laid) {
+    if (!w.word->active || !(w.word->opacity > 0)) continue;
+    const float line_top = py + w.drop;
+    const RoundedBox box{w.x - 0.16f * u, line_top - 0.02f * u, w.x + w.shaped.width + 0.16f * u,
+                         line_top + line_height + 0.02f * u, 0.18f * u};
+    const float strength = w.word->opacity * hl[3];
+    blend_rounded_box(canvas, box, {hl[0], hl[1], hl[2]}, [&](std::size_t) { return strength; });
+  }
+}
+
+// Each word that shows in its colour: the highlight's where it is active and no box marks it.
+void draw_words(Canvas& canvas, const FontSet& set, const std::vector<LaidWord>& laid, const CaptionText& caption,
+                float baseline) {
+  for (const LaidWord& w : laid) {
+    const float opacity = w.word->opacity;
+    if (!(opacity > 0)) continue;
+    const Rgba& color = w.word->active && !caption.highlight_box ? caption.highlight_color : caption.text_color;
+    const Rgb rgb{color[0], color[1], color[2]};
+    const float strength = opacity * color[3];
+    word_coverage(canvas, set, w, baseline + w.drop,
+                  [&](std::size_t i, float c) { canvas.blend(i, rgb, c * strength); });
+  }
+}
+
 }  // namespace
 
 std::optional<TextImage> render_caption(const CaptionText& caption) {
@@ -84,23 +155,15 @@ std::optional<TextImage> render_caption(const CaptionText& caption) {
   const bool rtl = is_right_to_left(texts);
   if (rtl) std::reverse(words.begin(), words.end());
 
-  float u = caption.size;
-  std::vector<ShapedText> shaped;
-  for (const CaptionWord* word : words) shaped.push_back(shape_text(FontSet::at(faces, u), word->text));
-  float total = 0;
-  std::vector<LaidWord> laid = lay_out(FontSet::at(faces, u), words, shaped, 0.45f * u, total);
-  if (total > 0 && 0.9f * u + total > caption.max_width) {
-    const float factor = std::fmax((caption.max_width - 0.9f * u) / total, kMinScale);
-    u *= factor;
-    for (ShapedText& s : shaped) s = rescaled(std::move(s), factor);
-    laid = lay_out(FontSet::at(faces, u), words, std::move(shaped), 0.45f * u, total);
-  }
+  FittedWords fitted = fit_words(caption, faces, words);
+  std::vector<LaidWord>& laid = fitted.laid;
+  const float u = fitted.u;
   const FontSet set = FontSet::at(faces, u);
   const float px = 0.45f * u;
   const float py = 0.28f * u;
   const float line_height = line_metrics(set).line_height;
   const float box_height = 2 * py + line_height;
-  const ImageSize image = text_image_size(static_cast<double>(total) + 2.0 * px,
+  const ImageSize image = text_image_size(static_cast<double>(fitted.total) + 2.0 * px,
                                           0.35 * u + 2.0 * py + line_height, "caption");
   Canvas canvas(image.width, image.height, false);
   for (LaidWord& w : laid) w.drop = w.word->rise * 0.33f * u;
@@ -122,43 +185,9 @@ std::optional<TextImage> render_caption(const CaptionText& caption) {
   }
 
   const float baseline = py + line_metrics(set).ascent;
-  if (caption.shadow) {
-    std::vector<float>& shade = scratch_zeros(Scratch::CaptionShadow, canvas.width * canvas.height);
-    for (const LaidWord& w : laid) {
-      const float opacity = w.word->opacity;
-      if (!(opacity > 0)) continue;
-      word_coverage(canvas, set, w, baseline + w.drop + 0.04f * u,
-                    [&](std::size_t i, float c) { shade[i] = std::max(shade[i], c * opacity); });
-    }
-    const std::uint32_t radius = std::max<std::uint32_t>(round_radius(0.07f * u), 1);
-    box_blur(shade, canvas.width, canvas.height, radius);
-    box_blur(shade, canvas.width, canvas.height, radius);
-    for (std::size_t i = 0; i < shade.size(); ++i) {
-      if (shade[i] > 0) canvas.blend(i, {0, 0, 0}, std::min(shade[i] * 1.6f, 1.0f) * 0.75f);
-    }
-  }
-
-  const Rgba& hl = caption.highlight_color;
-  if (caption.highlight_box) {
-    for (const LaidWord& w : laid) {
-      if (!w.word->active || !(w.word->opacity > 0)) continue;
-      const float line_top = py + w.drop;
-      const RoundedBox box{w.x - 0.16f * u, line_top - 0.02f * u, w.x + w.shaped.width + 0.16f * u,
-                           line_top + line_height + 0.02f * u, 0.18f * u};
-      const float strength = w.word->opacity * hl[3];
-      blend_rounded_box(canvas, box, {hl[0], hl[1], hl[2]}, [&](std::size_t) { return strength; });
-    }
-  }
-
-  for (const LaidWord& w : laid) {
-    const float opacity = w.word->opacity;
-    if (!(opacity > 0)) continue;
-    const Rgba& color = w.word->active && !caption.highlight_box ? hl : caption.text_color;
-    const Rgb rgb{color[0], color[1], color[2]};
-    const float strength = opacity * color[3];
-    word_coverage(canvas, set, w, baseline + w.drop,
-                  [&](std::size_t i, float c) { canvas.blend(i, rgb, c * strength); });
-  }
+  if (caption.shadow) draw_shadow(canvas, set, laid, baseline, u);
+  if (caption.highlight_box) draw_highlight_boxes(canvas, laid, caption.highlight_color, py, line_height, u);
+  draw_words(canvas, set, laid, caption, baseline);
   return std::move(canvas).into_image();
 }
 
