@@ -125,4 +125,30 @@ vl::Result<std::vector<MotionSpan>, std::string> measure_motion(const std::files
   return spans;
 }
 
+vl::Result<std::vector<MotionSpan>, std::string> measure_recording_motion(
+    const std::filesystem::path& first, const std::vector<vl_session::source::LaterFile>& later,
+    std::uint32_t video_width, std::uint32_t video_height) {
+  std::vector<vl_session::source::LaterFile> files = {{first, 0}};
+  files.insert(files.end(), later.begin(), later.end());
+  std::vector<MotionSpan> out;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    auto spans = measure_motion(files[i].path, video_width, video_height);
+    if (!spans) return vl::Err(std::move(spans.error()));
+    const double start = files[i].start_ms;
+    const double next = i + 1 < files.size() ? files[i + 1].start_ms : std::numeric_limits<double>::infinity();
+    for (MotionSpan span : *spans) {
+      span.start_ms += start;
+      span.end_ms = std::min(span.end_ms + start, next);
+      if (!(span.start_ms < span.end_ms)) continue;
+      if (!out.empty() && out.back().level == span.level) {
+        out.back().end_ms = span.end_ms;
+      } else {
+        if (!out.empty()) span.start_ms = out.back().end_ms;  // no gap where a session's file ran short
+        out.push_back(span);
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace vl_services::host

@@ -69,6 +69,7 @@ ServicesHost::ServicesHost(std::vector<PresetChoice> presets, const HostInputs& 
     : presets_(std::move(presets)),
       project_folder_(inputs.project_folder),
       video_path_(inputs.video_path),
+      later_videos_(inputs.later_videos),
       options_(std::move(options)),
       repaint_(std::move(repaint)),
       video_width_(std::max<std::uint32_t>(inputs.video_width, 1)),
@@ -213,11 +214,11 @@ HostResult<std::string> ServicesHost::import_path(std::string_view path) {
 }
 
 HostResult<std::vector<vl_agent::MotionSection>> ServicesHost::measure_motion() {
-  return host::measure_motion(video_path_, video_width_, video_height_);
+  return host::measure_recording_motion(video_path_, later_videos_, video_width_, video_height_);
 }
 
 HostResult<std::vector<std::string>> ServicesHost::frames_at(const std::vector<double>& times_ms) {
-  return screen_stills(video_path_, times_ms);
+  return screen_stills(video_path_, later_videos_, times_ms);
 }
 
 HostResult<vl_project::MediaItem> ServicesHost::probe_file(std::string_view path) {

@@ -105,7 +105,7 @@ TEST(MotionSpans, SecondMeasurementStartsNoFfmpeg) {
 // The recorder's own format: an HLS playlist of the moving test picture, 320 x 180, 4 s.
 TEST(MotionSpans, RecordedScreenPlaylist) {
   const fs::path playlist = vl_session::testing::media().hls_dir / "screen.m3u8";
-  auto stills = screen_stills(playlist, {0, 2500});
+  auto stills = screen_stills(playlist, {}, {0, 2500});
   ASSERT_TRUE(stills) << stills.error();
   ASSERT_EQ(stills->size(), 2u);
   for (const std::string& jpeg : *stills) EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");

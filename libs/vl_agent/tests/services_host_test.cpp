@@ -2,7 +2,11 @@
 // Jamendo, with the presets and music library in folders of the test's own.
 #include "host_fixture.h"
 #include "package_fixture.h"
+#include "vl_core/testing/ffmpeg_args.h"
 #include "vl_core/unicode.h"
+#include "vl_image/decode.h"
+#include "vl_session/edit_session.h"
+#include "vl_services/host/host_inputs.h"
 #include "vl_json/print.h"
 #include "vl_platform/child_process.h"
 #include "vl_project/project.h"
@@ -266,6 +270,54 @@ TEST(ServicesHost, StillsMotionAndPicturesOfThePackagesScreenVideo) {
   EXPECT_EQ(item->kind, vl_project::MediaKind::Image);
   EXPECT_TRUE(fs::exists(w.package / item->path));
   EXPECT_FALSE(host->import_overlay("not svg"));
+}
+
+// A recording paused once: the package fixture's 4 s screen, then a 2 s session of plain blue.
+// Times past the first session's end are the second's pictures and motion.
+TEST(ServicesHost, StillsAndMotionOfEveryDisplaySessionOnTheRecordingsClock) {
+  HostWorld w;
+  const fs::path package = vl_session::testing::make_package("host-two-sessions", false);
+  const fs::path recording = package / "recording";
+  auto made = vl_platform::run_to_completion(
+      {"ffmpeg", vl::testing::quiet_ffmpeg_args({"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=30:d=2", "-pix_fmt",
+                                                 "yuv420p", (recording / "second.mp4").string()})});
+  ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_bytes : made.error().message());
+  vl_session::testing::write_text(recording / "metadata.json", R"({"recorders": [{"id": "channel-1-display",
+      "type": "display", "configuration": {}, "sessions": [
+      {"durationMs": 4000, "processTimeStartMs": 1000, "processTimeEndMs": 5000, "unixStartMs": 0,
+       "unixEndMs": 4000, "outputFilename": "screen.mp4"},
+      {"durationMs": 2000, "processTimeStartMs": 9000, "processTimeEndMs": 11000, "unixStartMs": 8000,
+       "unixEndMs": 10000, "outputFilename": "second.mp4"}]}]})");
+  auto session = vl_session::EditSession::open(package, vl_session::testing::gpu());
+  ASSERT_TRUE(session) << session.error().text();
+  auto host = w.host(host_inputs(*session));
+
+  auto stills = host->frames_at({1000, 5000});
+  ASSERT_TRUE(stills) << stills.error();
+  ASSERT_EQ(stills->size(), 2u);
+  const auto blue_share = [](const std::string& jpeg) {
+    auto image = vl_image::decode_image_as({reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()},
+                                           vl_image::ImageFormat::Jpeg);
+    EXPECT_TRUE(image);
+    if (!image) return 0.0;
+    std::size_t blue = 0;
+    for (std::size_t i = 0; i + 3 < image->pixels.size(); i += 4)
+      blue += image->pixels[i + 2] > 200 && image->pixels[i] < 60 && image->pixels[i + 1] < 60;
+    return double(blue) / double(image->pixels.size() / 4);
+  };
+  EXPECT_LT(blue_share((*stills)[0]), 0.5);
+  EXPECT_GT(blue_share((*stills)[1]), 0.95);
+  auto past = host->frames_at({6500});
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error(), "no frame at 6.5 s");
+
+  auto spans = host->measure_motion();
+  ASSERT_TRUE(spans) << spans.error();
+  ASSERT_FALSE(spans->empty());
+  EXPECT_EQ(spans->front().start_ms, 0);
+  EXPECT_GT(spans->back().end_ms, 5000);
+  EXPECT_EQ(spans->back().level, 0);  // the blue session is still
+  for (std::size_t i = 1; i < spans->size(); ++i) EXPECT_EQ((*spans)[i].start_ms, (*spans)[i - 1].end_ms) << i;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vl_capture/ffmpeg_run.h"
@@ -256,7 +257,7 @@ vl::Result<JoinSource, RecordingError> join_source(const fs::path& folder) {
       });
 }
 
-vl::Result<JoinOutcome, RecordingError> join_recordings(const fs::path& first_folder, const fs::path& second_folder,
+vl::Result<PendingJoin, RecordingError> join_recordings(const fs::path& first_folder, const fs::path& second_folder,
                                                         const vl::Rect& first_crop, const vl::Rect& second_crop,
                                                         std::atomic<std::uint64_t>& progress,
                                                         const std::atomic<bool>& cancel) {
@@ -285,7 +286,7 @@ vl::Result<JoinOutcome, RecordingError> join_recordings(const fs::path& first_fo
   ec.clear();
   fs::create_directories(work, ec);
   if (ec) return vl::Err(RecordingError::io_at(work, ec));
-  auto fail = [&](RecordingError error) -> vl::Result<JoinOutcome, RecordingError> {
+  auto fail = [&](RecordingError error) -> vl::Result<PendingJoin, RecordingError> {
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return vl::Err(std::move(error));
@@ -307,19 +308,38 @@ vl::Result<JoinOutcome, RecordingError> join_recordings(const fs::path& first_fo
     return fail(std::move(merged).error());
   }
 
-  auto replaced = vl_recording::import::replace_files(first->folder, work, plan.replaced);
-  if (!replaced) return fail(std::move(replaced).error());
-  // From here a failure puts the old media back when `replaced` goes out of scope unkept.
-  auto copied = vl_recording::merge::copy_cursor_images(*first, *second);
-  if (!copied) return vl::Err(std::move(copied).error());
   record_join(metadata, plan, *first, layout);
   vl_recording::import::adjust_metadata(metadata, plan.outcome.second_ms, std::nullopt);
-  if (auto written = vl_recording::import::write_metadata_json(first->folder, metadata); !written) {
-    copied->remove();
-    return vl::Err(std::move(written).error());
-  }
-  replaced->keep();
-  return plan.outcome;
+  // Written beside the new media, metadata.json is replaced with them and put back with them.
+  if (auto written = vl_recording::import::write_metadata_json(work, metadata); !written)
+    return fail(std::move(written).error());
+  auto replaced = vl_recording::import::replace_files(first->folder, work, plan.replaced);
+  if (!replaced) return fail(std::move(replaced).error());
+  // From here a failure puts the old files back when `replaced` goes out of scope unkept.
+  auto copied = vl_recording::merge::copy_cursor_images(*first, *second);
+  if (!copied) return vl::Err(std::move(copied).error());
+  return PendingJoin(plan.outcome, std::move(*replaced), std::move(*copied));
+}
+
+PendingJoin::PendingJoin(JoinOutcome outcome, vl_recording::import::ReplacedFiles replaced,
+                         vl_recording::merge::CopiedCursorImages copied)
+    : outcome_(std::move(outcome)), replaced_(std::move(replaced)), copied_(std::move(copied)) {}
+
+PendingJoin::PendingJoin(PendingJoin&& other) noexcept
+    : outcome_(std::move(other.outcome_)),
+      replaced_(std::move(other.replaced_)),
+      copied_(std::move(other.copied_)),
+      kept_(std::exchange(other.kept_, true)) {}
+
+PendingJoin::~PendingJoin() {
+  if (kept_) return;
+  copied_.remove();
+  replaced_.put_back();
+}
+
+void PendingJoin::keep() {
+  kept_ = true;
+  replaced_.keep();
 }
 
 }  // namespace vl_capture::merge

@@ -58,7 +58,10 @@ struct JoinRun {
   std::atomic<std::uint64_t> progress{0};
   std::atomic<bool> cancel{false};
   vl::Result<JoinOutcome, RecordingError> operator()(const fs::path& first, const fs::path& second) {
-    return join_recordings(first, second, kWholeFrame, kWholeFrame, progress, cancel);
+    auto joined = join_recordings(first, second, kWholeFrame, kWholeFrame, progress, cancel);
+    if (!joined) return vl::Err(std::move(joined).error());
+    joined->keep();
+    return joined->outcome();
   }
 };
 
@@ -227,7 +230,6 @@ TEST(JoinRecordings, AFailureHalfwayLeavesBothRecordingsByteForByte) {
       // The second's microphone comes in as channel 3's new file.
       {"a folder where the new microphone goes",
        [](const fs::path& first) { fs::create_directories(first / "channel-3-microphone-0.m4a" / "x"); }},
-      {"metadata.json cannot be replaced", [](const fs::path& first) { fs::create_directories(first / "metadata.tmp" / "x"); }},
       {"metadata.json naming ../x",
        [](const fs::path& first) {
          edit_metadata(first, [](Value& metadata) {
@@ -273,6 +275,25 @@ TEST(JoinRecordings, AFailureHalfwayLeavesBothRecordingsByteForByte) {
     EXPECT_EQ(vl::testing::folder_snapshot(first), first_before) << outcome.error().fmt();
     EXPECT_EQ(vl::testing::folder_snapshot(second), second_before);
   }
+}
+
+// The caller's own later step failed: the join it did not keep is undone, the parts, bounds and
+// appended stretch it wrote into metadata.json and the cursor picture it copied included.
+TEST(JoinRecordings, AJoinNotKeptLeavesTheFirstRecordingByteForByte) {
+  const fs::path root = testing::fresh_folder();
+  const fs::path first = testing::make_recording(root / "first", testing::full_recording({320, 180, 30, 2}));
+  const fs::path second = testing::make_recording(root / "second", testing::full_recording({480, 300, 30, 2}));
+  fs::copy_file(second / "cursors" / "arrow.png", second / "cursors" / "hand.png");
+  const auto first_before = vl::testing::folder_snapshot(first);
+  std::atomic<std::uint64_t> progress{0};
+  std::atomic<bool> cancel{false};
+  {
+    auto joined = join_recordings(first, second, kWholeFrame, kWholeFrame, progress, cancel);
+    ASSERT_TRUE(joined) << joined.error().fmt();
+    EXPECT_TRUE(joined->outcome().reframed);
+    EXPECT_NE(testing::read_text(first / "metadata.json").find("vlParts"), std::string::npos);
+  }
+  EXPECT_EQ(vl::testing::folder_snapshot(first), first_before);
 }
 
 }  // namespace

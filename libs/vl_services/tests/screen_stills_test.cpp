@@ -31,7 +31,7 @@ TEST(ScreenStills, SeeksWithThreeDecimals) {
 
 TEST(ScreenStills, JpegsInOrderAt768Wide) {
   const fs::path video = red_then_blue(vl_http::testing::fresh_dir_for_this_test(fs::path(VL_TEST_TMP) / "stills"));
-  auto stills = screen_stills(video, {2500, 0});
+  auto stills = screen_stills(video, {}, {2500, 0});
   ASSERT_TRUE(stills) << stills.error();
   ASSERT_EQ(stills->size(), 2u);
   const struct {
@@ -48,16 +48,16 @@ TEST(ScreenStills, JpegsInOrderAt768Wide) {
     EXPECT_NEAR(middle[0], want[i].red, 40) << i;
     EXPECT_NEAR(middle[2], want[i].blue, 40) << i;
   }
-  EXPECT_TRUE(screen_stills(video, {})->empty());
+  EXPECT_TRUE(screen_stills(video, {}, {})->empty());
 }
 
 TEST(ScreenStills, NoFrameEndsTheCallWithNoStills) {
   const fs::path dir = vl_http::testing::fresh_dir_for_this_test(fs::path(VL_TEST_TMP) / "stills");
   const fs::path video = red_then_blue(dir);
-  auto past_end = screen_stills(video, {0, 9040});
+  auto past_end = screen_stills(video, {}, {0, 9040});
   ASSERT_FALSE(past_end);
   EXPECT_EQ(past_end.error(), "no frame at 9.0 s");
-  auto missing = screen_stills(dir / "missing.mp4", {1300});
+  auto missing = screen_stills(dir / "missing.mp4", {}, {1300});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "no frame at 1.3 s");
 }

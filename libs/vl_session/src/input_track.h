@@ -13,7 +13,8 @@ namespace vl_session::source {
 
 // The input track of the first input recorder, its files in `recording_folder`: every session's
 // events at their place on the recording's clock, with their positions in `area` of the display
-// video (moved as the display recorder's area moved).
+// video (moved as the display recorder's area moved). The last pointer move before a session's
+// start is the place the cursor shows from that start until the pointer moves.
 vl::Result<vl_engine::InputTrack, SessionError> read_input_track(
     const vl_recording::RecordingMetadata& metadata, const std::filesystem::path& recording_folder,
     const vl_project::Rect& area, double shake_threshold);

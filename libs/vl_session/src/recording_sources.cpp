@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "input_track.h"
 #include "vl_core/env.h"
@@ -35,6 +37,25 @@ const RecorderEntry* camera_recorder(const RecordingMetadata& metadata, std::str
     }
   }
   return nullptr;
+}
+
+// The pointer moves of a session split at its start: those from the start on, and the last
+// positioned one before it, which tells where the pointer rested when the session began.
+struct SplitMoves {
+  std::vector<vl_recording::InputEvent> during;
+  std::optional<vl_recording::InputEvent> resting;
+};
+
+SplitMoves split_at_start(std::vector<vl_recording::InputEvent> moves, double start_ms) {
+  SplitMoves out;
+  for (auto& e : moves) {
+    if (!(e.process_time_ms < start_ms)) {
+      out.during.push_back(std::move(e));
+    } else if (e.x && e.y && (!out.resting || !(e.process_time_ms < out.resting->process_time_ms))) {
+      out.resting = std::move(e);
+    }
+  }
+  return out;
 }
 
 // The files of the sessions after the first, each from the sum of the durations before it.
@@ -169,8 +190,16 @@ vl::Result<vl_engine::InputTrack, SessionError> read_input_track(const Recording
     const auto& clock = display && i < display->sessions.size() ? display->sessions[i] : session;
     auto events = vl_recording::load_input_events(recording_folder, session);
     if (!events) return vl::Err(SessionError::from(vl_project::Error::from(events.error())));
-    auto track = vl_engine::analyse_input(events->mouse_moves, events->mouse_clicks, events->key_strokes, area,
-                                          origins, clock.process_time_start_ms, shake_threshold);
+    const double start_ms = clock.process_time_start_ms;
+    auto moves = split_at_start(std::move(events->mouse_moves), start_ms);
+    // Where the pointer rested is its place until it first moves: a track of its own, at the
+    // session's start, that the spike filter cannot take out however far the first move jumps.
+    if (moves.resting) {
+      sessions.push_back({vl_engine::analyse_input({*moves.resting}, {}, {}, area, origins, start_ms, shake_threshold),
+                          recording_ms, std::nullopt});
+    }
+    auto track = vl_engine::analyse_input(moves.during, events->mouse_clicks, events->key_strokes, area, origins,
+                                          start_ms, shake_threshold);
     const bool known = std::isfinite(clock.duration_ms) && clock.duration_ms > 0;
     sessions.push_back({std::move(track), recording_ms, known ? std::optional(clock.duration_ms) : std::nullopt});
     recording_ms += clock.duration_ms;

@@ -64,14 +64,7 @@ vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& 
 }
 
 vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
-  double t = std::isnan(t_ms) ? 0 : std::max(t_ms, 0.0);
-  const std::filesystem::path* file = &path;
-  for (const LaterFile& later : later_files) {
-    if (later.start_ms <= t_ms) {
-      file = &later.path;
-      t = std::max(t_ms - later.start_ms, 0.0);
-    }
-  }
+  const auto [file, t] = file_at(path, later_files, t_ms);
   // A running decoder of the file knows its base rate; only a new one needs the (kept) probe.
   const bool same_file = decoder && decoder->path() == *file;
   const double rate = !same_file                ? decode_rate(*file, fps)

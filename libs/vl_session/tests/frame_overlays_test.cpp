@@ -80,6 +80,27 @@ fs::path overlay_package(const std::string& name, bool camera = false) {
   return dir;
 }
 
+// The screen recording of overlay_package with the pointer resting at (60, 40) from before the
+// recording's start (process time 900, the screen's first frame at 1000) until it jumps to
+// (250, 140) at 3000 ms.
+fs::path resting_pointer_package(const std::string& name, double shake_threshold) {
+  const fs::path dir = testing::make_package(name, false, [shake_threshold](vl_project::Project& p) {
+    p.config.cursor.set.id = "macos";
+    p.config.cursor.remove_shake_treshold = shake_threshold;
+  });
+  const fs::path rec = dir / "recording";
+  std::string metadata = testing::display_metadata(false);
+  metadata.resize(metadata.size() - 2);  // reopen the recorder list
+  metadata += R"(, {"id": "channel-3-input", "type": "input", "sessions": [{"durationMs": 4000,
+      "processTimeStartMs": 880, "processTimeEndMs": 5000, "unixStartMs": 0, "unixEndMs": 4000,
+      "mouseMovesFilename": "mousemoves-0.json"}]}]})";
+  testing::write_text(rec / "metadata.json", metadata);
+  std::string moves = "[" + event("mouseMoved", 900, at(60, 40));
+  for (int i = 0; i < 4; ++i) moves += ", " + event("mouseMoved", 3000 + 40 * i, at(250, 140));
+  testing::write_text(rec / "mousemoves-0.json", moves + "]");
+  return dir;
+}
+
 std::vector<std::size_t> kinds(const vl_render::Frame& f) {
   std::vector<std::size_t> out;
   for (const Layer& l : f.layers) out.push_back(l.kind.index());
@@ -132,6 +153,36 @@ TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
   fs::create_directories(fs::path(VL_TEST_TMP) / "frames");
   std::ofstream(fs::path(VL_TEST_TMP) / "frames" / "overlays.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+}
+
+// Until the pointer first moves, the cursor is drawn where the pointer rested when the
+// recording began, whether or not the spike filter is on.
+TEST(FrameOverlays, TheCursorRestsWhereThePointerWasAtTheStartUntilItFirstMoves) {
+  for (double threshold : {0.0, 50.0}) {
+    SCOPED_TRACE(threshold);
+    auto session = EditSession::open(resting_pointer_package("resting-pointer", threshold), testing::gpu());
+    ASSERT_TRUE(session) << session.error().text();
+    const auto pivot_at = [&](double ms) {
+      auto frame = session->build_frame(ms, 640, 360);
+      EXPECT_TRUE(frame) << frame.error().text();
+      const auto& screen = std::get<Layer::Screen>(frame->layers.at(0).kind);
+      for (const Layer& l : frame->layers) {
+        if (const auto* cursor = std::get_if<Layer::Cursor>(&l.kind); cursor && cursor->texture.label().starts_with("cursor"))
+          return std::pair{(cursor->pivot.x - screen.dst.x) / screen.dst.width * 320,
+                           (cursor->pivot.y - screen.dst.y) / screen.dst.height * 180};
+      }
+      ADD_FAILURE() << "no cursor at " << ms;
+      return std::pair{-1.0, -1.0};
+    };
+    for (double ms : {0.0, 500.0, 1900.0}) {
+      const auto [x, y] = pivot_at(ms);
+      EXPECT_NEAR(x, 60, 1) << ms;
+      EXPECT_NEAR(y, 40, 1) << ms;
+    }
+    const auto [x, y] = pivot_at(3900);
+    EXPECT_NEAR(x, 250, 2);
+    EXPECT_NEAR(y, 140, 2);
+  }
 }
 
 // Composing the last frame again (for a second picture of it, or after an edit that moved no

@@ -44,14 +44,16 @@ vl::Result<void, JobError> join_dropped_project(const fs::path& package, const f
   if (first->project.scenes.empty()) return vl::Err(JobError::of(std::string("the project has no scene to add the project to")));
   if (second->project.scenes.empty()) return vl::Err(JobError::of(quoted_name(dropped) + " has no scene in it"));
 
-  auto outcome = vl_capture::merge::join_recordings(vl_project::recording_dir(*first), vl_project::recording_dir(*second),
-                                                    first->project.config.crop.rect01,
-                                                    second->project.config.crop.rect01, progress.done,
-                                                    progress.cancel.flag());
-  if (!outcome) return vl::Err(JobError::of(std::move(outcome).error()));
-  if (auto merged = vl_project::merge::append_package(*first, *second, *outcome); !merged)
+  auto joined = vl_capture::merge::join_recordings(vl_project::recording_dir(*first), vl_project::recording_dir(*second),
+                                                   first->project.config.crop.rect01,
+                                                   second->project.config.crop.rect01, progress.done,
+                                                   progress.cancel.flag());
+  if (!joined) return vl::Err(JobError::of(std::move(joined).error()));
+  // Until the project is saved the join stays undoable: a failure below puts the recording back.
+  if (auto merged = vl_project::merge::append_package(*first, *second, joined->outcome()); !merged)
     return vl::Err(JobError::of(std::move(merged).error()));
   if (auto saved = vl_project::save_project(*first); !saved) return vl::Err(JobError::of(std::move(saved).error()));
+  joined->keep();
   return {};
 }
 

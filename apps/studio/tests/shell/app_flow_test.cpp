@@ -506,9 +506,9 @@ TEST(LoaderJob, ALinkTypedOnTheNewProjectScreenOpensTheEditor) {
 }
 
 // A project over a real 4 s recording without sound, made as the recorder's new project is.
-fs::path recorded_project(Env& env, const std::string& name) {
-  const fs::path recording = vl_capture::testing::make_recording(
-      env.dir / "recordings" / name, vl_capture::testing::full_recording({320, 180, 30, 4}));
+fs::path recorded_project(Env& env, const std::string& name, vl_capture::testing::ScreenVideo screen = {320, 180, 30, 4}) {
+  const fs::path recording = vl_capture::testing::make_recording(env.dir / "recordings" / name,
+                                                                 vl_capture::testing::full_recording(screen));
   vl_session::create::NewProjectOptions options;
   options.name = name;
   options.projects_dir = env.dir / "projects";
@@ -693,14 +693,15 @@ TEST(AppenderJob, ADroppedProjectShowsItsProgressThenReopensTheMergedProject) {
 TEST(AppenderJob, ADroppedProjectThatCannotJoinLeavesTheProjectAsItWas) {
   struct Case {
     const char* name;
-    std::function<void(const fs::path& dropped)> arrange;
+    std::function<void(const fs::path& target, const fs::path& dropped)> arrange;
     std::string alert;  // after "Could not add <path> to this project:\n"
+    bool saves = false;  // the failed save leaves its temporary file: only the rest is compared
   };
   const Case cases[] = {
-      {"no recording", [](const fs::path& dropped) { fs::remove(dropped / "recording" / "metadata.json"); },
+      {"no recording", [](const fs::path&, const fs::path& dropped) { fs::remove(dropped / "recording" / "metadata.json"); },
        "invalid configuration: \u201COther\u201D has no recording in it"},
       {"a screen file outside its folder",
-       [](const fs::path& dropped) {
+       [](const fs::path&, const fs::path& dropped) {
          const fs::path file = dropped / "recording" / "metadata.json";
          std::string text = vl::testing::folder_snapshot(dropped / "recording").at("metadata.json");
          const std::string from = "\"channel-1-display-0.m3u8\"";
@@ -708,21 +709,28 @@ TEST(AppenderJob, ADroppedProjectThatCannotJoinLeavesTheProjectAsItWas) {
          std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
        },
        "invalid configuration: the screen video has no file"},
+      // Joined in parts (the sizes differ) before the save fails: the recording goes back.
+      {"the save after the join fails",
+       [](const fs::path& target, const fs::path&) { fs::create_directories(target / "project.json.bak" / "x"); },
+       "I/O error at", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Env env;
     const fs::path p = recorded_project(env, "Target");
-    const fs::path dropped = recorded_project(env, "Other");
-    c.arrange(dropped);
-    const auto before = vl::testing::folder_snapshot(p);
+    const fs::path dropped = recorded_project(env, "Other", {480, 300, 30, 2});
+    c.arrange(p, dropped);
+    auto before = vl::testing::folder_snapshot(p);
     Flow f(projects::default_project_jobs(), p);
     ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
     f.frame();
     f.runner.frame(f.app, {}, {dropped.string()});
     ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app) && f.app.alert; }));
-    EXPECT_EQ(*f.app.alert, "Could not add " + dropped.string() + " to this project:\n" + c.alert);
-    EXPECT_EQ(vl::testing::folder_snapshot(p), before);
+    EXPECT_TRUE(f.app.alert->starts_with("Could not add " + dropped.string() + " to this project:\n" + c.alert))
+        << *f.app.alert;
+    auto after = vl::testing::folder_snapshot(p);
+    if (c.saves) after.erase("project.json.tmp");
+    EXPECT_EQ(after, before);
   }
 }
 

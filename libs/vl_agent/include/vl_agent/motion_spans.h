@@ -6,6 +6,7 @@
 
 #include "vl_agent/host.h"
 #include "vl_core/result.h"
+#include "vl_session/later_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,5 +33,13 @@ std::vector<MotionSpan> spans_of_levels(const std::vector<std::uint8_t>& levels)
 vl::Result<std::vector<MotionSpan>, std::string> measure_motion(const std::filesystem::path& video,
                                                                 std::uint32_t video_width,
                                                                 std::uint32_t video_height);
+
+// The spans of a recording whose sessions' files play one after another (`first`, then the later
+// files from their starts): each file's spans on the recording's clock, cut where the next file
+// begins, a span of the same level as the one before it joined to it. The first file that cannot
+// be measured ends the call with its error.
+vl::Result<std::vector<MotionSpan>, std::string> measure_recording_motion(
+    const std::filesystem::path& first, const std::vector<vl_session::source::LaterFile>& later,
+    std::uint32_t video_width, std::uint32_t video_height);
 
 }  // namespace vl_services::host

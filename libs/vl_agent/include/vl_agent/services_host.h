@@ -86,6 +86,7 @@ class ServicesHost final : public vl_agent::Host {
   std::vector<PresetChoice> presets_;
   std::filesystem::path project_folder_;
   std::filesystem::path video_path_;
+  std::vector<vl_session::source::LaterFile> later_videos_;
   vl_json::Value options_;
   Repaint repaint_;
   std::uint32_t video_width_ = 1;

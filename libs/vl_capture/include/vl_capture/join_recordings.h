@@ -16,6 +16,8 @@
 #include "vl_core/result.h"
 #include "vl_recording/folder/join_outcome.h"
 #include "vl_recording/folder/join_source.h"
+#include "vl_recording/folder/metadata_merge.h"
+#include "vl_recording/folder/recording_files.h"
 
 namespace vl_capture::merge {
 
@@ -39,11 +41,31 @@ inline constexpr std::array<AudioTrack, 2> AUDIO_TRACKS{{
 // The recording folder read for joining, its screen video probed with ffprobe.
 [[nodiscard]] vl::Result<JoinSource, RecordingError> join_source(const std::filesystem::path& folder);
 
+// A join in place in the first folder. keep() makes it final; dropped unkept, it takes the
+// copied cursor pictures out and puts the old media and metadata.json back, byte for byte.
+class PendingJoin {
+ public:
+  PendingJoin(JoinOutcome outcome, vl_recording::import::ReplacedFiles replaced,
+              vl_recording::merge::CopiedCursorImages copied);
+  PendingJoin(PendingJoin&& other) noexcept;
+  PendingJoin& operator=(PendingJoin&&) = delete;
+  ~PendingJoin();
+
+  const JoinOutcome& outcome() const { return outcome_; }
+  void keep();
+
+ private:
+  JoinOutcome outcome_;
+  vl_recording::import::ReplacedFiles replaced_;
+  vl_recording::merge::CopiedCursorImages copied_;
+  bool kept_ = false;
+};
+
 // Joins `second` after `first`. The crops are each project's, fractions of its frame.
 // `progress` gets the ms of joined output written so far; `cancel` stops the run ("capture:
 // cancelled"). Any failure leaves both folders' metadata.json and media as they were and no work
 // folder behind.
-[[nodiscard]] vl::Result<JoinOutcome, RecordingError> join_recordings(const std::filesystem::path& first,
+[[nodiscard]] vl::Result<PendingJoin, RecordingError> join_recordings(const std::filesystem::path& first,
                                                                       const std::filesystem::path& second,
                                                                       const vl::Rect& first_crop,
                                                                       const vl::Rect& second_crop,

@@ -13,6 +13,7 @@ HostInputs host_inputs(const vl_session::EditSession& session) {
   HostInputs in;
   in.project_folder = session.package.folder;
   in.video_path = media.display_path;
+  in.later_videos = media.later_display_files;
   in.video_width = std::max<std::uint32_t>(media.width, 1);
   in.video_height = std::max<std::uint32_t>(media.height, 1);
   in.narration_voice = audio.vl_narration_voice;

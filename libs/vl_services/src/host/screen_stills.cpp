@@ -45,19 +45,21 @@ std::vector<std::string> still_args(const std::filesystem::path& video, double t
   return still_args_from(video_input_args(video), time_ms);
 }
 
-vl::Result<std::vector<std::string>, std::string> screen_stills(const std::filesystem::path& video,
-                                                                const std::vector<double>& times_ms) {
+vl::Result<std::vector<std::string>, std::string> screen_stills(
+    const std::filesystem::path& video, const std::vector<vl_session::source::LaterFile>& later,
+    const std::vector<double>& times_ms) {
   std::vector<std::string> stills;
-  // ffmpeg seeking past the end of a playlist (the recorder's format) still gives its last
-  // picture, so a time at or past the known length is answered here.
-  std::optional<double> length_ms;
-  if (!times_ms.empty())
-    if (auto info = vl_media::probe_cached(video)) length_ms = vl_media::duration_ms(*info);
   for (double t : times_ms) {
-    if (length_ms && t >= *length_ms) return vl::Err("no frame at " + seconds_text(t, 1) + " s");
+    const auto [file, file_ms] = vl_session::source::file_at(video, later, t);
+    // ffmpeg seeking past the end of a playlist (the recorder's format) still gives its last
+    // picture, so a time at or past the file's known length is answered here.
+    if (auto info = vl_media::probe_cached(*file)) {
+      if (auto length_ms = vl_media::duration_ms(*info); length_ms && file_ms >= *length_ms)
+        return vl::Err("no frame at " + seconds_text(t, 1) + " s");
+    }
     auto command = ffmpeg_command();
     if (!command) return vl::Err(std::move(command.error()));
-    add_still_input(*command, video, t);
+    add_still_input(*command, *file, file_ms);
     // ffmpeg's own failures (a missing or damaged file, a seek past the end) show as no output.
     auto run = vl_platform::run_to_completion(std::move(*command));
     if (!run) return vl::Err("could not read the video: " + run.error().message());

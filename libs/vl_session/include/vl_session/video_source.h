@@ -15,15 +15,10 @@
 #include "vl_media/reader/video_decoder.h"
 #include "vl_render/gpu.h"
 #include "vl_render/host_pictures.h"
+#include "vl_session/later_file.h"
 #include "vl_session/session_error.h"
 
 namespace vl_session::source {
-
-// A later file of the same source: from time `start_ms` on, its media time 0.
-struct LaterFile {
-  std::filesystem::path path;
-  double start_ms = 0;
-};
 
 struct VideoSource {
   std::optional<vl_media::reader::VideoDecoder> decoder;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vl_session/later_file.h"
+
 namespace vl_session {
 struct EditSession;
 }
@@ -16,7 +18,8 @@ namespace vl_services::host {
 
 struct HostInputs {
   std::filesystem::path project_folder;
-  std::filesystem::path video_path;  // the screen video
+  std::filesystem::path video_path;  // the screen video of the first session
+  std::vector<vl_session::source::LaterFile> later_videos;  // of the sessions after it, on the recording's clock
   std::uint32_t video_width = 1;     // never 0: only the aspect ratio is used
   std::uint32_t video_height = 1;
   std::optional<std::string> narration_voice;  // the project's vlNarrationVoice, as stored
