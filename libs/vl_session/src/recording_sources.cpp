@@ -101,7 +101,10 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   RecordingSources out;
   out.display_session = display->sessions.front();
   auto path = vl_recording::session_media_file(out.display_session, folder);
-  if (!path) return vl::Err(SessionError::message("display media file missing"));
+  if (!path) {
+    const auto& name = out.display_session.output_filename;
+    return vl::Err(SessionError::message("display media file missing" + (name ? ": " + *name : std::string())));
+  }
   out.display_path = std::move(*path);
   out.later_display_files = later_files(*display, folder);
 

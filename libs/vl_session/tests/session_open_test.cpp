@@ -63,7 +63,7 @@ TEST(SessionOpen, RefusesPackagesItCannotUse) {
        },
        [&](const fs::path&) { return locating + "display recorder has no sessions"; }},
       {"display media missing", [](const fs::path& d) { fs::remove(d / "recording" / "screen.m3u8"); },
-       [&](const fs::path&) { return locating + "display media file missing"; }},
+       [&](const fs::path&) { return locating + "display media file missing: screen.mp4"; }},
       {"display media without video",
        [](const fs::path& d) {
          fs::remove(d / "recording" / "screen.m3u8");

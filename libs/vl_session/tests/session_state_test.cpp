@@ -227,7 +227,7 @@ TEST(SessionState, SizesPreviewsAndReloads) {
   fs::create_directories(moved);
   auto failed = s.reload_sources(moved);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().text(), "display media file missing");
+  EXPECT_EQ(failed.error().text(), "display media file missing: screen.mp4");
   EXPECT_EQ(s.screen.path, dir / "recording" / "screen.m3u8");
   EXPECT_TRUE(s.build_frame(100, 320, 180));
   fs::remove_all(moved);

@@ -1,6 +1,7 @@
 // Opening a loaded session as a ready editor.
 #include "app/editor/editor.h"
 
+#include "app/editor/failure_status.h"
 #include "app/editor/preferred_microphone.h"
 #include "vl_core/env.h"
 #include "vl_engine/lane_packing.h"
@@ -48,6 +49,9 @@ vl::Result<std::unique_ptr<Editor>, std::string> open(std::filesystem::path proj
   e->audio_host = options.audio_host ? std::move(options.audio_host) : vl_platform::audio::default_host();
   e->playback.bind(e->session);
   e->playback.load_project(e->session);
+  // A lost take keeps its place in the project; the editor opens and tells which file is gone.
+  for (const std::string& name : e->playback.missing_voice_overs())
+    set_failure_status(e->view(), "voice-over file missing: " + name);
   e->updater = std::move(options.updater);
   const auto& canvas = e->session.canvas().canvas;
   std::tie(e->preview_width, e->preview_height) = preview_size(canvas.width, canvas.height);

@@ -223,6 +223,7 @@ void Playback::decode_music(const PlaybackInput& input) {
 }
 
 void Playback::decode_clips(const PlaybackInput& input) {
+  missing_voice_overs_.clear();
   if (input.project->scenes.empty()) return;
   const std::string& preset = input.project->config.audio.microphone_audio_preset;
   std::unordered_set<std::string> decoded;
@@ -239,8 +240,9 @@ void Playback::decode_clips(const PlaybackInput& input) {
   std::ranges::sort(keys, {}, &VoiceOverDecodeKey::key);
   keys.erase(std::unique(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.key == b.key; }), keys.end());
   CacheDecodeJob job{{}, shared_, counters_};
-  for (auto& f : voice_over_decode_files(keys, input.package, preset))
-    job.entries.push_back({std::move(f.key), std::move(f.path), std::move(f.filter)});
+  auto found = voice_over_decode_files(keys, input.package, preset);
+  missing_voice_overs_ = std::move(found.missing);
+  for (auto& f : found.files) job.entries.push_back({std::move(f.key), std::move(f.path), std::move(f.filter)});
   if (job.entries.empty()) return;
   start_worker([job = std::move(job)]() mutable { decode_voice_overs_worker(std::move(job)); });
 }

@@ -157,6 +157,9 @@ class Playback {
   void decode_clips(const PlaybackInput& input);
   void decode_clips(const vl_session::EditSession& session);
 
+  // The take file names the last decode_clips found no file for.
+  const std::vector<std::string>& missing_voice_overs() const { return missing_voice_overs_; }
+
   // A panel asks for a take or music file the engine holds no decode of (a file that appeared
   // since the last load): decodes what is missing, once per key and load.
   void ask_for(const std::string& key, const PlaybackInput& input);
@@ -215,6 +218,7 @@ class Playback {
   const vl_session::EditSession* session_ = nullptr;
   std::vector<RecordedFile> loaded_recorded_;
   std::unordered_set<std::string> asked_;  // since the last load
+  std::vector<std::string> missing_voice_overs_;
   int loads_ = 0;
   struct Worker {
     std::shared_ptr<std::atomic<bool>> finished;

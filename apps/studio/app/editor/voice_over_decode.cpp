@@ -36,10 +36,9 @@ std::vector<VoiceOverDecodeKey> voice_over_decode_keys(const std::vector<vl_proj
   return out;
 }
 
-std::vector<VoiceOverDecodeFile> voice_over_decode_files(const std::vector<VoiceOverDecodeKey>& keys,
-                                                         const std::filesystem::path& package,
-                                                         std::string_view preset) {
-  std::vector<VoiceOverDecodeFile> out;
+VoiceOverDecodeFiles voice_over_decode_files(const std::vector<VoiceOverDecodeKey>& keys,
+                                             const std::filesystem::path& package, std::string_view preset) {
+  VoiceOverDecodeFiles out;
   for (const auto& k : keys) {
     auto path = vl_project::file_in_folder(package / "voiceovers", k.file_name);
     if (!path) {
@@ -47,8 +46,12 @@ std::vector<VoiceOverDecodeFile> voice_over_decode_files(const std::vector<Voice
       continue;
     }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(*path, ec)) continue;
-    out.push_back({k.key, std::move(*path), vl_media::audio::voice_cleanup_filter(preset, k.boost_db)});
+    if (!std::filesystem::is_regular_file(*path, ec)) {
+      // One file boosted to two levels is two keys but one missing file.
+      if (std::ranges::find(out.missing, k.file_name) == out.missing.end()) out.missing.push_back(k.file_name);
+      continue;
+    }
+    out.files.push_back({k.key, std::move(*path), vl_media::audio::voice_cleanup_filter(preset, k.boost_db)});
   }
   return out;
 }

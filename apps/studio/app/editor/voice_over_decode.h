@@ -35,11 +35,17 @@ std::string take_cache_key(std::string_view file_name, double boost_db);
 // as 0 and the boost is kept within 0..24 dB.
 std::vector<VoiceOverDecodeKey> voice_over_decode_keys(const std::vector<vl_project::VoiceOver>& takes,
                                                        const std::unordered_set<std::string>& decoded);
+
+struct VoiceOverDecodeFiles {
+  std::vector<VoiceOverDecodeFile> files;
+  std::vector<std::string> missing;  // the file names with no file, each once, for the editor to tell
+};
+
 // Each key's file in the package's voiceovers folder with the clean-up chain of `preset` and
-// its boost; keys whose file is missing are dropped, and so are file names that are not one
-// plain name (a project.json naming "../x" or an absolute path must not reach other files).
-std::vector<VoiceOverDecodeFile> voice_over_decode_files(const std::vector<VoiceOverDecodeKey>& keys,
-                                                         const std::filesystem::path& package,
-                                                         std::string_view preset);
+// its boost; keys whose file is missing are dropped (their names in `missing`), and so are file
+// names that are not one plain name (a project.json naming "../x" or an absolute path must not
+// reach other files).
+VoiceOverDecodeFiles voice_over_decode_files(const std::vector<VoiceOverDecodeKey>& keys,
+                                             const std::filesystem::path& package, std::string_view preset);
 
 }  // namespace vorelle::editor

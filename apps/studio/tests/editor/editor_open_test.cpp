@@ -96,6 +96,23 @@ TEST(EditorOpen, TheShareChoiceIsOnOnlyForTheWordOn) {
   }
 }
 
+TEST(EditorOpen, AMissingVoiceOverFileIsToldAndItsTakeKept) {
+  auto e = open_fixture("open-missing-take", [](vl_project::Project& p) {
+    vl_project::VoiceOver take;
+    take.id = "t";
+    take.file_name = "lost-take.wav";
+    take.voiceover_duration_ms = 1000;
+    p.scenes.front().voice_overs.push_back(take);
+  });
+  ASSERT_TRUE(e.editor);
+  ASSERT_TRUE(e->status);
+  EXPECT_EQ(e->status->text, "voice-over file missing: lost-take.wav");
+  ASSERT_EQ(e->project().scenes.front().voice_overs.size(), 1u);
+  EXPECT_EQ(e->project().scenes.front().voice_overs.front().file_name, "lost-take.wav");
+  EXPECT_FALSE(e->dirty);
+  EXPECT_TRUE(e->document.history.undo_steps().empty());
+}
+
 TEST(EditorOpen, WithoutAnOutputDeviceTheEditorWorksSilentlyAfterOneWarning) {
   vl_platform::audio::SyntheticDeviceSpec mic;
   mic.name = "Only a microphone";

@@ -125,15 +125,19 @@ TEST(SharedHelpers, VoiceOverFilesStayInsideTheVoiceoversFolder) {
   const std::vector<editor::VoiceOverDecodeKey> keys = {{"take.wav@6.0dB", "take.wav", 6},
                                                        {"missing.wav", "missing.wav", 0},
                                                        {"../x.wav", "../x.wav", 0},
-                                                       {"abs", (package / "x.wav").string(), 0}};
-  const auto files = editor::voice_over_decode_files(keys, package, "noise-reduction");
+                                                       {"abs", (package / "x.wav").string(), 0},
+                                                       {"missing.wav@6.0dB", "missing.wav", 6}};
+  const auto found = editor::voice_over_decode_files(keys, package, "noise-reduction");
+  // A missing take is told once for its two levels; the names leading out find no file inside.
+  EXPECT_EQ(found.missing, (std::vector<std::string>{"missing.wav", "../x.wav", (package / "x.wav").string()}));
+  const auto& files = found.files;
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].key, "take.wav@6.0dB");
   EXPECT_EQ(files[0].path, package / "voiceovers" / "take.wav");
   ASSERT_TRUE(files[0].filter);  // the preset's chain with the take's boost
   EXPECT_TRUE(files[0].filter->starts_with("highpass=f=80,afftdn=nr=18:nf=-30:tn=1,"));
   EXPECT_NE(files[0].filter->find("volume=6.0dB"), std::string::npos);
-  EXPECT_EQ(editor::voice_over_decode_files({{"take.wav", "take.wav", 0}}, package, "voice")[0].filter, std::nullopt);
+  EXPECT_EQ(editor::voice_over_decode_files({{"take.wav", "take.wav", 0}}, package, "voice").files[0].filter, std::nullopt);
 }
 
 vl_engine::AudioItem item(vl_project::AudioClipTrack track, double boost) {
