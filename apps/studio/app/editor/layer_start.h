@@ -2,7 +2,7 @@
 // Where a layer item starts on the timeline: the layer groups and the layer lanes both ask.
 
 #include "vl_engine/timeline_segments.h"
-#include "vl_project/project.h"
+#include "vl_project/tracks.h"
 
 #include <optional>
 #include <span>
