@@ -3,6 +3,7 @@
 // it; a hand edit meanwhile stops the agent; the end of the turn makes all of its changes one
 // undo step.
 #include "app/editor/editor.h"
+#include "app/editor/panels/agent/composer.h"
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 #include "app/jobs/job.h"
@@ -145,6 +146,9 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
     if (reload) ed.playback.load_project(ed.project(), ed.project_dir);
     ed.set_status("Agent edits applied \u00B7 " + shell::shortcut_text(shell::modifier::Ctrl, "Z") + " undoes them");
   }
+  // The editor's shortcuts run only while no field holds the keyboard: with nothing typed
+  // meanwhile, the field lets it go, so that the shortcut the status names undoes the answer.
+  if (panel.message.empty()) ap::release_prompt(panel);
 }
 
 }  // namespace

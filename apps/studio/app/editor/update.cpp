@@ -75,7 +75,7 @@ void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave
               [&](ui::Rect r) { title_bar(ctx, ed, panels, leave_for_projects, r); });
   mark(ed, "panel top", top);
   bool sidebar = ed.sidebar_open;
-  const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {p.colors[widgets::theme::role::Panel], 12, 12, 10, 10}},
+  const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {bg, 0, 12, 8, 12}},
               &sidebar, [&](ui::Rect r) {
                 EditorView view = ed.view();
                 view.transcription = &panels.transcription_job;

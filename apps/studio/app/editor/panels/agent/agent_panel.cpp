@@ -6,7 +6,7 @@
 #include "app/editor/panels/agent/panel_header.h"
 #include "app/editor/panels/agent/usage_line.h"
 #include "app/editor/panels/sidebar/inspector.h"
-#include "app/editor/panels/sidebar/view_tabs.h"
+#include "app/editor/panels/sidebar/tab_strip.h"
 #include "widgets/area.h"
 #include "widgets/theme.h"
 
@@ -20,6 +20,9 @@ namespace vorelle::agent {
 namespace {
 
 namespace role = widgets::theme::role;
+
+constexpr float kCardRadius = 14, kContentClipInset = 6;
+constexpr ui::Vec2 kContentInset{18, 10};
 
 // The chat's scroll area: what the bottom took last frame (from the chat's lower edge, the
 // spacing between the items included) stays free below it; before it was measured, a guess.
@@ -82,29 +85,43 @@ void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pa
   if (send) send_prompt(ctx, view, panel);
 }
 
-// Every view but the agent's shows the inspector in a scroll area of its own, so that each view
-// keeps its scroll position.
 void agent_panel(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region) {
-  sidebar::view_tabs(ctx, view, region.width());
-  const editor::SidebarSection section = view.sidebar_section;
-  if (section == editor::SidebarSection::Agent) {
-    // Inset from the sidebar's edges, in an area of its own that clips to it.
-    constexpr float kInset = 8;
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(at.x + kInset, at.y));
-    const ImVec2 size(std::max(1.0f, region.max.x - at.x - 2 * kInset), std::max(1.0f, region.max.y - at.y));
-    if (ImGui::BeginChild("##agent-view", size,
-                          false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar |
-                                     ImGuiWindowFlags_NoScrollWithMouse))
+  const ui::Rect strip = sidebar::tab_strip(ctx, view);
+  view.controls["sidebar strip"] = strip;
+  // The card takes what the strip leaves to its right, one item spacing away as in a row.
+  const ui::Rect card{{strip.max.x + ImGui::GetStyle().ItemSpacing.x, region.min.y}, region.max};
+  const widgets::theme::Palette p = widgets::palette();
+  widgets::painter().fill_rect(card, kCardRadius, p.colors[role::Panel]);
+  widgets::painter().stroke_rect(card, kCardRadius, p.colors[role::Border], 1);
+  view.controls["sidebar card"] = card;
+
+  const ui::Rect content{{card.min.x + kContentInset.x, card.min.y + kContentInset.y},
+                         {card.max.x - kContentInset.x, card.max.y - kContentInset.y}};
+  view.controls["sidebar content"] = content;
+  // What the content draws may run past its sides into the card's margin, but not onto the
+  // card's edge, and never past the sidebar's own clip.
+  const ImDrawList* parent = ImGui::GetWindowDrawList();
+  const ImVec2 parent_min = parent->GetClipRectMin(), parent_max = parent->GetClipRectMax();
+  const ImVec2 clip_min(std::max(parent_min.x, card.min.x + kContentClipInset), std::max(parent_min.y, card.min.y));
+  const ImVec2 clip_max(std::min(parent_max.x, card.max.x - kContentClipInset), std::min(parent_max.y, card.max.y));
+  ImGui::SetCursorScreenPos(ImVec2(content.min.x, content.min.y));
+  const ImVec2 size(std::max(1.0f, content.width()), std::max(1.0f, content.height()));
+  if (ImGui::BeginChild("##sidebar-card", size, false,
+                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar |
+                            ImGuiWindowFlags_NoScrollWithMouse)) {
+    ImGui::PushClipRect(clip_min, clip_max, false);
+    const editor::SidebarSection section = view.sidebar_section;
+    if (section == editor::SidebarSection::Agent) {
       agent_view(ctx, view, panel);
-    ImGui::EndChild();
-    return;
+    } else {
+      // Each view scrolls in an area of its own, so that it keeps its scroll position.
+      const std::string id = "##sidebar-view-" + std::to_string(static_cast<int>(section));
+      if (ImGui::BeginChild(id.c_str(), ImGui::GetContentRegionAvail(), false, ImGuiWindowFlags_NoBackground))
+        sidebar::inspector(ctx, view, section);
+      ImGui::EndChild();
+    }
+    ImGui::PopClipRect();
   }
-  const std::string id = "##sidebar-view-" + std::to_string(static_cast<int>(section));
-  const float top = ImGui::GetCursorScreenPos().y;
-  if (ImGui::BeginChild(id.c_str(), ImVec2(region.width(), std::max(1.0f, region.max.y - top)), false,
-                        ImGuiWindowFlags_NoBackground))
-    sidebar::inspector(ctx, view, section);
   ImGui::EndChild();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The sidebar host the editor's right panel draws: the tab strip, and the open view below it:
-// the agent's chat with its composer, or a section's inspector.
+// The sidebar host the editor's right panel draws: the tab strip down its left side, and to its
+// right a card holding the open view: the agent's chat with its composer, or a section's
+// inspector.
 
 #include "app/editor/panels/agent/agent_turn.h"
 #include "ui/interact.h"

@@ -155,6 +155,10 @@ void send_controls(ui::Context& ctx, const editor::EditorView& view, AgentPanel&
   if (queue.clicked) send = true;
 }
 
+void release_prompt(const AgentPanel& panel) {
+  if (prompt_focused(panel)) ImGui::ClearActiveID();
+}
+
 void send_prompt(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel) {
   std::string request(vl::unicode::trim(panel.message));
   if (request.empty()) return;

@@ -27,6 +27,9 @@ void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pane
 // Laid out leftwards from `right_centre`, the right end of the row at its vertical centre.
 void send_controls(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send,
                    ui::Vec2 right_centre);
+// The prompt field gives up the keyboard, so that the editor's shortcuts work again; a click in
+// the field takes it back.
+void release_prompt(const AgentPanel& panel);
 // A send asked for this frame: a blank prompt stays; idle, the turn starts and the queue is no
 // longer held; working, the request waits at the back of the queue.
 void send_prompt(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel);

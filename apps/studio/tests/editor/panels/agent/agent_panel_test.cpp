@@ -153,6 +153,38 @@ TEST(AgentPanel, ATypedRequestRunsATurnWhoseEditsLandLiveAndOneUndoTakesThemBack
   EXPECT_NEAR(tab.o->timeline_end(), length, 1);
 }
 
+// The editor's shortcuts wait while a field holds the keyboard. A turn that ends with nothing in
+// the field gives it back, so Ctrl+Z undoes the answer as the status says; one that ends while
+// the user is typing leaves the field the keyboard.
+TEST(AgentPanel, ATurnEndingWithAnEmptyFieldGivesTheKeyboardToTheEditorsShortcuts) {
+  for (const bool typing : {false, true}) {
+    SCOPED_TRACE(typing ? "typed meanwhile" : "nothing typed");
+    const std::string name = std::string("agent-panel-keyboard-") + (typing ? "typed" : "empty");
+    PanelBackend backend(name, {kCutFirstSecond, panel_text_reply("Cut the first second.")});
+    backend.allowed = 0;
+    AgentTab tab(name);
+    const vl_project::Project before = tab.o->project().clone();
+    tab.type("Cut the first second");
+    tab.enter();
+    tab.until([&] { return backend.served.load() == 1; });
+    if (typing) tab.type("d");
+    backend.allowed = 1 << 20;
+    tab.until_idle();
+    ASSERT_FALSE(tab.o->project() == before);
+    EXPECT_EQ(ImGui::GetIO().WantTextInput, typing);
+
+    tab.frames.key('Z', kCtrl);
+    EXPECT_EQ(tab.o->project() == before, !typing);
+    tab.frames.key('E', kCtrl);
+    EXPECT_EQ(tab.o.panels->export_state.open, !typing);
+    if (typing) continue;
+    tab.o.panels->export_state.open = false;
+    tab.frames.click("agent prompt");  // a click in the field takes the keyboard again
+    tab.type("x");
+    EXPECT_EQ(tab.panel.message, "x");
+  }
+}
+
 TEST(AgentPanel, EnterSendsButShiftEnterCtrlEnterAndBlanksDoNot) {
   PanelBackend backend("agent-panel-keys", {panel_text_reply("Done.")});
   struct Case {

@@ -163,7 +163,9 @@ TEST(EnhanceControls, StartingCleansUpTheRecordingAndAStartWhileItRunsDoesNothin
 
   EditorFrames f(o, {1280, 1600});
   f.frame();
+  f.frame();  // the view's scroll bar, found in the first frame, narrows what the second lays out
   f.click("inspector Clean up");
+  f.frame();  // the voices' rows leave, and the scroll bar with them
   f.click("inspector Clean up voice-over");
   const jobs::EnhanceJob& job = e.panel_memory.get<jobs::EnhanceJob>();
   ASSERT_TRUE(job.running());

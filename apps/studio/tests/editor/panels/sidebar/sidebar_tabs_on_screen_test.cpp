@@ -1,7 +1,7 @@
 // The sidebar's project-wide views as the user meets them: the program's own window on the
-// virtual display, each view opened by a click on its tab and written as a PNG; and the grade
-// wheels with the background's swatches, wallpapers and shadow sliders in a window of their
-// own.
+// virtual display, each view opened by a click on its tab in the strip, shown in the card
+// beside the strip and written as a PNG; and the grade wheels with the background's swatches,
+// wallpapers and shadow sliders in a window of their own.
 
 #include "app/editor/panels/sidebar/background_pieces.h"
 #include "app/editor/panels/sidebar/grade_wheels.h"
@@ -28,13 +28,17 @@ bool near(const std::uint8_t* px, ui::Rgba c, int tolerance = 3) {
   return std::abs(px[0] - c.r) <= tolerance && std::abs(px[1] - c.g) <= tolerance && std::abs(px[2] - c.b) <= tolerance;
 }
 
-// The open view's tab is filled with the hover background of either theme.
-bool tab_selected(const vl::RgbaImage& img, ui::Rect tab) {
-  const int x = int(tab.min.x) + 4, y = int(tab.center().y);
+// The pixel at `at` has the colour of palette entry `role` in either theme.
+bool shows(const vl::RgbaImage& img, ui::Vec2 at, std::size_t role) {
+  const int x = int(at.x), y = int(at.y);
   if (x < 0 || y < 0 || x >= int(img.width) || y >= int(img.height)) return false;
   const std::uint8_t* px = &img.pixels[(std::size_t(y) * img.width + std::size_t(x)) * 4];
-  return near(px, widgets::theme::VORELLE_DARK.colors[widgets::theme::role::HoverBg]) ||
-         near(px, widgets::theme::VORELLE_LIGHT.colors[widgets::theme::role::HoverBg]);
+  return near(px, widgets::theme::VORELLE_DARK.colors[role]) || near(px, widgets::theme::VORELLE_LIGHT.colors[role]);
+}
+
+// The open view's tab is filled with the hover background.
+bool tab_selected(const vl::RgbaImage& img, ui::Rect tab) {
+  return shows(img, {tab.min.x + 4, tab.center().y}, widgets::theme::role::HoverBg);
 }
 
 TEST(SidebarTabsOnScreen, EachProjectWideViewOpensFromItsTab) {
@@ -75,6 +79,12 @@ TEST(SidebarTabsOnScreen, EachProjectWideViewOpensFromItsTab) {
     EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return tab_selected(img, tab); },
                                 dir / ("tab-" + std::string(names.start_name) + ".png")));
   }
+  // The view sits in the card: the panel's colour just inside the card's top edge, the window's
+  // in the gap between the card and the strip.
+  const ui::Rect card = layout.control("sidebar card");
+  const vl::RgbaImage img = screen.shot();
+  EXPECT_TRUE(shows(img, {card.center().x, card.min.y + 4}, widgets::theme::role::Panel));
+  EXPECT_TRUE(shows(img, {card.min.x - 4, card.center().y}, widgets::theme::role::WindowBg));
 }
 
 TEST(SidebarScreens, GradeWheelsSwatchesWallpapersAndShadowSliders) {

@@ -185,6 +185,7 @@ TEST(VoiceOverInspector, ReadAgainReadsTheEditedScriptIntoTheTakeInItsPlace) {
   EditorFrames f(o, {1280, 1400});
   f.frame();
   ai_take_buffer(*o).text = "Hello again.";
+  f.frame();  // the script's new lines move the button
   f.click("inspector Read again");
   ASSERT_TRUE(ai_take_slot(*o).running());
   EXPECT_EQ(ai_take_slot(*o).reading_take_id, "ai");
