@@ -44,17 +44,33 @@ PanelLayout::PanelLayout(Context& ctx) : ctx_(ctx) {
 }
 
 float PanelLayout::size_of(const SidePanel& p) const {
-  if (p.keep_size)
-    if (const auto kept = ctx_.widget_memory().kept_pair(panel_key(p.id, "size")); kept && kept->first > 0)
-      return kept->first;
   return frame_storage().GetFloat(panel_key(p.id, "size"), p.default_size);
+}
+
+// A panel shown again after frames without it (the screen it belongs to opened anew) takes
+// its kept size, but never less than its default until it is dragged: a place dragged small
+// in another window, or for other contents, must not leave the panel smaller than it opens
+// without one. The default follows the window, which settles a few frames after opening.
+float PanelLayout::opening_size(const SidePanel& p) {
+  ImGuiStorage& m = frame_storage();
+  const int frame = ImGui::GetFrameCount();
+  const bool opening = m.GetInt(panel_key(p.id, "drawn"), -1) != frame - 1;
+  m.SetInt(panel_key(p.id, "drawn"), frame);
+  if (!p.keep_size) return size_of(p);
+  if (opening) {
+    const auto kept = ctx_.widget_memory().kept_pair(panel_key(p.id, "size"));
+    m.SetFloat(panel_key(p.id, "size"), kept && kept->first > 0 ? kept->first : p.default_size);
+    m.SetBool(panel_key(p.id, "at least default"), true);
+  }
+  const float size = size_of(p);
+  return m.GetBool(panel_key(p.id, "at least default")) ? std::max(size, p.default_size) : size;
 }
 
 Rect PanelLayout::side(const SidePanel& p, bool* shown, const std::function<void(Rect)>& body) {
   ImGuiStorage& m = frame_storage();
   const bool horizontal = p.edge == Edge::Left || p.edge == Edge::Right;
   const float room = horizontal ? rest_.width() : rest_.height();
-  float size = std::clamp(size_of(p), std::min(p.min_size, room), std::max(room, 0.f));
+  float size = std::clamp(opening_size(p), std::min(p.min_size, room), std::max(room, 0.f));
   const float t = shown ? ctx_.widget_memory().animate(panel_key(p.id, "slide"), *shown ? 1.0f : 0.0f,
                                                        ImGui::GetIO().DeltaTime, kPanelSlideSeconds)
                         : 1.0f;
@@ -92,6 +108,7 @@ Rect PanelLayout::side(const SidePanel& p, bool* shown, const std::function<void
     } else {
       const float dragged = std::max(wanted, p.min_size);
       m.SetFloat(panel_key(p.id, "size"), dragged);
+      m.SetBool(panel_key(p.id, "at least default"), false);
       if (p.keep_size) ctx_.widget_memory().keep_pair(panel_key(p.id, "size"), {dragged, 0});
     }
   }

@@ -27,7 +27,8 @@ struct SidePanel {
   float min_size = 0;
   bool resizable = false;
   PanelLook look;
-  // The size the user dragged it to is kept with the window state, so it survives a restart.
+  // The size the user dragged it to is kept with the window state, so it survives a restart;
+  // the panel opens at it, or at its default when that is larger.
   bool keep_size = false;
 };
 
@@ -50,6 +51,8 @@ class PanelLayout {
   float size_of(const SidePanel& panel) const;
 
  private:
+  float opening_size(const SidePanel& panel);
+
   Context& ctx_;
   Rect rest_;
 };

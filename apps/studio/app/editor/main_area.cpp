@@ -25,6 +25,9 @@ using widgets::Icon;
 namespace role = widgets::theme::role;
 constexpr float kRowHeight = 40;
 constexpr float kTimeSize = 15;
+// The lanes scroll only by their bar (the wheel zooms the timeline), so it is a bar to grab:
+// a 16 px strip whose handle, inset 3 px each side, is a 10 px target.
+constexpr float kLanesScrollbarWidth = 16;
 
 ui::Response play_pause(ui::Context& ctx, Editor& ed) {
   const widgets::theme::Palette p = widgets::palette();
@@ -150,9 +153,10 @@ void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area
   timeline::TimelineState view = std::exchange(panels.main_area, timeline::TimelineState{});
   ImGui::SetCursorScreenPos(ImVec2(rest.min.x, rest.min.y));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, kLanesScrollbarWidth);
   const bool shown = ImGui::BeginChild("##timeline-lanes", ImVec2(rest.width(), std::max(rest.height(), 1.0f)), false,
                                        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(2);
   if (shown) {
     const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
     const ui::Rect lanes{{at.x, at.y}, {at.x + room.x, at.y + room.y}};

@@ -100,7 +100,7 @@ TEST(EditorLayoutOnScreen, TheDividerDragsAndTheLanesScrollToTheLowestOne) {
 
     // The lanes' bar, down to the end: the zoom lane, the lowest, shows above the panel's
     // bottom margin, its zoom (500 to 1500 ms) standing out from the lane's empty end.
-    const int bar_x = int(main.max.x) - 12 - 3, bar_top = top + 48 + 4;
+    const int bar_x = int(main.max.x) - 12 - 8, bar_top = top + 48 + 4;
     drag(screen, bar_x, bar_top, bar_x, height + 200);
     const float left = main.min.x + 12 + 12, px_per_s = o.panels->main_area.px_per_s;
     const int zoom_y = int(main.max.y) - 10 - 6 - 24, in_zoom = int(left + 0.7f * px_per_s),

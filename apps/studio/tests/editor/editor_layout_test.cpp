@@ -100,6 +100,56 @@ TEST(EditorLayout, TheDividerDragsAndItsPlaceIsKeptWithTheWindowState) {
   EXPECT_NEAR(f.control("panel main").height(), dragged, 1);
 }
 
+// The divider dragged down to its lowest place, the editor closed and opened again as the
+// program does it: drawn first in the start bar's window, then in the editor's once it has
+// been resized. The timeline opens no smaller than it does without a kept place, and the
+// lanes' bar, grabbed off its middle, scrolls them to the zoom lane, the lowest.
+TEST(EditorLayout, AReopenedEditorKeepsRoomForTheLanesAndTheirBarScrollsToTheLowest) {
+  const ui::Vec2 window{1440, 900};
+  const float default_height = std::max((window.y - 56) / 4, 200.0f);
+  std::string memory;
+  {
+    Opened o = open_inspector("layout-reopen");
+    ASSERT_TRUE(o.editor);
+    EditorFrames f(o, window);
+    f.frame();
+    f.frame();
+    const ui::Rect before = f.control("panel main");
+    f.drag({600, before.min.y}, {600, before.min.y + 150});
+    f.frame();
+    EXPECT_EQ(f.control("panel main").height(), 200);
+    memory = ImGui::SaveIniSettingsToMemory();
+  }
+  Opened o = open_inspector("layout-reopen-again");
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o, {1200, 82});
+  ImGui::LoadIniSettingsFromMemory(memory.c_str(), memory.size());
+  f.frame();
+  f.frame();
+  f.runner().window().send(ui::cmd::Resize{window});
+  f.frame();
+  f.frame();
+  const ui::Rect main = f.control("panel main");
+  EXPECT_GE(main.height(), default_height);
+
+  const ImGuiWindow* lanes_window = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##timeline-lanes") != std::string_view::npos) lanes_window = w;
+  ASSERT_TRUE(lanes_window);
+  ASSERT_GT(lanes_window->ScrollMax.y, 0);
+  EXPECT_LE(lanes_window->Scroll.y, lanes_window->ScrollMax.y);
+
+  // 12 px in from the lanes' right edge: on a grabbable bar, not on a thin line at the edge.
+  const ui::Rect lanes = timeline_area(main);
+  const float bar_x = lanes.max.x - 12;
+  f.drag({bar_x, lanes.min.y + 6}, {bar_x, window.y + 200});
+  f.frame();
+  EXPECT_EQ(lanes_window->Scroll.y, lanes_window->ScrollMax.y);
+  const timeline::TimelineState& view = o.panels->main_area;
+  f.click_at({lanes.min.x + 12 + 1.0f * view.px_per_s - view.scroll, lanes.max.y - 6 - 24});
+  EXPECT_EQ(o->document.selection.zoom(), std::optional<std::string>("zoom1"));
+}
+
 // The timeline's zoom, mask or voice-over clicked while each view of the sidebar is
 // open, the Agent view (the one the editor opens with) first. The divider is dragged up until
 // every lane shows.
