@@ -34,6 +34,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 grep -q "test programs in priority order" sizing.log || fail "the whole-phase plan ran"
 grep -q "^sanitized: vl_a " sizing.log || fail "the vl_a group did not run"
 grep -q "vl_a_tool.runs .*Passed" sizing.log || fail "the tool's test did not pass"
-grep -q "^sanitized: rest " sizing.log || fail "the rest group did not run"
-[[ "${phases_run[*]}" == *"whole (every test program, group by group)"* ]] || fail "phases: ${phases_run[*]}"
+# vl_a's test takes over a second, so the rate it measures makes the rest group's hours not fit.
+grep -q "^  rest (about" sizing.log || fail "the rest group was not named as left out"
+[[ "${phases_run[*]}" == *"NOT whole, left out rest"* ]] || fail "phases: ${phases_run[*]}"
 echo "group plan: ok"
