@@ -1,7 +1,7 @@
 // prefs.json is the user's file, which anything may have damaged: the strict reader takes any
 // text or fails cleanly, what it takes prints and reads back the same, and the lenient file
 // reader keeps going on the same bytes.
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 
 #include <unistd.h>
 

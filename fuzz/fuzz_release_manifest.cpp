@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/shell/update.h"
+#include "app/base/update.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
 // Vorelle: starts the one window (the start bar) and hands it to the application.
+#include "app/base/icon.h"
 #include "app/shell/app.h"
-#include "app/shell/icon.h"
 #include "ui/png.h"
 
 #include "vl_core/env.h"

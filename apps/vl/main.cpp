@@ -2,7 +2,7 @@
 // hosts over standard input and output; "vl template ID --progress" makes a new project from a
 // built-in story template, for the program's start panel.
 
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 #include "mcp_server.h"
 #include "story_project.h"
 #include "vl_core/known_folders.h"

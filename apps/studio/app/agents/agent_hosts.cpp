@@ -2,9 +2,9 @@
 
 #include "app/agents/agents.h"
 #include "app/agents/companion_tool.h"
+#include "app/base/widgets.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
-#include "app/screens/widgets.h"
 #include "ui/clipboard.h"
 #include "vl_core/base64.h"
 #include "vl_core/unicode.h"

@@ -1,6 +1,6 @@
 #include "app/agents/agents.h"
 
-#include "app/shell/settings.h"
+#include "app/base/settings.h"
 #include "vl_core/env.h"
 #include "vl_core/percent_encoding.h"
 #include "vl_core/unicode.h"

@@ -2,12 +2,12 @@
 // turn runs; each project the agent produces lands in the editor at once, so the timeline shows
 // it; a hand edit meanwhile stops the agent; the end of the turn makes all of its changes one
 // undo step.
+#include "app/base/shortcut_text.h"
 #include "app/editor/editor.h"
 #include "app/editor/panels/agent/composer.h"
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
 #include "app/jobs/job.h"
-#include "app/shell/shortcut_text.h"
 
 #include "ui/context.h"
 #include "vl_core/unicode.h"

@@ -1,8 +1,8 @@
 // The main area: the transport row (split, delete, the times, go to start, play and pause, go to
 // end, the timeline's zoom) above the timeline, which it lends the editor's view state.
+#include "app/base/shortcut_text.h"
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/screen.h"
-#include "app/shell/shortcut_text.h"
 
 #include "app/editor/panels/timeline/timeline.h"
 #include "ui/cursors.h"

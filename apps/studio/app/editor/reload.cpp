@@ -1,8 +1,8 @@
 // Reload after outside changes: project.json's modification time is compared at most once a
 // second; a changed file comes in as one undoable step unless the editor has unsaved edits.
+#include "app/base/shortcut_text.h"
 #include "app/editor/editor.h"
 #include "app/editor/failure_status.h"
-#include "app/shell/shortcut_text.h"
 
 #include "vl_core/log.h"
 #include "vl_project/package.h"

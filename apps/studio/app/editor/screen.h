@@ -6,7 +6,7 @@
 #include "app/editor/editor.h"
 #include "app/editor/transport_time.h"
 #include "app/editor/panels/editor_panels.h"
-#include "app/shell/update.h"
+#include "app/base/update.h"
 #include "ui/context.h"
 #include "ui/interact.h"
 #include "ui/right_to_left.h"

@@ -1,12 +1,12 @@
 // The title bar's row of actions: "Projects" and "Move project to Trash" at the left, and the
 // top bar from the right edge inwards: sidebar, export, Presets, redo, undo, the update or
 // restart button, shortcut help and the status line.
+#include "app/base/shortcut_text.h"
 #include "app/editor/panels/editor_panels.h"
 #include "app/editor/panels/presets/presets_menu.h"
 #include "app/editor/screen.h"
-#include "app/shell/shortcut_text.h"
 
-#include "app/shell/update.h"
+#include "app/base/update.h"
 #include "ui/cursors.h"
 #include "ui/popup_menu.h"
 #include "ui/right_to_left.h"

@@ -1,6 +1,6 @@
 #include "app/projects/open_targets.h"
 
-#include "app/shell/path_names.h"
+#include "app/base/path_names.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"

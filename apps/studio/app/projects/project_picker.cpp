@@ -1,6 +1,6 @@
 #include "app/projects/project_picker.h"
 
-#include "app/shell/path_names.h"
+#include "app/base/path_names.h"
 #include "vl_core/known_folders.h"
 
 namespace vorelle::projects {

@@ -2,7 +2,7 @@
 // Moving projects and templates to the desktop's Trash (the freedesktop Trash of the user's
 // data folder), so the user can put them back. Nothing is ever deleted in place of a move.
 
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "app/screens/home.h"
 
-#include "app/screens/widgets.h"
-#include "app/shell/path_names.h"
+#include "app/base/path_names.h"
+#include "app/base/widgets.h"
 #include "ui/png.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"

@@ -1,8 +1,8 @@
 #include "app/screens/new_project.h"
 
+#include "app/base/widgets.h"
 #include "app/projects/open_targets.h"
 #include "app/screens/screen_window.h"
-#include "app/screens/widgets.h"
 #include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"

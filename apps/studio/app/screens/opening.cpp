@@ -1,9 +1,9 @@
 #include "app/screens/opening.h"
 
+#include "app/base/widgets.h"
 #include "app/projects/open_targets.h"
 #include "app/projects/progress_texts.h"
 #include "app/screens/screen_window.h"
-#include "app/screens/widgets.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/theme.h"

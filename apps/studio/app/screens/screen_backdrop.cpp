@@ -1,6 +1,6 @@
 #include "app/screens/screen_backdrop.h"
 
-#include "app/shell/saturate.h"
+#include "app/base/saturate.h"
 #include "vl_capture/win.h"
 
 #include <cmath>

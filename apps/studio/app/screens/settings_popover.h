@@ -3,10 +3,10 @@
 // state only), the appearance, the auto-zoom note, the agent hosts, the updates and quitting.
 // Every choice but the countdown is handed back as a start action for the shell to carry out.
 
+#include "app/base/prefs.h"
+#include "app/base/update.h"
 #include "app/screens/home.h"
 #include "app/screens/start_action.h"
-#include "app/shell/prefs.h"
-#include "app/shell/update.h"
 #include "ui/context.h"
 
 #include <array>

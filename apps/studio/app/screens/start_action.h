@@ -1,7 +1,7 @@
 #pragma once
 // What the start screen asked for in one frame, carried out later in the same frame.
 
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,12 +3,12 @@
 // chips with their menus, the recent-projects toggle and the settings button) and what opens
 // above it (the recent-projects panel, the menus, the hint line). One frame returns one action.
 
+#include "app/base/prefs.h"
+#include "app/base/update.h"
 #include "app/editor/panels/voice/mic_meter.h"
 #include "app/screens/home.h"
 #include "app/screens/recorder/source_refresh.h"
 #include "app/screens/start_action.h"
-#include "app/shell/prefs.h"
-#include "app/shell/update.h"
 #include "ui/context.h"
 
 #include <filesystem>

@@ -1,11 +1,11 @@
 // The start bar's camera, microphone and system-audio chips: each names what will be recorded,
 // opens its menu above it, and the microphone chip shows the chosen microphone's level.
 
+#include "app/base/widgets.h"
 #include "app/screens/recorder/device_menus.h"
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
-#include "app/screens/widgets.h"
 #include "vl_core/env.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"

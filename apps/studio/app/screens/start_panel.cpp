@@ -1,10 +1,10 @@
 // The recent-projects panel above the start bar: its toggle, its frame and header, the card
 // row with its page dots, and the rules that close it.
 
+#include "app/base/widgets.h"
 #include "app/screens/start_bar_parts.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
-#include "app/screens/widgets.h"
 #include "ui/input.h"
 #include "ui/window_scope.h"
 #include "widgets/area.h"

@@ -4,6 +4,9 @@
 
 #include "ui/screenshot_gate.h"
 
+#include "app/base/path_names.h"
+#include "app/base/update.h"
+#include "app/base/widgets.h"
 #include "app/projects/open_targets.h"
 #include "app/projects/project_picker.h"
 #include "app/projects/trash.h"
@@ -11,10 +14,7 @@
 #include "app/screens/screen_window.h"
 #include "app/screens/start_bar.h"
 #include "app/screens/start_bar_rules.h"
-#include "app/screens/widgets.h"
-#include "app/shell/path_names.h"
 #include "app/shell/start_up.h"
-#include "app/shell/update.h"
 #include "app/shell/window_layouts.h"
 #include "ui/window_scope.h"
 #include "vl_capture/discover.h"

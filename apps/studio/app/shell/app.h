@@ -2,8 +2,9 @@
 // The application object: the current screen, the preferences, the running jobs, the window,
 // the alert, and the per-frame update that routes between the screens.
 
+#include "app/base/prefs.h"
+#include "app/base/update.h"
 #include "app/jobs/share.h"
-#include "app/projects/drop.h"
 #include "app/projects/project_jobs.h"
 #include "app/screens/new_project.h"
 #include "app/screens/opening.h"
@@ -14,10 +15,9 @@
 #include "app/screens/recording.h"
 #include "app/screens/start.h"
 #include "app/screens/start_action.h"
+#include "app/shell/drop.h"
 #include "app/shell/editor.h"
-#include "app/shell/prefs.h"
 #include "app/shell/tray.h"
-#include "app/shell/update.h"
 #include "app/shell/window_shape.h"
 #include "ui/dialogs.h"
 #include "ui/runner.h"

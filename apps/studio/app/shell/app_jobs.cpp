@@ -1,12 +1,12 @@
 // The application's side of the project loader and appender: starting them and what is done
 // with their one message; and the keep-or-trash dialogs of a fresh or trashed project.
+#include "app/base/path_names.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "app/projects/keep_texts.h"
 #include "app/projects/open_targets.h"
 #include "app/projects/trash.h"
 #include "app/shell/app.h"
-#include "app/shell/path_names.h"
 #include "ui/window_scope.h"
 #include "vl_core/log.h"
 #include "vl_session/frame_overlays.h"

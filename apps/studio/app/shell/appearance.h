@@ -2,7 +2,7 @@
 // The appearance chosen in the settings: which palettes fill the theme's dark and light slots,
 // and which of them the toolkit follows.
 
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 #include "ui/context.h"
 
 namespace vorelle::shell {

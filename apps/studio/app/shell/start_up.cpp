@@ -1,7 +1,7 @@
 #include "app/shell/start_up.h"
 
+#include "app/base/path_names.h"
 #include "app/projects/open_targets.h"
-#include "app/shell/path_names.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_project/error.h"
 #include "vl_project/package.h"

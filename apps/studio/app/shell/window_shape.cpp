@@ -1,6 +1,6 @@
 #include "app/shell/window_shape.h"
 
-#include "app/shell/saturate.h"
+#include "app/base/saturate.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>

@@ -1,3 +1,4 @@
+#include "app/base/shaped_text.h"
 #include "app/editor/music_lists.h"
 #include "app/editor/panels/sidebar/library_links.h"
 #include "app/editor/panels/voice/narration_takes.h"
@@ -5,7 +6,6 @@
 #include "app/editor/voice_over_decode.h"
 #include "app/screens/home.h"
 #include "app/screens/recorder/window_entries.h"
-#include "app/screens/shaped_text.h"
 #include "vl_json/text_reader.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // makes "/p/Save k.vorelle" the most recent project and is announced on stdout as "k\n" just
 // before it starts.
 
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The opening screen's words and the sorting of dropped files.
-#include "app/projects/drop.h"
+#include "app/shell/drop.h"
 #include "app/editor/panels/voice/sample_recorder.h"
 #include "app/projects/progress_texts.h"
 

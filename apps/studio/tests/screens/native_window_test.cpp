@@ -1,6 +1,6 @@
 // The parts of the toolkit layer that need a real window system and OpenGL (under Xvfb).
+#include "app/base/shaped_text.h"
 #include "app/screens/screen_backdrop.h"
-#include "app/screens/shaped_text.h"
 #include "support/xvfb.h"
 #include "ui/png.h"
 #include "ui/secondary_window.h"

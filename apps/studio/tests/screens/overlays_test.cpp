@@ -1,6 +1,6 @@
 // The selection overlays and the permissions window, headless (drawn inside the main window)
 // over a fake desktop.
-#include "app/screens/widgets.h"
+#include "app/base/widgets.h"
 #include "support/app_frames.h"
 
 #include <gtest/gtest.h>

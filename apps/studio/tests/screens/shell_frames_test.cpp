@@ -1,5 +1,5 @@
 // Frames of the new-project screen, the tray's commands and the window's shape.
-#include "app/screens/widgets.h"
+#include "app/base/widgets.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
 

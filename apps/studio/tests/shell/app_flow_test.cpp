@@ -1,7 +1,7 @@
 // The shell's flows driven headless with fake job bodies: opening through the loader, its
 // failures, appending, templates and the keep-or-trash question, the home's trash buttons.
-#include "app/shell/path_names.h"
-#include "app/shell/update.h"
+#include "app/base/path_names.h"
+#include "app/base/update.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
 #include "vl_core/known_folders.h"

@@ -1,7 +1,7 @@
 // Frames of the application object driven headless, with injected input.
+#include "app/base/update.h"
 #include "app/editor/screen.h"
 #include "app/shell/app.h"
-#include "app/shell/update.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
 #include "ui/headless.h"

@@ -1,4 +1,4 @@
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 #include "app/shell/start_up.h"
 
 #include <gtest/gtest.h>

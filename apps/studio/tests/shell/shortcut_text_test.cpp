@@ -1,7 +1,7 @@
 // Shortcuts named as a Linux keyboard prints them, in every text of the program.
+#include "app/base/shortcut_text.h"
 #include "app/editor/screen.h"
 #include "app/editor/sidebar_section.h"
-#include "app/shell/shortcut_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/screens/widgets.h"
+#include "app/base/widgets.h"
 #include "app/shell/appearance.h"
 #include "ui/headless.h"
 #include "widgets/theme.h"

@@ -2,8 +2,8 @@
 // Headless frames of the start bar on its own: a Home, a window 1200 x 720 points, a clock the
 // test moves, injected input, and the action each frame returned.
 
+#include "app/base/prefs.h"
 #include "app/screens/start_bar.h"
-#include "app/shell/prefs.h"
 #include "ui/headless.h"
 #include "ui/runner.h"
 

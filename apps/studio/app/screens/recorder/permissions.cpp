@@ -1,6 +1,6 @@
 #include "app/screens/recorder/permissions.h"
 
-#include "app/shell/icon.h"
+#include "app/base/icon.h"
 #include "ui/png.h"
 #include "vl_core/env.h"
 #include "vl_image/resize.h"

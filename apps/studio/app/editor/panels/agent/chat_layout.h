@@ -4,7 +4,7 @@
 // every chat item, so that the items scrolled out of view take their place without being laid
 // out again.
 
-#include "app/screens/shaped_text.h"
+#include "app/base/shaped_text.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "app/editor/panels/agent/composer.h"
 
+#include "app/base/widgets.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/agent/model_menu.h"
-#include "app/screens/widgets.h"
 #include "ui/input.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"

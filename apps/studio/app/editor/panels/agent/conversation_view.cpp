@@ -1,9 +1,9 @@
 #include "app/editor/panels/agent/conversation_view.h"
 
+#include "app/base/shaped_text.h"
+#include "app/base/shortcut_text.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/agent/panel_header.h"
-#include "app/screens/shaped_text.h"
-#include "app/shell/shortcut_text.h"
 #include "ui/textures.h"
 #include "widgets/area.h"
 #include "widgets/frame.h"

@@ -1,3 +1,4 @@
+#include "app/base/shortcut_text.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/audio_clip_rows.h"
 #include "app/editor/panels/sidebar/boost_choice.h"
@@ -5,7 +6,6 @@
 #include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_labels.h"
-#include "app/shell/shortcut_text.h"
 #include "vl_core/shortest_number.h"
 #include "vl_project/audio_clips.h"
 #include "widgets/rows.h"

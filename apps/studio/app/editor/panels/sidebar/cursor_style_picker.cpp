@@ -1,6 +1,6 @@
 #include "app/editor/panels/sidebar/cursor_style_picker.h"
 
-#include "app/shell/path_names.h"
+#include "app/base/path_names.h"
 #include "vl_image/png_encode.h"
 #include "vl_session/cursor_sets.h"
 #include "widgets/area.h"

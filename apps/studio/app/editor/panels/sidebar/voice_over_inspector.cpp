@@ -1,3 +1,4 @@
+#include "app/base/shortcut_text.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/sidebar/boost_choice.h"
 #include "app/editor/panels/sidebar/controls.h"
@@ -7,7 +8,6 @@
 #include "app/editor/panels/sidebar/item_labels.h"
 #include "app/editor/panels/sidebar/voice_over_ai_take.h"
 #include "app/editor/panels/timeline/audio_menus.h"
-#include "app/shell/shortcut_text.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_project/takes.h"
 #include "widgets/area.h"

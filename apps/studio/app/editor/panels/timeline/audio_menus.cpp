@@ -1,5 +1,5 @@
+#include "app/base/shortcut_text.h"
 #include "app/editor/panels/timeline/audio_menus.h"
-#include "app/shell/shortcut_text.h"
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/clip_menu.h"

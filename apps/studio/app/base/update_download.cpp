@@ -1,4 +1,4 @@
-#include "app/shell/update.h"
+#include "app/base/update.h"
 
 #include "ui/repaint.h"
 #include "vl_http/download.h"

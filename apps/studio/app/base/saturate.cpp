@@ -1,4 +1,4 @@
-#include "app/shell/saturate.h"
+#include "app/base/saturate.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/screens/widgets.h"
+#include "app/base/widgets.h"
 
 #include "vl_core/unicode.h"
 #include "widgets/area.h"

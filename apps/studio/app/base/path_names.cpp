@@ -1,4 +1,4 @@
-#include "app/shell/path_names.h"
+#include "app/base/path_names.h"
 
 #include "vl_core/unicode.h"
 

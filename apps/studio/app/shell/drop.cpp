@@ -1,8 +1,8 @@
-#include "app/projects/drop.h"
+#include "app/shell/drop.h"
 
+#include "app/base/path_names.h"
 #include "app/editor/panels/voice/sample_recorder.h"
 #include "app/projects/open_targets.h"
-#include "app/shell/path_names.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/local_time.h"

@@ -1,5 +1,5 @@
 // Shaped labels: which texts go to the text engine, and the request they make.
-#include "app/screens/shaped_text.h"
+#include "app/base/shaped_text.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

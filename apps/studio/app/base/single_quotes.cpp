@@ -1,4 +1,4 @@
-#include "app/shell/single_quotes.h"
+#include "app/base/single_quotes.h"
 
 #include "vl_core/unicode.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/shortcut_text.h"
+#include "app/base/shortcut_text.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/screens/shaped_text.h"
+#include "app/base/shaped_text.h"
 
 #include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"

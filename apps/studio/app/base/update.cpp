@@ -1,7 +1,7 @@
-#include "app/shell/update.h"
+#include "app/base/update.h"
 
-#include "app/shell/settings.h"
-#include "app/shell/single_quotes.h"
+#include "app/base/settings.h"
+#include "app/base/single_quotes.h"
 #include "ui/repaint.h"
 #include "vl_core/env.h"
 #include "vl_core/log.h"

@@ -1,4 +1,4 @@
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 
 #include "vl_core/testing/kill_at_random.h"
 

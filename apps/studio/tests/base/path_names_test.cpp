@@ -1,5 +1,5 @@
 // Path comparisons and the names of paths.
-#include "app/shell/path_names.h"
+#include "app/base/path_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The self-updater: version rules, the manifest, and whole checks against a local HTTP server.
-#include "app/shell/settings.h"
-#include "app/shell/update.h"
+#include "app/base/settings.h"
+#include "app/base/update.h"
 
 #include "vl_http/testing/payload.h"
 #include "vl_http/testing/test_server.h"

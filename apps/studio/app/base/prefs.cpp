@@ -1,6 +1,6 @@
-#include "app/shell/prefs.h"
+#include "app/base/prefs.h"
 
-#include "app/shell/path_names.h"
+#include "app/base/path_names.h"
 
 #include "vl_core/env.h"
 #include "vl_core/log.h"
