@@ -16,7 +16,7 @@
 #include "app/editor/editor.h"
 #include "app/editor/panels/agent/agent_turn.h"
 #include "app/editor/panels/timeline/lanes_paint.h"
-#include "app/editor/screen.h"
+#include "app/editor/screen/screen.h"
 #include "ui/headless.h"
 #include "vl_platform/audio.h"
 #include "vl_project/chapters.h"

@@ -246,7 +246,7 @@ struct Editor final : EditRefresh, EditorActions {
 
   // ---- editing actions ----
   // The voice-over tool here only opens or closes the recorder: ending a running take is the
-  // screen's apply_tool (app/editor/screen.h).
+  // screen's apply_tool (app/editor/screen/screen.h).
   void apply_tool(ToolKind tool) override;
   void open_voice_over_recorder() override;
   void set_crop();

@@ -1,5 +1,5 @@
-#include "app/base/shortcut_text.h"
 #include "app/editor/sidebar_section.h"
+#include "app/base/shortcut_text.h"
 
 namespace vorelle::editor {
 

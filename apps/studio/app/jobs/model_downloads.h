@@ -2,8 +2,8 @@
 // The speech model sets as the voice jobs fetch them: the library's set downloads with their
 // progress sent to the interface, and the narration panel's "Download voice model" job.
 
-#include "app/editor/panels/voice/my_voice_messages.h"
-#include "app/editor/panels/voice/narration_panel.h"
+#include "app/jobs/my_voice_messages.h"
+#include "app/jobs/narration_panel.h"
 #include "vl_core/channel.h"
 #include "vl_core/result.h"
 #include "vl_transcribe/model_set.h"

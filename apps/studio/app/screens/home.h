@@ -3,8 +3,9 @@
 // buttons, the recent project cards, the template cards and the card they share. Each piece
 // writes the frame's start action.
 
-#include "app/agents/agent_hosts.h"
-#include "app/editor/panels/voice/mic_meter.h"
+#include "app/base/laid_out.h"
+#include "app/editor/panels/mic_meter.h"
+#include "app/screens/agent_hosts.h"
 #include "app/screens/recorder/source_refresh.h"
 #include "app/screens/start_action.h"
 #include "app/screens/thumbnails.h"
@@ -22,11 +23,6 @@
 #include <vector>
 
 namespace vorelle::screens {
-
-// A rectangle with its minimum at +infinity and its maximum at -infinity: not laid out yet.
-inline constexpr ui::Rect kNotLaidOut{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
-                                      {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}};
-inline bool laid_out(const ui::Rect& r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
 
 using Clock = std::chrono::steady_clock;
 

@@ -1,7 +1,7 @@
 #include "app/screens/settings_popover.h"
 
-#include "app/agents/agent_hosts.h"
 #include "app/base/widgets.h"
+#include "app/screens/agent_hosts.h"
 #include "vl_core/overloaded.h"
 #include "widgets/area.h"
 #include "widgets/check_rows.h"

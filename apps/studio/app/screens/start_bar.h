@@ -5,7 +5,7 @@
 
 #include "app/base/prefs.h"
 #include "app/base/update.h"
-#include "app/editor/panels/voice/mic_meter.h"
+#include "app/editor/panels/mic_meter.h"
 #include "app/screens/home.h"
 #include "app/screens/recorder/source_refresh.h"
 #include "app/screens/start_action.h"

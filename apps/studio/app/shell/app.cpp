@@ -1,5 +1,5 @@
 #include "app/shell/app.h"
-#include "app/editor/screen.h"
+#include "app/editor/screen/screen.h"
 #include "app/shell/appearance.h"
 
 #include "ui/screenshot_gate.h"

@@ -33,7 +33,7 @@
 #include <string>
 #include <variant>
 
-// The screens, each drawn by its own file under screens/ (the editor by app/editor/screen.h).
+// The screens, each drawn by its own file under screens/ (the editor by app/editor/screen/screen.h).
 namespace vorelle::screens::screen {
 struct Editing {
   std::unique_ptr<editor::Editor> editor;

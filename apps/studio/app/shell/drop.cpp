@@ -1,7 +1,7 @@
 #include "app/shell/drop.h"
 
 #include "app/base/path_names.h"
-#include "app/editor/panels/voice/sample_recorder.h"
+#include "app/editor/panels/sample_recorder.h"
 #include "app/projects/open_targets.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"

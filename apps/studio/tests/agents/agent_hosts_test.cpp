@@ -1,7 +1,7 @@
 // Registering the tool server with agent hosts: the quoting of the copied command and the
 // install links (the Claude Code workers are tried with the locator, in agents_test.cpp).
 
-#include "app/agents/agent_hosts.h"
+#include "app/screens/agent_hosts.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

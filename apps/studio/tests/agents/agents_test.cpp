@@ -1,6 +1,6 @@
 // The agent endpoint, the Claude Code locator and the workers that ask it, and percent-encoding.
-#include "app/agents/agent_hosts.h"
 #include "app/agents/agents.h"
+#include "app/screens/agent_hosts.h"
 
 #include "vl_services/device_id.h"
 

@@ -1,7 +1,7 @@
 // The editor's shortcuts from real key events: the program's runner in a window of the X
 // display, the editor's key table read every frame, and xdotool pressing the chords while the
 // frames run, so the window system cuts each chord into frames wherever it happens to.
-#include "app/editor/keys.h"
+#include "app/editor/screen/keys.h"
 #include "scoped_env.h"
 #include "support/editor_fixture.h"
 #include "support/on_screen.h"

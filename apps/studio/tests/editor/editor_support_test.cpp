@@ -1,9 +1,9 @@
 // The small routines other parts of the program call: the recorded-audio waveform cache, the
 // start of an audio drag, the effect selection, the speech jobs' progress reports and the
 // helpers of the recording join.
+#include "app/editor/panels/takes.h"
 #include "app/editor/panels/timeline/effect_lanes.h"
 #include "app/editor/panels/timeline/lane_gestures.h"
-#include "app/editor/panels/voice/takes.h"
 #include "support/editor_fixture.h"
 #include "vl_media/audio/read_audio.h"
 

@@ -1,4 +1,4 @@
-#include "app/editor/layer_overlay.h"
+#include "app/editor/screen/layer_overlay.h"
 #include "support/layer_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/base/shaped_text.h"
 #include "app/editor/music_lists.h"
 #include "app/editor/panels/sidebar/library_links.h"
-#include "app/editor/panels/voice/narration_takes.h"
+#include "app/editor/panels/sidebar/narration_takes.h"
 #include "app/editor/recorded_boost_levels.h"
 #include "app/editor/voice_over_decode.h"
 #include "app/screens/home.h"

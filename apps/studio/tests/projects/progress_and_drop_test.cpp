@@ -1,6 +1,6 @@
 // The opening screen's words and the sorting of dropped files.
 #include "app/shell/drop.h"
-#include "app/editor/panels/voice/sample_recorder.h"
+#include "app/editor/panels/sample_recorder.h"
 #include "app/projects/progress_texts.h"
 
 #include <gtest/gtest.h>

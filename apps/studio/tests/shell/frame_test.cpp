@@ -1,6 +1,6 @@
 // Frames of the application object driven headless, with injected input.
 #include "app/base/update.h"
-#include "app/editor/screen.h"
+#include "app/editor/screen/screen.h"
 #include "app/shell/app.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"

@@ -1,6 +1,6 @@
 // Shortcuts named as a Linux keyboard prints them, in every text of the program.
 #include "app/base/shortcut_text.h"
-#include "app/editor/screen.h"
+#include "app/editor/screen/screen.h"
 #include "app/editor/sidebar_section.h"
 
 #include <gtest/gtest.h>

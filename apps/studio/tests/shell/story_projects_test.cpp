@@ -1,7 +1,7 @@
 // A story card of the start panel with the real loader and the built companion tool beside the
 // test program: the tool's progress on the opening screen, then the editor on what it made;
 // and the settings popover's agent rows for that same tool.
-#include "app/agents/agent_hosts.h"
+#include "app/screens/agent_hosts.h"
 #include "support/app_frames.h"
 #include "vl_core/known_folders.h"
 

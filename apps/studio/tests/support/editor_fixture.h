@@ -3,7 +3,7 @@
 // GPU with the synthetic audio host and a clock the test moves.
 
 #include "app/editor/editor.h"
-#include "app/editor/panels/editor_panels.h"
+#include "app/editor/screen/editor_panels.h"
 #include "package_fixture.h"
 
 #include <gtest/gtest.h>

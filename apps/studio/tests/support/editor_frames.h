@@ -2,7 +2,7 @@
 // The editor screen under the headless runner: an opened fixture editor drawn frame by frame
 // with injected input, its controls found where the screen recorded them.
 
-#include "app/editor/screen.h"
+#include "app/editor/screen/screen.h"
 #include "support/editor_fixture.h"
 #include "ui/headless.h"
 

@@ -3,8 +3,8 @@
 // and cache folders in a scratch folder of the test, and the controls found where the panel
 // recorded them.
 
-#include "app/editor/panels/voice/my_voice_form.h"
-#include "app/editor/panels/voice/my_voice_panel.h"
+#include "app/editor/panels/sidebar/my_voice_form.h"
+#include "app/editor/panels/sidebar/my_voice_panel.h"
 #include "support/editor_fixture.h"
 #include "support/kit_frames.h"
 #include "ui/painter.h"

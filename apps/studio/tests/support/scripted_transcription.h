@@ -3,8 +3,8 @@
 // words and the job's services around it, the model fetch held back until the test lets it go;
 // a fixture package with a recorded take to transcribe, and frames until the job is over.
 
+#include "app/editor/panels/takes.h"
 #include "app/editor/panels/voice/new_voice_over.h"
-#include "app/editor/panels/voice/takes.h"
 #include "support/editor_frames.h"
 #include "vl_transcribe/transcribe_job.h"
 

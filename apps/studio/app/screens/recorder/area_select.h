@@ -3,7 +3,7 @@
 // window over it; a drag of at least 32 × 32 points chooses the area, Escape or closing the
 // window cancels. Drawing is in overlay points, the result in desktop points.
 
-#include "app/screens/start_action.h"
+#include "app/screens/recorder/recording_request.h"
 #include "ui/context.h"
 #include "ui/secondary_window.h"
 #include "ui/textures.h"

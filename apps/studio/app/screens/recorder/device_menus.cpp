@@ -1,6 +1,6 @@
 #include "app/screens/recorder/device_menus.h"
 
-#include "app/editor/panels/voice/microphones.h"
+#include "app/editor/panels/microphones.h"
 #include "ui/popup_menu.h"
 #include "widgets/check_rows.h"
 #include "widgets/theme.h"

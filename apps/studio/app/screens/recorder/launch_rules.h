@@ -2,7 +2,7 @@
 // How a recording request becomes the Recorder's options and a finished recording's folder a
 // project name; the recording folder's name. Pure: the callers discover and start.
 
-#include "app/screens/start_action.h"
+#include "app/screens/recorder/recording_request.h"
 #include "vl_capture/recording_options.h"
 #include "vl_capture/sources.h"
 #include "vl_core/result.h"

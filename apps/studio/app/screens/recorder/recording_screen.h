@@ -3,10 +3,10 @@
 // camera bubble, the phase with the Recorder, the folder and what the controls bar keeps from
 // frame to frame; and what one frame of the controls tells the shell.
 
+#include "app/base/laid_out.h"
 #include "app/screens/recorder/camera_bubble.h"
 #include "app/screens/recorder/controls_rules.h"
-#include "app/screens/start.h"
-#include "app/screens/start_action.h"
+#include "app/screens/recorder/recording_request.h"
 #include "ui/interact.h"
 #include "vl_capture/recorder.h"
 

@@ -1,6 +1,6 @@
 #include "app/screens/recorder/source_refresh.h"
 
-#include "app/editor/panels/voice/microphones.h"
+#include "app/editor/panels/microphones.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "vl_capture/discover.h"

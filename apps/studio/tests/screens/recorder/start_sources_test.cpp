@@ -1,7 +1,7 @@
 // The start bar's sources: chip labels, the test microphone, the level meter and its monitor,
 // the device menus, the capturable windows and the recent projects' thumbnails.
 
-#include "app/editor/panels/voice/microphones.h"
+#include "app/editor/panels/microphones.h"
 #include "app/screens/recorder/device_menus.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"

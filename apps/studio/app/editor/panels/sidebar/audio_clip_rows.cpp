@@ -1,7 +1,7 @@
 #include "app/editor/panels/sidebar/audio_clip_rows.h"
 
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/controls.h"
 #include "widgets/area.h"
 
 #include <imgui.h>

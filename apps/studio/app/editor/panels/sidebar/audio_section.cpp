@@ -8,7 +8,7 @@
 #include "app/editor/panels/sidebar/music_panel.h"
 #include "app/editor/panels/sidebar/music_rows.h"
 #include "app/editor/panels/sidebar/view_table.h"
-#include "app/editor/panels/timeline/recorded_audio.h"
+#include "app/editor/recorded_audio.h"
 #include "ui/clipboard.h"
 #include "ui/dialogs.h"
 #include "vl_core/unicode.h"

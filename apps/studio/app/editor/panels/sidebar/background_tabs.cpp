@@ -3,9 +3,9 @@
 // and the photo search's place.
 
 #include "app/editor/editor_view.h"
+#include "app/editor/panels/controls.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
 #include "app/editor/panels/sidebar/colour_row.h"
-#include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/photo_panel.h"
 #include "app/editor/panels/sidebar/random_color.h"
 #include "ui/dialogs.h"

@@ -3,7 +3,7 @@
 // and the button that throws the grade away.
 
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/controls.h"
 #include "app/editor/panels/sidebar/grade_wheels.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"

@@ -2,9 +2,9 @@
 // style the compositor draws, and the export of the cues as SubRip or WebVTT.
 
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/busy_line.h"
+#include "app/editor/panels/busy_line.h"
+#include "app/editor/panels/controls.h"
 #include "app/editor/panels/sidebar/captions_export.h"
-#include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/transcription_settings.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"

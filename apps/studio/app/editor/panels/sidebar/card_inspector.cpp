@@ -1,8 +1,8 @@
 // The title card's section: its length (written when the slider is let go, so a drag is one
 // step and the items after the card move once), its fill, and the fill put behind the video.
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/controls.h"
-#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/controls.h"
+#include "app/editor/panels/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "vl_engine/title_cards.h"
 #include "widgets/area.h"

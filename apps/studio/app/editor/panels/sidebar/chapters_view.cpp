@@ -3,8 +3,8 @@
 // A row only records what was asked; the requests are acted on after all rows, so the list
 // never changes while it is drawn.
 
+#include "app/editor/chapter_edits.h"
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/panels/sidebar/views.h"
 #include "app/editor/typing_spell.h"
 #include "ui/clipboard.h"

@@ -2,9 +2,9 @@
 // screen's frame on it (blur, padding, corners, inset, shadow).
 
 #include "app/editor/editor_view.h"
+#include "app/editor/panels/controls.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
 #include "app/editor/panels/sidebar/colour_row.h"
-#include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/speed_chips.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"

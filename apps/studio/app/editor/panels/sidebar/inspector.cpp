@@ -1,12 +1,12 @@
 #include "app/editor/panels/sidebar/inspector.h"
 
 #include "app/editor/editor_view.h"
+#include "app/editor/panels/edit_patterns.h"
 #include "app/editor/panels/sidebar/audio_section.h"
-#include "app/editor/panels/sidebar/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_inspector.h"
+#include "app/editor/panels/sidebar/narration_section.h"
 #include "app/editor/panels/sidebar/views.h"
-#include "app/editor/panels/voice/narration_section.h"
 #include "widgets/area.h"
 
 #include <imgui.h>

@@ -1,7 +1,7 @@
 #include "app/editor/blur_mask.h"
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/controls.h"
-#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/controls.h"
+#include "app/editor/panels/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "widgets/rows.h"
 

@@ -1,6 +1,6 @@
 #include "app/editor/panels/sidebar/music_panel.h"
 
-#include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/controls.h"
 #include "app/editor/panels/sidebar/music_jobs.h"
 #include "app/editor/panels/sidebar/music_rows.h"
 #include "app/editor/panels/sidebar/music_track_row.h"

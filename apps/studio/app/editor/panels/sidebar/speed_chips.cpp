@@ -1,7 +1,7 @@
 #include "app/editor/panels/sidebar/speed_chips.h"
 
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/timeline/item_sub_menus.h"
+#include "app/editor/item_sub_menus.h"
 #include "vl_core/shortest_number.h"
 #include "vl_engine/slice_edits.h"
 #include "vl_engine/timeline_segments.h"

@@ -1,7 +1,7 @@
 #include "app/editor/panels/sidebar/transcription_settings.h"
 
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/controls.h"
+#include "app/editor/panels/controls.h"
 #include "app/jobs/start_job.h"
 #include "widgets/rows.h"
 #include "widgets/text_fields.h"

@@ -1,7 +1,7 @@
 #include "app/editor/panels/sidebar/view_table.h"
 
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/edit_patterns.h"
 #include "widgets/area.h"
 
 #include <imgui.h>

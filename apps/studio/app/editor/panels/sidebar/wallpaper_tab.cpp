@@ -2,8 +2,8 @@
 // the whole run), a random pick over the whole catalogue, and the chosen category's tiles.
 
 #include "app/editor/editor_view.h"
+#include "app/editor/panels/controls.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
-#include "app/editor/panels/sidebar/controls.h"
 #include "app/editor/panels/sidebar/random_color.h"
 #include "vl_session/assets/asset_catalog.h"
 #include "widgets/area.h"

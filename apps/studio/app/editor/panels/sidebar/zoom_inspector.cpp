@@ -1,6 +1,6 @@
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/sidebar/controls.h"
-#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/controls.h"
+#include "app/editor/panels/edit_patterns.h"
 #include "app/editor/panels/sidebar/item_blocks.h"
 #include "app/editor/panels/sidebar/item_labels.h"
 #include "app/editor/panels/sidebar/slider_row.h"

@@ -1,11 +1,11 @@
 #include "app/editor/panels/timeline/audio_lanes.h"
 
 #include "app/editor/editor_view.h"
+#include "app/editor/item_sub_menus.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
 #include "app/editor/panels/timeline/audio_rows.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/item_painting.h"
-#include "app/editor/panels/timeline/item_sub_menus.h"
 #include "app/editor/panels/timeline/lane_gestures.h"
 #include "app/editor/panels/timeline/lane_hits.h"
 #include "ui/context.h"

@@ -2,7 +2,7 @@
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
-#include "app/editor/panels/timeline/recorded_audio.h"
+#include "app/editor/recorded_audio.h"
 #include "vl_project/audio_edits.h"
 #include "vl_session/assets/track_names.h"
 

@@ -5,7 +5,7 @@
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/lane_hits.h"
-#include "app/editor/panels/timeline/recorded_audio.h"
+#include "app/editor/recorded_audio.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
 #include "widgets/area.h"

@@ -1,7 +1,7 @@
 #include "app/editor/panels/timeline/chapter_lane.h"
 
+#include "app/editor/chapter_edits.h"
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/panels/timeline/draw_lane.h"
 #include "app/editor/panels/timeline/lane_hits.h"
 #include "ui/context.h"

@@ -1,10 +1,10 @@
 #include "app/editor/panels/timeline/clip_menu.h"
 
 #include "app/editor/editor_view.h"
+#include "app/editor/item_sub_menus.h"
 #include "app/editor/layer_edits.h"
-#include "app/editor/panels/timeline/item_sub_menus.h"
-#include "app/editor/panels/timeline/recorded_audio.h"
 #include "app/editor/panels/timeline/transition_menu.h"
+#include "app/editor/recorded_audio.h"
 #include "vl_core/shortest_number.h"
 #include "vl_engine/slice_edits.h"
 #include "vl_project/audio_clips.h"

@@ -3,7 +3,7 @@
 // it, its recorded audio detached or relinked, split, delete, speed, cursor switches, merge and
 // reset trim; a title card's transition and removal. Every choice that edits is one undo step.
 
-#include "app/editor/panels/timeline/menu_entries.h"
+#include "app/editor/menu_entries.h"
 #include "vl_project/slice.h"
 
 #include <cstddef>
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace vorelle::timeline {
-
-inline constexpr float kItemMenuMinWidth = 160;
 
 // The entries for the slice at `index` of the first scene; none past the end. `time_ms` is the
 // timeline time where the menu was opened ("Split here" cuts there).

@@ -1,7 +1,7 @@
 #include "app/editor/panels/timeline/context_menus.h"
 
+#include "app/editor/audio_menus.h"
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/timeline/audio_menus.h"
 #include "app/editor/panels/timeline/clip_menu.h"
 #include "app/editor/panels/timeline/effect_item_menu.h"
 #include "app/editor/panels/timeline/lane_menus.h"

@@ -3,7 +3,7 @@
 // clips, zoom and mask items, chapter markers and the lanes' empty parts. Every frame the menu
 // is built again from the editor; a target whose item is gone closes it.
 
-#include "app/editor/panels/timeline/menu_entries.h"
+#include "app/editor/menu_entries.h"
 #include "ui/context_menu.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // The context menu of one zoom or mask item, and the zoom-level list it opens. The item is
 // looked up by id every frame; once it is gone (removed, undone) the menu has no entries.
 
+#include "app/editor/menu_entries.h"
 #include "app/editor/panels/timeline/drag_records.h"
-#include "app/editor/panels/timeline/menu_entries.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "app/editor/panels/timeline/lane_menus.h"
 
 #include "app/editor/blur_mask.h"
+#include "app/editor/chapter_edits.h"
 #include "app/editor/editor_view.h"
-#include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/panels/timeline/add_zoom.h"
 #include "app/editor/panels/timeline/clip_menu.h"
 #include "vl_engine/timeline_segments.h"

@@ -3,7 +3,7 @@
 // the zoom lane area adds a zoom or a chapter there, makes automatic zooms or removes them all;
 // the chapter lane adds a chapter. `time_ms` is the timeline time of the right-click.
 
-#include "app/editor/panels/timeline/menu_entries.h"
+#include "app/editor/menu_entries.h"
 
 namespace vorelle::timeline {
 

@@ -3,7 +3,7 @@
 // where the menu was opened, pin or unpin it, ungroup or group it again, delete it or its whole
 // group. The timeline's layer lanes open it; every choice is one undo step.
 
-#include "app/editor/panels/timeline/menu_entries.h"
+#include "app/editor/menu_entries.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // per transition choice, the slice's current one marked; a row, marked or not, sets the slice's
 // transition (starting at 500 ms) or removes it, as one step.
 
-#include "app/editor/panels/timeline/menu_entries.h"
+#include "app/editor/menu_entries.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // The voice chips and the question that confirms a voice's deletion, drawn headless: shortened
 // texts, which click reports what, the delete boxes and "Add a voice" in an inert area, and the
 // answers to the question over real voice folders.
-#include "app/editor/panels/sidebar/choice_list.h"
+#include "app/editor/panels/choice_list.h"
 #include "support/kit_frames.h"
 #include "voice_folders.h"
 #include "widgets/area.h"

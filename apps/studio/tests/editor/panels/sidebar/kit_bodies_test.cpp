@@ -1,4 +1,4 @@
-#include "app/editor/panels/sidebar/busy_line.h"
+#include "app/editor/panels/busy_line.h"
 #include "support/kit_frames.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"

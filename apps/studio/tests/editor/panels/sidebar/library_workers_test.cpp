@@ -3,7 +3,7 @@
 // pictures): the photo search's reply forms, the picture loop's cache and limit, a receiver
 // that is gone, and the order of the My voice job's messages.
 #include "app/editor/panels/sidebar/photo_jobs.h"
-#include "app/editor/panels/voice/make_voice_job.h"
+#include "app/jobs/make_voice_job.h"
 #include "support/library_hosts.h"
 #include "vl_services/unsplash/photos.h"
 #include "vl_tts/wav.h"

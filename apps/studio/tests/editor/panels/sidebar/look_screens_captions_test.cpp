@@ -1,8 +1,8 @@
 // The Captions view as the user meets it: the real program on the virtual display, opened on
 // Captions over a package with a camera and a recorded take that has its transcript, so the
 // transcription block, the style rows and the export all show; the screen is kept as a PNG.
+#include "app/editor/panels/takes.h"
 #include "app/editor/panels/voice/new_voice_over.h"
-#include "app/editor/panels/voice/takes.h"
 #include "support/look_shots.h"
 #include "vl_project/transcript_files.h"
 

@@ -1,7 +1,7 @@
 // The sidebar of the editor screen driven as a user would: a zoom, a mask and an audio clip
 // selected in turn and edited with clicks and drags; and the three blocks in a window of the
 // X display, written as pictures to look at.
-#include "app/editor/panels/agent/agent_panel.h"
+#include "app/editor/screen/agent_panel.h"
 #include "app/shell/app.h"
 #include "scoped_env.h"
 #include "support/inspector_frames.h"

@@ -1,5 +1,5 @@
+#include "app/editor/panels/note_field.h"
 #include "app/editor/panels/sidebar/colour_row.h"
-#include "app/editor/panels/sidebar/note_field.h"
 #include "app/editor/panels/voice/record_button.h"
 #include "support/kit_frames.h"
 

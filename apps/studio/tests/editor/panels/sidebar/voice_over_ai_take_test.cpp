@@ -3,7 +3,7 @@
 // reads the take again in its place, the voice chooser's reading with the stored script on the
 // tiny speech models, and the narration row under the take the job reads again.
 #include "app/editor/panels/sidebar/voice_over_ai_take.h"
-#include "app/editor/panels/voice/narration_panel.h"
+#include "app/jobs/narration_panel.h"
 #include "support/audio_items.h"
 #include "support/inspector_frames.h"
 #include "support/view_frames.h"

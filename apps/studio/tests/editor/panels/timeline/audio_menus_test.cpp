@@ -1,7 +1,7 @@
 // The audio block's menus as data: the voice-over's, the music part's, the detached clip's and
 // the rows' own, and the layer moves they share; each chosen entry run on a fixture editor.
+#include "app/editor/audio_menus.h"
 #include "app/editor/editor.h"
-#include "app/editor/panels/timeline/audio_menus.h"
 #include "support/audio_items.h"
 #include "support/editor_fixture.h"
 

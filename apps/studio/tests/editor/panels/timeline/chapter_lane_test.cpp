@@ -1,8 +1,8 @@
 // The chapter lane and the chapter helpers: marker sizes and texts, a title drafted from the
 // transcript, and the lane in headless frames (drags onto a title card and past the end, the
 // double click that adds a chapter, the menus a right-click opens).
+#include "app/editor/chapter_edits.h"
 #include "app/editor/editor.h"
-#include "app/editor/panels/chapters/chapter_edits.h"
 #include "app/editor/panels/timeline/chapter_lane.h"
 #include "app/editor/panels/timeline/context_menus.h"
 #include "app/editor/panels/timeline/lane_menus.h"

@@ -1,8 +1,8 @@
 // The voice-over inspector's take menu on a fixture editor: when "Split at playhead" is enabled
 // and what the engine refuses, "Move to playhead" against the segments and the undo limit, and
 // "Delete".
+#include "app/editor/audio_menus.h"
 #include "app/editor/editor.h"
-#include "app/editor/panels/timeline/audio_menus.h"
 #include "support/audio_items.h"
 #include "support/editor_fixture.h"
 

@@ -1,9 +1,9 @@
 // The clip menu and the value lists of timeline items, run as data on fixture editors: which
 // entries show and can act, and what choosing one does to the project, the undo stack, the
 // selection, the playhead and the status line.
+#include "app/editor/item_sub_menus.h"
 #include "app/editor/panels/timeline/clip_menu.h"
 #include "app/editor/panels/timeline/context_menus.h"
-#include "app/editor/panels/timeline/item_sub_menus.h"
 #include "support/editor_fixture.h"
 #include "support/timeline_frames.h"
 #include "ui/context.h"

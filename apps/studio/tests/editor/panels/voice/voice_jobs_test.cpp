@@ -1,6 +1,6 @@
 // The voice jobs' results in the editor, with scripted jobs over their channels: narration
 // takes, voice clean-up, and the My voice panel's jobs and meter.
-#include "app/editor/panels/voice/narration_panel.h"
+#include "app/jobs/narration_panel.h"
 #include "support/editor_frames.h"
 #include "vl_json/print.h"
 #include "vl_tts/voices.h"

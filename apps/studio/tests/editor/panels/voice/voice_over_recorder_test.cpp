@@ -1,6 +1,6 @@
 // The floating voice-over recorder panel, headless: Record, Stop and Close, the meter and its
 // history, the warnings of a take, the drag within the preview, the reset and the kept centre.
-#include "app/editor/panels/voice/microphones.h"
+#include "app/editor/panels/microphones.h"
 #include "app/editor/panels/voice/recorder_layout.h"
 #include "support/editor_frames.h"
 

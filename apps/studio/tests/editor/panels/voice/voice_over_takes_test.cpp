@@ -1,7 +1,7 @@
 // Voice-over takes: the file and the item a stopped capture becomes, and the editor's takes
 // recorded from the synthetic microphone over a silent playback.
+#include "app/editor/panels/takes.h"
 #include "app/editor/panels/voice/new_voice_over.h"
-#include "app/editor/panels/voice/takes.h"
 #include "support/editor_frames.h"
 #include "ui/input.h"
 #include "vl_json/print.h"

@@ -1,0 +1,168 @@
+// The preview panel: the crop row, the frame at the playhead as the compositor drew it (shown
+// from the GPU without a read-back), the handles, the zoom badge and the tool bar. A frame is
+// rendered only when the playhead moved or an edit made the preview stale.
+#include "app/editor/failure_status.h"
+#include "app/editor/screen/editor_panels.h"
+#include "app/editor/screen/screen.h"
+
+#include "app/editor/screen/layer_overlay.h"
+#include "widgets/area.h"
+#include "widgets/theme.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace vorelle::editor {
+namespace {
+
+namespace role = widgets::theme::role;
+
+double rate_at(const Editor& ed) {
+  const auto& segments = ed.session.segments;
+  if (!ed.playing || segments.empty()) return 1;
+  const double t = std::max(ed.playhead, 0.0);
+  const auto* seg = &segments.back();
+  for (const auto& s : segments)
+    if (t >= s.output_start_ms && t < s.output_end_ms) {
+      seg = &s;
+      break;
+    }
+  return 1 / seg->time_scale;
+}
+
+void zoom_badge(const Editor& ed, ui::Rect image) {
+  const double z = preview_zoom(ed);
+  if (z < 1.02) return;
+  const widgets::theme::Palette p = widgets::palette();
+  ui::Painter& paint = widgets::painter();
+  const float left = image.min.x, top = image.min.y;
+  paint.fill_rect({{left + 10, top + 10}, {left + 114, top + 46}}, 2, p.colors[role::OverlayFill]);
+  paint.stroke_rect({{left + 10, top + 10}, {left + 114, top + 46}}, 2, p.colors[role::OverlayStroke], 1);
+  const ui::Rect frame{{left + 18, top + 17}, {left + 54, top + 39}};
+  paint.stroke_rect(frame, 1, p.colors[role::FaintText], 1);
+  const auto& cam = ed.session.zoom_camera;
+  const vl::Rect& l = cam.layout.screen_content;
+  const double cw = std::max(cam.width.position, 1e-6), ch = std::max(cam.height.position, 1e-6);
+  auto frac = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
+  const float x0 = frac((l.x - cam.x.position) / cw), y0 = frac((l.y - cam.y.position) / ch);
+  const float x1 = frac((l.x + l.width - cam.x.position) / cw);
+  const float y1 = frac((l.y + l.height - cam.y.position) / ch);
+  ui::Rect inner{{frame.min.x + x0 * 36, frame.min.y + y0 * 22}, {frame.min.x + x1 * 36, frame.min.y + y1 * 22}};
+  inner.max.x = std::max(inner.max.x, inner.min.x + 2);
+  inner.max.y = std::max(inner.max.y, inner.min.y + 2);
+  paint.fill_rect(inner, 1, ui::scaled(p.colors[role::Accent], 0.35f));
+  paint.stroke_rect(inner, 1, p.colors[role::AccentHover], 1);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f\u00D7", z);
+  const ui::Vec2 s = widgets::text_size(13, text);
+  paint.text({frame.max.x + 10, top + 28 - s.y / 2}, 13, p.colors[role::Inverse], text);
+}
+
+}  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> preview_render_size(const Editor& ed) {
+  const std::uint32_t height = ed.preview_performance ? 720 : 1080;
+  double width = 0;
+  if (!ed.crop_mode) {
+    const auto& canvas = ed.session.canvas().canvas;
+    width = std::round(height * canvas.width / std::max(canvas.height, 1e-9));
+  } else {
+    const auto [w, h] = ed.session.source_size_at(ed.playhead);
+    width = std::max(2.0, std::round(height * double(w) / std::max<double>(h, 1)));
+  }
+  width = std::clamp(width, 0.0, double(std::numeric_limits<std::uint32_t>::max()));
+  return {static_cast<std::uint32_t>(width) & ~1u, height};
+}
+
+ui::Vec2 preview_image_size(ui::Vec2 area, double aspect, float s) {
+  const float a = static_cast<float>(aspect);
+  if (s * area.x / a > area.y) return {s * a * area.y, s * area.y};
+  return {s * area.x, s * area.x / a};
+}
+
+double preview_zoom(const Editor& ed) { return ed.session.zoom_camera.level(); }
+
+void refresh_preview(Editor& ed) {
+  if (ed.preview_rendered_at && *ed.preview_rendered_at == ed.playhead) return;
+  std::tie(ed.preview_width, ed.preview_height) = preview_render_size(ed);
+  ed.session.playback_rate = rate_at(ed);
+  std::optional<std::string> failure;
+  ed.layer_boxes.clear();
+  if (!ed.crop_mode) {
+    if (auto r = ed.session.render_frame(ed.compositor, ed.playhead, ed.preview_width, ed.preview_height); !r)
+      failure = r.error().text();
+    else
+      ed.layer_boxes = std::move(*r);
+  } else if (auto f = ed.session.preview_source_frame(ed.playhead, ed.preview_width, ed.preview_height); !f) {
+    failure = f.error().text();
+  } else if (auto r = ed.compositor.render(*f); !r) {
+    failure = r.error().to_string();
+  }
+  if (failure) set_failure_status(ed.view(), "Preview error: " + *failure);
+  ed.preview_rendered_at = ed.playhead;
+  const vl_render::GpuTexture& target = ed.compositor.target();
+  if (!target) return;
+  const std::pair size{target.width(), target.height()};
+  ed.preview_texture = ui::Texture{reinterpret_cast<void*>(static_cast<std::uintptr_t>(target.gl_name())),
+                                   {static_cast<float>(size.first), static_cast<float>(size.second)}};
+  ed.preview_texture_size = size;
+}
+
+void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect region) {
+  // 1. The crop row, then 6 px; the rest is the preview area.
+  const float row_h = ImGui::GetFrameHeight();
+  crop_row(ctx, ed, {region.min, {region.max.x, region.min.y + row_h}});
+  const ui::Rect area{{region.min.x, region.min.y + row_h + 6}, region.max};
+  // 2. Render when stale.
+  refresh_preview(ed);
+  // 3. The image's rectangle.
+  const double aspect = double(ed.preview_width) / std::max<std::uint32_t>(ed.preview_height, 1);
+  const ui::Vec2 size = preview_image_size({area.width(), area.height()}, aspect, ed.preview_scale);
+  const ui::Vec2 c = area.center();
+  const ui::Rect image{{c.x - size.x / 2, c.y - size.y / 2}, {c.x + size.x / 2, c.y + size.y / 2}};
+  mark(ed, "preview", image);
+  const widgets::theme::Palette p = widgets::palette();
+  if (!ed.preview_texture) {
+    // 4. Nothing to show yet.
+    const ui::Vec2 s = widgets::text_size(14, "Rendering\u2026");
+    widgets::painter().text({c.x - s.x / 2, c.y - s.y / 2}, 14, p.colors[role::MutedText], "Rendering\u2026");
+  } else {
+    // 5. The picture; 6. the handles; 7. a click plays or pauses; 8. the zoom badge. A picture
+    // zoomed past the area is cut at its edges, so the crop row above stays visible and usable.
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
+    const widgets::SenseWithin within_area(area);
+    list->AddImage(ed.preview_texture->id, ImVec2(image.min.x, image.min.y), ImVec2(image.max.x, image.max.y));
+    // A menu or dialog lies above the picture: its rows, drawn earlier in the frame, keep the
+    // pointer (the widget drawn last would take it).
+    const bool covered = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (!covered) {
+      const ui::Response click = widgets::sense(ctx, image, widgets::id_from("preview", "image"));
+      preview_handles(ctx, ed, image);
+      // The layer items lie above the picture, so their boxes take the pointer from it.
+      if (!ed.crop_mode && editor::layer_overlay(ed, ctx, image)) {
+        ed.dirty = true;
+        ed.last_edit_at = ed.clock();
+        ed.preview_rendered_at.reset();
+      }
+      if (!ed.crop_mode && click.clicked && !ed.mask_drag) toggle_playback(ed, panels);
+    }
+    if (!ed.crop_mode) zoom_badge(ed, image);
+    list->PopClipRect();
+  }
+  // 9. The tool bar, in every frame.
+  tool_bar(ctx, ed, panels, area);
+  // 10. The voice-over recorder; no microphone stays open behind a hidden panel.
+  if (!ed.voice_over_panel_open && !panels.voice_over_take) {
+    panels.voice_over_meter.reset();
+    panels.meter_history.clear();
+  } else {
+    voice_over_recorder(ctx, ed, panels, area);
+  }
+}
+
+}  // namespace vorelle::editor

@@ -1,0 +1,211 @@
+// The title bar's row of actions: "Projects" and "Move project to Trash" at the left, and the
+// top bar from the right edge inwards: sidebar, export, Presets, redo, undo, the update or
+// restart button, shortcut help and the status line.
+#include "app/base/shortcut_text.h"
+#include "app/editor/panels/presets/presets_menu.h"
+#include "app/editor/screen/editor_panels.h"
+#include "app/editor/screen/screen.h"
+
+#include "app/base/update.h"
+#include "ui/cursors.h"
+#include "ui/popup_menu.h"
+#include "ui/right_to_left.h"
+#include "vl_core/overloaded.h"
+#include "widgets/area.h"
+#include "widgets/buttons.h"
+#include "widgets/rows.h"
+#include "widgets/system_open.h"
+#include "widgets/theme.h"
+
+#include <imgui.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vorelle::editor {
+namespace {
+
+using widgets::Icon;
+namespace role = widgets::theme::role;
+constexpr float kGap = 6;
+constexpr auto kStatusShown = std::chrono::seconds(4);
+
+// An icon button placed by the right-to-left layout.
+ui::Response placed_icon(ui::Context& ctx, ui::RightToLeft& row, Icon icon, float side, std::string_view hover,
+                         ui::Rgba color) {
+  row.place(widgets::icon_button_size(side));
+  return widgets::icon_button(ctx, icon, side, hover, color);
+}
+
+ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
+  const widgets::theme::Palette p = widgets::palette();
+  const ui::Rect at = row.place({36, 32});
+  const ui::Response r = widgets::allocate(ctx, {36, 32}, widgets::id_from("top-bar", "export"));
+  ui::Rgba fill = p.colors[role::Raised], icon = p.colors[role::Text];
+  if (!widgets::area_enabled()) {
+    fill = p.colors[role::HoverBg];
+    icon = p.colors[role::MutedText];
+  } else if (r.hovered && ImGui::IsMouseDown(0)) {
+    fill = p.colors[role::AccentHover];
+    icon = p.colors[role::TextOnAccent];
+  } else if (r.hovered) {
+    fill = p.colors[role::Accent];
+    icon = p.colors[role::TextOnAccent];
+  }
+  widgets::painter().fill_rect(at, 4, fill);
+  const ui::Vec2 c = at.center();
+  widgets::paint_icon(widgets::painter(), {{c.x - 8, c.y - 8}, {c.x + 8, c.y + 8}}, Icon::Export, icon);
+  widgets::hover_text(r, shell::with_shortcut("Export", shell::modifier::Ctrl, "E"));
+  return r;
+}
+
+// `text` cut at a character boundary with an ellipsis so that it fits `width` at `size`; the
+// whole text when it fits.
+// Saves first what would be lost, then hands over to the installer. A save that fails keeps
+// the program running, so the edits and the failure's text stay on screen.
+void restart_for_update(Editor& ed) {
+  std::error_code ec;
+  if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec) && !ed.save(true)) return;
+  if (ed.updater) shell::install_and_restart(*ed.updater);
+}
+
+}  // namespace
+
+std::optional<UpdateOffer> update_offer(const shell::State& state, bool export_job_runs) {
+  namespace st = shell::state;
+  const auto page = [](const std::string& version, const std::string& url) {
+    return UpdateOffer{"Update v" + version, "Vorelle v" + version + " is out: open the release page to download it",
+                       url};
+  };
+  return std::visit(vl::Overloaded{
+                        [&](const st::Ready& r) -> std::optional<UpdateOffer> {
+                          if (export_job_runs) return std::nullopt;
+                          return UpdateOffer{"Restart for v" + r.version,
+                                             "Vorelle v" + r.version +
+                                                 " is downloaded: save, quit, install it and open it again",
+                                             std::nullopt};
+                        },
+                        [&](const st::Available& a) -> std::optional<UpdateOffer> {
+                          return page(a.version, a.page_url);
+                        },
+                        [&](const st::Failed& f) -> std::optional<UpdateOffer> {
+                          return page(f.version, f.page_url);
+                        },
+                        [](const auto&) -> std::optional<UpdateOffer> { return std::nullopt; },
+                    },
+                    state);
+}
+
+std::optional<std::string> shown_status(const Editor& ed) {
+  if (!ed.status) return std::nullopt;
+  const Instant now = ed.clock();
+  if (ed.status->at > now || now - ed.status->at < kStatusShown) return ed.status->text;
+  return std::nullopt;
+}
+
+void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, EditorPanels& panels, ui::Rect area,
+                       float name_right) {
+  const widgets::theme::Palette p = widgets::palette();
+  const ui::Vec2 size = widgets::icon_button_size(18);
+  float x = area.min.x;
+  auto left = [&](Icon icon, std::string_view hover, ui::Rgba color) {
+    ImGui::SetCursorScreenPos(ImVec2(x, area.center().y - size.y / 2));
+    const ui::Response r = widgets::icon_button(ctx, icon, 18, hover, color);
+    x += size.x + ImGui::GetStyle().ItemSpacing.x;
+    return r;
+  };
+  const ui::Response projects = left(Icon::Folder, "Projects", p.colors[role::Accent]);
+  mark(ed, "Projects", projects.rect);
+  if (projects.clicked) leave_for_projects = true;
+  const ui::Response trash = left(Icon::Trash, "Move project to Trash", p.colors[role::Danger]);
+  mark(ed, "Move project to Trash", trash.rect);
+  if (trash.clicked && !panels.export_state.job_runs()) ed.trash_requested = true;
+  // The name is painted centred, outside this layout: the status line takes only the room
+  // right of it.
+  top_bar(ctx, ed, panels, {{std::max(x, name_right + kGap), area.min.y}, area.max});
+}
+
+std::string shortcut_help() {
+  // What to press (from `key` to `to_key` when there is one) and what it does.
+  struct Entry {
+    std::uint8_t modifiers;
+    std::string_view key, to_key, does;
+  };
+  namespace m = shell::modifier;
+  static constexpr Entry kEntries[] = {
+      {m::None, "Space", {}, "play"},          {m::None, "S", {}, "split"},
+      {m::None, "R", {}, "record voice-over"}, {m::None, "T", {}, "title"},
+      {m::None, "I", {}, "image or video"},    {m::None, "M", {}, "mask"},
+      {m::Alt, "\u2191\u2193", {}, "audio layer"}, {m::None, shell::kDeleteKey, {}, "delete"},
+      {m::Ctrl, "Z", {}, "undo"},              {m::Ctrl, "S", {}, "save"},
+      {m::Ctrl | m::Shift, "E", {}, "export"}, {m::None, "[ ]", {}, "jump cuts"},
+      {m::Ctrl, "1", "0", "sidebar"},          {m::Ctrl, "L", {}, "agent"},
+      {m::Ctrl, "\\", {}, "toggle sidebar"},
+  };
+  std::string help = "Shortcuts:";
+  for (const Entry& e : kEntries) {
+    help += &e == kEntries ? " " : " \u00B7 ";
+    help += shell::shortcut_text(e.modifiers, e.key);
+    if (!e.to_key.empty()) help += "\u2026" + shell::shortcut_text(e.modifiers, e.to_key);
+    help += " ";
+    help += e.does;
+  }
+  return help;
+}
+
+void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) {
+  const widgets::theme::Palette p = widgets::palette();
+  ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
+  const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
+                                           shell::with_shortcut(ed.sidebar_open ? "Hide sidebar" : "Show sidebar",
+                                                              shell::modifier::Ctrl, "\\"),
+                                           p.colors[role::Text]);
+  mark(ed, "sidebar toggle", sidebar.rect);
+  if (sidebar.clicked) ed.sidebar_open = !ed.sidebar_open;
+  row.place({kGap, 1});
+  const ui::Response exp = export_button(ctx, row);
+  mark(ed, "export", exp.rect);
+  if (exp.clicked) panels.export_state.open = true;
+  row.place({kGap, 1});
+  const float label = widgets::text_size(14, "Presets").x;
+  row.place(widgets::dropdown_button_size(label, true));
+  const ui::Response presets = widgets::dropdown_button(ctx, Icon::Sparkle, "Presets", true);
+  mark(ed, "Presets", presets.rect);
+  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets::presets_menu(ctx, ed.view(), panels.preset_dialog); });
+  row.place({kGap, 1});
+  const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18,
+                                        shell::with_shortcut("Redo", shell::modifier::Ctrl | shell::modifier::Shift, "Z"),
+                                        p.colors[role::Text]);
+  mark(ed, "redo", redo.rect);
+  if (redo.clicked) ed.redo();
+  const ui::Response undo =
+      placed_icon(ctx, row, Icon::Undo, 18, shell::with_shortcut("Undo", shell::modifier::Ctrl, "Z"), p.colors[role::Text]);
+  mark(ed, "undo", undo.rect);
+  if (undo.clicked) ed.undo();
+  if (ed.updater)
+    if (const auto offer = update_offer(shell::snapshot(*ed.updater), panels.export_state.job_runs())) {
+      row.place(widgets::sparkle_button_size(widgets::text_size(12, offer->text).x));
+      const ui::Response r = widgets::sparkle_button(ctx, offer->text);
+      if (r.hovered) ui::set_cursor(ui::Cursor::Hand);
+      widgets::hover_text(r, offer->hover);
+      mark(ed, "update", r.rect);
+      if (r.clicked) {
+        if (offer->page) widgets::open_external(*offer->page);
+        else restart_for_update(ed);
+      }
+    }
+  row.place({kGap, 1});
+  const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, shortcut_help(), p.colors[role::Text]);
+  mark(ed, "shortcut help", help.rect);
+  if (auto text = shown_status(ed)) {
+    const float size = ImGui::GetFontSize();
+    const std::string shown =
+        widgets::fit_words(*text, row.room(), [size](std::string_view s) { return widgets::text_size(size, s).x; }).text;
+    const ui::Rect at = row.place(widgets::text_size(size, shown));
+    mark(ed, "status", at);
+    widgets::painter().text(at.min, size, p.colors[role::MutedText], shown, at);
+  }
+}
+
+}  // namespace vorelle::editor

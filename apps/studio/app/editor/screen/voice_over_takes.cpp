@@ -1,0 +1,92 @@
+// Voice-over takes: the user speaks over the timeline while it plays without sound; the take
+// becomes a WAV file in the package and a voice-over of the first scene, one undo step.
+#include "app/editor/editor.h"
+#include "app/editor/failure_status.h"
+#include "app/editor/screen/editor_panels.h"
+#include "app/editor/screen/screen.h"
+
+#include "app/editor/panels/microphones.h"
+#include "app/editor/panels/takes.h"
+#include "app/editor/panels/voice/new_voice_over.h"
+#include "vl_capture/discover.h"
+
+#include <type_traits>
+
+namespace vorelle::editor {
+namespace {
+
+constexpr double kRewindWithinMs = 500;
+
+void set_engine(Editor& ed, auto&& change) {
+  const auto shared = ed.playback.shared();
+  std::lock_guard lock(shared->mutex);
+  change(*shared);
+}
+
+}  // namespace
+
+void Editor::read_microphones() { microphones = vl_capture::discover::list_microphones(*audio_host); }
+
+std::string Editor::voice_microphone_name() {
+  if (microphone) return microphone->name;
+  if (!microphones) read_microphones();
+  return voice::default_microphone_label(*microphones);
+}
+
+void start_voice_over_take(Editor& ed, EditorPanels& panels) {
+  if (panels.voice_over_take || panels.export_state.job_runs()) return;
+  // A start at the very end would stop at once: it starts from the beginning instead.
+  if (ed.playhead >= ed.timeline_end() - kRewindWithinMs) {
+    ed.playhead = 0;
+    set_engine(ed, [](editor::PlaybackShared& s) {
+      s.position_ms = 0;
+      s.clock_anchor.reset();
+    });
+  }
+  const double start_source_ms = vl_engine::timeline::locate(ed.session.segments, ed.playhead).value_or(0);
+  const std::string label = ed.voice_microphone_name();
+  panels.voice_over_meter.reset();  // the device is opened once only
+  auto capture = voice::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
+  if (!capture) {
+    set_failure_status(ed.view(), "Could not start the microphone: " + capture.error());
+    return;
+  }
+  ed.voice_over_panel_open = true;
+  ed.set_status("Recording voice-over from " + label);
+  panels.voice_over_take.emplace(std::move(*capture));
+  set_engine(ed, [](editor::PlaybackShared& s) { s.output_gain = 0; });
+  ed.playing = false;
+  set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
+  ed.toggle_playback();
+}
+
+void stop_voice_over_take(Editor& ed, EditorPanels& panels) {
+  if (!panels.voice_over_take) return;
+  voice::MicCapture capture = std::move(*panels.voice_over_take);
+  panels.voice_over_take.reset();
+  ed.playing = false;
+  set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
+  set_engine(ed, [](editor::PlaybackShared& s) { s.output_gain = 1; });
+  const std::string label = capture.device_label;
+  const double start_source_ms = capture.start_source_ms;
+  auto outcome = voice::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
+  if (!outcome) {
+    set_failure_status(ed.view(), "Could not save the voice-over: " + outcome.error());
+    return;
+  }
+  const auto* take = std::get_if<voice::FinishedTake>(&*outcome);
+  if (!take) {
+    ed.set_status("Voice-over too short: discarded");
+    return;
+  }
+  vl_project::VoiceOver item = voice::new_voice_over(start_source_ms, take->duration_ms, take->file_name);
+  const std::string id = item.id;
+  ed.snapshot_step();
+  ed.project().scenes.front().voice_overs.push_back(std::move(item));
+  ed.project_changed();
+  ed.playback.decode_clips(ed.session);
+  ed.select_voice_over(id);
+  ed.set_status(voice::take_status(*take, label));
+}
+
+}  // namespace vorelle::editor
