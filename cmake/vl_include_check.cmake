@@ -1,9 +1,110 @@
+# Two checks of `#include "app/..."` lines, each as a script or, included, as a function.
+#
 # cmake -DDIR=<folder> -DFORBIDDEN=<prefix>[;<prefix>...] -P cmake/vl_include_check.cmake: fails,
 # naming each file and line, when a source or header under DIR includes a header whose path
 # starts with one of the FORBIDDEN prefixes (`#include "app/..."`). With -DGLOB=<pattern> only the
 # files of DIR itself that match it are read (not its subfolders), and -DEXCEPT=<name>[;<name>...]
 # leaves those file names out.
+#
+# cmake -DROOT=<folder> -DLEVELS=<level>[|<level>...] [-DREADME=<file>] -P cmake/vl_include_check.cmake:
+# the folder order. ROOT holds app/; each level names folders of app/ (comma-separated), from the
+# ground up. A file may include its own folder and the folders of lower levels, never one of its
+# own level nor above; every folder holding a file must be in a level. With README, that file's
+# folder lines ("- `app/...`" with the level's folders in backquotes, one level a line, in order)
+# must name the same levels.
 cmake_minimum_required(VERSION 3.25)
+
+# vl_folder_order_violations(<out> <root> <level>...): one line for every include that breaks the
+# order, and one for every folder no level holds. A level is its folders, separated by spaces.
+function(vl_folder_order_violations out root)
+  set(rank 0)
+  set(placed)
+  foreach(level ${ARGN})
+    string(REPLACE " " ";" folders "${level}")
+    foreach(folder ${folders})
+      set(rank_${folder} ${rank})
+      list(APPEND placed ${folder})
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  file(GLOB_RECURSE files RELATIVE "${root}" "${root}/app/*.h" "${root}/app/*.cpp")
+  list(SORT files)
+  set(found)
+  set(unplaced)
+  foreach(file ${files})
+    get_filename_component(folder "${file}" DIRECTORY)
+    if(NOT DEFINED rank_${folder})
+      list(APPEND unplaced ${folder})
+      continue()
+    endif()
+    file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
+      get_filename_component(target "${header}" DIRECTORY)
+      if(target STREQUAL folder)
+        continue()
+      elseif(NOT DEFINED rank_${target})
+        list(APPEND found "${file} includes ${header}, whose folder is in no level")
+      elseif(rank_${target} EQUAL rank_${folder})
+        list(APPEND found "${file} includes ${header}, of ${target} beside ${folder}")
+      elseif(rank_${target} GREATER rank_${folder})
+        list(APPEND found "${file} includes ${header}, of ${target} above ${folder}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES unplaced)
+  foreach(folder ${unplaced})
+    list(APPEND found "${folder} is in no level")
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# vl_readme_levels(<out> <file>): the levels a README's folder lines name, as the table spells them.
+function(vl_readme_levels out readme)
+  file(STRINGS "${readme}" lines REGEX "^- `app/")
+  set(levels)
+  foreach(line ${lines})
+    string(REGEX REPLACE ":.*$" "" head "${line}")
+    string(REGEX MATCHALL "`app/[^`]*`" folders "${head}")
+    string(REPLACE "`" "" folders "${folders}")
+    string(REGEX REPLACE "/;" ";" folders "${folders}")
+    string(REGEX REPLACE "/$" "" folders "${folders}")
+    string(REPLACE ";" " " level "${folders}")
+    list(APPEND levels "${level}")
+  endforeach()
+  set(${out} "${levels}" PARENT_SCOPE)
+endfunction()
+
+# vl_check_folder_order(<root> <readme or ""> <level>...): fails with every broken include.
+function(vl_check_folder_order root readme)
+  vl_folder_order_violations(found "${root}" ${ARGN})
+  if(readme)
+    vl_readme_levels(written "${readme}")
+    if(NOT written STREQUAL "${ARGN}")
+      string(REPLACE ";" "\n  " w "${written}")
+      string(REPLACE ";" "\n  " t "${ARGN}")
+      list(APPEND found "${readme} names the levels\n  ${w}\nnot the table's\n  ${t}")
+    endif()
+  endif()
+  if(found)
+    string(REPLACE ";" "\n  " found "${found}")
+    message(FATAL_ERROR "The folders of ${root}/app break their order:\n  ${found}")
+  endif()
+endfunction()
+
+if(NOT CMAKE_SCRIPT_MODE_FILE OR NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  return()  # included: the functions only
+endif()
+
+if(ROOT)
+  # "|" separates the levels and "," the folders of one, for test commands, which cannot carry ";".
+  string(REPLACE "|" ";" levels "${LEVELS}")
+  string(REPLACE "," " " levels "${levels}")
+  vl_check_folder_order("${ROOT}" "${README}" ${levels})
+  message(STATUS "include check: the folders of ${ROOT}/app keep their order")
+  return()
+endif()
+
 if(NOT DIR OR NOT FORBIDDEN)
   message(FATAL_ERROR "usage: cmake -DDIR=<folder> -DFORBIDDEN=<prefix>... -P vl_include_check.cmake")
 endif()
