@@ -14,6 +14,14 @@
 # must name the same levels.
 cmake_minimum_required(VERSION 3.25)
 
+# vl_fail_listing(<heading> <line>...): stops with the heading and the lines, one a row.
+function(vl_fail_listing heading)
+  if(ARGN)
+    string(REPLACE ";" "\n  " lines "${ARGN}")
+    message(FATAL_ERROR "${heading}:\n  ${lines}")
+  endif()
+endfunction()
+
 # vl_folder_order_violations(<out> <root> <level>...): one line for every include that breaks the
 # order, and one for every folder no level holds. A level is its folders, separated by spaces.
 function(vl_folder_order_violations out root)
@@ -86,10 +94,7 @@ function(vl_check_folder_order root readme)
       list(APPEND found "${readme} names the levels\n  ${w}\nnot the table's\n  ${t}")
     endif()
   endif()
-  if(found)
-    string(REPLACE ";" "\n  " found "${found}")
-    message(FATAL_ERROR "The folders of ${root}/app break their order:\n  ${found}")
-  endif()
+  vl_fail_listing("The folders of ${root}/app break their order" ${found})
 endfunction()
 
 if(NOT CMAKE_SCRIPT_MODE_FILE OR NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
@@ -137,9 +142,6 @@ foreach(file ${files})
     endforeach()
   endforeach()
 endforeach()
-if(found)
-  string(REPLACE ";" "\n  " found "${found}")
-  message(FATAL_ERROR "${DIR} includes what it must not (${FORBIDDEN}):\n  ${found}")
-endif()
+vl_fail_listing("${DIR} includes what it must not (${FORBIDDEN})" ${found})
 list(LENGTH files n)
 message(STATUS "include check: ${n} files of ${DIR}, none includes ${FORBIDDEN}")
