@@ -1,11 +1,11 @@
-#include "widgets/qr_matrix.h"
+#include "vl_image/qr_symbol.h"
 
 #include <qrencode.h>
 
 #include <memory>
 #include <string>
 
-namespace vorelle::widgets {
+namespace vl_image {
 
 std::optional<QrMatrix> qr_matrix(std::string_view bytes) {
   // The encoder reads a zero-terminated text; a zero byte would cut it short, so such input
@@ -24,4 +24,18 @@ std::optional<QrMatrix> qr_matrix(std::string_view bytes) {
   return m;
 }
 
-}  // namespace vorelle::widgets
+float qr_module_size(int modules) { return kQrSide / static_cast<float>(modules + 8); }
+
+std::vector<QrSquare> qr_dark_squares(const QrMatrix& matrix, float left, float top) {
+  const float a = qr_module_size(matrix.size);
+  std::vector<QrSquare> squares;
+  for (int i = 0; i < matrix.size; ++i)
+    for (int j = 0; j < matrix.size; ++j) {
+      if (!matrix.at(i, j)) continue;
+      const float x = left + 4 * a + static_cast<float>(j) * a, y = top + 4 * a + static_cast<float>(i) * a;
+      squares.push_back({x, y, x + a + 0.3f, y + a + 0.3f});
+    }
+  return squares;
+}
+
+}  // namespace vl_image
