@@ -2,8 +2,8 @@
 // The playback engine on the synthetic host's stepped sink: a package folder with tones made by
 // ffmpeg, a project built in code, and the engine mixing into the sink on the sink's clock.
 
-#include "app/editor/playback.h"
 #include "package_fixture.h"
+#include "vl_playback/playback.h"
 #include "vl_core/testing/ffmpeg_args.h"
 #include "vl_media/audio/read_audio.h"
 #include "vl_platform/child_process.h"
@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-namespace vorelle::editor::testing {
+namespace vl_playback::testing {
 
 // A sine of `hz` lasting `seconds`, at `amplitude` of full scale, as a 48 kHz stereo WAV; it
 // appears whole under its name.
@@ -71,4 +71,4 @@ struct SteppedPlayback {
   Playback playback;
 };
 
-}  // namespace vorelle::editor::testing
+}  // namespace vl_playback::testing

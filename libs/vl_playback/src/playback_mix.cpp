@@ -4,14 +4,14 @@
 // covers, so a busy project costs per frame only what actually sounds. Nothing is decoded,
 // resampled or filtered here: a piece's tempo reads its source faster or slower at the nearest
 // earlier frame.
-#include "app/editor/playback.h"
+#include "vl_playback/playback.h"
 
-#include "app/editor/voice_over_decode.h"
+#include "voice_over_decode.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 // One decoded file sounding over [start, end) of the timeline, its file time at timeline time
 // t being (t - start) × tempo + origin.
@@ -202,4 +202,4 @@ void output_callback(PlaybackShared& s, std::span<float> samples, PlaybackInstan
   }
 }
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

@@ -28,7 +28,7 @@ namespace vl_session {
 struct EditSession;
 }
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 using PlaybackInstant = std::chrono::steady_clock::time_point;
 using PlaybackClock = std::function<PlaybackInstant()>;
@@ -240,4 +240,4 @@ class Playback {
 // (a last single sample gets the left mix), stamping the anchor with `now` while playing.
 void output_callback(PlaybackShared& state, std::span<float> samples, PlaybackInstant now);
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

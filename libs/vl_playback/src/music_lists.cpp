@@ -1,8 +1,8 @@
-#include "app/editor/music_lists.h"
+#include "music_lists.h"
 
 #include <algorithm>
 
-namespace vorelle::editor {
+namespace vl_playback {
 namespace {
 
 const std::optional<std::string>& music_file(const vl_project::MusicClip& part, const vl_project::AudioConfig& audio) {
@@ -38,4 +38,4 @@ std::vector<std::string> music_files_to_decode(const std::vector<vl_project::Mus
   return out;
 }
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

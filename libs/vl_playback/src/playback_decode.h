@@ -4,7 +4,7 @@
 // engine's shared state. They send nothing and ask for no repaint; a file that cannot be
 // decoded costs one warning and stays silent.
 
-#include "app/editor/playback.h"
+#include "vl_playback/playback.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 struct DecodeEntry {
   std::string key;  // the cache key
@@ -48,4 +48,4 @@ void decode_voice_overs_worker(CacheDecodeJob job);
 // The whole list replaces the recorded audio at the end, only while its load is the latest.
 void load_worker(RecordedDecodeJob job);
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

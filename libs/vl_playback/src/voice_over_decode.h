@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 struct VoiceOverDecodeKey {
   std::string key;
@@ -48,4 +48,4 @@ struct VoiceOverDecodeFiles {
 VoiceOverDecodeFiles voice_over_decode_files(const std::vector<VoiceOverDecodeKey>& keys,
                                              const std::filesystem::path& package, std::string_view preset);
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

@@ -1,9 +1,9 @@
-#include "app/editor/playback.h"
+#include "vl_playback/playback.h"
 
-#include "app/editor/music_lists.h"
-#include "app/editor/playback_decode.h"
-#include "app/editor/recorded_boost_levels.h"
-#include "app/editor/voice_over_decode.h"
+#include "music_lists.h"
+#include "playback_decode.h"
+#include "recorded_boost_levels.h"
+#include "voice_over_decode.h"
 #include "vl_core/log.h"
 #include "vl_media/audio/voice_cleanup_filter.h"
 #include "vl_project/audio_edits.h"
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace vorelle::editor {
+namespace vl_playback {
 namespace {
 
 constexpr std::uint16_t kOutputChannels = 2;
@@ -339,4 +339,4 @@ std::optional<Playback::Playhead> Playback::playhead(PlaybackInstant now) const 
   return p;
 }
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

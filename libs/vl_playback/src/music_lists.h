@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 using FadePair = std::pair<double, double>;  // fade-in, fade-out, ms
 
@@ -33,4 +33,4 @@ std::vector<std::string> music_files_to_decode(const std::vector<vl_project::Mus
                                                const vl_project::Config& config,
                                                const std::unordered_set<std::string>& decoded);
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 struct RecordedSource {
   std::filesystem::path file;
@@ -28,4 +28,4 @@ std::vector<RecordedBoostLevel> recorded_boost_levels(const std::vector<Recorded
                                                       const std::vector<vl_engine::AudioItem>& items,
                                                       std::string_view other_label);
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

@@ -1,4 +1,4 @@
-#include "app/editor/voice_over_decode.h"
+#include "voice_over_decode.h"
 
 #include "vl_core/log.h"
 #include "vl_media/audio/voice_cleanup_filter.h"
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 double take_boost(double boost_db) { return std::isfinite(boost_db) ? std::clamp(boost_db, 0.0, 24.0) : 0.0; }
 
@@ -56,4 +56,4 @@ VoiceOverDecodeFiles voice_over_decode_files(const std::vector<VoiceOverDecodeKe
   return out;
 }
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

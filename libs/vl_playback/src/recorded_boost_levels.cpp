@@ -1,9 +1,9 @@
-#include "app/editor/recorded_boost_levels.h"
+#include "recorded_boost_levels.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::editor {
+namespace vl_playback {
 
 std::vector<RecordedBoostLevel> recorded_boost_levels(const std::vector<RecordedSource>& sources,
                                                       const std::vector<vl_engine::AudioItem>& items,
@@ -24,4 +24,4 @@ std::vector<RecordedBoostLevel> recorded_boost_levels(const std::vector<Recorded
   return out;
 }
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback

@@ -1,6 +1,5 @@
-#include "app/editor/playback_decode.h"
-#include "support/editor_fixture.h"
-#include "support/playback_fixture.h"
+#include "playback_decode.h"
+#include "playback_fixture.h"
 #include "vl_media/audio/voice_cleanup_filter.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
@@ -12,7 +11,7 @@
 #include <cmath>
 #include <tuple>
 
-namespace vorelle::editor {
+namespace vl_playback {
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,7 +58,7 @@ struct MixFixture {
     fs::copy_file(tones().take, package / "voiceovers" / "take.wav", fs::copy_options::overwrite_existing);
     fs::copy_file(tones().music, package / "assets" / "music.wav", fs::copy_options::overwrite_existing);
     project = vl_session::testing::basic_project();
-    testing::slices_of(project, {{0, timeline_ms}});
+    project.scenes.front().slices = {vl_session::testing::slice("s0", 0, timeline_ms)};
   }
   PlaybackInput input() {
     PlaybackInput in = playback_input(project, package);
@@ -163,39 +162,6 @@ TEST(PlaybackDecodeWorkers, OfTwoLoadsOnlyTheLatestLands) {
   // A current load of nothing empties the list.
   load_worker({{}, state, counters, 2});
   EXPECT_TRUE(state->recorded.empty());
-}
-
-TEST(PlaybackDecodeWorkers, TheWaveformsReadTheEnginesOwnDecodes) {
-  testing::Opened o = testing::open_fixture("playback-one-decode", [](vl_project::Project& p) {
-    vl_project::VoiceOver v;
-    v.id = "v1";
-    v.file_name = "take.wav";
-    v.voiceover_duration_ms = 1000;
-    v.boost_db = 6;
-    p.scenes.front().voice_overs.push_back(v);
-  });
-  ASSERT_TRUE(o.editor);
-  Editor& ed = *o;
-  fs::create_directories(ed.project_dir / "voiceovers");
-  fs::copy_file(tones().take, ed.project_dir / "voiceovers" / "take.wav", fs::copy_options::overwrite_existing);
-  ed.playback.load_project(ed.project(), ed.project_dir);
-  ASSERT_TRUE(decoded(ed.playback));
-  const std::uint64_t loads = ed.playback.loads(), version = ed.playback.audio_version();
-  const auto* source = ed.audio_source("take.wav@6.0dB", ed.project_dir / "voiceovers" / "take.wav", 6);
-  ASSERT_TRUE(source);
-  {
-    std::lock_guard lock(ed.playback.shared()->mutex);
-    EXPECT_EQ(source->samples, ed.playback.shared()->clip_cache.at("take.wav@6.0dB")->samples) << "one decode, shared";
-  }
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ed.audio_source("take.wav@6.0dB", {}, 6), source);
-  EXPECT_EQ(ed.playback.decoders_running(), 0u) << "asking again starts no decode";
-  EXPECT_EQ(ed.playback.loads(), loads);
-  EXPECT_EQ(ed.playback.audio_version(), version);
-  EXPECT_EQ(ed.audio_source("take.wav", {}, 0), nullptr) << "no plain variant was asked for";
-  const auto length = ed.playback.clip_duration_ms("take.wav");  // from its boosted variant
-  ASSERT_TRUE(length);
-  EXPECT_NEAR(*length, 2000, 1);
-  EXPECT_FALSE(ed.playback.clip_duration_ms("take"));
 }
 
 // A project file's names never make the engine read outside the package's folders.
@@ -428,4 +394,4 @@ TEST(PlaybackSync, WithoutAnOutputTheCallerClocksThePlayheadAfterOneWarning) {
 }
 
 }  // namespace
-}  // namespace vorelle::editor
+}  // namespace vl_playback

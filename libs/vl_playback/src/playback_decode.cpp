@@ -1,9 +1,9 @@
-#include "app/editor/playback_decode.h"
+#include "playback_decode.h"
 
 #include "vl_core/log.h"
 #include "vl_media/audio/read_audio.h"
 
-namespace vorelle::editor {
+namespace vl_playback {
 namespace {
 
 constexpr std::uint32_t kDecodeRate = 48000;
@@ -61,4 +61,4 @@ void load_worker(RecordedDecodeJob job) {
   --job.counters->pending_decodes;
 }
 
-}  // namespace vorelle::editor
+}  // namespace vl_playback
