@@ -1,5 +1,5 @@
 // A video file becomes a new project: converted into a recording folder, described, packaged.
-#include "app/projects/video_import.h"
+#include "vl_import/video_import.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 
 #include "lavfi_video.h"
 #include "media_probe.h"
-#include "support/import_fixture.h"
+#include "import_fixture.h"
 #include "vl_json/text_reader.h"
 #include "vl_platform/child_process.h"
 #include "vl_project/package.h"
 #include "vl_session/preview_picture.h"
 
-namespace vorelle::projects {
+namespace vl_import {
 namespace {
 
 namespace fs = std::filesystem;
@@ -284,4 +284,4 @@ TEST(ImportTool, AppendAddsTheVideoToThePackageAndSavesIt) {
 }
 
 }  // namespace
-}  // namespace vorelle::projects
+}  // namespace vl_import

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace vorelle::projects {
+namespace vl_import {
 
 struct ImportPlaces {
   std::filesystem::path recordings;
@@ -17,7 +17,8 @@ struct ImportPlaces {
   std::function<std::chrono::system_clock::time_point()> clock = [] { return std::chrono::system_clock::now(); };
 };
 
-// The program's own: the recordings folder, "Vorelle Projects" and the tool beside the program.
+// The program's own folders: the recordings folder and "Vorelle Projects"; no companion tool
+// (the program adds the one beside it).
 ImportPlaces default_import_places();
 
-}  // namespace vorelle::projects
+}  // namespace vl_import

@@ -1,4 +1,4 @@
-#include "app/projects/video_import.h"
+#include "vl_import/video_import.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "vl_session/create/new_project.h"
 #include "vl_session/preview_picture.h"
 
-namespace vorelle::projects {
+namespace vl_import {
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,4 +120,4 @@ vl::Result<fs::path, JobError> import_video_file(const fs::path& video, OpenProg
   return convert_into_project(video, progress, places, ConversionProgress{});
 }
 
-}  // namespace vorelle::projects
+}  // namespace vl_import

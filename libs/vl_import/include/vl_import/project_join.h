@@ -3,12 +3,12 @@
 // recording (inside the open package) and its editing work follows the open project's, and the
 // open package is saved. The dropped package is only read.
 
-#include "app/projects/project_jobs.h"
+#include "vl_import/import_job.h"
 #include "vl_core/result.h"
 
 #include <filesystem>
 
-namespace vorelle::projects {
+namespace vl_import {
 
 // Sets total to the open recording's length plus the dropped recording's sessions (at least
 // 1 ms) and done as the joined output grows; stops on cancel. Refuses, before anything is
@@ -18,4 +18,4 @@ vl::Result<void, JobError> join_dropped_project(const std::filesystem::path& pac
                                                 const std::filesystem::path& dropped, OpenProgress& progress,
                                                 double open_length_ms);
 
-}  // namespace vorelle::projects
+}  // namespace vl_import

@@ -1,4 +1,4 @@
-#include "app/projects/project_join.h"
+#include "vl_import/project_join.h"
 
 #include "vl_capture/join_recordings.h"
 #include "vl_core/path_text.h"
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::projects {
+namespace vl_import {
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,4 +57,4 @@ vl::Result<void, JobError> join_dropped_project(const fs::path& package, const f
   return {};
 }
 
-}  // namespace vorelle::projects
+}  // namespace vl_import

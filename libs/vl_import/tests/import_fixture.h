@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/projects/import_places.h"
+#include "vl_import/import_places.h"
 #include "test_folder.h"
 
-namespace vorelle::projects::testing {
+namespace vl_import::testing {
 
 inline const std::chrono::system_clock::time_point kImportClock = std::chrono::system_clock::from_time_t(1715004189);
 inline constexpr const char* kImportTime = "2024-05-06 14.03.09";
@@ -37,4 +37,4 @@ struct ImportFixture {
   }
 };
 
-}  // namespace vorelle::projects::testing
+}  // namespace vl_import::testing

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/projects/import_places.h"
-#include "app/projects/project_jobs.h"
+#include "vl_import/import_job.h"
+#include "vl_import/import_places.h"
 #include "vl_core/result.h"
 
-namespace vorelle::projects {
+namespace vl_import {
 
 // What done counts while a video converts: ms of output for a video file; for a Loom video the
 // second half of 0..1000 (the download was the first).
@@ -39,4 +39,4 @@ std::string folder_time_text(std::chrono::system_clock::time_point at);
 // "Video" for a path without a file name.
 std::string import_folder_name(const std::filesystem::path& video, std::chrono::system_clock::time_point at);
 
-}  // namespace vorelle::projects
+}  // namespace vl_import

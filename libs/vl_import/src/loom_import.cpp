@@ -1,14 +1,15 @@
-#include "app/projects/loom_import.h"
+#include "vl_import/loom_import.h"
 
 #include <cmath>
 
-#include "app/projects/video_import.h"
+#include "vl_import/video_import.h"
 #include "vl_capture/loom_download.h"
 #include "vl_capture/loom_file_name.h"
 #include "vl_capture/loom_link.h"
 #include "vl_capture/loom_video.h"
+#include "vl_core/unicode.h"
 
-namespace vorelle::projects {
+namespace vl_import {
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,6 +38,12 @@ vl::Result<void, RecordingError> download(const vl_capture::loom::LoomVideoSourc
 }
 
 }  // namespace
+
+std::optional<std::string> loom_link(std::string_view text) {
+  const std::string valid = vl::unicode::to_valid_utf8(text);
+  if (!vl_capture::loom::parse_video_id(valid)) return std::nullopt;
+  return std::string(vl::unicode::trim(valid));
+}
 
 vl::Result<fs::path, JobError> import_loom_link(std::string_view link, OpenProgress& progress,
                                                 const ImportPlaces& places) {
@@ -69,4 +76,4 @@ vl::Result<fs::path, JobError> import_loom_link(std::string_view link, OpenProgr
   return convert_into_project(destination, progress, places, ConversionProgress{.after_download = true});
 }
 
-}  // namespace vorelle::projects
+}  // namespace vl_import

@@ -1,18 +1,18 @@
-// A Loom link becomes a new project on the fake Loom server: looked up, downloaded beside the
-// recordings, converted and packaged.
-#include "app/projects/loom_import.h"
+// What names a Loom video, and a Loom link made a new project on the fake Loom server: looked
+// up, downloaded beside the recordings, converted and packaged.
+#include "vl_import/loom_import.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "media_probe.h"
-#include "support/import_fixture.h"
+#include "import_fixture.h"
 #include "vl_capture/testing/loom_server.h"
 #include "vl_json/text_reader.h"
 #include "vl_session/preview_picture.h"
 
-namespace vorelle::projects {
+namespace vl_import {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,6 +27,25 @@ struct LoomPlaces : testing::ImportFixture {
     return places.recordings / (std::string("Loom download ") + testing::kImportTime);
   }
 };
+
+TEST(LoomImport, LoomLinks) {
+  const std::string id32(32, 'a');
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"  https://www.loom.com/share/" + id32 + "  ", "https://www.loom.com/share/" + id32},
+      {"loom.com/embed/" + id32 + "?t=3#x", "loom.com/embed/" + id32 + "?t=3#x"},
+      {"http://LOOM.com/v/My-demo-video-" + id32, "http://LOOM.com/v/My-demo-video-" + id32},
+      {"https://loom.com/share/" + std::string(15, 'a'), std::nullopt},
+      {"https://loom.com/share/" + std::string(65, 'a'), std::nullopt},
+      {"https://loom.com/watch/" + id32, std::nullopt},
+      {"https://notloom.com/share/" + id32, std::nullopt},
+      {"https://example.com/share/" + id32, std::nullopt},
+      {"hello", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(loom_link(in), out);
+  }
+}
 
 TEST(LoomImport, MadeFromTheMp4AndFromTheHlsPlaylist) {
   for (const bool hls : {false, true}) {
@@ -114,4 +133,4 @@ TEST(LoomImport, RefusalsAndFailedDownloads) {
 }
 
 }  // namespace
-}  // namespace vorelle::projects
+}  // namespace vl_import
