@@ -1,6 +1,7 @@
 #pragma once
-// The import step's Loom branch: the linked video is looked up, downloaded into "Loom download
-// <time>" in the recordings folder and then imported as a video file.
+// The import step's Loom branch: which texts name a Loom video, and the linked video looked up,
+// downloaded into "Loom download <time>" in the recordings folder and then imported as a video
+// file.
 
 #include <filesystem>
 #include <optional>
