@@ -8,7 +8,7 @@ set(VL_LAYERS
   "vl_project"
   "vl_engine vl_render vl_vision"
   "vl_session vl_capture vl_tts vl_transcribe"
-  "vl_services vl_export"
+  "vl_services vl_export vl_playback vl_import"
   "vl_agent")
 
 # vl_layer_violations(<out> <library=dep,dep,...>...): one line for every link from a library to

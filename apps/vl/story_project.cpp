@@ -1,12 +1,12 @@
 #include "story_project.h"
 
-#include "app/projects/video_import.h"
 #include "story_pictures.h"
 #include "story_words.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/ffmpeg_run.h"
 #include "vl_core/log.h"
 #include "vl_image/png_encode.h"
+#include "vl_import/video_import.h"
 #include "vl_project/ids.h"
 #include "vl_project/media_import.h"
 #include "vl_project/new_items.h"
@@ -196,11 +196,11 @@ Made make_story_project(const StoryTemplate& story, const fs::path& projects, co
 
   // The video becomes a recording and a package as any imported video does; the recording's
   // folder is made in the work folder and moved into the package.
-  vorelle::projects::OpenProgress progress;
-  vorelle::projects::ImportPlaces places;
+  vl_import::OpenProgress progress;
+  vl_import::ImportPlaces places;
   places.recordings = work->path();
   places.projects = projects;
-  auto package = vorelle::projects::import_video_file(*video, progress, places);
+  auto package = vl_import::import_video_file(*video, progress, places);
   if (!package) return vl::Err("The story's video could not be imported: " + package.error().text());
   // The import draws the package's picture on a thread of its own: it must end before the
   // project changes under it.

@@ -13,11 +13,11 @@
 
 #include <filesystem>
 
-#include "app/projects/video_import.h"
 #include "ratio_reporter.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/import_video.h"
 #include "vl_capture/video_probe.h"
+#include "vl_import/video_import.h"
 #include "vl_media/ffmpeg/tool_location.h"
 #include "vl_platform/child_process.h"
 #include "vl_session/preview_picture.h"
@@ -60,11 +60,11 @@ void BM_Import_ours(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path dir = fresh("import-ours");
-    const vorelle::projects::ImportPlaces places{
+    const vl_import::ImportPlaces places{
         .recordings = dir / "recordings", .projects = dir / "projects", .companion_tool = std::nullopt};
-    vorelle::projects::OpenProgress progress;
+    vl_import::OpenProgress progress;
     state.ResumeTiming();
-    auto made = vorelle::projects::import_video_file(video, progress, places);
+    auto made = vl_import::import_video_file(video, progress, places);
     state.PauseTiming();
     if (!made) state.SkipWithError(made.error().text().c_str());
     // The preview picture is drawn on a thread of its own after the import has returned.

@@ -7,7 +7,7 @@
 // (interleaved, the two projects' repetitions meet the same load on a busy machine)
 #include "session_package.h"
 
-#include "app/editor/playback.h"
+#include "vl_playback/playback.h"
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
 
@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vorelle::editor::Playback;
-using vorelle::editor::PlaybackInput;
+using vl_playback::Playback;
+using vl_playback::PlaybackInput;
 constexpr double kTimelineMs = 60000;
 
 struct Fixture {
@@ -97,8 +97,8 @@ void BM_CallbackPerOutputSecond(benchmark::State& state) {
     return;
   }
   const vl_project::Project p = project(state.range(0) != 0);
-  PlaybackInput input = vorelle::editor::playback_input(p, f.package);
-  input.recorded = {{f.mic, 0, vorelle::editor::TrackKind::Microphone}};
+  PlaybackInput input = vl_playback::playback_input(p, f.package);
+  input.recorded = {{f.mic, 0, vl_playback::TrackKind::Microphone}};
   Playback playback;
   playback.load_project(input);
   while (playback.decoders_running() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -108,7 +108,7 @@ void BM_CallbackPerOutputSecond(benchmark::State& state) {
   for (auto _ : state) {
     // One second of output in 10 ms buffers, walking through the whole minute.
     playback.start(position);
-    for (int i = 0; i < 100; ++i) vorelle::editor::output_callback(shared, buffer, {});
+    for (int i = 0; i < 100; ++i) vl_playback::output_callback(shared, buffer, {});
     benchmark::DoNotOptimize(buffer.data());
     position = shared.position_ms >= kTimelineMs - 1000 ? 0 : shared.position_ms;
   }

@@ -35,7 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace vorelle::transcribe;
+using namespace vl_transcribe;
 
 struct Setup {
   fs::path dir, package, model;

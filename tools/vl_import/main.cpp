@@ -11,11 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/projects/appender_job.h"
-#include "app/projects/import_places.h"
-#include "app/projects/loom_import.h"
-#include "app/projects/open_targets.h"
-#include "app/projects/video_import.h"
+#include "vl_import/import_places.h"
+#include "vl_import/loom_import.h"
+#include "vl_import/package_append.h"
+#include "vl_import/video_import.h"
 #include "vl_session/preview_picture.h"
 
 namespace {
@@ -25,8 +24,8 @@ constexpr const char* kUsage =
     "       vl-import --append PACKAGE VIDEO|PACKAGE\n";
 
 int append(const std::filesystem::path& package, const std::filesystem::path& item) {
-  vorelle::projects::OpenProgress progress;
-  auto added = vorelle::projects::add_to_project(package, item, progress, 0);
+  vl_import::OpenProgress progress;
+  auto added = vl_import::add_to_project(package, item, progress, 0);
   if (!added) {
     std::fprintf(stderr, "vl-import: %s\n", added.error().text().c_str());
     return 1;
@@ -38,7 +37,7 @@ int append(const std::filesystem::path& package, const std::filesystem::path& it
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace vorelle::projects;
+  using namespace vl_import;
   if (argc == 4 && std::string_view(argv[1]) == "--append") return append(argv[2], argv[3]);
   ImportPlaces places = default_import_places();
   std::optional<std::string> source;

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/editor/playback.h"
 #include "vl_platform/audio.h"
+#include "vl_playback/playback.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   auto host = std::make_shared<vl_platform::audio::SyntheticHost>();
   auto sink = std::make_shared<vl_platform::audio::ManualOutput>(480);
   host->play_into(sink);
-  auto playback = vorelle::editor::Playback::open(host, sink->clock());
+  auto playback = vl_playback::Playback::open(host, sink->clock());
   if (!playback.has_output()) return fail(playback.output_warning().value_or("no output"));
   playback.load_project(*session);
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);

@@ -2,8 +2,8 @@
 // project through the backend the settings name (VL_BACKEND_URL ...), prints the link's page
 // and, with --qr, writes the link's QR code as the share box draws it.
 
-#include "app/jobs/link_qr_picture.h"
 #include "vl_image/png_encode.h"
+#include "vl_image/qr_picture.h"
 #include "vl_services/share_link.h"
 
 #include <cstdio>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", link->url.c_str());
   if (!qr.empty()) {
-    const auto picture = vorelle::jobs::link_qr_picture(link->url);
+    const auto picture = vl_image::qr_picture(link->url);
     if (!picture) {
       std::fprintf(stderr, "vl-share: the link does not fit a QR code\n");
       return 1;

@@ -39,17 +39,10 @@ std::string first_line_shown(std::string_view text) {
   return out;
 }
 
-float qr_module_size(int modules) { return kQrSide / static_cast<float>(modules + 8); }
-
 void paint_qr(ui::Painter& painter, ui::Vec2 top_left, const QrMatrix& matrix) {
   painter.fill_rect({top_left, {top_left.x + kQrSide, top_left.y + kQrSide}}, 2, ui::kOpaqueWhite);
-  const float a = qr_module_size(matrix.size);
-  for (int i = 0; i < matrix.size; ++i)
-    for (int j = 0; j < matrix.size; ++j) {
-      if (!matrix.at(i, j)) continue;
-      const ui::Vec2 at{top_left.x + 4 * a + static_cast<float>(j) * a, top_left.y + 4 * a + static_cast<float>(i) * a};
-      painter.fill_rect({at, {at.x + a + 0.3f, at.y + a + 0.3f}}, 0, ui::kOpaqueBlack);
-    }
+  for (const vl_image::QrSquare& s : vl_image::qr_dark_squares(matrix, top_left.x, top_left.y))
+    painter.fill_rect({{s.left, s.top}, {s.right, s.bottom}}, 0, ui::kOpaqueBlack);
 }
 
 ui::Response copy_button(ui::Context& ctx, std::string_view text, std::string_view hover) {

@@ -5,7 +5,7 @@
 
 #include "ui/context.h"
 #include "ui/painter.h"
-#include "widgets/qr_matrix.h"
+#include "vl_image/qr_symbol.h"
 
 #include <string>
 #include <string_view>
@@ -13,15 +13,15 @@
 namespace vorelle::widgets {
 
 inline constexpr double kCopiedSeconds = 1.5;
-inline constexpr float kQrSide = 168;
 
 // The first line of `text` (one carriage return before the line feed removed), followed by
 // " …" when another line follows.
 std::string first_line_shown(std::string_view text);
-// The module side of a symbol of `modules` per side in the 168-point box: 168 / (n + 8).
-float qr_module_size(int modules);
-// The box: white, corner radius 2; then every dark module a + 0.3 square, with a quiet zone of
-// 4 modules.
+// The symbol, its box and its modules' places are the image library's.
+using vl_image::kQrSide;
+using vl_image::qr_matrix;
+using vl_image::QrMatrix;
+// The box: white, corner radius 2; then every dark module (vl_image::qr_dark_squares) in black.
 void paint_qr(ui::Painter& painter, ui::Vec2 top_left, const QrMatrix& matrix);
 
 ui::Response copy_button(ui::Context& ctx, std::string_view text, std::string_view hover);

@@ -1,6 +1,5 @@
 #include "widgets/system_open.h"
 
-#include "vl_core/known_folders.h"
 #include "vl_core/log.h"
 #include "vl_platform/child_process.h"
 
@@ -58,18 +57,6 @@ void open_path(const std::filesystem::path& path) {
   std::filesystem::path p = path;
   if (p.is_relative() && !p.empty() && p.native().front() == '-') p = std::filesystem::path(".") / p;
   launch_opener(p.string());
-}
-
-}  // namespace vorelle::widgets
-
-namespace vorelle::widgets {
-
-std::filesystem::path recordings_folder() {
-  if (const auto data = vl::user_data_dir()) return *data / "vorelle" / "Vorelle" / "data" / "Recordings";
-  std::error_code ec;
-  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-  if (ec) tmp = "/tmp";
-  return tmp / "vorelle-recordings";
 }
 
 }  // namespace vorelle::widgets

@@ -1,5 +1,5 @@
 #pragma once
-// Handing links and folders to the desktop, and the folder new recordings go in.
+// Handing links and folders to the desktop.
 //
 // The desktop's opener (xdg-open) starts detached from an argument vector; its outcome is not
 // awaited or reported. Links from outside (update manifests, share replies, music pages) go
@@ -21,10 +21,4 @@ void open_install_link(std::string_view link);
 // Opens a file or folder the program computed with the desktop's handler.
 void open_path(const std::filesystem::path& path);
 
-}  // namespace vorelle::widgets
-
-namespace vorelle::widgets {
-// The per-user data folder followed by vorelle/Vorelle/data/Recordings, else the temporary
-// folder's "vorelle-recordings". Only named: nothing is created or tested.
-std::filesystem::path recordings_folder();
 }  // namespace vorelle::widgets

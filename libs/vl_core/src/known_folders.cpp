@@ -96,6 +96,14 @@ std::optional<std::filesystem::path> app_cache_dir() {
   return *cache / "vorelle" / "Vorelle" / "cache";
 }
 
+std::filesystem::path recordings_dir() {
+  if (const auto data = app_data_dir()) return *data / "Recordings";
+  std::error_code ec;
+  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) tmp = "/tmp";
+  return tmp / "vorelle-recordings";
+}
+
 std::optional<std::filesystem::path> models_dir() {
   if (auto folder = env::non_empty("VL_WHISPER_MODELS")) return std::filesystem::path(*folder);
   auto data = user_data_dir();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "package_fixture.h"
+#include "scoped_env.h"
 #include "temp_folder.h"
 #include "vl_core/file_name.h"
 #include "vl_core/known_folders.h"
@@ -44,6 +45,26 @@ TEST(ProjectFolders, ProjectsDir) {
   EXPECT_EQ(vl::projects_dir_from("", "/home/other"), fs::path("Vorelle Projects"));
   EXPECT_EQ(vl::projects_dir_from(std::nullopt, "/home/other"), fs::path("/home/other/Vorelle Projects"));
   EXPECT_EQ(vl::projects_dir_from(std::nullopt, std::nullopt), fs::path("./Vorelle Projects"));
+}
+
+TEST(ProjectFolders, RecordingsDirFollowsTheDataFolderElseTheTemporaryFolder) {
+  using vl_session::testing::ScopedEnv;
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/data/home"), home("HOME", "/home/u");
+    EXPECT_EQ(vl::recordings_dir(), fs::path("/data/home/vorelle/Vorelle/data/Recordings"));
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", std::nullopt), home("HOME", "/home/u");
+    EXPECT_EQ(vl::recordings_dir(), fs::path("/home/u/.local/share/vorelle/Vorelle/data/Recordings"));
+  }
+  {
+    const fs::path scratch = fs::path(VL_TEST_TMP) / "recordings-dir" / "scratch";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    ScopedEnv xdg("XDG_DATA_HOME", std::nullopt), home("HOME", std::nullopt), tmp("TMPDIR", scratch.string());
+    EXPECT_EQ(vl::recordings_dir(), scratch / "vorelle-recordings");
+    EXPECT_FALSE(fs::exists(scratch / "vorelle-recordings"));  // only named
+  }
 }
 
 // A recording with a subfolder, a link to a file and a link to a folder.

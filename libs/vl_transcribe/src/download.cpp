@@ -10,7 +10,6 @@ namespace vl_transcribe {
 namespace {
 
 constexpr std::string_view log_target = "vl_transcribe";
-const Error cancelled{"cancelled", {}};
 
 vl_http::DownloadOptions model_download_options(const HttpLimits& limits, std::stop_token stop) {
   vl_http::DownloadOptions o;
@@ -34,17 +33,17 @@ vl::Result<void, Error> download_verified(const std::vector<std::string>& locati
                                           std::string_view expected_sha256, const ByteProgress& progress,
                                           std::stop_token cancel, const HttpLimits& limits) {
   const auto lock = vl_http::DestinationLock::acquire(destination, cancel);
-  if (!lock || cancel.stop_requested()) return vl::Err(cancelled);
+  if (!lock || cancel.stop_requested()) return vl::Err(Error::cancelled());
   const auto options = model_download_options(limits, cancel);
 
   std::vector<std::string> failures;
   for (const auto& location : locations) {
-    if (cancel.stop_requested()) return vl::Err(cancelled);
+    if (cancel.stop_requested()) return vl::Err(Error::cancelled());
     vl::log::info(log_target, "downloading " + location);
     auto r = vl_http::download_verified(location, destination, expected_sha256, progress, options);
     if (r) return {};
     const vl_http::Error& e = r.error();
-    if (e.code == vl_http::ErrorCode::Cancelled || cancel.stop_requested()) return vl::Err(cancelled);
+    if (e.code == vl_http::ErrorCode::Cancelled || cancel.stop_requested()) return vl::Err(Error::cancelled());
     if (e.code == vl_http::ErrorCode::Rename)
       return vl::Err(Error::wrap("renaming " + part_path(destination).string() + " to " + destination.string(), e.detail));
     std::string failure = location + ": " + e.message;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vorelle::captions {
+namespace vl_transcribe {
 namespace {
 
 std::string no_decimals(double v) {
@@ -12,14 +12,14 @@ std::string no_decimals(double v) {
 }
 
 struct StatusText {
-  std::string operator()(const transcribe::Downloading& d) const {
+  std::string operator()(const Downloading& d) const {
     if (d.total) {
       const double total = *d.total == 0 ? 1.0 : double(*d.total);
       return "Downloading the speech model… " + no_decimals(double(d.received) * 100.0 / total) + "%";
     }
     return "Downloading the speech model… " + no_decimals(double(d.received) / 1'000'000.0) + " MB";
   }
-  std::string operator()(const transcribe::Transcribing& t) const {
+  std::string operator()(const Transcribing& t) const {
     const std::string percent = std::to_string(unsigned(t.percent)) + "%";
     if (t.source_count < 2) return "Transcribing… " + percent;
     return "Transcribing part " + std::to_string(t.source_index + 1) + " of " + std::to_string(t.source_count) +
@@ -29,9 +29,9 @@ struct StatusText {
 
 }  // namespace
 
-std::string transcription_status_text(const std::optional<transcribe::TranscribeProgress>& last) {
+std::string transcription_status_text(const std::optional<TranscribeProgress>& last) {
   if (!last) return "Preparing…";
   return std::visit(StatusText{}, *last);
 }
 
-}  // namespace vorelle::captions
+}  // namespace vl_transcribe

@@ -8,33 +8,30 @@
 
 #include <algorithm>
 
-namespace vorelle::transcribe {
+namespace vl_transcribe {
 namespace {
 
-using vl_transcribe::Error;
 namespace fs = std::filesystem;
 
-const Error cancelled{"cancelled", {}};
-
-vl_project::Generator generator_for(vl_transcribe::WhisperModel model, const TranscribeOptions& options) {
+vl_project::Generator generator_for(WhisperModel model, const TranscribeOptions& options) {
   vl_project::Generator g;
   g.type = "whisper";
-  g.model = std::string(vl_transcribe::whisper_model_info(model).name);
+  g.model = std::string(whisper_model_info(model).name);
   g.language = options.language;
   g.prompt = options.prompt;
   return g;
 }
 
-vl_project::TranscriptFile transcript_of(const vl_transcribe::TranscriptionSource& source,
+vl_project::TranscriptFile transcript_of(const TranscriptionSource& source,
                                          const vl_project::Generator& generator,
                                          std::vector<vl_project::TranscriptItem> items) {
-  if (const auto* mic = std::get_if<vl_transcribe::MicrophoneSource>(&source))
+  if (const auto* mic = std::get_if<MicrophoneSource>(&source))
     return vl_project::new_microphone_transcript(mic->session_index, generator, std::move(items));
-  return vl_project::new_voice_over_transcript(std::get<vl_transcribe::VoiceOverSource>(source).file_name,
+  return vl_project::new_voice_over_transcript(std::get<VoiceOverSource>(source).file_name,
                                                generator, std::move(items));
 }
 
-const fs::path& file_of(const vl_transcribe::TranscriptionSource& source) {
+const fs::path& file_of(const TranscriptionSource& source) {
   return std::visit([](const auto& s) -> const fs::path& { return s.file; }, source);
 }
 
@@ -50,10 +47,10 @@ void report_progress(const TranscribeSender& sender, std::uint64_t index, std::u
 
 JobServices default_services() {
   JobServices s;
-  s.fetch_model = &vl_transcribe::ensure_whisper_model;
-  s.load_model = &vl_transcribe::load_whisper;
+  s.fetch_model = &ensure_whisper_model;
+  s.load_model = &load_whisper;
   s.decode = [](const fs::path& file) -> vl::Result<std::vector<float>, Error> {
-    auto audio = vl_media::audio::read_audio(file, vl_transcribe::recognizer_sample_rate, 1, std::nullopt);
+    auto audio = vl_media::audio::read_audio(file, recognizer_sample_rate, 1, std::nullopt);
     if (!audio) return vl::Err(Error::wrap("decoding " + file.string(), audio.error().text()));
     return audio->samples ? *audio->samples : std::vector<float>{};
   };
@@ -61,12 +58,12 @@ JobServices default_services() {
 }
 
 vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::path& package,
-                                                                    vl_transcribe::WhisperModel model,
+                                                                    WhisperModel model,
                                                                     const TranscribeOptions& options,
                                                                     std::stop_token cancel,
                                                                     const TranscribeSender& sender,
                                                                     const JobServices& services) {
-  auto found = vl_transcribe::package_sources(package);
+  auto found = package_sources(package);
   if (!found) return vl::Err(std::move(found).error());
   const auto& sources = found->sources;
   if (sources.empty()) {
@@ -80,12 +77,12 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
       [&](std::uint64_t received, std::optional<std::uint64_t> total) { sender.send(Downloading{received, total}); },
       cancel);
   if (!model_file) return vl::Err(std::move(model_file).error());
-  if (cancel.stop_requested()) return vl::Err(cancelled);
+  if (cancel.stop_requested()) return vl::Err(Error::cancelled());
   auto recognizer = services.load_model(*model_file);
   if (!recognizer) return vl::Err(std::move(recognizer).error());
 
   const auto generator = generator_for(model, options);
-  const vl_transcribe::RecognizeOptions recognize{options.language, options.prompt, vl_transcribe::recognizer_threads()};
+  const RecognizeOptions recognize{options.language, options.prompt, recognizer_threads()};
   const std::uint64_t count = sources.size();
   std::vector<WrittenTranscript> written;
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -96,8 +93,8 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
     auto progress = [&sender, i, count](int percent) { report_progress(sender, i, count, percent); };
     auto segments = (*recognizer)->recognize(*samples, recognize, progress, cancel);
     if (!segments) return vl::Err(std::move(segments).error());
-    if (cancel.stop_requested()) return vl::Err(cancelled);
-    auto items = vl_transcribe::transcript_items(*segments);
+    if (cancel.stop_requested()) return vl::Err(Error::cancelled());
+    auto items = transcript_items(*segments);
     const std::uint64_t n = items.size();
     auto path = vl_project::write_transcript_file(package, transcript_of(source, generator, std::move(items)));
     if (!path) return vl::Err(Error{path.error().fmt(), {}});
@@ -106,7 +103,7 @@ vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(const fs::p
   return written;
 }
 
-void worker(fs::path package, vl_transcribe::WhisperModel model, TranscribeOptions options,
+void worker(fs::path package, WhisperModel model, TranscribeOptions options,
             std::stop_token cancel, TranscribeSender sender, JobServices services) {
   auto result = transcribe_project(package, model, options, cancel, sender, services);
   if (!result) {
@@ -118,4 +115,4 @@ void worker(fs::path package, vl_transcribe::WhisperModel model, TranscribeOptio
   sender.send(Finished{total});
 }
 
-}  // namespace vorelle::transcribe
+}  // namespace vl_transcribe

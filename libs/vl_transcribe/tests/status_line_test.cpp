@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace vorelle::captions {
+namespace vl_transcribe {
 namespace {
-
-using transcribe::Downloading;
-using transcribe::TranscribeProgress;
-using transcribe::Transcribing;
 
 TEST(TranscriptionStatus, Table) {
   const std::pair<std::optional<TranscribeProgress>, const char*> cases[] = {
@@ -28,4 +24,4 @@ TEST(TranscriptionStatus, Table) {
 }
 
 }  // namespace
-}  // namespace vorelle::captions
+}  // namespace vl_transcribe

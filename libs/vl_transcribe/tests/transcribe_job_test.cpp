@@ -10,25 +10,23 @@
 
 #include <gtest/gtest.h>
 
-namespace vorelle::transcribe {
+namespace vl_transcribe {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vl_transcribe::testing;
-using vl_transcribe::Error;
-using vl_transcribe::RecognizedSegment;
 
 // Answers every source with the same script, plus one word giving the number of samples.
-class ScriptedRecognizer : public vl_transcribe::Recognizer {
+class ScriptedRecognizer : public Recognizer {
  public:
   std::vector<RecognizedSegment> script;
-  std::vector<vl_transcribe::RecognizeOptions> calls;
+  std::vector<RecognizeOptions> calls;
   bool cancel_after = false;
   std::stop_source* cancel_flag = nullptr;
 
   vl::Result<std::vector<RecognizedSegment>, Error> recognize(std::span<const float> samples,
-                                                              const vl_transcribe::RecognizeOptions& options,
-                                                              const vl_transcribe::PercentProgress& progress,
+                                                              const RecognizeOptions& options,
+                                                              const PercentProgress& progress,
                                                               std::stop_token) override {
     calls.push_back(options);
     progress(-5);
@@ -52,7 +50,7 @@ class TranscribeJob : public ::testing::Test {
     // An installed base model (the right length, sparse): no download is attempted.
     const auto model_file = models / "ggml-base.bin";
     { std::ofstream(model_file) << "x"; }
-    fs::resize_file(model_file, vl_transcribe::whisper_model_info(vl_transcribe::WhisperModel::Base).size);
+    fs::resize_file(model_file, whisper_model_info(WhisperModel::Base).size);
     env.set("VL_WHISPER_MODELS", models.string());
     env.set("VL_MODEL_MIRROR_BASE", "http://127.0.0.1:9/none");
     env.set("VL_WHISPER_MODEL_REPO", "http://127.0.0.1:9/none");
@@ -64,9 +62,9 @@ class TranscribeJob : public ::testing::Test {
                           {" (applause)", 100, 150, {}},
                           {" world", 160, 150, {}}};
     services = default_services();
-    services.load_model = [this](const fs::path& p) -> vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, Error> {
+    services.load_model = [this](const fs::path& p) -> vl::Result<std::shared_ptr<Recognizer>, Error> {
       loaded.push_back(p);
-      return std::shared_ptr<vl_transcribe::Recognizer>(recognizer);
+      return std::shared_ptr<Recognizer>(recognizer);
     };
   }
 
@@ -82,7 +80,7 @@ class TranscribeJob : public ::testing::Test {
 
   auto run(TranscribeOptions options = {}) {
     auto [sender, received] = vl::channel<TranscribeMsg>();
-    auto r = transcribe_project(package, vl_transcribe::WhisperModel::Base, options, cancel.get_token(), sender,
+    auto r = transcribe_project(package, WhisperModel::Base, options, cancel.get_token(), sender,
                                 services);
     while (auto m = received.try_recv()) messages.push_back(std::move(*m));
     return r;
@@ -203,7 +201,7 @@ TEST_F(TranscribeJob, WhenThereIsNothingToTranscribe) {
     fs::remove_all(package);
     write_project(c.voice_overs, c.recorders);
     auto [sender, received] = vl::channel<TranscribeMsg>();
-    worker(package, vl_transcribe::WhisperModel::Base, {}, std::stop_token{}, sender,
+    worker(package, WhisperModel::Base, {}, std::stop_token{}, sender,
            services);
     std::vector<TranscribeMsg> finished;
     while (auto m = received.try_recv()) finished.push_back(std::move(*m));
@@ -233,7 +231,7 @@ TEST_F(TranscribeJob, MissingMicrophoneFileWithARecordedVoiceOver) {
   write_tone(package / "voiceovers" / "take.wav", 0.25);
   write_project(voice_over("1", "take.wav"), microphone_recorder(recorder_session("gone.m4a")));
   auto [sender, received] = vl::channel<TranscribeMsg>();
-  worker(package, vl_transcribe::WhisperModel::Base, {}, std::stop_token{}, sender, services);
+  worker(package, WhisperModel::Base, {}, std::stop_token{}, sender, services);
   std::vector<TranscribeMsg> sent;
   while (auto m = received.try_recv()) sent.push_back(std::move(*m));
   EXPECT_EQ(sent.back(), TranscribeMsg(Finished{std::uint64_t(4)}));
@@ -285,4 +283,4 @@ TEST_F(TranscribeJob, ErrorsOfTheSteps) {
 }
 
 }  // namespace
-}  // namespace vorelle::transcribe
+}  // namespace vl_transcribe

@@ -8,7 +8,7 @@ const DecodedSource* Editor::audio_source(const std::string& key, const std::fil
   if (const auto* decoded = playback.decoded_source(key)) return decoded;
   // A file written since the last load (and not by an edit that resynchronised the engine).
   std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) playback.ask_for(key, playback_input(session));
+  if (std::filesystem::is_regular_file(file, ec)) playback.ask_for(key, vl_playback::playback_input(session));
   return nullptr;
 }
 

@@ -6,12 +6,12 @@
 #include "app/editor/document.h"
 #include "app/editor/gesture.h"
 #include "app/editor/panel_memory.h"
-#include "app/editor/playback.h"
 #include "app/editor/recorded_peaks.h"
 #include "app/editor/sidebar_section.h"
 #include "app/editor/tool_kind.h"
 #include "ui/interact.h"
 #include "vl_engine/audio_lanes.h"
+#include "vl_playback/playback.h"
 #include "vl_session/edit_session.h"
 
 #include <chrono>
@@ -41,6 +41,13 @@ class ImageCache;
 }
 
 namespace vorelle::editor {
+
+// The playback engine and its decoded audio, as the editor and its panels name them.
+using vl_playback::DecodedSource;
+using vl_playback::DecodedTrack;
+using vl_playback::Playback;
+using vl_playback::PlaybackShared;
+using vl_playback::TrackKind;
 
 using Instant = std::chrono::steady_clock::time_point;
 // The editor's clock: timers and the status line read it; tests replace it.

@@ -17,14 +17,14 @@ std::optional<std::string> job_language(std::string_view typed) {
 
 void start_job(TranscribeJob& job, std::filesystem::path package) {
   if (job.running()) return;
-  transcribe::TranscribeOptions options;
+  vl_transcribe::TranscribeOptions options;
   options.language = job_language(job.language);
   std::stop_source cancel;
-  auto [tx, rx] = vl::channel<transcribe::TranscribeMsg>();
+  auto [tx, rx] = vl::channel<vl_transcribe::TranscribeMsg>();
   try {
     // Nothing joins the worker: it owns its inputs and ends after its last message.
-    std::thread(&transcribe::worker, std::move(package), job.model, std::move(options), cancel.get_token(), std::move(tx),
-                job.services)
+    std::thread(&vl_transcribe::worker, std::move(package), job.model, std::move(options), cancel.get_token(),
+                std::move(tx), job.services)
         .detach();
   } catch (const std::system_error&) {
     std::fprintf(stderr, "failed to spawn the transcription thread\n");

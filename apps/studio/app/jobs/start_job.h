@@ -20,14 +20,14 @@ namespace vorelle::jobs {
 using JobOutcome = std::variant<std::uint64_t, std::string>;
 
 struct TranscribeJob {
-  std::optional<vl::Receiver<transcribe::TranscribeMsg>> receiver;  // present while a job runs
-  std::optional<std::stop_source> cancel;               // the running job's stop request
-  std::string language;                                 // empty: detect automatically
-  std::optional<JobOutcome> result;                     // of the last finished job
-  std::optional<transcribe::TranscribeProgress> progress;           // the running job's last report
+  std::optional<vl::Receiver<vl_transcribe::TranscribeMsg>> receiver;  // present while a job runs
+  std::optional<std::stop_source> cancel;                              // the running job's stop request
+  std::string language;                                                // empty: detect automatically
+  std::optional<JobOutcome> result;                                    // of the last finished job
+  std::optional<vl_transcribe::TranscribeProgress> progress;           // the running job's last report
   vl_transcribe::WhisperModel model = vl_transcribe::WhisperModel::Base;
   // What the worker calls outside itself: the model store, whisper.cpp and ffmpeg.
-  transcribe::JobServices services = transcribe::default_services();
+  vl_transcribe::JobServices services = vl_transcribe::default_services();
 
   bool running() const { return receiver.has_value(); }
 };

@@ -4,13 +4,12 @@
 
 #include "app/agents/companion_tool.h"
 #include "app/projects/appended_cleanup.h"
-#include "app/projects/loom_import.h"
 #include "app/projects/open_targets.h"
-#include "app/projects/video_import.h"
 #include "ui/repaint.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/shorten_recording.h"
-#include "vl_core/known_folders.h"
+#include "vl_import/loom_import.h"
+#include "vl_import/video_import.h"
 #include "vl_core/parse_decimal.h"
 #include "vl_core/split_white_space.h"
 #include "vl_core/unicode.h"
@@ -20,7 +19,6 @@
 #include "vl_project/package_copy.h"
 #include "vl_services/templates.h"
 #include "vl_session/create/roveri_reveze_import.h"
-#include "widgets/system_open.h"
 
 namespace vorelle::projects {
 namespace {
@@ -109,13 +107,13 @@ Step import_other_package(const fs::path& path, OpenProgress& progress, const Im
 }  // namespace
 
 ImportPlaces default_import_places() {
-  return {.recordings = widgets::recordings_folder(),
-          .projects = vl::projects_dir(),
-          .companion_tool = agents::companion_tool_path()};
+  ImportPlaces places = vl_import::default_import_places();
+  places.companion_tool = agents::companion_tool_path();
+  return places;
 }
 
 Step import_step(const fs::path& request, OpenProgress& progress, const ImportPlaces& places) {
-  if (const auto link = loom_link(request.string())) return import_loom_link(*link, progress, places);
+  if (const auto link = vl_import::loom_link(request.string())) return vl_import::import_loom_link(*link, progress, places);
   if (const auto* story = story_template_of(request)) return make_story_project(story->id, progress, places);
   const std::string text = request.string();
   if (vl::unicode::is_valid_utf8(text) && text.starts_with(kTemplateFilePrefix)) {
@@ -124,7 +122,7 @@ Step import_step(const fs::path& request, OpenProgress& progress, const ImportPl
     if (!made) return vl::Err(JobError::of(made.error()));
     return *made;
   }
-  if (vl_capture::import::is_video_file(request)) return import_video_file(request, progress, places);
+  if (vl_capture::import::is_video_file(request)) return vl_import::import_video_file(request, progress, places);
   return import_other_package(request, progress, places);
 }
 

@@ -6,11 +6,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/projects/import_places.h"
 #include "app/projects/project_jobs.h"
 #include "vl_core/result.h"
+#include "vl_import/import_places.h"
 
 namespace vorelle::projects {
+
+using vl_import::ImportPlaces;
+
+// The import library's folders with the companion tool beside the program.
+ImportPlaces default_import_places();
 
 // The request's project folder, classified in this order: a Loom link, "template:<id>" of a
 // known story template, "template-file:<path>", a video file, else a path that is opened as it

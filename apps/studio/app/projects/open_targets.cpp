@@ -2,7 +2,6 @@
 
 #include "app/base/path_names.h"
 #include "vl_capture/ffmpeg_location.h"
-#include "vl_capture/loom_link.h"
 #include "vl_core/unicode.h"
 #include "vl_services/templates.h"
 
@@ -32,12 +31,6 @@ bool can_open(const fs::path& path) {
 
 std::string could_not_open(const fs::path& path, std::string_view why) {
   return "Could not open " + path.string() + ":\n" + std::string(why);
-}
-
-std::optional<std::string> loom_link(std::string_view text) {
-  const std::string valid = vl::unicode::to_valid_utf8(text);
-  if (!vl_capture::loom::parse_video_id(valid)) return std::nullopt;
-  return std::string(vl::unicode::trim(valid));
 }
 
 }  // namespace vorelle::projects

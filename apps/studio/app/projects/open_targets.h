@@ -2,6 +2,8 @@
 // What an open request can name: a video or package file, a Loom link, or a template by its
 // open path; and the short name shown while it opens.
 
+#include "vl_import/loom_import.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +31,6 @@ inline constexpr std::string_view kOnlyProjectsAndVideos = "Only projects and vi
 // The alert of an open that failed: "Could not open <path>:" and, on the next line, why.
 std::string could_not_open(const std::filesystem::path& path, std::string_view why);
 // The link text, trimmed, when it names a Loom video.
-std::optional<std::string> loom_link(std::string_view text);
+using vl_import::loom_link;
 
 }  // namespace vorelle::projects

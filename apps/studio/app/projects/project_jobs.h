@@ -3,65 +3,23 @@
 // message each job sends, and the job bodies. The loader's body is the import step
 // (app/projects/loader_job.h), the appender's app/projects/appender_job.h.
 
-#include "vl_capture/recording_error.h"
 #include "vl_core/channel.h"
-#include "vl_project/error.h"
-#include "vl_session/session_error.h"
+#include "vl_import/import_job.h"
 
-#include <atomic>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <variant>
-#include <vector>
 
 namespace vorelle::projects {
 
-// A cancel asked for by the interface thread and looked at by a job: a plain flag, so a
-// running ffmpeg's reader or a download can test it between lines and blocks.
-class CancelFlag {
- public:
-  void request_stop() { set_.store(true, std::memory_order_relaxed); }
-  bool stop_requested() const { return set_.load(std::memory_order_relaxed); }
-  const std::atomic<bool>& flag() const { return set_; }
-
- private:
-  std::atomic<bool> set_{false};
-};
-
-// The job writes done and total, the interface reads them and writes cancel; none orders
-// anything else.
-struct OpenProgress {
-  std::atomic<std::uint64_t> done{0}, total{0};
-  CancelFlag cancel;
-};
-
-// A failure with its chain of causes, outermost first; project errors keep their kind so the
-// shell can tell a cancel or a folder without a package from other failures.
-struct JobError {
-  using Cause = std::variant<vl_project::Error, vl_capture::RecordingError, std::string>;
-  std::vector<Cause> chain;
-
-  static JobError of(Cause c) { return JobError{{std::move(c)}}; }
-  // The session's chain: its context texts, then its cause (a project error kept as one).
-  static JobError of_session(vl_session::SessionError e);
-  // Every cause's text, joined by ": ".
-  std::string text() const;
-  // A job stopped by its cancel: the package error Cancelled, or a conversion or download that
-  // ended as "cancelled".
-  bool cancelled() const;
-  template <class Kind>
-  bool has() const {
-    for (const Cause& c : chain)
-      if (const auto* e = std::get_if<vl_project::Error>(&c); e && e->is<Kind>()) return true;
-    return false;
-  }
-};
+// An import's progress record, its cancel and its failure are the import library's.
+using vl_import::CancelFlag;
+using vl_import::JobError;
+using vl_import::OpenProgress;
 
 namespace loader {
 struct Loaded { std::filesystem::path folder; };

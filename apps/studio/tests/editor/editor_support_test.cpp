@@ -97,15 +97,15 @@ TEST(EditorSupport, SelectingAnEffect) {
 }
 
 TEST(EditorSupport, TranscriptionProgressIsClamped) {
-  auto [tx, rx] = vl::channel<transcribe::TranscribeMsg>();
-  for (const int p : {-5, 130, 37}) transcribe::report_progress(tx, 2, 5, p);
-  std::vector<transcribe::TranscribeMsg> got;
+  auto [tx, rx] = vl::channel<vl_transcribe::TranscribeMsg>();
+  for (const int p : {-5, 130, 37}) vl_transcribe::report_progress(tx, 2, 5, p);
+  std::vector<vl_transcribe::TranscribeMsg> got;
   while (auto m = rx.try_recv()) got.push_back(*m);
-  EXPECT_EQ(got, (std::vector<transcribe::TranscribeMsg>{transcribe::Transcribing{0, 2, 5},
-                                                         transcribe::Transcribing{100, 2, 5},
-                                                         transcribe::Transcribing{37, 2, 5}}));
+  EXPECT_EQ(got, (std::vector<vl_transcribe::TranscribeMsg>{vl_transcribe::Transcribing{0, 2, 5},
+                                                            vl_transcribe::Transcribing{100, 2, 5},
+                                                            vl_transcribe::Transcribing{37, 2, 5}}));
   { auto gone = std::move(rx); }
-  transcribe::report_progress(tx, 0, 1, 10);  // a receiver gone: ignored
+  vl_transcribe::report_progress(tx, 0, 1, 10);  // a receiver gone: ignored
 }
 
 }  // namespace

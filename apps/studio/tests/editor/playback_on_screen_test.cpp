@@ -1,8 +1,8 @@
 // The editor's sound as a user hears it: the program's own window on a virtual display, a
 // private PulseAudio server as its sound server, Space pressed over the window, and the
 // server's sink monitor listened to for the recorded microphone's tone.
+#include "playback_fixture.h"
 #include "support/on_screen.h"
-#include "support/playback_fixture.h"
 
 #include "vl_platform/pulse_server.h"
 #include "vl_platform/xvfb_server.h"
@@ -42,7 +42,7 @@ TEST(AudioScreens, SpacePlaysTheRecordingIntoTheSoundServer) {
   const fs::path package = made.parent_path() / "Sound.vorelle";
   fs::remove_all(package);
   fs::rename(made, package);
-  testing::make_tone(package / "recording" / "mic.wav", 550, 4, 0.5);
+  vl_playback::testing::make_tone(package / "recording" / "mic.wav", 550, 4, 0.5);
   std::string metadata = vl_session::testing::display_metadata(false);
   metadata.insert(metadata.rfind(']'), R"(, {"id": "channel-2-microphone", "type": "microphone", "sessions": [{"durationMs": 4000,
       "processTimeStartMs": 1000, "processTimeEndMs": 5000, "unixStartMs": 0, "unixEndMs": 4000,

@@ -1,9 +1,6 @@
 #include "app/base/shaped_text.h"
-#include "app/editor/music_lists.h"
 #include "app/editor/panels/sidebar/library_links.h"
 #include "app/editor/panels/sidebar/narration_takes.h"
-#include "app/editor/recorded_boost_levels.h"
-#include "app/editor/voice_over_decode.h"
 #include "app/screens/home.h"
 #include "app/screens/recorder/window_entries.h"
 #include "vl_json/text_reader.h"
@@ -12,13 +9,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 
 namespace vorelle {
 namespace {
 
-namespace fs = std::filesystem;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 vl_capture::WindowInfo window(std::string owner, double w = 800, double h = 600, std::string app_id = "") {
@@ -62,103 +57,6 @@ TEST(SharedHelpers, CapturableWindowsKeepOnlyRecordableOnes) {
   }
   EXPECT_EQ(recorder::window_entry_filter(window("Editor")),
             (recorder::WindowEntry{"Editor", "A title", {10, 20, 800, 600}, 7, 42, true}));
-}
-
-vl_project::MusicClip part(std::string id, std::optional<std::string> file, std::optional<double> volume,
-                           bool muted = false) {
-  vl_project::MusicClip p;
-  p.id = std::move(id);
-  p.file_name = std::move(file);
-  p.volume = volume;
-  p.muted = muted;
-  return p;
-}
-
-TEST(SharedHelpers, MusicPlaysEachPartsFileAtItsGain) {
-  vl_project::Config config;
-  config.audio.background_audio_volume = 0.25;
-  const std::vector parts = {part("own", "own.mp3", 0.5), part("background", std::nullopt, std::nullopt),
-                             part("muted", "m.mp3", 0.9, true)};
-  const std::vector<editor::FadePair> fades = {{1000, 0}, {0, 0}, {0, 1000}};
-
-  // Without a background file the part without its own file plays nothing and is not decoded.
-  auto entries = editor::music_playback_entries(parts, fades, config);
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0], (editor::MusicPlaybackEntry{parts[0], "own.mp3", {1000, 0}, 0.5f}));
-  EXPECT_EQ(entries[1].gain, 0.0f);
-  EXPECT_EQ(editor::music_files_to_decode(parts, config, {}), (std::vector<std::string>{"own.mp3", "m.mp3"}));
-
-  config.audio.background_audio_file_name = "bed.mp3";
-  entries = editor::music_playback_entries(parts, fades, config);
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[1].file, "bed.mp3");
-  EXPECT_EQ(entries[1].gain, 0.25f);
-  EXPECT_EQ(editor::music_files_to_decode(parts, config, {"own.mp3"}), (std::vector<std::string>{"bed.mp3", "m.mp3"}));
-
-  config.audio.mute_background_audio = true;  // every part silent, even one with its own volume
-  for (const auto& e : editor::music_playback_entries(parts, fades, config)) EXPECT_EQ(e.gain, 0.0f);
-}
-
-vl_project::VoiceOver take(std::string file, double boost) {
-  vl_project::VoiceOver v;
-  v.file_name = std::move(file);
-  v.boost_db = boost;
-  return v;
-}
-
-TEST(SharedHelpers, VoiceOverKeysCarryTheClampedBoost) {
-  const auto keys = editor::voice_over_decode_keys(
-      {take("a.wav", 30), take("b.wav", -3), take("c.wav", 6), take("d.wav", kNaN), take("", 6),
-       take("done.wav", 0)},
-      {"done.wav"});
-  EXPECT_EQ(keys, (std::vector<editor::VoiceOverDecodeKey>{{"a.wav@24.0dB", "a.wav", 24},
-                                                          {"b.wav", "b.wav", 0},
-                                                          {"c.wav@6.0dB", "c.wav", 6},
-                                                          {"d.wav", "d.wav", 0}}));
-}
-
-TEST(SharedHelpers, VoiceOverFilesStayInsideTheVoiceoversFolder) {
-  const fs::path package = fs::path(VL_TEST_TMP) / "shared_helpers" / "demo.vorelle";
-  fs::remove_all(package);
-  fs::create_directories(package / "voiceovers");
-  for (const fs::path& p : {package / "voiceovers" / "take.wav", package / "x.wav"}) std::ofstream(p) << "RIFF";
-  const std::vector<editor::VoiceOverDecodeKey> keys = {{"take.wav@6.0dB", "take.wav", 6},
-                                                       {"missing.wav", "missing.wav", 0},
-                                                       {"../x.wav", "../x.wav", 0},
-                                                       {"abs", (package / "x.wav").string(), 0},
-                                                       {"missing.wav@6.0dB", "missing.wav", 6}};
-  const auto found = editor::voice_over_decode_files(keys, package, "noise-reduction");
-  // A missing take is told once for its two levels; the names leading out find no file inside.
-  EXPECT_EQ(found.missing, (std::vector<std::string>{"missing.wav", "../x.wav", (package / "x.wav").string()}));
-  const auto& files = found.files;
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].key, "take.wav@6.0dB");
-  EXPECT_EQ(files[0].path, package / "voiceovers" / "take.wav");
-  ASSERT_TRUE(files[0].filter);  // the preset's chain with the take's boost
-  EXPECT_TRUE(files[0].filter->starts_with("highpass=f=80,afftdn=nr=18:nf=-30:tn=1,"));
-  EXPECT_NE(files[0].filter->find("volume=6.0dB"), std::string::npos);
-  EXPECT_EQ(editor::voice_over_decode_files({{"take.wav", "take.wav", 0}}, package, "voice").files[0].filter, std::nullopt);
-}
-
-vl_engine::AudioItem item(vl_project::AudioClipTrack track, double boost) {
-  vl_engine::AudioItem i;
-  i.track = track;
-  i.boost_db = boost;
-  return i;
-}
-
-TEST(SharedHelpers, RecordedBoostLevelsMergeLevelsWithinFiveHundredthsOfADecibel) {
-  using T = vl_project::AudioClipTrack;
-  const editor::RecordedSource mic{"mic.m4a", true}, system{"system.m4a", false};
-  const auto levels = editor::recorded_boost_levels(
-      {mic, system}, {item(T::Microphone, 3.00), item(T::SystemAudio, 9), item(T::Microphone, 3.04),
-                      item(T::Microphone, 3.06), item(T::Microphone, 0.04)},
-      "system");
-  EXPECT_EQ(levels, (std::vector<editor::RecordedBoostLevel>{{mic, "voice", 0},
-                                                            {mic, "voice", 3.00},
-                                                            {mic, "voice", 3.06},
-                                                            {system, "system", 0},
-                                                            {system, "system", 9}}));
 }
 
 TEST(SharedHelpers, PictureLinksSkipKnownIdsAndLinksThatAreNotHttps) {

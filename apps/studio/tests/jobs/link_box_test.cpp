@@ -1,17 +1,11 @@
-// The share link box beyond the widget kit's own tests: its QR toggle, the symbol's colours in
-// either theme, and the written QR picture read back by a QR reader.
-#include "app/jobs/link_qr_picture.h"
+// The share link box beyond the widget kit's own tests: its QR toggle and the symbol's colours
+// in either theme.
 #include "support/kit_frames.h"
-#include "vl_image/png_encode.h"
-#include "vl_platform/child_process.h"
 #include "widgets/area.h"
 #include "widgets/copy_field.h"
 #include "widgets/theme.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace vorelle::widgets {
 namespace {
@@ -90,27 +84,6 @@ TEST(LinkBox, TheSymbolIsBlackOnWhiteInEitherTheme) {
     }
   }
   widgets::theme::ACTIVE_PALETTE.write(saved);
-}
-
-TEST(LinkBox, TheWrittenPictureReadsBackAsTheLink) {
-  const auto dir = std::filesystem::path(VL_TEST_TMP) / "link-box";
-  std::filesystem::create_directories(dir);
-  for (const std::string& link : {std::string("https://watch.example/s/ljd2AcJLxAXd"), std::string("https://watch.example/s/A?b=c&d=%20e"),
-                                 "https://watch.example/s/" + std::string(180, 'z')}) {
-    SCOPED_TRACE(link);
-    const auto picture = jobs::link_qr_picture(link);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->width, 336u);
-    auto png = vl_image::encode_png(*picture, vl_image::kFastPng);
-    ASSERT_TRUE(png);
-    const auto file = dir / "qr.png";
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-    auto read = vl_platform::run_to_completion({"zbarimg", {"--quiet", "--raw", file.string()}});
-    if (!read) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
-    EXPECT_EQ(read->stdout_bytes, link + "\n");
-  }
-  EXPECT_FALSE(jobs::link_qr_picture("https://v.io/" + std::string(3000, 'x')));
 }
 
 }  // namespace

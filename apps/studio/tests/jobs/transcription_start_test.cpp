@@ -14,7 +14,7 @@ namespace vorelle::editor::testing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace tr = transcribe;
+namespace tr = vl_transcribe;
 using namespace std::chrono_literals;
 
 TEST(TranscriptionStart, TheLanguageGivenToTheJob) {

@@ -50,24 +50,5 @@ TEST(ShellHelpers, CanOpen) {
   }
 }
 
-TEST(ShellHelpers, LoomLinks) {
-  const std::string id32(32, 'a');
-  const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {"  https://www.loom.com/share/" + id32 + "  ", "https://www.loom.com/share/" + id32},
-      {"loom.com/embed/" + id32 + "?t=3#x", "loom.com/embed/" + id32 + "?t=3#x"},
-      {"http://LOOM.com/v/My-demo-video-" + id32, "http://LOOM.com/v/My-demo-video-" + id32},
-      {"https://loom.com/share/" + std::string(15, 'a'), std::nullopt},
-      {"https://loom.com/share/" + std::string(65, 'a'), std::nullopt},
-      {"https://loom.com/watch/" + id32, std::nullopt},
-      {"https://notloom.com/share/" + id32, std::nullopt},
-      {"https://example.com/share/" + id32, std::nullopt},
-      {"hello", std::nullopt},
-  };
-  for (const auto& [in, out] : cases) {
-    SCOPED_TRACE(in);
-    EXPECT_EQ(loom_link(in), out);
-  }
-}
-
 }  // namespace
 }  // namespace vorelle::projects

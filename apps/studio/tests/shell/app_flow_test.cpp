@@ -14,7 +14,7 @@
 #include "vl_capture/append_video.h"
 #include "vl_capture/testing/recording_fixture.h"
 #include "vl_core/testing/folder_snapshot.h"
-#include "app/projects/appender_job.h"
+#include "vl_import/package_append.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_session/create/new_project.h"
@@ -617,7 +617,7 @@ TEST(AppenderJob, AProjectWithoutASceneIsRefusedBeforeTheRecordingIsTouched) {
   ASSERT_TRUE(vl_project::save_project(*package));
   const auto recording_before = vl::testing::folder_snapshot(p / "recording");
   projects::OpenProgress progress;
-  auto added = projects::add_to_project(p, vl_capture::testing::clip_video({240, 180, 25, 2}, false), progress, 4000);
+  auto added = vl_import::add_to_project(p, vl_capture::testing::clip_video({240, 180, 25, 2}, false), progress, 4000);
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().text(), "the project has no scene to add the video to");
   EXPECT_EQ(vl::testing::folder_snapshot(p / "recording"), recording_before);

@@ -34,9 +34,10 @@ class ScriptedRecognizer : public vl_transcribe::Recognizer {
 
 // Services that never touch the network or whisper.cpp; `gate` holds the model fetch back, and
 // `models` receives each model the job asked for.
-inline transcribe::JobServices scripted(std::shared_ptr<ScriptedRecognizer> recognizer, std::shared_future<void> gate = {},
-                                        std::shared_ptr<std::vector<vl_transcribe::WhisperModel>> models = nullptr) {
-  transcribe::JobServices s;
+inline vl_transcribe::JobServices scripted(std::shared_ptr<ScriptedRecognizer> recognizer,
+                                           std::shared_future<void> gate = {},
+                                           std::shared_ptr<std::vector<vl_transcribe::WhisperModel>> models = nullptr) {
+  vl_transcribe::JobServices s;
   s.fetch_model = [gate, models](vl_transcribe::WhisperModel model, const vl_transcribe::ByteProgress&,
                                  std::stop_token) -> vl::Result<std::filesystem::path, vl_transcribe::Error> {
     if (models) models->push_back(model);

@@ -104,24 +104,5 @@ TEST_F(SystemOpener, InstallLinksAndFoldersHaveTheirOwnEntries) {
   EXPECT_NE(log_after(8).find("[./-rf]"), std::string::npos);
 }
 
-TEST_F(SystemOpener, RecordingsFolderFollowsTheDataFolderElseTheTemporaryFolder) {
-  {
-    EnvVar xdg("XDG_DATA_HOME", "/data/home"), home("HOME", "/home/u");
-    EXPECT_EQ(widgets::recordings_folder(), fs::path("/data/home/vorelle/Vorelle/data/Recordings"));
-  }
-  {
-    EnvVar xdg("XDG_DATA_HOME", std::nullopt), home("HOME", "/home/u");
-    EXPECT_EQ(widgets::recordings_folder(), fs::path("/home/u/.local/share/vorelle/Vorelle/data/Recordings"));
-  }
-  {
-    const fs::path scratch = dir_ / "scratch";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    EnvVar xdg("XDG_DATA_HOME", std::nullopt), home("HOME", std::nullopt), tmp("TMPDIR", scratch.string());
-    EXPECT_EQ(widgets::recordings_folder(), scratch / "vorelle-recordings");
-    EXPECT_FALSE(fs::exists(scratch / "vorelle-recordings"));  // only named
-  }
-}
-
 }  // namespace
 }  // namespace vorelle::widgets

@@ -30,6 +30,9 @@ std::optional<std::filesystem::path> app_config_dir();
 // and vorelle/Vorelle/cache in the user's cache folder; none without one. They need not exist.
 std::optional<std::filesystem::path> app_data_dir();
 std::optional<std::filesystem::path> app_cache_dir();
+// The folder new recordings go in: Recordings in the program's data folder, else the temporary
+// folder's "vorelle-recordings". Only named: nothing is created or tested.
+std::filesystem::path recordings_dir();
 // The speech models folder: VL_WHISPER_MODELS when set, else Vorelle/data/models in the user's
 // data folder.
 std::optional<std::filesystem::path> models_dir();

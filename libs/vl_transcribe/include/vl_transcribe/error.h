@@ -14,6 +14,8 @@ struct Error {
   // `message` over `cause` and everything beneath it.
   static Error wrap(std::string message, const Error& cause);
   static Error wrap(std::string message, std::string cause);
+  // What a step stopped by its cancel returns.
+  static Error cancelled() { return {"cancelled", {}}; }
   std::string text() const;
   friend bool operator==(const Error&, const Error&) = default;
 };

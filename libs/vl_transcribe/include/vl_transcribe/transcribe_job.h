@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-namespace vorelle::transcribe {
+namespace vl_transcribe {
 
 struct TranscribeOptions {
   std::optional<std::string> language;  // none: the recognizer detects it
@@ -56,13 +56,10 @@ void report_progress(const TranscribeSender& sender, std::uint64_t index, std::u
 // What the job calls outside itself; the defaults download with the model store, load
 // whisper.cpp and decode with ffmpeg. Tests swap in their own.
 struct JobServices {
-  std::function<vl::Result<std::filesystem::path, vl_transcribe::Error>(
-      vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&, std::stop_token)>
+  std::function<vl::Result<std::filesystem::path, Error>(WhisperModel, const ByteProgress&, std::stop_token)>
       fetch_model;
-  std::function<vl::Result<std::shared_ptr<vl_transcribe::Recognizer>, vl_transcribe::Error>(
-      const std::filesystem::path&)>
-      load_model;
-  std::function<vl::Result<std::vector<float>, vl_transcribe::Error>(const std::filesystem::path&)> decode;
+  std::function<vl::Result<std::shared_ptr<Recognizer>, Error>(const std::filesystem::path&)> load_model;
+  std::function<vl::Result<std::vector<float>, Error>(const std::filesystem::path&)> decode;
 };
 JobServices default_services();
 
@@ -72,20 +69,15 @@ struct WrittenTranscript {
 };
 
 // One entry per source in source order. Sends only Downloading and Transcribing.
-vl::Result<std::vector<WrittenTranscript>, vl_transcribe::Error> transcribe_project(
-    const std::filesystem::path& package, vl_transcribe::WhisperModel model, const TranscribeOptions& options,
+vl::Result<std::vector<WrittenTranscript>, Error> transcribe_project(
+    const std::filesystem::path& package, WhisperModel model, const TranscribeOptions& options,
     std::stop_token cancel, const TranscribeSender& sender, const JobServices& services = default_services());
 
 // The thread body: runs the job and sends exactly one Finished at the end.
-void worker(std::filesystem::path package, vl_transcribe::WhisperModel model, TranscribeOptions options,
-            std::stop_token cancel, TranscribeSender sender,
-            JobServices services = default_services());
-
-}  // namespace vorelle::transcribe
-
-namespace vorelle::captions {
+void worker(std::filesystem::path package, WhisperModel model, TranscribeOptions options, std::stop_token cancel,
+            TranscribeSender sender, JobServices services = default_services());
 
 // The status line's text for the job's last progress message (none before the first).
-std::string transcription_status_text(const std::optional<transcribe::TranscribeProgress>& last);
+std::string transcription_status_text(const std::optional<TranscribeProgress>& last);
 
-}  // namespace vorelle::captions
+}  // namespace vl_transcribe

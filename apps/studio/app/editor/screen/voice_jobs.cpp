@@ -41,13 +41,13 @@ void Editor::refresh_captions() {
 void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   jobs::TranscribeJob& job = panels.transcription_job;
   if (!job.running()) return;
-  const jobs::Polled polled = jobs::poll(job.receiver, [&](transcribe::TranscribeMsg& m) {
-    if (auto* f = std::get_if<transcribe::Finished>(&m)) {
+  const jobs::Polled polled = jobs::poll(job.receiver, [&](vl_transcribe::TranscribeMsg& m) {
+    if (auto* f = std::get_if<vl_transcribe::Finished>(&m)) {
       job.result = f->outcome;
       return true;
     }
     std::visit([&](auto& p) {
-      if constexpr (!std::is_same_v<std::decay_t<decltype(p)>, transcribe::Finished>) job.progress = p;
+      if constexpr (!std::is_same_v<std::decay_t<decltype(p)>, vl_transcribe::Finished>) job.progress = p;
     }, m);
     return false;
   });

@@ -1,8 +1,8 @@
 #include "app/screens/recorder/recording_start.h"
 
 #include "app/screens/recorder/launch_rules.h"
+#include "vl_core/known_folders.h"
 #include "vl_core/local_time.h"
-#include "widgets/system_open.h"
 
 #include <thread>
 
@@ -10,7 +10,7 @@ namespace vorelle::recorder {
 
 RecordingScreen start_recording_at(screens::RecordingRequest request, const std::tm& local, ui::TextureStore* textures) {
   RecordingScreen s{std::move(request), std::nullopt, phase::Countdown{}, {}, {}, std::nullopt, 0, screens::kNotLaidOut};
-  s.folder = widgets::recordings_folder() / launch::folder_name(s.request.kind, local);
+  s.folder = vl::recordings_dir() / launch::folder_name(s.request.kind, local);
   if (s.request.camera_id) {
     auto [tx, rx] = vl::channel<CameraStart>();
     // Detached: a screen left before the answer drops the receiver, and the answer with it.

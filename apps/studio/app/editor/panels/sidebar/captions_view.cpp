@@ -111,7 +111,7 @@ void captions_transcription_block(ui::Context& ctx, const editor::EditorView& vi
   transcription_settings(ctx, view, job);
   widgets::space(8);
   if (job.running()) {
-    busy_line(vorelle::captions::transcription_status_text(job.progress), ctx);
+    busy_line(vl_transcribe::transcription_status_text(job.progress), ctx);
     const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
     view.controls["inspector Cancel"] = cancel.rect;
     // The job notices the request, stops and reports "cancelled" by itself.

@@ -181,11 +181,11 @@ TEST(CaptionsSection, TheRunningLineCancelsAndTheResultLineNamesTheOutcome) {
   Opened o = open_with_recorded_take("captions-running");
   ASSERT_TRUE(o.editor);
   jobs::TranscribeJob& job = o.panels->transcription_job;
-  auto [tx, rx] = vl::channel<transcribe::TranscribeMsg>();
+  auto [tx, rx] = vl::channel<vl_transcribe::TranscribeMsg>();
   job.receiver.emplace(std::move(rx));
   job.cancel.emplace();
   CaptionsFrames f(o);
-  tx.send(transcribe::Downloading{500'000, 1'000'000});
+  tx.send(vl_transcribe::Downloading{500'000, 1'000'000});
   f.frame();
   f.frame();
   EXPECT_TRUE(f.shows("Downloading the speech model… 50%"));
@@ -193,7 +193,7 @@ TEST(CaptionsSection, TheRunningLineCancelsAndTheResultLineNamesTheOutcome) {
   EXPECT_TRUE(job.cancel->stop_requested());
   EXPECT_TRUE(job.running()) << "the line stays until the job reports its end";
   EXPECT_TRUE(f.has("inspector Cancel"));
-  tx.send(transcribe::Finished{std::string("cancelled")});
+  tx.send(vl_transcribe::Finished{std::string("cancelled")});
   f.frame();
   f.frame();
   EXPECT_FALSE(job.running());

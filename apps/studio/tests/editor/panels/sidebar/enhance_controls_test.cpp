@@ -4,10 +4,10 @@
 // and "Use original" with its undo.
 #include "app/editor/panels/sidebar/enhance_controls.h"
 #include "app/jobs/enhance_job.h"
+#include "playback_fixture.h"
 #include "support/audio_items.h"
 #include "support/inspector_frames.h"
 #include "support/library_hosts.h"
-#include "support/playback_fixture.h"
 #include "ui/widget_memory.h"
 #include "vl_core/base64.h"
 #include "vl_json/print.h"
@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing;
+using vl_playback::testing::decoded;
 using sidebar::EnhanceChoice;
 
 // A microphone take's source, with an enhancement mark and its recording when `mark` is given.
