@@ -34,14 +34,16 @@ void save_memory(const std::optional<std::filesystem::path>& file) {
   ImGui::SaveIniSettingsToDisk(file->c_str());
 }
 
-}  // namespace
-
-std::optional<std::string> run_native(const NativeOptions& o, const Creator& creator) {
+// The window with its EGL context current, or none with the reason in `failure`.
+GLFWwindow* open_native_window(const NativeOptions& o, std::string& failure) {
   glfwSetErrorCallback([](int code, const char* text) {
     vl::log::warn(kLog, "window system error " + std::to_string(code) + ": " + text);
   });
   if (drop_stale_wm_check()) vl::log::info(kLog, "removed the root's window manager check left by a window manager that exited");
-  if (!glfwInit()) return "the window system could not be started (is there a display?)";
+  if (!glfwInit()) {
+    failure = "the window system could not be started (is there a display?)";
+    return nullptr;
+  }
   hint_window_form(o.decorated, o.transparent, o.always_on_top, o.resizable);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, o.app_id.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, o.app_id.c_str());
@@ -52,7 +54,8 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
                                    o.title.c_str(), nullptr, nullptr);
   if (!w) {
     glfwTerminate();
-    return "the window could not be created (OpenGL 3.3 is required)";
+    failure = "the window could not be created (OpenGL 3.3 is required)";
+    return nullptr;
   }
   glfwMakeContextCurrent(w);
   glfwSwapInterval(1);
@@ -61,6 +64,49 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
                   const_cast<unsigned char*>(o.icon->pixels.data())};
     glfwSetWindowIcon(w, 1, &img);
   }
+  return w;
+}
+
+struct Framebuffer {
+  int width = 0, height = 0;
+};
+
+// The window's framebuffer size; the toolkit learns its scale to the `screen` size in points.
+Framebuffer framebuffer_of(GLFWwindow* w, Vec2 screen) {
+  Framebuffer fb;
+  glfwGetFramebufferSize(w, &fb.width, &fb.height);
+  if (screen.x > 0 && screen.y > 0) ImGui::GetIO().DisplayFramebufferScale = ImVec2(fb.width / screen.x, fb.height / screen.y);
+  return fb;
+}
+
+void draw_frame(Context& ctx, AppHooks& app, Framebuffer fb) {
+  // The preview's renderer draws into framebuffers of its own in this context.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, fb.width, fb.height);
+  const auto c = app.clear_color(ctx);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// After the frames asked for, once the application lets go of it (or after a limit anyway).
+bool screenshot_due(const NativeOptions& o, int frames) {
+  return frames >= o.screenshot_after_frames && (!screenshot_held() || frames >= kScreenshotFrameLimit);
+}
+
+void write_screenshot(const std::filesystem::path& file, Framebuffer fb) {
+  if (auto err = write_png(file, read_framebuffer(fb.width, fb.height)))
+    vl::log::error(kLog, "screenshot: " + *err);
+  else
+    vl::log::info(kLog, "screenshot written to " + file.string());
+}
+
+}  // namespace
+
+std::optional<std::string> run_native(const NativeOptions& o, const Creator& creator) {
+  std::string failure_to_open;
+  GLFWwindow* w = open_native_window(o, failure_to_open);
+  if (!w) return failure_to_open;
 
   GlfwWindow window(w);
   auto signal = std::make_shared<RepaintSignal>([] { glfwPostEmptyEvent(); });
@@ -99,28 +145,13 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       ImGui_ImplOpenGL3_NewFrame();
-      int fbw = 0, fbh = 0;
-      glfwGetFramebufferSize(w, &fbw, &fbh);
-      ImGuiIO& io = ImGui::GetIO();
-      const Vec2 size = *input.screen_size;
-      if (size.x > 0 && size.y > 0) io.DisplayFramebufferScale = ImVec2(fbw / size.x, fbh / size.y);
+      const Framebuffer fb = framebuffer_of(w, *input.screen_size);
       const bool closing = run_frame(ctx, *app, std::move(input), dt);
       cursors.show(w, ImGui::GetMouseCursor());
-      // The preview's renderer draws into framebuffers of its own in this context.
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, fbw, fbh);
-      const auto c = app->clear_color(ctx);
-      glClearColor(c[0], c[1], c[2], c[3]);
-      glClear(GL_COLOR_BUFFER_BIT);
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      draw_frame(ctx, *app, fb);
       ++frames;
-      const bool shot_due = frames >= o.screenshot_after_frames &&
-                            (!screenshot_held() || frames >= kScreenshotFrameLimit);
-      if (o.screenshot && !screenshot_taken && shot_due) {
-        if (auto err = write_png(*o.screenshot, read_framebuffer(fbw, fbh)))
-          vl::log::error(kLog, "screenshot: " + *err);
-        else
-          vl::log::info(kLog, "screenshot written to " + o.screenshot->string());
+      if (o.screenshot && !screenshot_taken && screenshot_due(o, frames)) {
+        write_screenshot(*o.screenshot, fb);
         // Ends the run outright: a close command could be intercepted (the editor turns the
         // window's close into going back to the start screen).
         screenshot_taken = true;
@@ -146,6 +177,5 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
   glfwTerminate();
   return failure;
 }
-
 
 }  // namespace vorelle::ui

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace vorelle::widgets {
@@ -16,14 +17,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;  // single precision, as the curves are specified
 constexpr float kStroke = 1.6f;
-
-constexpr std::array<const char*, kIconCount> kNames = {
-    "Display", "Window", "Area", "Phone", "Crop", "Format", "Undo", "Redo", "ChevronDown", "Close",
-    "Camera", "Microphone", "Pause", "Play", "Flag", "Chapters", "Restart", "ZoomIn", "ZoomOut", "Sparkle",
-    "BlurMask", "General", "Cursor", "CameraLayout", "Face", "Captions", "Narration", "Speaker", "Keyboard",
-    "Animations", "DeviceFrame", "Folder", "Trash", "Pencil", "Settings", "Shortcuts", "Waveform", "Scissors",
-    "Export", "Sidebar", "Record", "Stop", "Agent", "ArrowUp", "Check", "Plus", "OpenExternal", "QrCode",
-    "Search", "Heart", "HeartFilled", "Text", "TitleCard", "Image", "Transition", "Copy"};
 
 using P = ui::Vec2;  // a point of the drawing frame
 
@@ -156,263 +149,309 @@ void keyboard(Pen& d) {
   d.line({-0.45f, 0.25f}, {0.45f, 0.25f});
 }
 
-void draw(Pen& d, Icon icon) {
-  switch (icon) {
-    case Icon::Display:
-      d.rect({-0.9f, -0.7f}, {0.9f, 0.45f}, 2);
-      d.line({0, 0.45f}, {0, 0.85f});
-      d.line({-0.35f, 0.85f}, {0.35f, 0.85f});
-      break;
-    case Icon::Window:
-      d.rect({-0.9f, -0.75f}, {0.9f, 0.75f}, 3);
-      d.line({-0.9f, -0.3f}, {0.9f, -0.3f});
-      d.dot_pt({-0.6f, -0.52f}, 1.2f);
-      d.dot_pt({-0.35f, -0.52f}, 1.2f);
-      break;
-    case Icon::Area:
-      for (const P corner : {P{-0.9f, -0.9f}, P{0.9f, -0.9f}, P{-0.9f, 0.9f}, P{0.9f, 0.9f}}) {
-        const float dx = corner.x < 0 ? 0.3f : -0.3f, dy = corner.y < 0 ? 0.3f : -0.3f;
-        d.line(corner, {corner.x + dx, corner.y});
-        d.line(corner, {corner.x, corner.y + dy});
-      }
-      d.line({-0.2f, -0.9f}, {0.2f, -0.9f});
-      d.line({-0.2f, 0.9f}, {0.2f, 0.9f});
-      d.line({-0.9f, -0.2f}, {-0.9f, 0.2f});
-      d.line({0.9f, -0.2f}, {0.9f, 0.2f});
-      break;
-    case Icon::Phone:
-    case Icon::DeviceFrame: phone(d); break;
-    case Icon::Crop:
-      d.lines({{-0.5f, -0.9f}, {-0.5f, 0.5f}, {0.9f, 0.5f}});
-      d.lines({{-0.9f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.9f}});
-      break;
-    case Icon::Format:
-      d.rect({-0.9f, -0.6f}, {0.9f, 0.6f}, 2);
-      d.line({0.2f, -0.6f}, {0.2f, 0.6f});
-      break;
-    case Icon::Undo: undo(d); break;
-    case Icon::Redo:
-      d.mirror = true;
-      undo(d);
-      break;
-    case Icon::ChevronDown: d.lines({{-0.6f, -0.3f}, {0, 0.3f}, {0.6f, -0.3f}}); break;
-    case Icon::Close:
-      d.line({-0.6f, -0.6f}, {0.6f, 0.6f});
-      d.line({-0.6f, 0.6f}, {0.6f, -0.6f});
-      break;
-    case Icon::Camera:
-      d.rect({-0.9f, -0.55f}, {0.9f, 0.65f}, 3);
-      d.lines({{-0.35f, -0.55f}, {-0.2f, -0.85f}, {0.2f, -0.85f}, {0.35f, -0.55f}});
-      d.circle({0, 0.07f}, 0.32f);
-      break;
-    case Icon::Microphone:
-      d.rect({-0.3f, -0.9f}, {0.3f, 0.2f}, 6);
-      d.polyline(microphone_cup());
-      d.line({0, 0.5f}, {0, 0.9f});
-      d.line({-0.35f, 0.9f}, {0.35f, 0.9f});
-      break;
-    case Icon::Pause:
-      d.filled_rect({-0.6f, -0.7f}, {-0.2f, 0.7f}, 1);
-      d.filled_rect({0.2f, -0.7f}, {0.6f, 0.7f}, 1);
-      break;
-    case Icon::Play: d.filled_polygon({{-0.5f, -0.7f}, {0.7f, 0}, {-0.5f, 0.7f}}); break;
-    case Icon::Flag:
-      d.line({-0.6f, -0.8f}, {-0.6f, 0.9f});
-      d.filled_polygon({{-0.6f, -0.8f}, {0.7f, -0.5f}, {-0.6f, -0.1f}});
-      break;
-    case Icon::Chapters:
-      d.rect({-0.9f, -0.8f}, {0.9f, 0.3f}, 3);
-      d.filled_polygon({{-0.18f, -0.5f}, {0.27f, -0.25f}, {-0.18f, 0}});
-      d.line({-0.9f, 0.75f}, {-0.38f, 0.75f});
-      d.line({-0.18f, 0.75f}, {0.3f, 0.75f});
-      d.line({0.5f, 0.75f}, {0.9f, 0.75f});
-      break;
-    case Icon::Restart:
-      d.polyline(restart_arc());
-      d.line({0.05f, -0.95f}, {0.35f, -0.62f});
-      d.line({0.05f, -0.3f}, {0.35f, -0.62f});
-      break;
-    case Icon::ZoomIn:
-      zoom_glass(d);
-      d.line({-0.2f, -0.5f}, {-0.2f, 0.1f});
-      break;
-    case Icon::ZoomOut: zoom_glass(d); break;
-    case Icon::Sparkle:
-    case Icon::Animations: sparkle(d); break;
-    case Icon::BlurMask:
-      d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
-      d.line({-0.7f, -0.4f}, {-0.4f, 0.4f});
-      d.line({-0.25f, -0.4f}, {0.05f, 0.4f});
-      d.line({0.2f, -0.4f}, {0.5f, 0.4f});
-      d.line({0.65f, -0.4f}, {0.95f, 0.4f});
-      break;
-    case Icon::General:
-      d.rect({-0.9f, -0.75f}, {0.9f, 0.75f}, 3);
-      d.rect({-0.5f, -0.4f}, {0.5f, 0.4f}, 2);
-      break;
-    case Icon::Cursor:
-      d.polygon({{-0.5f, -0.8f}, {0.6f, 0.1f}, {0.05f, 0.2f}, {0.35f, 0.85f}, {0.05f, 0.95f}, {-0.2f, 0.35f},
-                 {-0.5f, 0.6f}});
-      break;
-    case Icon::CameraLayout:
-      d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
-      d.filled_rect({0.25f, 0.1f}, {0.75f, 0.55f}, 2);
-      break;
-    case Icon::Face:
-      d.circle({0, 0}, 0.75f);
-      d.dot_pt({-0.25f, -0.15f}, 1.5f);
-      d.dot_pt({0.25f, -0.15f}, 1.5f);
-      d.polyline(smile());
-      break;
-    case Icon::Captions:
-      d.rect({-0.9f, -0.7f}, {0.9f, 0.4f}, 4);
-      d.lines({{-0.4f, 0.4f}, {-0.3f, 0.85f}, {0.1f, 0.4f}});
-      d.line({-0.5f, -0.15f}, {0.5f, -0.15f});
-      break;
-    case Icon::Narration:
-      d.rect({-0.9f, -0.75f}, {0.9f, 0.45f}, 4);
-      d.lines({{-0.45f, 0.45f}, {-0.55f, 0.9f}, {-0.05f, 0.45f}});
-      d.line({-0.45f, -0.33f}, {-0.45f, 0.03f});
-      d.line({-0.15f, -0.55f}, {-0.15f, 0.25f});
-      d.line({0.15f, -0.43f}, {0.15f, 0.13f});
-      d.line({0.45f, -0.27f}, {0.45f, -0.03f});
-      break;
-    case Icon::Speaker:
-      d.polygon({{-0.8f, -0.3f}, {-0.4f, -0.3f}, {0.1f, -0.75f}, {0.1f, 0.75f}, {-0.4f, 0.3f}, {-0.8f, 0.3f}});
-      d.line({0.4f, -0.35f}, {0.4f, 0.35f});
-      d.line({0.75f, -0.6f}, {0.75f, 0.6f});
-      break;
-    case Icon::Keyboard:
-    case Icon::Shortcuts: keyboard(d); break;
-    case Icon::Folder:
-      d.rect({-0.9f, -0.5f}, {0.9f, 0.7f}, 3);
-      d.lines({{-0.9f, -0.5f}, {-0.6f, -0.8f}, {-0.1f, -0.8f}, {0.1f, -0.5f}});
-      break;
-    case Icon::Trash:
-      d.line({-0.8f, -0.6f}, {0.8f, -0.6f});
-      d.line({-0.3f, -0.85f}, {0.3f, -0.85f});
-      d.rect({-0.6f, -0.6f}, {0.6f, 0.85f}, 2);
-      d.line({-0.2f, -0.3f}, {-0.2f, 0.55f});
-      d.line({0.2f, -0.3f}, {0.2f, 0.55f});
-      break;
-    case Icon::Pencil:
-      d.lines({{-0.75f, 0.75f}, {-0.55f, 0.2f}, {0.45f, -0.8f}, {0.8f, -0.45f}, {-0.2f, 0.55f}, {-0.75f, 0.75f}});
-      d.line({-0.35f, 0}, {0, 0.35f});
-      break;
-    case Icon::Settings:
-      d.circle({0, 0}, 0.35f);
-      for (int k = 0; k < 8; ++k) {
-        const float a = static_cast<float>(k) * kPi / 4.0f, cs = std::cos(a), sn = std::sin(a);
-        d.line({0.55f * cs, 0.55f * sn}, {0.9f * cs, 0.9f * sn}, 2.2f);
-      }
-      break;
-    case Icon::Waveform: {
-      constexpr std::array<P, 6> bars = {P{-0.85f, 0.24f}, P{-0.51f, 0.56f}, P{-0.17f, 0.8f},
-                                         P{0.17f, 0.4f},   P{0.51f, 0.64f},  P{0.85f, 0.28f}};
-      for (const P b : bars) d.line({b.x, -b.y}, {b.x, b.y});
-      break;
-    }
-    case Icon::Scissors:
-      d.circle({-0.5f, 0.5f}, 0.3f);
-      d.circle({0.5f, 0.5f}, 0.3f);
-      d.line({-0.3f, 0.3f}, {0.6f, -0.9f});
-      d.line({0.3f, 0.3f}, {-0.6f, -0.9f});
-      break;
-    case Icon::Export:
-      d.lines({{-0.8f, 0}, {-0.8f, 0.85f}, {0.8f, 0.85f}, {0.8f, 0}});
-      d.line({0, 0.4f}, {0, -0.9f});
-      d.line({0, -0.9f}, {-0.38f, -0.52f});
-      d.line({0, -0.9f}, {0.38f, -0.52f});
-      break;
-    case Icon::Sidebar:
-      d.rect({-0.9f, -0.75f}, {0.9f, 0.75f}, 2);
-      d.line({0.3f, -0.75f}, {0.3f, 0.75f});
-      d.line({0.5f, -0.4f}, {0.7f, -0.4f});
-      d.line({0.5f, -0.1f}, {0.7f, -0.1f});
-      break;
-    case Icon::Record:
-      d.circle({0, 0}, 0.85f);
-      d.dot({0, 0}, 0.5f);
-      break;
-    case Icon::Stop: d.filled_rect({-0.6f, -0.6f}, {0.6f, 0.6f}, 1); break;
-    case Icon::Agent: {
-      const ui::Rgba c = d.color();
-      const bool clear = c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
-      d.polygon(lemniscate(), clear ? 0.0f : 1.8f);
-      break;
-    }
-    case Icon::ArrowUp:
-      d.line({0, 0.75f}, {0, -0.75f});
-      d.lines({{-0.55f, -0.2f}, {0, -0.75f}, {0.55f, -0.2f}});
-      break;
-    case Icon::Check: d.lines({{-0.75f, 0.05f}, {-0.25f, 0.55f}, {0.75f, -0.55f}}); break;
-    case Icon::Plus:
-      d.line({0, -0.75f}, {0, 0.75f});
-      d.line({-0.75f, 0}, {0.75f, 0});
-      break;
-    case Icon::OpenExternal:
-      d.lines({{0.05f, -0.8f}, {-0.8f, -0.8f}, {-0.8f, 0.8f}, {0.8f, 0.8f}, {0.8f, -0.05f}});
-      d.lines({{-0.1f, 0.1f}, {0.85f, -0.85f}, {0.3f, -0.85f}});
-      d.line({0.85f, -0.85f}, {0.85f, -0.3f});
-      break;
-    case Icon::QrCode:
-      d.rect({-0.85f, -0.85f}, {-0.15f, -0.15f}, 1);
-      d.rect({0.15f, -0.85f}, {0.85f, -0.15f}, 1);
-      d.rect({-0.85f, 0.15f}, {-0.15f, 0.85f}, 1);
-      d.filled_rect({0.15f, 0.15f}, {0.45f, 0.45f}, 0);
-      d.filled_rect({0.55f, 0.55f}, {0.85f, 0.85f}, 0);
-      break;
-    case Icon::Search:
-      d.circle({-0.15f, -0.15f}, 0.55f);
-      d.line({0.25f, 0.25f}, {0.8f, 0.8f});
-      break;
-    case Icon::Heart: d.polygon(heart()); break;
-    case Icon::HeartFilled: {
-      const std::vector<P> ring = heart();
-      d.fan({0, 0.1f}, ring);
-      d.polygon(ring);
-      break;
-    }
-    case Icon::Text:
-      d.line({-0.7f, -0.75f}, {0.7f, -0.75f});
-      d.line({-0.7f, -0.75f}, {-0.7f, -0.5f});
-      d.line({0.7f, -0.75f}, {0.7f, -0.5f});
-      d.line({0, -0.75f}, {0, 0.8f});
-      d.line({-0.3f, 0.8f}, {0.3f, 0.8f});
-      break;
-    case Icon::TitleCard:
-      d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
-      d.line({-0.4f, -0.35f}, {0.4f, -0.35f});
-      d.line({0, -0.35f}, {0, 0.4f});
-      break;
-    case Icon::Image:
-      d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
-      d.circle({0.4f, -0.3f}, 0.15f);
-      d.polyline({{-0.9f, 0.55f}, {-0.3f, -0.05f}, {0.15f, 0.35f}, {0.4f, 0.15f}, {0.9f, 0.6f}});
-      break;
-    case Icon::Transition:
-      d.rect({-0.9f, -0.65f}, {0.25f, 0.4f}, 2);
-      d.rect({-0.25f, -0.4f}, {0.9f, 0.65f}, 2);
-      d.line({-0.25f, 0.4f}, {0.25f, -0.4f});
-      break;
-    case Icon::Copy:
-      d.rect({-0.25f, -0.25f}, {0.85f, 0.85f}, 2);
-      d.lines({{-0.85f, 0.25f}, {-0.85f, -0.6f}, {-0.6f, -0.85f}, {0.25f, -0.85f}, {0.25f, -0.45f}});
-      d.line({-0.85f, 0.25f}, {-0.45f, 0.25f});
-      break;
-  }
-}
+// Each icon's name, as the enumeration spells it, and its drawing; in the enumeration's order.
+struct IconDrawing {
+  const char* name;
+  void (*draw)(Pen& d);
+};
+constexpr IconDrawing kIcons[] = {
+    {"Display",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.7f}, {0.9f, 0.45f}, 2);
+       d.line({0, 0.45f}, {0, 0.85f});
+       d.line({-0.35f, 0.85f}, {0.35f, 0.85f});
+     }},
+    {"Window",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.75f}, {0.9f, 0.75f}, 3);
+       d.line({-0.9f, -0.3f}, {0.9f, -0.3f});
+       d.dot_pt({-0.6f, -0.52f}, 1.2f);
+       d.dot_pt({-0.35f, -0.52f}, 1.2f);
+     }},
+    {"Area",
+     [](Pen& d) {
+       for (const P corner : {P{-0.9f, -0.9f}, P{0.9f, -0.9f}, P{-0.9f, 0.9f}, P{0.9f, 0.9f}}) {
+         const float dx = corner.x < 0 ? 0.3f : -0.3f, dy = corner.y < 0 ? 0.3f : -0.3f;
+         d.line(corner, {corner.x + dx, corner.y});
+         d.line(corner, {corner.x, corner.y + dy});
+       }
+       d.line({-0.2f, -0.9f}, {0.2f, -0.9f});
+       d.line({-0.2f, 0.9f}, {0.2f, 0.9f});
+       d.line({-0.9f, -0.2f}, {-0.9f, 0.2f});
+       d.line({0.9f, -0.2f}, {0.9f, 0.2f});
+     }},
+    {"Phone", phone},
+    {"Crop",
+     [](Pen& d) {
+       d.lines({{-0.5f, -0.9f}, {-0.5f, 0.5f}, {0.9f, 0.5f}});
+       d.lines({{-0.9f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.9f}});
+     }},
+    {"Format",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.6f}, {0.9f, 0.6f}, 2);
+       d.line({0.2f, -0.6f}, {0.2f, 0.6f});
+     }},
+    {"Undo", undo},
+    {"Redo",
+     [](Pen& d) {
+       d.mirror = true;
+       undo(d);
+     }},
+    {"ChevronDown", [](Pen& d) { d.lines({{-0.6f, -0.3f}, {0, 0.3f}, {0.6f, -0.3f}}); }},
+    {"Close",
+     [](Pen& d) {
+       d.line({-0.6f, -0.6f}, {0.6f, 0.6f});
+       d.line({-0.6f, 0.6f}, {0.6f, -0.6f});
+     }},
+    {"Camera",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.55f}, {0.9f, 0.65f}, 3);
+       d.lines({{-0.35f, -0.55f}, {-0.2f, -0.85f}, {0.2f, -0.85f}, {0.35f, -0.55f}});
+       d.circle({0, 0.07f}, 0.32f);
+     }},
+    {"Microphone",
+     [](Pen& d) {
+       d.rect({-0.3f, -0.9f}, {0.3f, 0.2f}, 6);
+       d.polyline(microphone_cup());
+       d.line({0, 0.5f}, {0, 0.9f});
+       d.line({-0.35f, 0.9f}, {0.35f, 0.9f});
+     }},
+    {"Pause",
+     [](Pen& d) {
+       d.filled_rect({-0.6f, -0.7f}, {-0.2f, 0.7f}, 1);
+       d.filled_rect({0.2f, -0.7f}, {0.6f, 0.7f}, 1);
+     }},
+    {"Play", [](Pen& d) { d.filled_polygon({{-0.5f, -0.7f}, {0.7f, 0}, {-0.5f, 0.7f}}); }},
+    {"Flag",
+     [](Pen& d) {
+       d.line({-0.6f, -0.8f}, {-0.6f, 0.9f});
+       d.filled_polygon({{-0.6f, -0.8f}, {0.7f, -0.5f}, {-0.6f, -0.1f}});
+     }},
+    {"Chapters",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.8f}, {0.9f, 0.3f}, 3);
+       d.filled_polygon({{-0.18f, -0.5f}, {0.27f, -0.25f}, {-0.18f, 0}});
+       d.line({-0.9f, 0.75f}, {-0.38f, 0.75f});
+       d.line({-0.18f, 0.75f}, {0.3f, 0.75f});
+       d.line({0.5f, 0.75f}, {0.9f, 0.75f});
+     }},
+    {"Restart",
+     [](Pen& d) {
+       d.polyline(restart_arc());
+       d.line({0.05f, -0.95f}, {0.35f, -0.62f});
+       d.line({0.05f, -0.3f}, {0.35f, -0.62f});
+     }},
+    {"ZoomIn",
+     [](Pen& d) {
+       zoom_glass(d);
+       d.line({-0.2f, -0.5f}, {-0.2f, 0.1f});
+     }},
+    {"ZoomOut", zoom_glass},
+    {"Sparkle", sparkle},
+    {"BlurMask",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
+       d.line({-0.7f, -0.4f}, {-0.4f, 0.4f});
+       d.line({-0.25f, -0.4f}, {0.05f, 0.4f});
+       d.line({0.2f, -0.4f}, {0.5f, 0.4f});
+       d.line({0.65f, -0.4f}, {0.95f, 0.4f});
+     }},
+    {"General",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.75f}, {0.9f, 0.75f}, 3);
+       d.rect({-0.5f, -0.4f}, {0.5f, 0.4f}, 2);
+     }},
+    {"Cursor",
+     [](Pen& d) {
+       d.polygon({{-0.5f, -0.8f}, {0.6f, 0.1f}, {0.05f, 0.2f}, {0.35f, 0.85f}, {0.05f, 0.95f}, {-0.2f, 0.35f},
+                  {-0.5f, 0.6f}});
+     }},
+    {"CameraLayout",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
+       d.filled_rect({0.25f, 0.1f}, {0.75f, 0.55f}, 2);
+     }},
+    {"Face",
+     [](Pen& d) {
+       d.circle({0, 0}, 0.75f);
+       d.dot_pt({-0.25f, -0.15f}, 1.5f);
+       d.dot_pt({0.25f, -0.15f}, 1.5f);
+       d.polyline(smile());
+     }},
+    {"Captions",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.7f}, {0.9f, 0.4f}, 4);
+       d.lines({{-0.4f, 0.4f}, {-0.3f, 0.85f}, {0.1f, 0.4f}});
+       d.line({-0.5f, -0.15f}, {0.5f, -0.15f});
+     }},
+    {"Narration",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.75f}, {0.9f, 0.45f}, 4);
+       d.lines({{-0.45f, 0.45f}, {-0.55f, 0.9f}, {-0.05f, 0.45f}});
+       d.line({-0.45f, -0.33f}, {-0.45f, 0.03f});
+       d.line({-0.15f, -0.55f}, {-0.15f, 0.25f});
+       d.line({0.15f, -0.43f}, {0.15f, 0.13f});
+       d.line({0.45f, -0.27f}, {0.45f, -0.03f});
+     }},
+    {"Speaker",
+     [](Pen& d) {
+       d.polygon({{-0.8f, -0.3f}, {-0.4f, -0.3f}, {0.1f, -0.75f}, {0.1f, 0.75f}, {-0.4f, 0.3f}, {-0.8f, 0.3f}});
+       d.line({0.4f, -0.35f}, {0.4f, 0.35f});
+       d.line({0.75f, -0.6f}, {0.75f, 0.6f});
+     }},
+    {"Keyboard", keyboard},
+    {"Animations", sparkle},
+    {"DeviceFrame", phone},
+    {"Folder",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.5f}, {0.9f, 0.7f}, 3);
+       d.lines({{-0.9f, -0.5f}, {-0.6f, -0.8f}, {-0.1f, -0.8f}, {0.1f, -0.5f}});
+     }},
+    {"Trash",
+     [](Pen& d) {
+       d.line({-0.8f, -0.6f}, {0.8f, -0.6f});
+       d.line({-0.3f, -0.85f}, {0.3f, -0.85f});
+       d.rect({-0.6f, -0.6f}, {0.6f, 0.85f}, 2);
+       d.line({-0.2f, -0.3f}, {-0.2f, 0.55f});
+       d.line({0.2f, -0.3f}, {0.2f, 0.55f});
+     }},
+    {"Pencil",
+     [](Pen& d) {
+       d.lines({{-0.75f, 0.75f}, {-0.55f, 0.2f}, {0.45f, -0.8f}, {0.8f, -0.45f}, {-0.2f, 0.55f}, {-0.75f, 0.75f}});
+       d.line({-0.35f, 0}, {0, 0.35f});
+     }},
+    {"Settings",
+     [](Pen& d) {
+       d.circle({0, 0}, 0.35f);
+       for (int k = 0; k < 8; ++k) {
+         const float a = static_cast<float>(k) * kPi / 4.0f, cs = std::cos(a), sn = std::sin(a);
+         d.line({0.55f * cs, 0.55f * sn}, {0.9f * cs, 0.9f * sn}, 2.2f);
+       }
+     }},
+    {"Shortcuts", keyboard},
+    {"Waveform",
+     [](Pen& d) {
+       constexpr std::array<P, 6> bars = {P{-0.85f, 0.24f}, P{-0.51f, 0.56f}, P{-0.17f, 0.8f},
+                                          P{0.17f, 0.4f},   P{0.51f, 0.64f},  P{0.85f, 0.28f}};
+       for (const P b : bars) d.line({b.x, -b.y}, {b.x, b.y});
+     }},
+    {"Scissors",
+     [](Pen& d) {
+       d.circle({-0.5f, 0.5f}, 0.3f);
+       d.circle({0.5f, 0.5f}, 0.3f);
+       d.line({-0.3f, 0.3f}, {0.6f, -0.9f});
+       d.line({0.3f, 0.3f}, {-0.6f, -0.9f});
+     }},
+    {"Export",
+     [](Pen& d) {
+       d.lines({{-0.8f, 0}, {-0.8f, 0.85f}, {0.8f, 0.85f}, {0.8f, 0}});
+       d.line({0, 0.4f}, {0, -0.9f});
+       d.line({0, -0.9f}, {-0.38f, -0.52f});
+       d.line({0, -0.9f}, {0.38f, -0.52f});
+     }},
+    {"Sidebar",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.75f}, {0.9f, 0.75f}, 2);
+       d.line({0.3f, -0.75f}, {0.3f, 0.75f});
+       d.line({0.5f, -0.4f}, {0.7f, -0.4f});
+       d.line({0.5f, -0.1f}, {0.7f, -0.1f});
+     }},
+    {"Record",
+     [](Pen& d) {
+       d.circle({0, 0}, 0.85f);
+       d.dot({0, 0}, 0.5f);
+     }},
+    {"Stop", [](Pen& d) { d.filled_rect({-0.6f, -0.6f}, {0.6f, 0.6f}, 1); }},
+    {"Agent",
+     [](Pen& d) {
+       const ui::Rgba c = d.color();
+       const bool clear = c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+       d.polygon(lemniscate(), clear ? 0.0f : 1.8f);
+     }},
+    {"ArrowUp",
+     [](Pen& d) {
+       d.line({0, 0.75f}, {0, -0.75f});
+       d.lines({{-0.55f, -0.2f}, {0, -0.75f}, {0.55f, -0.2f}});
+     }},
+    {"Check", [](Pen& d) { d.lines({{-0.75f, 0.05f}, {-0.25f, 0.55f}, {0.75f, -0.55f}}); }},
+    {"Plus",
+     [](Pen& d) {
+       d.line({0, -0.75f}, {0, 0.75f});
+       d.line({-0.75f, 0}, {0.75f, 0});
+     }},
+    {"OpenExternal",
+     [](Pen& d) {
+       d.lines({{0.05f, -0.8f}, {-0.8f, -0.8f}, {-0.8f, 0.8f}, {0.8f, 0.8f}, {0.8f, -0.05f}});
+       d.lines({{-0.1f, 0.1f}, {0.85f, -0.85f}, {0.3f, -0.85f}});
+       d.line({0.85f, -0.85f}, {0.85f, -0.3f});
+     }},
+    {"QrCode",
+     [](Pen& d) {
+       d.rect({-0.85f, -0.85f}, {-0.15f, -0.15f}, 1);
+       d.rect({0.15f, -0.85f}, {0.85f, -0.15f}, 1);
+       d.rect({-0.85f, 0.15f}, {-0.15f, 0.85f}, 1);
+       d.filled_rect({0.15f, 0.15f}, {0.45f, 0.45f}, 0);
+       d.filled_rect({0.55f, 0.55f}, {0.85f, 0.85f}, 0);
+     }},
+    {"Search",
+     [](Pen& d) {
+       d.circle({-0.15f, -0.15f}, 0.55f);
+       d.line({0.25f, 0.25f}, {0.8f, 0.8f});
+     }},
+    {"Heart", [](Pen& d) { d.polygon(heart()); }},
+    {"HeartFilled",
+     [](Pen& d) {
+       const std::vector<P> ring = heart();
+       d.fan({0, 0.1f}, ring);
+       d.polygon(ring);
+     }},
+    {"Text",
+     [](Pen& d) {
+       d.line({-0.7f, -0.75f}, {0.7f, -0.75f});
+       d.line({-0.7f, -0.75f}, {-0.7f, -0.5f});
+       d.line({0.7f, -0.75f}, {0.7f, -0.5f});
+       d.line({0, -0.75f}, {0, 0.8f});
+       d.line({-0.3f, 0.8f}, {0.3f, 0.8f});
+     }},
+    {"TitleCard",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
+       d.line({-0.4f, -0.35f}, {0.4f, -0.35f});
+       d.line({0, -0.35f}, {0, 0.4f});
+     }},
+    {"Image",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.7f}, {0.9f, 0.7f}, 2);
+       d.circle({0.4f, -0.3f}, 0.15f);
+       d.polyline({{-0.9f, 0.55f}, {-0.3f, -0.05f}, {0.15f, 0.35f}, {0.4f, 0.15f}, {0.9f, 0.6f}});
+     }},
+    {"Transition",
+     [](Pen& d) {
+       d.rect({-0.9f, -0.65f}, {0.25f, 0.4f}, 2);
+       d.rect({-0.25f, -0.4f}, {0.9f, 0.65f}, 2);
+       d.line({-0.25f, 0.4f}, {0.25f, -0.4f});
+     }},
+    {"Copy",
+     [](Pen& d) {
+       d.rect({-0.25f, -0.25f}, {0.85f, 0.85f}, 2);
+       d.lines({{-0.85f, 0.25f}, {-0.85f, -0.6f}, {-0.6f, -0.85f}, {0.25f, -0.85f}, {0.25f, -0.45f}});
+       d.line({-0.85f, 0.25f}, {-0.45f, 0.25f});
+     }},
+};
+static_assert(std::size(kIcons) == kIconCount, "one drawing per icon");
 
 }  // namespace
 
 const char* icon_name(Icon icon) {
   const auto i = static_cast<std::size_t>(icon);
-  return i < kIconCount ? kNames[i] : "?";
+  return i < kIconCount ? kIcons[i].name : "?";
 }
 
 void paint_icon(ui::Painter& painter, ui::Rect rect, Icon icon, ui::Rgba color) {
+  const auto i = static_cast<std::size_t>(icon);
+  if (i >= kIconCount) return;
   Pen pen(painter, rect, color);
-  draw(pen, icon);
+  kIcons[i].draw(pen);
 }
 
 }  // namespace vorelle::widgets

@@ -126,24 +126,58 @@ projects::DropContext App::drop_context() const {
   return c;
 }
 
+void App::hold_screenshot_while_opening() const {
+  const auto* e = std::get_if<screens::screen::Editing>(&screen_);
+  ui::hold_screenshot(std::holds_alternative<screens::screen::Opening>(screen_) || pending_open_.has_value() ||
+                      (e && !e->editor->preview_texture));
+}
+
+void App::share_step(ui::Context& ctx) {
+  editor::EditorPanels* panels = editor_panels();
+  editor::Editor* ed = open_editor();
+  const std::optional<editor::EditorView> view = ed ? std::optional<editor::EditorView>(ed->view()) : std::nullopt;
+  shares_.step(view ? &*view : nullptr, panels ? &panels->export_state : nullptr, ctx);
+}
+
+App::ScreenOutcome App::screen_step(ui::Context& ctx) {
+  ScreenOutcome out;
+  std::visit(vl::Overloaded{[&](screens::screen::Start& s) {
+                              out.start_action = screens::start_bar(
+                                  ctx, s.home,
+                                  {prefs_.recent, prefs_, shell::snapshot(*updater_), updater_.get(),
+                                   screens::texture_sink(textures_.get()), textures_.get(), background_drag_, desktop_,
+                                   discover_devices_, agents::current_exe_path(), vl_session::preview::preview_pending,
+                                   [](const std::string& id) { return voice::open_input_stream(id); }});
+                              follow_start_height(ctx, s.home);
+                            },
+                            [&](screens::screen::Recording& s) {
+                              out.recording = screens::draw_recording(ctx, s, background_drag_, recorder_services());
+                            },
+                            [&](screens::screen::Editing& s) { out.go_back = draw_editor(ctx, s); },
+                            [&](screens::screen::Opening& s) {
+                              if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
+                            },
+                            [&](screens::screen::NewProject&) { out.new_project = screens::draw_new_project(ctx, loom_text); }},
+             screen_);
+  return out;
+}
+
+bool App::close_goes_back(ui::Context& ctx) {
+  if (quitting_ || !ctx.close_requested()) return false;
+  auto* panels = editor_panels();
+  if (!panels) return false;
+  ctx.cancel_close();
+  return !panels->task_running();
+}
+
 void App::update(ui::Context& ctx) {
   // The frame that drew them last has been painted.
   left_editors_.clear();
-  // A development screenshot waits while a project opens and for the editor's first preview.
-  {
-    const auto* e = std::get_if<screens::screen::Editing>(&screen_);
-    ui::hold_screenshot(std::holds_alternative<screens::screen::Opening>(screen_) || pending_open_.has_value() ||
-                        (e && !e->editor->preview_texture));
-  }
+  hold_screenshot_while_opening();
   // 1. The open request of this frame (the last writer wins).
   std::optional<std::filesystem::path> open_request = std::exchange(pending_open_, std::nullopt);
   // 2. Share jobs.
-  {
-    editor::EditorPanels* panels = editor_panels();
-    editor::Editor* ed = open_editor();
-    const std::optional<editor::EditorView> view = ed ? std::optional<editor::EditorView>(ed->view()) : std::nullopt;
-    shares_.step(view ? &*view : nullptr, panels ? &panels->export_state : nullptr, ctx);
-  }
+  share_step(ctx);
   // 3. Theme.
   widgets::theme::sync_palette(ctx);
   // 4. The permissions window.
@@ -163,47 +197,23 @@ void App::update(ui::Context& ctx) {
     resize_window(ctx, screens::kBarWidth, window_height(bar_height_));
   }
   // 9. The current screen.
-  std::optional<screens::StartAction> start_action;
-  std::optional<screens::NewProjectAction> new_project_action;
-  bool go_back = false;
-  recorder::ControlsOutcome recording_outcome = recorder::outcome::Continue{};
-  std::visit(vl::Overloaded{[&](screens::screen::Start& s) {
-                              start_action = screens::start_bar(
-                                  ctx, s.home,
-                                  {prefs_.recent, prefs_, shell::snapshot(*updater_), updater_.get(),
-                                   screens::texture_sink(textures_.get()), textures_.get(), background_drag_, desktop_,
-                                   discover_devices_, agents::current_exe_path(), vl_session::preview::preview_pending,
-                                   [](const std::string& id) { return voice::open_input_stream(id); }});
-                              follow_start_height(ctx, s.home);
-                            },
-                            [&](screens::screen::Recording& s) {
-                              recording_outcome = screens::draw_recording(ctx, s, background_drag_, recorder_services());
-                            },
-                            [&](screens::screen::Editing& s) { go_back = draw_editor(ctx, s); },
-                            [&](screens::screen::Opening& s) {
-                              if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
-                            },
-                            [&](screens::screen::NewProject&) { new_project_action = screens::draw_new_project(ctx, loom_text); }},
-             screen_);
+  ScreenOutcome screen = screen_step(ctx);
   if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) receive(ctx, *o);
-  recording_step(ctx, recording_outcome, open_request);
-  if (new_project_action) dispatch_new_project(ctx, *new_project_action, open_request);
+  recording_step(ctx, screen.recording, open_request);
+  if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.
   if (updater_->quit_requested.exchange(false)) {
     quitting_ = true;
     ctx.send(ui::cmd::Close{});
   }
   // 11. A close of the window: the editor goes back to the start screen instead.
-  if (!quitting_ && ctx.close_requested()) {
-    if (auto* panels = editor_panels()) {
-      ctx.cancel_close();
-      if (!panels->task_running()) go_back = true;
-    }
-  }
+  bool go_back = screen.go_back;
+  if (close_goes_back(ctx)) go_back = true;
   // 13. Keep-or-trash, then a request to go back that still stands.
   keep_dialogs(ctx, go_back);
   if (go_back) back_to_start(ctx);
   // 14. Starting at New.
+  std::optional<screens::StartAction>& start_action = screen.start_action;
   if (!start_action && !start_new_done_ && vl::env::is_set("VL_START_NEW")) {
     start_new_done_ = true;
     start_action = screens::action::NewProject{};

@@ -122,6 +122,20 @@ class App final : public ui::AppHooks {
   std::string loom_text;
 
  private:
+  // What the current screen asked for this frame.
+  struct ScreenOutcome {
+    std::optional<screens::StartAction> start_action;
+    std::optional<screens::NewProjectAction> new_project;
+    bool go_back = false;  // the editor is left
+    recorder::ControlsOutcome recording = recorder::outcome::Continue{};
+  };
+  // A development screenshot waits while a project opens and for the editor's first preview.
+  void hold_screenshot_while_opening() const;
+  void share_step(ui::Context& ctx);
+  ScreenOutcome screen_step(ui::Context& ctx);
+  // A close of the window while the editor shows: cancelled, and true when no task runs, so
+  // the editor goes back to the start screen instead.
+  bool close_goes_back(ui::Context& ctx);
   // The window follows the start screen's wanted height.
   void follow_start_height(ui::Context& ctx, const screens::Home& home);
   bool draw_editor(ui::Context& ctx, screens::screen::Editing& s);

@@ -8,13 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 
 namespace vorelle::editor {
 namespace {
 
 namespace k = ui::key;
-constexpr int kB = 66, kE = 69, kI = 73, kL = 76, kM = 77, kQ = 81, kR = 82, kS = 83, kT = 84;
+constexpr int kB = 66, kC = 67, kE = 69, kI = 73, kL = 76, kM = 77, kQ = 81, kR = 82, kS = 83, kT = 84;
 constexpr int kMinus = 45, kEquals = 61, kOpenBracket = 91, kBackslash = 92, kCloseBracket = 93, kDigit0 = 48;
 
 // The digits and their sections; Cmd+6 has none. The later entry wins.
@@ -38,89 +39,146 @@ std::optional<vl_engine::lanes::LaneKey> selected_lane_item(const Editor& ed) {
   return std::nullopt;
 }
 
-}  // namespace
+// Each key counts with the modifiers it was pressed with: a chord is often let go within the
+// frame that reads it, Shift and Ctrl before the key.
+bool cmd(const ui::Context& ctx, int code) {
+  const ui::ev::Modifiers m = ctx.key_modifiers(code);
+  return m.ctrl || m.super;
+}
 
-void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  // Each key counts with the modifiers it was pressed with: a chord is often let go within the
-  // frame that reads it, Shift and Ctrl before the key.
-  auto cmd = [&](int code) {
-    const ui::ev::Modifiers m = ctx.key_modifiers(code);
-    return m.ctrl || m.super;
-  };
-  auto shift = [&](int code) { return ctx.key_modifiers(code).shift; };
-  auto alt = [&](int code) { return ctx.key_modifiers(code).alt; };
-  // A plain key matches with Shift or Alt held, never with Cmd; a Cmd pattern needs Cmd.
-  auto plain = [&](int code) { return !cmd(code) && ctx.consume_key(code); };
-  auto with_cmd = [&](int code) { return cmd(code) && ctx.consume_key(code); };
+// A plain key matches with Shift or Alt held, never with Cmd; a Cmd pattern needs Cmd.
+enum class Chord : std::uint8_t { Plain, Cmd, CmdShift, Alt };
 
-  if (panels.voice_over_take) {
-    // Both keys are taken this frame, whichever was pressed.
-    const bool space = plain(k::Space);
-    const bool escape = ctx.consume_key(k::Escape);
-    if (space || escape) stop_voice_over_take(ed, panels);
-    return;
+// Consumes the key when it was pressed as the chord asks.
+bool pressed(ui::Context& ctx, int code, Chord chord) {
+  switch (chord) {
+    case Chord::Plain: return !cmd(ctx, code) && ctx.consume_key(code);
+    case Chord::Cmd: return cmd(ctx, code) && ctx.consume_key(code);
+    case Chord::CmdShift: return cmd(ctx, code) && ctx.key_modifiers(code).shift && ctx.consume_key(code);
+    case Chord::Alt: return ctx.key_modifiers(code).alt && ctx.consume_key(code);
   }
-  if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
+  return false;
+}
 
+// The actions, in the order a frame runs them.
+enum class KeyAction : std::uint8_t {
+  TogglePlayback, Record, Tool, Split, Remove, Undo, Redo, Save, Export, JumpBack, JumpForward, ToggleSidebar, Layer,
+  Section, Agent, Quit, Count
+};
+
+// A key, the chord it needs and its action; `choice` is the tool, the layer step or the sidebar
+// section. Where several keys of one action are pressed, the action runs once, with the choice
+// of the first of them in this table.
+struct KeyBinding {
+  int key;
+  Chord chord;
+  KeyAction action;
+  int choice;
+};
+// The rows of one key are tried in this order: Cmd+Shift+Z is never taken as Cmd+Z.
+constexpr KeyBinding kBindings[] = {
+    {k::Space, Chord::Plain, KeyAction::TogglePlayback, 0},
+    {kR, Chord::Plain, KeyAction::Record, 0},
+    // M wins over I, I over T; every pressed one is consumed.
+    {kM, Chord::Plain, KeyAction::Tool, int(ToolKind::BlurMask)},
+    {kI, Chord::Plain, KeyAction::Tool, int(ToolKind::ImageOrVideo)},
+    {kT, Chord::Plain, KeyAction::Tool, int(ToolKind::TitleOverVideo)},
+    {kS, Chord::Plain, KeyAction::Split, 0},
+    {kC, Chord::Plain, KeyAction::Split, 0},
+    {kB, Chord::Cmd, KeyAction::Split, 0},
+    {k::Delete, Chord::Plain, KeyAction::Remove, 0},
+    {k::Backspace, Chord::Plain, KeyAction::Remove, 0},
+    {k::Z, Chord::CmdShift, KeyAction::Redo, 0},
+    {k::Z, Chord::Cmd, KeyAction::Undo, 0},
+    {kS, Chord::Cmd, KeyAction::Save, 0},
+    {kE, Chord::Cmd, KeyAction::Export, 0},
+    {kOpenBracket, Chord::Plain, KeyAction::JumpBack, 0},
+    {kCloseBracket, Chord::Plain, KeyAction::JumpForward, 0},
+    {kBackslash, Chord::Cmd, KeyAction::ToggleSidebar, 0},
+    {k::Up, Chord::Alt, KeyAction::Layer, -1},
+    {k::Down, Chord::Alt, KeyAction::Layer, 1},
+    {kL, Chord::Cmd, KeyAction::Agent, 0},
+    {kQ, Chord::Cmd, KeyAction::Quit, 0},
+};
+
+using RunAction = void (*)(Editor& ed, EditorPanels& panels, int choice);
+// By KeyAction.
+constexpr RunAction kRunActions[] = {
+    [](Editor& ed, EditorPanels& panels, int) { toggle_playback(ed, panels); },
+    [](Editor& ed, EditorPanels& panels, int) { start_voice_over_take(ed, panels); },
+    [](Editor& ed, EditorPanels& panels, int tool) { apply_tool(ed, panels, static_cast<ToolKind>(tool)); },
+    [](Editor& ed, EditorPanels&, int) { ed.split_at_playhead(); },
+    [](Editor& ed, EditorPanels&, int) { ed.delete_selection(); },
+    [](Editor& ed, EditorPanels&, int) { ed.undo(); },
+    [](Editor& ed, EditorPanels&, int) { ed.redo(); },
+    [](Editor& ed, EditorPanels&, int) { ed.save(true); },
+    [](Editor&, EditorPanels& panels, int) { panels.export_state.open = true; },
+    [](Editor& ed, EditorPanels&, int) { timeline::jump_to_cut(ed.view(), false); },
+    [](Editor& ed, EditorPanels&, int) { timeline::jump_to_cut(ed.view(), true); },
+    [](Editor& ed, EditorPanels&, int) { ed.sidebar_open = !ed.sidebar_open; },
+    [](Editor& ed, EditorPanels&, int step) {
+      if (auto item = selected_lane_item(ed)) ed.move_to_adjacent_layer(*item, step);
+    },
+    [](Editor& ed, EditorPanels&, int section) { ed.set_sidebar_section(static_cast<SidebarSection>(section)); },
+    [](Editor& ed, EditorPanels& panels, int) {
+      ed.sidebar_section = SidebarSection::Agent;
+      ed.sidebar_open = true;
+      panels.agent.focus_request = true;
+    },
+    [](Editor& ed, EditorPanels&, int) { ed.quit_requested = true; },
+};
+static_assert(std::size(kRunActions) == std::size_t(KeyAction::Count), "one runner per key action");
+
+// While a take records, Space and Escape stop it; both keys are taken this frame, whichever was pressed.
+void take_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  const bool space = pressed(ctx, k::Space, Chord::Plain);
+  const bool escape = ctx.consume_key(k::Escape);
+  if (space || escape) stop_voice_over_take(ed, panels);
+}
+
+// The arrows, Home and End move the playhead; Cmd+= and Cmd+- zoom the timeline.
+void playhead_and_zoom_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   const double end = ed.timeline_end();
   auto move_playhead = [&](double to) { ed.playhead = std::clamp(to, 0.0, std::max(end, 0.0)); };
   // Shift and Cmd patterns are tried before the bare arrow, so Shift+← is never taken as ←.
   if (ctx.consume_key(k::Left))
-    move_playhead(cmd(k::Left) ? 0 : ed.playhead - (shift(k::Left) ? 1000 : kFrameStepMs));
+    move_playhead(cmd(ctx, k::Left) ? 0 : ed.playhead - (ctx.key_modifiers(k::Left).shift ? 1000 : kFrameStepMs));
   if (ctx.consume_key(k::Right))
-    move_playhead(cmd(k::Right) ? end : ed.playhead + (shift(k::Right) ? 1000 : kFrameStepMs));
-  if (plain(k::Home)) ed.playhead = 0;
-  if (plain(k::End)) ed.playhead = std::max(end, 0.0);
-  if (with_cmd(kEquals)) panels.main_area.px_per_s = std::min(panels.main_area.px_per_s * 1.25f, 400.0f);
-  if (with_cmd(kMinus)) panels.main_area.px_per_s = std::max(panels.main_area.px_per_s / 1.25f, 5.0f);
+    move_playhead(cmd(ctx, k::Right) ? end : ed.playhead + (ctx.key_modifiers(k::Right).shift ? 1000 : kFrameStepMs));
+  if (pressed(ctx, k::Home, Chord::Plain)) ed.playhead = 0;
+  if (pressed(ctx, k::End, Chord::Plain)) ed.playhead = std::max(end, 0.0);
+  float& px_per_s = panels.main_area.px_per_s;
+  if (pressed(ctx, kEquals, Chord::Cmd)) px_per_s = std::min(px_per_s * 1.25f, 400.0f);
+  if (pressed(ctx, kMinus, Chord::Cmd)) px_per_s = std::max(px_per_s / 1.25f, 5.0f);
+}
 
-  const bool space = plain(k::Space);
-  const bool record = plain(kR);
-  // M wins over I, I over T; every pressed one is consumed.
-  const bool m = plain(kM), i = plain(kI), t = plain(kT);
-  const ToolKind tool = m   ? ToolKind::BlurMask
-                        : i ? ToolKind::ImageOrVideo
-                        : t ? ToolKind::TitleOverVideo
-                            : ToolKind::None;
-  // Every key of an action is taken this frame, so none is left for the next widget.
-  const bool split_s = plain(kS), split_c = plain(67 /* C */), split_b = with_cmd(kB);
-  const bool split = split_s || split_c || split_b;
-  const bool remove_delete = plain(k::Delete), remove_backspace = plain(k::Backspace);
-  const bool remove = remove_delete || remove_backspace;
-  const bool redo = cmd(k::Z) && shift(k::Z) && ctx.consume_key(k::Z);
-  const bool undo = with_cmd(k::Z);
-  const bool save = with_cmd(kS);
-  const bool export_window = with_cmd(kE);
-  const bool jump_back = plain(kOpenBracket), jump_forward = plain(kCloseBracket);
-  const bool toggle_sidebar = with_cmd(kBackslash);
-  const bool layer_up = alt(k::Up) && ctx.consume_key(k::Up), layer_down = alt(k::Down) && ctx.consume_key(k::Down);
-  std::optional<SidebarSection> section;
-  for (const DigitSection& d : kDigitSections)
-    if (with_cmd(kDigit0 + d.digit)) section = d.section;
-  const bool agent = with_cmd(kL);
-  const bool quit = with_cmd(kQ);
-
-  if (space) toggle_playback(ed, panels);
-  if (record) start_voice_over_take(ed, panels);
-  if (tool != ToolKind::None) apply_tool(ed, panels, tool);
-  if (split) ed.split_at_playhead();
-  if (remove) ed.delete_selection();
-  if (undo) ed.undo();
-  if (redo) ed.redo();
-  if (save) ed.save(true);
-  if (export_window) panels.export_state.open = true;
-  if (jump_back) timeline::jump_to_cut(ed.view(), false);
-  if (jump_forward) timeline::jump_to_cut(ed.view(), true);
-  if (toggle_sidebar) ed.sidebar_open = !ed.sidebar_open;
-  if (layer_up || layer_down)
-    if (auto item = selected_lane_item(ed)) ed.move_to_adjacent_layer(*item, layer_up ? -1 : 1);
-  if (section) ed.set_sidebar_section(*section);
-  if (agent) {
-    ed.sidebar_section = SidebarSection::Agent;
-    ed.sidebar_open = true;
-    panels.agent.focus_request = true;
+// The choice of each action whose keys were pressed this frame, every matching key consumed.
+std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui::Context& ctx) {
+  std::array<std::optional<int>, std::size_t(KeyAction::Count)> choices{};
+  for (const KeyBinding& b : kBindings) {
+    std::optional<int>& choice = choices[std::size_t(b.action)];
+    if (pressed(ctx, b.key, b.chord) && !choice) choice = b.choice;
   }
-  if (quit) ed.quit_requested = true;
+  // The later digit wins: the table is read from its end, the first pressed one kept.
+  std::optional<int>& section = choices[std::size_t(KeyAction::Section)];
+  for (auto d = std::rbegin(kDigitSections); d != std::rend(kDigitSections); ++d)
+    if (pressed(ctx, kDigit0 + d->digit, Chord::Cmd) && !section) section = int(d->section);
+  return choices;
+}
+
+}  // namespace
+
+void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+  if (panels.voice_over_take) {
+    take_keys(ctx, ed, panels);
+    return;
+  }
+  if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
+  playhead_and_zoom_keys(ctx, ed, panels);
+
+  const auto choices = pressed_actions(ctx);
+  for (std::size_t a = 0; a < choices.size(); ++a)
+    if (choices[a]) kRunActions[a](ed, panels, *choices[a]);
   if (!ed.playing) {
     const auto shared = ed.playback.shared();
     std::lock_guard lock(shared->mutex);

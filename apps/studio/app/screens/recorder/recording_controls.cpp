@@ -72,7 +72,7 @@ std::uint64_t remaining_ms(const phase::Countdown& c) {
 }
 
 ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const phase::Countdown& c,
-                                 const RecorderServices& services) {
+                                      const RecorderServices& services) {
   controls::FrameInput in;
   in.phase = PhaseKind::Countdown;
   in.total_ms = c.total_ms;
@@ -121,6 +121,94 @@ void run_waiting_call(RecordingScreen& s, phase::Recording& running, ui::Context
   if (!done) s.control_error = done.error().fmt();
 }
 
+// The square Finish button; true when clicked.
+bool finish_button(Bar& b) {
+  const ui::Rect finish = square_at(b.x0, b.y);
+  const ui::Response fr = widgets::sense(b.ctx, finish, widgets::id_from("hud-button", "finish"));
+  const float factor = held(fr) ? 0.8f : fr.hovered ? 0.9f : 1.0f;
+  b.painter.fill_rect(finish, 2, ui::scaled(b.p.colors[role::Danger], factor));
+  const ui::Vec2 fc = finish.center();
+  b.painter.fill_rect({{fc.x - 5, fc.y - 5}, {fc.x + 5, fc.y + 5}}, 1, ui::kOpaqueWhite);
+  widgets::hover_text(fr, "Finish recording (Esc)");
+  return fr.clicked;
+}
+
+// The recorded time in the monospace font, blinking while paused.
+void paint_timer(Bar& b, bool paused, std::uint64_t seconds) {
+  const double t = ImGui::GetTime();
+  const ui::Rgba timer_color =
+      paused ? b.p.colors[std::sin(2 * t) < 0 ? role::FaintText : role::MutedText] : b.p.colors[role::Inverse];
+  ImFont* mono = widgets::monospace_font();
+  if (mono) ImGui::PushFont(mono);
+  text_left_centre(b.painter, {b.x0 + 38, b.y}, 15, timer_color, controls::timer_text(seconds));
+  if (mono) ImGui::PopFont();
+}
+
+// Pause (read earlier, painted here), the marker with its count, Start over and Delete, from `after`.
+void session_buttons(Bar& b, const vl_capture::Recorder& recorder, const ui::Response& pause, bool paused, float after,
+                     controls::FrameInput& in) {
+  const ui::Rgba ink = b.p.colors[role::Inverse];
+  paint_hud_button(b, pause, paused ? "Resume" : "Pause");
+  icon_in(b, square_at(after + 17, b.y), paused ? Icon::Play : Icon::Pause, 14, ink);
+
+  const std::size_t markers = recorder.markers().size();
+  const ui::Rect marker = square_at(after + 47, b.y);
+  in.marker_clicked = hud_button(b, marker, "marker", controls::marker_hover(markers)).clicked;
+  icon_in(b, marker, Icon::Flag, 14, ink);
+  if (auto badge = controls::marker_badge(markers)) {
+    const ui::Vec2 c{marker.max.x - 5, marker.min.y + 5};
+    b.painter.fill_circle(c, 6.5f, b.p.colors[role::Accent]);
+    text_centred(b.painter, c, 9.5f, ui::kOpaqueWhite, *badge);
+  }
+
+  const ui::Rect restart = square_at(after + 77, b.y);
+  in.restart_clicked = hud_button(b, restart, "restart", "Start over").clicked;
+  icon_in(b, restart, Icon::Restart, 15, ink);
+
+  const ui::Rect trash = square_at(after + 107, b.y);
+  in.delete_clicked = hud_button(b, trash, "cancel", "Delete this recording").clicked;
+  icon_in(b, trash, Icon::Trash, 14, ink);
+}
+
+// The line of a pause or resume that failed, above the bar.
+void paint_control_error(Bar& b, RecordingScreen& s) {
+  const ui::Vec2 c{b.rect.center().x, b.rect.min.y - 16};
+  text_centred(b.painter, c, 12, b.p.colors[role::Danger], *s.control_error);
+  const ui::Vec2 m = b.painter.measure_text(12, *s.control_error);
+  // The window is cut to the bar: the line gets its own part of the window's region.
+  s.error_line_rect = {{c.x - m.x / 2 - 4, c.y - m.y / 2 - 2}, {c.x + m.x / 2 + 4, c.y + m.y / 2 + 2}};
+}
+
+// The frame's decision: a pause or resume waits a frame for its look, a marker is added, and
+// Delete, Start over or Finish ends the bar's recording.
+ControlsOutcome apply_decision(Bar& b, RecordingScreen& s, phase::Recording& running, const controls::Decision& d,
+                               const RecorderServices& services) {
+  vl_capture::Recorder& recorder = running.recorder;
+  if (d.pause != controls::PauseCall::None) {
+    running.waiting = d.pause;
+    running.frames_before_call = 1;
+    b.ctx.request_repaint();
+  }
+  if (d.add_marker) recorder.add_marker();
+  switch (d.step) {
+    case controls::Step::Delete: {
+      vl_capture::Recorder taken = std::move(recorder);
+      s.phase = phase::Finishing{};
+      vl_capture::Recorder::cancel(std::move(taken));
+      return outcome::Stopped{};
+    }
+    case controls::Step::StartOver:
+      start_over(s);
+      return outcome::Continue{};
+    case controls::Step::Finish:
+      return hand_off(s, services);
+    default:
+      break;
+  }
+  if (s.control_error) paint_control_error(b, s);
+  return outcome::Continue{};
+}
+
 ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServices& services) {
   phase::Recording& running = std::get<phase::Recording>(s.phase);
   run_waiting_call(s, running, b.ctx);
@@ -144,25 +232,8 @@ ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServi
   const double ms =
       controls::recorded_ms(recorder.info(), recorder.running_session_start_ms(), vl_capture::process_time_ms());
   const auto seconds = std::uint64_t(std::floor(std::max(ms / 1000, 0.0)));
-
-  // Finish.
-  const ui::Rect finish = square_at(b.x0, b.y);
-  const ui::Response fr = widgets::sense(b.ctx, finish, widgets::id_from("hud-button", "finish"));
-  const float factor = held(fr) ? 0.8f : fr.hovered ? 0.9f : 1.0f;
-  b.painter.fill_rect(finish, 2, ui::scaled(b.p.colors[role::Danger], factor));
-  const ui::Vec2 fc = finish.center();
-  b.painter.fill_rect({{fc.x - 5, fc.y - 5}, {fc.x + 5, fc.y + 5}}, 1, ui::kOpaqueWhite);
-  widgets::hover_text(fr, "Finish recording (Esc)");
-  in.finish_clicked = fr.clicked;
-
-  // Timer, blinking while paused.
-  const double t = ImGui::GetTime();
-  const ui::Rgba timer_color =
-      paused ? b.p.colors[std::sin(2 * t) < 0 ? role::FaintText : role::MutedText] : b.p.colors[role::Inverse];
-  ImFont* mono = widgets::monospace_font();
-  if (mono) ImGui::PushFont(mono);
-  text_left_centre(b.painter, {b.x0 + 38, b.y}, 15, timer_color, controls::timer_text(seconds));
-  if (mono) ImGui::PopFont();
+  in.finish_clicked = finish_button(b);
+  paint_timer(b, paused, seconds);
 
   // Level meter.
   if (microphone) {
@@ -170,61 +241,10 @@ ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServi
       b.painter.fill_rect(bar, 1, b.p.colors[paused ? role::FaintText : role::Success]);
   }
   b.painter.line({after + 8.5f, b.y - 10}, {after + 8.5f, b.y + 10}, b.p.colors[role::OverlayStroke], 1);
-
-  const ui::Rgba ink = b.p.colors[role::Inverse];
-  paint_hud_button(b, pr, paused ? "Resume" : "Pause");
-  icon_in(b, pause, paused ? Icon::Play : Icon::Pause, 14, ink);
-
-  const std::size_t markers = recorder.markers().size();
-  const ui::Rect marker = square_at(after + 47, b.y);
-  in.marker_clicked = hud_button(b, marker, "marker", controls::marker_hover(markers)).clicked;
-  icon_in(b, marker, Icon::Flag, 14, ink);
-  if (auto badge = controls::marker_badge(markers)) {
-    const ui::Vec2 c{marker.max.x - 5, marker.min.y + 5};
-    b.painter.fill_circle(c, 6.5f, b.p.colors[role::Accent]);
-    text_centred(b.painter, c, 9.5f, ui::kOpaqueWhite, *badge);
-  }
-
-  const ui::Rect restart = square_at(after + 77, b.y);
-  in.restart_clicked = hud_button(b, restart, "restart", "Start over").clicked;
-  icon_in(b, restart, Icon::Restart, 15, ink);
-
-  const ui::Rect trash = square_at(after + 107, b.y);
-  in.delete_clicked = hud_button(b, trash, "cancel", "Delete this recording").clicked;
-  icon_in(b, trash, Icon::Trash, 14, ink);
+  session_buttons(b, recorder, pr, paused, after, in);
 
   in.escape = b.ctx.consume_key(ui::key::Escape);
-  const controls::Decision d = controls::decide(in);
-
-  if (d.pause != controls::PauseCall::None) {
-    running.waiting = d.pause;
-    running.frames_before_call = 1;
-    b.ctx.request_repaint();
-  }
-  if (d.add_marker) recorder.add_marker();
-  switch (d.step) {
-    case controls::Step::Delete: {
-      vl_capture::Recorder taken = std::move(recorder);
-      s.phase = phase::Finishing{};
-      vl_capture::Recorder::cancel(std::move(taken));
-      return outcome::Stopped{};
-    }
-    case controls::Step::StartOver:
-      start_over(s);
-      return outcome::Continue{};
-    case controls::Step::Finish:
-      return hand_off(s, services);
-    default:
-      break;
-  }
-  if (s.control_error) {
-    const ui::Vec2 c{b.rect.center().x, b.rect.min.y - 16};
-    text_centred(b.painter, c, 12, b.p.colors[role::Danger], *s.control_error);
-    const ui::Vec2 m = b.painter.measure_text(12, *s.control_error);
-    // The window is cut to the bar: the line gets its own part of the window's region.
-    s.error_line_rect = {{c.x - m.x / 2 - 4, c.y - m.y / 2 - 2}, {c.x + m.x / 2 + 4, c.y + m.y / 2 + 2}};
-  }
-  return outcome::Continue{};
+  return apply_decision(b, s, running, controls::decide(in), services);
 }
 
 }  // namespace
@@ -237,7 +257,7 @@ double recorded_ms(const RecordingScreen& s) {
 }
 
 ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Context& ctx,
-                                   const RecorderServices& services) {
+                                        const RecorderServices& services) {
   // This frame draws the controls bar where the countdown was.
   if (std::exchange(s.window_hidden, false) && services.show_window) services.show_window();
   if (s.camera) {

@@ -60,26 +60,10 @@ void disc(ImDrawList* dl, ImVec2 c, float radius, ui::Rgba centre, bool dark) {
   }
 }
 
-// One wheel's cell; what the wheel and its number did this frame becomes one gesture.
-void wheel_cell(ui::Context& ctx, const editor::EditorView& view, const ColorWheelSpec& w, const ColorGrade& grade,
-                WheelSizes sizes) {
-  const widgets::theme::Palette p = widgets::palette();
-  ui::Painter& pt = widgets::painter();
-  const GradeWheel stored = w.value(grade);
-  GradeWheel next = stored;
-  const ImVec2 top = ImGui::GetCursorScreenPos();
-  pt.fill_rect({{top.x, top.y}, {top.x + sizes.cell_width, top.y + sizes.cell_height}}, 2, p.colors[role::Raised]);
-  const float inner = sizes.cell_width - 8;
-  float y = top.y + 4;
-
-  const ui::Vec2 ts = pt.measure_text(13, w.name);
-  pt.text({top.x + sizes.cell_width / 2 - ts.x / 2, y}, 13, p.colors[role::Text], w.name);
-  y += ts.y + 4;
-
-  const float d = sizes.diameter, radius = d / 2 - 1;
-  // On whole pixels, as the pointer is: a press on the centre then means no push.
-  const ImVec2 wheel_min(std::floor(top.x + sizes.cell_width / 2 - d / 2), std::floor(y));
-  const ImVec2 c(wheel_min.x + d / 2, wheel_min.y + d / 2);
+// The wheel's button, `d` wide from `wheel_min`: a press or drag pushes the colour from the
+// pointer, a double click resets it.
+widgets::SliderResult wheel_input(const editor::EditorView& view, const ColorWheelSpec& w, GradeWheel& next,
+                                  ImVec2 wheel_min, float d, ImVec2 c, float radius) {
   ImGui::SetCursorScreenPos(wheel_min);
   ImGui::InvisibleButton("##wheel", ImVec2(d, d));
   view.controls["inspector wheel " + std::string(w.name)] = {{wheel_min.x, wheel_min.y},
@@ -102,10 +86,14 @@ void wheel_cell(ui::Context& ctx, const editor::EditorView& view, const ColorWhe
     const Push push = push_from_pointer({(m.x - c.x) / radius, (m.y - c.y) / radius});
     std::copy(push.begin(), push.end(), next.begin());
   }
-  y += d + 4;
+  return gesture;
+}
 
-  ImGui::SetCursorScreenPos(ImVec2(top.x + 4, y));
-  ImGui::SetNextItemWidth(inner);
+// The master number at `at`, `width` wide: dragged or typed, a double click puts the neutral back.
+widgets::SliderResult master_input(const editor::EditorView& view, const ColorWheelSpec& w, GradeWheel& next, ImVec2 at,
+                                   float width) {
+  ImGui::SetCursorScreenPos(at);
+  ImGui::SetNextItemWidth(width);
   double master = next[3];
   const bool master_changed = ImGui::DragScalar("##master", ImGuiDataType_Double, &master, static_cast<float>(w.drag_step),
                                                 &w.min, &w.max, "%.2f",
@@ -122,15 +110,11 @@ void wheel_cell(ui::Context& ctx, const editor::EditorView& view, const ColorWhe
   } else if (master_changed) {
     next[3] = std::clamp(master, w.min, w.max);
   }
+  return number;
+}
 
-  gesture.began = gesture.began || number.began;
-  gesture.held = gesture.held || number.held;
-  gesture.ended = gesture.ended || number.ended;
-  gesture.slider.changed = next != stored;
-  config_gesture(view, "grade " + std::string(w.name), gesture,
-                 [&w, next](Config& k) { write_wheel(k.camera, w, next); }, false);
-
-  // Drawn from this frame's values, so the puck follows the pointer at once.
+// The disc, its rim and centre cross, and the puck where `next` pushes.
+void paint_wheel(ui::Painter& pt, const widgets::theme::Palette& p, ImVec2 c, float radius, const GradeWheel& next) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   disc(dl, c, radius, p.colors[role::HoverBg], p.dark != 0);
   pt.stroke_circle({c.x, c.y}, radius, p.colors[role::Border], 1);
@@ -140,6 +124,41 @@ void wheel_cell(ui::Context& ctx, const editor::EditorView& view, const ColorWhe
   const ui::Vec2 puck{c.x + radius * q.x, c.y + radius * q.y};
   pt.fill_circle(puck, kPuckRadius, p.colors[role::WindowBg]);
   pt.stroke_circle(puck, kPuckRadius, p.colors[role::Text], 1.5f);
+}
+
+// One wheel's cell; what the wheel and its number did this frame becomes one gesture.
+void wheel_cell(ui::Context& ctx, const editor::EditorView& view, const ColorWheelSpec& w, const ColorGrade& grade,
+                WheelSizes sizes) {
+  const widgets::theme::Palette p = widgets::palette();
+  ui::Painter& pt = widgets::painter();
+  const GradeWheel stored = w.value(grade);
+  GradeWheel next = stored;
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  pt.fill_rect({{top.x, top.y}, {top.x + sizes.cell_width, top.y + sizes.cell_height}}, 2, p.colors[role::Raised]);
+  const float inner = sizes.cell_width - 8;
+  float y = top.y + 4;
+
+  const ui::Vec2 ts = pt.measure_text(13, w.name);
+  pt.text({top.x + sizes.cell_width / 2 - ts.x / 2, y}, 13, p.colors[role::Text], w.name);
+  y += ts.y + 4;
+
+  const float d = sizes.diameter, radius = d / 2 - 1;
+  // On whole pixels, as the pointer is: a press on the centre then means no push.
+  const ImVec2 wheel_min(std::floor(top.x + sizes.cell_width / 2 - d / 2), std::floor(y));
+  const ImVec2 c(wheel_min.x + d / 2, wheel_min.y + d / 2);
+  widgets::SliderResult gesture = wheel_input(view, w, next, wheel_min, d, c, radius);
+  y += d + 4;
+  const widgets::SliderResult number = master_input(view, w, next, ImVec2(top.x + 4, y), inner);
+
+  gesture.began = gesture.began || number.began;
+  gesture.held = gesture.held || number.held;
+  gesture.ended = gesture.ended || number.ended;
+  gesture.slider.changed = next != stored;
+  config_gesture(view, "grade " + std::string(w.name), gesture,
+                 [&w, next](Config& k) { write_wheel(k.camera, w, next); }, false);
+
+  // Drawn from this frame's values, so the puck follows the pointer at once.
+  paint_wheel(pt, p, c, radius, next);
 
   ImGui::SetCursorScreenPos(top);
   ImGui::Dummy(ImVec2(sizes.cell_width, sizes.cell_height));

@@ -62,6 +62,98 @@ double snap_edge(double t, std::span<const double> times, const editor::EditorVi
   return t;
 }
 
+// Where a voice-over or music part lies on the audio block.
+struct ItemPlace {
+  double start_ms = 0, duration_ms = 0, file_offset_ms = 0;
+  std::uint32_t row = 0;
+};
+
+// What a drag's steps read in a frame, and the snap guide they set.
+struct DragFrame {
+  const editor::EditorView& ed;
+  const DragInput& in;
+  const TimelineView& view;
+  const Axis& axis;
+  const DragPlace& place;
+  std::optional<float>& guide;
+};
+
+// The neighbours the dragged entry may not cross on row `on_row`, with it as it was when the
+// drag began.
+vl_project::tracks::DragLimits drag_limits(const AudioDrag& d, const std::vector<vl_engine::lanes::LaneEntry>& items,
+                                           const vl_engine::lanes::LaneKey& entry, std::uint32_t on_row) {
+  auto others = items;
+  for (auto& o : others)
+    if (o.key == entry) {
+      o.layer = on_row;
+      o.output_start_ms = d.start_ms;
+      o.length_ms = std::max(d.end_ms - d.start_ms, 0.0);
+    }
+  return vl_project::tracks::audio_drag_limits(others, entry);
+}
+
+// A move to the row under the pointer, snapped unless Shift is held: where it is wanted, else
+// at the nearest free start there; none when that would run past the timeline's end.
+std::optional<ItemPlace> moved_place(const AudioDrag& d, const std::vector<vl_engine::lanes::LaneEntry>& items,
+                                     const vl_engine::lanes::LaneKey& entry, double t, const DragFrame& f) {
+  const double length = d.end_ms - d.start_ms;
+  double wanted = std::max(0.0, t - d.grab_ms);
+  if (!f.in.shift) wanted = snap_move(wanted, length, audio_snap_times(f.axis, items, entry), f.ed, f.view, f.axis, f.guide);
+  const double snapped = wanted;
+  const auto to_row = target_row(f.in.pointer->y, f.place, snapshot_rows(d.step.before()));
+  if (vl_project::tracks::audio_range_free(items, to_row, wanted, wanted + length, entry))
+    return ItemPlace{wanted, length, d.file_offset_ms, to_row};
+  const auto free = vl_project::tracks::nearest_free_start(items, to_row, length, wanted, entry);
+  if (!free || *free + length > f.axis.output_duration_ms() + 0.5) return std::nullopt;
+  if (*free != snapped) f.guide.reset();
+  return ItemPlace{*free, length, d.file_offset_ms, to_row};
+}
+
+// A trim of the start (within the file's start and the neighbour before it, 200 ms short of the
+// end at the most) or of the end (within the file, the timeline and the neighbour after it).
+ItemPlace trimmed_place(const AudioDrag& d, std::uint32_t row, double t, double output_end,
+                        const vl_project::tracks::DragLimits& limits) {
+  if (d.kind == AudioGesture::Start) {
+    const double lower = std::max(std::max(0.0, d.start_ms - d.file_offset_ms), limits.end_before.value_or(0.0));
+    const double upper = d.end_ms - 200;
+    const double start = clamp_or_keep(t, lower, upper, d.start_ms);
+    return {start, d.end_ms - start, d.file_offset_ms + start - d.start_ms, row};
+  }
+  const double lower = d.start_ms + 200;
+  const double upper = std::min({d.start_ms + d.file_length_ms - d.file_offset_ms, output_end,
+                                 limits.start_after.value_or(kInfinity)});
+  return {d.start_ms, clamp_or_keep(t, lower, upper, d.end_ms) - d.start_ms, d.file_offset_ms, row};
+}
+
+// The music part at its place, the parts written back; false when it was there already.
+bool place_music_part(vl_project::Scene& scene, const std::vector<vl_project::MusicClip>& parts,
+                      vl_project::MusicClip& part, const ItemPlace& at) {
+  const vl_project::MusicClip before = part;
+  part.output_start_ms = at.start_ms;
+  part.duration_ms = at.duration_ms;
+  part.file_offset_ms = at.file_offset_ms;
+  part.layer = at.row;
+  if (part == before) return false;
+  vl_project::tracks::write_music_clips(scene, parts);
+  return true;
+}
+
+// The voice-over at its place; false when it was there already.
+bool place_voice_over(const AudioDrag& d, vl_project::VoiceOver& vo,
+                      const std::vector<vl_engine::TimelineSegment>& segments, const ItemPlace& at) {
+  const vl_project::VoiceOver before = vo;
+  // Back at its first start it takes its first source time again, so a drag that returns
+  // records nothing.
+  const auto& was = d.step.before().scenes.front().voice_overs;
+  const auto first = std::find_if(was.begin(), was.end(), [&](auto& v) { return v.id == vo.id; });
+  if (at.start_ms == d.start_ms && first != was.end()) vo.source_start_ms = first->source_start_ms;
+  else if (auto rec = vl_engine::timeline::locate(segments, at.start_ms)) vo.source_start_ms = *rec;
+  vo.voiceover_duration_ms = at.duration_ms;
+  vo.file_offset_ms = at.file_offset_ms;
+  vo.layer = at.row;
+  return vo != before;
+}
+
 }  // namespace
 
 void move_clip_audio(AudioClipDrag& d, std::optional<float>& guide, const editor::EditorView& ed, const DragInput& in,
@@ -153,74 +245,17 @@ void move_audio_item(AudioDrag& d, std::optional<float>& guide, const editor::Ed
   const auto items = vl_engine::lanes::audio_lane_items(ed.project(), segments);
   const auto self = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key == entry; });
   const std::uint32_t layer = self != items.end() ? self->layer : (vo ? vo->layer : part->layer);
-  double start = d.start_ms, duration = d.end_ms - d.start_ms, offset = d.file_offset_ms;
-  std::uint32_t row = layer;
   const double t = x_to_time(view, axis, in.pointer->x);
-  const double output_end = axis.output_duration_ms();
-  // The other entries of the row, as the neighbours of the dragged one.
-  const auto limits = [&](std::uint32_t on_row) {
-    auto others = items;
-    for (auto& o : others)
-      if (o.key == entry) {
-        o.layer = on_row;
-        o.output_start_ms = d.start_ms;
-        o.length_ms = std::max(d.end_ms - d.start_ms, 0.0);
-      }
-    return vl_project::tracks::audio_drag_limits(others, entry);
-  };
-
+  ItemPlace at;
   if (d.kind == AudioGesture::Move) {
-    const double length = d.end_ms - d.start_ms;
-    double wanted = std::max(0.0, t - d.grab_ms);
-    if (!in.shift) wanted = snap_move(wanted, length, audio_snap_times(axis, items, entry), ed, view, axis, guide);
-    const double snapped = wanted;
-    const auto to_row = target_row(in.pointer->y, place, snapshot_rows(d.step.before()));
-    if (vl_project::tracks::audio_range_free(items, to_row, wanted, wanted + length, entry)) {
-      start = wanted;
-      row = to_row;
-    } else if (auto free = vl_project::tracks::nearest_free_start(items, to_row, length, wanted, entry);
-               free && *free + length <= output_end + 0.5) {
-      start = *free;
-      row = to_row;
-      if (*free != snapped) guide.reset();
-    } else {
-      return;  // stays where it is this frame
-    }
-  } else if (d.kind == AudioGesture::Start) {
-    const double lower = std::max(std::max(0.0, d.start_ms - d.file_offset_ms), limits(layer).end_before.value_or(0.0));
-    const double upper = d.end_ms - 200;
-    start = clamp_or_keep(t, lower, upper, d.start_ms);
-    offset = d.file_offset_ms + start - d.start_ms;
-    duration = d.end_ms - start;
+    const auto moved = moved_place(d, items, entry, t, {ed, in, view, axis, place, guide});
+    if (!moved) return;  // stays where it is this frame
+    at = *moved;
   } else {
-    const double lower = d.start_ms + 200;
-    const double upper = std::min({d.start_ms + d.file_length_ms - d.file_offset_ms, output_end,
-                                   limits(layer).start_after.value_or(kInfinity)});
-    duration = clamp_or_keep(t, lower, upper, d.end_ms) - d.start_ms;
+    at = trimmed_place(d, layer, t, axis.output_duration_ms(), drag_limits(d, items, entry, layer));
   }
-
-  if (part) {
-    const vl_project::MusicClip before = *part;
-    part->output_start_ms = start;
-    part->duration_ms = duration;
-    part->file_offset_ms = offset;
-    part->layer = row;
-    if (*part == before) return;
-    vl_project::tracks::write_music_clips(scene, parts);
-  } else {
-    const vl_project::VoiceOver before = *vo;
-    // Back at its first start it takes its first source time again, so a drag that returns
-    // records nothing.
-    const auto& was = d.step.before().scenes.front().voice_overs;
-    const auto first = std::find_if(was.begin(), was.end(), [&](auto& v) { return v.id == id; });
-    if (start == d.start_ms && first != was.end()) vo->source_start_ms = first->source_start_ms;
-    else if (auto rec = vl_engine::timeline::locate(segments, start)) vo->source_start_ms = *rec;
-    vo->voiceover_duration_ms = duration;
-    vo->file_offset_ms = offset;
-    vo->layer = row;
-    if (*vo == before) return;
-  }
-  live_edit(ed, true);
+  const bool changed = part ? place_music_part(scene, parts, *part, at) : place_voice_over(d, *vo, segments, at);
+  if (changed) live_edit(ed, true);
 }
 
 }  // namespace vorelle::timeline

@@ -8,6 +8,7 @@
 #include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/lane_gestures.h"
 #include "app/editor/panels/timeline/lane_hits.h"
+#include "app/editor/panels/timeline/trim_handles.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
 #include "vl_media/audio/peaks.h"
@@ -76,6 +77,17 @@ Wave wave_of(const AudioLaneEntry& e, const editor::EditorView& ed, TimelineStat
   return {&it->second.first, it->second.second};
 }
 
+// A voice-over has an inspector block, so picking one brings it forward; music has none.
+void select_entry(const editor::EditorView& ed, const AudioLaneEntry& e) {
+  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) ed.actions.select_voice_over(e.key.id), ed.actions.show_inspector();
+  else ed.actions.select_music_clip(e.key.id);
+}
+
+// The entry as the audio drags take it.
+vl_engine::AudioItem lane_item(const AudioLaneEntry& e) {
+  return {e.key.id, e.start_ms, e.end_ms, e.file_offset_ms, e.file_offset_ms, 1, e.volume};
+}
+
 }  // namespace
 
 std::string audio_lane_label(const AudioLaneEntry& e) {
@@ -101,72 +113,93 @@ void follow_load_generation(TimelineState& st, std::uint64_t generation) {
   st.peaks_generation = generation;
 }
 
+void AudioLanes::paint_wave(const AudioLaneEntry& e, const std::vector<float>& peaks, double file_length_ms,
+                            ui::Rgba color, ui::Rect body, ui::Rect visible) {
+  const float cy = (body.min.y + body.max.y) / 2 + 4, half = (body.max.y - body.min.y) / 2 - 6;
+  const double gain = e.muted ? 0 : e.volume, n = static_cast<double>(peaks.size());
+  const ui::Rgba bar = ui::scaled(color, 0.8f);
+  const double part_start = e.music_part ? e.music_part->output_start_ms : 0;
+  const double part_end = e.music_part ? part_start + e.music_part->duration_ms : 0;
+  const float stop = std::min(body.max.x - 3, visible.max.x);
+  for (float x = std::max(visible.min.x, body.min.x + 3); x < stop; x += 1.5f) {
+    const double t = x_to_time(view, axis, x);
+    double p = t - e.start_ms + e.file_offset_ms, f = 1;
+    if (e.music_part) {
+      p = music_file_position(p, file_length_ms);
+      const double a = e.fades.first > 0 ? std::clamp((t - part_start) / e.fades.first, 0.0, 1.0) : 1;
+      const double b = e.fades.second > 0 ? std::clamp((part_end - t) / e.fades.second, 0.0, 1.0) : 1;
+      f = std::min(a, b);
+    }
+    const double bucket = std::min(std::floor(n * std::clamp(p / file_length_ms, 0.0, 1.0)), n - 1);
+    const float h = db_bar(f * (peaks[static_cast<std::size_t>(bucket)] * gain), half);
+    painter.line({x, cy - h}, {x, cy + h}, bar, 1.5f);
+  }
+}
+
+void AudioLanes::paint_fades(const AudioLaneEntry& e, ui::Rect body) {
+  if (!e.music_part) return;
+  const ui::Rgba ramp = ui::scaled(palette.colors[5], 0.7f);
+  const double start = e.music_part->output_start_ms, end = start + e.music_part->duration_ms;
+  if (e.fades.first > 0)
+    painter.line({body.min.x + 2, body.max.y - 2},
+                 {std::min(time_to_x(view, axis, start + e.fades.first), body.max.x), body.min.y + 2}, ramp, 1.5f);
+  if (e.fades.second > 0 && end <= axis.output_duration_ms() + 1)
+    painter.line({std::max(time_to_x(view, axis, end - e.fades.second), body.min.x), body.min.y + 2},
+                 {body.max.x - 2, body.max.y - 2}, ramp, 1.5f);
+}
+
+void AudioLanes::entry_clicks(const editor::EditorView& ed, TimelineState& st, const AudioLaneEntry& e,
+                              const ui::Response& r, double file_length_ms, std::optional<double>& seek) {
+  if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
+  const auto pointer = ctx.interaction().pointer();
+  if (!pointer) return;
+  const double t = x_to_time(view, axis, pointer->x);
+  if (r.clicked || r.secondary_clicked || r.drag_started) select_entry(ed, e);
+  if (r.clicked) seek = t;
+  if (r.secondary_clicked) {
+    st.menu_time_ms = t;
+    ctx.context_menu().open({e.key.kind == vl_engine::lanes::LaneKind::VoiceOver ? "voice-over" : "music", e.key.id, t},
+                            *pointer);
+  }
+  if (r.drag_started)
+    st.audio_item_drag = begin_audio_drag(e.key, lane_item(e), ed, AudioGesture::Move,
+                                          x_to_time(view, axis, pointer->x - r.drag_delta.x) - e.start_ms, file_length_ms);
+}
+
 void AudioLanes::draw(const editor::EditorView& ed, TimelineState& st, float top, std::uint32_t rows,
                       std::optional<double>& seek) {
   rows = std::max<std::uint32_t>(rows, 1);
   follow_load_generation(st, ed.playback.load_generation());
   const AudioPlacement& placed = audio_placement(st, ed);
-  auto& interaction = ctx.interaction();
-  const auto pointer = interaction.pointer();
-  const auto time_at = [&](float x) { return x_to_time(view, axis, x); };
-  const ui::Rgba ramp = ui::scaled(palette.colors[5], 0.7f), handle_color = ui::scaled(palette.colors[8], 0.7f);
-  const double timeline_end = axis.output_duration_ms();
   bool pending = false;
 
-  LaneHits hits(interaction, st, widgets::id_from("audio-lanes", "lane") ^ base_id);
+  LaneHits hits(ctx.interaction(), st, widgets::id_from("audio-lanes", "lane") ^ base_id);
   const auto lay_out = [&](std::uint32_t index) {
     const AudioLaneEntry& e = placed.entries[index];
     const std::uint32_t row = std::min(e.row, rows - 1);
     const float y = top + kAudioRowPitch * static_cast<float>(row);
     const float x0 = time_to_x(view, axis, e.start_ms);
     const float left = x0 + 1.5f, right = std::max(time_to_x(view, axis, e.end_ms) - 1.5f, x0 + 4);
-    const float item_top = y + 3, item_bottom = y + 41;
-    const ui::Rect visible{{std::max(left, rect.min.x), std::max(item_top, rect.min.y)},
-                           {std::min(right, rect.max.x), std::min(item_bottom, rect.max.y)}};
+    const ui::Rect body{{left, y + 3}, {right, y + 41}};
+    const ui::Rect visible{{std::max(left, rect.min.x), std::max(body.min.y, rect.min.y)},
+                           {std::min(right, rect.max.x), std::min(body.max.y, rect.max.y)}};
     if (!(visible.width() > 0) || !(visible.height() > 0)) return;
     const bool voice = e.key.kind == vl_engine::lanes::LaneKind::VoiceOver;
     ui::Rgba color = palette.colors[voice ? 25 : 8];
     if (e.muted) color = ui::scaled(color, 0.4f);
     const bool selected = voice ? ed.document.selection.voice_over() == e.key.id : ed.document.selection.music() == e.key.id;
-    paint_item_body(painter, {{left, item_top}, {right, item_bottom}}, color, selected);
+    paint_item_body(painter, body, color, selected);
 
     const Wave wave = wave_of(e, ed, st, pending);
     const double file_length = voice && wave.length_ms > 0 ? wave.length_ms : e.file_length_ms;
     if (painter.paints()) {
-      if (wave.peaks && !wave.peaks->empty() && wave.length_ms > 0) {
-        const float cy = (item_top + item_bottom) / 2 + 4, half = (item_bottom - item_top) / 2 - 6;
-        const double gain = e.muted ? 0 : e.volume, n = static_cast<double>(wave.peaks->size());
-        const ui::Rgba bar = ui::scaled(color, 0.8f);
-        const double part_start = e.music_part ? e.music_part->output_start_ms : 0;
-        const double part_end = e.music_part ? part_start + e.music_part->duration_ms : 0;
-        const float stop = std::min(right - 3, visible.max.x);
-        for (float x = std::max(visible.min.x, left + 3); x < stop; x += 1.5f) {
-          const double t = time_at(x);
-          double p = t - e.start_ms + e.file_offset_ms, f = 1;
-          if (e.music_part) {
-            p = music_file_position(p, wave.length_ms);
-            const double a = e.fades.first > 0 ? std::clamp((t - part_start) / e.fades.first, 0.0, 1.0) : 1;
-            const double b = e.fades.second > 0 ? std::clamp((part_end - t) / e.fades.second, 0.0, 1.0) : 1;
-            f = std::min(a, b);
-          }
-          const double bucket = std::min(std::floor(n * std::clamp(p / wave.length_ms, 0.0, 1.0)), n - 1);
-          const float h = db_bar(f * ((*wave.peaks)[static_cast<std::size_t>(bucket)] * gain), half);
-          painter.line({x, cy - h}, {x, cy + h}, bar, 1.5f);
-        }
-      }
-      if (e.music_part) {
-        const double start = e.music_part->output_start_ms, end = start + e.music_part->duration_ms;
-        if (e.fades.first > 0)
-          painter.line({left + 2, item_bottom - 2},
-                       {std::min(time_to_x(view, axis, start + e.fades.first), right), item_top + 2}, ramp, 1.5f);
-        if (e.fades.second > 0 && end <= timeline_end + 1)
-          painter.line({std::max(time_to_x(view, axis, end - e.fades.second), left), item_top + 2},
-                       {right - 2, item_bottom - 2}, ramp, 1.5f);
-      }
+      if (wave.peaks && !wave.peaks->empty() && wave.length_ms > 0)
+        paint_wave(e, *wave.peaks, wave.length_ms, color, body, visible);
+      paint_fades(e, body);
       if (visible.width() > 90) {
         const std::string label = audio_lane_label(e);
         const ui::Vec2 m = painter.measure_text(11, label);
-        painter.text({visible.min.x + 10, item_top + 8 - m.y / 2}, 11, palette.colors[5], label,
+        painter.text({visible.min.x + 10, body.min.y + 8 - m.y / 2}, 11, palette.colors[5], label,
                      ui::Rect{{visible.min.x + 2, visible.min.y + 2}, {visible.max.x - 2, visible.max.y - 2}});
       }
     }
@@ -175,42 +208,20 @@ void AudioLanes::draw(const editor::EditorView& ed, TimelineState& st, float top
     const ui::Response r = hits.interact(body_id, visible, index);
     // Where a take lies, for what finds it on the screen (a click that selects it).
     if (voice) ed.controls["voice-over " + e.key.id] = visible;
-    if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
-    // A voice-over has an inspector block, so picking one brings it forward; music has none.
-    const auto select = [&] {
-      if (voice) ed.actions.select_voice_over(e.key.id), ed.actions.show_inspector();
-      else ed.actions.select_music_clip(e.key.id);
-    };
-    const vl_engine::AudioItem item{e.key.id, e.start_ms, e.end_ms, e.file_offset_ms, e.file_offset_ms, 1, e.volume};
-    if (pointer) {
-      const double t = time_at(pointer->x);
-      if (r.clicked || r.secondary_clicked || r.drag_started) select();
-      if (r.clicked) seek = t;
-      if (r.secondary_clicked) {
-        st.menu_time_ms = t;
-        ctx.context_menu().open({voice ? "voice-over" : "music", e.key.id, t}, *pointer);
-      }
-      if (r.drag_started)
-        st.audio_item_drag = begin_audio_drag(e.key, item, ed, AudioGesture::Move, time_at(pointer->x - r.drag_delta.x) - e.start_ms,
-                                              file_length);
-    }
-
-    if (!(right - left > 18)) return;
-    for (const bool start : {true, false}) {
-      const float hl = start ? left : right - 6, hr = start ? left + 6 : right;
-      const ui::Rect handle{{std::max(hl, visible.min.x), visible.min.y}, {std::min(hr, visible.max.x), visible.max.y}};
-      if (!(handle.width() > 0)) continue;
-      const ui::Response h =
-          hits.interact(widgets::id_from(voice ? "voice-over-trim" : "music-trim", e.key.id) ^ base_id ^ (start ? 1u : 2u), handle, index);
-      if (h.hovered) interaction.show_resize_cursor();
-      widgets::hover_text(h, "Drag to trim");
-      if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
-      if (h.drag_started && pointer) {
-        select();
-        st.audio_item_drag = begin_audio_drag(e.key, item, ed, start ? AudioGesture::Start : AudioGesture::End, 0,
-                                              file_length);
-      }
-    }
+    entry_clicks(ed, st, e, r, file_length, seek);
+    trim_handles(
+        *this, hits, {left, right, visible, index},
+        [&](EdgeSide edge) {
+          return widgets::id_from(voice ? "voice-over-trim" : "music-trim", e.key.id) ^ base_id ^
+                 (edge == EdgeSide::Start ? 1u : 2u);
+        },
+        [&](EdgeSide edge, float) {
+          select_entry(ed, e);
+          st.audio_item_drag = begin_audio_drag(e.key, lane_item(e), ed,
+                                                edge == EdgeSide::Start ? AudioGesture::Start : AudioGesture::End, 0,
+                                                file_length);
+        },
+        "Drag to trim");
   };
   // While takes or music files are decoding, every entry in view asks for its waveform, so one
   // that arrives is made and the lanes paint it (the key counts the waveforms made).

@@ -6,10 +6,12 @@
 
 #include "app/editor/panels/timeline/lane_context.h"
 #include "app/editor/panels/timeline/timeline_state.h"
+#include "ui/interact.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorelle::editor {
 struct EditorView;
@@ -28,6 +30,17 @@ double music_file_position(double p, double file_length_ms);
 
 struct AudioLanes : LaneContext {
   void draw(const editor::EditorView& ed, TimelineState& st, float top, std::uint32_t rows, std::optional<double>& seek);
+
+ private:
+  // The bars of what plays along `body` from `peaks` of a file `file_length_ms` long, faded in
+  // and out with a music part.
+  void paint_wave(const AudioLaneEntry& e, const std::vector<float>& peaks, double file_length_ms, ui::Rgba color,
+                  ui::Rect body, ui::Rect visible);
+  // A music part's fade ramps; a fade-out past the timeline's end has none.
+  void paint_fades(const AudioLaneEntry& e, ui::Rect body);
+  // Selection, seeking, the menu and the start of a move.
+  void entry_clicks(const editor::EditorView& ed, TimelineState& st, const AudioLaneEntry& e, const ui::Response& r,
+                    double file_length_ms, std::optional<double>& seek);
 };
 
 // The two waveform caches follow the playback engine's load generation: a new one empties them.

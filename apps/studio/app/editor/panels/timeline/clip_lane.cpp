@@ -5,6 +5,7 @@
 #include "app/editor/panels/timeline/effect_drag.h"
 #include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/lane_hits.h"
+#include "app/editor/panels/timeline/trim_handles.h"
 #include "ui/context.h"
 #include "vl_project/audio_clips.h"
 #include "widgets/area.h"
@@ -65,126 +66,134 @@ std::size_t first_segment_after(const Axis& axis, double display_ms) {
   return lo;
 }
 
-void ClipLane::draw(const editor::EditorView& ed, TimelineState& st, std::optional<double>& seek) {
-  const float y0 = rect.min.y, T = y0 + kTop, B = y0 + kBottom, C = y0 + kChapters;
-  const auto& slices = ed.project().scenes.front().slices;
+ClipLane::Wave ClipLane::attached_wave(const editor::EditorView& ed, TimelineState& st) {
   std::vector<editor::TrackKind> kinds;
-  const std::optional<float> gain = attached_gain(ed, st.counts && st.counts->detached_audio, kinds);
-  if (gain) ed.actions.recorded_audio_peaks(st.recorded_peaks, kinds);
-  const auto peaks = st.recorded_peaks ? st.recorded_peaks->peaks : nullptr;
-  const double peaks_length = st.recorded_peaks ? st.recorded_peaks->length_ms : 0;
-  const bool waveform = gain && *gain > 0 && peaks && !peaks->empty() && peaks_length > 0;
-  auto& interaction = ctx.interaction();
-  const auto pointer = interaction.pointer();
+  Wave w;
+  w.gain = attached_gain(ed, st.counts && st.counts->detached_audio, kinds);
+  if (w.gain) ed.actions.recorded_audio_peaks(st.recorded_peaks, kinds);
+  w.peaks = st.recorded_peaks ? st.recorded_peaks->peaks : nullptr;
+  w.length_ms = st.recorded_peaks ? st.recorded_peaks->length_ms : 0;
+  w.shows = w.gain && *w.gain > 0 && w.peaks && !w.peaks->empty() && w.length_ms > 0;
+  return w;
+}
+
+void ClipLane::paint_card(const vl_engine::TimelineSegment& seg, const Place& at) {
+  if (!(at.vis_r - at.vis_l > 50)) return;
+  const ui::Rect text_clip{{at.vis_l + 2, at.top}, {at.vis_r - 2, at.bottom}};
+  const ui::Rgba text = palette.colors[5];
+  widgets::paint_icon(painter, {{at.vis_l + 11, at.top + 11}, {at.vis_l + 25, at.top + 25}}, widgets::Icon::Text, text);
+  const ui::Vec2 m = painter.measure_text(12, "Title card");
+  painter.text({at.vis_l + 32, at.top + 18 - m.y / 2}, 12, text, "Title card", text_clip);
+  char d[32];
+  std::snprintf(d, sizeof d, "%.1fs", (seg.output_end_ms - seg.output_start_ms) / 1000);
+  centred_text(painter, {(at.vis_l + at.vis_r) / 2, at.bottom - 18}, 14, text, d, text_clip);
+}
+
+void ClipLane::paint_recorded(const vl_engine::TimelineSegment& seg, const Place& at, const Wave& wave) {
+  // Dividers every 120 px, from the first one in view.
+  const float first = at.xs + 1.5f + 120;
+  float x = first + std::max(0.0f, std::ceil((rect.min.x - first) / 120)) * 120;
+  const ui::Rgba divider = ui::scaled(palette.colors[10], 0.18f);
+  for (; x < at.xe - 10 && x < rect.max.x; x += 120)
+    if (x > rect.min.x) painter.line({x, at.top + 10}, {x, at.bottom - 10}, divider, 1);
+  if (wave.shows && painter.paints()) {
+    const ui::Rgba bar = ui::scaled(palette.colors[10], 0.7f);
+    const auto count = static_cast<double>(wave.peaks->size());
+    const float stop = std::min(at.xe - 5.5f, at.vis_r);
+    for (float wx = std::max(at.xs + 5.5f, at.vis_l); wx < stop; wx += 2) {
+      const auto s = vl_engine::timeline::locate(axis.segments(), x_to_time(view, axis, wx));
+      if (!s) continue;
+      const double position = std::trunc(count * *s / wave.length_ms);
+      const auto index = static_cast<std::size_t>(std::clamp(position, 0.0, count - 1));
+      const float h = std::min((*wave.peaks)[index] * *wave.gain, 1.0f) * 11;
+      painter.line({wx, at.bottom - 18 - h}, {wx, at.bottom - 18 + h}, bar, 1.5f);
+    }
+  }
+  if (!(at.vis_r - at.vis_l > 60)) return;
+  const ui::Rect text_clip{{at.vis_l + 2, at.top}, {at.vis_r - 2, at.bottom}};
+  const ui::Rgba text = palette.colors[5];
+  const float centre = (at.vis_l + at.vis_r) / 2;
+  const std::string label = clip_label(seg.output_end_ms - seg.output_start_ms, seg.time_scale);
+  if (wave.gain) {
+    centred_text(painter, {centre, at.top + 16}, 14, text, label, text_clip);
+  } else {
+    centred_text(painter, {centre, at.top + 16}, 12, palette.colors[6], "Clip", text_clip);
+    centred_text(painter, {centre, at.bottom - 18}, 15, text, label, text_clip);
+  }
+}
+
+void ClipLane::paint_marks(const editor::EditorView& ed, const vl_engine::TimelineSegment& seg, const Place& at) {
+  const auto& slices = ed.project().scenes.front().slices;
+  const float xs = at.xs;
+  if (seg.slice_index < slices.size() && slices[seg.slice_index].transition && xs >= rect.min.x - 12 &&
+      xs <= rect.max.x) {
+    const ui::Rect badge{{xs + 4, at.top + 4}, {xs + 24, at.top + 20}};
+    painter.fill_rect(badge, 2, palette.colors[1]);
+    painter.stroke_rect(badge, 2, palette.colors[8], 1);
+    widgets::paint_icon(painter, {{badge.min.x + 2, badge.min.y}, {badge.max.x - 2, badge.max.y}},
+                        widgets::Icon::Transition, palette.colors[8]);
+  }
+  if (seg.slice_index != 0 && xs >= rect.min.x && xs <= rect.max.x) {
+    const float c = rect.min.y + kChapters;
+    painter.fill_circle({xs, c + 10}, 11, palette.colors[14]);
+    centred_text(painter, {xs, c + 10}, 12, palette.colors[12], "\u2702");
+    painter.line({xs, c + 21}, {xs, at.top}, palette.colors[14], 1);
+  }
+}
+
+void ClipLane::clip_clicks(const editor::EditorView& ed, TimelineState& st, const vl_engine::TimelineSegment& seg,
+                           const ui::Response& r, std::optional<double>& seek) {
+  const auto pointer = ctx.interaction().pointer();
+  if (!pointer) return;
+  const double t = x_to_time(view, axis, pointer->x);
+  if (r.clicked) {
+    if (seg.is_title_card) ed.actions.show_inspector();
+    select_clip_only(ed, seg.slice_index);
+    seek = t;
+  }
+  if (r.drag_started || r.dragging) seek = t;
+  if (r.secondary_clicked) {
+    select_clip_only(ed, seg.slice_index);
+    st.menu_time_ms = t;
+    ctx.context_menu().open({"clip", std::to_string(seg.slice_index), t}, *pointer);
+  }
+}
+
+void ClipLane::draw(const editor::EditorView& ed, TimelineState& st, std::optional<double>& seek) {
+  const Wave wave = attached_wave(ed, st);
   const auto& segments = axis.segments();
 
   ImGui::PushID("clip");
-  LaneHits hits(interaction, st, widgets::id_from("clip", "lane") ^ base_id);
+  LaneHits hits(ctx.interaction(), st, widgets::id_from("clip", "lane") ^ base_id);
   // Lays out segment `i`; false once the segments start right of the view.
   const auto lay_out = [&](std::uint32_t i) {
     const auto& seg = segments[i];
     // The segments lie end to end on the axis: their edges are its prefix sums, no search.
     const float xs = x_at_display(view, axis.display_start(i)), xe = x_at_display(view, axis.display_start(i + 1));
     if (xs > rect.max.x) return false;
-    const float vis_l = std::max(xs, rect.min.x), vis_r = std::min(xe, rect.max.x);
-    if (!(vis_r - vis_l > 0)) return true;
+    const Place at{xs, xe, std::max(xs, rect.min.x), std::min(xe, rect.max.x), rect.min.y + kTop, rect.min.y + kBottom};
+    if (!(at.vis_r - at.vis_l > 0)) return true;
     const bool selected = ed.document.selection.clip() == seg.slice_index;
     const bool card = seg.is_title_card;
     ui::Rgba color = card ? palette.colors[19] : palette.colors[selected ? 11 : 10];
     if (card && !selected) color = ui::scaled(color, 0.8f);
-    paint_item_body(painter, {{xs + 1.5f, T}, {xe - 1.5f, B}}, color, selected);
-    const float vis_w = vis_r - vis_l, centre = (vis_l + vis_r) / 2;
-    const ui::Rect text_clip{{vis_l + 2, T}, {vis_r - 2, B}};
-    const ui::Rgba text = palette.colors[5];
+    paint_item_body(painter, {{xs + 1.5f, at.top}, {xe - 1.5f, at.bottom}}, color, selected);
+    if (card) paint_card(seg, at);
+    else paint_recorded(seg, at, wave);
+    paint_marks(ed, seg, at);
 
-    if (card) {
-      if (vis_w > 50) {
-        widgets::paint_icon(painter, {{vis_l + 11, T + 11}, {vis_l + 25, T + 25}}, widgets::Icon::Text, text);
-        const ui::Vec2 m = painter.measure_text(12, "Title card");
-        painter.text({vis_l + 32, T + 18 - m.y / 2}, 12, text, "Title card", text_clip);
-        char d[32];
-        std::snprintf(d, sizeof d, "%.1fs", (seg.output_end_ms - seg.output_start_ms) / 1000);
-        centred_text(painter, {centre, B - 18}, 14, text, d, text_clip);
-      }
-    } else {
-      // Dividers every 120 px, from the first one in view.
-      const float first = xs + 1.5f + 120;
-      float x = first + std::max(0.0f, std::ceil((rect.min.x - first) / 120)) * 120;
-      const ui::Rgba divider = ui::scaled(palette.colors[10], 0.18f);
-      for (; x < xe - 10 && x < rect.max.x; x += 120)
-        if (x > rect.min.x) painter.line({x, T + 10}, {x, B - 10}, divider, 1);
-      if (waveform && painter.paints()) {
-        const ui::Rgba wave = ui::scaled(palette.colors[10], 0.7f);
-        const auto count = static_cast<double>(peaks->size());
-        const float stop = std::min(xe - 5.5f, vis_r);
-        for (float wx = std::max(xs + 5.5f, vis_l); wx < stop; wx += 2) {
-          const auto s = vl_engine::timeline::locate(segments, x_to_time(view, axis, wx));
-          if (!s) continue;
-          const double at = std::trunc(count * *s / peaks_length);
-          const auto index = static_cast<std::size_t>(std::clamp(at, 0.0, count - 1));
-          const float h = std::min((*peaks)[index] * *gain, 1.0f) * 11;
-          painter.line({wx, B - 18 - h}, {wx, B - 18 + h}, wave, 1.5f);
-        }
-      }
-      if (vis_w > 60) {
-        const std::string label = clip_label(seg.output_end_ms - seg.output_start_ms, seg.time_scale);
-        if (gain) {
-          centred_text(painter, {centre, T + 16}, 14, text, label, text_clip);
-        } else {
-          centred_text(painter, {centre, T + 16}, 12, palette.colors[6], "Clip", text_clip);
-          centred_text(painter, {centre, B - 18}, 15, text, label, text_clip);
-        }
-      }
-    }
-
-    if (seg.slice_index < slices.size() && slices[seg.slice_index].transition && xs >= rect.min.x - 12 &&
-        xs <= rect.max.x) {
-      const ui::Rect badge{{xs + 4, T + 4}, {xs + 24, T + 20}};
-      painter.fill_rect(badge, 2, palette.colors[1]);
-      painter.stroke_rect(badge, 2, palette.colors[8], 1);
-      widgets::paint_icon(painter, {{badge.min.x + 2, badge.min.y}, {badge.max.x - 2, badge.max.y}},
-                          widgets::Icon::Transition, palette.colors[8]);
-    }
-    if (seg.slice_index != 0 && xs >= rect.min.x && xs <= rect.max.x) {
-      painter.fill_circle({xs, C + 10}, 11, palette.colors[14]);
-      centred_text(painter, {xs, C + 10}, 12, palette.colors[12], "\u2702");
-      painter.line({xs, C + 21}, {xs, T}, palette.colors[14], 1);
-    }
-
-    // The clip: select and seek, scrub, the menu.
+    // The clip: select and seek, scrub, the menu; then the trim handles of recorded clips.
     const std::uint32_t clip_id = ImGui::GetID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(seg.slice_index)));
-    const ui::Response r = hits.interact(clip_id, {{vis_l, T}, {vis_r, B}}, i);
-    if (pointer) {
-      const double t = x_to_time(view, axis, pointer->x);
-      if (r.clicked) {
-        if (card) ed.actions.show_inspector();
-        select_clip_only(ed, seg.slice_index);
-        seek = t;
-      }
-      if (r.drag_started || r.dragging) seek = t;
-      if (r.secondary_clicked) {
-        select_clip_only(ed, seg.slice_index);
-        st.menu_time_ms = t;
-        ctx.context_menu().open({"clip", std::to_string(seg.slice_index), t}, *pointer);
-      }
-    }
-
-    // Trim handles of recorded clips wider than 18 px.
+    const ui::Rect hit{{at.vis_l, at.top}, {at.vis_r, at.bottom}};
+    clip_clicks(ed, st, seg, hits.interact(clip_id, hit, i), seek);
     if (card || !(xe - xs > 18)) return true;
     ImGui::PushID(static_cast<int>(clip_id));
-    for (const EdgeSide edge : {EdgeSide::Start, EdgeSide::End}) {
-      const float hl = edge == EdgeSide::Start ? xs : xe - 6, hr = edge == EdgeSide::Start ? xs + 6 : xe;
-      const ui::Rect handle{{std::max(hl, vis_l), T}, {std::min(hr, vis_r), B}};
-      if (!(handle.width() > 0)) continue;
-      const ui::Response h = hits.interact(ImGui::GetID(edge == EdgeSide::Start ? "start" : "end"), handle, i);
-      if (h.hovered) interaction.show_resize_cursor();
-      if (h.hovered || h.dragging || h.drag_started)
-        painter.fill_rect(handle, 2, ui::scaled(palette.colors[8], 0.7f));
-      if (h.drag_started && pointer) {
-        ed.document.selection.item = editor::selected::Clip{seg.slice_index};
-        st.item_drag = begin_clip_trim(ed, i, edge, pointer->x - h.drag_delta.x);
-      }
-    }
+    trim_handles(
+        *this, hits, {xs, xe, hit, i}, [](EdgeSide edge) { return ImGui::GetID(edge == EdgeSide::Start ? "start" : "end"); },
+        [&](EdgeSide edge, float grab_x) {
+          ed.document.selection.item = editor::selected::Clip{seg.slice_index};
+          st.item_drag = begin_clip_trim(ed, i, edge, grab_x);
+        });
     ImGui::PopID();
     return true;
   };

@@ -6,6 +6,7 @@
 #include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/lane_cache.h"
 #include "app/editor/panels/timeline/lane_hits.h"
+#include "app/editor/panels/timeline/trim_handles.h"
 #include "ui/context.h"
 #include "ui/cursors.h"
 #include "widgets/area.h"
@@ -109,20 +110,74 @@ void select_effect_item(EffectKind kind, const std::string& id, const editor::Ed
   else ed.actions.select_zoom(id);
 }
 
+EffectLanes::Span EffectLanes::paint_bodies(const PlacedEffect& item, ui::Rgba color, bool selected, float top) {
+  float L = std::numeric_limits<float>::infinity(), R = -L;
+  for (const Piece& p : item.pieces) {
+    const float l = time_to_x(view, axis, p.start_ms) + 1.5f, r = time_to_x(view, axis, p.end_ms) - 1.5f;
+    // Bodies out of view are not painted; they still extend the item's span.
+    if (r >= rect.min.x - 2 && l <= rect.max.x + 2) paint_item_body(painter, {{l, top + 4}, {r, top + 44}}, color, selected);
+    L = std::min(L, l);
+    R = std::max(R, r);
+  }
+  return {L, R};
+}
+
+void EffectLanes::paint_label(const PlacedEffect& item, EffectKind kind, float al, float ar, ui::Rect room, float cy) {
+  const ui::Rect clip{{std::max(al, room.min.x), room.min.y}, {std::min(ar, room.max.x), room.max.y}};
+  const ui::Rgba text = palette.colors[5];
+  const float centre = (al + ar) / 2;
+  if (kind == EffectKind::Mask) {
+    const std::string label = mask_label(item.type, item.disabled);
+    const ui::Vec2 m = painter.measure_text(13, label);
+    painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, label, clip);
+  } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.type, item.disabled), ar - al,
+                                       [&](const std::string& s) { return painter.measure_text(13, s).x; })) {
+    const ui::Vec2 m = painter.measure_text(13, fit->text);
+    if (fit->icon) {
+      const float s = centre - (m.x + 16) / 2;
+      widgets::paint_icon(painter, {{s, cy - 6}, {s + 12, cy + 6}}, widgets::Icon::ZoomIn, text);
+      painter.text({s + 16, cy - m.y / 2}, 13, text, fit->text, clip);
+    } else {
+      painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, fit->text, clip);
+    }
+  }
+}
+
+void EffectLanes::item_clicks(const editor::EditorView& ed, TimelineState& st, const PlacedEffect& item, EffectKind kind,
+                              const ui::Response& r, std::optional<double>& seek) {
+  if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
+  const auto pointer = ctx.interaction().pointer();
+  if (!pointer) return;
+  const double t = x_to_time(view, axis, pointer->x);
+  if (r.clicked) {
+    select_effect_item(kind, item.id, ed);
+    seek = t;
+  }
+  if (r.secondary_clicked) {
+    select_effect_item(kind, item.id, ed);
+    st.menu_time_ms = t;
+    ctx.context_menu().open({kLaneLooks[static_cast<int>(kind)].menu_kind, item.id, t}, *pointer);
+  }
+  if (r.drag_started) {
+    select_effect_item(kind, item.id, ed);
+    st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Move, EdgeSide::End, pointer->x - r.drag_delta.x,
+                                     cut_times(axis), ed.session.media.duration_ms);
+  }
+}
+
 void EffectLanes::draw(const editor::EditorView& ed, TimelineState& st, float top, EffectKind kind,
                        std::optional<double>& seek) {
   const LaneLook& look = kLaneLooks[static_cast<int>(kind)];
   const std::vector<PlacedEffect>& items = placement(st, ed).lanes[static_cast<int>(kind)];
-  const ui::Rgba handle_color = ui::scaled(palette.colors[8], 0.7f);
   const std::optional<std::string> selection =
       kind == EffectKind::Mask ? ed.document.selection.mask() : ed.document.selection.zoom();
-  auto& interaction = ctx.interaction();
-  const auto pointer = interaction.pointer();
   const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
   const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
   const float body_top = std::max(top + 4, rect.min.y), body_bottom = std::min(top + 44, rect.max.y);
   const float cy = (body_top + body_bottom) / 2;
-  LaneHits hits(interaction, st, widgets::id_from(look.salt, "lane") ^ base_id);
+  // Where labels may show: the bodies' rows, within the drawing's clip.
+  const ui::Rect label_room{{clip_min.x, std::max(body_top, clip_min.y)}, {clip_max.x, std::min(body_bottom, clip_max.y)}};
+  LaneHits hits(ctx.interaction(), st, widgets::id_from(look.salt, "lane") ^ base_id);
 
   // Items wholly outside the times in view cost nothing.
   const double in_view_from = x_to_time(view, axis, rect.min.x - 2), in_view_to = x_to_time(view, axis, rect.max.x + 2);
@@ -132,79 +187,28 @@ void EffectLanes::draw(const editor::EditorView& ed, TimelineState& st, float to
     const bool selected = selection == item.id;
     ui::Rgba color = palette.colors[selected ? look.selected_color : look.color];
     if (item.disabled) color = ui::scaled(color, 0.45f);
-    float L = std::numeric_limits<float>::infinity(), R = -L;
-    for (const Piece& p : item.pieces) {
-      const float l = time_to_x(view, axis, p.start_ms) + 1.5f, r = time_to_x(view, axis, p.end_ms) - 1.5f;
-      // Bodies out of view are not painted; they still extend the item's span.
-      if (r >= rect.min.x - 2 && l <= rect.max.x + 2) paint_item_body(painter, {{l, top + 4}, {r, top + 44}}, color, selected);
-      L = std::min(L, l);
-      R = std::max(R, r);
-    }
+    const auto [L, R] = paint_bodies(item, color, selected, top);
     if (R < rect.min.x || L > rect.max.x) return;
 
     // The label over the whole span, clipped to its area; only painted, so a frame that appends
     // the kept lanes neither measures nor places it.
     const float al = std::max(L + 6, rect.min.x), ar = std::min(R - 6, rect.max.x);
-    if (ar - al > 0 && painter.paints()) {
-      const ui::Rect clip{{std::max(al, clip_min.x), std::max(body_top, clip_min.y)},
-                          {std::min(ar, clip_max.x), std::min(body_bottom, clip_max.y)}};
-      const ui::Rgba text = palette.colors[5];
-      const float centre = (al + ar) / 2;
-      if (kind == EffectKind::Mask) {
-        const std::string label = mask_label(item.type, item.disabled);
-        const ui::Vec2 m = painter.measure_text(13, label);
-        painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, label, clip);
-      } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.type, item.disabled), ar - al,
-                                           [&](const std::string& s) { return painter.measure_text(13, s).x; })) {
-        const ui::Vec2 m = painter.measure_text(13, fit->text);
-        if (fit->icon) {
-          const float s = centre - (m.x + 16) / 2;
-          widgets::paint_icon(painter, {{s, cy - 6}, {s + 12, cy + 6}}, widgets::Icon::ZoomIn, text);
-          painter.text({s + 16, cy - m.y / 2}, 13, text, fit->text, clip);
-        } else {
-          painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, fit->text, clip);
-        }
-      }
-    }
+    if (ar - al > 0 && painter.paints()) paint_label(item, kind, al, ar, label_room, cy);
 
     // The item widget over the span, then the trim handles on top of it.
     const ui::Rect widget{{std::max(L, rect.min.x), std::max(top, rect.min.y)},
                           {std::min(R, rect.max.x), std::min(top + 48, rect.max.y)}};
     if (!(widget.width() > 0)) return;
     const std::uint32_t item_id = widgets::id_from(look.salt, item.id) ^ base_id;
-    const ui::Response r = hits.interact(item_id, widget, index);
-    if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
-    if (pointer) {
-      const double t = x_to_time(view, axis, pointer->x);
-      if (r.clicked) {
-        select_effect_item(kind, item.id, ed);
-        seek = t;
-      }
-      if (r.secondary_clicked) {
-        select_effect_item(kind, item.id, ed);
-        st.menu_time_ms = t;
-        ctx.context_menu().open({look.menu_kind, item.id, t}, *pointer);
-      }
-      if (r.drag_started) {
-        select_effect_item(kind, item.id, ed);
-        st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Move, EdgeSide::End, pointer->x - r.drag_delta.x,
-                                         cut_times(axis), ed.session.media.duration_ms);
-      }
-    }
-    if (!(R - L > 18)) return;
-    for (const EdgeSide edge : {EdgeSide::Start, EdgeSide::End}) {
-      const float hl = edge == EdgeSide::Start ? L : R - 6, hr = edge == EdgeSide::Start ? L + 6 : R;
-      const ui::Rect handle{{std::max(hl, rect.min.x), widget.min.y}, {std::min(hr, rect.max.x), widget.max.y}};
-      if (!(handle.width() > 0)) continue;
-      const ui::Response h = hits.interact(item_id ^ (edge == EdgeSide::Start ? 0x5354u : 0x454Eu), handle, index);
-      if (h.hovered) interaction.show_resize_cursor();
-      if (h.hovered || h.dragging || h.drag_started) painter.fill_rect(handle, 2, handle_color);
-      if (h.drag_started && pointer) {
-        select_effect_item(kind, item.id, ed);
-        st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Edge, edge, pointer->x - h.drag_delta.x,
-                                         cut_times(axis), ed.session.media.duration_ms);
-      }
-    }
+    item_clicks(ed, st, item, kind, hits.interact(item_id, widget, index), seek);
+    trim_handles(
+        *this, hits, {L, R, widget, index},
+        [&](EdgeSide edge) { return item_id ^ (edge == EdgeSide::Start ? 0x5354u : 0x454Eu); },
+        [&](EdgeSide edge, float grab_x) {
+          select_effect_item(kind, item.id, ed);
+          st.item_drag = begin_effect_drag(ed, kind, item.id, Gesture::Edge, edge, grab_x, cut_times(axis),
+                                           ed.session.media.duration_ms);
+        });
   };
   draw_lane(hits, {static_cast<std::uint32_t>(items.size())}, lay_out);
 }

@@ -5,6 +5,7 @@
 
 #include "app/editor/panels/timeline/lane_context.h"
 #include "app/editor/panels/timeline/timeline_state.h"
+#include "ui/interact.h"
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,18 @@ std::optional<FittedLabel> fit_zoom_label(const ZoomLabels& labels, float width,
 struct EffectLanes : LaneContext {
   // The lane of `kind` whose top is `top`.
   void draw(const editor::EditorView& ed, TimelineState& st, float top, EffectKind kind, std::optional<double>& seek);
+
+ private:
+  struct Span {
+    float left, right;
+  };
+  // One body per piece in view; the span of them all, in view or not.
+  Span paint_bodies(const PlacedEffect& item, ui::Rgba color, bool selected, float top);
+  // The label centred over [al, ar] on `cy`, clipped to that within `room`.
+  void paint_label(const PlacedEffect& item, EffectKind kind, float al, float ar, ui::Rect room, float cy);
+  // Selection, seeking, the menu and the start of a move.
+  void item_clicks(const editor::EditorView& ed, TimelineState& st, const PlacedEffect& item, EffectKind kind,
+                   const ui::Response& r, std::optional<double>& seek);
 };
 
 // The selection an item click makes: a mask through the editor's mask selection, or the zoom

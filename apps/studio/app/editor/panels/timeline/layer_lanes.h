@@ -11,8 +11,13 @@
 namespace vorelle::editor {
 struct EditorView;
 }
+namespace vorelle::ui {
+struct Response;
+}
 namespace vorelle::timeline {
 struct TimelineState;
+struct PlacedLayerRow;
+struct PlacedLayerItem;
 }
 
 namespace vorelle::timeline {
@@ -22,6 +27,16 @@ namespace vorelle::timeline {
 // state's menu time; a drag on the body moves it, on its outer 6 px trims that edge.
 struct LayerLanes : timeline::LaneContext {
   void draw(const editor::EditorView& ed, timeline::TimelineState& st, float top, std::optional<double>& seek);
+
+ private:
+  // The item's body, and its icon and label where it is wide enough, centred on `mid`.
+  void paint_item(const editor::EditorView& ed, const PlacedLayerRow& row, const PlacedLayerItem& item, ui::Rect body,
+                  float mid, float vis_l, float vis_r);
+  // Selection, seeking, the menu and the start of a move.
+  void item_clicks(const editor::EditorView& ed, timeline::TimelineState& st, const PlacedLayerItem& item,
+                   const ui::Response& r, std::optional<double>& seek);
+  // A row's lane, a click on which seeks.
+  void draw_row(const PlacedLayerRow& row, float y, std::optional<double>& seek);
 };
 
 }  // namespace vorelle::timeline

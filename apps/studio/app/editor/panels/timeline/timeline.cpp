@@ -112,6 +112,72 @@ void draw_playhead(ui::Painter& p, const TimelineView& view, const Axis& axis, u
   p.fill_convex(tri, color);
 }
 
+// Starts the lanes' paint: a replay of the kept paint when nothing it shows changed (the lanes
+// then paint into `unpainted`), else a recording of a new one. True for a replay.
+bool begin_lanes_paint(LanesPaint& kept, bool keyed, ImDrawList* list, ui::NullPainter& unpainted,
+                       std::optional<widgets::PaintInto>& quiet) {
+  const bool replay = keyed && kept.kept == kept.now && kept.span.can_replay(list);
+  if (replay) {
+    quiet.emplace(unpainted);
+    kept.span.begin_replay(list);
+  } else {
+    kept.span.begin_record(list);
+    ++kept.painted;
+  }
+  kept.replaying = replay;
+  return replay;
+}
+
+// Ends the replay, or keeps the recorded paint for the frames after it while its key holds.
+void end_lanes_paint(LanesPaint& kept, bool keyed, bool replay, ImDrawList* list,
+                     std::optional<widgets::PaintInto>& quiet) {
+  kept.replaying = false;
+  kept.replayed = replay;
+  if (replay) {
+    quiet.reset();
+    kept.replayed = kept.span.end_replay(list);
+  } else {
+    kept.span.end_record(list);
+    if (keyed && kept.span.has_span()) kept.kept = kept.now;
+    else kept.kept.reset();
+  }
+}
+
+// The video clip lane, the audio block, the layer lanes, the masks, the zooms and the chapters;
+// the timeline paints the backgrounds of the two effect lanes.
+void draw_lanes(const editor::EditorView& ed, TimelineState& st, const LaneContext& lane, const LaneLayout& lanes,
+                std::optional<std::uint32_t> rows, std::optional<double>& seek) {
+  ui::Context& ctx = lane.ctx;
+  const ui::Rect rect = lane.rect;
+  const float y0 = rect.min.y;
+  ClipLane{lane}.draw(ed, st, seek);
+  const ui::Rect inset_x{{rect.min.x + 1.5f, 0}, {rect.max.x - 1.5f, 0}};
+  const auto effect_lane = [&](float top) {
+    const ui::Rect area{{inset_x.min.x, y0 + top}, {inset_x.max.x, y0 + top + 48}};
+    lane.painter.fill_rect(area, 10, lane.palette.colors[21]);
+    lane.painter.stroke_rect(area, 10, lane.palette.colors[4], 1);
+    return ui::Rect{{rect.min.x, y0 + top}, {rect.max.x, y0 + top + 48}};
+  };
+  if (lanes.audio && rows) {
+    AudioRows{lane}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
+    AudioLanes{lane}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
+  }
+  if (lanes.layers)
+    timeline::LayerLanes{lane}.draw(ed, st, y0 + *lanes.layers, seek);
+  EffectLanes effects{lane};
+  if (lanes.masks) {
+    lane_background(ctx, ImGui::GetID("mask-lane"), effect_lane(*lanes.masks), lane.view, lane.axis, st, seek,
+                    "mask-lane", nullptr);
+    effects.draw(ed, st, y0 + *lanes.masks, EffectKind::Mask, seek);
+  }
+  const ui::Rect zoom_area = lanes.zooms ? effect_lane(*lanes.zooms)
+                                         : ui::Rect{{rect.min.x, y0 + lanes.below_lanes}, rect.max};
+  if (zoom_area.height() > 0)
+    lane_background(ctx, ImGui::GetID("zoom-lane"), zoom_area, lane.view, lane.axis, st, seek, "zoom-lane", &ed);
+  if (lanes.zooms) effects.draw(ed, st, y0 + *lanes.zooms, EffectKind::Zoom, seek);
+  ChapterLane{lane}.draw(ed, st, y0 + lanes.chapters, seek);
+}
+
 }  // namespace
 
 void timeline(ui::Context& ctx, ui::Rect region, const editor::EditorView& ed, TimelineState& st) {
@@ -144,63 +210,16 @@ void timeline(ui::Context& ctx, ui::Rect region, const editor::EditorView& ed, T
   if (!st.lanes_paint) st.lanes_paint = std::make_shared<LanesPaint>();
   LanesPaint& kept = *st.lanes_paint;
   const bool keyed = lanes_paint_key(kept.now, ctx, ed, st, rect, palette);
-  const bool replay = keyed && kept.kept == kept.now && kept.span.can_replay(list);
   ui::NullPainter unpainted;
   std::optional<widgets::PaintInto> quiet;
-  if (replay) {
-    quiet.emplace(unpainted);
-    kept.span.begin_replay(list);
-  } else {
-    kept.span.begin_record(list);
-    ++kept.painted;
-  }
-  kept.replaying = replay;
+  const bool replay = begin_lanes_paint(kept, keyed, list, unpainted, quiet);
   ui::Painter& painter = widgets::painter();
   painter.fill_rect(rect, 0, palette.colors[0]);
 
   std::optional<double> seek;
   draw_ruler(painter, view, axis, rect, palette);
-  const LaneContext lane_context{ctx, painter, palette, view, axis, rect, base_id};
-  ClipLane{lane_context}.draw(ed, st, seek);
-
-  // The audio block, the layer lanes, the masks and the zooms; the timeline paints the
-  // backgrounds of the two effect lanes.
-  const ui::Rect inset_x{{rect.min.x + 1.5f, 0}, {rect.max.x - 1.5f, 0}};
-  const auto effect_lane = [&](float top) {
-    const ui::Rect lane{{inset_x.min.x, y0 + top}, {inset_x.max.x, y0 + top + 48}};
-    painter.fill_rect(lane, 10, palette.colors[21]);
-    painter.stroke_rect(lane, 10, palette.colors[4], 1);
-    return ui::Rect{{rect.min.x, y0 + top}, {rect.max.x, y0 + top + 48}};
-  };
-  if (lanes.audio && rows) {
-    AudioRows{lane_context}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
-    AudioLanes{lane_context}.draw(ed, st, y0 + *lanes.audio, *rows, seek);
-  }
-  if (lanes.layers)
-    timeline::LayerLanes{lane_context}.draw(ed, st, y0 + *lanes.layers, seek);
-  EffectLanes effects{lane_context};
-  if (lanes.masks) {
-    lane_background(ctx, ImGui::GetID("mask-lane"), effect_lane(*lanes.masks), view, axis, st, seek, "mask-lane",
-                    nullptr);
-    effects.draw(ed, st, y0 + *lanes.masks, EffectKind::Mask, seek);
-  }
-  const ui::Rect zoom_area = lanes.zooms ? effect_lane(*lanes.zooms)
-                                         : ui::Rect{{rect.min.x, y0 + lanes.below_lanes}, rect.max};
-  if (zoom_area.height() > 0)
-    lane_background(ctx, ImGui::GetID("zoom-lane"), zoom_area, view, axis, st, seek, "zoom-lane", &ed);
-  if (lanes.zooms) effects.draw(ed, st, y0 + *lanes.zooms, EffectKind::Zoom, seek);
-  ChapterLane{lane_context}.draw(ed, st, y0 + lanes.chapters, seek);
-
-  kept.replaying = false;
-  kept.replayed = replay;
-  if (replay) {
-    quiet.reset();
-    kept.replayed = kept.span.end_replay(list);
-  } else {
-    kept.span.end_record(list);
-    if (keyed && kept.span.has_span()) kept.kept = kept.now;
-    else kept.kept.reset();
-  }
+  draw_lanes(ed, st, {ctx, painter, palette, view, axis, rect, base_id}, lanes, rows, seek);
+  end_lanes_paint(kept, keyed, replay, list, quiet);
 
   // The background takes what no lane item took.
   if (const auto pointer = ctx.interaction().pointer();
