@@ -83,11 +83,14 @@ vl::Result<void, std::string> write_png(const vl::RgbaImage& image, const fs::pa
 Made still_video(const StoryTemplate& story, const fs::path& still, const fs::path& folder) {
   const std::string name = std::string(story.name) + ".mp4";
   const std::string seconds = std::to_string(int(kStoryMs / 1000));
+  // The still is read and converted once a second and repeated up to the frame rate: the same
+  // frames as reading it for every frame, for half the work.
+  const std::string repeat = std::string("format=yuv420p,fps=") + kFps;
   std::vector<std::string> args = vl_capture::ffmpeg::long_run_head();
-  for (std::string arg : {"-loop", "1", "-framerate", kFps, "-i"}) args.push_back(std::move(arg));
+  for (std::string arg : {"-loop", "1", "-framerate", "1", "-i"}) args.push_back(std::move(arg));
   args.push_back(vl_capture::ffmpeg::input_arg(still));
-  for (std::string arg : {"-t", seconds.c_str(), "-c:v", "libx264", "-preset", "veryfast", "-tune", "stillimage",
-                          "-pix_fmt", "yuv420p", "-g", kKeyFrameInterval, "-r", kFps, "-an"})
+  for (std::string arg : {"-t", seconds.c_str(), "-vf", repeat.c_str(), "-c:v", "libx264", "-preset", "veryfast",
+                          "-tune", "stillimage", "-g", kKeyFrameInterval, "-r", kFps, "-an"})
     args.push_back(std::move(arg));
   args.push_back(name);
   const vl_capture::ffmpeg::LongRun run{.args = std::move(args),
