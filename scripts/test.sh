@@ -29,6 +29,10 @@ fuzz_phase_seconds=$(( ${VL_FUZZ_MINUTES:-4} * 60 ))
 # memory holds at about 1.5 GB each.
 mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1500000); print (n < 1 ? 1 : n) }' /proc/meminfo)
 asan_jobs=$(( jobs < mem_jobs ? jobs : mem_jobs ))
+# The main tests wait on real time for about a quarter of theirs (recordings, sound servers, the
+# programs they start): two at a time per job keep the cores busy, at about 1 GB each at most.
+test_mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1000000); print (n < 1 ? 1 : n) }' /proc/meminfo)
+test_jobs=$(( 2 * jobs < test_mem_jobs ? 2 * jobs : test_mem_jobs ))
 suppressions="$top/scripts/sanitizer"
 # What the fuzz phase needs at least: every target for fuzz_min seconds, $jobs at a time, and
 # the margin fuzz_all keeps.
@@ -41,7 +45,7 @@ times=()
 phases_run=()
 disk_left() { df -h --output=avail "$top" | tail -1 | tr -d ' '; }
 
-echo "== $(disk_left) free on disk; budget: $((budget_seconds / 60)) min on $jobs jobs ($(nproc) cores); sanitized tests $asan_jobs at once;" \
+echo "== $(disk_left) free on disk; budget: $((budget_seconds / 60)) min on $jobs jobs ($(nproc) cores); main tests $test_jobs and sanitized tests $asan_jobs at once;" \
      "fuzzing ${fuzz_min}-${fuzz_max} s per target; the sanitized tests get what the budget leaves after the main phase," \
      "less ${fuzz_reserve_seconds} s kept for fuzzing"
 
@@ -65,7 +69,7 @@ configure_main() {
     -DVL_PCH=ON -DVL_UNITY_TESTS=ON
 }
 build_main() { cmake --build build -j "$jobs"; }
-test_main() { (cd build && ctest --output-on-failure -j "$jobs" --timeout 900); }
+test_main() { (cd build && ctest --output-on-failure -j "$test_jobs" --timeout 900); }
 # What the main phase's tests wrote is not needed once they passed; the sanitized build needs
 # the room, and on a disk with little left the main build goes too (ccache rebuilds it quickly).
 clean_main() {
