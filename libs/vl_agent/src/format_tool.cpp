@@ -13,8 +13,6 @@
 namespace vl_agent::layers {
 
 namespace pj = vl_json;
-using tools::ToolOutput;
-using tools::ToolResult;
 
 namespace {
 
