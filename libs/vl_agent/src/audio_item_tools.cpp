@@ -117,8 +117,8 @@ ToolResult set_audio_detached_tool(ToolContext& context, const pj::Value& input)
 }
 
 ToolResult update_audio_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = tools::text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
+  auto id = tools::require_id(input);
+  if (!id) return vl::Err(std::move(id.error()));
   CommonChanges changes;
   auto start = tools::optional_number(input, "start_ms");
   if (!start) return vl::Err(std::move(start.error()));

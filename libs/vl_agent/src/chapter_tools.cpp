@@ -68,6 +68,19 @@ vl::Result<std::vector<vl_project::Chapter>, std::string> stored_chapters(const 
   return std::move(*list);
 }
 
+// What an edit of one chapter starts from: the id the call names (required) and the stored list.
+struct ChapterEdit {
+  std::string_view id;
+  std::vector<vl_project::Chapter> chapters;
+};
+vl::Result<ChapterEdit, std::string> chapter_edit(const vl_project::Scene& scene, const pj::Value& input) {
+  auto id = tools::require_id(input);
+  if (!id) return vl::Err(std::move(id.error()));
+  auto chapters = stored_chapters(scene);
+  if (!chapters) return vl::Err(std::move(chapters.error()));
+  return ChapterEdit{*id, std::move(*chapters)};
+}
+
 vl::Result<vl_project::Chapter, std::string> chapter_from_arg(const vl_project::Scene& scene, const pj::Value& element) {
   auto title = tools::require_title(element);
   if (!title) return vl::Err(std::move(title.error()));
@@ -116,13 +129,11 @@ ToolResult add_chapter_tool(ToolContext& context, const pj::Value& input) {
 }
 
 ToolResult update_chapter_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = tools::text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
   vl_project::Scene& scene = context.project.scenes.front();
-  auto chapters = stored_chapters(scene);
-  if (!chapters) return vl::Err(std::move(chapters.error()));
-  const auto found = std::ranges::find(*chapters, *id, &vl_project::Chapter::id);
-  if (found == chapters->end()) return vl::Err("no chapter " + std::string(*id));
+  auto edit = chapter_edit(scene, input);
+  if (!edit) return vl::Err(std::move(edit.error()));
+  const auto found = std::ranges::find(edit->chapters, edit->id, &vl_project::Chapter::id);
+  if (found == edit->chapters.end()) return vl::Err("no chapter " + std::string(edit->id));
   if (input.find("title")) {
     auto title = tools::require_title(input);
     if (!title) return vl::Err(std::move(title.error()));
@@ -137,26 +148,19 @@ ToolResult update_chapter_tool(ToolContext& context, const pj::Value& input) {
     found->card = std::move(moved->card);
   }
   std::string summary = "Updated chapter \u201c" + found->title + "\u201d";
-  return save_chapters(scene, std::move(*chapters), std::move(summary));
+  return save_chapters(scene, std::move(edit->chapters), std::move(summary));
 }
 
 ToolResult remove_chapter_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = tools::text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
   vl_project::Scene& scene = context.project.scenes.front();
-  auto chapters = stored_chapters(scene);
-  if (!chapters) return vl::Err(std::move(chapters.error()));
-  if (std::erase_if(*chapters, [&](const vl_project::Chapter& c) { return c.id == *id; }) == 0)
-    return vl::Err("no chapter " + std::string(*id));
-  return save_chapters(scene, std::move(*chapters), "Removed a chapter");
+  auto edit = chapter_edit(scene, input);
+  if (!edit) return vl::Err(std::move(edit.error()));
+  if (std::erase_if(edit->chapters, [&](const vl_project::Chapter& c) { return c.id == edit->id; }) == 0)
+    return vl::Err("no chapter " + std::string(edit->id));
+  return save_chapters(scene, std::move(edit->chapters), "Removed a chapter");
 }
 
-struct NamedTool {
-  std::string_view name;
-  ToolResult (*run)(ToolContext&, const pj::Value&);
-};
-
-constexpr NamedTool kChapterTools[] = {
+constexpr tools::NamedTool kChapterTools[] = {
     {"get_chapters", get_chapters_tool},     {"set_chapters", set_chapters_tool},
     {"add_chapter", add_chapter_tool},       {"update_chapter", update_chapter_tool},
     {"remove_chapter", remove_chapter_tool},
@@ -165,9 +169,7 @@ constexpr NamedTool kChapterTools[] = {
 }  // namespace
 
 std::optional<ToolResult> run_chapter_tool(ToolContext& context, std::string_view name, const pj::Value& input) {
-  for (const NamedTool& tool : kChapterTools)
-    if (tool.name == name) return tool.run(context, input);
-  return std::nullopt;
+  return tools::run_named(kChapterTools, context, name, input);
 }
 
 std::vector<vl_engine::TimelineChapter> chapters_on_timeline(const vl_project::Scene& scene) {

@@ -4,6 +4,7 @@
 
 #include "vl_agent/layer_tools.h"
 #include "vl_agent/tool_output.h"
+#include "vl_core/split_lines.h"
 #include "vl_core/unicode.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 namespace vl_agent::layers {
 
 namespace pj = vl_json;
-using tools::ToolOutput;
-using tools::ToolResult;
 
 namespace {
 
@@ -30,15 +29,6 @@ constexpr double kCaptionHeightPerSize = 1.7;
 constexpr double kCaptionGap = 0.01;
 constexpr double kCaptionPad = 0.045;
 constexpr double kCaptionTravel = 0.91;
-
-std::vector<std::string_view> content_lines(std::string_view content) {
-  std::vector<std::string_view> lines;
-  std::size_t from = 0;
-  for (std::size_t at; (at = content.find('\n', from)) != std::string_view::npos; from = at + 1)
-    lines.push_back(content.substr(from, at - from));
-  lines.push_back(content.substr(from));
-  return lines;
-}
 
 // The estimated width of the text at size s, as a fraction of the frame's width: each character
 // (accent stars left out) half the text height wide, the height being a fraction of 1920.
@@ -77,7 +67,7 @@ vl_project::Point clamp_title_position(const PlatformFormat& platform, std::stri
 
 bool fit_title_to_safe_area(const std::optional<PlatformFormat>& platform, vl_project::TextStyle& text) {
   if (!platform) return false;
-  const std::vector<std::string_view> lines = content_lines(text.content);
+  const std::vector<std::string_view> lines = vl::split_lines(text.content);
   double line_count = static_cast<double>(lines.size());
   if (!vl::unicode::trim(text.subtitle).empty()) line_count += 0.7;
   std::size_t glyphs = 0;

@@ -41,14 +41,23 @@ ToolResult add_music_tool(ToolContext& context, const vl_json::Value& input);
 ToolResult add_narration_tool(ToolContext& context, const vl_json::Value& input);  // narration_tools.cpp
 ToolResult update_narration_tool(ToolContext& context, const vl_json::Value& input);
 
-// The new source range of an update of the item `id` (a mask or camera layout of the first
-// scene, now over the given source range) by read_update_range, checked against the other
-// `spans` of its kind; none when the range stays.
-vl::Result<std::optional<tools::SourceRange>, std::string> moved_range(const vl_project::Project& project,
-                                                                       const vl_json::Value& input, std::string_view id,
-                                                                       double source_start_ms, double source_end_ms,
-                                                                       const std::vector<tools::ItemSpan>& spans,
-                                                                       std::string_view kind);
+// The start of an update of a mask or camera layout: the item named by the call's required
+// "id" among `spans` (the first scene's items of its kind, in stored order, so that `index` is
+// its place in the list too), and its new source range by read_update_range, checked against
+// the other spans; no range when it stays. "no {kind} {id}" when no span has the id.
+struct ItemUpdate {
+  std::size_t index = 0;
+  std::optional<tools::SourceRange> range;
+
+  template <class Item>
+  void move(Item& item) const {
+    if (!range) return;
+    item.source_start_ms = range->start_ms;
+    item.source_end_ms = range->end_ms;
+  }
+};
+vl::Result<ItemUpdate, std::string> item_update(const vl_project::Project& project, const vl_json::Value& input,
+                                                const std::vector<tools::ItemSpan>& spans, std::string_view kind);
 
 // The stored lists of the first scene as an edit may write them back: an unreadable list is an
 // error, so that no tool overwrites what it could not read (item_lists.cpp).

@@ -3,6 +3,7 @@
 #include "item_executors.h"
 #include "item_tool_parts.h"
 
+#include "vl_agent/item_lookup.h"
 #include "vl_agent/span_check.h"
 #include "vl_agent/tool_args.h"
 #include "vl_engine/timeline_segments.h"
@@ -20,12 +21,7 @@ using tools::ToolOutput;
 
 namespace {
 
-struct ItemTool {
-  std::string_view name;
-  ToolResult (*run)(ToolContext&, const pj::Value&);
-};
-
-constexpr ItemTool kItemTools[] = {
+constexpr tools::NamedTool kItemTools[] = {
     {"add_mask", add_mask_tool},
     {"update_mask", update_mask_tool},
     {"add_layout", add_layout_tool},
@@ -129,9 +125,7 @@ std::vector<std::string_view> removable_kinds() {
 }
 
 std::optional<ToolResult> run_item_tool(ToolContext& context, std::string_view name, const pj::Value& input) {
-  for (const ItemTool& tool : kItemTools)
-    if (tool.name == name) return tool.run(context, input);
-  return std::nullopt;
+  return tools::run_named(kItemTools, context, name, input);
 }
 
 vl::Result<std::optional<tools::SourceRange>, std::string> read_update_range(
@@ -148,18 +142,19 @@ vl::Result<std::optional<tools::SourceRange>, std::string> read_update_range(
   return std::optional<tools::SourceRange>(*range);
 }
 
-vl::Result<std::optional<tools::SourceRange>, std::string> moved_range(const vl_project::Project& project,
-                                                                       const pj::Value& input, std::string_view id,
-                                                                       double source_start_ms, double source_end_ms,
-                                                                       const std::vector<tools::ItemSpan>& spans,
-                                                                       std::string_view kind) {
+vl::Result<ItemUpdate, std::string> item_update(const vl_project::Project& project, const pj::Value& input,
+                                                const std::vector<tools::ItemSpan>& spans, std::string_view kind) {
+  auto id = tools::require_id(input);
+  if (!id) return vl::Err(std::move(id.error()));
+  const tools::ItemSpan* span = tools::find_by_id(spans, *id);
+  if (!span) return vl::Err("no " + std::string(kind) + " " + std::string(*id));
   const auto segments = vl_engine::timeline::build_segments(project.scenes.front().slices);
-  auto range = read_update_range(segments, input, source_start_ms, source_end_ms);
+  auto range = read_update_range(segments, input, span->source_start_ms, span->source_end_ms);
   if (!range) return vl::Err(std::move(range.error()));
   if (*range)
-    if (auto free = tools::check_range_free(project, spans, kind, (*range)->start_ms, (*range)->end_ms, id); !free)
+    if (auto free = tools::check_range_free(project, spans, kind, (*range)->start_ms, (*range)->end_ms, *id); !free)
       return vl::Err(std::move(free.error()));
-  return range;
+  return ItemUpdate{static_cast<std::size_t>(span - spans.data()), *range};
 }
 
 ToolResult remove_tool(ToolContext& context, const pj::Value& input) {

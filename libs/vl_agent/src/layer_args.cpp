@@ -69,12 +69,9 @@ vl::Result<void, std::string> read_title_style(vl_project::TextStyle& text, cons
   if (!align) return vl::Err(std::move(align.error()));
   if (*align) text.align = std::move(**align);
   if (present(args, "position")) {
-    const pj::Value& position = *args.find("position");
-    auto x = tools::require_number(position, "x");
-    if (!x) return vl::Err(std::move(x.error()));
-    auto y = tools::require_number(position, "y");
-    if (!y) return vl::Err(std::move(y.error()));
-    text.position01 = {std::clamp(*x, 0.0, 1.0), std::clamp(*y, 0.0, 1.0)};
+    auto position = tools::require_point01(*args.find("position"));
+    if (!position) return vl::Err(std::move(position.error()));
+    text.position01 = {position->first, position->second};
   }
   if (const pj::Value* shadow = args.is_object() ? args.find("shadow") : nullptr) {
     text.shadow = shadow->is_bool() ? shadow->as_bool() : shadow->is_number() && shadow->as_double() > 0;
@@ -87,19 +84,13 @@ vl::Result<void, std::string> read_overlay_placement(vl_project::Clip& clip, con
   if (!placement) return vl::Err(std::move(placement.error()));
   if (*placement) clip.placement = std::move(**placement);
   if (present(args, "rect")) {
-    const pj::Value& rect = *args.find("rect");
-    double v[4];
-    const char* const keys[] = {"x", "y", "width", "height"};
-    for (int i = 0; i < 4; ++i) {
-      auto n = tools::require_number(rect, keys[i]);
-      if (!n) return vl::Err(std::move(n.error()));
-      v[i] = *n;
-    }
-    const double x = std::clamp(v[0], 0.0, 1.0);
-    const double y = std::clamp(v[1], 0.0, 1.0);
+    auto rect = tools::require_rect(*args.find("rect"));
+    if (!rect) return vl::Err(std::move(rect.error()));
+    const double x = std::clamp(rect->x, 0.0, 1.0);
+    const double y = std::clamp(rect->y, 0.0, 1.0);
     // Near the right or bottom edge the minimum extent wins and the rectangle runs past it.
-    clip.rect01 = vl::Rect{x, y, std::max(std::min(v[2], 1 - x), kMinRectExtent),
-                           std::max(std::min(v[3], 1 - y), kMinRectExtent)};
+    clip.rect01 = vl::Rect{x, y, std::max(std::min(rect->width, 1 - x), kMinRectExtent),
+                           std::max(std::min(rect->height, 1 - y), kMinRectExtent)};
     clip.placement = "custom";
   }
   if (auto r = read_clamped(args, "corner_ratio", 0, kMaxCornerRatio, clip.corner_ratio); !r) return r;

@@ -9,14 +9,18 @@
 
 namespace vl_agent::layers {
 
-tools::ToolResult add_title_tool(tools::ToolContext& context, const vl_json::Value& input);
-tools::ToolResult add_overlay_tool(tools::ToolContext& context, const vl_json::Value& input);
-tools::ToolResult update_clip_tool(tools::ToolContext& context, const vl_json::Value& input);
-tools::ToolResult remove_clip_tool(tools::ToolContext& context, const vl_json::Value& input);
-tools::ToolResult add_title_card_tool(tools::ToolContext& context, const vl_json::Value& input);
-tools::ToolResult remove_title_card_tool(tools::ToolContext& context, const vl_json::Value& input);
-tools::ToolResult set_transition_tool(tools::ToolContext& context, const vl_json::Value& input);
-tools::ToolResult set_format_tool(tools::ToolContext& context, const vl_json::Value& input);
+using tools::ToolContext;
+using tools::ToolOutput;
+using tools::ToolResult;
+
+ToolResult add_title_tool(ToolContext& context, const vl_json::Value& input);  // layer_tools.cpp
+ToolResult add_overlay_tool(ToolContext& context, const vl_json::Value& input);
+ToolResult update_clip_tool(ToolContext& context, const vl_json::Value& input);
+ToolResult remove_clip_tool(ToolContext& context, const vl_json::Value& input);
+ToolResult add_title_card_tool(ToolContext& context, const vl_json::Value& input);  // title_card_tools.cpp
+ToolResult remove_title_card_tool(ToolContext& context, const vl_json::Value& input);
+ToolResult set_transition_tool(ToolContext& context, const vl_json::Value& input);
+ToolResult set_format_tool(ToolContext& context, const vl_json::Value& input);  // format_tool.cpp
 
 // The first scene's item tracks for an edit; a stored list that cannot be read is refused
 // rather than overwritten with what could be read of it.

@@ -21,9 +21,6 @@ namespace vl_agent::layers {
 
 namespace pj = vl_json;
 namespace tr = vl_project::tracks;
-using tools::ToolContext;
-using tools::ToolOutput;
-using tools::ToolResult;
 
 namespace {
 
@@ -32,12 +29,7 @@ constexpr double kDefaultTitleMs = 3000;
 constexpr double kDefaultPictureMs = 4000;
 constexpr std::string_view kDash = " \u2013 ";
 
-struct NamedTool {
-  std::string_view name;
-  ToolResult (*run)(ToolContext&, const pj::Value&);
-};
-
-constexpr NamedTool kLayerTools[] = {
+constexpr tools::NamedTool kLayerTools[] = {
     {"add_title", add_title_tool},
     {"set_format", set_format_tool},
     {"add_overlay", add_overlay_tool},
@@ -88,9 +80,7 @@ bool overlaps(const vl_project::Clip& a, const vl_project::Clip& b) {
 }  // namespace
 
 std::optional<ToolResult> run_layer_tool(ToolContext& context, std::string_view name, const pj::Value& input) {
-  for (const NamedTool& tool : kLayerTools)
-    if (tool.name == name) return tool.run(context, input);
-  return std::nullopt;
+  return tools::run_named(kLayerTools, context, name, input);
 }
 
 vl::Result<std::vector<vl_project::Track>, std::string> editable_tracks(const vl_project::Scene& scene) {
@@ -190,8 +180,8 @@ ToolResult add_overlay_tool(ToolContext& context, const pj::Value& input) {
 }
 
 ToolResult update_clip_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = tools::text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
+  auto id = tools::require_id(input);
+  if (!id) return vl::Err(std::move(id.error()));
   const std::optional<PlatformFormat> platform = project_platform(context.project);
   vl_project::Scene& scene = context.project.scenes.front();
   const auto segments = vl_engine::timeline::build_segments(scene.slices);
@@ -254,8 +244,8 @@ ToolResult update_clip_tool(ToolContext& context, const pj::Value& input) {
 }
 
 ToolResult remove_clip_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = tools::text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
+  auto id = tools::require_id(input);
+  if (!id) return vl::Err(std::move(id.error()));
   vl_project::Scene& scene = context.project.scenes.front();
   auto tracks = editable_tracks(scene);
   if (!tracks) return vl::Err(std::move(tracks.error()));

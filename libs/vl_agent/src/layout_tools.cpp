@@ -4,7 +4,6 @@
 #include "item_executors.h"
 
 #include "vl_agent/item_args.h"
-#include "vl_agent/item_lookup.h"
 #include "vl_agent/item_tools.h"
 #include "vl_agent/span_check.h"
 #include "vl_agent/time_text.h"
@@ -38,23 +37,15 @@ ToolResult add_layout_tool(ToolContext& context, const pj::Value& input) {
 }
 
 ToolResult update_layout_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = tools::text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
-  vl_project::Scene& scene = context.project.scenes.front();
-  vl_project::Layout* layout = tools::find_by_id(scene.layouts, *id);
-  if (!layout) return vl::Err("no camera layout " + std::string(*id));
-  auto range = moved_range(context.project, input, *id, layout->source_start_ms, layout->source_end_ms,
-                           tools::layout_ranges(context.project), kLayout);
-  if (!range) return vl::Err(std::move(range.error()));
+  auto update = item_update(context.project, input, tools::layout_ranges(context.project), kLayout);
+  if (!update) return vl::Err(std::move(update.error()));
   auto type = layout_type_arg(input);
   if (!type) return vl::Err(std::move(type.error()));
 
-  if (*range) {
-    layout->source_start_ms = (*range)->start_ms;
-    layout->source_end_ms = (*range)->end_ms;
-  }
-  if (*type) layout->type = std::move(**type);
-  if (const std::optional<bool> disabled = flag_member(input, "disabled")) layout->is_disabled = *disabled;
+  vl_project::Layout& layout = context.project.scenes.front().layouts[update->index];
+  update->move(layout);
+  if (*type) layout.type = std::move(**type);
+  if (const std::optional<bool> disabled = flag_member(input, "disabled")) layout.is_disabled = *disabled;
   return ToolOutput::changed_str(pj::Object{{"ok", true}}, "Changed a camera layout");
 }
 

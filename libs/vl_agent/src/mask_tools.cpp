@@ -6,7 +6,6 @@
 #include "item_executors.h"
 
 #include "vl_agent/item_args.h"
-#include "vl_agent/item_lookup.h"
 #include "vl_agent/span_check.h"
 #include "vl_agent/time_text.h"
 #include "vl_agent/tool_args.h"
@@ -73,30 +72,22 @@ ToolResult add_mask_tool(ToolContext& context, const pj::Value& input) {
 }
 
 ToolResult update_mask_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = tools::text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
-  vl_project::Scene& scene = context.project.scenes.front();
-  vl_project::Mask* mask = tools::find_by_id(scene.masks, *id);
-  if (!mask) return vl::Err("no mask " + std::string(*id));
-  auto range = moved_range(context.project, input, *id, mask->source_start_ms, mask->source_end_ms,
-                           tools::mask_ranges(context.project), kMask);
-  if (!range) return vl::Err(std::move(range.error()));
+  auto update = item_update(context.project, input, tools::mask_ranges(context.project), kMask);
+  if (!update) return vl::Err(std::move(update.error()));
   auto look = read_look(context, input);
   if (!look) return vl::Err(std::move(look.error()));
 
-  if (*range) {
-    mask->source_start_ms = (*range)->start_ms;
-    mask->source_end_ms = (*range)->end_ms;
-  }
-  if (look->type) mask->type = std::string(*look->type);
-  if (!look->bounds.empty()) mask->bounds = std::move(look->bounds);
+  vl_project::Mask& mask = context.project.scenes.front().masks[update->index];
+  update->move(mask);
+  if (look->type) mask.type = std::string(*look->type);
+  if (!look->bounds.empty()) mask.bounds = std::move(look->bounds);
   auto blur = tools::optional_number(input, "blur");
   if (!blur) return vl::Err(std::move(blur.error()));
-  if (*blur) mask->blur = std::clamp(**blur, 4.0, 100.0);
+  if (*blur) mask.blur = std::clamp(**blur, 4.0, 100.0);
   auto dim = tools::optional_number(input, "dim");
   if (!dim) return vl::Err(std::move(dim.error()));
-  if (*dim) mask->highlight_mask_opacity = std::clamp(**dim, 0.0, 1.0);
-  if (const std::optional<bool> disabled = flag_member(input, "disabled")) mask->is_disabled = *disabled;
+  if (*dim) mask.highlight_mask_opacity = std::clamp(**dim, 0.0, 1.0);
+  if (const std::optional<bool> disabled = flag_member(input, "disabled")) mask.is_disabled = *disabled;
   return ToolOutput::changed_str(pj::Object{{"ok", true}}, "Changed a mask");
 }
 

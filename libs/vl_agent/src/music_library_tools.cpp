@@ -23,23 +23,14 @@ std::optional<std::string_view> text_of(const pj::Value& object, std::string_vie
 }  // namespace
 
 ToolResult search_music_tool(ToolContext& context, const pj::Value& input) {
-  const std::string query(text_member(input, "query").value_or(""));
   const bool instrumental = items::flag_member(input, "instrumental").value_or(true);
-  auto host = require_host(context);
-  if (!host) return vl::Err(std::move(host.error()));
-  auto tracks = (*host)->search_music(query, instrumental);
-  if (!tracks) return vl::Err(std::move(tracks.error()));
-  const std::size_t count = tracks->is_array() ? tracks->as_array().size() : 0;
-  return ToolOutput::read(pj::Object{{"tracks", std::move(*tracks)}},
-                          "Searched Jamendo for \"" + query + "\" (" + std::to_string(count) + " tracks)");
+  return search_library(context, input, {"tracks", "Jamendo"}, [instrumental](Host& host, std::string_view query) {
+    return host.search_music(query, instrumental);
+  });
 }
 
 ToolResult use_music_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
-  auto host = require_host(context);
-  if (!host) return vl::Err(std::move(host.error()));
-  auto track = (*host)->use_music(*id);
+  auto track = use_library_entry(context, input, &Host::use_music);
   if (!track) return vl::Err(std::move(track.error()));
   const std::optional<std::string_view> file = text_of(*track, "fileName");
   if (!file) return vl::Err(std::string("the download gave no file"));

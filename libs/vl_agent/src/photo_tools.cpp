@@ -2,29 +2,17 @@
 
 #include "host_tools.h"
 
-#include "vl_agent/tool_args.h"
-
 namespace vl_agent::tools {
 
 namespace pj = vl_json;
 
 ToolResult search_photos_tool(ToolContext& context, const pj::Value& input) {
-  const std::string query(text_member(input, "query").value_or(""));
-  auto host = require_host(context);
-  if (!host) return vl::Err(std::move(host.error()));
-  auto photos = (*host)->search_photos(query);
-  if (!photos) return vl::Err(std::move(photos.error()));
-  const std::size_t count = photos->is_array() ? photos->as_array().size() : 0;
-  return ToolOutput::read(pj::Object{{"photos", std::move(*photos)}},
-                          "Searched Unsplash for \"" + query + "\" (" + std::to_string(count) + " photos)");
+  return search_library(context, input, {"photos", "Unsplash"},
+                        [](Host& host, std::string_view query) { return host.search_photos(query); });
 }
 
 ToolResult use_photo_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
-  auto host = require_host(context);
-  if (!host) return vl::Err(std::move(host.error()));
-  auto photo = (*host)->use_photo(*id);
+  auto photo = use_library_entry(context, input, &Host::use_photo);
   if (!photo) return vl::Err(std::move(photo.error()));
   // The credit is for the model to pass on; the stored record is the photo alone, in its order.
   pj::Value credit;

@@ -107,11 +107,7 @@ HostResult<Value> ServicesHost::search_photos(std::string_view query) {
 }
 
 HostResult<Value> ServicesHost::use_photo(std::string_view id) {
-  auto chosen = photos_.with([&](std::vector<music::Photo>& list) -> std::optional<music::Photo> {
-    const auto it = std::find_if(list.begin(), list.end(), [&](const music::Photo& p) { return p.id == id; });
-    if (it == list.end()) return std::nullopt;
-    return *it;
-  });
+  const auto chosen = photos_.copy_of(id);
   if (!chosen) return vl::Err(kBusy);
   if (!*chosen) return vl::Err("search_photos first: that id is not in the last results");
   download::ProgressCell progress{0.0f};
@@ -140,11 +136,7 @@ HostResult<Value> ServicesHost::search_music(std::string_view query, bool instru
 }
 
 HostResult<Value> ServicesHost::use_music(std::string_view id) {
-  auto chosen = music_.with([&](std::vector<music::Track>& list) -> std::optional<music::Track> {
-    const auto it = std::find_if(list.begin(), list.end(), [&](const music::Track& t) { return t.id == id; });
-    if (it == list.end()) return std::nullopt;
-    return *it;
-  });
+  const auto chosen = music_.copy_of(id);
   if (!chosen) return vl::Err(kBusy);
   if (!*chosen) return vl::Err("that id is not in get_options favoriteMusic or a search_music result");
   const music::Track& track = **chosen;

@@ -6,18 +6,6 @@
 
 namespace vl_agent::tools {
 
-namespace {
-
-template <typename Items>
-std::vector<ItemSpan> spans_of(const Items& items) {
-  std::vector<ItemSpan> out;
-  out.reserve(items.size());
-  for (const auto& item : items) out.push_back({item.id, item.source_start_ms, item.source_end_ms});
-  return out;
-}
-
-}  // namespace
-
 vl::Result<void, std::string> check_range_free(const vl_project::Project& project, const std::vector<ItemSpan>& spans,
                                                std::string_view kind, double start_ms, double end_ms,
                                                std::optional<std::string_view> skip_id) {
@@ -50,10 +38,14 @@ vl::Result<NewItemRange, std::string> new_item_range(const vl_project::Project& 
   return NewItemRange{*start, *end, *range};
 }
 
-std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().zooms); }
-std::vector<ItemSpan> mask_ranges(const vl_project::Project& project) { return spans_of(project.scenes.front().masks); }
+std::vector<ItemSpan> zoom_ranges(const vl_project::Project& project) {
+  return vl_project::zoom_spans(project.scenes.front());
+}
+std::vector<ItemSpan> mask_ranges(const vl_project::Project& project) {
+  return vl_project::mask_spans(project.scenes.front());
+}
 std::vector<ItemSpan> layout_ranges(const vl_project::Project& project) {
-  return spans_of(project.scenes.front().layouts);
+  return vl_project::layout_spans(project.scenes.front());
 }
 
 }  // namespace vl_agent::tools

@@ -20,9 +20,6 @@ namespace vl_agent::layers {
 
 namespace pj = vl_json;
 namespace tr = vl_project::tracks;
-using tools::ToolContext;
-using tools::ToolOutput;
-using tools::ToolResult;
 
 namespace {
 

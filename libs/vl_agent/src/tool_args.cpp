@@ -45,6 +45,23 @@ vl::Result<std::pair<double, double>, std::string> require_point01(const pj::Val
   return std::pair{std::clamp(*x, 0.0, 1.0), std::clamp(*y, 0.0, 1.0)};
 }
 
+vl::Result<vl::Rect, std::string> require_rect(const pj::Value& rect) {
+  double v[4];
+  const char* const keys[] = {"x", "y", "width", "height"};
+  for (int i = 0; i < 4; ++i) {
+    auto n = require_number(rect, keys[i]);
+    if (!n) return vl::Err(std::move(n).error());
+    v[i] = *n;
+  }
+  return vl::Rect{v[0], v[1], v[2], v[3]};
+}
+
+vl::Result<std::string_view, std::string> require_id(const pj::Value& args) {
+  const std::optional<std::string_view> id = text_member(args, "id");
+  if (!id) return vl::Err(std::string("`id` is required"));
+  return *id;
+}
+
 std::optional<std::string_view> text_member(const pj::Value& args, std::string_view name) {
   const pj::Value* member = args.find(name);
   if (!member || !member->is_string()) return std::nullopt;

@@ -99,6 +99,13 @@ ToolResult run_tool_with(ToolContext& context, std::string_view name, const pj::
   return std::move(*answer);
 }
 
+std::optional<ToolResult> run_named(std::span<const NamedTool> table, ToolContext& context, std::string_view name,
+                                    const pj::Value& input) {
+  for (const NamedTool& tool : table)
+    if (tool.name == name) return tool.run(context, input);
+  return std::nullopt;
+}
+
 vl::Result<Host*, std::string> require_host(const ToolContext& context) {
   if (!context.host) return vl::Err(std::string(kNoHost));
   return context.host.get();
@@ -139,18 +146,13 @@ namespace vl_agent::items {
 namespace pj = vl_json;
 
 vl::Result<PixelRect, std::string> area_rect(const pj::Value& entry, double frame_width, double frame_height) {
-  double v[4];
-  const char* const keys[] = {"x", "y", "width", "height"};
-  for (int i = 0; i < 4; ++i) {
-    auto n = tools::require_number(entry, keys[i]);
-    if (!n) return vl::Err(std::move(n.error()));
-    v[i] = *n;
-  }
+  auto given = tools::require_rect(entry);
+  if (!given) return vl::Err(std::move(given.error()));
   // At most 0.99, so that the smallest extent 0.01 still fits in what is left of the frame.
-  const double x = std::clamp(v[0], 0.0, 0.99);
-  const double y = std::clamp(v[1], 0.0, 0.99);
-  const double width = std::clamp(v[2], 0.01, 1 - x);
-  const double height = std::clamp(v[3], 0.01, 1 - y);
+  const double x = std::clamp(given->x, 0.0, 0.99);
+  const double y = std::clamp(given->y, 0.0, 0.99);
+  const double width = std::clamp(given->width, 0.01, 1 - x);
+  const double height = std::clamp(given->height, 0.01, 1 - y);
   return PixelRect{std::round(x * frame_width), std::round(y * frame_height),
                    std::max(1.0, std::round(width * frame_width)), std::max(1.0, std::round(height * frame_height))};
 }

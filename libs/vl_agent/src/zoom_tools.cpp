@@ -72,8 +72,8 @@ ToolResult add_zoom_tool(ToolContext& context, const pj::Value& input) {
 // Applies the arguments in order; what a later failing argument finds already stored stays, as
 // the entry restores the project after any error.
 ToolResult update_zoom_tool(ToolContext& context, const pj::Value& input) {
-  const std::optional<std::string_view> id = text_member(input, "id");
-  if (!id) return vl::Err(std::string("`id` is required"));
+  auto id = require_id(input);
+  if (!id) return vl::Err(std::move(id.error()));
   vl_project::Scene& scene = context.project.scenes.front();
   const auto segments = tl::build_segments(scene.slices);
   auto start = optional_number(input, "start_ms");

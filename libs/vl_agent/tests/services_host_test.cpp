@@ -229,6 +229,23 @@ TEST(ServicesHost, AListWhoseChangeFailedHalfWayAnswersNoneAfterwards) {
   EXPECT_EQ(list.with([](std::vector<int>& v) { return v.size(); }), std::nullopt);
 }
 
+TEST(ServicesHost, AListCopiesTheFirstItemOfAnIdWhileItIsUsable) {
+  struct Named {
+    std::string id;
+    int n = 0;
+  };
+  GuardedList<Named> list({{"a", 1}, {"b", 2}, {"b", 3}});
+  const auto b = list.copy_of("b");
+  ASSERT_TRUE(b && *b);
+  EXPECT_EQ((*b)->n, 2);
+  const auto missing = list.copy_of("B");
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(*missing);
+  EXPECT_THROW(list.with([](std::vector<Named>&) -> bool { throw std::runtime_error("failed half-way"); }),
+               std::runtime_error);
+  EXPECT_FALSE(list.copy_of("a"));
+}
+
 // The recorder's format: an HLS playlist of fragmented MP4 segments ("-0000.mp4" then ".m4s").
 fs::path recorder_playlist(const fs::path& dir) {
   fs::create_directories(dir);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "take_over.h"
 #include "vl_capture/capture_process.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_core/overloaded.h"
@@ -338,14 +339,7 @@ vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_
   return w;
 }
 
-AudioWriter& AudioWriter::operator=(AudioWriter&& other) noexcept {
-  if (this != &other) {
-    stop();
-    messages_ = std::move(other.messages_);
-    thread_ = std::move(other.thread_);
-  }
-  return *this;
-}
+AudioWriter& AudioWriter::operator=(AudioWriter&& other) noexcept { return take_over(*this, std::move(other)); }
 
 vl::Result<void, RecordingError> AudioWriter::start_session(const std::filesystem::path& path) {
   return request<void>(messages_, std::string(kStopped),

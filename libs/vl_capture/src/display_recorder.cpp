@@ -9,6 +9,7 @@
 
 #include <sched.h>
 
+#include "take_over.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
@@ -390,11 +391,7 @@ DisplayRecorder::DisplayRecorder(std::unique_ptr<State> s) : state_(std::move(s)
 DisplayRecorder::DisplayRecorder(DisplayRecorder&&) noexcept = default;
 
 DisplayRecorder& DisplayRecorder::operator=(DisplayRecorder&& other) noexcept {
-  if (this != &other) {
-    shutdown();
-    state_ = std::move(other.state_);
-  }
-  return *this;
+  return take_over(*this, std::move(other));
 }
 
 DisplayRecorder::~DisplayRecorder() { shutdown(); }

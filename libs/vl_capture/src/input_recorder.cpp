@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "take_over.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_core/overloaded.h"
 
@@ -188,17 +189,7 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
   return r;
 }
 
-InputRecorder& InputRecorder::operator=(InputRecorder&& other) noexcept {
-  if (this != &other) {
-    stop();
-    events_ = std::move(other.events_);
-    stop_ = std::move(other.stop_);
-    hook_ = std::move(other.hook_);
-    tap_ = std::move(other.tap_);
-    writer_ = std::move(other.writer_);
-  }
-  return *this;
-}
+InputRecorder& InputRecorder::operator=(InputRecorder&& other) noexcept { return take_over(*this, std::move(other)); }
 
 vl::Result<void, RecordingError> InputRecorder::start_session(std::uint64_t session,
                                                               const std::filesystem::path& folder) {

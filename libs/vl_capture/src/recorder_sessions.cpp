@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "recorder_state.h"
+#include "take_over.h"
 #include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
@@ -140,13 +141,7 @@ void stop_recorders(RecorderState& s) {
 
 Recorder::Recorder(std::unique_ptr<detail::RecorderState> state) : s_(std::move(state)) {}
 Recorder::Recorder(Recorder&&) noexcept = default;
-Recorder& Recorder::operator=(Recorder&& other) noexcept {
-  if (this != &other) {
-    release();
-    s_ = std::move(other.s_);
-  }
-  return *this;
-}
+Recorder& Recorder::operator=(Recorder&& other) noexcept { return take_over(*this, std::move(other)); }
 Recorder::~Recorder() { release(); }
 
 void Recorder::release() {

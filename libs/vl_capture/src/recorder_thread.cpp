@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "take_over.h"
+
 namespace vl_capture {
 
 std::chrono::steady_clock::time_point process_start() {
@@ -38,12 +40,7 @@ StoppableThread::StoppableThread(std::string name, std::function<void(std::stop_
 }
 
 StoppableThread& StoppableThread::operator=(StoppableThread&& other) noexcept {
-  if (this != &other) {
-    stop();
-    stop_ = std::move(other.stop_);
-    thread_ = std::move(other.thread_);
-  }
-  return *this;
+  return take_over(*this, std::move(other));
 }
 
 void StoppableThread::stop() {

@@ -80,6 +80,29 @@ TEST(RecorderThreads, StoppableThreadStopsOnceAndOnRelease) {
   EXPECT_GE(process_time_ms(), 0);
 }
 
+TEST(RecorderThreads, AThreadMovedIntoAnotherStopsThatOneFirstAndLeavesItsOwnPlaceEmpty) {
+  const auto until_stopped = [](std::atomic<bool>& ended) {
+    return [&ended](std::stop_token stop) {
+      while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ended = true;
+    };
+  };
+  std::atomic<bool> first_ended{false}, second_ended{false};
+  StoppableThread t("vl-cursor-poll", until_stopped(first_ended));
+  StoppableThread other("vl-system-audio", until_stopped(second_ended));
+  t = std::move(other);
+  EXPECT_TRUE(first_ended.load());  // stopped and joined before the other's was taken
+  EXPECT_FALSE(second_ended.load());
+  EXPECT_TRUE(t.running());
+  EXPECT_FALSE(other.running());
+  other.stop();  // nothing left to stop
+  StoppableThread& same = t;
+  t = std::move(same);
+  EXPECT_TRUE(t.running());
+  t.stop();
+  EXPECT_TRUE(second_ended.load());
+}
+
 TEST(CameraCaptureState, LastHolderKillsTheReaderThenJoinsItsThread) {
   const auto dir = testing::fresh_folder();
   auto log = RecordingLog::open(dir);

@@ -2,6 +2,7 @@
 #include "vl_core/local_time.h"
 #include "vl_core/path_text.h"
 #include "vl_core/shortest_number.h"
+#include "vl_core/whole_number.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,16 @@ TEST(ShortestNumber, ReadsBackAsTheSameDouble) {
   } cases[] = {{0.5, "0.5"}, {2, "2"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0"},
                {1e21, "1e+21"}, {std::numeric_limits<double>::lowest(), "-1.7976931348623157e+308"}};
   for (const auto& c : cases) EXPECT_EQ(shortest_number(c.value), c.text) << c.text;
+}
+
+TEST(WholeNumber, RoundsAsPrintfDoes) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{1234.4, "1234"}, {0.5, "0"}, {1.5, "2"}, {2.5, "2"}, {-0.4, "-0"}, {99.96, "100"},
+               {std::numeric_limits<double>::infinity(), "inf"}, {std::numeric_limits<double>::quiet_NaN(), "nan"}};
+  for (const auto& c : cases) EXPECT_EQ(whole_number(c.value), c.text) << c.text;
+  EXPECT_EQ(whole_number(std::numeric_limits<double>::max()).size(), 309u);  // every digit, none cut
 }
 
 TEST(PathText, InvalidBytesShowAsReplacementCharacters) {

@@ -1,23 +1,17 @@
 #include "vl_transcribe/transcribe_job.h"
 
-#include <cstdio>
+#include "vl_core/whole_number.h"
 
 namespace vl_transcribe {
 namespace {
-
-std::string no_decimals(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", v);
-  return buf;
-}
 
 struct StatusText {
   std::string operator()(const Downloading& d) const {
     if (d.total) {
       const double total = *d.total == 0 ? 1.0 : double(*d.total);
-      return "Downloading the speech model… " + no_decimals(double(d.received) * 100.0 / total) + "%";
+      return "Downloading the speech model… " + vl::whole_number(double(d.received) * 100.0 / total) + "%";
     }
-    return "Downloading the speech model… " + no_decimals(double(d.received) / 1'000'000.0) + " MB";
+    return "Downloading the speech model… " + vl::whole_number(double(d.received) / 1'000'000.0) + " MB";
   }
   std::string operator()(const Transcribing& t) const {
     const std::string percent = std::to_string(unsigned(t.percent)) + "%";

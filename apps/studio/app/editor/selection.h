@@ -108,6 +108,12 @@ struct Selection {
   std::optional<std::string> audio_clip() const { return id_of<selected::AudioClip>(); }
   std::optional<std::string> music() const { return id_of<selected::Music>(); }
   std::optional<std::string> voice_over() const { return id_of<selected::VoiceOver>(); }
+  // The id of the item of `Kind` (one with an id) selected as the item or beside an audio clip.
+  template <class Kind>
+  std::optional<std::string> id_of() const {
+    if (const auto* k = find<Kind>()) return k->id;
+    return std::nullopt;
+  }
 
   // The timeline's end of frame: a chapter gives way to any selected item.
   void settle() {
@@ -122,11 +128,6 @@ struct Selection {
       if (const auto* audio = std::get_if<selected::AudioClip>(&item)) return std::get_if<Kind>(&audio->beside);
     }
     return nullptr;
-  }
-  template <class Kind>
-  std::optional<std::string> id_of() const {
-    if (const auto* k = find<Kind>()) return k->id;
-    return std::nullopt;
   }
 };
 

@@ -1,20 +1,10 @@
 #include "app/projects/appended_cleanup.h"
 
+#include "vl_core/whole_number.h"
 #include "vl_project/appended_tail.h"
 #include "vl_project/package.h"
 
-#include <cstdio>
-
 namespace vorelle::projects {
-namespace {
-
-std::string kept_ms_text(double ms) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", ms);
-  return text;
-}
-
-}  // namespace
 
 std::optional<CleanupLine> take_out_unused_appended_video(const std::filesystem::path& package,
                                                           const ShortenRecording& shorten) {
@@ -25,7 +15,7 @@ std::optional<CleanupLine> take_out_unused_appended_video(const std::filesystem:
   auto shortened = shorten(vl_project::recording_dir(*loaded), *keep);
   CleanupLine line;
   if (shortened) {
-    line.text = "took unused appended video out of " + package.string() + " (kept " + kept_ms_text(*keep) + " ms)";
+    line.text = "took unused appended video out of " + package.string() + " (kept " + vl::whole_number(*keep) + " ms)";
   } else {
     line.level = vl::log::Level::Warn;
     line.text = "could not take unused appended video out of " + package.string() + ": " + shortened.error().fmt();

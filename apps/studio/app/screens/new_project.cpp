@@ -25,11 +25,9 @@ std::optional<NewProjectAction> draw_new_project(ui::Context& ctx, std::string& 
   std::optional<NewProjectAction> out;
   const FilledScreen screen("##new-project");
   ImDrawList* dl = screen.painter;
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const ImVec2 o = vp->Pos, sz = vp->Size;
-  const NewProjectLayout layout = new_project_layout({sz.x, sz.y});
+  const NewProjectLayout layout = new_project_layout({screen.size.x, screen.size.y});
   const float zw = layout.zone.x, zh = layout.zone.y;
-  const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;
+  const float cx = screen.centre().x, cy = screen.centre().y;
   const ImVec2 z0(cx - zw / 2, cy - zh / 2), z1(cx + zw / 2, cy + zh / 2);
   auto dashed = [&](ImVec2 a, ImVec2 b) {
     const float len = std::hypot(b.x - a.x, b.y - a.y);

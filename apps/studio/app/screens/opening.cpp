@@ -18,9 +18,8 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
   std::optional<CancelOpening> out;
   const FilledScreen screen("##opening");
   ImDrawList* dl = screen.painter;
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const ImVec2 o = vp->Pos, sz = vp->Size;
-  const float cx = o.x + sz.x / 2, cy = o.y + sz.y / 2;
+  const ImVec2 o = screen.origin, sz = screen.size;
+  const float cx = screen.centre().x, cy = screen.centre().y;
   const std::uint64_t done = s.progress->done, total = s.progress->total;
   if (done >= total) {
     const float t = float(ImGui::GetTime());

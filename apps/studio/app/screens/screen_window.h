@@ -24,12 +24,18 @@ void cover_window();
 // Paints the current window's viewport in the window colour; the draw list to paint on.
 ImDrawList* paint_screen_background();
 
-// The window of a filled screen, from the placement over the viewport to its End.
+// The window of a filled screen, from the placement over the viewport to its End, and where
+// the viewport lies.
 struct FilledScreen {
   explicit FilledScreen(const char* name)
-      : window((cover_window(), name), kFilledScreen), painter(paint_screen_background()) {}
+      : window((cover_window(), name), kFilledScreen),
+        painter(paint_screen_background()),
+        origin(ImGui::GetMainViewport()->Pos),
+        size(ImGui::GetMainViewport()->Size) {}
   ui::WindowScope window;
   ImDrawList* painter;
+  ImVec2 origin, size;
+  ImVec2 centre() const { return {origin.x + size.x / 2, origin.y + size.y / 2}; }
 };
 void text_centred(ImDrawList* dl, float size, ImVec2 centre, std::uint32_t color, const std::string& s);
 // A drag that starts on the current window's background (no widget under it) moves the

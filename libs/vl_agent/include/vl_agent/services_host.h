@@ -10,12 +10,14 @@
 #include "vl_services/music/photo.h"
 #include "vl_services/music/track.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,15 @@ class GuardedList {
     auto out = fn(items_);
     broken_ = false;
     return out;
+  }
+  // A copy of the item whose `id` is `id` byte for byte: an empty inner value when no item has
+  // it, none when the list is unusable.
+  std::optional<std::optional<T>> copy_of(std::string_view id) {
+    return with([&](std::vector<T>& items) -> std::optional<T> {
+      const auto it = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
+      if (it == items.end()) return std::nullopt;
+      return *it;
+    });
   }
 
  private:

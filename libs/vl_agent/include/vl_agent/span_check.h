@@ -5,6 +5,7 @@
 #include "vl_agent/time_range.h"
 #include "vl_core/result.h"
 #include "vl_json/value.h"
+#include "vl_project/item_spans.h"
 #include "vl_project/project.h"
 
 #include <optional>
@@ -14,11 +15,7 @@
 
 namespace vl_agent::tools {
 
-struct ItemSpan {
-  std::string id;
-  double source_start_ms = 0;
-  double source_end_ms = 0;
-};
+using vl_project::ItemSpan;
 
 // Nothing when [start_ms, end_ms) is long enough and overlaps no span but `skip_id`'s (touching
 // ends do not overlap); else the message naming `kind` and the first span in the way, with

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "vl_core/geometry.h"
 #include "vl_core/result.h"
 
 namespace vl_agent::tools {
@@ -24,6 +25,9 @@ vl::Result<std::optional<double>, std::string> optional_number(const vl_json::Va
 // The point {x, y} as fractions of the frame, each clamped into 0..1; the first missing or
 // non-numeric coordinate gives its require_number error (x before y).
 vl::Result<std::pair<double, double>, std::string> require_point01(const vl_json::Value& point);
+// The rectangle {x, y, width, height} as written, for the caller to clamp; the first missing or
+// non-numeric member gives its require_number error (in that order).
+vl::Result<vl::Rect, std::string> require_rect(const vl_json::Value& rect);
 
 // The text under `name` when it is one of `allowed` (byte for byte); nothing when the input is
 // no object or the member is missing or no JSON text; otherwise
@@ -31,6 +35,9 @@ vl::Result<std::pair<double, double>, std::string> require_point01(const vl_json
 vl::Result<std::optional<std::string>, std::string> optional_choice(const vl_json::Value& args,
                                                                     std::string_view name,
                                                                     std::span<const std::string_view> allowed);
+
+// The text under "id", the item a tool call names; "`id` is required" when it is no JSON text.
+vl::Result<std::string_view, std::string> require_id(const vl_json::Value& args);
 
 // The member `name` when it is a JSON text; nothing for an input that is no object, a missing
 // member or a value of another kind. The view is into `args`.

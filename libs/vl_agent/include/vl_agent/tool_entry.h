@@ -30,6 +30,15 @@ ToolResult run_tool(ToolContext& context, std::string_view name, const vl_json::
 ToolResult run_tool_with(ToolContext& context, std::string_view name, const vl_json::Value& input,
                          std::span<const Executor> executors);
 
+// One row of an executor's table of tools, each answering to one exact name.
+struct NamedTool {
+  std::string_view name;
+  ToolResult (*run)(ToolContext&, const vl_json::Value&);
+};
+// The answer of the tool of `table` whose name is `name` byte for byte; none when no row has it.
+std::optional<ToolResult> run_named(std::span<const NamedTool> table, ToolContext& context, std::string_view name,
+                                    const vl_json::Value& input);
+
 inline constexpr std::string_view kNoHost = "not available here (no editor)";
 inline constexpr std::string_view kNoScene = "the project has no scene";
 

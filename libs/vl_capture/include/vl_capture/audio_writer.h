@@ -21,7 +21,7 @@
 
 namespace vl_capture {
 
-class AudioWriter {
+class AudioWriter final {
  public:
   struct StartSession {
     std::filesystem::path path;

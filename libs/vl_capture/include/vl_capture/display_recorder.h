@@ -80,7 +80,7 @@ struct SessionVideo {
   friend bool operator==(const SessionVideo&, const SessionVideo&) = default;
 };
 
-class DisplayRecorder {
+class DisplayRecorder final {
  public:
   [[nodiscard]] static vl::Result<DisplayRecorder, RecordingError> start(const RecordingOptions& options,
                                                                          const DisplayPlan& plan, RecordingLog log);

@@ -73,7 +73,7 @@ struct InputPlatform {
 // The X server's pointer, monitors and RECORD hook; no caret.
 InputPlatform x11_input_platform();
 
-class InputRecorder {
+class InputRecorder final {
  public:
   struct EventMsg {
     input::InputEvent event;

@@ -60,7 +60,7 @@ struct FinishedRecording {
   std::optional<RecordingError> warning;
 };
 
-class Recorder {
+class Recorder final {
  public:
   // `camera`: a camera reader the caller opened already (the camera bubble's); used when it is
   // the chosen camera, released otherwise.

@@ -56,7 +56,7 @@ vl::Result<std::thread, RecordingError> try_spawn_named(std::string name, Body b
 // A polling thread and the stop token it reads. Releasing it requests the stop and joins the
 // thread when that has not been done; stop() does the same earlier. Stopping twice finds
 // nothing to wait for.
-class StoppableThread {
+class StoppableThread final {
  public:
   StoppableThread() = default;
   // `body` gets the token and returns once a stop is requested.

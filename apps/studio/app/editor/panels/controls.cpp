@@ -64,6 +64,14 @@ bool mute_row(ui::Context& ctx, const editor::EditorView& view, bool& muted) {
   return changed;
 }
 
+void volume_row(ui::Context& ctx, const editor::EditorView& view, std::string_view control, double volume,
+                const std::function<SceneWrite(double volume)>& write) {
+  const auto r = widgets::field_with_label(ctx, "Volume", volume, 0.0, 2.0, 1.0, "");
+  view.controls["inspector Volume"] = r.slider.rect;
+  view.controls["inspector Volume Reset"] = r.reset_rect;
+  if (edit_gesture(view, control, r, write(volume))) view.playback.sync_timeline(view.session);
+}
+
 bool check_box(const editor::EditorView& view, std::string_view label, bool& value) {
   const bool clicked = ImGui::Checkbox(std::string(label).c_str(), &value);
   mark_item(view, label);

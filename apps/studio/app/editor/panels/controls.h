@@ -3,9 +3,11 @@
 // place the editor records (tests and overlays find controls by name), and the block's
 // separator.
 
+#include "app/editor/panels/sidebar/edit_patterns.h"
 #include "ui/context.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +30,11 @@ bool check_box(const editor::EditorView& view, std::string_view label, bool& val
 // The setting row "Mute" with its switch, the switch recorded as "inspector Mute"; true when
 // the switch changed `muted`.
 bool mute_row(ui::Context& ctx, const editor::EditorView& view, bool& muted);
+// The audio item's row "Volume", from 0 to 2 with "Reset" to 1, recorded as "inspector Volume"
+// and "inspector Volume Reset". It edits live as the gesture `control`, writing
+// `write(volume)`, and playback takes the timeline again after each value written.
+void volume_row(ui::Context& ctx, const editor::EditorView& view, std::string_view control, double volume,
+                const std::function<SceneWrite(double volume)>& write);
 // The widget kit's choice row, each option recorded as "inspector <label>".
 std::optional<std::size_t> choice(ui::Context& ctx, const editor::EditorView& view, std::optional<std::size_t> selected,
                                   std::span<const std::string> labels);

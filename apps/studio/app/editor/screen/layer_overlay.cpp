@@ -6,6 +6,7 @@
 #include "ui/cursors.h"
 #include "ui/input.h"
 #include "ui/string_edit.h"
+#include "vl_core/split_lines.h"
 #include "vl_project/track_edits.h"
 #include "widgets/area.h"
 #include "widgets/theme.h"
@@ -169,15 +170,6 @@ bool hit_boxes(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
   return active;
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find('\n', from)) != std::string_view::npos; from = at + 1)
-    out.push_back(text.substr(from, at - from));
-  out.push_back(text.substr(from));
-  return out;
-}
-
 // The first `n` code points of a UTF-8 line.
 std::string_view first_code_points(std::string_view line, int n) {
   std::size_t i = 0;
@@ -193,7 +185,7 @@ std::string_view first_code_points(std::string_view line, int n) {
 void draw_aligned(std::string_view text, ImGuiID edit, ui::Rect area, float size, float line_height, int align,
                   ui::Rgba colour) {
   ui::Painter& paint = widgets::painter();
-  const auto lines = lines_of(text);
+  const auto lines = vl::split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float w = paint.measure_text(size, lines[i]).x;
     const float x = align == 1 ? area.center().x - w / 2 : area.max.x - w;
@@ -257,7 +249,7 @@ bool in_place(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
   ImGui::PushID(static_cast<int>(widgets::id_from("title-inline", id)));
   ImGui::SetWindowFontScale(size / ImGui::GetFontSize());
   const float line_height = ImGui::GetTextLineHeight();
-  const float rows = static_cast<float>(lines_of(text).size());
+  const float rows = static_cast<float>(vl::split_lines(text).size());
   const ui::Rgba colour = p.colors[role::Text];
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
   ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));

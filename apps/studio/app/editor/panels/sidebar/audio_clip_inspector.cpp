@@ -54,25 +54,17 @@ SceneWrite on_clip(const std::string& id, std::function<void(AudioClip&)> change
 }  // namespace
 
 void audio_clip_inspector(ui::Context& ctx, const editor::EditorView& view) {
-  Scene& scene = view.project().scenes.front();
-  auto clips = vl_project::tracks::read_audio_clips(scene);
-  const AudioClip* found = clips ? find_by_id(*clips, *view.document.selection.audio_clip()) : nullptr;
-  if (!found) {
-    view.document.selection.drop<editor::selected::AudioClip>();
-    return;
-  }
-  const AudioClip c = *found;
+  auto clips = vl_project::tracks::read_audio_clips(view.project().scenes.front());
+  const auto found = selected_copy<editor::selected::AudioClip>(view.document.selection, clips ? &*clips : nullptr);
+  if (!found) return;
+  const AudioClip& c = *found;
   const std::string id = c.id;
   ImGui::PushID("audio clip");
   widgets::section_title(ctx, "Audio clip");
   widgets::hint_label(ctx, audio_clip_place_line(c));
 
-  double volume = c.volume;
-  const auto r = widgets::field_with_label(ctx, "Volume", volume, 0.0, 2.0, 1.0, "");
-  view.controls["inspector Volume"] = r.slider.rect;
-  view.controls["inspector Volume Reset"] = r.reset_rect;
-  if (edit_gesture(view, "audio clip volume", r, on_clip(id, [volume](AudioClip& x) { x.volume = volume; })))
-    view.playback.sync_timeline(view.session);
+  volume_row(ctx, view, "audio clip volume", c.volume,
+             [&](double volume) { return on_clip(id, [volume](AudioClip& x) { x.volume = volume; }); });
 
   widgets::section_title(ctx, "Speed");
   if (auto pick = choice(ctx, view, shown_speed(c.speed), kSpeedLabels))

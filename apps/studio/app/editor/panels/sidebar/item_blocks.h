@@ -2,6 +2,7 @@
 // The blocks the inspector draws for a selected item, each from a copy of the item taken at
 // its start; their controls edit the project through the patterns of edit_patterns.h.
 
+#include "app/editor/selection.h"
 #include "ui/context.h"
 #include "vl_project/config.h"
 #include "vl_project/scene.h"
@@ -23,6 +24,19 @@ template <class T>
 T* find_by_id(std::vector<T>& items, const std::string& id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
   return it == items.end() ? nullptr : &*it;
+}
+
+// A copy of the item of `items` that the selection holds as `Kind`; none when there is no list
+// or no item has the id, and then the selection of `Kind` is dropped.
+template <class Kind, class T>
+std::optional<T> selected_copy(editor::Selection& selection, std::vector<T>* items) {
+  const std::optional<std::string> id = selection.id_of<Kind>();
+  T* found = id && items ? find_by_id(*items, *id) : nullptr;
+  if (!found) {
+    selection.drop<Kind>();
+    return std::nullopt;
+  }
+  return *found;
 }
 
 // The selected zoom: where it lies, its level, type and target, two switches and removal.

@@ -64,13 +64,9 @@ void mask_areas_row(const std::vector<vl_project::Rect>& bounds, const editor::E
 }
 
 void mask_inspector(ui::Context& ctx, const editor::EditorView& view) {
-  Scene& scene = view.project().scenes.front();
-  const Mask* found = find_by_id(scene.masks, *view.document.selection.mask());
-  if (!found) {
-    view.document.selection.drop<editor::selected::Mask>();
-    return;
-  }
-  const Mask m = *found;
+  const auto found = selected_copy<editor::selected::Mask>(view.document.selection, &view.project().scenes.front().masks);
+  if (!found) return;
+  const Mask& m = *found;
   const std::string id = m.id;
   const bool highlight = m.type == "highlight";
   ImGui::PushID("mask");

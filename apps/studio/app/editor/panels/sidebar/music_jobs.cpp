@@ -1,6 +1,7 @@
 #include "app/editor/panels/sidebar/music_jobs.h"
 
 #include "app/editor/panels/sidebar/picture_fetch.h"
+#include "app/editor/panels/sidebar/search_pages.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "vl_core/known_folders.h"
@@ -142,19 +143,10 @@ bool start_link_import(MusicPanelState& state, const Repaint& repaint, const fs:
 }
 
 void poll_search(MusicPanelState& state, const Repaint& repaint) {
-  std::optional<SearchMsg> msg = jobs::answer(state.search, SearchMsg(std::string(kSearchEnded)));
-  if (!msg) return;
-  if (auto* text = std::get_if<std::string>(&*msg)) {
-    state.notice = std::move(*text);
-    return;
-  }
-  auto& reply = std::get<vl_services::music::SearchReply<Track>>(*msg);
-  if (state.search_page == 1) state.results.clear();
-  state.loaded_page = state.search_page;
-  state.total_pages = reply.total_pages;
-  fetch_covers(state, repaint, reply.results);
-  state.results.insert(state.results.end(), std::make_move_iterator(reply.results.begin()),
-                       std::make_move_iterator(reply.results.end()));
+  take_search_answer(state.search, kSearchEnded,
+                     SearchPages<Track>{state.results, state.search_page, state.loaded_page, state.total_pages,
+                                        state.notice},
+                     [&](const std::vector<Track>& tracks) { fetch_covers(state, repaint, tracks); });
 }
 
 void poll_covers(MusicPanelState& state) {

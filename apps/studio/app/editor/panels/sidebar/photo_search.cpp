@@ -1,6 +1,7 @@
 #include "app/editor/panels/sidebar/photo_search.h"
 
 #include "app/editor/panels/sidebar/library_links.h"
+#include "app/editor/panels/sidebar/search_pages.h"
 #include "app/jobs/worker.h"
 #include "vl_core/unicode.h"
 #include "vl_services/unsplash/photos.h"
@@ -51,19 +52,10 @@ bool start_download(PanelState& state, const Repaint& repaint, const Photo& phot
 }
 
 void poll_search(PanelState& state, const Repaint& repaint) {
-  std::optional<PhotoSearchMsg> msg = jobs::answer(state.search, PhotoSearchMsg(std::string(kSearchEnded)));
-  if (!msg) return;
-  if (auto* text = std::get_if<std::string>(&*msg)) {
-    state.error = std::move(*text);
-    return;
-  }
-  auto& reply = std::get<vl_services::music::SearchReply<Photo>>(*msg);
-  if (state.loading_page == 1) state.photos.clear();
-  state.current_page = state.loading_page;
-  state.total_pages = reply.total_pages;
-  fetch_thumbnails(state, repaint, reply.results);
-  state.photos.insert(state.photos.end(), std::make_move_iterator(reply.results.begin()),
-                      std::make_move_iterator(reply.results.end()));
+  take_search_answer(state.search, kSearchEnded,
+                     SearchPages<Photo>{state.photos, state.loading_page, state.current_page, state.total_pages,
+                                        state.error},
+                     [&](const std::vector<Photo>& photos) { fetch_thumbnails(state, repaint, photos); });
 }
 
 void poll_thumbnails(PanelState& state) {

@@ -69,12 +69,8 @@ void voice_over_inspector(ui::Context& ctx, const editor::EditorView& view) {
   widgets::hint_label(ctx, clip_time_text(span->output_start_ms) + " \u2013 " + clip_time_text(span->output_end_ms) +
                                " on the timeline");
 
-  double volume = take.volume;
-  const auto r = widgets::field_with_label(ctx, "Volume", volume, 0.0, 2.0, 1.0, "");
-  view.controls["inspector Volume"] = r.slider.rect;
-  view.controls["inspector Volume Reset"] = r.reset_rect;
-  if (edit_gesture(view, "voice-over volume", r, on_take(id, [volume](VoiceOver& v) { v.volume = volume; })))
-    view.playback.sync_timeline(view.session);
+  volume_row(ctx, view, "voice-over volume", take.volume,
+             [&](double volume) { return on_take(id, [volume](VoiceOver& v) { v.volume = volume; }); });
 
   bool muted = take.is_disabled;
   if (mute_row(ctx, view, muted)) discrete_edit(view, on_take(id, [muted](VoiceOver& v) { v.is_disabled = muted; }));

@@ -68,13 +68,9 @@ void zoom_times_row(double start_ms, double end_ms) {
 }
 
 void zoom_inspector(ui::Context& ctx, const editor::EditorView& view) {
-  Scene& scene = view.project().scenes.front();
-  const Zoom* found = find_by_id(scene.zooms, *view.document.selection.zoom());
-  if (!found) {
-    view.document.selection.drop<editor::selected::Zoom>();
-    return;
-  }
-  const Zoom z = *found;
+  const auto found = selected_copy<editor::selected::Zoom>(view.document.selection, &view.project().scenes.front().zooms);
+  if (!found) return;
+  const Zoom& z = *found;
   const std::string id = z.id;
   ImGui::PushID("zoom");
   widgets::section_title(ctx, "Zoom");

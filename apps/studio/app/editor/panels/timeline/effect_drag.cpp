@@ -13,28 +13,20 @@ namespace {
 double larger(double a, double b) { return std::isnan(b) ? a : std::isnan(a) ? b : std::max(a, b); }
 double smaller(double a, double b) { return std::isnan(b) ? a : std::isnan(a) ? b : std::min(a, b); }
 
-template <class Items>
-std::vector<EffectSpan> spans_of(const Items& items) {
-  std::vector<EffectSpan> out;
-  out.reserve(items.size());
-  for (const auto& i : items) out.push_back({i.id, i.source_start_ms, i.source_end_ms});
-  return out;
-}
-
 }  // namespace
 
-std::vector<EffectSpan> effect_spans(const std::vector<vl_project::Scene>& scenes, EffectKind kind) {
+std::vector<vl_project::ItemSpan> effect_spans(const std::vector<vl_project::Scene>& scenes, EffectKind kind) {
   const auto& scene = scenes.front();
-  return kind == EffectKind::Mask ? spans_of(scene.masks) : spans_of(scene.zooms);
+  return kind == EffectKind::Mask ? vl_project::mask_spans(scene) : vl_project::zoom_spans(scene);
 }
 
 std::optional<EffectDrag> begin_effect_drag(const editor::EditorView& ed, EffectKind kind, const std::string& id,
                                             Gesture gesture, EdgeSide edge, float pointer_x,
                                             std::span<const double> cut_times, double recording_ms) {
   const auto spans = effect_spans(ed.project().scenes, kind);
-  const auto it = std::find_if(spans.begin(), spans.end(), [&](const EffectSpan& s) { return s.id == id; });
+  const auto it = std::find_if(spans.begin(), spans.end(), [&](const auto& s) { return s.id == id; });
   if (it == spans.end()) return std::nullopt;
-  const double S = it->start_ms, E = it->end_ms;
+  const double S = it->source_start_ms, E = it->source_end_ms;
   double lower = 0;
   double upper = std::isnan(E) ? recording_ms : larger(recording_ms, E);
   EffectDrag d{.step = editor::Gesture(ed.project()),
@@ -53,9 +45,9 @@ std::optional<EffectDrag> begin_effect_drag(const editor::EditorView& ed, Effect
                .kind = kind};
   for (const auto& other : spans) {
     if (other.id == id) continue;
-    if (other.end_ms <= S + 1) lower = larger(lower, other.end_ms);
-    else if (other.start_ms >= E - 1) upper = smaller(upper, other.start_ms);
-    for (double t : {other.start_ms, other.end_ms})
+    if (other.source_end_ms <= S + 1) lower = larger(lower, other.source_end_ms);
+    else if (other.source_start_ms >= E - 1) upper = smaller(upper, other.source_start_ms);
+    for (double t : {other.source_start_ms, other.source_end_ms})
       if (auto at = vl_engine::timeline::output_time_of(ed.session.segments, t)) d.snap_times.push_back(*at);
   }
   d.lower_ms = lower;

@@ -4,6 +4,7 @@
 // cross and the times it snaps to.
 
 #include "app/editor/panels/timeline/drag_records.h"
+#include "vl_project/item_spans.h"
 
 #include <optional>
 #include <span>
@@ -16,13 +17,8 @@ struct EditorView;
 
 namespace vorelle::timeline {
 
-struct EffectSpan {
-  std::string id;
-  double start_ms = 0, end_ms = 0;  // recording time
-};
-
 // The masks (or zooms) of the first scene, in list order.
-std::vector<EffectSpan> effect_spans(const std::vector<vl_project::Scene>& scenes, EffectKind kind);
+std::vector<vl_project::ItemSpan> effect_spans(const std::vector<vl_project::Scene>& scenes, EffectKind kind);
 
 // None when no item of the kind has the id. Bounds: the latest end of an item lying wholly
 // before it (within 1 ms) or 0; the earliest start of one wholly after it, or the larger of the
