@@ -3,7 +3,7 @@
 // place the editor records (tests and overlays find controls by name), and the block's
 // separator.
 
-#include "app/editor/panels/sidebar/edit_patterns.h"
+#include "app/editor/panels/edit_patterns.h"
 #include "ui/context.h"
 
 #include <cstddef>

@@ -110,10 +110,11 @@ struct RecordingRoad : ::testing::Test {
     }
     return std::nullopt;
   }
-  // The source tile `i` (0 Display, 1 Window, 2 Area).
+  // The source tile `i` (0 Display, 1 Window, 2 Area), on the bar as it is painted now: a loaded
+  // machine may show a frame between the bar's last one and this click without it.
   void click_tile(int i) {
-    const auto left = bar_left();
-    ASSERT_TRUE(left);
+    std::optional<float> left;
+    ASSERT_TRUE(wait_for([&] { return (left = bar_left()).has_value(); })) << "the start bar is not shown";
     click_at(*left + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * i, 84 + 720 - 41);
   }
   fs::path recordings() const { return dir / "data" / "vorelle" / "Vorelle" / "data" / "Recordings"; }
