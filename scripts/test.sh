@@ -33,6 +33,10 @@ asan_jobs=$(( jobs < mem_jobs ? jobs : mem_jobs ))
 # programs they start): two at a time per job keep the cores busy, at about 1 GB each at most.
 test_mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1000000); print (n < 1 ? 1 : n) }' /proc/meminfo)
 test_jobs=$(( 2 * jobs < test_mem_jobs ? 2 * jobs : test_mem_jobs ))
+(( test_jobs >= jobs )) || test_jobs=$jobs
+# How much longer each main test takes for sharing its cores: the sanitized phase's estimate
+# divides it out again.
+main_test_stretch=$(awk -v t="$test_jobs" -v j="$jobs" 'BEGIN { print t / j }')
 suppressions="$top/scripts/sanitizer"
 # What the fuzz phase needs at least: every target for fuzz_min seconds, $jobs at a time, and
 # the margin fuzz_all keeps.

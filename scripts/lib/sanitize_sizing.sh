@@ -84,11 +84,14 @@ main_build_ms() {
 }
 
 # main_test_ms GROUP...: the main phase's milliseconds for these groups' tests run $asan_jobs at
-# a time, but never less than the longest of them.
+# a time, but never less than the longest of them. The main phase ran more tests at once than it
+# had jobs (main_test_stretch, test.sh's ratio of the two, 1 when unset): a test's time there is
+# taken as stretched that much, as if every test kept its core busy.
 main_test_ms() {
   local group
   for group in "$@"; do cat "$figures/tests-$group"; done |
-    awk -v jobs="$asan_jobs" '{ s = $2 * 1000; total += s; if (s > longest) longest = s }
+    awk -v jobs="$asan_jobs" -v stretch="${main_test_stretch:-1}" \
+      '{ s = $2 * 1000 / stretch; total += s; if (s > longest) longest = s }
          END { t = total / jobs; print int(t > longest ? t : longest) }'
 }
 
