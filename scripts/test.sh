@@ -25,14 +25,18 @@ fuzz_min=${VL_FUZZ_MIN_SECONDS:-20}
 # fuzzes for less time instead of the whole run growing by minutes.
 fuzz_phase_seconds=$(( ${VL_FUZZ_MINUTES:-4} * 60 ))
 (( fuzz_min <= fuzz_max )) || fuzz_min=$fuzz_max
-# A sanitized test takes several times the memory of a plain one: no more at once than the
-# memory holds at about 1.5 GB each.
-mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1500000); print (n < 1 ? 1 : n) }' /proc/meminfo)
-asan_jobs=$(( jobs < mem_jobs ? jobs : mem_jobs ))
+mem_available_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)
+# fitting JOBS KB: JOBS, or as many as the available memory holds at KB each (at least one).
+fitting() {
+  local held=$(( mem_available_kb / $2 ))
+  (( held >= 1 )) || held=1
+  echo $(( $1 < held ? $1 : held ))
+}
+# A sanitized test takes several times the memory of a plain one: about 1.5 GB each.
+asan_jobs=$(fitting "$jobs" 1500000)
 # The main tests wait on real time for about a quarter of theirs (recordings, sound servers, the
 # programs they start): two at a time per job keep the cores busy, at about 1 GB each at most.
-test_mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1000000); print (n < 1 ? 1 : n) }' /proc/meminfo)
-test_jobs=$(( 2 * jobs < test_mem_jobs ? 2 * jobs : test_mem_jobs ))
+test_jobs=$(fitting $(( 2 * jobs )) 1000000)
 (( test_jobs >= jobs )) || test_jobs=$jobs
 # How much longer each main test takes for sharing its cores: the sanitized phase's estimate
 # divides it out again.
