@@ -86,7 +86,7 @@ struct Size {
 template <>
 struct RecordSpec<Size> {
   static constexpr std::string_view name = "Size";
-  static constexpr auto fields = std::tuple{required("width", &Size::width), required("height", &Size::height)};
+  static constexpr auto fields = vl_json::Fields{required("width", &Size::width), required("height", &Size::height)};
 };
 
 namespace {

@@ -27,7 +27,7 @@ struct Picture {
 template <>
 struct RecordSpec<Picture> {
   static constexpr std::string_view name = "Picture";
-  static constexpr auto fields = std::tuple{required("fit", &Picture::fit)};
+  static constexpr auto fields = vl_json::Fields{required("fit", &Picture::fit)};
 };
 
 namespace {

@@ -41,7 +41,7 @@ struct EnumSpec<Shade> {
 template <>
 struct RecordSpec<Box> {
   static constexpr std::string_view name = "Box";
-  static constexpr auto fields = std::tuple{required("x", &Box::x), required("y", &Box::y),
+  static constexpr auto fields = vl_json::Fields{required("x", &Box::x), required("y", &Box::y),
                                             required("width", &Box::width),
                                             defaulted("height", &Box::height, [] { return 9.0; })};
 };
@@ -50,7 +50,7 @@ template <>
 struct RecordSpec<Item> {
   static constexpr std::string_view name = "Item";
   static constexpr auto extra = &Item::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &Item::id),
       defaulted("size", &Item::size, [] { return 48.0; }),
       defaulted("count", &Item::count, [] { return std::uint32_t{3}; }).null_as_default(),

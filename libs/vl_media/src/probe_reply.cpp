@@ -9,20 +9,20 @@ namespace vl_json {
 template <>
 struct RecordSpec<vl_media::SideData> {
   static constexpr std::string_view name = "SideData";
-  static constexpr auto fields = std::tuple{optional("rotation", &vl_media::SideData::rotation)};
+  static constexpr auto fields = vl_json::Fields{optional("rotation", &vl_media::SideData::rotation)};
 };
 
 template <>
 struct RecordSpec<vl_media::StreamTags> {
   static constexpr std::string_view name = "StreamTags";
-  static constexpr auto fields = std::tuple{optional("rotate", &vl_media::StreamTags::rotate)};
+  static constexpr auto fields = vl_json::Fields{optional("rotate", &vl_media::StreamTags::rotate)};
 };
 
 template <>
 struct RecordSpec<vl_media::StreamInfo> {
   using S = vl_media::StreamInfo;
   static constexpr std::string_view name = "StreamInfo";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("index", &S::index),
       required("codec_type", &S::codec_type),
       optional("codec_name", &S::codec_name),
@@ -46,7 +46,7 @@ template <>
 struct RecordSpec<vl_media::FormatInfo> {
   using F = vl_media::FormatInfo;
   static constexpr std::string_view name = "FormatInfo";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       optional("format_name", &F::format_name),
       optional("duration", &F::duration),
   };
@@ -56,7 +56,7 @@ template <>
 struct RecordSpec<vl_media::MediaInfo> {
   using M = vl_media::MediaInfo;
   static constexpr std::string_view name = "MediaInfo";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       defaulted("streams", &M::streams, [] { return std::vector<vl_media::StreamInfo>{}; }),
       optional("format", &M::format),
   };

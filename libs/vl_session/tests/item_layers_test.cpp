@@ -8,6 +8,7 @@
 
 #include "package_fixture.h"
 #include "vl_image/png_encode.h"
+#include "vl_render/compositor.h"
 #include "vl_render/text/layouts.h"
 
 namespace vl_session::tracks {

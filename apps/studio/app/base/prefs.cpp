@@ -61,23 +61,18 @@ constexpr std::string_view kDefaultText = R"({"recent": []})";
 // keeps its default.
 Prefs read_members(const vl_json::Object& o, std::string& why) {
   Prefs p = default_prefs();
-  std::apply(
-      [&](const auto&... field) {
-        auto one = [&](const auto& f) {
-          using F = std::remove_cvref_t<decltype(f)>;
-          const vl_json::Value* v = o.get(f.key);
-          if (!v) return;
-          auto m = F::codec::from_value(*v);
-          if (m) {
-            p.*f.member = std::move(*m);
-          } else if (why.empty()) {
-            // Appended in place: gcc 12 sees a false overflow in the temporaries of a + chain here.
-            why.assign(f.key).append(": ").append(m.error().text());
-          }
-        };
-        (one(field), ...);
-      },
-      vl_json::RecordSpec<Prefs>::fields);
+  vl_json::for_each_field<Prefs>([&](const auto& f) {
+    using F = std::remove_cvref_t<decltype(f)>;
+    const vl_json::Value* v = o.get(f.key);
+    if (!v) return;
+    auto m = F::codec::from_value(*v);
+    if (m) {
+      p.*f.member = std::move(*m);
+    } else if (why.empty()) {
+      // Appended in place: gcc 12 sees a false overflow in the temporaries of a + chain here.
+      why.assign(f.key).append(": ").append(m.error().text());
+    }
+  });
   return p;
 }
 

@@ -102,7 +102,7 @@ struct RecordSpec<vorelle::shell::Prefs> {
   using P = vorelle::shell::Prefs;
   static constexpr std::string_view name = "Prefs";
   static constexpr auto fields =
-      std::tuple{required("recent", &P::recent),
+      vl_json::Fields{required("recent", &P::recent),
                  defaulted("appearance", &P::appearance, [] { return vorelle::shell::Appearance::Vorelle; }),
                  defaulted("check_updates", &P::check_updates, [] { return true; }),
                  optional("last_update_check", &P::last_update_check)};

@@ -35,7 +35,7 @@ struct Envelope {
 template <>
 struct RecordSpec<EnvelopeMeta> {
   static constexpr std::string_view name = "Meta";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       defaulted("values", &EnvelopeMeta::values, [] { return Object(); }),
       defaulted("v", &EnvelopeMeta::v, [] { return std::uint32_t{1}; }),
   };
@@ -45,7 +45,7 @@ struct RecordSpec<EnvelopeMeta> {
 template <class Document>
 struct RecordSpec<Envelope<Document>> {
   static constexpr std::string_view name = "Envelope";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("json", &Envelope<Document>::json),
       optional("meta", &Envelope<Document>::meta),
   };

@@ -5,7 +5,7 @@
 //   struct Rect { double x = 0, y = 0, width = 0, height = 0; ... };
 //   template <> struct vl_json::RecordSpec<Rect> {
 //     static constexpr std::string_view name = "Rect";
-//     static constexpr auto fields = std::tuple{vl_json::required("x", &Rect::x), ...};
+//     static constexpr auto fields = vl_json::Fields{vl_json::required("x", &Rect::x), ...};
 //   };
 //
 // A record with `static constexpr auto extra = &R::extra;` keeps the keys it does not know in
@@ -29,12 +29,12 @@
 
 #include "vl_core/log.h"
 #include "vl_json/codec.h"
+#include "vl_json/fields.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -122,7 +122,7 @@ class ScopedWriteForm {
 };
 
 template <Record R>
-inline constexpr std::size_t field_count = std::tuple_size_v<std::remove_cvref_t<decltype(RecordSpec<R>::fields)>>;
+inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(RecordSpec<R>::fields)>::size;
 
 // "struct Rect", and for the array form "struct Rect with 4 elements".
 template <Record R>
@@ -141,7 +141,7 @@ namespace detail {
 template <Record R, class F>
 constexpr bool find_field(F&& f) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return (f(std::integral_constant<std::size_t, I>{}, std::get<I>(RecordSpec<R>::fields)) || ...);
+    return (f(std::integral_constant<std::size_t, I>{}, field_at<I>(RecordSpec<R>::fields)) || ...);
   }(std::make_index_sequence<field_count<R>>{});
 }
 
@@ -334,6 +334,12 @@ vl::Result<R, Error> visit_seq_text(TextReader& rd) {
 template <Record R>
 bool names_key(std::string_view key) {
   return detail::find_field<R>([&](auto, const auto& f) { return f.key == key; });
+}
+
+// Calls f(field) for each of R's fields in declaration order.
+template <Record R, class F>
+constexpr void for_each_field(F&& f) {
+  detail::each_field<R>([&](auto, const auto& field) { f(field); });
 }
 
 // A record from the members of an object already known to be one.

@@ -59,7 +59,7 @@ struct EnumSpec<vl_project::AudioClipTrack> {
 template <>
 struct RecordSpec<vl_project::AudioClip> {
   static constexpr std::string_view name = "AudioClip";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::AudioClip::id),
       required("track", &vl_project::AudioClip::track),
       required("outputStartMs", &vl_project::AudioClip::output_start_ms),

@@ -26,7 +26,7 @@ template <>
 struct RecordSpec<vl_project::Chapter> {
   static constexpr std::string_view name = "Chapter";
   static constexpr auto extra = &vl_project::Chapter::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::Chapter::id),
       required("title", &vl_project::Chapter::title),
       defaulted("sourceMs", &vl_project::Chapter::source_ms, [] { return 0.0; }),

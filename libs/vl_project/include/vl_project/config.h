@@ -306,7 +306,7 @@ template <>
 struct RecordSpec<vl_project::CropConfig> {
   static constexpr std::string_view name = "CropConfig";
   static constexpr auto extra = &vl_project::CropConfig::extra;
-  static constexpr auto fields = std::tuple{required("rect01", &vl_project::CropConfig::rect01)};
+  static constexpr auto fields = vl_json::Fields{required("rect01", &vl_project::CropConfig::rect01)};
 };
 
 template <>
@@ -314,7 +314,7 @@ struct RecordSpec<vl_project::CursorConfig> {
   using R = vl_project::CursorConfig;
   static constexpr std::string_view name = "CursorConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("hide", &R::hide),
       required("size", &R::size),
       required("stopMovementInLastPartMs", &R::stop_movement_in_last_part_ms),
@@ -337,7 +337,7 @@ struct RecordSpec<vl_project::CaptionsConfig> {
   using R = vl_project::CaptionsConfig;
   static constexpr std::string_view name = "CaptionsConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("enableTranscript", &R::enable_transcript),
       required("showSoundLabels", &R::show_sound_labels),
       required("enableShortcuts", &R::enable_shortcuts),
@@ -363,7 +363,7 @@ struct RecordSpec<vl_project::AudioConfig> {
   using R = vl_project::AudioConfig;
   static constexpr std::string_view name = "AudioConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("volume", &R::volume),
       required("muteMicrophone", &R::mute_microphone),
       required("microphoneAudioPreset", &R::microphone_audio_preset),
@@ -385,7 +385,7 @@ template <>
 struct RecordSpec<vl_project::CameraBackground> {
   static constexpr std::string_view name = "CameraBackground";
   static constexpr auto extra = &vl_project::CameraBackground::extra;
-  static constexpr auto fields = std::tuple{required("blurAmount01", &vl_project::CameraBackground::blur_amount01),
+  static constexpr auto fields = vl_json::Fields{required("blurAmount01", &vl_project::CameraBackground::blur_amount01),
                                             required("edgeFalloff01", &vl_project::CameraBackground::edge_falloff01)};
 };
 
@@ -394,7 +394,7 @@ struct RecordSpec<vl_project::CameraConfig> {
   using R = vl_project::CameraConfig;
   static constexpr std::string_view name = "CameraConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("hide", &R::hide),
       required("mirror", &R::mirror),
       required("aspectRatio", &R::aspect_ratio),
@@ -416,7 +416,7 @@ struct RecordSpec<vl_project::AnimationsConfig> {
   using R = vl_project::AnimationsConfig;
   static constexpr std::string_view name = "AnimationsConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       optional("mouseMovementSpring", &R::mouse_movement_spring),
       required("screenMovementSpring", &R::screen_movement_spring),
       required("motionBlurAmount", &R::motion_blur_amount),
@@ -428,7 +428,7 @@ struct RecordSpec<vl_project::ProcessingConfig> {
   static constexpr std::string_view name = "ProcessingConfig";
   static constexpr auto extra = &vl_project::ProcessingConfig::extra;
   static constexpr auto fields =
-      std::tuple{required("improveRecordingQuality01", &vl_project::ProcessingConfig::improve_recording_quality01)};
+      vl_json::Fields{required("improveRecordingQuality01", &vl_project::ProcessingConfig::improve_recording_quality01)};
 };
 
 template <>
@@ -436,7 +436,7 @@ struct RecordSpec<vl_project::ZoomsConfig> {
   static constexpr std::string_view name = "ZoomsConfig";
   static constexpr auto extra = &vl_project::ZoomsConfig::extra;
   static constexpr auto fields =
-      std::tuple{required("startAnimationEarly", &vl_project::ZoomsConfig::start_animation_early),
+      vl_json::Fields{required("startAnimationEarly", &vl_project::ZoomsConfig::start_animation_early),
                  optional("vlZoomOnTyping", &vl_project::ZoomsConfig::vl_zoom_on_typing).omitted_when_absent()};
 };
 
@@ -445,7 +445,7 @@ struct RecordSpec<vl_project::CameraOverlayLayout> {
   using R = vl_project::CameraOverlayLayout;
   static constexpr std::string_view name = "CameraOverlayLayout";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("overlayCameraPosition01", &R::overlay_camera_position01),
       required("overlayCameraSizeRatio01", &R::overlay_camera_size_ratio01),
       required("overlayCameraPaddingRatio01", &R::overlay_camera_padding_ratio01),
@@ -459,7 +459,7 @@ struct RecordSpec<vl_project::SplitScreenLayout> {
   using R = vl_project::SplitScreenLayout;
   static constexpr std::string_view name = "SplitScreenLayout";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("splitDirection", &R::split_direction),
       required("splitFlip", &R::split_flip),
       optional("splitScreenRatio01", &R::split_screen_ratio01),
@@ -472,7 +472,7 @@ struct RecordSpec<vl_project::CutoutCameraLayout> {
   using R = vl_project::CutoutCameraLayout;
   static constexpr std::string_view name = "CutoutCameraLayout";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("cutoutCameraPositionX01", &R::cutout_camera_position_x01),
       required("cutoutCameraSizeRatio01", &R::cutout_camera_size_ratio01),
       required("cutoutCameraZoomedScale", &R::cutout_camera_zoomed_scale),
@@ -485,7 +485,7 @@ struct RecordSpec<vl_project::LayoutConfig> {
   using R = vl_project::LayoutConfig;
   static constexpr std::string_view name = "LayoutConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("type", &R::type),
       required("cameraOverlay", &R::camera_overlay),
       required("splitScreen", &R::split_screen),
@@ -497,7 +497,7 @@ template <>
 struct RecordSpec<vl_project::DeviceConfig> {
   static constexpr std::string_view name = "DeviceConfig";
   static constexpr auto extra = &vl_project::DeviceConfig::extra;
-  static constexpr auto fields = std::tuple{required("enableMockup", &vl_project::DeviceConfig::enable_mockup),
+  static constexpr auto fields = vl_json::Fields{required("enableMockup", &vl_project::DeviceConfig::enable_mockup),
                                             optional("frameKey", &vl_project::DeviceConfig::frame_key)};
 };
 
@@ -506,7 +506,7 @@ struct RecordSpec<vl_project::OutputConfig> {
   using R = vl_project::OutputConfig;
   static constexpr std::string_view name = "OutputConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("aspectRatio", &R::aspect_ratio),
       required("paddingRatio01", &R::padding_ratio01),
       required("avoidEmptyZoomArea", &R::avoid_empty_zoom_area),
@@ -518,7 +518,7 @@ struct RecordSpec<vl_project::ScreenInset> {
   using R = vl_project::ScreenInset;
   static constexpr std::string_view name = "ScreenInset";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{required("size", &R::size), required("origin01", &R::origin01),
+  static constexpr auto fields = vl_json::Fields{required("size", &R::size), required("origin01", &R::origin01),
                                             required("alpha", &R::alpha), required("color", &R::color)};
 };
 
@@ -528,7 +528,7 @@ struct RecordSpec<vl_project::Shadow> {
   static constexpr std::string_view name = "Shadow";
   static constexpr auto extra = &R::extra;
   static constexpr auto fields =
-      std::tuple{required("intensity", &R::intensity), required("distance", &R::distance),
+      vl_json::Fields{required("intensity", &R::intensity), required("distance", &R::distance),
                  required("angle", &R::angle), required("blur", &R::blur),
                  required("isDirectional", &R::is_directional)};
 };
@@ -538,7 +538,7 @@ struct RecordSpec<vl_project::Background> {
   using R = vl_project::Background;
   static constexpr std::string_view name = "Background";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("type", &R::type),         required("color", &R::color),
       required("gradient", &R::gradient), optional("systemName", &R::system_name),
       optional("image", &R::image),       optional("unsplash", &R::unsplash),
@@ -551,7 +551,7 @@ struct RecordSpec<vl_project::StylesConfig> {
   using R = vl_project::StylesConfig;
   static constexpr std::string_view name = "StylesConfig";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("screenBorderRadius", &R::screen_border_radius),
       required("cameraBorderRadiusRatio01", &R::camera_border_radius_ratio01),
       required("screenInset", &R::screen_inset),
@@ -565,7 +565,7 @@ struct RecordSpec<vl_project::Config> {
   using R = vl_project::Config;
   static constexpr std::string_view name = "Config";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("crop", &R::crop),
       required("cursor", &R::cursor),
       required("captions", &R::captions),

@@ -114,7 +114,7 @@ struct RecordSpec<vl_project::flat::Config> {
   using R = vl_project::flat::Config;
   static constexpr std::string_view name = "Config";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       optional("backgroundType", &R::background_type),
       optional("backgroundColor", &R::background_color),
       optional("backgroundGradient", &R::background_gradient),

@@ -38,7 +38,7 @@ template <>
 struct RecordSpec<vl_project::MediaItem> {
   static constexpr std::string_view name = "MediaItem";
   static constexpr auto extra = &vl_project::MediaItem::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::MediaItem::id),
       required("path", &vl_project::MediaItem::path),
       required("kind", &vl_project::MediaItem::kind),

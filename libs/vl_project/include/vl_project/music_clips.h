@@ -33,7 +33,7 @@ template <>
 struct RecordSpec<vl_project::MusicClip> {
   static constexpr std::string_view name = "MusicClip";
   static constexpr std::array<std::string_view, 1> written_unless_default = {"muted"};
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::MusicClip::id),
       required("outputStartMs", &vl_project::MusicClip::output_start_ms),
       required("durationMs", &vl_project::MusicClip::duration_ms),

@@ -28,7 +28,7 @@ struct RecordSpec<vl_project::PackageMeta> {
   using R = vl_project::PackageMeta;
   static constexpr std::string_view name = "PackageMeta";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("version", &R::version),
       required("requiredVersion", &R::required_version),
       required("createdAt", &R::created_at),

@@ -94,7 +94,7 @@ namespace vl_json {
 template <>
 struct RecordSpec<vl_project::preset::AppInfo> {
   static constexpr std::string_view name = "AppInfo";
-  static constexpr auto fields = std::tuple{required("version", &vl_project::preset::AppInfo::version)};
+  static constexpr auto fields = vl_json::Fields{required("version", &vl_project::preset::AppInfo::version)};
 };
 
 template <>
@@ -102,7 +102,7 @@ struct RecordSpec<vl_project::preset::PresetMeta> {
   using R = vl_project::preset::PresetMeta;
   static constexpr std::string_view name = "PresetMeta";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("version", &R::version),
       required("app", &R::app),
       required("projectConfig", &R::project_config),

@@ -46,7 +46,7 @@ struct RecordSpec<vl_project::Project> {
   using R = vl_project::Project;
   static constexpr std::string_view name = "Project";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("version", &R::version),
       required("id", &R::id),
       required("name", &R::name),

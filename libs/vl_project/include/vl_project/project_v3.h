@@ -44,7 +44,7 @@ struct RecordSpec<vl_project::ProjectV3> {
   using R = vl_project::ProjectV3;
   static constexpr std::string_view name = "Project";  // the same words as the version 4 record
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &R::id),
       required("name", &R::name),
       required("createdAt", &R::created_at),

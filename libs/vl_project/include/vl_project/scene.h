@@ -130,7 +130,7 @@ template <>
 struct RecordSpec<vl_project::Zoom> {
   static constexpr std::string_view name = "Zoom";
   static constexpr auto extra = &vl_project::Zoom::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::Zoom::id),
       required("zoom", &vl_project::Zoom::zoom),
       required("type", &vl_project::Zoom::type),
@@ -148,7 +148,7 @@ template <>
 struct RecordSpec<vl_project::Mask> {
   static constexpr std::string_view name = "Mask";
   static constexpr auto extra = &vl_project::Mask::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::Mask::id),
       required("sourceStartMs", &vl_project::Mask::source_start_ms),
       required("sourceEndMs", &vl_project::Mask::source_end_ms),
@@ -165,7 +165,7 @@ struct RecordSpec<vl_project::Layout> {
   static constexpr std::string_view name = "Layout";
   static constexpr auto extra = &vl_project::Layout::extra;
   static Object empty() { return Object(); }
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::Layout::id),
       required("sourceStartMs", &vl_project::Layout::source_start_ms),
       required("sourceEndMs", &vl_project::Layout::source_end_ms),
@@ -186,7 +186,7 @@ struct RecordSpec<vl_project::VoiceOver> {
   static constexpr auto extra = &vl_project::VoiceOver::extra;
   static constexpr std::array<std::string_view, 3> written_unless_default = {"vlFileOffsetMs", "vlLayer",
                                                                              "vlBoostDb"};
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::VoiceOver::id),
       required("sourceStartMs", &vl_project::VoiceOver::source_start_ms),
       required("voiceoverDurationMs", &vl_project::VoiceOver::voiceover_duration_ms),
@@ -209,7 +209,7 @@ template <>
 struct RecordSpec<vl_project::Scene> {
   static constexpr std::string_view name = "Scene";
   static constexpr auto extra = &vl_project::Scene::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("type", &vl_project::Scene::type),
       required("id", &vl_project::Scene::id),
       required("name", &vl_project::Scene::name),

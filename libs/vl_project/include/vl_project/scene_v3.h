@@ -37,7 +37,7 @@ struct RecordSpec<vl_project::SceneV3> {
   static constexpr std::string_view name = "Scene";
   static constexpr auto extra = &vl_project::SceneV3::extra;
   static Array empty() { return Array(); }
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::SceneV3::id),
       required("name", &vl_project::SceneV3::name),
       required("type", &vl_project::SceneV3::type),

@@ -65,13 +65,13 @@ template <>
 struct RecordSpec<vl_project::Transition> {
   static constexpr std::string_view name = "Transition";
   static constexpr auto fields =
-      std::tuple{required("kind", &vl_project::Transition::kind), required("durationMs", &vl_project::Transition::duration_ms)};
+      vl_json::Fields{required("kind", &vl_project::Transition::kind), required("durationMs", &vl_project::Transition::duration_ms)};
 };
 
 template <>
 struct RecordSpec<vl_project::Card> {
   static constexpr std::string_view name = "Card";
-  static constexpr auto fields = std::tuple{required("durationMs", &vl_project::Card::duration_ms),
+  static constexpr auto fields = vl_json::Fields{required("durationMs", &vl_project::Card::duration_ms),
                                             optional("background", &vl_project::Card::background).omitted_when_absent()};
 };
 
@@ -79,7 +79,7 @@ template <>
 struct RecordSpec<vl_project::Slice> {
   static constexpr std::string_view name = "Slice";
   static constexpr auto extra = &vl_project::Slice::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::Slice::id),
       required("timeScale", &vl_project::Slice::time_scale),
       required("sourceStartMs", &vl_project::Slice::source_start_ms),

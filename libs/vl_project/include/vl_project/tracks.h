@@ -92,7 +92,7 @@ template <>
 struct RecordSpec<vl_project::TextStyle> {
   static constexpr std::string_view name = "TextStyle";
   static constexpr std::array<std::string_view, 1> written_unless_default = {"subtitle"};
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("content", &vl_project::TextStyle::content),
       defaulted("subtitle", &vl_project::TextStyle::subtitle, [] { return std::string(); }),
       defaulted("font", &vl_project::TextStyle::font, [] { return std::string("sans-serif"); }),
@@ -111,7 +111,7 @@ struct Codec<vl_project::TextStyle> : RecordCodecOmittingDefaults<vl_project::Te
 template <>
 struct RecordSpec<vl_project::Link> {
   static constexpr std::string_view name = "Link";
-  static constexpr auto fields = std::tuple{required("sourceMs", &vl_project::Link::source_ms)};
+  static constexpr auto fields = vl_json::Fields{required("sourceMs", &vl_project::Link::source_ms)};
 };
 
 template <>
@@ -120,7 +120,7 @@ struct RecordSpec<vl_project::Clip> {
   static constexpr auto extra = &vl_project::Clip::extra;
   static constexpr std::array<std::string_view, 4> written_unless_default = {"cornerRatio", "shadow",
                                                                              "backdropBlur", "backdropDim"};
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::Clip::id),
       optional("media", &vl_project::Clip::media).omitted_when_absent(),
       defaulted("outputStartMs", &vl_project::Clip::output_start_ms, [] { return 0.0; }),
@@ -148,7 +148,7 @@ struct RecordSpec<vl_project::Track> {
   static constexpr std::string_view name = "Track";
   static constexpr auto extra = &vl_project::Track::extra;
   static constexpr std::array<std::string_view, 1> written_unless_default = {"hidden"};
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &vl_project::Track::id),
       required("kind", &vl_project::Track::kind),
       optional("role", &vl_project::Track::role).omitted_when_absent(),

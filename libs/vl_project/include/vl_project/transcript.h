@@ -66,7 +66,7 @@ template <>
 struct RecordSpec<vl_project::TranscriptItem> {
   static constexpr std::string_view name = "TranscriptItem";
   static constexpr auto extra = &vl_project::TranscriptItem::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("index", &vl_project::TranscriptItem::index),
       required("startMs", &vl_project::TranscriptItem::start_ms),
       required("endMs", &vl_project::TranscriptItem::end_ms),
@@ -79,7 +79,7 @@ template <>
 struct RecordSpec<vl_project::Location> {
   static constexpr std::string_view name = "Location";
   static constexpr auto extra = &vl_project::Location::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("type", &vl_project::Location::type),
       optional("sessionIndex", &vl_project::Location::session_index).omitted_when_absent(),
       optional("fileName", &vl_project::Location::file_name).omitted_when_absent(),
@@ -90,7 +90,7 @@ template <>
 struct RecordSpec<vl_project::Generator> {
   static constexpr std::string_view name = "Generator";
   static constexpr auto extra = &vl_project::Generator::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("type", &vl_project::Generator::type),
       optional("model", &vl_project::Generator::model).omitted_when_absent(),
       optional("language", &vl_project::Generator::language).omitted_when_absent(),
@@ -102,7 +102,7 @@ template <>
 struct RecordSpec<vl_project::TranscriptFile> {
   static constexpr std::string_view name = "TranscriptFile";
   static constexpr auto extra = &vl_project::TranscriptFile::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("location", &vl_project::TranscriptFile::location),
       required("generatedAt", &vl_project::TranscriptFile::generated_at),
       required("generator", &vl_project::TranscriptFile::generator),

@@ -97,13 +97,13 @@ namespace vl_json {
 template <>
 struct RecordSpec<vl_project::GradientStop> {
   static constexpr std::string_view name = "GradientStop";
-  static constexpr auto fields = std::tuple{required("color", &vl_project::GradientStop::color), required("at", &vl_project::GradientStop::at)};
+  static constexpr auto fields = vl_json::Fields{required("color", &vl_project::GradientStop::color), required("at", &vl_project::GradientStop::at)};
 };
 
 template <>
 struct RecordSpec<vl_project::Gradient> {
   static constexpr std::string_view name = "Gradient";
-  static constexpr auto fields = std::tuple{required("start", &vl_project::Gradient::start), required("end", &vl_project::Gradient::end),
+  static constexpr auto fields = vl_json::Fields{required("start", &vl_project::Gradient::start), required("end", &vl_project::Gradient::end),
                                             required("stops", &vl_project::Gradient::stops)};
 };
 
@@ -111,7 +111,7 @@ template <>
 struct RecordSpec<vl_project::Spring> {
   static constexpr std::string_view name = "Spring";
   static constexpr bool omits_absent_always = true;  // clamp and precision: left out, never null
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("stiffness", &vl_project::Spring::stiffness), required("damping", &vl_project::Spring::damping),
       required("mass", &vl_project::Spring::mass), optional("clamp", &vl_project::Spring::clamp).omitted_when_absent(),
       optional("precision", &vl_project::Spring::precision).omitted_when_absent()};
@@ -120,7 +120,7 @@ struct RecordSpec<vl_project::Spring> {
 template <>
 struct RecordSpec<vl_project::CursorSet> {
   static constexpr std::string_view name = "CursorSet";
-  static constexpr auto fields = std::tuple{required("id", &vl_project::CursorSet::id),
+  static constexpr auto fields = vl_json::Fields{required("id", &vl_project::CursorSet::id),
                                             defaulted("variants", &vl_project::CursorSet::variants, [] { return Object(); })};
 };
 
@@ -128,7 +128,7 @@ template <>
 struct RecordSpec<vl_project::ColorGrade> {
   static constexpr std::string_view name = "ColorGrade";
   static constexpr auto extra = &vl_project::ColorGrade::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("lift", &vl_project::ColorGrade::lift),
       required("gamma", &vl_project::ColorGrade::gamma),
       required("gain", &vl_project::ColorGrade::gain),
@@ -148,7 +148,7 @@ struct RecordSpec<vl_project::ColorGrade> {
 template <>
 struct RecordSpec<vl_project::ClipAnim> {
   static constexpr std::string_view name = "ClipAnim";
-  static constexpr auto fields = std::tuple{required("kind", &vl_project::ClipAnim::kind),
+  static constexpr auto fields = vl_json::Fields{required("kind", &vl_project::ClipAnim::kind),
                                             defaulted("durationMs", &vl_project::ClipAnim::duration_ms, [] { return 450.0; })};
 };
 

@@ -37,7 +37,7 @@ struct RecordSpec<vl_recording::CursorInfo> {
   using C = vl_recording::CursorInfo;
   static constexpr std::string_view name = "CursorInfo";
   static constexpr auto extra = &C::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &C::id),
       required("hotSpot", &C::hot_spot),
       required("standardSize", &C::standard_size),

@@ -55,7 +55,7 @@ template <>
 struct RecordSpec<vl_recording::CropRect> {
   using C = vl_recording::CropRect;
   static constexpr std::string_view name = "CropRect";
-  static constexpr auto fields = std::tuple{required("x", &C::x), required("y", &C::y), required("width", &C::width),
+  static constexpr auto fields = vl_json::Fields{required("x", &C::x), required("y", &C::y), required("width", &C::width),
                                             required("height", &C::height), required("yAxis", &C::y_axis)};
 };
 
@@ -64,14 +64,14 @@ struct RecordSpec<vl_recording::VideoCompressionSettings> {
   using V = vl_recording::VideoCompressionSettings;
   static constexpr std::string_view name = "VideoCompressionSettings";
   static constexpr auto fields =
-      std::tuple{required("maxKeyFrameInterval", &V::max_key_frame_interval), required("quality", &V::quality)};
+      vl_json::Fields{required("maxKeyFrameInterval", &V::max_key_frame_interval), required("quality", &V::quality)};
 };
 
 template <>
 struct RecordSpec<vl_recording::DisplayConfiguration> {
   using D = vl_recording::DisplayConfiguration;
   static constexpr std::string_view name = "DisplayConfiguration";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       optional(vl_recording::kCropRectKey, &D::crop_rect).omitted_when_absent(),
       required("displayId", &D::display_id),
       required("excludeFinderDesktopIcons", &D::exclude_desktop_icons),

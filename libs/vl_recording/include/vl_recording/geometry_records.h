@@ -16,20 +16,20 @@ namespace vl_json {
 template <>
 struct RecordSpec<vl::Point> {
   static constexpr std::string_view name = "Point";
-  static constexpr auto fields = std::tuple{required("x", &vl::Point::x), required("y", &vl::Point::y)};
+  static constexpr auto fields = vl_json::Fields{required("x", &vl::Point::x), required("y", &vl::Point::y)};
 };
 
 template <>
 struct RecordSpec<vl::Rect> {
   static constexpr std::string_view name = "Rect";
-  static constexpr auto fields = std::tuple{required("x", &vl::Rect::x), required("y", &vl::Rect::y),
+  static constexpr auto fields = vl_json::Fields{required("x", &vl::Rect::x), required("y", &vl::Rect::y),
                                             required("width", &vl::Rect::width), required("height", &vl::Rect::height)};
 };
 
 template <>
 struct RecordSpec<vl::Size> {
   static constexpr std::string_view name = "Size";
-  static constexpr auto fields = std::tuple{required("width", &vl::Size::width), required("height", &vl::Size::height)};
+  static constexpr auto fields = vl_json::Fields{required("width", &vl::Size::width), required("height", &vl::Size::height)};
 };
 
 }  // namespace vl_json

@@ -40,7 +40,7 @@ struct RecordSpec<vl_recording::InputEvent> {
   using InputEvent = vl_recording::InputEvent;
   static constexpr std::string_view name = "InputEvent";
   static constexpr auto extra = &InputEvent::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("type", &InputEvent::type),
       required("processTimeMs", &InputEvent::process_time_ms),
       required("unixTimeMs", &InputEvent::unix_time_ms),

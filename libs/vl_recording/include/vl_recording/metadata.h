@@ -76,7 +76,7 @@ namespace detail {
 // that every recording that was written opens again.
 template <class S>
 constexpr auto session_timing_fields() {
-  return std::tuple{required("durationMs", &S::duration_ms).null_as_default(),
+  return vl_json::Fields{required("durationMs", &S::duration_ms).null_as_default(),
                     required("processTimeStartMs", &S::process_time_start_ms).null_as_default(),
                     required("processTimeEndMs", &S::process_time_end_ms).null_as_default(),
                     required("unixStartMs", &S::unix_start_ms).null_as_default(),
@@ -96,9 +96,9 @@ struct RecordSpec<vl_recording::RecorderSession> {
   using S = vl_recording::RecorderSession;
   static constexpr std::string_view name = "RecorderSession";
   static constexpr auto extra = &S::extra;
-  static constexpr auto fields = std::tuple_cat(
+  static constexpr auto fields = vl_json::join(
       detail::session_timing_fields<S>(),
-      std::tuple{
+      vl_json::Fields{
           optional("outputFilename", &S::output_filename).omitted_when_absent(),
           optional("bounds", &S::bounds).omitted_when_absent(),
           optional("displayRefreshRate", &S::display_refresh_rate).omitted_when_absent(),
@@ -114,7 +114,7 @@ struct RecordSpec<vl_recording::RecorderEntry> {
   using R = vl_recording::RecorderEntry;
   static constexpr std::string_view name = "Recorder";
   static constexpr auto extra = &R::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &R::id),
       required("type", &R::type),
       defaulted("configuration", &R::configuration, [] { return Object(); }),
@@ -129,7 +129,7 @@ struct RecordSpec<vl_recording::RecordingMetadata> {
   using M = vl_recording::RecordingMetadata;
   static constexpr std::string_view name = "RecordingMetadata";
   static constexpr auto extra = &M::extra;
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       optional("logFilename", &M::log_filename).omitted_when_absent(),
       optional("zavodaroziveVersion", &M::recorder_version).omitted_when_absent(),
       required("recorders", &M::recorders),

@@ -58,7 +58,7 @@ template <>
 struct RecordSpec<vl_recording::Part> {
   static constexpr std::string_view name = "Part";
   static constexpr auto fields =
-      std::tuple{required("startMs", &vl_recording::Part::start_ms), required("rect01", &vl_recording::Part::rect01)};
+      vl_json::Fields{required("startMs", &vl_recording::Part::start_ms), required("rect01", &vl_recording::Part::rect01)};
 };
 
 }  // namespace vl_json

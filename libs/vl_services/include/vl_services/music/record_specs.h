@@ -22,7 +22,7 @@ template <>
 struct RecordSpec<vl_services::music::Track> {
   using T = vl_services::music::Track;
   static constexpr std::string_view name = "Track";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &T::id),
       required("name", &T::name),
       required("artist", &T::artist),
@@ -39,7 +39,7 @@ template <>
 struct RecordSpec<vl_services::music::Credit> {
   using C = vl_services::music::Credit;
   static constexpr std::string_view name = "Credit";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("title", &C::title),
       required("artist", &C::artist),
       optional("url", &C::url),
@@ -51,7 +51,7 @@ template <>
 struct RecordSpec<vl_services::music::Photo> {
   using P = vl_services::music::Photo;
   static constexpr std::string_view name = "Photo";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("id", &P::id),
       required("thumb", &P::thumb),
       required("full", &P::full),
@@ -68,7 +68,7 @@ template <class T>
 struct RecordSpec<vl_services::music::SearchReply<T>> {
   using R = vl_services::music::SearchReply<T>;
   static constexpr std::string_view name = "SearchReply";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = vl_json::Fields{
       required("results", &R::results),
       defaulted("totalPages", &R::total_pages, [] { return std::uint32_t{0}; }),
   };
