@@ -8,6 +8,7 @@
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
 #include "vl_platform/child_process.h"
+#include "object_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,6 @@ constexpr std::string_view kNames[] = {
     "add_music",     "add_title",      "add_overlay",       "update_clip",      "remove_clip",
     "add_title_card", "remove_title_card", "set_format",    "set_transition",   "get_chapters",
     "set_chapters",  "add_chapter",    "update_chapter",    "remove_chapter"};
-
-std::vector<std::string> member_keys(const pj::Value& v) {
-  std::vector<std::string> keys;
-  for (const pj::Member& m : v.as_object()) keys.push_back(m.key);
-  return keys;
-}
 
 const pj::Value& tool(const pj::Value& catalogue, std::string_view name) {
   for (const pj::Value& t : catalogue.as_array())
@@ -103,7 +98,7 @@ TEST(AgentCatalogue, EveryDefinitionHasNameDescriptionAndAnObjectSchema) {
   for (const pj::Value& t : catalogue.as_array()) {
     SCOPED_TRACE(t.find("name")->as_string());
     ASSERT_TRUE(t.is_object());
-    EXPECT_EQ(member_keys(t), kDefinitionKeys);
+    EXPECT_EQ(vl_agent::testing::object_keys(t), kDefinitionKeys);
     EXPECT_TRUE(t.find("name")->is_string());
     EXPECT_TRUE(t.find("description")->is_string());
     EXPECT_TRUE(vl::unicode::is_valid_utf8(t.find("description")->as_string()));
@@ -115,7 +110,7 @@ TEST(AgentCatalogue, EveryDefinitionHasNameDescriptionAndAnObjectSchema) {
     if (required) {
       EXPECT_FALSE(required->as_array().empty());
     }
-    EXPECT_EQ(member_keys(schema).size(), required ? 3u : 2u);
+    EXPECT_EQ(vl_agent::testing::object_keys(schema).size(), required ? 3u : 2u);
   }
   // Serialised, too, each definition begins with its name.
   for (const pj::Value& t : catalogue.as_array())

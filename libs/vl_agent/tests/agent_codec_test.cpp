@@ -10,6 +10,7 @@
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
 #include "vl_project/tracks.h"
+#include "object_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -419,16 +420,10 @@ Project fixture_project() {
   return p;
 }
 
-std::vector<std::string> keys_of(const pj::Value& v) {
-  std::vector<std::string> keys;
-  for (const pj::Member& m : v.as_object()) keys.push_back(m.key);
-  return keys;
-}
-
 TEST(AgentCodec, DocumentIsTheBareProjectWithFloatsKept) {
   const Project p = fixture_project();
   const pj::Value document = vl_agent::json::project_to_value(p);
-  EXPECT_EQ(keys_of(document),
+  EXPECT_EQ(vl_agent::testing::object_keys(document),
             (std::vector<std::string>{"version", "id", "name", "createdAt", "updatedAt", "lastSavedAt", "config",
                                       "scenes", "data", "vlFutureTop", "aFutureTop"}));
   EXPECT_TRUE(document.find("lastSavedAt")->is_null());
@@ -440,9 +435,9 @@ TEST(AgentCodec, DocumentIsTheBareProjectWithFloatsKept) {
   EXPECT_NE(text.find(R"("vlLayer":2)"), std::string::npos);
   EXPECT_NE(text.find(R"("data":{"last-playback-position-source-time-ms":1500.0})"), std::string::npos);
   const pj::Value& config = *document.find("config");
-  EXPECT_EQ(keys_of(config).back(), "vlFutureGroup");
+  EXPECT_EQ(vl_agent::testing::object_keys(config).back(), "vlFutureGroup");
   const pj::Value& first_scene = document.find("scenes")->as_array().at(0);
-  const std::vector<std::string> scene_keys = keys_of(first_scene);
+  const std::vector<std::string> scene_keys = vl_agent::testing::object_keys(first_scene);
   EXPECT_EQ(std::vector<std::string>(scene_keys.begin(), scene_keys.begin() + 9),
             (std::vector<std::string>{"type", "id", "name", "index", "zooms", "slices", "layouts", "masks",
                                       "voiceOvers"}));

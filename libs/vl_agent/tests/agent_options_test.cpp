@@ -7,6 +7,7 @@
 #include "vl_agent/testing/tool_call.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
+#include "object_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@ vl_agent::tools::ToolContext options_context(std::shared_ptr<FakeHost> host) {
   return context;
 }
 
-std::vector<std::string> keys_of(const pj::Value& object) {
-  std::vector<std::string> keys;
-  for (const pj::Member& m : object.as_object()) keys.push_back(m.key);
-  return keys;
-}
-
 pj::Value options_of(vl_agent::tools::ToolContext& context) {
   auto answer = call_tool(context, "get_options", R"({"ignored":1})");
   EXPECT_TRUE(answer) << answer.error();
@@ -39,7 +34,7 @@ pj::Value options_of(vl_agent::tools::ToolContext& context) {
 TEST(AgentOptions, WithoutAHostTheReplyHoldsOnlyTheFixedEntries) {
   auto context = options_context(nullptr);
   const pj::Value reply = options_of(context);
-  EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"gradients", "settings", "deviceFrames", "formats"}));
+  EXPECT_EQ(vl_agent::testing::object_keys(reply), (std::vector<std::string>{"gradients", "settings", "deviceFrames", "formats"}));
   EXPECT_EQ(pj::print_compact(*reply.find("gradients")),
             R"([{"name":"Indigo","stops":[{"color":"#4776e6","at":0.0},{"color":"#8e54e9","at":1.0}]},)"
             R"({"name":"Mint Peach","stops":[{"color":"#86d3bf","at":0.0},{"color":"#f3d0a6","at":0.55},)"
@@ -79,7 +74,7 @@ TEST(AgentOptions, TheHostsMembersComeFirstAndKeepTheirPlaces) {
     host->options_value = *pj::parse(c.options);
     auto context = options_context(host);
     const pj::Value reply = options_of(context);
-    EXPECT_EQ(keys_of(reply), c.keys) << c.options;
+    EXPECT_EQ(vl_agent::testing::object_keys(reply), c.keys) << c.options;
     EXPECT_TRUE(reply.find("gradients")->is_array()) << c.options;
   }
   // Options that are no object are the reply as they are.

@@ -20,7 +20,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Slices 2000..9000 and 9000..12000; a clip at 0, a clip at 3000, a pinned clip at 3000 and an
 // audio clip at 500.
-Scene scene_with_items() {
+Scene slices_with_items() {
   Scene scene;
   scene.slices = {recorded("s1", 2000, 9000), recorded("s2", 9000, 12000)};
   vl_project::Clip pinned = item_clip("pinned", 3000, 1000);
@@ -31,7 +31,7 @@ Scene scene_with_items() {
 }
 
 TEST(TitleCards, AddAtTheStartMovesItemsAndCentresTheTitle) {
-  Scene scene = scene_with_items();
+  Scene scene = slices_with_items();
   const auto id = add_title_card(scene, 0, "Hello", 1500);
   ASSERT_TRUE(id);
   ASSERT_EQ(scene.slices.size(), 3u);
@@ -61,12 +61,12 @@ TEST(TitleCards, AddAtTheStartMovesItemsAndCentresTheTitle) {
 }
 
 TEST(TitleCards, AddPastTheEndAppendsAndKeepsTransitions) {
-  Scene scene = scene_with_items();
+  Scene scene = slices_with_items();
   scene.slices[0].transition = vl_project::Transition{"fade-black", 300};
   ASSERT_TRUE(add_title_card(scene, 0, "A", 100));
   EXPECT_EQ(scene.slices[1].transition, (vl_project::Transition{"fade-black", 300}));
 
-  Scene end = scene_with_items();
+  Scene end = slices_with_items();
   const double length = timeline::timeline_end(timeline::build_segments(end.slices));
   ASSERT_TRUE(add_title_card(end, 99, "B", 100));
   ASSERT_EQ(end.slices.size(), 3u);
@@ -84,7 +84,7 @@ TEST(TitleCards, AddPastTheEndAppendsAndKeepsTransitions) {
 TEST(TitleCards, ShortOrBrokenLengthsGiveTheShortestCard) {
   for (double length : {100.0, 0.0, -3.0, kNaN}) {
     SCOPED_TRACE(length);
-    Scene scene = scene_with_items();
+    Scene scene = slices_with_items();
     insert_card_slice(scene, 1, length);
     EXPECT_EQ(scene.slices[1].card->duration_ms, 500);
     EXPECT_EQ(clip_start(scene, "late"), 3000);  // before the card at 7000

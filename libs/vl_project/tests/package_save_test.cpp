@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using testing::fresh_folder;
 using testing::package_copy;
 
-std::string text_of(const fs::path& file) {
+std::string saved_text(const fs::path& file) {
   auto bytes = read_file(file);
   EXPECT_TRUE(bytes) << file;
   return bytes ? *bytes : std::string();
@@ -36,20 +36,20 @@ std::string without_last_saved(std::string text) {
 
 TEST(PackageSave, RewritesTheFixtureAsItWasExceptTheSaveTime) {
   const fs::path folder = package_copy("Native.vorelle", "save_fixture");
-  const std::string before = text_of(folder / "project.json");
-  const std::string meta_before = text_of(folder / "meta.json");
-  const std::string markers_before = text_of(folder / "recording-markers.json");
+  const std::string before = saved_text(folder / "project.json");
+  const std::string meta_before = saved_text(folder / "meta.json");
+  const std::string markers_before = saved_text(folder / "recording-markers.json");
   auto package = open_package(folder);
   ASSERT_TRUE(package) << package.error().fmt();
   const auto saved_at_before = package->project.last_saved_at;
 
   ASSERT_TRUE(save_project(*package));
-  const std::string after = text_of(folder / "project.json");
+  const std::string after = saved_text(folder / "project.json");
   EXPECT_NE(after, before);
   EXPECT_EQ(without_last_saved(after), without_last_saved(before));
-  EXPECT_EQ(text_of(folder / "project.json.bak"), before);
-  EXPECT_EQ(text_of(folder / "meta.json"), meta_before);
-  EXPECT_EQ(text_of(folder / "recording-markers.json"), markers_before);
+  EXPECT_EQ(saved_text(folder / "project.json.bak"), before);
+  EXPECT_EQ(saved_text(folder / "meta.json"), meta_before);
+  EXPECT_EQ(saved_text(folder / "recording-markers.json"), markers_before);
   EXPECT_EQ(package->project.last_saved_at, saved_at_before);  // the record is not changed
 
   // The names that are no single file name live on only inside project.json.
@@ -59,7 +59,7 @@ TEST(PackageSave, RewritesTheFixtureAsItWasExceptTheSaveTime) {
   for (const auto& entry : fs::directory_iterator(folder / "data")) data_files.push_back(entry.path().filename());
   std::sort(data_files.begin(), data_files.end());
   EXPECT_EQ(data_files, (std::vector<std::string>{"broken.txt", "last-playback-position-source-time-ms", "notes.json"}));
-  EXPECT_EQ(text_of(folder / "data" / "last-playback-position-source-time-ms"), "{\n  \"json\": 1234.5\n}");
+  EXPECT_EQ(saved_text(folder / "data" / "last-playback-position-source-time-ms"), "{\n  \"json\": 1234.5\n}");
   auto reopened = open_package(folder);
   ASSERT_TRUE(reopened) << reopened.error().fmt();
   EXPECT_TRUE(reopened->project.data.contains("../escape"));
@@ -79,7 +79,7 @@ TEST(PackageSave, AMetaJsonThatDidNotReadIsLeftAsItWasAndAMissingOneIsWritten) {
   ASSERT_TRUE(package) << package.error().fmt();
   EXPECT_TRUE(package->meta_unread);
   ASSERT_TRUE(save_project(*package));
-  EXPECT_EQ(text_of(folder / "meta.json"), broken);
+  EXPECT_EQ(saved_text(folder / "meta.json"), broken);
 
   fs::remove(folder / "meta.json");
   package = open_package(folder);
@@ -107,10 +107,10 @@ TEST(PackageSave, NewPackageAndWholeNumbers) {
   package.project.config.camera.vl_color_grade = grade;
   ASSERT_TRUE(save_project(package));
   EXPECT_FALSE(fs::exists(folder / "project.json.bak"));
-  EXPECT_EQ(text_of(folder / "recording-markers.json"), "{\n  \"json\": []\n}");
-  EXPECT_EQ(text_of(folder / "data" / "whole"),
+  EXPECT_EQ(saved_text(folder / "recording-markers.json"), "{\n  \"json\": []\n}");
+  EXPECT_EQ(saved_text(folder / "data" / "whole"),
             "{\n  \"json\": [\n    3,\n    0,\n    9007199254740992.0,\n    2.5\n  ]\n}");
-  const std::string project = text_of(folder / "project.json");
+  const std::string project = saved_text(folder / "project.json");
   EXPECT_NE(project.find("\"size\": 3,"), std::string::npos);
   EXPECT_NE(project.find("\"paddingRatio01\": 2.5"), std::string::npos);
   // The three date marks, in their fixed order.
@@ -155,7 +155,7 @@ package::FileWriter failing_rename_of(const fs::path& failing) {
 
 TEST(PackageSave, AnInterruptedSaveLeavesAPackageThatOpens) {
   const fs::path folder = package_copy("Native.vorelle", "save_interrupted");
-  const std::string before = text_of(folder / "project.json");
+  const std::string before = saved_text(folder / "project.json");
   auto package = open_package(folder);
   ASSERT_TRUE(package);
   package->project.name = "Renamed";
@@ -165,8 +165,8 @@ TEST(PackageSave, AnInterruptedSaveLeavesAPackageThatOpens) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), Error::io_at(folder / "project.json", std::make_error_code(std::errc::io_error)));
   EXPECT_TRUE(fs::exists(folder / "project.tmp"));
-  EXPECT_EQ(text_of(folder / "project.json"), before);
-  EXPECT_EQ(text_of(folder / "project.json.bak"), before);
+  EXPECT_EQ(saved_text(folder / "project.json"), before);
+  EXPECT_EQ(saved_text(folder / "project.json.bak"), before);
   auto old = open_package(folder);
   ASSERT_TRUE(old) << old.error().fmt();
   EXPECT_EQ(old->project.name, "Native");
@@ -176,22 +176,22 @@ TEST(PackageSave, AnInterruptedSaveLeavesAPackageThatOpens) {
   auto renamed = open_package(folder);
   ASSERT_TRUE(renamed) << renamed.error().fmt();
   EXPECT_EQ(renamed->project.name, "Renamed");
-  EXPECT_EQ(text_of(folder / "project.json.bak"), before);
+  EXPECT_EQ(saved_text(folder / "project.json.bak"), before);
 
   // A real failure: a folder where the temporary meta file goes. meta.json stays as it was.
-  const std::string meta_before = text_of(folder / "meta.json");
+  const std::string meta_before = saved_text(folder / "meta.json");
   fs::remove(folder / "meta.tmp");
   fs::create_directories(folder / "meta.tmp" / "inside");
   auto blocked = save_project(*package);
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().fmt().rfind("I/O error at " + (folder / "meta.tmp").string() + ": ", 0), 0u)
       << blocked.error().fmt();
-  EXPECT_EQ(text_of(folder / "meta.json"), meta_before);
+  EXPECT_EQ(saved_text(folder / "meta.json"), meta_before);
   EXPECT_TRUE(open_package(folder));
 
   // The backup cannot be written: nothing else is.
   fs::remove_all(folder / "meta.tmp");
-  const std::string project_now = text_of(folder / "project.json");
+  const std::string project_now = saved_text(folder / "project.json");
   fs::remove(folder / "project.json.bak");
   fs::create_directories(folder / "project.json.bak" / "inside");
   package->project.name = "Not written";
@@ -199,7 +199,7 @@ TEST(PackageSave, AnInterruptedSaveLeavesAPackageThatOpens) {
   ASSERT_FALSE(no_backup);
   EXPECT_TRUE(no_backup.error().is<Error::Io>());
   EXPECT_EQ(std::get<Error::Io>(no_backup.error().kind).path, folder / "project.json.bak");
-  EXPECT_EQ(text_of(folder / "project.json"), project_now);
+  EXPECT_EQ(saved_text(folder / "project.json"), project_now);
 }
 
 TEST(PackageSave, SavesOfOneFolderFromTwoThreadsDoNotCollide) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t kOverlayWidth = 320, kOverlayHeight = 180;
 
-std::vector<std::uint8_t> premultiplied_noise(std::uint32_t w, std::uint32_t h) {
+std::vector<std::uint8_t> patterned_premultiplied(std::uint32_t w, std::uint32_t h) {
   std::vector<std::uint8_t> px(std::size_t{w} * h * 4);
   for (std::size_t i = 0; i < px.size(); i += 4) {
     const auto a = std::uint8_t((i * 2654435761u) >> 9);
@@ -25,9 +25,9 @@ std::vector<std::uint8_t> premultiplied_noise(std::uint32_t w, std::uint32_t h) 
 }
 
 TEST(SharpOverlay, WhereCoveredWholeItMatchesTheFullProgramToTheByte) {
-  const GpuTexture picture = testing::texture_of(64, 40, premultiplied_noise(64, 40));
+  const GpuTexture picture = testing::texture_of(64, 40, patterned_premultiplied(64, 40));
   const GpuTexture backdrop = testing::texture_of(kOverlayWidth, kOverlayHeight,
-                                                  premultiplied_noise(kOverlayWidth, kOverlayHeight));
+                                                  patterned_premultiplied(kOverlayWidth, kOverlayHeight));
   struct Case {
     const char* name;
     vl::Rect dst;

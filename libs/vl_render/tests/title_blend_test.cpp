@@ -14,7 +14,7 @@
 namespace vl_render {
 namespace {
 
-constexpr std::uint32_t kWidth = 480, kHeight = 270, kTitleWidth = 161, kTitleHeight = 53;
+constexpr std::uint32_t kBlendWidth = 480, kBlendHeight = 270, kTitleWidth = 161, kTitleHeight = 53;
 
 // Premultiplied noise with clear and opaque texels among the rest, where roundings show most.
 std::vector<std::uint8_t> title_pixels() {
@@ -60,8 +60,8 @@ TEST(TitleBlend, OverTheFilledScreenItDrawsTheRasterisersFrame) {
     SCOPED_TRACE(c.name);
     const auto frame_with = [&](const GpuTexture& title) {
       Frame f;
-      f.width = kWidth;
-      f.height = kHeight;
+      f.width = kBlendWidth;
+      f.height = kBlendHeight;
       f.background.kind = FrameBackground::Solid{{0.2f, 0.3f, 0.4f, 1}};
       Layer::Camera picture;  // a plain picture, as the screen is
       picture.texture = *in_place;
@@ -92,7 +92,7 @@ TEST(TitleBlend, OverTheFilledScreenItDrawsTheRasterisersFrame) {
     for (std::size_t i = 0; i < blended.size(); ++i) {
       if (blended[i] != drawn[i] && differing++ == 0) first = i;
     }
-    EXPECT_EQ(differing, 0u) << "first at pixel (" << first / 4 % kWidth << ", " << first / 4 / kWidth << ")";
+    EXPECT_EQ(differing, 0u) << "first at pixel (" << first / 4 % kBlendWidth << ", " << first / 4 / kBlendWidth << ")";
     ASSERT_TRUE(testing::test_gpu().wait_until_drawn(*in_place));
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layer_kinds.h"
 #include "package_fixture.h"
 #include "vl_project/new_items.h"
 #include "vl_project/transcript_files.h"
@@ -101,12 +102,7 @@ fs::path resting_pointer_package(const std::string& name, double shake_threshold
   return dir;
 }
 
-std::vector<std::size_t> kinds(const vl_render::Frame& f) {
-  std::vector<std::size_t> out;
-  for (const Layer& l : f.layers) out.push_back(l.kind.index());
-  return out;
-}
-constexpr std::size_t kScreen = 0, kCamera = 1, kCursor = 2, kClick = 5, kOverlay = 6;
+using namespace testing;  // the layer kinds
 
 TEST(FrameOverlays, ARecordedFrameCarriesCursorClickTitleCaptionAndBadge) {
   auto session = EditSession::open(overlay_package("overlay-frame"), testing::gpu());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layer_kinds.h"
 #include "package_fixture.h"
 #include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
@@ -42,12 +43,7 @@ Opened open_synthetic(const std::string& name, const std::function<void(vl_proje
   return {std::move(*s), spy};
 }
 
-std::vector<std::size_t> kinds(const Frame& f) {
-  std::vector<std::size_t> out;
-  for (const Layer& l : f.layers) out.push_back(l.kind.index());
-  return out;
-}
-constexpr std::size_t kScreen = 0, kCamera = 1, kSolid = 3, kMask = 4;
+using namespace testing;  // the layer kinds
 
 Frame build(EditSession& s, double t, std::uint32_t w = 640, std::uint32_t h = 360) {
   auto f = s.build_frame(t, w, h);

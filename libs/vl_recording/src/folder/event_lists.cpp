@@ -1,6 +1,7 @@
 #include "vl_recording/folder/event_lists.h"
 
 #include "folder/metadata_reads.h"
+#include "folder/plain_file.h"
 #include "vl_core/replace_file.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 using reads::first_recorder;
 using reads::first_session;
 using reads::number_at;
-
-bool is_plain_file(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() == fs::file_type::regular;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "vl_recording/folder/join_source.h"
 
 #include "folder/metadata_reads.h"
+#include "folder/plain_file.h"
 #include "vl_json/object_ops.h"
 #include "vl_json/text_reader.h"
 #include "vl_recording/file_names.h"
@@ -11,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vl_json::Value;
-
-bool is_plain_file(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() == fs::file_type::regular;
-}
 
 // The screen recorder: the first entry of type "display" or "window".
 const Value* screen_recorder(const Value& metadata) { return reads::first_recorder(metadata, {"display", "window"}); }
