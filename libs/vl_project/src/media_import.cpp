@@ -1,6 +1,7 @@
 #include "vl_project/media_import.h"
 
 #include "vl_core/ascii.h"
+#include "vl_core/file_checks.h"
 #include "vl_core/replace_file.h"
 #include "vl_core/sha256.h"
 #include "vl_core/path_text.h"
@@ -59,7 +60,7 @@ vl::Result<MediaItem, MediaImportError> import_media(const fs::path& package_fol
   const std::string relative = "media/" + digits + "-" + name;
   const fs::path target = package_folder / relative;
   std::error_code ec;
-  if (fs::symlink_status(target, ec).type() != fs::file_type::regular) {
+  if (!vl::is_plain_file(target)) {
     fs::create_directories(package_folder / "media", ec);
     if (ec) return vl::Err(system_error(ec));
     const fs::path temporary = package_folder / "media" / (".import-" + new_id() + ".tmp");

@@ -10,4 +10,7 @@ namespace vl {
 // or cannot be examined.
 bool is_file(const std::filesystem::path& p);
 
+// True when `p` itself is a regular file: a link, even to one, is not; false on errors too.
+bool is_plain_file(const std::filesystem::path& p);
+
 }  // namespace vl

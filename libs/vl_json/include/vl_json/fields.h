@@ -22,12 +22,6 @@ template <class Indices, class... T>
 struct FieldSlots;
 template <std::size_t... I, class... T>
 struct FieldSlots<std::index_sequence<I...>, T...> : FieldSlot<I, T>... {};
-
-// Picks the one base holding index I: T is deduced from it.
-template <std::size_t I, class T>
-constexpr const T& slot(const FieldSlot<I, T>& s) {
-  return s.field;
-}
 }  // namespace detail
 
 template <class... T>
@@ -38,9 +32,10 @@ struct Fields : detail::FieldSlots<std::index_sequence_for<T...>, T...> {
 template <class... T>
 Fields(T...) -> Fields<T...>;
 
-template <std::size_t I, class... T>
-constexpr const auto& field_at(const Fields<T...>& fields) {
-  return detail::slot<I>(fields);
+// The field at index I: the one base holding I, whose type is deduced from it.
+template <std::size_t I, class T>
+constexpr const T& field_at(const detail::FieldSlot<I, T>& slot) {
+  return slot.field;
 }
 
 // The fields of `a` followed by those of `b`: a table shared by several records, then their own.

@@ -1,7 +1,7 @@
 #include "vl_recording/folder/event_lists.h"
 
 #include "folder/metadata_reads.h"
-#include "folder/plain_file.h"
+#include "vl_core/file_checks.h"
 #include "vl_core/replace_file.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
@@ -67,7 +67,7 @@ vl::Result<void, RecordingError> cut_input_events(const fs::path& source, const 
     const vl_json::Value* name = session->find(kind.session_key);
     if (!name || !name->is_string() || !is_single_name(name->as_string())) continue;
     const fs::path file = source / std::string(name->as_string());
-    if (!is_plain_file(file)) continue;
+    if (!vl::is_plain_file(file)) continue;
     auto events = read_events(file);
     if (!events) return vl::Err(std::move(events).error());
     std::erase_if(*events, [&](const vl_json::Value& event) {

@@ -1,7 +1,7 @@
 #include "vl_recording/folder/join_source.h"
 
 #include "folder/metadata_reads.h"
-#include "folder/plain_file.h"
+#include "vl_core/file_checks.h"
 #include "vl_json/object_ops.h"
 #include "vl_json/text_reader.h"
 #include "vl_recording/file_names.h"
@@ -82,7 +82,7 @@ std::optional<MediaFile> JoinSource::media_file(std::initializer_list<std::strin
   const Value* first = reads::first_session(&*recorder);
   const Value* name = first->find("outputFilename");
   if (!name || !name->is_string() || !is_single_name(name->as_string())) return std::nullopt;
-  if (!is_plain_file(folder / name->as_string())) return std::nullopt;
+  if (!vl::is_plain_file(folder / name->as_string())) return std::nullopt;
   const double offset = reads::number_at(first, "processTimeStartMs").value_or(session_start_ms) - session_start_ms;
   return MediaFile{std::string(name->as_string()), offset};
 }

@@ -40,12 +40,6 @@ std::optional<vl_json::Value> read_json(const fs::path& p) {
   return std::move(*value);
 }
 
-// A regular file itself, not a link to one.
-bool plain_file(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() == fs::file_type::regular;
-}
-
 void read_description(MyVoice& v, const vl_json::Value& doc) {
   if (!doc.is_object()) return;
   if (const vl_json::Value* name = doc.find("name"); name && name->is_string() && !vl::unicode::trim(name->as_string()).empty())
@@ -76,7 +70,7 @@ std::optional<fs::path> voice_dir(std::string_view id) {
 
 std::optional<MyVoice> MyVoice::load(std::string_view id) {
   auto dir = voice_dir(id);
-  if (!dir || !plain_file(*dir / "reference.wav")) return std::nullopt;
+  if (!dir || !vl::is_plain_file(*dir / "reference.wav")) return std::nullopt;
   MyVoice v{std::string(id), std::string(kDefaultName), "", 0};
   if (auto doc = read_json(*dir / "voice.json")) read_description(v, *doc);
   return v;
