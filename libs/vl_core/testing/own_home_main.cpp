@@ -2,6 +2,9 @@
 // gets a fresh HOME with its own XDG folders, so that no test reads or writes the user's
 // preferences, caches, projects or Trash, and tests running at once never share them. A test that
 // needs a particular HOME still sets its own.
+// The one cache they do share is the GL driver's compiled shaders (VL_TEST_SHADER_CACHE, in the
+// build): it holds nothing of the program's, and compiling the same shaders afresh in every test
+// took over a quarter of a short on-screen test's time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +35,7 @@ void use_home(const std::filesystem::path& home) {
       {"XDG_STATE_HOME", home / ".local" / "state"},
   };
   for (const auto& [name, path] : folders) setenv(name, path.c_str(), 1);
+  setenv("MESA_SHADER_CACHE_DIR", VL_TEST_SHADER_CACHE, 0);
 }
 
 }  // namespace
