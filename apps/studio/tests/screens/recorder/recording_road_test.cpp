@@ -366,8 +366,9 @@ struct ManagedRecordingRoad : RecordingRoad {
     fs::remove_all(dir);
     fs::create_directories(dir / "home");
     managed.emplace(dir / "window-manager");
+    if (!managed->installed()) GTEST_SKIP() << "no Xvfb or no openbox";
     display = managed->name();
-    if (!display) GTEST_SKIP() << "no Xvfb or no openbox";
+    ASSERT_TRUE(display) << "openbox runs but does not answer on the display";
     desktop = vl_platform::open_x11_desktop(*display);
     ASSERT_TRUE(desktop);
   }
@@ -382,6 +383,17 @@ struct ManagedRecordingRoad : RecordingRoad {
     for (const std::string& id : lines(run({"search", "--onlyvisible", "--name", "^Vorelle$"})))
       return run({"-id", id, "_NET_WM_STATE"}, "xprop").find("_NET_WM_STATE_ABOVE") != std::string::npos;
     return false;
+  }
+  // Why the picker does not list the window of `program`: whether it still runs, what it wrote,
+  // and what the picker and the window manager list instead.
+  std::string not_listed(vl_platform::ChildProcess& program) const {
+    auto ended = program.try_wait();
+    std::string why = ended && *ended ? "it ended, " + vl_platform::exit_status_text(**ended) : "it runs";
+    if (!(ended && *ended)) program.kill();  // its error stream ends with it
+    why += "; it wrote: \"" + program.take_stderr() + "\"; the picker lists:";
+    for (const auto& e : recorder::window_select::WindowSelect::make(*desktop, {{0, 0}, {1400, 900}}).windows)
+      why += " " + e.app + " \"" + e.title + "\"";
+    return why + "; " + managed->root_property("_NET_CLIENT_LIST");
   }
   std::optional<testing::ManagedDisplay> managed;
 };
@@ -412,10 +424,12 @@ TEST_F(ManagedRecordingRoad, TheBarsStayAtTheBottomCentreAndOnTop) {
 
 TEST_F(ManagedRecordingRoad, TheWindowPickerCoversTheDisplayWithTheShapesOverTheHighlight) {
   vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
+  x.stderr_mode = vl_platform::Stream::Pipe;
   auto xmessage = vl_platform::ChildProcess::spawn(x);
   ASSERT_TRUE(xmessage);
   std::optional<ui::Rect> window;
-  ASSERT_TRUE(wait_for([&] { return (window = listed_bounds("xmessage")).has_value(); }));
+  ASSERT_TRUE(wait_for([&] { return (window = listed_bounds("xmessage")).has_value(); }))
+      << "xmessage's window is not listed: " << not_listed(*xmessage);
   start(false);
   click_tile(1);
   ASSERT_TRUE(wait_for([&] { return main_geometry("^Select window$").find("Position: 0,0") != std::string::npos; }))
