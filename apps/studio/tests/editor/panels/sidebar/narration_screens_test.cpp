@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <sstream>
 
@@ -85,11 +87,21 @@ TEST(NarrationScreens, AScriptTypedAndReadLandsAsATakeInTheSavedProject) {
   const int x = int(layout.control("inspector Script").max.x) - 24;
   // The user's own voices sit above the script: the sidebar scrolls down to it, again until it
   // shows (wheel turns sent while the program still starts up are lost).
+  // A loaded machine draws the wheel turns over several frames: what is clicked must be where
+  // two looks half a second apart both found it, or the click lands where it scrolled from.
+  const auto settled = [&](const std::function<std::optional<std::pair<int, int>>()>& find,
+                           std::optional<std::pair<int, int>>& found) {
+    if (!(found = find())) return false;
+    std::this_thread::sleep_for(500ms);
+    return found == find();
+  };
   std::optional<std::pair<int, int>> field;
+  const auto find_field = [&] { return run_of(screen.shot(), x, 80, role::WindowBg, 60, true); };
   const bool found_field = vorelle::testing::eventually(
       [&] {
-        if ((field = run_of(screen.shot(), x, 80, role::WindowBg, 60, true))) return true;
-        vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(400), "click", "--repeat", "4", "--delay", "60", "5"});
+        if (settled(find_field, field)) return true;
+        if (!field)
+          vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(400), "click", "--repeat", "4", "--delay", "60", "5"});
         return false;
       },
       60s);
@@ -103,10 +115,12 @@ TEST(NarrationScreens, AScriptTypedAndReadLandsAsATakeInTheSavedProject) {
   // The button lies below the window's edge: the sidebar scrolls down to it.
   std::optional<std::pair<int, int>> add;
   const int add_x = int(layout.control("inspector Add at").min.x) + 12;
+  const auto find_add = [&] { return run_of(screen.shot(), add_x, 160, role::Accent, 16); };
   const bool found_add = vorelle::testing::eventually(
       [&] {
-        if ((add = run_of(screen.shot(), add_x, 160, role::Accent, 16))) return true;
-        vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(field_y), "click", "--repeat", "4", "--delay", "60", "5"});
+        if (settled(find_add, add)) return true;
+        if (!add)
+          vorelle::testing::xdotool({"mousemove", screen.x(x), screen.y(field_y), "click", "--repeat", "4", "--delay", "60", "5"});
         return false;
       },
       60s);
