@@ -7,9 +7,12 @@
 // The process keeps a count of the background writes of each package still running, so the
 // interface can tell a picture that is coming from one that is ready.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include "vl_core/result.h"
 #include "vl_session/session_error.h"
@@ -21,16 +24,21 @@ inline constexpr std::uint32_t kPictureHeight = 540;
 // Renders and writes the picture on the calling thread. A folder that is gone or no longer a
 // package by the time the picture is ready is left alone, and that is success.
 vl::Result<void, SessionError> write_preview(const std::filesystem::path& package);
-// Starts write_preview on a detached thread "quicklook-preview"; a failure is logged as one
-// warning. The package counts as pending until the thread ends.
+// Starts write_preview on a thread "quicklook-preview"; a failure is logged as one warning.
+// The package counts as pending until the thread ends.
 void spawn_preview(const std::filesystem::path& package);
 // True while a write started by spawn_preview for the package has not ended. Paths are one
 // package when their components agree ("/" or "\", repeated and trailing separators aside).
 bool preview_pending(const std::filesystem::path& package);
 // Adds `change` to the package's count; a count that falls to 0 or below drops the package.
 void adjust_pending(const std::filesystem::path& package, std::int64_t change);
-// Waits until no package is pending, at most `limit`; false when some write still runs. A
-// process calls it before it exits, so no writer still runs while the process's statics go.
+// Keeps a writer's thread until it has ended; `done` is set as the last thing it does. Writers
+// that are done are joined here and by wait_for_pending_writes.
+void keep_writer(std::thread writer, std::shared_ptr<std::atomic<bool>> done);
+// Waits until no package is pending, at most `limit`, then joins the writers; false when some
+// write still runs. A process calls it before it exits: a writer that has counted itself done
+// still ends its thread (its thread-local state, the GL driver's hooks), and that must not race
+// the process's statics as they go.
 bool wait_for_pending_writes(std::chrono::milliseconds limit);
 
 // The picture's width for a canvas of that shape: rounded, clamped to 32 bits, made even.

@@ -1,8 +1,13 @@
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <iterator>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "vl_session/preview_picture.h"
@@ -30,13 +35,25 @@ std::string pending_key(const std::filesystem::path& package) {
   return key;
 }
 
+struct Writer {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> done;
+};
+
 struct PendingMap {
   std::mutex mutex;
   std::condition_variable changed;
   std::map<std::string, std::int64_t> counts;
+  std::vector<Writer> writers;
 };
 
-// Never destroyed: detached writers may still end while the process exits.
+void join_all(std::vector<Writer>& writers) {
+  for (Writer& writer : writers)
+    if (writer.thread.joinable()) writer.thread.join();
+}
+
+// Never destroyed: a writer still running past wait_for_pending_writes's limit may end while
+// the process exits.
 PendingMap& pending() {
   static PendingMap& map = *new PendingMap;
   return map;
@@ -63,10 +80,30 @@ bool preview_pending(const std::filesystem::path& package) {
   return map.counts.count(pending_key(package)) != 0;
 }
 
+void keep_writer(std::thread writer, std::shared_ptr<std::atomic<bool>> done) {
+  PendingMap& map = pending();
+  std::vector<Writer> ended;
+  {
+    std::lock_guard lock(map.mutex);
+    auto still = std::stable_partition(map.writers.begin(), map.writers.end(),
+                                       [](const Writer& w) { return !w.done->load(); });
+    std::move(still, map.writers.end(), std::back_inserter(ended));
+    map.writers.erase(still, map.writers.end());
+    map.writers.push_back({std::move(writer), std::move(done)});
+  }
+  join_all(ended);  // outside the lock: what is left of them takes no lock
+}
+
 bool wait_for_pending_writes(std::chrono::milliseconds limit) {
   PendingMap& map = pending();
-  std::unique_lock lock(map.mutex);
-  return map.changed.wait_for(lock, limit, [&] { return map.counts.empty(); });
+  std::vector<Writer> writers;
+  {
+    std::unique_lock lock(map.mutex);
+    if (!map.changed.wait_for(lock, limit, [&] { return map.counts.empty(); })) return false;
+    writers.swap(map.writers);
+  }
+  join_all(writers);
+  return true;
 }
 
 }  // namespace vl_session::preview

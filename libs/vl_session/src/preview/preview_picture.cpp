@@ -84,14 +84,17 @@ void spawn_preview(const fs::path& package) {
   fs::path path = package;
   adjust_pending(path, +1);
   try {
-    std::thread([path] {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread writer([path, done] {
       pthread_setname_np(pthread_self(), "quicklook-previ");  // the kernel keeps 15 bytes
       if (auto written = write_preview(path); !written) {
         vl::log::warn("vl_session::preview",
                       "QuickLook preview for " + path.string() + " failed: " + written.error().text());
       }
       adjust_pending(path, -1);
-    }).detach();
+      done->store(true);
+    });
+    keep_writer(std::move(writer), std::move(done));
   } catch (const std::system_error&) {
     adjust_pending(path, -1);
   }
