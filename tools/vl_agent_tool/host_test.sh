@@ -5,13 +5,12 @@
 # exit 1 with one line on standard error and leave the package as it was.
 set -euo pipefail
 tool=$1
-record_demo=$2
-new_project=$3
-work=$4
+made=$2
+work=$3
 rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/demo_package.sh"
-demo_package "$record_demo" "$new_project" "$work"
+demo_package "$made" "$work"
 # The user's folders of this test alone: no presets, favourites or voices of whoever runs it.
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME"

@@ -5,13 +5,12 @@
 # mask exits 1 with the overlap message and leaves project.json byte for byte as it was.
 set -euo pipefail
 tool=$1
-record_demo=$2
-new_project=$3
-work=$4
+made=$2
+work=$3
 rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/demo_package.sh"
-demo_package "$record_demo" "$new_project" "$work"
+demo_package "$made" "$work"
 
 out=$("$tool" "$package" add_mask '{"start_ms":500,"end_ms":2500,"areas":[{"x":0.1,"y":0.1,"width":0.3,"height":0.2}]}' --save)
 echo "add_mask: $out"

@@ -5,14 +5,13 @@
 # exiting 1 with its message and leaving project.json byte for byte as it was.
 set -euo pipefail
 tool=$1
-record_demo=$2
-new_project=$3
-frame=$4
-work=$5
+made=$2
+frame=$3
+work=$4
 rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/demo_package.sh"
-demo_package "$record_demo" "$new_project" "$work"
+demo_package "$made" "$work"
 
 out=$("$tool" "$package" add_title '{"content":"Big *news*","start_ms":500,"duration_ms":2000,"position":{"x":0.5,"y":0.97}}' --save)
 echo "add_title: $out"
