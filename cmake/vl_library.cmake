@@ -78,7 +78,6 @@ function(vl_library name)
     target_compile_definitions(${name}_tests PRIVATE
       VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VL_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp/${name}")
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS ${name} TIMEOUT 600)
+    vl_test_suites(${name}_tests LABELS ${name})
   endif()
 endfunction()

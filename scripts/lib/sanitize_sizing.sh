@@ -56,7 +56,7 @@ save_main_figures() {
   sanitize_groups >"$figures/groups"
   for group in $(cat "$figures/groups"); do
     # shellcheck disable=SC2046 # the selection is words
-    (cd build && ctest -N $(group_selection "$group") -E '^RecordingSync\.') |
+    (cd build && ctest -N $(group_selection "$group") -E '\.RecordingSync$') |
       sed -nE 's/^ *Test +#[0-9]+: //p' |
       awk 'NR == FNR { if ($0 == "---") done = 1; if (!done) cost[$1] = $3; next }
            { print $1, ($1 in cost) ? cost[$1] : 1 }' build/Testing/Temporary/CTestCostData.txt - \

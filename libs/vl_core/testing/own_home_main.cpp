@@ -1,7 +1,8 @@
-// The main of every test program. ctest runs each test in a process of its own; each such process
-// gets a fresh HOME with its own XDG folders, so that no test reads or writes the user's
-// preferences, caches, projects or Trash, and tests running at once never share them. A test that
-// needs a particular HOME still sets its own.
+// The main of every test program. ctest runs each test suite in a process of its own; each test
+// gets a fresh HOME with its own XDG folders, made as it starts and removed when it ends, so that
+// no test reads or writes the user's preferences, caches, projects or Trash, and no two tests
+// share them, whether they run at once or one after the other. A test that needs a particular
+// HOME still sets its own.
 // The one cache they do share is the GL driver's compiled shaders (VL_TEST_SHADER_CACHE, in the
 // build): it holds nothing of the program's, and compiling the same shaders afresh in every test
 // took over a quarter of a short on-screen test's time.
@@ -38,12 +39,30 @@ void use_home(const std::filesystem::path& home) {
   setenv("MESA_SHADER_CACHE_DIR", VL_TEST_SHADER_CACHE, 0);
 }
 
+// A fresh HOME for each test.
+class OwnHomes : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override {
+    home_ = make_own_home();
+    use_home(home_);
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+
+ private:
+  std::filesystem::path home_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // Also outside the tests: a suite's shared set-up and listing the tests see a HOME of their own.
   const std::filesystem::path home = make_own_home();
   use_home(home);
+  testing::UnitTest::GetInstance()->listeners().Append(new OwnHomes);
   const int status = RUN_ALL_TESTS();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);

@@ -1,0 +1,52 @@
+# Run by ctest as it reads a directory's tests (see vl_test_suites.cmake): writes, when the
+# program is newer than it, the list of the program's suites as CTest tests, and reads it.
+# Set by the caller: program, prefix, labels, timeout, working_directory, cmake_command, list_file.
+
+function(vl_write_suite_list)
+  execute_process(COMMAND "${program}" --gtest_list_tests
+                  WORKING_DIRECTORY "${working_directory}"
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 120)
+  if(NOT status EQUAL 0)
+    # One failing test that says why; the list is not written, so the next run lists again.
+    set(name "${prefix}.NOT_LISTED")
+    add_test("${name}" "${cmake_command}" -E echo "${program} --gtest_list_tests exited with ${status}: ${errors}")
+    set_tests_properties("${name}" PROPERTIES WILL_FAIL TRUE LABELS "${labels}")
+    return()
+  endif()
+  # "Suite." lines, each followed by its tests ("  Name", maybe with a "  # GetParam() = ..."
+  # comment); typed and parameterised suites' names carry a "/".
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(count_${suite} 0)
+    elseif(line MATCHES "^  [^ ]" AND DEFINED suite)
+      math(EXPR count_${suite} "${count_${suite}} + 1")
+    endif()
+  endforeach()
+  set(text "")
+  foreach(suite IN LISTS suites)
+    if(count_${suite} EQUAL 0 OR suite MATCHES "^DISABLED_")
+      continue()
+    endif()
+    set(name "${prefix}.${suite}")
+    # ctest starts the suites with most tests first while it has no times of its own for them.
+    string(APPEND text
+      "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_directory}]==] "
+      "LABELS [==[${labels}]==] TIMEOUT ${timeout} COST ${count_${suite}})\n")
+  endforeach()
+  file(WRITE "${list_file}.new" "${text}")
+  file(RENAME "${list_file}.new" "${list_file}")
+endfunction()
+
+if(NOT EXISTS "${program}")
+  add_test("${prefix}.NOT_BUILT" "${prefix}_tests_NOT_BUILT")
+elseif(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+  vl_write_suite_list()
+endif()
+if(EXISTS "${list_file}")
+  include("${list_file}")
+endif()
