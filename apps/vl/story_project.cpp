@@ -84,12 +84,13 @@ Made still_video(const StoryTemplate& story, const fs::path& still, const fs::pa
   const std::string name = std::string(story.name) + ".mp4";
   const std::string seconds = std::to_string(int(kStoryMs / 1000));
   // The still is read and converted once a second and repeated up to the frame rate: the same
-  // frames as reading it for every frame, for half the work.
+  // frames as reading it for every frame, for half the work. Every frame is that same still, which
+  // the fastest preset keeps as well as the slower ones, in half their time.
   const std::string repeat = std::string("format=yuv420p,fps=") + kFps;
   std::vector<std::string> args = vl_capture::ffmpeg::long_run_head();
   for (std::string arg : {"-loop", "1", "-framerate", "1", "-i"}) args.push_back(std::move(arg));
   args.push_back(vl_capture::ffmpeg::input_arg(still));
-  for (std::string arg : {"-t", seconds.c_str(), "-vf", repeat.c_str(), "-c:v", "libx264", "-preset", "veryfast",
+  for (std::string arg : {"-t", seconds.c_str(), "-vf", repeat.c_str(), "-c:v", "libx264", "-preset", "ultrafast",
                           "-tune", "stillimage", "-g", kKeyFrameInterval, "-r", kFps, "-an"})
     args.push_back(std::move(arg));
   args.push_back(name);
