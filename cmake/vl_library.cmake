@@ -22,11 +22,13 @@ function(vl_unity_app_batch target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VL_UNITY_APP_BATCH})
 endfunction()
 
-# Test code is built with less optimisation than the libraries it tests: at -O1 a test file
-# compiles in about three quarters of the -O2 time, and the code under test keeps the flags it
-# ships with. (The sanitized build is unoptimised throughout.)
+# Test code is built with less optimisation than the libraries it tests: at -Og a test file
+# compiles in about three quarters of the -O1 time, and the code under test keeps the flags it
+# ships with. gcc's -Og reports uses as maybe uninitialised that its own flow analysis cannot
+# follow, even inside the standard library (std::stop_source), so test code goes without that
+# warning; the libraries keep it. (The sanitized build is unoptimised throughout.)
 function(vl_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:-Og;-Wno-maybe-uninitialized>")
 endfunction()
 
 # Pixel loops the sanitized tests spend most of their time in (every exported frame's blends
