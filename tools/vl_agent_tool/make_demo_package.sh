@@ -9,11 +9,8 @@ new_project=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work"
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset 2>/dev/null)
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r number <&3
-export DISPLAY=":$number"
+source "$(dirname "$0")/../vl_record_demo/own_display.sh"
+own_display 1280x720
 VL_AUDIO=synthetic "$record_demo" "$work/recording" >/dev/null
 package=$("$new_project" "$work/recording" "$work/projects")
 [[ $package == "$work/projects/recording.vorelle" && -f $package/project.json ]] ||

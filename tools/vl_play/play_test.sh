@@ -12,11 +12,8 @@ frame=$5
 rm -rf "$work"
 mkdir -p "$work"
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 640x360x24 -nolisten tcp -noreset 2>/dev/null)
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r number <&3
-export DISPLAY=":$number"
+source "$(dirname "$0")/../vl_record_demo/own_display.sh"
+own_display 640x360
 
 VL_AUDIO=synthetic "$record" "$work/recording" >"$work/record.log"
 package=$("$new_project" "$work/recording" "$work/projects")

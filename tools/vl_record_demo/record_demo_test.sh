@@ -11,11 +11,8 @@ rm -rf "$work"
 mkdir -p "$work"
 folder="$work/recording"
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp +extension RANDR -noreset 2>/dev/null)
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r number <&3  # -noreset: a server that resets with its last client refuses connections meanwhile
-export DISPLAY=":$number"
+source "$(dirname "$0")/own_display.sh"
+own_display 1280x720 +extension RANDR
 
 xsetroot -solid "#ff0000"
 # Some input to record while the demo runs.
