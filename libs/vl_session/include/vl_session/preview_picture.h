@@ -7,12 +7,9 @@
 // The process keeps a count of the background writes of each package still running, so the
 // interface can tell a picture that is coming from one that is ready.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <thread>
 
 #include "vl_core/result.h"
 #include "vl_session/session_error.h"
@@ -32,9 +29,6 @@ void spawn_preview(const std::filesystem::path& package);
 bool preview_pending(const std::filesystem::path& package);
 // Adds `change` to the package's count; a count that falls to 0 or below drops the package.
 void adjust_pending(const std::filesystem::path& package, std::int64_t change);
-// Keeps a writer's thread until it has ended; `done` is set as the last thing it does. Writers
-// that are done are joined here and by wait_for_pending_writes.
-void keep_writer(std::thread writer, std::shared_ptr<std::atomic<bool>> done);
 // Waits until no package is pending, at most `limit`, then joins the writers; false when some
 // write still runs. A process calls it before it exits: a writer that has counted itself done
 // still ends its thread (its thread-local state, the GL driver's hooks), and that must not race

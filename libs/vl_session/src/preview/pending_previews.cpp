@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "preview_writers.h"
 #include "vl_session/preview_picture.h"
 
 namespace vl_session::preview {

@@ -15,6 +15,7 @@
 #include "vl_render/compositor.h"
 #include "vl_image/png_encode.h"
 #include "vl_session/edit_session.h"
+#include "preview_writers.h"
 
 namespace vl_session::preview {
 namespace {
