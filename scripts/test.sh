@@ -129,9 +129,7 @@ seed_asan_test_costs() {
 # test_asan_selected [CTEST_SELECTION...]: all tests when none.
 test_asan_selected() {
   seed_asan_test_costs
-  # Left to the main phase: the sync test measures timing with every core busy; the sanitizer's
-  # slowdown on top measures nothing of the recorder.
-  (cd build-asan && sanitizer_env ctest --output-on-failure -j "$asan_jobs" --timeout 1800 -E '\.RecordingSync$' "$@")
+  (cd build-asan && sanitizer_env ctest --output-on-failure -j "$asan_jobs" --timeout 1800 -E "$asan_left_out" "$@")
 }
 
 # Every fuzz_<name>.cpp must have been built: a target skipped by the build fails the phase

@@ -10,6 +10,11 @@ sizing_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The sanitizer makes tests about this much slower until this run has measured its own figure.
 asan_test_factor_default=3
 
+# The tests the sanitized phase leaves to the main phase, as a ctest -E pattern: the sync test
+# measures timing with every core busy; the sanitizer's slowdown on top measures nothing of the
+# recorder.
+asan_left_out='\.RecordingSync$'
+
 # The groups in the order they are given up last to first: each library's tests from the lowest
 # layer up, then the application's, then the tools' and everything else.
 sanitize_groups() {
@@ -56,7 +61,7 @@ save_main_figures() {
   sanitize_groups >"$figures/groups"
   for group in $(cat "$figures/groups"); do
     # shellcheck disable=SC2046 # the selection is words
-    (cd build && ctest -N $(group_selection "$group") -E '\.RecordingSync$') |
+    (cd build && ctest -N $(group_selection "$group") -E "$asan_left_out") |
       sed -nE 's/^ *Test +#[0-9]+: //p' |
       awk 'NR == FNR { if ($0 == "---") done = 1; if (!done) cost[$1] = $3; next }
            { print $1, ($1 in cost) ? cost[$1] : 1 }' build/Testing/Temporary/CTestCostData.txt - \
