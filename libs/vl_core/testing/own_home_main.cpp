@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -39,19 +40,22 @@ void use_home(const std::filesystem::path& home) {
   setenv("MESA_SHADER_CACHE_DIR", VL_TEST_SHADER_CACHE, 0);
 }
 
-// A fresh HOME for each test.
+// A fresh HOME for each test; between tests, the process's own again.
 class OwnHomes : public testing::EmptyTestEventListener {
  public:
+  explicit OwnHomes(std::filesystem::path process_home) : process_home_(std::move(process_home)) {}
   void OnTestStart(const testing::TestInfo&) override {
     home_ = make_own_home();
     use_home(home_);
   }
   void OnTestEnd(const testing::TestInfo&) override {
+    use_home(process_home_);
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
   }
 
  private:
+  std::filesystem::path process_home_;
   std::filesystem::path home_;
 };
 
@@ -59,10 +63,10 @@ class OwnHomes : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  // Also outside the tests: a suite's shared set-up and listing the tests see a HOME of their own.
+  // Also outside the tests: a suite's shared set-up and tear-down see a HOME of the process's own.
   const std::filesystem::path home = make_own_home();
   use_home(home);
-  testing::UnitTest::GetInstance()->listeners().Append(new OwnHomes);
+  testing::UnitTest::GetInstance()->listeners().Append(new OwnHomes(home));
   const int status = RUN_ALL_TESTS();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
