@@ -1,23 +1,22 @@
-# vl_test_suites(<test program> LABELS <label>... [TIMEOUT <seconds>]): registers the program's
-# tests with CTest, one CTest test per test suite, named <program without _tests>.<suite>
+# vl_test_suites(<test program> LABELS <label>...): registers the program's tests with CTest,
+# one CTest test per test suite, named <program without _tests>.<suite>
 # ("vl_export.ExportJob"). A suite's tests run in one process: starting a test program loads
 # about a hundred shared libraries, which took longer than most tests themselves. Each test
 # still gets a HOME of its own (vl_test_main). The suites are listed when ctest runs, from the
 # program as built, and listed again only when the program is newer than the list.
 set(VL_TEST_SUITES_ADD ${CMAKE_CURRENT_LIST_DIR}/vl_test_suites_add.cmake)
+# How long a whole suite may run, in seconds (a single test had 600).
+set(VL_TEST_SUITE_TIMEOUT 1200)
 
 function(vl_test_suites target)
-  cmake_parse_arguments(A "" "TIMEOUT" "LABELS" ${ARGN})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 1200)
-  endif()
+  cmake_parse_arguments(A "" "" "LABELS" ${ARGN})
   string(REGEX REPLACE "_tests$" "" prefix ${target})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
   file(GENERATE OUTPUT ${base}_include.cmake CONTENT
 "set(program [==[$<TARGET_FILE:${target}>]==])
 set(prefix [==[${prefix}]==])
 set(labels [==[${A_LABELS}]==])
-set(timeout [==[${A_TIMEOUT}]==])
+set(timeout [==[${VL_TEST_SUITE_TIMEOUT}]==])
 set(working_directory [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(cmake_command [==[${CMAKE_COMMAND}]==])
 set(list_file [==[${base}_list.cmake]==])
