@@ -150,10 +150,17 @@ void install_callbacks(GLFWwindow* w) {
   glfwSetWindowRefreshCallback(w, [](GLFWwindow* w) { wake(w); });
 }
 
-void hint_window_form(bool decorated, bool transparent, bool always_on_top, bool resizable) {
+void hint_context() {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  // EGL, so the renderer of the editor's preview can draw in the main window's very context
+  // (vl_render::Gpu::adopt_current) and the toolkit shows its pictures without a read-back.
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+}
+
+void hint_window_form(bool decorated, bool transparent, bool always_on_top, bool resizable) {
+  hint_context();
   glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, transparent ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_DECORATED, decorated ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);

@@ -44,7 +44,11 @@ struct Gathered {
 
 void install_callbacks(GLFWwindow* w);
 
-// The hints every window of ours is made with: an OpenGL 3.3 core context, and its form.
+// The context every window of ours is made with: OpenGL 3.3 core, made through EGL. A window
+// shares objects (textures, the font atlas) only with contexts of the same kind, so each window
+// sets these hints for itself rather than trusting what an earlier window left.
+void hint_context();
+// hint_context() and the window's form.
 void hint_window_form(bool decorated, bool transparent, bool always_on_top, bool resizable);
 
 // The mouse cursor the toolkit asks for, with the shapes of ui/cursors.h (cursor_shapes.cpp).

@@ -47,9 +47,6 @@ GLFWwindow* open_native_window(const NativeOptions& o, std::string& failure) {
   hint_window_form(o.decorated, o.transparent, o.always_on_top, o.resizable);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, o.app_id.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, o.app_id.c_str());
-  // Made through EGL, so the renderer of the editor's preview can draw in this very context
-  // (vl_render::Gpu::adopt_current) and the toolkit shows its pictures without a read-back.
-  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   GLFWwindow* w = glfwCreateWindow(static_cast<int>(o.inner_size.x), static_cast<int>(o.inner_size.y),
                                    o.title.c_str(), nullptr, nullptr);
   if (!w) {

@@ -128,7 +128,8 @@ std::string process_name(std::uint32_t pid) {
   return vl::unicode::to_valid_utf8(file_stem(exe.string()));
 }
 
-bool move_window(vl_platform::Desktop& desktop, std::uint32_t pid, const Rect& current, const Rect& target) {
+std::optional<Rect> move_window(vl_platform::Desktop& desktop, std::uint32_t pid, const Rect& current,
+                                const Rect& target) {
   ensure_dpi_awareness();
   const RawWindow* best = nullptr;
   double best_d = std::numeric_limits<double>::infinity();
@@ -143,18 +144,13 @@ bool move_window(vl_platform::Desktop& desktop, std::uint32_t pid, const Rect& c
       best_d = d;
     }
   }
-  if (!best) return false;
-  const auto outer = desktop.outer_bounds(best->handle);
-  if (!outer) return false;
-  const Rect r = to_rect(*outer);
-  const Rect& b = best->bounds;
+  if (!best) return std::nullopt;
   const double s = best->scale;
-  // The visible frame lands on the target; the borders around it are kept.
-  const vl_platform::PixelRect moved{
-      saturate_i32(target.x * s + (r.x - b.x)), saturate_i32(target.y * s + (r.y - b.y)),
-      saturate_i32(target.width * s + (b.x - r.x) + ((r.x + r.width) - (b.x + b.width))),
-      saturate_i32(target.height * s + (b.y - r.y) + ((r.y + r.height) - (b.y + b.height)))};
-  return desktop.move_resize(best->handle, moved);
+  const auto got = desktop.move_resize(best->handle, {saturate_i32(target.x * s), saturate_i32(target.y * s),
+                                                      saturate_i32(target.width * s), saturate_i32(target.height * s)});
+  if (!got) return std::nullopt;
+  const Rect r = to_rect(*got);
+  return Rect{r.x / s, r.y / s, r.width / s, r.height / s};
 }
 
 Rect fit_window_to_ratio(const Rect& window, double ratio, const Rect& bounds) {

@@ -18,14 +18,14 @@ std::optional<PixelRect> FakeDesktop::outer_bounds(std::uint64_t handle) const {
   return std::nullopt;
 }
 
-bool FakeDesktop::move_resize(std::uint64_t handle, PixelRect outer) {
+std::optional<PixelRect> FakeDesktop::move_resize(std::uint64_t handle, PixelRect area) {
   for (TopLevelWindow& w : window_list) {
     if (w.handle != handle) continue;
-    moves.emplace_back(handle, outer);
-    w.bounds = outer;
-    return true;
+    moves.emplace_back(handle, area);
+    w.bounds = area;
+    return area;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace vl_platform

@@ -13,76 +13,16 @@
 #include <mutex>
 
 #include "vl_platform/desktop.h"
+#include "x11_calls.h"
+#include "x11_window_move.h"
 
 namespace vl_platform {
 namespace {
 
-// X errors of our requests (a window that vanished, an area off the screen) must not end the
-// process, which is what the default handler does. The handler is process-wide, so it is
-// installed around each request and the previous one put back.
-std::mutex g_trap_mutex;
-bool g_trapped = false;
-int record_error(Display*, XErrorEvent*) {
-  g_trapped = true;
-  return 0;
-}
-
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* dpy) : dpy_(dpy), lock_(g_trap_mutex) {
-    XSync(dpy_, False);
-    g_trapped = false;
-    previous_ = XSetErrorHandler(record_error);
-  }
-  // True when any request since the trap was set failed.
-  bool failed() {
-    XSync(dpy_, False);
-    return g_trapped;
-  }
-  ~ErrorTrap() {
-    XSync(dpy_, False);
-    XSetErrorHandler(previous_);
-  }
-
- private:
-  Display* dpy_;
-  std::lock_guard<std::mutex> lock_;
-  int (*previous_)(Display*, XErrorEvent*) = nullptr;
-};
-
-struct XFreeDeleter {
-  void operator()(void* p) const {
-    if (p) XFree(p);
-  }
-};
-
-// One property of `w` as items of `format` bits (8, or 32 as longs).
-struct Property {
-  std::unique_ptr<unsigned char, XFreeDeleter> data;
-  unsigned long count = 0;
-  Atom type = None;
-  int format = 0;
-};
-
-Property get_property(Display* dpy, Window w, Atom name, Atom type) {
-  Property p;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy, w, name, 0, 1 << 20, False, type, &p.type, &p.format, &p.count, &after, &data) !=
-      Success) {
-    return {};
-  }
-  p.data.reset(data);
-  if (p.type == None) p.count = 0;
-  return p;
-}
-
-std::vector<unsigned long> get_longs(Display* dpy, Window w, Atom name, Atom type) {
-  Property p = get_property(dpy, w, name, type);
-  if (p.format != 32 || !p.data) return {};
-  const auto* items = reinterpret_cast<const unsigned long*>(p.data.get());
-  return {items, items + p.count};
-}
+using x11::ErrorTrap;
+using x11::get_longs;
+using x11::get_property;
+using x11::Property;
 
 std::string latin1_to_utf8(std::string_view s) {
   std::string out;
@@ -193,16 +133,8 @@ class X11Desktop : public Desktop {
     return PixelRect{attrs.x, attrs.y, attrs.width + 2 * attrs.border_width, attrs.height + 2 * attrs.border_width};
   }
 
-  bool move_resize(std::uint64_t handle, PixelRect outer) override {
-    ErrorTrap trap(dpy_);
-    // X sizes a window without its border, which the outer rectangle includes.
-    XWindowAttributes attrs;
-    if (!XGetWindowAttributes(dpy_, static_cast<Window>(handle), &attrs) || trap.failed()) return false;
-    const int b = attrs.border_width;
-    if (outer.width - 2 * b <= 0 || outer.height - 2 * b <= 0) return false;
-    XMoveResizeWindow(dpy_, static_cast<Window>(handle), outer.x, outer.y, static_cast<unsigned>(outer.width - 2 * b),
-                      static_cast<unsigned>(outer.height - 2 * b));
-    return !trap.failed();
+  std::optional<PixelRect> move_resize(std::uint64_t handle, PixelRect area) override {
+    return x11::move_resize_window(dpy_, static_cast<Window>(handle), area);
   }
 
   std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const override {

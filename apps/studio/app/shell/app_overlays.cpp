@@ -133,7 +133,7 @@ void App::window_step(ui::Context& ctx) {
   recorder::window_select::WindowOutcome out = recorder::window_select::outcome::Pending{};
   const recorder::window_select::ResizeWindow resize = [this](std::uint32_t pid, const vl_capture::Rect& from,
                                                     const vl_capture::Rect& to) {
-    return desktop_ && vl_capture::win::move_window(*desktop_, pid, from, to);
+    return desktop_ ? vl_capture::win::move_window(*desktop_, pid, from, to) : std::nullopt;
   };
   const bool open = overlay_frame(ctx, w.window, "##select-window", {w.rect.width(), w.rect.height()}, [&](ui::Context& c, ui::Rect area, auto origin) {
     recorder::window_select::show(c, w, area, origin, resize, out);

@@ -2,6 +2,7 @@
 #include "app/base/shaped_text.h"
 #include "app/screens/screen_backdrop.h"
 #include "support/xvfb.h"
+#include "ui/glfw_window.h"
 #include "ui/png.h"
 #include "ui/secondary_window.h"
 #include "ui/textures.h"
@@ -29,9 +30,7 @@ class NativeWindow : public ::testing::Test {
     if (!testing::virtual_display()) GTEST_SKIP() << "no Xvfb";
     ASSERT_TRUE(glfwInit());
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    hint_context();  // as the program's main window is made
     main_ = glfwCreateWindow(64, 64, "main", nullptr, nullptr);
     ASSERT_TRUE(main_);
     glfwMakeContextCurrent(main_);
@@ -193,6 +192,23 @@ TEST_F(NativeWindow, SecondaryWindowDrawsItsOwnContextAndRestoresTheMainOne) {
   // A close command ends it after the next frame.
   EXPECT_TRUE(win->frame([](Context& ctx) { ctx.send(cmd::Close{}); }));
   EXPECT_FALSE(win->frame([](Context&) {}));
+}
+
+// Every secondary window, not only the first, draws the main window's textures (the selection
+// overlays' backdrop, the font atlas): its context shares the main one's objects.
+TEST_F(NativeWindow, EachSecondaryWindowSharesTheMainWindowsTextures) {
+  TextureStore store;
+  const Texture picture = store.upload(vl::RgbaImage{2, 2, std::vector<std::uint8_t>(16, 200)});
+  const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(picture.id));
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    auto win = SecondaryWindow::open("second", {64, 64}, std::make_shared<RepaintSignal>());
+    ASSERT_TRUE(win);
+    bool shared = false;
+    EXPECT_TRUE(win->frame([&](Context&) { shared = glIsTexture(name) == GL_TRUE; }));
+    EXPECT_TRUE(shared);
+  }
+  store.release(picture);
 }
 
 }  // namespace

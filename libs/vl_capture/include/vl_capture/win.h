@@ -67,9 +67,12 @@ std::string process_name(std::uint32_t pid);
 // ".." has none).
 std::string file_stem(const std::string& path);
 
-// Moves the window of process `pid` closest to `current` (logical) so its visible frame
-// lands on `target` (logical); false when there is none or the move fails.
-bool move_window(vl_platform::Desktop& desktop, std::uint32_t pid, const Rect& current, const Rect& target);
+// Moves the window of process `pid` closest to `current` (logical) so that its own area, what
+// a recording of it holds, lands on `target` (logical), the window manager's frame around it.
+// Returns the bounds the window took (a window with size steps takes the nearest it allows);
+// nothing when there is none or the move fails.
+std::optional<Rect> move_window(vl_platform::Desktop& desktop, std::uint32_t pid, const Rect& current,
+                                const Rect& target);
 
 // A rectangle of width/height `ratio` with the window's height (smaller when that does not
 // fit), centred on the window's centre and pushed inside `bounds`.

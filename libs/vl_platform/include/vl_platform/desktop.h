@@ -52,7 +52,10 @@ class Desktop {
   virtual std::optional<vl::RgbaImage> capture(PixelRect area) const = 0;
   // The outer rectangle (decorations included) of a window, when it can be read.
   virtual std::optional<PixelRect> outer_bounds(std::uint64_t handle) const = 0;
-  virtual bool move_resize(std::uint64_t handle, PixelRect outer) = 0;
+  // Moves and sizes the window so that its own area (its `bounds` in `windows()`) is `area`, the
+  // window manager's frame around it. Returns the bounds it has once it settled, which differ
+  // where the window allows only some sizes (a terminal's character cells); nothing on failure.
+  virtual std::optional<PixelRect> move_resize(std::uint64_t handle, PixelRect area) = 0;
   // Where the pointer is on the screen; nothing when it cannot be read.
   virtual std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const { return std::nullopt; }
 };
@@ -73,7 +76,7 @@ class FakeDesktop : public Desktop {
   std::vector<TopLevelWindow> windows() const override { return window_list; }
   std::optional<vl::RgbaImage> capture(PixelRect area) const override;
   std::optional<PixelRect> outer_bounds(std::uint64_t handle) const override;
-  bool move_resize(std::uint64_t handle, PixelRect outer) override;
+  std::optional<PixelRect> move_resize(std::uint64_t handle, PixelRect area) override;
   std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const override { return pointer_at; }
 };
 

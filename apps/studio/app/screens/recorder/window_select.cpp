@@ -76,8 +76,9 @@ void apply_aspect(WindowSelect& w, std::size_t i, const recorder::WindowEntry* h
   const vl_capture::Rect target = ASPECTS[i].ratio
                                       ? vl_capture::win::fit_window_to_ratio(w.chosen->bounds, *ASPECTS[i].ratio, allowed)
                                       : *w.initial_bounds;
-  if (resize && resize(w.chosen->process_id, w.chosen->bounds, target)) {
-    w.chosen->bounds = target;
+  const std::optional<vl_capture::Rect> taken = resize ? resize(w.chosen->process_id, w.chosen->bounds, target) : std::nullopt;
+  if (taken) {
+    w.chosen->bounds = *taken;
     w.aspect = i;
     w.message.reset();
   } else {

@@ -33,9 +33,10 @@ inline constexpr std::array<Aspect, 5> ASPECTS{{{"Original", std::nullopt},
 
 inline constexpr std::string_view kResizeMessage = "Allow Vorelle in Accessibility settings to resize windows";
 
-// Resizes a window of process `pid` from its current bounds to the target; false on failure.
-using ResizeWindow =
-    std::function<bool(std::uint32_t pid, const vl_capture::Rect& current, const vl_capture::Rect& target)>;
+// Resizes a window of process `pid` from its current bounds to the target; the bounds it took
+// (near the target where the window allows only some sizes), nothing on failure.
+using ResizeWindow = std::function<std::optional<vl_capture::Rect>(std::uint32_t pid, const vl_capture::Rect& current,
+                                                                   const vl_capture::Rect& target)>;
 
 struct WindowSelect {
   std::optional<vl_capture::Rect> initial_bounds;  // of `chosen`, before the first aspect change

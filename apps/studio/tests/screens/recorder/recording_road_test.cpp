@@ -162,6 +162,14 @@ struct RecordingRoad : ::testing::Test {
                         {float(e.bounds.x + e.bounds.width), float(e.bounds.y + e.bounds.height)}};
     return std::nullopt;
   }
+  // The X server's pixel bounds of the window the picker lists for program `app`.
+  std::optional<vl_platform::PixelRect> pixel_bounds(const std::string& app) const {
+    for (const auto& e : recorder::window_select::WindowSelect::make(*desktop, {{0, 0}, {1400, 900}}).windows)
+      if (e.app == app)
+        for (const auto& w : desktop->windows())
+          if (w.handle == e.id) return w.bounds;
+    return std::nullopt;
+  }
   // Whether the shapes panel shows over the highlighted `window`, on the screen: the
   // "Record window" button has the accent's blue where the panel puts it (the screen beneath is
   // grey or black).
@@ -172,6 +180,36 @@ struct RecordingRoad : ::testing::Test {
     const std::uint8_t* button =
         &s->pixels[(std::size_t(panel.center().y) * s->width + std::size_t(panel.min.x + 336 + 4)) * 4];
     return button[2] > button[0] + 60 && button[2] > button[1] + 60;
+  }
+  // The colour sum of the screen's pixel at `p`.
+  int brightness(ui::Vec2 p) const {
+    auto s = screen();
+    if (!s) return -1;
+    const std::uint8_t* px = &s->pixels[(std::size_t(p.y) * s->width + std::size_t(p.x)) * 4];
+    return px[0] + px[1] + px[2];
+  }
+  // Opens the window picker from the start bar; false when it does not show.
+  bool open_window_picker() {
+    click_tile(1);
+    return wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); });
+  }
+  // Three Window picks in a row each show the desktop beneath, dimmed: the point `lit`, inside a
+  // window, keeps much of its brightness while the pointer rests at `away`, over no window.
+  void expect_each_pick_shows_the_desktop(ui::Vec2 lit, ui::Vec2 away) {
+    run({"mousemove", std::to_string(int(away.x)), std::to_string(int(away.y))});
+    const int before = brightness(lit);
+    ASSERT_GT(before, 300) << "the window is not lit where the test looks";
+    for (int pick = 1; pick <= 3; ++pick) {
+      SCOPED_TRACE("pick " + std::to_string(pick));
+      ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); })) << "the start bar is not back";
+      ASSERT_TRUE(open_window_picker());
+      run({"mousemove", std::to_string(int(away.x)), std::to_string(int(away.y))});
+      EXPECT_TRUE(wait_for([&] { return brightness(lit) > before / 2; }, 20s))
+          << "the picker shows " << brightness(lit) << " where the desktop shows " << before;
+      screenshot("window-pick-" + std::to_string(pick));
+      run({"key", "Escape"});
+      ASSERT_TRUE(wait_for([&] { return lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
+    }
   }
   static std::vector<std::string> lines(const std::string& s) {
     std::vector<std::string> out;
@@ -336,6 +374,15 @@ TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
       << g << " vs " << video["width"] << "x" << video["height"];
 }
 
+TEST_F(RecordingRoad, EveryWindowPickShowsTheDesktop) {
+  vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
+  auto xmessage = vl_platform::ChildProcess::spawn(x);
+  ASSERT_TRUE(xmessage);
+  ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--class", "xmessage"})).empty(); }));
+  start(false);
+  expect_each_pick_shows_the_desktop({900, 500}, {200, 400});
+}
+
 TEST_F(RecordingRoad, EscapeInTheCountdownLeavesNoFolderAndDeleteRemovesIt) {
   start(false);
   click_tile(0);
@@ -440,6 +487,81 @@ TEST_F(ManagedRecordingRoad, TheWindowPickerCoversTheDisplayWithTheShapesOverThe
   screenshot("window-overlay");
   run({"click", "1"});  // on the highlight, away from the panel: chosen at once
   EXPECT_TRUE(wait_for([&] { return main_width() == 520; })) << "the countdown did not start";
+}
+
+TEST_F(ManagedRecordingRoad, EveryWindowPickShowsTheDesktop) {
+  vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
+  x.stderr_mode = vl_platform::Stream::Pipe;
+  auto xmessage = vl_platform::ChildProcess::spawn(x);
+  ASSERT_TRUE(xmessage);
+  std::optional<ui::Rect> window;
+  ASSERT_TRUE(wait_for([&] { return (window = listed_bounds("xmessage")).has_value(); }))
+      << "xmessage's window is not listed: " << not_listed(*xmessage);
+  start(false);
+  expect_each_pick_shows_the_desktop(ui::Vec2{window->center().x, window->center().y + 60}, {200, 400});
+}
+
+// A shape sizes the window's own area, what a recording of it holds, not the window manager's
+// frame around it; Original gives that area back exactly. A terminal takes the nearest size its
+// character cells allow.
+TEST_F(ManagedRecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) {
+  struct Shaped {
+    const char* program;
+    std::vector<std::string> args;
+    std::size_t aspect;  // into the picker's shapes
+  };
+  const Shaped programs[] = {{"xeyes", {"-geometry", "300x200+600+250"}, 3},
+                             {"xterm", {"-geometry", "80x20+300+200"}, 1}};
+  for (const Shaped& p : programs) {
+    SCOPED_TRACE(p.program);
+    auto program = vl_platform::ChildProcess::spawn({p.program, p.args, vl_platform::Stream::Null,
+                                                     vl_platform::Stream::Null, vl_platform::Stream::Pipe});
+    ASSERT_TRUE(program);
+    std::optional<ui::Rect> before;
+    ASSERT_TRUE(wait_for([&] { return (before = listed_bounds(p.program)).has_value(); }))
+        << p.program << "'s window is not listed: " << not_listed(*program);
+    if (!child) start(false);
+    ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); }));
+    ASSERT_TRUE(open_window_picker());
+    std::this_thread::sleep_for(500ms);
+    const auto click_shape = [&](ui::Rect window, std::size_t i) {
+      const ui::Rect panel = recorder::window_select::panel_rect(window, {{0, 0}, {1400, 900}});
+      click_at(panel.min.x + 8 + 64 * float(i) + 30, panel.min.y + 24);
+    };
+    run({"mousemove", std::to_string(int(before->min.x + 20)), std::to_string(int(before->min.y + 20))});
+    ASSERT_TRUE(wait_for([&] { return shapes_shown_over(*before); })) << "no shapes over the window";
+    const std::optional<vl_platform::PixelRect> first = pixel_bounds(p.program);
+    ASSERT_TRUE(first);
+    click_shape(*before, p.aspect);
+    const double ratio = *recorder::window_select::ASPECTS[p.aspect].ratio;
+    // A terminal's cells: its size moves in steps of a character (at most 13 pixels here).
+    const int step = std::string(p.program) == "xterm" ? 13 : 1;
+    std::optional<vl_platform::PixelRect> shaped;
+    EXPECT_TRUE(wait_for([&] {
+      shaped = pixel_bounds(p.program);
+      return shaped && (shaped->width != first->width || shaped->height != first->height) &&
+             std::abs(shaped->width - ratio * shaped->height) <= step * ratio + 1;
+    }, 10s)) << "the window's own area is " << (shaped ? shaped->width : 0) << " x " << (shaped ? shaped->height : 0);
+    ASSERT_TRUE(shaped);
+    if (p.aspect == 3) {
+      EXPECT_EQ(shaped->width, 200);
+      EXPECT_EQ(shaped->height, 200);
+    }
+    screenshot(std::string("shaped-") + p.program);
+    // The shapes follow the window once the picker has its new size.
+    const ui::Rect shaped_at{{float(shaped->x), float(shaped->y)},
+                             {float(shaped->x + shaped->width), float(shaped->y + shaped->height)}};
+    ASSERT_TRUE(wait_for([&] { return shapes_shown_over(shaped_at); })) << "no shapes over the shaped window";
+    click_shape(shaped_at, 0);  // Original
+    EXPECT_TRUE(wait_for([&] {
+      const auto back = pixel_bounds(p.program);
+      return back && back->width == first->width && back->height == first->height;
+    }, 10s)) << "Original did not give the first size back";
+    run({"key", "Escape"});
+    ASSERT_TRUE(wait_for([&] { return lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
+    program->kill();
+    ASSERT_TRUE(wait_for([&] { return !listed_bounds(p.program).has_value(); }));
+  }
 }
 
 }  // namespace

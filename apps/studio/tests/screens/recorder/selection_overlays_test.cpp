@@ -124,7 +124,7 @@ struct WindowFrames {
       recorder::window_select::show(ctx, w, {{0, 0}, {1920, 1080}}, ui::Vec2{0, 0}, resize, out);
     };
     resize = [this](std::uint32_t pid, const vl_capture::Rect& from, const vl_capture::Rect& to) {
-      return desktop && vl_capture::win::move_window(*desktop, pid, from, to);
+      return desktop ? vl_capture::win::move_window(*desktop, pid, from, to) : std::nullopt;
     };
   }
   // Maps an xmessage window titled `title` at `geometry` above the others and waits until the

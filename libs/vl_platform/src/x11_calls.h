@@ -1,0 +1,80 @@
+#pragma once
+// What every X11 call of this library shares: trapping the errors of its requests and reading
+// window properties.
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vl_platform::x11 {
+
+// X errors of our requests (a window that vanished, an area off the screen) must not end the
+// process, which is what the default handler does. The handler is process-wide, so it is
+// installed around each request and the previous one put back.
+inline std::mutex g_trap_mutex;
+inline bool g_trapped = false;
+inline int record_error(Display*, XErrorEvent*) {
+  g_trapped = true;
+  return 0;
+}
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* dpy) : dpy_(dpy), lock_(g_trap_mutex) {
+    XSync(dpy_, False);
+    g_trapped = false;
+    previous_ = XSetErrorHandler(record_error);
+  }
+  // True when any request since the trap was set failed.
+  bool failed() {
+    XSync(dpy_, False);
+    return g_trapped;
+  }
+  ~ErrorTrap() {
+    XSync(dpy_, False);
+    XSetErrorHandler(previous_);
+  }
+
+ private:
+  Display* dpy_;
+  std::lock_guard<std::mutex> lock_;
+  int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
+struct XFreeDeleter {
+  void operator()(void* p) const {
+    if (p) XFree(p);
+  }
+};
+
+// One property of `w` as items of `format` bits (8, or 32 as longs).
+struct Property {
+  std::unique_ptr<unsigned char, XFreeDeleter> data;
+  unsigned long count = 0;
+  Atom type = None;
+  int format = 0;
+};
+
+inline Property get_property(Display* dpy, Window w, Atom name, Atom type) {
+  Property p;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, w, name, 0, 1 << 20, False, type, &p.type, &p.format, &p.count, &after, &data) !=
+      Success) {
+    return {};
+  }
+  p.data.reset(data);
+  if (p.type == None) p.count = 0;
+  return p;
+}
+
+inline std::vector<unsigned long> get_longs(Display* dpy, Window w, Atom name, Atom type) {
+  Property p = get_property(dpy, w, name, type);
+  if (p.format != 32 || !p.data) return {};
+  const auto* items = reinterpret_cast<const unsigned long*>(p.data.get());
+  return {items, items + p.count};
+}
+
+}  // namespace vl_platform::x11
