@@ -204,9 +204,18 @@ TEST_F(NativeWindow, EachSecondaryWindowSharesTheMainWindowsTextures) {
     SCOPED_TRACE("opening " + std::to_string(opening));
     auto win = SecondaryWindow::open("second", {64, 64}, std::make_shared<RepaintSignal>());
     ASSERT_TRUE(win);
-    bool shared = false;
-    EXPECT_TRUE(win->frame([&](Context&) { shared = glIsTexture(name) == GL_TRUE; }));
-    EXPECT_TRUE(shared);
+    // The picture as this window's context reads it: a context of its own would know no such
+    // texture, or another one under the same name.
+    std::vector<std::uint8_t> seen(16, 0);
+    GLint width = 0;
+    EXPECT_TRUE(win->frame([&](Context&) {
+      glBindTexture(GL_TEXTURE_2D, name);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+      if (width == 2) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }));
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(seen, std::vector<std::uint8_t>(16, 200));
   }
   store.release(picture);
 }
