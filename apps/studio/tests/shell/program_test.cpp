@@ -144,6 +144,10 @@ TEST(Program, SaysWhyItRefusesThePathItWasGiven) {
     std::string name, arg, alert;
   } cases[] = {
       {"missing", "/nonexistent", "Could not open /nonexistent:\nI/O error at /nonexistent: No such file or directory"},
+      // A package's name promises a package, but there is nothing at the path either.
+      {"missing-package", "/nonexistent/missing.vorelle",
+       "Could not open /nonexistent/missing.vorelle:\nI/O error at /nonexistent/missing.vorelle: No such file or "
+       "directory"},
       {"notes", "notes.txt", "Could not open notes.txt:\nOnly projects and videos (MP4, MOV, M4V) can be opened here"},
       {"folder", "some-folder/", "Could not open some-folder/:\nnot a project package: some-folder/"},
   };
