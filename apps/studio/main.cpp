@@ -1,11 +1,11 @@
 // Vorelle: starts the one window (the start bar) and hands it to the application.
 #include "app/base/icon.h"
 #include "app/shell/app.h"
+#include "app/shell/usage.h"
 #include "ui/png.h"
 
 #include "vl_core/env.h"
 #include "vl_core/log.h"
-#include "vl_core/version.h"
 #include "vl_session/preview_picture.h"
 
 #include <cstdio>
@@ -14,9 +14,10 @@
 namespace vorelle {
 
 int main(const std::vector<std::string>& args) {
-  // Asked for its version, the program answers and opens no window: the argument is no path.
-  if (args.size() == 2 && args[1] == "--version") {
-    std::printf("Vorelle %.*s\n", int(vl::kVersion.size()), vl::kVersion.data());
+  // Asked for its version or for help, the program answers and opens no window: the argument
+  // is no path.
+  if (auto reply = shell::command_line_reply(args)) {
+    std::fputs(reply->c_str(), stdout);
     return 0;
   }
   auto icon = ui::decode_png(shell::app_icon_png());

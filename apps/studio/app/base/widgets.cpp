@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vorelle::widgets {
@@ -30,13 +31,14 @@ void paint_icon(ImDrawList* dl, ui::Rect r, std::uint8_t icon, std::uint32_t col
 // Named apart from the screens' helpers of the same shape: the build compiles several screen
 // files as one, where those would silently win.
 namespace {
-// Text of `size` points in the current font (scaled when that font has another size).
-ImVec2 kit_text_size(std::string_view s, float size) {
-  const ui::Vec2 v = widgets::text_size(size, s);
+// Text of `size` points in the current font (scaled when that font has another size), in lines
+// of at most `wrap` points when it is given.
+ImVec2 kit_text_size(std::string_view s, float size, float wrap = 0) {
+  const ui::Vec2 v = widgets::text_size(size, s, wrap);
   return ImVec2(v.x, v.y);
 }
-void kit_text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::string_view s) {
-  dl->AddText(ImGui::GetFont(), size, at, color, s.data(), s.data() + s.size());
+void kit_text_at(ImDrawList* dl, ImVec2 at, float size, std::uint32_t color, std::string_view s, float wrap = 0) {
+  dl->AddText(ImGui::GetFont(), size, at, color, s.data(), s.data() + s.size(), wrap);
 }
 std::uint32_t button_id(std::string_view s, std::uint8_t icon) {
   return ImGui::GetID(s.data(), s.data() + s.size()) ^ icon;
@@ -47,6 +49,13 @@ ui::Response kit_clickable(ui::Context& ctx, ui::Vec2 at, ui::Vec2 size, std::ui
   return allocate(ctx, size, id);
 }
 void tooltip(const ui::Response& r, std::string_view text) { hover_text(r, text); }
+// The width text wraps at in the window, `margins` less than the room left. A window that has no
+// room yet (one measuring itself before it first shows) gets the text on one line, so that it
+// does not ask for the height of a column one letter wide.
+float wrap_width(float margins) {
+  const float room = ImGui::GetContentRegionAvail().x;
+  return room > 0 ? std::max(room - margins, 1.0f) : 0;
+}
 }  // namespace
 
 }  // namespace vorelle::widgets
@@ -111,9 +120,11 @@ void group_caption(std::string_view caption) {
   const std::string upper = vl::unicode::to_upper(caption);
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const float h = ImGui::GetFrameHeight();
-  ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, h));
-  kit_text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 10, p.y + (h - kit_text_size(upper, 11).y) / 2), 11,
-          color_u32(widgets::theme::role::FaintText), upper);
+  const ImVec2 ts = kit_text_size(upper, 11);
+  // A caption is a few words: a menu grows to hold it rather than cutting it off.
+  ImGui::Dummy(ImVec2(std::max(ImGui::GetContentRegionAvail().x, 10 + ts.x + 10), h));
+  kit_text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 10, p.y + (h - ts.y) / 2), 11,
+              color_u32(widgets::theme::role::FaintText), upper);
 }
 
 void section_header(std::string_view title, bool first) {
@@ -125,9 +136,12 @@ void section_header(std::string_view title, bool first) {
 
 void status_note(std::string_view text) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
-  const ImVec2 ts = kit_text_size(text, 12);
+  // As far in on the right as a check row's label: the rows decide how wide a menu is.
+  const float wrap = wrap_width(30 + 14);
+  const ImVec2 ts = kit_text_size(text, 12, wrap);
   ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, ts.y));
-  kit_text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 30, p.y), 12, color_u32(widgets::theme::role::MutedText), text);
+  kit_text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 30, p.y), 12, color_u32(widgets::theme::role::MutedText), text,
+              wrap);
 }
 
 }  // namespace vorelle::screens

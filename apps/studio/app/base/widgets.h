@@ -28,11 +28,13 @@ float icon_link_button_width(std::string_view label);
 }  // namespace vorelle::screens
 
 namespace vorelle::screens {
-// A group's caption: 10 points in, upper case, 11 points, faint.
+// A group's caption: 10 points in, upper case, 11 points, faint; a window that sizes itself to
+// its content grows to hold it.
 void group_caption(std::string_view caption);
 // A divider unless first, then the caption.
 void section_header(std::string_view title, bool first);
-// A status line: 30 points in, 12 points, muted.
+// A status line: 30 points in, 12 points, muted, wrapped as far in on the right as a check
+// row's label ends.
 void status_note(std::string_view text);
 void separator();
 }  // namespace vorelle::screens

@@ -1,5 +1,6 @@
 #include "app/projects/loader_job.h"
 
+#include <system_error>
 #include <thread>
 
 #include "app/agents/companion_tool.h"
@@ -123,6 +124,13 @@ Step import_step(const fs::path& request, OpenProgress& progress, const ImportPl
     return *made;
   }
   if (vl_capture::import::is_video_file(request)) return vl_import::import_video_file(request, progress, places);
+  // A path with nothing at it says so, whatever its name promises: it is no folder to tell apart
+  // from a package.
+  std::error_code ec;
+  if (!fs::exists(fs::status(request, ec))) {
+    if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return vl::Err(JobError::of(vl_project::Error::io_at(request, ec)));
+  }
   return import_other_package(request, progress, places);
 }
 

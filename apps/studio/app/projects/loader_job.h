@@ -19,7 +19,8 @@ ImportPlaces default_import_places();
 
 // The request's project folder, classified in this order: a Loom link, "template:<id>" of a
 // known story template, "template-file:<path>", a video file, else a path that is opened as it
-// is (a package of the other editor is imported first). Writes done and total; reads cancel.
+// is (a package of the other editor is imported first); a path with nothing at it fails with
+// the system's error for it. Writes done and total; reads cancel.
 vl::Result<std::filesystem::path, JobError> import_step(const std::filesystem::path& request, OpenProgress& progress,
                                                         const ImportPlaces& places);
 

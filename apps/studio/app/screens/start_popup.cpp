@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace vorelle::screens {
 namespace role = widgets::theme::role;
@@ -30,6 +31,10 @@ std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const u
   ImGui::PopStyleColor(3);
   ImGui::PopStyleVar(3);
   if (open) {
+    // Text that wraps within the menu measures itself against the menu's width, which the first
+    // frame (hidden) is still working out from the rows: the menu shows from its third frame,
+    // laid out at its width.
+    if (ImGui::IsWindowAppearing()) ImGui::GetCurrentWindow()->HiddenFramesCannotSkipItems = 2;
     body();
     const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
     shown = ui::Rect{{p.x, p.y}, {p.x + s.x, p.y + s.y}};

@@ -125,9 +125,19 @@ vl::Result<std::unique_ptr<editor::Editor>, std::string> App::open_loaded(const 
 void App::dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction& a, std::optional<std::filesystem::path>& open) {
   if (const auto* l = std::get_if<screens::new_project::Loom>(&a)) open = std::filesystem::path(l->link);
   else if (std::holds_alternative<screens::new_project::BackToProjects>(a)) back_to_start(ctx);
-  else if (dialogs_)
-    if (auto p = dialogs_->ask({ui::DialogRequest::Kind::OpenFile, "", {{"Video", {"mov", "mp4", "m4v"}}}, {}, {}}))
-      open = *p;
+  else if (dialogs_) {
+    const ui::FileFilter videos{"Video", {projects::kVideoExtensions.begin(), projects::kVideoExtensions.end()}};
+    const auto chosen = dialogs_->ask({ui::DialogRequest::Kind::OpenFile, "", {videos}, {}, {}});
+    if (!chosen) return;
+    // A name typed into the chooser passes by its filter: such a file would be taken for a
+    // package, so nothing is made of it and the start bar says which videos open.
+    if (projects::video_name(*chosen)) {
+      open = *chosen;
+    } else {
+      back_to_start(ctx);
+      if (screens::Home* home = start_home()) home->set_notice(std::string(projects::kVideosItOpens));
+    }
+  }
 }
 
 void App::keep_dialogs(ui::Context& ctx, bool& go_back) {

@@ -126,16 +126,23 @@ TEST(LoaderJob, RequestsAreClassifiedInOrder) {
   l.tool("echo \"$PWD\"");
   vorelle::editor::testing::copy_fixture_package("loader-other-editor", l.dir / "Old.roverireveze");
   fs::create_directories(l.dir / "Caps.ROVERIREVEZE");
+  fs::create_directories(l.dir / "folder");
+  const auto missing = [](const fs::path& p) { return "I/O error at " + p.string() + ": No such file or directory"; };
   const struct {
     std::string request;
     std::string result;
   } cases[] = {
       {"template:feature-short", l.dir.string()},  // the tool's project
-      {"template:no-such-story", "template:no-such-story"},  // opened as a path, as it is
+      {"template:no-such-story", missing("template:no-such-story")},  // opened as a path: there is none
       {"template-file:", " is not a Vorelle template"},
       {(l.dir / "Old.roverireveze").string(), (l.places.projects / "Old.vorelle").string()},
       {(l.dir / "Caps.ROVERIREVEZE").string(), (l.dir / "Caps.ROVERIREVEZE").string()},
       {(l.dir / "folder").string(), (l.dir / "folder").string()},
+      // Nothing at the path, whatever its name says it would be.
+      {(l.dir / "gone.vorelle").string(), missing(l.dir / "gone.vorelle")},
+      {(l.dir / "gone.roverireveze").string(), missing(l.dir / "gone.roverireveze")},
+      {(l.dir / "gone.mp4").string(), missing(l.dir / "gone.mp4")},
+      {(l.dir / "gone").string(), missing(l.dir / "gone")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);

@@ -1,12 +1,17 @@
 // The settings popover: the appearance rows and their stored ids, the countdown segments, the
-// update rows per state and the agents section's presence.
+// update rows per state, the agents section's presence, and texts kept within its edges.
 
 #include "app/screens/settings_popover.h"
 #include "support/kit_frames.h"
+#include "support/start_frames.h"
+#include "vl_core/unicode.h"
 #include "vl_platform/executable_search.h"
 #include "widgets/area.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
 
 #include <fstream>
 
@@ -95,6 +100,58 @@ TEST(SettingsPopover, NoAgentsSectionWithoutTheCompanion) {
   server = "/nonexistent/vl";
   f.frame();
   EXPECT_EQ(home.claude_code_state.kind, agents::ClaudeCodeState::Kind::Busy);  // the section looks for Claude Code
+}
+
+// The popover is as wide as its widest row; a longer note wraps inside it rather than running
+// past its edge, where the toolkit cuts it off: every letter of the note is drawn, inside.
+TEST(SettingsPopover, ANoteWiderThanTheRowsWrapsInside) {
+  testing::StartFrames f;
+  f.server = "/nonexistent/vl";
+  f.home.claude_code_state = {agents::ClaudeCodeState::Kind::NotFound, {}};  // no look for it
+  f.frame();
+  f.frame();  // the bar settles at its width
+  f.click({f.home.bar_rect.max.x - 14 - 32, f.home.bar_rect.center().y});
+  f.frame();
+  f.frame();  // shown
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ASSERT_FALSE(g.OpenPopupStack.empty());
+  const ImGuiWindow* popover = g.OpenPopupStack.back().Window;
+  ASSERT_TRUE(popover);
+  const std::string note = "Claude Code not found: copy the command below";
+  const float widest_row = widgets::text_size(14, "Check for updates now").x + 44;
+  ASSERT_GT(widgets::text_size(12, note).x + 30, widest_row) << "the note would fit on one line anyway";
+  // The notes are the popover's only text in the muted colour; a letter is four corners.
+  const ImU32 muted = widgets::theme::color_u32(widgets::theme::role::MutedText);
+  const ImRect inside = popover->InnerClipRect;
+  std::size_t corners = 0, outside = 0;
+  for (const ImDrawVert& v : popover->DrawList->VtxBuffer) {
+    if (v.col != muted) continue;
+    ++corners;
+    if (v.pos.x < inside.Min.x || v.pos.x > inside.Max.x) ++outside;
+  }
+  const auto letters = static_cast<std::size_t>(std::count_if(note.begin(), note.end(), [](char c) { return c != ' '; }));
+  EXPECT_EQ(corners, 4 * letters);
+  EXPECT_EQ(outside, 0u);
+  EXPECT_FALSE(popover->Hidden);
+}
+
+// A caption is not wrapped: the popover grows to hold it (a long version in "Updates · v…").
+TEST(SettingsPopover, ACaptionWiderThanTheRowsWidensIt) {
+  const std::string version = "1.2.3-preview.20261229+build.4471";
+  setenv("VL_FAKE_VERSION", version.c_str(), 1);
+  testing::StartFrames f;
+  f.frame();
+  f.frame();
+  f.click({f.home.bar_rect.max.x - 14 - 32, f.home.bar_rect.center().y});
+  f.frame();
+  f.frame();
+  unsetenv("VL_FAKE_VERSION");
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ASSERT_FALSE(g.OpenPopupStack.empty());
+  const ImGuiWindow* popover = g.OpenPopupStack.back().Window;
+  ASSERT_TRUE(popover);
+  const float caption = widgets::text_size(11, vl::unicode::to_upper("Updates \u00B7 v" + version)).x;
+  EXPECT_GE(popover->InnerClipRect.GetWidth(), caption + 10) << "the caption runs past the edge";
 }
 
 // Against a program in a folder of the test's own: a file made beside the test program would be

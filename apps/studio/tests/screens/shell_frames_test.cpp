@@ -1,4 +1,5 @@
-// Frames of the new-project screen, the tray's commands and the window's shape.
+// Frames of the new-project screen (with the file chooser's answer), the tray's commands and the
+// window's shape.
 #include "app/base/widgets.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
@@ -80,6 +81,50 @@ TEST(NewProjectScreen, StartsWithVlStartNewAndImportsATrimmedLoomLink) {
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_EQ(f.app.alert, "Could not open " + link + ":\noffline");
+}
+
+// A name typed into the file chooser passes by its filter: a file that is not a .mov, .mp4 or
+// .m4v is not handed to the loader (which would take it for a package), and the start bar says
+// which videos open.
+TEST(NewProjectScreen, AChosenFileThatIsNoVideoOfTheFilterMakesNothing) {
+  const struct {
+    std::string chosen;
+    bool opened;
+  } cases[] = {{"/videos/odd444.mkv", false}, {"/videos/odd444.AVI", false}, {"/videos/notes", false},
+               {"/videos/clip.MP4", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    setenv("VL_START_NEW", "", 1);
+    shell::AppInit init = Frames::base();
+    auto dialogs = std::make_shared<ui::ScriptedDialogs>();
+    dialogs->answers = {std::filesystem::path(c.chosen)};
+    init.dialogs = dialogs;
+    auto loads = std::make_shared<std::atomic<int>>(0);
+    init.jobs.load = [loads](vl::Channel<projects::LoaderMsg>::Sender tx, std::filesystem::path, std::shared_ptr<projects::OpenProgress>) {
+      ++*loads;
+      tx.send(projects::loader::Failed{projects::JobError::of(std::string("offline"))});
+    };
+    Frames f(std::move(init));
+    f.frame();
+    unsetenv("VL_START_NEW");
+    ASSERT_TRUE(std::holds_alternative<screen::NewProject>(f.app.screen()));
+    f.frame();
+    const ui::Vec2 size = f.runner.window().inner_size();
+    const float row = new_project_layout(size).row_width;
+    f.click({size.x / 2 - row / 2 + (row - 8) / 4, size.y / 2 + 1});  // "Choose a video…"
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    ASSERT_EQ(dialogs->asked.front().filters.size(), 1u);
+    EXPECT_EQ(dialogs->asked.front().filters.front().extensions, (std::vector<std::string>{"mov", "mp4", "m4v"}));
+    if (c.opened) {
+      for (int i = 0; i < 6000 && loads->load() == 0; ++i) std::this_thread::sleep_for(5ms);
+      EXPECT_EQ(loads->load(), 1);
+      continue;
+    }
+    EXPECT_EQ(loads->load(), 0);
+    ASSERT_TRUE(f.app.start_home());
+    EXPECT_EQ(f.app.start_home()->hint, "Vorelle opens videos in .mov, .mp4 or .m4v files");
+    EXPECT_FALSE(f.app.alert);
+  }
 }
 
 TEST(TrayCommands, OpenIsIgnoredWhileRecordingNewRecordingFocusesQuitCloses) {

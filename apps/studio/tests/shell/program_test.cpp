@@ -2,6 +2,7 @@
 // screenshot, closes and keeps its memory.
 #include "support/xvfb.h"
 #include "lavfi_video.h"
+#include "app/shell/usage.h"
 #include "ui/png.h"
 
 #include "vl_platform/child_process.h"
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace vorelle {
 namespace {
@@ -34,6 +36,46 @@ TEST(Program, TellsItsVersion) {
   ASSERT_TRUE(done);
   EXPECT_EQ(done->exit_code, 0u) << done->stderr_bytes;
   EXPECT_EQ(done->stdout_bytes, "Vorelle " + std::string(vl::kVersion) + "\n");
+}
+
+// "-h" and "--help" print the usage on standard output as "--version" does its version, with no
+// display; the usage names what PATH may be, the options and every setting the README lists.
+TEST(Program, PrintsItsUsage) {
+  for (const char* flag : {"-h", "--help"}) {
+    SCOPED_TRACE(flag);
+    vl_platform::Command cmd{"env", {"-u", "DISPLAY", VORELLE_BIN, flag}};
+    const auto done = vl_platform::run_to_completion(cmd);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->exit_code, 0u) << done->stderr_bytes;
+    EXPECT_EQ(done->stdout_bytes, shell::usage_text());
+    EXPECT_EQ(done->stderr_bytes, "");
+  }
+  const std::string usage(shell::usage_text());
+  EXPECT_TRUE(usage.starts_with("Usage: vorelle [PATH]\n")) << usage;
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;  // a terminal's width
+  for (const char* part : {".vorelle", ".mov", ".mp4", ".m4v", "--version", "-h, --help"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  // The names in the first column of the README's Settings table, each as a whole word.
+  std::ifstream readme(std::filesystem::path(VL_SOURCE_DIR) / "README.md");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(readme, line);) {
+    if (!line.starts_with("| `")) continue;
+    const std::string first = line.substr(0, line.find('|', 1));
+    for (std::size_t at = first.find('`'); at != std::string::npos; at = first.find('`', at + 1)) {
+      const std::size_t end = first.find('`', at + 1);
+      if (end == std::string::npos) break;
+      if (const std::string name = first.substr(at + 1, end - at - 1); name.starts_with("VL_")) names.push_back(name);
+      at = end;
+    }
+  }
+  EXPECT_GT(names.size(), 30u);
+  for (const std::string& name : names) {
+    const std::size_t at = usage.find(" " + name);
+    const bool whole = at != std::string::npos && (usage[at + 1 + name.size()] == ' ' || usage[at + 1 + name.size()] == '\n');
+    EXPECT_TRUE(whole) << name;
+  }
+  for (const char* name : {"NO_COLOR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) EXPECT_NE(usage.find(name), std::string::npos);
 }
 
 TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {
@@ -102,6 +144,10 @@ TEST(Program, SaysWhyItRefusesThePathItWasGiven) {
     std::string name, arg, alert;
   } cases[] = {
       {"missing", "/nonexistent", "Could not open /nonexistent:\nI/O error at /nonexistent: No such file or directory"},
+      // A package's name promises a package, but there is nothing at the path either.
+      {"missing-package", "/nonexistent/missing.vorelle",
+       "Could not open /nonexistent/missing.vorelle:\nI/O error at /nonexistent/missing.vorelle: No such file or "
+       "directory"},
       {"notes", "notes.txt", "Could not open notes.txt:\nOnly projects and videos (MP4, MOV, M4V) can be opened here"},
       {"folder", "some-folder/", "Could not open some-folder/:\nnot a project package: some-folder/"},
   };

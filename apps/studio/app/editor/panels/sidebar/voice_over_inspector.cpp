@@ -1,6 +1,7 @@
 #include "app/base/shortcut_text.h"
 #include "app/editor/audio_menus.h"
 #include "app/editor/editor_view.h"
+#include "app/editor/missing_take.h"
 #include "app/editor/panels/controls.h"
 #include "app/editor/panels/edit_patterns.h"
 #include "app/editor/panels/sidebar/boost_choice.h"
@@ -68,6 +69,9 @@ void voice_over_inspector(ui::Context& ctx, const editor::EditorView& view) {
   widgets::section_title(ctx, "Voice-over");
   widgets::hint_label(ctx, clip_time_text(span->output_start_ms) + " \u2013 " + clip_time_text(span->output_end_ms) +
                                " on the timeline");
+  if (editor::take_file_missing(view.playback, take.file_name))
+    widgets::wrapped_label(13, widgets::palette().colors[widgets::theme::role::Danger],
+                           editor::missing_take_text(take.file_name));
 
   volume_row(ctx, view, "voice-over volume", take.volume,
              [&](double volume) { return on_take(id, [volume](VoiceOver& v) { v.volume = volume; }); });

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_view.h"
 #include "app/editor/item_sub_menus.h"
+#include "app/editor/missing_take.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
 #include "app/editor/panels/timeline/audio_rows.h"
 #include "app/editor/panels/timeline/draw_lane.h"
@@ -90,8 +91,11 @@ vl_engine::AudioItem lane_item(const AudioLaneEntry& e) {
 
 }  // namespace
 
-std::string audio_lane_label(const AudioLaneEntry& e) {
-  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
+std::string audio_lane_label(const AudioLaneEntry& e, bool file_missing) {
+  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) {
+    if (file_missing) return "Voice-over \u00B7 file missing";
+    return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
+  }
   return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + percent_label(e.volume));
 }
 
@@ -148,6 +152,21 @@ void AudioLanes::paint_fades(const AudioLaneEntry& e, ui::Rect body) {
                  {body.max.x - 2, body.max.y - 2}, ramp, 1.5f);
 }
 
+void AudioLanes::paint_missing(ui::Rect body, ui::Rect visible, ui::Rgba color) {
+  constexpr float kStripeGap = 9;
+  const float top = body.min.y + 2, bottom = body.max.y - 2, h = bottom - top;
+  const float from = std::max(body.min.x + 2, visible.min.x), to = std::min(body.max.x - 2, visible.max.x);
+  if (!(to > from) || !(h > 0)) return;
+  const ui::Rgba stripe = ui::scaled(color, 0.45f);
+  // Each stripe rises one to one from its foot on the bottom edge, cut where the body shows;
+  // the feet are counted from the body's start, so scrolling does not move them along it.
+  const float first = body.min.x + std::ceil((from - h - body.min.x) / kStripeGap) * kStripeGap;
+  for (float foot = first; foot < to; foot += kStripeGap) {
+    const float t0 = std::max(0.0f, from - foot), t1 = std::min(h, to - foot);
+    if (t1 > t0) painter.line({foot + t0, bottom - t0}, {foot + t1, bottom - t1}, stripe, 1.5f);
+  }
+}
+
 void AudioLanes::entry_clicks(const editor::EditorView& ed, TimelineState& st, const AudioLaneEntry& e,
                               const ui::Response& r, double file_length_ms, std::optional<double>& seek) {
   if (r.hovered) ui::set_cursor(ui::Cursor::Grab);
@@ -185,8 +204,10 @@ void AudioLanes::draw(const editor::EditorView& ed, TimelineState& st, float top
                            {std::min(right, rect.max.x), std::min(body.max.y, rect.max.y)}};
     if (!(visible.width() > 0) || !(visible.height() > 0)) return;
     const bool voice = e.key.kind == vl_engine::lanes::LaneKind::VoiceOver;
-    ui::Rgba color = palette.colors[voice ? 25 : 8];
-    if (e.muted) color = ui::scaled(color, 0.4f);
+    const bool missing = voice && editor::take_file_missing(ed.playback, e.file_name);
+    namespace role = widgets::theme::role;
+    ui::Rgba color = palette.colors[missing ? role::Danger : voice ? role::Success : role::Accent];
+    if (e.muted && !missing) color = ui::scaled(color, 0.4f);
     const bool selected = voice ? ed.document.selection.voice_over() == e.key.id : ed.document.selection.music() == e.key.id;
     paint_item_body(painter, body, color, selected);
 
@@ -196,8 +217,9 @@ void AudioLanes::draw(const editor::EditorView& ed, TimelineState& st, float top
       if (wave.peaks && !wave.peaks->empty() && wave.length_ms > 0)
         paint_wave(e, *wave.peaks, wave.length_ms, color, body, visible);
       paint_fades(e, body);
+      if (missing) paint_missing(body, visible, color);
       if (visible.width() > 90) {
-        const std::string label = audio_lane_label(e);
+        const std::string label = audio_lane_label(e, missing);
         const ui::Vec2 m = painter.measure_text(11, label);
         painter.text({visible.min.x + 10, body.min.y + 8 - m.y / 2}, 11, palette.colors[5], label,
                      ui::Rect{{visible.min.x + 2, visible.min.y + 2}, {visible.max.x - 2, visible.max.y - 2}});

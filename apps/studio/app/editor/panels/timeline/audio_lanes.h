@@ -19,8 +19,9 @@ struct EditorView;
 
 namespace vorelle::timeline {
 
-// "Voice-over · 80%", "Music · Title · muted": the volume in whole percent (ties to even).
-std::string audio_lane_label(const AudioLaneEntry& entry);
+// "Voice-over · 80%", "Music · Title · muted": the volume in whole percent (ties to even);
+// "Voice-over · file missing" for a take whose file is gone.
+std::string audio_lane_label(const AudioLaneEntry& entry, bool file_missing = false);
 
 // The bar's half length for amplitude `v`: -50 dB (at least 4 %) to 0 dB (all of `half`).
 float db_bar(double v, float half);
@@ -38,6 +39,8 @@ struct AudioLanes : LaneContext {
                   ui::Rect body, ui::Rect visible);
   // A music part's fade ramps; a fade-out past the timeline's end has none.
   void paint_fades(const AudioLaneEntry& e, ui::Rect body);
+  // The stripes across a take whose file is missing, within what shows of its body.
+  void paint_missing(ui::Rect body, ui::Rect visible, ui::Rgba color);
   // Selection, seeking, the menu and the start of a move.
   void entry_clicks(const editor::EditorView& ed, TimelineState& st, const AudioLaneEntry& e, const ui::Response& r,
                     double file_length_ms, std::optional<double>& seek);

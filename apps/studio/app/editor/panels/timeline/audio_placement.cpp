@@ -43,6 +43,7 @@ AudioPlacement place_audio(const editor::EditorView& ed, std::uint64_t generatio
     AudioLaneEntry e;
     e.key = {vl_engine::lanes::LaneKind::VoiceOver, span.id};
     e.source_key = voice_over_source_key(span.file_name, span.boost_db);
+    e.file_name = span.file_name;
     e.start_ms = span.output_start_ms;
     e.end_ms = span.output_end_ms;
     e.file_offset_ms = span.file_offset_ms;

@@ -20,6 +20,7 @@ struct AudioLaneEntry {
   std::pair<double, double> fades{0, 0};  // in, out: what is heard, 0 at an edge touching a part
   vl_engine::lanes::LaneKey key;
   std::string source_key;  // the decoded take or music file it plays
+  std::string file_name;   // a voice-over's take file
   std::string title;       // music only
   double start_ms = 0, end_ms = 0, file_offset_ms = 0;
   double file_length_ms = 0;  // a voice-over's when its take is not decoded yet; infinite for music

@@ -1,11 +1,17 @@
 // The voice-over take's page of the inspector, drawn headless over a fixture with a take: its
-// volume, mute and boost edits with their undo steps, the take's buttons, and a selection that
-// names no take.
+// volume, mute and boost edits with their undo steps, the take's buttons, a take whose file is
+// missing, and a selection that names no take.
 #include "app/editor/panels/sidebar/boost_choice.h"
+#include "app/editor/panels/sidebar/item_blocks.h"
 #include "support/audio_items.h"
 #include "support/inspector_frames.h"
+#include "support/view_frames.h"
+#include "widgets/area.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace vorelle::editor {
 namespace {
@@ -112,6 +118,33 @@ TEST(VoiceOverInspector, TakeButtonsSplitMoveAndDelete) {
   ASSERT_EQ(e.project().scenes.front().voice_overs.size(), 1u);
   EXPECT_NE(take_of(e).id, right);
   EXPECT_FALSE(e.document.selection.voice_over());
+}
+
+// A take whose file is gone from the package's voiceovers folder names the file on its page, as
+// long as the file is missing; once it is back and the takes are loaded again, the page says
+// nothing of it.
+TEST(VoiceOverInspector, ATakeWhoseFileIsMissingNamesTheFile) {
+  Opened o = open_with_take("vo-inspector-missing");  // the fixture package holds no take.wav
+  ASSERT_TRUE(o.editor);
+  ui::RecordingPainter rec;
+  ViewFrames f(*o, SidebarSection::Cursor);
+  f.draw = [&](ui::Context& ctx) {
+    const widgets::PaintInto into(rec);
+    sidebar::voice_over_inspector(ctx, o->view());
+  };
+  const std::string note = "The file take.wav is missing from the project's voiceovers folder.";
+  const auto noted = [&] {
+    rec.shapes.clear();
+    f.frame();
+    const auto texts = rec.all<ui::shape::Text>();
+    return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == note; });
+  };
+  EXPECT_TRUE(noted());
+  EXPECT_TRUE(noted()) << "the note stays";
+  std::filesystem::create_directories(o->project_dir / "voiceovers");
+  std::filesystem::copy_file(vl_session::testing::media().tone, o->project_dir / "voiceovers" / "take.wav");
+  o->playback.load_project(o->session);
+  EXPECT_FALSE(noted());
 }
 
 TEST(VoiceOverInspector, ASelectionNamingNoTakeIsClearedAndDrawsNothing) {

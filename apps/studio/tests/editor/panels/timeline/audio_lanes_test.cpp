@@ -1,6 +1,6 @@
 // The voice-over and music lanes: source keys, the lengths and looks taken from the project, the
-// waveform caches per load generation, dB bars, music repeating over its file, fade ramps and
-// label widths.
+// waveform caches per load generation, dB bars, music repeating over its file, fade ramps, label
+// widths and the mark of a take whose file is missing.
 #include "app/editor/editor.h"
 #include "app/editor/panels/timeline/audio_lanes.h"
 #include "app/editor/panels/timeline/audio_placement_of.h"
@@ -35,6 +35,13 @@ void with_music(Project& p, std::vector<vl_project::MusicClip> parts) {
   p.config.audio.background_audio_file_name = "music.m4a";
   p.config.audio.background_audio_volume = 0.5;
   vl_project::tracks::write_music_clips(p.scenes.front(), parts);
+}
+
+// The take's file put into the package, and the takes loaded again.
+void put_take(testing::TimelineFrames& f, const std::string& file_name) {
+  std::filesystem::create_directories(f.ed->project_dir / "voiceovers");
+  std::filesystem::copy_file(vl_session::testing::media().tone, f.ed->project_dir / "voiceovers" / file_name);
+  f.ed->playback.load_project(f.ed->session);
 }
 
 std::vector<ui::shape::Line> ramps(const ui::RecordingPainter& rec) {
@@ -102,6 +109,7 @@ TEST_F(AudioLanes, BarsShowDecibelsAndMusicRepeatsOverItsFile) {
     p.scenes.front().voice_overs = {v};
   }, kAudioCanvas);
   ASSERT_TRUE(f.ed.editor);
+  put_take(f, "take.wav");  // a take without its file is drawn as missing
   f.state.peaks_generation = f.ed->playback.load_generation();
   f.state.voice_over_peaks["take.wav"] = std::vector<float>(2000, 0.8f);
   const auto rec = f.painted();
@@ -137,6 +145,48 @@ TEST_F(AudioLanes, AFadeOutPastTheTimelineEndIsNotDrawnAndLabelsNeedNinetyOnePix
   };
   EXPECT_FALSE(labelled_at(0));
   EXPECT_TRUE(labelled_at(2000));
+}
+
+// A take whose file is gone keeps its place, drawn in the danger colour with stripes across it
+// and "file missing" in its label; the take beside it, whose file is there, is drawn as ever.
+TEST_F(AudioLanes, ATakeWhoseFileIsMissingIsMarkedOnItsLane) {
+  testing::TimelineFrames f("audio-lanes-missing", [](Project& p) {
+    slices_of(p, {{0, 10000}});
+    p.scenes.front().voice_overs = {voice_over("lost", 0, 3000, 0, "lost.wav"), voice_over("kept", 5000, 3000, 0, "kept.m4a")};
+  }, kAudioCanvas);
+  ASSERT_TRUE(f.ed.editor);
+  put_take(f, "kept.m4a");
+  const auto rec = f.painted();
+  const ui::Rgba danger = widgets::theme::ACTIVE_PALETTE.read().colors[widgets::theme::role::Danger];
+  const auto labels = rec.all<ui::shape::Text>();
+  const auto label_at = [&](double t) -> std::string {
+    for (const auto& s : labels)
+      if (s.text.starts_with("Voice-over") && std::abs(s.at.x - (f.x(t) + 1.5f + 10)) < 0.01f) return s.text;
+    return "";
+  };
+  EXPECT_EQ(label_at(0), "Voice-over \u00B7 file missing");
+  EXPECT_EQ(label_at(5000), "Voice-over \u00B7 100%");
+  // The bodies' fills: the lost take's in the danger colour, the kept one's in the lane's own.
+  const auto filled_at = [&](double t, ui::Rgba c) {
+    const auto fills = rec.all<ui::shape::FillRect>();
+    return std::any_of(fills.begin(), fills.end(), [&](const auto& r) {
+      return r.color == ui::scaled(c, 0.26f) && std::abs(r.rect.min.x - (f.x(t) + 1.5f)) < 0.01f && r.rect.min.y >= kAudioBlockTop;
+    });
+  };
+  const ui::Rgba voice = widgets::theme::ACTIVE_PALETTE.read().colors[widgets::theme::role::Success];
+  EXPECT_TRUE(filled_at(0, danger));
+  EXPECT_TRUE(filled_at(5000, voice));
+  EXPECT_FALSE(filled_at(5000, danger));
+  // Stripes rising left to right, every one inside the lost take's body, none over the kept one.
+  std::size_t stripes = 0;
+  for (const auto& l : rec.all<ui::shape::Line>()) {
+    if (l.color != ui::scaled(danger, 0.45f)) continue;
+    ++stripes;
+    EXPECT_LT(l.b.y, l.a.y);
+    EXPECT_GE(std::min(l.a.x, l.b.x), f.x(0) + 1.5f);
+    EXPECT_LE(std::max(l.a.x, l.b.x), f.x(3000) - 1.5f);
+  }
+  EXPECT_GT(stripes, 5u);
 }
 
 TEST_F(AudioLanes, ATakeIsReadFromTheVoiceOverFolderWhateverItsNameSays) {
