@@ -1,4 +1,5 @@
-# Two checks of `#include "app/..."` lines, each as a script or, included, as a function.
+# Two checks of the include lines of the application, each as a script or, included, as a
+# function.
 #
 # cmake -DDIR=<folder> -DFORBIDDEN=<prefix>[;<prefix>...] -P cmake/vl_include_check.cmake: fails,
 # naming each file and line, when a source or header under DIR includes a header whose path
@@ -9,9 +10,12 @@
 # cmake -DROOT=<folder> -DLEVELS=<level>[|<level>...] [-DREADME=<file>] -P cmake/vl_include_check.cmake:
 # the folder order. ROOT holds app/; each level names folders of app/ (comma-separated), from the
 # ground up. A file may include its own folder and the folders of lower levels, never one of its
-# own level nor above; every folder holding a file must be in a level. With README, that file's
-# folder lines ("- `app/...`" with the level's folders in backquotes, one level a line, in order)
-# must name the same levels.
+# own level nor above; every folder holding a file must be in a level. A file of app/ names a
+# project header one way, in quotes from its root: "app/...", "ui/...", "widgets/..." or a
+# library's "vl_<name>/..."; any other quoted include, an include in angle brackets whose first
+# folder is one of those roots, and a path with "./" or "../" in it are refused, each with its
+# file and line. With README, that file's folder lines ("- `app/...`" with the level's folders in
+# backquotes, one level a line, in order) must name the same levels.
 cmake_minimum_required(VERSION 3.25)
 
 # vl_fail_listing(<heading> <line>...): stops with the heading and the lines, one a row.
@@ -22,8 +26,73 @@ function(vl_fail_listing heading)
   endif()
 endfunction()
 
+# vl_include_refusal(<out> <line> <folder>): why the include line of a file in <folder> breaks the
+# include form or the folder order, or nothing. Reads the ranks vl_folder_order_violations set.
+function(vl_include_refusal out line folder)
+  set(why "")
+  string(REGEX REPLACE "^[^\"<]*([\"<])([^\">]*).*$" "\\1;\\2" parts "${line}")
+  list(GET parts 0 mark)
+  list(GET parts 1 header)
+  set(roots "^(app|ui|widgets|vl_[A-Za-z0-9_]+)/")
+  if(header MATCHES "(^|/)\\.\\.?/")
+    set(why "includes ${header} by a path relative to a folder")
+  elseif(mark STREQUAL "<")
+    if(header MATCHES "${roots}")
+      set(why "includes <${header}>, a project header, in angle brackets")
+    endif()
+  elseif(NOT header MATCHES "${roots}")
+    set(why "includes \"${header}\", not named from app/, ui/, widgets/ or a library's vl_<name>/")
+  elseif(header MATCHES "^app/")
+    get_filename_component(target "${header}" DIRECTORY)
+    if(target STREQUAL folder)
+    elseif(NOT DEFINED rank_${target})
+      set(why "includes ${header}, whose folder is in no level")
+    elseif(rank_${target} EQUAL rank_${folder})
+      set(why "includes ${header}, of ${target} beside ${folder}")
+    elseif(rank_${target} GREATER rank_${folder})
+      set(why "includes ${header}, of ${target} above ${folder}")
+    endif()
+  endif()
+  set(${out} "${why}" PARENT_SCOPE)
+endfunction()
+
+# vl_include_refusals(<out> <root> <file> <folder>): "<file>:<line> <why>" for every include line
+# of the file that vl_include_refusal refuses. The characters a list would take apart (";", "[",
+# "]", "\\") are put aside first, so that no line hides in another; a file with a refused include
+# is then read line by line for the numbers.
+function(vl_include_refusals out root file folder)
+  file(READ "${root}/${file}" text)
+  string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")
+  set(include "[ \t]*#[ \t]*include[ \t]*[\"<]")
+  string(REGEX MATCHALL "(^|\n)${include}[^\n]*" includes "${text}")
+  set(refused FALSE)
+  foreach(line IN LISTS includes)
+    vl_include_refusal(why "${line}" "${folder}")
+    if(why)
+      set(refused TRUE)
+      break()
+    endif()
+  endforeach()
+  set(found)
+  if(refused)
+    string(REPLACE "\n" ";" lines "${text}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      if(line MATCHES "^${include}")
+        vl_include_refusal(why "${line}" "${folder}")
+        if(why)
+          list(APPEND found "${file}:${number} ${why}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 # vl_folder_order_violations(<out> <root> <level>...): one line for every include that breaks the
-# order, and one for every folder no level holds. A level is its folders, separated by spaces.
+# include form or the order, and one for every folder no level holds. A level is its folders,
+# separated by spaces.
 function(vl_folder_order_violations out root)
   set(rank 0)
   set(placed)
@@ -38,6 +107,9 @@ function(vl_folder_order_violations out root)
   file(GLOB_RECURSE files RELATIVE "${root}" "${root}/app/*.h" "${root}/app/*.cpp")
   list(SORT files)
   set(found)
+  if(NOT files)
+    list(APPEND found "${root}/app holds no source or header to check")
+  endif()
   set(unplaced)
   foreach(file ${files})
     get_filename_component(folder "${file}" DIRECTORY)
@@ -45,20 +117,8 @@ function(vl_folder_order_violations out root)
       list(APPEND unplaced ${folder})
       continue()
     endif()
-    file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/")
-    foreach(line ${lines})
-      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
-      get_filename_component(target "${header}" DIRECTORY)
-      if(target STREQUAL folder)
-        continue()
-      elseif(NOT DEFINED rank_${target})
-        list(APPEND found "${file} includes ${header}, whose folder is in no level")
-      elseif(rank_${target} EQUAL rank_${folder})
-        list(APPEND found "${file} includes ${header}, of ${target} beside ${folder}")
-      elseif(rank_${target} GREATER rank_${folder})
-        list(APPEND found "${file} includes ${header}, of ${target} above ${folder}")
-      endif()
-    endforeach()
+    vl_include_refusals(refused "${root}" "${file}" "${folder}")
+    list(APPEND found ${refused})
   endforeach()
   list(REMOVE_DUPLICATES unplaced)
   foreach(folder ${unplaced})
@@ -94,7 +154,7 @@ function(vl_check_folder_order root readme)
       list(APPEND found "${readme} names the levels\n  ${w}\nnot the table's\n  ${t}")
     endif()
   endif()
-  vl_fail_listing("The folders of ${root}/app break their order" ${found})
+  vl_fail_listing("The files of ${root}/app break the folder rule" ${found})
 endfunction()
 
 if(NOT CMAKE_SCRIPT_MODE_FILE OR NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

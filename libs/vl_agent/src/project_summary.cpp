@@ -4,6 +4,7 @@
 #include "vl_agent/tool_entry.h"
 #include "vl_json/object_ops.h"
 #include "vl_project/media.h"
+#include "vl_project/scene.h"
 #include "vl_project/tracks.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void add_span(pj::Object& entry, std::span<const vl_engine::TimelineSegment> seg
 pj::Value zoom_entry(const vl_project::Zoom& zoom, std::span<const vl_engine::TimelineSegment> segments) {
   pj::Object entry{{"id", zoom.id}};
   add_span(entry, segments, zoom.source_start_ms, zoom.source_end_ms);
-  const bool manual = zoom.type.text() == "manual";
+  const bool manual = zoom.type == vl_project::ZoomType::Manual;
   pj::Value target;
   if (manual && zoom.manual_target_point)
     target = pj::Object{{"x", zoom.manual_target_point->x}, {"y", zoom.manual_target_point->y}};

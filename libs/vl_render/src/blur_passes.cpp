@@ -68,16 +68,7 @@ void main() {
 )";
 
 vl::Result<GLuint, RenderError> compile_copy_stage(GLenum stage, const char* text) {
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[2048] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  glDeleteShader(shader);
-  return vl::Err(RenderError{"the blur copy's shader does not compile", std::string(log), {}});
+  return compile_stage(stage, std::span(&text, 1), "blur copy's");
 }
 
 vl::Result<GLuint, RenderError> link_copy_program(const char* fragment_text) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "gl_program.h"
 
@@ -313,19 +312,7 @@ std::string blur_function() {
 vl::Result<GLuint, RenderError> compile(GLenum stage, const std::string& defines, const char* body,
                                         const char* what) {
   const char* sources[] = {"#version 330 core\n", defines.c_str(), kParamsBlock, body};
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 4, sources, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  glDeleteShader(shader);
-  return vl::Err(RenderError{std::string("the composite ") + what + " shader does not compile",
-                             std::string(log.data()), {}});
+  return compile_stage(stage, sources, std::string("composite ") + what);
 }
 
 }  // namespace

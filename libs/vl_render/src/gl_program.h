@@ -1,6 +1,8 @@
 #pragma once
-// Linking a program from two compiled stages, for the compositor's and the blur copy's shaders.
+// Compiling a shader stage and linking a program from two, for the compositor's and the blur
+// copy's shaders.
 
+#include <span>
 #include <string_view>
 
 #include "gl.h"
@@ -8,6 +10,10 @@
 #include "vl_render/render_error.h"
 
 namespace vl_render {
+
+// One stage from its source texts, joined in their order. The failure reads "the `what` shader
+// does not compile", with the compiler's log.
+vl::Result<GLuint, RenderError> compile_stage(GLenum stage, std::span<const char* const> sources, std::string_view what);
 
 // The stages are deleted whatever happens; a stage that did not compile gives its own error.
 // The failure to link reads "the `what` program does not link".

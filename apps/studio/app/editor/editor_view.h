@@ -30,10 +30,6 @@ namespace vl_platform::audio {
 class Host;
 }
 
-namespace vorelle::jobs {
-struct TranscribeJob;
-}
-
 namespace vorelle::ui {
 class Context;
 class Dialogs;
@@ -176,8 +172,6 @@ struct EditorView {
   const std::uint32_t& preview_height;
   PanelMemory& panel_memory;  // the panels' states that live as long as the editor
   ui::Dialogs* dialogs = nullptr;  // the system's file dialogs; none: a panel's file choice does nothing
-  // The screen's slot of the captions transcription; none: the Captions view cannot start one.
-  jobs::TranscribeJob* transcription = nullptr;
 
   vl_project::Project& project() const { return document.project; }
   // The status line's text from now on.

@@ -219,21 +219,22 @@ TEST(AgentResults, SeekExportAndTranscriptionRequests) {
   s.o.panels->export_state.open = false;
 
   // A transcription while none runs starts one with the language; a second is dropped.
-  s.o.panels->transcription_job.services.fetch_model = [](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
-                                                    std::stop_token) -> vl::Result<std::filesystem::path, vl_transcribe::Error> {
+  jobs::TranscribeJob& job = s.o->panel_memory.get<jobs::TranscribeJob>();
+  job.services.fetch_model = [](vl_transcribe::WhisperModel, const vl_transcribe::ByteProgress&,
+                                std::stop_token) -> vl::Result<std::filesystem::path, vl_transcribe::Error> {
     return vl::Err(vl_transcribe::Error{"no model here", {}});
   };
   s.o->dirty = true;
   s.send(Ev::EditorRequest{{vl_agent::EditorRequest::Transcribe{"de"}}});
   s.send(Ev::EditorRequest{{vl_agent::EditorRequest::Transcribe{"fr"}}});
   s.frame();
-  EXPECT_EQ(s.o.panels->transcription_job.language, "de");
+  EXPECT_EQ(job.language, "de");
   EXPECT_FALSE(s.o->dirty);  // saved first, so the job reads what the user sees
-  for (int i = 0; i < 3000 && s.o.panels->transcription_job.running(); ++i) {
+  for (int i = 0; i < 3000 && job.running(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     s.frame();
   }
-  EXPECT_FALSE(s.o.panels->transcription_job.running());
+  EXPECT_FALSE(job.running());
 }
 
 }  // namespace

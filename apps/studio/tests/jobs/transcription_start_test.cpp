@@ -28,21 +28,22 @@ TEST(TranscriptionStart, TheLanguageGivenToTheJob) {
 
 TEST(TranscriptionStart, AScriptedJobEndsWithItsWordCountAndOnlyOneRunsAtATime) {
   Opened o = open_with_recorded_take("transcribe-scripted");
+  jobs::TranscribeJob& job = o->panel_memory.get<jobs::TranscribeJob>();
   auto recognizer = std::make_shared<ScriptedRecognizer>();
   std::promise<void> release;
-  o.panels->transcription_job.services = scripted(recognizer, release.get_future().share());
-  o.panels->transcription_job.language = "  EN ";
-  o.panels->transcription_job.result = jobs::JobOutcome{std::uint64_t{7}};  // the last job's words
-  jobs::start_job(o.panels->transcription_job, o->project_dir);
-  ASSERT_TRUE(o.panels->transcription_job.running());
-  EXPECT_FALSE(o.panels->transcription_job.result);  // the old count is gone while the new job runs
-  jobs::start_job(o.panels->transcription_job, o->project_dir);  // ignored: the first one goes on
+  job.services = scripted(recognizer, release.get_future().share());
+  job.language = "  EN ";
+  job.result = jobs::JobOutcome{std::uint64_t{7}};  // the last job's words
+  jobs::start_job(job, o->project_dir);
+  ASSERT_TRUE(job.running());
+  EXPECT_FALSE(job.result);  // the old count is gone while the new job runs
+  jobs::start_job(job, o->project_dir);  // ignored: the first one goes on
   release.set_value();
   EditorFrames f(o);
-  ASSERT_TRUE(run_until_transcribed(f, *o.panels));
-  ASSERT_TRUE(o.panels->transcription_job.result);
-  EXPECT_EQ(*o.panels->transcription_job.result, jobs::JobOutcome{std::uint64_t{2}});
-  EXPECT_FALSE(o.panels->transcription_job.cancel);
+  ASSERT_TRUE(run_until_transcribed(f, *o));
+  ASSERT_TRUE(job.result);
+  EXPECT_EQ(*job.result, jobs::JobOutcome{std::uint64_t{2}});
+  EXPECT_FALSE(job.cancel);
   EXPECT_EQ(recognizer->languages, (std::vector<std::optional<std::string>>{"en"}));  // one job ran
   EXPECT_TRUE(fs::exists(o->project_dir / "transcripts" / "voice-over-take.json"));
   // The captions were computed again from what the job wrote.
@@ -51,8 +52,9 @@ TEST(TranscriptionStart, AScriptedJobEndsWithItsWordCountAndOnlyOneRunsAtATime) 
 
 TEST(TranscriptionStart, EachProgressMessageRecomputesTheCaptions) {
   Opened o = open_with_recorded_take("transcribe-progress");
+  jobs::TranscribeJob& job = o->panel_memory.get<jobs::TranscribeJob>();
   auto [tx, rx] = vl::channel<tr::TranscribeMsg>();
-  o.panels->transcription_job.receiver.emplace(std::move(rx));
+  job.receiver.emplace(std::move(rx));
   EditorFrames f(o);
   f.frame();
   EXPECT_TRUE(o->session.captions.words.empty());
@@ -67,25 +69,26 @@ TEST(TranscriptionStart, EachProgressMessageRecomputesTheCaptions) {
   o->preview_rendered_at = o->playhead;
   f.frame();
   EXPECT_EQ(o->session.captions.words.size(), 1u);
-  EXPECT_EQ(o.panels->transcription_job.progress, (std::optional<tr::TranscribeProgress>{tr::Transcribing{40, 0, 1}}));
-  EXPECT_TRUE(o.panels->transcription_job.running());
+  EXPECT_EQ(job.progress, (std::optional<tr::TranscribeProgress>{tr::Transcribing{40, 0, 1}}));
+  EXPECT_TRUE(job.running());
   tx.send(tr::Finished{std::string("cancelled")});
   f.frame();
-  EXPECT_FALSE(o.panels->transcription_job.running());
-  EXPECT_EQ(o.panels->transcription_job.result, (std::optional<jobs::JobOutcome>{std::string("cancelled")}));
+  EXPECT_FALSE(job.running());
+  EXPECT_EQ(job.result, (std::optional<jobs::JobOutcome>{std::string("cancelled")}));
 }
 
 TEST(TranscriptionStart, AWorkerThatStopsWithoutItsOutcomeEndsTheJob) {
   Opened o = open_fixture("transcribe-closed");
+  jobs::TranscribeJob& job = o->panel_memory.get<jobs::TranscribeJob>();
   {
     auto [tx, rx] = vl::channel<tr::TranscribeMsg>();
-    o.panels->transcription_job.receiver.emplace(std::move(rx));
+    job.receiver.emplace(std::move(rx));
     tx.send(tr::Downloading{10, 100});
   }  // the sender is gone
   EditorFrames f(o);
   f.frame();
-  EXPECT_FALSE(o.panels->transcription_job.running());
-  EXPECT_EQ(o.panels->transcription_job.result, (std::optional<jobs::JobOutcome>{std::string("The job stopped unexpectedly.")}));
+  EXPECT_FALSE(job.running());
+  EXPECT_EQ(job.result, (std::optional<jobs::JobOutcome>{std::string("The job stopped unexpectedly.")}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/editor/panels/takes.h"
 #include "app/editor/panels/voice/new_voice_over.h"
+#include "app/jobs/start_job.h"
 #include "support/editor_frames.h"
 #include "vl_transcribe/transcribe_job.h"
 
@@ -67,12 +68,13 @@ inline Opened open_with_recorded_take(const std::string& name, const std::functi
 }
 
 // Frames until the job is over, with a generous wait for a loaded machine.
-inline bool run_until_transcribed(EditorFrames& f, const EditorPanels& ed) {
-  for (int i = 0; i < 3000 && ed.transcription_job.running(); ++i) {
+inline bool run_until_transcribed(EditorFrames& f, Editor& ed) {
+  const jobs::TranscribeJob& job = ed.panel_memory.get<jobs::TranscribeJob>();
+  for (int i = 0; i < 3000 && job.running(); ++i) {
     f.frame();
-    if (ed.transcription_job.running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (job.running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return !ed.transcription_job.running();
+  return !job.running();
 }
 
 }  // namespace vorelle::editor::testing

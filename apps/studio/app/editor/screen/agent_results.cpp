@@ -80,11 +80,12 @@ void carry_out(Editor& ed, EditorPanels& panels, const vl_agent::EditorRequest& 
     return;
   }
   const auto& transcribe = std::get<vl_agent::EditorRequest::Transcribe>(request.action);
-  if (panels.transcription_job.running()) return;
-  if (transcribe.language) panels.transcription_job.language = *transcribe.language;
+  jobs::TranscribeJob& job = ed.panel_memory.get<jobs::TranscribeJob>();
+  if (job.running()) return;
+  if (transcribe.language) job.language = *transcribe.language;
   std::error_code ec;
   if ((ed.dirty || ed.preview_picture_pending) && std::filesystem::exists(ed.project_dir, ec)) ed.save(true);
-  jobs::start_job(panels.transcription_job, ed.project_dir);
+  jobs::start_job(job, ed.project_dir);
 }
 
 // One event of the running turn; true for Finished.

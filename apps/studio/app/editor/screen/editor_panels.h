@@ -35,16 +35,16 @@ struct EditorPanels {
   std::deque<float> meter_history;
   std::optional<Instant> meter_sampled_at;
   agent::AgentPanel agent;
-  jobs::TranscribeJob transcription_job;
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
 
   // A job the shell waits for before it leaves the editor.
   bool task_running() const { return export_state.running() || agent.running(); }
   // A job that writes into the package folder: a rename would send its results to a folder
-  // that is gone. The narration and clean-up slots live in the editor's panel memory, which the
-  // sidebar reaches.
+  // that is gone. The transcription, narration and clean-up slots live in the editor's panel
+  // memory, which the sidebar reaches.
   bool package_busy(PanelMemory& memory) const {
-    return export_state.job_runs() || transcription_job.running() || memory.get<voice::NarrationState>().running() ||
+    return export_state.job_runs() || memory.get<jobs::TranscribeJob>().running() ||
+           memory.get<voice::NarrationState>().running() ||
            memory.get<jobs::EnhanceJob>().running() || voice_over_take.has_value();
   }
 };

@@ -77,9 +77,7 @@ void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave
   bool sidebar = ed.sidebar_open;
   const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {bg, 0, 12, 8, 12}},
               &sidebar, [&](ui::Rect r) {
-                EditorView view = ed.view();
-                view.transcription = &panels.transcription_job;
-                agent::agent_panel(ctx, view, panels.agent, r);
+                agent::agent_panel(ctx, ed.view(), panels.agent, r);
               });
   ed.sidebar_open = sidebar;
   mark(ed, "panel sidebar", side);

@@ -38,8 +38,8 @@ void Editor::refresh_captions() {
   preview_rendered_at.reset();
 }
 
-void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
-  jobs::TranscribeJob& job = panels.transcription_job;
+void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
+  jobs::TranscribeJob& job = ed.panel_memory.get<jobs::TranscribeJob>();
   if (!job.running()) return;
   const jobs::Polled polled = jobs::poll(job.receiver, [&](vl_transcribe::TranscribeMsg& m) {
     if (auto* f = std::get_if<vl_transcribe::Finished>(&m)) {

@@ -7,6 +7,8 @@
 
 #include <imgui.h>
 
+#include <string_view>
+
 namespace vorelle::recorder {
 
 namespace {
@@ -20,6 +22,28 @@ ImU32 overlay_fill(int a) {
 }
 
 void min_width() { ImGui::Dummy(ImVec2(kMinWidth, 0)); }
+
+// "Don't record …" first, then a row a device; a click takes the row's choice and closes the
+// menu. The device chosen, none when no device row was clicked.
+const DeviceEntry* device_rows(ui::Context& ctx, const std::vector<DeviceEntry>& devices,
+                               std::optional<std::string>& chosen_id, std::string_view none_label) {
+  min_width();
+  if (widgets::check_row(ctx, !chosen_id, none_label).clicked) {
+    chosen_id.reset();
+    ui::close_menu();
+  }
+  const DeviceEntry* picked = nullptr;
+  for (const DeviceEntry& e : devices) {
+    ImGui::PushID(e.id.c_str());
+    if (widgets::check_row(ctx, chosen_id == e.id, e.name).clicked) {
+      chosen_id = e.id;
+      picked = &e;
+      ui::close_menu();
+    }
+    ImGui::PopID();
+  }
+  return picked;
+}
 
 }  // namespace
 
@@ -43,37 +67,13 @@ MenuLook::~MenuLook() {
 }
 
 void camera_menu(ui::Context& ctx, const std::vector<DeviceEntry>& cameras, std::optional<std::string>& camera_id) {
-  min_width();
-  if (widgets::check_row(ctx, !camera_id, "Don't record camera").clicked) {
-    camera_id.reset();
-    ui::close_menu();
-  }
-  for (const DeviceEntry& e : cameras) {
-    ImGui::PushID(e.id.c_str());
-    if (widgets::check_row(ctx, camera_id == e.id, e.name).clicked) {
-      camera_id = e.id;
-      ui::close_menu();
-    }
-    ImGui::PopID();
-  }
+  device_rows(ctx, cameras, camera_id, "Don't record camera");
 }
 
 void microphone_menu(ui::Context& ctx, const std::vector<DeviceEntry>& microphones,
                      std::optional<std::string>& microphone_id) {
-  min_width();
-  if (widgets::check_row(ctx, !microphone_id, "Don't record microphone").clicked) {
-    microphone_id.reset();
-    ui::close_menu();
-  }
-  for (const DeviceEntry& e : microphones) {
-    ImGui::PushID(e.id.c_str());
-    if (widgets::check_row(ctx, microphone_id == e.id, e.name).clicked) {
-      microphone_id = e.id;
-      voice::set_preferred_microphone(vl_capture::AudioDevice{e.id, e.name, false});
-      ui::close_menu();
-    }
-    ImGui::PopID();
-  }
+  if (const DeviceEntry* e = device_rows(ctx, microphones, microphone_id, "Don't record microphone"))
+    voice::set_preferred_microphone(vl_capture::AudioDevice{e->id, e->name, false});
 }
 
 void system_audio_menu(ui::Context& ctx, bool available, bool& record_system_audio) {

@@ -106,8 +106,7 @@ void captions_start_transcription(const editor::EditorView& view, jobs::Transcri
 void captions_transcription_block(ui::Context& ctx, const editor::EditorView& view) {
   widgets::hint_label(ctx, "Transcribed on this computer with Whisper. The model is downloaded once.");
   widgets::space(4);
-  if (!view.transcription) return;
-  jobs::TranscribeJob& job = *view.transcription;
+  jobs::TranscribeJob& job = view.panel_memory.get<jobs::TranscribeJob>();
   transcription_settings(ctx, view, job);
   widgets::space(8);
   if (job.running()) {

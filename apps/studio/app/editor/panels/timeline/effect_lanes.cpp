@@ -41,10 +41,6 @@ const EffectPlacement& placement(TimelineState& st, const editor::EditorView& ed
   return *st.effects;
 }
 
-// The stored type's text: a mask's is free text, a zoom's a kept enumeration.
-std::string type_text(const std::string& type) { return type; }
-std::string type_text(const vl_json::KeptEnum<vl_project::ZoomType>& type) { return std::string(type.text()); }
-
 }  // namespace
 
 std::vector<Piece> effect_pieces(std::span<const vl_engine::TimelineSegment> segments, double start_ms,
@@ -68,13 +64,19 @@ std::vector<PlacedEffect> place_effects(const vl_project::Scene& scene,
       if (pieces.empty()) continue;
       // Two records of one id look like the first of them.
       const auto& first = *std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == item.id; });
-      PlacedEffect e{item.id, std::move(pieces), 0, 0, type_text(first.type), first.is_disabled, 2};
+      PlacedEffect e{item.id, std::move(pieces), 0, 0, {}, first.is_disabled, 2, {}};
       e.first_ms = e.last_ms = e.pieces.front().start_ms;
       for (const Piece& p : e.pieces) {
         e.first_ms = std::min(e.first_ms, p.start_ms);
         e.last_ms = std::max(e.last_ms, p.end_ms);
       }
-      if constexpr (requires { first.zoom; }) e.zoom = first.zoom;
+      // A mask's type is free text, a zoom's a kept enumeration.
+      if constexpr (requires { first.zoom; }) {
+        e.zoom = first.zoom;
+        e.zoom_type = first.type;
+      } else {
+        e.type = first.type;
+      }
       out.push_back(std::move(e));
     }
   };
@@ -88,11 +90,11 @@ std::string mask_label(const std::string& type, bool disabled) {
   return disabled ? label + " off" : label;
 }
 
-ZoomLabels zoom_labels(double zoom, const std::string& type, bool disabled) {
+ZoomLabels zoom_labels(double zoom, const vl_json::KeptEnum<vl_project::ZoomType>& type, bool disabled) {
   ZoomLabels l;
   l.brief = format_trimmed(zoom) + "\u00D7";
   if (disabled) l.full = l.brief + " off";
-  else if (type == "manual") l.full = "Manual " + l.brief;
+  else if (type == vl_project::ZoomType::Manual) l.full = "Manual " + l.brief;
   else l.full = "Zoom " + l.brief;
   return l;
 }
@@ -130,7 +132,7 @@ void EffectLanes::paint_label(const PlacedEffect& item, EffectKind kind, float a
     const std::string label = mask_label(item.type, item.disabled);
     const ui::Vec2 m = painter.measure_text(13, label);
     painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, label, clip);
-  } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.type, item.disabled), ar - al,
+  } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.zoom_type, item.disabled), ar - al,
                                        [&](const std::string& s) { return painter.measure_text(13, s).x; })) {
     const ui::Vec2 m = painter.measure_text(13, fit->text);
     if (fit->icon) {

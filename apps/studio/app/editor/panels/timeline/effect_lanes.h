@@ -6,6 +6,7 @@
 #include "app/editor/panels/timeline/lane_context.h"
 #include "app/editor/panels/timeline/timeline_state.h"
 #include "ui/interact.h"
+#include "vl_project/scene.h"
 
 #include <functional>
 #include <optional>
@@ -33,7 +34,7 @@ std::string mask_label(const std::string& type, bool disabled);
 struct ZoomLabels {
   std::string full, brief;  // "Manual 2×" / "2×"
 };
-ZoomLabels zoom_labels(double zoom, const std::string& type, bool disabled);
+ZoomLabels zoom_labels(double zoom, const vl_json::KeptEnum<vl_project::ZoomType>& type, bool disabled);
 
 // The zoom label that fits `width`: the full label with the icon, the short one with the icon,
 // the short one alone, or none. `measure` gives a text's width.

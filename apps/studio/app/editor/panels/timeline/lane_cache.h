@@ -3,6 +3,7 @@
 // was placed in: a long project is not walked again every frame, only after an edit.
 
 #include "vl_engine/chapters.h"
+#include "vl_project/scene.h"
 
 #include <array>
 #include <cstdint>
@@ -22,9 +23,10 @@ struct PlacedEffect {
   std::string id;
   std::vector<Piece> pieces;  // never empty
   double first_ms = 0, last_ms = 0;  // the earliest piece start and the latest piece end
-  std::string type;
+  std::string type;  // a mask's
   bool disabled = false;
   double zoom = 2;
+  vl_json::KeptEnum<vl_project::ZoomType> zoom_type;  // a zoom's
 };
 
 struct EffectPlacement {

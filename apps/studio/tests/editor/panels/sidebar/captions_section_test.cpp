@@ -142,7 +142,7 @@ TEST(CaptionsSection, GeneratingRunsTheChosenModelAndLanguageThenShowsTheStyleRo
   auto recognizer = std::make_shared<ScriptedRecognizer>();
   auto models = std::make_shared<std::vector<vl_transcribe::WhisperModel>>();
   std::promise<void> release;
-  jobs::TranscribeJob& job = o.panels->transcription_job;
+  jobs::TranscribeJob& job = o->panel_memory.get<jobs::TranscribeJob>();
   job.services = scripted(recognizer, release.get_future().share(), models);
   CaptionsFrames f(o);
   f.frame();
@@ -167,7 +167,7 @@ TEST(CaptionsSection, GeneratingRunsTheChosenModelAndLanguageThenShowsTheStyleRo
   EXPECT_EQ(job.model, vl_transcribe::WhisperModel::Small);
 
   release.set_value();
-  ASSERT_TRUE(run_until_transcribed(f, *o.panels));
+  ASSERT_TRUE(run_until_transcribed(f, *o));
   f.frame();
   EXPECT_EQ(*models, (std::vector<vl_transcribe::WhisperModel>{vl_transcribe::WhisperModel::Small}));
   EXPECT_EQ(recognizer->languages, (std::vector<std::optional<std::string>>{"de"}));
@@ -180,7 +180,7 @@ TEST(CaptionsSection, GeneratingRunsTheChosenModelAndLanguageThenShowsTheStyleRo
 TEST(CaptionsSection, TheRunningLineCancelsAndTheResultLineNamesTheOutcome) {
   Opened o = open_with_recorded_take("captions-running");
   ASSERT_TRUE(o.editor);
-  jobs::TranscribeJob& job = o.panels->transcription_job;
+  jobs::TranscribeJob& job = o->panel_memory.get<jobs::TranscribeJob>();
   auto [tx, rx] = vl::channel<vl_transcribe::TranscribeMsg>();
   job.receiver.emplace(std::move(rx));
   job.cancel.emplace();

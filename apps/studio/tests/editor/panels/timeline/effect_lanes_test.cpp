@@ -66,11 +66,11 @@ TEST_F(EffectLanes, LabelsAndTheZoomLabelThatFits) {
   EXPECT_EQ(mask_label("sensitive-data", false), "Blur");
   EXPECT_EQ(mask_label("blur", true), "Blur off");
   EXPECT_EQ(mask_label("highlight", true), "Highlight off");
-  const ZoomLabels manual = zoom_labels(1.5, "manual", false);
+  const ZoomLabels manual = zoom_labels(1.5, vl_project::ZoomType::Manual, false);
   EXPECT_EQ(manual.full, "Manual 1.5\u00D7");
   EXPECT_EQ(manual.brief, "1.5\u00D7");
-  EXPECT_EQ(zoom_labels(1.5, "manual", true).full, "1.5\u00D7 off");  // disabled before manual
-  EXPECT_EQ(zoom_labels(2, "follow-click-groups", false).full, "Zoom 2\u00D7");
+  EXPECT_EQ(zoom_labels(1.5, vl_project::ZoomType::Manual, true).full, "1.5\u00D7 off");  // disabled before manual
+  EXPECT_EQ(zoom_labels(2, vl_project::ZoomType::FollowClickGroups, false).full, "Zoom 2\u00D7");
 
   // Ten points a character: "Manual 1.5×" is 110 wide, "1.5×" 40, and the icon takes 16.
   const auto measure = [](const std::string& s) {
