@@ -19,7 +19,7 @@ int main(const std::vector<std::string>& args) {
     std::printf("Vorelle %.*s\n", int(vl::kVersion.size()), vl::kVersion.data());
     return 0;
   }
-  auto icon = ui::decode_png(shell::app_icon_png());
+  auto icon = ui::decode_png(base::app_icon_png());
   if (!icon) {
     std::fprintf(stderr, "app icon\n");
     std::abort();

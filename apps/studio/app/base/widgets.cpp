@@ -9,8 +9,9 @@
 
 #include <string>
 
-namespace vorelle::widgets {
+namespace vorelle::base {
 
+using namespace widgets;
 using widgets::theme::color_u32;
 namespace role = widgets::theme::role;
 
@@ -24,7 +25,7 @@ std::uint32_t line_color(bool dark) { return dark ? IM_COL32(30, 30, 30, 30) : I
 
 void paint_icon(ImDrawList* dl, ui::Rect r, std::uint8_t icon, std::uint32_t color) {
   ui::DrawListPainter painter(dl);
-  paint_icon(painter, r, static_cast<Icon>(icon), ui::from_packed(color));
+  widgets::paint_icon(painter, r, static_cast<Icon>(icon), ui::from_packed(color));
 }
 
 // Named apart from the screens' helpers of the same shape: the build compiles several screen
@@ -49,11 +50,6 @@ ui::Response kit_clickable(ui::Context& ctx, ui::Vec2 at, ui::Vec2 size, std::ui
 void tooltip(const ui::Response& r, std::string_view text) { hover_text(r, text); }
 }  // namespace
 
-}  // namespace vorelle::widgets
-
-namespace vorelle::screens {
-using namespace widgets;
-
 ui::Response mode_tile(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view caption, bool selected) {
   const ui::Response r = kit_clickable(ctx, at, {66, 46}, button_id(caption, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -71,11 +67,6 @@ void bar_divider(ui::Vec2 at) {
                                             line_color(widgets::theme::ACTIVE_PALETTE.is_dark()));
 }
 
-}  // namespace vorelle::screens
-
-namespace vorelle::screens {
-using namespace widgets;
-
 float icon_link_button_width(std::string_view label) { return kit_text_size(label, 13).x + 44; }
 
 ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view label,
@@ -91,11 +82,6 @@ ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, 
   tooltip(r, tip);
   return r;
 }
-
-}  // namespace vorelle::screens
-
-namespace vorelle::screens {
-using namespace widgets;
 
 void separator() {
   ImGui::Dummy(ImVec2(0, 3));
@@ -130,11 +116,6 @@ void status_note(std::string_view text) {
   kit_text_at(ImGui::GetWindowDrawList(), ImVec2(p.x + 30, p.y), 12, color_u32(widgets::theme::role::MutedText), text);
 }
 
-}  // namespace vorelle::screens
-
-namespace vorelle::screens {
-using namespace widgets;
-
 ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, bool selected, std::string_view tip) {
   const ui::Response r = kit_clickable(ctx, at, {30, 30}, button_id(tip, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -148,4 +129,4 @@ ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, b
   return r;
 }
 
-}  // namespace vorelle::screens
+}  // namespace vorelle::base

@@ -91,8 +91,8 @@ vl_engine::AudioItem lane_item(const AudioLaneEntry& e) {
 }  // namespace
 
 std::string audio_lane_label(const AudioLaneEntry& e) {
-  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
-  return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + percent_label(e.volume));
+  if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : editor::percent_label(e.volume));
+  return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + editor::percent_label(e.volume));
 }
 
 float db_bar(double v, float half) {
