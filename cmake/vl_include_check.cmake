@@ -15,7 +15,10 @@
 # library's "vl_<name>/..."; any other quoted include, an include in angle brackets whose first
 # folder is one of those roots, and a path with "./" or "../" in it are refused, each with its
 # file and line. With README, that file's folder lines ("- `app/...`" with the level's folders in
-# backquotes, one level a line, in order) must name the same levels.
+# backquotes, one level a line, in order) must name the same levels. A file's namespace is its
+# folder's: every "namespace vorelle::..." block a file of app/ opens starts with vorelle:: and
+# the last name of its folder (app/editor/panels: vorelle::panels), nested namespaces inside it
+# allowed; a block of another namespace may only forward-declare ("class X;", "struct X;").
 cmake_minimum_required(VERSION 3.25)
 
 # vl_fail_listing(<heading> <line>...): stops with the heading and the lines, one a row.
@@ -90,8 +93,43 @@ function(vl_include_refusals out root file folder)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# vl_namespace_refusals(<out> <root> <file> <folder>): "<file>:<line> <why>" for every block of a
+# namespace of vorelle other than the folder's (nested ones inside it included) that holds more
+# than forward declarations. The body read is the text up to the block's first "}", which is the
+# whole of a block of forward declarations.
+function(vl_namespace_refusals out root file folder)
+  file(READ "${root}/${file}" text)
+  string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")  # as vl_include_refusals reads them
+  get_filename_component(own "${folder}" NAME)
+  set(opening "(^|\n)[ \t]*namespace[ \t]+(vorelle(::[A-Za-z0-9_]+)*)[ \t]*{([^}]*)")
+  set(forward "^([ \t\n]|//[^\n]*|(class|struct)[ \t]+[A-Za-z0-9_]+[ \t]*_)*$")
+  set(found)
+  set(number 1)
+  while(text MATCHES "${opening}")
+    set(block "${CMAKE_MATCH_0}")  # the checks below set the matches again
+    set(lead "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    set(body "${CMAKE_MATCH_4}")
+    string(FIND "${text}" "${block}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}${lead}")
+    list(LENGTH breaks lines)
+    math(EXPR line "${number} + ${lines}")
+    if(NOT name MATCHES "^vorelle::${own}(::|$)" AND NOT body MATCHES "${forward}")
+      list(APPEND found "${file}:${line} opens namespace ${name}, not its folder's vorelle::${own}")
+    endif()
+    string(REGEX MATCHALL "\n" breaks "${before}${block}")
+    list(LENGTH breaks lines)
+    math(EXPR number "${number} + ${lines}")
+    string(LENGTH "${before}${block}" end)
+    string(SUBSTRING "${text}" ${end} -1 text)
+  endwhile()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 # vl_folder_order_violations(<out> <root> <level>...): one line for every include that breaks the
-# include form or the order, and one for every folder no level holds. A level is its folders,
+# include form or the order, one for every block outside the file's namespace, and one for every
+# folder no level holds. A level is its folders,
 # separated by spaces.
 function(vl_folder_order_violations out root)
   set(rank 0)
@@ -118,7 +156,8 @@ function(vl_folder_order_violations out root)
       continue()
     endif()
     vl_include_refusals(refused "${root}" "${file}" "${folder}")
-    list(APPEND found ${refused})
+    vl_namespace_refusals(outside "${root}" "${file}" "${folder}")
+    list(APPEND found ${refused} ${outside})
   endforeach()
   list(REMOVE_DUPLICATES unplaced)
   foreach(folder ${unplaced})

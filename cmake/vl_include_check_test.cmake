@@ -1,8 +1,9 @@
 # cmake -DROOT=<folder> -DLEVELS=<level>|... -DWORK=<scratch folder> -P cmake/vl_include_check_test.cmake:
 # on a copy of ROOT's app/ the folder order passes, and one include from a panel into another
 # panel, from a job into a panel or from the base into the shell, a project header named
-# relative to a folder or in angle brackets, or a folder no level holds, each fails with its own
-# line, naming the file and the line number.
+# relative to a folder or in angle brackets, a block of a namespace other than the file's
+# folder's, or a folder no level holds, each fails with its own line, naming the file and the line
+# number.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/vl_include_check.cmake)
 if(NOT ROOT OR NOT LEVELS OR NOT WORK)
@@ -117,6 +118,22 @@ endforeach()
 # ";" between them hide neither.
 expect_refused(app/editor/history.h 7 "#include \"document.h\"  // [the core's; see below\n#include <ui/context.h>"
                "includes \"document.h\", not named from app/, ui/, widgets/ or a library's vl_<name>/;app/editor/history.h:8 includes <ui/context.h>, a project header, in angle brackets")
+
+# A file's namespace is its folder's, nested ones inside it included; a block of another only
+# forward-declares. A ";" cannot stand in a row of the table above, so these are called one by one.
+set(outside "not its folder's vorelle::")
+expect_refused(app/base/prefs.h 0 "namespace vorelle::shell { inline int planted = 0; }"
+               "opens namespace vorelle::shell, ${outside}base")
+expect_refused(app/base/prefs.h 0 "namespace vorelle::basement { inline int planted = 0; }"
+               "opens namespace vorelle::basement, ${outside}base")
+expect_refused(app/editor/history.h 0 "namespace vorelle::panels {\nint planted();\n}"
+               "opens namespace vorelle::panels, ${outside}editor")
+expect_refused(app/jobs/share.cpp 0 "namespace vorelle {\nstruct Planted;\nint planted();\n}"
+               "opens namespace vorelle, ${outside}jobs")
+expect_refused(app/base/prefs.h 0 "namespace vorelle::shell { struct Planted; class Other; }" "")
+expect_refused(app/editor/history.h 0 "namespace vorelle::screen {\n// what the screen keeps\nstruct Planted;\n}" "")
+expect_refused(app/editor/panels/timeline/timeline.cpp 0 "namespace vorelle::timeline::planted { inline int x = 0; }" "")
+expect_refused(app/screens/recorder/area_select.cpp 0 "namespace vorelle::recorder::planted {\nint planted();\n}" "")
 
 file(WRITE "${WORK}/app/stray/loose.h" "#include \"app/base/prefs.h\"\n")
 vl_folder_order_violations(found "${WORK}" ${levels})

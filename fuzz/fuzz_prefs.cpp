@@ -14,13 +14,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (auto prefs = vorelle::shell::parse_prefs(text)) {
-    auto again = vorelle::shell::parse_prefs(vorelle::shell::prefs_text(*prefs));
+  if (auto prefs = vorelle::base::parse_prefs(text)) {
+    auto again = vorelle::base::parse_prefs(vorelle::base::prefs_text(*prefs));
     if (!again || !(*again == *prefs)) std::abort();
   }
   static const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("vl-fuzz-prefs-" + std::to_string(getpid()) + ".json");
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(size));
-  (void)vorelle::shell::prefs::load_from(file);
+  (void)vorelle::base::prefs::load_from(file);
   return 0;
 }

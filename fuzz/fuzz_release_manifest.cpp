@@ -8,11 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto release = vorelle::shell::read_manifest(text, true);
+  auto release = vorelle::base::read_manifest(text, true);
   if (release && release->asset) {
     if (release->asset->sha256.size() != 64) __builtin_trap();
-    if (!vorelle::shell::acceptable_download_url(release->asset->url)) __builtin_trap();
+    if (!vorelle::base::acceptable_download_url(release->asset->url)) __builtin_trap();
   }
-  (void)vorelle::shell::parse_version(text);
+  (void)vorelle::base::parse_version(text);
   return 0;
 }

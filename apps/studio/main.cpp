@@ -20,7 +20,7 @@ int main(const std::vector<std::string>& args) {
     std::fputs(reply->c_str(), stdout);
     return 0;
   }
-  auto icon = ui::decode_png(shell::app_icon_png());
+  auto icon = ui::decode_png(base::app_icon_png());
   if (!icon) {
     std::fprintf(stderr, "app icon\n");
     std::abort();

@@ -32,7 +32,7 @@ int usage(bool with_template_ids) {
 }
 
 std::optional<std::filesystem::path> first_recent_project() {
-  const auto prefs = vorelle::shell::prefs::load();
+  const auto prefs = vorelle::base::prefs::load();
   if (prefs.recent.empty()) return std::nullopt;
   return prefs.recent.front();
 }

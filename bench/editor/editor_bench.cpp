@@ -112,10 +112,10 @@ fs::path long_package() {
 
 struct EditorHooks : vorelle::ui::AppHooks {
   vorelle::editor::Editor* editor = nullptr;
-  vorelle::editor::EditorPanels* panels = nullptr;
+  vorelle::screen::EditorPanels* panels = nullptr;
   void update(vorelle::ui::Context& ctx) override {
     if (editor) {
-      vorelle::editor::update(ctx, *editor, *panels);
+      vorelle::screen::update(ctx, *editor, *panels);
       return;
     }
     // The empty frame: one window over the whole screen.
@@ -139,7 +139,7 @@ std::unique_ptr<vorelle::editor::Editor> open_editor(const fs::path& dir, const 
 }
 
 using Prepare =
-    std::function<void(vorelle::ui::Context&, vorelle::editor::Editor&, vorelle::editor::EditorPanels&)>;
+    std::function<void(vorelle::ui::Context&, vorelle::editor::Editor&, vorelle::screen::EditorPanels&)>;
 
 void idle_frames(benchmark::State& state, const fs::path& dir, const Prepare& prepare = {}) {
   auto gpu = vl_render::Gpu::create();
@@ -156,7 +156,7 @@ void idle_frames(benchmark::State& state, const fs::path& dir, const Prepare& pr
     }
   }
   vorelle::ui::HeadlessRunner runner(kWindow);
-  const std::unique_ptr<vorelle::editor::EditorPanels> panels = vorelle::editor::open_panels();
+  const std::unique_ptr<vorelle::screen::EditorPanels> panels = vorelle::screen::open_panels();
   EditorHooks hooks;
   hooks.editor = ed.get();
   hooks.panels = panels.get();
@@ -179,7 +179,7 @@ const fs::path& one_dir() {
 // The Agent tab with a turn that runs until the benchmark ends, after `items` chat items: a
 // request, its steps and the answer, over and over.
 Prepare agent_chat(std::size_t items) {
-  return [items](vorelle::ui::Context& ctx, vorelle::editor::Editor& ed, vorelle::editor::EditorPanels& panels) {
+  return [items](vorelle::ui::Context& ctx, vorelle::editor::Editor& ed, vorelle::screen::EditorPanels& panels) {
     namespace ap = vorelle::agent;
     ap::AgentPanel& panel = panels.agent;
     using Kind = ap::ChatItem::Kind;

@@ -5,6 +5,6 @@
 #include <cstdint>
 #include <span>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 std::span<const std::uint8_t> app_icon_png();
 }

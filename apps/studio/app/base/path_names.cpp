@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 namespace fs = std::filesystem;
 
 bool same_path(const fs::path& a, const fs::path& b) {
@@ -44,9 +44,9 @@ std::string file_extension(const fs::path& path) {
   return name.substr(dot + 1);
 }
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 std::string file_uri(const std::filesystem::path& path) {
   std::string s = vl::unicode::to_valid_utf8(path.string());
@@ -55,4 +55,4 @@ std::string file_uri(const std::filesystem::path& path) {
   return s.starts_with("/") ? "file://" + s : "file:///" + s;
 }
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

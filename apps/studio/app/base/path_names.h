@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 // Paths equal component by component: separators and a trailing separator do not count,
 // letter case does.
@@ -15,9 +15,9 @@ std::string file_stem(const std::filesystem::path& path);
 // The extension after the last dot of the file name ("" for ".vorelle", "..", or none).
 std::string file_extension(const std::filesystem::path& path);
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base
 
-namespace vorelle::shell {
+namespace vorelle::base {
 // The path as a "file:" URI for the image loaders.
 std::string file_uri(const std::filesystem::path& path);
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

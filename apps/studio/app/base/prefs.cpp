@@ -13,7 +13,7 @@
 
 namespace vl_json {
 
-using vorelle::shell::Prefs;
+using vorelle::base::Prefs;
 
 vl::Result<std::filesystem::path, Error> Codec<std::filesystem::path>::from_value(const Value& v) {
   if (v.is_string()) return std::filesystem::path(std::string(v.as_string()));
@@ -51,7 +51,7 @@ vl::Result<std::uint64_t, Error> Codec<std::uint64_t>::from_text(TextReader& r) 
 
 }  // namespace vl_json
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 namespace {
 constexpr std::string_view kLog = "vorelle::prefs";
@@ -176,4 +176,4 @@ void prune_recent(Prefs& prefs) {
 }
 
 }  // namespace prefs
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

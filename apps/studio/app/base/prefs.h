@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 enum class Appearance : std::uint8_t { Vorelle, VorelleLight, System, Light, Dark, OsakaJade, Count };
 
@@ -69,12 +69,12 @@ void forget_recent(Prefs& prefs, const std::filesystem::path& path);
 void prune_recent(Prefs& prefs);
 
 }  // namespace prefs
-}  // namespace vorelle::shell
+}  // namespace vorelle::base
 
 namespace vl_json {
 
 template <>
-struct EnumSpec<vorelle::shell::Appearance> {
+struct EnumSpec<vorelle::base::Appearance> {
   static constexpr std::array<std::string_view, 6> names = {"vorelle", "vorelle-light", "system",
                                                             "light",   "dark",          "osaka-jade"};
 };
@@ -98,12 +98,12 @@ struct Codec<std::uint64_t> {
 };
 
 template <>
-struct RecordSpec<vorelle::shell::Prefs> {
-  using P = vorelle::shell::Prefs;
+struct RecordSpec<vorelle::base::Prefs> {
+  using P = vorelle::base::Prefs;
   static constexpr std::string_view name = "Prefs";
   static constexpr auto fields =
       vl_json::Fields{required("recent", &P::recent),
-                 defaulted("appearance", &P::appearance, [] { return vorelle::shell::Appearance::Vorelle; }),
+                 defaulted("appearance", &P::appearance, [] { return vorelle::base::Appearance::Vorelle; }),
                  defaulted("check_updates", &P::check_updates, [] { return true; }),
                  optional("last_update_check", &P::last_update_check)};
 };

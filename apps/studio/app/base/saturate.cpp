@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 std::int32_t saturate_i32(double v) {
   if (std::isnan(v)) return 0;
@@ -12,4 +12,4 @@ std::int32_t saturate_i32(double v) {
   return static_cast<std::int32_t>(v);  // toward zero
 }
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

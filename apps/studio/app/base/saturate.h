@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 // The value toward zero as a 32-bit integer, the type's ends beyond its range; NaN gives 0.
 std::int32_t saturate_i32(double v);
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 // The release manifest (VL_RELEASE_MANIFEST_URL).
 std::string release_manifest_url();
 // The product's download page, shown when an update cannot be installed here (VL_DOWNLOAD_PAGE_URL).
 std::string download_page_url();
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

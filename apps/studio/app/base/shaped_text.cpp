@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace vorelle::screens {
+namespace vorelle::base {
 
 namespace {
 bool in(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
@@ -100,4 +100,4 @@ void shaped_text_image(const ui::Texture& texture, ui::Vec2 size, std::string_vi
   if (ImGui::IsItemHovered()) widgets::tooltip_text(text);
 }
 
-}  // namespace vorelle::screens
+}  // namespace vorelle::base

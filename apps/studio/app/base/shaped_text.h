@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-namespace vorelle::screens {
+namespace vorelle::base {
 
 // A letter in U+0590-0DFF, U+0E00-0FFF, U+1000-109F or U+FB1D-FEFF.
 bool needs_shaping(std::string_view text);
@@ -53,4 +53,4 @@ void shaped_text_image(const ui::Texture& texture, ui::Vec2 size, std::string_vi
 // Draws `text` at the cursor of the current window, at 14 points.
 void shaped_text(ui::TextureStore* textures, ShapedTextCache& cache, std::string_view text, std::uint32_t color);
 
-}  // namespace vorelle::screens
+}  // namespace vorelle::base

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 namespace {
 
 struct ModifierName {
@@ -26,4 +26,4 @@ std::string with_shortcut(std::string_view text, std::uint8_t modifiers, std::st
   return std::string(text) + " (" + shortcut_text(modifiers, key) + ")";
 }
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 // Modifiers held with a key; Ctrl stands for the editor's command modifier (Ctrl or Super).
 namespace modifier {
@@ -23,4 +23,4 @@ std::string shortcut_text(std::uint8_t modifiers, std::string_view key);
 // `text` with the shortcut in parentheses after it: "Undo (Ctrl+Z)".
 std::string with_shortcut(std::string_view text, std::uint8_t modifiers, std::string_view key);
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

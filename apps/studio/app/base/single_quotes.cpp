@@ -2,7 +2,7 @@
 
 #include "vl_core/unicode.h"
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 std::string double_single_quotes(std::string_view text) {
   std::string out;
@@ -16,4 +16,4 @@ std::string double_single_quotes(std::string_view text) {
   return out;
 }
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 namespace {
 
@@ -116,7 +116,7 @@ vl::Result<Release, std::string> read_manifest(std::string_view text, bool insta
   while (!version.empty() && (version.front() == 'v' || version.front() == 'V')) version.remove_prefix(1);
   r.version = std::string(version);
   const auto* page = v->find("html_url");
-  r.page_url = page && page->is_string() ? std::string(page->as_string()) : shell::download_page_url();
+  r.page_url = page && page->is_string() ? std::string(page->as_string()) : base::download_page_url();
   if (installed_by_setup) r.asset = choose_asset(v->find("assets"));
   return r;
 }
@@ -138,7 +138,7 @@ void spawn_check(const std::shared_ptr<Updater>& u) {
 
 CheckOptions default_check_options() {
   CheckOptions o;
-  o.manifest_url = shell::release_manifest_url();
+  o.manifest_url = base::release_manifest_url();
   // No setup program installs this build: it is never replaced in place.
   o.installed_by_setup = false;
   std::error_code ec;
@@ -214,7 +214,7 @@ void check(Updater& u, const CheckOptions& o) {
 }
 
 std::string powershell_quote(const std::filesystem::path& path) {
-  return "'" + shell::double_single_quotes(vl::unicode::to_valid_utf8(path.string())) + "'";
+  return "'" + base::double_single_quotes(vl::unicode::to_valid_utf8(path.string())) + "'";
 }
 
 void install_and_restart(Updater& u) {
@@ -224,8 +224,8 @@ void install_and_restart(Updater& u) {
   vl::log::warn(kUpdateLog, "could not start the update: no setup program runs on this system");
   const State s = snapshot(u);
   const auto* ready = std::get_if<state::Ready>(&s);
-  set_state(u, state::Failed{ready ? ready->version : "", shell::download_page_url(),
+  set_state(u, state::Failed{ready ? ready->version : "", base::download_page_url(),
                           "no setup program runs on this system"});
 }
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <variant>
 
-namespace vorelle::shell {
+namespace vorelle::base {
 
 namespace state {
 struct Idle {};
@@ -119,4 +119,4 @@ std::string powershell_quote(const std::filesystem::path& path);
 // Starts the staged setup program after this process ends; nothing without a staged update.
 void install_and_restart(Updater& updater);
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

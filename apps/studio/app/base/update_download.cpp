@@ -3,7 +3,7 @@
 #include "ui/repaint.h"
 #include "vl_http/download.h"
 
-namespace vorelle::shell {
+namespace vorelle::base {
 namespace {
 
 vl_http::DownloadOptions setup_download_options(const Asset& asset) {
@@ -48,4 +48,4 @@ std::optional<std::string> download(Updater& updater, const Asset& asset, const 
   return std::nullopt;
 }
 
-}  // namespace vorelle::shell
+}  // namespace vorelle::base

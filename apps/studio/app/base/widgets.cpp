@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <string>
 
-namespace vorelle::widgets {
+namespace vorelle::base {
 
+using namespace widgets;
 using widgets::theme::color_u32;
 namespace role = widgets::theme::role;
 
@@ -25,7 +26,7 @@ std::uint32_t line_color(bool dark) { return dark ? IM_COL32(30, 30, 30, 30) : I
 
 void paint_icon(ImDrawList* dl, ui::Rect r, std::uint8_t icon, std::uint32_t color) {
   ui::DrawListPainter painter(dl);
-  paint_icon(painter, r, static_cast<Icon>(icon), ui::from_packed(color));
+  widgets::paint_icon(painter, r, static_cast<Icon>(icon), ui::from_packed(color));
 }
 
 // Named apart from the screens' helpers of the same shape: the build compiles several screen
@@ -58,11 +59,6 @@ float wrap_width(float margins) {
 }
 }  // namespace
 
-}  // namespace vorelle::widgets
-
-namespace vorelle::screens {
-using namespace widgets;
-
 ui::Response mode_tile(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view caption, bool selected) {
   const ui::Response r = kit_clickable(ctx, at, {66, 46}, button_id(caption, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -80,11 +76,6 @@ void bar_divider(ui::Vec2 at) {
                                             line_color(widgets::theme::ACTIVE_PALETTE.is_dark()));
 }
 
-}  // namespace vorelle::screens
-
-namespace vorelle::screens {
-using namespace widgets;
-
 float icon_link_button_width(std::string_view label) { return kit_text_size(label, 13).x + 44; }
 
 ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view label,
@@ -100,11 +91,6 @@ ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, 
   tooltip(r, tip);
   return r;
 }
-
-}  // namespace vorelle::screens
-
-namespace vorelle::screens {
-using namespace widgets;
 
 void separator() {
   ImGui::Dummy(ImVec2(0, 3));
@@ -144,11 +130,6 @@ void status_note(std::string_view text) {
               wrap);
 }
 
-}  // namespace vorelle::screens
-
-namespace vorelle::screens {
-using namespace widgets;
-
 ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, bool selected, std::string_view tip) {
   const ui::Response r = kit_clickable(ctx, at, {30, 30}, button_id(tip, icon));
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -162,4 +143,4 @@ ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, b
   return r;
 }
 
-}  // namespace vorelle::screens
+}  // namespace vorelle::base

@@ -10,24 +10,18 @@
 
 struct ImDrawList;
 
-namespace vorelle::widgets {
+namespace vorelle::base {
 // The vector icon `icon` (widgets/icon.h) scaled into `rect`, in a packed palette colour.
 void paint_icon(ImDrawList* painter, ui::Rect rect, std::uint8_t icon, std::uint32_t color);
-}  // namespace vorelle::widgets
 
-namespace vorelle::screens {
 ui::Response mode_tile(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view caption, bool selected);
 void bar_divider(ui::Vec2 at);
-}  // namespace vorelle::screens
 
-namespace vorelle::screens {
 ui::Response icon_link_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, std::string_view label,
                               std::string_view tooltip);
 // The width of an icon link button: the label's width at 13 points plus 44.
 float icon_link_button_width(std::string_view label);
-}  // namespace vorelle::screens
 
-namespace vorelle::screens {
 // A group's caption: 10 points in, upper case, 11 points, faint; a window that sizes itself to
 // its content grows to hold it.
 void group_caption(std::string_view caption);
@@ -37,15 +31,11 @@ void section_header(std::string_view title, bool first);
 // row's label ends.
 void status_note(std::string_view text);
 void separator();
-}  // namespace vorelle::screens
 
-namespace vorelle::screens {
 ui::Response composer_button(ui::Context& ctx, ui::Vec2 at, std::uint8_t icon, bool selected,
                              std::string_view tooltip);
-}  // namespace vorelle::screens
 
-namespace vorelle::widgets {
 // The fills of the start panel's widgets, premultiplied, for the palette's dark flag.
 std::uint32_t tile_fill(bool dark, bool selected, bool hovered);  // 0: none
 std::uint32_t line_color(bool dark);
-}  // namespace vorelle::widgets
+}  // namespace vorelle::base

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 namespace {
 
 const vl_project::VoiceOver* find_voice_over(const editor::EditorView& ed, const std::string& id) {
@@ -76,9 +76,9 @@ std::vector<MenuEntry> layer_move_entries(const editor::EditorView& ed, const vl
   const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key == key; });
   const bool up = it != items.end() && it->layer != 0;
   return {button("Move to layer above", [key](const editor::EditorView& e) { e.actions.move_to_adjacent_layer(key, -1); }, up,
-                 shell::shortcut_text(shell::modifier::Alt, "\u2191")),
+                 base::shortcut_text(base::modifier::Alt, "\u2191")),
           button("Move to layer below", [key](const editor::EditorView& e) { e.actions.move_to_adjacent_layer(key, 1); }, true,
-                 shell::shortcut_text(shell::modifier::Alt, "\u2193"))};
+                 base::shortcut_text(base::modifier::Alt, "\u2193"))};
 }
 
 Menu voice_over_menu(const editor::EditorView& ed, const std::string& id, double time_ms) {
@@ -162,9 +162,9 @@ Menu audio_clip_menu(const editor::EditorView& ed, const std::string& id, double
                        [id, time_ms](const editor::EditorView& e) { e.actions.split_audio_clip(id, time_ms, true); }, true,
                        "Cut the clip and move the right-hand part one lane down, so the two parts can overlap"));
   out.push_back(button("Move to layer below", [id](const editor::EditorView& e) { e.actions.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, 1); }, true,
-                       "Also: drag the clip down, or " + shell::shortcut_text(shell::modifier::Alt, "\u2193")));
+                       "Also: drag the clip down, or " + base::shortcut_text(base::modifier::Alt, "\u2193")));
   out.push_back(button("Move to layer above", [id](const editor::EditorView& e) { e.actions.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, -1); },
-                       clip->layer > 0, clip->layer > 0 ? "Also: drag the clip up, or " + shell::shortcut_text(shell::modifier::Alt, "\u2191") : ""));
+                       clip->layer > 0, clip->layer > 0 ? "Also: drag the clip up, or " + base::shortcut_text(base::modifier::Alt, "\u2191") : ""));
   out.push_back(separator());
   out.push_back(sub_menu("Speed (" + vl::shortest_number(clip->speed) + "\u00D7)", audio_clip_speed_menu(clip->speed, id)));
   out.push_back(button(clip->muted ? "Unmute" : "Mute", [id](const editor::EditorView& e) {
@@ -200,4 +200,4 @@ Menu audio_row_menu(const editor::EditorView& ed) {
   return menu;
 }
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 
 // "Move to layer above" (only off the top row) and "Move to layer below" for the lane entry.
 std::vector<MenuEntry> layer_move_entries(const editor::EditorView& ed, const vl_engine::lanes::LaneKey& key);
@@ -31,4 +31,4 @@ Menu audio_clip_menu(const editor::EditorView& ed, const std::string& id, double
 std::vector<MenuEntry> audio_clip_volume_menu(const std::string& id, double volume);
 Menu audio_row_menu(const editor::EditorView& ed);
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace vorelle::chapters {
+namespace vorelle::editor {
 namespace {
 
 constexpr double kBeforeMs = 200, kAfterMs = 8000;
@@ -65,4 +65,4 @@ void add_chapter_at(const editor::EditorView& view, double t) {
   view.sidebar_open = true;
 }
 
-}  // namespace vorelle::chapters
+}  // namespace vorelle::editor

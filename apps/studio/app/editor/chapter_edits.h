@@ -13,7 +13,7 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::chapters {
+namespace vorelle::editor {
 
 // A chapter at timeline time `t` (kept before the timeline's end), anchored in the recording
 // (or on the title card there), titled from what is said there; one undo step, no status. The
@@ -28,4 +28,4 @@ using editor::remove_chapter;
 std::string draft_title(std::span<const vl_engine::captions::CaptionWord> words, std::optional<double> source_ms,
                         std::size_t number);
 
-}  // namespace vorelle::chapters
+}  // namespace vorelle::editor

@@ -40,7 +40,7 @@ namespace vorelle::ui {
 class Context;
 class Dialogs;
 }  // namespace vorelle::ui
-namespace vorelle::shell {
+namespace vorelle::base {
 struct Updater;
 }
 
@@ -161,7 +161,7 @@ struct Editor final : EditRefresh, EditorActions {
   // The application's pictures by address; the default one has no store and makes no pictures.
   std::shared_ptr<ui::ImageCache> images = std::make_shared<ui::ImageCache>();
   // The application's self-updater the top bar offers; none: no update button.
-  std::shared_ptr<shell::Updater> updater;
+  std::shared_ptr<base::Updater> updater;
 
   // What the panels are given of the editor.
   EditorView view() {
@@ -297,7 +297,7 @@ struct Editor final : EditRefresh, EditorActions {
 struct OpenOptions {
   std::shared_ptr<vl_platform::audio::Host> audio_host;
   Clock clock;
-  std::shared_ptr<shell::Updater> updater;
+  std::shared_ptr<base::Updater> updater;
 };
 
 // A ready editor of the opened session: lanes packed, the preview size, the compositor, the audio

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 namespace {
 
 constexpr double kValueTolerance = 1e-6;
@@ -133,4 +133,4 @@ std::vector<MenuEntry> voice_over_volume_menu(double volume, const std::string& 
   return rows;
 }
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 
 inline constexpr double kSpeedRows[] = {0.5, 0.75, 1, 1.2, 1.4, 1.6, 1.8, 2, 3, 4, 8};
 
@@ -41,4 +41,4 @@ std::optional<double> playhead_for(std::span<const vl_engine::TimelineSegment> s
 // the recording time `source_ms`; left where it is when no segment plays that time.
 void return_to_moment(const editor::EditorView& ed, double source_ms);
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

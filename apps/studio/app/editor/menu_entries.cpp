@@ -1,6 +1,6 @@
 #include "app/editor/menu_entries.h"
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 
 const MenuEntry* find_entry(const std::vector<MenuEntry>& entries, const std::string& label) {
   for (const MenuEntry& e : entries) {
@@ -23,4 +23,4 @@ std::vector<std::string> labels(const std::vector<MenuEntry>& entries) {
   return out;
 }
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

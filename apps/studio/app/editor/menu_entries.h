@@ -12,7 +12,7 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 
 enum class EntryKind : unsigned char { Button, CheckRow, CheckBox, SubMenu, Separator, Hint };
 
@@ -61,4 +61,4 @@ bool choose(const MenuEntry& entry, const editor::EditorView& ed);
 // The labels in order, separators as "-", for tests and logs.
 std::vector<std::string> labels(const std::vector<MenuEntry>& entries);
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

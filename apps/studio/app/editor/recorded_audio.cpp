@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 
 std::vector<vl_project::AudioClipTrack> recorded_kinds(const editor::EditorView& ed) {
   std::vector<vl_project::AudioClipTrack> kinds;
@@ -29,4 +29,4 @@ void relink_recorded_audio(const editor::EditorView& ed) {
   ed.project_changed();
 }
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

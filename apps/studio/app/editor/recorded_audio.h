@@ -11,7 +11,7 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::timeline {
+namespace vorelle::editor {
 
 // The microphone, then the system audio, as far as the recording has them.
 std::vector<vl_project::AudioClipTrack> recorded_kinds(const editor::EditorView& ed);
@@ -22,4 +22,4 @@ void detach_recorded_audio(const editor::EditorView& ed, std::string_view status
 // audio clip stays selected.
 void relink_recorded_audio(const editor::EditorView& ed);
 
-}  // namespace vorelle::timeline
+}  // namespace vorelle::editor

@@ -47,7 +47,7 @@ void Editor::reload_from_disk(std::filesystem::file_time_type seen) {
   last_edit_at.reset();
   preview_picture_pending = true;
   vl::log::info("vorelle::editor", project_dir.string() + " changed on disk: reloaded");
-  set_status("Updated from disk \u00B7 " + shell::shortcut_text(shell::modifier::Ctrl, "Z") + " undoes it");
+  set_status("Updated from disk \u00B7 " + base::shortcut_text(base::modifier::Ctrl, "Z") + " undoes it");
 }
 
 }  // namespace vorelle::editor

@@ -6,7 +6,7 @@ namespace vorelle::editor {
 std::string section_label(SidebarSection section) {
   for (const auto& s : kSidebarSections)
     if (s.section == section)
-      return s.shortcut_key.empty() ? std::string(s.label) : shell::with_shortcut(s.label, shell::modifier::Ctrl, s.shortcut_key);
+      return s.shortcut_key.empty() ? std::string(s.label) : base::with_shortcut(s.label, base::modifier::Ctrl, s.shortcut_key);
   return {};
 }
 

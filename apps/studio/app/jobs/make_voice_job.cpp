@@ -3,7 +3,7 @@
 #include "app/jobs/model_downloads.h"
 #include "ui/repaint.h"
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 
 vl::Result<std::string, std::string> make_voice_job(const MakeVoiceRequest& request, const vl::Sender<MyVoiceMsg>& sender) {
   const auto send = [&](MyVoiceMsg m) {
@@ -22,4 +22,4 @@ void make_voice_worker(MakeVoiceRequest request, vl::Sender<MyVoiceMsg> sender) 
   ui::request_global_repaint();
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

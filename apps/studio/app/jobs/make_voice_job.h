@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 
 using vl_services::my_voice::MakeVoiceRequest;
 
@@ -19,4 +19,4 @@ vl::Result<std::string, std::string> make_voice_job(const MakeVoiceRequest& requ
 // The worker body: the job, then its Outcome (the id, or the failure).
 void make_voice_worker(MakeVoiceRequest request, vl::Sender<MyVoiceMsg> sender);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

@@ -18,28 +18,28 @@ vl::Result<std::filesystem::path, std::string> download_clone_models(const std::
 
 void send_download_progress(ProgressRelay& relay, const vl_transcribe::DownloadProgress& progress) {
   std::lock_guard lock(relay.mutex);
-  if (relay.sender.send(voice::msg::Progress{progress})) ui::request_global_repaint();
+  if (relay.sender.send(jobs::narration::msg::Progress{progress})) ui::request_global_repaint();
 }
 
 vl_transcribe::SetProgress relayed(ProgressRelay& relay) {
   return [&relay](const vl_transcribe::DownloadProgress& p) { send_download_progress(relay, p); };
 }
 
-vl_transcribe::SetProgress my_voice_progress(vl::Sender<voice::MyVoiceMsg> sender) {
+vl_transcribe::SetProgress my_voice_progress(vl::Sender<jobs::MyVoiceMsg> sender) {
   return [sender = std::move(sender)](const vl_transcribe::DownloadProgress& p) {
     // The counts show while the total is known and not yet reached.
     const bool counting = p.total.has_value();
     const bool done = counting && p.done >= *p.total;
-    if (sender.send(voice::msg::Download{p.done, p.total.value_or(0), counting, done})) ui::request_global_repaint();
+    if (sender.send(jobs::msg::Download{p.done, p.total.value_or(0), counting, done})) ui::request_global_repaint();
   };
 }
 
-void kokoro_download_worker(vl::Sender<voice::NarrationMsg> sender, std::stop_token cancel) {
+void kokoro_download_worker(vl::Sender<jobs::narration::NarrationMsg> sender, std::stop_token cancel) {
   ProgressRelay relay{{}, sender};
   const jobs::StopFlag cancelled(std::move(cancel));
   auto folder = download_models(cancelled.flag(), relayed(relay));
-  if (folder) (void)sender.send(voice::msg::Ready{});
-  else (void)sender.send(voice::msg::Failed{folder.error()});
+  if (folder) (void)sender.send(jobs::narration::msg::Ready{});
+  else (void)sender.send(jobs::narration::msg::Failed{folder.error()});
   ui::request_global_repaint();
 }
 

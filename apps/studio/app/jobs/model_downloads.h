@@ -27,7 +27,7 @@ vl::Result<std::filesystem::path, std::string> download_clone_models(const std::
 // The second sender of a narration job, through which its model downloads report.
 struct ProgressRelay {
   std::mutex mutex;
-  vl::Sender<voice::NarrationMsg> sender;
+  vl::Sender<jobs::narration::NarrationMsg> sender;
 };
 // Sends the report as Progress; a closed channel is ignored and the download goes on.
 void send_download_progress(ProgressRelay& relay, const vl_transcribe::DownloadProgress& progress);
@@ -35,9 +35,9 @@ void send_download_progress(ProgressRelay& relay, const vl_transcribe::DownloadP
 vl_transcribe::SetProgress relayed(ProgressRelay& relay);
 
 // The voice job's form: the voice-clone set's progress as Download messages of `sender`.
-vl_transcribe::SetProgress my_voice_progress(vl::Sender<voice::MyVoiceMsg> sender);
+vl_transcribe::SetProgress my_voice_progress(vl::Sender<jobs::MyVoiceMsg> sender);
 
 // The "Download voice model" job: Ready when the stock voices' set is complete, else Failed.
-void kokoro_download_worker(vl::Sender<voice::NarrationMsg> sender, std::stop_token cancel);
+void kokoro_download_worker(vl::Sender<jobs::narration::NarrationMsg> sender, std::stop_token cancel);
 
 }  // namespace vorelle::jobs

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 
 namespace msg {
 struct Stage { std::uint8_t stage = 0; };
@@ -24,4 +24,4 @@ using StudioOutcome = std::optional<std::string>;
 // The stage in which the panel does not count the job as busy.
 inline constexpr std::uint8_t kIdleStage = 2;
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

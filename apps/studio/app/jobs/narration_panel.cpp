@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <type_traits>
 
-namespace vorelle::voice {
+namespace vorelle::jobs::narration {
 namespace {
 
 constexpr const char* kNoNarrationThread = "could not start a narration job";
@@ -99,4 +99,4 @@ std::vector<NarrationTake> poll(NarrationState& state, vl_platform::audio::Host*
   return takes;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs::narration

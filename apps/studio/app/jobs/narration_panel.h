@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::jobs::narration {
 
 using vl_services::narration::NarrationRequest;
 using vl_services::narration::NarrationTake;
@@ -78,4 +78,4 @@ void stop_preview(NarrationState& state);
 // A preview plays on `output`'s default device (the process's default host when null).
 std::vector<NarrationTake> poll(NarrationState& state, vl_platform::audio::Host* output = nullptr);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs::narration

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 
 struct PreviewRequest {
-  vl::Sender<NarrationMsg> sender;
+  vl::Sender<jobs::narration::NarrationMsg> sender;
   std::string voice;
   std::optional<std::string> language;  // for catalogue voices only
   double speed = 1.0;                   // the user's own voice reads at its own pace
@@ -23,12 +23,12 @@ struct PreviewRequest {
 void preview_worker(PreviewRequest request);
 
 struct ReadRequest {
-  vl::Sender<NarrationMsg> sender;
-  std::vector<NarrationRequest> requests;
+  vl::Sender<jobs::narration::NarrationMsg> sender;
+  std::vector<jobs::narration::NarrationRequest> requests;
   std::filesystem::path folder;  // the open project's package
   std::stop_token cancel;
 };
 // Ends with Takes (every request read, in order) or Failed.
 void read_worker(ReadRequest request);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

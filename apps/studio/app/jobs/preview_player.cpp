@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 
 PreviewVoice::PreviewVoice(std::vector<float> mono, std::uint32_t device_rate, std::uint16_t device_channels)
     : samples(std::move(mono)),
@@ -64,4 +64,4 @@ vl::Result<PreviewPlayback, std::string> play_preview(vl_platform::audio::Host& 
   return playback;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

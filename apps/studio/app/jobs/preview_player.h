@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 
 inline constexpr double kPreviewRate = 24000;
 
@@ -44,4 +44,4 @@ struct PreviewPlayback {
 // {}" for a format other than 32-bit float and 16-bit integer, else the device layer's text.
 vl::Result<PreviewPlayback, std::string> play_preview(vl_platform::audio::Host& host, std::vector<float> samples);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

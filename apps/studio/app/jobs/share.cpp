@@ -43,7 +43,7 @@ std::string escape_markup(std::string_view text) {
   return replace_each(text, {{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}});
 }
 
-std::string escape_toast_text(std::string_view text) { return shell::double_single_quotes(escape_markup(text)); }
+std::string escape_toast_text(std::string_view text) { return base::double_single_quotes(escape_markup(text)); }
 
 std::string escape_html_attribute(std::string_view text) {
   return replace_each(text, {{"&", "&amp;"}, {"\"", "&quot;"}, {"<", "&lt;"}});
@@ -81,7 +81,7 @@ void ShareJobs::start(const editor::EditorView& view, jobs::Export& record) {
   // A newer share of the same project replaces the older one, which is told to stop: both
   // would otherwise render and upload the same files.
   std::erase_if(jobs_, [&](RunningShare& j) {
-    if (!shell::same_path(j.project, view.project_dir)) return false;
+    if (!base::same_path(j.project, view.project_dir)) return false;
     j.cancel.request_stop();
     return true;
   });
@@ -99,7 +99,7 @@ void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::C
   if (view && record->stop_upload) {
     record->stop_upload = false;
     for (RunningShare& j : jobs_)
-      if (shell::same_path(j.project, view->project_dir)) j.cancel.request_stop();
+      if (base::same_path(j.project, view->project_dir)) j.cancel.request_stop();
   }
   if (view && record->share_request) start(*view, *record);
 
@@ -126,7 +126,7 @@ void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::C
 
   for (std::size_t i : finished) {
     const RunningShare& j = jobs_[i];
-    const bool same = view && shell::same_path(view->project_dir, j.project);
+    const bool same = view && base::same_path(view->project_dir, j.project);
     if (const auto* f = std::get_if<msg::Failed>(&*j.result)) {
       if (f->error == "cancelled") continue;
       notify_(std::string("Share link failed"), "\u201C" + j.title + "\u201D: " + f->error);
@@ -151,7 +151,7 @@ void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::C
     // request still waiting keeps the line the record gave it).
     if (!record->share_request) record->share_status.reset();
     for (const RunningShare& j : jobs_)
-      if (!j.result && shell::same_path(j.project, view->project_dir)) {
+      if (!j.result && base::same_path(j.project, view->project_dir)) {
         record->share_status = j.stage == 0 ? ShareStatus{j.fraction * 0.6f, "Rendering the video\u2026"}
                                             : ShareStatus{0.6f + j.fraction * 0.4f, "Uploading\u2026"};
         break;

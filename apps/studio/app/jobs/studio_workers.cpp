@@ -3,7 +3,7 @@
 #include "ui/repaint.h"
 #include "vl_services/studio_voice.h"
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 namespace {
 
 void finish(const vl::Sender<StudioOutcome>& sender, const vl::Result<void, std::string>& done) {
@@ -21,4 +21,4 @@ void studio_delete_worker(vl::Sender<StudioOutcome> sender) {
   finish(sender, vl_services::my_voice::delete_studio_voice());
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace vorelle::voice {
+namespace vorelle::jobs {
 
 void studio_create_worker(std::string voice_id, vl::Sender<StudioOutcome> sender);
 void studio_delete_worker(vl::Sender<StudioOutcome> sender);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::jobs

@@ -20,19 +20,19 @@ std::string display_name(const fs::path& path) {
   if (const auto* t = story_template_of(path)) return std::string(t->name);
   const std::string text = path.string();
   if (text.size() > kTemplateFilePrefix.size() && text.starts_with(kTemplateFilePrefix))
-    return shell::file_stem(fs::path(text.substr(kTemplateFilePrefix.size())));
+    return base::file_stem(fs::path(text.substr(kTemplateFilePrefix.size())));
   // A drive-less root or a path ending in a separator has no file name here either.
-  return shell::file_stem(path);
+  return base::file_stem(path);
 }
 
 bool can_open(const fs::path& path) {
   if (vl_capture::import::is_video_file(path)) return true;
-  const std::string ext = vl::unicode::to_lower(shell::file_extension(path));
+  const std::string ext = vl::unicode::to_lower(base::file_extension(path));
   return ext == "vorelle" || ext == "roverireveze";
 }
 
 bool video_name(const fs::path& path) {
-  const std::string ext = vl::unicode::to_lower(shell::file_extension(path));
+  const std::string ext = vl::unicode::to_lower(base::file_extension(path));
   return std::ranges::find(kVideoExtensions, ext) != kVideoExtensions.end();
 }
 

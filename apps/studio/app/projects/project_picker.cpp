@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 fs::path package_of_pick(const fs::path& picked) {
   for (fs::path p = picked; !p.empty(); p = p.parent_path()) {
-    const std::string ext = shell::file_extension(p);
+    const std::string ext = base::file_extension(p);
     if (ext == "vorelle" || ext == "roverireveze") return p;
     if (p == p.parent_path()) break;
   }

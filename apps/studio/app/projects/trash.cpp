@@ -91,7 +91,7 @@ std::optional<std::string> move_to_recycle_bin(const fs::path& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> trash_recording(shell::Prefs& prefs, const fs::path& folder, const Pause& pause) {
+std::optional<std::string> trash_recording(base::Prefs& prefs, const fs::path& folder, const Pause& pause) {
   std::optional<std::string> last;
   for (int attempt = 0; attempt < 30; ++attempt) {
     if (attempt > 0) {
@@ -102,7 +102,7 @@ std::optional<std::string> trash_recording(shell::Prefs& prefs, const fs::path& 
     if (!last) break;
   }
   if (last) return last;
-  shell::prefs::forget_recent(prefs, folder);
+  base::prefs::forget_recent(prefs, folder);
   return std::nullopt;
 }
 

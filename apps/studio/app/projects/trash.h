@@ -20,7 +20,7 @@ std::optional<std::string> move_to_recycle_bin(const std::filesystem::path& path
 // every spelling of the folder from Recent (compared by component) and saves the preferences.
 // The last attempt's error otherwise, Recent as it was. `pause` waits between attempts.
 using Pause = std::function<void(std::chrono::milliseconds)>;
-std::optional<std::string> trash_recording(shell::Prefs& prefs, const std::filesystem::path& folder,
+std::optional<std::string> trash_recording(base::Prefs& prefs, const std::filesystem::path& folder,
                                            const Pause& pause = {});
 
 // The percent-encoded form of a path for the "Path=" line of a .trashinfo.

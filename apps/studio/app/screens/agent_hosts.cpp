@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace vorelle::agents {
+namespace vorelle::screens {
 namespace fs = std::filesystem;
 using Kind = ClaudeCodeState::Kind;
 
@@ -70,7 +70,7 @@ std::string cursor_install_link(const fs::path& server) {
   vl_json::Object config;
   config.insert("command", server.string());
   config.insert("args", mcp_args());
-  const std::string encoded = percent_encode(vl::base64_encode(vl_json::print_compact(vl_json::Value(std::move(config)))));
+  const std::string encoded = agents::percent_encode(vl::base64_encode(vl_json::print_compact(vl_json::Value(std::move(config)))));
   return "cursor://anysphere.cursor-deeplink/mcp/install?name=" + std::string(kServerName) + "&config=" + encoded;
 }
 
@@ -79,11 +79,11 @@ std::string vscode_install_link(const fs::path& server) {
   config.insert("name", std::string(kServerName));
   config.insert("command", server.string());
   config.insert("args", mcp_args());
-  return "vscode:mcp/install?" + percent_encode(vl_json::print_compact(vl_json::Value(std::move(config))));
+  return "vscode:mcp/install?" + agents::percent_encode(vl_json::print_compact(vl_json::Value(std::move(config))));
 }
 
 void detect_claude_code(vl::Sender<ClaudeCodeState> out) {
-  const auto cli = find_claude_cli();
+  const auto cli = agents::find_claude_cli();
   if (!cli) {
     out.send({Kind::NotFound, {}});
     return;
@@ -93,7 +93,7 @@ void detect_claude_code(vl::Sender<ClaudeCodeState> out) {
 }
 
 void register_claude_code(vl::Sender<ClaudeCodeState> out, fs::path server) {
-  const auto cli = find_claude_cli();
+  const auto cli = agents::find_claude_cli();
   if (!cli) {
     out.send({Kind::NotFound, {}});
     return;
@@ -134,7 +134,7 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
   const std::string add_hover = intro + ". Runs claude mcp add for all your projects";
   switch (s.claude_code_state.kind) {
     case Kind::NotChecked:
-    case Kind::Busy: screens::status_note("Looking for Claude Code\u2026"); break;
+    case Kind::Busy: base::status_note("Looking for Claude Code\u2026"); break;
     case Kind::Connected:
       widgets::hover_text(widgets::check_row(ctx, true, "Connected to Claude Code"),
                           intro + ". Ask Claude Code to record or edit a video; restart sessions that were already open.");
@@ -147,7 +147,7 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
       if (r.clicked) start_job(s, &register_claude_code, server);
       break;
     }
-    case Kind::NotFound: screens::status_note("Claude Code not found: copy the command below"); break;
+    case Kind::NotFound: base::status_note("Claude Code not found: copy the command below"); break;
   }
   const ui::Response cursor = widgets::check_row(ctx, false, "Add to Cursor");
   widgets::hover_text(cursor, intro + ". Opens Cursor to confirm");
@@ -164,8 +164,8 @@ void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsSta
   }
 }
 
-std::optional<fs::path> tool_server_beside(const fs::path& program) { return companion_tool_beside(program); }
+std::optional<fs::path> tool_server_beside(const fs::path& program) { return agents::companion_tool_beside(program); }
 
-std::optional<fs::path> current_exe_path() { return companion_tool_path(); }
+std::optional<fs::path> current_exe_path() { return agents::companion_tool_path(); }
 
-}  // namespace vorelle::agents
+}  // namespace vorelle::screens

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace vorelle::agents {
+namespace vorelle::screens {
 
 inline constexpr std::string_view kServerName = "vorelle";
 
@@ -54,4 +54,4 @@ std::optional<std::filesystem::path> tool_server_beside(const std::filesystem::p
 // The tool server beside the running program.
 std::optional<std::filesystem::path> current_exe_path();
 
-}  // namespace vorelle::agents
+}  // namespace vorelle::screens

@@ -118,7 +118,7 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
                         bool busy, ui::Rect visible) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const std::string key = "card:" + path.string();
-  const std::string title = shell::file_stem(path);
+  const std::string title = base::file_stem(path);
   const ImVec2 a(at.x, at.y), b(at.x + kCardW, at.y + kCardH), pb(at.x + kCardW, at.y + kPreviewH);
   // The trash button comes after the card, so it wins the hover where they overlap.
   ui::Response card = clickable(ctx, at, {kCardW, kCardH}, id_of(key));
@@ -161,7 +161,7 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
     const bool over = tr.hovered;
     dl->AddRectFilled(ImVec2(trash.min.x, trash.min.y), ImVec2(trash.max.x, trash.max.y),
                       color_u32(over ? role::Danger : role::OverlayFill), 2);
-    widgets::paint_icon(dl, ui::Rect{{at.x + 151, at.y + 11}, {at.x + 165, at.y + 25}}, 32,
+    base::paint_icon(dl, ui::Rect{{at.x + 151, at.y + 11}, {at.x + 165, at.y + 25}}, 32,
                         over ? IM_COL32_WHITE : color_u32(role::Inverse));
     if (over) widgets::tooltip_text("Move to Trash");
   }
@@ -181,18 +181,18 @@ CardResult project_card(ui::Context& ctx, ui::Vec2 at, const fs::path& path, std
 void choice_row(ui::Context& ctx, ui::Vec2 at, screens::Home& home, std::optional<screens::StartAction>& action) {
   float x = at.x;
   if (!home.templates_mode) {
-    if (icon_link_button(ctx, {x, at.y}, 19, "Templates", "Start a video from a template: no recording needed").clicked)
+    if (base::icon_link_button(ctx, {x, at.y}, 19, "Templates", "Start a video from a template: no recording needed").clicked)
       home.templates_mode = true;
-    x += icon_link_button_width("Templates") + 6;
+    x += base::icon_link_button_width("Templates") + 6;
   } else {
-    if (icon_link_button(ctx, {x, at.y}, 31, "Recent", "Back to your recent projects").clicked)
+    if (base::icon_link_button(ctx, {x, at.y}, 31, "Recent", "Back to your recent projects").clicked)
       home.templates_mode = false;
-    x += icon_link_button_width("Recent") + 6;
+    x += base::icon_link_button_width("Recent") + 6;
   }
-  if (icon_link_button(ctx, {x, at.y}, 31, "Open", "Open a project, or import a Roveri Reveze project").clicked)
+  if (base::icon_link_button(ctx, {x, at.y}, 31, "Open", "Open a project, or import a Roveri Reveze project").clicked)
     action = screens::action::OpenProject{};
-  x += icon_link_button_width("Open") + 6;
-  if (icon_link_button(ctx, {x, at.y}, 45, "New", "A new project from a screencast or video you already have").clicked)
+  x += base::icon_link_button_width("Open") + 6;
+  if (base::icon_link_button(ctx, {x, at.y}, 45, "New", "A new project from a screencast or video you already have").clicked)
     action = screens::action::NewProject{};
 }
 
@@ -234,7 +234,7 @@ void recent_cards(ui::Context& ctx, CardFlow& flow, const std::vector<fs::path>&
     bool busy = false;
     if (thumbnails) {
       if (auto it = thumbnails->textures.find(p); it != thumbnails->textures.end()) picture = it->second;
-      for (const fs::path& w : thumbnails->waiting) busy = busy || shell::same_path(w, p);
+      for (const fs::path& w : thumbnails->waiting) busy = busy || base::same_path(w, p);
     }
     const ui::Vec2 at = flow.next();
     if (scroll_to == i) ImGui::SetScrollX(at.x - flow.area.min.x + ImGui::GetScrollX());

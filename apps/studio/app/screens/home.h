@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 struct Home {
   Home();
 
-  std::optional<SourceKind> source_kind;  // the last tile chosen, drawn selected
+  std::optional<recorder::SourceKind> source_kind;  // the last tile chosen, drawn selected
   recorder::PickerSources sources;
   std::optional<std::string> camera_id;      // none: no camera
   std::optional<std::string> microphone_id;  // none: no microphone
@@ -40,23 +40,23 @@ struct Home {
   std::optional<vl::Receiver<recorder::DiscoveryMsg>> discovery;  // while a discovery run is out
   bool glyphs_warm = false;  // the texts were laid out since the last run started or answered
   std::optional<screens::ThumbnailJob> thumbnails;
-  std::optional<voice::MicMeter> mic_monitor;
+  std::optional<panels::MicMeter> mic_monitor;
   // The hint line above the bar, shown for 4 s.
   std::optional<std::string> hint;
   Clock::time_point hint_shown_at{};
   bool panel_open = false;      // the recent-projects panel
   bool templates_mode = false;  // the panel lists templates
   std::optional<Clock::time_point> panel_closed_at;
-  ui::Rect panel_rect = kNotLaidOut;
+  ui::Rect panel_rect = base::kNotLaidOut;
   std::optional<std::size_t> card_scroll_to;
-  ui::Rect bar_rect = kNotLaidOut;
+  ui::Rect bar_rect = base::kNotLaidOut;
   float bar_width = 950;     // the row's width measured at the end of the last frame
   float window_height = 82;  // what the start window asks the shell for
   // The templates list's pictures, by path.
   std::map<std::filesystem::path, std::optional<ui::Texture>> user_template_pictures;
   std::map<std::string, ui::Texture> story_pictures;
-  std::optional<vl::Receiver<agents::ClaudeCodeState>> claude_code_rx;
-  agents::ClaudeCodeState claude_code_state;
+  std::optional<vl::Receiver<screens::ClaudeCodeState>> claude_code_rx;
+  screens::ClaudeCodeState claude_code_state;
   // The clock the hint and the panel are timed by; tests replace it.
   std::function<Clock::time_point()> now = [] { return Clock::now(); };
 

@@ -41,7 +41,7 @@ std::optional<NewProjectAction> draw_new_project(ui::Context& ctx, std::string& 
   dashed(ImVec2(z1.x, z0.y), z1);
   dashed(z1, ImVec2(z0.x, z1.y));
   dashed(ImVec2(z0.x, z1.y), z0);
-  widgets::paint_icon(dl, ui::Rect{{cx - 17, cy - 124 - 17}, {cx + 17, cy - 124 + 17}}, 45, color_u32(role::MutedText));
+  base::paint_icon(dl, ui::Rect{{cx - 17, cy - 124 - 17}, {cx + 17, cy - 124 + 17}}, 45, color_u32(role::MutedText));
   text_centred(dl, 18, ImVec2(cx, cy - 78), color_u32(role::Text), "Drop a screencast or video here");
   text_centred(dl, 13, ImVec2(cx, cy - 49), color_u32(role::MutedText),
                "A .mov, .mp4 or .m4v becomes a new project you can edit");

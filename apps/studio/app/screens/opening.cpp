@@ -39,7 +39,7 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
   dl->AddRectFilled(o, ImVec2(o.x + sz.x, o.y + sz.y), IM_COL32(0, 0, 0, 100));
   const float w = std::min(400.0f, sz.x - 40), x0 = cx - w / 2, y0 = cy - 90;
   dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + 40, y0 + 40), color_u32(role::Raised), 7);
-  widgets::paint_icon(dl, ui::Rect{{x0 + 11, y0 + 11}, {x0 + 29, y0 + 29}}, 31, color_u32(role::Accent));
+  base::paint_icon(dl, ui::Rect{{x0 + 11, y0 + 11}, {x0 + 29, y0 + 29}}, 31, color_u32(role::Accent));
   dl->AddText(ImGui::GetFont(), 15, ImVec2(x0 + 50, y0 + 2), color_u32(role::Text), texts.title.c_str());
   dl->AddText(ImGui::GetFont(), 12.5f, ImVec2(x0 + 50, y0 + 22), color_u32(role::MutedText), texts.source.c_str());
   char pct[16];

@@ -18,8 +18,8 @@ std::optional<ui::Texture> screen_backdrop(ui::TextureStore& store, const vl_pla
     if (!best || d < best_d) best = &m, best_d = d;
   }
   const auto& b = best->bounds;
-  auto pixels = vl_capture::win::capture_screen_area(desktop, shell::saturate_i32(b.x), shell::saturate_i32(b.y),
-                                                       shell::saturate_i32(b.width), shell::saturate_i32(b.height));
+  auto pixels = vl_capture::win::capture_screen_area(desktop, base::saturate_i32(b.x), base::saturate_i32(b.y),
+                                                       base::saturate_i32(b.width), base::saturate_i32(b.height));
   if (!pixels || pixels->width == 0 || pixels->height == 0) return std::nullopt;
   return store.upload(*pixels);
 }

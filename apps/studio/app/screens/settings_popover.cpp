@@ -32,8 +32,8 @@ UpdateRow row(std::string text, std::string hover, Click click, std::string url 
 }
 }  // namespace
 
-UpdateRow update_row(const shell::State& state) {
-  namespace st = shell::state;
+UpdateRow update_row(const base::State& state) {
+  namespace st = base::state;
   return std::visit(
       vl::Overloaded{
           [](const st::Idle&) { return UpdateRow{}; },
@@ -77,7 +77,7 @@ void countdown_choice(ui::Context& ctx, std::uint64_t& countdown_ms) {
     const ui::Response r = widgets::allocate(ctx, {ts.x + 20, 24}, widgets::id_from("countdown", o.label));
     if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     const bool selected = o.ms == countdown_ms;
-    if (const std::uint32_t fill = widgets::tile_fill(p.dark != 0, selected, r.hovered))
+    if (const std::uint32_t fill = base::tile_fill(p.dark != 0, selected, r.hovered))
       pt.fill_rect(r.rect, 2, ui::from_packed(fill));
     if (selected) pt.stroke_rect(r.rect, 2, p.colors[role::AccentHover], 1, ui::StrokeAt::Inside);
     const ui::Vec2 c = r.rect.center();
@@ -96,32 +96,32 @@ bool clicked_row(ui::Context& ctx, bool selected, std::string_view label, std::s
 }  // namespace
 
 void settings_popover(ui::Context& ctx, PopoverInputs in) {
-  section_header("Recording countdown", true);
+  base::section_header("Recording countdown", true);
   countdown_choice(ctx, in.home.countdown_ms);
-  section_header("Appearance", false);
+  base::section_header("Appearance", false);
   for (const AppearanceRow& row : kAppearanceRows)
     if (clicked_row(ctx, row.value == in.prefs.appearance, row.label)) in.action = screens::action::SetAppearance{row.value};
-  section_header("Auto zoom", false);
+  base::section_header("Auto zoom", false);
   (void)widgets::check_row(ctx, true, "Zooms follow typing");
   if (in.server) {
-    section_header("AI agents", false);
-    agents::agent_hosts_section(ctx, *in.server,
+    base::section_header("AI agents", false);
+    screens::agent_hosts_section(ctx, *in.server,
                                 {in.home.claude_code_rx, in.home.claude_code_state, in.home.hint,
                                  in.home.hint_shown_at, in.home.now()});
   }
-  section_header("Updates \u00B7 v" + shell::running_version(), false);
+  base::section_header("Updates \u00B7 v" + base::running_version(), false);
   const UpdateRow u = update_row(in.update_state);
-  if (u.kind == Kind::Note) status_note(u.text);
+  if (u.kind == Kind::Note) base::status_note(u.text);
   if (u.kind == Kind::Row && clicked_row(ctx, false, u.text, u.hover)) {
     if (u.click == Click::OpenPage) widgets::open_external(u.url);
-    if (u.click == Click::InstallAndRestart && in.updater) shell::install_and_restart(*in.updater);
+    if (u.click == Click::InstallAndRestart && in.updater) base::install_and_restart(*in.updater);
   }
   if (u.offer_check && clicked_row(ctx, false, "Check for updates now")) in.action = screens::action::CheckForUpdates{};
   if (clicked_row(ctx, in.prefs.check_updates, "Check automatically",
                   "Once a day at launch: one request to GitHub's public releases API, nothing about you is sent. A "
                   "newer version downloads in the background and installs when you restart"))
     in.action = screens::action::SetCheckUpdates{!in.prefs.check_updates};
-  separator();
+  base::separator();
   if (clicked_row(ctx, false, "Quit Vorelle")) in.action = screens::action::Quit{};
 }
 

@@ -20,16 +20,16 @@ namespace vorelle::screens {
 
 struct AppearanceRow {
   std::string_view label;
-  shell::Appearance value;
+  base::Appearance value;
 };
 // Rows four and five are not in value order.
 inline constexpr std::array<AppearanceRow, 6> kAppearanceRows{{
-    {"Vorelle Dark", shell::Appearance::Vorelle},
-    {"Vorelle Light", shell::Appearance::VorelleLight},
-    {"Match system", shell::Appearance::System},
-    {"Catppuccin Mocha", shell::Appearance::Dark},
-    {"Solarized Light", shell::Appearance::Light},
-    {"Osaka Jade", shell::Appearance::OsakaJade},
+    {"Vorelle Dark", base::Appearance::Vorelle},
+    {"Vorelle Light", base::Appearance::VorelleLight},
+    {"Match system", base::Appearance::System},
+    {"Catppuccin Mocha", base::Appearance::Dark},
+    {"Solarized Light", base::Appearance::Light},
+    {"Osaka Jade", base::Appearance::OsakaJade},
 }};
 
 struct CountdownOption {
@@ -51,13 +51,13 @@ struct UpdateRow {
   // "Check for updates now" is offered in every state but checking.
   bool offer_check = true;
 };
-UpdateRow update_row(const shell::State& state);
+UpdateRow update_row(const base::State& state);
 
 struct PopoverInputs {
   screens::Home& home;
-  const shell::Prefs& prefs;
-  const shell::State& update_state;
-  shell::Updater* updater;  // for the restart into a staged update; none in tests
+  const base::Prefs& prefs;
+  const base::State& update_state;
+  base::Updater* updater;  // for the restart into a staged update; none in tests
   std::optional<std::filesystem::path> server;  // the tool server; none: no agents section
   std::optional<screens::StartAction>& action;
 };

@@ -22,7 +22,7 @@
 namespace vorelle::screens {
 namespace fs = std::filesystem;
 namespace role = widgets::theme::role;
-using screens::SourceKind;
+using recorder::SourceKind;
 using widgets::Icon;
 
 namespace {
@@ -71,13 +71,13 @@ void quit_button(parts::Frame& f, parts::Row& row) {
   if (r.clicked) f.action = screens::action::Quit{};
 }
 
-void divider(parts::Row& row) { screens::bar_divider(row.place({1, 40})); }
+void divider(parts::Row& row) { base::bar_divider(row.place({1, 40})); }
 
 void source_tiles(parts::Frame& f, parts::Row& row) {
   screens::Home& home = f.home;
   for (const TileRow& t : kTiles) {
     const bool selected = t.kind && home.source_kind == t.kind;
-    const ui::Response r = screens::mode_tile(f.ctx, row.place({66, 46}), std::uint8_t(t.icon), t.label, selected);
+    const ui::Response r = base::mode_tile(f.ctx, row.place({66, 46}), std::uint8_t(t.icon), t.label, selected);
     if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     widgets::hover_text(r, t.hover);
     if (!r.clicked) continue;
@@ -88,7 +88,7 @@ void source_tiles(parts::Frame& f, parts::Row& row) {
       continue;
     }
     home.source_kind = t.kind;
-    screens::RecordingRequest request = screens::build_request(home, *t.kind);
+    recorder::RecordingRequest request = screens::build_request(home, *t.kind);
     switch (*t.kind) {
       case SourceKind::Display: f.action = screens::action::StartRecording{std::move(request)}; break;
       case SourceKind::Window: f.action = screens::action::SelectWindow{std::move(request)}; break;
@@ -97,9 +97,9 @@ void source_tiles(parts::Frame& f, parts::Row& row) {
   }
 }
 
-bool shows_update_dot(const shell::State& s) {
-  return std::holds_alternative<shell::state::Available>(s) || std::holds_alternative<shell::state::Downloading>(s) ||
-         std::holds_alternative<shell::state::Ready>(s) || std::holds_alternative<shell::state::Failed>(s);
+bool shows_update_dot(const base::State& s) {
+  return std::holds_alternative<base::state::Available>(s) || std::holds_alternative<base::state::Downloading>(s) ||
+         std::holds_alternative<base::state::Ready>(s) || std::holds_alternative<base::state::Failed>(s);
 }
 
 void settings_button(parts::Frame& f, parts::Row& row) {
@@ -200,7 +200,7 @@ void warm_glyphs(const screens::Home& home, const std::vector<fs::path>& recent)
   for (const auto& c : home.sources.cameras) texts.push_back(c.name);
   for (const auto& m : home.sources.microphones) texts.push_back(m.name);
   for (const fs::path& p : recent)
-    if (p.has_filename()) texts.push_back(shell::file_stem(p));
+    if (p.has_filename()) texts.push_back(base::file_stem(p));
   for (std::string_view t : kTemplates) texts.push_back(std::string(t) + "No recording needed");
   // The body, button and small styles share the body font here; then 11, 12 and 13 points.
   const float body = ImGui::GetFontSize();

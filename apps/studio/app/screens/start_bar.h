@@ -23,9 +23,9 @@ namespace vorelle::screens {
 // What the shell lends the start bar for one frame.
 struct StartBarInputs {
   const std::vector<std::filesystem::path>& recent;
-  const shell::Prefs& prefs;
-  shell::State update_state;
-  shell::Updater* updater = nullptr;
+  const base::Prefs& prefs;
+  base::State update_state;
+  base::Updater* updater = nullptr;
   screens::TextureSink textures;
   ui::TextureStore* store = nullptr;  // the template pictures; none without a GPU context
   bool& dragging;  // the drag of the window by the bar's background, kept between frames
@@ -34,7 +34,7 @@ struct StartBarInputs {
   recorder::DiscoverDevices discover;
   std::optional<std::filesystem::path> server;  // the tool server beside the program
   std::function<bool(const std::filesystem::path&)> preview_pending;
-  std::function<std::optional<voice::MicMeter>(const std::string&)> open_monitor;
+  std::function<std::optional<panels::MicMeter>(const std::string&)> open_monitor;
 };
 
 std::optional<screens::StartAction> start_bar(ui::Context& ctx, screens::Home& home, StartBarInputs in);

@@ -5,11 +5,11 @@
 
 namespace vorelle::screens {
 
-screens::RecordingRequest build_request(const screens::Home& home, screens::SourceKind kind) {
+recorder::RecordingRequest build_request(const screens::Home& home, recorder::SourceKind kind) {
   const auto& displays = home.sources.displays;
   auto display = std::find_if(displays.begin(), displays.end(), [](const recorder::DisplayEntry& d) { return d.primary; });
   if (display == displays.end()) display = displays.begin();
-  screens::RecordingRequest r;
+  recorder::RecordingRequest r;
   if (display != displays.end()) r.display_id = std::to_string(display->id);
   r.camera_id = home.camera_id;
   r.microphone_id = home.microphone_id;

@@ -13,7 +13,7 @@
 
 namespace vorelle::screens {
 // The request of the current choices: the first primary display (else the first, else none).
-screens::RecordingRequest build_request(const screens::Home& home, screens::SourceKind kind);
+recorder::RecordingRequest build_request(const screens::Home& home, recorder::SourceKind kind);
 // The name of the entry with exactly this id, else `fallback`.
 std::string device_label(const std::vector<recorder::DeviceEntry>& list, const std::optional<std::string>& id,
                          std::string_view fallback);

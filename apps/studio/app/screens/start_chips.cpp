@@ -89,7 +89,7 @@ std::optional<float> follow_monitor(Frame& f) {
   }
   if (!home.mic_monitor) return std::nullopt;
   f.ctx.request_repaint_after(std::chrono::milliseconds(50));
-  return voice::meter_fraction(home.mic_monitor->level->load(std::memory_order_relaxed));
+  return panels::meter_fraction(home.mic_monitor->level->load(std::memory_order_relaxed));
 }
 
 }  // namespace

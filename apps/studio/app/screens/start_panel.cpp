@@ -89,8 +89,8 @@ void recent_panel(Frame& f) {
   const char* title = home.templates_mode ? "TEMPLATES" : "RECENT PROJECTS";
   const ui::Vec2 ts = pt.measure_text(ImGui::GetFontSize(), title);
   pt.text({area.min.x, area.min.y + (header_h - ts.y) / 2}, ImGui::GetFontSize(), p.colors[role::MutedText], title);
-  const float buttons = screens::icon_link_button_width(home.templates_mode ? "Recent" : "Templates") +
-                        screens::icon_link_button_width("Open") + screens::icon_link_button_width("New") + 12;
+  const float buttons = base::icon_link_button_width(home.templates_mode ? "Recent" : "Templates") +
+                        base::icon_link_button_width("Open") + base::icon_link_button_width("New") + 12;
   screens::choice_row(f.ctx, {area.max.x - buttons, area.min.y + (header_h - 28) / 2}, home, f.action);
   const float cards_top = area.min.y + header_h + 6;
 

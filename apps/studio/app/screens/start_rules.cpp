@@ -10,7 +10,7 @@ std::optional<vl_capture::DisplayInfo> overlay_display(const std::vector<vl_capt
   return primary != displays.end() ? *primary : displays.front();
 }
 
-RecordingRequest::Region area_from_corners(ui::Vec2 a, ui::Vec2 b) {
+recorder::RecordingRequest::Region area_from_corners(ui::Vec2 a, ui::Vec2 b) {
   return {double(a.x), double(a.y), double(b.x) - double(a.x), double(b.y) - double(a.y)};
 }
 

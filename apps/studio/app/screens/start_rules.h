@@ -14,7 +14,7 @@ namespace vorelle::screens {
 // The first display marked primary, else the first; none without displays.
 std::optional<vl_capture::DisplayInfo> overlay_display(const std::vector<vl_capture::DisplayInfo>& displays);
 // The capture area from the overlay's two corners: origin the first, size the second minus it.
-RecordingRequest::Region area_from_corners(ui::Vec2 first, ui::Vec2 second);
+recorder::RecordingRequest::Region area_from_corners(ui::Vec2 first, ui::Vec2 second);
 // Centred 480 x 500 on a known monitor, 40 points above the middle, never above or left of
 // its edge; (720, 250) on an unknown one.
 ui::Vec2 permissions_window_position(std::optional<ui::Vec2> monitor_size);

@@ -91,7 +91,7 @@ void App::set_editor_window(ui::Context& ctx, bool on) {
 }
 
 void App::set_screen(Screen next) {
-  if (auto* e = std::get_if<screens::screen::Editing>(&screen_)) left_editors_.push_back(std::move(*e));
+  if (auto* e = std::get_if<shell::Editing>(&screen_)) left_editors_.push_back(std::move(*e));
   screen_ = std::move(next);
 }
 
@@ -111,29 +111,29 @@ void App::back_to_start(ui::Context& ctx) {
 }
 
 void App::show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor) {
-  set_screen(screens::screen::Editing{std::move(editor), editor::open_panels()});
+  set_screen(shell::Editing{std::move(editor), screen::open_panels()});
   set_editor_window(ctx, true);
   set_title(ctx, "");
 }
 
-projects::DropContext App::drop_context() const {
-  projects::DropContext c;
+shell::DropContext App::drop_context() const {
+  shell::DropContext c;
   c.recording = std::holds_alternative<screens::screen::Recording>(screen_);
-  if (const auto* e = std::get_if<screens::screen::Editing>(&screen_)) {
+  if (const auto* e = std::get_if<shell::Editing>(&screen_)) {
     c.editor_shown = true;
-    c.my_voice_open = e->editor->panel_memory.get<voice::SampleRecorder>().open;
+    c.my_voice_open = e->editor->panel_memory.get<panels::SampleRecorder>().open;
   }
   return c;
 }
 
 void App::hold_screenshot_while_opening() const {
-  const auto* e = std::get_if<screens::screen::Editing>(&screen_);
+  const auto* e = std::get_if<shell::Editing>(&screen_);
   ui::hold_screenshot(std::holds_alternative<screens::screen::Opening>(screen_) || pending_open_.has_value() ||
                       (e && !e->editor->preview_texture));
 }
 
 void App::share_step(ui::Context& ctx) {
-  editor::EditorPanels* panels = editor_panels();
+  screen::EditorPanels* panels = editor_panels();
   editor::Editor* ed = open_editor();
   const std::optional<editor::EditorView> view = ed ? std::optional<editor::EditorView>(ed->view()) : std::nullopt;
   shares_.step(view ? &*view : nullptr, panels ? &panels->export_state : nullptr, ctx);
@@ -144,16 +144,16 @@ App::ScreenOutcome App::screen_step(ui::Context& ctx) {
   std::visit(vl::Overloaded{[&](screens::screen::Start& s) {
                               out.start_action = screens::start_bar(
                                   ctx, s.home,
-                                  {prefs_.recent, prefs_, shell::snapshot(*updater_), updater_.get(),
+                                  {prefs_.recent, prefs_, base::snapshot(*updater_), updater_.get(),
                                    screens::texture_sink(textures_.get()), textures_.get(), background_drag_, desktop_,
-                                   discover_devices_, agents::current_exe_path(), vl_session::preview::preview_pending,
-                                   [](const std::string& id) { return voice::open_input_stream(id); }});
+                                   discover_devices_, screens::current_exe_path(), vl_session::preview::preview_pending,
+                                   [](const std::string& id) { return panels::open_input_stream(id); }});
                               follow_start_height(ctx, s.home);
                             },
                             [&](screens::screen::Recording& s) {
                               out.recording = screens::draw_recording(ctx, s, background_drag_, recorder_services());
                             },
-                            [&](screens::screen::Editing& s) { out.go_back = draw_editor(ctx, s); },
+                            [&](shell::Editing& s) { out.go_back = draw_editor(ctx, s); },
                             [&](screens::screen::Opening& s) {
                               if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
                             },
@@ -287,19 +287,19 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
 }
 
 void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open) {
-  const projects::DropContext c = drop_context();
+  const shell::DropContext c = drop_context();
   std::vector<std::filesystem::path> hovered(ctx.hovered_files.begin(), ctx.hovered_files.end());
   bool small = false;
-  if (auto text = projects::hover_text(hovered, c, jobs_.is_package, &small)) {
+  if (auto text = shell::hover_text(hovered, c, jobs_.is_package, &small)) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    projects::draw_drop_overlay(ImGui::GetForegroundDrawList(), vp->Size.x, vp->Size.y, *text, small);
+    shell::draw_drop_overlay(ImGui::GetForegroundDrawList(), vp->Size.x, vp->Size.y, *text, small);
   }
   if (ctx.dropped_files().empty()) return;
   std::vector<std::filesystem::path> dropped(ctx.dropped_files().begin(), ctx.dropped_files().end());
-  projects::DropTargets t = projects::sort_drops(dropped, c, jobs_.is_package);
+  shell::DropTargets t = shell::sort_drops(dropped, c, jobs_.is_package);
   if (auto* e = open_editor(); e && !t.my_voice.empty()) {
-    if (auto folder = voice::my_voice_folder(); folder && decode_audio_)
-      projects::take_my_voice_recordings(e->panel_memory.get<voice::SampleRecorder>(), t.my_voice, *folder,
+    if (auto folder = panels::my_voice_folder(); folder && decode_audio_)
+      shell::take_my_voice_recordings(e->panel_memory.get<panels::SampleRecorder>(), t.my_voice, *folder,
                                          decode_audio_);
   }
   if (t.open) open = t.open;
@@ -308,7 +308,7 @@ void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
     const auto a = std::filesystem::canonical(*t.append, ec);
     std::error_code ec2;
     const auto b = std::filesystem::canonical(e->folder(), ec2);
-    if (same_path(*t.append, e->folder()) || (!ec && !ec2 && a == b)) {
+    if (base::same_path(*t.append, e->folder()) || (!ec && !ec2 && a == b)) {
       alert = "That is the project open here. Drop another project to add it to the end of this one.";
     } else {
       start_appender(ctx, *t.append);
@@ -326,11 +326,11 @@ void App::follow_start_height(ui::Context& ctx, const screens::Home& home) {
   }
 }
 
-bool App::draw_editor(ui::Context& ctx, screens::screen::Editing& s) {
-  const bool back = editor::update(ctx, *s.editor, *s.panels);
+bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
+  const bool back = screen::update(ctx, *s.editor, *s.panels);
   if (auto path = s.editor->take_recent_path()) {
-    prefs::prune_recent(prefs_);
-    prefs::remember_recent(prefs_, *path);
+    base::prefs::prune_recent(prefs_);
+    base::prefs::remember_recent(prefs_, *path);
   }
   set_title(ctx, s.editor->shown_name());
   if (std::exchange(s.editor->quit_requested, false)) {
@@ -369,14 +369,14 @@ void App::carry_out(ui::Context& ctx, const screens::StartAction& a, std::option
                             [&](const screens::action::SelectWindow& r) { open_overlay(r.request, false); },
                             [&](const screens::action::SetAppearance& s) {
                               prefs_.appearance = s.appearance;
-                              prefs::save_user_change(prefs_);
+                              base::prefs::save_user_change(prefs_);
                               apply_appearance(s.appearance, ctx);
                             },
                             [&](const screens::action::SetCheckUpdates& s) {
                               prefs_.check_updates = s.on;
-                              prefs::save_user_change(prefs_);
+                              base::prefs::save_user_change(prefs_);
                             },
-                            [&](const screens::action::CheckForUpdates&) { shell::spawn_check(updater_); },
+                            [&](const screens::action::CheckForUpdates&) { base::spawn_check(updater_); },
                             [&](const screens::action::Quit&) {
                               quitting_ = true;
                               ctx.send(ui::cmd::Close{});
@@ -385,13 +385,13 @@ void App::carry_out(ui::Context& ctx, const screens::StartAction& a, std::option
 }
 
 void App::trash_home_item(const std::filesystem::path& path, bool is_template) {
-  const std::string name = file_stem(path);
+  const std::string name = base::file_stem(path);
   if (auto error = projects::move_to_recycle_bin(path)) {
     alert = is_template ? "Could not move the template \u201C" + name + "\u201D to the Trash: " + *error
                         : "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
     return;
   }
-  if (!is_template) prefs::forget_recent(prefs_, path);
+  if (!is_template) base::prefs::forget_recent(prefs_, path);
   if (screens::Home* h = start_home()) {
     h->set_notice(is_template ? "Moved the template \u201C" + name + "\u201D to the Trash"
                               : "Moved \u201C" + name + "\u201D to the Trash");
@@ -404,13 +404,13 @@ void App::shape_step(ui::Context& ctx) {
   std::vector<PointRect> rects;
   if (!editor_window_) {
     if (const screens::Home* h = start_home()) {
-      rects.push_back({screens::laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
-      rects.push_back({h->panel_open && screens::laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
+      rects.push_back({base::laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
+      rects.push_back({h->panel_open && base::laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
       // The hint line stands above the bar, outside both: cut away, it would never be seen.
-      if (h->hint && screens::laid_out(h->bar_rect)) rects.push_back({screens::hint_line_rect(h->bar_rect), screens::kHintRadius});
+      if (h->hint && base::laid_out(h->bar_rect)) rects.push_back({screens::hint_line_rect(h->bar_rect), screens::kHintRadius});
     } else if (const auto* r = std::get_if<screens::screen::Recording>(&screen_)) {
-      if (screens::laid_out(r->screen.controls_rect)) rects.push_back({r->screen.controls_rect, 10});
-      if (screens::laid_out(r->screen.error_line_rect)) rects.push_back({r->screen.error_line_rect, 7});
+      if (base::laid_out(r->screen.controls_rect)) rects.push_back({r->screen.controls_rect, 10});
+      if (base::laid_out(r->screen.error_line_rect)) rects.push_back({r->screen.error_line_rect, 7});
     }
   }
   if (!rects.empty()) {

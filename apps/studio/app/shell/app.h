@@ -34,31 +34,31 @@
 #include <variant>
 
 // The screens, each drawn by its own file under screens/ (the editor by app/editor/screen/screen.h).
-namespace vorelle::screens::screen {
+namespace vorelle::shell {
 struct Editing {
   std::unique_ptr<editor::Editor> editor;
-  std::unique_ptr<editor::EditorPanels> panels;  // destroyed first, as they were made last
+  std::unique_ptr<screen::EditorPanels> panels;  // destroyed first, as they were made last
 };
-}  // namespace vorelle::screens::screen
+}  // namespace vorelle::shell
 
 namespace vorelle::shell {
-using Screen = std::variant<screens::screen::Start, screens::screen::Recording, screens::screen::Editing, screens::screen::Opening, screens::screen::NewProject>;
+using Screen = std::variant<screens::screen::Start, screens::screen::Recording, shell::Editing, screens::screen::Opening, screens::screen::NewProject>;
 
 // The window selection with the request it completes.
 struct WindowPick {
   recorder::window_select::WindowSelect state;
-  screens::RecordingRequest request;
+  recorder::RecordingRequest request;
 };
 
 struct AppInit {
-  Prefs prefs;
+  base::Prefs prefs;
   std::optional<std::filesystem::path> pending_open;
   std::optional<std::uintptr_t> window_handle;  // the X11 window the shape is applied to
   std::shared_ptr<ui::Dialogs> dialogs;
   projects::ProjectJobs jobs = projects::default_project_jobs();
   jobs::share::ShareJobBody share_body;
   jobs::share::Notifier notify = jobs::notify_desktop;
-  projects::AudioDecoder decode_audio;
+  shell::AudioDecoder decode_audio;
   std::unique_ptr<ui::TextureStore> textures;  // none without a GPU context (headless tests)
   std::unique_ptr<WindowShaper> shaper;        // none: the shape is only computed
   std::unique_ptr<Tray> tray;                  // none: made on the first frame unless VL_NO_TRAY
@@ -69,7 +69,7 @@ struct AppInit {
   // The bar window off the screen (the window system done with it) and back; none: no window.
   std::function<void()> hide_window, show_window;
   bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
-  std::shared_ptr<shell::Updater> updater = std::make_shared<shell::Updater>();
+  std::shared_ptr<base::Updater> updater = std::make_shared<base::Updater>();
 };
 
 class App final : public ui::AppHooks {
@@ -94,15 +94,15 @@ class App final : public ui::AppHooks {
     return s ? &s->home : nullptr;
   }
   editor::Editor* open_editor() {
-    auto* s = std::get_if<screens::screen::Editing>(&screen_);
+    auto* s = std::get_if<shell::Editing>(&screen_);
     return s ? s->editor.get() : nullptr;
   }
   // The open editor's panels, when the editor is the current screen.
-  editor::EditorPanels* editor_panels() {
-    auto* s = std::get_if<screens::screen::Editing>(&screen_);
+  screen::EditorPanels* editor_panels() {
+    auto* s = std::get_if<shell::Editing>(&screen_);
     return s ? s->panels.get() : nullptr;
   }
-  Prefs& prefs() { return prefs_; }
+  base::Prefs& prefs() { return prefs_; }
   std::optional<std::string> alert;
   bool quitting() const { return quitting_; }
   float bar_height() const { return bar_height_; }
@@ -113,7 +113,7 @@ class App final : public ui::AppHooks {
   const std::optional<recorder::area_select::AreaSelect>& area_pick() const { return area_pick_; }
   const std::optional<recorder::permissions::PermissionsWindow>& permissions() const { return permissions_; }
   Tray* tray() { return tray_.get(); }
-  shell::Updater& updater() { return *updater_; }
+  base::Updater& updater() { return *updater_; }
   // Where the open dialog's buttons were drawn last frame, by label.
   const std::map<std::string, ui::Rect>& dialog_buttons() const { return dialog_buttons_; }
   // The sentence of the dialog drawn last frame; empty without one.
@@ -138,7 +138,7 @@ class App final : public ui::AppHooks {
   bool close_goes_back(ui::Context& ctx);
   // The window follows the start screen's wanted height.
   void follow_start_height(ui::Context& ctx, const screens::Home& home);
-  bool draw_editor(ui::Context& ctx, screens::screen::Editing& s);
+  bool draw_editor(ui::Context& ctx, shell::Editing& s);
   void dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction& a, std::optional<std::filesystem::path>& open);
   void receive(ui::Context& ctx, screens::screen::Opening& s);
   void start_loader(ui::Context& ctx, const std::filesystem::path& path);
@@ -149,10 +149,10 @@ class App final : public ui::AppHooks {
   void carry_out(ui::Context& ctx, const screens::StartAction& a, std::optional<std::filesystem::path>& open_request);
   void trash_home_item(const std::filesystem::path& path, bool is_template);
   void shape_step(ui::Context& ctx);
-  void open_overlay(const screens::RecordingRequest& request, bool area);
+  void open_overlay(const recorder::RecordingRequest& request, bool area);
   void area_step(ui::Context& ctx);
   void window_step(ui::Context& ctx);
-  void start_recording(ui::Context& ctx, screens::RecordingRequest request);
+  void start_recording(ui::Context& ctx, recorder::RecordingRequest request);
   recorder::RecorderServices recorder_services() const;
   // A recording that ended goes back to the start screen or on to its new project.
   void recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
@@ -167,21 +167,21 @@ class App final : public ui::AppHooks {
   // The inner size, and the bottom centre of the monitor when it is known.
   void resize_window(ui::Context& ctx, float w, float h);
   float window_height(float wanted) const;
-  projects::DropContext drop_context() const;
+  shell::DropContext drop_context() const;
 
-  Prefs prefs_;
+  base::Prefs prefs_;
   Screen screen_;
   // Editors left this frame. The toolkit paints the frame after its update, and what the
   // editor drew (its preview from its compositor's texture) must still exist then: they go at
   // the start of the next frame.
-  std::vector<screens::screen::Editing> left_editors_;
+  std::vector<shell::Editing> left_editors_;
   std::optional<std::filesystem::path> pending_open_;
   std::optional<std::filesystem::path> pending_fresh_;
   std::optional<std::uintptr_t> window_handle_;
   std::shared_ptr<ui::Dialogs> dialogs_;
   projects::ProjectJobs jobs_;
   jobs::share::ShareJobs shares_;
-  projects::AudioDecoder decode_audio_;
+  shell::AudioDecoder decode_audio_;
   std::unique_ptr<ui::TextureStore> textures_;
   std::shared_ptr<ui::ImageCache> images_;  // over textures_, shared by every editor opened
   std::unique_ptr<WindowShaper> shaper_;
@@ -214,7 +214,7 @@ class App final : public ui::AppHooks {
   std::optional<WindowPick> window_pick_;
   std::optional<recorder::area_select::AreaSelect> area_pick_;
   std::optional<recorder::permissions::PermissionsWindow> permissions_;
-  std::shared_ptr<shell::Updater> updater_;
+  std::shared_ptr<base::Updater> updater_;
 };
 
 // Restores a minimised window and brings it to the front (X11: map, raise, activate).

@@ -83,12 +83,12 @@ void App::receive(ui::Context& ctx, screens::screen::Opening& s) {
     return;
   }
   std::unique_ptr<editor::Editor> e = std::move(*opened);
-  if (auto fresh = std::exchange(pending_fresh_, std::nullopt); fresh && same_path(*fresh, path)) {
+  if (auto fresh = std::exchange(pending_fresh_, std::nullopt); fresh && base::same_path(*fresh, path)) {
     e->fresh = true;
     e->made_from_template = projects::story_template_of(*fresh) || fresh->string().starts_with(projects::kTemplateFilePrefix);
   }
-  if (!same_path(folder, path)) prefs::prune_recent(prefs_);
-  prefs::remember_recent(prefs_, folder);
+  if (!base::same_path(folder, path)) base::prefs::prune_recent(prefs_);
+  base::prefs::remember_recent(prefs_, folder);
   show_editor(ctx, std::move(e));
   std::optional<std::string> append_failure;
   if (std::unique_lock lock(append_error_->m, std::try_to_lock); lock) append_failure = std::exchange(append_error_->text, std::nullopt);

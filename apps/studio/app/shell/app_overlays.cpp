@@ -41,18 +41,18 @@ void raise_window(std::uint64_t id) {
   XCloseDisplay(d);
 }
 
-void App::start_recording(ui::Context& ctx, screens::RecordingRequest request) {
+void App::start_recording(ui::Context& ctx, recorder::RecordingRequest request) {
   resize_window(ctx, kRecordingWindow.x, kRecordingWindow.y);
   set_screen(screens::screen::Recording{recorder::start_recording(std::move(request), textures_.get())});
 }
 
-void App::open_overlay(const screens::RecordingRequest& request, bool area) {
+void App::open_overlay(const recorder::RecordingRequest& request, bool area) {
   if (!desktop_) return;
   const auto display = screens::overlay_display(vl_capture::discover::list_displays(*desktop_));
   if (!display) return;
   const auto& b = display->bounds;
   const ui::Rect rect{{float(b.x), float(b.y)}, {float(b.x + b.width), float(b.y + b.height)}};
-  screens::RecordingRequest r = request;
+  recorder::RecordingRequest r = request;
   r.display_id = std::to_string(display->id);
   if (area) {
     area_pick_.emplace();
@@ -118,7 +118,7 @@ void App::area_step(ui::Context& ctx) {
   if (!open) out = recorder::area_select::outcome::Cancelled{};
   if (std::holds_alternative<recorder::area_select::outcome::Pending>(out)) return;
   if (a.backdrop && textures_) textures_->release(*a.backdrop);
-  screens::RecordingRequest request = std::move(a.request);
+  recorder::RecordingRequest request = std::move(a.request);
   area_pick_.reset();
   const auto* selected = std::get_if<recorder::area_select::outcome::Selected>(&out);
   if (!selected) return;
@@ -141,7 +141,7 @@ void App::window_step(ui::Context& ctx) {
   if (!open) out = recorder::window_select::outcome::Cancelled{};
   if (std::holds_alternative<recorder::window_select::outcome::Pending>(out)) return;
   if (w.backdrop && textures_) textures_->release(*w.backdrop);
-  screens::RecordingRequest request = std::move(window_pick_->request);
+  recorder::RecordingRequest request = std::move(window_pick_->request);
   window_pick_.reset();
   const auto* chosen = std::get_if<recorder::window_select::outcome::Chosen>(&out);
   if (!chosen) return;
@@ -161,7 +161,7 @@ void App::window_step(ui::Context& ctx) {
     if (hit) break;
   }
   request.window_id = std::to_string(picked.id);
-  request.region = screens::RecordingRequest::Region{bounds.x, bounds.y, bounds.width, bounds.height};
+  request.region = recorder::RecordingRequest::Region{bounds.x, bounds.y, bounds.width, bounds.height};
   start_recording(ctx, std::move(request));
 }
 

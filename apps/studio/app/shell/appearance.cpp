@@ -6,7 +6,7 @@
 
 namespace vorelle::shell {
 
-void apply_appearance(Appearance appearance, ui::Context& ctx) {
+void apply_appearance(base::Appearance appearance, ui::Context& ctx) {
   using namespace widgets::theme;
   struct Choice {
     const Palette* dark;
@@ -21,7 +21,7 @@ void apply_appearance(Appearance appearance, ui::Context& ctx) {
       {&CATPPUCCIN_MOCHA, &SOLARIZED_LIGHT, ui::ThemePreference::Dark},
       {&OSAKA_JADE, &SOLARIZED_LIGHT, ui::ThemePreference::Dark},
   }};
-  static_assert(kChoices.size() == static_cast<std::size_t>(Appearance::Count));
+  static_assert(kChoices.size() == static_cast<std::size_t>(base::Appearance::Count));
   const Choice& c = kChoices[static_cast<std::size_t>(appearance)];
   DARK_PALETTE.write(*c.dark);
   LIGHT_PALETTE.write(*c.light);

@@ -7,5 +7,5 @@
 
 namespace vorelle::shell {
 // Fills the dark and light slots and the toolkit's theme choice for an appearance.
-void apply_appearance(Appearance appearance, ui::Context& ctx);
+void apply_appearance(base::Appearance appearance, ui::Context& ctx);
 }  // namespace vorelle::shell

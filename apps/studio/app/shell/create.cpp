@@ -42,13 +42,13 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   widgets::theme::apply_palette(ctx);
   if (!cc.gpu_available) stop("Vorelle needs the GPU renderer (OpenGL 3.3), which could not be started");
 
-  Prefs prefs = prefs::load();
+  base::Prefs prefs = base::prefs::load();
   apply_appearance(prefs.appearance, ctx);
-  auto updater = std::make_shared<shell::Updater>();
+  auto updater = std::make_shared<base::Updater>();
   if (update_due(prefs.check_updates, prefs.last_update_check, now_seconds(), vl::env::is_set("VL_FAKE_VERSION"))) {
-    shell::spawn_check(updater);
+    base::spawn_check(updater);
     prefs.last_update_check = static_cast<std::uint64_t>(now_seconds());
-    prefs::save(prefs);
+    base::prefs::save(prefs);
   }
   widgets::theme::apply_palette(ctx);
   // The voice list holds the stored catalogue and the studio voice from the first frame; the

@@ -16,12 +16,12 @@
 #include <cstdio>
 #include <ctime>
 
-namespace vorelle::projects {
+namespace vorelle::shell {
 namespace fs = std::filesystem;
 
 namespace {
 bool appendable_package(const fs::path& p, const PackageTest& is_package) {
-  return shell::file_extension(p) == "vorelle" && is_package(p);
+  return base::file_extension(p) == "vorelle" && is_package(p);
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ DropTargets sort_drops(const std::vector<fs::path>& dropped, const DropContext& 
     if (p.empty()) continue;
     if (c.editor_shown && c.my_voice_open && is_audio_file(p)) {
       t.my_voice.push_back(p);
-    } else if (can_open(p)) {
+    } else if (projects::can_open(p)) {
       if (c.editor_shown && (vl_capture::import::is_video_file(p) || appendable_package(p, is_package)))
         t.append = p;
       else
@@ -52,9 +52,9 @@ std::optional<std::string> hover_text(const std::vector<fs::path>& hovered, cons
   if (small) *small = false;
   auto any = [&](auto pred) { return std::any_of(paths.begin(), paths.end(), pred); };
   if (c.editor_shown && c.my_voice_open && any(is_audio_file)) return "Drop to use the recording for My voice";
-  if (!any(can_open)) {
+  if (!any(projects::can_open)) {
     if (small) *small = true;
-    return std::string(kOnlyProjectsAndVideos);
+    return std::string(projects::kOnlyProjectsAndVideos);
   }
   if (any([](const fs::path& p) { return vl_capture::import::is_video_file(p); }))
     return c.editor_shown ? "Drop to add the video to the end of this project" : "Drop the video to make a project";
@@ -88,7 +88,7 @@ std::string stamp_now() {
 }
 }  // namespace
 
-void take_my_voice_recordings(voice::SampleRecorder& form, const std::vector<fs::path>& files, const fs::path& folder,
+void take_my_voice_recordings(panels::SampleRecorder& form, const std::vector<fs::path>& files, const fs::path& folder,
                               const AudioDecoder& decode) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -111,4 +111,4 @@ void take_my_voice_recordings(voice::SampleRecorder& form, const std::vector<fs:
   }
 }
 
-}  // namespace vorelle::projects
+}  // namespace vorelle::shell

@@ -13,11 +13,11 @@
 
 struct ImDrawList;
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 struct SampleRecorder;
 }
 
-namespace vorelle::projects {
+namespace vorelle::shell {
 
 // What the drop step knows of the current screen.
 struct DropContext {
@@ -49,7 +49,7 @@ void draw_drop_overlay(ImDrawList* painter, float width, float height, const std
 // them to the form once they decode; the decoder gives the number of 16 kHz mono samples or
 // the error text.
 using AudioDecoder = std::function<std::optional<std::size_t>(const std::filesystem::path&, std::string& error)>;
-void take_my_voice_recordings(voice::SampleRecorder& form, const std::vector<std::filesystem::path>& files,
+void take_my_voice_recordings(panels::SampleRecorder& form, const std::vector<std::filesystem::path>& files,
                               const std::filesystem::path& folder, const AudioDecoder& decode);
 
-}  // namespace vorelle::projects
+}  // namespace vorelle::shell

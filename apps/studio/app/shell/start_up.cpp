@@ -15,7 +15,7 @@ namespace vorelle::shell {
 std::optional<std::string> argument_refusal(const std::string& arg) {
   namespace fs = std::filesystem;
   const fs::path path(arg);
-  const std::string ext = file_extension(path);
+  const std::string ext = base::file_extension(path);
   const bool package_name = ext == "vorelle" || ext == "roverireveze";
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);

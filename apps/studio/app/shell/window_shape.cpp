@@ -16,11 +16,11 @@ std::vector<RoundRect> to_pixels(const std::vector<PointRect>& rects, float p) {
   for (const PointRect& r : rects) {
     if (!(r.rect.max.x > r.rect.min.x) || !(r.rect.max.y > r.rect.min.y)) continue;
     RoundRect px;
-    px.left = saturate_i32(std::floor(double(r.rect.min.x) * p));
-    px.top = saturate_i32(std::floor(double(r.rect.min.y) * p));
-    px.right = std::max(saturate_i32(std::ceil(double(r.rect.max.x) * p)), px.left + 1);
-    px.bottom = std::max(saturate_i32(std::ceil(double(r.rect.max.y) * p)), px.top + 1);
-    px.diameter = saturate_i32(std::round(2.0 * r.radius * p));
+    px.left = base::saturate_i32(std::floor(double(r.rect.min.x) * p));
+    px.top = base::saturate_i32(std::floor(double(r.rect.min.y) * p));
+    px.right = std::max(base::saturate_i32(std::ceil(double(r.rect.max.x) * p)), px.left + 1);
+    px.bottom = std::max(base::saturate_i32(std::ceil(double(r.rect.max.y) * p)), px.top + 1);
+    px.diameter = base::saturate_i32(std::round(2.0 * r.radius * p));
     out.push_back(px);
   }
   return out;

@@ -36,20 +36,20 @@ TEST(AgentHosts, ShellQuote) {
   };
   for (const auto& [in, out] : cases) {
     SCOPED_TRACE(in);
-    EXPECT_EQ(shell_quote(in), out);
+    EXPECT_EQ(screens::shell_quote(in), out);
   }
-  EXPECT_EQ(claude_add_command("/opt/vorelle/vl"), "claude mcp add --scope user vorelle -- /opt/vorelle/vl mcp");
-  EXPECT_EQ(claude_add_command("/my apps/vl"), "claude mcp add --scope user vorelle -- '/my apps/vl' mcp");
+  EXPECT_EQ(screens::claude_add_command("/opt/vorelle/vl"), "claude mcp add --scope user vorelle -- /opt/vorelle/vl mcp");
+  EXPECT_EQ(screens::claude_add_command("/my apps/vl"), "claude mcp add --scope user vorelle -- '/my apps/vl' mcp");
 }
 
 TEST(AgentHosts, InstallLinks) {
-  EXPECT_EQ(vscode_install_link("C:\\vl.exe"),
+  EXPECT_EQ(screens::vscode_install_link("C:\\vl.exe"),
             "vscode:mcp/install?%7B%22name%22%3A%22vorelle%22%2C%22command%22%3A%22C%3A%5C%5Cvl.exe%22%2C%22args%22%3A%5B%22mcp%22%5D%7D");
 
   // The config is base64 of the compact JSON, percent-encoded: no raw "+", "/" or "=".
   for (const char* server : {"/opt/vorelle/vl", "/x/vl", "/?~>>/vl", "/a/~~~/vl"}) {
     SCOPED_TRACE(server);
-    const std::string link = cursor_install_link(server);
+    const std::string link = screens::cursor_install_link(server);
     const std::string prefix = "cursor://anysphere.cursor-deeplink/mcp/install?name=vorelle&config=";
     ASSERT_EQ(link.substr(0, prefix.size()), prefix);
     const std::string config = link.substr(prefix.size());

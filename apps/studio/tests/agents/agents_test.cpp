@@ -68,20 +68,20 @@ TEST_F(Locator, TheLoginShellsAnswerIsCheckedAndBounded) {
 
 // Each worker sends exactly one answer; `claude` is a script that answers as told.
 template <class F, class... A>
-ClaudeCodeState answer(F body, A... args) {
-  auto [tx, rx] = vl::Channel<ClaudeCodeState>::make();
+screens::ClaudeCodeState answer(F body, A... args) {
+  auto [tx, rx] = vl::Channel<screens::ClaudeCodeState>::make();
   body(std::move(tx), args...);
   auto got = rx.try_recv();
   EXPECT_TRUE(got);
   EXPECT_FALSE(rx.try_recv());
-  return got.value_or(ClaudeCodeState{});
+  return got.value_or(screens::ClaudeCodeState{});
 }
 
 TEST_F(Locator, ClaudeCodeIsDetectedAndRegistered) {
-  using Kind = ClaudeCodeState::Kind;
+  using Kind = screens::ClaudeCodeState::Kind;
   setenv("SHELL", "/bin/false", 1);  // the login shell finds nothing either
-  EXPECT_EQ(answer(detect_claude_code).kind, Kind::NotFound);
-  EXPECT_EQ(answer(register_claude_code, fs::path("/opt/vl")).kind, Kind::NotFound);
+  EXPECT_EQ(answer(screens::detect_claude_code).kind, Kind::NotFound);
+  EXPECT_EQ(answer(screens::register_claude_code, fs::path("/opt/vl")).kind, Kind::NotFound);
 
   // "mcp get vorelle" fails until "mcp add" has run with the server's command line.
   const fs::path claude = dir / "home/.local/bin/claude";
@@ -89,20 +89,20 @@ TEST_F(Locator, ClaudeCodeIsDetectedAndRegistered) {
   file(claude, "#!/bin/sh\necho \"$@\" >> '" + log + "'\n"
                "if [ \"$2\" = get ]; then [ -f '" + log + ".added' ]; exit $?; fi\n"
                "touch '" + log + ".added'\n");
-  EXPECT_EQ(answer(detect_claude_code).kind, Kind::NotRegistered);
-  EXPECT_EQ(answer(register_claude_code, fs::path("/my apps/vl")).kind, Kind::Connected);
-  EXPECT_EQ(answer(detect_claude_code).kind, Kind::Connected);
+  EXPECT_EQ(answer(screens::detect_claude_code).kind, Kind::NotRegistered);
+  EXPECT_EQ(answer(screens::register_claude_code, fs::path("/my apps/vl")).kind, Kind::Connected);
+  EXPECT_EQ(answer(screens::detect_claude_code).kind, Kind::Connected);
   std::ifstream in(log);
   std::string a, b;
   std::getline(in, a), std::getline(in, b);
   EXPECT_EQ(b, "mcp add --scope user vorelle -- /my apps/vl mcp");
 
   file(claude, "#!/bin/sh\necho 'MCP server vorelle already exists in user config' >&2; exit 1\n");
-  EXPECT_EQ(answer(register_claude_code, fs::path("/opt/vl")).kind, Kind::Connected);
+  EXPECT_EQ(answer(screens::register_claude_code, fs::path("/opt/vl")).kind, Kind::Connected);
   file(claude, "#!/bin/sh\nprintf '\\n   \\n  Error: config is read-only  \\nmore\\n' >&2; exit 3\n");
-  EXPECT_EQ(answer(register_claude_code, fs::path("/opt/vl")), (ClaudeCodeState{Kind::Failed, "Error: config is read-only"}));
+  EXPECT_EQ(answer(screens::register_claude_code, fs::path("/opt/vl")), (screens::ClaudeCodeState{Kind::Failed, "Error: config is read-only"}));
   file(claude, "#!/bin/sh\nexit 3\n");
-  EXPECT_EQ(answer(register_claude_code, fs::path("/opt/vl")), (ClaudeCodeState{Kind::Failed, "claude mcp add failed"}));
+  EXPECT_EQ(answer(screens::register_claude_code, fs::path("/opt/vl")), (screens::ClaudeCodeState{Kind::Failed, "claude mcp add failed"}));
 }
 
 TEST(PercentEncode, Bytes) {

@@ -15,14 +15,14 @@ TEST(ShellHelpers, FileUri) {
   };
   for (const auto& [in, out] : cases) {
     SCOPED_TRACE(in);
-    EXPECT_EQ(shell::file_uri(in), out);
+    EXPECT_EQ(base::file_uri(in), out);
   }
 }
 
 TEST(ShellHelpers, SamePathIgnoresSeparatorsNotCase) {
-  EXPECT_TRUE(same_path("/a/B.vorelle/", "/a//B.vorelle"));
-  EXPECT_FALSE(same_path("/a/b.vorelle", "/a/B.vorelle"));
-  EXPECT_FALSE(same_path("a/b", "/a/b"));
+  EXPECT_TRUE(base::same_path("/a/B.vorelle/", "/a//B.vorelle"));
+  EXPECT_FALSE(base::same_path("/a/b.vorelle", "/a/B.vorelle"));
+  EXPECT_FALSE(base::same_path("a/b", "/a/b"));
 }
 
 }  // namespace

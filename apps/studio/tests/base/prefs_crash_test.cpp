@@ -20,15 +20,15 @@ TEST(PrefsFileCrash, AKilledSaveLeavesTheOldOrTheNewFile) {
   const fs::path dir = fs::path(VL_TEST_TMP) / "prefs-killed";
   fs::remove_all(dir);
   const fs::path file = dir / "prefs.json";
-  Prefs first = default_prefs();
+  base::Prefs first = base::default_prefs();
   first.recent = {recent_of(0)};
-  prefs::save_to(first, file);
+  base::prefs::save_to(first, file);
 
   fs::path found = recent_of(0);
   vl::testing::kill_at_random_moments({VL_PREFS_SAVE_LOOP, file.string()}, 200, std::chrono::microseconds(5'000), [&](unsigned k) {
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto read = parse_prefs(text);
+    auto read = base::parse_prefs(text);
     ASSERT_TRUE(read) << "prefs.json does not read: " << text;
     ASSERT_EQ(read->recent.size(), 1u);
     const fs::path older = k == 1 ? found : recent_of(k - 1);

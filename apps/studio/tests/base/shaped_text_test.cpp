@@ -24,13 +24,13 @@ TEST(ShapedText, WhichTextsAreShapedAndHowTheyAlign) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(screens::needs_shaping(c.text), c.shaped);
-    EXPECT_EQ(screens::starts_right_to_left(c.text), c.rtl);
+    EXPECT_EQ(base::needs_shaping(c.text), c.shaped);
+    EXPECT_EQ(base::starts_right_to_left(c.text), c.rtl);
   }
 }
 
 TEST(ShapedText, RequestLinesWordsAndColour) {
-  const auto b = screens::shaped_request("one two\n\u05D0  three", IM_COL32(64, 32, 128, 128), 21, 300);
+  const auto b = base::shaped_request("one two\n\u05D0  three", IM_COL32(64, 32, 128, 128), 21, 300);
   ASSERT_EQ(b.words.size(), 4u);
   EXPECT_EQ(b.words[1].text, "two");
   EXPECT_EQ(b.words[1].line, 0u);
@@ -42,10 +42,10 @@ TEST(ShapedText, RequestLinesWordsAndColour) {
   EXPECT_EQ(b.align, 0);
   EXPECT_EQ(b.size, 21);
   EXPECT_EQ(b.max_width, 300);
-  EXPECT_EQ(screens::shaped_request("\u0627 a", IM_COL32_WHITE, 14, 40).align, 2);
-  EXPECT_EQ(screens::key_number(-3), 0u);
-  EXPECT_EQ(screens::key_number(1e12), 4294967295u);
-  EXPECT_EQ(screens::key_number(210.7), 210u);
+  EXPECT_EQ(base::shaped_request("\u0627 a", IM_COL32_WHITE, 14, 40).align, 2);
+  EXPECT_EQ(base::key_number(-3), 0u);
+  EXPECT_EQ(base::key_number(1e12), 4294967295u);
+  EXPECT_EQ(base::key_number(210.7), 210u);
 }
 
 }  // namespace

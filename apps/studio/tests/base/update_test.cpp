@@ -14,21 +14,21 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(UpdateVersions, ParseAndCompare) {
-  const std::pair<std::string_view, std::optional<Version>> cases[] = {
-      {"1.2", Version{1, 2, 0}},          {"1.2.3-beta.1", Version{1, 2, 3}}, {"1.2.3+build.5", Version{1, 2, 3}},
-      {" V2.0.0 ", Version{2, 0, 0}},     {"vv3", Version{3, 0, 0}},          {"1.2.3.4", std::nullopt},
+  const std::pair<std::string_view, std::optional<base::Version>> cases[] = {
+      {"1.2", base::Version{1, 2, 0}},          {"1.2.3-beta.1", base::Version{1, 2, 3}}, {"1.2.3+build.5", base::Version{1, 2, 3}},
+      {" V2.0.0 ", base::Version{2, 0, 0}},     {"vv3", base::Version{3, 0, 0}},          {"1.2.3.4", std::nullopt},
       {"1..2", std::nullopt},             {"1.2.", std::nullopt},             {"", std::nullopt},
       {"1.x", std::nullopt},              {"99999999999999999999", std::nullopt},
   };
   for (const auto& [text, v] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(parse_version(text), v);
+    EXPECT_EQ(base::parse_version(text), v);
   }
-  EXPECT_TRUE(is_newer("1.10.0", "1.9.9"));
-  EXPECT_FALSE(is_newer("1.2.3", "1.2.3"));
-  EXPECT_TRUE(is_newer("2", "1.99.99"));
-  EXPECT_FALSE(is_newer("v0.1.72", "0.1.72"));
-  EXPECT_FALSE(is_newer("0.1.73", "not a version"));
+  EXPECT_TRUE(base::is_newer("1.10.0", "1.9.9"));
+  EXPECT_FALSE(base::is_newer("1.2.3", "1.2.3"));
+  EXPECT_TRUE(base::is_newer("2", "1.99.99"));
+  EXPECT_FALSE(base::is_newer("v0.1.72", "0.1.72"));
+  EXPECT_FALSE(base::is_newer("0.1.73", "not a version"));
 }
 
 std::string manifest_with(const std::string& assets) {
@@ -41,14 +41,14 @@ std::string asset(const std::string& name, const std::string& digest, const std:
 }
 
 TEST(UpdateManifest, TagPageAndAssetChoice) {
-  auto r = read_manifest(R"({"html_url": "x"})", true);
+  auto r = base::read_manifest(R"({"html_url": "x"})", true);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "no tag_name in the release");
-  r = read_manifest("{\"tag_name\": ", true);
+  r = base::read_manifest("{\"tag_name\": ", true);
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().find("line 1 column"), std::string::npos) << r.error();
 
-  const std::string name(kSetupAssetName), hex(64, 'a'), HEX(64, 'A');
+  const std::string name(base::kSetupAssetName), hex(64, 'a'), HEX(64, 'A');
   struct Case {
     const char* what;
     std::string assets;
@@ -67,7 +67,7 @@ TEST(UpdateManifest, TagPageAndAssetChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto m = read_manifest(manifest_with(c.assets), true);
+    auto m = base::read_manifest(manifest_with(c.assets), true);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->version, "0.1.73");
     EXPECT_EQ(m->page_url, "https://example.com/r");
@@ -77,35 +77,35 @@ TEST(UpdateManifest, TagPageAndAssetChoice) {
     }
   }
   for (const char* size : {"-3", "12.5", "\"10\""}) {
-    auto no_size = read_manifest(manifest_with(asset(name, "sha256:" + hex, "https://d/x", size)), true);
+    auto no_size = base::read_manifest(manifest_with(asset(name, "sha256:" + hex, "https://d/x", size)), true);
     EXPECT_EQ(no_size->asset->size, 0u) << size;
   }
   for (const char* no_tag : {R"(["v1.0.0"])", R"({"tag_name": 100})"}) {
-    auto bad = read_manifest(no_tag, true);
+    auto bad = base::read_manifest(no_tag, true);
     ASSERT_FALSE(bad) << no_tag;
     EXPECT_EQ(bad.error(), "no tag_name in the release");
   }
-  EXPECT_EQ(read_manifest(R"({"tag_name": "1.0.0-beta.1"})", false)->page_url, shell::download_page_url());
-  EXPECT_FALSE(read_manifest(manifest_with(asset(name, "sha256:" + hex)), false)->asset);  // not installed
+  EXPECT_EQ(base::read_manifest(R"({"tag_name": "1.0.0-beta.1"})", false)->page_url, base::download_page_url());
+  EXPECT_FALSE(base::read_manifest(manifest_with(asset(name, "sha256:" + hex)), false)->asset);  // not installed
 }
 
 TEST(UpdateState, NoSecondCheckWhileOneRunsOrAnUpdateIsReady) {
-  const auto updater = std::make_shared<Updater>();
-  for (State busy : {State(state::Checking{}), State(state::Downloading{"1.0.0", 0, 0}), State(state::Ready{"1.0.0"})}) {
-    set_state(*updater, busy);
-    const auto before = checks_started(*updater);
-    spawn_check(updater);
-    EXPECT_EQ(checks_started(*updater), before);
-    EXPECT_EQ(snapshot(*updater).index(), busy.index());
+  const auto updater = std::make_shared<base::Updater>();
+  for (base::State busy : {base::State(base::state::Checking{}), base::State(base::state::Downloading{"1.0.0", 0, 0}), base::State(base::state::Ready{"1.0.0"})}) {
+    base::set_state(*updater, busy);
+    const auto before = base::checks_started(*updater);
+    base::spawn_check(updater);
+    EXPECT_EQ(base::checks_started(*updater), before);
+    EXPECT_EQ(base::snapshot(*updater).index(), busy.index());
   }
-  set_state(*updater, state::Idle{});
+  base::set_state(*updater, base::state::Idle{});
 }
 
 TEST(UpdateQuoting, PowerShellLiterals) {
-  EXPECT_EQ(powershell_quote("C:\\it's\\a.exe"), "'C:\\it''s\\a.exe'");
-  EXPECT_EQ(powershell_quote("\u2019x\u201B"), "'\u2019\u2019x\u201B\u201B'");
-  EXPECT_EQ(powershell_quote(""), "''");
-  EXPECT_EQ(powershell_quote("plain"), "'plain'");
+  EXPECT_EQ(base::powershell_quote("C:\\it's\\a.exe"), "'C:\\it''s\\a.exe'");
+  EXPECT_EQ(base::powershell_quote("\u2019x\u201B"), "'\u2019\u2019x\u201B\u201B'");
+  EXPECT_EQ(base::powershell_quote(""), "''");
+  EXPECT_EQ(base::powershell_quote("plain"), "'plain'");
 }
 
 using vl_http::testing::sha256_hex;
@@ -114,7 +114,7 @@ struct UpdateCheck : ::testing::Test {
   fs::path dir = fs::path(VL_TEST_TMP) / "update" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::path temp = dir / "tmp";
   vl_http::testing::TestServer server;
-  Updater updater;
+  base::Updater updater;
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(temp);
@@ -123,7 +123,7 @@ struct UpdateCheck : ::testing::Test {
   std::string url(const std::string& name) const { return server.url("/" + name); }
   void put(const std::string& name, const std::string& bytes) { server.reply("/" + name, {200, bytes}); }
   void TearDown() override { unsetenv("VL_FAKE_VERSION"); }
-  CheckOptions options(bool installed) {
+  base::CheckOptions options(bool installed) {
     return {url("latest.json"), installed, temp, "/opt/vorelle/vorelle"};
   }
   void manifest(const std::string& tag, const std::string& assets = "") {
@@ -134,47 +134,47 @@ struct UpdateCheck : ::testing::Test {
 
 TEST_F(UpdateCheck, UpToDateAvailableAndFailedFetch) {
   manifest("v0.1.72");
-  check(updater, options(true));
-  EXPECT_TRUE(std::holds_alternative<state::UpToDate>(snapshot(updater)));
+  base::check(updater, options(true));
+  EXPECT_TRUE(std::holds_alternative<base::state::UpToDate>(base::snapshot(updater)));
 
   setenv("VL_FAKE_VERSION", "0.0.1", 1);  // the request still names the version built in
   manifest("v0.1.73");
-  check(updater, options(false));
+  base::check(updater, options(false));
   EXPECT_EQ(server.requests().back().header("User-Agent"), "Vorelle/" + std::string(vl::kVersion));
-  const State s = snapshot(updater);
-  ASSERT_TRUE(std::holds_alternative<state::Available>(s));
-  EXPECT_EQ(std::get<state::Available>(s).version, "0.1.73");
-  EXPECT_EQ(std::get<state::Available>(s).page_url, "https://example.com/r");
+  const base::State s = base::snapshot(updater);
+  ASSERT_TRUE(std::holds_alternative<base::state::Available>(s));
+  EXPECT_EQ(std::get<base::state::Available>(s).version, "0.1.73");
+  EXPECT_EQ(std::get<base::state::Available>(s).page_url, "https://example.com/r");
 
-  CheckOptions missing = options(false);
+  base::CheckOptions missing = options(false);
   missing.manifest_url = url("nothing-here.json");
-  check(updater, missing);
-  ASSERT_TRUE(std::holds_alternative<state::CheckFailed>(snapshot(updater)));
-  EXPECT_NE(std::get<state::CheckFailed>(snapshot(updater)).message.find("404"), std::string::npos);
+  base::check(updater, missing);
+  ASSERT_TRUE(std::holds_alternative<base::state::CheckFailed>(base::snapshot(updater)));
+  EXPECT_NE(std::get<base::state::CheckFailed>(base::snapshot(updater)).message.find("404"), std::string::npos);
 }
 
 TEST_F(UpdateCheck, DownloadIsVerifiedThenStaged) {
   const std::string setup(3 * 1024 * 1024 + 17, 'z');  // several progress steps
   put("setup.exe", setup);
-  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + sha256_hex(setup), url("setup.exe"), "0"));
-  check(updater, options(true));
-  ASSERT_TRUE(std::holds_alternative<state::Ready>(snapshot(updater))) << snapshot(updater).index();
-  const auto staged_update = staged(updater);
+  manifest("0.2.0", asset(std::string(base::kSetupAssetName), "sha256:" + sha256_hex(setup), url("setup.exe"), "0"));
+  base::check(updater, options(true));
+  ASSERT_TRUE(std::holds_alternative<base::state::Ready>(base::snapshot(updater))) << base::snapshot(updater).index();
+  const auto staged_update = base::staged(updater);
   ASSERT_TRUE(staged_update);
-  EXPECT_EQ(staged_update->setup, temp / "vorelle-update" / std::string(kSetupAssetName));
+  EXPECT_EQ(staged_update->setup, temp / "vorelle-update" / std::string(base::kSetupAssetName));
   EXPECT_EQ(staged_update->executable, fs::path("/opt/vorelle/vorelle"));
   EXPECT_EQ(fs::file_size(staged_update->setup), setup.size());
-  EXPECT_FALSE(fs::exists(temp / "vorelle-update" / (std::string(kSetupAssetName) + ".part")));
+  EXPECT_FALSE(fs::exists(temp / "vorelle-update" / (std::string(base::kSetupAssetName) + ".part")));
   EXPECT_EQ(fs::status(temp / "vorelle-update").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(UpdateCheck, DigestMismatchRemovesTheFile) {
   put("setup.exe", "not the release");
-  manifest("0.2.0", asset(std::string(kSetupAssetName), "sha256:" + std::string(64, '0'), url("setup.exe")));
-  check(updater, options(true));
-  const State s = snapshot(updater);
-  ASSERT_TRUE(std::holds_alternative<state::Failed>(s));
-  EXPECT_EQ(std::get<state::Failed>(s).message, "the download does not match the release's SHA-256");
+  manifest("0.2.0", asset(std::string(base::kSetupAssetName), "sha256:" + std::string(64, '0'), url("setup.exe")));
+  base::check(updater, options(true));
+  const base::State s = base::snapshot(updater);
+  ASSERT_TRUE(std::holds_alternative<base::state::Failed>(s));
+  EXPECT_EQ(std::get<base::state::Failed>(s).message, "the download does not match the release's SHA-256");
   EXPECT_TRUE(fs::is_empty(temp / "vorelle-update"));
 }
 

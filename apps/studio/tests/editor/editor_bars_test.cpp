@@ -12,7 +12,7 @@ namespace {
 using std::chrono::milliseconds;
 
 // An export that runs while the returned sender lives: the job's end is its last sender going.
-vl::Sender<jobs::ExportMsg> running_export(EditorPanels& panels) {
+vl::Sender<jobs::ExportMsg> running_export(screen::EditorPanels& panels) {
   auto [tx, rx] = vl::channel<jobs::ExportMsg>();
   panels.export_state.receiver = std::move(rx);
   return std::move(tx);
@@ -29,18 +29,18 @@ TEST(MainArea, DeletionNeedsAnItemOrASecondSlice) {
   Opened o = open_fixture("main-delete");
   Editor& e = *o;
   e.document.selection.chapter = "c";
-  EXPECT_FALSE(deletion_available(e));
+  EXPECT_FALSE(screen::deletion_available(e));
   e.document.selection.chapter.reset();
   e.document.selection.item = editor::selected::LayerItem{"l"};
-  EXPECT_FALSE(deletion_available(e));
+  EXPECT_FALSE(screen::deletion_available(e));
   e.document.selection.drop<editor::selected::LayerItem>();
   e.document.selection.item = editor::selected::Clip{0};
-  EXPECT_FALSE(deletion_available(e));  // the only slice
+  EXPECT_FALSE(screen::deletion_available(e));  // the only slice
   slices_of(e.project(), {{0, 1000}, {1000, 3000}});
-  EXPECT_TRUE(deletion_available(e));
+  EXPECT_TRUE(screen::deletion_available(e));
   e.document.selection.drop<editor::selected::Clip>();
   e.document.selection.item = editor::selected::Zoom{"z"};
-  EXPECT_TRUE(deletion_available(e));
+  EXPECT_TRUE(screen::deletion_available(e));
 }
 
 TEST(MainArea, SeekButtonsKeepPlayingAndClearTheEnginesAnchor) {
@@ -60,7 +60,7 @@ TEST(MainArea, SeekButtonsKeepPlayingAndClearTheEnginesAnchor) {
     std::lock_guard lock(o->playback.shared()->mutex);
     o->playback.shared()->clock_anchor = editor::PlaybackShared::Anchor{std::chrono::steady_clock::now(), 1500};
   }
-  seek(*o, 800);
+  screen::seek(*o, 800);
   std::lock_guard lock(o->playback.shared()->mutex);
   EXPECT_FALSE(o->playback.shared()->clock_anchor);
   EXPECT_DOUBLE_EQ(o->playback.shared()->position_ms, 800);
@@ -89,7 +89,7 @@ TEST(TitleBar, RenameCases) {
     std::filesystem::create_directories(o.dir.parent_path() / "empty.vorelle");
     o->project().name = "p";
     o->rename_buffer = c.typed;
-    rename_project(*o);
+    screen::rename_project(*o);
     EXPECT_FALSE(o->rename_buffer);
     EXPECT_EQ(o->project_dir.filename(), c.folder);
     EXPECT_TRUE(std::filesystem::exists(o->project_dir / "project.json"));
@@ -117,7 +117,7 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
   o->split_at_playhead();
   const fs::path first = o.dir, renamed = o.dir.parent_path() / "Demo.vorelle";
   o->rename_buffer = "Demo";
-  rename_project(*o);
+  screen::rename_project(*o);
   ASSERT_EQ(o->project_dir, renamed);
   EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
   o->take_recent_path();
@@ -191,11 +191,11 @@ TEST(TopBar, StatusShowsForFourSeconds) {
   Opened o = open_fixture("top-status");
   o->set_status("Split");
   o.clock->advance(milliseconds(3900));
-  EXPECT_EQ(shown_status(*o), "Split");
+  EXPECT_EQ(screen::shown_status(*o), "Split");
   o.clock->advance(milliseconds(100));
-  EXPECT_FALSE(shown_status(*o));
+  EXPECT_FALSE(screen::shown_status(*o));
   o->status->at = o.clock->now + milliseconds(10);  // set "later" than now
-  EXPECT_EQ(shown_status(*o), "Split");
+  EXPECT_EQ(screen::shown_status(*o), "Split");
 }
 
 // The name is centred on the row: a long status takes only the room between it and the help.
@@ -244,15 +244,15 @@ TEST(TopBar, SidebarToggleUndoRedoAndTrash) {
 }
 
 TEST(TopBar, UpdateOfferByState) {
-  namespace st = shell::state;
+  namespace st = base::state;
   const std::string page = "https://example.org/releases/v2.1.0";
-  const UpdateOffer restart{"Restart for v2.1.0",
+  const screen::UpdateOffer restart{"Restart for v2.1.0",
                             "Vorelle v2.1.0 is downloaded: save, quit, install it and open it again", std::nullopt};
-  const UpdateOffer open_page{"Update v2.1.0", "Vorelle v2.1.0 is out: open the release page to download it", page};
+  const screen::UpdateOffer open_page{"Update v2.1.0", "Vorelle v2.1.0 is out: open the release page to download it", page};
   const struct {
-    shell::State state;
+    base::State state;
     bool job_runs;
-    std::optional<UpdateOffer> offer;
+    std::optional<screen::UpdateOffer> offer;
   } cases[] = {
       {st::Ready{"2.1.0"}, false, restart},
       {st::Ready{"2.1.0"}, true, std::nullopt},
@@ -267,7 +267,7 @@ TEST(TopBar, UpdateOfferByState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.state.index()) + (c.job_runs ? " with a job" : ""));
-    EXPECT_EQ(update_offer(c.state, c.job_runs), c.offer);
+    EXPECT_EQ(screen::update_offer(c.state, c.job_runs), c.offer);
   }
 }
 
@@ -276,12 +276,12 @@ TEST(TopBar, UpdateOfferByState) {
 struct ReadyUpdate {
   Opened o;
   explicit ReadyUpdate(const std::string& name) : o(open_fixture(name)) {
-    auto u = std::make_shared<shell::Updater>();
-    u->staged = shell::StagedUpdate{"/nonexistent/setup.exe", "/nonexistent/vorelle"};
-    shell::set_state(*u, shell::state::Ready{"2.1.0"});
+    auto u = std::make_shared<base::Updater>();
+    u->staged = base::StagedUpdate{"/nonexistent/setup.exe", "/nonexistent/vorelle"};
+    base::set_state(*u, base::state::Ready{"2.1.0"});
     o->updater = std::move(u);
   }
-  bool installed() { return std::holds_alternative<shell::state::Failed>(shell::snapshot(*o->updater)); }
+  bool installed() { return std::holds_alternative<base::state::Failed>(base::snapshot(*o->updater)); }
 };
 
 TEST(TopBar, RestartHiddenWhileAnExportRunsThenInstalls) {

@@ -24,11 +24,11 @@ struct ChordResult {
 
 // Runs xdotool with `press` `times` times, each once the editor has undone its last edit;
 // returns what each press left.
-std::vector<ChordResult> press_after_undo(Editor& ed, EditorPanels& panels, const std::vector<std::string>& press,
+std::vector<ChordResult> press_after_undo(Editor& ed, screen::EditorPanels& panels, const std::vector<std::string>& press,
                                           int times) {
   struct Drive : ui::AppHooks {
     Editor* ed = nullptr;
-    EditorPanels* panels = nullptr;
+    screen::EditorPanels* panels = nullptr;
     std::vector<std::string> press;
     int times = 0, frames = 0;
     std::vector<ChordResult>* results = nullptr;
@@ -36,7 +36,7 @@ std::vector<ChordResult> press_after_undo(Editor& ed, EditorPanels& panels, cons
     std::atomic<bool> pressed{false};
     std::optional<ui::Clock::time_point> pressed_seen;
     void update(ui::Context& ctx) override {
-      editor_keys(ctx, *ed, *panels);
+      screen::editor_keys(ctx, *ed, *panels);
       // As long as an editor frame may take on a loaded machine: key events pile up between frames.
       std::this_thread::sleep_for(40ms);
       ctx.request_repaint();

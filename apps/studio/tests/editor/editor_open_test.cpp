@@ -64,7 +64,7 @@ TEST(EditorOpen, TheEnvironmentChoosesTheStartSectionCropModeAndMyVoiceForm) {
     ASSERT_TRUE(e.editor);
     EXPECT_EQ(e->sidebar_section, section) << value.value_or("(unset)");
     EXPECT_FALSE(e->crop_mode);
-    EXPECT_FALSE(e->panel_memory.get<voice::SampleRecorder>().open);
+    EXPECT_FALSE(e->panel_memory.get<panels::SampleRecorder>().open);
   }
   ScopedEnv crop("VL_START_CROP", "");
   ScopedEnv form("VL_MY_VOICE_FORM", "");
@@ -72,7 +72,7 @@ TEST(EditorOpen, TheEnvironmentChoosesTheStartSectionCropModeAndMyVoiceForm) {
   ASSERT_TRUE(e.editor);
   ASSERT_TRUE(e->crop_mode);
   EXPECT_EQ(e->crop_mode->rect, (Crop{0.5, 0, 0.05, 1}));
-  EXPECT_TRUE(e->panel_memory.get<voice::SampleRecorder>().open);
+  EXPECT_TRUE(e->panel_memory.get<panels::SampleRecorder>().open);
   EXPECT_FALSE(e->dirty);
 }
 

@@ -16,10 +16,10 @@ namespace vorelle::editor::testing {
 namespace {
 
 TEST(CropMode, TheFormatLabelIsItsFirstWord) {
-  EXPECT_EQ(format_label(std::nullopt), "Auto");
-  EXPECT_EQ(format_label(9.0 / 16.0), "Vertical");
-  EXPECT_EQ(format_label(16.0 / 9.0), "Wide");
-  EXPECT_EQ(format_label(2.35), "2.350");
+  EXPECT_EQ(screen::format_label(std::nullopt), "Auto");
+  EXPECT_EQ(screen::format_label(9.0 / 16.0), "Vertical");
+  EXPECT_EQ(screen::format_label(16.0 / 9.0), "Wide");
+  EXPECT_EQ(screen::format_label(2.35), "2.350");
 }
 
 TEST(CropMode, StartingStopsPlaybackAndClampsTheProjectsCrop) {
@@ -31,7 +31,7 @@ TEST(CropMode, StartingStopsPlaybackAndClampsTheProjectsCrop) {
     Opened o = open_fixture("crop-start", [&](vl_project::Project& p) { p.config.crop.rect01 = c.crop; });
     o->playhead = 700;
     o->toggle_playback();
-    start_crop_mode(*o);
+    screen::start_crop_mode(*o);
     EXPECT_FALSE(o->playing);
     EXPECT_DOUBLE_EQ(o->playhead, 700);
     ASSERT_TRUE(o->crop_mode);
@@ -69,13 +69,13 @@ TEST(CropMode, TheRowsButtonsResetCancelAndDone) {
 }
 
 TEST(ViewMenu, PreviewSizeStepsStayInRange) {
-  EXPECT_FLOAT_EQ(preview_scale_up(2.8f), 3.0f);
-  EXPECT_FLOAT_EQ(preview_scale_down(0.55f), 0.5f);
+  EXPECT_FLOAT_EQ(screen::preview_scale_up(2.8f), 3.0f);
+  EXPECT_FLOAT_EQ(screen::preview_scale_down(0.55f), 0.5f);
   float s = 1;
-  for (int i = 0; i < 6; ++i) s = preview_scale_up(s);
+  for (int i = 0; i < 6; ++i) s = screen::preview_scale_up(s);
   EXPECT_NEAR(s, 2.313, 0.001);
   s = 1;
-  for (int i = 0; i < 5; ++i) s = preview_scale_down(s);
+  for (int i = 0; i < 5; ++i) s = screen::preview_scale_down(s);
   EXPECT_FLOAT_EQ(s, 0.5f);
 }
 
@@ -128,28 +128,28 @@ TEST(ViewMenu, OutputFormats) {
   EXPECT_FALSE(f.has("format Auto"));  // the menu closed
   // The format already set still makes a step; auto keeps a platform format.
   o->project().config.output.extra.insert("vlFormat", vl_json::Value("tiktok"));
-  choose_output_format(*o, kOutputFormats[2]);
+  screen::choose_output_format(*o, screen::kOutputFormats[2]);
   EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
   EXPECT_FALSE(o->project().config.output.extra.contains("vlFormat"));
   o->project().config.output.extra.insert("vlFormat", vl_json::Value("tiktok"));
-  choose_output_format(*o, kOutputFormats[0]);
+  screen::choose_output_format(*o, screen::kOutputFormats[0]);
   EXPECT_TRUE(o->project().config.output.extra.contains("vlFormat"));
   EXPECT_FALSE(o->project().config.output.aspect_ratio.ratio);
 }
 
 TEST(ToolBar, SlotsOfTheAvailableHeight) {
   const std::pair<float, int> cases[] = {{67, 0}, {68, 1}, {115, 1}, {116, 2}, {260, 5}, {307, 5}, {308, 6}, {900, 18}};
-  for (auto [h, slots] : cases) EXPECT_EQ(tool_slots(h), slots) << h;
+  for (auto [h, slots] : cases) EXPECT_EQ(screen::tool_slots(h), slots) << h;
 }
 
 TEST(ToolBar, ATallerWindowOnceForAShortArea) {
   struct Case {
     float inner;
-    std::optional<Growth> growth;
+    std::optional<screen::Growth> growth;
   };
-  for (const Case& c : {Case{600, Growth{658, 161}}, Case{900, Growth{920, 30}}, Case{930, std::nullopt}}) {
+  for (const Case& c : {Case{600, screen::Growth{658, 161}}, Case{900, screen::Growth{920, 30}}, Case{930, std::nullopt}}) {
     SCOPED_TRACE(c.inner);
-    const auto g = tool_bar_growth(c.inner, 250, 1000);
+    const auto g = screen::tool_bar_growth(c.inner, 250, 1000);
     ASSERT_EQ(g.has_value(), c.growth.has_value());
     if (g) {
       EXPECT_FLOAT_EQ(g->height, c.growth->height);
@@ -197,11 +197,11 @@ TEST(ToolBar, ButtonsAndTheMoreToolsMenuByHeight) {
 
 TEST(PreviewHandles, HitTestWithinTenPixels) {
   const ui::Rect r{{100, 100}, {300, 200}};
-  EXPECT_EQ(hit_edge({308, 150}, r), (EdgeGrab{1, 0}));
-  EXPECT_FALSE(hit_edge({312, 150}, r));
-  EXPECT_EQ(hit_edge({200, 150}, r), (EdgeGrab{0, 0}));
-  EXPECT_EQ(hit_edge({95, 205}, r), (EdgeGrab{-1, 1}));
-  EXPECT_EQ(hit_edge({105, 150}, ui::Rect{{100, 100}, {115, 200}}), (EdgeGrab{-1, 0}));  // narrow: the left edge
+  EXPECT_EQ(screen::hit_edge({308, 150}, r), (EdgeGrab{1, 0}));
+  EXPECT_FALSE(screen::hit_edge({312, 150}, r));
+  EXPECT_EQ(screen::hit_edge({200, 150}, r), (EdgeGrab{0, 0}));
+  EXPECT_EQ(screen::hit_edge({95, 205}, r), (EdgeGrab{-1, 1}));
+  EXPECT_EQ(screen::hit_edge({105, 150}, ui::Rect{{100, 100}, {115, 200}}), (EdgeGrab{-1, 0}));  // narrow: the left edge
 }
 
 // A project whose mask over the whole first slice has two overlapping rectangles.
@@ -254,7 +254,7 @@ TEST(PreviewHandles, CropEnterAppliesEscapeLeavesBothAtOnceApplies) {
   Opened o = open_fixture("handles-crop");
   EditorFrames f(o);
   f.frame();
-  start_crop_mode(*o);
+  screen::start_crop_mode(*o);
   f.frame();
   f.frame();
   // Drag the right edge half way in.
@@ -266,7 +266,7 @@ TEST(PreviewHandles, CropEnterAppliesEscapeLeavesBothAtOnceApplies) {
   EXPECT_FALSE(o->crop_mode);
   EXPECT_EQ(o->project().config.crop.rect01.width, 1);
 
-  start_crop_mode(*o);
+  screen::start_crop_mode(*o);
   o->crop_mode->rect = Crop{0, 0, 0.6, 1};
   f.frame();
   f.frame({ui::ev::Key{ui::key::Enter, true}, ui::ev::Key{ui::key::Escape, true}});
@@ -278,14 +278,14 @@ TEST(PreviewHandles, CropEnterAppliesEscapeLeavesBothAtOnceApplies) {
 TEST(PreviewPanel, RenderAndImageSizes) {
   Opened wide = open_fixture("panel-wide", [](vl_project::Project& p) { p.config.output.aspect_ratio.ratio = 16.0 / 9.0; });
   wide->preview_performance = true;
-  EXPECT_EQ(preview_render_size(*wide), (std::pair<std::uint32_t, std::uint32_t>{1280, 720}));
+  EXPECT_EQ(screen::preview_render_size(*wide), (std::pair<std::uint32_t, std::uint32_t>{1280, 720}));
   Opened tall = open_fixture("panel-tall", [](vl_project::Project& p) { p.config.output.aspect_ratio.ratio = 9.0 / 16.0; });
-  EXPECT_EQ(preview_render_size(*tall), (std::pair<std::uint32_t, std::uint32_t>{608, 1080}));
+  EXPECT_EQ(screen::preview_render_size(*tall), (std::pair<std::uint32_t, std::uint32_t>{608, 1080}));
 
-  const ui::Vec2 a = preview_image_size({800, 300}, 16.0 / 9.0, 1);
+  const ui::Vec2 a = screen::preview_image_size({800, 300}, 16.0 / 9.0, 1);
   EXPECT_NEAR(a.x, 533.3, 0.05);
   EXPECT_FLOAT_EQ(a.y, 300);
-  const ui::Vec2 b = preview_image_size({800, 600}, 16.0 / 9.0, 0.5);
+  const ui::Vec2 b = screen::preview_image_size({800, 600}, 16.0 / 9.0, 0.5);
   EXPECT_FLOAT_EQ(b.x, 400);
   EXPECT_FLOAT_EQ(b.y, 225);
 }
@@ -321,9 +321,9 @@ TEST(PreviewPanel, TheZoomBadgeFrom1Point02) {
   auto& cam = o->session.zoom_camera;
   cam.layout.screen_content.width = 1000;
   cam.width.position = 1500;
-  EXPECT_DOUBLE_EQ(preview_zoom(*o), 1.5);
+  EXPECT_DOUBLE_EQ(screen::preview_zoom(*o), 1.5);
   cam.width.position = 1010;
-  EXPECT_LT(preview_zoom(*o), 1.02);
+  EXPECT_LT(screen::preview_zoom(*o), 1.02);
 }
 
 TEST(PreviewPanel, AfterASeekThePreviewEqualsTheFrameTool) {

@@ -19,7 +19,7 @@ TEST(EditorSupport, TheRecordedAudioWaveformIsCachedPerSetOfDecodedTracks) {
   const fs::path wav = fs::path(VL_TEST_TMP) / "support-peaks.wav";
   std::vector<float> tone(24000);
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.1f);
-  ASSERT_TRUE(voice::write_take_wav(wav, 24000, tone));
+  ASSERT_TRUE(panels::write_take_wav(wav, 24000, tone));
   auto buffer = vl_media::audio::read_audio(wav, 48000, 2, std::nullopt);
   ASSERT_TRUE(buffer);
 

@@ -69,52 +69,52 @@ TEST(EditorUpdate, AHeldButtonPostponesTheSaveAMissingFolderRetriesEvery100ms) {
 TEST(EditorUpdate, TheKeyTable) {
   struct Case {
     const char* name;
-    std::function<void(Editor&, EditorPanels&)> before;
+    std::function<void(Editor&, screen::EditorPanels&)> before;
     std::vector<std::pair<int, int>> keys;
-    std::function<void(const Editor&, const EditorPanels&)> check;
+    std::function<void(const Editor&, const screen::EditorPanels&)> check;
   };
   const Case cases[] = {
-      {"left one frame, never below 0", [](Editor& e, EditorPanels&) { e.playhead = 10; }, {{key::Left, 0}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
-      {"right one frame", [](Editor& e, EditorPanels&) { e.playhead = 100; }, {{key::Right, 0}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 100 + 16.666666666666668); }},
-      {"shift right a second, not beyond the end", [](Editor& e, EditorPanels&) { e.playhead = 2500; }, {{key::Right, kShift}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, e.timeline_end()); }},
-      {"shift left a second", [](Editor& e, EditorPanels&) { e.playhead = 2500; }, {{key::Left, kShift}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 1500); }},
-      {"home and end", [](Editor& e, EditorPanels&) { e.playhead = 1000; }, {{key::End, 0}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 3000); }},
-      {"cmd left", [](Editor& e, EditorPanels&) { e.playhead = 1000; }, {{key::Left, kCtrl}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
-      {"zoom in, at most 400", [](Editor&, EditorPanels& p) { p.main_area.px_per_s = 390; }, {{61, kCtrl}},
-       [](const Editor&, const EditorPanels& p) { EXPECT_FLOAT_EQ(p.main_area.px_per_s, 400); }},
-      {"zoom out, at least 5", [](Editor&, EditorPanels& p) { p.main_area.px_per_s = 6; }, {{45, kCtrl}},
-       [](const Editor&, const EditorPanels& p) { EXPECT_FLOAT_EQ(p.main_area.px_per_s, 5); }},
-      {"cmd 6 has no section", [](Editor& e, EditorPanels&) { e.sidebar_section = SidebarSection::General; }, {{54, kCtrl}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_EQ(e.sidebar_section, SidebarSection::General); }},
+      {"left one frame, never below 0", [](Editor& e, screen::EditorPanels&) { e.playhead = 10; }, {{key::Left, 0}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
+      {"right one frame", [](Editor& e, screen::EditorPanels&) { e.playhead = 100; }, {{key::Right, 0}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 100 + 16.666666666666668); }},
+      {"shift right a second, not beyond the end", [](Editor& e, screen::EditorPanels&) { e.playhead = 2500; }, {{key::Right, kShift}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, e.timeline_end()); }},
+      {"shift left a second", [](Editor& e, screen::EditorPanels&) { e.playhead = 2500; }, {{key::Left, kShift}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 1500); }},
+      {"home and end", [](Editor& e, screen::EditorPanels&) { e.playhead = 1000; }, {{key::End, 0}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 3000); }},
+      {"cmd left", [](Editor& e, screen::EditorPanels&) { e.playhead = 1000; }, {{key::Left, kCtrl}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_DOUBLE_EQ(e.playhead, 0); }},
+      {"zoom in, at most 400", [](Editor&, screen::EditorPanels& p) { p.main_area.px_per_s = 390; }, {{61, kCtrl}},
+       [](const Editor&, const screen::EditorPanels& p) { EXPECT_FLOAT_EQ(p.main_area.px_per_s, 400); }},
+      {"zoom out, at least 5", [](Editor&, screen::EditorPanels& p) { p.main_area.px_per_s = 6; }, {{45, kCtrl}},
+       [](const Editor&, const screen::EditorPanels& p) { EXPECT_FLOAT_EQ(p.main_area.px_per_s, 5); }},
+      {"cmd 6 has no section", [](Editor& e, screen::EditorPanels&) { e.sidebar_section = SidebarSection::General; }, {{54, kCtrl}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_EQ(e.sidebar_section, SidebarSection::General); }},
       {"cmd 7 shows captions", {}, {{55, kCtrl}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_EQ(e.sidebar_section, SidebarSection::Captions); }},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_EQ(e.sidebar_section, SidebarSection::Captions); }},
       {"cmd z with nothing to undo", {}, {{key::Z, kCtrl}},
-       [](const Editor& e, const EditorPanels&) {
+       [](const Editor& e, const screen::EditorPanels&) {
          EXPECT_TRUE(e.document.history.redo_steps().empty());
          EXPECT_FALSE(e.status);
        }},
-      {"s splits, cmd z undoes, cmd shift z redoes", [](Editor& e, EditorPanels&) { e.playhead = 1000; },
+      {"s splits, cmd z undoes, cmd shift z redoes", [](Editor& e, screen::EditorPanels&) { e.playhead = 1000; },
        {{83, 0}, {key::Z, kCtrl}, {key::Z, kCtrl | kShift}},
-       [](const Editor& e, const EditorPanels&) {
+       [](const Editor& e, const screen::EditorPanels&) {
          EXPECT_EQ(e.project().scenes.front().slices.size(), 2u);
          EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
          EXPECT_TRUE(e.document.history.redo_steps().empty());
        }},
-      {"cmd s saves with the announcement", [](Editor& e, EditorPanels&) { e.dirty = true; }, {{83, kCtrl}},
-       [](const Editor& e, const EditorPanels&) {
+      {"cmd s saves with the announcement", [](Editor& e, screen::EditorPanels&) { e.dirty = true; }, {{83, kCtrl}},
+       [](const Editor& e, const screen::EditorPanels&) {
          EXPECT_FALSE(e.dirty);
          EXPECT_EQ(e.status->text, "Saved");
          EXPECT_EQ(e.project().scenes.front().slices.size(), 1u);  // not a split
        }},
-      {"cmd backslash hides the sidebar", {}, {{92, kCtrl}}, [](const Editor& e, const EditorPanels&) { EXPECT_FALSE(e.sidebar_open); }},
-      {"cmd l: the agent, shown", [](Editor& e, EditorPanels&) { e.sidebar_open = false; }, {{76, kCtrl}},
-       [](const Editor& e, const EditorPanels& p) {
+      {"cmd backslash hides the sidebar", {}, {{92, kCtrl}}, [](const Editor& e, const screen::EditorPanels&) { EXPECT_FALSE(e.sidebar_open); }},
+      {"cmd l: the agent, shown", [](Editor& e, screen::EditorPanels&) { e.sidebar_open = false; }, {{76, kCtrl}},
+       [](const Editor& e, const screen::EditorPanels& p) {
          EXPECT_TRUE(e.sidebar_open);
          EXPECT_EQ(e.sidebar_section, SidebarSection::Agent);
          // The prompt field has the keyboard, or takes it in the next frame.
@@ -122,12 +122,12 @@ TEST(EditorUpdate, TheKeyTable) {
                      (p.agent.layout.prompt_id != 0 && ImGui::GetActiveID() == p.agent.layout.prompt_id));
        }},
       {"cmd e opens the export window", {}, {{69, kCtrl}},
-       [](const Editor&, const EditorPanels& p) { EXPECT_TRUE(p.export_state.open); }},
-      {"space plays", {}, {{key::Space, 0}}, [](const Editor& e, const EditorPanels&) { EXPECT_TRUE(e.playing); }},
-      {"space does nothing while its window is open", [](Editor&, EditorPanels& p) { p.export_state.open = true; },
-       {{key::Space, 0}}, [](const Editor& e, const EditorPanels&) { EXPECT_FALSE(e.playing); }},
-      {"escape closes the recorder panel", [](Editor& e, EditorPanels&) { e.voice_over_panel_open = true; }, {{key::Escape, 0}},
-       [](const Editor& e, const EditorPanels&) { EXPECT_FALSE(e.voice_over_panel_open); }},
+       [](const Editor&, const screen::EditorPanels& p) { EXPECT_TRUE(p.export_state.open); }},
+      {"space plays", {}, {{key::Space, 0}}, [](const Editor& e, const screen::EditorPanels&) { EXPECT_TRUE(e.playing); }},
+      {"space does nothing while its window is open", [](Editor&, screen::EditorPanels& p) { p.export_state.open = true; },
+       {{key::Space, 0}}, [](const Editor& e, const screen::EditorPanels&) { EXPECT_FALSE(e.playing); }},
+      {"escape closes the recorder panel", [](Editor& e, screen::EditorPanels&) { e.voice_over_panel_open = true; }, {{key::Escape, 0}},
+       [](const Editor& e, const screen::EditorPanels&) { EXPECT_FALSE(e.voice_over_panel_open); }},
   };
   Opened o = open_fixture("update-keys");
   for (const Case& c : cases) {

@@ -140,11 +140,11 @@ TEST(LayerOverlay, MovingAnItemFromItsSavedPlace) {
   auto saved = picture_item("p", 0, 1000, "custom");
   saved.rect01 = vl_project::Rect{0.1, 0.2, 0.3, 0.4};
   auto now = saved;
-  editor::move_item(now, saved, vl::Rect{0, 0, 100, 100}, 0.5, -0.5, 1000, 500);
+  screen::move_item(now, saved, vl::Rect{0, 0, 100, 100}, 0.5, -0.5, 1000, 500);
   EXPECT_EQ(*now.rect01, (vl_project::Rect{0.6, -0.3, 0.3, 0.4}));  // custom: unclamped, from rect01
   auto corner = picture_item("c", 0, 1000, "pip-tl");
   auto moved = corner;
-  editor::move_item(moved, corner, vl::Rect{100, 50, 200, 100}, 0.1, 0.1, 1000, 500);
+  screen::move_item(moved, corner, vl::Rect{100, 50, 200, 100}, 0.1, 0.1, 1000, 500);
   EXPECT_EQ(moved.placement, "custom");
   EXPECT_EQ(*moved.rect01, (vl_project::Rect{0.2, 0.2, 0.2, 0.2}));
 }

@@ -92,26 +92,26 @@ TEST(SharedHelpers, NarrationTakesAreStockVoiceTakesWithAScript) {
     v.source = vl_json::parse(source).value();
     return v;
   };
-  const auto takes = voice::narration_takes({
+  const auto takes = sidebar::narration_takes({
       with_source("read", R"({"type": "kokoro", "voiceId": "af_sky", "text": "Hello there"})"),
       with_source("no script", R"({"type": "kokoro", "voiceId": "af_sky"})"),
       with_source("script not text", R"({"type": "kokoro", "voiceId": "af_sky", "text": 5})"),
       with_source("no voice", R"({"type": "kokoro", "text": "Hi"})"),
       with_source("recorded", R"({"type": "microphone", "voiceId": "af_sky", "text": "Hi"})"),
   });
-  EXPECT_EQ(takes, (std::vector<voice::NarrationTakeEntry>{{"read", "af_sky", "Hello there", 1200}}));
+  EXPECT_EQ(takes, (std::vector<sidebar::NarrationTakeEntry>{{"read", "af_sky", "Hello there", 1200}}));
 }
 
 TEST(SharedHelpers, WordsByLineCountEmptyLines) {
   std::vector<std::pair<std::string, std::uint64_t>> got;
-  for (const auto& w : screens::words_by_line("a  b\r\n\nc")) {
+  for (const auto& w : base::words_by_line("a  b\r\n\nc")) {
     EXPECT_EQ(w.opacity, 1.0f);
     EXPECT_EQ(w.blur, 0.0f);
     got.emplace_back(w.text, w.line);
   }
   EXPECT_EQ(got, (std::vector<std::pair<std::string, std::uint64_t>>{{"a", 0}, {"b", 0}, {"c", 2}}));
-  EXPECT_TRUE(screens::words_by_line("").empty());
-  EXPECT_EQ(screens::words_by_line("x\u00A0y\u3000z").size(), 3u);  // Unicode white space
+  EXPECT_TRUE(base::words_by_line("").empty());
+  EXPECT_EQ(base::words_by_line("x\u00A0y\u3000z").size(), 3u);  // Unicode white space
 }
 
 TEST(SharedHelpers, AFreshHomeHasNothingLaidOutAndTheDefaultCountdown) {
@@ -124,13 +124,13 @@ TEST(SharedHelpers, AFreshHomeHasNothingLaidOutAndTheDefaultCountdown) {
   for (const ui::Rect& r : {home.bar_rect, home.panel_rect}) {
     EXPECT_EQ(r.min.x, std::numeric_limits<float>::infinity());
     EXPECT_EQ(r.max.y, -std::numeric_limits<float>::infinity());
-    EXPECT_FALSE(screens::laid_out(r));
+    EXPECT_FALSE(base::laid_out(r));
   }
   const auto& s = home.sources;
   EXPECT_TRUE(s.displays.empty() && s.microphones.empty() && s.cameras.empty());
   EXPECT_FALSE(s.system_audio_available);
   EXPECT_FALSE(home.discovery || home.thumbnails || home.mic_monitor || home.claude_code_rx || home.glyphs_warm);
-  EXPECT_EQ(home.claude_code_state.kind, agents::ClaudeCodeState::Kind::NotChecked);
+  EXPECT_EQ(home.claude_code_state.kind, screens::ClaudeCodeState::Kind::NotChecked);
   EXPECT_FALSE(home.templates_mode || home.panel_open);
 
   setenv("VL_SHOW_TEMPLATES", "", 1);

@@ -41,7 +41,7 @@ struct NarrationSlotFolders {
   }
 };
 
-voice::NarrationState& slot_of(Opened& o) { return o->panel_memory.get<voice::NarrationState>(); }
+jobs::narration::NarrationState& slot_of(Opened& o) { return o->panel_memory.get<jobs::narration::NarrationState>(); }
 
 // Frames until the slot's job ended; the workers are real threads, so this waits on a clock.
 void frames_until_idle(EditorFrames& f, Opened& o) {
@@ -66,32 +66,32 @@ vl_project::VoiceOver narration_take(const std::string& id, double start, double
   return v;
 }
 
-voice::NarrationSettings heart() { return {"af_heart", nullptr, 1.0, std::nullopt}; }
+panels::NarrationSettings heart() { return {"af_heart", nullptr, 1.0, std::nullopt}; }
 
 TEST(NarrationSlot, OneJobAtATimeAndACancelEndsItQuietly) {
-  voice::NarrationState slot;
-  auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-  slot.job.emplace(std::move(rx), voice::NarrationJobKind::Preview);
+  jobs::narration::NarrationState slot;
+  auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+  slot.job.emplace(std::move(rx), jobs::narration::NarrationJobKind::Preview);
   slot.error = "the last one";
-  voice::start_reading(slot, "/nowhere", {voice::script_request("Hello.", heart(), 0)});
-  voice::start_preview(slot, "af_heart", std::nullopt, 1.0);
-  voice::start_model_download(slot);
+  jobs::narration::start_reading(slot, "/nowhere", {sidebar::script_request("Hello.", heart(), 0)});
+  jobs::narration::start_preview(slot, "af_heart", std::nullopt, 1.0);
+  jobs::narration::start_model_download(slot);
   ASSERT_TRUE(slot.job);
-  EXPECT_EQ(slot.job->kind, voice::NarrationJobKind::Preview);
+  EXPECT_EQ(slot.job->kind, jobs::narration::NarrationJobKind::Preview);
   EXPECT_EQ(slot.error, "the last one") << "a dropped start clears nothing";
 
   // The worker answers a cancel with "cancelled", which ends the job without a word.
   slot.reading_take_id = "a";
   slot.progress = vl_transcribe::DownloadProgress{1, 2};
   slot.error.reset();
-  tx.send(voice::msg::Failed{std::string(voice::kCancelled)});
-  EXPECT_TRUE(voice::poll(slot).empty());
+  tx.send(jobs::narration::msg::Failed{std::string(jobs::narration::kCancelled)});
+  EXPECT_TRUE(jobs::narration::poll(slot).empty());
   EXPECT_FALSE(slot.running());
   EXPECT_FALSE(slot.error);
   EXPECT_FALSE(slot.reading_take_id);
   EXPECT_FALSE(slot.progress);
 
-  voice::start_reading(slot, "/nowhere", {});
+  jobs::narration::start_reading(slot, "/nowhere", {});
   EXPECT_FALSE(slot.running()) << "no requests, no job";
 }
 
@@ -103,7 +103,7 @@ TEST(NarrationSlot, ReadAllReadsEveryTakeAgainInItsPlaceInOneStep) {
   });
   EditorFrames f(o);
   const auto before = o->project().scenes.front().voice_overs;
-  const auto requests = voice::read_all_requests(voice::narration_takes(before), heart());
+  const auto requests = sidebar::read_all_requests(sidebar::narration_takes(before), heart());
   ASSERT_EQ(requests.size(), 5u);
   for (std::size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].replaces, before[i].id);
@@ -112,7 +112,7 @@ TEST(NarrationSlot, ReadAllReadsEveryTakeAgainInItsPlaceInOneStep) {
     EXPECT_EQ(requests[i].voice, "af_heart");
   }
 
-  voice::start_reading(slot_of(o), o.dir, requests);
+  jobs::narration::start_reading(slot_of(o), o.dir, requests);
   ASSERT_TRUE(slot_of(o).job);
   EXPECT_EQ(slot_of(o).job->takes, 5u);
   EXPECT_FALSE(slot_of(o).reading_take_id) << "several takes are not one take read again";
@@ -134,7 +134,7 @@ TEST(NarrationSlot, ReadAllReadsEveryTakeAgainInItsPlaceInOneStep) {
   EXPECT_EQ(o->status->text, "Read 5 narration takes again");
 
   // One take read again is the slot's reading take until the job ends.
-  voice::start_reading(slot_of(o), o.dir, {requests[2]});
+  jobs::narration::start_reading(slot_of(o), o.dir, {requests[2]});
   EXPECT_EQ(slot_of(o).reading_take_id, "t2");
   frames_until_idle(f, o);
   EXPECT_FALSE(slot_of(o).reading_take_id);
@@ -158,13 +158,13 @@ struct SteppedSpeaker {
 TEST(NarrationSlot, APreviewPlaysUntilItsEndAndANewOneTakesItsPlace) {
   NarrationSlotFolders folders;
   SteppedSpeaker speaker;
-  voice::NarrationState slot;
-  voice::start_preview(slot, "af_heart", std::nullopt, 1.0);
+  jobs::narration::NarrationState slot;
+  jobs::narration::start_preview(slot, "af_heart", std::nullopt, 1.0);
   ASSERT_TRUE(slot.job);
-  EXPECT_EQ(slot.job->kind, voice::NarrationJobKind::Preview);
+  EXPECT_EQ(slot.job->kind, jobs::narration::NarrationJobKind::Preview);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (slot.running() && std::chrono::steady_clock::now() < deadline) {
-    voice::poll(slot, speaker.host.get());
+    jobs::narration::poll(slot, speaker.host.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_FALSE(slot.running());
@@ -175,10 +175,10 @@ TEST(NarrationSlot, APreviewPlaysUntilItsEndAndANewOneTakesItsPlace) {
   const auto first_done = slot.preview_done;
 
   // A preview that arrives while one plays replaces it.
-  auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-  slot.job.emplace(std::move(rx), voice::NarrationJobKind::Preview);
-  tx.send(voice::msg::Preview{vl_tts::Speech{std::vector<float>(2400, 0.25f), {}}});
-  voice::poll(slot, speaker.host.get());
+  auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+  slot.job.emplace(std::move(rx), jobs::narration::NarrationJobKind::Preview);
+  tx.send(jobs::narration::msg::Preview{vl_tts::Speech{std::vector<float>(2400, 0.25f), {}}});
+  jobs::narration::poll(slot, speaker.host.get());
   ASSERT_TRUE(slot.previewing());
   EXPECT_NE(slot.preview_done, first_done);
   EXPECT_FALSE(first_done->load()) << "the first one was stopped, not played out";
@@ -186,18 +186,18 @@ TEST(NarrationSlot, APreviewPlaysUntilItsEndAndANewOneTakesItsPlace) {
   speaker.manual->clear_played();
   speaker.manual->step(30);  // 300 ms: past the new 100 ms line
   EXPECT_EQ(speaker.manual->played().at(0), 0.25f) << "the new line plays";
-  voice::poll(slot, speaker.host.get());
+  jobs::narration::poll(slot, speaker.host.get());
   EXPECT_FALSE(slot.preview_stream) << "dropped once played";
   EXPECT_FALSE(speaker.manual->has_stream());
   EXPECT_FALSE(slot.error);
 
   // Stopping drops a preview that still plays.
-  auto [tx2, rx2] = vl::channel<voice::NarrationMsg>();
-  slot.job.emplace(std::move(rx2), voice::NarrationJobKind::Preview);
-  tx2.send(voice::msg::Preview{vl_tts::Speech{std::vector<float>(24000, 0.25f), {}}});
-  voice::poll(slot, speaker.host.get());
+  auto [tx2, rx2] = vl::channel<jobs::narration::NarrationMsg>();
+  slot.job.emplace(std::move(rx2), jobs::narration::NarrationJobKind::Preview);
+  tx2.send(jobs::narration::msg::Preview{vl_tts::Speech{std::vector<float>(24000, 0.25f), {}}});
+  jobs::narration::poll(slot, speaker.host.get());
   ASSERT_TRUE(slot.previewing());
-  voice::stop_preview(slot);
+  jobs::narration::stop_preview(slot);
   EXPECT_FALSE(slot.previewing());
   EXPECT_FALSE(speaker.manual->has_stream());
 }
@@ -207,10 +207,10 @@ TEST(NarrationSlot, APreviewWithoutSpeakersSaysWhy) {
   mic.name = "Microphone";
   Opened o = open_fixture("narration-slot-no-speaker", {}, std::make_shared<audio::SyntheticHost>(std::vector{mic}));
   EditorFrames f(o);
-  voice::NarrationState& slot = slot_of(o);
-  auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-  slot.job.emplace(std::move(rx), voice::NarrationJobKind::Preview);
-  tx.send(voice::msg::Preview{vl_tts::Speech{std::vector<float>(2400, 0.25f), {}}});
+  jobs::narration::NarrationState& slot = slot_of(o);
+  auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+  slot.job.emplace(std::move(rx), jobs::narration::NarrationJobKind::Preview);
+  tx.send(jobs::narration::msg::Preview{vl_tts::Speech{std::vector<float>(2400, 0.25f), {}}});
   f.frame();
   EXPECT_FALSE(slot.running());
   EXPECT_FALSE(slot.preview_stream);
@@ -227,11 +227,11 @@ TEST(NarrationSlot, ANewTakeStartsAtTheRecordingTimeUnderThePlayhead) {
   };
   for (const Case c : {Case{0, 1000}, Case{500, 1500}, Case{2500, 5500}, Case{99'000, 6000}}) {
     SCOPED_TRACE(c.playhead);
-    EXPECT_EQ(voice::take_start_at(segments, c.playhead), c.at);
+    EXPECT_EQ(sidebar::take_start_at(segments, c.playhead), c.at);
   }
-  EXPECT_EQ(voice::take_start_at({}, 2500), 0) << "no segments";
-  const voice::NarrationRequest r =
-      voice::script_request("  Hello there.\n\n", {"am_puck", nullptr, 1.15, "fr"}, voice::take_start_at(segments, 500));
+  EXPECT_EQ(sidebar::take_start_at({}, 2500), 0) << "no segments";
+  const jobs::narration::NarrationRequest r =
+      sidebar::script_request("  Hello there.\n\n", {"am_puck", nullptr, 1.15, "fr"}, sidebar::take_start_at(segments, 500));
   EXPECT_EQ(r.text, "Hello there.");
   EXPECT_EQ(r.voice, "am_puck");
   EXPECT_EQ(r.language, "fr");
@@ -247,15 +247,15 @@ TEST(NarrationSlot, BadInputGivesItsTextAndLeavesTheProjectAsItWas) {
   const vl_project::Project before = o->project().clone();
   struct Case {
     const char* name;
-    voice::NarrationRequest request;
+    jobs::narration::NarrationRequest request;
     bool no_models = false;
     std::string error;
   };
   const Case cases[] = {
-      {"blank script", voice::script_request(" \n ", heart(), 0), false, "there is nothing to say in the text"},
-      {"unknown voice", voice::script_request("Hello.", {"zz_nobody", nullptr, 1, std::nullopt}, 0), false,
+      {"blank script", sidebar::script_request(" \n ", heart(), 0), false, "there is nothing to say in the text"},
+      {"unknown voice", sidebar::script_request("Hello.", {"zz_nobody", nullptr, 1, std::nullopt}, 0), false,
        "unknown voice zz_nobody"},
-      {"no models folder", voice::script_request("Hello.", heart(), 0), true, "no folder for speech models"},
+      {"no models folder", sidebar::script_request("Hello.", heart(), 0), true, "no folder for speech models"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,7 +264,7 @@ TEST(NarrationSlot, BadInputGivesItsTextAndLeavesTheProjectAsItWas) {
       ::unsetenv("XDG_DATA_HOME");
       ::setenv("HOME", "", 1);
     }
-    voice::start_reading(slot_of(o), o.dir, {c.request});
+    jobs::narration::start_reading(slot_of(o), o.dir, {c.request});
     frames_until_idle(f, o);
     EXPECT_EQ(slot_of(o).error, c.error);
     EXPECT_EQ(o->project(), before);

@@ -37,7 +37,7 @@ TEST(PreviewPlayer, PlaysTheVoiceForItsLengthOnEveryChannelAtTheDevicesRate) {
     auto manual = std::make_shared<ManualOutput>(c.rate / 100);
     host->play_into(manual);
     const std::vector<float> voice = ramp(24000);
-    auto played = play_preview(*host, voice);
+    auto played = jobs::play_preview(*host, voice);
     ASSERT_TRUE(played) << played.error();
     std::size_t frames = 0;
     while (!played->preview_done->load() && frames < 2 * c.rate) frames += manual->step();
@@ -59,7 +59,7 @@ TEST(PreviewPlayer, PlaysTheVoiceForItsLengthOnEveryChannelAtTheDevicesRate) {
 }
 
 TEST(PreviewPlayer, SixteenBitFramesAreScaledLimitedAndTruncated) {
-  PreviewVoice voice({1.0f, -1.2f, 0.5f, -0.00002f}, 24000, 2);
+  jobs::PreviewVoice voice({1.0f, -1.2f, 0.5f, -0.00002f}, 24000, 2);
   std::vector<std::int16_t> out(10);
   voice.fill(std::span<std::int16_t>(out));
   EXPECT_EQ(out, (std::vector<std::int16_t>{32767, 32767, -32768, -32768, 16383, 16383, 0, 0, 0, 0}));
@@ -67,7 +67,7 @@ TEST(PreviewPlayer, SixteenBitFramesAreScaledLimitedAndTruncated) {
 }
 
 TEST(PreviewPlayer, AnEmptyPreviewEndsOnTheFirstFrameInSilence) {
-  PreviewVoice voice({}, 48000, 2);
+  jobs::PreviewVoice voice({}, 48000, 2);
   std::vector<float> out(8, 0.7f);
   voice.fill(std::span<float>(out));
   EXPECT_TRUE(voice.preview_done->load());
@@ -78,17 +78,17 @@ TEST(PreviewPlayer, RefusesWhatCannotPlayIt) {
   SyntheticDeviceSpec mic;
   mic.name = "Microphone";
   auto no_output = std::make_shared<SyntheticHost>(std::vector{mic});
-  auto none = play_preview(*no_output, ramp(10));
+  auto none = jobs::play_preview(*no_output, ramp(10));
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), "no speaker or headphones");
-  auto wide = play_preview(*speakers({2, 48000, SampleFormat::I24}), ramp(10));
+  auto wide = jobs::play_preview(*speakers({2, 48000, SampleFormat::I24}), ramp(10));
   ASSERT_FALSE(wide);
   EXPECT_EQ(wide.error(), "unsupported output format I24");
   // A 16-bit device plays through the 16-bit form.
   auto host = speakers({1, 24000, SampleFormat::I16});
   auto manual = std::make_shared<ManualOutput>(4);
   host->play_into(manual);
-  auto played = play_preview(*host, {0.5f, -1.5f});
+  auto played = jobs::play_preview(*host, {0.5f, -1.5f});
   ASSERT_TRUE(played) << played.error();
   manual->step();
   EXPECT_EQ(manual->played(), (std::vector<float>{16383 / 32768.0f, -1.0f, 0, 0}));
@@ -100,18 +100,18 @@ TEST(PreviewPlayer, TheNarrationSlotPlaysAPreviewUntilItEnds) {
   auto host = speakers({2, 48000, SampleFormat::F32});
   auto manual = std::make_shared<ManualOutput>(480);
   host->play_into(manual);
-  NarrationState panel;
+  jobs::narration::NarrationState panel;
   const auto send_preview = [&](std::vector<float> samples) {
-    auto [tx, rx] = vl::channel<NarrationMsg>();
-    tx.send(msg::Preview{vl_tts::Speech{std::move(samples), {}}});
-    panel.job = NarrationJob{std::move(rx)};
+    auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+    tx.send(jobs::narration::msg::Preview{vl_tts::Speech{std::move(samples), {}}});
+    panel.job = jobs::narration::NarrationJob{std::move(rx)};
   };
   send_preview(ramp(2400));  // 100 ms
-  poll(panel, host.get());
+  jobs::narration::poll(panel, host.get());
   ASSERT_TRUE(panel.previewing());
   EXPECT_FALSE(panel.error);
   manual->step(30);
-  poll(panel, host.get());
+  jobs::narration::poll(panel, host.get());
   EXPECT_FALSE(panel.previewing()) << "dropped once it has played";
   EXPECT_GT(manual->played().size(), 9600u);
 
@@ -119,7 +119,7 @@ TEST(PreviewPlayer, TheNarrationSlotPlaysAPreviewUntilItEnds) {
   mic.name = "Microphone";
   SyntheticHost silent(std::vector{mic});
   send_preview(ramp(2400));
-  poll(panel, &silent);
+  jobs::narration::poll(panel, &silent);
   EXPECT_FALSE(panel.previewing());
   EXPECT_EQ(panel.error, "Could not play the preview: no speaker or headphones");
 }

@@ -73,7 +73,7 @@ std::vector<float> tone(double seconds, std::uint32_t rate = 24'000) {
   return s;
 }
 
-voice::NarrationRequest request(std::string voice, std::optional<std::string> replaces = std::nullopt) {
+jobs::narration::NarrationRequest request(std::string voice, std::optional<std::string> replaces = std::nullopt) {
   return {"Hello there.", std::move(voice), std::nullopt, std::move(replaces), 1.0, 300};
 }
 
@@ -81,12 +81,12 @@ TEST(VoiceWorkers, AScriptReadWithAStockVoiceBecomesATakeOfTheProject) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-read");
   EditorFrames f(o);
-  o->panel_memory.get<voice::NarrationState>().job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) {
-    voice::read_worker({std::move(tx), {request("af_heart")}, o.dir, flag()});
+  o->panel_memory.get<jobs::narration::NarrationState>().job = jobs::narration::NarrationJob{ran<jobs::narration::NarrationMsg>([&](auto tx) {
+    jobs::read_worker({std::move(tx), {request("af_heart")}, o.dir, flag()});
   })};
   f.frame();
-  EXPECT_FALSE(o->panel_memory.get<voice::NarrationState>().running());
-  EXPECT_FALSE(o->panel_memory.get<voice::NarrationState>().error);
+  EXPECT_FALSE(o->panel_memory.get<jobs::narration::NarrationState>().running());
+  EXPECT_FALSE(o->panel_memory.get<jobs::narration::NarrationState>().error);
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 1u);
   EXPECT_EQ(vos[0].source_start_ms, 300);
@@ -103,10 +103,10 @@ TEST(VoiceWorkers, TheNarrationChannelsFailuresCancelPreviewAndModelDownload) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-fail");
   EditorFrames f(o);
-  auto& slot = o->panel_memory.get<voice::NarrationState>();
-  const auto read = [&](std::vector<voice::NarrationRequest> requests, bool cancelled) {
-    slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) {
-      voice::read_worker({std::move(tx), std::move(requests), o.dir, flag(cancelled)});
+  auto& slot = o->panel_memory.get<jobs::narration::NarrationState>();
+  const auto read = [&](std::vector<jobs::narration::NarrationRequest> requests, bool cancelled) {
+    slot.job = jobs::narration::NarrationJob{ran<jobs::narration::NarrationMsg>([&](auto tx) {
+      jobs::read_worker({std::move(tx), std::move(requests), o.dir, flag(cancelled)});
     })};
     f.frame();
     EXPECT_FALSE(slot.running());
@@ -119,12 +119,12 @@ TEST(VoiceWorkers, TheNarrationChannelsFailuresCancelPreviewAndModelDownload) {
   EXPECT_FALSE(slot.error);  // a cancel shows nothing
   EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
 
-  slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) { voice::preview_worker({std::move(tx), "af_heart", std::nullopt, 1.0, flag()}); })};
+  slot.job = jobs::narration::NarrationJob{ran<jobs::narration::NarrationMsg>([&](auto tx) { jobs::preview_worker({std::move(tx), "af_heart", std::nullopt, 1.0, flag()}); })};
   f.frame();
   EXPECT_FALSE(slot.running());
   EXPECT_FALSE(slot.error);
 
-  slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); })};
+  slot.job = jobs::narration::NarrationJob{ran<jobs::narration::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); })};
   f.frame();
   EXPECT_FALSE(slot.running());
   EXPECT_FALSE(slot.error);
@@ -132,7 +132,7 @@ TEST(VoiceWorkers, TheNarrationChannelsFailuresCancelPreviewAndModelDownload) {
 
   // Without the model files the job reports the hosts' refusals, mirror first.
   ::setenv("VL_WHISPER_MODELS", (hosts.root / "no-models").c_str(), 1);
-  slot.job = voice::NarrationJob{ran<voice::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); })};
+  slot.job = jobs::narration::NarrationJob{ran<jobs::narration::NarrationMsg>([&](auto tx) { jobs::kokoro_download_worker(std::move(tx), flag()); })};
   f.frame();
   EXPECT_FALSE(slot.running());
   ASSERT_TRUE(slot.error);
@@ -191,12 +191,12 @@ TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-my-voice");
   EditorFrames f(o);
-  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
+  auto& panel = o->panel_memory.get<panels::SampleRecorder>();
   const fs::path short_take = hosts.root / "short.wav", take = hosts.root / "take.wav";
   ASSERT_TRUE(vl_tts::write_wav(tone(2), short_take));
   ASSERT_TRUE(vl_tts::write_wav(tone(12), take));
 
-  panel.job = ran<voice::MyVoiceMsg>([&](auto tx) { voice::make_voice_worker({{short_take}, "Me", std::nullopt, false}, std::move(tx)); });
+  panel.job = ran<jobs::MyVoiceMsg>([&](auto tx) { jobs::make_voice_worker({{short_take}, "Me", std::nullopt, false}, std::move(tx)); });
   f.frame();
   EXPECT_FALSE(panel.job);
   EXPECT_EQ(panel.step3_message,
@@ -204,7 +204,7 @@ TEST(VoiceWorkers, TheUsersVoiceIsMadeWithItsStagesAndReadyInThePanel) {
             "more takes.");
 
   panel.step3_message.reset();
-  panel.job = ran<voice::MyVoiceMsg>([&](auto tx) { voice::make_voice_worker({{take}, "Me", std::nullopt, false}, std::move(tx)); });
+  panel.job = ran<jobs::MyVoiceMsg>([&](auto tx) { jobs::make_voice_worker({{take}, "Me", std::nullopt, false}, std::move(tx)); });
   f.frame();
   EXPECT_FALSE(panel.job);
   EXPECT_FALSE(panel.step3_message) << *panel.step3_message;
@@ -221,31 +221,31 @@ TEST(VoiceWorkers, TheStudioVersionIsMadeAndRemovedThroughTheBackend) {
   VoiceHosts hosts;
   Opened o = open_fixture("voice-workers-studio");
   EditorFrames f(o);
-  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
+  auto& panel = o->panel_memory.get<panels::SampleRecorder>();
   const fs::path voice = *vl_services::my_voice::voice_dir("my_voice:1");
   fs::create_directories(voice);
   ASSERT_TRUE(vl_tts::write_wav(tone(3), voice / "reference.wav"));
   const auto studio = [&](auto body) {
-    panel.studio_job = ran<voice::StudioOutcome>(body);
+    panel.studio_job = ran<jobs::StudioOutcome>(body);
     f.frame();
     EXPECT_FALSE(panel.studio_job);
   };
 
   hosts.server.reply("/functions/v1/my-voice", {200, R"({"voice":{"name":"Anna studio"}})"});
-  studio([](auto tx) { voice::studio_create_worker("my_voice:1", std::move(tx)); });
+  studio([](auto tx) { jobs::studio_create_worker("my_voice:1", std::move(tx)); });
   EXPECT_FALSE(panel.studio_message);
   ASSERT_NE(vl_tts::voices::elevenlabs_my_voice(), nullptr);
   EXPECT_EQ(vl_tts::voices::elevenlabs_my_voice()->name, "Anna studio");
   EXPECT_EQ(vl_services::my_voice::StudioVoice::load()->from, "my_voice:1");
 
   hosts.server.reply("/functions/v1/my-voice", {500, R"({"error":"ElevenLabs is down"})"});
-  studio([](auto tx) { voice::studio_delete_worker(std::move(tx)); });
+  studio([](auto tx) { jobs::studio_delete_worker(std::move(tx)); });
   ASSERT_TRUE(panel.studio_message);
   EXPECT_NE(panel.studio_message->find("ElevenLabs is down"), std::string::npos) << *panel.studio_message;
   EXPECT_TRUE(vl_services::my_voice::StudioVoice::load());  // a failed removal keeps it
 
   hosts.server.reply("/functions/v1/my-voice", {200, "{}"});
-  studio([](auto tx) { voice::studio_delete_worker(std::move(tx)); });
+  studio([](auto tx) { jobs::studio_delete_worker(std::move(tx)); });
   EXPECT_FALSE(panel.studio_message);
   EXPECT_FALSE(vl_services::my_voice::StudioVoice::load());
   EXPECT_EQ(vl_tts::voices::elevenlabs_my_voice(), nullptr);

@@ -10,11 +10,11 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  vorelle::shell::Prefs prefs = vorelle::shell::default_prefs();
+  vorelle::base::Prefs prefs = vorelle::base::default_prefs();
   for (unsigned k = 1;; ++k) {
     prefs.recent = {"/p/Save " + std::to_string(k) + ".vorelle"};
     const std::string line = std::to_string(k) + "\n";
     if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 4;
-    vorelle::shell::prefs::save_to(prefs, argv[1]);
+    vorelle::base::prefs::save_to(prefs, argv[1]);
   }
 }

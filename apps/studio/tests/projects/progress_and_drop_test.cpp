@@ -100,15 +100,15 @@ struct DropFixture : ::testing::Test {
     touch(dir / "Demo.VORELLE" / "project.json");
     return dir / "Demo.VORELLE";
   }();
-  PackageTest is_package = [](const fs::path& p) { return fs::exists(p / "project.json"); };
+  shell::PackageTest is_package = [](const fs::path& p) { return fs::exists(p / "project.json"); };
 };
 
 TEST_F(DropFixture, SortsDropsByScreen) {
-  const DropContext home{}, editor{true, false, false}, voice{true, true, false}, recording{false, false, true};
+  const shell::DropContext home{}, editor{true, false, false}, voice{true, true, false}, recording{false, false, true};
   struct Case {
     const char* name;
     std::vector<fs::path> dropped;
-    DropContext c;
+    shell::DropContext c;
     std::optional<fs::path> open, append;
     std::size_t voice = 0;
   };
@@ -125,7 +125,7 @@ TEST_F(DropFixture, SortsDropsByScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DropTargets t = sort_drops(c.dropped, c.c, is_package);
+    const shell::DropTargets t = shell::sort_drops(c.dropped, c.c, is_package);
     EXPECT_EQ(t.open, c.open);
     EXPECT_EQ(t.append, c.append);
     EXPECT_EQ(t.my_voice.size(), c.voice);
@@ -133,10 +133,10 @@ TEST_F(DropFixture, SortsDropsByScreen) {
 }
 
 TEST_F(DropFixture, HoverTexts) {
-  const DropContext home{}, editor{true, false, false}, voice{true, true, false};
+  const shell::DropContext home{}, editor{true, false, false}, voice{true, true, false};
   struct Case {
     std::vector<fs::path> hovered;
-    DropContext c;
+    shell::DropContext c;
     std::optional<std::string> text;
     bool small = false;
   };
@@ -153,17 +153,17 @@ TEST_F(DropFixture, HoverTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.value_or("none"));
     bool small = false;
-    EXPECT_EQ(hover_text(c.hovered, c.c, is_package, &small), c.text);
+    EXPECT_EQ(shell::hover_text(c.hovered, c.c, is_package, &small), c.text);
     EXPECT_EQ(small, c.small);
   }
 }
 
 TEST_F(DropFixture, MyVoiceRecordingsAreCopiedAndListed) {
-  voice::SampleRecorder form;
+  panels::SampleRecorder form;
   const fs::path target = dir / "my-voice";
   fs::remove_all(target);
   const fs::path broken = touch(dir / "broken.wav");
-  take_my_voice_recordings(form, {wav, broken}, target,
+  shell::take_my_voice_recordings(form, {wav, broken}, target,
                            [&](const fs::path& p, std::string& error) -> std::optional<std::size_t> {
                              if (p.filename().string().ends_with("broken.wav")) {
                                error = "ffmpeg failed";

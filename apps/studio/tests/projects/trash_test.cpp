@@ -69,7 +69,7 @@ TEST_F(TrashFixture, FailuresAreReportedAndNothingIsDeleted) {
 
 TEST_F(TrashFixture, TrashingAProjectFolderDropsItFromRecent) {
   const fs::path p = project("Old.vorelle");
-  shell::Prefs prefs = shell::default_prefs();
+  base::Prefs prefs = base::default_prefs();
   prefs.recent = {dir / "projects" / "Other.vorelle", p / ""};
   EXPECT_EQ(trash_recording(prefs, p), std::nullopt);
   EXPECT_EQ(prefs.recent, (std::vector<fs::path>{dir / "projects" / "Other.vorelle"}));

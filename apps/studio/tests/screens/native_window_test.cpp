@@ -52,15 +52,15 @@ TEST_F(NativeWindow, ShapedTextRendersOncePerKey) {
   io.DisplaySize = ImVec2(400, 300);
   io.Fonts->Build();
   TextureStore store;
-  screens::ShapedTextCache cache;
+  base::ShapedTextCache cache;
   for (int frame = 0; frame < 2; ++frame) {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(300, 200));
     ImGui::Begin("labels");
-    screens::shaped_text(&store, cache, "Plain English", IM_COL32_WHITE);
-    screens::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
-    screens::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
+    base::shaped_text(&store, cache, "Plain English", IM_COL32_WHITE);
+    base::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
+    base::shaped_text(&store, cache, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", IM_COL32_WHITE);
     ImGui::End();
     ImGui::EndFrame();
   }

@@ -52,7 +52,7 @@ TEST(Overlays, AnAreaDraggedOutIsRecorded) {
   ASSERT_FALSE(f.app.area_pick());
   const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
   ASSERT_TRUE(rec);
-  EXPECT_EQ(rec->screen.request.kind, SourceKind::Area);
+  EXPECT_EQ(rec->screen.request.kind, recorder::SourceKind::Area);
   EXPECT_EQ(rec->screen.request.display_id, "2");
   const auto& area = rec->screen.request.region;
   ASSERT_TRUE(area);

@@ -19,7 +19,7 @@ namespace vorelle {
 namespace {
 
 using screens::UpdateRow;
-namespace st = shell::state;
+namespace st = base::state;
 
 TEST(SettingsPopover, AppearanceRowsStoreTheirIds) {
   const std::pair<std::string_view, std::string_view> expected[] = {
@@ -29,13 +29,13 @@ TEST(SettingsPopover, AppearanceRowsStoreTheirIds) {
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const auto& row = screens::kAppearanceRows[i];
     EXPECT_EQ(row.label, expected[i].first);
-    EXPECT_EQ(vl_json::EnumSpec<shell::Appearance>::names[std::size_t(row.value)], expected[i].second);
+    EXPECT_EQ(vl_json::EnumSpec<base::Appearance>::names[std::size_t(row.value)], expected[i].second);
   }
 }
 
 TEST(SettingsPopover, UpdateRowsPerState) {
   const struct {
-    shell::State state;
+    base::State state;
     UpdateRow::Kind kind;
     std::string text;
     bool offer_check;
@@ -89,17 +89,17 @@ TEST(SettingsPopover, CountdownSegments) {
 TEST(SettingsPopover, NoAgentsSectionWithoutTheCompanion) {
   testing::KitFrames f({600, 900});
   screens::Home home;
-  const shell::Prefs prefs = shell::default_prefs();
+  const base::Prefs prefs = base::default_prefs();
   std::optional<screens::StartAction> action;
   std::optional<std::filesystem::path> server;
   f.body = [&](ui::Context& ctx) {
-    screens::settings_popover(ctx, {home, prefs, shell::State{st::Idle{}}, nullptr, server, action});
+    screens::settings_popover(ctx, {home, prefs, base::State{st::Idle{}}, nullptr, server, action});
   };
   f.frame();
-  EXPECT_EQ(home.claude_code_state.kind, agents::ClaudeCodeState::Kind::NotChecked);  // nothing asked
+  EXPECT_EQ(home.claude_code_state.kind, screens::ClaudeCodeState::Kind::NotChecked);  // nothing asked
   server = "/nonexistent/vl";
   f.frame();
-  EXPECT_EQ(home.claude_code_state.kind, agents::ClaudeCodeState::Kind::Busy);  // the section looks for Claude Code
+  EXPECT_EQ(home.claude_code_state.kind, screens::ClaudeCodeState::Kind::Busy);  // the section looks for Claude Code
 }
 
 // The popover is as wide as its widest row; a longer note wraps inside it rather than running
@@ -107,7 +107,7 @@ TEST(SettingsPopover, NoAgentsSectionWithoutTheCompanion) {
 TEST(SettingsPopover, ANoteWiderThanTheRowsWrapsInside) {
   testing::StartFrames f;
   f.server = "/nonexistent/vl";
-  f.home.claude_code_state = {agents::ClaudeCodeState::Kind::NotFound, {}};  // no look for it
+  f.home.claude_code_state = {screens::ClaudeCodeState::Kind::NotFound, {}};  // no look for it
   f.frame();
   f.frame();  // the bar settles at its width
   f.click({f.home.bar_rect.max.x - 14 - 32, f.home.bar_rect.center().y});
@@ -159,7 +159,7 @@ TEST(SettingsPopover, ACaptionWiderThanTheRowsWidensIt) {
 TEST(SettingsPopover, TheToolServerIsTheFileVlBesideTheProgram) {
   const auto exe = vl_platform::current_executable();
   ASSERT_TRUE(exe);
-  EXPECT_EQ(agents::current_exe_path(), agents::tool_server_beside(*exe));
+  EXPECT_EQ(screens::current_exe_path(), screens::tool_server_beside(*exe));
   const std::filesystem::path dir = std::filesystem::path(VL_TEST_TMP) / "tool-server";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -167,12 +167,12 @@ TEST(SettingsPopover, TheToolServerIsTheFileVlBesideTheProgram) {
   std::ofstream(program) << "program";
   const std::filesystem::path beside = std::filesystem::canonical(dir) / "vl";
   std::filesystem::create_directory(beside);  // a folder does not count
-  EXPECT_EQ(agents::tool_server_beside(program), std::nullopt);
+  EXPECT_EQ(screens::tool_server_beside(program), std::nullopt);
   std::filesystem::remove(beside);
   std::ofstream(beside) << "#!/bin/sh\n";
-  EXPECT_EQ(agents::tool_server_beside(program), beside);
+  EXPECT_EQ(screens::tool_server_beside(program), beside);
   std::filesystem::remove(beside);
-  EXPECT_EQ(agents::tool_server_beside(program), std::nullopt);
+  EXPECT_EQ(screens::tool_server_beside(program), std::nullopt);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using screens::SourceKind;
+using recorder::SourceKind;
 using testing::StartFrames;
 
 recorder::DisplayEntry display(std::uint32_t id, bool primary) { return {"d" + std::to_string(id), {}, id, primary}; }
@@ -34,7 +34,7 @@ TEST(StartBar, BuildRequestTakesThePrimaryDisplayElseTheFirstElseNone) {
     h.camera_id = "cam";
     h.countdown_ms = 3000;
     h.record_system_audio = true;
-    const screens::RecordingRequest r = screens::build_request(h, SourceKind::Area);
+    const recorder::RecordingRequest r = screens::build_request(h, SourceKind::Area);
     EXPECT_EQ(r.display_id, c.id);
     EXPECT_EQ(r.camera_id, "cam");
     EXPECT_FALSE(r.microphone_id || r.region || r.window_id);

@@ -66,7 +66,7 @@ struct Flow {
       : app(make(std::move(jobs), open, dialogs)) {}
   static AppInit make(projects::ProjectJobs jobs, std::optional<fs::path> open, std::shared_ptr<ui::Dialogs> dialogs) {
     AppInit init;
-    init.prefs = default_prefs();
+    init.prefs = base::default_prefs();
     init.pending_open = std::move(open);
     init.discover_devices = support::frames::find_nothing;
     init.dialogs = std::move(dialogs);
@@ -329,7 +329,7 @@ TEST(KeepOrTrash, AUserTemplateCardMakesAProjectAndAsksWithTheTemplatePhrase) {
   f.click(at(first_card(*f.app.start_home()), 88, 60));  // the user's templates come first
   ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); })) << f.app.alert.value_or("");
   const fs::path made = vl::projects_dir() / "Pitch.vorelle";
-  EXPECT_TRUE(same_path(f.app.open_editor()->folder(), made));
+  EXPECT_TRUE(base::same_path(f.app.open_editor()->folder(), made));
   EXPECT_TRUE(fs::is_regular_file(made / "project.json"));
   EXPECT_TRUE(fs::is_regular_file(tpl / "project.json"));  // the template stays
   f.ctx().request_close_from_system();

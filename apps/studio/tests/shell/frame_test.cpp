@@ -18,7 +18,7 @@ struct Harness {
   explicit Harness(std::optional<std::uintptr_t> handle = std::nullopt) : app(make_init(handle)) {}
   static AppInit make_init(std::optional<std::uintptr_t> handle) {
     AppInit init;
-    init.prefs = default_prefs();
+    init.prefs = base::default_prefs();
     init.window_handle = handle;
     init.discover_devices = support::frames::find_nothing;
     init.dialogs = std::make_shared<ui::ScriptedDialogs>();
@@ -74,7 +74,7 @@ TEST(FrameUpdate, CloseWhileAnExportRunsIsRefused) {
   h.app.editor_panels()->export_state.receiver.emplace(std::move(job_rx));
   h.ctx().request_close_from_system();
   EXPECT_FALSE(h.frame());
-  EXPECT_TRUE(std::holds_alternative<screens::screen::Editing>(h.app.screen()));
+  EXPECT_TRUE(std::holds_alternative<shell::Editing>(h.app.screen()));
 }
 
 TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
@@ -121,7 +121,7 @@ TEST(FrameUpdate, TheEditorWindowIsTitledWithTheProjectsName) {
   };
   EXPECT_EQ(title(), e->project().name + ".vorelle");
   e->rename_buffer = "Demo";
-  editor::rename_project(*e);
+  screen::rename_project(*e);
   h.frame();
   EXPECT_EQ(title(), "Demo.vorelle");
   e->undo();

@@ -21,18 +21,18 @@ std::string slurp(const std::filesystem::path& p) {
 }
 
 TEST(PrefsFile, ByteExactWithNoneAndOneRecent) {
-  Prefs p = default_prefs();
-  EXPECT_EQ(prefs_text(p),
+  base::Prefs p = base::default_prefs();
+  EXPECT_EQ(base::prefs_text(p),
             "{\n  \"recent\": [],\n  \"appearance\": \"vorelle\",\n  \"check_updates\": true,\n"
             "  \"last_update_check\": null\n}");
   p.recent = {"/home/u/Demo.vorelle"};
-  p.appearance = Appearance::OsakaJade;
+  p.appearance = base::Appearance::OsakaJade;
   p.check_updates = false;
   p.last_update_check = 1700000000;
-  EXPECT_EQ(prefs_text(p),
+  EXPECT_EQ(base::prefs_text(p),
             "{\n  \"recent\": [\n    \"/home/u/Demo.vorelle\"\n  ],\n  \"appearance\": \"osaka-jade\",\n"
             "  \"check_updates\": false,\n  \"last_update_check\": 1700000000\n}");
-  auto back = parse_prefs(prefs_text(p));
+  auto back = base::parse_prefs(base::prefs_text(p));
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, p);
 }
@@ -58,16 +58,16 @@ TEST(PrefsFile, ReaderAcceptsAndRejects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    auto p = parse_prefs(c.text);
+    auto p = base::parse_prefs(c.text);
     ASSERT_EQ(p.has_value(), !c.error);
     if (c.error) {
       EXPECT_EQ(p.error().message, *c.error);
     }
   }
-  auto three = parse_prefs(R"({"recent": ["a", "a", ""], "appearance": {"vorelle-light": null}})");
+  auto three = base::parse_prefs(R"({"recent": ["a", "a", ""], "appearance": {"vorelle-light": null}})");
   ASSERT_TRUE(three);
   EXPECT_EQ(three->recent, (std::vector<std::filesystem::path>{"a", "a", ""}));
-  EXPECT_EQ(three->appearance, Appearance::VorelleLight);
+  EXPECT_EQ(three->appearance, base::Appearance::VorelleLight);
   EXPECT_TRUE(three->check_updates);
   EXPECT_FALSE(three->last_update_check);
 }
@@ -75,13 +75,13 @@ TEST(PrefsFile, ReaderAcceptsAndRejects) {
 TEST(PrefsFile, SavesThroughATemporaryFileAndReadsBack) {
   const auto dir = scratch("prefs-save");
   const auto file = dir / "cfg" / "prefs.json";
-  Prefs p = default_prefs();
+  base::Prefs p = base::default_prefs();
   p.recent = {"/a/B.vorelle"};
-  prefs::save_to(p, file);
-  EXPECT_EQ(slurp(file), prefs_text(p));
+  base::prefs::save_to(p, file);
+  EXPECT_EQ(slurp(file), base::prefs_text(p));
   EXPECT_FALSE(std::filesystem::exists(dir / "cfg" / "prefs.json.tmp"));
-  EXPECT_EQ(prefs::load_from(file), p);
-  EXPECT_EQ(prefs::load_from(dir / "absent.json"), default_prefs());
+  EXPECT_EQ(base::prefs::load_from(file), p);
+  EXPECT_EQ(base::prefs::load_from(dir / "absent.json"), base::default_prefs());
 }
 
 TEST(PrefsFile, OneBadMemberKeepsTheRestAndHoldsTheFile) {
@@ -89,32 +89,32 @@ TEST(PrefsFile, OneBadMemberKeepsTheRestAndHoldsTheFile) {
   const auto file = dir / "prefs.json";
   const std::string damaged = R"({"recent": ["/p/One.vorelle"], "appearance": "Dark", "check_updates": false})";
   { std::ofstream(file) << damaged; }
-  Prefs p = prefs::load_from(file);
+  base::Prefs p = base::prefs::load_from(file);
   EXPECT_EQ(p.recent, std::vector<std::filesystem::path>{"/p/One.vorelle"});
-  EXPECT_EQ(p.appearance, Appearance::Vorelle);
+  EXPECT_EQ(p.appearance, base::Appearance::Vorelle);
   EXPECT_FALSE(p.check_updates);
   EXPECT_TRUE(p.hold_damaged_file);
   // The update check's time stamp is no user change: the file stays as it was.
   p.last_update_check = 5;
-  prefs::save_to(p, file);
+  base::prefs::save_to(p, file);
   EXPECT_EQ(slurp(file), damaged);
   // A changed preference replaces it, with the members that read.
   p.hold_damaged_file = false;
-  prefs::save_to(p, file);
-  EXPECT_EQ(prefs::load_from(file).recent, p.recent);
+  base::prefs::save_to(p, file);
+  EXPECT_EQ(base::prefs::load_from(file).recent, p.recent);
 }
 
 TEST(RecentList, EquivalentPathsAndCap) {
   std::vector<std::filesystem::path> recent = {"/a/B.vorelle/", "/x/Y.vorelle", "/a/b.vorelle"};
-  prefs::put_recent_first(recent, "/a//B.vorelle");
+  base::prefs::put_recent_first(recent, "/a//B.vorelle");
   EXPECT_EQ(recent, (std::vector<std::filesystem::path>{"/a//B.vorelle", "/x/Y.vorelle", "/a/b.vorelle"}));
   recent.clear();
-  for (int i = 0; i < 13; ++i) prefs::put_recent_first(recent, "/p/" + std::to_string(i));
-  ASSERT_EQ(recent.size(), kMaxRecent);
+  for (int i = 0; i < 13; ++i) base::prefs::put_recent_first(recent, "/p/" + std::to_string(i));
+  ASSERT_EQ(recent.size(), base::kMaxRecent);
   EXPECT_EQ(recent.front(), "/p/12");
   EXPECT_EQ(recent.back(), "/p/1");
-  prefs::put_recent_first(recent, "/p/5");
-  EXPECT_EQ(recent.size(), kMaxRecent);
+  base::prefs::put_recent_first(recent, "/p/5");
+  EXPECT_EQ(recent.size(), base::kMaxRecent);
   EXPECT_EQ(recent.front(), "/p/5");
 }
 
@@ -122,9 +122,9 @@ TEST(RecentList, PruneDropsMissingKeepsOrder) {
   const auto dir = scratch("prune");
   std::filesystem::create_directories(dir / "a");
   std::filesystem::create_directories(dir / "c");
-  Prefs p;
+  base::Prefs p;
   p.recent = {dir / "a", dir / "b", dir / "c"};
-  prefs::prune_recent(p);
+  base::prefs::prune_recent(p);
   EXPECT_EQ(p.recent, (std::vector<std::filesystem::path>{dir / "a", dir / "c"}));
 }
 

@@ -27,20 +27,20 @@ std::vector<std::string> foreign_key_symbols() {
 }
 
 TEST(ShortcutText, ModifiersAsTheKeyboardNamesThem) {
-  namespace m = modifier;
+  namespace m = base::modifier;
   const struct {
     std::uint8_t modifiers;
     std::string_view key, text;
   } cases[] = {
-      {m::Ctrl | m::Shift, "Z", "Ctrl+Shift+Z"}, {m::Alt, "\u2191", "Alt+\u2191"}, {m::None, kDeleteKey, "Del"},
+      {m::Ctrl | m::Shift, "Z", "Ctrl+Shift+Z"}, {m::Alt, "\u2191", "Alt+\u2191"}, {m::None, base::kDeleteKey, "Del"},
       {m::Alt | m::Shift | m::Ctrl, "K", "Ctrl+Shift+Alt+K"},
   };
-  for (const auto& c : cases) EXPECT_EQ(shortcut_text(c.modifiers, c.key), c.text);
-  EXPECT_EQ(with_shortcut("Undo", m::Ctrl, "Z"), "Undo (Ctrl+Z)");
+  for (const auto& c : cases) EXPECT_EQ(base::shortcut_text(c.modifiers, c.key), c.text);
+  EXPECT_EQ(base::with_shortcut("Undo", m::Ctrl, "Z"), "Undo (Ctrl+Z)");
 }
 
 TEST(ShortcutText, TheEditorsHelpAndTheAgentsTab) {
-  EXPECT_EQ(editor::shortcut_help(),
+  EXPECT_EQ(screen::shortcut_help(),
             "Shortcuts: Space play \u00B7 S split \u00B7 R record voice-over \u00B7 T title \u00B7 I image or video "
             "\u00B7 M mask \u00B7 Alt+\u2191\u2193 audio layer \u00B7 Del delete \u00B7 Ctrl+Z undo \u00B7 Ctrl+S save "
             "\u00B7 Ctrl+Shift+E export \u00B7 [ ] jump cuts \u00B7 Ctrl+1\u2026Ctrl+0 sidebar \u00B7 Ctrl+L agent "

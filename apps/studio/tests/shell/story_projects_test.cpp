@@ -89,7 +89,7 @@ TEST(StoryProjects, TheSettingsPopoverOffersTheAgentRowsForTheRealTool) {
   StoryHome home;
   unsetenv("VL_SHOW_TEMPLATES");
   // The tool server is the built vl beside this test program.
-  const auto server = agents::current_exe_path();
+  const auto server = screens::current_exe_path();
   ASSERT_TRUE(server);
   EXPECT_EQ(server->filename(), "vl");
   EXPECT_TRUE(fs::is_regular_file(*server));
@@ -98,7 +98,7 @@ TEST(StoryProjects, TheSettingsPopoverOffersTheAgentRowsForTheRealTool) {
   for (int i = 0; i < 10; ++i) f.frame();  // the bar settles at its width
   screens::Home* start = f.app.start_home();
   ASSERT_TRUE(start);
-  EXPECT_EQ(start->claude_code_state.kind, agents::ClaudeCodeState::Kind::NotChecked);
+  EXPECT_EQ(start->claude_code_state.kind, screens::ClaudeCodeState::Kind::NotChecked);
   // The settings button ends the bar, 14 points in from its right end.
   // The window grows for the popover when the pointer is on the button, which moves the bar
   // from under the pointer: the pointer follows the bar with the button held (a held button
@@ -111,7 +111,7 @@ TEST(StoryProjects, TheSettingsPopoverOffersTheAgentRowsForTheRealTool) {
   f.click(settings());
   f.frame();
   // Drawing the agents section starts its look for Claude Code: the rows are there.
-  EXPECT_NE(f.app.start_home()->claude_code_state.kind, agents::ClaudeCodeState::Kind::NotChecked);
+  EXPECT_NE(f.app.start_home()->claude_code_state.kind, screens::ClaudeCodeState::Kind::NotChecked);
 }
 
 }  // namespace

@@ -20,18 +20,18 @@ TEST(Theme, AppearancesChooseTheirPalettes) {
   ui::HeadlessRunner r;
   apply_palette(r.context());  // as the creator does: the new context gets its style
   struct Case {
-    shell::Appearance appearance;
+    base::Appearance appearance;
     std::optional<ui::Theme> system;
     const Palette* shown;
   };
   const Case cases[] = {
-      {shell::Appearance::Vorelle, std::nullopt, &VORELLE_DARK},
-      {shell::Appearance::VorelleLight, std::nullopt, &VORELLE_LIGHT},
-      {shell::Appearance::System, ui::Theme::Light, &VORELLE_LIGHT},
-      {shell::Appearance::System, std::nullopt, &VORELLE_DARK},  // the fallback is dark
-      {shell::Appearance::Light, std::nullopt, &SOLARIZED_LIGHT},
-      {shell::Appearance::Dark, std::nullopt, &CATPPUCCIN_MOCHA},
-      {shell::Appearance::OsakaJade, std::nullopt, &OSAKA_JADE},
+      {base::Appearance::Vorelle, std::nullopt, &VORELLE_DARK},
+      {base::Appearance::VorelleLight, std::nullopt, &VORELLE_LIGHT},
+      {base::Appearance::System, ui::Theme::Light, &VORELLE_LIGHT},
+      {base::Appearance::System, std::nullopt, &VORELLE_DARK},  // the fallback is dark
+      {base::Appearance::Light, std::nullopt, &SOLARIZED_LIGHT},
+      {base::Appearance::Dark, std::nullopt, &CATPPUCCIN_MOCHA},
+      {base::Appearance::OsakaJade, std::nullopt, &OSAKA_JADE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.appearance));
@@ -42,12 +42,12 @@ TEST(Theme, AppearancesChooseTheirPalettes) {
     const ImVec4 t = ImGui::GetStyle().Colors[ImGuiCol_Text];
     EXPECT_EQ(static_cast<int>(t.x * 255 + 0.5f), text.r);
   }
-  shell::apply_appearance(shell::Appearance::Vorelle, r.context());
+  shell::apply_appearance(base::Appearance::Vorelle, r.context());
 }
 
 TEST(Theme, RebuiltOnlyOnChange) {
   ui::HeadlessRunner r;
-  shell::apply_appearance(shell::Appearance::System, r.context());
+  shell::apply_appearance(base::Appearance::System, r.context());
   r.context().system_theme = ui::Theme::Dark;
   sync_palette(r.context());
   const auto before = palette_apply_count();
@@ -58,14 +58,14 @@ TEST(Theme, RebuiltOnlyOnChange) {
   EXPECT_TRUE(sync_palette(r.context()));
   EXPECT_EQ(palette_apply_count(), before + 1);
   EXPECT_EQ(ACTIVE_PALETTE.read(), VORELLE_LIGHT);
-  shell::apply_appearance(shell::Appearance::Vorelle, r.context());
+  shell::apply_appearance(base::Appearance::Vorelle, r.context());
   r.context().system_theme.reset();
 }
 
 TEST(Theme, SwitchingBetweenLightAndDarkKeepsTheSlotsAndReapplyingChangesNothing) {
   ui::HeadlessRunner r;
-  for (auto [appearance, preference] : {std::pair{shell::Appearance::Light, ui::ThemePreference::Light},
-                                        std::pair{shell::Appearance::Dark, ui::ThemePreference::Dark}}) {
+  for (auto [appearance, preference] : {std::pair{base::Appearance::Light, ui::ThemePreference::Light},
+                                        std::pair{base::Appearance::Dark, ui::ThemePreference::Dark}}) {
     SCOPED_TRACE(static_cast<int>(appearance));
     shell::apply_appearance(appearance, r.context());
     EXPECT_EQ(LIGHT_PALETTE.read(), SOLARIZED_LIGHT);
@@ -73,10 +73,10 @@ TEST(Theme, SwitchingBetweenLightAndDarkKeepsTheSlotsAndReapplyingChangesNothing
     EXPECT_EQ(r.context().theme_preference, preference);
   }
   const auto applied = palette_apply_count();
-  shell::apply_appearance(shell::Appearance::Dark, r.context());
+  shell::apply_appearance(base::Appearance::Dark, r.context());
   EXPECT_EQ(palette_apply_count(), applied);
   EXPECT_EQ(ACTIVE_PALETTE.read(), CATPPUCCIN_MOCHA);
-  shell::apply_appearance(shell::Appearance::Vorelle, r.context());
+  shell::apply_appearance(base::Appearance::Vorelle, r.context());
 }
 
 TEST(Theme, ADarkSlotPaletteWithoutTheDarkFlagDrawsOnTheLightBase) {
@@ -85,16 +85,16 @@ TEST(Theme, ADarkSlotPaletteWithoutTheDarkFlagDrawsOnTheLightBase) {
   r.context().theme_preference = ui::ThemePreference::Dark;
   apply_palette(r.context());
   EXPECT_FALSE(ACTIVE_PALETTE.is_dark());
-  shell::apply_appearance(shell::Appearance::Vorelle, r.context());
+  shell::apply_appearance(base::Appearance::Vorelle, r.context());
 }
 
 TEST(StartWidgets, FillsFollowTheDarkFlag) {
-  EXPECT_EQ(widgets::tile_fill(true, true, false), IM_COL32(44, 44, 44, 44));
-  EXPECT_EQ(widgets::tile_fill(true, true, true), IM_COL32(44, 44, 44, 44));  // selected: same when hovered
-  EXPECT_EQ(widgets::tile_fill(false, false, true), IM_COL32(0, 0, 0, 24));
-  EXPECT_EQ(widgets::tile_fill(true, false, false), 0u);
-  EXPECT_EQ(widgets::line_color(true), IM_COL32(30, 30, 30, 30));
-  EXPECT_EQ(widgets::line_color(false), IM_COL32(0, 0, 0, 30));
+  EXPECT_EQ(base::tile_fill(true, true, false), IM_COL32(44, 44, 44, 44));
+  EXPECT_EQ(base::tile_fill(true, true, true), IM_COL32(44, 44, 44, 44));  // selected: same when hovered
+  EXPECT_EQ(base::tile_fill(false, false, true), IM_COL32(0, 0, 0, 24));
+  EXPECT_EQ(base::tile_fill(true, false, false), 0u);
+  EXPECT_EQ(base::line_color(true), IM_COL32(30, 30, 30, 30));
+  EXPECT_EQ(base::line_color(false), IM_COL32(0, 0, 0, 30));
 }
 
 class SectionApp : public ui::AppHooks {
@@ -102,12 +102,12 @@ class SectionApp : public ui::AppHooks {
   void update(ui::Context&) override {
     ImGui::Begin("popover");
     float y0 = ImGui::GetCursorPosY();
-    screens::section_header("Appearance", true);
+    base::section_header("Appearance", true);
     first_height = ImGui::GetCursorPosY() - y0;
     y0 = ImGui::GetCursorPosY();
-    screens::section_header("Updates", false);
+    base::section_header("Updates", false);
     later_height = ImGui::GetCursorPosY() - y0;
-    empty_link_width = screens::icon_link_button_width("");
+    empty_link_width = base::icon_link_button_width("");
     ImGui::End();
   }
   float first_height = 0, later_height = 0, empty_link_width = 0;

@@ -73,7 +73,7 @@ struct TrashFolders : ::testing::Test {
 
 TEST_F(TrashFolders, BothSpellingsOfAFolderLeaveRecent) {
   const fs::path p = dir / "projects" / "Old.vorelle";
-  Prefs prefs = default_prefs();
+  base::Prefs prefs = base::default_prefs();
   prefs.recent = {p, dir / "projects" / "Other.vorelle", p.string() + "/"};
   int pauses = 0;
   EXPECT_EQ(projects::trash_recording(prefs, p, [&](std::chrono::milliseconds) { ++pauses; }), std::nullopt);
@@ -84,7 +84,7 @@ TEST_F(TrashFolders, BothSpellingsOfAFolderLeaveRecent) {
 
 TEST_F(TrashFolders, ThirtyFailedTriesReturnTheLastErrorAndKeepRecent) {
   const fs::path gone = dir / "projects" / "Gone.vorelle";
-  Prefs prefs = default_prefs();
+  base::Prefs prefs = base::default_prefs();
   prefs.recent = {gone};
   std::vector<std::chrono::milliseconds> pauses;
   const auto error = projects::trash_recording(prefs, gone, [&](std::chrono::milliseconds d) { pauses.push_back(d); });

@@ -20,7 +20,7 @@ inline shell::AppInit quiet_init() {
   setenv("VL_NO_TRAY", "", 1);
   shell::AppInit init;
   init.discover_devices = find_nothing;
-  init.prefs = shell::default_prefs();
+  init.prefs = base::default_prefs();
   init.dialogs = std::make_shared<ui::ScriptedDialogs>();
   init.share_body = [](vl::Channel<jobs::share::ShareMsg>::Sender, std::filesystem::path, jobs::share::ShareDetails,
                        jobs::share::ShareSource, std::stop_token) {};

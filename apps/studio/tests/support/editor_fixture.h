@@ -44,7 +44,7 @@ struct Opened {
   std::filesystem::path dir;
   std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
   std::unique_ptr<Editor> editor;
-  std::unique_ptr<EditorPanels> panels = open_panels();  // the editor screen's, beside the editor
+  std::unique_ptr<screen::EditorPanels> panels = screen::open_panels();  // the editor screen's, beside the editor
   Editor* operator->() { return editor.get(); }
   Editor& operator*() { return *editor; }
 };

@@ -18,7 +18,7 @@ inline constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
 class EditorFrames : public ui::AppHooks {
  public:
   explicit EditorFrames(Opened& o, ui::Vec2 size = {1280, 800}) : runner_(size), ed_(*o), panels_(*o.panels) {}
-  void update(ui::Context& ctx) override { left = editor::update(ctx, ed_, panels_) || left; }
+  void update(ui::Context& ctx) override { left = screen::update(ctx, ed_, panels_) || left; }
 
   void frame(std::vector<ui::InputEvent> events = {}) {
     runner_.frame(*this, std::move(events));
@@ -61,7 +61,7 @@ class EditorFrames : public ui::AppHooks {
  private:
   ui::HeadlessRunner runner_;
   Editor& ed_;
-  EditorPanels& panels_;
+  screen::EditorPanels& panels_;
 };
 
 }  // namespace vorelle::editor::testing

@@ -35,7 +35,7 @@ class MyVoiceFrames : public vl_services::testing::VoiceFolders {
       editor::EditorView view = o->view();
       {
         widgets::PaintInto into(rec);
-        result = my_voice_panel(ctx, view, current);
+        result = sidebar::my_voice_panel(ctx, view, current);
       }
       keep(rec);
       if (result) results.push_back(*result);
@@ -48,13 +48,13 @@ class MyVoiceFrames : public vl_services::testing::VoiceFolders {
       editor::EditorView view = o->view();
       {
         widgets::PaintInto into(rec);
-        record_panel(ctx, view, form(), job_running);
+        sidebar::record_panel(ctx, view, form(), job_running);
       }
       keep(rec);
     };
   }
 
-  SampleRecorder& form() { return o->panel_memory.get<SampleRecorder>(); }
+  panels::SampleRecorder& form() { return o->panel_memory.get<panels::SampleRecorder>(); }
   bool shows(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
   bool has(const std::string& control) { return o->controls.contains(control); }
   ui::Rect control(const std::string& name) {

@@ -63,7 +63,7 @@ inline Opened open_with_recorded_take(const std::string& name, const std::functi
     if (edit) edit(p);
   });
   std::filesystem::create_directories(o.dir / "voiceovers");
-  EXPECT_TRUE(voice::write_take_wav(o.dir / "voiceovers" / "take.wav", 48000, std::vector<float>(48000, 0.2f)));
+  EXPECT_TRUE(panels::write_take_wav(o.dir / "voiceovers" / "take.wav", 48000, std::vector<float>(48000, 0.2f)));
   return o;
 }
 

@@ -46,13 +46,13 @@ class StartFrames : public ui::AppHooks {
   screens::Home home;
   screens::Clock::time_point clock = screens::Clock::time_point(std::chrono::hours(1000));
   std::vector<std::filesystem::path> recent;
-  shell::Prefs prefs = shell::default_prefs();
-  shell::State update_state;
+  base::Prefs prefs = base::default_prefs();
+  base::State update_state;
   screens::TextureSink textures;
   recorder::DiscoverDevices discover = [](auto, vl::Sender<recorder::DiscoveryMsg> out) { out.send({}); };
   std::optional<std::filesystem::path> server;
   std::function<bool(const std::filesystem::path&)> pending = [](const std::filesystem::path&) { return false; };
-  std::function<std::optional<voice::MicMeter>(const std::string&)> open_monitor =
+  std::function<std::optional<panels::MicMeter>(const std::string&)> open_monitor =
       [](const std::string&) { return std::nullopt; };
   std::optional<screens::StartAction> action;
   ui::HeadlessRunner runner;

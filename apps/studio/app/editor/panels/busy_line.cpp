@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 namespace {
 
 constexpr float kTurnSeconds = 1.0f;  // one turn of the spinner
@@ -43,4 +43,4 @@ void busy_line(std::string_view text, ui::Context& ctx, bool no_spinner) {
   widgets::hint_label(ctx, text);
 }
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 
 void busy_line(std::string_view text, ui::Context& ctx, bool no_spinner = false);
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 namespace {
 
 namespace role = widgets::theme::role;
@@ -78,4 +78,4 @@ bool confirm_voice_delete(ui::Context& ctx, std::span<const vl_services::my_voic
   return true;
 }
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

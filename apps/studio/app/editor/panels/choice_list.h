@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 
 // The chips of the voices' names with delete boxes, then "Add a voice", inert while `busy` or
 // `blocked`.
@@ -31,4 +31,4 @@ void ask_voice_delete(ui::Context& ctx, std::string_view voice_id);
 bool confirm_voice_delete(ui::Context& ctx, std::span<const vl_services::my_voice::MyVoice> voices,
                           std::optional<std::string>& message);
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

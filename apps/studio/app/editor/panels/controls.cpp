@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 
 void muted_label(std::string_view text) {
   const ui::Rgba c = widgets::palette().colors[widgets::theme::role::MutedText];
@@ -78,4 +78,4 @@ bool check_box(const editor::EditorView& view, std::string_view label, bool& val
   return clicked;
 }
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

@@ -18,7 +18,7 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 
 // A label of body size in the muted text colour.
 void muted_label(std::string_view text);
@@ -44,4 +44,4 @@ void mark_options(const editor::EditorView& view, std::span<const std::string> l
 // Records the last toolkit item as "inspector <name>".
 void mark_item(const editor::EditorView& view, std::string_view name);
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

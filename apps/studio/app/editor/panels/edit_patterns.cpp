@@ -2,7 +2,7 @@
 
 #include "app/editor/editor_view.h"
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 namespace {
 
 void write_first_scene(const editor::EditorView& view, const SceneWrite& write) {
@@ -61,4 +61,4 @@ void settle_gestures(const editor::EditorView& view) {
   g.inspector_seen = false;
 }
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

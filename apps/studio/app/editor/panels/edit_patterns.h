@@ -23,7 +23,7 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 
 using SceneWrite = std::function<void(vl_project::Scene&)>;
 
@@ -43,4 +43,4 @@ bool edit_gesture(const editor::EditorView& view, std::string_view control, cons
 // (the item went away, the view changed) is committed as it stands.
 void settle_gestures(const editor::EditorView& view);
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <thread>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 namespace layer = vl_platform::audio;
 
 namespace {
@@ -71,16 +71,16 @@ void capture_block(CaptureBuffer& b, std::atomic<float>& level, const layer::Inp
     skip = -offset;
   }
   float peak = 0;
-  voice::for_each_first_sample(block, channels, [&](float x) {
+  panels::for_each_first_sample(block, channels, [&](float x) {
     if (skip > 0) {
       --skip;
       return;
     }
     b.placed = true;
     capture_frame(b, x, clock);
-    peak = voice::peak_with(peak, x);
+    peak = panels::peak_with(peak, x);
   });
-  level.store(voice::next_level(level.load(std::memory_order_relaxed), peak), std::memory_order_relaxed);
+  level.store(panels::next_level(level.load(std::memory_order_relaxed), peak), std::memory_order_relaxed);
 }
 
 std::uint32_t MicCapture::voiced_windows() const {
@@ -179,4 +179,4 @@ CapturedTake stop_capture(MicCapture capture) {
   return out;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

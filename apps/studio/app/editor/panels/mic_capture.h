@@ -20,7 +20,7 @@
 
 #include "vl_core/result.h"
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 using Instant = std::chrono::steady_clock::time_point;
 using Clock = std::function<Instant()>;
@@ -102,4 +102,4 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
 // it was recorded.
 CapturedTake stop_capture(MicCapture capture);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

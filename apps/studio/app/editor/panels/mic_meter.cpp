@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 namespace layer = vl_platform::audio;
 
 namespace {
@@ -40,7 +40,7 @@ std::optional<MicMeter> open_input_stream(const std::string& key, layer::Host& h
         for_each_first_sample(b, channels, [&](float x) { peak = peak_with(peak, x); });
         level->store(next_level(level->load(std::memory_order_relaxed), peak), std::memory_order_relaxed);
       },
-      &voice::mic_meter::log_stream_error);
+      &panels::mic_meter::log_stream_error);
   if (!stream) return std::nullopt;
   if (!(*stream)->play()) return std::nullopt;
   m.stream = std::move(*stream);
@@ -57,10 +57,10 @@ float meter_fraction(float level) {
   return std::clamp((20.0f * std::log10(level) + 50.0f) / 50.0f, 0.0f, 1.0f);
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels
 
-namespace vorelle::voice::mic_meter {
+namespace vorelle::panels::mic_meter {
 void log_stream_error(const vl_platform::audio::AudioError& error) {
   vl::log::warn("vorelle::mic_meter", "mic meter stream error: " + error.text());
 }
-}  // namespace vorelle::voice::mic_meter
+}  // namespace vorelle::panels::mic_meter

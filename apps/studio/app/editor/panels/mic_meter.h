@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 struct MicMeter {
   std::string key;  // the device key the stream was opened for
@@ -53,9 +53,9 @@ bool for_each_first_sample(const vl_platform::audio::InputBuffer& b, std::uint16
 // The larger of a running peak and |x|; a NaN never replaces the current value.
 inline float peak_with(float peak, float x) { return std::abs(x) > peak ? std::abs(x) : peak; }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels
 
-namespace vorelle::voice::mic_meter {
+namespace vorelle::panels::mic_meter {
 // The level stream's error callback: one warning, nothing else changes.
 void log_stream_error(const vl_platform::audio::AudioError& error);
-}  // namespace vorelle::voice::mic_meter
+}  // namespace vorelle::panels::mic_meter

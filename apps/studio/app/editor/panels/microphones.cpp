@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 std::string default_microphone_label(const std::vector<vl_capture::AudioDevice>& inputs) {
   const auto named = std::find_if(inputs.begin(), inputs.end(), [](const auto& d) { return d.id == "default"; });
   if (named != inputs.end()) return named->name;
@@ -18,4 +18,4 @@ std::vector<vl_capture::AudioDevice> microphone_choices(const std::vector<vl_cap
   return out;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 using editor::preferred_microphone;
 using editor::set_preferred_microphone;
@@ -22,4 +22,4 @@ std::string default_microphone_label(const std::vector<vl_capture::AudioDevice>&
 // by default_microphone_label), then every other input in list order.
 std::vector<vl_capture::AudioDevice> microphone_choices(const std::vector<vl_capture::AudioDevice>& inputs);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

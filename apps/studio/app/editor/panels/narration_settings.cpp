@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 namespace {
 
 bool known_narration_voice(std::string_view id) {
@@ -45,4 +45,4 @@ std::string language_name(const std::optional<std::string>& code) {
   return row ? std::string(row->name) : *code;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 inline constexpr std::string_view kDefaultNarrationVoice = "am_fenrir";
 inline constexpr double kMinNarrationSpeed = 0.7, kMaxNarrationSpeed = 1.3;
@@ -31,4 +31,4 @@ std::string voice_display_name(std::string_view id);
 // The language's English name, the code itself for a code without a row, "English" for none.
 std::string language_name(const std::optional<std::string>& code);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

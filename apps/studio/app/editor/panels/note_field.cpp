@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 namespace {
 
 constexpr float kNoteFont = 14;
@@ -51,4 +51,4 @@ ui::Response note_frame(ui::Context& ctx, std::string& text, std::string_view hi
   return r;
 }
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

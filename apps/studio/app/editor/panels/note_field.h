@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::sidebar {
+namespace vorelle::panels {
 
 ui::Response note_field_body(std::string& text, std::string_view hint, ui::Rgba text_colour, ui::Rgba hint_colour);
 
@@ -17,4 +17,4 @@ ui::Response note_field_body(std::string& text, std::string_view hint, ui::Rgba 
 // 14-point text edited in place; the hint in the faint colour while the text is empty.
 ui::Response note_frame(ui::Context& ctx, std::string& text, std::string_view hint);
 
-}  // namespace vorelle::sidebar
+}  // namespace vorelle::panels

@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 std::optional<std::filesystem::path> my_voice_folder() {
   const auto cache = vl::app_cache_dir();
@@ -51,4 +51,4 @@ void SampleRecorder::cancel() {
   open = false;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

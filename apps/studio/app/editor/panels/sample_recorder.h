@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 // One recording the form offers: a take recorded in it (no label) or a dropped audio file
 // (its file name).
@@ -33,13 +33,13 @@ inline constexpr std::size_t kLevelHistory = 48;
 
 struct SampleRecorder {
   std::optional<std::pair<std::uint64_t, std::uint64_t>> job_download;  // bytes received, in all
-  std::optional<vl::Receiver<MyVoiceMsg>> job;                           // the make-voice job
+  std::optional<vl::Receiver<jobs::MyVoiceMsg>> job;                           // the make-voice job
   std::uint8_t job_stage = 0;
   std::optional<MicCapture> take;
   std::optional<MicMeter> meter;
   // The studio version's job (making or removing it): its one message is its error, or none
   // when it succeeded.
-  std::optional<vl::Receiver<StudioOutcome>> studio_job;
+  std::optional<vl::Receiver<jobs::StudioOutcome>> studio_job;
   std::vector<std::filesystem::path> chosen;  // in the order of ticking
   std::string name;
   std::vector<SampleRecording> recordings;
@@ -58,7 +58,7 @@ struct SampleRecorder {
   bool open = vl::env::is_set("VL_MY_VOICE_FORM");
 
   // The make-voice job runs and counts as busy.
-  bool busy() const { return job.has_value() && job_stage != kIdleStage; }
+  bool busy() const { return job.has_value() && job_stage != jobs::kIdleStage; }
   // Ends the take into the recordings folder with the message it earns; a take that keeps
   // voice is chosen too. Nothing without a take; a take is dropped without a folder.
   void stop_and_save();
@@ -70,4 +70,4 @@ struct SampleRecorder {
 // "my-voice-recordings" in the program's cache folder; none without one.
 std::optional<std::filesystem::path> my_voice_folder();
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 namespace {
 
 namespace role = widgets::theme::role;
@@ -31,7 +31,7 @@ constexpr std::uint8_t kModelReadyStage = 1;
 
 }  // namespace
 
-std::optional<NarrationStatus> narration_status(const NarrationState& state) {
+std::optional<NarrationStatus> narration_status(const jobs::narration::NarrationState& state) {
   if (!state.job) return std::nullopt;
   return NarrationStatus{static_cast<std::uint8_t>(state.job->kind), state.job->takes, state.elevenlabs,
                          state.progress, state.job->cancel};
@@ -57,7 +57,7 @@ void narration_status_row(ui::Context& ctx, const std::optional<NarrationStatus>
   if (!status) return;
   const std::optional<float> bar = narration_status_bar(*status);
   widgets::space(4);
-  sidebar::busy_line(narration_status_text(*status), ctx, bar.has_value());
+  panels::busy_line(narration_status_text(*status), ctx, bar.has_value());
   if (bar) widgets::progress_bar(ctx, *bar);
   if (widgets::secondary_button(ctx, "Cancel").clicked) status->cancel.request_stop();
 }
@@ -122,4 +122,4 @@ void step_row(ui::Context& ctx, int number, std::string_view text) {
   widgets::space(4);
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

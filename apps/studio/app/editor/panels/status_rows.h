@@ -14,9 +14,11 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::voice {
-
+namespace vorelle::jobs::narration {
 struct NarrationState;
+}
+
+namespace vorelle::panels {
 
 // What the narration row shows of the running narration job.
 struct NarrationStatus {
@@ -28,7 +30,7 @@ struct NarrationStatus {
 };
 
 // What the row shows of the slot's running job; none while the slot is idle.
-std::optional<NarrationStatus> narration_status(const NarrationState& state);
+std::optional<NarrationStatus> narration_status(const jobs::narration::NarrationState& state);
 // The row's text, and the download's fraction when the row shows a bar.
 std::string narration_status_text(const NarrationStatus& status);
 std::optional<float> narration_status_bar(const NarrationStatus& status);
@@ -52,4 +54,4 @@ void panel_label(float size, ui::Rgba color, std::string_view text);
 // A numbered badge and the step's text.
 void step_row(ui::Context& ctx, int number, std::string_view text);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

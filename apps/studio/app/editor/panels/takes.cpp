@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 std::string take_file_name(std::chrono::system_clock::time_point at) {
   const std::string stamp = vl::local_time_text(std::chrono::system_clock::to_time_t(at), "%Y%m%d-%H%M%S");
@@ -53,4 +53,4 @@ vl::Result<TakeOutcome, std::string> finish_take(MicCapture capture, const std::
   return finish_captured(stop_capture(std::move(capture)), folder, std::chrono::system_clock::now());
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

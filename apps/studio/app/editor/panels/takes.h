@@ -13,7 +13,7 @@
 
 #include "vl_core/result.h"
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 inline constexpr double kShortestTakeMs = 300;
 inline constexpr std::uint32_t kSilentBelowWindows = 4;
@@ -44,4 +44,4 @@ vl::Result<TakeOutcome, std::string> finish_take(MicCapture capture, const std::
 vl::Result<void, std::string> write_take_wav(const std::filesystem::path& path, std::uint32_t sample_rate,
                                              std::span<const float> samples);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

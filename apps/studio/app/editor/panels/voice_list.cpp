@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 namespace {
 
 struct VoiceRow {
@@ -65,7 +65,7 @@ std::optional<std::string> group_chips(ui::Context& ctx, const editor::EditorVie
       widgets::chip_list(ctx, {names, on, chip_text_width(), deletable, std::nullopt, &rects});
   std::vector<std::string> marks;
   for (const std::string& n : names) marks.push_back("voice " + n);
-  sidebar::mark_options(view, marks, rects);
+  panels::mark_options(view, marks, rects);
   if (delete_requested) *delete_requested = pick.delete_requested;
   if (pick.selected) return rows[*pick.selected]->id;
   return std::nullopt;
@@ -83,13 +83,13 @@ std::optional<std::string> recorded_voices(ui::Context& ctx, const editor::Edito
   const std::string highlighted = current == vl_services::my_voice::kOldestVoiceId ? rows.front().id : std::string(current);
   std::optional<std::size_t> deleting;
   std::optional<std::string> out = group_chips(ctx, view, "Yours", refs, highlighted, true, &deleting);
-  if (deleting) sidebar::ask_voice_delete(ctx, rows[*deleting].id);
+  if (deleting) panels::ask_voice_delete(ctx, rows[*deleting].id);
   // A failed deletion's text stays under the list until the next answer replaces it.
   ui::WidgetMemory& memory = ctx.widget_memory();
   const std::uint32_t key = ImGui::GetID("##voice-delete-message");
   const std::string* kept = memory.text(key);
   std::optional<std::string> message = kept ? std::optional<std::string>(*kept) : std::nullopt;
-  sidebar::confirm_voice_delete(ctx, voices, message);
+  panels::confirm_voice_delete(ctx, voices, message);
   if (message) {
     memory.set_text(key, *message);
     widgets::hint_label(ctx, *message);
@@ -117,7 +117,7 @@ std::optional<std::string> voice_list(ui::Context& ctx, const editor::EditorView
     online = kept->front() == '1';
 
   std::optional<std::string> out;
-  if (const auto side = sidebar::choice(ctx, view, online ? 1 : 0, kSides)) {
+  if (const auto side = panels::choice(ctx, view, online ? 1 : 0, kSides)) {
     const bool now_online = *side == 1;
     memory.set_text(key, std::string(now_online ? "1" : "0") + std::string(call.current));
     if (call.switch_on_side_change)
@@ -170,4 +170,4 @@ std::optional<std::string> yours_heading(ui::Context& ctx, const OwnVoice& own, 
   return std::nullopt;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

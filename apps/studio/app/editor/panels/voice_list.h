@@ -15,7 +15,7 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::voice {
+namespace vorelle::panels {
 
 struct VoiceListCall {
   std::string_view id_source;  // keeps the side memory of callers apart ("panel")
@@ -42,4 +42,4 @@ struct OwnVoice {
 };
 std::optional<std::string> yours_heading(ui::Context& ctx, const OwnVoice& own, std::string_view current);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::panels

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <string>
 
-namespace vorelle::agent {
+namespace vorelle::screen {
 namespace {
 
 namespace role = widgets::theme::role;
@@ -27,19 +27,19 @@ constexpr ui::Vec2 kContentInset{18, 10};
 // The chat's scroll area: what the bottom took last frame (from the chat's lower edge, the
 // spacing between the items included) stays free below it; before it was measured, a guess.
 // Never under 80 points.
-float chat_height(const AgentPanel& panel, float available) {
+float chat_height(const agent::AgentPanel& panel, float available) {
   const float bottom = panel.layout.bottom_height;
   return std::max(80.0f, bottom > 0 ? available - bottom : available - 118);
 }
 
 // The chat in a scroll area that follows its end while the user has not scrolled up.
-void chat_area(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region,
+void chat_area(ui::Context& ctx, const editor::EditorView& view, agent::AgentPanel& panel, ui::Rect region,
                std::optional<std::string>& suggestion) {
   const float width = std::max(1.0f, region.width());
   const float height = chat_height(panel, region.max.y - ImGui::GetCursorScreenPos().y);
   if (ImGui::BeginChild("##agent-chat", ImVec2(width, height), false, ImGuiWindowFlags_NoBackground)) {
     const bool at_end = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1;
-    conversation_view(ctx, view, panel, suggestion);
+    agent::conversation_view(ctx, view, panel, suggestion);
     if (at_end) ImGui::SetScrollHereY(1.0f);
     view.controls["agent chat"] = {{ImGui::GetWindowPos().x, ImGui::GetWindowPos().y},
                                    {ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
@@ -50,29 +50,29 @@ void chat_area(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pan
 
 }  // namespace
 
-void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel) {
+void agent_view(ui::Context& ctx, const editor::EditorView& view, agent::AgentPanel& panel) {
   const ImVec2 start = ImGui::GetCursorScreenPos(), avail = ImGui::GetContentRegionAvail();
   const ui::Rect region{{start.x, start.y}, {start.x + avail.x, start.y + avail.y}};
   const float width = std::max(1.0f, region.width());
   widgets::space(8);
-  header_row(ctx, view, panel, width);
+  agent::header_row(ctx, view, panel, width);
   std::optional<std::string> suggestion;
   chat_area(ctx, view, panel, region, suggestion);
-  if (suggestion) start_agent_turn(panel, view, ctx, std::move(*suggestion));
+  if (suggestion) agent::start_agent_turn(panel, view, ctx, std::move(*suggestion));
   const float bottom_top = ImGui::GetCursorScreenPos().y;
   widgets::space(8);
-  queue_list(ctx, view, panel);
-  bool send = take_enter(ctx, panel);
-  composer(ctx, view, panel, send);
-  const UsageTotals& u = panel.usage;
+  agent::queue_list(ctx, view, panel);
+  bool send = agent::take_enter(ctx, panel);
+  agent::composer(ctx, view, panel, send);
+  const agent::UsageTotals& u = panel.usage;
   if (u.input + u.output != 0) {
-    const std::string detail = usage_detail_text(u.input + u.cache_creation, u.output, u.cache_read);
+    const std::string detail = agent::usage_detail_text(u.input + u.cache_creation, u.output, u.cache_read);
     const std::uint64_t tokens = u.input + u.output + u.cache_read + u.cache_creation;
     widgets::space(5);
     // A row 16 high with the line at its right end.
     const ImVec2 row = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(row.x + width - widgets::text_size(11, usage_text(tokens, u.cost)).x, row.y));
-    view.controls["agent usage"] = usage_line(ctx, detail, tokens, u.cost, widgets::palette().colors[role::FaintText]);
+    ImGui::SetCursorScreenPos(ImVec2(row.x + width - widgets::text_size(11, agent::usage_text(tokens, u.cost)).x, row.y));
+    view.controls["agent usage"] = agent::usage_line(ctx, detail, tokens, u.cost, widgets::palette().colors[role::FaintText]);
     ImGui::SetCursorScreenPos(row);
     ImGui::Dummy(ImVec2(width, 16));
     widgets::space(2);
@@ -82,10 +82,10 @@ void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pa
   const float bottom_height = ImGui::GetCursorScreenPos().y - bottom_top;
   if (bottom_height != panel.layout.bottom_height) ctx.request_repaint();
   panel.layout.bottom_height = bottom_height;
-  if (send) send_prompt(ctx, view, panel);
+  if (send) agent::send_prompt(ctx, view, panel);
 }
 
-void agent_panel(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region) {
+void agent_panel(ui::Context& ctx, const editor::EditorView& view, agent::AgentPanel& panel, ui::Rect region) {
   const ui::Rect strip = sidebar::tab_strip(ctx, view);
   view.controls["sidebar strip"] = strip;
   // The card takes what the strip leaves to its right, one item spacing away as in a row.
@@ -125,4 +125,4 @@ void agent_panel(ui::Context& ctx, const editor::EditorView& view, AgentPanel& p
   ImGui::EndChild();
 }
 
-}  // namespace vorelle::agent
+}  // namespace vorelle::screen

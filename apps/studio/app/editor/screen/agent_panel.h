@@ -13,12 +13,12 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::agent {
+namespace vorelle::screen {
 
-void agent_panel(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, ui::Rect region);
+void agent_panel(ui::Context& ctx, const editor::EditorView& view, agent::AgentPanel& panel, ui::Rect region);
 
 // The Agent view in the current area: the header, the chat, the queue, the composer and the
 // usage line.
-void agent_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel);
+void agent_view(ui::Context& ctx, const editor::EditorView& view, agent::AgentPanel& panel);
 
-}  // namespace vorelle::agent
+}  // namespace vorelle::screen

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <type_traits>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 namespace ap = agent;
@@ -46,7 +46,7 @@ void add_item(ap::AgentPanel& panel, Kind kind, std::string text) {
   panel.items.push_back({kind, std::move(text)});
 }
 
-void start_queued(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx) {
+void start_queued(ap::AgentPanel& panel, editor::Editor& ed, ui::Context& ctx) {
   if (panel.running() || panel.hold_queue || panel.queue.empty()) return;
   std::string request = std::move(panel.queue.front());
   panel.queue.pop_front();
@@ -55,7 +55,7 @@ void start_queued(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx) {
   panel.message = std::move(aside);
 }
 
-void apply_project(ap::AgentPanel& panel, Editor& ed, vl_project::Project project) {
+void apply_project(ap::AgentPanel& panel, editor::Editor& ed, vl_project::Project project) {
   ap::AgentTurn& turn = *panel.turn;
   if (turn.stopped_by_hand_edit) return;
   // The editor's every step reads the first scene: a project without one never lands.
@@ -74,7 +74,7 @@ void apply_project(ap::AgentPanel& panel, Editor& ed, vl_project::Project projec
   turn.last_applied = ed.project().clone();
 }
 
-void carry_out(Editor& ed, EditorPanels& panels, const vl_agent::EditorRequest& request) {
+void carry_out(editor::Editor& ed, EditorPanels& panels, const vl_agent::EditorRequest& request) {
   if (std::holds_alternative<vl_agent::EditorRequest::OpenExport>(request.action)) {
     panels.export_state.open = true;
     return;
@@ -89,7 +89,7 @@ void carry_out(Editor& ed, EditorPanels& panels, const vl_agent::EditorRequest& 
 }
 
 // One event of the running turn; true for Finished.
-bool take_event(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, Event& e) {
+bool take_event(ap::AgentPanel& panel, editor::Editor& ed, EditorPanels& panels, Event& e) {
   return std::visit(
       [&](auto& x) -> bool {
         using T = std::decay_t<decltype(x)>;
@@ -100,7 +100,7 @@ bool take_event(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, Event& 
         } else if constexpr (std::is_same_v<T, Event::ProjectEdited>) {
           apply_project(panel, ed, std::move(x.project));
         } else if constexpr (std::is_same_v<T, Event::Seek>) {
-          editor::seek(ed, x.ms);
+          screen::seek(ed, x.ms);
         } else if constexpr (std::is_same_v<T, Event::EditorRequest>) {
           carry_out(ed, panels, x.request);
         } else if constexpr (std::is_same_v<T, Event::Usage>) {
@@ -116,7 +116,7 @@ bool take_event(ap::AgentPanel& panel, Editor& ed, EditorPanels& panels, Event& 
       e.event);
 }
 
-void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
+void end_turn(ap::AgentPanel& panel, editor::Editor& ed, ui::Context& ctx, bool done) {
   ap::AgentTurn turn = std::move(*panel.turn);
   panel.turn.reset();
   bool succeeded = false;
@@ -145,7 +145,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
     panel.answer_history.push_back(turn.at_start.clone());
     ed.commit(std::move(turn.at_start));
     if (reload) ed.playback.load_project(ed.project(), ed.project_dir);
-    ed.set_status("Agent edits applied \u00B7 " + shell::shortcut_text(shell::modifier::Ctrl, "Z") + " undoes them");
+    ed.set_status("Agent edits applied \u00B7 " + base::shortcut_text(base::modifier::Ctrl, "Z") + " undoes them");
   }
   // The editor's shortcuts run only while no field holds the keyboard: with nothing typed
   // meanwhile, the field lets it go, so that the shortcut the status names undoes the answer.
@@ -154,7 +154,7 @@ void end_turn(ap::AgentPanel& panel, Editor& ed, ui::Context& ctx, bool done) {
 
 }  // namespace
 
-void agent_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+void agent_step(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   ap::AgentPanel panel = std::move(panels.agent);
   start_queued(panel, ed, ctx);
   if (panel.running()) {
@@ -165,4 +165,4 @@ void agent_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   panels.agent = std::move(panel);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

@@ -10,7 +10,7 @@
 
 #include <imgui.h>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 using widgets::Icon;
@@ -30,7 +30,7 @@ std::string format_label(const std::optional<double>& aspect) {
   return label.substr(0, label.find(' '));
 }
 
-void start_crop_mode(Editor& ed) {
+void start_crop_mode(editor::Editor& ed) {
   ed.playing = false;
   {
     const auto shared = ed.playback.shared();
@@ -38,17 +38,17 @@ void start_crop_mode(Editor& ed) {
     shared->playing = false;
   }
   const vl_project::Rect& r = ed.project().config.crop.rect01;
-  ed.crop_mode = CropMode{clamp_crop(Crop{r.x, r.y, r.width, r.height})};
+  ed.crop_mode = editor::CropMode{editor::clamp_crop(editor::Crop{r.x, r.y, r.width, r.height})};
   ed.preview_rendered_at.reset();
 }
 
-void cancel_crop_mode(Editor& ed) {
+void cancel_crop_mode(editor::Editor& ed) {
   if (!ed.crop_mode) return;
   ed.crop_mode.reset();
   ed.preview_rendered_at.reset();
 }
 
-void crop_row(ui::Context& ctx, Editor& ed, ui::Rect strip) {
+void crop_row(ui::Context& ctx, editor::Editor& ed, ui::Rect strip) {
   const float mid = strip.center().y;
   ImGui::SetCursorScreenPos(ImVec2(strip.min.x + 8, mid - 16));
   const std::optional<double> aspect = ed.project().config.output.aspect_ratio.ratio;
@@ -69,7 +69,7 @@ void crop_row(ui::Context& ctx, Editor& ed, ui::Rect strip) {
   if (ed.crop_mode) {
     const ui::Response reset = next([&] { return widgets::secondary_button(ctx, "Reset"); });
     mark(ed, "crop reset", reset.rect);
-    if (reset.clicked && ed.crop_mode) ed.crop_mode->rect = Crop{0, 0, 1, 1};
+    if (reset.clicked && ed.crop_mode) ed.crop_mode->rect = editor::Crop{0, 0, 1, 1};
     const ui::Response cancel = next([&] { return widgets::secondary_button(ctx, "Cancel"); });
     widgets::hover_text(cancel, "Esc");
     mark(ed, "crop cancel", cancel.rect);
@@ -84,4 +84,4 @@ void crop_row(ui::Context& ctx, Editor& ed, ui::Rect strip) {
   view_controls(ctx, ed, right);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 bool trimmed_is_on(const std::string& text) {
@@ -35,4 +35,4 @@ std::unique_ptr<EditorPanels> open_panels() {
   return panels;
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

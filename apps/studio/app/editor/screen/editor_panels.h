@@ -25,15 +25,15 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 
 struct EditorPanels {
   timeline::TimelineState main_area;
   jobs::Export export_state;  // the export record of the open project
-  std::optional<voice::MicCapture> voice_over_take;  // present while a take records
-  std::optional<voice::MicMeter> voice_over_meter;  // the recorder panel's meter while no take records
+  std::optional<panels::MicCapture> voice_over_take;  // present while a take records
+  std::optional<panels::MicMeter> voice_over_meter;  // the recorder panel's meter while no take records
   std::deque<float> meter_history;
-  std::optional<Instant> meter_sampled_at;
+  std::optional<editor::Instant> meter_sampled_at;
   agent::AgentPanel agent;
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
 
@@ -42,9 +42,9 @@ struct EditorPanels {
   // A job that writes into the package folder: a rename would send its results to a folder
   // that is gone. The transcription, narration and clean-up slots live in the editor's panel
   // memory, which the sidebar reaches.
-  bool package_busy(PanelMemory& memory) const {
+  bool package_busy(editor::PanelMemory& memory) const {
     return export_state.job_runs() || memory.get<jobs::TranscribeJob>().running() ||
-           memory.get<voice::NarrationState>().running() ||
+           memory.get<jobs::narration::NarrationState>().running() ||
            memory.get<jobs::EnhanceJob>().running() || voice_over_take.has_value();
   }
 };
@@ -52,4 +52,4 @@ struct EditorPanels {
 // The panels of a freshly opened editor, with the stored share choice.
 std::unique_ptr<EditorPanels> open_panels();
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

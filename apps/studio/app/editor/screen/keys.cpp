@@ -11,7 +11,7 @@
 #include <iterator>
 #include <optional>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 namespace k = ui::key;
@@ -21,18 +21,18 @@ constexpr int kMinus = 45, kEquals = 61, kOpenBracket = 91, kBackslash = 92, kCl
 // The digits and their sections; Cmd+6 has none. The later entry wins.
 struct DigitSection {
   int digit;
-  SidebarSection section;
+  editor::SidebarSection section;
 };
 constexpr std::array<DigitSection, 9> kDigitSections{{
-    {1, SidebarSection::Agent}, {2, SidebarSection::General}, {3, SidebarSection::Cursor},
-    {4, SidebarSection::CameraLayout}, {5, SidebarSection::CameraStyle}, {7, SidebarSection::Captions},
-    {8, SidebarSection::Audio}, {9, SidebarSection::Narration}, {0, SidebarSection::KeyboardShortcuts},
+    {1, editor::SidebarSection::Agent}, {2, editor::SidebarSection::General}, {3, editor::SidebarSection::Cursor},
+    {4, editor::SidebarSection::CameraLayout}, {5, editor::SidebarSection::CameraStyle}, {7, editor::SidebarSection::Captions},
+    {8, editor::SidebarSection::Audio}, {9, editor::SidebarSection::Narration}, {0, editor::SidebarSection::KeyboardShortcuts},
 }};
 
 // The audio item of the selection that Alt+arrows move between layers.
-std::optional<vl_engine::lanes::LaneKey> selected_lane_item(const Editor& ed) {
+std::optional<vl_engine::lanes::LaneKey> selected_lane_item(const editor::Editor& ed) {
   using vl_engine::lanes::LaneKind;
-  const Selection& selection = ed.document.selection;
+  const editor::Selection& selection = ed.document.selection;
   if (auto id = selection.audio_clip()) return vl_engine::lanes::LaneKey{LaneKind::Clip, *id};
   if (auto id = selection.voice_over()) return vl_engine::lanes::LaneKey{LaneKind::VoiceOver, *id};
   if (auto id = selection.music()) return vl_engine::lanes::LaneKey{LaneKind::Music, *id};
@@ -80,9 +80,9 @@ constexpr KeyBinding kBindings[] = {
     {k::Space, Chord::Plain, KeyAction::TogglePlayback, 0},
     {kR, Chord::Plain, KeyAction::Record, 0},
     // M wins over I, I over T; every pressed one is consumed.
-    {kM, Chord::Plain, KeyAction::Tool, int(ToolKind::BlurMask)},
-    {kI, Chord::Plain, KeyAction::Tool, int(ToolKind::ImageOrVideo)},
-    {kT, Chord::Plain, KeyAction::Tool, int(ToolKind::TitleOverVideo)},
+    {kM, Chord::Plain, KeyAction::Tool, int(editor::ToolKind::BlurMask)},
+    {kI, Chord::Plain, KeyAction::Tool, int(editor::ToolKind::ImageOrVideo)},
+    {kT, Chord::Plain, KeyAction::Tool, int(editor::ToolKind::TitleOverVideo)},
     {kS, Chord::Plain, KeyAction::Split, 0},
     {kC, Chord::Plain, KeyAction::Split, 0},
     {kB, Chord::Cmd, KeyAction::Split, 0},
@@ -101,43 +101,43 @@ constexpr KeyBinding kBindings[] = {
     {kQ, Chord::Cmd, KeyAction::Quit, 0},
 };
 
-using RunAction = void (*)(Editor& ed, EditorPanels& panels, int choice);
+using RunAction = void (*)(editor::Editor& ed, EditorPanels& panels, int choice);
 // By KeyAction.
 constexpr RunAction kRunActions[] = {
-    [](Editor& ed, EditorPanels& panels, int) { toggle_playback(ed, panels); },
-    [](Editor& ed, EditorPanels& panels, int) { start_voice_over_take(ed, panels); },
-    [](Editor& ed, EditorPanels& panels, int tool) { apply_tool(ed, panels, static_cast<ToolKind>(tool)); },
-    [](Editor& ed, EditorPanels&, int) { ed.split_at_playhead(); },
-    [](Editor& ed, EditorPanels&, int) { ed.delete_selection(); },
-    [](Editor& ed, EditorPanels&, int) { ed.undo(); },
-    [](Editor& ed, EditorPanels&, int) { ed.redo(); },
-    [](Editor& ed, EditorPanels&, int) { ed.save(true); },
-    [](Editor&, EditorPanels& panels, int) { panels.export_state.open = true; },
-    [](Editor& ed, EditorPanels&, int) { timeline::jump_to_cut(ed.view(), false); },
-    [](Editor& ed, EditorPanels&, int) { timeline::jump_to_cut(ed.view(), true); },
-    [](Editor& ed, EditorPanels&, int) { ed.sidebar_open = !ed.sidebar_open; },
-    [](Editor& ed, EditorPanels&, int step) {
+    [](editor::Editor& ed, EditorPanels& panels, int) { toggle_playback(ed, panels); },
+    [](editor::Editor& ed, EditorPanels& panels, int) { start_voice_over_take(ed, panels); },
+    [](editor::Editor& ed, EditorPanels& panels, int tool) { apply_tool(ed, panels, static_cast<editor::ToolKind>(tool)); },
+    [](editor::Editor& ed, EditorPanels&, int) { ed.split_at_playhead(); },
+    [](editor::Editor& ed, EditorPanels&, int) { ed.delete_selection(); },
+    [](editor::Editor& ed, EditorPanels&, int) { ed.undo(); },
+    [](editor::Editor& ed, EditorPanels&, int) { ed.redo(); },
+    [](editor::Editor& ed, EditorPanels&, int) { ed.save(true); },
+    [](editor::Editor&, EditorPanels& panels, int) { panels.export_state.open = true; },
+    [](editor::Editor& ed, EditorPanels&, int) { timeline::jump_to_cut(ed.view(), false); },
+    [](editor::Editor& ed, EditorPanels&, int) { timeline::jump_to_cut(ed.view(), true); },
+    [](editor::Editor& ed, EditorPanels&, int) { ed.sidebar_open = !ed.sidebar_open; },
+    [](editor::Editor& ed, EditorPanels&, int step) {
       if (auto item = selected_lane_item(ed)) ed.move_to_adjacent_layer(*item, step);
     },
-    [](Editor& ed, EditorPanels&, int section) { ed.set_sidebar_section(static_cast<SidebarSection>(section)); },
-    [](Editor& ed, EditorPanels& panels, int) {
-      ed.sidebar_section = SidebarSection::Agent;
+    [](editor::Editor& ed, EditorPanels&, int section) { ed.set_sidebar_section(static_cast<editor::SidebarSection>(section)); },
+    [](editor::Editor& ed, EditorPanels& panels, int) {
+      ed.sidebar_section = editor::SidebarSection::Agent;
       ed.sidebar_open = true;
       panels.agent.focus_request = true;
     },
-    [](Editor& ed, EditorPanels&, int) { ed.quit_requested = true; },
+    [](editor::Editor& ed, EditorPanels&, int) { ed.quit_requested = true; },
 };
 static_assert(std::size(kRunActions) == std::size_t(KeyAction::Count), "one runner per key action");
 
 // While a take records, Space and Escape stop it; both keys are taken this frame, whichever was pressed.
-void take_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+void take_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   const bool space = pressed(ctx, k::Space, Chord::Plain);
   const bool escape = ctx.consume_key(k::Escape);
   if (space || escape) stop_voice_over_take(ed, panels);
 }
 
 // The arrows, Home and End move the playhead; Cmd+= and Cmd+- zoom the timeline.
-void playhead_and_zoom_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+void playhead_and_zoom_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   const double end = ed.timeline_end();
   auto move_playhead = [&](double to) { ed.playhead = std::clamp(to, 0.0, std::max(end, 0.0)); };
   // Shift and Cmd patterns are tried before the bare arrow, so Shift+← is never taken as ←.
@@ -168,7 +168,7 @@ std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui
 
 }  // namespace
 
-void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+void editor_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   if (panels.voice_over_take) {
     take_keys(ctx, ed, panels);
     return;
@@ -187,4 +187,4 @@ void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   }
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

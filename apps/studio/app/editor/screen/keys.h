@@ -4,7 +4,7 @@
 #include "app/editor/editor.h"
 #include "ui/context.h"
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 
 struct EditorPanels;
 
@@ -12,6 +12,6 @@ inline constexpr double kFrameStepMs = 16.666666666666668;  // one frame at 60 f
 
 // Reads every shortcut of this frame (consuming the matched keys), moves the playhead and the
 // zoom while reading, then runs the actions in their fixed order.
-void editor_keys(ui::Context& ctx, Editor& ed, EditorPanels& panels);
+void editor_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels);
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

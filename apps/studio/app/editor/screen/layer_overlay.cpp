@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 namespace role = widgets::theme::role;
@@ -78,7 +78,7 @@ void start_drag(Editor& ed, const std::string& id, const vl::Rect& box) {
   const Clip* item = vl_project::tracks::find_clip(tracks, id);
   if (!at || !item) return;
   editor::PreviewDrag drag{editor::Gesture(ed.project()), {*item, box}, {}, *at};
-  for (const Clip& member : group_of(ed.project().scenes, id))
+  for (const Clip& member : editor::group_of(ed.project().scenes, id))
     if (const auto b = ed.layer_boxes.find(member.id); b != ed.layer_boxes.end())
       drag.moving.push_back({member, b->second});
   ed.preview_drag = std::move(drag);
@@ -118,7 +118,7 @@ bool hit_boxes(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
 
   if (ed.document.selection.layer_item()) {
     std::optional<ui::Rect> all;
-    for (const Clip& member : group_of(ed.project().scenes, *ed.document.selection.layer_item())) {
+    for (const Clip& member : editor::group_of(ed.project().scenes, *ed.document.selection.layer_item())) {
       const auto b = ed.layer_boxes.find(member.id);
       if (b == ed.layer_boxes.end()) continue;
       const ui::Rect r = on_screen(b->second, preview, scale);
@@ -138,7 +138,7 @@ bool hit_boxes(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
     const ui::Rect hit{{std::max(screen.min.x, clip_min.x), std::max(screen.min.y, clip_min.y)},
                        {std::min(screen.max.x, clip_max.x), std::min(screen.max.y, clip_max.y)}};
     const ui::Response r = widgets::sense(ctx, hit, widgets::id_from("layer-hit", id));
-    editor::mark(ed, "layer " + id, screen);
+    screen::mark(ed, "layer " + id, screen);
     const bool selected = ed.document.selection.layer_item() == id;
     const bool title = titles.contains(id);
     if (selected) {
@@ -238,7 +238,7 @@ bool in_place(Editor& ed, ui::Context& ctx, ui::Rect preview, float scale) {
            {std::min(frame.max.x, outer.max.x), std::min(frame.max.y, outer.max.y)}};
   widgets::painter().fill_rect(frame, kCornerRadius, ui::scaled(p.colors[role::WindowBg], 0.92f));
   outline(frame, p.colors[role::Accent], 1.5f);
-  editor::mark(ed, "title inline", frame);
+  screen::mark(ed, "title inline", frame);
 
   const vl_project::TextStyle& style = *item->text;
   const float size = std::clamp(scale * static_cast<float>(ed.preview_height) * static_cast<float>(style.size_ratio), 12.0f, 40.0f);
@@ -304,4 +304,4 @@ bool layer_overlay(Editor& ed, ui::Context& ctx, ui::Rect preview) {
   return hit_boxes(ed, ctx, preview, scale);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

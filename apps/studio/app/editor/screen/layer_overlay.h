@@ -16,7 +16,7 @@ namespace vorelle::editor {
 struct Editor;
 }
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 
 // The item moved by a drag of (dx, dy) fractions of the frame, from `saved` as the drag began
 // (`box` in render pixels of a `width` × `height` frame): a title's position within 0..1; any
@@ -30,4 +30,4 @@ void move_item(vl_project::Clip& current, const vl_project::Clip& saved, const v
 // edited and draws again.
 bool layer_overlay(editor::Editor& ed, ui::Context& ctx, ui::Rect preview);
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 using widgets::Icon;
@@ -29,7 +29,7 @@ constexpr float kTimeSize = 15;
 // a 16 px strip whose handle, inset 3 px each side, is a 10 px target.
 constexpr float kLanesScrollbarWidth = 16;
 
-ui::Response play_pause(ui::Context& ctx, Editor& ed) {
+ui::Response play_pause(ui::Context& ctx, editor::Editor& ed) {
   const widgets::theme::Palette p = widgets::palette();
   const ui::Response r = widgets::allocate(ctx, {36, 36}, widgets::id_from("transport", "play"));
   if (r.hovered) ui::set_cursor(ui::Cursor::Hand);
@@ -72,7 +72,7 @@ void centred(float row_mid, float height) {
 
 }  // namespace
 
-void seek(Editor& ed, double t) {
+void seek(editor::Editor& ed, double t) {
   ed.playhead = std::clamp(t, 0.0, std::max(ed.timeline_end(), 0.0));
   const auto shared = ed.playback.shared();
   std::lock_guard lock(shared->mutex);
@@ -80,16 +80,16 @@ void seek(Editor& ed, double t) {
   shared->clock_anchor.reset();
 }
 
-bool deletion_available(const Editor& ed) {
-  const Selection& selection = ed.document.selection;
-  if (selection.holds<selected::Zoom>() || selection.holds<selected::Mask>() ||
-      selection.holds<selected::AudioClip>() || selection.holds<selected::VoiceOver>() ||
-      selection.holds<selected::Music>())
+bool deletion_available(const editor::Editor& ed) {
+  const editor::Selection& selection = ed.document.selection;
+  if (selection.holds<editor::selected::Zoom>() || selection.holds<editor::selected::Mask>() ||
+      selection.holds<editor::selected::AudioClip>() || selection.holds<editor::selected::VoiceOver>() ||
+      selection.holds<editor::selected::Music>())
     return true;
   return selection.clip() && !ed.project().scenes.empty() && ed.project().scenes.front().slices.size() >= 2;
 }
 
-void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) {
+void main_area(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area) {
   const widgets::theme::Palette p = widgets::palette();
   const ui::Rect row{area.min, {area.max.x, area.min.y + kRowHeight}};
   const float mid = row.center().y;
@@ -101,14 +101,14 @@ void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area
   mark(ed, "split", split.rect);
   if (split.clicked) ed.split_at_playhead();
   ImGui::SetCursorScreenPos(ImVec2(split.rect.max.x + spacing, mid - widgets::icon_button_size(16).y / 2));
-  const ui::Response del = widgets::icon_button(ctx, Icon::Trash, 16, shell::with_shortcut("Delete selection", shell::modifier::None, shell::kDeleteKey), p.colors[role::Text]);
+  const ui::Response del = widgets::icon_button(ctx, Icon::Trash, 16, base::with_shortcut("Delete selection", base::modifier::None, base::kDeleteKey), p.colors[role::Text]);
   mark(ed, "delete", del.rect);
   if (del.clicked && deletion_available(ed)) ed.delete_selection();
 
   // Centre: 420 px about the row's middle.
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(18, ImGui::GetStyle().ItemSpacing.y));
   ImGui::SetCursorScreenPos(ImVec2(row.center().x - 210, row.min.y));
-  const std::string now = transport_time(ed.playhead);
+  const std::string now = editor::transport_time(ed.playhead);
   centred(mid, widgets::text_size(kTimeSize, now).y);
   label(now, kTimeSize, p.colors[role::MutedText]);
   ImGui::SameLine();
@@ -127,7 +127,7 @@ void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area
   mark(ed, "go to end", end.rect);
   if (end.clicked) seek(ed, ed.timeline_end());
   ImGui::SameLine();
-  const std::string duration = transport_time(ed.timeline_end());
+  const std::string duration = editor::transport_time(ed.timeline_end());
   centred(mid, widgets::text_size(kTimeSize, duration).y);
   label(duration, kTimeSize, p.colors[role::MutedText]);
   ImGui::PopStyleVar();
@@ -170,4 +170,4 @@ void main_area(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area
   panels.main_area = std::move(view);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

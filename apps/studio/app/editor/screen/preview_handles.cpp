@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 namespace role = widgets::theme::role;
 constexpr float kTolerance = 10;
 
-ui::Cursor cursor_of(EdgeGrab g) {
+ui::Cursor cursor_of(editor::EdgeGrab g) {
   if (g.x == 0 && g.y == 0) return ui::Cursor::Grab;
   if (g.y == 0) return ui::Cursor::ResizeEW;
   if (g.x == 0) return ui::Cursor::ResizeNS;
@@ -32,7 +32,7 @@ ui::Vec2 pointer() {
   return {m.x, m.y};
 }
 
-vl_project::Mask* active_mask(Editor& ed) {
+vl_project::Mask* active_mask(editor::Editor& ed) {
   const std::optional<std::string> selected = ed.document.selection.mask();
   if (!selected || ed.session.segments.empty() || ed.project().scenes.empty()) return nullptr;
   const std::optional<double> t = vl_engine::timeline::locate(ed.session.segments, ed.playhead);
@@ -42,7 +42,7 @@ vl_project::Mask* active_mask(Editor& ed) {
   return nullptr;
 }
 
-void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
+void mask_overlay(ui::Context& ctx, editor::Editor& ed, ui::Rect image) {
   vl_project::Mask* mask = active_mask(ed);
   if (!mask) {
     ed.mask_drag.reset();
@@ -59,7 +59,7 @@ void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
     return ui::Rect{{origin.x + float(b.x / W) * size.x, origin.y + float(b.y / H) * size.y},
                     {origin.x + float((b.x + b.width) / W) * size.x, origin.y + float((b.y + b.height) / H) * size.y}};
   };
-  auto hit = [&](ui::Vec2 p) -> std::optional<std::pair<std::size_t, EdgeGrab>> {
+  auto hit = [&](ui::Vec2 p) -> std::optional<std::pair<std::size_t, editor::EdgeGrab>> {
     for (std::size_t i = mask->bounds.size(); i-- > 0;)
       if (auto g = hit_edge(p, on_screen(mask->bounds[i]))) return std::pair{i, *g};
     return std::nullopt;
@@ -71,14 +71,14 @@ void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
     const ImVec2 at = ImGui::GetIO().MouseClickedPos[0];
     if (auto h = hit({at.x, at.y})) {
       const vl_project::Rect& b = mask->bounds[h->first];
-      ed.mask_drag = MaskDrag{Gesture(ed.project()), mask->id, h->first,
-                              Crop{b.x / W, b.y / H, b.width / W, b.height / H}, {at.x, at.y}, h->second};
+      ed.mask_drag = editor::MaskDrag{editor::Gesture(ed.project()), mask->id, h->first,
+                              editor::Crop{b.x / W, b.y / H, b.width / W, b.height / H}, {at.x, at.y}, h->second};
     }
   }
   if (ed.mask_drag && ImGui::IsMouseDown(0) && ImGui::IsMousePosValid()) {
-    const MaskDrag& d = *ed.mask_drag;
+    const editor::MaskDrag& d = *ed.mask_drag;
     const ui::Vec2 p = pointer();
-    const Crop moved = drag_crop(d.grab.x, d.grab.y, d.start_rect, (p.x - d.press_pos.x) / std::max(size.x, 1e-3f),
+    const editor::Crop moved = editor::drag_crop(d.grab.x, d.grab.y, d.start_rect, (p.x - d.press_pos.x) / std::max(size.x, 1e-3f),
                                  (p.y - d.press_pos.y) / std::max(size.y, 1e-3f));
     const vl_project::Rect px{std::round(moved.x * W), std::round(moved.y * H), std::round(moved.w * W),
                               std::round(moved.h * H)};
@@ -99,13 +99,13 @@ void mask_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
   if (!mask) return;
   const std::uint32_t color = widgets::theme::pack(widgets::palette().colors[role::LightItem]);
   for (std::size_t i = 0; i < mask->bounds.size(); ++i)
-    paint_crop_frame(ImGui::GetWindowDrawList(), on_screen(mask->bounds[i]), color,
+    editor::paint_crop_frame(ImGui::GetWindowDrawList(), on_screen(mask->bounds[i]), color,
                      ed.mask_drag && ed.mask_drag->index == i);
 }
 
-void crop_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
-  CropMode& cm = *ed.crop_mode;
-  auto on_screen = [&](const Crop& c) {
+void crop_overlay(ui::Context& ctx, editor::Editor& ed, ui::Rect image) {
+  editor::CropMode& cm = *ed.crop_mode;
+  auto on_screen = [&](const editor::Crop& c) {
     return ui::Rect{{image.min.x + float(c.x) * image.width(), image.min.y + float(c.y) * image.height()},
                     {image.min.x + float(c.x + c.w) * image.width(), image.min.y + float(c.y + c.h) * image.height()}};
   };
@@ -125,7 +125,7 @@ void crop_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
   }
   if (cm.dragging && ImGui::IsMouseDown(0) && ImGui::IsMousePosValid()) {
     const ui::Vec2 p = pointer();
-    cm.rect = drag_crop(cm.grab.x, cm.grab.y, cm.drag_start_rect, (p.x - cm.press_pos.x) / image.width(),
+    cm.rect = editor::drag_crop(cm.grab.x, cm.grab.y, cm.drag_start_rect, (p.x - cm.press_pos.x) / image.width(),
                         (p.y - cm.press_pos.y) / image.height());
     ui::set_cursor(cursor_of(cm.grab));
   }
@@ -139,7 +139,7 @@ void crop_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
   paint.fill_rect({{image.min.x, c.max.y}, image.max}, 0, shade);
   paint.fill_rect({{image.min.x, c.min.y}, {c.min.x, c.max.y}}, 0, shade);
   paint.fill_rect({{c.max.x, c.min.y}, {image.max.x, c.max.y}}, 0, shade);
-  paint_crop_frame(ImGui::GetWindowDrawList(), c, widgets::theme::pack(pal.colors[role::Accent]), cm.dragging);
+  editor::paint_crop_frame(ImGui::GetWindowDrawList(), c, widgets::theme::pack(pal.colors[role::Accent]), cm.dragging);
   char label[64];
   std::snprintf(label, sizeof label, "%.0f %% \u00D7 %.0f %%", cm.rect.w * 100, cm.rect.h * 100);
   const ui::Vec2 s = widgets::text_size(12, label);
@@ -160,7 +160,7 @@ void crop_overlay(ui::Context& ctx, Editor& ed, ui::Rect image) {
 
 }  // namespace
 
-std::optional<EdgeGrab> hit_edge(ui::Vec2 p, ui::Rect r) {
+std::optional<editor::EdgeGrab> hit_edge(ui::Vec2 p, ui::Rect r) {
   auto axis = [](float v, float lo, float hi) -> std::optional<std::int8_t> {
     if (std::abs(v - lo) <= kTolerance) return -1;
     if (std::abs(v - hi) <= kTolerance) return 1;
@@ -169,14 +169,14 @@ std::optional<EdgeGrab> hit_edge(ui::Vec2 p, ui::Rect r) {
   };
   const auto x = axis(p.x, r.min.x, r.max.x), y = axis(p.y, r.min.y, r.max.y);
   if (!x || !y) return std::nullopt;
-  return EdgeGrab{*x, *y};
+  return editor::EdgeGrab{*x, *y};
 }
 
-void preview_handles(ui::Context& ctx, Editor& ed, ui::Rect image) {
+void preview_handles(ui::Context& ctx, editor::Editor& ed, ui::Rect image) {
   if (ed.crop_mode)
     crop_overlay(ctx, ed, image);
   else
     mask_overlay(ctx, ed, image);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

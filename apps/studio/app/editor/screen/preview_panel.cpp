@@ -16,12 +16,12 @@
 #include <cstdio>
 #include <limits>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 namespace role = widgets::theme::role;
 
-double rate_at(const Editor& ed) {
+double rate_at(const editor::Editor& ed) {
   const auto& segments = ed.session.segments;
   if (!ed.playing || segments.empty()) return 1;
   const double t = std::max(ed.playhead, 0.0);
@@ -34,7 +34,7 @@ double rate_at(const Editor& ed) {
   return 1 / seg->time_scale;
 }
 
-void zoom_badge(const Editor& ed, ui::Rect image) {
+void zoom_badge(const editor::Editor& ed, ui::Rect image) {
   const double z = preview_zoom(ed);
   if (z < 1.02) return;
   const widgets::theme::Palette p = widgets::palette();
@@ -64,7 +64,7 @@ void zoom_badge(const Editor& ed, ui::Rect image) {
 
 }  // namespace
 
-std::pair<std::uint32_t, std::uint32_t> preview_render_size(const Editor& ed) {
+std::pair<std::uint32_t, std::uint32_t> preview_render_size(const editor::Editor& ed) {
   const std::uint32_t height = ed.preview_performance ? 720 : 1080;
   double width = 0;
   if (!ed.crop_mode) {
@@ -84,9 +84,9 @@ ui::Vec2 preview_image_size(ui::Vec2 area, double aspect, float s) {
   return {s * area.x, s * area.x / a};
 }
 
-double preview_zoom(const Editor& ed) { return ed.session.zoom_camera.level(); }
+double preview_zoom(const editor::Editor& ed) { return ed.session.zoom_camera.level(); }
 
-void refresh_preview(Editor& ed) {
+void refresh_preview(editor::Editor& ed) {
   if (ed.preview_rendered_at && *ed.preview_rendered_at == ed.playhead) return;
   std::tie(ed.preview_width, ed.preview_height) = preview_render_size(ed);
   ed.session.playback_rate = rate_at(ed);
@@ -102,7 +102,7 @@ void refresh_preview(Editor& ed) {
   } else if (auto r = ed.compositor.render(*f); !r) {
     failure = r.error().to_string();
   }
-  if (failure) set_failure_status(ed.view(), "Preview error: " + *failure);
+  if (failure) editor::set_failure_status(ed.view(), "Preview error: " + *failure);
   ed.preview_rendered_at = ed.playhead;
   const vl_render::GpuTexture& target = ed.compositor.target();
   if (!target) return;
@@ -112,7 +112,7 @@ void refresh_preview(Editor& ed) {
   ed.preview_texture_size = size;
 }
 
-void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect region) {
+void preview_panel(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect region) {
   // 1. The crop row, then 6 px; the rest is the preview area.
   const float row_h = ImGui::GetFrameHeight();
   crop_row(ctx, ed, {region.min, {region.max.x, region.min.y + row_h}});
@@ -144,7 +144,7 @@ void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect 
       const ui::Response click = widgets::sense(ctx, image, widgets::id_from("preview", "image"));
       preview_handles(ctx, ed, image);
       // The layer items lie above the picture, so their boxes take the pointer from it.
-      if (!ed.crop_mode && editor::layer_overlay(ed, ctx, image)) {
+      if (!ed.crop_mode && screen::layer_overlay(ed, ctx, image)) {
         ed.dirty = true;
         ed.last_edit_at = ed.clock();
         ed.preview_rendered_at.reset();
@@ -165,4 +165,4 @@ void preview_panel(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect 
   }
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 constexpr float kNameSize = 15;
@@ -30,10 +30,10 @@ std::string trimmed(std::string_view s) {
 }
 
 // Each returns the right edge of what it drew, which the top bar's status line stays clear of.
-float show_name(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ui::Vec2 c) {
+float show_name(ui::Context& ctx, editor::Editor& ed, const EditorPanels& panels, ui::Vec2 c) {
   const widgets::theme::Palette p = widgets::palette();
   const std::string& name = ed.project().name;
-  const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, kPackageSuffix);
+  const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, editor::kPackageSuffix);
   const float w = n.x + x.x;
   const ui::Rect zone{{c.x - w / 2 - 8, c.y - 14}, {c.x + w / 2 + 8, c.y + 14}};
   const ui::Response r = widgets::sense(ctx, zone, widgets::id_from("title-bar", "name"));
@@ -46,14 +46,14 @@ float show_name(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ui::Ve
     paint.fill_rect(zone, 6, p.colors[role::Raised]);
   }
   paint.text({c.x - w / 2, c.y - n.y / 2}, kNameSize, p.colors[role::Text], name);
-  paint.text({c.x - w / 2 + n.x, c.y - x.y / 2}, kNameSize, p.colors[role::FaintText], kPackageSuffix);
+  paint.text({c.x - w / 2 + n.x, c.y - x.y / 2}, kNameSize, p.colors[role::FaintText], editor::kPackageSuffix);
   if (ed.dirty) paint.fill_circle({c.x - w / 2 + w + 10, c.y}, 3, p.colors[role::AccentHover]);
   if (r.clicked && !busy) ed.rename_buffer = name;
   return std::max(zone.max.x, c.x - w / 2 + w + 13);  // the unsaved dot reaches past the zone
 }
 
-float edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
-  const ui::Vec2 x = widgets::text_size(kNameSize, kPackageSuffix);
+float edit_name(ui::Context& ctx, editor::Editor& ed, ui::Vec2 c) {
+  const ui::Vec2 x = widgets::text_size(kNameSize, editor::kPackageSuffix);
   const float f = std::clamp(widgets::text_size(kNameSize, *ed.rename_buffer).x + 24, 160.0f, 420.0f);
   const ui::Rect field{{c.x - (f + 4 + x.x) / 2, c.y - 15}, {c.x - (f + 4 + x.x) / 2 + f, c.y + 15}};
   mark(ed, "rename field", field);
@@ -69,7 +69,7 @@ float edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
   ed.rename_buffer = std::string(buf);
   const bool lost_focus = ImGui::IsItemDeactivated();
   widgets::painter().text({field.max.x + 4, c.y - x.y / 2}, kNameSize, widgets::palette().colors[role::FaintText],
-                          kPackageSuffix);
+                          editor::kPackageSuffix);
   if (ctx.consume_key(ui::key::Escape)) {
     ed.rename_buffer.reset();
   } else if (ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter) || lost_focus) {
@@ -80,14 +80,14 @@ float edit_name(ui::Context& ctx, Editor& ed, ui::Vec2 c) {
 
 }  // namespace
 
-void rename_project(Editor& ed) {
+void rename_project(editor::Editor& ed) {
   if (!ed.rename_buffer) return;
   const std::string typed = *std::exchange(ed.rename_buffer, std::nullopt);
   const std::string name = vl::sanitize_file_name(trimmed(typed), vl::kPackageFileName);
   if (name.empty() || name == ed.project().name) return;
   const std::filesystem::path from = ed.session.package.folder;
-  const std::filesystem::path to = from.parent_path() / (name + std::string(kPackageSuffix));
-  const FolderMove moved = ed.move_package(to);
+  const std::filesystem::path to = from.parent_path() / (name + std::string(editor::kPackageSuffix));
+  const editor::FolderMove moved = ed.move_package(to);
   if (moved.refused) {
     ed.report_move(moved);
     return;
@@ -102,11 +102,11 @@ void rename_project(Editor& ed) {
   ed.report_move(moved);  // a failed reopen outlasts "Saved"
 }
 
-void title_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area) {
+void title_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area) {
   const ui::Vec2 c = area.center();
   const float name_right = ed.rename_buffer ? edit_name(ctx, ed, c) : show_name(ctx, ed, panels, c);
   ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
   title_bar_actions(ctx, leave_for_projects, ed, panels, area, name_right);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

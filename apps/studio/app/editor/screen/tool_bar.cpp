@@ -15,7 +15,7 @@
 #include <cmath>
 #include <span>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 using widgets::Icon;
@@ -23,32 +23,32 @@ namespace role = widgets::theme::role;
 constexpr float kSlot = 48, kBarWidth = 56, kFullHeight = 6 * kSlot + 20;
 
 struct ToolInfo {
-  ToolKind kind;
+  editor::ToolKind kind;
   std::string_view label, hover;
   Icon icon;
 };
 constexpr std::array<ToolInfo, 7> kTools{{
-    {ToolKind::TitleCard, "Title card", "A blank clip with a title, before the clip at the playhead", Icon::TitleCard},
-    {ToolKind::AutomaticZooms, "Automatic zooms", "Automatic zooms from clicks", Icon::Sparkle},
-    {ToolKind::BlurMask, "Blur mask", "Add blur mask at playhead (M)", Icon::BlurMask},
-    {ToolKind::TitleOverVideo, "Title over the video", "A title over the video at the playhead (T)", Icon::Text},
-    {ToolKind::ImageOrVideo, "Image or video", "Add image or video over the recording (I)", Icon::Image},
-    {ToolKind::Transition, "Transition", "Add transition at the nearest cut", Icon::Transition},
-    {ToolKind::VoiceOver, "Voice-over", "Voice-over (R)", Icon::Microphone},
+    {editor::ToolKind::TitleCard, "Title card", "A blank clip with a title, before the clip at the playhead", Icon::TitleCard},
+    {editor::ToolKind::AutomaticZooms, "Automatic zooms", "Automatic zooms from clicks", Icon::Sparkle},
+    {editor::ToolKind::BlurMask, "Blur mask", "Add blur mask at playhead (M)", Icon::BlurMask},
+    {editor::ToolKind::TitleOverVideo, "Title over the video", "A title over the video at the playhead (T)", Icon::Text},
+    {editor::ToolKind::ImageOrVideo, "Image or video", "Add image or video over the recording (I)", Icon::Image},
+    {editor::ToolKind::Transition, "Transition", "Add transition at the nearest cut", Icon::Transition},
+    {editor::ToolKind::VoiceOver, "Voice-over", "Voice-over (R)", Icon::Microphone},
 }};
-constexpr std::array<ToolKind, 6> kToolBarOrder{ToolKind::TitleOverVideo, ToolKind::ImageOrVideo, ToolKind::Transition,
-                                                ToolKind::BlurMask,       ToolKind::AutomaticZooms, ToolKind::VoiceOver};
-constexpr std::array<ToolKind, 2> kTextMenuOrder{ToolKind::TitleOverVideo, ToolKind::TitleCard};
+constexpr std::array<editor::ToolKind, 6> kToolBarOrder{editor::ToolKind::TitleOverVideo, editor::ToolKind::ImageOrVideo, editor::ToolKind::Transition,
+                                                editor::ToolKind::BlurMask,       editor::ToolKind::AutomaticZooms, editor::ToolKind::VoiceOver};
+constexpr std::array<editor::ToolKind, 2> kTextMenuOrder{editor::ToolKind::TitleOverVideo, editor::ToolKind::TitleCard};
 
-const ToolInfo& info(ToolKind k) { return kTools[static_cast<std::size_t>(k)]; }
+const ToolInfo& info(editor::ToolKind k) { return kTools[static_cast<std::size_t>(k)]; }
 
-std::string_view hover_of(const EditorPanels& panels, ToolKind k) {
-  if (k == ToolKind::VoiceOver && panels.voice_over_take) return "Stop voice-over (Space)";
+std::string_view hover_of(const EditorPanels& panels, editor::ToolKind k) {
+  if (k == editor::ToolKind::VoiceOver && panels.voice_over_take) return "Stop voice-over (Space)";
   return info(k).hover;
 }
 
 // A menu row: icon and label, with the tool's hover text.
-void menu_row(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ToolKind k, std::optional<ToolKind>& chosen) {
+void menu_row(ui::Context& ctx, editor::Editor& ed, const EditorPanels& panels, editor::ToolKind k, std::optional<editor::ToolKind>& chosen) {
   const ui::Response r = widgets::dropdown_button(ctx, info(k).icon, info(k).label, false);
   widgets::hover_text(r, hover_of(panels, k));
   mark(ed, "menu " + std::string(info(k).label), r.rect);
@@ -58,7 +58,7 @@ void menu_row(ui::Context& ctx, Editor& ed, const EditorPanels& panels, ToolKind
   }
 }
 
-void grow_window_once(ui::Context& ctx, Editor& ed, float available_height) {
+void grow_window_once(ui::Context& ctx, editor::Editor& ed, float available_height) {
   if (ed.bar_frames > 6) return;
   const std::uint8_t before = ed.bar_frames++;
   if (before != 6 || available_height >= kFullHeight) return;
@@ -82,7 +82,7 @@ std::optional<Growth> tool_bar_growth(float inner_height, float available_height
   return Growth{target, std::max((monitor_height - target) / 2 - 10, 25.0f)};
 }
 
-void tool_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect available) {
+void tool_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect available) {
   const float h = available.height();
   const int slots = tool_slots(h);
   grow_window_once(ctx, ed, h);
@@ -98,28 +98,28 @@ void tool_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect avail
   widgets::painter().stroke_rect(bar, 14, p.colors[role::Border], 1);
 
   const int n = slots >= 6 ? 6 : slots - 1;
-  std::optional<ToolKind> chosen;
+  std::optional<editor::ToolKind> chosen;
   float y = top + 10;
   auto place = [&] {
     ImGui::SetCursorScreenPos(ImVec2(left + 8, y));
     y += kSlot;
   };
   for (int i = 0; i < n; ++i) {
-    const ToolKind k = kToolBarOrder[i];
+    const editor::ToolKind k = kToolBarOrder[i];
     place();
-    if (k == ToolKind::TitleOverVideo) {
+    if (k == editor::ToolKind::TitleOverVideo) {
       const ui::Response text = widgets::tool_button(ctx, Icon::Text, false, "Text (T)");
       mark(ed, "tool Text", text.rect);
       ui::popup_below(widgets::id_from("tool-bar", "text"), text, 0, [&] {
-        for (ToolKind m : kTextMenuOrder) menu_row(ctx, ed, panels, m, chosen);
+        for (editor::ToolKind m : kTextMenuOrder) menu_row(ctx, ed, panels, m, chosen);
       });
       continue;
     }
-    const bool selected = k == ToolKind::VoiceOver && (panels.voice_over_take || ed.voice_over_panel_open);
+    const bool selected = k == editor::ToolKind::VoiceOver && (panels.voice_over_take || ed.voice_over_panel_open);
     const ui::Response r = widgets::tool_button(ctx, info(k).icon, selected, hover_of(panels, k));
     mark(ed, "tool " + std::string(info(k).label), r.rect);
     if (r.clicked) chosen = k;
-    if (k == ToolKind::AutomaticZooms && i + 1 < n)
+    if (k == editor::ToolKind::AutomaticZooms && i + 1 < n)
       widgets::painter().line({r.rect.min.x + 8, r.rect.max.y + 4}, {r.rect.max.x - 8, r.rect.max.y + 4},
                               p.colors[role::Border], 1);
   }
@@ -129,8 +129,8 @@ void tool_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect avail
     mark(ed, "tool More tools", more.rect);
     ui::popup_below(widgets::id_from("tool-bar", "more"), more, 0, [&] {
       for (int i = n; i < 6; ++i) {
-        if (kToolBarOrder[i] == ToolKind::TitleOverVideo)
-          for (ToolKind m : kTextMenuOrder) menu_row(ctx, ed, panels, m, chosen);
+        if (kToolBarOrder[i] == editor::ToolKind::TitleOverVideo)
+          for (editor::ToolKind m : kTextMenuOrder) menu_row(ctx, ed, panels, m, chosen);
         else
           menu_row(ctx, ed, panels, kToolBarOrder[i], chosen);
       }
@@ -139,4 +139,4 @@ void tool_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect avail
   if (chosen) apply_tool(ed, panels, *chosen);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 using widgets::Icon;
@@ -56,7 +56,7 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
   widgets::painter().fill_rect(at, 4, fill);
   const ui::Vec2 c = at.center();
   widgets::paint_icon(widgets::painter(), {{c.x - 8, c.y - 8}, {c.x + 8, c.y + 8}}, Icon::Export, icon);
-  widgets::hover_text(r, shell::with_shortcut("Export", shell::modifier::Ctrl, "E"));
+  widgets::hover_text(r, base::with_shortcut("Export", base::modifier::Ctrl, "E"));
   return r;
 }
 
@@ -64,16 +64,16 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
 // whole text when it fits.
 // Saves first what would be lost, then hands over to the installer. A save that fails keeps
 // the program running, so the edits and the failure's text stay on screen.
-void restart_for_update(Editor& ed) {
+void restart_for_update(editor::Editor& ed) {
   std::error_code ec;
   if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec) && !ed.save(true)) return;
-  if (ed.updater) shell::install_and_restart(*ed.updater);
+  if (ed.updater) base::install_and_restart(*ed.updater);
 }
 
 }  // namespace
 
-std::optional<UpdateOffer> update_offer(const shell::State& state, bool export_job_runs) {
-  namespace st = shell::state;
+std::optional<UpdateOffer> update_offer(const base::State& state, bool export_job_runs) {
+  namespace st = base::state;
   const auto page = [](const std::string& version, const std::string& url) {
     return UpdateOffer{"Update v" + version, "Vorelle v" + version + " is out: open the release page to download it",
                        url};
@@ -97,14 +97,14 @@ std::optional<UpdateOffer> update_offer(const shell::State& state, bool export_j
                     state);
 }
 
-std::optional<std::string> shown_status(const Editor& ed) {
+std::optional<std::string> shown_status(const editor::Editor& ed) {
   if (!ed.status) return std::nullopt;
-  const Instant now = ed.clock();
+  const editor::Instant now = ed.clock();
   if (ed.status->at > now || now - ed.status->at < kStatusShown) return ed.status->text;
   return std::nullopt;
 }
 
-void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, Editor& ed, EditorPanels& panels, ui::Rect area,
+void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, editor::Editor& ed, EditorPanels& panels, ui::Rect area,
                        float name_right) {
   const widgets::theme::Palette p = widgets::palette();
   const ui::Vec2 size = widgets::icon_button_size(18);
@@ -132,12 +132,12 @@ std::string shortcut_help() {
     std::uint8_t modifiers;
     std::string_view key, to_key, does;
   };
-  namespace m = shell::modifier;
+  namespace m = base::modifier;
   static constexpr Entry kEntries[] = {
       {m::None, "Space", {}, "play"},          {m::None, "S", {}, "split"},
       {m::None, "R", {}, "record voice-over"}, {m::None, "T", {}, "title"},
       {m::None, "I", {}, "image or video"},    {m::None, "M", {}, "mask"},
-      {m::Alt, "\u2191\u2193", {}, "audio layer"}, {m::None, shell::kDeleteKey, {}, "delete"},
+      {m::Alt, "\u2191\u2193", {}, "audio layer"}, {m::None, base::kDeleteKey, {}, "delete"},
       {m::Ctrl, "Z", {}, "undo"},              {m::Ctrl, "S", {}, "save"},
       {m::Ctrl | m::Shift, "E", {}, "export"}, {m::None, "[ ]", {}, "jump cuts"},
       {m::Ctrl, "1", "0", "sidebar"},          {m::Ctrl, "L", {}, "agent"},
@@ -146,20 +146,20 @@ std::string shortcut_help() {
   std::string help = "Shortcuts:";
   for (const Entry& e : kEntries) {
     help += &e == kEntries ? " " : " \u00B7 ";
-    help += shell::shortcut_text(e.modifiers, e.key);
-    if (!e.to_key.empty()) help += "\u2026" + shell::shortcut_text(e.modifiers, e.to_key);
+    help += base::shortcut_text(e.modifiers, e.key);
+    if (!e.to_key.empty()) help += "\u2026" + base::shortcut_text(e.modifiers, e.to_key);
     help += " ";
     help += e.does;
   }
   return help;
 }
 
-void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) {
+void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area) {
   const widgets::theme::Palette p = widgets::palette();
   ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
   const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
-                                           shell::with_shortcut(ed.sidebar_open ? "Hide sidebar" : "Show sidebar",
-                                                              shell::modifier::Ctrl, "\\"),
+                                           base::with_shortcut(ed.sidebar_open ? "Hide sidebar" : "Show sidebar",
+                                                              base::modifier::Ctrl, "\\"),
                                            p.colors[role::Text]);
   mark(ed, "sidebar toggle", sidebar.rect);
   if (sidebar.clicked) ed.sidebar_open = !ed.sidebar_open;
@@ -175,16 +175,16 @@ void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) 
   ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets::presets_menu(ctx, ed.view(), panels.preset_dialog); });
   row.place({kGap, 1});
   const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18,
-                                        shell::with_shortcut("Redo", shell::modifier::Ctrl | shell::modifier::Shift, "Z"),
+                                        base::with_shortcut("Redo", base::modifier::Ctrl | base::modifier::Shift, "Z"),
                                         p.colors[role::Text]);
   mark(ed, "redo", redo.rect);
   if (redo.clicked) ed.redo();
   const ui::Response undo =
-      placed_icon(ctx, row, Icon::Undo, 18, shell::with_shortcut("Undo", shell::modifier::Ctrl, "Z"), p.colors[role::Text]);
+      placed_icon(ctx, row, Icon::Undo, 18, base::with_shortcut("Undo", base::modifier::Ctrl, "Z"), p.colors[role::Text]);
   mark(ed, "undo", undo.rect);
   if (undo.clicked) ed.undo();
   if (ed.updater)
-    if (const auto offer = update_offer(shell::snapshot(*ed.updater), panels.export_state.job_runs())) {
+    if (const auto offer = update_offer(base::snapshot(*ed.updater), panels.export_state.job_runs())) {
       row.place(widgets::sparkle_button_size(widgets::text_size(12, offer->text).x));
       const ui::Response r = widgets::sparkle_button(ctx, offer->text);
       if (r.hovered) ui::set_cursor(ui::Cursor::Hand);
@@ -208,4 +208,4 @@ void top_bar(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect area) 
   }
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

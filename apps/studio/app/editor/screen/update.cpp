@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 using std::chrono::milliseconds;
@@ -29,7 +29,7 @@ bool any_button_held() {
   return std::any_of(std::begin(io.MouseDown), std::begin(io.MouseDown) + 5, [](bool b) { return b; });
 }
 
-void automatic_save(ui::Context& ctx, Editor& ed) {
+void automatic_save(ui::Context& ctx, editor::Editor& ed) {
   if (!ed.dirty || !ed.last_edit_at) return;
   const auto since = ed.clock() - *ed.last_edit_at;
   std::error_code ec;
@@ -41,15 +41,15 @@ void automatic_save(ui::Context& ctx, Editor& ed) {
   ctx.request_repaint_after(std::max(missing, kSaveRetry));
 }
 
-void stop_engine(Editor& ed) {
+void stop_engine(editor::Editor& ed) {
   const auto shared = ed.playback.shared();
   std::lock_guard lock(shared->mutex);
   shared->playing = false;
 }
 
-void playback_clock(ui::Context& ctx, Editor& ed) {
+void playback_clock(ui::Context& ctx, editor::Editor& ed) {
   if (!ed.playing) return;
-  const Instant now = ed.clock();
+  const editor::Instant now = ed.clock();
   if (const auto heard = ed.playback.playhead(now)) {
     ed.playhead = heard->ms;
     if (!heard->playing) ed.playing = false;  // the callback reached the end
@@ -67,7 +67,7 @@ void playback_clock(ui::Context& ctx, Editor& ed) {
   ctx.request_repaint();
 }
 
-void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave_for_projects) {
+void draw_panels(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, bool& leave_for_projects) {
   const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
   const ui::Rgba bg = p.colors[widgets::theme::role::WindowBg];
   ui::PanelLayout layout(ctx);
@@ -77,7 +77,7 @@ void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave
   bool sidebar = ed.sidebar_open;
   const ui::Rect side = layout.side({"##editor-sidebar", ui::Edge::Right, 430, 360, true, {bg, 0, 12, 8, 12}},
               &sidebar, [&](ui::Rect r) {
-                agent::agent_panel(ctx, ed.view(), panels.agent, r);
+                screen::agent_panel(ctx, ed.view(), panels.agent, r);
               });
   ed.sidebar_open = sidebar;
   mark(ed, "panel sidebar", side);
@@ -90,7 +90,7 @@ void draw_panels(ui::Context& ctx, Editor& ed, EditorPanels& panels, bool& leave
   mark(ed, "panel preview", centre);
 }
 
-void export_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+void export_step(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   jobs::Export& ex = panels.export_state;
   if (ex.project_id != ed.project().id) ex.project_id = ed.project().id;
   ex.poll(ctx);
@@ -116,7 +116,7 @@ void export_step(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
 
 }  // namespace
 
-bool update(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
+bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   bool leave_for_projects = false;
   ed.controls.clear();
   // 1. Disk check, once a second.
@@ -149,4 +149,4 @@ bool update(ui::Context& ctx, Editor& ed, EditorPanels& panels) {
   return leave_for_projects;
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

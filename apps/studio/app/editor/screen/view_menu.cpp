@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 using widgets::Icon;
@@ -35,14 +35,14 @@ void label(std::string_view text, ui::Rgba color) {
 float preview_scale_up(float s) { return std::min(s * kScaleStep, kScaleMax); }
 float preview_scale_down(float s) { return std::max(s / kScaleStep, kScaleMin); }
 
-void set_preview_quality(Editor& ed, bool performance) {
+void set_preview_quality(editor::Editor& ed, bool performance) {
   ed.preview_performance = performance;
   ed.preview_rendered_at.reset();
   ed.dirty = true;
   ed.last_edit_at = ed.clock();
 }
 
-void view_controls(ui::Context& ctx, Editor& ed, ui::RightToLeft& row) {
+void view_controls(ui::Context& ctx, editor::Editor& ed, ui::RightToLeft& row) {
   row.place({8, 1});
   row.place(widgets::kSquareIconButtonSize);
   const ui::Response bigger = widgets::square_icon_button(ctx, Icon::ZoomIn, "Preview size +");
@@ -60,7 +60,7 @@ void view_controls(ui::Context& ctx, Editor& ed, ui::RightToLeft& row) {
   ui::popup_below(widgets::id_from("view", "quality"), q, 0, [&] { preview_quality_menu(ctx, ed); });
 }
 
-void preview_quality_menu(ui::Context& ctx, Editor& ed) {
+void preview_quality_menu(ui::Context& ctx, editor::Editor& ed) {
   label("Preview quality", widgets::palette().colors[widgets::theme::role::MutedText]);
   const bool perf = ed.preview_performance;
   const ui::Response full = widgets::check_row(ctx, !perf, "Full");
@@ -72,7 +72,7 @@ void preview_quality_menu(ui::Context& ctx, Editor& ed) {
   if (full.clicked || performance.clicked) ui::close_menu();
 }
 
-void choose_output_format(Editor& ed, const OutputFormat& format) {
+void choose_output_format(editor::Editor& ed, const OutputFormat& format) {
   ed.snapshot_step();
   vl_project::Project& p = ed.project();
   const std::optional<double> stored = p.config.output.aspect_ratio.ratio;
@@ -86,7 +86,7 @@ void choose_output_format(Editor& ed, const OutputFormat& format) {
   ed.project_changed();
 }
 
-void output_format_menu(ui::Context& ctx, const std::optional<double>& current, Editor& ed) {
+void output_format_menu(ui::Context& ctx, const std::optional<double>& current, editor::Editor& ed) {
   for (const OutputFormat& f : kOutputFormats) {
     const bool marked = (!current && !f.ratio) || (current && f.ratio && *current == *f.ratio);
     const ui::Response r = widgets::check_row(ctx, marked, f.label);
@@ -98,4 +98,4 @@ void output_format_menu(ui::Context& ctx, const std::optional<double>& current, 
   }
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen

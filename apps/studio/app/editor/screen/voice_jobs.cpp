@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <type_traits>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 using std::chrono::milliseconds;
@@ -28,17 +28,11 @@ constexpr auto kMeterIdle = milliseconds(500);
 constexpr std::string_view kVoiceJobStopped = "The job stopped unexpectedly.";
 
 
-std::vector<vl_project::VoiceOver>& first_voice_overs(Editor& ed) { return ed.project().scenes.front().voice_overs; }
+std::vector<vl_project::VoiceOver>& first_voice_overs(editor::Editor& ed) { return ed.project().scenes.front().voice_overs; }
 
 }  // namespace
 
-void Editor::refresh_captions() {
-  session.captions = vl_session::captions::transcript_for_microphone(session.package, session.media.start_ms,
-                                                                     session.segments);
-  preview_rendered_at.reset();
-}
-
-void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
+void transcription_step(ui::Context& ctx, editor::Editor& ed, EditorPanels&) {
   jobs::TranscribeJob& job = ed.panel_memory.get<jobs::TranscribeJob>();
   if (!job.running()) return;
   const jobs::Polled polled = jobs::poll(job.receiver, [&](vl_transcribe::TranscribeMsg& m) {
@@ -57,11 +51,11 @@ void transcription_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void narration_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
-  voice::NarrationState& slot = ed.panel_memory.get<voice::NarrationState>();
-  std::vector<voice::NarrationTake> takes = voice::poll(slot, ed.audio_host.get());
+void narration_step(ui::Context& ctx, editor::Editor& ed, EditorPanels&) {
+  jobs::narration::NarrationState& slot = ed.panel_memory.get<jobs::narration::NarrationState>();
+  std::vector<jobs::narration::NarrationTake> takes = jobs::narration::poll(slot, ed.audio_host.get());
   if (!takes.empty() && !ed.project().scenes.empty()) {
-    const auto gone = [&](const voice::NarrationTake& t) {
+    const auto gone = [&](const jobs::narration::NarrationTake& t) {
       const auto& vos = first_voice_overs(ed);
       return t.replaces && std::none_of(vos.begin(), vos.end(), [&](const auto& v) { return v.id == *t.replaces; });
     };
@@ -106,7 +100,7 @@ void narration_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
   if (slot.running() || slot.preview_stream) ctx.request_repaint_after(kJobRepaint);
 }
 
-void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
+void enhance_step(ui::Context& ctx, editor::Editor& ed, EditorPanels&) {
   jobs::EnhanceJob& job = ed.panel_memory.get<jobs::EnhanceJob>();
   if (!job.running()) return;
   std::optional<jobs::msg::Done> done;
@@ -152,10 +146,10 @@ void enhance_step(ui::Context& ctx, Editor& ed, EditorPanels&) {
   if (job.running()) ctx.request_repaint_after(kJobRepaint);
 }
 
-void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels&) {
-  voice::SampleRecorder& form = ed.panel_memory.get<voice::SampleRecorder>();
+void my_voice_steps(ui::Context& ctx, editor::Editor& ed, EditorPanels&) {
+  panels::SampleRecorder& form = ed.panel_memory.get<panels::SampleRecorder>();
   // The studio-voice job: its one message ends it, and an error stays to be shown.
-  const jobs::Polled studio = jobs::poll(form.studio_job, [&](voice::StudioOutcome& outcome) {
+  const jobs::Polled studio = jobs::poll(form.studio_job, [&](jobs::StudioOutcome& outcome) {
     form.studio_message = std::move(outcome);
     return true;
   });
@@ -167,15 +161,15 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels&) {
   }
   // The job that makes the voice.
   if (form.job) {
-    std::optional<voice::msg::Outcome> outcome;
-    const jobs::Polled polled = jobs::poll(form.job, [&](voice::MyVoiceMsg& m) {
+    std::optional<jobs::msg::Outcome> outcome;
+    const jobs::Polled polled = jobs::poll(form.job, [&](jobs::MyVoiceMsg& m) {
       return std::visit(
           [&](auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, voice::msg::Stage>) form.job_stage = x.stage;
-            else if constexpr (std::is_same_v<T, voice::msg::Download>) {
+            if constexpr (std::is_same_v<T, jobs::msg::Stage>) form.job_stage = x.stage;
+            else if constexpr (std::is_same_v<T, jobs::msg::Download>) {
               if (x.counting && !x.done) form.job_download = std::pair{x.received, x.total};
-            } else if constexpr (std::is_same_v<T, voice::msg::Fraction>) form.job_progress = x.value;
+            } else if constexpr (std::is_same_v<T, jobs::msg::Fraction>) form.job_progress = x.value;
             else {
               outcome = std::move(x);
               return true;
@@ -184,7 +178,7 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels&) {
           },
           m);
     });
-    if (polled.closed) outcome = voice::msg::Outcome{true, std::string(kVoiceJobStopped)};
+    if (polled.closed) outcome = jobs::msg::Outcome{true, std::string(kVoiceJobStopped)};
     if (outcome) {
       form.job_download.reset();
       form.job_progress.reset();
@@ -206,4 +200,10 @@ void my_voice_steps(ui::Context& ctx, Editor& ed, EditorPanels&) {
   else if (form.busy()) ctx.request_repaint_after(kJobRepaint);
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen
+
+void vorelle::editor::Editor::refresh_captions() {
+  session.captions = vl_session::captions::transcript_for_microphone(session.package, session.media.start_ms,
+                                                                     session.segments);
+  preview_rendered_at.reset();
+}

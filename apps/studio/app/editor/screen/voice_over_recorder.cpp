@@ -21,7 +21,7 @@
 #include <cmath>
 #include <deque>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 namespace role = widgets::theme::role;
@@ -49,15 +49,15 @@ std::string fitted(std::string_view text, float limit) {
 }
 
 // Step 1: the meter stream follows the chosen microphone while no take records.
-void follow_meter(Editor& ed, EditorPanels& panels) {
+void follow_meter(editor::Editor& ed, EditorPanels& panels) {
   if (panels.voice_over_take) return;
   const std::string key = ed.microphone ? ed.microphone->id : "default";
   if (panels.voice_over_meter && panels.voice_over_meter->key == key) return;
   panels.voice_over_meter.reset();
-  panels.voice_over_meter = voice::open_input_stream(key, *ed.audio_host);
+  panels.voice_over_meter = panels::open_input_stream(key, *ed.audio_host);
 }
 
-std::string panel_label(Editor& ed, const EditorPanels& panels) {
+std::string panel_label(editor::Editor& ed, const EditorPanels& panels) {
   if (panels.voice_over_take) return panels.voice_over_take->device_label;
   return ed.voice_microphone_name();
 }
@@ -69,7 +69,7 @@ float live_level(const EditorPanels& panels) {
 }
 
 // The meter's history takes the level every kMeterStep.
-void sample_meter(EditorPanels& panels, float value, Instant now) {
+void sample_meter(EditorPanels& panels, float value, editor::Instant now) {
   if (!panels.meter_sampled_at || std::chrono::duration_cast<milliseconds>(now - *panels.meter_sampled_at) >= kMeterStep) {
     panels.meter_sampled_at = now;
     vo::push_meter_value(panels.meter_history, value);
@@ -82,7 +82,7 @@ struct Take {
   double elapsed_s = 0;
   vo::TakeWarnings warnings;
 };
-Take take_now(const EditorPanels& panels, Instant now) {
+Take take_now(const EditorPanels& panels, editor::Instant now) {
   Take take;
   take.recording = panels.voice_over_take.has_value();
   if (!take.recording) return take;
@@ -101,7 +101,7 @@ ui::Rect panel_at(ui::Vec2 centre) {
 }
 
 // The panel's centre this frame; a drag keeps the one it moves to, a double-click forgets it.
-ui::Vec2 place_panel(ui::Context& ctx, Editor& ed, ui::Rect host) {
+ui::Vec2 place_panel(ui::Context& ctx, editor::Editor& ed, ui::Rect host) {
   ui::WidgetMemory& memory = ctx.widget_memory();
   const ui::Vec2 centre = vo::recorder_centre(host, memory.kept_pair(panel_id()));
   const ui::Rect panel = panel_at(centre);
@@ -141,7 +141,7 @@ void paint_meter(ui::Painter& paint, const widgets::theme::Palette& p, const std
 }
 
 // The microphone's name over its menu, while no take records.
-void microphone_button(ui::Context& ctx, Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p,
+void microphone_button(ui::Context& ctx, editor::Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p,
                        ui::Rect middle, float mid, const std::string& label) {
   const std::uint32_t menu_id = widgets::id_from("voice-over-recorder", "microphone");
   const ui::Response mic = widgets::sense(ctx, middle, widgets::id_from("voice-over-recorder", "microphone-button"));
@@ -156,7 +156,7 @@ void microphone_button(ui::Context& ctx, Editor& ed, ui::Painter& paint, const w
 }
 
 // The recording take's line: the microphone, or the warning of a silent or too loud take.
-void take_line(Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p, ui::Rect middle, float mid,
+void take_line(editor::Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p, ui::Rect middle, float mid,
                const vo::TakeWarnings& warnings, const std::string& label) {
   const ui::Rgba colour = warnings.too_loud || warnings.silent ? p.colors[role::Danger] : p.colors[role::Inverse];
   const std::string line = vo::recording_line(warnings, label);
@@ -165,7 +165,7 @@ void take_line(Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p,
 }
 
 // Record, or Stop while recording; true when clicked.
-bool record_button(ui::Context& ctx, Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p, ui::Rect button,
+bool record_button(ui::Context& ctx, editor::Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p, ui::Rect button,
                    float mid, bool recording) {
   const ui::Response main = widgets::sense(ctx, button, widgets::id_from("voice-over-recorder", "record"));
   mark(ed, recording ? "voice-over stop" : "voice-over record", button);
@@ -178,7 +178,7 @@ bool record_button(ui::Context& ctx, Editor& ed, ui::Painter& paint, const widge
 }
 
 // True when clicked.
-bool close_button(ui::Context& ctx, Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p, ui::Rect button) {
+bool close_button(ui::Context& ctx, editor::Editor& ed, ui::Painter& paint, const widgets::theme::Palette& p, ui::Rect button) {
   const ui::Response c = widgets::sense(ctx, button, widgets::id_from("voice-over-recorder", "close"));
   mark(ed, "voice-over close", button);
   widgets::hover_text(c, "Close (Esc)");
@@ -190,11 +190,11 @@ bool close_button(ui::Context& ctx, Editor& ed, ui::Painter& paint, const widget
 
 }  // namespace
 
-void voice_over_recorder(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui::Rect host) {
+void voice_over_recorder(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect host) {
   follow_meter(ed, panels);
   const std::string label = panel_label(ed, panels);
-  const float value = voice::meter_fraction(live_level(panels));
-  const Instant now = ed.clock();
+  const float value = panels::meter_fraction(live_level(panels));
+  const editor::Instant now = ed.clock();
   sample_meter(panels, value, now);
   const Take take = take_now(panels, now);
   const bool recording = take.recording;
@@ -229,23 +229,23 @@ void voice_over_recorder(ui::Context& ctx, Editor& ed, EditorPanels& panels, ui:
   ctx.request_repaint_after(kMeterStep);
 }
 
-void Editor::microphone_menu(ui::Context& ctx) {
+}  // namespace vorelle::screen
+
+void vorelle::editor::Editor::microphone_menu(ui::Context& ctx) {
   if (!microphones) read_microphones();
-  const std::vector<vl_capture::AudioDevice> choices = vo::microphone_choices(*microphones);
+  const std::vector<vl_capture::AudioDevice> choices = panels::microphone_choices(*microphones);
   for (const auto& entry : choices) {
     ImGui::PushID(entry.id.c_str());
     const bool checked = microphone ? microphone->id == entry.id : entry.id == "default";
     const ui::Response row = widgets::check_row(ctx, checked, entry.name);
-    mark(*this, std::string(checked ? "microphone [x] " : "microphone [ ] ") + entry.name, row.rect);
+    screen::mark(*this, std::string(checked ? "microphone [x] " : "microphone [ ] ") + entry.name, row.rect);
     if (row.clicked) {
       std::optional<vl_capture::AudioDevice> choice;
       if (entry.id != "default") choice = entry;
       microphone = choice;
-      vo::set_preferred_microphone(choice ? choice : std::optional(entry));
+      panels::set_preferred_microphone(choice ? choice : std::optional(entry));
       ui::close_menu();
     }
     ImGui::PopID();
   }
 }
-
-}  // namespace vorelle::editor

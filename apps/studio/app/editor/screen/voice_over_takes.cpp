@@ -12,12 +12,12 @@
 
 #include <type_traits>
 
-namespace vorelle::editor {
+namespace vorelle::screen {
 namespace {
 
 constexpr double kRewindWithinMs = 500;
 
-void set_engine(Editor& ed, auto&& change) {
+void set_engine(editor::Editor& ed, auto&& change) {
   const auto shared = ed.playback.shared();
   std::lock_guard lock(shared->mutex);
   change(*shared);
@@ -25,15 +25,7 @@ void set_engine(Editor& ed, auto&& change) {
 
 }  // namespace
 
-void Editor::read_microphones() { microphones = vl_capture::discover::list_microphones(*audio_host); }
-
-std::string Editor::voice_microphone_name() {
-  if (microphone) return microphone->name;
-  if (!microphones) read_microphones();
-  return voice::default_microphone_label(*microphones);
-}
-
-void start_voice_over_take(Editor& ed, EditorPanels& panels) {
+void start_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
   if (panels.voice_over_take || panels.export_state.job_runs()) return;
   // A start at the very end would stop at once: it starts from the beginning instead.
   if (ed.playhead >= ed.timeline_end() - kRewindWithinMs) {
@@ -46,9 +38,9 @@ void start_voice_over_take(Editor& ed, EditorPanels& panels) {
   const double start_source_ms = vl_engine::timeline::locate(ed.session.segments, ed.playhead).value_or(0);
   const std::string label = ed.voice_microphone_name();
   panels.voice_over_meter.reset();  // the device is opened once only
-  auto capture = voice::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
+  auto capture = panels::start_capture(start_source_ms, ed.microphone, label, *ed.audio_host, ed.clock);
   if (!capture) {
-    set_failure_status(ed.view(), "Could not start the microphone: " + capture.error());
+    editor::set_failure_status(ed.view(), "Could not start the microphone: " + capture.error());
     return;
   }
   ed.voice_over_panel_open = true;
@@ -60,21 +52,21 @@ void start_voice_over_take(Editor& ed, EditorPanels& panels) {
   ed.toggle_playback();
 }
 
-void stop_voice_over_take(Editor& ed, EditorPanels& panels) {
+void stop_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
   if (!panels.voice_over_take) return;
-  voice::MicCapture capture = std::move(*panels.voice_over_take);
+  panels::MicCapture capture = std::move(*panels.voice_over_take);
   panels.voice_over_take.reset();
   ed.playing = false;
   set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
   set_engine(ed, [](editor::PlaybackShared& s) { s.output_gain = 1; });
   const std::string label = capture.device_label;
   const double start_source_ms = capture.start_source_ms;
-  auto outcome = voice::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
+  auto outcome = panels::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
   if (!outcome) {
-    set_failure_status(ed.view(), "Could not save the voice-over: " + outcome.error());
+    editor::set_failure_status(ed.view(), "Could not save the voice-over: " + outcome.error());
     return;
   }
-  const auto* take = std::get_if<voice::FinishedTake>(&*outcome);
+  const auto* take = std::get_if<panels::FinishedTake>(&*outcome);
   if (!take) {
     ed.set_status("Voice-over too short: discarded");
     return;
@@ -86,7 +78,15 @@ void stop_voice_over_take(Editor& ed, EditorPanels& panels) {
   ed.project_changed();
   ed.playback.decode_clips(ed.session);
   ed.select_voice_over(id);
-  ed.set_status(voice::take_status(*take, label));
+  ed.set_status(panels::take_status(*take, label));
 }
 
-}  // namespace vorelle::editor
+}  // namespace vorelle::screen
+
+void vorelle::editor::Editor::read_microphones() { microphones = vl_capture::discover::list_microphones(*audio_host); }
+
+std::string vorelle::editor::Editor::voice_microphone_name() {
+  if (microphone) return microphone->name;
+  if (!microphones) read_microphones();
+  return panels::default_microphone_label(*microphones);
+}

@@ -18,7 +18,7 @@ namespace vorelle::recorder::area_select {
 
 // Kept by the shell from the Area tile until the selection ends.
 struct AreaSelect {
-  screens::RecordingRequest request;  // its display_id is the covered display's
+  recorder::RecordingRequest request;  // its display_id is the covered display's
   std::optional<ui::Texture> backdrop;
   ui::Rect rect;  // the covered display's bounds on the desktop
   std::optional<ui::Vec2> anchor;     // where the drag started, overlay points

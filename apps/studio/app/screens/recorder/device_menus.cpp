@@ -73,7 +73,7 @@ void camera_menu(ui::Context& ctx, const std::vector<DeviceEntry>& cameras, std:
 void microphone_menu(ui::Context& ctx, const std::vector<DeviceEntry>& microphones,
                      std::optional<std::string>& microphone_id) {
   if (const DeviceEntry* e = device_rows(ctx, microphones, microphone_id, "Don't record microphone"))
-    voice::set_preferred_microphone(vl_capture::AudioDevice{e->id, e->name, false});
+    panels::set_preferred_microphone(vl_capture::AudioDevice{e->id, e->name, false});
 }
 
 void system_audio_menu(ui::Context& ctx, bool available, bool& record_system_audio) {

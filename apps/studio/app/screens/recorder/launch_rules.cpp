@@ -21,7 +21,7 @@ std::optional<vl_capture::DisplayInfo> choose_display(const std::vector<vl_captu
   return displays.front();
 }
 
-vl_capture::Rect area_rect(const screens::RecordingRequest::Region& r, const vl_capture::Rect& d) {
+vl_capture::Rect area_rect(const recorder::RecordingRequest::Region& r, const vl_capture::Rect& d) {
   const double left = std::max(r.x, d.x), right = std::min(r.x + r.width, d.x + d.width);
   const double top = std::max(r.y, d.y), bottom = std::min(r.y + r.height, d.y + d.height);
   vl_capture::Rect out;
@@ -42,7 +42,7 @@ std::optional<std::uint32_t> parse_window_id(std::string_view text) {
 }
 
 vl::Result<vl_capture::RecordingOptions, std::string> recorder_options(
-    const screens::RecordingRequest& request, const std::filesystem::path& folder,
+    const recorder::RecordingRequest& request, const std::filesystem::path& folder,
     const std::vector<vl_capture::DisplayInfo>& displays, std::vector<std::uint32_t> own_windows) {
   const auto display = choose_display(displays, request.display_id);
   if (!display) return vl::Err(std::string("no display found"));
@@ -52,8 +52,8 @@ vl::Result<vl_capture::RecordingOptions, std::string> recorder_options(
   o.version = std::string(vl::kRecorderVersion);
   o.microphone = request.microphone_id;
   o.camera = request.camera_id;
-  if (request.kind == screens::SourceKind::Window && request.window_id) o.window_id = parse_window_id(*request.window_id);
-  const bool area = request.kind != screens::SourceKind::Display && request.region;
+  if (request.kind == recorder::SourceKind::Window && request.window_id) o.window_id = parse_window_id(*request.window_id);
+  const bool area = request.kind != recorder::SourceKind::Display && request.region;
   if (area) o.target.kind = vl_capture::CaptureTarget::Area{display->id, area_rect(*request.region, display->bounds)};
   else o.target.kind = vl_capture::CaptureTarget::Display{display->id};
   o.quality = 0.85;
@@ -65,7 +65,7 @@ vl::Result<vl_capture::RecordingOptions, std::string> recorder_options(
   return o;
 }
 
-std::string folder_name(screens::SourceKind kind, const std::tm& local) {
+std::string folder_name(recorder::SourceKind kind, const std::tm& local) {
   static constexpr std::array<const char*, 3> kLabels{"Display", "Window", "Area"};
   return std::string(kLabels[static_cast<std::size_t>(kind)]) + " " + vl::time_text(local, "%Y-%m-%d %H.%M.%S");
 }

@@ -21,16 +21,16 @@ namespace vorelle::recorder::launch {
 std::optional<vl_capture::DisplayInfo> choose_display(const std::vector<vl_capture::DisplayInfo>& displays,
                                                       const std::optional<std::string>& display_id);
 // A region cut at the display's edges, even and at least 32 each way, its corner rounded.
-vl_capture::Rect area_rect(const screens::RecordingRequest::Region& region, const vl_capture::Rect& display);
+vl_capture::Rect area_rect(const recorder::RecordingRequest::Region& region, const vl_capture::Rect& display);
 // An unsigned 32-bit decimal with at most one leading "+"; none for anything else.
 std::optional<std::uint32_t> parse_window_id(std::string_view text);
 // The Recorder's options for the request; "no display found" without a display.
 vl::Result<vl_capture::RecordingOptions, std::string> recorder_options(
-    const screens::RecordingRequest& request, const std::filesystem::path& folder,
+    const recorder::RecordingRequest& request, const std::filesystem::path& folder,
     const std::vector<vl_capture::DisplayInfo>& displays, std::vector<std::uint32_t> own_windows);
 
 // "Display 2026-03-05 14.07.09": the kind's label and the local time.
-std::string folder_name(screens::SourceKind kind, const std::tm& local);
+std::string folder_name(recorder::SourceKind kind, const std::tm& local);
 // The project's name: the folder's last component, or "Recording" without one.
 std::string project_name(const std::filesystem::path& folder);
 

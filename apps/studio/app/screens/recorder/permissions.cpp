@@ -90,7 +90,7 @@ struct Cursor {
 
 void make_logo(PermissionsWindow& w, ui::TextureStore* textures) {
   if (w.logo || !textures) return;
-  auto icon = ui::decode_png(shell::app_icon_png());
+  auto icon = ui::decode_png(base::app_icon_png());
   if (!icon) {
     std::fprintf(stderr, "app icon\n");
     std::abort();

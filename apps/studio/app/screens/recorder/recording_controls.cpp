@@ -280,7 +280,7 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
                                                                              : PhaseKind::Finishing;
   b.rect = controls::bar_rect(area, controls::bar_half_width(kind, microphone));
   s.controls_rect = b.rect;
-  s.error_line_rect = screens::kNotLaidOut;
+  s.error_line_rect = base::kNotLaidOut;
   b.painter.fill_rect(b.rect, 10, b.p.colors[role::OverlayFill]);
   b.painter.stroke_rect(b.rect, 10, b.p.colors[role::OverlayStroke], 1, ui::StrokeAt::Inside);
   b.x0 = b.rect.min.x + 8;

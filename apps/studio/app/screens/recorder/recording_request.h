@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vorelle::screens {
+namespace vorelle::recorder {
 
 // What is recorded: the recording start names the recording folder after it.
 enum class SourceKind : std::uint8_t { Display = 0, Window = 1, Area = 2 };
@@ -29,4 +29,4 @@ struct RecordingRequest {
   friend bool operator==(const RecordingRequest&, const RecordingRequest&) = default;
 };
 
-}  // namespace vorelle::screens
+}  // namespace vorelle::recorder

@@ -44,17 +44,17 @@ using RecordingPhase = std::variant<phase::Countdown, phase::Recording, phase::F
 
 // Only the interface thread touches it.
 struct RecordingScreen {
-  screens::RecordingRequest request;
+  recorder::RecordingRequest request;
   std::optional<CameraBubble> camera;  // present when the request names a camera
   RecordingPhase phase;
   std::filesystem::path folder;        // the Recorder writes into it
   std::deque<float> level_history;     // at most 4 microphone levels 0..1, oldest first
   std::optional<std::string> control_error;  // the last failure of pause or resume
   double last_level_sample = 0;        // input time (s) of the last level sample
-  ui::Rect controls_rect = screens::kNotLaidOut;  // the bar of the last frame
+  ui::Rect controls_rect = base::kNotLaidOut;  // the bar of the last frame
   // The pause or resume failure's line above the bar while it shows; the shell keeps it in
   // the window's region with the bar.
-  ui::Rect error_line_rect = screens::kNotLaidOut;
+  ui::Rect error_line_rect = base::kNotLaidOut;
   // The window left the screen for the first picture; the next frame brings it back.
   bool window_hidden = false;
 };

@@ -8,8 +8,8 @@
 
 namespace vorelle::recorder {
 
-RecordingScreen start_recording_at(screens::RecordingRequest request, const std::tm& local, ui::TextureStore* textures) {
-  RecordingScreen s{std::move(request), std::nullopt, phase::Countdown{}, {}, {}, std::nullopt, 0, screens::kNotLaidOut};
+RecordingScreen start_recording_at(recorder::RecordingRequest request, const std::tm& local, ui::TextureStore* textures) {
+  RecordingScreen s{std::move(request), std::nullopt, phase::Countdown{}, {}, {}, std::nullopt, 0, base::kNotLaidOut};
   s.folder = vl::recordings_dir() / launch::folder_name(s.request.kind, local);
   if (s.request.camera_id) {
     auto [tx, rx] = vl::channel<CameraStart>();
@@ -24,7 +24,7 @@ RecordingScreen start_recording_at(screens::RecordingRequest request, const std:
   return s;
 }
 
-RecordingScreen start_recording(screens::RecordingRequest request, ui::TextureStore* textures) {
+RecordingScreen start_recording(recorder::RecordingRequest request, ui::TextureStore* textures) {
   return start_recording_at(std::move(request), vl::local_time(std::time(nullptr)), textures);
 }
 

@@ -10,8 +10,8 @@
 namespace vorelle::recorder {
 
 // Never blocks; `textures` is where the camera bubble's picture goes (none in headless runs).
-RecordingScreen start_recording(screens::RecordingRequest request, ui::TextureStore* textures);
+RecordingScreen start_recording(recorder::RecordingRequest request, ui::TextureStore* textures);
 // The same at a given local time, for callers that know it.
-RecordingScreen start_recording_at(screens::RecordingRequest request, const std::tm& local, ui::TextureStore* textures);
+RecordingScreen start_recording_at(recorder::RecordingRequest request, const std::tm& local, ui::TextureStore* textures);
 
 }  // namespace vorelle::recorder

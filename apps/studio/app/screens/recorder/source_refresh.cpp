@@ -10,7 +10,7 @@ namespace vorelle::recorder {
 void discover_devices(std::shared_ptr<vl_platform::Desktop> desktop, vl::Sender<DiscoveryMsg> out) {
   DiscoveryMsg m;
   for (const auto& c : vl_capture::discover::list_cameras()) m.cameras.push_back({c.id, c.name});
-  for (const auto& e : voice::microphone_choices(vl_capture::discover::list_microphones()))
+  for (const auto& e : panels::microphone_choices(vl_capture::discover::list_microphones()))
     m.microphones.push_back({e.id, e.name});
   if (desktop) m.windows = window_entries(*desktop);
   out.send(std::move(m));

@@ -13,7 +13,7 @@
 namespace vorelle::sample_recorder_tests {
 namespace {
 
-using namespace vorelle::voice;
+using namespace vorelle::panels;
 
 namespace layer = vl_platform::audio;
 namespace fs = std::filesystem;
@@ -23,22 +23,22 @@ constexpr std::uint32_t kRate = 48000;
 
 // A take of `ms` at 48 kHz, `channels` interleaved, each channel a 220 Hz sine of its own
 // amplitude, fed to the capture in 10 ms blocks.
-MicCapture fed_take(double ms, std::vector<float> amplitudes) {
-  MicCapture c;
-  c.capture_state = std::make_shared<CaptureState>();
-  c.capture_state->buffer = capture_buffer(kRate);
+panels::MicCapture fed_take(double ms, std::vector<float> amplitudes) {
+  panels::MicCapture c;
+  c.capture_state = std::make_shared<panels::CaptureState>();
+  c.capture_state->buffer = panels::capture_buffer(kRate);
   c.input_level = std::make_shared<std::atomic<float>>(0.0f);
   c.sample_rate = kRate;
   const auto channels = static_cast<std::uint16_t>(amplitudes.size());
   const auto frames = static_cast<std::size_t>(ms * kRate / 1000);
-  const Clock clock = [] { return std::chrono::steady_clock::now(); };
+  const panels::Clock clock = [] { return std::chrono::steady_clock::now(); };
   for (std::size_t at = 0; at < frames; at += kRate / 100) {
     std::vector<float> block;
     for (std::size_t i = at; i < std::min(frames, at + kRate / 100); ++i)
       for (const float a : amplitudes)
         block.push_back(std::clamp(a * float(std::sin(2 * std::numbers::pi * 220.0 * double(i) / kRate)), -1.0f, 1.0f));
     const layer::InputBuffer b{layer::SampleFormat::F32, block.data(), block.size()};
-    capture_block(c.capture_state->buffer, *c.input_level, b, channels, clock);
+    panels::capture_block(c.capture_state->buffer, *c.input_level, b, channels, clock);
   }
   return c;
 }
@@ -64,7 +64,7 @@ TEST_F(SampleRecorder, ATakeIsListedAndChosenByWhatItHolds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    voice::SampleRecorder r;
+    panels::SampleRecorder r;
     r.step1_message = "from before";
     r.take = fed_take(c.ms, c.amplitudes);
     r.stop_and_save();
@@ -73,7 +73,7 @@ TEST_F(SampleRecorder, ATakeIsListedAndChosenByWhatItHolds) {
     ASSERT_EQ(r.recordings.size(), c.listed ? 1u : 0u);
     EXPECT_EQ(r.chosen.size(), c.chosen ? 1u : 0u);
     if (!c.listed) continue;
-    const SampleRecording& saved = r.recordings[0];
+    const panels::SampleRecording& saved = r.recordings[0];
     EXPECT_EQ(saved.path.parent_path(), *vl::app_cache_dir() / "my-voice-recordings");
     EXPECT_TRUE(fs::is_regular_file(saved.path));
     EXPECT_FALSE(saved.label);
@@ -87,7 +87,7 @@ TEST_F(SampleRecorder, ATakeIsListedAndChosenByWhatItHolds) {
 }
 
 TEST_F(SampleRecorder, WithoutACacheFolderTheTakeIsDroppedAndCancelKeepsTheChoices) {
-  voice::SampleRecorder r;
+  panels::SampleRecorder r;
   ::unsetenv("XDG_CACHE_HOME");
   const char* home = std::getenv("HOME");
   const std::string kept_home = home ? home : "";

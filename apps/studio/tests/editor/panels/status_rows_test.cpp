@@ -38,9 +38,9 @@ TEST(VoiceStatusRows, TheNarrationRowNamesWhatTheJobDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const NarrationStatus s{c.phase, c.takes, c.elevenlabs, c.progress, {}};
-    EXPECT_EQ(narration_status_text(s), c.text);
-    const auto bar = narration_status_bar(s);
+    const panels::NarrationStatus s{c.phase, c.takes, c.elevenlabs, c.progress, {}};
+    EXPECT_EQ(panels::narration_status_text(s), c.text);
+    const auto bar = panels::narration_status_bar(s);
     ASSERT_EQ(bar.has_value(), c.bar.has_value());
     if (bar) {
       EXPECT_FLOAT_EQ(*bar, *c.bar);
@@ -56,13 +56,13 @@ struct RowFrame {
 
 TEST(VoiceStatusRows, TheNarrationRowShowsASpinnerOrABarAndCancelStopsTheJob) {
   KitFrames f;
-  std::optional<NarrationStatus> status = NarrationStatus{0, 0, false, Dl{10, std::nullopt}, {}};
+  std::optional<panels::NarrationStatus> status = panels::NarrationStatus{0, 0, false, Dl{10, std::nullopt}, {}};
   RowFrame seen;
   f.body = [&](ui::Context& ctx) {
     ui::RecordingPainter rec;
     {
       widgets::PaintInto into(rec);
-      narration_status_row(ctx, status);
+      panels::narration_status_row(ctx, status);
     }
     seen = {};
     for (const auto& t : rec.all<ui::shape::Text>()) seen.texts.push_back(t.text);
@@ -82,7 +82,7 @@ TEST(VoiceStatusRows, TheNarrationRowShowsASpinnerOrABarAndCancelStopsTheJob) {
   const std::stop_source cancel = status->cancel;
   ui::Rect cancel_rect;
   f.body = [&](ui::Context& ctx) {
-    narration_status_row(ctx, status);
+    panels::narration_status_row(ctx, status);
     cancel_rect = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
                    {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
   };
@@ -95,7 +95,7 @@ TEST(VoiceStatusRows, TheNarrationRowShowsASpinnerOrABarAndCancelStopsTheJob) {
   ui::RecordingPainter rec;
   f.body = [&](ui::Context& ctx) {
     widgets::PaintInto into(rec);
-    narration_status_row(ctx, status);
+    panels::narration_status_row(ctx, status);
   };
   f.frame();
   EXPECT_TRUE(rec.shapes.empty()) << "no job, no row";
@@ -121,8 +121,8 @@ TEST(VoiceStatusRows, TheMakeVoiceShareFollowsItsSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     KitFrames f;
-    SampleRecorder panel;
-    auto [tx, rx] = vl::channel<MyVoiceMsg>();
+    panels::SampleRecorder panel;
+    auto [tx, rx] = vl::channel<jobs::MyVoiceMsg>();
     panel.job.emplace(std::move(rx));
     panel.job_stage = c.stage;
     panel.job_download = c.download;
@@ -133,7 +133,7 @@ TEST(VoiceStatusRows, TheMakeVoiceShareFollowsItsSteps) {
       ui::RecordingPainter rec;
       {
         widgets::PaintInto into(rec);
-        model_status(ctx, panel);
+        panels::model_status(ctx, panel);
       }
       texts.clear();
       for (const auto& t : rec.all<ui::shape::Text>()) texts.push_back(t.text);
@@ -154,7 +154,7 @@ TEST(VoiceStatusRows, AStepRowIsABadgeWithItsNumberAndTheText) {
   f.body = [&](ui::Context& ctx) {
     rec.shapes.clear();
     widgets::PaintInto into(rec);
-    step_row(ctx, 3, "Name it and confirm");
+    panels::step_row(ctx, 3, "Name it and confirm");
   };
   f.frame();
   const auto fills = rec.all<ui::shape::FillRect>();

@@ -45,7 +45,7 @@ TEST(CameraBubble, PlacementAndShape) {
 
 TEST(CameraBubble, ACameraThatOpensNothingEndsTheScreenWithItsMessage) {
   testing::KitFrames frames({520, 110});
-  screens::RecordingRequest r;
+  recorder::RecordingRequest r;
   r.camera_id = "lavfi:nosuchsource";
   r.countdown_ms = 0;
   RecordingScreen s = start_recording(r, nullptr);

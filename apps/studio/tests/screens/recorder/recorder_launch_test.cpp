@@ -9,8 +9,8 @@
 namespace vorelle::recorder::launch {
 namespace {
 
-using screens::RecordingRequest;
-using screens::SourceKind;
+using recorder::RecordingRequest;
+using recorder::SourceKind;
 using TargetKind = decltype(vl_capture::CaptureTarget::kind);
 
 TEST(RecorderLaunch, AreaRectsAreCutEvenAndAtLeast32) {

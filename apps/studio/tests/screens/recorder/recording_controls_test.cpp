@@ -161,16 +161,16 @@ fs::path test_dir(const std::string& name) {
   return d;
 }
 
-screens::RecordingRequest area_request(std::uint64_t countdown_ms) {
-  screens::RecordingRequest r;
-  r.kind = screens::SourceKind::Area;
-  r.region = screens::RecordingRequest::Region{0, 0, 320, 240};
+recorder::RecordingRequest area_request(std::uint64_t countdown_ms) {
+  recorder::RecordingRequest r;
+  r.kind = recorder::SourceKind::Area;
+  r.region = recorder::RecordingRequest::Region{0, 0, 320, 240};
   r.countdown_ms = countdown_ms;
   r.record_input = false;
   return r;
 }
 
-RecordingScreen screen_in(const fs::path& folder, screens::RecordingRequest r) {
+RecordingScreen screen_in(const fs::path& folder, recorder::RecordingRequest r) {
   RecordingScreen s = start_recording(std::move(r), nullptr);
   s.folder = folder;
   return s;
@@ -371,7 +371,7 @@ TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
 
 TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   const fs::path folder = dir / "Area 1";
-  screens::RecordingRequest r = area_request(10000);
+  recorder::RecordingRequest r = area_request(10000);
   f.screen = screen_in(folder, r);
   f.screen->phase = phase::Countdown{10000, Clock::now()};  // the count is over
   f.frames.frame();

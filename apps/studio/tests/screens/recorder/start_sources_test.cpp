@@ -71,7 +71,7 @@ TEST(StartSources, MeterFraction) {
                                            {-1, 0},  {std::pow(10.0f, -50 / 20.0f), 0}};
   for (const auto& [level, fraction] : cases) {
     SCOPED_TRACE(level);
-    EXPECT_NEAR(voice::meter_fraction(level), fraction, 1e-5);
+    EXPECT_NEAR(panels::meter_fraction(level), fraction, 1e-5);
   }
 }
 
@@ -80,9 +80,9 @@ TEST(StartSources, TheMonitorFollowsTheChosenListedMicrophone) {
   std::vector<std::string> opened;
   f.open_monitor = [&](const std::string& id) {
     opened.push_back(id);
-    voice::MicMeter m;
+    panels::MicMeter m;
     m.key = id;
-    return std::optional<voice::MicMeter>(std::move(m));
+    return std::optional<panels::MicMeter>(std::move(m));
   };
   f.home.sources.microphones = {{"default", "System default"}, {"m2", "USB Mic"}};
   f.frame();
@@ -107,7 +107,7 @@ TEST(StartSources, TheMonitorFollowsTheChosenListedMicrophone) {
 
 TEST(StartSources, TheLevelStreamOfTheSyntheticHostMoves) {
   vl_platform::audio::SyntheticHost host;
-  auto m = voice::open_input_stream("default", host);
+  auto m = panels::open_input_stream("default", host);
   ASSERT_TRUE(m);
   float level = 0;
   for (int i = 0; i < 200 && level == 0; ++i) {
@@ -116,7 +116,7 @@ TEST(StartSources, TheLevelStreamOfTheSyntheticHostMoves) {
   }
   EXPECT_NEAR(level, 0.5f, 0.05f);  // a sine at half full scale
   // A key no device answers to opens the default input.
-  auto fallback = voice::open_input_stream("No such microphone", host);
+  auto fallback = panels::open_input_stream("No such microphone", host);
   ASSERT_TRUE(fallback);
   EXPECT_EQ(fallback->key, "No such microphone");
 }
@@ -161,16 +161,16 @@ TEST(StartSources, MenusChangeTheChoices) {
   f.frame();
   f.click(menu_row(2));
   EXPECT_EQ(microphone_id, "m2");
-  ASSERT_TRUE(voice::preferred_microphone());
-  EXPECT_EQ(voice::preferred_microphone()->id, "m2");
+  ASSERT_TRUE(panels::preferred_microphone());
+  EXPECT_EQ(panels::preferred_microphone()->id, "m2");
   f.click(menu_row(1));  // the system default clears the preferred microphone
   EXPECT_EQ(microphone_id, "default");
-  EXPECT_FALSE(voice::preferred_microphone());
-  voice::set_preferred_microphone(vl_capture::AudioDevice{"m2", "USB Mic", false});
+  EXPECT_FALSE(panels::preferred_microphone());
+  panels::set_preferred_microphone(vl_capture::AudioDevice{"m2", "USB Mic", false});
   f.click(menu_row(0));  // "Don't record microphone" leaves it
   EXPECT_FALSE(microphone_id);
-  EXPECT_TRUE(voice::preferred_microphone());
-  voice::set_preferred_microphone(std::nullopt);
+  EXPECT_TRUE(panels::preferred_microphone());
+  panels::set_preferred_microphone(std::nullopt);
 
   bool available = false, record = false;
   f.body = [&](ui::Context& ctx) {
@@ -228,16 +228,16 @@ TEST(StartSources, AChoiceInAChipsMenuClosesIt) {
     f.frame();
     EXPECT_FALSE(screens::any_popup_open());
   }
-  voice::set_preferred_microphone(std::nullopt);
+  panels::set_preferred_microphone(std::nullopt);
 }
 
 TEST(StartSources, MicrophoneEntriesPutTheSystemDefaultFirst) {
   using vl_capture::AudioDevice;
-  EXPECT_EQ(voice::microphone_choices({{"a", "A", false}, {"b", "B", true}}),
+  EXPECT_EQ(panels::microphone_choices({{"a", "A", false}, {"b", "B", true}}),
             (std::vector<AudioDevice>{{"default", "System default (B)", true}, {"a", "A", false}, {"b", "B", true}}));
-  EXPECT_EQ(voice::microphone_choices({{"a", "A", false}, {"default", "Pulse default", false}}),
+  EXPECT_EQ(panels::microphone_choices({{"a", "A", false}, {"default", "Pulse default", false}}),
             (std::vector<AudioDevice>{{"default", "Pulse default", true}, {"a", "A", false}}));
-  EXPECT_EQ(voice::microphone_choices({}), (std::vector<AudioDevice>{{"default", "System default", true}}));
+  EXPECT_EQ(panels::microphone_choices({}), (std::vector<AudioDevice>{{"default", "System default", true}}));
 }
 
 TEST(StartSources, WindowEntriesListAnXmessageWindow) {

@@ -18,7 +18,7 @@ struct ChatLayout {
   std::string field_text;        // the prompt as the field left it
   std::vector<float> item_heights;  // by item, as last drawn at `items_width`
   float items_width = 0;
-  screens::ShapedTextCache shaped;
+  base::ShapedTextCache shaped;
 };
 
 }  // namespace vorelle::agent

@@ -137,20 +137,20 @@ void send_controls(ui::Context& ctx, const editor::EditorView& view, AgentPanel&
   const float top = right_centre.y - kButtonSide / 2;
   float x = right_centre.x - kButtonSide;
   if (!panel.running()) {
-    const ui::Response r = screens::composer_button(ctx, {x, top}, kSendIcon, has_text,
+    const ui::Response r = base::composer_button(ctx, {x, top}, kSendIcon, has_text,
                                                     "Send (Enter) \u00B7 Shift+Enter for a new line");
     view.controls["agent send"] = r.rect;
     if (r.clicked && has_text) send = true;
     return;
   }
-  const ui::Response stop = screens::composer_button(
+  const ui::Response stop = base::composer_button(
       ctx, {x, top}, kStopIcon, true, "Stop (the step in progress finishes first; queued messages wait)");
   view.controls["agent stop"] = stop.rect;
   if (stop.clicked) panel.turn->request_stop();
   if (!has_text) return;
   x -= kButtonSide + ImGui::GetStyle().ItemSpacing.x;
   const ui::Response queue =
-      screens::composer_button(ctx, {x, top}, kSendIcon, false, "Queue: runs when the agent is done (Enter)");
+      base::composer_button(ctx, {x, top}, kSendIcon, false, "Queue: runs when the agent is done (Enter)");
   view.controls["agent queue"] = queue.rect;
   if (queue.clicked) send = true;
 }

@@ -24,7 +24,7 @@ constexpr float kToolStepSize = 12.5f, kLabelSize = 13;
 void chat_text(const editor::EditorView& view, ChatLayout& layout, std::string_view text, ui::Rgba color,
                float width) {
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-  screens::shaped_text(view.images.store(), layout.shaped, text, ui::toolkit_color(color));
+  base::shaped_text(view.images.store(), layout.shaped, text, ui::toolkit_color(color));
   ImGui::PopTextWrapPos();
 }
 
@@ -129,7 +129,7 @@ void empty_state(ui::Context& ctx, const editor::EditorView& view, std::optional
 std::string empty_chat_hint() {
   return "Ask for an edit in your own words. The agent reads the timeline and the transcript, makes the change, "
          "and you see it on the timeline as it works. " +
-         shell::shortcut_text(shell::modifier::Ctrl, "Z") + " undoes a whole answer.";
+         base::shortcut_text(base::modifier::Ctrl, "Z") + " undoes a whole answer.";
 }
 
 void conversation_view(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel,

@@ -40,7 +40,7 @@ std::size_t shown_speed(double speed) {
 }
 
 // Reads the list again, changes the clip with `id` and stores the whole list.
-SceneWrite on_clip(const std::string& id, std::function<void(AudioClip&)> change) {
+panels::SceneWrite on_clip(const std::string& id, std::function<void(AudioClip&)> change) {
   return [id, change = std::move(change)](Scene& s) {
     auto clips = vl_project::tracks::read_audio_clips(s);
     if (!clips) return;
@@ -63,35 +63,35 @@ void audio_clip_inspector(ui::Context& ctx, const editor::EditorView& view) {
   widgets::section_title(ctx, "Audio clip");
   widgets::hint_label(ctx, audio_clip_place_line(c));
 
-  volume_row(ctx, view, "audio clip volume", c.volume,
+  panels::volume_row(ctx, view, "audio clip volume", c.volume,
              [&](double volume) { return on_clip(id, [volume](AudioClip& x) { x.volume = volume; }); });
 
   widgets::section_title(ctx, "Speed");
-  if (auto pick = choice(ctx, view, shown_speed(c.speed), kSpeedLabels))
+  if (auto pick = panels::choice(ctx, view, shown_speed(c.speed), kSpeedLabels))
     view.actions.set_audio_clip_speed(id, kSpeeds[*pick]);
   widgets::hint_label(ctx, "Audio speed is independent of the video clip below it; pitch is preserved.");
 
   std::vector<ui::Rect> boost_rects;
   const auto gain =
       sidebar::boost_choice(ctx, sidebar::audio_clip_boost_db(c, view.project().config.audio), &boost_rects);
-  mark_options(view, sidebar::boost_labels(), boost_rects);
+  panels::mark_options(view, sidebar::boost_labels(), boost_rects);
   if (gain) {
-    discrete_edit(view, on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
+    panels::discrete_edit(view, on_clip(id, [g = *gain](AudioClip& x) { x.boost_db = g; }));
     view.playback.load_project(view.project(), view.project_dir);
   }
 
   bool muted = c.muted;
-  if (mute_row(ctx, view, muted)) discrete_edit(view, on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
+  if (panels::mute_row(ctx, view, muted)) panels::discrete_edit(view, on_clip(id, [muted](AudioClip& x) { x.muted = muted; }));
 
   sidebar::audio_clip_actions(view, id);
   const std::string layer_title = "Layer " + std::to_string(c.layer + 1);
   widgets::section_title(ctx, layer_title);
-  mark_item(view, layer_title);
+  panels::mark_item(view, layer_title);
   sidebar::audio_clip_layer_moves(view, id, c.layer);
   widgets::hint_label(ctx, "Clips on one layer never overlap; clips on different layers can, and play together. Drag a "
                            "clip down onto the empty lane to start a new layer (" +
-                               shell::shortcut_text(shell::modifier::Alt, "\u2191") + " / " +
-                               shell::shortcut_text(shell::modifier::Alt, "\u2193") + ").");
+                               base::shortcut_text(base::modifier::Alt, "\u2191") + " / " +
+                               base::shortcut_text(base::modifier::Alt, "\u2193") + ").");
   ImGui::PopID();
 }
 

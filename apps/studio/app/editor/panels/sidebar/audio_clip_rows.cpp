@@ -9,20 +9,20 @@
 namespace vorelle::sidebar {
 
 void audio_clip_actions(const editor::EditorView& view, const std::string& id) {
-  if (sidebar::button(view, "Split at playhead")) view.actions.split_at_playhead();
+  if (panels::button(view, "Split at playhead")) view.actions.split_at_playhead();
   ImGui::SameLine();
-  const bool split = sidebar::button(view, "Split to new layer");
+  const bool split = panels::button(view, "Split to new layer");
   if (ImGui::IsItemHovered()) widgets::tooltip_text("Cut at the playhead and move the right-hand part one lane down");
   if (split) view.actions.split_audio_clip(id, view.playhead, true);
   ImGui::SameLine();
-  if (sidebar::button(view, "Delete")) view.actions.delete_selection();
+  if (panels::button(view, "Delete")) view.actions.delete_selection();
 }
 
 void audio_clip_layer_moves(const editor::EditorView& view, const std::string& id, std::uint32_t layer) {
-  if (sidebar::button(view, "Move up", layer != 0))
+  if (panels::button(view, "Move up", layer != 0))
     view.actions.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, -1);
   ImGui::SameLine();
-  if (sidebar::button(view, "Move down"))
+  if (panels::button(view, "Move down"))
     view.actions.move_to_adjacent_layer({vl_engine::lanes::LaneKind::Clip, id}, +1);
 }
 

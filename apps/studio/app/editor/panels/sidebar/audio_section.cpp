@@ -58,7 +58,7 @@ void relink_button(ui::Context& ctx, const EditorView& v) {
   const ui::Response r = widgets::secondary_button(ctx, "Re-link audio to video");
   v.controls["inspector Re-link audio to video"] = r.rect;
   widgets::hover_text(r, "Discard separate audio edits; audio follows the video clips again");
-  if (r.clicked) timeline::relink_recorded_audio(v);
+  if (r.clicked) editor::relink_recorded_audio(v);
 }
 
 const std::string kMicrophoneModes[] = {"Standard", "Noise reduction", "Podcast"};

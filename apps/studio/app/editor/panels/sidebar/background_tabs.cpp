@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 void project_colour_row(const editor::EditorView& view, const std::string& label, std::string colour,
                         const std::function<std::string&(Config&)>& field) {
   const bool changed = color_row(label, colour);
-  mark_item(view, label);
+  panels::mark_item(view, label);
   if (changed) discrete_config_edit(view, [&](Config& c) { field(c) = colour; });
 }
 
@@ -38,7 +38,7 @@ void gradient_tab(ui::Context& ctx, const editor::EditorView& view) {
   for (std::size_t i = 0; i < gradient.stops.size(); ++i)
     project_colour_row(view, "Stop " + std::to_string(i + 1), gradient.stops[i].color,
                        [i](Config& c) -> std::string& { return c.styles.background.gradient.stops.at(i).color; });
-  if (!button(view, "Randomize gradient colors")) return;
+  if (!panels::button(view, "Randomize gradient colors")) return;
   const std::string first = random_color(view.wall_clock()), second = random_color(view.wall_clock());
   if (gradient.stops.size() < 2) return;
   discrete_config_edit(view, [&](Config& c) {
@@ -51,14 +51,14 @@ void colour_tab(ui::Context& ctx, const editor::EditorView& view) {
   widgets::section_title(ctx, "Color");
   project_colour_row(view, "Background color", view.project().config.styles.background.color,
                      [](Config& c) -> std::string& { return c.styles.background.color; });
-  if (!button(view, "Randomize background color")) return;
+  if (!panels::button(view, "Randomize background color")) return;
   const std::string colour = random_color(view.wall_clock());
   discrete_config_edit(view, [&colour](Config& c) { c.styles.background.color = colour; });
 }
 
 void image_tab(ui::Context& ctx, const editor::EditorView& view) {
   widgets::section_title(ctx, "Image");
-  if (!button(view, "Choose image…") || !view.dialogs) return;
+  if (!panels::button(view, "Choose image…") || !view.dialogs) return;
   ui::DialogRequest request;
   request.title = "Choose image";
   request.filters = {{"Image", {"png", "jpg", "jpeg"}}};

@@ -93,7 +93,7 @@ void captions_result_line(ui::Context& ctx, const jobs::JobOutcome& outcome) {
   }
   const std::string& error = std::get<std::string>(outcome);
   if (error == "cancelled") widgets::hint_label(ctx, "Cancelled.");
-  else danger_label("Transcription failed: " + error);
+  else panels::danger_label("Transcription failed: " + error);
 }
 
 // Saved first, so the job reads the takes and sessions the project names now.
@@ -110,7 +110,7 @@ void captions_transcription_block(ui::Context& ctx, const editor::EditorView& vi
   transcription_settings(ctx, view, job);
   widgets::space(8);
   if (job.running()) {
-    busy_line(vl_transcribe::transcription_status_text(job.progress), ctx);
+    panels::busy_line(vl_transcribe::transcription_status_text(job.progress), ctx);
     const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
     view.controls["inspector Cancel"] = cancel.rect;
     // The job notices the request, stops and reports "cancelled" by itself.

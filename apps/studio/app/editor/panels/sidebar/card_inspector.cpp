@@ -36,7 +36,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 void set_length(const editor::EditorView& view, std::size_t index, double ms) {
-  discrete_edit(view, [index, ms](vl_project::Scene& s) { vl_engine::tracks::set_card_duration(s, index, ms); });
+  panels::discrete_edit(view, [index, ms](vl_project::Scene& s) { vl_engine::tracks::set_card_duration(s, index, ms); });
 }
 
 // The slider shows the value under the pointer while dragged (kept in the toolkit's storage),
@@ -87,9 +87,9 @@ void title_card_inspector(ui::Context& ctx, const editor::EditorView& view, std:
   widgets::hint_label(ctx, "Wallpaper uses the project's background (wallpaper, gradient or colour).");
   std::vector<std::string> labels;
   for (const Fill& f : kFills) labels.emplace_back(f.label);
-  if (const auto pick = choice(ctx, view, shown_card_fill(card.background), labels)) {
+  if (const auto pick = panels::choice(ctx, view, shown_card_fill(card.background), labels)) {
     const std::optional<std::string_view> colour = kFills[*pick].colour;
-    discrete_edit(view, [index, colour](vl_project::Scene& s) {
+    panels::discrete_edit(view, [index, colour](vl_project::Scene& s) {
       if (index >= s.slices.size() || !s.slices[index].card) return;
       auto& bg = s.slices[index].card->background;
       if (colour) bg = std::string(*colour);
@@ -103,7 +103,7 @@ void title_card_inspector(ui::Context& ctx, const editor::EditorView& view, std:
       widgets::hint_label(ctx, "The video uses this fill behind the recording too.");
     } else {
       const ui::Response r = widgets::secondary_button(ctx, "Use behind the whole video");
-      mark_item(view, "Use behind the whole video");
+      panels::mark_item(view, "Use behind the whole video");
       if (r.hovered) widgets::tooltip_text("Set the project's background to this fill, so the card and the video share it");
       if (r.clicked) {
         view.snapshot_step();

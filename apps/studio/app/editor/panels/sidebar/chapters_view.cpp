@@ -139,7 +139,7 @@ void chapters_section(ui::Context& ctx, const editor::EditorView& view) {
   widgets::space(8);
   const ui::Response add = widgets::secondary_button(ctx, "Add chapter at playhead");
   view.controls["inspector Add chapter at playhead"] = add.rect;
-  if (add.clicked) chapters::add_chapter_at(view, view.playhead);
+  if (add.clicked) editor::add_chapter_at(view, view.playhead);
   widgets::space(10);
 
   const vl_project::Scene& scene = view.project().scenes.front();
@@ -161,7 +161,7 @@ void chapters_section(ui::Context& ctx, const editor::EditorView& view) {
     view.document.selection.chapter = req.go_to->first;
     view.actions.seek(std::clamp(req.go_to->second, 0.0, total));
   }
-  if (req.remove) chapters::remove_chapter(view, *req.remove);
+  if (req.remove) editor::remove_chapter(view, *req.remove);
 
   const std::size_t stored = vl_project::tracks::read_chapters(view.project().scenes.front()).size();
   const std::size_t hidden = stored > list.size() ? stored - list.size() : 0;

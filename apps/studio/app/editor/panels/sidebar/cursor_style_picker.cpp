@@ -23,7 +23,7 @@ constexpr float kSpacing = 8, kPreviewSide = 28, kIconSide = 20, kPreviewCentreY
 std::optional<std::string> recorded_arrow(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return std::nullopt;
-  return shell::file_uri(path);
+  return base::file_uri(path);
 }
 
 // A cursor set's arrow as PNG bytes in the cache, made once; none while the set draws no arrow.

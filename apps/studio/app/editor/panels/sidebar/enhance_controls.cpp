@@ -60,8 +60,8 @@ void use_original(const editor::EditorView& view, const std::string& id) {
 void enhanced_row(ui::Context& ctx, const editor::EditorView& view, const VoiceOver& take, const std::string& mark) {
   const vl_tts::Voice* voice = vl_tts::voices::find(mark);
   const std::string line = voice ? "Re-voiced as " + voice->name : std::string("Cleaned up");
-  voice::panel_label(13, widgets::palette().colors[widgets::theme::role::Text], line);
-  mark_item(view, line);
+  panels::panel_label(13, widgets::palette().colors[widgets::theme::role::Text], line);
+  panels::mark_item(view, line);
   const ui::Response r = widgets::secondary_button(ctx, "Use original");
   view.controls["inspector Use original"] = r.rect;
   if (r.hovered) widgets::tooltip_text("Play " + vl_project::original_take_file(take) + " as recorded");
@@ -70,9 +70,9 @@ void enhanced_row(ui::Context& ctx, const editor::EditorView& view, const VoiceO
 
 void choice_rows(ui::Context& ctx, const editor::EditorView& view, EnhanceChoice& choice, bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  if (const auto mode = sidebar::choice(ctx, view, choice.revoice ? 1 : 0, kModes)) choice.revoice = *mode == 1;
+  if (const auto mode = panels::choice(ctx, view, choice.revoice ? 1 : 0, kModes)) choice.revoice = *mode == 1;
   if (choice.revoice)
-    if (auto picked = voice::catalogue_voice_groups(ctx, view, choice.voice)) choice.voice = std::move(*picked);
+    if (auto picked = panels::catalogue_voice_groups(ctx, view, choice.voice)) choice.voice = std::move(*picked);
   ImGui::EndDisabled();
 }
 
@@ -94,15 +94,15 @@ void job_lines(ui::Context& ctx, const editor::EditorView& view, const std::stri
   jobs::EnhanceJob& job = view.panel_memory.get<jobs::EnhanceJob>();
   if (job.running() && job.take_id == take_id) {
     widgets::space(4);
-    busy_line(enhance_running_text(job), ctx);
+    panels::busy_line(enhance_running_text(job), ctx);
     const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
     view.controls["inspector Cancel"] = cancel.rect;
     if (cancel.clicked && job.cancel) job.cancel->request_stop();
   }
   if (job.error && job.error->first == take_id) {
     widgets::space(6);
-    danger_label(job.error->second);
-    mark_item(view, "enhance failure");
+    panels::danger_label(job.error->second);
+    panels::mark_item(view, "enhance failure");
   }
 }
 

@@ -55,7 +55,7 @@ void tabs_end_space(ui::Context&, const editor::EditorView&) { widgets::space(8)
 void inset_colour(ui::Context&, const editor::EditorView& view) {
   std::string colour = view.project().config.styles.screen_inset.color;
   const bool changed = color_row("Inset color", colour);
-  mark_item(view, "Inset color");
+  panels::mark_item(view, "Inset color");
   if (changed) discrete_config_edit(view, [&colour](Config& c) { c.styles.screen_inset.color = colour; });
 }
 

@@ -56,7 +56,7 @@ using ViewContent = void (*)(ui::Context&, const EditorView&);
 constexpr ViewContent kViewContents[static_cast<std::size_t>(SidebarSection::Count)] = {
     sidebar::general_section, sidebar::cursor_section, sidebar::camera_layout_section, sidebar::camera_style_section,
     sidebar::captions_section, sidebar::audio_section,
-    voice::narration_section,
+    sidebar::narration_section,
     sidebar::shortcuts_section, sidebar::animations_section, nullptr, sidebar::device_frame_section,
     sidebar::chapters_section,
 };
@@ -76,7 +76,7 @@ void inspector(ui::Context& ctx, const EditorView& view, SidebarSection section)
   const auto v = static_cast<std::size_t>(section);
   if (v < std::size(kViewContents) && kViewContents[v]) kViewContents[v](ctx, view);
   widgets::space(24);
-  settle_gestures(view);
+  panels::settle_gestures(view);
 }
 
 }  // namespace vorelle::sidebar

@@ -56,7 +56,7 @@ const ClipSlider& slider_named(std::string_view label, std::size_t from = 0) {
 }
 
 // Reads the tracks again, changes the item with `id` and stores them; a gone item is not written.
-sidebar::SceneWrite on_item(const std::string& id, std::function<void(Clip&)> change) {
+panels::SceneWrite on_item(const std::string& id, std::function<void(Clip&)> change) {
   return [id, change = std::move(change)](Scene& s) {
     std::vector<vl_project::Track> tracks = vl_project::tracks::read_tracks(s);
     Clip* c = vl_project::tracks::find_clip(tracks, id);
@@ -73,13 +73,13 @@ void group_line(ui::Context& ctx, const editor::EditorView& view, const Clip& c)
     widgets::hint_label(ctx, "Part of a group: dragging it moves the whole group. Ungroup to move this part on its own.");
     const std::string key(*g);
     const bool clicked = widgets::secondary_button(ctx, "Ungroup").clicked;
-    sidebar::mark_item(view, "Ungroup");
+    panels::mark_item(view, "Ungroup");
     if (clicked) editor::set_grouped(view, key, false);
   } else if (const auto was = vl_project::tracks::group_text(c, "vlWasGroup")) {
     widgets::hint_label(ctx, "Drag it on the preview to move it. It was part of a group.");
     const std::string key(*was);
     const bool clicked = widgets::secondary_button(ctx, "Group again").clicked;
-    sidebar::mark_item(view, "Group again");
+    panels::mark_item(view, "Group again");
     if (clicked) editor::set_grouped(view, key, true);
   } else {
     widgets::hint_label(ctx, "Drag it on the preview to move it.");
@@ -100,7 +100,7 @@ void text_fields(ui::Context& ctx, const editor::EditorView& view, const Clip& c
   view.controls["inspector Subtitle"] = s.rect;
   if (w.changed || s.changed) {
     editor::typing_keystroke(view, "layer item words");
-    sidebar::live_write(view, on_item(c.id, [words, subtitle](Clip& x) {
+    panels::live_write(view, on_item(c.id, [words, subtitle](Clip& x) {
                             if (!x.text) return;
                             x.text->content = words;
                             x.text->subtitle = subtitle;
@@ -131,24 +131,24 @@ void text_controls(ui::Context& ctx, const editor::EditorView& view, const Clip&
   widgets::section_title(ctx, "Position");
   std::vector<std::string> labels;
   for (const auto& p : kPositions) labels.emplace_back(p.label);
-  if (const auto pick = sidebar::choice(ctx, view, shown_position(t.position01.y), labels))
+  if (const auto pick = panels::choice(ctx, view, shown_position(t.position01.y), labels))
     edit_item_style(c.id, view, [y = kPositions[*pick].y](vl_project::TextStyle& s) { s.position01.y = y; });
 
   bool shadow = t.shadow;
   if (widgets::setting_row(ctx, "Shadow", "A soft shadow under the letters, for busy footage.", shadow))
     edit_item_style(c.id, view, [shadow](vl_project::TextStyle& s) { s.shadow = shadow; });
-  sidebar::mark_item(view, "Shadow");
+  panels::mark_item(view, "Shadow");
 }
 
 void media_controls(ui::Context& ctx, const editor::EditorView& view, const Clip& c) {
   if (const auto v = choice_row(ctx, view, "Placement", kPlacements, shown_placement(c.placement))) {
-    sidebar::discrete_edit(view, on_item(c.id, [v = std::string(*v), boxes = view.layer_boxes, w = view.preview_width,
+    panels::discrete_edit(view, on_item(c.id, [v = std::string(*v), boxes = view.layer_boxes, w = view.preview_width,
                                                 h = view.preview_height](Clip& x) { choose_placement(x, v, boxes, w, h); }));
   }
   const std::string placement = c.placement.value_or("center");
   if (placement.starts_with("pip-"))
     if (const auto v = choice_row(ctx, view, "Corner", kCorners, placement))
-      sidebar::discrete_edit(view, on_item(c.id, [v = std::string(*v)](Clip& x) { x.placement = v; }));
+      panels::discrete_edit(view, on_item(c.id, [v = std::string(*v)](Clip& x) { x.placement = v; }));
   if (placement != "full") {
     item_slider(ctx, view, c.id, slider_named("Rounded corners"));
     item_slider(ctx, view, c.id, slider_named("Shadow"));
@@ -160,19 +160,19 @@ void animation_choice(ui::Context& ctx, const editor::EditorView& view, const Cl
   const std::string id = c.id + (entrance ? "-in" : "-out");
   const auto& current = entrance ? c.anim_in : c.anim_out;
   if (const AnimationEdit edit = text_animation_choice(ctx, id, current, c.text.has_value()))
-    sidebar::discrete_edit(view, on_item(c.id, [anim = *edit, entrance](Clip& x) {
+    panels::discrete_edit(view, on_item(c.id, [anim = *edit, entrance](Clip& x) {
                                (entrance ? x.anim_in : x.anim_out) = anim;
                              }));
-  sidebar::mark_item(view, entrance ? "Comes in with" : "Leaves with");
+  panels::mark_item(view, entrance ? "Comes in with" : "Leaves with");
 }
 
 void pin_row(ui::Context& ctx, const editor::EditorView& view, const Clip& c) {
   bool pinned = c.link.has_value();
   if (widgets::setting_row(ctx, "Pinned to the recording", "Moves with its moment when earlier footage is cut.", pinned))
-    sidebar::discrete_edit(view, on_item(c.id, [pinned, segments = view.session.segments](Clip& x) {
+    panels::discrete_edit(view, on_item(c.id, [pinned, segments = view.session.segments](Clip& x) {
                                editor::set_pinned(x, segments, pinned);
                              }));
-  sidebar::mark_item(view, "Pinned to the recording");
+  panels::mark_item(view, "Pinned to the recording");
 }
 
 }  // namespace
@@ -225,7 +225,7 @@ std::optional<std::string_view> choice_row(ui::Context& ctx, const editor::Edito
   std::vector<std::string> labels;
   for (const auto& o : options) labels.emplace_back(o.label);
   ImGui::PushID(title.data(), title.data() + title.size());
-  const auto pick = sidebar::choice(ctx, view, shown_option(options, current), labels);
+  const auto pick = panels::choice(ctx, view, shown_option(options, current), labels);
   ImGui::PopID();
   if (!pick) return std::nullopt;
   return options[*pick].value;
@@ -242,7 +242,7 @@ void item_slider(ui::Context& ctx, const editor::EditorView& view, const std::st
   view.controls["inspector " + name] = r.slider.rect;
   view.controls["inspector " + name + " Reset"] = r.reset_rect;
   const auto write = on_item(id, [set = slider.set, value](Clip& x) { set(x, value); });
-  if (sidebar::edit_gesture(view, "layer " + name, r, write)) view.playback.sync_timeline(view.session);
+  if (panels::edit_gesture(view, "layer " + name, r, write)) view.playback.sync_timeline(view.session);
 }
 
 void item_inspector(ui::Context& ctx, const editor::EditorView& view) {
@@ -274,7 +274,7 @@ void item_inspector(ui::Context& ctx, const editor::EditorView& view) {
   pin_row(ctx, view, c);
   widgets::space(8);
   const bool remove = widgets::secondary_button(ctx, "Delete").clicked;
-  sidebar::mark_item(view, "Delete");
+  panels::mark_item(view, "Delete");
   if (remove) editor::delete_layer_item(view, c.id);
   ImGui::PopID();
 }

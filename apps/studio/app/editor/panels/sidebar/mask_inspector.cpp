@@ -15,7 +15,7 @@ using vl_project::Scene;
 
 const std::string kKinds[] = {"Blur", "Highlight"};
 
-SceneWrite on_mask(const std::string& id, std::function<void(Mask&)> change) {
+panels::SceneWrite on_mask(const std::string& id, std::function<void(Mask&)> change) {
   return [id, change = std::move(change)](Scene& s) {
     if (Mask* m = find_by_id(s.masks, id)) change(*m);
   };
@@ -41,24 +41,24 @@ void strength_field(ui::Context& ctx, const editor::EditorView& view, const Mask
   view.controls[std::string("inspector ") + k.label] = r.slider.rect;
   view.controls[std::string("inspector ") + k.label + " Reset"] = r.reset_rect;
   const auto write = on_mask(copy.id, [value, field = k.field](Mask& m) { m.*field = value; });
-  if (edit_gesture(view, std::string("mask ") + k.label, r, write)) view.playback.sync_timeline(view.session);
+  if (panels::edit_gesture(view, std::string("mask ") + k.label, r, write)) view.playback.sync_timeline(view.session);
 }
 
 }  // namespace
 
 void mask_areas_row(const std::vector<vl_project::Rect>& bounds, const editor::EditorView& view, const std::string& id) {
   ImGui::AlignTextToFramePadding();
-  muted_label(bounds.size() == 1 ? std::string("1 area") : std::to_string(bounds.size()) + " areas");
+  panels::muted_label(bounds.size() == 1 ? std::string("1 area") : std::to_string(bounds.size()) + " areas");
   ImGui::SameLine();
-  if (button(view, "Add area")) {
+  if (panels::button(view, "Add area")) {
     const auto [w, h] = view.session.frame_size_at(view.playhead);
     const vl_project::Rect area = editor::centred_mask_area(w, h);
-    discrete_edit(view, on_mask(id, [area](Mask& m) { m.bounds.push_back(area); }));
+    panels::discrete_edit(view, on_mask(id, [area](Mask& m) { m.bounds.push_back(area); }));
   }
   if (bounds.size() < 2) return;
   ImGui::SameLine();
-  if (button(view, "Remove last"))
-    discrete_edit(view, on_mask(id, [](Mask& m) {
+  if (panels::button(view, "Remove last"))
+    panels::discrete_edit(view, on_mask(id, [](Mask& m) {
                     if (m.bounds.size() >= 2) m.bounds.pop_back();
                   }));
 }
@@ -72,16 +72,16 @@ void mask_inspector(ui::Context& ctx, const editor::EditorView& view) {
   ImGui::PushID("mask");
   widgets::section_title(ctx, "Mask");
   widgets::hint_label(ctx, "Drag the frame on the preview to move or resize it.");
-  if (auto pick = choice(ctx, view, highlight ? 1 : 0, kKinds)) {
+  if (auto pick = panels::choice(ctx, view, highlight ? 1 : 0, kKinds)) {
     const char* type = *pick == 1 ? "highlight" : "sensitive-data";
-    discrete_edit(view, on_mask(id, [type](Mask& x) { x.type = type; }));
+    panels::discrete_edit(view, on_mask(id, [type](Mask& x) { x.type = type; }));
   }
   strength_field(ctx, view, m, highlight ? kHighlightStrength : kBlurStrength);
   mask_areas_row(m.bounds, view, id);
   bool disabled = m.is_disabled;
-  if (check_box(view, "Disabled", disabled))
-    discrete_edit(view, on_mask(id, [disabled](Mask& x) { x.is_disabled = disabled; }));
-  if (button(view, "Remove mask")) view.actions.delete_selection();
+  if (panels::check_box(view, "Disabled", disabled))
+    panels::discrete_edit(view, on_mask(id, [disabled](Mask& x) { x.is_disabled = disabled; }));
+  if (panels::button(view, "Remove mask")) view.actions.delete_selection();
   ImGui::PopID();
 }
 

@@ -81,7 +81,7 @@ void link_tab(ui::Context& ctx, MusicPanelState& state, const Repaint& repaint, 
     state.link_error.reset();
   }
   if (running_at_start) widgets::hint_label(ctx, downloading_text(known_progress(state)));
-  if (state.link_error) danger_label(*state.link_error);
+  if (state.link_error) panels::danger_label(*state.link_error);
   widgets::hint_label(ctx,
                       "A direct link to an MP3, M4A, AAC, WAV, OGG, FLAC or AIFF file (Dropbox share links work too). "
                       "Use only music you have the rights to.");

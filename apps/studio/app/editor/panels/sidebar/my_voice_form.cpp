@@ -24,7 +24,7 @@
 #include <numbers>
 #include <thread>
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 namespace {
 
 namespace role = widgets::theme::role;
@@ -51,7 +51,7 @@ struct Warnings {
   bool quiet = false, loud = false;
 };
 
-Warnings take_warnings(const SampleRecorder& form, Instant now) {
+Warnings take_warnings(const panels::SampleRecorder& form, panels::Instant now) {
   Warnings w;
   if (!form.take) return w;
   w.quiet = now - form.take->started_at > kQuietFor && form.take->voiced_windows() < kVoicedWindowsWanted;
@@ -61,14 +61,14 @@ Warnings take_warnings(const SampleRecorder& form, Instant now) {
 }
 
 // Steps 3 to 6 of a frame: the minute's limit, the meter on the wanted device, the level history.
-void keep_streams(const editor::EditorView& view, SampleRecorder& form, Instant now) {
+void keep_streams(const editor::EditorView& view, panels::SampleRecorder& form, panels::Instant now) {
   if (form.take && now - form.take->started_at >= milliseconds(static_cast<long>(kLongestSampleMs))) form.stop_and_save();
   if (!form.take) {
     const auto& mic = view.actions.voice_microphone();
     const std::string wanted = mic ? mic->id : "default";
     if (!form.meter || form.meter->key != wanted) {
       form.meter.reset();
-      form.meter = open_input_stream(wanted, view.actions.microphone_host());
+      form.meter = panels::open_input_stream(wanted, view.actions.microphone_host());
     }
   }
   const float peak = form.take ? form.take->input_level->load(std::memory_order_relaxed)
@@ -76,23 +76,23 @@ void keep_streams(const editor::EditorView& view, SampleRecorder& form, Instant 
                                   : 0.0f;
   if (!form.last_sample_at || now - *form.last_sample_at >= kHistoryStep) {
     form.level_history.push_back(meter_level(peak));
-    while (form.level_history.size() > kLevelHistory) form.level_history.pop_front();
+    while (form.level_history.size() > panels::kLevelHistory) form.level_history.pop_front();
     form.last_sample_at = now;
   }
 }
 
-void start_take(const editor::EditorView& view, SampleRecorder& form) {
+void start_take(const editor::EditorView& view, panels::SampleRecorder& form) {
   const std::optional<vl_capture::AudioDevice> mic = view.actions.voice_microphone();
   std::string name = view.actions.voice_microphone_name();
   form.meter.reset();
   form.step1_message.reset();
-  auto started = start_capture(0, mic, std::move(name), view.actions.microphone_host(), view.clock);
+  auto started = panels::start_capture(0, mic, std::move(name), view.actions.microphone_host(), view.clock);
   if (!started) form.step1_message = "Could not start the microphone: " + started.error();
   else form.take = std::move(*started);
 }
 
 // The 42-point meter row with the pulsing dot, the timer, the bars and Record / Stop.
-void meter_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running, Warnings w,
+void meter_row(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form, bool job_running, Warnings w,
                double elapsed_ms) {
   const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
@@ -145,14 +145,14 @@ void meter_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder&
   }
 }
 
-void step_one(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running, Instant now) {
+void step_one(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form, bool job_running, panels::Instant now) {
   const widgets::theme::Palette p = widgets::palette();
   const Warnings w = take_warnings(form, now);
   const double elapsed_ms =
       form.take ? double(std::chrono::duration_cast<milliseconds>(now - form.take->started_at).count()) : 0;
   const std::string mic_name = form.take ? form.take->device_label : view.actions.voice_microphone_name();
 
-  step_row(ctx, 1, "Read this aloud");
+  panels::step_row(ctx, 1, "Read this aloud");
   {
     ui::Painter& pt = widgets::painter();
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -170,26 +170,26 @@ void step_one(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& 
   widgets::space(8);
   meter_row(ctx, view, form, job_running, w, elapsed_ms);
   widgets::space(6);
-  if (w.loud) panel_label(12.5f, p.colors[role::Danger], "Too loud: lower the microphone's input volume, or move back from it.");
-  else if (w.quiet) panel_label(12.5f, p.colors[role::Danger], "No sound from " + mic_name + ": is it muted, or used by a call?");
+  if (w.loud) panels::panel_label(12.5f, p.colors[role::Danger], "Too loud: lower the microphone's input volume, or move back from it.");
+  else if (w.quiet) panels::panel_label(12.5f, p.colors[role::Danger], "No sound from " + mic_name + ": is it muted, or used by a call?");
   else if (!form.take && mic_name.find("(unplugged)") != std::string::npos)
-    panel_label(12.5f, p.colors[role::Danger], "Nothing is plugged into this microphone. Choose the one you talk into above.");
-  else if (form.take) panel_label(12.5f, p.colors[role::MutedText], "Talk normally, then press Stop at the end.");
-  else panel_label(12.5f, p.colors[role::MutedText], "The bars should move when you talk.");
-  if (form.step1_message) panel_label(12.5f, p.colors[role::Danger], *form.step1_message);
+    panels::panel_label(12.5f, p.colors[role::Danger], "Nothing is plugged into this microphone. Choose the one you talk into above.");
+  else if (form.take) panels::panel_label(12.5f, p.colors[role::MutedText], "Talk normally, then press Stop at the end.");
+  else panels::panel_label(12.5f, p.colors[role::MutedText], "The bars should move when you talk.");
+  if (form.step1_message) panels::panel_label(12.5f, p.colors[role::Danger], *form.step1_message);
 }
 
-bool is_chosen(const SampleRecorder& form, const std::filesystem::path& path) {
+bool is_chosen(const panels::SampleRecorder& form, const std::filesystem::path& path) {
   return std::find(form.chosen.begin(), form.chosen.end(), path) != form.chosen.end();
 }
 
-double step_two(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form) {
+double step_two(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form) {
   const widgets::theme::Palette p = widgets::palette();
   const std::vector<FormRow> rows =
       form_rows(form, view.project(), view.project_dir,
                 [&](const std::string& file) { return view.playback.clip_duration_ms(file); });
   widgets::space(10);
-  step_row(ctx, 2, "Choose recordings");
+  panels::step_row(ctx, 2, "Choose recordings");
   if (rows.empty())
     widgets::hint_label(ctx, "Your recordings show here: about 20 seconds of your voice sounds best, 10 seconds is the "
                              "least. You can also drop audio files of your voice on the window.");
@@ -231,7 +231,7 @@ double step_two(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
     ImGui::PopID();
   }
   if (thrown) {
-    std::erase_if(form.recordings, [&](const SampleRecording& s) { return s.path == *thrown; });
+    std::erase_if(form.recordings, [&](const panels::SampleRecording& s) { return s.path == *thrown; });
     std::erase(form.chosen, *thrown);
     std::error_code ec;
     std::filesystem::remove(*thrown, ec);  // gone from the lists all the same
@@ -258,11 +258,11 @@ double step_two(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
   return total;
 }
 
-void start_job(SampleRecorder& form) {
-  MakeVoiceRequest request{form.chosen, vl_services::my_voice::default_name(form.name), form.replace_id,
+void start_job(panels::SampleRecorder& form) {
+  jobs::MakeVoiceRequest request{form.chosen, vl_services::my_voice::default_name(form.name), form.replace_id,
                            !form.keep_noise};
-  auto [tx, rx] = vl::channel<MyVoiceMsg>();
-  std::thread(make_voice_worker, std::move(request), std::move(tx)).detach();
+  auto [tx, rx] = vl::channel<jobs::MyVoiceMsg>();
+  std::thread(jobs::make_voice_worker, std::move(request), std::move(tx)).detach();
   form.job.emplace(std::move(rx));
   form.job_stage = 0;
   form.job_download.reset();
@@ -270,11 +270,11 @@ void start_job(SampleRecorder& form) {
   form.step3_message.reset();
 }
 
-void step_three(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running, double total) {
+void step_three(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form, bool job_running, double total) {
   const widgets::theme::Palette p = widgets::palette();
   widgets::space(10);
-  step_row(ctx, 3, "Name it and confirm");
-  panel_label(13, p.colors[role::MutedText], "Name");
+  panels::step_row(ctx, 3, "Name it and confirm");
+  panels::panel_label(13, p.colors[role::MutedText], "Name");
   const ui::Response name = widgets::text_field(ctx, form.name, "My voice");
   view.controls["my voice name"] = name.rect;
   form.name = vl_services::my_voice::truncate_name(form.name);
@@ -286,7 +286,7 @@ void step_three(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
                            "Don't use it to imitate anyone else.");
   widgets::space(8);
   if (job_running) {
-    model_status(ctx, form);
+    panels::model_status(ctx, form);
     return;
   }
   const bool enough = total >= kLeastVoiceMs;
@@ -305,7 +305,7 @@ void step_three(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
   const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
   view.controls["my voice cancel"] = cancel.rect;
   if (make.clicked && can_make && !form.job) start_job(form);
-  if (form.step3_message) panel_label(13, p.colors[role::Danger], *form.step3_message);
+  if (form.step3_message) panels::panel_label(13, p.colors[role::Danger], *form.step3_message);
   const std::string missing = missing_steps(total, form.take.has_value(), form.consent);
   if (!missing.empty()) widgets::hint_label(ctx, missing + " to make your voice.");
   if (cancel.clicked) form.cancel();
@@ -313,11 +313,11 @@ void step_three(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
 
 }  // namespace
 
-std::vector<FormRow> form_rows(const SampleRecorder& form, const vl_project::Project& project,
+std::vector<FormRow> form_rows(const panels::SampleRecorder& form, const vl_project::Project& project,
                                const std::filesystem::path& package, const TakeLength& length) {
   std::vector<FormRow> rows;
   for (std::size_t i = 0; i < form.recordings.size(); ++i) {
-    const SampleRecording& r = form.recordings[i];
+    const panels::SampleRecording& r = form.recordings[i];
     std::string text = r.label.value_or("Recording " + std::to_string(i + 1));
     if (r.silent) text += " \u00b7 silent";
     else if (r.distorted) text += " \u00b7 too loud";
@@ -403,8 +403,8 @@ void microphone_button(ui::Context& ctx, const editor::EditorView& view, bool en
   ui::popup_below(menu_id, r, std::max(width, 260.0f), [&] { view.actions.microphone_menu(ctx); });
 }
 
-void record_panel(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running) {
-  const Instant now = view.clock();
+void record_panel(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form, bool job_running) {
+  const panels::Instant now = view.clock();
   form.last_drawn_at = now;
   keep_streams(view, form, now);
   step_one(ctx, view, form, job_running, now);
@@ -412,4 +412,4 @@ void record_panel(ui::Context& ctx, const editor::EditorView& view, SampleRecord
   step_three(ctx, view, form, job_running, total);
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 
 inline constexpr double kLongestSampleMs = 60000;
 inline constexpr double kLeastVoiceMs = 10000, kBestVoiceMs = 20000;
@@ -32,7 +32,7 @@ struct FormRow {
 using TakeLength = std::function<std::optional<double>(const std::string& file_name)>;
 // The form's recordings, then the first scene's takes but those read by a stock voice, each
 // under the file it was recorded as; a take whose file is already listed is left out.
-std::vector<FormRow> form_rows(const SampleRecorder& form, const vl_project::Project& project,
+std::vector<FormRow> form_rows(const panels::SampleRecorder& form, const vl_project::Project& project,
                                const std::filesystem::path& package, const TakeLength& length);
 // The length of the chosen rows.
 double chosen_total(const std::vector<FormRow>& rows, const std::vector<std::filesystem::path>& chosen);
@@ -51,6 +51,6 @@ void microphone_button(ui::Context& ctx, const editor::EditorView& view, bool en
 
 // Draws the form and carries out what the user did in it; `job_running` makes the microphone,
 // Record and the button row inert and shows the make-voice job's progress instead.
-void record_panel(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool job_running);
+void record_panel(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form, bool job_running);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <thread>
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 namespace {
 
 namespace role = widgets::theme::role;
@@ -38,7 +38,7 @@ ImGuiID confirm_key(std::string_view id) { return widgets::id_from("my_voice_del
 std::string trimmed(std::string_view s) { return std::string(vl::unicode::trim(s)); }
 
 // The working name's field; the rename lands when the field gives the focus up.
-void rename_field(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form,
+void rename_field(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, panels::SampleRecorder& form,
                   std::string working) {
   if (!ImGui::GetStateStorage()->GetBool(widgets::id_from("my_voice_rename_focused", voice.id))) {
     ImGui::SetKeyboardFocusHere();
@@ -60,17 +60,17 @@ void rename_field(ui::Context& ctx, const editor::EditorView& view, const store:
 }
 
 // The studio version's section for the chosen voice; true when "Use studio version" was clicked.
-bool studio_section(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form) {
+bool studio_section(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, panels::SampleRecorder& form) {
   const widgets::theme::Palette p = widgets::palette();
   const vl_tts::Voice* registered = vl_tts::voices::elevenlabs_my_voice();
   const auto studio = store::StudioVoice::load();
   const bool made_from_this = registered && studio && studio->from == voice.id;
   if (!vl_services::my_voice::studio_available() && !made_from_this && !form.studio_job) return false;
   widgets::space(6);
-  panel_label(13, p.colors[role::MutedText], "Studio quality");
+  panels::panel_label(13, p.colors[role::MutedText], "Studio quality");
   bool use = false;
   if (form.studio_job) {
-    sidebar::busy_line("ElevenLabs is working on your studio voice\u2026", ctx);
+    panels::busy_line("ElevenLabs is working on your studio voice\u2026", ctx);
   } else if (made_from_this) {
     widgets::hint_label(ctx, "ElevenLabs made a more realistic version of " + voice.name +
                                  ". It reads online and is under ElevenLabs \u2192 Yours.");
@@ -86,18 +86,18 @@ bool studio_section(ui::Context& ctx, const editor::EditorView& view, const stor
     widgets::hover_text(make, "This is my own voice, and I agree to ElevenLabs making a clone of it for my narration");
     view.controls["my voice make studio"] = make.rect;
     if (make.clicked && !form.studio_job) {
-      auto [tx, rx] = vl::channel<StudioOutcome>();
-      std::thread(studio_create_worker, voice.id, std::move(tx)).detach();
+      auto [tx, rx] = vl::channel<jobs::StudioOutcome>();
+      std::thread(jobs::studio_create_worker, voice.id, std::move(tx)).detach();
       form.studio_job.emplace(std::move(rx));
       form.studio_message.reset();
     }
   }
-  if (form.studio_message) panel_label(13, p.colors[role::Danger], *form.studio_message);
+  if (form.studio_message) panels::panel_label(13, p.colors[role::Danger], *form.studio_message);
   return use;
 }
 
 // The form in its frame: panel fill, a border, 12 points of margin.
-void framed_form(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form, bool busy) {
+void framed_form(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form, bool busy) {
   const widgets::theme::Palette p = widgets::palette();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -138,7 +138,7 @@ void framed_form(ui::Context& ctx, const editor::EditorView& view, SampleRecorde
 
 }  // namespace
 
-void voice_row(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, SampleRecorder& form,
+void voice_row(ui::Context& ctx, const editor::EditorView& view, const store::MyVoice& voice, panels::SampleRecorder& form,
                bool busy) {
   const widgets::theme::Palette p = widgets::palette();
   ImGuiStorage* memory = ImGui::GetStateStorage();
@@ -195,7 +195,7 @@ void voice_row(ui::Context& ctx, const editor::EditorView& view, const store::My
   ImGui::Dummy(ImVec2(width, 30));
 }
 
-bool studio_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form) {
+bool studio_row(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form) {
   const ui::Response use = widgets::primary_button(ctx, "Use studio version");
   view.controls["my voice use studio"] = use.rect;
   ImGui::SameLine();
@@ -203,8 +203,8 @@ bool studio_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
   widgets::hover_text(remove, "Delete it at ElevenLabs; this voice stays on this computer");
   view.controls["my voice remove studio"] = remove.rect;
   if (remove.clicked && !form.studio_job) {
-    auto [tx, rx] = vl::channel<StudioOutcome>();
-    std::thread(studio_delete_worker, std::move(tx)).detach();
+    auto [tx, rx] = vl::channel<jobs::StudioOutcome>();
+    std::thread(jobs::studio_delete_worker, std::move(tx)).detach();
     form.studio_job.emplace(std::move(rx));
     form.studio_message.reset();
   }
@@ -212,7 +212,7 @@ bool studio_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder
 }
 
 std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::EditorView& view, std::string_view current_id) {
-  SampleRecorder& form = view.panel_memory.get<SampleRecorder>();
+  panels::SampleRecorder& form = view.panel_memory.get<panels::SampleRecorder>();
   const widgets::theme::Palette p = widgets::palette();
   const bool busy = form.busy();
   const std::vector<store::MyVoice> voices = store::list_voices();
@@ -224,13 +224,13 @@ std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::Editor
   if (!chosen && current == store::kOldestVoiceId && !voices.empty()) chosen = 0;
 
   widgets::space(4);
-  panel_label(13, p.colors[role::MutedText], "Yours");
+  panels::panel_label(13, p.colors[role::MutedText], "Yours");
   std::vector<std::string> names;
   for (const auto& v : voices) names.push_back(v.name);
   const ImVec2 chips_top = ImGui::GetCursorScreenPos();
   ImGui::BeginDisabled(busy);
   const widgets::ChipPick pick =
-      sidebar::my_voice_chips(ctx, names, chosen,
+      panels::my_voice_chips(ctx, names, chosen,
                               widgets::chip_label_limit(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x),
                               busy, form.open);
   ImGui::EndDisabled();
@@ -239,7 +239,7 @@ std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::Editor
     const float mid = (chips_top.y + ImGui::GetItemRectMax().y + 40) / 2;
     ImGui::SetScrollFromPosY(mid - ImGui::GetWindowPos().y, 0.5f);
   }
-  if (pick.delete_requested) sidebar::ask_voice_delete(ctx, voices[*pick.delete_requested].id);
+  if (pick.delete_requested) panels::ask_voice_delete(ctx, voices[*pick.delete_requested].id);
   if (pick.add_clicked) {
     form.replace_id.reset();
     form.open = true;
@@ -256,14 +256,14 @@ std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::Editor
   } else {
     if (voices.empty()) {
       widgets::hint_label(ctx, kInvitation);
-    } else if (!sidebar::confirm_voice_delete(ctx, voices, form.step3_message) && chosen) {
+    } else if (!panels::confirm_voice_delete(ctx, voices, form.step3_message) && chosen) {
       const store::MyVoice& v = voices[*chosen];
       widgets::space(6);
       if (const std::string* working = ctx.widget_memory().text(rename_key(v.id))) rename_field(ctx, view, v, form, *working);
       else voice_row(ctx, view, v, form, busy);
       use_studio = studio_section(ctx, view, v, form);
     }
-    model_status(ctx, form);
+    panels::model_status(ctx, form);
   }
   if (use_studio) return std::string(kStudioVoiceId);
   if (pick.selected) return voices[*pick.selected].id;
@@ -271,4 +271,4 @@ std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::Editor
   return std::nullopt;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 
 inline constexpr std::string_view kStudioVoiceId = "el_my_voice";
 
@@ -26,8 +26,8 @@ std::optional<std::string> my_voice_panel(ui::Context& ctx, const editor::Editor
 // The row under the chips: the voice's length and its Rename, Make it again and Delete, or the
 // question that confirms the deletion.
 void voice_row(ui::Context& ctx, const editor::EditorView& view, const vl_services::my_voice::MyVoice& voice,
-               SampleRecorder& form, bool busy);
+               panels::SampleRecorder& form, bool busy);
 // "Use studio version" (true when clicked) and "Remove".
-bool studio_row(ui::Context& ctx, const editor::EditorView& view, SampleRecorder& form);
+bool studio_row(ui::Context& ctx, const editor::EditorView& view, panels::SampleRecorder& form);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

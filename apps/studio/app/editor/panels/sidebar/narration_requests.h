@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 
 // The recording's time shown at the playhead, where a new take starts: 0 without segments,
 // inside the last segment past the timeline's end.
 double take_start_at(std::span<const vl_engine::TimelineSegment> segments, double playhead_ms);
 
 // The script, trimmed, read with the settings into a new take at `at`.
-NarrationRequest script_request(std::string_view script, const NarrationSettings& settings, double at);
+jobs::narration::NarrationRequest script_request(std::string_view script, const panels::NarrationSettings& settings, double at);
 // Each take read again with the settings, replacing it where it starts.
-std::vector<NarrationRequest> read_all_requests(const std::vector<NarrationTakeEntry>& takes,
-                                                const NarrationSettings& settings);
+std::vector<jobs::narration::NarrationRequest> read_all_requests(const std::vector<NarrationTakeEntry>& takes,
+                                                const panels::NarrationSettings& settings);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

@@ -29,7 +29,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 namespace {
 
 using editor::EditorView;
@@ -38,7 +38,7 @@ namespace role = widgets::theme::role;
 
 // The section's project edits: the project as it was goes onto the undo stack.
 void audio_edit(const EditorView& view, const std::function<void(vl_project::AudioConfig&)>& change) {
-  sidebar::discrete_edit(view, [&](Scene&) { change(view.project().config.audio); });
+  panels::discrete_edit(view, [&](Scene&) { change(view.project().config.audio); });
 }
 
 // A kit button recorded as "inspector <name>", inert unless `enabled`; true when clicked.
@@ -52,14 +52,14 @@ bool marked_button(const EditorView& view, bool primary, std::string_view label,
   return r.clicked && enabled;
 }
 
-void progress_row_if(ui::Context& ctx, const NarrationState& state, ProgressPlace here, ProgressPlace placed) {
-  if (here == placed) narration_status_row(ctx, narration_status(state));
+void progress_row_if(ui::Context& ctx, const jobs::narration::NarrationState& state, ProgressPlace here, ProgressPlace placed) {
+  if (here == placed) panels::narration_status_row(ctx, panels::narration_status(state));
 }
 
 // Language, for a voice read online.
-void language_choice(ui::Context& ctx, const EditorView& view, const NarrationSettings& s) {
+void language_choice(ui::Context& ctx, const EditorView& view, const panels::NarrationSettings& s) {
   widgets::section_title(ctx, "Language");
-  const std::string shown = language_name(s.language);
+  const std::string shown = panels::language_name(s.language);
   ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8));
   std::optional<std::string_view> picked;
   if (ImGui::BeginCombo("##narration-language", shown.c_str(), ImGuiComboFlags_HeightLargest)) {
@@ -71,7 +71,7 @@ void language_choice(ui::Context& ctx, const EditorView& view, const NarrationSe
     }
     ImGui::EndCombo();
   }
-  sidebar::mark_item(view, "Language");
+  panels::mark_item(view, "Language");
   if (picked) {
     vl_services::narration::spawn_catalog_refresh();
     const std::optional<std::string> language = *picked == "en" ? std::nullopt : std::optional<std::string>(*picked);
@@ -81,10 +81,10 @@ void language_choice(ui::Context& ctx, const EditorView& view, const NarrationSe
     const bool change_voice = !language ? tag.has_value() : (tag ? *tag != *language : has_native);
     audio_edit(view, [&](vl_project::AudioConfig& a) {
       a.vl_narration_language = language;
-      if (change_voice) a.vl_narration_voice = first_online_voice(language);
+      if (change_voice) a.vl_narration_voice = panels::first_online_voice(language);
     });
   }
-  const std::string name = language_name(s.language);
+  const std::string name = panels::language_name(s.language);
   if (!s.language) {
     widgets::hint_label(ctx, "Write the script in the language it should be read in; ElevenLabs reads 90+ languages.");
     return;
@@ -100,7 +100,7 @@ void language_choice(ui::Context& ctx, const EditorView& view, const NarrationSe
                              " with a natural " + name + " accent.");
 }
 
-void voice_hints(ui::Context& ctx, const NarrationSettings& s) {
+void voice_hints(ui::Context& ctx, const panels::NarrationSettings& s) {
   widgets::space(4);
   if (s.elevenlabs) {
     widgets::hint_label(ctx, s.elevenlabs->name + ", " + s.elevenlabs->style + ". Studio quality, read online.");
@@ -113,28 +113,28 @@ void voice_hints(ui::Context& ctx, const NarrationSettings& s) {
     widgets::hint_label(ctx, "Free and private: read on this computer, works offline.");
   if (s.language)
     widgets::hint_label(ctx, "The voices on this computer read English. Switch to ElevenLabs to narrate in " +
-                                 language_name(s.language) + ".");
+                                 panels::language_name(s.language) + ".");
 }
 
 // The speed slider: every value written at once, the whole gesture one undo step.
-void speed_row(ui::Context& ctx, const EditorView& view, const NarrationSettings& s) {
+void speed_row(ui::Context& ctx, const EditorView& view, const panels::NarrationSettings& s) {
   double speed = s.speed;
   const widgets::SliderResult r =
-      widgets::field_with_label(ctx, "Speed", speed, kMinNarrationSpeed, kMaxNarrationSpeed, 1.0, "\u00d7");
+      widgets::field_with_label(ctx, "Speed", speed, panels::kMinNarrationSpeed, panels::kMaxNarrationSpeed, 1.0, "\u00d7");
   view.controls["inspector Speed"] = r.slider.rect;
   view.controls["inspector Speed Reset"] = r.reset_rect;
   const double stored = std::round(speed * 20) / 20;
-  if (sidebar::edit_gesture(view, "narration speed", r,
+  if (panels::edit_gesture(view, "narration speed", r,
                             [&](Scene&) { view.project().config.audio.vl_narration_speed = stored; }))
     view.playback.sync_timeline(view.session);
 }
 
-void voice_model(ui::Context& ctx, const EditorView& view, NarrationState& state, ProgressPlace placed) {
+void voice_model(ui::Context& ctx, const EditorView& view, jobs::narration::NarrationState& state, ProgressPlace placed) {
   widgets::section_title(ctx, "Voice model");
   char mb[32];
   std::snprintf(mb, sizeof mb, "%.0f", static_cast<double>(vl_tts::kokoro_download_bytes()) / 1'000'000);
   if (placed == ProgressPlace::VoiceModel) {
-    narration_status_row(ctx, narration_status(state));
+    panels::narration_status_row(ctx, panels::narration_status(state));
     return;
   }
   const bool idle = !state.running();
@@ -142,7 +142,7 @@ void voice_model(ui::Context& ctx, const EditorView& view, NarrationState& state
     widgets::hint_label(ctx, "Kokoro is downloaded (" + std::string(mb) + " MB) and works offline.");
     if (marked_button(view, false, "Remove download", "Remove download", idle,
                       "Free the space; it is downloaded again when you next narrate", ctx)) {
-      stop_preview(state);
+      jobs::narration::stop_preview(state);
       if (auto removed = vl_tts::remove_kokoro(); !removed) state.error = removed.error().text();
       else state.error.reset();
     }
@@ -150,15 +150,15 @@ void voice_model(ui::Context& ctx, const EditorView& view, NarrationState& state
   }
   widgets::hint_label(ctx, "Kokoro, about " + std::string(mb) + " MB, is downloaded once. Without it, the first "
                            "narration downloads it.");
-  if (marked_button(view, true, "Download voice model", "Download voice model", idle, "", ctx)) start_model_download(state);
+  if (marked_button(view, true, "Download voice model", "Download voice model", idle, "", ctx)) jobs::narration::start_model_download(state);
 }
 
-void takes_section(ui::Context& ctx, const EditorView& view, NarrationState& state, const NarrationSettings& s,
+void takes_section(ui::Context& ctx, const EditorView& view, jobs::narration::NarrationState& state, const panels::NarrationSettings& s,
                    ProgressPlace placed) {
   const std::vector<NarrationTakeEntry> takes = narration_takes(view.project().scenes.front().voice_overs);
   if (takes.empty()) return;
   widgets::section_title(ctx, "Narration takes");
-  const std::string name = voice_display_name(s.voice);
+  const std::string name = panels::voice_display_name(s.voice);
   const auto others = std::count_if(takes.begin(), takes.end(), [&](const auto& t) { return t.voice_id != s.voice; });
   const std::string n = std::to_string(takes.size());
   if (others > 0)
@@ -168,27 +168,27 @@ void takes_section(ui::Context& ctx, const EditorView& view, NarrationState& sta
                                  ". Select one on the timeline to change its script or voice.");
   if (marked_button(view, false, "Read all with " + name, "Read all", !state.running(),
                     "Read every narration take again with this voice and speed, in the same places", ctx))
-    start_reading(state, view.project_dir, read_all_requests(takes, s));
+    jobs::narration::start_reading(state, view.project_dir, read_all_requests(takes, s));
   progress_row_if(ctx, state, ProgressPlace::Takes, placed);
 }
 
 }  // namespace
 
-ProgressPlace progress_place(const NarrationState& state, const std::optional<std::string>& selected_voice_over) {
+ProgressPlace progress_place(const jobs::narration::NarrationState& state, const std::optional<std::string>& selected_voice_over) {
   if (!state.job) return ProgressPlace::None;
   const auto& p = state.progress;
-  if (state.job->kind == NarrationJobKind::ModelDownload || (p && p->total && p->done < *p->total))
+  if (state.job->kind == jobs::narration::NarrationJobKind::ModelDownload || (p && p->total && p->done < *p->total))
     return ProgressPlace::VoiceModel;
   if (state.reading_take_id && selected_voice_over == state.reading_take_id) return ProgressPlace::None;
-  if (state.job->kind == NarrationJobKind::Preview) return ProgressPlace::Preview;
+  if (state.job->kind == jobs::narration::NarrationJobKind::Preview) return ProgressPlace::Preview;
   return state.job->takes == 1 ? ProgressPlace::ReadRow : ProgressPlace::Takes;
 }
 
 void narration_section(ui::Context& ctx, const EditorView& view) {
   if (view.project().scenes.empty()) return;
-  NarrationState& state = view.panel_memory.get<NarrationState>();
+  jobs::narration::NarrationState& state = view.panel_memory.get<jobs::narration::NarrationState>();
   // One reading of the settings for the whole frame: every job started below gets these.
-  const NarrationSettings s = narration_settings(view.project().config.audio);
+  const panels::NarrationSettings s = panels::narration_settings(view.project().config.audio);
   const ProgressPlace placed = progress_place(state, view.document.selection.voice_over());
   ImGui::PushID("narration");
 
@@ -198,7 +198,7 @@ void narration_section(ui::Context& ctx, const EditorView& view) {
   if (s.elevenlabs) language_choice(ctx, view, s);
 
   widgets::section_title(ctx, "Voice");
-  if (auto picked = voice_list(ctx, view, {"panel", s.voice, true, false, s.language}))
+  if (auto picked = panels::voice_list(ctx, view, {"panel", s.voice, true, false, s.language}))
     audio_edit(view, [&](vl_project::AudioConfig& a) { a.vl_narration_voice = *picked; });
   // The user's own voices follow for a voice read on this computer; a voice picked there is the
   // narration's, in one undo step.
@@ -211,32 +211,32 @@ void narration_section(ui::Context& ctx, const EditorView& view) {
   const bool playing = state.previewing();
   if (marked_button(view, false, playing ? "Stop" : "Preview", "Preview", !state.running(), "Hear a line in this voice",
                     ctx)) {
-    stop_preview(state);
-    if (!playing) start_preview(state, s.voice, s.language, s.speed);
+    jobs::narration::stop_preview(state);
+    if (!playing) jobs::narration::start_preview(state, s.voice, s.language, s.speed);
   }
   progress_row_if(ctx, state, ProgressPlace::Preview, placed);
 
   speed_row(ctx, view, s);
-  if (is_stock_voice(s.voice) || placed == ProgressPlace::VoiceModel) voice_model(ctx, view, state, placed);
+  if (panels::is_stock_voice(s.voice) || placed == ProgressPlace::VoiceModel) voice_model(ctx, view, state, placed);
 
   widgets::section_title(ctx, "Script");
-  const ui::Response script = sidebar::note_frame(ctx, state.script, "Type what the voice should say\u2026");
+  const ui::Response script = panels::note_frame(ctx, state.script, "Type what the voice should say\u2026");
   view.controls["inspector Script"] = script.rect;
   widgets::hint_label(ctx, "A blank line makes a longer pause. Numbers like 2\u00d7 or 1.5 are read out.");
   widgets::space(6);
   const bool has_script = !vl::unicode::trim(state.script).empty();
   if (marked_button(view, true, "Add at " + editor::transport_time(view.playhead), "Add at", !state.running() && has_script,
                     "Read the script into a voice-over take starting at the playhead", ctx))
-    start_reading(state, view.project_dir,
+    jobs::narration::start_reading(state, view.project_dir,
                   {script_request(state.script, s, take_start_at(view.session.segments, view.playhead))});
   progress_row_if(ctx, state, ProgressPlace::ReadRow, placed);
 
   takes_section(ctx, view, state, s, placed);
   if (state.error) {
     widgets::space(6);
-    sidebar::danger_label(*state.error);
+    panels::danger_label(*state.error);
   }
   ImGui::PopID();
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

@@ -13,14 +13,16 @@ namespace vorelle::editor {
 struct EditorView;
 }
 
-namespace vorelle::voice {
-
+namespace vorelle::jobs::narration {
 struct NarrationState;
+}
+
+namespace vorelle::sidebar {
 
 void narration_section(ui::Context& ctx, const editor::EditorView& view);
 
 // Where the running job's progress row goes in the section.
 enum class ProgressPlace : std::uint8_t { None, VoiceModel, Preview, ReadRow, Takes };
-ProgressPlace progress_place(const NarrationState& state, const std::optional<std::string>& selected_voice_over);
+ProgressPlace progress_place(const jobs::narration::NarrationState& state, const std::optional<std::string>& selected_voice_over);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

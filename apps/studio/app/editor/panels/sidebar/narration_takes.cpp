@@ -2,7 +2,7 @@
 
 #include "vl_project/takes.h"
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 
 std::vector<NarrationTakeEntry> narration_takes(const std::vector<vl_project::VoiceOver>& takes) {
   std::vector<NarrationTakeEntry> out;
@@ -15,4 +15,4 @@ std::vector<NarrationTakeEntry> narration_takes(const std::vector<vl_project::Vo
   return out;
 }
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vorelle::voice {
+namespace vorelle::sidebar {
 
 struct NarrationTakeEntry {
   std::string id;
@@ -19,4 +19,4 @@ struct NarrationTakeEntry {
 // Takes whose source is a stock voice with a voice id and holds the script under "text".
 std::vector<NarrationTakeEntry> narration_takes(const std::vector<vl_project::VoiceOver>& takes);
 
-}  // namespace vorelle::voice
+}  // namespace vorelle::sidebar

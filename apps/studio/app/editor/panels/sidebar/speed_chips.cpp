@@ -53,7 +53,7 @@ void set_speed(const editor::EditorView& view, std::optional<std::size_t> clip, 
     rescale_audio_clips(scene, speed);
   }
   view.project_changed();
-  if (moment) timeline::return_to_moment(view, *moment);
+  if (moment) editor::return_to_moment(view, *moment);
   const std::string shown = vl::shortest_number(speed) + "\u00D7";
   view.set_status(clip ? "Clip " + std::to_string(*clip + 1) + " speed " + shown
                        : "Speed " + shown + " for the whole recording");

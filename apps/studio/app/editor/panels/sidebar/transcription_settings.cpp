@@ -29,7 +29,7 @@ void transcription_settings(ui::Context& ctx, const editor::EditorView& view, jo
   std::optional<std::size_t> shown;
   for (std::size_t i = 0; i < kWhisperModels.size(); ++i)
     if (kWhisperModels[i] == job.model) shown = i;
-  if (const auto picked = choice(ctx, view, shown, kWhisperModelLabels)) job.model = kWhisperModels[*picked];
+  if (const auto picked = panels::choice(ctx, view, shown, kWhisperModelLabels)) job.model = kWhisperModels[*picked];
   widgets::section_title(ctx, "Language");
   const ui::Response field = widgets::text_field(ctx, job.language, "Detect automatically (or en, de, fr …)");
   view.controls["inspector Language"] = field.rect;

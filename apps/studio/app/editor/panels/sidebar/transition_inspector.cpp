@@ -30,9 +30,9 @@ void transition_inspector(ui::Context& ctx, const editor::EditorView& view, std:
                                      "blends into this clip, so the video keeps its length.");
   std::vector<std::string> labels;
   for (const auto& c : choices) labels.emplace_back(c.label);
-  if (auto pick = choice(ctx, view, editor::shown_transition_choice(choices, had), labels)) {
+  if (auto pick = panels::choice(ctx, view, editor::shown_transition_choice(choices, had), labels)) {
     const std::optional<std::string_view> kind = choices[*pick].kind;
-    discrete_edit(view, [index, kind](vl_project::Scene& s) {
+    panels::discrete_edit(view, [index, kind](vl_project::Scene& s) {
       if (index >= s.slices.size()) return;
       if (kind) s.slices[index].transition = vl_project::Transition{*kind, kNewTransitionMs};
       else s.slices[index].transition.reset();
@@ -47,7 +47,7 @@ void transition_inspector(ui::Context& ctx, const editor::EditorView& view, std:
     const auto write = [index, seconds](vl_project::Scene& s) {
       if (index < s.slices.size() && s.slices[index].transition) s.slices[index].transition->duration_ms = seconds * 1000;
     };
-    if (edit_gesture(view, "transition duration", r, write)) view.playback.sync_timeline(view.session);
+    if (panels::edit_gesture(view, "transition duration", r, write)) view.playback.sync_timeline(view.session);
   }
   ImGui::PopID();
 }

@@ -70,7 +70,7 @@ void discrete_config_edit(const editor::EditorView& view, const ConfigWrite& wri
 bool config_gesture(const editor::EditorView& view, std::string_view control, const widgets::SliderResult& slider,
                     const ConfigWrite& write, bool resync) {
   const bool wrote =
-      sidebar::edit_gesture(view, control, slider, [&view, &write](vl_project::Scene&) { write(view.project().config); });
+      panels::edit_gesture(view, control, slider, [&view, &write](vl_project::Scene&) { write(view.project().config); });
   if (wrote && resync) view.playback.sync_timeline(view.session);
   return wrote;
 }

@@ -52,7 +52,7 @@ bool can_read_again(bool narration_running, std::string_view edited, std::string
 
 vl_services::narration::NarrationRequest read_again_request(const vl_project::VoiceOver& take, std::string voice,
                                                             std::string text, const vl_project::AudioConfig& audio) {
-  const voice::NarrationSettings s = voice::narration_settings(audio);
+  const panels::NarrationSettings s = panels::narration_settings(audio);
   return {std::move(text), std::move(voice), s.language, take.id, s.speed, take.source_start_ms};
 }
 
@@ -64,7 +64,7 @@ void ai_take_rows(ui::Context& ctx, const editor::EditorView& view, const vl_pro
   if (buffer.take_id != take.id) buffer = {take.id, script};
   const std::optional<std::string> voice_id = vl_project::kokoro_voice_id(take);
   if (!voice_id) return;
-  voice::NarrationState& narration = view.panel_memory.get<voice::NarrationState>();
+  jobs::narration::NarrationState& narration = view.panel_memory.get<jobs::narration::NarrationState>();
   const vl_project::AudioConfig& audio = view.project().config.audio;
   const bool idle = !narration.running();
   std::optional<AskedReading> asked;
@@ -73,7 +73,7 @@ void ai_take_rows(ui::Context& ctx, const editor::EditorView& view, const vl_pro
   widgets::section_title(ctx, "AI voice");
   ImGui::BeginDisabled(!idle);
   const std::optional<std::string> picked =
-      voice::voice_list(ctx, view, {"inspector", *voice_id, false, true, vl_project::narration_language(audio)});
+      panels::voice_list(ctx, view, {"inspector", *voice_id, false, true, vl_project::narration_language(audio)});
   ImGui::EndDisabled();
   if (idle && picked && *picked != *voice_id) asked = AskedReading{*picked, script};
 
@@ -81,20 +81,20 @@ void ai_take_rows(ui::Context& ctx, const editor::EditorView& view, const vl_pro
   // Under the take's own id, so that a field still being edited never writes into the buffer
   // of the next take shown.
   ImGui::PushID(take.id.c_str());
-  const ui::Response field = note_frame(ctx, buffer.text, "What the voice says");
+  const ui::Response field = panels::note_frame(ctx, buffer.text, "What the voice says");
   ImGui::PopID();
   view.controls["inspector Script"] = field.rect;
 
   if (read_again_button(ctx, view, can_read_again(!idle, buffer.text, script)) && !asked)
     asked = AskedReading{*voice_id, buffer.text};
   if (asked)
-    voice::start_reading(narration, view.project_dir,
+    jobs::narration::start_reading(narration, view.project_dir,
                          {read_again_request(take, std::move(asked->voice), std::move(asked->text), audio)});
 
   // The narration section leaves the job's row to this page exactly while the job reads this
   // take again past the model download.
-  if (narration.running() && voice::progress_place(narration, take.id) == voice::ProgressPlace::None)
-    voice::narration_status_row(ctx, voice::narration_status(narration));
+  if (narration.running() && sidebar::progress_place(narration, take.id) == sidebar::ProgressPlace::None)
+    panels::narration_status_row(ctx, panels::narration_status(narration));
 }
 
 }  // namespace vorelle::sidebar

@@ -28,7 +28,7 @@ using vl_project::Scene;
 using vl_project::VoiceOver;
 
 // Looks the take up again when written, so that an edit of a take gone meanwhile writes nothing.
-SceneWrite on_take(const std::string& id, std::function<void(VoiceOver&)> change) {
+panels::SceneWrite on_take(const std::string& id, std::function<void(VoiceOver&)> change) {
   return [id, change = std::move(change)](Scene& s) {
     if (VoiceOver* v = find_by_id(s.voice_overs, id)) change(*v);
   };
@@ -44,11 +44,11 @@ std::optional<vl_engine::VoiceOverSpan> span_with_id(const editor::EditorView& v
 // The take menu's buttons, one under the other; the menu is made anew each frame so that
 // "Split at playhead" follows the playhead.
 void take_buttons(const editor::EditorView& view, const vl_engine::VoiceOverSpan& span) {
-  const std::vector<timeline::MenuEntry> entries = timeline::take_menu(view, span);
-  for (const timeline::MenuEntry& entry : entries) {
-    const bool clicked = sidebar::button(view, entry.label, entry.enabled);
+  const std::vector<editor::MenuEntry> entries = editor::take_menu(view, span);
+  for (const editor::MenuEntry& entry : entries) {
+    const bool clicked = panels::button(view, entry.label, entry.enabled);
     if (entry.enabled && !entry.hover.empty() && ImGui::IsItemHovered()) widgets::tooltip_text(entry.hover);
-    if (clicked) timeline::choose(entry, view);
+    if (clicked) editor::choose(entry, view);
   }
 }
 
@@ -73,24 +73,24 @@ void voice_over_inspector(ui::Context& ctx, const editor::EditorView& view) {
     widgets::wrapped_label(13, widgets::palette().colors[widgets::theme::role::Danger],
                            editor::missing_take_text(take.file_name));
 
-  volume_row(ctx, view, "voice-over volume", take.volume,
+  panels::volume_row(ctx, view, "voice-over volume", take.volume,
              [&](double volume) { return on_take(id, [volume](VoiceOver& v) { v.volume = volume; }); });
 
   bool muted = take.is_disabled;
-  if (mute_row(ctx, view, muted)) discrete_edit(view, on_take(id, [muted](VoiceOver& v) { v.is_disabled = muted; }));
+  if (panels::mute_row(ctx, view, muted)) panels::discrete_edit(view, on_take(id, [muted](VoiceOver& v) { v.is_disabled = muted; }));
 
   std::vector<ui::Rect> boost_rects;
   const auto gain = sidebar::boost_choice(ctx, take.boost_db, &boost_rects);
-  mark_options(view, sidebar::boost_labels(), boost_rects);
+  panels::mark_options(view, sidebar::boost_labels(), boost_rects);
   if (gain) {
-    discrete_edit(view, on_take(id, [g = *gain](VoiceOver& v) { v.boost_db = g; }));
+    panels::discrete_edit(view, on_take(id, [g = *gain](VoiceOver& v) { v.boost_db = g; }));
     view.playback.load_project(view.project(), view.project_dir);
   }
 
   take_buttons(view, *span);
   widgets::hint_label(ctx, "Drag the take along the voice-over lane to move it, or drag its edges to trim it. Split it "
                            "(S) to cut out a part: select the piece and press " +
-                               shell::shortcut_text(shell::modifier::None, shell::kDeleteKey) +
+                               base::shortcut_text(base::modifier::None, base::kDeleteKey) +
                                ". It stays with the frame it starts on when you cut or speed up clips before it.");
   ai_take_rows(ctx, view, take);
   if (found && !vl_project::kokoro_voice_id(take)) enhance_controls(ctx, view, take, *span);

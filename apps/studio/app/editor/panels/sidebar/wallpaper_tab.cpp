@@ -86,17 +86,17 @@ void wallpaper_tab(ui::Context& ctx, const editor::EditorView& view) {
     for (const std::string& c : categories) labels.push_back("category " + c);
     std::vector<ui::Rect> rects;
     if (const auto picked = widgets::choice_row(ctx, chosen, categories, &rects)) chosen = *picked;
-    mark_options(view, labels, rects);
+    panels::mark_options(view, labels, rects);
   }
   ImGui::GetStateStorage()->SetInt(category_key(), static_cast<int>(chosen));
 
   const bool pick = ImGui::Button("Pick random wallpaper", ImVec2(ImGui::GetContentRegionAvail().x, 40));
-  mark_item(view, "Pick random wallpaper");
+  panels::mark_item(view, "Pick random wallpaper");
   if (pick) pick_random(view, catalogue);
   widgets::space(6);
   if (catalogue.empty()) {
     widgets::hint_label(ctx, "No wallpapers found next to the app; the gradient is used meanwhile.");
-    mark_item(view, "No wallpapers found");
+    panels::mark_item(view, "No wallpapers found");
   }
 
   std::vector<std::string> names;

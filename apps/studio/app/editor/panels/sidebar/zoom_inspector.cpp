@@ -24,7 +24,7 @@ ImVec2 label_size(const char* label) {
 }
 
 // The zoom's live or discrete change, written into the zoom that has `id` now.
-SceneWrite on_zoom(const std::string& id, std::function<void(Zoom&)> change) {
+panels::SceneWrite on_zoom(const std::string& id, std::function<void(Zoom&)> change) {
   return [id, change = std::move(change)](Scene& s) {
     if (Zoom* z = find_by_id(s.zooms, id)) change(*z);
   };
@@ -38,14 +38,14 @@ void zoom_type_row(const Zoom& copy, const std::string& id, const editor::Editor
   const bool manual = is_manual(copy);
   ImGui::SameLine();
   const bool auto_clicked = ImGui::Selectable("Auto", !manual, 0, label_size("Auto"));
-  mark_item(view, "Auto");
+  panels::mark_item(view, "Auto");
   ImGui::SameLine();
   const bool manual_clicked = ImGui::Selectable("Manual", manual, 0, label_size("Manual"));
-  mark_item(view, "Manual");
+  panels::mark_item(view, "Manual");
   if (auto_clicked && manual)
-    discrete_edit(view, on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
+    panels::discrete_edit(view, on_zoom(id, [](Zoom& z) { z.type = vl_project::ZoomType::FollowClickGroups; }));
   if (manual_clicked && !manual)
-    discrete_edit(view, on_zoom(id, [](Zoom& z) {
+    panels::discrete_edit(view, on_zoom(id, [](Zoom& z) {
                     z.type = vl_project::ZoomType::Manual;
                     if (!z.manual_target_point) z.manual_target_point = Point{0.5, 0.5};
                   }));
@@ -74,13 +74,13 @@ void zoom_inspector(ui::Context& ctx, const editor::EditorView& view) {
   const std::string id = z.id;
   ImGui::PushID("zoom");
   widgets::section_title(ctx, "Zoom");
-  muted_label(zoom_source_label(z));
-  muted_label(zoom_timeline_label(z, view.session.segments));
+  panels::muted_label(zoom_source_label(z));
+  panels::muted_label(zoom_timeline_label(z, view.session.segments));
 
   double level = z.zoom;
   const auto level_row = slider_row(ctx, "Level", level, "\u00D7", 1.0, 4.0);
-  mark_item(view, "Level");
-  edit_gesture(view, "zoom level", level_row, on_zoom(id, [level](Zoom& m) { m.zoom = level; }));
+  panels::mark_item(view, "Level");
+  panels::edit_gesture(view, "zoom level", level_row, on_zoom(id, [level](Zoom& m) { m.zoom = level; }));
 
   zoom_type_row(z, id, view);
 
@@ -88,26 +88,26 @@ void zoom_inspector(ui::Context& ctx, const editor::EditorView& view) {
     const Point stored = z.manual_target_point.value_or(Point{0.5, 0.5});
     double x = stored.x, y = stored.y;
     const auto x_row = slider_row(ctx, "Target X", x, "", 0.0, 1.0);
-    mark_item(view, "Target X");
-    edit_gesture(view, "zoom target x", x_row, on_zoom(id, [x](Zoom& m) {
+    panels::mark_item(view, "Target X");
+    panels::edit_gesture(view, "zoom target x", x_row, on_zoom(id, [x](Zoom& m) {
                    m.manual_target_point = Point{x, m.manual_target_point ? m.manual_target_point->y : 0.5};
                  }));
     const auto y_row = slider_row(ctx, "Target Y", y, "", 0.0, 1.0);
-    mark_item(view, "Target Y");
-    edit_gesture(view, "zoom target y", y_row, on_zoom(id, [y](Zoom& m) {
+    panels::mark_item(view, "Target Y");
+    panels::edit_gesture(view, "zoom target y", y_row, on_zoom(id, [y](Zoom& m) {
                    m.manual_target_point = Point{m.manual_target_point ? m.manual_target_point->x : 0.5, y};
                  }));
   }
 
   bool disabled = z.is_disabled;
-  if (check_box(view, "Disabled", disabled))
-    discrete_edit(view, on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
+  if (panels::check_box(view, "Disabled", disabled))
+    panels::discrete_edit(view, on_zoom(id, [disabled](Zoom& m) { m.is_disabled = disabled; }));
   bool instant = z.has_instant_animation;
-  if (check_box(view, "Instant animation", instant))
-    discrete_edit(view, on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
+  if (panels::check_box(view, "Instant animation", instant))
+    panels::discrete_edit(view, on_zoom(id, [instant](Zoom& m) { m.has_instant_animation = instant; }));
 
   zoom_times_row(z.source_start_ms, z.source_end_ms);
-  if (button(view, "Remove zoom")) view.actions.delete_selection();
+  if (panels::button(view, "Remove zoom")) view.actions.delete_selection();
   ImGui::PopID();
 }
 

@@ -94,9 +94,9 @@ vl_engine::AudioItem lane_item(const AudioLaneEntry& e) {
 std::string audio_lane_label(const AudioLaneEntry& e, bool file_missing) {
   if (e.key.kind == vl_engine::lanes::LaneKind::VoiceOver) {
     if (file_missing) return "Voice-over \u00B7 file missing";
-    return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : percent_label(e.volume));
+    return "Voice-over \u00B7 " + (e.muted ? std::string("muted") : editor::percent_label(e.volume));
   }
-  return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + percent_label(e.volume));
+  return "Music \u00B7 " + e.title + (e.muted ? " \u00B7 muted" : " \u00B7 " + editor::percent_label(e.volume));
 }
 
 float db_bar(double v, float half) {

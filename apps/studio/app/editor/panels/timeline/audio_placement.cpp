@@ -29,7 +29,7 @@ AudioPlacement place_audio(const editor::EditorView& ed, std::uint64_t generatio
   const auto& segments = ed.session.segments;
   const auto& audio = project.config.audio;
   placed.detached = vl_project::tracks::read_audio_clips(scene).has_value();
-  const auto kinds = recorded_kinds(ed);
+  const auto kinds = editor::recorded_kinds(ed);
   if (placed.detached && !kinds.empty()) placed.clips = vl_engine::lanes::clip_audio_items(scene, kinds, audio);
 
   std::unordered_map<vl_engine::lanes::LaneKey, std::uint32_t, vl_engine::lanes::LaneKeyHash> rows;

@@ -86,7 +86,7 @@ std::uint32_t AudioRows::background(TimelineState& st, float top, std::uint32_t 
 
 const RecordedPeaks* AudioRows::recorded_peaks(const editor::EditorView& ed, TimelineState& st) {
   std::vector<editor::TrackKind> kinds;
-  for (const auto k : recorded_kinds(ed))
+  for (const auto k : editor::recorded_kinds(ed))
     kinds.push_back(k == vl_project::AudioClipTrack::Microphone ? editor::TrackKind::Microphone
                                                                 : editor::TrackKind::SystemAudio);
   ed.actions.recorded_audio_peaks(st.recorded_peaks, kinds);

@@ -74,7 +74,7 @@ void ChapterLane::draw(const editor::EditorView& ed, TimelineState& st, float to
   widgets::hover_text(area, "Double-click to add a chapter");
   if (pointer) {
     const double t = x_to_time(view, axis, pointer->x);
-    if (area.double_clicked) chapters::add_chapter_at(ed, t);
+    if (area.double_clicked) editor::add_chapter_at(ed, t);
     else if (area.clicked || area.drag_started || area.dragging) seek = t;
     if (area.secondary_clicked) {
       st.menu_time_ms = t;

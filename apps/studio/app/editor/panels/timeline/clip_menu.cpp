@@ -28,7 +28,7 @@ void slice_step(const editor::EditorView& ed, Edit edit, const char* status) {
   if (status) ed.set_status(status);
 }
 
-void detach(const editor::EditorView& ed) { detach_recorded_audio(ed, "Audio detached: edit it on its own track"); }
+void detach(const editor::EditorView& ed) { editor::detach_recorded_audio(ed, "Audio detached: edit it on its own track"); }
 
 // A cut within 1 ms of the clip's edges (or on a title card) changes nothing: no step then.
 void split_here(const editor::EditorView& ed, double time_ms) {
@@ -42,9 +42,9 @@ void split_here(const editor::EditorView& ed, double time_ms) {
 }
 
 template <auto Field>
-MenuEntry flag_box(const char* label, const vl_project::Slice& s, std::size_t index) {
+editor::MenuEntry flag_box(const char* label, const vl_project::Slice& s, std::size_t index) {
   const bool value = s.*Field;
-  return check_box(label, value, [index, value](const editor::EditorView& ed) {
+  return editor::check_box(label, value, [index, value](const editor::EditorView& ed) {
     slice_step(
         ed,
         [&](Slices slices) {
@@ -55,9 +55,9 @@ MenuEntry flag_box(const char* label, const vl_project::Slice& s, std::size_t in
   });
 }
 
-std::vector<MenuEntry> title_card_entries(const editor::EditorView& ed, std::size_t index) {
-  return {timeline::transition_menu(ed, index), separator(),
-          button("Delete title card", [index](const editor::EditorView& e) { editor::remove_title_card(e, index); })};
+std::vector<editor::MenuEntry> title_card_entries(const editor::EditorView& ed, std::size_t index) {
+  return {timeline::transition_menu(ed, index), editor::separator(),
+          editor::button("Delete title card", [index](const editor::EditorView& e) { editor::remove_title_card(e, index); })};
 }
 
 }  // namespace
@@ -72,8 +72,8 @@ std::pair<double, double> reset_trim_range(const Slices& slices, std::size_t ind
   return {start, end};
 }
 
-Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms) {
-  Menu menu{kItemMenuMinWidth, {}};
+editor::Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms) {
+  editor::Menu menu{editor::kItemMenuMinWidth, {}};
   const Slices slices = ed.project().scenes.front().slices;
   if (index >= slices.size()) return menu;
   const vl_project::Slice& s = slices[index];
@@ -82,23 +82,23 @@ Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms) 
     return menu;
   }
   auto& out = menu.entries;
-  out.push_back(button("Add title card before", [index](const editor::EditorView& e) { editor::add_title_card(e, index); }));
-  out.push_back(button("Add title card after", [index](const editor::EditorView& e) { editor::add_title_card(e, index + 1); }));
-  out.push_back(separator());
+  out.push_back(editor::button("Add title card before", [index](const editor::EditorView& e) { editor::add_title_card(e, index); }));
+  out.push_back(editor::button("Add title card after", [index](const editor::EditorView& e) { editor::add_title_card(e, index + 1); }));
+  out.push_back(editor::separator());
 
-  if (!recorded_kinds(ed).empty()) {
+  if (!editor::recorded_kinds(ed).empty()) {
     if (!vl_project::tracks::read_audio_clips(ed.project().scenes.front()))
-      out.push_back(button("Detach audio", detach, true,
+      out.push_back(editor::button("Detach audio", detach, true,
                            "Move the audio to its own track to split, move, trim or speed it up separately"));
     else
-      out.push_back(button("Relink audio to video", relink_recorded_audio));
-    out.push_back(separator());
+      out.push_back(editor::button("Relink audio to video", editor::relink_recorded_audio));
+    out.push_back(editor::separator());
   }
 
-  out.push_back(button("Split here", [time_ms](const editor::EditorView& e) { split_here(e, time_ms); }));
+  out.push_back(editor::button("Split here", [time_ms](const editor::EditorView& e) { split_here(e, time_ms); }));
   out.push_back(timeline::transition_menu(ed, index));
   const auto clips = std::count_if(slices.begin(), slices.end(), [](const auto& x) { return !x.card; });
-  out.push_back(button(
+  out.push_back(editor::button(
       "Delete",
       [index](const editor::EditorView& e) {
         e.document.selection.drop<editor::selected::Clip>();
@@ -106,14 +106,14 @@ Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms) 
       },
       clips >= 2));
   const double speed = 1 / s.time_scale;
-  out.push_back(sub_menu("Speed (" + vl::shortest_number(speed) + "\u00D7)", clip_speed_menu(speed, index)));
+  out.push_back(editor::sub_menu("Speed (" + vl::shortest_number(speed) + "\u00D7)", editor::clip_speed_menu(speed, index)));
   out.push_back(flag_box<&vl_project::Slice::hide_cursor>("Hide cursor", s, index));
   out.push_back(flag_box<&vl_project::Slice::disable_smooth_mouse_movement>("Disable smooth cursor", s, index));
-  out.push_back(separator());
+  out.push_back(editor::separator());
 
   const bool mergeable = index + 1 < slices.size() && !slices[index + 1].card &&
                          std::fabs(s.source_end_ms - slices[index + 1].source_start_ms) < 1;
-  out.push_back(button(
+  out.push_back(editor::button(
       "Merge with next",
       [index](const editor::EditorView& e) {
         slice_step(e, [&](const Slices& v) { return vl_engine::timeline::merge_with_next(v, index); }, "Merged clips");
@@ -122,7 +122,7 @@ Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms) 
   const std::pair<double, double> range = reset_trim_range(slices, index, ed.session.media.duration_ms);
   const double start = range.first, end = range.second;  // named, so the entry's closure can capture them
   const bool trimmed = std::fabs(s.source_start_ms - start) > 0.5 || std::fabs(s.source_end_ms - end) > 0.5;
-  out.push_back(button(
+  out.push_back(editor::button(
       "Reset trim",
       [index, start, end](const editor::EditorView& e) {
         slice_step(

@@ -14,7 +14,7 @@ namespace vorelle::timeline {
 
 // The entries for the slice at `index` of the first scene; none past the end. `time_ms` is the
 // timeline time where the menu was opened ("Split here" cuts there).
-Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms);
+editor::Menu clip_menu(const editor::EditorView& ed, std::size_t index, double time_ms);
 
 // The range "Reset trim" gives the slice: back to where its neighbours meet it in the
 // recording, else to the recording's start and end.

@@ -21,14 +21,14 @@
 namespace vorelle::timeline {
 namespace {
 
-using Build = Menu (*)(const editor::EditorView&, const ui::MenuTarget&);
+using Build = editor::Menu (*)(const editor::EditorView&, const ui::MenuTarget&);
 
 struct MenuKind {
   std::string_view kind;
   Build build;
 };
 
-Menu clip_target(const editor::EditorView& ed, const ui::MenuTarget& t) {
+editor::Menu clip_target(const editor::EditorView& ed, const ui::MenuTarget& t) {
   std::size_t index = 0;
   const auto r = std::from_chars(t.id.data(), t.id.data() + t.id.size(), index);
   if (r.ec != std::errc() || r.ptr != t.id.data() + t.id.size()) return {};
@@ -43,10 +43,10 @@ constexpr MenuKind kMenuKinds[] = {
     {"zoom-lane", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return zoom_lane_menu(ed, t.time_ms); }},
     {"chapter-lane", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return chapter_lane_menu(ed, t.time_ms); }},
     {"chapter", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return chapter_menu(ed, t.id); }},
-    {"voice-over", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return voice_over_menu(ed, t.id, t.time_ms); }},
-    {"music", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return music_menu(ed, t.id, t.time_ms); }},
-    {"audio-clip", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return audio_clip_menu(ed, t.id, t.time_ms); }},
-    {"audio-row", [](const editor::EditorView& ed, const ui::MenuTarget&) { return audio_row_menu(ed); }},
+    {"voice-over", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return editor::voice_over_menu(ed, t.id, t.time_ms); }},
+    {"music", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return editor::music_menu(ed, t.id, t.time_ms); }},
+    {"audio-clip", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return editor::audio_clip_menu(ed, t.id, t.time_ms); }},
+    {"audio-row", [](const editor::EditorView& ed, const ui::MenuTarget&) { return editor::audio_row_menu(ed); }},
     {"layer", [](const editor::EditorView& ed, const ui::MenuTarget& t) { return timeline::layer_item_menu(ed, t.id, t.time_ms); }},
 };
 
@@ -58,41 +58,41 @@ void block_below(ui::Context& ctx) {
   ctx.interaction().interact(ImGui::GetID("##menu-cover"), {{at.x, at.y}, {at.x + size.x, at.y + size.y}}, false);
 }
 
-void hover(const MenuEntry& e) {
+void hover(const editor::MenuEntry& e) {
   if (e.enabled && !e.hover.empty() && ImGui::IsItemHovered()) widgets::tooltip_text(e.hover);
 }
 
 // Draws the entries; the chosen one is returned.
-const MenuEntry* draw_entries(ui::Context& ctx, const std::vector<MenuEntry>& entries) {
-  const MenuEntry* chosen = nullptr;
-  for (const MenuEntry& e : entries) {
+const editor::MenuEntry* draw_entries(ui::Context& ctx, const std::vector<editor::MenuEntry>& entries) {
+  const editor::MenuEntry* chosen = nullptr;
+  for (const editor::MenuEntry& e : entries) {
     ImGui::PushID(&e);
     switch (e.kind) {
-      case EntryKind::Separator:
+      case editor::EntryKind::Separator:
         ImGui::Separator();
         break;
-      case EntryKind::Hint: {
+      case editor::EntryKind::Hint: {
         const ui::Rgba c = widgets::theme::ACTIVE_PALETTE.read().colors[6];
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 220);
         ImGui::TextColored(ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f), "%s", e.label.c_str());
         ImGui::PopTextWrapPos();
         break;
       }
-      case EntryKind::Button:
+      case editor::EntryKind::Button:
         if (ImGui::MenuItem(e.label.c_str(), nullptr, false, e.enabled)) chosen = &e;
         hover(e);
         break;
-      case EntryKind::CheckBox:
+      case editor::EntryKind::CheckBox:
         if (ImGui::MenuItem(e.label.c_str(), nullptr, e.checked, e.enabled)) chosen = &e;
         hover(e);
         break;
-      case EntryKind::CheckRow:
+      case editor::EntryKind::CheckRow:
         if (widgets::check_row(ctx, e.checked, e.label).clicked) chosen = &e;
         break;
-      case EntryKind::SubMenu:
+      case editor::EntryKind::SubMenu:
         if (ImGui::BeginMenu(e.label.c_str(), e.enabled)) {
           block_below(ctx);
-          if (const MenuEntry* inner = draw_entries(ctx, e.rows)) chosen = inner;
+          if (const editor::MenuEntry* inner = draw_entries(ctx, e.rows)) chosen = inner;
           ImGui::EndMenu();
         }
         break;
@@ -120,7 +120,7 @@ ui::Vec2 menu_position(ui::Vec2 pointer, ui::Vec2 size, ui::Vec2 window) {
   return at;
 }
 
-std::optional<Menu> menu_for(const editor::EditorView& ed, const ui::MenuTarget& target) {
+std::optional<editor::Menu> menu_for(const editor::EditorView& ed, const ui::MenuTarget& target) {
   for (const MenuKind& k : kMenuKinds)
     if (k.kind == target.kind) return k.build(ed, target);
   return std::nullopt;
@@ -136,7 +136,7 @@ void draw_context_menu(ui::Context& ctx, const editor::EditorView& ed, std::uint
     return;
   }
   const ui::MenuTarget target = *cm.target();
-  std::optional<Menu> menu = menu_for(ed, target);
+  std::optional<editor::Menu> menu = menu_for(ed, target);
   if (!menu) return;
   if (menu->entries.empty()) {
     cm.close();
@@ -170,13 +170,13 @@ void draw_context_menu(ui::Context& ctx, const editor::EditorView& ed, std::uint
     return;
   }
   block_below(ctx);
-  const MenuEntry* chosen = draw_entries(ctx, menu->entries);
+  const editor::MenuEntry* chosen = draw_entries(ctx, menu->entries);
   ImGui::EndPopup();
   if (!chosen) return;
   // Any choice closes the whole menu, the sub-menus with it.
   close_popup(pid);
   cm.close();
-  choose(*chosen, ed);
+  editor::choose(*chosen, ed);
   ctx.request_repaint();
 }
 

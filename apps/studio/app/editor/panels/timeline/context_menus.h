@@ -17,7 +17,7 @@ namespace vorelle::timeline {
 
 // The menu of a target; none for a kind the timeline does not own. Item menus of an item that
 // is gone have no entries.
-std::optional<Menu> menu_for(const editor::EditorView& ed, const ui::MenuTarget& target);
+std::optional<editor::Menu> menu_for(const editor::EditorView& ed, const ui::MenuTarget& target);
 
 // Where a menu of `size` opened at the pointer goes in a window of `window`: down and right of
 // the pointer, or up (and left) where that would run past the window's edge; a menu taller than

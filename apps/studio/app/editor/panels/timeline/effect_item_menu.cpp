@@ -30,10 +30,10 @@ void item_step(const editor::EditorView& ed, std::size_t index, Change change) {
   ed.project_changed();
 }
 
-std::vector<MenuEntry> mask_entries(const vl_project::Mask& m, std::size_t index) {
+std::vector<editor::MenuEntry> mask_entries(const vl_project::Mask& m, std::size_t index) {
   using vl_project::Scene;
   auto type_row = [index](const char* label, const char* type, bool checked) {
-    return check_row(label, checked, [index, type](const editor::EditorView& ed) {
+    return editor::check_row(label, checked, [index, type](const editor::EditorView& ed) {
       item_step<&Scene::masks>(ed, index, [&](vl_project::Mask& live) { live.type = type; });
     });
   };
@@ -41,12 +41,12 @@ std::vector<MenuEntry> mask_entries(const vl_project::Mask& m, std::size_t index
   return {
       type_row("Blur", "sensitive-data", m.type == "sensitive-data"),
       type_row("Highlight", "highlight", m.type == "highlight"),
-      separator(),
-      button(disabled ? "Enable" : "Disable",
+      editor::separator(),
+      editor::button(disabled ? "Enable" : "Disable",
              [index, disabled](const editor::EditorView& ed) {
                item_step<&Scene::masks>(ed, index, [&](vl_project::Mask& live) { live.is_disabled = !disabled; });
              }),
-      button("Remove",
+      editor::button("Remove",
              [id = m.id](const editor::EditorView& ed) {
                ed.document.selection.drop<editor::selected::Mask>();
                ed.document.selection.drop<editor::selected::LayerItem>();
@@ -74,7 +74,7 @@ void duplicate(const editor::EditorView& ed, const vl_project::Zoom& copy, std::
   ed.document.selection.item = editor::selected::Zoom{twin.id};
 }
 
-std::vector<MenuEntry> zoom_entries(const editor::EditorView& ed, const vl_project::Zoom& z, std::size_t index) {
+std::vector<editor::MenuEntry> zoom_entries(const editor::EditorView& ed, const vl_project::Zoom& z, std::size_t index) {
   using vl_project::Scene;
   const bool disabled = z.is_disabled;
   char level[48];
@@ -82,19 +82,19 @@ std::vector<MenuEntry> zoom_entries(const editor::EditorView& ed, const vl_proje
   const double p = vl_engine::timeline::locate(ed.session.segments, ed.playhead).value_or(-1);
   const bool splittable = z.source_start_ms + kShortestZoomMs < p && p < z.source_end_ms - kShortestZoomMs;
   return {
-      button("Remove",
+      editor::button("Remove",
              [id = z.id](const editor::EditorView& e) {
                e.document.selection.drop<editor::selected::Zoom>();
                e.actions.remove_zoom(id);
                e.set_status("Removed zoom");
              }),
-      button(disabled ? "Enable" : "Disable",
+      editor::button(disabled ? "Enable" : "Disable",
              [index, disabled](const editor::EditorView& e) {
                item_step<&Scene::zooms>(e, index, [&](vl_project::Zoom& live) { live.is_disabled = !disabled; });
              }),
-      button("Duplicate", [z, index](const editor::EditorView& e) { duplicate(e, z, index); }),
-      sub_menu(level, zoom_level_menu(z.zoom, index)),
-      button(
+      editor::button("Duplicate", [z, index](const editor::EditorView& e) { duplicate(e, z, index); }),
+      editor::sub_menu(level, zoom_level_menu(z.zoom, index)),
+      editor::button(
           "Split zoom at playhead",
           [z, index, p](const editor::EditorView& e) {
             const double t = std::round(p);  // halves away from zero
@@ -128,11 +128,11 @@ std::optional<double> duplicate_end(const std::vector<vl_project::Zoom>& zooms, 
   return new_end;
 }
 
-std::vector<MenuEntry> zoom_level_menu(double zoom, std::size_t index) {
-  std::vector<MenuEntry> rows;
+std::vector<editor::MenuEntry> zoom_level_menu(double zoom, std::size_t index) {
+  std::vector<editor::MenuEntry> rows;
   for (const double v : kZoomLevels) {
     const bool marked = std::fabs(zoom - v) < 1e-6;
-    rows.push_back(check_row(vl::shortest_number(v) + "\u00D7", marked, [marked, v, index](const editor::EditorView& ed) {
+    rows.push_back(editor::check_row(vl::shortest_number(v) + "\u00D7", marked, [marked, v, index](const editor::EditorView& ed) {
       if (marked) return;
       item_step<&vl_project::Scene::zooms>(ed, index, [&](vl_project::Zoom& live) { live.zoom = v; });
     }));
@@ -140,8 +140,8 @@ std::vector<MenuEntry> zoom_level_menu(double zoom, std::size_t index) {
   return rows;
 }
 
-Menu effect_item_menu(const editor::EditorView& ed, EffectKind kind, const std::string& id) {
-  Menu menu{kItemMenuMinWidth, {}};
+editor::Menu effect_item_menu(const editor::EditorView& ed, EffectKind kind, const std::string& id) {
+  editor::Menu menu{editor::kItemMenuMinWidth, {}};
   const auto& scene = ed.project().scenes.front();
   if (kind == EffectKind::Mask) {
     if (auto i = index_of(scene.masks, id)) menu.entries = mask_entries(scene.masks[*i], *i);

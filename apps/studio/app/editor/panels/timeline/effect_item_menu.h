@@ -15,10 +15,10 @@ namespace vorelle::timeline {
 inline constexpr double kZoomLevels[] = {1.25, 1.5, 2, 2.5, 3, 4};
 inline constexpr double kShortestZoomMs = 100;
 
-Menu effect_item_menu(const editor::EditorView& ed, EffectKind kind, const std::string& id);
+editor::Menu effect_item_menu(const editor::EditorView& ed, EffectKind kind, const std::string& id);
 
 // The rows of "Zoom level": the marked row changes nothing; another sets the level, one step.
-std::vector<MenuEntry> zoom_level_menu(double zoom, std::size_t index);
+std::vector<editor::MenuEntry> zoom_level_menu(double zoom, std::size_t index);
 
 // The end of a copy placed right after a zoom of [start, end): as long as the zoom, up to the
 // recording's end and the next zoom that starts at end - 1 or later; none with less than

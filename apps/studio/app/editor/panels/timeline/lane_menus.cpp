@@ -36,25 +36,25 @@ void open_chapters(const editor::EditorView& ed, const std::string& id) {
 
 }  // namespace
 
-Menu mask_lane_menu(const editor::EditorView&, double time_ms) {
-  return {0, {button("Add mask here", [time_ms](const editor::EditorView& ed) {
+editor::Menu mask_lane_menu(const editor::EditorView&, double time_ms) {
+  return {0, {editor::button("Add mask here", [time_ms](const editor::EditorView& ed) {
                 place_playhead(ed, time_ms);
                 editor::add_blur_mask(ed);
               })}};
 }
 
-Menu zoom_lane_menu(const editor::EditorView& ed, double time_ms) {
+editor::Menu zoom_lane_menu(const editor::EditorView& ed, double time_ms) {
   const bool zooms = !ed.project().scenes.front().zooms.empty();
-  return {kItemMenuMinWidth,
+  return {editor::kItemMenuMinWidth,
           {
-              button("Add zoom here",
+              editor::button("Add zoom here",
                      [time_ms](const editor::EditorView& e) {
                        add_zoom_at(e, vl_engine::timeline::locate(e.session.segments, time_ms).value_or(0.0));
                      }),
-              button("Add chapter here", [time_ms](const editor::EditorView& e) { chapters::add_chapter_at(e, time_ms); }),
-              button("Auto zooms", replace_with_auto_zooms, true,
+              editor::button("Add chapter here", [time_ms](const editor::EditorView& e) { editor::add_chapter_at(e, time_ms); }),
+              editor::button("Auto zooms", replace_with_auto_zooms, true,
                      "Replace all zooms with automatic ones generated from clicks"),
-              button(
+              editor::button(
                   "Remove all zooms",
                   [](const editor::EditorView& e) {
                     e.document.selection.drop<editor::selected::Zoom>();
@@ -67,15 +67,15 @@ Menu zoom_lane_menu(const editor::EditorView& ed, double time_ms) {
           }};
 }
 
-Menu chapter_lane_menu(const editor::EditorView&, double time_ms) {
-  return {0, {button("Add chapter here", [time_ms](const editor::EditorView& e) { chapters::add_chapter_at(e, time_ms); })}};
+editor::Menu chapter_lane_menu(const editor::EditorView&, double time_ms) {
+  return {0, {editor::button("Add chapter here", [time_ms](const editor::EditorView& e) { editor::add_chapter_at(e, time_ms); })}};
 }
 
-Menu chapter_menu(const editor::EditorView&, const std::string& chapter_id) {
+editor::Menu chapter_menu(const editor::EditorView&, const std::string& chapter_id) {
   return {0,
           {
-              button("Rename", [chapter_id](const editor::EditorView& e) { open_chapters(e, chapter_id); }),
-              button("Remove chapter", [chapter_id](const editor::EditorView& e) { chapters::remove_chapter(e, chapter_id); }),
+              editor::button("Rename", [chapter_id](const editor::EditorView& e) { open_chapters(e, chapter_id); }),
+              editor::button("Remove chapter", [chapter_id](const editor::EditorView& e) { editor::remove_chapter(e, chapter_id); }),
           }};
 }
 

@@ -7,10 +7,10 @@
 
 namespace vorelle::timeline {
 
-Menu mask_lane_menu(const editor::EditorView& ed, double time_ms);
-Menu zoom_lane_menu(const editor::EditorView& ed, double time_ms);
-Menu chapter_lane_menu(const editor::EditorView& ed, double time_ms);
+editor::Menu mask_lane_menu(const editor::EditorView& ed, double time_ms);
+editor::Menu zoom_lane_menu(const editor::EditorView& ed, double time_ms);
+editor::Menu chapter_lane_menu(const editor::EditorView& ed, double time_ms);
 // "Rename" and "Remove chapter" of one chapter marker.
-Menu chapter_menu(const editor::EditorView& ed, const std::string& chapter_id);
+editor::Menu chapter_menu(const editor::EditorView& ed, const std::string& chapter_id);
 
 }  // namespace vorelle::timeline

@@ -8,8 +8,8 @@
 namespace vorelle::timeline {
 namespace {
 
-using timeline::button;
-using timeline::MenuEntry;
+using editor::button;
+using editor::MenuEntry;
 
 constexpr const char* kPinHover = "A pinned clip moves with its moment when earlier footage is cut";
 
@@ -53,8 +53,8 @@ void delete_layer_group(const editor::EditorView& e, const std::string& id) {
   e.set_status("Removed the group");
 }
 
-timeline::Menu layer_item_menu(const editor::EditorView& ed, const std::string& id, double time_ms) {
-  timeline::Menu menu{kLayerMenuMinWidth, {}};
+editor::Menu layer_item_menu(const editor::EditorView& ed, const std::string& id, double time_ms) {
+  editor::Menu menu{kLayerMenuMinWidth, {}};
   if (ed.project().scenes.empty()) return menu;
   const vl_project::Clip* found = vl_project::tracks::find_clip(ed.session.media_items.tracks, id);
   if (!found) return menu;
@@ -72,7 +72,7 @@ timeline::Menu layer_item_menu(const editor::EditorView& ed, const std::string& 
   else if (was)
     out.push_back(button("Group again", [key = std::string(*was)](const editor::EditorView& e) { editor::set_grouped(e, key, true); },
                          true, "Move the parts together as before"));
-  out.push_back(timeline::separator());
+  out.push_back(editor::separator());
   out.push_back(button("Delete", [id](const editor::EditorView& e) { editor::delete_layer_item(e, id); }));
   if (group) out.push_back(button("Delete the group", [id](const editor::EditorView& e) { delete_layer_group(e, id); }));
   return menu;

@@ -15,7 +15,7 @@ inline constexpr double kSplitGuardMs = 200;
 
 // The entries for the item `id` as the session draws it; none when no track holds it. `time_ms`
 // is the timeline time under the pointer when the menu opened.
-timeline::Menu layer_item_menu(const editor::EditorView& ed, const std::string& id, double time_ms);
+editor::Menu layer_item_menu(const editor::EditorView& ed, const std::string& id, double time_ms);
 
 // "Split here": cuts the item at `time_ms`, measured from where it plays (a pinned item's moment,
 // not its stored start, which an earlier cut leaves stale). Refused, with nothing changed and no

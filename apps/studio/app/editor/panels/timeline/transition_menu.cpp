@@ -22,27 +22,27 @@ void choose(const editor::EditorView& e, std::size_t slice_index, const std::opt
 
 }  // namespace
 
-std::vector<timeline::MenuEntry> transition_menu_items(const editor::EditorView& ed, std::size_t slice_index) {
+std::vector<editor::MenuEntry> transition_menu_items(const editor::EditorView& ed, std::size_t slice_index) {
   std::optional<std::string> current;
   if (!ed.project().scenes.empty()) {
     const auto& slices = ed.project().scenes.front().slices;
     if (slice_index < slices.size() && slices[slice_index].transition)
       current = std::string(slices[slice_index].transition->kind.text());
   }
-  std::vector<timeline::MenuEntry> rows;
+  std::vector<editor::MenuEntry> rows;
   for (const editor::TransitionChoice& c : editor::transition_choices(slice_index)) {
     // Marked only for an exact kind (or none for none): a kind the list lacks marks no row.
     const bool marked = c.kind ? current == *c.kind : !current;
     std::optional<std::string> kind;
     if (c.kind) kind = std::string(*c.kind);
-    rows.push_back(timeline::check_row(std::string(c.label), marked,
+    rows.push_back(editor::check_row(std::string(c.label), marked,
                                        [kind, slice_index](const editor::EditorView& e) { choose(e, slice_index, kind); }));
   }
   return rows;
 }
 
-timeline::MenuEntry transition_menu(const editor::EditorView& ed, std::size_t slice_index) {
-  return timeline::sub_menu(slice_index == 0 ? "Fade in" : "Transition", transition_menu_items(ed, slice_index));
+editor::MenuEntry transition_menu(const editor::EditorView& ed, std::size_t slice_index) {
+  return editor::sub_menu(slice_index == 0 ? "Fade in" : "Transition", transition_menu_items(ed, slice_index));
 }
 
 }  // namespace vorelle::timeline

@@ -13,7 +13,7 @@ namespace vorelle::timeline {
 // The rows alone. The menu stays open over frames in which the project can change under it (an
 // agent's turn, a reload), so a row looks its slice up again when chosen: gone, it writes
 // nothing and records no step.
-std::vector<timeline::MenuEntry> transition_menu_items(const editor::EditorView& ed, std::size_t slice_index);
-timeline::MenuEntry transition_menu(const editor::EditorView& ed, std::size_t slice_index);
+std::vector<editor::MenuEntry> transition_menu_items(const editor::EditorView& ed, std::size_t slice_index);
+editor::MenuEntry transition_menu(const editor::EditorView& ed, std::size_t slice_index);
 
 }  // namespace vorelle::timeline

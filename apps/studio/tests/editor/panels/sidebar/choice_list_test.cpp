@@ -35,7 +35,7 @@ struct ChipFrames {
       rec.shapes.clear();
       widgets::PaintInto into(rec);
       ImGui::BeginDisabled(!enabled);
-      picks.push_back(my_voice_chips(ctx, names, current, width, busy, false));
+      picks.push_back(panels::my_voice_chips(ctx, names, current, width, busy, false));
       ImGui::EndDisabled();
     };
   }
@@ -64,7 +64,7 @@ class ChoiceList : public vl_services::testing::VoiceFolders {
       at = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
       {
         widgets::PaintInto into(rec);
-        shown = confirm_voice_delete(ctx, vl_services::my_voice::list_voices(), message);
+        shown = panels::confirm_voice_delete(ctx, vl_services::my_voice::list_voices(), message);
       }
       texts.clear();
       for (const auto& t : rec.all<ui::shape::Text>()) texts.push_back(t.text);
@@ -181,15 +181,15 @@ TEST_F(ChoiceList, TheQuestionAnswersCancelAndDeleteAndKeepsAFailedDeletionsText
   add_voice("2", R"({"name":"Ben","createdAt":"2025-01-02T00:00:00Z"})");
 
   EXPECT_FALSE(confirm()) << "nothing pending";
-  ask_voice_delete(f.context(), "my_voice:gone");
+  panels::ask_voice_delete(f.context(), "my_voice:gone");
   EXPECT_FALSE(confirm());
-  EXPECT_EQ(voice_delete_pending(f.context()), std::optional<std::string>("my_voice:gone")) << "an unknown id stays";
+  EXPECT_EQ(panels::voice_delete_pending(f.context()), std::optional<std::string>("my_voice:gone")) << "an unknown id stays";
 
-  ask_voice_delete(f.context(), "my_voice:2");
+  panels::ask_voice_delete(f.context(), "my_voice:2");
   ASSERT_TRUE(confirm());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Delete Ben?"), texts.end());
   f.click(cancel_point());
-  EXPECT_FALSE(voice_delete_pending(f.context()));
+  EXPECT_FALSE(panels::voice_delete_pending(f.context()));
   EXPECT_EQ(vl_services::my_voice::list_voices().size(), 2u);
 
   // A file the system refuses to remove keeps the voice: the failure stays in the message.
@@ -199,7 +199,7 @@ TEST_F(ChoiceList, TheQuestionAnswersCancelAndDeleteAndKeepsAFailedDeletionsText
   int flags = 0;
   const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
                          (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-  ask_voice_delete(f.context(), "my_voice:1");
+  panels::ask_voice_delete(f.context(), "my_voice:1");
   ASSERT_TRUE(confirm());
   f.click(delete_point());
   if (immutable) {
@@ -208,7 +208,7 @@ TEST_F(ChoiceList, TheQuestionAnswersCancelAndDeleteAndKeepsAFailedDeletionsText
   }
   ::close(fd);
   if (!immutable) GTEST_SKIP() << "this file system cannot hold a file against removal";
-  EXPECT_FALSE(voice_delete_pending(f.context()));
+  EXPECT_FALSE(panels::voice_delete_pending(f.context()));
   ASSERT_TRUE(message.has_value());
   EXPECT_EQ(message->rfind("Could not delete your voice: ", 0), 0u) << *message;
   EXPECT_EQ(vl_services::my_voice::list_voices().size(), 2u);
@@ -216,7 +216,7 @@ TEST_F(ChoiceList, TheQuestionAnswersCancelAndDeleteAndKeepsAFailedDeletionsText
   confirm();
   EXPECT_TRUE(message.has_value()) << "the text outlasts the frame of the answer";
 
-  ask_voice_delete(f.context(), "my_voice:2");
+  panels::ask_voice_delete(f.context(), "my_voice:2");
   confirm();
   f.click(delete_point());
   EXPECT_FALSE(message.has_value()) << "a deletion that worked clears it";

@@ -109,7 +109,7 @@ TEST(KitBodies, TheBusyLineShowsItsSpinnerWithoutText) {
   f.body = [&](ui::Context& ctx) {
     rec.shapes.clear();
     PaintInto into(rec);
-    sidebar::busy_line("", ctx);
+    panels::busy_line("", ctx);
   };
   f.frame();
   const auto arcs = rec.all<ui::shape::Path>();

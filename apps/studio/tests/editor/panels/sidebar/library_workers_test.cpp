@@ -188,17 +188,17 @@ TEST(LibraryWorkers, MyVoiceDoneComesAfterTheJobsMessages) {
     twelve_seconds[i] = 0.5f * static_cast<float>(std::sin(static_cast<double>(i) * 2 * M_PI * 220 / 24'000));
   const fs::path take = h.root / "take.wav";
   ASSERT_TRUE(vl_tts::write_wav(twelve_seconds, take));
-  auto [tx, rx] = vl::channel<voice::MyVoiceMsg>();
-  voice::make_voice_worker({{take}, "Me", std::nullopt, false}, std::move(tx));
+  auto [tx, rx] = vl::channel<jobs::MyVoiceMsg>();
+  jobs::make_voice_worker({{take}, "Me", std::nullopt, false}, std::move(tx));
   const auto got = drained(rx);
   ASSERT_GE(got.size(), 2u);
-  ASSERT_TRUE(std::holds_alternative<voice::msg::Stage>(got.front()));
-  EXPECT_EQ(std::get<voice::msg::Stage>(got.front()).stage, 0);
-  const auto* done = std::get_if<voice::msg::Outcome>(&got.back());
+  ASSERT_TRUE(std::holds_alternative<jobs::msg::Stage>(got.front()));
+  EXPECT_EQ(std::get<jobs::msg::Stage>(got.front()).stage, 0);
+  const auto* done = std::get_if<jobs::msg::Outcome>(&got.back());
   ASSERT_TRUE(done);
   EXPECT_TRUE(done->failed);
   EXPECT_TRUE(done->text.starts_with("Could not download the voice model: ")) << done->text;
-  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const auto& m) { return std::holds_alternative<voice::msg::Outcome>(m); }),
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const auto& m) { return std::holds_alternative<jobs::msg::Outcome>(m); }),
             1);
 }
 

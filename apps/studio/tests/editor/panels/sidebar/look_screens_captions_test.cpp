@@ -22,7 +22,7 @@ TEST(LookScreens, Captions) {
     p.scenes.front().voice_overs.push_back(voice::new_voice_over(0, 2000, "take.wav"));
   });
   fs::create_directories(look.package / "voiceovers");
-  ASSERT_TRUE(voice::write_take_wav(look.package / "voiceovers" / "take.wav", 48000, std::vector<float>(96000, 0.2f)));
+  ASSERT_TRUE(panels::write_take_wav(look.package / "voiceovers" / "take.wav", 48000, std::vector<float>(96000, 0.2f)));
   vl_project::Generator g;
   g.type = "whisper";
   std::vector<vl_project::TranscriptItem> words;

@@ -32,7 +32,7 @@ vl_json::Object source_of(std::initializer_list<std::pair<const char*, const cha
 
 TEST_F(MyVoiceForm, RowsListTheRecordingsThenTheProjectsOwnTakesOnce) {
   const fs::path package = "/pkg";
-  SampleRecorder& r = form();
+  panels::SampleRecorder& r = form();
   r.recordings = {{"/cache/a.wav", std::nullopt, 4000, false, false},
                   {"/cache/b.wav", "mine.m4a", 3000, true, false},
                   {package / "voiceovers" / "twice.wav", std::nullopt, 2000, false, true}};
@@ -46,7 +46,7 @@ TEST_F(MyVoiceForm, RowsListTheRecordingsThenTheProjectsOwnTakesOnce) {
   vos.push_back(take_of("4", "twice.wav", 2000, source_of({{"type", "microphone"}})));
   vos.push_back(take_of("5", "voiceover-1.wav", 1500, source_of({{"type", "microphone"}})));
 
-  const auto rows = form_rows(r, project, package, [](const std::string& file) -> std::optional<double> {
+  const auto rows = sidebar::form_rows(r, project, package, [](const std::string& file) -> std::optional<double> {
     if (file == "voiceover-3.wav") return 2600.0;  // decoded by the engine
     return std::nullopt;
   });
@@ -71,7 +71,7 @@ TEST_F(MyVoiceForm, RowsListTheRecordingsThenTheProjectsOwnTakesOnce) {
     EXPECT_EQ(rows[i].duration_ms, want[i].ms);
     EXPECT_EQ(rows[i].disposable, want[i].disposable);
   }
-  EXPECT_EQ(chosen_total(rows, {"/cache/a.wav", package / "voiceovers" / "voiceover-3.wav"}), 6600);
+  EXPECT_EQ(sidebar::chosen_total(rows, {"/cache/a.wav", package / "voiceovers" / "voiceover-3.wav"}), 6600);
 }
 
 TEST_F(MyVoiceForm, TheTotalUnlocksMakingTheVoice) {
@@ -89,8 +89,8 @@ TEST_F(MyVoiceForm, TheTotalUnlocksMakingTheVoice) {
   draw_form();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
-    EXPECT_EQ(total_hint(c.total), c.hint);
-    EXPECT_EQ(missing_steps(c.total, false, false), c.missing);
+    EXPECT_EQ(sidebar::total_hint(c.total), c.hint);
+    EXPECT_EQ(sidebar::missing_steps(c.total, false, false), c.missing);
     // Drawn with one recording of that length, chosen.
     form().recordings = {{root_ / ("take-" + std::to_string(int(c.total)) + ".wav"), std::nullopt,
                           std::max(c.total, 1000.0), false, false}};
@@ -102,12 +102,12 @@ TEST_F(MyVoiceForm, TheTotalUnlocksMakingTheVoice) {
     EXPECT_TRUE(shows(c.missing + " to make your voice."));
     click("my voice consent");
     EXPECT_TRUE(form().consent);
-    EXPECT_EQ(shows(missing_steps(c.total, false, true) + " to make your voice."), c.total < 10000);
+    EXPECT_EQ(shows(sidebar::missing_steps(c.total, false, true) + " to make your voice."), c.total < 10000);
     click("my voice make");
     EXPECT_EQ(form().job.has_value(), c.total >= 10000) << "the button is enabled from 10 seconds with consent";
     form().job.reset();
   }
-  EXPECT_EQ(missing_steps(12000, true, true), "Stop the recording");
+  EXPECT_EQ(sidebar::missing_steps(12000, true, true), "Stop the recording");
 }
 
 TEST_F(MyVoiceForm, ATakeStopsByItselfAtOneMinuteAndIsChosen) {

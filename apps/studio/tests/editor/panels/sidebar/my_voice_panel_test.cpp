@@ -142,7 +142,7 @@ TEST_F(MyVoicePanel, TheStudioSectionFollowsTheStudioVoice) {
   current = "my_voice:2";
   f.frame();
   EXPECT_FALSE(shows("Studio quality"));
-  auto [tx, rx] = vl::channel<StudioOutcome>();
+  auto [tx, rx] = vl::channel<jobs::StudioOutcome>();
   form().studio_job.emplace(std::move(rx));
   f.frame();
   EXPECT_TRUE(shows("ElevenLabs is working on your studio voice\u2026"));
@@ -159,7 +159,7 @@ TEST_F(MyVoicePanel, WhileAVoiceIsMadeTheChipsAndTheRowDoNotReact) {
   add_voice("2", kBen);
   current = "my_voice:1";
   draw_panel();
-  auto [tx, rx] = vl::channel<MyVoiceMsg>();
+  auto [tx, rx] = vl::channel<jobs::MyVoiceMsg>();
   form().job.emplace(std::move(rx));
   f.frame();
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.starts_with("Making your voice"); }));
@@ -170,7 +170,7 @@ TEST_F(MyVoicePanel, WhileAVoiceIsMadeTheChipsAndTheRowDoNotReact) {
   f.frame();
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(shows("21 s of voice \u00b7 on this computer")) << "no question asked";
-  form().job_stage = kIdleStage;  // the job no longer counts as busy
+  form().job_stage = jobs::kIdleStage;  // the job no longer counts as busy
   click("my voice delete");
   f.frame();
   EXPECT_TRUE(shows("Delete Anna?"));

@@ -41,7 +41,7 @@ struct PanelFolders {
   }
 };
 
-voice::NarrationState& narration_of(Editor& ed) { return ed.panel_memory.get<voice::NarrationState>(); }
+jobs::narration::NarrationState& narration_of(Editor& ed) { return ed.panel_memory.get<jobs::narration::NarrationState>(); }
 
 // The Narration view drawn alone, with what it painted.
 struct NarrationView {
@@ -109,11 +109,11 @@ TEST(NarrationPanel, TheSettingsInUseFallBackWithoutTouchingTheProject) {
     a.vl_narration_voice = c.voice;
     a.vl_narration_speed = c.speed;
     a.vl_narration_language = c.language;
-    const voice::NarrationSettings s = voice::narration_settings(a);
+    const panels::NarrationSettings s = panels::narration_settings(a);
     EXPECT_EQ(s.voice, c.used_voice);
     EXPECT_EQ(s.speed, c.used_speed);
     EXPECT_EQ(s.language, c.used_language);
-    EXPECT_EQ(voice::language_name(s.language), c.language_shown);
+    EXPECT_EQ(panels::language_name(s.language), c.language_shown);
     EXPECT_EQ(s.elevenlabs != nullptr, c.used_voice.starts_with("el_"));
   }
 
@@ -240,8 +240,8 @@ TEST(NarrationPanel, RemovingTheVoiceModelFreesItsFolderAndClearsTheError) {
 }
 
 TEST(NarrationPanel, TheProgressRowGoesWhereTheJobBelongs) {
-  using voice::NarrationJobKind;
-  using voice::ProgressPlace;
+  using jobs::narration::NarrationJobKind;
+  using sidebar::ProgressPlace;
   struct Case {
     const char* name;
     NarrationJobKind kind;
@@ -264,14 +264,14 @@ TEST(NarrationPanel, TheProgressRowGoesWhereTheJobBelongs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    voice::NarrationState s;
-    auto [tx, rx] = vl::channel<voice::NarrationMsg>();
+    jobs::narration::NarrationState s;
+    auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
     s.job.emplace(std::move(rx), c.kind, c.takes);
     s.progress = c.progress;
     s.reading_take_id = c.reading;
-    EXPECT_EQ(voice::progress_place(s, c.selected), c.place);
+    EXPECT_EQ(sidebar::progress_place(s, c.selected), c.place);
   }
-  EXPECT_EQ(voice::progress_place(voice::NarrationState{}, std::nullopt), ProgressPlace::None);
+  EXPECT_EQ(sidebar::progress_place(jobs::narration::NarrationState{}, std::nullopt), ProgressPlace::None);
 }
 
 TEST(NarrationPanel, AddAtReadsTheScriptIntoATakeAtThePlayhead) {
@@ -325,7 +325,7 @@ TEST(VoiceList, OpensOnTheSideOfTheCurrentVoice) {
     Opened o = open_fixture("voice-list-side");
     ViewFrames f(*o, SidebarSection::Narration);
     std::optional<std::string> picked;
-    f.draw = [&](ui::Context& ctx) { picked = voice::voice_list(ctx, o->view(), {"test", c.voice, false, false, {}}); };
+    f.draw = [&](ui::Context& ctx) { picked = panels::voice_list(ctx, o->view(), {"test", c.voice, false, false, {}}); };
     f.frame();
     EXPECT_EQ(f.has("voice Sarah"), c.online);
     EXPECT_EQ(f.has("voice Fenrir"), !c.online);
@@ -341,7 +341,7 @@ TEST(VoiceList, TheInspectorsSideChangeOnlyShowsTheOtherSideUntilTheVoiceChanges
   std::string current = "am_fenrir";
   std::vector<std::string> picks;
   f.draw = [&](ui::Context& ctx) {
-    if (auto p = voice::voice_list(ctx, o->view(), {"inspector", current, false, true, "fr"})) picks.push_back(*p);
+    if (auto p = panels::voice_list(ctx, o->view(), {"inspector", current, false, true, "fr"})) picks.push_back(*p);
   };
   f.frame();
   f.click("ElevenLabs");
@@ -384,7 +384,7 @@ TEST(VoiceList, TheOwnVoiceChipAnswersOnlyWhenAnotherVoiceIsCurrent) {
     k.body = [&](ui::Context& ctx) {
       rec.shapes.clear();
       widgets::PaintInto into(rec);
-      if (auto p = voice::yours_heading(ctx, {"el_my_voice", "Anna studio"}, c.current)) picked = p;
+      if (auto p = panels::yours_heading(ctx, {"el_my_voice", "Anna studio"}, c.current)) picked = p;
     };
     k.frame();
     ui::Rect chip;

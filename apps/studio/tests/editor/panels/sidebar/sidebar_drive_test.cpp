@@ -76,7 +76,7 @@ TEST(SidebarScreens, TheZoomMaskAndAudioClipBlocks) {
   fs::create_directories(dir);
   const ui::Vec2 size{430, 760};
   const auto sidebar = in_panel_window("sidebar", size, [&](ui::Context& ctx) {
-    agent::agent_panel(ctx, e.view(), o.panels->agent, {{0, 0}, size});
+    screen::agent_panel(ctx, e.view(), o.panels->agent, {{0, 0}, size});
   });
   const struct {
     const char* file;

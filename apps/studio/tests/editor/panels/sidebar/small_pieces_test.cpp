@@ -25,7 +25,7 @@ TEST(SmallPieces, TheNoteFieldTakesTypedText) {
   KitFrames f;
   std::string text;
   ui::Response r;
-  f.body = [&](ui::Context&) { r = sidebar::note_field_body(text, "A note", {255, 255, 255, 255}, {90, 90, 90, 255}); };
+  f.body = [&](ui::Context&) { r = panels::note_field_body(text, "A note", {255, 255, 255, 255}, {90, 90, 90, 255}); };
   f.frame();
   EXPECT_NEAR(r.rect.width(), 600 - 2 * ImGui::GetStyle().WindowPadding.x, 1);
   f.click(r.rect.center());

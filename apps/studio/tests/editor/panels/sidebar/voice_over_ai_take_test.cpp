@@ -64,7 +64,7 @@ const vl_project::VoiceOver& ai_take_of(const Editor& e, const std::string& id) 
   static const vl_project::VoiceOver none;
   return none;
 }
-voice::NarrationState& ai_take_slot(Editor& e) { return e.panel_memory.get<voice::NarrationState>(); }
+jobs::narration::NarrationState& ai_take_slot(Editor& e) { return e.panel_memory.get<jobs::narration::NarrationState>(); }
 sidebar::TakeScriptBuffer& ai_take_buffer(Editor& e) { return e.panel_memory.get<sidebar::TakeScriptBuffer>(); }
 
 void ai_take_type(EditorFrames& f, std::string_view ascii) {
@@ -247,23 +247,23 @@ TEST(VoiceOverInspector, TheNarrationRowShowsUnderTheTakeTheJobReadsAgain) {
   };
   using Progress = vl_transcribe::DownloadProgress;
   const struct {
-    voice::NarrationJobKind kind;
+    jobs::narration::NarrationJobKind kind;
     std::optional<std::string> reading;
     std::optional<Progress> progress;
     bool row;
   } cases[] = {
-      {voice::NarrationJobKind::Reading, "ai", std::nullopt, true},
-      {voice::NarrationJobKind::Reading, "ai", Progress{10, 10}, true},
-      {voice::NarrationJobKind::Reading, "ai", Progress{4, std::nullopt}, true},
-      {voice::NarrationJobKind::Reading, "ai", Progress{4, 10}, false},  // the download's row is the section's
-      {voice::NarrationJobKind::ModelDownload, "ai", std::nullopt, false},
-      {voice::NarrationJobKind::Reading, "ai2", std::nullopt, false},
-      {voice::NarrationJobKind::Reading, std::nullopt, std::nullopt, false},
+      {jobs::narration::NarrationJobKind::Reading, "ai", std::nullopt, true},
+      {jobs::narration::NarrationJobKind::Reading, "ai", Progress{10, 10}, true},
+      {jobs::narration::NarrationJobKind::Reading, "ai", Progress{4, std::nullopt}, true},
+      {jobs::narration::NarrationJobKind::Reading, "ai", Progress{4, 10}, false},  // the download's row is the section's
+      {jobs::narration::NarrationJobKind::ModelDownload, "ai", std::nullopt, false},
+      {jobs::narration::NarrationJobKind::Reading, "ai2", std::nullopt, false},
+      {jobs::narration::NarrationJobKind::Reading, std::nullopt, std::nullopt, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reading.value_or("(none)") + " kind " + std::to_string(int(c.kind)));
-    auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-    voice::NarrationState& slot = ai_take_slot(*o);
+    auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+    jobs::narration::NarrationState& slot = ai_take_slot(*o);
     slot.job.emplace(std::move(rx), c.kind, 1);
     slot.reading_take_id = c.reading;
     slot.progress = c.progress;

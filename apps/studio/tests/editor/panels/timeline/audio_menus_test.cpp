@@ -22,11 +22,11 @@ class AudioMenus : public ::testing::Test {
   void TearDown() override { vl_session::testing::gpu().release_current(); }
 };
 
-const MenuEntry& entry(const Menu& m, const std::string& label) {
-  const MenuEntry* e = find_entry(m.entries, label);
+const editor::MenuEntry& entry(const editor::Menu& m, const std::string& label) {
+  const editor::MenuEntry* e = editor::find_entry(m.entries, label);
   if (!e) {
     ADD_FAILURE() << "no entry " << label;
-    static const MenuEntry none;
+    static const editor::MenuEntry none;
     return none;
   }
   return *e;
@@ -46,31 +46,31 @@ TEST_F(AudioMenus, VoiceOverSplitsMutesAndMovesToThePlayhead) {
   });
   ASSERT_TRUE(ed.editor);
   ed->playhead = 2000;
-  EXPECT_FALSE(entry(voice_over_menu(ed->view(), "v", 0), "Split at playhead").enabled);
+  EXPECT_FALSE(entry(editor::voice_over_menu(ed->view(), "v", 0), "Split at playhead").enabled);
   ed->playhead = 1000;
-  EXPECT_TRUE(entry(voice_over_menu(ed->view(), "v", 0), "Split at playhead").enabled);
-  EXPECT_EQ(entry(voice_over_menu(ed->view(), "v", 0), "Split at playhead").hover, "S");
-  EXPECT_TRUE(voice_over_menu(ed->view(), "gone", 0).entries.empty());
+  EXPECT_TRUE(entry(editor::voice_over_menu(ed->view(), "v", 0), "Split at playhead").enabled);
+  EXPECT_EQ(entry(editor::voice_over_menu(ed->view(), "v", 0), "Split at playhead").hover, "S");
+  EXPECT_TRUE(editor::voice_over_menu(ed->view(), "gone", 0).entries.empty());
 
   // "Split here" cuts where the menu opened.
-  choose(entry(voice_over_menu(ed->view(), "v", 1500), "Split here"), ed->view());
+  editor::choose(entry(editor::voice_over_menu(ed->view(), "v", 1500), "Split here"), ed->view());
   EXPECT_EQ(status(*ed), "Split voice-over");
   ASSERT_EQ(ed->project().scenes.front().voice_overs.size(), 2u);
   ed->undo();
 
   ed->status.reset();
-  choose(entry(voice_over_menu(ed->view(), "v", 0), "Mute voice-over"), ed->view());
+  editor::choose(entry(editor::voice_over_menu(ed->view(), "v", 0), "Mute voice-over"), ed->view());
   EXPECT_TRUE(ed->project().scenes.front().voice_overs[0].is_disabled);
   EXPECT_FALSE(ed->status);
-  EXPECT_TRUE(find_entry(voice_over_menu(ed->view(), "v", 0).entries, "Unmute voice-over"));
+  EXPECT_TRUE(editor::find_entry(editor::voice_over_menu(ed->view(), "v", 0).entries, "Unmute voice-over"));
   ed->undo();
   EXPECT_FALSE(ed->project().scenes.front().voice_overs[0].is_disabled);
 
   ed->playhead = 3000;  // source 6000
-  choose(entry(voice_over_menu(ed->view(), "v", 0), "Move to playhead"), ed->view());
+  editor::choose(entry(editor::voice_over_menu(ed->view(), "v", 0), "Move to playhead"), ed->view());
   EXPECT_EQ(ed->project().scenes.front().voice_overs[0].source_start_ms, 6000);
 
-  choose(entry(voice_over_menu(ed->view(), "v", 0), "Delete voice-over"), ed->view());
+  editor::choose(entry(editor::voice_over_menu(ed->view(), "v", 0), "Delete voice-over"), ed->view());
   EXPECT_TRUE(ed->project().scenes.front().voice_overs.empty());
   EXPECT_EQ(status(*ed), "Removed voice-over");
 }
@@ -82,7 +82,7 @@ TEST_F(AudioMenus, MusicFadesMuteAndDeletion) {
   });
   ASSERT_TRUE(ed.editor);
   // The derived part: fades of 1000 ms.
-  const Menu derived = music_menu(ed->view(), "music", 0);
+  const editor::Menu derived = editor::music_menu(ed->view(), "music", 0);
   for (const char* fade : {"Fade in", "Fade out"}) {
     SCOPED_TRACE(fade);
     const auto& rows = entry(derived, fade).rows;
@@ -90,18 +90,18 @@ TEST_F(AudioMenus, MusicFadesMuteAndDeletion) {
     ASSERT_NE(marked, rows.end());
     EXPECT_EQ(marked->label, "1 s");
   }
-  EXPECT_TRUE(find_entry(derived.entries, "Edges that touch another music clip do not fade."));
+  EXPECT_TRUE(editor::find_entry(derived.entries, "Edges that touch another music clip do not fade."));
   ed->playhead = 10000;
-  EXPECT_FALSE(entry(music_menu(ed->view(), "music", 0), "Split at playhead").enabled);
+  EXPECT_FALSE(entry(editor::music_menu(ed->view(), "music", 0), "Split at playhead").enabled);
 
-  choose(entry(music_menu(ed->view(), "music", 4000), "Split here"), ed->view());
+  editor::choose(entry(editor::music_menu(ed->view(), "music", 4000), "Split here"), ed->view());
   ASSERT_EQ(status(*ed), "Split music");
   const std::string right = *ed->document.selection.music();
   ed->status.reset();
-  choose(entry(music_menu(ed->view(), "music", 0), "Mute music"), ed->view());
+  editor::choose(entry(editor::music_menu(ed->view(), "music", 0), "Mute music"), ed->view());
   EXPECT_TRUE(ed->project().config.audio.mute_background_audio);
   EXPECT_FALSE(ed->status);
-  EXPECT_TRUE(find_entry(music_menu(ed->view(), right, 0).entries, "Unmute music"));
+  EXPECT_TRUE(editor::find_entry(editor::music_menu(ed->view(), right, 0).entries, "Unmute music"));
   const auto parts = vl_project::tracks::read_music_clips(ed->project().scenes.front());
   ASSERT_TRUE(parts);
   for (const auto& p : *parts) EXPECT_FALSE(p.muted);  // the parts' own flags stay
@@ -109,11 +109,11 @@ TEST_F(AudioMenus, MusicFadesMuteAndDeletion) {
   EXPECT_FALSE(ed->project().config.audio.mute_background_audio);
 
   // A missing part: no fades.
-  EXPECT_FALSE(find_entry(music_menu(ed->view(), "gone", 0).entries, "Fade in"));
+  EXPECT_FALSE(editor::find_entry(editor::music_menu(ed->view(), "gone", 0).entries, "Fade in"));
 
-  choose(entry(music_menu(ed->view(), right, 0), "Delete this part"), ed->view());
+  editor::choose(entry(editor::music_menu(ed->view(), right, 0), "Delete this part"), ed->view());
   EXPECT_EQ(status(*ed), "Removed music clip");
-  choose(entry(music_menu(ed->view(), "music", 0), "Delete this part"), ed->view());
+  editor::choose(entry(editor::music_menu(ed->view(), "music", 0), "Delete this part"), ed->view());
   EXPECT_EQ(status(*ed), "Removed background music");
   EXPECT_FALSE(ed->project().config.audio.background_audio_file_name);
 }
@@ -127,34 +127,34 @@ TEST_F(AudioMenus, AudioClipMenuActsOnTheClip) {
                                           std::vector{muted, audio_clip("twin", 4000, 1000), audio_clip("twin", 6000, 1000)});
   });
   ASSERT_TRUE(ed.editor);
-  const Menu m = audio_clip_menu(ed->view(), "m", 1500);
-  EXPECT_EQ(labels(m.entries), (std::vector<std::string>{"Split audio here", "Split here to new layer",
+  const editor::Menu m = editor::audio_clip_menu(ed->view(), "m", 1500);
+  EXPECT_EQ(editor::labels(m.entries), (std::vector<std::string>{"Split audio here", "Split here to new layer",
                                                           "Move to layer below", "Move to layer above", "-",
                                                           "Speed (1\u00D7)", "Unmute", "Volume", "Delete audio clip",
                                                           "-", "Relink audio to video"}));
   EXPECT_FALSE(entry(m, "Move to layer above").enabled);
   EXPECT_TRUE(entry(m, "Move to layer above").hover.empty());
-  EXPECT_TRUE(audio_clip_menu(ed->view(), "gone", 0).entries.empty());
+  EXPECT_TRUE(editor::audio_clip_menu(ed->view(), "gone", 0).entries.empty());
 
   // 150 % keeps the clip muted; its row carries the mark afterwards.
   const auto& volume = entry(m, "Volume").rows;
   ASSERT_EQ(volume.size(), 7u);
   EXPECT_TRUE(volume[4].checked);  // 100%
-  choose(volume[5], ed->view());
+  editor::choose(volume[5], ed->view());
   EXPECT_EQ(clips_of(*ed)->front().volume, 1.5);
   EXPECT_TRUE(clips_of(*ed)->front().muted);
-  EXPECT_TRUE(entry(audio_clip_menu(ed->view(), "m", 0), "Volume").rows[5].checked);
+  EXPECT_TRUE(entry(editor::audio_clip_menu(ed->view(), "m", 0), "Volume").rows[5].checked);
 
-  choose(entry(audio_clip_menu(ed->view(), "m", 0), "Unmute"), ed->view());
+  editor::choose(entry(editor::audio_clip_menu(ed->view(), "m", 0), "Unmute"), ed->view());
   EXPECT_FALSE(clips_of(*ed)->front().muted);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 2u);
 
   ed->document.selection.item = editor::selected::AudioClip{"twin"};
-  choose(entry(audio_clip_menu(ed->view(), "twin", 0), "Delete audio clip"), ed->view());
+  editor::choose(entry(editor::audio_clip_menu(ed->view(), "twin", 0), "Delete audio clip"), ed->view());
   EXPECT_EQ(clips_of(*ed)->size(), 1u);
   EXPECT_FALSE(ed->document.selection.audio_clip());
 
-  choose(entry(audio_clip_menu(ed->view(), "m", 0), "Relink audio to video"), ed->view());
+  editor::choose(entry(editor::audio_clip_menu(ed->view(), "m", 0), "Relink audio to video"), ed->view());
   EXPECT_FALSE(clips_of(*ed));
   ed->undo();
   ASSERT_TRUE(clips_of(*ed));
@@ -164,19 +164,19 @@ TEST_F(AudioMenus, AudioClipMenuActsOnTheClip) {
 TEST_F(AudioMenus, RowMenuDetachesOnlyWithRecordedAudio) {
   auto ed = open_fixture("audio-menus-rows", [](Project& p) { slices_of(p, {{0, 4000}, {5000, 9000}}); });
   ASSERT_TRUE(ed.editor);
-  EXPECT_EQ(labels(audio_row_menu(ed->view()).entries), (std::vector<std::string>{"Record voice-over at playhead\u2026"}));
+  EXPECT_EQ(editor::labels(editor::audio_row_menu(ed->view()).entries), (std::vector<std::string>{"Record voice-over at playhead\u2026"}));
   ed->session.media.microphone_files = {vl_session::testing::media().tone};
   ed->session.media.system_audio_files = {vl_session::testing::media().tone};
-  choose(entry(audio_row_menu(ed->view()), "Detach audio from video"), ed->view());
+  editor::choose(entry(editor::audio_row_menu(ed->view()), "Detach audio from video"), ed->view());
   EXPECT_EQ(status(*ed), "Audio detached \u2014 split, move and trim it independently");
   ASSERT_TRUE(clips_of(*ed));
   EXPECT_EQ(clips_of(*ed)->size(), 4u);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   ed->document.selection.item = editor::selected::AudioClip{clips_of(*ed)->front().id};
-  choose(entry(audio_row_menu(ed->view()), "Relink audio to video"), ed->view());
+  editor::choose(entry(editor::audio_row_menu(ed->view()), "Relink audio to video"), ed->view());
   EXPECT_FALSE(clips_of(*ed));
   EXPECT_FALSE(ed->document.selection.audio_clip());
-  choose(entry(audio_row_menu(ed->view()), "Record voice-over at playhead\u2026"), ed->view());
+  editor::choose(entry(editor::audio_row_menu(ed->view()), "Record voice-over at playhead\u2026"), ed->view());
   EXPECT_TRUE(ed->voice_over_panel_open);
 }
 
@@ -187,22 +187,22 @@ TEST_F(AudioMenus, LayerMovesReportTheNewLayerOrNoRoomAndLeaveAnUndoEntry) {
                                     voice_over("low", 500, 1000, 2), voice_over("low2", 5500, 1000, 2)};
   });
   ASSERT_TRUE(ed.editor);
-  EXPECT_FALSE(entry(voice_over_menu(ed->view(), "top", 0), "Move to layer above").enabled);
-  EXPECT_TRUE(entry(voice_over_menu(ed->view(), "top", 0), "Move to layer below").enabled);
-  EXPECT_EQ(entry(voice_over_menu(ed->view(), "top", 0), "Move to layer below").hover, "Alt+\u2193");
+  EXPECT_FALSE(entry(editor::voice_over_menu(ed->view(), "top", 0), "Move to layer above").enabled);
+  EXPECT_TRUE(entry(editor::voice_over_menu(ed->view(), "top", 0), "Move to layer below").enabled);
+  EXPECT_EQ(entry(editor::voice_over_menu(ed->view(), "top", 0), "Move to layer below").hover, "Alt+\u2193");
 
   // Row 1 is free at 500..1500: "low" goes up one.
-  choose(entry(voice_over_menu(ed->view(), "low", 0), "Move to layer above"), ed->view());
+  editor::choose(entry(editor::voice_over_menu(ed->view(), "low", 0), "Move to layer above"), ed->view());
   EXPECT_EQ(status(*ed), "Moved to layer 2");
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   // Where the row is taken the item goes to the nearest free time on it.
-  choose(entry(voice_over_menu(ed->view(), "low2", 0), "Move to layer above"), ed->view());
+  editor::choose(entry(editor::voice_over_menu(ed->view(), "low2", 0), "Move to layer above"), ed->view());
   EXPECT_EQ(status(*ed), "Moved to layer 2");
   EXPECT_EQ(ed->project().scenes.front().voice_overs[3].layer, 1u);
   // A key that names no item: above is disabled, below reports no room; a step either way.
-  const auto gone = layer_move_entries(ed->view(), {vl_engine::lanes::LaneKind::VoiceOver, "gone"});
+  const auto gone = editor::layer_move_entries(ed->view(), {vl_engine::lanes::LaneKind::VoiceOver, "gone"});
   EXPECT_FALSE(gone[0].enabled);
-  choose(gone[1], ed->view());
+  editor::choose(gone[1], ed->view());
   EXPECT_EQ(status(*ed), "No room on the layer below");
   EXPECT_EQ(ed->document.history.undo_steps().size(), 3u);
 }

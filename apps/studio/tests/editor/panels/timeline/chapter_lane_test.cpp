@@ -19,7 +19,7 @@ namespace {
 
 using editor::testing::slices_of;
 using vl_project::Project;
-using chapters::draft_title;
+using editor::draft_title;
 
 class ChapterLane : public ::testing::Test {
  protected:
@@ -133,7 +133,7 @@ TEST_F(ChapterLane, ADoubleClickAddsATitledChapter) {
   // Without words the title counts the stored chapters; "Add chapter here" at the end stays
   // 1 ms inside the timeline.
   f.ed->session.captions.words.clear();
-  ASSERT_TRUE(choose(*find_entry(chapter_lane_menu(f.ed->view(), 99'000).entries, "Add chapter here"), f.ed->view()));
+  ASSERT_TRUE(editor::choose(*editor::find_entry(chapter_lane_menu(f.ed->view(), 99'000).entries, "Add chapter here"), f.ed->view()));
   list = chapters_of(*f.ed);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].title, "Chapter 2");
@@ -158,14 +158,14 @@ TEST_F(ChapterLane, ARightClickOpensTheMarkerMenuWithoutSelecting) {
   f.frames.frame();
   auto menu = menu_for(f.ed->view(), *target);
   ASSERT_TRUE(menu);
-  EXPECT_EQ(labels(menu->entries), (std::vector<std::string>{"Rename", "Remove chapter"}));
+  EXPECT_EQ(editor::labels(menu->entries), (std::vector<std::string>{"Rename", "Remove chapter"}));
   f.ed->document.selection.drop<editor::selected::Zoom>();
-  ASSERT_TRUE(choose(menu->entries[0], f.ed->view()));
+  ASSERT_TRUE(editor::choose(menu->entries[0], f.ed->view()));
   EXPECT_EQ(f.ed->document.selection.chapter, "a");
   EXPECT_EQ(f.ed->sidebar_section, editor::SidebarSection::Chapters);
   EXPECT_TRUE(f.ed->sidebar_open);
   EXPECT_TRUE(f.ed->document.history.undo_steps().empty());
-  ASSERT_TRUE(choose(menu->entries[1], f.ed->view()));
+  ASSERT_TRUE(editor::choose(menu->entries[1], f.ed->view()));
   EXPECT_TRUE(chapters_of(*f.ed).empty());
   EXPECT_FALSE(f.ed->document.selection.chapter);
 

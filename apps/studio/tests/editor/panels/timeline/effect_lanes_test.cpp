@@ -34,11 +34,11 @@ vl_project::Zoom lane_zoom(const char* id, double start, double end, double leve
   return z;
 }
 
-const MenuEntry& lane_entry(const Menu& m, const std::string& label) {
-  const MenuEntry* e = find_entry(m.entries, label);
+const editor::MenuEntry& lane_entry(const editor::Menu& m, const std::string& label) {
+  const editor::MenuEntry* e = editor::find_entry(m.entries, label);
   if (!e) {
     ADD_FAILURE() << "no entry " << label;
-    static const MenuEntry none;
+    static const editor::MenuEntry none;
     return none;
   }
   return *e;
@@ -108,11 +108,11 @@ TEST_F(EffectLanes, DuplicateNeedsRoomAfterTheZoom) {
   });
   ASSERT_TRUE(ed.editor);
   ed->document.selection.item = editor::selected::Mask{"m"};
-  ASSERT_TRUE(choose(lane_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a"), "Duplicate"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a"), "Duplicate"), ed->view()));
   EXPECT_EQ(lane_status(*ed), "No room after this zoom to duplicate it");
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
   ed->project().scenes.front().zooms[1].source_start_ms = 3500;
-  ASSERT_TRUE(choose(lane_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a"), "Duplicate"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a"), "Duplicate"), ed->view()));
   const auto& zooms = ed->project().scenes.front().zooms;
   ASSERT_EQ(zooms.size(), 3u);
   EXPECT_EQ(zooms[1].source_start_ms, 3000);
@@ -133,17 +133,17 @@ TEST_F(EffectLanes, SplitAtThePlayheadAndTheZoomLevel) {
   ed->playhead = 1100;
   EXPECT_FALSE(lane_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a"), "Split zoom at playhead").enabled);
   ed->playhead = 1100.4;
-  const Menu m = effect_item_menu(ed->view(), EffectKind::Zoom, "a");
-  EXPECT_EQ(labels(m.entries), (std::vector<std::string>{"Remove", "Disable", "Duplicate", "Zoom level (2.00\u00D7)",
+  const editor::Menu m = effect_item_menu(ed->view(), EffectKind::Zoom, "a");
+  EXPECT_EQ(editor::labels(m.entries), (std::vector<std::string>{"Remove", "Disable", "Duplicate", "Zoom level (2.00\u00D7)",
                                                          "Split zoom at playhead"}));
-  const MenuEntry& level = lane_entry(m, "Zoom level (2.00\u00D7)");
-  EXPECT_EQ(labels(level.rows),
+  const editor::MenuEntry& level = lane_entry(m, "Zoom level (2.00\u00D7)");
+  EXPECT_EQ(editor::labels(level.rows),
             (std::vector<std::string>{"1.25\u00D7", "1.5\u00D7", "2\u00D7", "2.5\u00D7", "3\u00D7", "4\u00D7"}));
-  EXPECT_TRUE(find_entry(level.rows, "2\u00D7")->checked);
-  ASSERT_TRUE(choose(*find_entry(level.rows, "2\u00D7"), ed->view()));  // marked: nothing
+  EXPECT_TRUE(editor::find_entry(level.rows, "2\u00D7")->checked);
+  ASSERT_TRUE(editor::choose(*editor::find_entry(level.rows, "2\u00D7"), ed->view()));  // marked: nothing
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
 
-  ASSERT_TRUE(choose(lane_entry(m, "Split zoom at playhead"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(m, "Split zoom at playhead"), ed->view()));
   const auto& zooms = ed->project().scenes.front().zooms;
   ASSERT_EQ(zooms.size(), 2u);
   EXPECT_EQ(zooms[0].source_end_ms, 1100);
@@ -151,11 +151,11 @@ TEST_F(EffectLanes, SplitAtThePlayheadAndTheZoomLevel) {
   EXPECT_EQ(zooms[1].source_end_ms, 3000);
   EXPECT_EQ(lane_status(*ed), "Split zoom");
 
-  ASSERT_TRUE(choose(*find_entry(level.rows, "3\u00D7"), ed->view()));
+  ASSERT_TRUE(editor::choose(*editor::find_entry(level.rows, "3\u00D7"), ed->view()));
   EXPECT_EQ(zooms[0].zoom, 3);
-  ASSERT_TRUE(choose(lane_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a"), "Disable"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a"), "Disable"), ed->view()));
   EXPECT_TRUE(zooms[0].is_disabled);
-  EXPECT_TRUE(find_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a").entries, "Enable"));
+  EXPECT_TRUE(editor::find_entry(effect_item_menu(ed->view(), EffectKind::Zoom, "a").entries, "Enable"));
   EXPECT_EQ(ed->document.history.undo_steps().size(), 3u);
   // A zoom that is gone has an empty menu.
   EXPECT_TRUE(effect_item_menu(ed->view(), EffectKind::Zoom, "nobody").entries.empty());
@@ -168,14 +168,14 @@ TEST_F(EffectLanes, MaskMenuSetsTheKindAndRemoves) {
     p.scenes.front().masks[0].id = "m";
   });
   ASSERT_TRUE(ed.editor);
-  const Menu m = effect_item_menu(ed->view(), EffectKind::Mask, "m");
-  EXPECT_EQ(labels(m.entries), (std::vector<std::string>{"Blur", "Highlight", "-", "Disable", "Remove"}));
+  const editor::Menu m = effect_item_menu(ed->view(), EffectKind::Mask, "m");
+  EXPECT_EQ(editor::labels(m.entries), (std::vector<std::string>{"Blur", "Highlight", "-", "Disable", "Remove"}));
   EXPECT_FALSE(lane_entry(m, "Blur").checked);  // "blur" is not "sensitive-data"
-  ASSERT_TRUE(choose(lane_entry(m, "Blur"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(m, "Blur"), ed->view()));
   EXPECT_EQ(ed->project().scenes.front().masks[0].type, "sensitive-data");
   EXPECT_TRUE(lane_entry(effect_item_menu(ed->view(), EffectKind::Mask, "m"), "Blur").checked);
   ed->select_mask("m");
-  ASSERT_TRUE(choose(lane_entry(m, "Remove"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(m, "Remove"), ed->view()));
   EXPECT_TRUE(ed->project().scenes.front().masks.empty());
   EXPECT_FALSE(ed->document.selection.mask());
   EXPECT_EQ(lane_status(*ed), "Removed mask");
@@ -196,12 +196,12 @@ TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   ed->session.input.clicks.back().time_ms = 2000;
   ed->session.input.clicks.back().is_press = true;
   ed->document.selection.item = editor::selected::Zoom{"off"};
-  const Menu m = zoom_lane_menu(ed->view(), 0);
+  const editor::Menu m = zoom_lane_menu(ed->view(), 0);
   EXPECT_EQ(m.min_width, 160);
-  EXPECT_EQ(labels(m.entries),
+  EXPECT_EQ(editor::labels(m.entries),
             (std::vector<std::string>{"Add zoom here", "Add chapter here", "Auto zooms", "Remove all zooms"}));
   EXPECT_EQ(lane_entry(m, "Auto zooms").hover, "Replace all zooms with automatic ones generated from clicks");
-  ASSERT_TRUE(choose(lane_entry(m, "Auto zooms"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(m, "Auto zooms"), ed->view()));
   const auto expected = vl_engine::auto_zooms(ed->session.input, ed->session.media.duration_ms, 2, true);
   ASSERT_FALSE(expected.empty());
   const auto& zooms = ed->project().scenes.front().zooms;
@@ -212,7 +212,7 @@ TEST_F(EffectLanes, AutoZoomsReplaceEveryZoomInOneStep) {
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   EXPECT_EQ(lane_status(*ed), "Generated automatic zooms");
 
-  ASSERT_TRUE(choose(lane_entry(zoom_lane_menu(ed->view(), 0), "Remove all zooms"), ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(zoom_lane_menu(ed->view(), 0), "Remove all zooms"), ed->view()));
   EXPECT_TRUE(zooms.empty());
   EXPECT_EQ(lane_status(*ed), "Removed all zooms");
   EXPECT_FALSE(lane_entry(zoom_lane_menu(ed->view(), 0), "Remove all zooms").enabled);
@@ -225,15 +225,15 @@ TEST_F(EffectLanes, AddMaskHereMovesThePlayheadEvenWhenRefused) {
   });
   ASSERT_TRUE(ed.editor);
   ed->document.selection.item = editor::selected::Zoom{"z"};
-  const Menu m = mask_lane_menu(ed->view(), 1000);
-  EXPECT_EQ(labels(m.entries), std::vector<std::string>{"Add mask here"});
-  ASSERT_TRUE(choose(m.entries[0], ed->view()));
+  const editor::Menu m = mask_lane_menu(ed->view(), 1000);
+  EXPECT_EQ(editor::labels(m.entries), std::vector<std::string>{"Add mask here"});
+  ASSERT_TRUE(editor::choose(m.entries[0], ed->view()));
   EXPECT_EQ(ed->playhead, 1000);
   ASSERT_EQ(ed->project().scenes.front().masks.size(), 1u);
   EXPECT_EQ(ed->document.selection.mask(), ed->project().scenes.front().masks[0].id);
   EXPECT_FALSE(ed->document.selection.zoom());
   EXPECT_EQ(lane_status(*ed), "Added blur mask: drag it on the preview");
-  ASSERT_TRUE(choose(mask_lane_menu(ed->view(), 99'000).entries[0], ed->view()));  // clamped to the end; no room there
+  ASSERT_TRUE(editor::choose(mask_lane_menu(ed->view(), 99'000).entries[0], ed->view()));  // clamped to the end; no room there
   EXPECT_EQ(ed->playhead, 4000);
   EXPECT_EQ(lane_status(*ed), "Not enough room for a mask here");
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
@@ -273,7 +273,7 @@ TEST_F(EffectLanes, HeadlessMovesTrimsAndTheItemMenu) {
   f.frames.frame();
   const auto menu = menu_for(f.ed->view(), *target);
   ASSERT_TRUE(menu);
-  ASSERT_TRUE(choose(lane_entry(*menu, "Remove"), f.ed->view()));
+  ASSERT_TRUE(editor::choose(lane_entry(*menu, "Remove"), f.ed->view()));
   EXPECT_FALSE(f.ed->document.selection.zoom());
   ASSERT_EQ(zooms.size(), 1u);
   f.frames.frame();  // the item is gone: the menu closes

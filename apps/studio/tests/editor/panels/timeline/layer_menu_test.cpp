@@ -7,11 +7,11 @@
 namespace vorelle::editor {
 namespace {
 using namespace testing;
-using timeline::choose;
-using timeline::find_entry;
-using timeline::labels;
+using editor::choose;
+using editor::find_entry;
+using editor::labels;
 
-void pick(Editor& e, const timeline::Menu& menu, const std::string& label) {
+void pick(Editor& e, const editor::Menu& menu, const std::string& label) {
   const auto* entry = find_entry(menu.entries, label);
   ASSERT_TRUE(entry) << label;
   choose(*entry, e.view());

@@ -29,10 +29,10 @@ vl_engine::VoiceOverSpan span_of(editor::Editor& ed, const std::string& id) {
   return gone;
 }
 
-const MenuEntry& pick(const std::vector<MenuEntry>& menu, const std::string& label) {
-  const MenuEntry* e = find_entry(menu, label);
+const editor::MenuEntry& pick(const std::vector<editor::MenuEntry>& menu, const std::string& label) {
+  const editor::MenuEntry* e = editor::find_entry(menu, label);
   if (!e) ADD_FAILURE() << "no entry " << label;
-  static const MenuEntry none;
+  static const editor::MenuEntry none;
   return e ? *e : none;
 }
 
@@ -43,7 +43,7 @@ TEST_F(TakeMenu, SplitAtPlayheadIsEnabledFromTheStartToBeforeTheEnd) {
   });
   ASSERT_TRUE(ed.editor);
   const std::vector<std::string> order{"Split at playhead", "Move to playhead", "Delete"};
-  EXPECT_EQ(labels(take_menu(ed->view(), span_of(*ed, "v"))), order);
+  EXPECT_EQ(editor::labels(editor::take_menu(ed->view(), span_of(*ed, "v"))), order);
   const struct {
     double playhead;
     bool enabled;
@@ -51,18 +51,18 @@ TEST_F(TakeMenu, SplitAtPlayheadIsEnabledFromTheStartToBeforeTheEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.playhead);
     ed->playhead = c.playhead;
-    const std::vector<MenuEntry> menu = take_menu(ed->view(), span_of(*ed, "v"));  // outlives the entry read
-    const MenuEntry& split = pick(menu, "Split at playhead");
+    const std::vector<editor::MenuEntry> menu = editor::take_menu(ed->view(), span_of(*ed, "v"));  // outlives the entry read
+    const editor::MenuEntry& split = pick(menu, "Split at playhead");
     EXPECT_EQ(split.enabled, c.enabled);
     EXPECT_EQ(split.hover, "S");
   }
   // At the start the cut lies within 200 ms of the edge: refused, nothing changes.
   ed->playhead = 2000;
-  choose(pick(take_menu(ed->view(), span_of(*ed, "v")), "Split at playhead"), ed->view());
+  editor::choose(pick(editor::take_menu(ed->view(), span_of(*ed, "v")), "Split at playhead"), ed->view());
   EXPECT_EQ(ed->status->text, "Move the playhead inside the voice-over to split it");
   EXPECT_EQ(ed->project().scenes.front().voice_overs.size(), 1u);
   ed->playhead = 2500;
-  choose(pick(take_menu(ed->view(), span_of(*ed, "v")), "Split at playhead"), ed->view());
+  editor::choose(pick(editor::take_menu(ed->view(), span_of(*ed, "v")), "Split at playhead"), ed->view());
   EXPECT_EQ(ed->status->text, "Split voice-over");
   EXPECT_EQ(ed->project().scenes.front().voice_overs.size(), 2u);
 }
@@ -83,7 +83,7 @@ TEST_F(TakeMenu, MoveToPlayheadFollowsTheSegmentsAndKeepsAHundredUndoSteps) {
   const auto start_of_v = [&] { return ed->project().scenes.front().voice_overs.at(0).source_start_ms; };
   const auto move = [&](double playhead) {
     ed->playhead = playhead;
-    choose(pick(take_menu(ed->view(), span_of(*ed, "v")), "Move to playhead"), ed->view());
+    editor::choose(pick(editor::take_menu(ed->view(), span_of(*ed, "v")), "Move to playhead"), ed->view());
   };
 
   move(5000);  // in the second segment: recording time 7000
@@ -102,10 +102,10 @@ TEST_F(TakeMenu, MoveToPlayheadFollowsTheSegmentsAndKeepsAHundredUndoSteps) {
   EXPECT_GE(start_of_v(), 6000);
 
   // A take no longer in the scene: the step is taken, the project is otherwise as it was.
-  const std::vector<MenuEntry> stale = take_menu(ed->view(), span_of(*ed, "v"));
+  const std::vector<editor::MenuEntry> stale = editor::take_menu(ed->view(), span_of(*ed, "v"));
   ed->project().scenes.front().voice_overs.at(0).id = "renamed";
   const Project before = ed->project().clone();
-  choose(pick(stale, "Move to playhead"), ed->view());
+  editor::choose(pick(stale, "Move to playhead"), ed->view());
   EXPECT_EQ(history.undo_steps().size(), 100u);
   EXPECT_EQ(ed->project().scenes.front().voice_overs.at(0).source_start_ms, before.scenes.front().voice_overs.at(0).source_start_ms);
 }
@@ -120,9 +120,9 @@ TEST_F(TakeMenu, MoveToPlayheadWithoutSegmentsStartsAtZeroAndDeleteRemovesTheTak
   ed->playhead = 1234;
   vl_engine::VoiceOverSpan span;
   span.id = "v";
-  choose(pick(take_menu(ed->view(), span), "Move to playhead"), ed->view());
+  editor::choose(pick(editor::take_menu(ed->view(), span), "Move to playhead"), ed->view());
   EXPECT_EQ(ed->project().scenes.front().voice_overs.at(0).source_start_ms, 0);
-  choose(pick(take_menu(ed->view(), span), "Delete"), ed->view());
+  editor::choose(pick(editor::take_menu(ed->view(), span), "Delete"), ed->view());
   EXPECT_TRUE(ed->project().scenes.front().voice_overs.empty());
   EXPECT_EQ(ed->status->text, "Removed voice-over");
 }

@@ -26,11 +26,11 @@ class MenuTest : public ::testing::Test {
 class ClipMenu : public MenuTest {};
 class ItemSubMenus : public MenuTest {};
 
-const MenuEntry& timeline_entry(const std::vector<MenuEntry>& entries, const std::string& label) {
-  const MenuEntry* e = find_entry(entries, label);
+const editor::MenuEntry& timeline_entry(const std::vector<editor::MenuEntry>& entries, const std::string& label) {
+  const editor::MenuEntry* e = editor::find_entry(entries, label);
   if (!e) {
     ADD_FAILURE() << "no entry " << label;
-    static const MenuEntry none;
+    static const editor::MenuEntry none;
     return none;
   }
   return *e;
@@ -63,10 +63,10 @@ TEST_F(ClipMenu, EntriesInOrderAndTheirEnablement) {
     last.source_end_ms = 3000;
   });
   ASSERT_TRUE(ed.editor);
-  const Menu first = clip_menu(ed->view(), 0, 50);
+  const editor::Menu first = clip_menu(ed->view(), 0, 50);
   EXPECT_EQ(first.min_width, 160);
   // No recorded audio: neither detach nor relink, nor their separator.
-  EXPECT_EQ(labels(first.entries),
+  EXPECT_EQ(editor::labels(first.entries),
             (std::vector<std::string>{"Add title card before", "Add title card after", "-", "Split here", "Fade in",
                                       "Delete", "Speed (1\u00D7)", "Hide cursor", "Disable smooth cursor", "-",
                                       "Merge with next", "Reset trim"}));
@@ -78,17 +78,17 @@ TEST_F(ClipMenu, EntriesInOrderAndTheirEnablement) {
   // card; 3: the last, ending before the 4 s recording does.
   for (const Case c : {Case{0, true, true}, Case{1, false, false}, Case{3, false, true}}) {
     SCOPED_TRACE(c.index);
-    const Menu m = clip_menu(ed->view(), c.index, 0);
+    const editor::Menu m = clip_menu(ed->view(), c.index, 0);
     EXPECT_TRUE(timeline_entry(m.entries, "Delete").enabled);
     EXPECT_EQ(timeline_entry(m.entries, "Merge with next").enabled, c.merge);
     EXPECT_EQ(timeline_entry(m.entries, "Reset trim").enabled, c.reset);
-    EXPECT_EQ(find_entry(m.entries, "Transition") != nullptr, c.index != 0);
+    EXPECT_EQ(editor::find_entry(m.entries, "Transition") != nullptr, c.index != 0);
   }
   EXPECT_EQ(reset_trim_range(ed->project().scenes.front().slices, 0, 4000), (std::pair<double, double>{0, 1000.5}));
   EXPECT_EQ(reset_trim_range(ed->project().scenes.front().slices, 3, 4000), (std::pair<double, double>{2000, 4000}));
 
   // A title card has only its transition and its removal.
-  EXPECT_EQ(labels(clip_menu(ed->view(), 2, 0).entries), (std::vector<std::string>{"Transition", "-", "Delete title card"}));
+  EXPECT_EQ(editor::labels(clip_menu(ed->view(), 2, 0).entries), (std::vector<std::string>{"Transition", "-", "Delete title card"}));
   EXPECT_TRUE(clip_menu(ed->view(), 4, 0).entries.empty());
 
   // One video clip among title cards cannot be deleted.
@@ -106,10 +106,10 @@ TEST_F(ClipMenu, DetachAndRelinkRecordedAudio) {
                          [](Project& p) { slices_of(p, {{0, 1000}, {1000, 2000}, {2500, 3500}}); });
   ASSERT_TRUE(ed.editor);
   with_recorded_audio(*ed);
-  const Menu before = clip_menu(ed->view(), 1, 0);
-  const MenuEntry& detach = timeline_entry(before.entries, "Detach audio");
+  const editor::Menu before = clip_menu(ed->view(), 1, 0);
+  const editor::MenuEntry& detach = timeline_entry(before.entries, "Detach audio");
   EXPECT_FALSE(detach.hover.empty());
-  ASSERT_TRUE(choose(detach, ed->view()));
+  ASSERT_TRUE(editor::choose(detach, ed->view()));
   auto clips = vl_project::tracks::read_audio_clips(ed->project().scenes.front());
   ASSERT_TRUE(clips);
   ASSERT_EQ(clips->size(), 6u);
@@ -120,9 +120,9 @@ TEST_F(ClipMenu, DetachAndRelinkRecordedAudio) {
 
   ed->document.selection.item = editor::selected::AudioClip{(*clips)[0].id};
   ed->set_status("before");
-  const Menu after = clip_menu(ed->view(), 1, 0);
-  EXPECT_EQ(find_entry(after.entries, "Detach audio"), nullptr);
-  ASSERT_TRUE(choose(timeline_entry(after.entries, "Relink audio to video"), ed->view()));
+  const editor::Menu after = clip_menu(ed->view(), 1, 0);
+  EXPECT_EQ(editor::find_entry(after.entries, "Detach audio"), nullptr);
+  ASSERT_TRUE(editor::choose(timeline_entry(after.entries, "Relink audio to video"), ed->view()));
   EXPECT_FALSE(vl_project::tracks::read_audio_clips(ed->project().scenes.front()));
   EXPECT_FALSE(ed->document.selection.audio_clip());
   EXPECT_EQ(timeline_status(*ed), "before");
@@ -133,15 +133,15 @@ TEST_F(ClipMenu, DetachAndRelinkRecordedAudio) {
 TEST_F(ClipMenu, SpeedLabelAndTheMarkedRow) {
   auto ed = open_fixture("clip-menu-speed", [](Project& p) { slices_of(p, {{0, 2000}}, 0.5); });
   ASSERT_TRUE(ed.editor);
-  const Menu m = clip_menu(ed->view(), 0, 0);
-  const MenuEntry& speed = timeline_entry(m.entries, "Speed (2\u00D7)");
-  EXPECT_EQ(speed.kind, EntryKind::SubMenu);
-  EXPECT_EQ(labels(speed.rows).size(), std::size(kSpeedRows));
+  const editor::Menu m = clip_menu(ed->view(), 0, 0);
+  const editor::MenuEntry& speed = timeline_entry(m.entries, "Speed (2\u00D7)");
+  EXPECT_EQ(speed.kind, editor::EntryKind::SubMenu);
+  EXPECT_EQ(editor::labels(speed.rows).size(), std::size(editor::kSpeedRows));
   EXPECT_TRUE(timeline_entry(speed.rows, "2\u00D7").checked);
-  ASSERT_TRUE(choose(timeline_entry(speed.rows, "1.8\u00D7"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(speed.rows, "1.8\u00D7"), ed->view()));
   EXPECT_EQ(ed->project().scenes.front().slices[0].time_scale, 1 / 1.8);
-  const Menu again = clip_menu(ed->view(), 0, 0);
-  const MenuEntry& shown = timeline_entry(again.entries, "Speed (1.7999999999999998\u00D7)");
+  const editor::Menu again = clip_menu(ed->view(), 0, 0);
+  const editor::MenuEntry& shown = timeline_entry(again.entries, "Speed (1.7999999999999998\u00D7)");
   EXPECT_TRUE(timeline_entry(shown.rows, "1.8\u00D7").checked);
   EXPECT_FALSE(timeline_entry(shown.rows, "2\u00D7").checked);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
@@ -152,10 +152,10 @@ TEST_F(ClipMenu, DoublingTheSpeedKeepsTheRecordingMomentUnderThePlayhead) {
   auto ed = open_fixture("clip-menu-speed-playhead", [](Project& p) { slices_of(p, {{10000, 20000}}); });
   ASSERT_TRUE(ed.editor);
   ed->playhead = 4000;  // recording time 14 000
-  const auto rows = clip_speed_menu(1, 0);
-  ASSERT_TRUE(choose(timeline_entry(rows, "1\u00D7"), ed->view()));  // the marked row: nothing
+  const auto rows = editor::clip_speed_menu(1, 0);
+  ASSERT_TRUE(editor::choose(timeline_entry(rows, "1\u00D7"), ed->view()));  // the marked row: nothing
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
-  ASSERT_TRUE(choose(timeline_entry(rows, "2\u00D7"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(rows, "2\u00D7"), ed->view()));
   EXPECT_EQ(ed->timeline_end(), 5000);
   EXPECT_EQ(ed->playhead, 2000);
   EXPECT_EQ(ed->playback.shared()->position_ms, 2000);
@@ -164,24 +164,24 @@ TEST_F(ClipMenu, DoublingTheSpeedKeepsTheRecordingMomentUnderThePlayhead) {
 TEST_F(ClipMenu, SplitAtAnEdgeMakesNoUndoEntry) {
   auto ed = open_fixture("clip-menu-split", [](Project& p) { slices_of(p, {{0, 2000}}); });
   ASSERT_TRUE(ed.editor);
-  ASSERT_TRUE(choose(timeline_entry(clip_menu(ed->view(), 0, 1999.5).entries, "Split here"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(clip_menu(ed->view(), 0, 1999.5).entries, "Split here"), ed->view()));
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
   EXPECT_EQ(ed->project().scenes.front().slices.size(), 1u);
   EXPECT_EQ(timeline_status(*ed), "Too close to the clip edge to split");
-  ASSERT_TRUE(choose(timeline_entry(clip_menu(ed->view(), 0, 800).entries, "Split here"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(clip_menu(ed->view(), 0, 800).entries, "Split here"), ed->view()));
   EXPECT_EQ(ed->project().scenes.front().slices.size(), 2u);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 1u);
   EXPECT_EQ(timeline_status(*ed), "Split");
 
   // A check box is one step without a status; Delete clears the clip selection.
   ed->set_status("kept");
-  ASSERT_TRUE(choose(timeline_entry(clip_menu(ed->view(), 0, 0).entries, "Hide cursor"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(clip_menu(ed->view(), 0, 0).entries, "Hide cursor"), ed->view()));
   EXPECT_TRUE(ed->project().scenes.front().slices[0].hide_cursor);
   EXPECT_TRUE(timeline_entry(clip_menu(ed->view(), 0, 0).entries, "Hide cursor").checked);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 2u);
   EXPECT_EQ(timeline_status(*ed), "kept");
   ed->document.selection.item = editor::selected::Clip{1};
-  ASSERT_TRUE(choose(timeline_entry(clip_menu(ed->view(), 1, 0).entries, "Delete"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(clip_menu(ed->view(), 1, 0).entries, "Delete"), ed->view()));
   EXPECT_FALSE(ed->document.selection.clip());
   EXPECT_EQ(timeline_status(*ed), "Deleted clip");
 }
@@ -192,16 +192,16 @@ TEST_F(ClipMenu, TransitionRowsSetOrRemoveTheLeadIn) {
     p.scenes.front().slices[1].transition = vl_project::Transition{"blur", 1200};
   });
   ASSERT_TRUE(ed.editor);
-  const Menu first = clip_menu(ed->view(), 0, 0), second = clip_menu(ed->view(), 1, 0);
-  const MenuEntry& start = timeline_entry(first.entries, "Fade in");
-  EXPECT_EQ(labels(start.rows), (std::vector<std::string>{"None", "From black"}));
+  const editor::Menu first = clip_menu(ed->view(), 0, 0), second = clip_menu(ed->view(), 1, 0);
+  const editor::MenuEntry& start = timeline_entry(first.entries, "Fade in");
+  EXPECT_EQ(editor::labels(start.rows), (std::vector<std::string>{"None", "From black"}));
   EXPECT_TRUE(start.rows[0].checked);
-  const MenuEntry& cut = timeline_entry(second.entries, "Transition");
-  EXPECT_EQ(labels(cut.rows), (std::vector<std::string>{"Cut", "Crossfade", "Dip to black", "Blur"}));
+  const editor::MenuEntry& cut = timeline_entry(second.entries, "Transition");
+  EXPECT_EQ(editor::labels(cut.rows), (std::vector<std::string>{"Cut", "Crossfade", "Dip to black", "Blur"}));
   EXPECT_TRUE(timeline_entry(cut.rows, "Blur").checked);
-  ASSERT_TRUE(choose(timeline_entry(cut.rows, "Crossfade"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(cut.rows, "Crossfade"), ed->view()));
   EXPECT_EQ(ed->project().scenes.front().slices[1].transition, (vl_project::Transition{"crossfade", 500}));
-  ASSERT_TRUE(choose(timeline_entry(timeline_entry(clip_menu(ed->view(), 1, 0).entries, "Transition").rows, "Cut"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(timeline_entry(clip_menu(ed->view(), 1, 0).entries, "Transition").rows, "Cut"), ed->view()));
   EXPECT_FALSE(ed->project().scenes.front().slices[1].transition);
   EXPECT_EQ(ed->document.history.undo_steps().size(), 2u);
 }
@@ -257,9 +257,9 @@ TEST(ContextMenuPlace, AMenuThatWouldRunPastAnEdgeOpensTheOtherWay) {
 TEST_F(ItemSubMenus, AFadeOfTheDefaultMusicPartStoresThePartList) {
   auto ed = open_fixture("sub-menus-fade", [](Project& p) { p.config.audio.background_audio_file_name = "song.mp3"; });
   ASSERT_TRUE(ed.editor);
-  ASSERT_TRUE(choose(timeline_entry(music_fade_menu(1000, "nobody", Fade::Out), "2 s"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(editor::music_fade_menu(1000, "nobody", editor::Fade::Out), "2 s"), ed->view()));
   EXPECT_TRUE(ed->document.history.undo_steps().empty());
-  ASSERT_TRUE(choose(timeline_entry(music_fade_menu(1000, "music", Fade::Out), "2 s"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(editor::music_fade_menu(1000, "music", editor::Fade::Out), "2 s"), ed->view()));
   const auto parts = vl_project::tracks::read_music_clips(ed->project().scenes.front());
   ASSERT_TRUE(parts);
   ASSERT_EQ(parts->size(), 1u);
@@ -275,7 +275,7 @@ TEST_F(ItemSubMenus, AFadeOfTheDefaultMusicPartStoresThePartList) {
   };
   for (const Mark m : {Mark{999.5, "1 s"}, Mark{1001, nullptr}, Mark{0.4, "Off"}}) {
     SCOPED_TRACE(m.fade);
-    for (const MenuEntry& row : music_fade_menu(m.fade, "music", Fade::In))
+    for (const editor::MenuEntry& row : editor::music_fade_menu(m.fade, "music", editor::Fade::In))
       EXPECT_EQ(row.checked, m.marked && row.label == m.marked) << row.label;
   }
 }
@@ -294,23 +294,23 @@ TEST_F(ItemSubMenus, VolumesUnmuteAndAudioClipSpeedAlwaysApplies) {
     vl_project::tracks::write_audio_clips(p.scenes.front(), std::vector{clip});
   });
   ASSERT_TRUE(ed.editor);
-  const auto music = music_volume_menu(ed->project().config.audio.background_audio_volume);
-  EXPECT_EQ(labels(music), (std::vector<std::string>{"5%", "10%", "20%", "30%", "50%", "75%", "100%"}));
+  const auto music = editor::music_volume_menu(ed->project().config.audio.background_audio_volume);
+  EXPECT_EQ(editor::labels(music), (std::vector<std::string>{"5%", "10%", "20%", "30%", "50%", "75%", "100%"}));
   EXPECT_TRUE(timeline_entry(music, "30%").checked);
-  ASSERT_TRUE(choose(timeline_entry(music, "75%"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(music, "75%"), ed->view()));
   EXPECT_EQ(ed->project().config.audio.background_audio_volume, 0.75);
   EXPECT_FALSE(ed->project().config.audio.mute_background_audio);
 
-  const auto voice = voice_over_volume_menu(1, "v1");
-  EXPECT_EQ(labels(voice), (std::vector<std::string>{"50%", "75%", "100%", "125%", "150%", "200%"}));
-  ASSERT_TRUE(choose(timeline_entry(voice, "100%"), ed->view()));
+  const auto voice = editor::voice_over_volume_menu(1, "v1");
+  EXPECT_EQ(editor::labels(voice), (std::vector<std::string>{"50%", "75%", "100%", "125%", "150%", "200%"}));
+  ASSERT_TRUE(editor::choose(timeline_entry(voice, "100%"), ed->view()));
   EXPECT_FALSE(ed->project().scenes.front().voice_overs[0].is_disabled);
-  ASSERT_TRUE(choose(timeline_entry(voice_over_volume_menu(1, "gone"), "50%"), ed->view()));  // still a step
+  ASSERT_TRUE(editor::choose(timeline_entry(editor::voice_over_volume_menu(1, "gone"), "50%"), ed->view()));  // still a step
   EXPECT_EQ(ed->document.history.undo_steps().size(), 3u);
 
-  const auto speeds = audio_clip_speed_menu(1, "a1");
+  const auto speeds = editor::audio_clip_speed_menu(1, "a1");
   EXPECT_TRUE(timeline_entry(speeds, "1\u00D7").checked);
-  ASSERT_TRUE(choose(timeline_entry(speeds, "1\u00D7"), ed->view()));
+  ASSERT_TRUE(editor::choose(timeline_entry(speeds, "1\u00D7"), ed->view()));
   EXPECT_EQ(ed->document.history.undo_steps().size(), 4u);
   EXPECT_EQ(timeline_status(*ed), "Audio clip speed 1\u00D7");
 }

@@ -30,15 +30,15 @@ Opened with_takes(const std::string& name, std::vector<vl_project::VoiceOver> ta
   return open_fixture(name, [&](vl_project::Project& p) { p.scenes.front().voice_overs = takes; });
 }
 
-voice::NarrationTake done_take(const std::string& file, std::optional<std::string> replaces) {
+jobs::narration::NarrationTake done_take(const std::string& file, std::optional<std::string> replaces) {
   return {file, "Hello there", "af_heart", std::move(replaces), 1200, 300};
 }
 
 // Sends the takes as the end of a narration job.
-void narrate(Editor& ed, std::vector<voice::NarrationTake> takes) {
-  auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-  tx.send(voice::msg::Takes{std::move(takes)});
-  ed.panel_memory.get<voice::NarrationState>().job = voice::NarrationJob{std::move(rx)};
+void narrate(Editor& ed, std::vector<jobs::narration::NarrationTake> takes) {
+  auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+  tx.send(jobs::narration::msg::Takes{std::move(takes)});
+  ed.panel_memory.get<jobs::narration::NarrationState>().job = jobs::narration::NarrationJob{std::move(rx)};
 }
 
 TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
@@ -53,7 +53,7 @@ TEST(VoiceJobs, ANewNarrationTakeIsAddedSelectedAndUndoable) {
   EXPECT_EQ(vl_json::print_compact(vos[1].source), R"({"type":"kokoro","text":"Hello there","voiceId":"af_heart"})");
   EXPECT_EQ(o->document.selection.voice_over(), vos[1].id);
   EXPECT_EQ(o->status->text, "Added the narration");
-  EXPECT_FALSE(o->panel_memory.get<voice::NarrationState>().running());
+  EXPECT_FALSE(o->panel_memory.get<jobs::narration::NarrationState>().running());
   o->undo();
   EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
 }
@@ -91,33 +91,33 @@ TEST(VoiceJobs, ReadingTakesAgainReplacesThemInPlace) {
 TEST(VoiceJobs, TheNarrationSlotKeepsDownloadProgressAndEndsOnEachFinalMessage) {
   Opened o = with_takes("jobs-narration-slot", {});
   EditorFrames f(o);
-  auto& slot = o->panel_memory.get<voice::NarrationState>();
+  auto& slot = o->panel_memory.get<jobs::narration::NarrationState>();
   {
-    auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-    slot.job = voice::NarrationJob{std::move(rx)};
-    tx.send(voice::msg::Progress{{5, 10}});
+    auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+    slot.job = jobs::narration::NarrationJob{std::move(rx)};
+    tx.send(jobs::narration::msg::Progress{{5, 10}});
     f.frame();
     EXPECT_TRUE(slot.running());
     EXPECT_EQ(slot.progress, (vl_transcribe::DownloadProgress{5, 10}));
-    tx.send(voice::msg::Ready{});
+    tx.send(jobs::narration::msg::Ready{});
     f.frame();
     EXPECT_FALSE(slot.running());
     EXPECT_FALSE(slot.progress);
     EXPECT_FALSE(slot.error);
   }
   struct Case {
-    std::optional<voice::NarrationMsg> last;  // none: the worker goes without a word
+    std::optional<jobs::narration::NarrationMsg> last;  // none: the worker goes without a word
     std::optional<std::string> error;
   };
-  const Case cases[] = {{voice::msg::Failed{"cancelled"}, std::nullopt},
-                        {voice::msg::Failed{"could not download the speech model:\nx"}, "could not download the speech model:\nx"},
-                        {voice::msg::Preview{}, std::nullopt},
+  const Case cases[] = {{jobs::narration::msg::Failed{"cancelled"}, std::nullopt},
+                        {jobs::narration::msg::Failed{"could not download the speech model:\nx"}, "could not download the speech model:\nx"},
+                        {jobs::narration::msg::Preview{}, std::nullopt},
                         {std::nullopt, std::nullopt}};
   for (const Case& c : cases) {
     slot.error.reset();
     {
-      auto [tx, rx] = vl::channel<voice::NarrationMsg>();
-      slot.job = voice::NarrationJob{std::move(rx)};
+      auto [tx, rx] = vl::channel<jobs::narration::NarrationMsg>();
+      slot.job = jobs::narration::NarrationJob{std::move(rx)};
       if (c.last) tx.send(*c.last);
     }
     f.frame();
@@ -191,8 +191,8 @@ TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
   auto host = std::make_shared<layer::SyntheticHost>();
   Opened o = open_fixture("jobs-meter", {}, host);
   EditorFrames f(o);
-  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
-  panel.meter = voice::open_input_stream("default", *host);
+  auto& panel = o->panel_memory.get<panels::SampleRecorder>();
+  panel.meter = panels::open_input_stream("default", *host);
   ASSERT_TRUE(panel.meter);
   panel.level_history = {0.5f};
   panel.last_drawn_at = o.clock->now;
@@ -209,7 +209,7 @@ TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
 TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   Opened o = open_fixture("jobs-my-voice");
   EditorFrames f(o);
-  auto& panel = o->panel_memory.get<voice::SampleRecorder>();
+  auto& panel = o->panel_memory.get<panels::SampleRecorder>();
   const fs::path recorded = o->project_dir / "my-take.wav";
   { std::ofstream(recorded) << "RIFF"; }
   panel.recordings.push_back({recorded, std::nullopt, 1000, false, false});
@@ -217,17 +217,17 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   panel.consent = true;
   panel.open = true;
 
-  auto [tx, rx] = vl::channel<voice::MyVoiceMsg>();
+  auto [tx, rx] = vl::channel<jobs::MyVoiceMsg>();
   panel.job.emplace(std::move(rx));
-  tx.send(voice::msg::Stage{1});
-  tx.send(voice::msg::Download{10, 100, true, false});
-  tx.send(voice::msg::Download{99, 100, true, true});  // not shown: done
-  tx.send(voice::msg::Fraction{0.25f});
+  tx.send(jobs::msg::Stage{1});
+  tx.send(jobs::msg::Download{10, 100, true, false});
+  tx.send(jobs::msg::Download{99, 100, true, true});  // not shown: done
+  tx.send(jobs::msg::Fraction{0.25f});
   f.frame();
   EXPECT_EQ(panel.job_stage, 1);
   EXPECT_EQ(panel.job_download, (std::optional<std::pair<std::uint64_t, std::uint64_t>>{{10, 100}}));
   EXPECT_EQ(panel.job_progress, 0.25f);
-  tx.send(voice::msg::Outcome{false, "Your voice is ready."});
+  tx.send(jobs::msg::Outcome{false, "Your voice is ready."});
   f.frame();
   EXPECT_FALSE(panel.job);
   EXPECT_FALSE(panel.job_download);
@@ -241,21 +241,21 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   EXPECT_FALSE(fs::exists(recorded));
 
   {
-    auto [tx2, rx2] = vl::channel<voice::MyVoiceMsg>();
+    auto [tx2, rx2] = vl::channel<jobs::MyVoiceMsg>();
     panel.job.emplace(std::move(rx2));
-    tx2.send(voice::msg::Outcome{true, "The voice model could not be downloaded."});
+    tx2.send(jobs::msg::Outcome{true, "The voice model could not be downloaded."});
   }
   f.frame();
   EXPECT_EQ(panel.step3_message, "The voice model could not be downloaded.");
   {
-    auto [tx3, rx3] = vl::channel<voice::MyVoiceMsg>();
+    auto [tx3, rx3] = vl::channel<jobs::MyVoiceMsg>();
     panel.job.emplace(std::move(rx3));
   }  // a worker gone without a word
   f.frame();
   EXPECT_FALSE(panel.job);
   EXPECT_EQ(panel.step3_message, "The job stopped unexpectedly.");
 
-  auto [stx, srx] = vl::channel<voice::StudioOutcome>();
+  auto [stx, srx] = vl::channel<jobs::StudioOutcome>();
   panel.studio_job.emplace(std::move(srx));
   f.frame();
   EXPECT_TRUE(panel.studio_job);
@@ -263,7 +263,7 @@ TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {
   f.frame();
   EXPECT_FALSE(panel.studio_job);
   EXPECT_EQ(panel.studio_message, "ElevenLabs is busy.");
-  auto [stx2, srx2] = vl::channel<voice::StudioOutcome>();
+  auto [stx2, srx2] = vl::channel<jobs::StudioOutcome>();
   panel.studio_job.emplace(std::move(srx2));
   stx2.send(std::nullopt);  // made: the last error goes
   f.frame();

@@ -71,7 +71,7 @@ TEST(VoiceOverRecorder, TheMeterSamplesEvery50MsAndKeeps32) {
   p.f->frame();
   ASSERT_EQ(p.o.panels->meter_history.size(), before + 1);
   // A sine at half scale: about −6 dBFS.
-  EXPECT_NEAR(p.o.panels->meter_history.back(), voice::meter_fraction(0.5f), 0.03f);
+  EXPECT_NEAR(p.o.panels->meter_history.back(), panels::meter_fraction(0.5f), 0.03f);
   for (int i = 0; i < 40; ++i) {
     p.o.clock->advance(50ms);
     p.f->frame();
@@ -108,12 +108,12 @@ TEST(VoiceOverRecorder, WarningsAndTheRunningTime) {
   auto host = std::make_shared<layer::SyntheticHost>(std::vector{quiet});
   Opened o = open_fixture("recorder-silent", [](vl_project::Project& p) { slices_of(p, {{0, 60000}}); }, host);
   EditorFrames f(o);
-  start_voice_over_take(*o, *o.panels);
+  screen::start_voice_over_take(*o, *o.panels);
   ASSERT_TRUE(o.panels->voice_over_take);
   o.clock->advance(2500ms);
   f.frame();
   EXPECT_TRUE(f.has("voice-over line No sound from System default (Quiet Mic)"));
-  stop_voice_over_take(*o, *o.panels);
+  screen::stop_voice_over_take(*o, *o.panels);
 }
 
 TEST(VoiceOverRecorder, TheCentreStaysInTheHostArea) {
@@ -179,7 +179,7 @@ TEST(VoiceOverRecorder, TheMicrophoneMenusRows) {
   ASSERT_TRUE(f.has("microphone [x] System default (USB Mic)"));
   f.click("microphone [ ] USB Mic");
   EXPECT_EQ(o->microphone, (vl_capture::AudioDevice{"USB Mic", "USB Mic", true}));
-  EXPECT_EQ(voice::preferred_microphone(), o->microphone);
+  EXPECT_EQ(panels::preferred_microphone(), o->microphone);
   f.frame();
   EXPECT_EQ(o.panels->voice_over_meter->key, "USB Mic");
   f.click("voice-over microphone");
@@ -187,7 +187,7 @@ TEST(VoiceOverRecorder, TheMicrophoneMenusRows) {
   ASSERT_TRUE(f.has("microphone [x] USB Mic"));
   f.click("microphone [ ] System default (USB Mic)");
   EXPECT_FALSE(o->microphone);
-  EXPECT_FALSE(voice::preferred_microphone());
+  EXPECT_FALSE(panels::preferred_microphone());
 
   // With no microphone at all the menu offers the system default alone, checked.
   auto none = std::make_shared<layer::SyntheticHost>(std::vector<layer::SyntheticDeviceSpec>{});

@@ -39,9 +39,9 @@ std::string run(std::vector<std::string> argv) {
 TEST(VoiceOverTakes, TheShortestKeptTakeAndTheFlags) {
   const fs::path dir = scratch("shortest");
   const auto now = std::chrono::system_clock::now();
-  auto kept = vo::finish_captured({std::vector<float>(3000, 0.1f), 4, 15, 10000}, dir, now);
+  auto kept = panels::finish_captured({std::vector<float>(3000, 0.1f), 4, 15, 10000}, dir, now);
   ASSERT_TRUE(kept);
-  const auto* take = std::get_if<vo::FinishedTake>(&*kept);
+  const auto* take = std::get_if<panels::FinishedTake>(&*kept);
   ASSERT_TRUE(take);
   EXPECT_EQ(take->duration_ms, 300);
   EXPECT_FALSE(take->silent);
@@ -50,17 +50,17 @@ TEST(VoiceOverTakes, TheShortestKeptTakeAndTheFlags) {
   EXPECT_TRUE(take->file_name.starts_with("voiceover-") && take->file_name.ends_with(".wav")) << take->file_name;
   EXPECT_EQ(take->file_name.size(), std::string("voiceover-20260101-120000-123.wav").size());
 
-  auto flagged = vo::finish_captured({std::vector<float>(3000, 0.1f), 3, 16, 10000}, dir, now + 1ms);
-  const auto* f = std::get_if<vo::FinishedTake>(&*flagged);
+  auto flagged = panels::finish_captured({std::vector<float>(3000, 0.1f), 3, 16, 10000}, dir, now + 1ms);
+  const auto* f = std::get_if<panels::FinishedTake>(&*flagged);
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->silent);
   EXPECT_TRUE(f->distorted);
 
   for (std::size_t n : {std::size_t{2999}, std::size_t{0}}) {  // 299.9 ms, and no sample at all
     SCOPED_TRACE(n);
-    auto short_take = vo::finish_captured({std::vector<float>(n, 0.1f), 10, 0, 10000}, dir, now + 2ms);
+    auto short_take = panels::finish_captured({std::vector<float>(n, 0.1f), 10, 0, 10000}, dir, now + 2ms);
     ASSERT_TRUE(short_take);
-    EXPECT_TRUE(std::holds_alternative<vo::TooShort>(*short_take));
+    EXPECT_TRUE(std::holds_alternative<panels::TooShort>(*short_take));
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
 }
@@ -71,7 +71,7 @@ TEST(VoiceOverTakes, FilesAtTheMicrophonesRateReadBackWithSoxiAndFfprobe) {
     const fs::path file = scratch("rate-" + std::to_string(rate)) / "take.wav";
     std::vector<float> samples(rate / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.4f * std::sin(float(i) * 0.06f);
-    ASSERT_TRUE(vo::write_take_wav(file, rate, samples));
+    ASSERT_TRUE(panels::write_take_wav(file, rate, samples));
     EXPECT_EQ(run({"soxi", "-r", file.string()}), std::to_string(rate) + "\n");
     EXPECT_EQ(run({"soxi", "-c", file.string()}), "1\n");
     EXPECT_EQ(run({"soxi", "-s", file.string()}), std::to_string(samples.size()) + "\n");
@@ -81,7 +81,7 @@ TEST(VoiceOverTakes, FilesAtTheMicrophonesRateReadBackWithSoxiAndFfprobe) {
   }
   const fs::path folder_as_file = scratch("blocked") / "take.wav";
   fs::create_directories(folder_as_file);  // a directory where the file should go
-  auto failed = vo::write_take_wav(folder_as_file, 48000, std::vector<float>(10));
+  auto failed = panels::write_take_wav(folder_as_file, 48000, std::vector<float>(10));
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "could not write " + folder_as_file.string());
 }
@@ -102,11 +102,11 @@ TEST(VoiceOverTakes, TheNewItemAndItsStatusTexts) {
   EXPECT_NE(written.find(R"("source":{"type":"microphone"})"), std::string::npos) << written;
   EXPECT_NE(written.find(R"("attachMode":"first-frame")"), std::string::npos) << written;
 
-  EXPECT_EQ(vo::take_status({"f", 400, false, false}, "Mic"), "Added voice-over");
-  EXPECT_EQ(vo::take_status({"f", 400, true, true}, "Mic"),
+  EXPECT_EQ(panels::take_status({"f", 400, false, false}, "Mic"), "Added voice-over");
+  EXPECT_EQ(panels::take_status({"f", 400, true, true}, "Mic"),
             "Voice-over is silent: Mic sent no voice (muted, input volume too low, or in use by a call?). Choose "
             "another microphone in Audio, or raise its input volume in the system sound settings.");
-  EXPECT_EQ(vo::take_status({"f", 400, false, true}, "Mic"),
+  EXPECT_EQ(panels::take_status({"f", 400, false, true}, "Mic"),
             "Added voice-over, but it is distorted: Mic was too loud and cut off the peaks. Lower its input volume "
             "in the system sound settings (or move back from it) and record again.");
 }
@@ -124,7 +124,7 @@ Opened open_with_mic(const std::string& name, double tone_hz = 440) {
   return open_fixture(name, [](vl_project::Project& p) { slices_of(p, {{1000, 4000}}); }, host);
 }
 
-bool wait_for_take_samples(EditorPanels& ed, std::size_t n) {
+bool wait_for_take_samples(screen::EditorPanels& ed, std::size_t n) {
   for (int i = 0; i < 3000; ++i) {
     if (!ed.voice_over_take) return false;
     {
@@ -178,9 +178,9 @@ TEST(VoiceOverTakes, ASilentMicrophoneIsAddedWithAWarning) {
   Opened o = open_with_mic("takes-silent", 0);
   EditorFrames f(o);
   f.frame();
-  start_voice_over_take(*o, *o.panels);
+  screen::start_voice_over_take(*o, *o.panels);
   ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 / 2));
-  stop_voice_over_take(*o, *o.panels);
+  screen::stop_voice_over_take(*o, *o.panels);
   ASSERT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
   EXPECT_TRUE(o->status->text.starts_with("Voice-over is silent: System default (Desk Mic) sent no voice"))
       << o->status->text;
@@ -191,17 +191,17 @@ TEST(VoiceOverTakes, AtTheEndTheTakeStartsFromZeroAndStopsWithPlayback) {
   EditorFrames f(o);
   f.frame();
   o->playhead = o->timeline_end();
-  start_voice_over_take(*o, *o.panels);
+  screen::start_voice_over_take(*o, *o.panels);
   ASSERT_TRUE(o.panels->voice_over_take);
   EXPECT_EQ(o->playhead, 0);
   EXPECT_EQ(o.panels->voice_over_take->start_source_ms, 1000);
-  stop_voice_over_take(*o, *o.panels);
+  screen::stop_voice_over_take(*o, *o.panels);
   EXPECT_EQ(o->status->text, "Voice-over too short: discarded");
   EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
 
   // 600 ms before the end: playback reaches the end and the take ends with it.
   o->playhead = o->timeline_end() - 600;
-  start_voice_over_take(*o, *o.panels);
+  screen::start_voice_over_take(*o, *o.panels);
   ASSERT_TRUE(o.panels->voice_over_take);
   EXPECT_EQ(o->playhead, o->timeline_end() - 600);
   ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 * 4 / 10));
@@ -216,7 +216,7 @@ TEST(VoiceOverTakes, AtTheEndTheTakeStartsFromZeroAndStopsWithPlayback) {
 TEST(VoiceOverTakes, NoMicrophoneReportsAndChangesNothing) {
   auto host = std::make_shared<layer::SyntheticHost>(std::vector<layer::SyntheticDeviceSpec>{});
   Opened o = open_fixture("takes-none", {}, host);
-  start_voice_over_take(*o, *o.panels);
+  screen::start_voice_over_take(*o, *o.panels);
   EXPECT_FALSE(o.panels->voice_over_take);
   EXPECT_FALSE(o->playing);
   EXPECT_EQ(o->status->text, "Could not start the microphone: no microphone found");
