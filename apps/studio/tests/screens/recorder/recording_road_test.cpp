@@ -422,6 +422,7 @@ struct ManagedRecordingRoad : RecordingRoad {
   // Everything that talks to the display goes before the display does.
   void TearDown() override {
     child.reset();
+    programs.clear();
     desktop.reset();
     managed.reset();
   }
@@ -442,7 +443,20 @@ struct ManagedRecordingRoad : RecordingRoad {
       why += " " + e.app + " \"" + e.title + "\"";
     return why + "; " + managed->root_property("_NET_CLIENT_LIST");
   }
+  // Maps xmessage's window at 400 x 300 + 700 + 250; its bounds once the picker lists it.
+  std::optional<ui::Rect> open_xmessage() {
+    vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
+    x.stderr_mode = vl_platform::Stream::Pipe;
+    auto xmessage = vl_platform::ChildProcess::spawn(x);
+    if (!xmessage) return std::nullopt;
+    programs.push_back(std::move(*xmessage));
+    std::optional<ui::Rect> window;
+    if (!wait_for([&] { return (window = listed_bounds("xmessage")).has_value(); }))
+      ADD_FAILURE() << "xmessage's window is not listed: " << not_listed(programs.back());
+    return window;
+  }
   std::optional<testing::ManagedDisplay> managed;
+  std::vector<vl_platform::ChildProcess> programs;  // the windows to pick
 };
 
 TEST_F(ManagedRecordingRoad, TheBarsStayAtTheBottomCentreAndOnTop) {
@@ -470,13 +484,8 @@ TEST_F(ManagedRecordingRoad, TheBarsStayAtTheBottomCentreAndOnTop) {
 }
 
 TEST_F(ManagedRecordingRoad, TheWindowPickerCoversTheDisplayWithTheShapesOverTheHighlight) {
-  vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
-  x.stderr_mode = vl_platform::Stream::Pipe;
-  auto xmessage = vl_platform::ChildProcess::spawn(x);
-  ASSERT_TRUE(xmessage);
-  std::optional<ui::Rect> window;
-  ASSERT_TRUE(wait_for([&] { return (window = listed_bounds("xmessage")).has_value(); }))
-      << "xmessage's window is not listed: " << not_listed(*xmessage);
+  const std::optional<ui::Rect> window = open_xmessage();
+  ASSERT_TRUE(window);
   start(false);
   click_tile(1);
   ASSERT_TRUE(wait_for([&] { return main_geometry("^Select window$").find("Position: 0,0") != std::string::npos; }))
@@ -490,13 +499,8 @@ TEST_F(ManagedRecordingRoad, TheWindowPickerCoversTheDisplayWithTheShapesOverThe
 }
 
 TEST_F(ManagedRecordingRoad, EveryWindowPickShowsTheDesktop) {
-  vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
-  x.stderr_mode = vl_platform::Stream::Pipe;
-  auto xmessage = vl_platform::ChildProcess::spawn(x);
-  ASSERT_TRUE(xmessage);
-  std::optional<ui::Rect> window;
-  ASSERT_TRUE(wait_for([&] { return (window = listed_bounds("xmessage")).has_value(); }))
-      << "xmessage's window is not listed: " << not_listed(*xmessage);
+  const std::optional<ui::Rect> window = open_xmessage();
+  ASSERT_TRUE(window);
   start(false);
   expect_each_pick_shows_the_desktop(ui::Vec2{window->center().x, window->center().y + 60}, {200, 400});
 }
