@@ -17,7 +17,7 @@ using std::chrono::milliseconds;
 
 // How long a window manager and the window get to answer a request, and how long a changed
 // size must hold to count as the last one (a window may adjust what it was given).
-constexpr milliseconds kAnswerLimit{1500};
+constexpr milliseconds kAnswerLimit{3000};
 constexpr milliseconds kSettled{150};
 constexpr milliseconds kPoll{10};
 
