@@ -1,12 +1,15 @@
 #pragma once
-// What every X11 call of this library shares: trapping the errors of its requests and reading
-// window properties.
+// What every X11 call of this library shares: trapping the errors of its requests, reading
+// window properties and the places of windows.
 
 #include <X11/Xlib.h>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
+
+#include "vl_platform/desktop.h"
 
 namespace vl_platform::x11 {
 
@@ -75,6 +78,28 @@ inline std::vector<unsigned long> get_longs(Display* dpy, Window w, Atom name, A
   if (p.format != 32 || !p.data) return {};
   const auto* items = reinterpret_cast<const unsigned long*>(p.data.get());
   return {items, items + p.count};
+}
+
+// The window's own area on the screen, its border included (what `Desktop::windows` reports).
+inline PixelRect own_area(Display* dpy, Window w, const XWindowAttributes& attrs) {
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(dpy, w, attrs.root, 0, 0, &x, &y, &child);
+  const int b = attrs.border_width;
+  return {x - b, y - b, attrs.width + 2 * b, attrs.height + 2 * b};
+}
+
+// The window manager's frame of `w`: its ancestor that is a child of the root (`w` itself
+// without a window manager); nothing when the tree cannot be read.
+inline std::optional<Window> frame_of(Display* dpy, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
 }
 
 }  // namespace vl_platform::x11

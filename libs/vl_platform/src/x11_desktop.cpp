@@ -67,12 +67,7 @@ class X11Desktop : public Desktop {
       if (attrs.map_state != IsViewable && !t.minimized) continue;
       t.title = title(w);
       t.pid = pid_of(w);
-      Window child = 0;
-      int x = 0, y = 0;
-      XTranslateCoordinates(dpy_, w, root_, 0, 0, &x, &y, &child);
-      // The visible frame includes the window's own border.
-      const int b = attrs.border_width;
-      t.bounds = {x - b, y - b, attrs.width + 2 * b, attrs.height + 2 * b};
+      t.bounds = x11::own_area(dpy_, w, attrs);
       t.tool_window = attrs.override_redirect || is_tool_type(w);
       Window owner = 0;
       t.owned = XGetTransientForHint(dpy_, w, &owner) && owner != 0 && owner != root_;
@@ -118,18 +113,9 @@ class X11Desktop : public Desktop {
 
   std::optional<PixelRect> outer_bounds(std::uint64_t handle) const override {
     ErrorTrap trap(dpy_);
-    // The window manager's frame is the ancestor that is a child of the root.
-    Window w = static_cast<Window>(handle);
-    for (;;) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned n = 0;
-      if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return std::nullopt;
-      if (children) XFree(children);
-      if (parent == root || parent == 0) break;
-      w = parent;
-    }
+    const std::optional<Window> frame = x11::frame_of(dpy_, static_cast<Window>(handle));
     XWindowAttributes attrs;
-    if (!XGetWindowAttributes(dpy_, w, &attrs) || trap.failed()) return std::nullopt;
+    if (!frame || !XGetWindowAttributes(dpy_, *frame, &attrs) || trap.failed()) return std::nullopt;
     return PixelRect{attrs.x, attrs.y, attrs.width + 2 * attrs.border_width, attrs.height + 2 * attrs.border_width};
   }
 

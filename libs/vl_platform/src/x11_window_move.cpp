@@ -21,15 +21,10 @@ constexpr milliseconds kAnswerLimit{3000};
 constexpr milliseconds kSettled{150};
 constexpr milliseconds kPoll{10};
 
-// The window's area on the screen, its border included, as `Desktop::windows` reports it.
 std::optional<PixelRect> area_of(Display* dpy, Window w) {
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(dpy, w, &attrs)) return std::nullopt;
-  Window child = 0;
-  int x = 0, y = 0;
-  XTranslateCoordinates(dpy, w, attrs.root, 0, 0, &x, &y, &child);
-  const int b = attrs.border_width;
-  return PixelRect{x - b, y - b, attrs.width + 2 * b, attrs.height + 2 * b};
+  return own_area(dpy, w, attrs);
 }
 
 bool supports(Display* dpy, Window root, const char* hint) {
@@ -38,29 +33,18 @@ bool supports(Display* dpy, Window root, const char* hint) {
   return std::find(listed.begin(), listed.end(), wanted) != listed.end();
 }
 
-// The window manager's frame around `w`: its left, right, top and bottom widths. The manager
-// says so in _NET_FRAME_EXTENTS; else they are what its frame, the ancestor that is a child of
-// the root, adds to the window. All zero without a frame.
-struct Extents {
-  long left = 0, right = 0, top = 0, bottom = 0;
+// How far the window manager's frame reaches left of and above the window's own area `own`: as
+// _NET_FRAME_EXTENTS says, else as its frame window lies. Nothing without a frame.
+struct FrameOffset {
+  long left = 0, top = 0;
 };
-Extents frame_extents(Display* dpy, Window w, const PixelRect& own) {
+FrameOffset frame_offset(Display* dpy, Window w, const PixelRect& own) {
   const std::vector<unsigned long> e = get_longs(dpy, w, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
-  if (e.size() >= 4) return {long(e[0]), long(e[1]), long(e[2]), long(e[3])};
-  Window frame = w;
-  for (;;) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, frame, &root, &parent, &children, &n)) return {};
-    if (children) XFree(children);
-    if (parent == root || parent == 0) break;
-    frame = parent;
-  }
+  if (e.size() >= 4) return {long(e[0]), long(e[2])};  // left, right, top, bottom
+  const std::optional<Window> frame = frame_of(dpy, w);
   XWindowAttributes f;
-  if (frame == w || !XGetWindowAttributes(dpy, frame, &f)) return {};
-  const int fb = f.border_width;
-  return {own.x - f.x, (f.x + f.width + 2 * fb) - (own.x + own.width), own.y - f.y,
-          (f.y + f.height + 2 * fb) - (own.y + own.height)};
+  if (!frame || *frame == w || !XGetWindowAttributes(dpy, *frame, &f)) return {};
+  return {own.x - f.x, own.y - f.y};
 }
 
 // The frame's top-left corner goes where the window's own area then lands on `area`: north-west
@@ -69,7 +53,7 @@ Extents frame_extents(Display* dpy, Window w, const PixelRect& own) {
 void ask(Display* dpy, Window w, const XWindowAttributes& attrs, const PixelRect& own, PixelRect area) {
   const int b = attrs.border_width;
   const unsigned width = unsigned(std::max(1, area.width - 2 * b)), height = unsigned(std::max(1, area.height - 2 * b));
-  const Extents frame = frame_extents(dpy, w, own);
+  const FrameOffset frame = frame_offset(dpy, w, own);
   const long x = area.x - frame.left, y = area.y - frame.top;
   if (!supports(dpy, attrs.root, "_NET_MOVERESIZE_WINDOW")) {
     XMoveResizeWindow(dpy, w, int(x), int(y), width, height);
@@ -94,15 +78,15 @@ void ask(Display* dpy, Window w, const XWindowAttributes& attrs, const PixelRect
 
 std::optional<PixelRect> move_resize_window(Display* dpy, Window w, PixelRect area) {
   if (area.width <= 0 || area.height <= 0) return std::nullopt;
-  std::optional<PixelRect> before;
+  PixelRect before;
   {
     ErrorTrap trap(dpy);
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(dpy, w, &attrs) || trap.failed()) return std::nullopt;
     if (2 * attrs.border_width >= std::min(area.width, area.height)) return std::nullopt;
-    before = area_of(dpy, w);
-    if (before) ask(dpy, w, attrs, *before, area);
-    if (trap.failed() || !before) return std::nullopt;
+    before = own_area(dpy, w, attrs);
+    ask(dpy, w, attrs, before, area);
+    if (trap.failed()) return std::nullopt;
   }
   // The window manager answers in its own time, and may give a nearby size (resize steps): the
   // bounds count once they are those asked for, or once a change has held for a while.
@@ -116,7 +100,7 @@ std::optional<PixelRect> move_resize_window(Display* dpy, Window w, PixelRect ar
       if (trap.failed() || !now) return std::nullopt;
     }
     if (*now == area) return now;
-    if (*now != *before) {
+    if (*now != before) {
       if (!last_change || *last_change != *now) {
         last_change = now;
         changed_at = Clock::now();
