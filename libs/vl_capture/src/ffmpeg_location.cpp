@@ -50,15 +50,19 @@ bool listing_has(FfmpegListing& listing, std::string_view flag, std::string_view
 
 namespace vl_capture::import {
 
-bool is_video_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || ec) return false;
+bool has_video_extension(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
   if (name == ".." || dot == std::string::npos || dot == 0) return false;
   const std::string ext = vl::ascii_lower(std::string_view(name).substr(dot + 1));
   if (!vl::unicode::is_valid_utf8(ext)) return false;
-  return ext == "mov" || ext == "mp4" || ext == "m4v";
+  return std::ranges::find(kVideoExtensions, ext) != kVideoExtensions.end();
+}
+
+bool is_video_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || ec) return false;
+  return has_video_extension(path);
 }
 
 }  // namespace vl_capture::import

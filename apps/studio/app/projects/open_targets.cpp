@@ -5,8 +5,6 @@
 #include "vl_core/unicode.h"
 #include "vl_services/templates.h"
 
-#include <algorithm>
-
 namespace vorelle::projects {
 namespace fs = std::filesystem;
 
@@ -29,11 +27,6 @@ bool can_open(const fs::path& path) {
   if (vl_capture::import::is_video_file(path)) return true;
   const std::string ext = vl::unicode::to_lower(base::file_extension(path));
   return ext == "vorelle" || ext == "roverireveze";
-}
-
-bool video_name(const fs::path& path) {
-  const std::string ext = vl::unicode::to_lower(base::file_extension(path));
-  return std::ranges::find(kVideoExtensions, ext) != kVideoExtensions.end();
 }
 
 std::string could_not_open(const fs::path& path, std::string_view why) {

@@ -4,7 +4,6 @@
 
 #include "vl_import/loom_import.h"
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,10 +26,6 @@ const vl_services::templates::StoryTemplate* story_template_of(const std::filesy
 std::string display_name(const std::filesystem::path& path);
 // A video file, or a name whose extension, lower-cased, is "vorelle" or "roverireveze".
 bool can_open(const std::filesystem::path& path);
-// The extensions of the videos a new project is made from, and the file chooser's filter.
-inline constexpr std::array<std::string_view, 3> kVideoExtensions{"mov", "mp4", "m4v"};
-// A name ending in one of them, in any case, whether or not a file is there.
-bool video_name(const std::filesystem::path& path);
 // What the program says of a chosen file that is no video it makes projects from.
 inline constexpr std::string_view kVideosItOpens = "Vorelle opens videos in .mov, .mp4 or .m4v files";
 // What the program says of a path that names nothing it can open.

@@ -8,6 +8,7 @@
 #include "app/projects/trash.h"
 #include "app/shell/app.h"
 #include "ui/window_scope.h"
+#include "vl_capture/ffmpeg_location.h"
 #include "vl_core/log.h"
 #include "vl_session/frame_overlays.h"
 #include "widgets/buttons.h"
@@ -126,12 +127,12 @@ void App::dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction
   if (const auto* l = std::get_if<screens::new_project::Loom>(&a)) open = std::filesystem::path(l->link);
   else if (std::holds_alternative<screens::new_project::BackToProjects>(a)) back_to_start(ctx);
   else if (dialogs_) {
-    const ui::FileFilter videos{"Video", {projects::kVideoExtensions.begin(), projects::kVideoExtensions.end()}};
+    const ui::FileFilter videos{"Video", {vl_capture::import::kVideoExtensions.begin(), vl_capture::import::kVideoExtensions.end()}};
     const auto chosen = dialogs_->ask({ui::DialogRequest::Kind::OpenFile, "", {videos}, {}, {}});
     if (!chosen) return;
     // A name typed into the chooser passes by its filter: such a file would be taken for a
     // package, so nothing is made of it and the start bar says which videos open.
-    if (projects::video_name(*chosen)) {
+    if (vl_capture::import::has_video_extension(*chosen)) {
       open = *chosen;
     } else {
       back_to_start(ctx);

@@ -4,6 +4,7 @@
 // starts from, and what the located ffmpeg lists as its encoders, filters and devices (each
 // listing read once per process on first use, an empty one included).
 
+#include <array>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -52,7 +53,11 @@ bool listing_has(FfmpegListing& listing, std::string_view flag, std::string_view
 
 namespace vl_capture::import {
 
-// An existing regular file whose extension, ASCII letters lowered, is mov, mp4 or m4v.
+// The extensions of the videos a recording is imported from.
+inline constexpr std::array<std::string_view, 3> kVideoExtensions{"mov", "mp4", "m4v"};
+// A name whose extension, ASCII letters lowered, is one of them, whether or not a file is there.
+bool has_video_extension(const std::filesystem::path& path);
+// An existing regular file with such a name.
 bool is_video_file(const std::filesystem::path& path);
 
 }  // namespace vl_capture::import
