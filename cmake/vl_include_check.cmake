@@ -59,13 +59,18 @@ function(vl_include_refusal out line folder)
   set(${out} "${why}" PARENT_SCOPE)
 endfunction()
 
-# vl_include_refusals(<out> <root> <file> <folder>): "<file>:<line> <why>" for every include line
-# of the file that vl_include_refusal refuses. The characters a list would take apart (";", "[",
-# "]", "\\") are put aside first, so that no line hides in another; a file with a refused include
-# is then read line by line for the numbers.
-function(vl_include_refusals out root file folder)
-  file(READ "${root}/${file}" text)
+# vl_checked_text(<out> <path>): the file's text as the checks below read it. The characters a list
+# would take apart (";", "[", "]", "\\") are put aside, so that no line hides in another.
+function(vl_checked_text out path)
+  file(READ "${path}" text)
   string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# vl_include_refusals(<out> <text> <file> <folder>): "<file>:<line> <why>" for every include line
+# of the file's checked text that vl_include_refusal refuses; a file with a refused include is
+# then read line by line for the numbers.
+function(vl_include_refusals out text file folder)
   set(include "[ \t]*#[ \t]*include[ \t]*[\"<]")
   string(REGEX MATCHALL "(^|\n)${include}[^\n]*" includes "${text}")
   set(refused FALSE)
@@ -93,13 +98,11 @@ function(vl_include_refusals out root file folder)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# vl_namespace_refusals(<out> <root> <file> <folder>): "<file>:<line> <why>" for every block of a
+# vl_namespace_refusals(<out> <text> <file> <folder>): "<file>:<line> <why>" for every block of a
 # namespace of vorelle other than the folder's (nested ones inside it included) that holds more
 # than forward declarations. The body read is the text up to the block's first "}", which is the
 # whole of a block of forward declarations.
-function(vl_namespace_refusals out root file folder)
-  file(READ "${root}/${file}" text)
-  string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")  # as vl_include_refusals reads them
+function(vl_namespace_refusals out text file folder)
   get_filename_component(own "${folder}" NAME)
   set(opening "(^|\n)[ \t]*namespace[ \t]+(vorelle(::[A-Za-z0-9_]+)*)[ \t]*{([^}]*)")
   set(forward "^([ \t\n]|//[^\n]*|(class|struct)[ \t]+[A-Za-z0-9_]+[ \t]*_)*$")
@@ -155,8 +158,9 @@ function(vl_folder_order_violations out root)
       list(APPEND unplaced ${folder})
       continue()
     endif()
-    vl_include_refusals(refused "${root}" "${file}" "${folder}")
-    vl_namespace_refusals(outside "${root}" "${file}" "${folder}")
+    vl_checked_text(text "${root}/${file}")
+    vl_include_refusals(refused "${text}" "${file}" "${folder}")
+    vl_namespace_refusals(outside "${text}" "${file}" "${folder}")
     list(APPEND found ${refused} ${outside})
   endforeach()
   list(REMOVE_DUPLICATES unplaced)
