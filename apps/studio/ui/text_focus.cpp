@@ -12,4 +12,15 @@ void focus_text_field(Context& ctx, FocusRule rule, std::uint32_t id) {
   if (rule == FocusRule::EveryFrame || !last || *last + 1 < frame) ImGui::SetKeyboardFocusHere();
 }
 
+void hide_key_from_fields(int code) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (code < 0 || code >= static_cast<int>(IM_ARRAYSIZE(io.KeysDown))) return;
+  io.KeysDown[code] = false;
+  io.KeysDownDuration[code] = -1;
+  // The keyboard navigation read Enter as its input key when the frame began; a field that
+  // sees it there lets go of the focus.
+  io.NavInputs[ImGuiNavInput_Input] = 0;
+  io.NavInputsDownDuration[ImGuiNavInput_Input] = -1;
+}
+
 }  // namespace vorelle::ui

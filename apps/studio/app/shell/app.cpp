@@ -95,6 +95,13 @@ void App::set_screen(Screen next) {
   screen_ = std::move(next);
 }
 
+bool App::keep_open_editor() {
+  auto* s = std::get_if<shell::Editing>(&screen_);
+  if (!s) return true;
+  screen::ended_takes_step(*s->editor, *s->panels, true);
+  return s->editor->save_if_changed();
+}
+
 void App::set_title(ui::Context& ctx, const std::string& title) {
   if (title_ == title) return;
   title_ = title;
@@ -102,7 +109,7 @@ void App::set_title(ui::Context& ctx, const std::string& title) {
 }
 
 void App::back_to_start(ui::Context& ctx) {
-  if (auto* e = open_editor()) e->save_if_changed();
+  keep_open_editor();
   set_screen(screens::screen::Start{});
   refresh_sources();
   bar_height_ = screens::kBarHeight;
@@ -335,7 +342,7 @@ bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
   set_title(ctx, s.editor->shown_name());
   if (std::exchange(s.editor->quit_requested, false)) {
     // As the start bar's quit, once the project is saved.
-    s.editor->save_if_changed();
+    keep_open_editor();
     quitting_ = true;
     ctx.send(ui::cmd::Close{});
   }
@@ -461,7 +468,7 @@ void App::raw_input_hook(ui::Context&, ui::RawInput& input) {
 }
 
 void App::on_exit() {
-  if (auto* e = open_editor()) e->save_if_changed();
+  keep_open_editor();
 }
 
 }  // namespace vorelle::shell

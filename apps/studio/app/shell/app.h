@@ -102,6 +102,9 @@ class App final : public ui::AppHooks {
     auto* s = std::get_if<shell::Editing>(&screen_);
     return s ? s->panels.get() : nullptr;
   }
+  // Before the open editor is left: the takes still finishing are added, then the project is
+  // saved when changed. False when a save failed.
+  bool keep_open_editor();
   base::Prefs& prefs() { return prefs_; }
   std::optional<std::string> alert;
   bool quitting() const { return quitting_; }

@@ -29,7 +29,7 @@ std::string could_not_add(const std::filesystem::path& item, const std::string& 
 }  // namespace
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
-  if (auto* e = open_editor()) e->save_if_changed();
+  keep_open_editor();
   auto [tx, rx] = vl::Channel<projects::LoaderMsg>::make();
   auto progress = std::make_shared<projects::OpenProgress>();
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
@@ -45,7 +45,7 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   editor::Editor* e = open_editor();
   // The job reopens the project from its files: unsaved edits would be lost, so it waits for a
   // save that worked, and without one the editor stays as it is.
-  if (!e->save_if_changed()) {
+  if (!keep_open_editor()) {
     alert = could_not_add(item, e->status ? e->status->text : std::string("the project could not be saved"));
     return;
   }

@@ -36,7 +36,7 @@ std::vector<ChordResult> press_after_undo(Editor& ed, screen::EditorPanels& pane
     std::atomic<bool> pressed{false};
     std::optional<ui::Clock::time_point> pressed_seen;
     void update(ui::Context& ctx) override {
-      screen::editor_keys(ctx, *ed, *panels);
+      screen::editor_keys(ctx, *ed, *panels, screen::KeyReach::All);
       // As long as an editor frame may take on a loaded machine: key events pile up between frames.
       std::this_thread::sleep_for(40ms);
       ctx.request_repaint();

@@ -146,8 +146,7 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
                        [] { return std::chrono::steady_clock::now(); });
 }
 
-CapturedTake stop_capture(MicCapture capture) {
-  const Instant stop = std::chrono::steady_clock::now();
+CapturedTake stop_capture(MicCapture capture, Instant stop) {
   std::optional<std::size_t> wanted;
   {
     std::lock_guard lock(capture.capture_state->mutex);

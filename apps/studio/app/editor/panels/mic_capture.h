@@ -96,10 +96,10 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
                                                   const std::optional<vl_capture::AudioDevice>& device,
                                                   std::string device_label);
 
-// Waits (a little over the longest block a device delivers in) for the samples up to now, closes
-// the stream, then takes the samples from the start to now and the counters out, leaving the
-// buffer empty. A device that fell behind leaves silence at the end: the take lasts as long as
-// it was recorded.
-CapturedTake stop_capture(MicCapture capture);
+// Waits (a little over the longest block a device delivers in) for the samples up to `stop`,
+// closes the stream, then takes the samples from the start to `stop` and the counters out,
+// leaving the buffer empty. A device that fell behind leaves silence at the end: the take lasts
+// as long as it was recorded. It may wait seconds: the interface thread leaves it to a worker.
+CapturedTake stop_capture(MicCapture capture, Instant stop = std::chrono::steady_clock::now());
 
 }  // namespace vorelle::panels

@@ -147,9 +147,6 @@ void end_turn(ap::AgentPanel& panel, editor::Editor& ed, ui::Context& ctx, bool 
     if (reload) ed.playback.load_project(ed.project(), ed.project_dir);
     ed.set_status("Agent edits applied \u00B7 " + base::shortcut_text(base::modifier::Ctrl, "Z") + " undoes them");
   }
-  // The editor's shortcuts run only while no field holds the keyboard: with nothing typed
-  // meanwhile, the field lets it go, so that the shortcut the status names undoes the answer.
-  if (panel.message.empty()) ap::release_prompt(panel);
 }
 
 }  // namespace

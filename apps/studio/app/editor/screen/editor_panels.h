@@ -10,6 +10,7 @@
 #include "app/editor/panels/agent/agent_turn.h"
 #include "app/editor/panels/presets/preset_dialog_state.h"
 #include "app/editor/panels/timeline/timeline_state.h"
+#include "app/editor/panels/ending_take.h"
 #include "app/editor/panels/mic_capture.h"
 #include "app/editor/panels/mic_meter.h"
 #include "app/editor/panels/sample_recorder.h"
@@ -31,6 +32,7 @@ struct EditorPanels {
   timeline::TimelineState main_area;
   jobs::Export export_state;  // the export record of the open project
   std::optional<panels::MicCapture> voice_over_take;  // present while a take records
+  std::vector<panels::EndingTake> ending_takes;       // stopped takes being finished, oldest first
   std::optional<panels::MicMeter> voice_over_meter;  // the recorder panel's meter while no take records
   std::deque<float> meter_history;
   std::optional<editor::Instant> meter_sampled_at;
@@ -45,7 +47,7 @@ struct EditorPanels {
   bool package_busy(editor::PanelMemory& memory) const {
     return export_state.job_runs() || memory.get<jobs::TranscribeJob>().running() ||
            memory.get<jobs::narration::NarrationState>().running() ||
-           memory.get<jobs::EnhanceJob>().running() || voice_over_take.has_value();
+           memory.get<jobs::EnhanceJob>().running() || voice_over_take.has_value() || !ending_takes.empty();
   }
 };
 

@@ -2,9 +2,13 @@
 #include "app/editor/screen/editor_panels.h"
 #include "app/editor/screen/screen.h"
 
+#include "app/editor/panels/agent/composer.h"
 #include "app/editor/panels/timeline/timeline.h"
 #include "ui/input.h"
+#include "ui/text_focus.h"
 #include "vl_engine/audio_lanes.h"
+
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -48,6 +52,8 @@ bool cmd(const ui::Context& ctx, int code) {
 
 // A plain key matches with Shift or Alt held, never with Cmd; a Cmd pattern needs Cmd.
 enum class Chord : std::uint8_t { Plain, Cmd, CmdShift, Alt };
+
+bool carries_cmd(Chord chord) { return chord == Chord::Cmd || chord == Chord::CmdShift; }
 
 // Consumes the key when it was pressed as the chord asks.
 bool pressed(ui::Context& ctx, int code, Chord chord) {
@@ -136,8 +142,15 @@ void take_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   if (space || escape) stop_voice_over_take(ed, panels);
 }
 
-// The arrows, Home and End move the playhead; Cmd+= and Cmd+- zoom the timeline.
-void playhead_and_zoom_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
+// Cmd+= and Cmd+- zoom the timeline.
+void zoom_keys(ui::Context& ctx, EditorPanels& panels) {
+  float& px_per_s = panels.main_area.px_per_s;
+  if (pressed(ctx, kEquals, Chord::Cmd)) px_per_s = std::min(px_per_s * 1.25f, 400.0f);
+  if (pressed(ctx, kMinus, Chord::Cmd)) px_per_s = std::max(px_per_s / 1.25f, 5.0f);
+}
+
+// The arrows, Home and End move the playhead.
+void playhead_keys(ui::Context& ctx, editor::Editor& ed) {
   const double end = ed.timeline_end();
   auto move_playhead = [&](double to) { ed.playhead = std::clamp(to, 0.0, std::max(end, 0.0)); };
   // Shift and Cmd patterns are tried before the bare arrow, so Shift+← is never taken as ←.
@@ -147,36 +160,57 @@ void playhead_and_zoom_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& 
     move_playhead(cmd(ctx, k::Right) ? end : ed.playhead + (ctx.key_modifiers(k::Right).shift ? 1000 : kFrameStepMs));
   if (pressed(ctx, k::Home, Chord::Plain)) ed.playhead = 0;
   if (pressed(ctx, k::End, Chord::Plain)) ed.playhead = std::max(end, 0.0);
-  float& px_per_s = panels.main_area.px_per_s;
-  if (pressed(ctx, kEquals, Chord::Cmd)) px_per_s = std::min(px_per_s * 1.25f, 400.0f);
-  if (pressed(ctx, kMinus, Chord::Cmd)) px_per_s = std::max(px_per_s / 1.25f, 5.0f);
 }
 
-// The choice of each action whose keys were pressed this frame, every matching key consumed.
-std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui::Context& ctx) {
+// The choice of each action whose keys were pressed this frame, every matching key consumed;
+// with `cmd_only`, the rows that carry Cmd alone, and the keys they take are hidden from the
+// text field that holds the keyboard.
+std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui::Context& ctx, bool cmd_only) {
   std::array<std::optional<int>, std::size_t(KeyAction::Count)> choices{};
   for (const KeyBinding& b : kBindings) {
+    if (cmd_only && !carries_cmd(b.chord)) continue;
     std::optional<int>& choice = choices[std::size_t(b.action)];
-    if (pressed(ctx, b.key, b.chord) && !choice) choice = b.choice;
+    if (!pressed(ctx, b.key, b.chord)) continue;
+    if (cmd_only) ui::hide_key_from_fields(b.key);
+    if (!choice) choice = b.choice;
   }
   // The later digit wins: the table is read from its end, the first pressed one kept.
   std::optional<int>& section = choices[std::size_t(KeyAction::Section)];
-  for (auto d = std::rbegin(kDigitSections); d != std::rend(kDigitSections); ++d)
-    if (pressed(ctx, kDigit0 + d->digit, Chord::Cmd) && !section) section = int(d->section);
+  for (auto d = std::rbegin(kDigitSections); d != std::rend(kDigitSections); ++d) {
+    if (!pressed(ctx, kDigit0 + d->digit, Chord::Cmd)) continue;
+    if (cmd_only) ui::hide_key_from_fields(kDigit0 + d->digit);
+    if (!section) section = int(d->section);
+  }
   return choices;
 }
 
 }  // namespace
 
-void editor_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
+KeyReach key_reach(const editor::Editor& ed, const EditorPanels& panels) {
+  if (panels.export_state.on_screen()) return KeyReach::None;
+  // The Agent field asked for the keyboard and gets it within a frame or two: what is typed
+  // meanwhile is meant for it.
+  const bool agent_field_coming = panels.agent.focus_request && ed.sidebar_open &&
+                                  ed.sidebar_section == editor::SidebarSection::Agent;
+  if (!ImGui::GetIO().WantTextInput && !agent_field_coming) return KeyReach::All;
+  const bool empty_agent_field = agent::prompt_focused(panels.agent) && panels.agent.message.empty();
+  return empty_agent_field ? KeyReach::CmdChords : KeyReach::None;
+}
+
+void editor_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, KeyReach reach) {
+  if (reach == KeyReach::None) return;
+  const bool cmd_only = reach == KeyReach::CmdChords;
   if (panels.voice_over_take) {
-    take_keys(ctx, ed, panels);
+    if (!cmd_only) take_keys(ctx, ed, panels);
     return;
   }
-  if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
-  playhead_and_zoom_keys(ctx, ed, panels);
+  if (!cmd_only) {
+    if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
+    playhead_keys(ctx, ed);
+  }
+  zoom_keys(ctx, panels);
 
-  const auto choices = pressed_actions(ctx);
+  const auto choices = pressed_actions(ctx, cmd_only);
   for (std::size_t a = 0; a < choices.size(); ++a)
     if (choices[a]) kRunActions[a](ed, panels, *choices[a]);
   if (!ed.playing) {

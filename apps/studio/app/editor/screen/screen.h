@@ -31,8 +31,12 @@ void my_voice_steps(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels);
 // ---- voice-over takes ----
 // Starts a take at the playhead with the timeline playing silently, or sets an error status.
 void start_voice_over_take(editor::Editor& ed, EditorPanels& panels);
-// Ends the running take (nothing when none runs) and adds it to the project as one step.
+// Ends the running take (nothing when none runs): the recorder is idle at once, and the take is
+// finished off the interface thread.
 void stop_voice_over_take(editor::Editor& ed, EditorPanels& panels);
+// Adds each finished take to the project, one step each; with `wait`, waits for those still
+// finishing first (before the editor is left).
+void ended_takes_step(editor::Editor& ed, EditorPanels& panels, bool wait = false);
 // The floating recorder panel over the preview `host`.
 void voice_over_recorder(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect host);
 // Play or pause; while a take records and plays, the take ends instead.

@@ -132,9 +132,9 @@ bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   playback_clock(ctx, ed);
   // A take also ends once it holds the longest take a WAV file can describe.
   if (panels.voice_over_take && (!ed.playing || panels.voice_over_take->full())) stop_voice_over_take(ed, panels);
-  // 6. Shortcuts, unless a text field holds the keyboard or an export is on screen.
-  if (!ImGui::GetIO().WantTextInput && !panels.export_state.on_screen())
-    editor_keys(ctx, ed, panels);
+  ended_takes_step(ed, panels);
+  // 6. Shortcuts, as far as a text field holding the keyboard or the export window leaves them.
+  editor_keys(ctx, ed, panels, key_reach(ed, panels));
   // 7. The agent's turn; 8. the voice jobs.
   agent_step(ctx, ed, panels);
   transcription_step(ctx, ed, panels);

@@ -6,10 +6,13 @@
 #include "app/editor/screen/screen.h"
 
 #include "app/editor/panels/microphones.h"
+#include "app/editor/panels/ending_take.h"
 #include "app/editor/panels/takes.h"
 #include "app/editor/panels/voice/new_voice_over.h"
+#include "ui/repaint.h"
 #include "vl_capture/discover.h"
 
+#include <chrono>
 #include <type_traits>
 
 namespace vorelle::screen {
@@ -21,6 +24,27 @@ void set_engine(editor::Editor& ed, auto&& change) {
   const auto shared = ed.playback.shared();
   std::lock_guard lock(shared->mutex);
   change(*shared);
+}
+
+// A finished take on its lane as one step, with the status of how it sounded.
+void add_ended_take(editor::Editor& ed, panels::EndedTake ended) {
+  if (!ended.outcome) {
+    editor::set_failure_status(ed.view(), "Could not save the voice-over: " + ended.outcome.error());
+    return;
+  }
+  const auto* take = std::get_if<panels::FinishedTake>(&*ended.outcome);
+  if (!take) {
+    ed.set_status("Voice-over too short: discarded");
+    return;
+  }
+  vl_project::VoiceOver item = voice::new_voice_over(ended.start_source_ms, take->duration_ms, take->file_name);
+  const std::string id = item.id;
+  ed.snapshot_step();
+  ed.project().scenes.front().voice_overs.push_back(std::move(item));
+  ed.project_changed();
+  ed.playback.decode_clips(ed.session);
+  ed.select_voice_over(id);
+  ed.set_status(panels::take_status(*take, ended.device_label));
 }
 
 }  // namespace
@@ -54,31 +78,28 @@ void start_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
 
 void stop_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
   if (!panels.voice_over_take) return;
-  panels::MicCapture capture = std::move(*panels.voice_over_take);
+  // The take ends now; its last samples, its file and its checks follow off this thread.
+  const panels::Instant stop = std::chrono::steady_clock::now();
+  panels.ending_takes.push_back(panels::EndingTake::start(std::move(*panels.voice_over_take), stop,
+                                                          std::chrono::system_clock::now(),
+                                                          ed.session.package.folder / "voiceovers",
+                                                          [] { ui::request_global_repaint(); }));
   panels.voice_over_take.reset();
   ed.playing = false;
   set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
   set_engine(ed, [](editor::PlaybackShared& s) { s.output_gain = 1; });
-  const std::string label = capture.device_label;
-  const double start_source_ms = capture.start_source_ms;
-  auto outcome = panels::finish_take(std::move(capture), ed.session.package.folder / "voiceovers");
-  if (!outcome) {
-    editor::set_failure_status(ed.view(), "Could not save the voice-over: " + outcome.error());
-    return;
+}
+
+void ended_takes_step(editor::Editor& ed, EditorPanels& panels, bool wait) {
+  for (auto it = panels.ending_takes.begin(); it != panels.ending_takes.end();) {
+    std::optional<panels::EndedTake> ended = wait ? it->wait() : it->poll();
+    if (!ended) {
+      ++it;
+      continue;
+    }
+    it = panels.ending_takes.erase(it);
+    add_ended_take(ed, std::move(*ended));
   }
-  const auto* take = std::get_if<panels::FinishedTake>(&*outcome);
-  if (!take) {
-    ed.set_status("Voice-over too short: discarded");
-    return;
-  }
-  vl_project::VoiceOver item = voice::new_voice_over(start_source_ms, take->duration_ms, take->file_name);
-  const std::string id = item.id;
-  ed.snapshot_step();
-  ed.project().scenes.front().voice_overs.push_back(std::move(item));
-  ed.project_changed();
-  ed.playback.decode_clips(ed.session);
-  ed.select_voice_over(id);
-  ed.set_status(panels::take_status(*take, label));
 }
 
 }  // namespace vorelle::screen

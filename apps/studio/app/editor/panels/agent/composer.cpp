@@ -4,6 +4,7 @@
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/agent/model_menu.h"
 #include "ui/input.h"
+#include "ui/text_focus.h"
 #include "vl_core/unicode.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
@@ -21,25 +22,10 @@ namespace {
 
 namespace role = widgets::theme::role;
 
-constexpr std::uint32_t kPromptId = 0xa6e7f1e1;
+constexpr std::uint32_t kPromptId = 0xa6e7f1e1, kComposerId = 0xa6e7f1e2;
 constexpr std::uint8_t kSendIcon = 43, kStopIcon = 41;
 constexpr float kPromptMaxHeight = 180, kButtonSide = 30;
 constexpr ui::Rgba kNoBorder{0, 0, 0, 0};
-
-bool prompt_focused(const AgentPanel& panel) {
-  return panel.layout.prompt_id != 0 && ImGui::GetActiveID() == panel.layout.prompt_id;
-}
-
-// A key press taken from the toolkit's input of this frame, so no widget drawn later sees it.
-void hide_from_fields(int code) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.KeysDown[code] = false;
-  io.KeysDownDuration[code] = -1;
-  // The keyboard navigation read Enter as its input key when the frame began; a field that
-  // sees it there lets go of the focus.
-  io.NavInputs[ImGuiNavInput_Input] = 0;
-  io.NavInputsDownDuration[ImGuiNavInput_Input] = -1;
-}
 
 void queue_entry(ui::Context& ctx, const editor::EditorView& view, std::optional<std::size_t>& removal,
                  std::size_t index, std::string_view text, float width, const widgets::theme::Palette& p) {
@@ -79,6 +65,10 @@ void queue_entry(ui::Context& ctx, const editor::EditorView& view, std::optional
 
 }  // namespace
 
+bool prompt_focused(const AgentPanel& panel) {
+  return panel.layout.prompt_id != 0 && ImGui::GetActiveID() == panel.layout.prompt_id;
+}
+
 void queue_list(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel) {
   const widgets::theme::Palette p = widgets::palette();
   std::optional<std::size_t> removal;
@@ -96,14 +86,27 @@ bool take_enter(ui::Context& ctx, const AgentPanel& panel) {
   for (const int code : {ui::key::Enter, ui::key::KeypadEnter}) {
     const ui::ev::Modifiers mods = ctx.key_modifiers(code);
     if (mods.shift || mods.ctrl || mods.super || !ctx.consume_key(code)) continue;
-    hide_from_fields(code);
+    ui::hide_key_from_fields(code);
     return true;
   }
   return false;
 }
 
+void take_escape(ui::Context& ctx, AgentPanel& panel) {
+  if (!prompt_focused(panel) || !ctx.consume_key(ui::key::Escape)) return;
+  // The toolkit's field would put back the text it had when it took the keyboard.
+  ui::hide_key_from_fields(ui::key::Escape);
+  ImGui::ClearActiveID();
+  panel.focus_request = false;
+}
+
 void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send) {
   const widgets::theme::Palette p = widgets::palette();
+  // A press anywhere in the frame gives the field the keyboard, as a press in the field does; the
+  // buttons inside it, drawn later, win their own. The frame's place is the last frame's.
+  const ui::Response around = ctx.interaction().interact(kComposerId, panel.layout.composer, false);
+  if (around.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !prompt_focused(panel))
+    panel.focus_request = true;
   const ui::Rgba border = prompt_focused(panel) ? p.colors[role::FaintText] : p.colors[role::Border];
   const ui::Rect frame = widgets::framed({p.colors[role::Raised], border, 1, 7, {12, 8, 10, 8}}, [&](float width) {
     const float line = ImGui::GetTextLineHeight();
@@ -123,12 +126,16 @@ void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pane
         p.colors[role::FaintText], rows, width);
     panel.layout.prompt_id = ImGui::GetItemID();
     if (field.has_focus) panel.focus_request = false;
+    // The toolkit gives the focus a frame or two after the request: those frames are drawn now,
+    // not at the next key press.
+    if (panel.focus_request) ctx.request_repaint();
     panel.layout.field_text = panel.message;
     view.controls["agent prompt"] = field.rect;
     widgets::space(8);
     composer_bottom_row(ctx, view, panel, send);
   });
   view.controls["agent composer"] = frame;
+  panel.layout.composer = frame;
 }
 
 void send_controls(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send,
@@ -153,10 +160,6 @@ void send_controls(ui::Context& ctx, const editor::EditorView& view, AgentPanel&
       base::composer_button(ctx, {x, top}, kSendIcon, false, "Queue: runs when the agent is done (Enter)");
   view.controls["agent queue"] = queue.rect;
   if (queue.clicked) send = true;
-}
-
-void release_prompt(const AgentPanel& panel) {
-  if (prompt_focused(panel)) ImGui::ClearActiveID();
 }
 
 void send_prompt(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel) {

@@ -19,17 +19,18 @@ inline constexpr std::string_view kWorkingHint = "The agent is working\u2026 Ent
 
 // The requests waiting, "Next" first, each with its remove button.
 void queue_list(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel);
+// Whether the prompt field holds the keyboard (as of the frame before, while the field is drawn).
+bool prompt_focused(const AgentPanel& panel);
 // Takes a plain Enter from the focused prompt field before the field sees it: true to send.
 bool take_enter(ui::Context& ctx, const AgentPanel& panel);
+// Escape from the focused prompt field: the field lets go of the keyboard and keeps its text.
+void take_escape(ui::Context& ctx, AgentPanel& panel);
 // The framed prompt field with the model menu and the send controls under it.
 void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send);
 // Idle: the send button. Working: the stop button and, with text to queue, the queue button.
 // Laid out leftwards from `right_centre`, the right end of the row at its vertical centre.
 void send_controls(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send,
                    ui::Vec2 right_centre);
-// The prompt field gives up the keyboard, so that the editor's shortcuts work again; a click in
-// the field takes it back.
-void release_prompt(const AgentPanel& panel);
 // A send asked for this frame: a blank prompt stays; idle, the turn starts and the queue is no
 // longer held; working, the request waits at the back of the queue.
 void send_prompt(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel);

@@ -153,10 +153,11 @@ TEST(AgentPanel, ATypedRequestRunsATurnWhoseEditsLandLiveAndOneUndoTakesThemBack
   EXPECT_NEAR(tab.o->timeline_end(), length, 1);
 }
 
-// The editor's shortcuts wait while a field holds the keyboard. A turn that ends with nothing in
-// the field gives it back, so Ctrl+Z undoes the answer as the status says; one that ends while
-// the user is typing leaves the field the keyboard.
-TEST(AgentPanel, ATurnEndingWithAnEmptyFieldGivesTheKeyboardToTheEditorsShortcuts) {
+// The field keeps the keyboard when a turn ends: what the user types next lands in it, never in
+// the editor's shortcuts. With the field empty the Cmd chords still reach the editor (Ctrl+Z
+// undoes the answer in one step); with text in it they are the field's. Escape leaves the field,
+// and a click anywhere in the composer's frame takes it back.
+TEST(AgentPanel, AfterATurnTheFieldKeepsTheKeyboardAndAnEmptyOneLetsCmdChordsThrough) {
   for (const bool typing : {false, true}) {
     SCOPED_TRACE(typing ? "typed meanwhile" : "nothing typed");
     const std::string name = std::string("agent-panel-keyboard-") + (typing ? "typed" : "empty");
@@ -170,18 +171,59 @@ TEST(AgentPanel, ATurnEndingWithAnEmptyFieldGivesTheKeyboardToTheEditorsShortcut
     if (typing) tab.type("d");
     backend.allowed = 1 << 20;
     tab.until_idle();
-    ASSERT_FALSE(tab.o->project() == before);
-    EXPECT_EQ(ImGui::GetIO().WantTextInput, typing);
+    const vl_project::Project answered = tab.o->project().clone();
+    ASSERT_FALSE(answered == before);
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
 
+    if (typing) {
+      tab.frames.key('E', kCtrl);  // the field's, not the editor's
+      EXPECT_FALSE(tab.o.panels->export_state.open);
+      tab.type(" cut zz");
+      EXPECT_EQ(tab.panel.message, "d cut zz");
+      EXPECT_TRUE(tab.o->project() == answered);
+      continue;
+    }
     tab.frames.key('Z', kCtrl);
-    EXPECT_EQ(tab.o->project() == before, !typing);
+    EXPECT_TRUE(tab.o->project() == before);
+    tab.frames.key('Z', kCtrl | kShift);
+    EXPECT_TRUE(tab.o->project() == answered);
     tab.frames.key('E', kCtrl);
-    EXPECT_EQ(tab.o.panels->export_state.open, !typing);
-    if (typing) continue;
+    EXPECT_TRUE(tab.o.panels->export_state.open);
     tab.o.panels->export_state.open = false;
-    tab.frames.click("agent prompt");  // a click in the field takes the keyboard again
+    tab.frames.click("agent prompt");  // the export window had the keyboard
+
+    // The next request, typed at once: shortcut letters, Space and Delete among them.
+    const std::string next = "cut the first 2 seconds zz";
+    tab.type(next);
+    tab.frames.key(ui::key::Delete);
+    EXPECT_EQ(tab.panel.message, next);
+    EXPECT_TRUE(tab.o->project() == answered);
+    EXPECT_FALSE(tab.o.panels->voice_over_take);
+    EXPECT_FALSE(tab.o->playing);
+
+    tab.frames.key(ui::key::Escape);
+    tab.frames.frame();
+    EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+    EXPECT_EQ(tab.panel.message, next);
+    tab.frames.key(ui::key::Space);
+    EXPECT_TRUE(tab.o->playing);
+    tab.frames.key(ui::key::Space);
+    EXPECT_FALSE(tab.o->playing);
+
+    // Inside the frame, outside the field: under it, and in the frame's left margin.
+    const ui::Rect frame = tab.frames.control("agent composer");
+    const ui::Rect field = tab.frames.control("agent prompt");
+    for (const ui::Vec2 at : {ui::Vec2{field.min.x + 4, field.max.y + 3}, ui::Vec2{frame.min.x + 4, field.center().y}}) {
+      ASSERT_TRUE(frame.contains(at) && !field.contains(at));
+      tab.frames.key(ui::key::Escape);
+      tab.frames.frame();
+      ASSERT_FALSE(ImGui::GetIO().WantTextInput);
+      tab.frames.click_at(at);
+      for (int i = 0; i < 3; ++i) tab.frames.frame();  // the toolkit's focus takes a frame or two
+      EXPECT_TRUE(ImGui::GetIO().WantTextInput) << at.x << "," << at.y;
+    }
     tab.type("x");
-    EXPECT_EQ(tab.panel.message, "x");
+    EXPECT_EQ(tab.panel.message, next + "x");
   }
 }
 

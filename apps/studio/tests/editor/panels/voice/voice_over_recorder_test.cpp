@@ -46,6 +46,7 @@ TEST(VoiceOverRecorder, RecordStopAndClose) {
   p.f->click("voice-over stop");
   EXPECT_FALSE(p.o.panels->voice_over_take);
   EXPECT_TRUE(p.o->voice_over_panel_open);
+  screen::ended_takes_step(*p.o, *p.o.panels, true);
   p.f->frame();
   EXPECT_TRUE(p.o.panels->voice_over_meter);  // back to idle: the meter opens again
   p.f->click("voice-over close");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <thread>
 
 namespace vorelle::editor::testing {
@@ -136,6 +137,15 @@ bool wait_for_take_samples(screen::EditorPanels& ed, std::size_t n) {
   return false;
 }
 
+// Frames until every stopped take is on its lane (or gave its status).
+void settle_takes(Opened& o, EditorFrames& f) {
+  for (int i = 0; i < 600 && !o.panels->ending_takes.empty(); ++i) {
+    f.frame();
+    std::this_thread::sleep_for(5ms);
+  }
+  f.frame();
+}
+
 TEST(VoiceOverTakes, RRecordsSpaceStopsAndUndoKeepsTheFile) {
   Opened o = open_with_mic("takes-r");
   EditorFrames f(o);
@@ -157,6 +167,7 @@ TEST(VoiceOverTakes, RRecordsSpaceStopsAndUndoKeepsTheFile) {
   f.key(ui::key::Space);
   ASSERT_FALSE(o.panels->voice_over_take);
   EXPECT_FALSE(o->playing);
+  settle_takes(o, f);
   EXPECT_EQ(o->status->text, "Added voice-over");
   const auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 1u);
@@ -181,6 +192,7 @@ TEST(VoiceOverTakes, ASilentMicrophoneIsAddedWithAWarning) {
   screen::start_voice_over_take(*o, *o.panels);
   ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 / 2));
   screen::stop_voice_over_take(*o, *o.panels);
+  settle_takes(o, f);
   ASSERT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
   EXPECT_TRUE(o->status->text.starts_with("Voice-over is silent: System default (Desk Mic) sent no voice"))
       << o->status->text;
@@ -196,6 +208,7 @@ TEST(VoiceOverTakes, AtTheEndTheTakeStartsFromZeroAndStopsWithPlayback) {
   EXPECT_EQ(o->playhead, 0);
   EXPECT_EQ(o.panels->voice_over_take->start_source_ms, 1000);
   screen::stop_voice_over_take(*o, *o.panels);
+  settle_takes(o, f);
   EXPECT_EQ(o->status->text, "Voice-over too short: discarded");
   EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
 
@@ -210,7 +223,62 @@ TEST(VoiceOverTakes, AtTheEndTheTakeStartsFromZeroAndStopsWithPlayback) {
   f.frame();
   f.frame();
   EXPECT_FALSE(o.panels->voice_over_take);
+  settle_takes(o, f);
   EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
+}
+
+// The last samples of this take come in a block a second late. The frame that stops the take
+// does not wait for them: the recorder is idle at once and a second take can start; each take
+// joins its lane when its samples are in, as long as it was recorded, its end the tone.
+TEST(VoiceOverTakes, AStoppedTakeEndsOffTheInterfaceThread) {
+  layer::SyntheticDeviceSpec late = microphone(440);
+  late.buffer_ms = 1000;
+  auto host = std::make_shared<layer::SyntheticHost>(std::vector{late});
+  Opened o = open_fixture("takes-late-block", [](vl_project::Project& p) { slices_of(p, {{0, 60000}}); }, host);
+  EditorFrames f(o);
+  f.frame();
+  f.key(kKeyR);
+  ASSERT_TRUE(o.panels->voice_over_take);
+  const auto take_from = *o.panels->voice_over_take->capture_state->buffer.take_from;
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 * 9 / 10));  // the first block is in
+
+  using steady = std::chrono::steady_clock;
+  const auto before_stop = steady::now();
+  f.key(ui::key::Space);  // the next block is due in about a second
+  const auto after_stop = steady::now();
+  const auto frame_ms = std::chrono::duration<double, std::milli>(after_stop - before_stop).count();
+  RecordProperty("stop_frame_ms", std::to_string(frame_ms));
+  EXPECT_FALSE(o.panels->voice_over_take);
+  EXPECT_TRUE(o->project().scenes.front().voice_overs.empty()) << "the frame waited " << frame_ms << " ms";
+  EXPECT_TRUE(f.has("voice-over record"));  // drawn idle
+
+  f.key(kKeyR);  // a second take while the first ends
+  ASSERT_TRUE(o.panels->voice_over_take);
+  settle_takes(o, f);
+  auto& vos = o->project().scenes.front().voice_overs;
+  ASSERT_EQ(vos.size(), 1u);
+  EXPECT_EQ(o->status->text, "Added voice-over");
+  const auto ms_since_start = [&](steady::time_point t) { return std::chrono::duration<double, std::milli>(t - take_from).count(); };
+  EXPECT_GE(vos[0].voiceover_duration_ms, ms_since_start(before_stop) - 10);
+  EXPECT_LE(vos[0].voiceover_duration_ms, ms_since_start(after_stop) + 10);
+  // The last 50 ms are the late block's tone, not silence put in its place.
+  const fs::path first = o->session.package.folder / "voiceovers" / vos[0].file_name;
+  const std::string tail = run({"sox", first.string(), "-t", "dat", "-", "trim", "-0.05"});
+  float peak = 0;
+  std::istringstream lines(tail);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(";")) continue;
+    std::istringstream fields(line);
+    double t = 0, v = 0;
+    if (fields >> t >> v) peak = std::max(peak, std::abs(float(v)));
+  }
+  EXPECT_GT(peak, 0.4f) << tail.substr(0, 200);
+
+  ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 * 9 / 10));
+  screen::stop_voice_over_take(*o, *o.panels);
+  screen::ended_takes_step(*o, *o.panels, true);  // as the editor is left
+  EXPECT_TRUE(o.panels->ending_takes.empty());
+  EXPECT_EQ(vos.size(), 2u);
 }
 
 TEST(VoiceOverTakes, NoMicrophoneReportsAndChangesNothing) {
