@@ -25,6 +25,7 @@ EndingTake EndingTake::start(MicCapture capture, Instant stop, std::chrono::syst
         EndedTake out;
         out.device_label = capture.device_label;
         out.start_source_ms = capture.start_source_ms;
+        out.folder = folder;
         out.outcome = finish_captured(stop_capture(std::move(capture), stop), folder, stopped_at);
         (void)tx.send(std::move(out));
         if (ready) ready();

@@ -20,6 +20,7 @@ struct EndedTake {
   vl::Result<TakeOutcome, std::string> outcome = TakeOutcome{TooShort{}};
   std::string device_label;
   double start_source_ms = 0;
+  std::filesystem::path folder;  // where the file went
 };
 
 class EndingTake {

@@ -1,6 +1,7 @@
 #include "app/editor/panels/sample_recorder.h"
 
 #include "app/editor/panels/takes.h"
+#include "ui/repaint.h"
 #include "vl_core/known_folders.h"
 
 #include <type_traits>
@@ -19,17 +20,26 @@ void SampleRecorder::stop_and_save() {
   take.reset();
   const auto folder = my_voice_folder();
   if (!folder) return;  // the capture ends with it
-  auto finished = finish_take(std::move(capture), *folder);
-  if (!finished) {
-    step1_message = "Could not save the recording: " + finished.error();
+  if (ending_take) take_saved(true);
+  ending_take = EndingTake::start(std::move(capture), std::chrono::steady_clock::now(), std::chrono::system_clock::now(),
+                                  *folder, [] { ui::request_global_repaint(); });
+}
+
+void SampleRecorder::take_saved(bool wait) {
+  if (!ending_take) return;
+  std::optional<EndedTake> ended = wait ? ending_take->wait() : ending_take->poll();
+  if (!ended) return;
+  ending_take.reset();
+  if (!ended->outcome) {
+    step1_message = "Could not save the recording: " + ended->outcome.error();
     return;
   }
-  const auto* saved = std::get_if<FinishedTake>(&*finished);
+  const auto* saved = std::get_if<FinishedTake>(&*ended->outcome);
   if (!saved) {
     step1_message = "Too short: hold on and read the text aloud, then press Stop.";
     return;
   }
-  const std::filesystem::path path = *folder / saved->file_name;
+  const std::filesystem::path path = ended->folder / saved->file_name;
   recordings.push_back({path, std::nullopt, saved->duration_ms, saved->silent, saved->distorted});
   if (saved->silent) {
     step1_message = "That recording is silent: the microphone sent no voice (muted, or its input volume is too low?).";

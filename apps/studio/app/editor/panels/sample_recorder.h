@@ -3,6 +3,7 @@
 // sidebar: the make-voice and studio jobs, the take being recorded and the idle meter, the
 // recordings offered and the ones chosen, the typed name and consent, and the form's messages.
 
+#include "app/editor/panels/ending_take.h"
 #include "app/editor/panels/mic_capture.h"
 #include "app/editor/panels/mic_meter.h"
 #include "app/jobs/my_voice_messages.h"
@@ -36,6 +37,7 @@ struct SampleRecorder {
   std::optional<vl::Receiver<jobs::MyVoiceMsg>> job;                           // the make-voice job
   std::uint8_t job_stage = 0;
   std::optional<MicCapture> take;
+  std::optional<EndingTake> ending_take;  // a stopped take being finished
   std::optional<MicMeter> meter;
   // The studio version's job (making or removing it): its one message is its error, or none
   // when it succeeded.
@@ -59,9 +61,12 @@ struct SampleRecorder {
 
   // The make-voice job runs and counts as busy.
   bool busy() const { return job.has_value() && job_stage != jobs::kIdleStage; }
-  // Ends the take into the recordings folder with the message it earns; a take that keeps
-  // voice is chosen too. Nothing without a take; a take is dropped without a folder.
+  // Ends the take into the recordings folder, finished off the interface thread. Nothing
+  // without a take; a take is dropped without a folder.
   void stop_and_save();
+  // Once the ended take is finished (with `wait`, waiting for it): the recording is offered
+  // with the message it earns, and a take that keeps voice is chosen too.
+  void take_saved(bool wait = false);
   // Drops the take unsaved and the meter, forgets the levels and the voice to replace, and
   // closes the form; the recordings, the choice, the name and the boxes stay.
   void cancel();

@@ -148,6 +148,7 @@ void enhance_step(ui::Context& ctx, editor::Editor& ed, EditorPanels&) {
 
 void my_voice_steps(ui::Context& ctx, editor::Editor& ed, EditorPanels&) {
   panels::SampleRecorder& form = ed.panel_memory.get<panels::SampleRecorder>();
+  form.take_saved();
   // The studio-voice job: its one message ends it, and an error stays to be shown.
   const jobs::Polled studio = jobs::poll(form.studio_job, [&](jobs::StudioOutcome& outcome) {
     form.studio_message = std::move(outcome);

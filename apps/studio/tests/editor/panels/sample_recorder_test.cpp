@@ -69,6 +69,7 @@ TEST_F(SampleRecorder, ATakeIsListedAndChosenByWhatItHolds) {
     r.take = fed_take(c.ms, c.amplitudes);
     r.stop_and_save();
     EXPECT_FALSE(r.take);
+    r.take_saved(true);
     EXPECT_EQ(r.step1_message, c.message);
     ASSERT_EQ(r.recordings.size(), c.listed ? 1u : 0u);
     EXPECT_EQ(r.chosen.size(), c.chosen ? 1u : 0u);

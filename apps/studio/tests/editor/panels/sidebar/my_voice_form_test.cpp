@@ -132,6 +132,7 @@ TEST_F(MyVoiceForm, ATakeStopsByItselfAtOneMinuteAndIsChosen) {
   f.frame();
   EXPECT_FALSE(form().take);
   EXPECT_TRUE(has("my voice record"));
+  form().take_saved(true);  // the editor's frame takes the take once it is finished off the interface thread
   ASSERT_EQ(form().recordings.size(), 1u);
   EXPECT_FALSE(form().recordings[0].silent);
   EXPECT_EQ(form().chosen, std::vector<fs::path>{form().recordings[0].path});
