@@ -1,6 +1,7 @@
 #include "ui/text_focus.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace vorelle::ui {
 
@@ -17,10 +18,13 @@ void hide_key_from_fields(int code) {
   if (code < 0 || code >= static_cast<int>(IM_ARRAYSIZE(io.KeysDown))) return;
   io.KeysDown[code] = false;
   io.KeysDownDuration[code] = -1;
-  // The keyboard navigation read Enter as its input key when the frame began; a field that
-  // sees it there lets go of the focus.
+  // The keyboard navigation read the key when the frame began: Enter as its input key (a field
+  // that sees it there lets go of the focus), Space as its activation (of the field that last
+  // had the focus, which would take the keyboard).
   io.NavInputs[ImGuiNavInput_Input] = 0;
   io.NavInputsDownDuration[ImGuiNavInput_Input] = -1;
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavActivateInputId = 0;
 }
 
 }  // namespace vorelle::ui

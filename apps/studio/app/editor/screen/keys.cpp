@@ -55,13 +55,20 @@ enum class Chord : std::uint8_t { Plain, Cmd, CmdShift, Alt };
 
 bool carries_cmd(Chord chord) { return chord == Chord::Cmd || chord == Chord::CmdShift; }
 
-// Consumes the key when it was pressed as the chord asks.
+// A key the editor takes is its own: no field and no keyboard navigation of the toolkit sees it.
+bool take(ui::Context& ctx, int code) {
+  if (!ctx.consume_key(code)) return false;
+  ui::hide_key_from_fields(code);
+  return true;
+}
+
+// Takes the key when it was pressed as the chord asks.
 bool pressed(ui::Context& ctx, int code, Chord chord) {
   switch (chord) {
-    case Chord::Plain: return !cmd(ctx, code) && ctx.consume_key(code);
-    case Chord::Cmd: return cmd(ctx, code) && ctx.consume_key(code);
-    case Chord::CmdShift: return cmd(ctx, code) && ctx.key_modifiers(code).shift && ctx.consume_key(code);
-    case Chord::Alt: return ctx.key_modifiers(code).alt && ctx.consume_key(code);
+    case Chord::Plain: return !cmd(ctx, code) && take(ctx, code);
+    case Chord::Cmd: return cmd(ctx, code) && take(ctx, code);
+    case Chord::CmdShift: return cmd(ctx, code) && ctx.key_modifiers(code).shift && take(ctx, code);
+    case Chord::Alt: return ctx.key_modifiers(code).alt && take(ctx, code);
   }
   return false;
 }
@@ -138,7 +145,7 @@ static_assert(std::size(kRunActions) == std::size_t(KeyAction::Count), "one runn
 // While a take records, Space and Escape stop it; both keys are taken this frame, whichever was pressed.
 void take_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   const bool space = pressed(ctx, k::Space, Chord::Plain);
-  const bool escape = ctx.consume_key(k::Escape);
+  const bool escape = take(ctx, k::Escape);
   if (space || escape) stop_voice_over_take(ed, panels);
 }
 
@@ -154,31 +161,28 @@ void playhead_keys(ui::Context& ctx, editor::Editor& ed) {
   const double end = ed.timeline_end();
   auto move_playhead = [&](double to) { ed.playhead = std::clamp(to, 0.0, std::max(end, 0.0)); };
   // Shift and Cmd patterns are tried before the bare arrow, so Shift+← is never taken as ←.
-  if (ctx.consume_key(k::Left))
+  if (take(ctx, k::Left))
     move_playhead(cmd(ctx, k::Left) ? 0 : ed.playhead - (ctx.key_modifiers(k::Left).shift ? 1000 : kFrameStepMs));
-  if (ctx.consume_key(k::Right))
+  if (take(ctx, k::Right))
     move_playhead(cmd(ctx, k::Right) ? end : ed.playhead + (ctx.key_modifiers(k::Right).shift ? 1000 : kFrameStepMs));
   if (pressed(ctx, k::Home, Chord::Plain)) ed.playhead = 0;
   if (pressed(ctx, k::End, Chord::Plain)) ed.playhead = std::max(end, 0.0);
 }
 
-// The choice of each action whose keys were pressed this frame, every matching key consumed;
-// with `cmd_only`, the rows that carry Cmd alone, and the keys they take are hidden from the
-// text field that holds the keyboard.
+// The choice of each action whose keys were pressed this frame, every matching key taken; with
+// `cmd_only`, the rows that carry Cmd alone.
 std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui::Context& ctx, bool cmd_only) {
   std::array<std::optional<int>, std::size_t(KeyAction::Count)> choices{};
   for (const KeyBinding& b : kBindings) {
     if (cmd_only && !carries_cmd(b.chord)) continue;
     std::optional<int>& choice = choices[std::size_t(b.action)];
     if (!pressed(ctx, b.key, b.chord)) continue;
-    if (cmd_only) ui::hide_key_from_fields(b.key);
     if (!choice) choice = b.choice;
   }
   // The later digit wins: the table is read from its end, the first pressed one kept.
   std::optional<int>& section = choices[std::size_t(KeyAction::Section)];
   for (auto d = std::rbegin(kDigitSections); d != std::rend(kDigitSections); ++d) {
     if (!pressed(ctx, kDigit0 + d->digit, Chord::Cmd)) continue;
-    if (cmd_only) ui::hide_key_from_fields(kDigit0 + d->digit);
     if (!section) section = int(d->section);
   }
   return choices;
@@ -205,7 +209,7 @@ void editor_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, Key
     return;
   }
   if (!cmd_only) {
-    if (ed.voice_over_panel_open && ctx.consume_key(k::Escape)) ed.voice_over_panel_open = false;
+    if (ed.voice_over_panel_open && take(ctx, k::Escape)) ed.voice_over_panel_open = false;
     playhead_keys(ctx, ed);
   }
   zoom_keys(ctx, panels);

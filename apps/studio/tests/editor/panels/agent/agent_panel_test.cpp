@@ -209,6 +209,15 @@ TEST(AgentPanel, AfterATurnTheFieldKeepsTheKeyboardAndAnEmptyOneLetsCmdChordsThr
     EXPECT_TRUE(tab.o->playing);
     tab.frames.key(ui::key::Space);
     EXPECT_FALSE(tab.o->playing);
+    // R records a take and Space stops it; neither key reaches the field.
+    for (const int code : {int('R'), int(ui::key::Space), int(ui::key::Home), int('R'), int(ui::key::Space)}) {
+      tab.frames.key(code);
+      tab.frames.frame();
+      EXPECT_FALSE(ImGui::GetIO().WantTextInput) << "the key " << code << " the editor took went to the field";
+    }
+    EXPECT_EQ(tab.panel.message, next);
+    EXPECT_FALSE(tab.o.panels->voice_over_take);
+    screen::ended_takes_step(*tab.o, *tab.o.panels, true);
 
     // Inside the frame, outside the field: under it, and in the frame's left margin.
     const ui::Rect frame = tab.frames.control("agent composer");
