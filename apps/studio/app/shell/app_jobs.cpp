@@ -7,6 +7,7 @@
 #include "app/projects/open_targets.h"
 #include "app/projects/trash.h"
 #include "app/shell/app.h"
+#include "ui/modal.h"
 #include "ui/window_scope.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/log.h"
@@ -152,10 +153,13 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   }
   const std::string name = e->project_name();
   auto dialog = [&](const char* title, const std::string& body, const char* primary, bool three) -> int {
+    const ui::ModalLayer modal(ctx);
+    ui::modal_backdrop("##keep-backdrop");
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(380 + 2 * ImGui::GetStyle().WindowPadding.x, 0));
+    ImGui::SetNextWindowFocus();
     int chosen = 0;
     {
       const ui::WindowScope window(title, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |

@@ -132,9 +132,8 @@ bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   playback_clock(ctx, ed);
   // A take also ends once it holds the longest take a WAV file can describe.
   if (panels.voice_over_take && (!ed.playing || panels.voice_over_take->full())) stop_voice_over_take(ed, panels);
-  // 6. Shortcuts, unless a text field holds the keyboard or an export is on screen.
-  if (!ImGui::GetIO().WantTextInput && !panels.export_state.on_screen())
-    editor_keys(ctx, ed, panels);
+  // 6. Shortcuts, unless a text field holds the keyboard (behind a dialog no key reaches them).
+  if (!ImGui::GetIO().WantTextInput) editor_keys(ctx, ed, panels);
   // 7. The agent's turn; 8. the voice jobs.
   agent_step(ctx, ed, panels);
   transcription_step(ctx, ed, panels);
