@@ -190,20 +190,22 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     const int c = dialog(tpl ? "Keep this project?" : "Keep this recording?",
                          projects::keep_question(name, tpl ? projects::kJustFromTemplate : projects::kJustRecorded),
                          "Keep", true);
-    if (c == 3) keep_asking_ = false;
+    if (c != 0) keep_asking_ = false;
+    const bool quit_after = c != 0 && std::exchange(quit_after_keep_, false);
     if (c == 1) {
-      keep_asking_ = false;
       e->save();
       e->fresh = false;
       back_to_start(ctx);
+      if (quit_after) quit(ctx);
       return;
     }
     if (c == 2) {
-      keep_asking_ = false;
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);
       if (auto error = projects::trash_recording(prefs_, folder))
         alert = "Could not move the recording to the Trash: " + *error;
+      else if (quit_after)
+        quit(ctx);  // a failure stays on screen to be read
       return;
     }
   }

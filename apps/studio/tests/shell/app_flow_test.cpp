@@ -1,5 +1,6 @@
 // The shell's flows driven headless with fake job bodies: opening through the loader, its
-// failures, appending, templates and the keep-or-trash question, the home's trash buttons.
+// failures, appending, templates and the keep-or-trash question (also before Ctrl+Q quits), the
+// home's trash buttons.
 #include "app/base/path_names.h"
 #include "app/base/update.h"
 #include "app/editor/screen/editor_panels.h"
@@ -376,6 +377,49 @@ TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
   EXPECT_TRUE(on_start(f.app));
   EXPECT_FALSE(f.app.keep_dialog_asking());
   EXPECT_TRUE(fs::exists(rec));
+}
+
+// Ctrl+Q leaves the project as closing the window does: a fresh one asks first, Cancel stays in
+// the editor, and once Keep or Move to Trash has done its part the program quits.
+TEST(KeepOrTrash, CtrlQOnAFreshProjectAsksBeforeItQuits) {
+  struct Answer {
+    const char* button;
+    bool kept;
+  };
+  for (const Answer answer : {Answer{"Keep", true}, Answer{"Move to Trash", false}}) {
+    SCOPED_TRACE(answer.button);
+    Env env;
+    Flow f(projects::default_project_jobs());
+    const fs::path rec = show_fresh_recording(env, f, std::string("flow-quit-") + (answer.kept ? "keep" : "trash"));
+    ASSERT_TRUE(on_editor(f.app));
+    f.frame();
+    auto ctrl_q = [&] {
+      EXPECT_FALSE(f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}}));
+      EXPECT_FALSE(f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}}));
+    };
+    ctrl_q();
+    ASSERT_TRUE(f.app.keep_dialog_asking());
+    EXPECT_EQ(f.app.dialog_text(),
+              "\u201CRecording 1\u201D was just recorded. Keep it in your projects, or move it to the Trash?");
+    EXPECT_FALSE(f.app.quitting());
+    f.click(f.app.dialog_buttons().at("Cancel").center());
+    EXPECT_FALSE(f.app.keep_dialog_asking());
+    EXPECT_FALSE(f.app.quitting());
+    EXPECT_FALSE(f.frame());
+    ASSERT_TRUE(on_editor(f.app));
+    EXPECT_TRUE(f.app.open_editor()->fresh);
+
+    ctrl_q();
+    ASSERT_TRUE(f.app.keep_dialog_asking());
+    f.click(f.app.dialog_buttons().at(answer.button).center());
+    EXPECT_FALSE(f.app.keep_dialog_asking());
+    EXPECT_TRUE(on_start(f.app));
+    EXPECT_TRUE(f.app.quitting());
+    EXPECT_TRUE(f.frame());  // the window closes
+    EXPECT_EQ(fs::exists(rec / "project.json"), answer.kept);
+    EXPECT_EQ(fs::exists(env.dir / "data" / "Trash" / "files" / "Recording 1.vorelle" / "project.json"), !answer.kept);
+    EXPECT_FALSE(f.app.alert);
+  }
 }
 
 // The main area's inner rectangle below its transport row: what the timeline shows.
