@@ -25,7 +25,7 @@ inline constexpr Rgba kModalBackdrop{0, 0, 0, 100};
 float modal_top(float screen_height);
 
 // A modal dialog's scope: what is drawn in it gets the input; what is drawn outside every
-// layer, in any frame after one that drew a layer, gets none (Context::behind_modal).
+// layer in a frame after one that drew a layer gets none (Context::behind_modal).
 class ModalLayer {
  public:
   explicit ModalLayer(Context& ctx) : ctx_(&ctx) { ctx.enter_modal(); }

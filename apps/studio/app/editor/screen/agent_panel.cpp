@@ -22,12 +22,12 @@ namespace {
 namespace role = widgets::theme::role;
 
 constexpr float kCardRadius = 14, kContentClipInset = 6;
+constexpr ui::Vec2 kContentInset{18, 10};
 
 // The selection the inspector showed when it was last drawn.
 struct ShownSelection {
   editor::SelectedItem item;
 };
-constexpr ui::Vec2 kContentInset{18, 10};
 
 // The chat's scroll area: what the bottom took last frame (from the chat's lower edge, the
 // spacing between the items included) stays free below it; before it was measured, a guess.
