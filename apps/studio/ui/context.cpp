@@ -65,7 +65,18 @@ Theme Context::effective_theme() const {
 }
 
 bool Context::key_pressed(int code) const {
-  return !consumed_keys_.contains(code) && ImGui::IsKeyPressed(code, false);
+  return !behind_modal() && !consumed_keys_.contains(code) && ImGui::IsKeyPressed(code, false);
+}
+
+void Context::enter_modal() {
+  ++modal_depth_;
+  modal_drawn_ = true;
+  interaction_.set_blocked(behind_modal());
+}
+
+void Context::leave_modal() {
+  --modal_depth_;
+  interaction_.set_blocked(behind_modal());
 }
 
 ev::Modifiers Context::key_modifiers(int code) const {
@@ -90,6 +101,8 @@ void Context::begin_frame(RawInput& input) {
   consumed_keys_.clear();
   close_requested_ = std::exchange(close_pending_, false);
   close_cancelled_ = false;
+  modal_on_screen_ = std::exchange(modal_drawn_, false);
+  modal_depth_ = 0;
   ++frame_;
   ImGui::NewFrame();
   // The pop-ups as they were drawn in the frame on screen.
@@ -102,6 +115,7 @@ void Context::begin_frame(RawInput& input) {
   interaction_.begin_frame({io.MousePos.x, io.MousePos.y}, pointer_known, io.MouseDown[0], ImGui::IsMouseClicked(0),
                            ImGui::IsMouseReleased(0), io.MouseDragThreshold);
   interaction_.set_clicks(ImGui::IsMouseClicked(1), ImGui::IsMouseDoubleClicked(0));
+  interaction_.set_blocked(behind_modal());
   widget_memory_.begin_frame();
 }
 

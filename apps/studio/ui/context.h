@@ -62,6 +62,15 @@ class Context {
   const std::vector<std::string>& dropped_files() const { return dropped_; }
   std::vector<std::string> hovered_files;
 
+  // Modal dialogs. Each draws inside a ModalLayer (ui/modal.h). While one was on screen in the
+  // frame before, whatever is drawn outside every layer lies behind it and gets no input: keys
+  // read as not pressed, the wheel as still, and no widget of interaction() is hovered, pressed
+  // or dragged. The dialog's own toolkit windows keep the toolkit's widgets behind it from the
+  // pointer.
+  bool behind_modal() const { return modal_on_screen_ && modal_depth_ == 0; }
+  void enter_modal();
+  void leave_modal();
+
   // Keys: true once per press of `code` this frame; a consumed key reads as not pressed for
   // every later caller in the frame.
   bool consume_key(int code);
@@ -72,7 +81,7 @@ class Context {
 
   Interaction& interaction() { return interaction_; }
   // The frame's wheel and touchpad scroll in points (x: sideways).
-  Vec2 scroll_points() const { return feeder_.scroll_points(); }
+  Vec2 scroll_points() const { return behind_modal() ? Vec2{} : feeder_.scroll_points(); }
   ContextMenu& context_menu() { return context_menu_; }
   WidgetMemory& widget_memory() { return widget_memory_; }
 
@@ -96,6 +105,8 @@ class Context {
   bool close_pending_ = false;
   bool close_requested_ = false;
   bool close_cancelled_ = false;
+  bool modal_on_screen_ = false, modal_drawn_ = false;  // the frame before; this frame so far
+  int modal_depth_ = 0;
   std::uint64_t frame_ = 0;
 };
 

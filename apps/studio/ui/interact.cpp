@@ -83,6 +83,7 @@ Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
 Response Interaction::respond(std::uint32_t id, Rect rect, bool clickable) {
   Response r;
   r.rect = rect;
+  if (blocked_) return r;
   r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_) && shows(visible_);
   if (!clickable) return r;
   if (r.hovered) hand_cursor_ = true;

@@ -9,6 +9,7 @@
 // - an open menu (any of the toolkit's pop-ups) lies above every widget: its rows win the
 //   pointer wherever they are drawn in the frame, and the rest of its area gives the pointer
 //   to none of the widgets under it;
+// - the widgets behind a modal dialog take nothing from the pointer;
 // Hit rectangles of one frame decide the hover of the next (the frame before is the picture
 // the user sees).
 
@@ -64,6 +65,10 @@ class Interaction {
   // A widget whose hit a kept index holds: interact() without recording the hit again.
   Response respond(std::uint32_t id, Rect rect, bool clickable = true);
 
+  // While set, the widgets interacted are behind a modal dialog: none is hovered, pressed,
+  // clicked or dragged, though their hits still stand in the drawing order.
+  void set_blocked(bool blocked) { blocked_ = blocked; }
+
   // The areas of the pop-ups open on screen, above everything else; set before begin_frame.
   void set_popups(std::vector<Rect> areas) { popups_ = std::move(areas); }
 
@@ -100,6 +105,7 @@ class Interaction {
   Vec2 pointer_, previous_pointer_;
   bool secondary_ = false, double_ = false;
   bool pointer_known_ = false, down_ = false, pressed_ = false, released_ = false;
+  bool blocked_ = false;
   float threshold_ = 6.0f;
   std::optional<std::uint32_t> active_;  // the widget the button went down on
   Vec2 press_at_;

@@ -10,7 +10,16 @@
 namespace vorelle::ui {
 float modal_top(float screen_height) { return std::clamp(screen_height * 0.12f, 24.0f, 120.0f); }
 
-Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) : ctx_(&ctx) {
+void modal_backdrop(const char* id) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(vp->Pos);
+  ImGui::SetNextWindowSize(vp->Size);
+  ImGui::Begin(id, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                                ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
+  ImGui::End();
+}
+
+Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) : ctx_(&ctx), layer_(ctx) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   // The toolkit dims the screen when the frame is rendered, after every pushed colour is popped:
   // the backdrop's colour has to be the style's own.

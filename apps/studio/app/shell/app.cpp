@@ -108,6 +108,11 @@ void App::set_title(ui::Context& ctx, const std::string& title) {
   ctx.send(ui::cmd::Title{title});
 }
 
+void App::quit(ui::Context& ctx) {
+  quitting_ = true;
+  ctx.send(ui::cmd::Close{});
+}
+
 void App::back_to_start(ui::Context& ctx) {
   keep_open_editor();
   set_screen(screens::screen::Start{});
@@ -209,10 +214,7 @@ void App::update(ui::Context& ctx) {
   recording_step(ctx, screen.recording, open_request);
   if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.
-  if (updater_->quit_requested.exchange(false)) {
-    quitting_ = true;
-    ctx.send(ui::cmd::Close{});
-  }
+  if (updater_->quit_requested.exchange(false)) quit(ctx);
   // 11. A close of the window: the editor goes back to the start screen instead.
   bool go_back = screen.go_back;
   if (close_goes_back(ctx)) go_back = true;
@@ -285,8 +287,7 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
           if (auto p = projects::pick_project_folder(*dialogs_)) open = *p;
         break;
       case TrayCommand::Quit:
-        quitting_ = true;
-        ctx.send(ui::cmd::Close{});
+        quit(ctx);
         break;
     }
   }
@@ -341,10 +342,16 @@ bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
   }
   set_title(ctx, s.editor->shown_name());
   if (std::exchange(s.editor->quit_requested, false)) {
-    // As the start bar's quit, once the project is saved.
-    keep_open_editor();
-    quitting_ = true;
-    ctx.send(ui::cmd::Close{});
+    if (s.editor->fresh) {
+      // Leaving a project just made asks first, as closing the window does; the quit follows
+      // the answer (keep_dialogs).
+      keep_asking_ = true;
+      quit_after_keep_ = true;
+    } else {
+      // As the start bar's quit, once the project is saved.
+      keep_open_editor();
+      quit(ctx);
+    }
   }
   return back;
 }
@@ -384,10 +391,7 @@ void App::carry_out(ui::Context& ctx, const screens::StartAction& a, std::option
                               base::prefs::save_user_change(prefs_);
                             },
                             [&](const screens::action::CheckForUpdates&) { base::spawn_check(updater_); },
-                            [&](const screens::action::Quit&) {
-                              quitting_ = true;
-                              ctx.send(ui::cmd::Close{});
-                            }},
+                            [&](const screens::action::Quit&) { quit(ctx); }},
              a);
 }
 

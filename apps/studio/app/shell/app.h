@@ -84,6 +84,8 @@ class App final : public ui::AppHooks {
   // Shows a loaded project in the editor.
   void show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor);
   void back_to_start(ui::Context& ctx);
+  // Sets `quitting` and closes the window after this frame.
+  void quit(ui::Context& ctx);
   // Lists the displays into the start screen's sources at once and starts the discovery of the
   // other sources; nothing off the start screen.
   void refresh_sources();
@@ -204,6 +206,7 @@ class App final : public ui::AppHooks {
   bool start_new_done_ = false;
   bool quitting_ = false;
   bool keep_asking_ = false;
+  bool quit_after_keep_ = false;  // the keep question was asked by a quit: Keep or Trash quits too
   bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;

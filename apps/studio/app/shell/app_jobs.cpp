@@ -7,6 +7,7 @@
 #include "app/projects/open_targets.h"
 #include "app/projects/trash.h"
 #include "app/shell/app.h"
+#include "ui/modal.h"
 #include "ui/window_scope.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/log.h"
@@ -152,10 +153,13 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   }
   const std::string name = e->project_name();
   auto dialog = [&](const char* title, const std::string& body, const char* primary, bool three) -> int {
+    const ui::ModalLayer modal(ctx);
+    ui::modal_backdrop("##keep-backdrop");
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(380 + 2 * ImGui::GetStyle().WindowPadding.x, 0));
+    ImGui::SetNextWindowFocus();
     int chosen = 0;
     {
       const ui::WindowScope window(title, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
@@ -186,20 +190,22 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     const int c = dialog(tpl ? "Keep this project?" : "Keep this recording?",
                          projects::keep_question(name, tpl ? projects::kJustFromTemplate : projects::kJustRecorded),
                          "Keep", true);
-    if (c == 3) keep_asking_ = false;
+    if (c != 0) keep_asking_ = false;
+    const bool quit_after = c != 0 && std::exchange(quit_after_keep_, false);
     if (c == 1) {
-      keep_asking_ = false;
       e->save();
       e->fresh = false;
       back_to_start(ctx);
+      if (quit_after) quit(ctx);
       return;
     }
     if (c == 2) {
-      keep_asking_ = false;
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);
       if (auto error = projects::trash_recording(prefs_, folder))
         alert = "Could not move the recording to the Trash: " + *error;
+      else if (quit_after)
+        quit(ctx);  // a failure stays on screen to be read
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "app/screens/screen_window.h"
 #include "app/shell/app.h"
+#include "ui/modal.h"
 #include "ui/window_scope.h"
 #include "vl_core/log.h"
 #include "widgets/area.h"
@@ -81,6 +82,7 @@ void App::draw_alert(ui::Context& ctx) {
     logged_alert_ = alert;
   }
   const bool on_start = std::holds_alternative<screens::screen::Start>(screen_);
+  const ui::ModalLayer modal(ctx);
   screens::cover_window();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, on_start ? 0u : color_u32(role::OrangeItem));
   bool backdrop_clicked = false;

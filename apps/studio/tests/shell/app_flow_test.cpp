@@ -1,12 +1,16 @@
 // The shell's flows driven headless with fake job bodies: opening through the loader, its
-// failures, appending, templates and the keep-or-trash question, the home's trash buttons.
+// failures, appending, templates and the keep-or-trash question (also before Ctrl+Q quits), the
+// home's trash buttons.
 #include "app/base/path_names.h"
 #include "app/base/update.h"
+#include "app/editor/screen/editor_panels.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
 #include "vl_core/known_folders.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "lavfi_video.h"
 #include "vl_capture/testing/loom_server.h"
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace vorelle::shell {
@@ -340,20 +345,29 @@ TEST(KeepOrTrash, AUserTemplateCardMakesAProjectAndAsksWithTheTemplatePhrase) {
             "\u201CPitch\u201D was just made from a template. Keep it in your projects, or move it to the Trash?");
 }
 
-TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
-  Env env;
+// A finished recording's project shown in the editor, fresh as a finished recording opens.
+fs::path show_fresh_recording(Env& env, Flow& f, const std::string& fixture) {
   const fs::path rec = env.package("Recording 1.vorelle");
-  Flow f(projects::default_project_jobs());
   f.frame();
-  // A finished recording opens fresh.
-  auto opened = editor::testing::open_fixture("flow-keep", {}, nullptr, "Recording 1.vorelle");
-  ASSERT_TRUE(opened.editor);
+  auto opened = editor::testing::open_fixture(fixture, {}, nullptr, "Recording 1.vorelle");
+  if (!opened.editor) {
+    ADD_FAILURE() << "the fixture did not open";
+    return rec;
+  }
   fs::remove_all(rec);
   fs::rename(opened.dir, rec);
   opened->project_dir = rec;
   opened->session.package.folder = rec;
   f.app.show_editor(f.ctx(), std::move(opened.editor));
   f.app.open_editor()->fresh = true;
+  return rec;
+}
+
+TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
+  Env env;
+  Flow f(projects::default_project_jobs());
+  const fs::path rec = show_fresh_recording(env, f, "flow-keep");
+  ASSERT_TRUE(on_editor(f.app));
   f.app.open_editor()->dirty = true;
   f.ctx().request_close_from_system();
   f.frame();
@@ -363,6 +377,99 @@ TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
   EXPECT_TRUE(on_start(f.app));
   EXPECT_FALSE(f.app.keep_dialog_asking());
   EXPECT_TRUE(fs::exists(rec));
+}
+
+// Ctrl+Q leaves the project as closing the window does: a fresh one asks first, Cancel stays in
+// the editor, and once Keep or Move to Trash has done its part the program quits.
+TEST(KeepOrTrash, CtrlQOnAFreshProjectAsksBeforeItQuits) {
+  struct Answer {
+    const char* button;
+    bool kept;
+  };
+  for (const Answer answer : {Answer{"Keep", true}, Answer{"Move to Trash", false}}) {
+    SCOPED_TRACE(answer.button);
+    Env env;
+    Flow f(projects::default_project_jobs());
+    const fs::path rec = show_fresh_recording(env, f, std::string("flow-quit-") + (answer.kept ? "keep" : "trash"));
+    ASSERT_TRUE(on_editor(f.app));
+    f.frame();
+    auto ctrl_q = [&] {
+      EXPECT_FALSE(f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}}));
+      EXPECT_FALSE(f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}}));
+    };
+    ctrl_q();
+    ASSERT_TRUE(f.app.keep_dialog_asking());
+    EXPECT_EQ(f.app.dialog_text(),
+              "\u201CRecording 1\u201D was just recorded. Keep it in your projects, or move it to the Trash?");
+    EXPECT_FALSE(f.app.quitting());
+    f.click(f.app.dialog_buttons().at("Cancel").center());
+    EXPECT_FALSE(f.app.keep_dialog_asking());
+    EXPECT_FALSE(f.app.quitting());
+    EXPECT_FALSE(f.frame());
+    ASSERT_TRUE(on_editor(f.app));
+    EXPECT_TRUE(f.app.open_editor()->fresh);
+
+    ctrl_q();
+    ASSERT_TRUE(f.app.keep_dialog_asking());
+    f.click(f.app.dialog_buttons().at(answer.button).center());
+    EXPECT_FALSE(f.app.keep_dialog_asking());
+    EXPECT_TRUE(on_start(f.app));
+    EXPECT_TRUE(f.app.quitting());
+    EXPECT_TRUE(f.frame());  // the window closes
+    EXPECT_EQ(fs::exists(rec / "project.json"), answer.kept);
+    EXPECT_EQ(fs::exists(env.dir / "data" / "Trash" / "files" / "Recording 1.vorelle" / "project.json"), !answer.kept);
+    EXPECT_FALSE(f.app.alert);
+  }
+}
+
+// The main area's inner rectangle below its transport row: what the timeline shows.
+ui::Rect timeline_area(ui::Rect panel) { return {{panel.min.x + 12, panel.min.y + 48}, {panel.max.x - 12, panel.max.y - 10}}; }
+
+// While the keep question is asked, the editor behind it takes no wheel, click or key.
+TEST(KeepOrTrash, TheQuestionHoldsTheEditorBehindIt) {
+  Env env;
+  Flow f(projects::default_project_jobs());
+  show_fresh_recording(env, f, "flow-question-holds");
+  ASSERT_TRUE(on_editor(f.app));
+  editor::Editor& ed = *f.app.open_editor();
+  ed.sidebar_section = editor::SidebarSection::CameraStyle;
+  f.frame();
+  f.frame();
+  f.ctx().request_close_from_system();
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.app.keep_dialog_asking());
+  const ui::Rect lanes = timeline_area(ed.controls.at("panel main"));
+  const ui::Vec2 on_lanes{lanes.min.x + 60, lanes.center().y};
+  const ui::Rect sidebar = ed.controls.at("sidebar content");
+  for (const auto& [name, rect] : f.app.dialog_buttons()) {
+    ASSERT_FALSE(rect.contains(on_lanes)) << name;
+    ASSERT_FALSE(rect.contains(sidebar.center())) << name;
+  }
+  // The sidebar's view, long enough to scroll.
+  const ImGuiWindow* view = nullptr;
+  for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##sidebar-view-") != std::string_view::npos && w->Active) view = w;
+  ASSERT_TRUE(view);
+  ASSERT_GT(view->ScrollMax.y, 0);
+
+  const screen::EditorPanels& panels = *f.app.editor_panels();
+  const float zoom = panels.main_area.px_per_s;
+  const double playhead = ed.playhead;
+  for (const ui::Vec2 at : {on_lanes, sidebar.center()}) {
+    f.frame({ui::ev::PointerMoved{at}});
+    f.frame({ui::ev::PointerMoved{at}});
+    f.frame({ui::ev::Scroll{{0, -120}}});
+    f.frame();
+  }
+  EXPECT_EQ(panels.main_area.px_per_s, zoom);
+  EXPECT_EQ(view->Scroll.y, 0);
+  f.click(on_lanes);
+  f.frame({ui::ev::Key{ui::key::Right, true}});
+  f.frame({ui::ev::Key{ui::key::Right, false}});
+  EXPECT_EQ(ed.playhead, playhead);
+  EXPECT_TRUE(f.app.keep_dialog_asking());
+  EXPECT_TRUE(on_editor(f.app));
 }
 
 TEST(KeepOrTrash, TheEditorsMoveToTrashAsksFirst) {

@@ -24,6 +24,11 @@ namespace role = widgets::theme::role;
 constexpr float kCardRadius = 14, kContentClipInset = 6;
 constexpr ui::Vec2 kContentInset{18, 10};
 
+// The selection the inspector showed when it was last drawn.
+struct ShownSelection {
+  editor::SelectedItem item;
+};
+
 // The chat's scroll area: what the bottom took last frame (from the chat's lower edge, the
 // spacing between the items included) stays free below it; before it was measured, a guess.
 // Never under 80 points.
@@ -115,8 +120,13 @@ void agent_panel(ui::Context& ctx, const editor::EditorView& view, agent::AgentP
     if (section == editor::SidebarSection::Agent) {
       agent_view(ctx, view, panel);
     } else {
-      // Each view scrolls in an area of its own, so that it keeps its scroll position.
+      // Each view scrolls in an area of its own, so that it keeps its scroll position; a new
+      // selection shows from the view's top, where the item's block is.
       const std::string id = "##sidebar-view-" + std::to_string(static_cast<int>(section));
+      editor::SelectedItem& shown = view.panel_memory.get<ShownSelection>().item;
+      const editor::SelectedItem& selected = view.document.selection.item;
+      if (selected != shown && view.document.selection.has_item()) ImGui::SetNextWindowScroll(ImVec2(-1, 0));
+      shown = selected;
       if (ImGui::BeginChild(id.c_str(), ImGui::GetContentRegionAvail(), false, ImGuiWindowFlags_NoBackground))
         sidebar::inspector(ctx, view, section);
       ImGui::EndChild();

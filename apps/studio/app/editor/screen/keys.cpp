@@ -191,7 +191,6 @@ std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui
 }  // namespace
 
 KeyReach key_reach(const editor::Editor& ed, const EditorPanels& panels) {
-  if (panels.export_state.on_screen()) return KeyReach::None;
   // The Agent field asked for the keyboard and gets it within a frame or two: what is typed
   // meanwhile is meant for it.
   const bool agent_field_coming = panels.agent.focus_request && ed.sidebar_open &&

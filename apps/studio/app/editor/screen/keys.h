@@ -17,8 +17,8 @@ inline constexpr double kFrameStepMs = 16.666666666666668;  // one frame at 60 f
 // that the answer can be undone, exported or saved from it.
 enum class KeyReach : std::uint8_t { All, CmdChords, None };
 
-// The reach of this frame's shortcuts: none while the export window is on screen, else by the
-// text field that holds the keyboard, or is about to, if any.
+// The reach of this frame's shortcuts, by the text field that holds the keyboard, or is about
+// to, if any. Behind a dialog the toolkit gives the shortcuts no key at all.
 KeyReach key_reach(const editor::Editor& ed, const EditorPanels& panels);
 
 // Reads every shortcut of this frame within `reach` (consuming the matched keys), moves the

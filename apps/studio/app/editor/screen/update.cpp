@@ -133,7 +133,8 @@ bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   // A take also ends once it holds the longest take a WAV file can describe.
   if (panels.voice_over_take && (!ed.playing || panels.voice_over_take->full())) stop_voice_over_take(ed, panels);
   ended_takes_step(ed, panels);
-  // 6. Shortcuts, as far as a text field holding the keyboard or the export window leaves them.
+  // 6. Shortcuts, as far as a text field holding the keyboard leaves them (behind a dialog no
+  // key reaches them).
   editor_keys(ctx, ed, panels, key_reach(ed, panels));
   // 7. The agent's turn; 8. the voice jobs.
   agent_step(ctx, ed, panels);

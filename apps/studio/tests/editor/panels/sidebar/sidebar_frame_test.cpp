@@ -1,10 +1,15 @@
 // The sidebar's frame, the same for every view: the tab strip as a column down the sidebar's
-// left side, and to its right the card in which the open view is laid out, inset from its edges.
+// left side, and to its right the card in which the open view is laid out, inset from its edges;
+// a new selection shows its inspector from the view's top.
 #include "support/editor_frames.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace vorelle::editor {
 namespace {
@@ -44,6 +49,54 @@ TEST(SidebarFrame, TheTabStripIsAColumnAtTheLeftAndEachViewSitsInsetInTheCardBes
   }
   f.click("tab " + section_label(SidebarSection::Cursor));
   EXPECT_EQ(o->sidebar_section, SidebarSection::Cursor);
+}
+
+// The scroll area of a section's view, as drawn in the last frame.
+const ImGuiWindow* view_area(SidebarSection section) {
+  const std::string name = "##sidebar-view-" + std::to_string(static_cast<int>(section)) + "_";
+  for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find(name) != std::string_view::npos) return w;
+  return nullptr;
+}
+
+// T adds a title and selects it: its inspector, with the field for its words, shows from the top
+// of the view it opens in, whether that view is the one on screen or was scrolled down and left
+// for the agent's.
+TEST(SidebarFrame, ANewSelectionShowsItsInspectorFromTheTop) {
+  struct Case {
+    const char* name;
+    SidebarSection scrolled;
+    SidebarSection shown_at_t;
+  };
+  for (const Case c : {Case{"on screen", SidebarSection::CameraStyle, SidebarSection::CameraStyle},
+                       Case{"left for the agent's", SidebarSection::General, SidebarSection::Agent}}) {
+    SCOPED_TRACE(c.name);
+    Opened o = open_fixture(std::string("sidebar-top-") + section_label(c.shown_at_t));
+    ASSERT_TRUE(o.editor);
+    EditorFrames f(o, {1280, 600});
+    o->set_sidebar_section(c.scrolled);
+    f.frame();
+    f.frame();
+    const ui::Rect content = f.control("sidebar content");
+    f.frame({ui::ev::PointerMoved{content.center()}});
+    f.frame({ui::ev::PointerMoved{content.center()}});
+    for (int i = 0; i < 12; ++i) f.frame({ui::ev::Scroll{{0, -120}}});
+    f.frame();
+    const ImGuiWindow* scrolled = view_area(c.scrolled);
+    ASSERT_TRUE(scrolled);
+    ASSERT_GT(scrolled->Scroll.y, 100);
+    o->set_sidebar_section(c.shown_at_t);
+    f.frame();
+
+    f.key(84);
+    f.frame();
+    ASSERT_TRUE(o->document.selection.layer_item());
+    ASSERT_EQ(o->sidebar_section, c.scrolled);
+    EXPECT_EQ(view_area(c.scrolled)->Scroll.y, 0);
+    const ui::Rect words = f.control("inspector Words");
+    EXPECT_GE(words.min.y, content.min.y);
+    EXPECT_LE(words.max.y, content.max.y);
+  }
 }
 
 }  // namespace
