@@ -129,7 +129,7 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
   if (auto played = (*stream)->play(); !played) return vl::Err(played.error().text());
 
   MicCapture c;
-  c.stream = std::move(*stream);
+  c.stream = device_stream(std::move(*stream));
   c.device_label = std::move(device_label);
   c.started_at = clock();
   c.capture_state = std::move(state);
@@ -161,7 +161,7 @@ CapturedTake stop_capture(MicCapture capture, Instant stop) {
   };
   for (const auto until = stop + kLastBlockWait; !has_samples_to_stop() && std::chrono::steady_clock::now() < until;)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  capture.stream.reset();  // no callback runs after this
+  close_now(capture.stream);  // no callback runs after this
   CapturedTake out;
   out.sample_rate = capture.sample_rate;
   std::lock_guard lock(capture.capture_state->mutex);

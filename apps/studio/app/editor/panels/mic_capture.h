@@ -4,6 +4,7 @@
 // loud-enough 50 ms windows and of clipped samples). Stopping closes the stream first, so the
 // samples are taken out after the last callback.
 
+#include "app/editor/panels/device_stream.h"
 #include "vl_capture/sources.h"
 #include "vl_platform/audio.h"
 #include "vl_tts/wav.h"
@@ -64,7 +65,7 @@ struct CaptureState {
 };
 
 struct MicCapture {
-  std::unique_ptr<vl_platform::audio::Stream> stream;
+  DeviceStream stream;  // dropped without stop_capture(), it is closed aside
   std::string device_label;
   Instant started_at;
   std::shared_ptr<CaptureState> capture_state;

@@ -43,7 +43,7 @@ std::optional<MicMeter> open_input_stream(const std::string& key, layer::Host& h
       &panels::mic_meter::log_stream_error);
   if (!stream) return std::nullopt;
   if (!(*stream)->play()) return std::nullopt;
-  m.stream = std::move(*stream);
+  m.stream = device_stream(std::move(*stream));
   return m;
 }
 

@@ -3,6 +3,7 @@
 // start bar and of the voice-over recorder. The stream's callback writes the level; the
 // interface reads it without a lock.
 
+#include "app/editor/panels/device_stream.h"
 #include "vl_platform/audio.h"
 
 #include <atomic>
@@ -18,7 +19,7 @@ struct MicMeter {
   std::string key;  // the device key the stream was opened for
   // Linear amplitude, 1.0 = full scale.
   std::shared_ptr<std::atomic<float>> level = std::make_shared<std::atomic<float>>(0.0f);
-  std::unique_ptr<vl_platform::audio::Stream> stream;  // dropping it stops and closes the stream
+  DeviceStream stream;  // dropping it stops the stream and closes it aside
 };
 
 // Opens a level stream for `key` (a device's identifier or name, or "default"): the first input

@@ -3,6 +3,7 @@
 #include "app/editor/panels/mic_capture.h"
 #include "app/editor/panels/mic_meter.h"
 #include "app/editor/panels/microphones.h"
+#include "support/live_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +265,7 @@ TEST(MicCapture, TheMeterFollowsTheSamePeakRule) {
   }
   EXPECT_NEAR(level, 0.5f, 0.05f);
   m.reset();
-  EXPECT_EQ(host.live_streams(), 0);
+  EXPECT_EQ(vorelle::testing::live_streams_reaching(host, 0), 0);
   layer::SyntheticHost deep({mic("Deep", 1, 48000, layer::SampleFormat::I24)});
   EXPECT_FALSE(panels::open_input_stream("default", deep));
   EXPECT_EQ(deep.live_streams(), 0);

@@ -2,6 +2,7 @@
 // takes, voice clean-up, and the My voice panel's jobs and meter.
 #include "app/jobs/narration_panel.h"
 #include "support/editor_frames.h"
+#include "support/live_streams.h"
 #include "vl_json/print.h"
 #include "vl_tts/voices.h"
 
@@ -203,7 +204,7 @@ TEST(VoiceJobs, TheMyVoiceMeterClosesHalfASecondAfterThePanelStopsShowingIt) {
   f.frame();
   EXPECT_FALSE(panel.meter);
   EXPECT_TRUE(panel.level_history.empty());
-  EXPECT_EQ(host->live_streams(), 0);
+  EXPECT_EQ(vorelle::testing::live_streams_reaching(*host, 0), 0);
 }
 
 TEST(VoiceJobs, TheMyVoiceJobAndTheStudioVoiceJob) {

@@ -3,6 +3,7 @@
 #include "app/editor/panels/microphones.h"
 #include "app/editor/panels/voice/recorder_layout.h"
 #include "support/editor_frames.h"
+#include "support/live_streams.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -34,11 +35,11 @@ TEST(VoiceOverRecorder, RecordStopAndClose) {
   EXPECT_TRUE(p.f->has("voice-over close"));
   EXPECT_TRUE(p.o.panels->voice_over_meter);  // the idle panel's meter
   EXPECT_EQ(p.o.panels->voice_over_meter->key, "default");
-  EXPECT_EQ(p.host->live_streams(), 1);
+  EXPECT_EQ(vorelle::testing::live_streams_reaching(*p.host, 1), 1);
   p.f->click("voice-over record");
   ASSERT_TRUE(p.o.panels->voice_over_take);
   EXPECT_FALSE(p.o.panels->voice_over_meter);  // the take has the device alone
-  EXPECT_EQ(p.host->live_streams(), 1);
+  EXPECT_EQ(vorelle::testing::live_streams_reaching(*p.host, 1), 1);
   p.f->frame();
   EXPECT_TRUE(p.f->has("voice-over stop"));
   EXPECT_FALSE(p.f->has("voice-over close"));
@@ -54,7 +55,7 @@ TEST(VoiceOverRecorder, RecordStopAndClose) {
   p.f->frame();
   EXPECT_FALSE(p.o.panels->voice_over_meter);
   EXPECT_TRUE(p.o.panels->meter_history.empty());
-  EXPECT_EQ(p.host->live_streams(), 0);
+  EXPECT_EQ(vorelle::testing::live_streams_reaching(*p.host, 0), 0);
 }
 
 TEST(VoiceOverRecorder, TheMeterSamplesEvery50MsAndKeeps32) {
@@ -217,11 +218,11 @@ TEST(VoiceOverRecorder, TheMicrophoneMenuChoosesTheMeterDevice) {
   f.frame();
   ASSERT_TRUE(o.panels->voice_over_meter);
   EXPECT_EQ(o.panels->voice_over_meter->key, "USB Mic");
-  EXPECT_EQ(host->live_streams(), 1);
+  EXPECT_EQ(vorelle::testing::live_streams_reaching(*host, 1), 1);
   o->microphone.reset();
   f.frame();
   EXPECT_EQ(o.panels->voice_over_meter->key, "default");
-  EXPECT_EQ(host->live_streams(), 1);
+  EXPECT_EQ(vorelle::testing::live_streams_reaching(*host, 1), 1);
 }
 
 }  // namespace

@@ -252,8 +252,14 @@ TEST(VoiceOverTakes, AStoppedTakeEndsOffTheInterfaceThread) {
   EXPECT_TRUE(o->project().scenes.front().voice_overs.empty()) << "the frame waited " << frame_ms << " ms";
   EXPECT_TRUE(f.has("voice-over record"));  // drawn idle
 
-  f.key(kKeyR);  // a second take while the first ends
+  // A second take while the first ends; the idle recorder's meter, opened a moment ago on the
+  // same device, is let go of without waiting for its first block.
+  ASSERT_TRUE(o.panels->voice_over_meter);
+  const auto before_second = steady::now();
+  f.key(kKeyR);
   ASSERT_TRUE(o.panels->voice_over_take);
+  const auto second_from = *o.panels->voice_over_take->capture_state->buffer.take_from;
+  EXPECT_LT(second_from - before_second, 500ms) << "the take started after the meter's block came";
   settle_takes(o, f);
   auto& vos = o->project().scenes.front().voice_overs;
   ASSERT_EQ(vos.size(), 1u);
