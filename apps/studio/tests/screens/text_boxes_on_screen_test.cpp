@@ -62,7 +62,7 @@ TEST_F(OnScreen, SliderValuesStandBesideTheirThumbs) {
 TEST_F(OnScreen, ThePickersLabelOverANarrowWindowHoldsItsText) {
   recorder::window_select::WindowSelect w;
   w.rect = {{0, 0}, {900, 700}};
-  w.chosen = recorder::WindowEntry{"xterm", "user@host: ~/projects/vorelle", {300, 80, 304, 540}, 7, 70, true};
+  w.chosen = recorder::WindowEntry{"xterm", "user@host: ~/projects/vorelle/apps/studio", {300, 80, 304, 540}, 7, 70, true};
   w.windows = {*w.chosen};
   recorder::window_select::WindowOutcome out = recorder::window_select::outcome::Pending{};
   EXPECT_TRUE(shot_keeps_text("picker-narrow-window.png", {900, 700}, [&](ui::Context& ctx) {
