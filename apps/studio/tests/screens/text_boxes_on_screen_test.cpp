@@ -18,7 +18,7 @@ namespace vorelle {
 namespace {
 namespace fs = std::filesystem;
 
-struct OnScreen : ::testing::Test {
+struct TextOnScreen : ::testing::Test {
   void SetUp() override {
     display = testing::virtual_display();
     if (!display) GTEST_SKIP() << "no Xvfb";
@@ -42,7 +42,7 @@ struct OnScreen : ::testing::Test {
   fs::path dir = fs::path(VL_TEST_TMP) / "shots" / "text-boxes";
 };
 
-TEST_F(OnScreen, TheTemplatesProgressWrapsItsNoteLeftOfCancel) {
+TEST_F(TextOnScreen, TheTemplatesProgressWrapsItsNoteLeftOfCancel) {
   screens::screen::Opening s{vl::Channel<projects::LoaderMsg>::make().second, "template:feature-short",
                              std::make_shared<projects::OpenProgress>(), std::nullopt, false};
   s.progress->total = 100;
@@ -50,7 +50,7 @@ TEST_F(OnScreen, TheTemplatesProgressWrapsItsNoteLeftOfCancel) {
   EXPECT_TRUE(shot_keeps_text("template-progress.png", {900, 560}, [&](ui::Context& ctx) { screens::draw_opening(ctx, s); }));
 }
 
-TEST_F(OnScreen, SliderValuesStandBesideTheirThumbs) {
+TEST_F(TextOnScreen, SliderValuesStandBesideTheirThumbs) {
   double padding = 27, speed = 1.0;
   EXPECT_TRUE(shot_keeps_text("slider-rows.png", {430, 200},
                               editor::testing::in_panel_window("sliders", {430, 200}, [&](ui::Context& ctx) {
@@ -59,7 +59,7 @@ TEST_F(OnScreen, SliderValuesStandBesideTheirThumbs) {
                               })));
 }
 
-TEST_F(OnScreen, ThePickersLabelOverANarrowWindowHoldsItsText) {
+TEST_F(TextOnScreen, ThePickersLabelOverANarrowWindowHoldsItsText) {
   recorder::window_select::WindowSelect w;
   w.rect = {{0, 0}, {900, 700}};
   w.chosen = recorder::WindowEntry{"xterm", "user@host: ~/projects/vorelle/apps/studio", {300, 80, 304, 540}, 7, 70, true};
