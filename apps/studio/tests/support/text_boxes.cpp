@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -196,7 +197,7 @@ Frame read_frame() {
         b.order = triangles[t].first;
         b.list = l;
         b.clip = triangles[t].second;
-        b.rect = {{p.pos.x, p.pos.y}, {p.pos.x, p.pos.y}};
+        b.rect = {{FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}};
         roots_in_order.push_back(root);
       }
       b.triangles.push_back({p.pos, q.pos, r.pos});

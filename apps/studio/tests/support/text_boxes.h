@@ -23,7 +23,8 @@
 namespace vorelle::testing {
 
 // One line of one text as drawn: its letters (a space where the gap is one) and the rectangle
-// their visible parts cover.
+// their visible parts cover. A gap as wide as the text's size, a change of colour or line, or
+// anything drawn between two letters starts another.
 struct TextRun {
   std::string text;
   ui::Rect rect;
