@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace vorelle::widgets {
@@ -18,6 +19,7 @@ namespace role = widgets::theme::role;
 namespace {
 
 constexpr float kAnimationSeconds = 1.0f / 12.0f;
+constexpr float kSliderValueGap = 8;  // between a slider's track and its value
 constexpr const char* kEllipsis = "\u2026";
 
 // How one button of a wrapping row looks.
@@ -172,8 +174,8 @@ void section_title(ui::Context& ctx, std::string_view text) {
   space(4);
 }
 
-void wrapped_label(float size, ui::Rgba color, std::string_view text) {
-  const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+void wrapped_label(float size, ui::Rgba color, std::string_view text, float width) {
+  const float wrap = std::max(1.0f, width > 0 ? width : ImGui::GetContentRegionAvail().x);
   ui::Painter& pt = painter();
   const ui::Vec2 at{ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
   const ui::Vec2 ts = pt.measure_text(size, text, wrap);
@@ -181,9 +183,9 @@ void wrapped_label(float size, ui::Rgba color, std::string_view text) {
   pt.text(at, size, color, text, std::nullopt, wrap);
 }
 
-void hint_label(ui::Context& ctx, std::string_view text) {
+void hint_label(ui::Context& ctx, std::string_view text, float width) {
   (void)ctx;
-  wrapped_label(13, palette().colors[role::MutedText], text);
+  wrapped_label(13, palette().colors[role::MutedText], text, width);
 }
 
 ui::Response toggle_switch(ui::Context& ctx, bool& value) {
@@ -251,24 +253,51 @@ void read_gesture(SliderResult& out) {
   out.slider.dragging = out.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
 }
 
+SliderResult value_slider(std::string_view id, double& value, double min, double max, std::string_view suffix,
+                          float width) {
+  const std::string format = slider_format(min, max, suffix);
+  const auto shown = [&format](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format.c_str(), v);
+    return std::string(buf);
+  };
+  ui::Painter& pt = painter();
+  const float size = ImGui::GetFontSize();
+  const float column = std::max(pt.measure_text(size, shown(min)).x, pt.measure_text(size, shown(max)).x);
+  const std::string label = "##" + std::string(id);
+  // The toolkit writes the number inside the track, where the thumb passes over it: it is drawn
+  // beside the track instead, and only the text field a Ctrl+click opens shows in the track.
+  const bool typing = ImGui::TempInputIsActive(ImGui::GetID(label.c_str()));
+  if (!typing) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
+  ImGui::SetNextItemWidth(std::max(width - kSliderValueGap - column, 1.0f));
+  SliderResult out;
+  // The number is rounded for the eye only: the value itself stays continuous.
+  out.slider.changed = ImGui::SliderScalar(label.c_str(), ImGuiDataType_Double, &value, &min, &max, format.c_str(),
+                                           ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  if (!typing) ImGui::PopStyleColor();
+  read_gesture(out);
+  const ui::Rect track = out.slider.rect;
+  out.value_rect = {{track.max.x + kSliderValueGap, track.min.y}, {track.max.x + kSliderValueGap + column, track.max.y}};
+  const std::string text = shown(value);
+  const ui::Vec2 ts = pt.measure_text(size, text);
+  pt.text({out.value_rect.max.x - ts.x, out.value_rect.center().y - ts.y / 2}, size, palette().colors[role::Text], text);
+  return out;
+}
+
 SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& value, double min, double max,
                               std::optional<double> default_value, std::string_view suffix) {
   const widgets::theme::Palette p = palette();
   space(6);
   wrapped_label(15, p.colors[role::Text], label);
   space(2);
-  SliderResult out;
-  const std::string format = slider_format(min, max, suffix);
   ImGui::PushID(static_cast<int>(next_auto_id(ctx)));
-  ImGui::SetNextItemWidth(slider_rail_width(ImGui::GetContentRegionAvail().x, default_value.has_value()));
-  // The number is rounded for the eye only: the value itself stays continuous.
-  out.slider.changed = ImGui::SliderScalar("##value", ImGuiDataType_Double, &value, &min, &max, format.c_str(),
-                                           ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
-  read_gesture(out);
+  SliderResult out = value_slider("value", value, min, max, suffix,
+                                  slider_rail_width(ImGui::GetContentRegionAvail().x, default_value.has_value()));
   ImGui::PopID();
   advance_auto_id(ctx);
   if (default_value) {
-    ImGui::SameLine();
+    // After the value's column, which is no item of the layout.
+    ImGui::SameLine(0, out.value_rect.max.x - out.slider.rect.max.x + ImGui::GetStyle().ItemSpacing.x);
     const bool can_reset = std::abs(value - *default_value) > 1e-9;
     ui::Painter& pt = painter();
     const ui::Vec2 ts = pt.measure_text(13, "Reset");

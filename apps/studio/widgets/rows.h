@@ -47,9 +47,12 @@ FittedLabel fit_words(std::string_view text, float limit, const MeasureWidth& wi
 
 // ---- controls
 void section_title(ui::Context& ctx, std::string_view text);
-void hint_label(ui::Context& ctx, std::string_view text);
-// A label of `size` points wrapping across the available width, laid out at the cursor.
-void wrapped_label(float size, ui::Rgba color, std::string_view text);
+// A muted 13-point note, wrapped as `wrapped_label` wraps: a note of a card or dialog of fixed
+// width passes its width and pushes what follows below.
+void hint_label(ui::Context& ctx, std::string_view text, float width = 0);
+// A label of `size` points wrapping at `width` (the available width when 0), laid out at the
+// cursor: what follows goes below its last line.
+void wrapped_label(float size, ui::Rgba color, std::string_view text, float width = 0);
 // A setting's title (15 points) and, when not empty, its subtitle (13 points, muted) top to
 // bottom at the cursor in a column `min_width` wide.
 void setting_label(ui::Context& ctx, float min_width, std::string_view title, std::string_view subtitle);
@@ -65,9 +68,15 @@ struct SliderResult {
   // frame, let go this frame. A click on the track begins and ends one.
   bool began = false, held = false, ended = false;
   ui::Rect reset_rect;  // where "Reset" was drawn; empty without a default
+  ui::Rect value_rect;  // the column beside the track the value is drawn in
 };
 // The gesture of the toolkit widget just drawn.
 void read_gesture(SliderResult& out);
+// A slider over [min, max] `width` points wide in all: the track, then its value (the number as
+// `slider_format` writes it) right-aligned in a column as wide as the wider of the ends, 8 points
+// after the track, so the thumb never passes over it. The track stays the last item laid out.
+SliderResult value_slider(std::string_view id, double& value, double min, double max, std::string_view suffix,
+                          float width);
 SliderResult field_with_label(ui::Context& ctx, std::string_view label, double& value, double min, double max,
                               std::optional<double> default_value, std::string_view suffix);
 

@@ -105,7 +105,8 @@ ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, 
   ImGui::PopID();
   ui::Response r = item_response();
   r.changed = changed;
-  if (text.empty() && !hint.empty()) painter().text(r.rect.min, kFieldFont, hint_color, hint);
+  // Wrapped within the field, which is as wide as the text it holds wraps.
+  if (text.empty() && !hint.empty()) painter().text(r.rect.min, kFieldFont, hint_color, hint, std::nullopt, r.rect.width());
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include "app/screens/screen_window.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/rows.h"
 #include "widgets/theme.h"
 
 #include <cstdio>
@@ -59,14 +60,14 @@ std::optional<CancelOpening> draw_opening(ui::Context& ctx, screen::Opening& s) 
   const float sy = dy + 16 + 16;
   dl->AddLine(ImVec2(x0, sy), ImVec2(x0 + w, sy), color_u32(role::Border));
   const float fy = sy + 14;
-  dl->AddText(ImGui::GetFont(), 13, ImVec2(x0, fy), color_u32(role::MutedText), texts.note.c_str(), nullptr, 0);
-  ImGui::PushTextWrapPos(x0 + w - 100);
+  // The footer row: the note wraps left of the Cancel button, which stands at the row's right.
+  ImGui::SetCursorScreenPos(ImVec2(x0, fy));
+  widgets::hint_label(ctx, texts.note, w - 100);
   ImGui::SetCursorScreenPos(ImVec2(x0 + w - 80, fy));
   ImGui::BeginDisabled(cancelling);
   const bool cancel = widgets::secondary_button(ctx, "Cancel").clicked;
   if (ImGui::IsItemHovered()) widgets::tooltip_text("Esc");
   ImGui::EndDisabled();
-  ImGui::PopTextWrapPos();
   if (cancel || ctx.consume_key(ui::key::Escape)) out = CancelOpening{};
   ctx.request_repaint_after(std::chrono::milliseconds(100));
   return out;

@@ -122,7 +122,7 @@ void settings_button(parts::Frame& f, parts::Row& row) {
 void hint_line(parts::Frame& f) {
   screens::Home& home = f.home;
   if (!home.hint) return;
-  const ui::Rect r = hint_line_rect(home.bar_rect);
+  const ui::Rect r = hint_line_rect(home.bar_rect, *home.hint);
   const widgets::theme::Palette p = widgets::palette();
   ui::Painter& pt = widgets::painter();
   pt.fill_rect(r, kHintRadius, p.colors[role::OverlayFill]);

@@ -1,5 +1,7 @@
 #include "app/screens/start_bar_rules.h"
 
+#include "widgets/area.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,9 +60,10 @@ float next_window_height(float current, HeightInputs in) {
   return in.button_held ? std::max(current, wanted) : wanted;
 }
 
-ui::Rect hint_line_rect(ui::Rect bar) {
+ui::Rect hint_line_rect(ui::Rect bar, std::string_view hint) {
+  const float half = std::max(260.0f, widgets::text_size(13, hint).x / 2 + 14);
   const float cx = bar.center().x;
-  return {{cx - 260, bar.min.y - 36}, {cx + 260, bar.min.y - 8}};
+  return {{cx - half, bar.min.y - 36}, {cx + half, bar.min.y - 8}};
 }
 
 bool hint_alive(screens::Clock::time_point now, screens::Clock::time_point shown_at) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorelle::screens {
@@ -42,8 +43,9 @@ struct HeightInputs {
 // button is held.
 float next_window_height(float current, HeightInputs in);
 
-// The hint line: 520 x 28, centred over the bar, its bottom 8 above the bar's top.
-ui::Rect hint_line_rect(ui::Rect bar);
+// The hint line: 520 x 28, or as wide as the hint's 13-point text and 14 points each side when
+// that is wider; centred over the bar, its bottom 8 above the bar's top.
+ui::Rect hint_line_rect(ui::Rect bar, std::string_view hint);
 inline constexpr float kHintRadius = 8;
 
 // Whether the hint set at `shown_at` still shows at `now` (also when `shown_at` lies ahead).

@@ -418,7 +418,7 @@ void App::shape_step(ui::Context& ctx) {
       rects.push_back({base::laid_out(h->bar_rect) ? h->bar_rect : ui::Rect{}, 10});
       rects.push_back({h->panel_open && base::laid_out(h->panel_rect) ? h->panel_rect : ui::Rect{}, 10});
       // The hint line stands above the bar, outside both: cut away, it would never be seen.
-      if (h->hint && base::laid_out(h->bar_rect)) rects.push_back({screens::hint_line_rect(h->bar_rect), screens::kHintRadius});
+      if (h->hint && base::laid_out(h->bar_rect)) rects.push_back({screens::hint_line_rect(h->bar_rect, *h->hint), screens::kHintRadius});
     } else if (const auto* r = std::get_if<screens::screen::Recording>(&screen_)) {
       if (base::laid_out(r->screen.controls_rect)) rects.push_back({r->screen.controls_rect, 10});
       if (base::laid_out(r->screen.error_line_rect)) rects.push_back({r->screen.error_line_rect, 7});

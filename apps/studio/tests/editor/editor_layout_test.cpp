@@ -8,6 +8,7 @@
 #include "app/editor/panels/timeline/view.h"
 #include "support/editor_frames.h"
 #include "support/inspector_frames.h"
+#include "support/text_boxes.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -197,8 +198,10 @@ TEST(EditorLayout, AnItemPickedOnTheTimelineShowsItsInspectorOnEveryView) {
       SCOPED_TRACE(std::string(pick.what) + " under " + std::string(kSidebarSections[std::size_t(view_shown)].label));
       o->set_sidebar_section(view_shown);
       f.frame();
+      EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());  // the view
       f.click_at(pick.at);
       f.frame();
+      EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());  // the item's inspector
       EXPECT_TRUE((o->document.selection.*pick.selected)().has_value());
       EXPECT_TRUE(o->sidebar_open);
       EXPECT_NE(o->sidebar_section, SidebarSection::Agent);

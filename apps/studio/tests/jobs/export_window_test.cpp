@@ -7,6 +7,7 @@
 
 #include "support/editor_frames.h"
 #include "support/kit_frames.h"
+#include "support/text_boxes.h"
 #include "ui/painter.h"
 #include "vl_core/known_folders.h"
 #include "widgets/area.h"
@@ -264,6 +265,7 @@ TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
   o.panels->export_state.receiver.emplace(std::move(rx));
   for (int i = 0; i < 4; ++i) f.frame();
+  EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());  // the progress
   const float busy_height = f.control("export window").height();
   tx.send(VideoDetails{"A title", "A description", {"demo"}, false});
   tx.send(ExportDone{fs::path(VL_TEST_TMP) / "Demo.mp4"});
@@ -276,6 +278,7 @@ TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
   EXPECT_LE(*wanted, Clock::now());
   f.frame();
   EXPECT_GT(f.control("export window").height(), busy_height + 50);
+  EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());  // the results
   // Fitted and faded in, it asks for nothing more: no frames while nothing changes.
   for (int i = 0; i < 20; ++i) f.frame();
   (void)f.runner().signal()->take_deadline();

@@ -4,6 +4,7 @@
 #include "app/screens/settings_popover.h"
 #include "support/kit_frames.h"
 #include "support/start_frames.h"
+#include "support/text_boxes.h"
 #include "vl_core/unicode.h"
 #include "vl_platform/executable_search.h"
 #include "widgets/area.h"
@@ -133,6 +134,7 @@ TEST(SettingsPopover, ANoteWiderThanTheRowsWrapsInside) {
   EXPECT_EQ(corners, 4 * letters);
   EXPECT_EQ(outside, 0u);
   EXPECT_FALSE(popover->Hidden);
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());
 }
 
 // A caption is not wrapped: the popover grows to hold it (a long version in "Updates · v…").

@@ -272,16 +272,23 @@ TEST(WindowShapeFrames, TheHintLineIsKeptWhileItShows) {
   Clock::time_point clock = Clock::now();
   home->now = [&clock] { return clock; };
   const ui::Rect bar = home->bar_rect;
-  const float cx = bar.center().x;
-  const shell::RoundRect hint{std::int32_t(std::floor(cx - 260)), std::int32_t(bar.min.y - 36),
-                       std::int32_t(std::ceil(cx + 260)), std::int32_t(bar.min.y - 8), 16};
+  const auto band_kept = [&] {  // anything in the hint line's band above the bar
+    const auto* rects = std::get_if<std::vector<shell::RoundRect>>(&counted->applied.back());
+    return rects && std::any_of(rects->begin(), rects->end(),
+                                [&](const shell::RoundRect& r) { return r.top == std::int32_t(bar.min.y - 36); });
+  };
+  EXPECT_FALSE(band_kept());
+  f.click({bar.min.x + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * 3, bar.center().y});  // Device
+  ASSERT_TRUE(home->hint);
+  // As wide as the hint's text needs, 520 at least.
+  const ui::Rect line = screens::hint_line_rect(bar, *home->hint);
+  EXPECT_GE(line.width(), 520);
+  const shell::RoundRect hint{std::int32_t(std::floor(line.min.x)), std::int32_t(line.min.y),
+                              std::int32_t(std::ceil(line.max.x)), std::int32_t(line.max.y), 16};
   auto kept = [&] {
     const auto* rects = std::get_if<std::vector<shell::RoundRect>>(&counted->applied.back());
     return rects && std::find(rects->begin(), rects->end(), hint) != rects->end();
   };
-  EXPECT_FALSE(kept());
-  f.click({bar.min.x + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * 3, bar.center().y});  // Device
-  ASSERT_TRUE(home->hint);
   EXPECT_TRUE(kept());
   f.frame({ui::ev::PointerMoved{{5, 5}}});
   EXPECT_TRUE(kept());

@@ -3,6 +3,7 @@
 
 #include "app/screens/start_bar_rules.h"
 #include "support/start_frames.h"
+#include "support/text_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,7 @@ TEST(StartBar, TheBarIsCentredAndHugsItsMeasuredWidth) {
   f.frame();
   EXPECT_EQ(f.home.bar_rect.width(), measured);
   EXPECT_EQ(f.home.bar_width, measured);  // settled: the same width is measured again
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());
 
   // A change of half a point or less is not stored.
   screens::Home h;
@@ -225,6 +227,7 @@ TEST(StartBar, PanelClosingRules) {
   EXPECT_EQ(f.home.panel_rect.height(), 220);
   EXPECT_EQ(f.home.panel_rect.max.y, f.home.bar_rect.min.y - 8);
   EXPECT_EQ(f.home.window_height, 720);  // the pointer rests on the toggle
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());  // the recent projects' cards
   // The toggle's click closes it and does not count as an outside click.
   f.click(f.toggle());
   EXPECT_FALSE(f.home.panel_open);
@@ -264,6 +267,7 @@ TEST(StartBar, OpeningThePanelKeepsTheHint) {
   f.click(f.toggle());
   ASSERT_TRUE(f.home.panel_open);
   EXPECT_TRUE(f.home.hint);
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());  // the hint over the panel
   f.hover({5, 5});
   EXPECT_TRUE(f.home.panel_open);
   EXPECT_TRUE(f.home.hint);

@@ -5,6 +5,7 @@
 #include "scoped_env.h"
 #include "support/editor_frames.h"
 #include "support/start_frames.h"
+#include "support/text_boxes.h"
 #include "ui/popup_menu.h"
 #include "vl_project/preset.h"
 #include "widgets/area.h"
@@ -75,6 +76,7 @@ TEST(Tooltips, TheDeviceTilesTooltipIsAnOpaqueCardAboveTheBar) {
   EXPECT_GE(tip->WindowPadding.x, 4);
   EXPECT_GE(tip->WindowPadding.y, 4);
   expect_inside(rect_of(*tip), {1200, 720});
+  EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
 }
 
 // The shortcut help is one long line, near as wide as a wide window and wider than a narrow
@@ -92,6 +94,7 @@ TEST(Tooltips, TheShortcutHelpStaysInsideTheWindow) {
     const ImGuiWindow* tip = shown_tooltip();
     ASSERT_TRUE(tip);
     expect_inside(rect_of(*tip), window);
+    EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   }
 }
 
@@ -109,6 +112,7 @@ TEST(Tooltips, AMenuButtonShowsNoTooltipOverItsOpenMenu) {
   for (int i = 0; i < 3; ++i) f.frame({ui::ev::PointerMoved{at}});
   ASSERT_TRUE(f.has("quality Full"));
   EXPECT_FALSE(shown_tooltip());
+  EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());  // the quality menu over the editor
 }
 
 // The Presets button sits near the right edge: its menu, as wide as its longest preset name,
@@ -143,6 +147,7 @@ TEST(Menus, ThePresetsMenuStaysInsideTheWindow) {
     const ui::Rect menu = rect_of(*open[0].Window);
     expect_inside(menu, window);
     EXPECT_GE(menu.min.y, f.control("Presets").max.y);  // still below its button
+    EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/editor/screen/editor_panels.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
+#include "support/text_boxes.h"
 #include "vl_core/known_folders.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,8 @@ TEST(OpeningScreen, EscapeCancelsOnlyTheDetailedView) {
   EXPECT_FALSE(seen->cancel.stop_requested());
   seen->total = 200'000;
   seen->done = 30'000;
+  f.frame();
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());
   escape();
   EXPECT_TRUE(seen->cancel.stop_requested());
   ASSERT_TRUE(f.frames_until([&] { return on_start(f.app); }));
@@ -291,6 +294,7 @@ TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
   f.frame();
   f.frame();  // the window grew to hold the panel
   ASSERT_TRUE(f.app.start_home()->panel_open);
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());  // the home's story cards
   // No user templates: the first card is the first story ("Feature short").
   f.click(at(first_card(*f.app.start_home()), 88, 60));
   ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
@@ -303,6 +307,7 @@ TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
   f.frame();
   EXPECT_TRUE(f.app.keep_dialog_asking());
   EXPECT_TRUE(f.app.dialog_buttons().count("Keep"));
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());
   f.frame({ui::ev::Key{ui::key::Escape, true}});
   f.frame({ui::ev::Key{ui::key::Escape, false}});
   EXPECT_FALSE(f.app.keep_dialog_asking());
@@ -550,13 +555,16 @@ TEST(LoaderJob, ADroppedClipShowsItsProgressThenTheEditorOnTheNewPackage) {
   f.runner.frame(f.app, {}, {clip.string()});
   std::set<std::uint64_t> done_seen;
   std::uint64_t total = 0;
+  ::testing::AssertionResult text_kept = ::testing::AssertionSuccess();  // on every frame of the progress
   ASSERT_TRUE(f.frames_until([&] {
     if (const auto* o = opening(f.app)) {
       done_seen.insert(o->progress->done);
       total = o->progress->total;
+      if (text_kept) text_kept = testing::text_keeps_to_its_boxes();
     }
     return on_editor(f.app);
   }));
+  EXPECT_TRUE(text_kept);
   EXPECT_EQ(total, 120'000u);
   EXPECT_GE(done_seen.size(), 3u);  // 0, at least one step between, the end
   const fs::path folder = f.app.open_editor()->folder();

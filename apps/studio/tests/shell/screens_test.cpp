@@ -1,6 +1,7 @@
 // Pictures of the home screen under the virtual display, drawn by the real runner: the recent
 // projects and the template gallery. The PNGs stay in the test folder to be looked at.
 #include "app/shell/app.h"
+#include "support/text_boxes.h"
 #include "support/xvfb.h"
 #include "ui/png.h"
 #include "vl_services/my_voice.h"
@@ -52,13 +53,20 @@ struct DrawnOver : ui::AppHooks {
       : app(std::move(app)), extra(std::move(extra)) {}
   void update(ui::Context& ctx) override {
     app->update(ctx);
-    extra(ctx);
+    if (extra) extra(ctx);
+    drawn = true;
   }
   void on_exit() override { app->on_exit(); }
   std::array<float, 4> clear_color(const ui::Context& ctx) const override { return app->clear_color(ctx); }
-  void raw_input_hook(ui::Context& ctx, ui::RawInput& input) override { app->raw_input_hook(ctx, input); }
+  // Before the toolkit's next frame, which drops the last one's draw data.
+  void raw_input_hook(ui::Context& ctx, ui::RawInput& input) override {
+    if (drawn && text_kept) *text_kept = testing::text_keeps_to_its_boxes();
+    app->raw_input_hook(ctx, input);
+  }
   std::unique_ptr<ui::AppHooks> app;
   std::function<void(ui::Context&)> extra;
+  ::testing::AssertionResult* text_kept = nullptr;  // the check of the last frame drawn
+  bool drawn = false;
 };
 
 struct HomeScreens : ::testing::Test {
@@ -111,8 +119,9 @@ struct HomeScreens : ::testing::Test {
         h->panel_open = panel;
         if (prepare) prepare(*h);
       }
-      if (!extra) return app;
-      return std::make_unique<DrawnOver>(std::move(app), extra);
+      auto over = std::make_unique<DrawnOver>(std::move(app), extra);
+      over->text_kept = &text_kept;
+      return over;
     });
     EXPECT_FALSE(failure) << failure.value_or("");
     std::ifstream in(dir / name, std::ios::binary);
@@ -121,6 +130,8 @@ struct HomeScreens : ::testing::Test {
     EXPECT_TRUE(img);
     return img ? *img : vl::RgbaImage{};
   }
+  // Whether the last frame shot kept its text on its boxes, with the program's fonts.
+  ::testing::AssertionResult text_kept = ::testing::AssertionSuccess();
   static const std::uint8_t* at(const vl::RgbaImage& img, int x, int y) {
     return &img.pixels[(std::size_t(y) * img.width + x) * 4];
   }
@@ -136,6 +147,7 @@ TEST_F(HomeScreens, RecentProjects) {
   const std::uint8_t* card = at(img, 140, top + 14 + 19 + 6 + 10);
   EXPECT_GT(card[2], card[0]) << int(card[0]) << " " << int(card[2]);
   EXPECT_EQ(at(img, 600, top / 2)[3], 0);
+  EXPECT_TRUE(text_kept);
 }
 
 TEST_F(HomeScreens, TemplateGallery) {
@@ -149,6 +161,7 @@ TEST_F(HomeScreens, TemplateGallery) {
   EXPECT_GT(user[0], user[2]);
   const std::uint8_t* story = at(img, 140 - 8 + 184 + 170, cards + 4);
   EXPECT_LT(story[0], 60);
+  EXPECT_TRUE(text_kept);
 }
 
 TEST_F(HomeScreens, NoticeAndInputRow) {
@@ -184,6 +197,7 @@ TEST_F(HomeScreens, NoticeAndInputRow) {
   const std::uint8_t* notice = at(img, 400, hint_mid);
   const std::uint8_t* bar = at(img, 1000, hint_mid);
   EXPECT_NE(std::vector<int>(notice, notice + 3), std::vector<int>(bar, bar + 3));
+  EXPECT_TRUE(text_kept);
 }
 
 }  // namespace
@@ -212,6 +226,7 @@ TEST_F(HomeScreens, MicrophoneMenuWithItsMeter) {
   // The menu stands on the chip's top-left corner, above the bar, in the overlay fill.
   EXPECT_GT(at(img, 700, 720 - 72 - 30)[3], 0);
   EXPECT_EQ(at(img, 600, 100)[3], 0);
+  EXPECT_TRUE(text_kept);
 }
 
 TEST_F(HomeScreens, SettingsPopover) {
@@ -220,6 +235,7 @@ TEST_F(HomeScreens, SettingsPopover) {
   // Right-aligned with the settings button at the bar's right end.
   EXPECT_GT(at(img, 1050, 720 - 72 - 40)[3], 0);
   EXPECT_EQ(at(img, 150, 720 - 72 - 40)[3], 0);
+  EXPECT_TRUE(text_kept);
 }
 
 // The program's creation puts the stored catalogue and the studio voice into the voice list

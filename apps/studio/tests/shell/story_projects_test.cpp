@@ -3,6 +3,7 @@
 // and the settings popover's agent rows for that same tool.
 #include "app/screens/agent_hosts.h"
 #include "support/app_frames.h"
+#include "support/text_boxes.h"
 #include "vl_core/known_folders.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,17 @@ TEST(StoryProjects, TheFirstStoryCardShowsTheToolsProgressThenTheEditor) {
   f.click({start->panel_rect.min.x + 14 + 88, start->panel_rect.min.y + 14 + 19 + 6 + 60});
 
   std::vector<std::uint64_t> seen;  // the percentages the opening screen showed
+  ::testing::AssertionResult text_kept = ::testing::AssertionSuccess();  // on every frame of the progress
   const auto on_editor = [&] { return f.app.open_editor() != nullptr || f.app.alert.has_value(); };
   ASSERT_TRUE(f.frames_until(on_editor, [&] {
     if (const auto* opening = std::get_if<screens::screen::Opening>(&f.app.screen())) {
       EXPECT_EQ(opening->path, fs::path("template:feature-short"));
       if (opening->progress->total == 100 && (seen.empty() || seen.back() != opening->progress->done))
         seen.push_back(opening->progress->done);
+      if (text_kept) text_kept = testing::text_keeps_to_its_boxes();
     }
   }));
+  EXPECT_TRUE(text_kept);
   ASSERT_TRUE(f.app.open_editor()) << f.app.alert.value_or("");
   // The tool's steps came through: some between the start and the end, never going back.
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](std::uint64_t p) { return p > 0 && p < 100; }))

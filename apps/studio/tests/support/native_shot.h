@@ -17,13 +17,22 @@
 
 namespace vorelle::editor::testing {
 
-// `draw` in a window of the X display for a few frames, written to `shot`.
-inline vl::RgbaImage shoot(const std::filesystem::path& shot, ui::Vec2 size, std::function<void(ui::Context&)> draw) {
+// `draw` in a window of the X display for a few frames, written to `shot`. `drawn`, when given,
+// reads each drawn frame's draw data before the next frame starts.
+inline vl::RgbaImage shoot(const std::filesystem::path& shot, ui::Vec2 size, std::function<void(ui::Context&)> draw,
+                           std::function<void()> drawn = {}) {
   struct Shot : ui::AppHooks {
     std::function<void(ui::Context&)> draw;
+    std::function<void()> drawn;
+    bool any = false;
     void update(ui::Context& ctx) override {
       widgets::theme::apply_palette(ctx);
       draw(ctx);
+      any = true;
+    }
+    // Before the toolkit's next frame, which drops the last one's draw data.
+    void raw_input_hook(ui::Context&, ui::RawInput&) override {
+      if (any && drawn) drawn();
     }
   };
   ui::NativeOptions opts;
@@ -35,6 +44,7 @@ inline vl::RgbaImage shoot(const std::filesystem::path& shot, ui::Vec2 size, std
     widgets::install_fonts();
     auto app = std::make_unique<Shot>();
     app->draw = draw;
+    app->drawn = drawn;
     return app;
   });
   EXPECT_FALSE(failure) << failure.value_or("");

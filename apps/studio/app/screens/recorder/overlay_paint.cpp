@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorelle::recorder::overlay {
@@ -19,8 +20,9 @@ void dim_around(ui::Painter& p, ui::Rect a, ui::Rect s) {
 }
 
 void pill(ui::Painter& p, ui::Vec2 c, ui::Vec2 size, float radius, float text_size, std::string_view text) {
-  p.fill_rect({{c.x - size.x / 2, c.y - size.y / 2}, {c.x + size.x / 2, c.y + size.y / 2}}, radius, kPill);
   const ui::Vec2 m = p.measure_text(text_size, text);
+  const float w = std::max(size.x, m.x + 2 * kPillMargin);
+  p.fill_rect({{c.x - w / 2, c.y - size.y / 2}, {c.x + w / 2, c.y + size.y / 2}}, radius, kPill);
   p.text({c.x - m.x / 2, c.y - m.y / 2}, text_size, ui::kOpaqueWhite, text);
 }
 

@@ -3,6 +3,7 @@
 #include "app/screens/recorder/overlay_paint.h"
 #include "vl_capture/win.h"
 #include "widgets/area.h"
+#include "widgets/rows.h"
 #include "widgets/theme.h"
 
 #include <imgui.h>
@@ -44,12 +45,16 @@ ui::Rect panel_rect(ui::Rect l, ui::Rect a) {
   return p;
 }
 
-ui::Rect label_rect(ui::Rect l, ui::Rect a, std::size_t bytes) {
-  const float w = std::min(std::max(l.width(), 160.0f), std::max(120.0f, 7.5f * float(bytes) + 30));
+ui::Rect label_rect(ui::Rect l, ui::Rect a, float text_width) {
+  const float w = std::max(120.0f, text_width + 2 * overlay::kPillMargin);
   const float bottom = a.max.y - 16;
   const float cy = std::isnan(bottom) ? l.max.y + 22 : std::min(l.max.y + 22, bottom);
   const float cx = l.center().x;
-  return {{cx - w / 2, cy - 13}, {cx + w / 2, cy + 13}};
+  ui::Rect r{{cx - w / 2, cy - 13}, {cx + w / 2, cy + 13}};
+  const float right = std::max(0.0f, a.min.x - r.min.x), left = std::max(0.0f, r.max.x - a.max.x);
+  r.min.x += right - left;
+  r.max.x += right - left;
+  return r;
 }
 
 namespace {
@@ -113,8 +118,11 @@ void show(ui::Context& ctx, WindowSelect& w, ui::Rect a, std::optional<ui::Vec2>
     const ui::Rgba accent = pal.colors[role::Accent];
     p.fill_rect(l, 8, ui::scaled(accent, 0.16f));
     p.stroke_rect({{l.min.x - 1.5f, l.min.y - 1.5f}, {l.max.x + 1.5f, l.max.y + 1.5f}}, 8, accent, 3);
-    const std::string label = label_text(*h);
-    const ui::Rect lr = label_rect(l, a, label.size());
+    // A label wider than the overlay is shortened to fit it.
+    const std::string label =
+        widgets::fit_label(label_text(*h), a.width() - 2 * overlay::kPillMargin,
+                           [&p](std::string_view s) { return p.measure_text(13, s).x; }).text;
+    const ui::Rect lr = label_rect(l, a, p.measure_text(13, label).x);
     overlay::pill(p, lr.center(), {lr.width(), lr.height()}, 7, 13, label);
     panel = panel_rect(l, a);
     p.fill_rect(*panel, 10, pal.colors[role::OverlayFill]);

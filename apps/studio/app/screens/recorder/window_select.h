@@ -68,8 +68,9 @@ std::string label_text(const recorder::WindowEntry& w);
 const recorder::WindowEntry* window_at(const std::vector<recorder::WindowEntry>& windows, ui::Vec2 desktop_point);
 // The aspect panel's rectangle, centred on the highlight and kept inside the overlay.
 ui::Rect panel_rect(ui::Rect highlight, ui::Rect area);
-// The label pill's rectangle under the highlight.
-ui::Rect label_rect(ui::Rect highlight, ui::Rect area, std::size_t label_bytes);
+// The label pill's rectangle under the highlight: as wide as the label's text and its margins
+// (120 points at least), centred under the highlight and kept inside the overlay.
+ui::Rect label_rect(ui::Rect highlight, ui::Rect area, float text_width);
 
 // One frame of the overlay's contents in `area`; `origin` as for the area overlay.
 void show(ui::Context& ctx, WindowSelect& w, ui::Rect area, std::optional<ui::Vec2> origin,

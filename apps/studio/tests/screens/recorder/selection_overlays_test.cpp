@@ -3,6 +3,7 @@
 #include "app/screens/recorder/area_select.h"
 #include "app/screens/recorder/window_select.h"
 #include "support/kit_frames.h"
+#include "support/text_boxes.h"
 #include "vl_capture/win.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace vorelle {
@@ -119,7 +121,8 @@ struct WindowFrames {
   WindowFrames() : frames({1920, 1080}) {
     frames.body = [this](ui::Context& ctx) {
       painted.shapes.clear();
-      widgets::PaintInto into(painted);
+      std::optional<widgets::PaintInto> into;
+      if (!drawn) into.emplace(painted);
       out = recorder::window_select::outcome::Pending{};
       recorder::window_select::show(ctx, w, {{0, 0}, {1920, 1080}}, ui::Vec2{0, 0}, resize, out);
     };
@@ -166,6 +169,7 @@ struct WindowFrames {
   std::vector<vl_platform::ChildProcess> programs;
   testing::KitFrames frames;
   ui::RecordingPainter painted;
+  bool drawn = false;  // painted into the frame instead of `painted`
   recorder::window_select::WindowSelect w;
   recorder::window_select::ResizeWindow resize;
   recorder::window_select::WindowOutcome out = recorder::window_select::outcome::Pending{};
@@ -208,12 +212,30 @@ TEST(SelectionOverlays, WindowUnderThePointerTopmostFirstWithItsLabel) {
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("Click a window to record it \u00B7 Esc to cancel"));
 
-  EXPECT_EQ(recorder::window_select::label_rect({{1500, 800}, {1920, 1080}}, {{0, 0}, {1920, 1080}}, 10).center().y, 1064);
-  EXPECT_EQ(recorder::window_select::label_rect({{0, 0}, {100, 50}}, {{0, 0}, {1920, 1080}}, 40).width(), 160);
-  EXPECT_EQ(recorder::window_select::label_rect({{0, 0}, {600, 50}}, {{0, 0}, {1920, 1080}}, 40).width(), 330);
+  // The label pill is as wide as its text and margins, whatever the highlight's width, and kept
+  // inside the overlay.
+  const ui::Rect display{{0, 0}, {1920, 1080}};
+  EXPECT_EQ(recorder::window_select::label_rect({{1500, 800}, {1920, 1080}}, display, 10).center().y, 1064);
+  EXPECT_EQ(recorder::window_select::label_rect({{0, 0}, {100, 50}}, display, 300).width(), 330);
+  EXPECT_EQ(recorder::window_select::label_rect({{0, 0}, {100, 50}}, display, 300).min.x, 0);
+  EXPECT_EQ(recorder::window_select::label_rect({{0, 0}, {600, 50}}, display, 40).width(), 120);
   // The panel stays inside the overlay.
   EXPECT_EQ(recorder::window_select::panel_rect({{1700, 0}, {1920, 300}}, {{0, 0}, {1920, 1080}}).max.x, 1920);
   EXPECT_EQ(recorder::window_select::panel_rect({{0, 0}, {100, 300}}, {{0, 0}, {1920, 1080}}).min.x, 0);
+}
+
+// A narrow window, as a terminal of 9:16: its label pill is as wide as the label, not as the
+// window, so the label stays on the pill.
+TEST(SelectionOverlays, TheLabelPillOfANarrowWindowHoldsItsText) {
+  WindowFrames f;
+  NEED_DESKTOP(f);
+  f.drawn = true;
+  f.open("user@host: ~/projects/vorelle", "304x540+300+200");
+  f.list();
+  f.frames.frame({ui::ev::PointerMoved{{450, 400}}});
+  f.frames.frame();
+  ASSERT_TRUE(f.listed("user@host: ~/projects/vorelle"));
+  EXPECT_TRUE(testing::text_keeps_to_its_boxes());
 }
 
 // The point of the panel's `i`th aspect button (5: "Record window") over a highlight.

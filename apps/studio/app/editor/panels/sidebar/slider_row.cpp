@@ -2,8 +2,6 @@
 
 #include <imgui.h>
 
-#include <string>
-
 namespace vorelle::sidebar {
 
 widgets::SliderResult slider_row(ui::Context&, std::string_view label, double& value, std::string_view suffix,
@@ -11,14 +9,7 @@ widgets::SliderResult slider_row(ui::Context&, std::string_view label, double& v
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(label.data(), label.data() + label.size());
   ImGui::SameLine();
-  const std::string format = widgets::slider_format(min, max, suffix);
-  const std::string id = "##" + std::string(label);
-  widgets::SliderResult out;
-  ImGui::SetNextItemWidth(-1);
-  out.slider.changed = ImGui::SliderScalar(id.c_str(), ImGuiDataType_Double, &value, &min, &max, format.c_str(),
-                                           ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
-  widgets::read_gesture(out);
-  return out;
+  return widgets::value_slider(label, value, min, max, suffix, ImGui::GetContentRegionAvail().x);
 }
 
 }  // namespace vorelle::sidebar

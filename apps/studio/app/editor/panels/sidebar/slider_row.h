@@ -1,6 +1,6 @@
 #pragma once
-// A labelled slider on one row: the label as plain text, then the toolkit's slider over
-// [min, max] showing the value and the suffix; continuous, the value kept inside the range.
+// A labelled slider on one row: the label as plain text, then the kit's slider over [min, max]
+// with the value and the suffix beside its track; continuous, the value kept inside the range.
 
 #include "ui/context.h"
 #include "widgets/rows.h"

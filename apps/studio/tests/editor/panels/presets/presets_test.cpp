@@ -6,6 +6,7 @@
 #include "support/kit_frames.h"
 #include "support/native_shot.h"
 #include "support/xvfb.h"
+#include "support/text_boxes.h"
 
 #include "app/editor/panels/presets/preset_actions.h"
 #include "app/editor/panels/presets/preset_dialog.h"
@@ -260,6 +261,7 @@ TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
     frames.frame(std::move(up));
   };
   open("Kept");
+  EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   ASSERT_TRUE(o.panels->preset_dialog);  // open while nothing is pressed
   EXPECT_TRUE(o.panels->preset_dialog->focus_requested);
   keys({ui::key::Escape});
@@ -389,6 +391,7 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
     presets_menu(ctx, o->view(), o.panels->preset_dialog);
   };
   frames.frame();
+  EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   EXPECT_EQ(labels[0], "Short");
   EXPECT_EQ(labels[1], "A preset name long enough to\u2026");
   EXPECT_EQ(labels[2], labels[1]);

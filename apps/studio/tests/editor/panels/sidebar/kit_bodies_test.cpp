@@ -1,5 +1,6 @@
 #include "app/editor/panels/busy_line.h"
 #include "support/kit_frames.h"
+#include "support/text_boxes.h"
 #include "widgets/area.h"
 #include "widgets/icon.h"
 #include "widgets/rows.h"
@@ -44,7 +45,33 @@ TEST(KitBodies, ASliderWithoutDefaultTakesTheWholeWidthAndNoReset) {
   f.body = [&](ui::Context& ctx) { r = field_with_label(ctx, "Level", value, 0, 2, std::nullopt, ""); };
   f.frame();
   EXPECT_EQ(r.reset_rect, ui::Rect{});
-  EXPECT_FLOAT_EQ(r.slider.rect.width(), 300 - 2 * ImGui::GetStyle().WindowPadding.x);
+  EXPECT_FLOAT_EQ(r.value_rect.max.x - r.slider.rect.min.x, 300 - 2 * ImGui::GetStyle().WindowPadding.x);
+}
+
+// The value stands beside the track in a column as wide as the wider end, so the thumb passes
+// over it at no value: General's padding and the narration speed halfway, where the toolkit
+// wrote it under the thumb, and each at its ends.
+TEST(KitBodies, ASlidersValueIsNeverUnderItsThumb) {
+  const struct {
+    double value, min, max, reset;
+    const char* suffix;
+    const char* shown;
+  } cases[] = {{20, 0, 40, 10, "%", "20%"}, {0, 0, 40, 10, "%", "0%"}, {40, 0, 40, 10, "%", "40%"},
+               {1.0, 0.7, 1.3, 1.0, "\u00d7", "1.00\u00d7"}, {1.3, 0.7, 1.3, 1.0, "\u00d7", "1.30\u00d7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    KitFrames f({430, 200});
+    double value = c.value;
+    SliderResult r;
+    f.body = [&](ui::Context& ctx) { r = field_with_label(ctx, "Padding", value, c.min, c.max, c.reset, c.suffix); };
+    f.frame();
+    EXPECT_TRUE(testing::text_keeps_to_its_boxes());
+    const auto runs = testing::drawn_text_runs();
+    const auto shown = std::find_if(runs.begin(), runs.end(), [&](const auto& run) { return run.text == c.shown; });
+    ASSERT_NE(shown, runs.end());
+    EXPECT_GT(shown->rect.min.x, r.slider.rect.max.x);
+    EXPECT_LT(shown->rect.max.x, r.reset_rect.min.x);
+  }
 }
 
 TEST(KitBodies, ChoiceButtonsReportOnlyAnotherOption) {

@@ -2,6 +2,7 @@
 // left side, and to its right the card in which the open view is laid out, inset from its edges;
 // a new selection shows its inspector from the view's top.
 #include "support/editor_frames.h"
+#include "support/text_boxes.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -23,6 +24,7 @@ TEST(SidebarFrame, TheTabStripIsAColumnAtTheLeftAndEachViewSitsInsetInTheCardBes
     SCOPED_TRACE(section_label(shown));
     o->set_sidebar_section(shown);
     for (int i = 0; i < 3; ++i) f.frame();
+    EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
     // The sidebar's inner margins: none at its left, 8 at its top, 12 at its right and bottom.
     const ui::Rect side = f.control("panel sidebar");
     float below = side.min.y + 8 + 8;  // after the strip's own 8 points of space
