@@ -34,7 +34,7 @@ struct TopLevelWindow {
   std::uint64_t handle = 0;  // the X window id
   std::string title;         // UTF-8; _NET_WM_NAME, else WM_NAME
   std::uint32_t pid = 0;     // 0 when no process could be found
-  PixelRect bounds;          // the window's visible area on the screen
+  PixelRect bounds;          // the window's own area on the screen: no X border, no frame
   bool minimized = false;
   bool tool_window = false;  // override-redirect pop-ups, menus and tool tips
   bool owned = false;        // transient for another window (dialogs)
