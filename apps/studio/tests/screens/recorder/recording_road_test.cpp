@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -108,6 +109,17 @@ struct RecordingRoad : ::testing::Test {
     if (!s) return std::nullopt;
     const std::uint32_t y = 84 + 720 - 41;
     for (std::uint32_t x = 100; x < 700; ++x) {
+      const std::uint8_t* p = &s->pixels[(std::size_t(y) * s->width + x) * 4];
+      if (p[0] + p[1] + p[2] > 30) return float(x);
+    }
+    return std::nullopt;
+  }
+  // The start bar's right edge on the same row.
+  std::optional<float> bar_right() const {
+    auto s = screen();
+    if (!s) return std::nullopt;
+    const std::uint32_t y = 84 + 720 - 41;
+    for (std::uint32_t x = 1300; x > 700; --x) {
       const std::uint8_t* p = &s->pixels[(std::size_t(y) * s->width + x) * 4];
       if (p[0] + p[1] + p[2] > 30) return float(x);
     }
@@ -537,6 +549,55 @@ TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
 
 // Without a window manager a window's own sizes are kept as one keeps them.
 TEST_F(RecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) { expect_each_shape_sizes_the_windows_own_area(); }
+
+// Nobody gives a window that comes up the keyboard when no window manager runs: the program
+// gives it to the video chooser when it shows, and a name typed there opens that video.
+TEST_F(RecordingRoad, ANameTypedIntoTheVideoChooserOpensThatVideo) {
+  const fs::path video = dir / "clip.mp4";
+  run({"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=30:duration=2", "-pix_fmt", "yuv420p",
+       video.string()},
+      "ffmpeg");
+  ASSERT_TRUE(fs::exists(video));
+  start(false);
+  std::optional<float> right;
+  ASSERT_TRUE(wait_for([&] { return (right = bar_right()).has_value(); }));
+  click_at(*right - 103, 84 + 720 - 41);  // the folder button, third from the bar's right end
+  // New, at the top right of the panel of no projects: its plus sign's crossing.
+  const ui::Vec2 new_button{*right - 64, 531};
+  ASSERT_TRUE(wait_for([&] { return brightness(new_button) > 300; })) << "the recent projects did not open";
+  screenshot("recent-projects");
+  click_at(new_button.x, new_button.y);
+  ASSERT_TRUE(wait_for([&] { return main_geometry("^New project$").find("Geometry: 1360x820") != std::string::npos; }))
+      << "the new project screen did not open";
+  std::this_thread::sleep_for(500ms);
+  click_at(598, 441);  // Choose a video…, left of the centre of the window (1360 x 820 at (20, 30))
+  std::optional<vl_platform::TopLevelWindow> chooser;
+  ASSERT_TRUE(wait_for([&] {
+    for (const auto& w : desktop->windows())
+      if (!w.tool_window && w.pid && vl_capture::win::process_name(w.pid) == "zenity") chooser = w;
+    return chooser.has_value();
+  }, 30s)) << "the chooser did not show";
+  // The chooser is the program's child: it goes with the test, answered or not.
+  struct EndChooser {
+    std::uint32_t pid;
+    ~EndChooser() {
+      if (vl_capture::win::process_name(pid) == "zenity") ::kill(pid_t(pid), SIGKILL);
+    }
+  } end_chooser{chooser->pid};
+  const auto keyboard = [] {
+    const std::vector<std::string> focus = lines(run({"getwindowfocus"}));
+    return focus.empty() ? std::string("none") : focus[0];
+  };
+  EXPECT_TRUE(wait_for([&] { return keyboard() == std::to_string(chooser->handle); }, 10s))
+      << "the keyboard is on window " << keyboard() << ", the chooser's is " << chooser->handle << ", Vorelle's "
+      << run({"search", "--onlyvisible", "--name", "^New project$"});
+  screenshot("video-chooser");
+  run({"type", "--delay", "30", video.string()});
+  screenshot("video-chooser-typed");
+  run({"key", "Return"});
+  EXPECT_TRUE(wait_for([&] { return fs::exists(projects() / "clip.vorelle" / "project.json"); }, 60s))
+      << "the typed name did not reach the chooser";
+}
 
 TEST_F(RecordingRoad, EveryWindowPickShowsTheDesktop) {
   vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
