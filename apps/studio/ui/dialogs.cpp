@@ -2,6 +2,10 @@
 
 #include "vl_core/log.h"
 #include "vl_platform/child_process.h"
+#include "vl_platform/desktop.h"
+#include "vl_platform/keyboard_handover.h"
+
+#include <thread>
 
 namespace vorelle::ui {
 
@@ -39,6 +43,11 @@ std::optional<std::filesystem::path> ZenityDialogs::choose(const DialogRequest& 
     vl::log::warn("vorelle::ui", "file dialog: " + child.error().message());
     return std::nullopt;
   }
+  // Without a window manager the chooser would show without the keyboard, which stays with our
+  // window; the watch ends with the chooser.
+  std::jthread keyboard([pid = std::uint32_t(child->pid())](std::stop_token stop) {
+    if (auto desktop = vl_platform::open_x11_desktop()) vl_platform::give_keyboard_when_shown(*desktop, pid, stop);
+  });
   auto out = child->read_stdout_to_end();
   auto code = child->wait();
   if (!out || !code || *code != 0) return std::nullopt;  // cancelled

@@ -141,8 +141,9 @@ TEST(X11Desktop, DisplaysWindowsAndPixelsOfARealServer) {
   EXPECT_EQ(windows[0].title, "Other program");
   EXPECT_EQ(windows[0].pid, static_cast<std::uint32_t>(child->pid()));
   EXPECT_EQ(windows[0].app_name, "xmessage");
-  EXPECT_EQ(windows[0].bounds.x, 300);
-  EXPECT_EQ(windows[0].bounds.y, 200);
+  // Its own area, inside the border of 1 whose outer corner -geometry places.
+  EXPECT_EQ(windows[0].bounds.x, 301);
+  EXPECT_EQ(windows[0].bounds.y, 201);
   for (const WindowInfo& w : windows) EXPECT_NE(w.id, ours.id());
 
   const auto pixels = win::capture_screen_area(0, 0, 2, 1);

@@ -2,6 +2,7 @@
 // What every X11 call of this library shares: trapping the errors of its requests, reading
 // window properties and the places of windows.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -80,13 +81,26 @@ inline std::vector<unsigned long> get_longs(Display* dpy, Window w, Atom name, A
   return {items, items + p.count};
 }
 
-// The window's own area on the screen, its border included (what `Desktop::windows` reports).
+// The window's own area on the screen: inside its X border (a window without a window manager
+// keeps the border its program gave it; a managed one is framed instead). What `Desktop::windows`
+// reports, what a recording of the window holds, and what a move sizes.
 inline PixelRect own_area(Display* dpy, Window w, const XWindowAttributes& attrs) {
   Window child = 0;
   int x = 0, y = 0;
   XTranslateCoordinates(dpy, w, attrs.root, 0, 0, &x, &y, &child);
-  const int b = attrs.border_width;
-  return {x - b, y - b, attrs.width + 2 * b, attrs.height + 2 * b};
+  return {x, y, attrs.width, attrs.height};
+}
+
+// Whether a window manager runs on the display of `root`: the window the root's
+// _NET_SUPPORTING_WM_CHECK names names itself in turn (a window manager that exited leaves a
+// name behind that names nothing). Takes its own error trap: call it outside another.
+inline bool window_manager_runs(Display* dpy, Window root) {
+  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  ErrorTrap trap(dpy);
+  const std::vector<unsigned long> named = get_longs(dpy, root, check, XA_WINDOW);
+  if (named.empty()) return false;
+  const std::vector<unsigned long> again = get_longs(dpy, Window(named[0]), check, XA_WINDOW);
+  return !trap.failed() && !again.empty() && again[0] == named[0];
 }
 
 // The window manager's frame of `w`: its ancestor that is a child of the root (`w` itself

@@ -123,6 +123,16 @@ class X11Desktop : public Desktop {
     return x11::move_resize_window(dpy_, static_cast<Window>(handle), area);
   }
 
+  bool window_manager_runs() const override { return x11::window_manager_runs(dpy_, root_); }
+
+  // Focus that falls back to the root once the window goes: the keyboard then follows the
+  // pointer, as on a display nobody manages.
+  bool give_keyboard(std::uint64_t handle) override {
+    ErrorTrap trap(dpy_);
+    XSetInputFocus(dpy_, static_cast<Window>(handle), RevertToPointerRoot, CurrentTime);
+    return !trap.failed();
+  }
+
   std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const override {
     Window root = 0, child = 0;
     int x = 0, y = 0, wx = 0, wy = 0;

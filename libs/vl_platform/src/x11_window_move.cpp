@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "size_hints.h"
 #include "x11_calls.h"
 
 namespace vl_platform::x11 {
@@ -47,12 +48,41 @@ FrameOffset frame_offset(Display* dpy, Window w, const PixelRect& own) {
   return {own.x - f.x, own.y - f.y};
 }
 
+// The sizes `w`'s WM_NORMAL_HINTS allow, with the defaults the hints leave to the reader: a
+// missing base is the minimum, a missing minimum the base.
+struct SizeSteps {
+  SideSteps width, height;
+};
+SizeSteps size_steps_of(Display* dpy, Window w) {
+  XSizeHints h{};
+  long given = 0;
+  if (!XGetWMNormalHints(dpy, w, &h, &given)) return {};
+  SizeSteps s;
+  const auto side = [given](int base, int min, int max, int step) {
+    SideSteps out;
+    if (given & PBaseSize) out.base = base;
+    else if (given & PMinSize) out.base = min;
+    if (given & PMinSize) out.min = min;
+    else if (given & PBaseSize) out.min = base;
+    if ((given & PMaxSize) && max > 0) out.max = max;
+    if (given & PResizeInc) out.step = step;
+    return out;
+  };
+  s.width = side(h.base_width, h.min_width, h.max_width, h.width_inc);
+  s.height = side(h.base_height, h.min_height, h.max_height, h.height_inc);
+  return s;
+}
+
 // The frame's top-left corner goes where the window's own area then lands on `area`: north-west
 // gravity, which every window manager takes the same way. One that reads _NET_MOVERESIZE_WINDOW
-// is told the gravity outright, whatever the window's own hints say.
-void ask(Display* dpy, Window w, const XWindowAttributes& attrs, const PixelRect& own, PixelRect area) {
-  const int b = attrs.border_width;
-  const unsigned width = unsigned(std::max(1, area.width - 2 * b)), height = unsigned(std::max(1, area.height - 2 * b));
+// is told the gravity outright, whatever the window's own hints say. Without a window manager
+// the window is placed by the outer corner of its X border.
+void ask(Display* dpy, Window w, const XWindowAttributes& attrs, const PixelRect& own, PixelRect area, bool managed) {
+  const unsigned width = unsigned(area.width), height = unsigned(area.height);
+  if (!managed) {
+    XMoveResizeWindow(dpy, w, area.x - attrs.border_width, area.y - attrs.border_width, width, height);
+    return;
+  }
   const FrameOffset frame = frame_offset(dpy, w, own);
   const long x = area.x - frame.left, y = area.y - frame.top;
   if (!supports(dpy, attrs.root, "_NET_MOVERESIZE_WINDOW")) {
@@ -78,14 +108,20 @@ void ask(Display* dpy, Window w, const XWindowAttributes& attrs, const PixelRect
 
 std::optional<PixelRect> move_resize_window(Display* dpy, Window w, PixelRect area) {
   if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  const bool managed = window_manager_runs(dpy, DefaultRootWindow(dpy));
   PixelRect before;
   {
     ErrorTrap trap(dpy);
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(dpy, w, &attrs) || trap.failed()) return std::nullopt;
-    if (2 * attrs.border_width >= std::min(area.width, area.height)) return std::nullopt;
     before = own_area(dpy, w, attrs);
-    ask(dpy, w, attrs, before, area);
+    // A window manager keeps the window to the sizes its hints allow; without one, so do we.
+    if (!managed) {
+      const SizeSteps steps = size_steps_of(dpy, w);
+      area.width = allowed_length(steps.width, area.width);
+      area.height = allowed_length(steps.height, area.height);
+    }
+    ask(dpy, w, attrs, before, area, managed);
     if (trap.failed()) return std::nullopt;
   }
   // The window manager answers in its own time, and may give a nearby size (resize steps): the

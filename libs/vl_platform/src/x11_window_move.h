@@ -9,8 +9,9 @@
 
 namespace vl_platform::x11 {
 
-// Asks that window `w`'s own area (its border included) be `area` on the screen and waits until
-// it settles; the bounds it has then, nothing when it is gone or the request fails.
+// Asks that window `w`'s own area (inside its border) be `area` on the screen and waits until it
+// settles; the bounds it has then, nothing when it is gone or the request fails. Without a window
+// manager the size asked for is first kept to the window's size hints, as one would keep it.
 std::optional<PixelRect> move_resize_window(Display* dpy, Window w, PixelRect area);
 
 }  // namespace vl_platform::x11

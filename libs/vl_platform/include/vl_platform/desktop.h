@@ -34,7 +34,7 @@ struct TopLevelWindow {
   std::uint64_t handle = 0;  // the X window id
   std::string title;         // UTF-8; _NET_WM_NAME, else WM_NAME
   std::uint32_t pid = 0;     // 0 when no process could be found
-  PixelRect bounds;          // the window's visible area on the screen
+  PixelRect bounds;          // the window's own area on the screen: no X border, no frame
   bool minimized = false;
   bool tool_window = false;  // override-redirect pop-ups, menus and tool tips
   bool owned = false;        // transient for another window (dialogs)
@@ -58,6 +58,11 @@ class Desktop {
   virtual std::optional<PixelRect> move_resize(std::uint64_t handle, PixelRect area) = 0;
   // Where the pointer is on the screen; nothing when it cannot be read.
   virtual std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const { return std::nullopt; }
+  // Whether a window manager runs: it then decides which window has the keyboard, and keeps
+  // windows to the sizes they allow.
+  virtual bool window_manager_runs() const = 0;
+  // Gives the keyboard to a shown window; false when it could not be given.
+  virtual bool give_keyboard(std::uint64_t handle) = 0;
 };
 
 // The X display named by `display` (or $DISPLAY when empty); nothing when it cannot be opened.
@@ -78,6 +83,9 @@ class FakeDesktop : public Desktop {
   std::optional<PixelRect> outer_bounds(std::uint64_t handle) const override;
   std::optional<PixelRect> move_resize(std::uint64_t handle, PixelRect area) override;
   std::optional<std::pair<std::int32_t, std::int32_t>> pointer() const override { return pointer_at; }
+  // A fake desktop is managed: nobody but a window manager hands its keyboard over.
+  bool window_manager_runs() const override { return true; }
+  bool give_keyboard(std::uint64_t) override { return false; }
 };
 
 }  // namespace vl_platform

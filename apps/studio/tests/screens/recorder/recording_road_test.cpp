@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -110,6 +114,17 @@ struct RecordingRoad : ::testing::Test {
     }
     return std::nullopt;
   }
+  // The start bar's right edge on the same row.
+  std::optional<float> bar_right() const {
+    auto s = screen();
+    if (!s) return std::nullopt;
+    const std::uint32_t y = 84 + 720 - 41;
+    for (std::uint32_t x = 1300; x > 700; --x) {
+      const std::uint8_t* p = &s->pixels[(std::size_t(y) * s->width + x) * 4];
+      if (p[0] + p[1] + p[2] > 30) return float(x);
+    }
+    return std::nullopt;
+  }
   // The source tile `i` (0 Display, 1 Window, 2 Area), on the bar as it is painted now: a loaded
   // machine may show a frame between the bar's last one and this click without it.
   void click_tile(int i) {
@@ -154,13 +169,18 @@ struct RecordingRoad : ::testing::Test {
       return run({"getwindowgeometry", id});
     return {};
   }
+  // The window picker's entry of the window of program `app`.
+  std::optional<recorder::WindowEntry> listed(const std::string& app) const {
+    for (const auto& e : recorder::window_select::WindowSelect::make(*desktop, {{0, 0}, {1400, 900}}).windows)
+      if (e.app == app) return e;
+    return std::nullopt;
+  }
   // The window picker's bounds of the window of program `app`, as it lists them.
   std::optional<ui::Rect> listed_bounds(const std::string& app) const {
-    for (const auto& e : recorder::window_select::WindowSelect::make(*desktop, {{0, 0}, {1400, 900}}).windows)
-      if (e.app == app)
-        return ui::Rect{{float(e.bounds.x), float(e.bounds.y)},
-                        {float(e.bounds.x + e.bounds.width), float(e.bounds.y + e.bounds.height)}};
-    return std::nullopt;
+    const auto e = listed(app);
+    if (!e) return std::nullopt;
+    return ui::Rect{{float(e->bounds.x), float(e->bounds.y)},
+                    {float(e->bounds.x + e->bounds.width), float(e->bounds.y + e->bounds.height)}};
   }
   // The X server's pixel bounds of the window the picker lists for program `app`.
   std::optional<vl_platform::PixelRect> pixel_bounds(const std::string& app) const {
@@ -209,6 +229,116 @@ struct RecordingRoad : ::testing::Test {
       screenshot("window-pick-" + std::to_string(pick));
       run({"key", "Escape"});
       ASSERT_TRUE(wait_for([&] { return lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
+    }
+  }
+  // Why the picker does not list the window of `program`: whether it still runs, what it wrote,
+  // and what the picker and a window manager list instead.
+  std::string not_listed(vl_platform::ChildProcess& program) const {
+    auto ended = program.try_wait();
+    std::string why = ended && *ended ? "it ended, " + vl_platform::exit_status_text(**ended) : "it runs";
+    if (!(ended && *ended)) program.kill();  // its error stream ends with it
+    why += "; it wrote: \"" + program.take_stderr() + "\"; the picker lists:";
+    for (const auto& e : recorder::window_select::WindowSelect::make(*desktop, {{0, 0}, {1400, 900}}).windows)
+      why += " " + e.app + " \"" + e.title + "\"";
+    return why + "; " + run({"-root", "_NET_CLIENT_LIST"}, "xprop");
+  }
+  // The window's width and height as the X server has them (xdotool's geometry: no border, no frame).
+  static std::pair<int, int> client_size(std::uint32_t window) {
+    const std::string g = run({"getwindowgeometry", std::to_string(window)});
+    std::pair<int, int> size{0, 0};
+    if (const auto at = g.find("Geometry: "); at != std::string::npos)
+      std::sscanf(g.c_str() + at + 10, "%dx%d", &size.first, &size.second);
+    return size;
+  }
+  // The sizes a window allows, as its WM_NORMAL_HINTS say: a base and steps (1 without them).
+  struct SizeSteps {
+    int base_width = 0, base_height = 0, width_step = 1, height_step = 1;
+  };
+  static SizeSteps size_steps(std::uint32_t window) {
+    const std::string hints = run({"-id", std::to_string(window), "WM_NORMAL_HINTS"}, "xprop");
+    SizeSteps steps;
+    const auto pair_after = [&](const std::string& what, int& a, int& b) {
+      const auto at = hints.find(what);
+      if (at != std::string::npos) std::sscanf(hints.c_str() + at + what.size(), "%d by %d", &a, &b);
+    };
+    pair_after("resize increment: ", steps.width_step, steps.height_step);
+    pair_after("base size: ", steps.base_width, steps.base_height);
+    return steps;
+  }
+  // A shape sizes the window's own area, what a recording of it holds, not the window manager's
+  // frame nor the window's X border; Original gives that area back exactly. A terminal takes the
+  // nearest size below that its character cells allow, with or without a window manager.
+  void expect_each_shape_sizes_the_windows_own_area() {
+    struct Shaped {
+      const char* program;
+      std::vector<std::string> args;
+      std::size_t aspect;                          // into the picker's shapes
+      std::optional<std::pair<int, int>> listed;   // the size the picker lists before the shape
+      std::optional<std::pair<int, int>> shaped;   // the size the shape gives, where it is exact
+    };
+    const Shaped programs[] = {{"xeyes", {"-geometry", "300x200+600+250"}, 3, {{300, 200}}, {{200, 200}}},
+                               {"xeyes", {"-geometry", "300x200+600+250"}, 1, {{300, 200}}, {}},
+                               {"xterm", {"-geometry", "80x20+300+200"}, 1, {}, {}}};
+    for (const Shaped& p : programs) {
+      SCOPED_TRACE(std::string(p.program) + " to " + std::string(recorder::window_select::ASPECTS[p.aspect].label));
+      auto program = vl_platform::ChildProcess::spawn({p.program, p.args, vl_platform::Stream::Null,
+                                                       vl_platform::Stream::Null, vl_platform::Stream::Pipe});
+      ASSERT_TRUE(program);
+      std::optional<ui::Rect> before;
+      ASSERT_TRUE(wait_for([&] { return (before = listed_bounds(p.program)).has_value(); }))
+          << p.program << "'s window is not listed: " << not_listed(*program);
+      const recorder::WindowEntry entry = *listed(p.program);
+      if (p.listed) {
+        EXPECT_EQ(std::pair(int(std::lround(entry.bounds.width)), int(std::lround(entry.bounds.height))), *p.listed);
+        const std::string size = std::to_string(p.listed->first) + " \u00D7 " + std::to_string(p.listed->second);
+        EXPECT_TRUE(recorder::window_select::label_text(entry).ends_with(size))
+            << "the label is " << recorder::window_select::label_text(entry);
+      }
+      if (!child) start(false);
+      ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); }));
+      ASSERT_TRUE(open_window_picker());
+      std::this_thread::sleep_for(500ms);
+      const auto click_shape = [&](ui::Rect window, std::size_t i) {
+        const ui::Rect panel = recorder::window_select::panel_rect(window, {{0, 0}, {1400, 900}});
+        click_at(panel.min.x + 8 + 64 * float(i) + 30, panel.min.y + 24);
+      };
+      run({"mousemove", std::to_string(int(before->min.x + 20)), std::to_string(int(before->min.y + 20))});
+      ASSERT_TRUE(wait_for([&] { return shapes_shown_over(*before); })) << "no shapes over the window";
+      screenshot(std::string("picked-") + p.program + "-" + std::to_string(p.aspect));
+      const std::pair<int, int> first = client_size(entry.id);
+      click_shape(*before, p.aspect);
+      const double ratio = *recorder::window_select::ASPECTS[p.aspect].ratio;
+      const SizeSteps steps = size_steps(entry.id);
+      // Within a step of the shape (a pixel without steps), and on the window's steps: no
+      // partial character cell.
+      const auto on_steps = [&](std::pair<int, int> size) {
+        const auto [width, height] = size;
+        return (width - steps.base_width) % steps.width_step == 0 && (height - steps.base_height) % steps.height_step == 0 &&
+               std::abs(width - ratio * height) <= steps.width_step;
+      };
+      std::pair<int, int> shaped;
+      EXPECT_TRUE(wait_for([&] {
+        shaped = client_size(entry.id);
+        return shaped != first && on_steps(shaped);
+      }, 10s)) << "the window is " << shaped.first << " x " << shaped.second << ", its steps " << steps.width_step
+               << " x " << steps.height_step << " from " << steps.base_width << " x " << steps.base_height;
+      if (p.shaped) {
+        EXPECT_EQ(shaped, *p.shaped);
+      }
+      const std::optional<vl_platform::PixelRect> shaped_bounds = pixel_bounds(p.program);
+      ASSERT_TRUE(shaped_bounds);
+      EXPECT_EQ(std::pair(shaped_bounds->width, shaped_bounds->height), shaped) << "the listing is not the window's own area";
+      screenshot(std::string("shaped-") + p.program + "-" + std::to_string(p.aspect));
+      // The shapes follow the window once the picker has its new size.
+      const ui::Rect shaped_at{{float(shaped_bounds->x), float(shaped_bounds->y)},
+                               {float(shaped_bounds->x + shaped_bounds->width), float(shaped_bounds->y + shaped_bounds->height)}};
+      ASSERT_TRUE(wait_for([&] { return shapes_shown_over(shaped_at); })) << "no shapes over the shaped window";
+      click_shape(shaped_at, 0);  // Original
+      EXPECT_TRUE(wait_for([&] { return client_size(entry.id) == first; }, 10s)) << "Original did not give the first size back";
+      run({"key", "Escape"});
+      ASSERT_TRUE(wait_for([&] { return lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
+      program->kill();
+      ASSERT_TRUE(wait_for([&] { return !listed_bounds(p.program).has_value(); }));
     }
   }
   static std::vector<std::string> lines(const std::string& s) {
@@ -340,38 +470,133 @@ TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {
   EXPECT_EQ(video.count("height") ? video.at("height") : "", "300");
 }
 
+// How many pixels of the picture's first row and of its first column are near `colour`.
+std::pair<int, int> first_row_and_column_near(const std::string& rgb, int width, int height,
+                                              const std::array<int, 3>& colour) {
+  const auto near = [&](int x, int y) {
+    const std::size_t at = (std::size_t(y) * width + x) * 3;
+    int distance = 0;
+    for (int i = 0; i < 3; ++i) distance += std::abs(int(std::uint8_t(rgb[at + i])) - colour[i]);
+    return distance < 90;
+  };
+  int row = 0, column = 0;
+  for (int x = 0; x < width; ++x) row += near(x, 0);
+  for (int y = 0; y < height; ++y) column += near(0, y);
+  return {row, column};
+}
+
+// A click on a window records its own area, from its first row and column: without a window
+// manager the window keeps the X border its program gave it, which is no part of it.
 TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
-  vl_platform::Command x{"xmessage", {"-geometry", "400x300+700+250", "A window to record"}};
-  auto xmessage = vl_platform::ChildProcess::spawn(x);
-  ASSERT_TRUE(xmessage);
-  ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--class", "xmessage"})).empty(); }));
+  struct Clicked {
+    const char* program;
+    std::vector<std::string> args;
+    ui::Rect window;               // its own area, inside the border of 1 that -geometry places
+    std::array<int, 3> border;     // the border's colour
+  };
+  const Clicked windows[] = {
+      {"xmessage", {"-geometry", "400x300+699+249", "A window to record"}, {{700, 250}, {1100, 550}}, {0, 0, 0}},
+      // Unshaped: its own area is all its own. Its background is black, so its border is white.
+      {"xeyes", {"+shape", "-bd", "white", "-geometry", "300x200+699+249"}, {{700, 250}, {1000, 450}}, {255, 255, 255}}};
+  for (const Clicked& c : windows) {
+    SCOPED_TRACE(c.program);
+    child.reset();  // each window gets a program and folders of its own
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    auto program = vl_platform::ChildProcess::spawn({c.program, c.args});
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(wait_for([&] { return listed_bounds(c.program).has_value(); })) << "the window is not listed";
+    start(false);
+    click_tile(1);
+    ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
+    std::this_thread::sleep_for(500ms);
+    run({"mousemove", std::to_string(int(c.window.min.x + 50)), std::to_string(int(c.window.min.y + 50))});
+    // Highlighted: the label pill (25, 25, 37) shows under the window, left of its text.
+    const ui::Rect pill = recorder::window_select::label_rect(
+        c.window, {{0, 0}, {1400, 900}}, recorder::window_select::label_text(*listed(c.program)).size());
+    EXPECT_TRUE(wait_for([&] {
+      auto s = screen();
+      if (!s) return false;
+      const std::uint8_t* p = &s->pixels[(std::size_t(pill.center().y) * s->width + std::size_t(pill.min.x + 8)) * 4];
+      return p[2] > p[0] + 6 && p[0] > 10;
+    })) << "the window under the pointer was not highlighted";
+    EXPECT_TRUE(shapes_shown_over(c.window));
+    screenshot(std::string("window-overlay-") + c.program);
+    run({"click", "1"});
+    ASSERT_TRUE(wait_for([&] { return recording_started(); }));
+    std::this_thread::sleep_for(1500ms);
+    click_at(bar_button(kX0 + 14).x, bar_button(0).y);
+    std::optional<fs::path> package;
+    ASSERT_TRUE(wait_for([&] {
+      package = entry_starting(projects(), "Window ");
+      return package && fs::exists(*package / "project.json");
+    }));
+    const fs::path recording = *package / "recording" / "channel-1-display-0.m3u8";
+    auto video = probe_video(recording);
+    // Its size is the window's, cut to whole points of an even count: this display has 1.0011
+    // pixels to a point, which may take two pixels off.
+    const int width = std::stoi(video["width"]), height = std::stoi(video["height"]);
+    EXPECT_TRUE(width <= c.window.width() && width >= c.window.width() - 2 && height <= c.window.height() &&
+                height >= c.window.height() - 2)
+        << "the recording is " << width << " x " << height;
+    const std::string first = first_picture_rgb(recording);
+    ASSERT_EQ(first.size(), std::size_t(width) * height * 3);
+    const auto [row, column] = first_row_and_column_near(first, width, height, c.border);
+    EXPECT_EQ(row, 0) << "the first row shows the border";
+    EXPECT_EQ(column, 0) << "the first column shows the border";
+  }
+}
+
+// Without a window manager a window's own sizes are kept as one keeps them.
+TEST_F(RecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) { expect_each_shape_sizes_the_windows_own_area(); }
+
+// Nobody gives a window that comes up the keyboard when no window manager runs: the program
+// gives it to the video chooser when it shows, and a name typed there opens that video.
+TEST_F(RecordingRoad, ANameTypedIntoTheVideoChooserOpensThatVideo) {
+  const fs::path video = dir / "clip.mp4";
+  run({"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=30:duration=2", "-pix_fmt", "yuv420p",
+       video.string()},
+      "ffmpeg");
+  ASSERT_TRUE(fs::exists(video));
   start(false);
-  click_tile(1);
-  ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
+  std::optional<float> right;
+  ASSERT_TRUE(wait_for([&] { return (right = bar_right()).has_value(); }));
+  click_at(*right - 103, 84 + 720 - 41);  // the folder button, third from the bar's right end
+  // New, at the top right of the panel of no projects: its plus sign's crossing.
+  const ui::Vec2 new_button{*right - 64, 531};
+  ASSERT_TRUE(wait_for([&] { return brightness(new_button) > 300; })) << "the recent projects did not open";
+  screenshot("recent-projects");
+  click_at(new_button.x, new_button.y);
+  ASSERT_TRUE(wait_for([&] { return main_geometry("^New project$").find("Geometry: 1360x820") != std::string::npos; }))
+      << "the new project screen did not open";
   std::this_thread::sleep_for(500ms);
-  run({"mousemove", "750", "300"});
-  // Highlighted: the label pill (25, 25, 37) shows under the window (700..1100 x 250..550).
-  EXPECT_TRUE(wait_for([&] {
-    auto s = screen();
-    if (!s) return false;
-    const std::uint8_t* p = &s->pixels[(std::size_t(572) * s->width + 900) * 4];
-    return p[2] > p[0] + 6 && p[0] > 10;
-  })) << "the window under the pointer was not highlighted";
-  EXPECT_TRUE(shapes_shown_over({{700, 250}, {1100, 550}}));
-  screenshot("window-overlay");
-  run({"click", "1"});
-  ASSERT_TRUE(wait_for([&] { return recording_started(); }));
-  std::this_thread::sleep_for(1500ms);
-  click_at(bar_button(kX0 + 14).x, bar_button(0).y);
-  std::optional<fs::path> package;
+  click_at(598, 441);  // Choose a video…, left of the centre of the window (1360 x 820 at (20, 30))
+  std::optional<vl_platform::TopLevelWindow> chooser;
   ASSERT_TRUE(wait_for([&] {
-    package = entry_starting(projects(), "Window ");
-    return package && fs::exists(*package / "project.json");
-  }));
-  auto video = probe_video(*package / "recording" / "channel-1-display-0.m3u8");
-  const std::string g = run({"getwindowgeometry", lines(run({"search", "--class", "xmessage"})).at(0)});
-  EXPECT_NE(g.find("Geometry: " + video["width"] + "x" + video["height"]), std::string::npos)
-      << g << " vs " << video["width"] << "x" << video["height"];
+    for (const auto& w : desktop->windows())
+      if (!w.tool_window && w.pid && vl_capture::win::process_name(w.pid) == "zenity") chooser = w;
+    return chooser.has_value();
+  }, 30s)) << "the chooser did not show";
+  // The chooser is the program's child: it goes with the test, answered or not.
+  struct EndChooser {
+    std::uint32_t pid;
+    ~EndChooser() {
+      if (vl_capture::win::process_name(pid) == "zenity") ::kill(pid_t(pid), SIGKILL);
+    }
+  } end_chooser{chooser->pid};
+  const auto keyboard = [] {
+    const std::vector<std::string> focus = lines(run({"getwindowfocus"}));
+    return focus.empty() ? std::string("none") : focus[0];
+  };
+  EXPECT_TRUE(wait_for([&] { return keyboard() == std::to_string(chooser->handle); }, 10s))
+      << "the keyboard is on window " << keyboard() << ", the chooser's is " << chooser->handle << ", Vorelle's "
+      << run({"search", "--onlyvisible", "--name", "^New project$"});
+  screenshot("video-chooser");
+  run({"type", "--delay", "30", video.string()});
+  screenshot("video-chooser-typed");
+  run({"key", "Return"});
+  EXPECT_TRUE(wait_for([&] { return fs::exists(projects() / "clip.vorelle" / "project.json"); }, 60s))
+      << "the typed name did not reach the chooser";
 }
 
 TEST_F(RecordingRoad, EveryWindowPickShowsTheDesktop) {
@@ -431,17 +656,6 @@ struct ManagedRecordingRoad : RecordingRoad {
     for (const std::string& id : lines(run({"search", "--onlyvisible", "--name", "^Vorelle$"})))
       return run({"-id", id, "_NET_WM_STATE"}, "xprop").find("_NET_WM_STATE_ABOVE") != std::string::npos;
     return false;
-  }
-  // Why the picker does not list the window of `program`: whether it still runs, what it wrote,
-  // and what the picker and the window manager list instead.
-  std::string not_listed(vl_platform::ChildProcess& program) const {
-    auto ended = program.try_wait();
-    std::string why = ended && *ended ? "it ended, " + vl_platform::exit_status_text(**ended) : "it runs";
-    if (!(ended && *ended)) program.kill();  // its error stream ends with it
-    why += "; it wrote: \"" + program.take_stderr() + "\"; the picker lists:";
-    for (const auto& e : recorder::window_select::WindowSelect::make(*desktop, {{0, 0}, {1400, 900}}).windows)
-      why += " " + e.app + " \"" + e.title + "\"";
-    return why + "; " + managed->root_property("_NET_CLIENT_LIST");
   }
   // Maps xmessage's window at 400 x 300 + 700 + 250; its bounds once the picker lists it.
   std::optional<ui::Rect> open_xmessage() {
@@ -505,68 +719,7 @@ TEST_F(ManagedRecordingRoad, EveryWindowPickShowsTheDesktop) {
   expect_each_pick_shows_the_desktop(ui::Vec2{window->center().x, window->center().y + 60}, {200, 400});
 }
 
-// A shape sizes the window's own area, what a recording of it holds, not the window manager's
-// frame around it; Original gives that area back exactly. A terminal takes the nearest size its
-// character cells allow.
-TEST_F(ManagedRecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) {
-  struct Shaped {
-    const char* program;
-    std::vector<std::string> args;
-    std::size_t aspect;  // into the picker's shapes
-  };
-  const Shaped programs[] = {{"xeyes", {"-geometry", "300x200+600+250"}, 3},
-                             {"xterm", {"-geometry", "80x20+300+200"}, 1}};
-  for (const Shaped& p : programs) {
-    SCOPED_TRACE(p.program);
-    auto program = vl_platform::ChildProcess::spawn({p.program, p.args, vl_platform::Stream::Null,
-                                                     vl_platform::Stream::Null, vl_platform::Stream::Pipe});
-    ASSERT_TRUE(program);
-    std::optional<ui::Rect> before;
-    ASSERT_TRUE(wait_for([&] { return (before = listed_bounds(p.program)).has_value(); }))
-        << p.program << "'s window is not listed: " << not_listed(*program);
-    if (!child) start(false);
-    ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); }));
-    ASSERT_TRUE(open_window_picker());
-    std::this_thread::sleep_for(500ms);
-    const auto click_shape = [&](ui::Rect window, std::size_t i) {
-      const ui::Rect panel = recorder::window_select::panel_rect(window, {{0, 0}, {1400, 900}});
-      click_at(panel.min.x + 8 + 64 * float(i) + 30, panel.min.y + 24);
-    };
-    run({"mousemove", std::to_string(int(before->min.x + 20)), std::to_string(int(before->min.y + 20))});
-    ASSERT_TRUE(wait_for([&] { return shapes_shown_over(*before); })) << "no shapes over the window";
-    const std::optional<vl_platform::PixelRect> first = pixel_bounds(p.program);
-    ASSERT_TRUE(first);
-    click_shape(*before, p.aspect);
-    const double ratio = *recorder::window_select::ASPECTS[p.aspect].ratio;
-    // A terminal's cells: its size moves in steps of a character (at most 13 pixels here).
-    const int step = std::string(p.program) == "xterm" ? 13 : 1;
-    std::optional<vl_platform::PixelRect> shaped;
-    EXPECT_TRUE(wait_for([&] {
-      shaped = pixel_bounds(p.program);
-      return shaped && (shaped->width != first->width || shaped->height != first->height) &&
-             std::abs(shaped->width - ratio * shaped->height) <= step * ratio + 1;
-    }, 10s)) << "the window's own area is " << (shaped ? shaped->width : 0) << " x " << (shaped ? shaped->height : 0);
-    ASSERT_TRUE(shaped);
-    if (p.aspect == 3) {
-      EXPECT_EQ(shaped->width, 200);
-      EXPECT_EQ(shaped->height, 200);
-    }
-    screenshot(std::string("shaped-") + p.program);
-    // The shapes follow the window once the picker has its new size.
-    const ui::Rect shaped_at{{float(shaped->x), float(shaped->y)},
-                             {float(shaped->x + shaped->width), float(shaped->y + shaped->height)}};
-    ASSERT_TRUE(wait_for([&] { return shapes_shown_over(shaped_at); })) << "no shapes over the shaped window";
-    click_shape(shaped_at, 0);  // Original
-    EXPECT_TRUE(wait_for([&] {
-      const auto back = pixel_bounds(p.program);
-      return back && back->width == first->width && back->height == first->height;
-    }, 10s)) << "Original did not give the first size back";
-    run({"key", "Escape"});
-    ASSERT_TRUE(wait_for([&] { return lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
-    program->kill();
-    ASSERT_TRUE(wait_for([&] { return !listed_bounds(p.program).has_value(); }));
-  }
-}
+TEST_F(ManagedRecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) { expect_each_shape_sizes_the_windows_own_area(); }
 
 }  // namespace
 }  // namespace vorelle

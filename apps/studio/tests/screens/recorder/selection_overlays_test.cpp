@@ -131,7 +131,8 @@ struct WindowFrames {
     };
   }
   // Maps an xmessage window titled `title` at `geometry` above the others and waits until the
-  // desktop lists it. Without a border its bounds are the geometry.
+  // desktop lists it. Its bounds are the geometry's size, inside the border that the geometry's
+  // place is the outer corner of.
   void open(const std::string& title, const std::string& geometry, const std::string& border = "0") {
     auto child =
         vl_platform::ChildProcess::spawn({"xmessage", {"-bw", border, "-geometry", geometry, "-title", title, title}});
@@ -248,7 +249,7 @@ ui::Vec2 panel_button(ui::Rect highlight, int i) {
 TEST(SelectionOverlays, AspectsResizeTheChosenWindowAndOriginalRestoresIt) {
   WindowFrames f;
   NEED_DESKTOP(f);
-  f.open("editor", "996x996+100+20", "2");  // a border of 2, part of what is seen and resized
+  f.open("editor", "1000x1000+98+18", "2");  // a border of 2 around, no part of what is seen and resized
   f.list();
   ASSERT_EQ(f.w.windows.size(), 1u);
   const recorder::WindowEntry first = f.w.windows[0];
