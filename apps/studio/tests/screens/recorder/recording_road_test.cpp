@@ -511,13 +511,13 @@ TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
     ASSERT_TRUE(wait_for([&] { return !lines(run({"search", "--onlyvisible", "--name", "^Select window$"})).empty(); }));
     std::this_thread::sleep_for(500ms);
     run({"mousemove", std::to_string(int(c.window.min.x + 50)), std::to_string(int(c.window.min.y + 50))});
-    // Highlighted: the label pill (25, 25, 37) shows under the window, left of its text.
-    const ui::Rect pill = recorder::window_select::label_rect(
-        c.window, {{0, 0}, {1400, 900}}, recorder::window_select::label_text(*listed(c.program)).size());
+    // Highlighted: the label pill (25, 25, 37) shows under the window, above its text; the pill is
+    // as wide as the text, and centred under the window whatever its width.
+    const ui::Rect pill = recorder::window_select::label_rect(c.window, {{0, 0}, {1400, 900}}, 0);
     EXPECT_TRUE(wait_for([&] {
       auto s = screen();
       if (!s) return false;
-      const std::uint8_t* p = &s->pixels[(std::size_t(pill.center().y) * s->width + std::size_t(pill.min.x + 8)) * 4];
+      const std::uint8_t* p = &s->pixels[(std::size_t(pill.min.y + 3) * s->width + std::size_t(pill.center().x)) * 4];
       return p[2] > p[0] + 6 && p[0] > 10;
     })) << "the window under the pointer was not highlighted";
     EXPECT_TRUE(shapes_shown_over(c.window));
