@@ -176,15 +176,12 @@ std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui
   for (const KeyBinding& b : kBindings) {
     if (cmd_only && !carries_cmd(b.chord)) continue;
     std::optional<int>& choice = choices[std::size_t(b.action)];
-    if (!pressed(ctx, b.key, b.chord)) continue;
-    if (!choice) choice = b.choice;
+    if (pressed(ctx, b.key, b.chord) && !choice) choice = b.choice;
   }
   // The later digit wins: the table is read from its end, the first pressed one kept.
   std::optional<int>& section = choices[std::size_t(KeyAction::Section)];
-  for (auto d = std::rbegin(kDigitSections); d != std::rend(kDigitSections); ++d) {
-    if (!pressed(ctx, kDigit0 + d->digit, Chord::Cmd)) continue;
-    if (!section) section = int(d->section);
-  }
+  for (auto d = std::rbegin(kDigitSections); d != std::rend(kDigitSections); ++d)
+    if (pressed(ctx, kDigit0 + d->digit, Chord::Cmd) && !section) section = int(d->section);
   return choices;
 }
 
