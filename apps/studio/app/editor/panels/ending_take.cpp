@@ -1,6 +1,7 @@
 #include "app/editor/panels/ending_take.h"
 
 #include "app/jobs/worker.h"
+#include "ui/repaint.h"
 
 #include <utility>
 
@@ -15,20 +16,21 @@ EndedTake lost() {
 
 }  // namespace
 
-EndingTake EndingTake::start(MicCapture capture, Instant stop, std::chrono::system_clock::time_point stopped_at,
-                             std::filesystem::path folder, std::function<void()> ready) {
+EndingTake EndingTake::start(MicCapture capture, std::filesystem::path folder) {
+  // The take ends at this instant, on the device layer's clock; its file is named after it.
+  const Instant stop = std::chrono::steady_clock::now();
+  const auto stopped_at = std::chrono::system_clock::now();
   auto [tx, rx] = vl::Channel<EndedTake>::make();
   jobs::spawn_worker(
       "voice-over-take", "spawn voice-over take",
-      [capture = std::move(capture), stop, stopped_at, folder = std::move(folder), ready = std::move(ready),
-       tx = std::move(tx)]() mutable {
+      [capture = std::move(capture), stop, stopped_at, folder = std::move(folder), tx = std::move(tx)]() mutable {
         EndedTake out;
         out.device_label = capture.device_label;
         out.start_source_ms = capture.start_source_ms;
         out.folder = folder;
         out.outcome = finish_captured(stop_capture(std::move(capture), stop), folder, stopped_at);
         (void)tx.send(std::move(out));
-        if (ready) ready();
+        ui::request_global_repaint();
       });
   return EndingTake(std::move(rx));
 }
@@ -39,6 +41,18 @@ EndedTake EndingTake::wait() {
   std::optional<EndedTake> out = job_ ? job_->recv() : std::nullopt;
   job_.reset();
   return out ? std::move(*out) : lost();
+}
+
+void take_ended(std::vector<EndingTake>& takes, bool wait, const std::function<void(EndedTake)>& take) {
+  for (auto it = takes.begin(); it != takes.end();) {
+    std::optional<EndedTake> ended = wait ? it->wait() : it->poll();
+    if (!ended) {
+      ++it;
+      continue;
+    }
+    it = takes.erase(it);
+    take(std::move(*ended));
+  }
 }
 
 }  // namespace vorelle::panels

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorelle::panels {
 
@@ -25,10 +26,9 @@ struct EndedTake {
 
 class EndingTake {
  public:
-  // Finishes `capture` as recorded up to `stop` (on the device layer's clock) into `folder`, the
-  // file named after `stopped_at`; `ready` runs on the worker once the outcome waits (a repaint).
-  static EndingTake start(MicCapture capture, Instant stop, std::chrono::system_clock::time_point stopped_at,
-                          std::filesystem::path folder, std::function<void()> ready);
+  // Ends `capture` now and finishes it into `folder` on a worker, which asks for a frame once the
+  // outcome waits.
+  static EndingTake start(MicCapture capture, std::filesystem::path folder);
 
   // The outcome once it is ready, else nothing; given once.
   std::optional<EndedTake> poll();
@@ -39,5 +39,9 @@ class EndingTake {
   explicit EndingTake(vl::Receiver<EndedTake> receiver) : job_(std::move(receiver)) {}
   jobs::Job<EndedTake> job_;
 };
+
+// Hands each finished take of `takes` to `take`, oldest first, and forgets it; with `wait`,
+// waits for those still finishing.
+void take_ended(std::vector<EndingTake>& takes, bool wait, const std::function<void(EndedTake)>& take);
 
 }  // namespace vorelle::panels

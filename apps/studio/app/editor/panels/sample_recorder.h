@@ -37,7 +37,7 @@ struct SampleRecorder {
   std::optional<vl::Receiver<jobs::MyVoiceMsg>> job;                           // the make-voice job
   std::uint8_t job_stage = 0;
   std::optional<MicCapture> take;
-  std::optional<EndingTake> ending_take;  // a stopped take being finished
+  std::vector<EndingTake> ending_takes;  // stopped takes being finished, oldest first
   std::optional<MicMeter> meter;
   // The studio version's job (making or removing it): its one message is its error, or none
   // when it succeeded.
@@ -64,7 +64,7 @@ struct SampleRecorder {
   // Ends the take into the recordings folder, finished off the interface thread. Nothing
   // without a take; a take is dropped without a folder.
   void stop_and_save();
-  // Once the ended take is finished (with `wait`, waiting for it): the recording is offered
+  // Each ended take once it is finished (with `wait`, waiting for it): the recording is offered
   // with the message it earns, and a take that keeps voice is chosen too.
   void take_saved(bool wait = false);
   // Drops the take unsaved and the meter, forgets the levels and the voice to replace, and

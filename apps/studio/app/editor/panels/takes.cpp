@@ -49,8 +49,4 @@ vl::Result<TakeOutcome, std::string> finish_captured(CapturedTake captured, cons
                                   captured.clipped_samples >= kDistortedFromClips}};
 }
 
-vl::Result<TakeOutcome, std::string> finish_take(MicCapture capture, const std::filesystem::path& folder) {
-  return finish_captured(stop_capture(std::move(capture)), folder, std::chrono::system_clock::now());
-}
-
 }  // namespace vorelle::panels

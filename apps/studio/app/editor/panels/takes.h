@@ -38,8 +38,6 @@ std::string take_file_name(std::chrono::system_clock::time_point at);
 // lasts under 300 ms; the error is the system's text or "could not write " + the path.
 vl::Result<TakeOutcome, std::string> finish_captured(CapturedTake captured, const std::filesystem::path& folder,
                                                      std::chrono::system_clock::time_point now);
-// Stops the capture, then finish_captured() at the current time.
-vl::Result<TakeOutcome, std::string> finish_take(MicCapture capture, const std::filesystem::path& folder);
 
 vl::Result<void, std::string> write_take_wav(const std::filesystem::path& path, std::uint32_t sample_rate,
                                              std::span<const float> samples);

@@ -9,10 +9,8 @@
 #include "app/editor/panels/ending_take.h"
 #include "app/editor/panels/takes.h"
 #include "app/editor/panels/voice/new_voice_over.h"
-#include "ui/repaint.h"
 #include "vl_capture/discover.h"
 
-#include <chrono>
 #include <type_traits>
 
 namespace vorelle::screen {
@@ -79,11 +77,8 @@ void start_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
 void stop_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
   if (!panels.voice_over_take) return;
   // The take ends now; its last samples, its file and its checks follow off this thread.
-  const panels::Instant stop = std::chrono::steady_clock::now();
-  panels.ending_takes.push_back(panels::EndingTake::start(std::move(*panels.voice_over_take), stop,
-                                                          std::chrono::system_clock::now(),
-                                                          ed.session.package.folder / "voiceovers",
-                                                          [] { ui::request_global_repaint(); }));
+  panels.ending_takes.push_back(
+      panels::EndingTake::start(std::move(*panels.voice_over_take), ed.session.package.folder / "voiceovers"));
   panels.voice_over_take.reset();
   ed.playing = false;
   set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
@@ -91,15 +86,7 @@ void stop_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
 }
 
 void ended_takes_step(editor::Editor& ed, EditorPanels& panels, bool wait) {
-  for (auto it = panels.ending_takes.begin(); it != panels.ending_takes.end();) {
-    std::optional<panels::EndedTake> ended = wait ? it->wait() : it->poll();
-    if (!ended) {
-      ++it;
-      continue;
-    }
-    it = panels.ending_takes.erase(it);
-    add_ended_take(ed, std::move(*ended));
-  }
+  panels::take_ended(panels.ending_takes, wait, [&ed](panels::EndedTake ended) { add_ended_take(ed, std::move(ended)); });
 }
 
 }  // namespace vorelle::screen
