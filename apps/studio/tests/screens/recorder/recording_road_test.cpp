@@ -134,6 +134,16 @@ struct RecordingRoad : ::testing::Test {
   }
   fs::path recordings() const { return dir / "data" / "vorelle" / "Vorelle" / "data" / "Recordings"; }
   fs::path projects() const { return dir / "home" / "Vorelle Projects"; }
+  // The project package a finished recording made, its name starting with `prefix`, once its
+  // project file is written; nothing when none comes.
+  std::optional<fs::path> made_project(const std::string& prefix) const {
+    std::optional<fs::path> package;
+    const bool made = wait_for([&] {
+      package = entry_starting(projects(), prefix);
+      return package && fs::exists(*package / "project.json");
+    });
+    return made ? package : std::nullopt;
+  }
   bool recording_started() const {
     auto f = entry_starting(recordings(), "");
     return f && fs::exists(*f / "metadata.json");
@@ -406,11 +416,8 @@ TEST_F(RecordingRoad, DisplayToEditor) {
   std::this_thread::sleep_for(1500ms);
   screenshot("controls");
   click_at(bar_button(kMicX0 + 14).x, bar_button(0).y);  // finish
-  std::optional<fs::path> package;
-  ASSERT_TRUE(wait_for([&] {
-    package = entry_starting(projects(), "Display ");
-    return package && fs::exists(*package / "project.json");
-  })) << "no project was made";
+  const std::optional<fs::path> package = made_project("Display ");
+  ASSERT_TRUE(package) << "no project was made";
   EXPECT_EQ(package->extension(), ".vorelle");
   // The package name is the folder's name made safe for a file name, which drops full stops.
   EXPECT_EQ(package->filename().string().size(), std::string("Display 2026-01-02 101112.vorelle").size())
@@ -460,11 +467,8 @@ TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {
   ASSERT_TRUE(wait_for([&] { return recording_started(); }));
   std::this_thread::sleep_for(1500ms);
   click_at(bar_button(kX0 + 14).x, bar_button(0).y);
-  std::optional<fs::path> package;
-  ASSERT_TRUE(wait_for([&] {
-    package = entry_starting(projects(), "Area ");
-    return package && fs::exists(*package / "project.json");
-  }));
+  const std::optional<fs::path> package = made_project("Area ");
+  ASSERT_TRUE(package);
   const auto video = probe_video(*package / "recording" / "channel-1-display-0.m3u8");
   EXPECT_EQ(video.count("width") ? video.at("width") : "", "400");
   EXPECT_EQ(video.count("height") ? video.at("height") : "", "300");
@@ -526,11 +530,8 @@ TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
     ASSERT_TRUE(wait_for([&] { return recording_started(); }));
     std::this_thread::sleep_for(1500ms);
     click_at(bar_button(kX0 + 14).x, bar_button(0).y);
-    std::optional<fs::path> package;
-    ASSERT_TRUE(wait_for([&] {
-      package = entry_starting(projects(), "Window ");
-      return package && fs::exists(*package / "project.json");
-    }));
+    const std::optional<fs::path> package = made_project("Window ");
+    ASSERT_TRUE(package);
     const fs::path recording = *package / "recording" / "channel-1-display-0.m3u8";
     auto video = probe_video(recording);
     // Its size is the window's, cut to whole points of an even count: this display has 1.0011
@@ -690,11 +691,8 @@ TEST_F(ManagedRecordingRoad, TheBarsStayAtTheBottomCentreAndOnTop) {
   screenshot("controls");
   // The controls are where the recording shows them and take the click that finishes.
   click_at(bar_button(kX0 + 14).x, bar_button(0).y);
-  std::optional<fs::path> package;
-  ASSERT_TRUE(wait_for([&] {
-    package = entry_starting(projects(), "Display ");
-    return package && fs::exists(*package / "project.json");
-  })) << "the finish button was not under the pointer";
+  const std::optional<fs::path> package = made_project("Display ");
+  ASSERT_TRUE(package) << "the finish button was not under the pointer";
 }
 
 TEST_F(ManagedRecordingRoad, TheWindowPickerCoversTheDisplayWithTheShapesOverTheHighlight) {
