@@ -551,6 +551,56 @@ TEST_F(RecordingRoad, AClickedWindowRecordsItsBounds) {
 // Without a window manager a window's own sizes are kept as one keeps them.
 TEST_F(RecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) { expect_each_shape_sizes_the_windows_own_area(); }
 
+// A file chooser of another program's, driven as a person would: it reads keys at its own pace
+// and may still be making the field they are meant for (the key after a typed "/", which opens
+// the location field, can arrive while the field is made, and is lost), so each step waits for
+// the state it leads to and is taken again when that state does not come.
+struct OutsideChooser {
+  const vl_platform::Desktop& desktop;
+  vl_platform::TopLevelWindow window;
+
+  // The text of the chooser's focused field, read through the selection that Ctrl+A makes of it
+  // (nothing when it has none).
+  static std::string field_text() {
+    run({"key", "ctrl+a"});
+    return run({"5", "xclip", "-o", "-selection", "primary"}, "timeout");
+  }
+  bool shown() const {
+    for (const auto& w : desktop.windows())
+      if (w.handle == window.handle) return true;
+    return false;
+  }
+  // Opens the location field with Ctrl+L and types `name` over what it holds, until it holds
+  // all of `name`.
+  bool type_location(const std::string& name) const {
+    const auto before = desktop.capture(window.bounds);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      run({"key", "ctrl+l"});
+      // Drawn: the chooser's picture is no longer the one without the field.
+      (void)wait_for([&] {
+        const auto now = desktop.capture(window.bounds);
+        return !before || !now || now->pixels != before->pixels;
+      }, 10s);
+      run({"key", "ctrl+a"});
+      run({"type", "--delay", "30", name});
+      if (wait_for([&] { return field_text() == name; }, 10s)) return true;
+    }
+    return false;
+  }
+  // Presses Return until the chooser goes or `taken` holds, the field checked before each press.
+  bool submit(const std::string& name, const std::function<bool()>& taken) const {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!shown() || taken()) return true;
+      // The field was checked just before the first press; a press it did not take may have
+      // come while it was still changing the text.
+      if (attempt > 0 && field_text() != name && !type_location(name)) return false;
+      run({"key", "Return"});
+      if (wait_for([&] { return !shown() || taken(); }, 20s)) return true;
+    }
+    return !shown() || taken();
+  }
+};
+
 // Nobody gives a window that comes up the keyboard when no window manager runs: the program
 // gives it to the video chooser when it shows, and a name typed there opens that video.
 TEST_F(RecordingRoad, ANameTypedIntoTheVideoChooserOpensThatVideo) {
@@ -570,14 +620,24 @@ TEST_F(RecordingRoad, ANameTypedIntoTheVideoChooserOpensThatVideo) {
   click_at(new_button.x, new_button.y);
   ASSERT_TRUE(wait_for([&] { return main_geometry("^New project$").find("Geometry: 1360x820") != std::string::npos; }))
       << "the new project screen did not open";
-  std::this_thread::sleep_for(500ms);
-  click_at(598, 441);  // Choose a video…, left of the centre of the window (1360 x 820 at (20, 30))
+  // Drawn: the plus sign's crossing above the text, and the fill of Choose a video…
+  ASSERT_TRUE(wait_for([&] { return brightness({700, 316}) > 300 && brightness({510, 441}) > 100; }))
+      << "the new project screen is not drawn";
+  screenshot("new-project");
   std::optional<vl_platform::TopLevelWindow> chooser;
-  ASSERT_TRUE(wait_for([&] {
+  const auto chooser_shown = [&] {
     for (const auto& w : desktop->windows())
       if (!w.tool_window && w.pid && vl_capture::win::process_name(w.pid) == "zenity") chooser = w;
     return chooser.has_value();
-  }, 30s)) << "the chooser did not show";
+  };
+  // Choose a video…, left of the centre of the window (1360 x 820 at (20, 30)). The window stands
+  // still while its chooser is up and drops what it gathered meanwhile, so a press taken again
+  // when no chooser came opens no second one.
+  for (int press = 0; press < 3 && !chooser; ++press) {
+    click_at(598, 441);
+    (void)wait_for(chooser_shown, 20s);
+  }
+  ASSERT_TRUE(chooser) << "the chooser did not show";
   // The chooser is the program's child: it goes with the test, answered or not.
   struct EndChooser {
     std::uint32_t pid;
@@ -593,9 +653,12 @@ TEST_F(RecordingRoad, ANameTypedIntoTheVideoChooserOpensThatVideo) {
       << "the keyboard is on window " << keyboard() << ", the chooser's is " << chooser->handle << ", Vorelle's "
       << run({"search", "--onlyvisible", "--name", "^New project$"});
   screenshot("video-chooser");
-  run({"type", "--delay", "30", video.string()});
+  OutsideChooser outside{*desktop, *chooser};
+  ASSERT_TRUE(outside.type_location(video.string()))
+      << "the chooser's location field holds \"" << OutsideChooser::field_text() << "\"";
   screenshot("video-chooser-typed");
-  run({"key", "Return"});
+  ASSERT_TRUE(outside.submit(video.string(), [&] { return fs::exists(projects() / "clip.vorelle" / "project.json"); }))
+      << "the chooser took no Return";
   EXPECT_TRUE(wait_for([&] { return fs::exists(projects() / "clip.vorelle" / "project.json"); }, 60s))
       << "the typed name did not reach the chooser";
 }
