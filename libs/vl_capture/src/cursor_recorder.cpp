@@ -1,6 +1,7 @@
 #include "vl_capture/cursor_recorder.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "vl_capture/win.h"
@@ -98,6 +99,9 @@ vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::file
 
   auto shared = std::make_shared<Shared>(folder, scale);
   int loaded = 0;
+  // Without a single cursor stored, the first store failure is the cause the user is told: on a
+  // full disk that is a file and the system's error, not the cursors themselves.
+  std::optional<RecordingError> first_failure;
   for (const auto& system : cursor::kSystemCursors) {
     std::optional<vl_platform::CursorPixels> themed;
     if (watcher) themed = watcher->theme_cursor(cursor::theme_name(system.id));
@@ -106,12 +110,15 @@ vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::file
     ++loaded;
     const std::uint64_t hash = cursor::pixel_hash(image.pixels);
     auto saved = shared->store.save_image(system.id, true, image, hash);
-    if (!saved) log.warning(kCursorComponent, "Could not save cursor " + std::string(system.id) + ": " + saved.error().fmt());
+    if (!saved) {
+      log.warning(kCursorComponent, "Could not save cursor " + std::string(system.id) + ": " + saved.error().fmt());
+      if (!first_failure) first_failure = saved.error();
+    }
   }
   const std::size_t saved = shared->store.entries().size();
   log.notice(kCursorComponent, "Preloaded system cursors. loaded=" + std::to_string(loaded) + " saved=" +
                              std::to_string(saved) + " scale=" + vl::shortest_number(scale));
-  if (saved == 0) return vl::Err(RecordingError::capture("could not render any system cursor"));
+  if (saved == 0) return vl::Err(first_failure ? *first_failure : RecordingError::capture("could not render any system cursor"));
 
   CursorRecorder r;
   r.shared_ = shared;

@@ -7,6 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "test_folder.h"
 #include "vl_platform/xvfb_server.h"
 
@@ -153,6 +157,49 @@ TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
   EXPECT_NE(json.find("\"id\":\"" + first + "\""), std::string::npos);
   EXPECT_NE(read_text(dir / kLogFileName).find("Preloaded system cursors. loaded=14 saved=3 scale=2"),
             std::string::npos);
+}
+
+// A folder on a file system with no room left: a small tmpfs filled up where the test may mount
+// one, else every system cursor's file a link to /dev/full, whose writes fail the same way.
+class FullFolder {
+ public:
+  explicit FullFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
+    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (mounted_) {
+      const int fd = ::open((dir_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const std::string block(4096, 'x');
+      while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+      }
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    std::filesystem::create_directories(dir_ / "cursors");
+    for (const auto& system : cursor::kSystemCursors)
+      std::filesystem::create_symlink("/dev/full", dir_ / "cursors" / (std::string(system.id) + ".png"));
+  }
+  ~FullFolder() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  FullFolder(const FullFolder&) = delete;
+  FullFolder& operator=(const FullFolder&) = delete;
+
+ private:
+  std::filesystem::path dir_;
+  bool mounted_ = false;
+};
+
+// The cursors are the first files a recording writes: on a full disk the start fails naming the
+// file and the system's error, not as a cursor that could not be rendered.
+TEST(CursorRecorder, AFullDiskFailsTheStartWithTheFileAndTheSystemError) {
+  const auto dir = fresh_folder();
+  const FullFolder full(dir);
+  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), [](const std::string&) {},
+                                       std::make_unique<FakeWatcher>(), 1.0);
+  ASSERT_FALSE(cursors);
+  EXPECT_TRUE(cursors.error().is<RecordingError::Io>()) << cursors.error().debug();
+  const std::string text = cursors.error().fmt();
+  EXPECT_NE(text.find((dir / "cursors" / "arrow.png").string()), std::string::npos) << text;
+  EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
 }
 
 // An image fetched just as the cursor changes can still be the old cursor's (its serial says

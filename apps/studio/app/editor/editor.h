@@ -238,8 +238,9 @@ struct Editor final : EditRefresh, EditorActions {
   // False when the package could not be written ("Save failed: …" is then the status).
   bool save(bool announce) override;
   // Leaving the project: saves (announced) when dirty or a preview picture is pending and the
-  // folder still exists. False when that save failed.
-  bool save_if_changed();
+  // folder still exists. An error, the reason, when edits are left that are not on disk: the
+  // package writer's text, or the folder gone (nothing is written where it was).
+  vl::Result<void, std::string> save_if_changed();
   // The once-a-second comparison of project.json's modification time, and the reload.
   void check_disk();
   void reload_from_disk(std::filesystem::file_time_type seen);
@@ -290,6 +291,9 @@ struct Editor final : EditRefresh, EditorActions {
   // Moves the package folder back to the one a rename gave the name of `next`; false when it
   // cannot.
   bool follow_name(const vl_project::Project& next);
+  // The save itself: none when it worked, else the package writer's text (shown after "Save
+  // failed: ").
+  std::optional<std::string> write_package(bool announce);
 };
 
 // How an editor is opened beyond the session and the GPU: the application's updater; tests give

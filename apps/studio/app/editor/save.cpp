@@ -10,14 +10,17 @@
 
 namespace vorelle::editor {
 
-bool Editor::save(bool announce) {
+bool Editor::save(bool announce) { return !write_package(announce); }
+
+std::optional<std::string> Editor::write_package(bool announce) {
   const double source = vl_engine::timeline::locate(session.segments, playhead).value_or(0);
   // An existing key keeps its place; a new one goes after the others. No undo step, not dirty.
   project().extra.insert(std::string(kPlaybackPositionKey),
                          std::isfinite(source) ? vl_json::Value(source) : vl_json::Value());
   if (auto saved = vl_project::save_project(session.package); !saved) {
-    set_failure_status(view(), "Save failed: " + saved.error().fmt());
-    return false;
+    std::string error = saved.error().fmt();
+    set_failure_status(view(), "Save failed: " + error);
+    return error;
   }
   dirty = false;
   project_json_mtime = editor::project_json_mtime(project_dir);
@@ -28,14 +31,19 @@ bool Editor::save(bool announce) {
   } else {
     preview_picture_pending = true;
   }
-  return true;
+  return std::nullopt;
 }
 
-bool Editor::save_if_changed() {
-  if (!has_unsaved_changes()) return true;
+vl::Result<void, std::string> Editor::save_if_changed() {
+  if (!has_unsaved_changes()) return {};
   std::error_code ec;
-  if (std::filesystem::exists(project_dir, ec)) return save(true);
-  return true;
+  if (!std::filesystem::exists(project_dir, ec)) {
+    if (dirty) return vl::Err("the project folder " + project_dir.string() + " no longer exists");
+    return {};
+  }
+  // A preview picture that could not follow loses nothing: the project is on disk.
+  if (auto error = write_package(true); error && dirty) return vl::Err(std::move(*error));
+  return {};
 }
 
 }  // namespace vorelle::editor

@@ -95,11 +95,19 @@ void App::set_screen(Screen next) {
   screen_ = std::move(next);
 }
 
-bool App::keep_open_editor() {
+bool App::keep_open_editor() { return save_open_editor().has_value(); }
+
+vl::Result<void, std::string> App::save_open_editor() {
   auto* s = std::get_if<shell::Editing>(&screen_);
-  if (!s) return true;
+  if (!s) return {};
   screen::ended_takes_step(*s->editor, *s->panels, true);
   return s->editor->save_if_changed();
+}
+
+bool App::ready_to_leave(bool quit_after) {
+  auto kept = save_open_editor();
+  if (!kept) leave_question_ = LeaveQuestion{std::move(kept).error(), quit_after};
+  return kept.has_value();
 }
 
 void App::set_title(ui::Context& ctx, const std::string& title) {
@@ -111,6 +119,10 @@ void App::set_title(ui::Context& ctx, const std::string& title) {
 void App::quit(ui::Context& ctx) {
   quitting_ = true;
   ctx.send(ui::cmd::Close{});
+}
+
+void App::quit_asking(ui::Context& ctx) {
+  if (ready_to_leave(true)) quit(ctx);
 }
 
 void App::back_to_start(ui::Context& ctx) {
@@ -214,13 +226,13 @@ void App::update(ui::Context& ctx) {
   recording_step(ctx, screen.recording, open_request);
   if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.
-  if (updater_->quit_requested.exchange(false)) quit(ctx);
+  if (updater_->quit_requested.exchange(false)) quit_asking(ctx);
   // 11. A close of the window: the editor goes back to the start screen instead.
   bool go_back = screen.go_back;
   if (close_goes_back(ctx)) go_back = true;
   // 13. Keep-or-trash, then a request to go back that still stands.
   keep_dialogs(ctx, go_back);
-  if (go_back) back_to_start(ctx);
+  if (go_back && ready_to_leave(false)) back_to_start(ctx);
   // 14. Starting at New.
   std::optional<screens::StartAction>& start_action = screen.start_action;
   if (!start_action && !start_new_done_ && vl::env::is_set("VL_START_NEW")) {
@@ -277,7 +289,7 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
     tray_->events.pop_front();
     switch (c) {
       case TrayCommand::NewRecording:
-        if (!std::holds_alternative<screens::screen::Recording>(screen_)) back_to_start(ctx);
+        if (!std::holds_alternative<screens::screen::Recording>(screen_) && ready_to_leave(false)) back_to_start(ctx);
         ctx.send(ui::cmd::Focus{});
         break;
       case TrayCommand::OpenProject:
@@ -287,7 +299,7 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
           if (auto p = projects::pick_project_folder(*dialogs_)) open = *p;
         break;
       case TrayCommand::Quit:
-        quit(ctx);
+        quit_asking(ctx);
         break;
     }
   }
@@ -349,8 +361,7 @@ bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
       quit_after_keep_ = true;
     } else {
       // As the start bar's quit, once the project is saved.
-      keep_open_editor();
-      quit(ctx);
+      quit_asking(ctx);
     }
   }
   return back;

@@ -83,9 +83,15 @@ class App final : public ui::AppHooks {
 
   // Shows a loaded project in the editor.
   void show_editor(ui::Context& ctx, std::unique_ptr<editor::Editor> editor);
+  // Leaves the editor, saving it first; never asks, so what a failed save left off the disk is
+  // lost (the user roads ask first, through ready_to_leave).
   void back_to_start(ui::Context& ctx);
-  // Sets `quitting` and closes the window after this frame.
+  // Sets `quitting` and closes the window after this frame; never asks, so it also serves a
+  // quit that no user is there to answer.
   void quit(ui::Context& ctx);
+  // A quit the user asked for: the open editor is saved first, and when its edits could not be,
+  // the leave question asks whether to quit without them.
+  void quit_asking(ui::Context& ctx);
   // Lists the displays into the start screen's sources at once and starts the discovery of the
   // other sources; nothing off the start screen.
   void refresh_sources();
@@ -105,7 +111,7 @@ class App final : public ui::AppHooks {
     return s ? s->panels.get() : nullptr;
   }
   // Before the open editor is left: the takes still finishing are added, then the project is
-  // saved when changed. False when a save failed.
+  // saved when changed. False when edits are left that are not on disk.
   bool keep_open_editor();
   base::Prefs& prefs() { return prefs_; }
   std::optional<std::string> alert;
@@ -151,6 +157,12 @@ class App final : public ui::AppHooks {
   void drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void keep_dialogs(ui::Context& ctx, bool& go_back);
+  // keep_open_editor with the reason edits are left off the disk.
+  vl::Result<void, std::string> save_open_editor();
+  // Saves the open editor on a way out the user asked for (back to the start screen, or the
+  // quit with `quit_after`): true when its edits are on disk, else the leave question asks
+  // first and false.
+  bool ready_to_leave(bool quit_after);
   void carry_out(ui::Context& ctx, const screens::StartAction& a, std::optional<std::filesystem::path>& open_request);
   void trash_home_item(const std::filesystem::path& path, bool is_template);
   void shape_step(ui::Context& ctx);
@@ -207,6 +219,13 @@ class App final : public ui::AppHooks {
   bool quitting_ = false;
   bool keep_asking_ = false;
   bool quit_after_keep_ = false;  // the keep question was asked by a quit: Keep or Trash quits too
+  // Asked when the save on the way out left edits off the disk: why, and whether the way out
+  // quits (else it goes back to the start screen). Cancel stays in the editor with the edits.
+  struct LeaveQuestion {
+    std::string cause;
+    bool quit = false;
+  };
+  std::optional<LeaveQuestion> leave_question_;
   bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;

@@ -1,5 +1,6 @@
 // The application's side of the project loader and appender: starting them and what is done
-// with their one message; and the keep-or-trash dialogs of a fresh or trashed project.
+// with their one message; the keep-or-trash dialogs of a fresh or trashed project, and the
+// question asked when leaving would lose edits that could not be saved.
 #include "app/base/path_names.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
@@ -147,7 +148,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   dialog_text_.clear();
   editor::Editor* e = open_editor();
   if (!e) return;
-  if (go_back && e->fresh) {
+  if (go_back && e->fresh && !leave_question_) {
     keep_asking_ = true;
     go_back = false;
   }
@@ -185,6 +186,16 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     if (ctx.consume_key(ui::key::Escape)) chosen = 3;
     return chosen;
   };
+  if (leave_question_) {
+    go_back = false;  // a close of the window meanwhile: the question stands
+    const bool quit_after = leave_question_->quit;
+    const int c = dialog("Your changes are not saved", "Your last changes could not be saved: " + leave_question_->cause,
+                         quit_after ? "Quit anyway" : "Leave anyway", false);
+    if (c != 0) leave_question_.reset();
+    if (c == 1 && quit_after) quit(ctx);
+    if (c == 1 && !quit_after) back_to_start(ctx);
+    return;
+  }
   if (keep_asking_) {
     const bool tpl = e->made_from_template;
     const int c = dialog(tpl ? "Keep this project?" : "Keep this recording?",
@@ -195,6 +206,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     if (c == 1) {
       e->save();
       e->fresh = false;
+      if (!ready_to_leave(quit_after)) return;
       back_to_start(ctx);
       if (quit_after) quit(ctx);
       return;

@@ -70,11 +70,11 @@ TEST(EditorSave, ASilentSaveLeavesThePreviewPictureForTheLeavingSave) {
   EXPECT_TRUE(e->preview_picture_pending);
   EXPECT_FALSE(e->status);
   EXPECT_TRUE(e->has_unsaved_changes());
-  e->save_if_changed();  // leaving saves once more, announced
+  EXPECT_TRUE(e->save_if_changed());  // leaving saves once more, announced
   EXPECT_EQ(e->status->text, "Saved");
   EXPECT_FALSE(e->has_unsaved_changes());
   e->set_status("left alone");
-  e->save_if_changed();  // right after an announced save: nothing
+  EXPECT_TRUE(e->save_if_changed());  // right after an announced save: nothing
   EXPECT_EQ(e->status->text, "left alone");
 }
 

@@ -1,6 +1,6 @@
 // The shell's flows driven headless with fake job bodies: opening through the loader, its
 // failures, appending, templates and the keep-or-trash question (also before Ctrl+Q quits), the
-// home's trash buttons.
+// question before leaving edits that could not be saved, the home's trash buttons.
 #include "app/base/path_names.h"
 #include "app/base/update.h"
 #include "app/editor/screen/editor_panels.h"
@@ -424,6 +424,95 @@ TEST(KeepOrTrash, CtrlQOnAFreshProjectAsksBeforeItQuits) {
     EXPECT_EQ(fs::exists(rec / "project.json"), answer.kept);
     EXPECT_EQ(fs::exists(env.dir / "data" / "Trash" / "files" / "Recording 1.vorelle" / "project.json"), !answer.kept);
     EXPECT_FALSE(f.app.alert);
+  }
+}
+
+// An edit the save on the way out cannot keep is not lost without asking: the program shows why
+// and asks; Cancel stays in the editor with the edit, the primary button goes (Ctrl+Q quits, the
+// window's close and the Projects button go back to the start screen). The package's folder was
+// moved away as a file manager would, or the writer fails in a folder still there.
+TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
+  enum class Break { MovedAway, Unwritable };
+  struct Road {
+    const char* name;
+    Break broken;
+    void (*take)(Flow&);
+    const char* button;
+  };
+  const Road roads[] = {
+      {"Ctrl+Q", Break::MovedAway,
+       [](Flow& f) {
+         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
+         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
+       },
+       "Quit anyway"},
+      {"Ctrl+Q, writing refused", Break::Unwritable,
+       [](Flow& f) {
+         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
+         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
+       },
+       "Quit anyway"},
+      {"closing the window", Break::MovedAway,
+       [](Flow& f) {
+         f.ctx().request_close_from_system();
+         f.frame();
+         f.frame();
+       },
+       "Leave anyway"},
+      {"Projects", Break::MovedAway, [](Flow& f) { f.click(f.app.open_editor()->controls.at("Projects").center()); },
+       "Leave anyway"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    const fs::path p = env.package("Demo.vorelle");
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.frame();
+    editor::Editor& ed = *f.app.open_editor();
+    // The question's sentence: how it starts and ends.
+    std::string starts = "Your last changes could not be saved: ", ends;
+    if (road.broken == Break::MovedAway) {
+      fs::rename(p, env.dir / "projects" / "Moved away.vorelle");
+      starts += "the project folder " + ed.folder().string() + " no longer exists";
+    } else {
+      // Where the writer puts the files it replaces: the file is named, then the system's error.
+      fs::create_directory(p / "project.json.tmp");
+      starts += "I/O error at " + p.string() + "/";
+      ends = ": Is a directory";
+    }
+    ed.seek(ed.timeline_end() / 2);
+    const std::size_t slices = ed.project().scenes.front().slices.size();
+    f.frame({ui::ev::Key{83, true}});  // S: split
+    f.frame({ui::ev::Key{83, false}});
+    ASSERT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+
+    // The question is drawn in the next frame, and has its size in the one after.
+    auto take_road = [&] {
+      road.take(f);
+      f.frame();
+      f.frame();
+    };
+    take_road();
+    ASSERT_TRUE(f.app.dialog_buttons().count(road.button))
+        << "quitting: " << f.app.quitting() << ", on the editor: " << on_editor(f.app);
+    const std::string& text = f.app.dialog_text();
+    EXPECT_TRUE(text.starts_with(starts) && text.ends_with(ends)) << text;
+    f.click(f.app.dialog_buttons().at("Cancel").center());
+    EXPECT_FALSE(f.app.quitting());
+    EXPECT_FALSE(f.frame());
+    EXPECT_TRUE(f.app.dialog_buttons().empty());
+    ASSERT_EQ(f.app.open_editor(), &ed);
+    EXPECT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+    EXPECT_TRUE(ed.dirty);
+
+    take_road();
+    ASSERT_TRUE(f.app.dialog_buttons().count(road.button));
+    f.click(f.app.dialog_buttons().at(road.button).center());
+    const bool quits = std::string_view(road.button) == "Quit anyway";
+    EXPECT_EQ(f.app.quitting(), quits);
+    EXPECT_EQ(on_start(f.app), !quits);
+    EXPECT_EQ(f.frame(), quits);  // the window closes
   }
 }
 
