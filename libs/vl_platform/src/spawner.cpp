@@ -56,7 +56,8 @@ bool try_next_candidate(int code) {
   for (int sig = 1; sig < NSIG; ++sig) {
     struct sigaction old {};
     if (::sigaction(sig, nullptr, &old) != 0) continue;
-    if (sig == SIGPIPE || (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN)) (void)::sigaction(sig, &dfl, nullptr);
+    const bool caught = old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN;
+    if (sig == SIGPIPE || caught) (void)::sigaction(sig, &dfl, nullptr);
   }
   sigset_t none;
   sigemptyset(&none);
