@@ -216,6 +216,7 @@ void App::update(ui::Context& ctx) {
   if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.
   if (updater_->quit_requested.exchange(false)) quit(ctx);
+  // 10b. A signal to quit on (SIGTERM, SIGINT, SIGHUP): the same quit.
   quit_signal_step(ctx);
   // 11. A close of the window: the editor goes back to the start screen instead.
   bool go_back = screen.go_back;
