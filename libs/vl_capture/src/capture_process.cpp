@@ -62,6 +62,8 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
   base.stdin_mode = vl_platform::Stream::Pipe;
   base.stdout_mode = capture_stdout ? vl_platform::Stream::Pipe : vl_platform::Stream::Null;
   base.stderr_mode = vl_platform::Stream::Pipe;
+  // Should we die without stopping it, ffmpeg still closes the session's files on SIGTERM.
+  base.when_we_end = vl_platform::WhenWeEnd::Terminate;
   auto pump = std::make_shared<StderrPump>(std::move(log), component, std::move(watch));
   base.stderr_sink = [pump = std::move(pump)](std::string_view chunk) { pump->feed(chunk); };
   auto child = vl_platform::ChildProcess::spawn(base);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fixtures.h"
+#include "vl_platform/child_process.h"
 #include "writer/output_files.h"
 
 namespace vl_media::writer {
@@ -218,6 +219,32 @@ TEST(VideoWriter, DroppingTheWriterLeavesNoPartialFile) {
   EXPECT_FALSE(fs::exists(dir / "x.webm"));
   EXPECT_FALSE(fs::exists(*chapters));
   EXPECT_TRUE(leftovers(dir).empty());
+}
+
+TEST(VideoWriter, AnExportRemovesThePartialFilesOfProcessesThatAreGone) {
+  const fs::path dir = testing::scratch_dir("orphans");
+  auto ended = vl_platform::ChildProcess::spawn(vl_platform::Command{"true", {}});
+  ASSERT_TRUE(ended);
+  const std::string gone = std::to_string(ended->pid());
+  ASSERT_TRUE(ended->wait());
+  const std::string ours = std::to_string(::getpid());
+  const struct {
+    std::string name;
+    bool kept;
+  } files[] = {
+      {"movie.vl-partial-" + gone + "-0.mp4", false},
+      {"other name.vl-partial-" + gone + "-12.webm", false},
+      {"movie.vl-partial-1-0.mp4", true},           // its process runs
+      {"movie.vl-partial-" + ours + "-9.mp4", true},  // ours: another export may be writing it
+      {"movie.vl-partial-" + gone + ".mp4", true},    // not a name partial outputs have
+      {"movie.mp4", true},
+  };
+  for (const auto& f : files) std::ofstream(dir / f.name) << "x";
+  {
+    auto w = VideoWriter::spawn(dir / "x.webm", small_export(VideoCodec::WebM));
+    ASSERT_TRUE(w) << w.error().text();
+  }
+  for (const auto& f : files) EXPECT_EQ(fs::exists(dir / f.name), f.kept) << f.name;
 }
 
 TEST(VideoWriter, FfmpegStoppingEarlyIsReportedAndTheTargetKept) {

@@ -1,8 +1,9 @@
 #include "vl_platform/child_process.h"
 
+#include "spawner.h"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <iterator>
 #include <utility>
 
 extern char** environ;
@@ -53,21 +55,9 @@ std::error_code make_pipe(Pipe& p, bool carries_data) {
   return {};
 }
 
-// Owns the posix_spawn attribute and file-action objects for one spawn.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
+// The signal the system sends each child when we end, by WhenWeEnd.
+constexpr int kDeathSignal[] = {SIGKILL, SIGTERM, 0};
+static_assert(std::size(kDeathSignal) == static_cast<std::size_t>(WhenWeEnd::KeepRunning) + 1);
 
 std::string read_fd_to_end(int fd) {
   std::string out;
@@ -150,34 +140,24 @@ vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& com
   int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) return vl::Err(last_error());
 
-  SpawnSetup setup;
-  posix_spawn_file_actions_adddup2(&setup.actions, command.stdin_mode == Stream::Pipe ? in.read : null_fd, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, command.stdout_mode == Stream::Pipe ? out.write : null_fd, 1);
-  posix_spawn_file_actions_adddup2(&setup.actions, command.stderr_mode == Stream::Pipe ? err.write : null_fd, 2);
-  if (!command.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, command.working_dir.c_str());
+  // The signal dispositions and mask of the child are the spawner's to reset.
+  detail::SpawnPlan plan;
+  plan.candidates = detail::exec_candidates(command.program);
+  plan.argv.reserve(command.args.size() + 2);
+  plan.argv.push_back(const_cast<char*>(command.program.c_str()));
+  for (const std::string& a : command.args) plan.argv.push_back(const_cast<char*>(a.c_str()));
+  plan.argv.push_back(nullptr);
+  plan.envp = environ;
+  plan.std_fds[0] = command.stdin_mode == Stream::Pipe ? in.read : null_fd;
+  plan.std_fds[1] = command.stdout_mode == Stream::Pipe ? out.write : null_fd;
+  plan.std_fds[2] = command.stderr_mode == Stream::Pipe ? err.write : null_fd;
+  if (!command.working_dir.empty()) plan.working_dir = command.working_dir.c_str();
+  plan.death_signal = kDeathSignal[static_cast<int>(command.when_we_end)];
 
-  // We ignore SIGPIPE; the child must not inherit that, nor any mask of the calling thread.
-  sigset_t defaults, empty;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigemptyset(&empty);
-  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setsigmask(&setup.attr, &empty);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<char*> argv;
-  argv.reserve(command.args.size() + 2);
-  argv.push_back(const_cast<char*>(command.program.c_str()));
-  for (const std::string& a : command.args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  pid_t pid = -1;
-  const bool has_slash = command.program.find('/') != std::string::npos;
-  const int rc = has_slash
-                     ? posix_spawn(&pid, command.program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
-                     : posix_spawnp(&pid, command.program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+  auto started = detail::spawn_child(plan);
   ::close(null_fd);
-  if (rc != 0) return vl::Err(std::error_code(rc, std::generic_category()));
+  if (!started) return vl::Err(started.error());
+  const pid_t pid = *started;
 
   ChildProcess child;
   child.pid_ = pid;
@@ -345,7 +325,9 @@ vl::Result<Completed, std::error_code> run_to_completion(Command command) {
 }
 
 vl::Result<void, std::error_code> spawn_detached(const Command& command) {
-  auto child = ChildProcess::spawn(command);
+  Command handed_over = command;
+  handed_over.when_we_end = WhenWeEnd::KeepRunning;
+  auto child = ChildProcess::spawn(handed_over);
   if (!child) return vl::Err(child.error());
   std::thread([c = std::move(*child)]() mutable { (void)c.wait(); }).detach();
   return {};

@@ -77,6 +77,20 @@ bool Export::poll_with(bool escape) {
   return true;
 }
 
+void Export::cancel_and_wait(std::chrono::milliseconds limit) {
+  if (!running()) return;
+  if (cancel) cancel->request_stop();
+  const auto until = std::chrono::steady_clock::now() + limit;
+  bool closed = false;
+  while (!closed && std::chrono::steady_clock::now() < until) (void)receiver->recv_until(until, closed);
+  if (closed) {
+    receiver.reset();
+    cancel.reset();
+  } else {
+    vl::log::warn("vorelle::exporting", "The cancelled export had not ended in time");
+  }
+}
+
 void Export::poll(ui::Context& ctx) {
   const bool escape = (open || running()) && ctx.key_pressed(ui::key::Escape);
   if (poll_with(escape)) ctx.request_repaint_after(std::chrono::milliseconds(100));

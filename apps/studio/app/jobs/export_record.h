@@ -73,6 +73,10 @@ struct Export {
   // The settings the job gets: the record's with that codec.
   vl_export::ExportSettings job_settings() const;
 
+  // A running export cancelled, then followed until its job has ended (at most `limit`), so
+  // that its partial file is gone before the program is. Nothing without one.
+  void cancel_and_wait(std::chrono::milliseconds limit);
+
   // Once per frame, before the window: Escape, the job's messages, the share request, letting
   // go of an ended job, and a repaint within 100 ms while it runs.
   void poll(ui::Context& ctx);

@@ -49,7 +49,8 @@ App::App(AppInit init)
       raise_window_(std::move(init.raise_window)),
       hide_window_(std::move(init.hide_window)),
       show_window_(std::move(init.show_window)),
-      updater_(std::move(init.updater)) {
+      updater_(std::move(init.updater)),
+      quit_signal_(std::move(init.quit_signal)) {
   if (tray_) tray_tried_ = true;
   if (init.show_permissions) {
     permissions_.emplace();
@@ -227,6 +228,8 @@ void App::update(ui::Context& ctx) {
   if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.
   if (updater_->quit_requested.exchange(false)) quit_asking(ctx);
+  // 10b. A signal to quit on (SIGTERM, SIGINT, SIGHUP): the same quit, with nobody to ask.
+  quit_signal_step(ctx);
   // 11. A close of the window: the editor goes back to the start screen instead.
   bool go_back = screen.go_back;
   if (close_goes_back(ctx)) go_back = true;

@@ -26,6 +26,7 @@
 #include "vl_capture/sources.h"
 #include "vl_platform/desktop.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -70,6 +71,8 @@ struct AppInit {
   std::function<void()> hide_window, show_window;
   bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
   std::shared_ptr<base::Updater> updater = std::make_shared<base::Updater>();
+  // Set to a signal caught to quit on (quit_signal.h); none: the program is not told of any.
+  std::shared_ptr<std::atomic<int>> quit_signal;
 };
 
 class App final : public ui::AppHooks {
@@ -175,6 +178,9 @@ class App final : public ui::AppHooks {
   void recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
                       std::optional<std::filesystem::path>& open);
   void permissions_step(ui::Context& ctx);
+  // A signal caught to quit on: the project saved (quitting anyway when that fails: nobody is
+  // there to be asked), then the quit that the start bar's Quit makes.
+  void quit_signal_step(ui::Context& ctx);
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
   // Every change of screen goes here, so a left editor outlives the frame that drew it.
@@ -240,6 +246,7 @@ class App final : public ui::AppHooks {
   std::optional<recorder::area_select::AreaSelect> area_pick_;
   std::optional<recorder::permissions::PermissionsWindow> permissions_;
   std::shared_ptr<base::Updater> updater_;
+  std::shared_ptr<std::atomic<int>> quit_signal_;
 };
 
 // Restores a minimised window and brings it to the front (X11: map, raise, activate).

@@ -3,6 +3,7 @@
 #include "app/projects/open_targets.h"
 #include "app/shell/app.h"
 #include "app/shell/appearance.h"
+#include "app/shell/quit_signal.h"
 #include "app/shell/start_up.h"
 #include "app/shell/window_presence.h"
 #include "app/shell/window_shape.h"
@@ -93,6 +94,7 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   // the first one added does not wait for it.
   vl_services::prepare_fonts();
   ui::store_global_repaint(ctx.repaint_signal());
+  init.quit_signal = catch_quit_signals();
   auto app = std::make_unique<App>(std::move(init));
   app->alert = std::move(refused);
   return app;

@@ -198,5 +198,37 @@ TEST(ExportRun, StartFromTheEditorFollowsTheJobToItsFile) {
   ::unsetenv("VL_EXPORT_OUT");
 }
 
+// The editor is left while an export runs only as the program quits: the export is cancelled,
+// and its partial file is gone by the time the editor is.
+TEST(ExportRun, LeavingTheEditorCancelsTheRunningExportAndRemovesItsPartialFile) {
+  auto opened = editor::testing::open_fixture("export-left", [](vl_project::Project& p) {
+    editor::testing::slices_of(p, {{0, 600000}});
+  });
+  ASSERT_TRUE(opened.editor);
+  const fs::path folder = opened.dir.parent_path() / "left";
+  fs::create_directories(folder);
+  ::setenv("VL_EXPORT_OUT", (folder / "long.mp4").c_str(), 1);
+  Export& e = opened.panels->export_state;
+  e.settings.fps = 10;
+  e.settings.height = 180;
+  start_export(e, opened->view(), false);
+  ::unsetenv("VL_EXPORT_OUT");
+  const auto partials = [&] {
+    int n = 0;
+    for (const auto& f : fs::directory_iterator(folder))
+      n += f.path().filename().string().find(".vl-partial-") != std::string::npos;
+    return n;
+  };
+  for (int i = 0; i < 6000 && e.running() && !(e.progress && e.progress->done > 0); ++i) {
+    e.poll_with(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(e.running()) << "the export ended before it could be left";
+  ASSERT_EQ(partials(), 1);
+  opened.panels.reset();
+  EXPECT_EQ(partials(), 0);
+  EXPECT_FALSE(fs::exists(folder / "long.mp4"));
+}
+
 }  // namespace
 }  // namespace vorelle::jobs

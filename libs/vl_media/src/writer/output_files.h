@@ -2,6 +2,7 @@
 // The files an export creates besides the output: the chapters input and the partial output.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "vl_core/result.h"
@@ -15,7 +16,12 @@ namespace vl_media::writer {
 vl::Result<std::filesystem::path, MediaError> write_chapters_file(std::string_view text);
 
 // Creates an empty, new file beside `output` with the same extension
-// ("movie.vl-partial-<pid>-<n>.mp4"), for ffmpeg to write into.
+// ("movie.vl-partial-<pid>-<n>.mp4"), for ffmpeg to write into. The partial outputs in that
+// folder left by processes that no longer run (killed, or crashed, before they could remove
+// theirs) are removed first.
 vl::Result<std::filesystem::path, MediaError> create_partial_output(const std::filesystem::path& output);
+
+// Removes every "<name>.vl-partial-<pid>-<n><ext>" file of `folder` whose process is gone.
+void remove_orphaned_partials(const std::filesystem::path& folder);
 
 }  // namespace vl_media::writer

@@ -13,7 +13,10 @@
 //   auto child = vl_platform::ChildProcess::spawn(cmd);
 //
 // A ChildProcess owns its process: when it is destroyed while the process still runs, the
-// process is killed and reaped, so nothing is left behind.
+// process is killed and reaped, so nothing is left behind. Nor when this process ends without
+// destroying it (a crash, kill -9): each child gets a signal from the system when we end, SIGKILL
+// unless its command asks for SIGTERM (a child that needs a clean stop to finish its files) or
+// for nothing (a program handed to the desktop, which outlives us).
 
 #include <sys/types.h>
 
@@ -35,6 +38,13 @@ namespace vl_platform {
 // What one standard stream of a child is connected to.
 enum class Stream { Null, Pipe };
 
+// What becomes of a child when this process ends, however it ends.
+enum class WhenWeEnd {
+  Kill,         // SIGKILL
+  Terminate,    // SIGTERM: for a child that finishes its output on it (ffmpeg)
+  KeepRunning,  // nothing: a program given over to the user (a browser, a relaunch of us)
+};
+
 struct Command {
   std::string program;             // a path, or a bare name looked up on PATH
   std::vector<std::string> args;   // arguments after the program name
@@ -47,6 +57,7 @@ struct Command {
   std::function<void(std::string_view chunk)> stderr_sink = {};
   // The child's working folder; empty keeps ours.
   std::string working_dir = {};
+  WhenWeEnd when_we_end = WhenWeEnd::Kill;
 };
 
 // "exit code: N", N in decimal, or in lowercase hex with 0x when the top bit of the 32-bit
@@ -123,7 +134,8 @@ struct Completed {
 [[nodiscard]] vl::Result<Completed, std::error_code> run_to_completion(Command command);
 
 // Starts `command` and lets it run on its own: a detached thread reaps it, so the caller never
-// waits and no zombie is left. Fails only when the child cannot be started.
+// waits and no zombie is left, and it keeps running when we end (the command's `when_we_end` is
+// not read). Fails only when the child cannot be started.
 [[nodiscard]] vl::Result<void, std::error_code> spawn_detached(const Command& command);
 
 }  // namespace vl_platform

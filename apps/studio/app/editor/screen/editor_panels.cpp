@@ -29,6 +29,8 @@ bool stored_share_choice() {
 
 }  // namespace
 
+EditorPanels::~EditorPanels() { export_state.cancel_and_wait(std::chrono::seconds(30)); }
+
 std::unique_ptr<EditorPanels> open_panels() {
   auto panels = std::make_unique<EditorPanels>();
   panels->export_state.share_with_export = stored_share_choice();

@@ -39,6 +39,13 @@ struct EditorPanels {
   agent::AgentPanel agent;
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
 
+  EditorPanels() = default;
+  // The editor is left while an export runs only as the program quits (the shell waits for it
+  // otherwise): the export is cancelled, and waited for until its partial file is removed.
+  ~EditorPanels();
+  EditorPanels(const EditorPanels&) = delete;
+  EditorPanels& operator=(const EditorPanels&) = delete;
+
   // A job the shell waits for before it leaves the editor.
   bool task_running() const { return export_state.running() || agent.running(); }
   // A job that writes into the package folder: a rename would send its results to a folder

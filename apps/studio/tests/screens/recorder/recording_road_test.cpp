@@ -9,9 +9,12 @@
 #include "vl_capture/win.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
+#include "vl_recording/folder/recording_files.h"
+#include "vl_recording/metadata/metadata_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -400,6 +403,68 @@ int lit_pixels_in_bar_window(const std::string& rgb, int width) {
   return lit;
 }
 
+// A process as /proc shows it: its id with its start time, so that an id used again by a
+// later process is not taken for it.
+struct ProcessSeen {
+  pid_t pid = 0;
+  std::string name;
+  std::string started;
+};
+
+// The pid, name, state, parent and start time fields of /proc/PID/stat; nothing once it is gone.
+struct StatLine {
+  std::string name;
+  char state = '?';
+  pid_t parent = 0;
+  std::string started;
+};
+std::optional<StatLine> stat_of(pid_t pid) {
+  const std::string text = read_text("/proc/" + std::to_string(pid) + "/stat");
+  const auto open = text.find('('), close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+  StatLine line;
+  line.name = text.substr(open + 1, close - open - 1);
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  rest >> line.state >> line.parent;
+  for (int i = 5; i < 22 && rest >> field; ++i) {
+  }
+  line.started = field;  // field 22
+  return line;
+}
+
+// Every process under `root` (its children, theirs, and so on), as listed now.
+std::vector<ProcessSeen> descendants(pid_t root) {
+  std::map<pid_t, StatLine> all;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (auto line = stat_of(std::stoi(n))) all[std::stoi(n)] = *line;
+  }
+  std::vector<ProcessSeen> out;
+  std::vector<pid_t> parents{root};
+  while (!parents.empty()) {
+    const pid_t parent = parents.back();
+    parents.pop_back();
+    for (const auto& [pid, line] : all)
+      if (line.parent == parent) {
+        out.push_back({pid, line.name, line.started});
+        parents.push_back(pid);
+      }
+  }
+  return out;
+}
+
+// Those of `seen` that still run (a zombie has ended).
+std::string still_running(const std::vector<ProcessSeen>& seen) {
+  std::string out;
+  for (const ProcessSeen& p : seen)
+    if (auto line = stat_of(p.pid); line && line->started == p.started && line->state != 'Z' && line->state != 'X')
+      out += " " + p.name + " (" + std::to_string(p.pid) + ")";
+  return out;
+}
+
 TEST_F(RecordingRoad, DisplayToEditor) {
   start(true);
   screenshot("start");
@@ -448,6 +513,56 @@ TEST_F(RecordingRoad, DisplayToEditor) {
   const std::string project = read_text(*package / "project.json");
   EXPECT_NE(project.find("Chapter 2"), std::string::npos) << "the marker made no chapter";
   EXPECT_FALSE(entry_starting(recordings(), "Display ").has_value());  // moved into the package
+}
+
+// A Display recording whose first session has run for a moment, then `signal` to the program:
+// the processes it had started by then.
+std::vector<ProcessSeen> record_display_then(RecordingRoad& road, int signal) {
+  road.start(true);
+  road.click_tile(0);
+  if (!wait_for([&] { return road.first_session_runs(); })) {
+    ADD_FAILURE() << "the first session never started";
+    return {};
+  }
+  std::this_thread::sleep_for(2s);  // a few segments recorded
+  const std::vector<ProcessSeen> children = descendants(road.child->pid());
+  EXPECT_TRUE(std::any_of(children.begin(), children.end(), [](const ProcessSeen& p) { return p.name == "ffmpeg"; }))
+      << "no ffmpeg records the display";
+  ::kill(road.child->pid(), signal);
+  return children;
+}
+
+TEST_F(RecordingRoad, AKilledProgramLeavesNoChildRunning) {
+  const std::vector<ProcessSeen> children = record_display_then(*this, SIGKILL);
+  ASSERT_FALSE(children.empty());
+  (void)child->wait();
+  std::string left;
+  EXPECT_TRUE(wait_for([&] { return (left = still_running(children)).empty(); }, 10s)) << "still running:" << left;
+}
+
+TEST_F(RecordingRoad, ATerminatedProgramKeepsTheSessionThatRanAndEnds) {
+  const std::vector<ProcessSeen> children = record_display_then(*this, SIGTERM);
+  ASSERT_FALSE(children.empty());
+  std::optional<std::uint32_t> code;
+  EXPECT_TRUE(wait_for([&] {
+    auto polled = child->try_wait();
+    return polled && (code = *polled);
+  }, 60s)) << "the program still runs";
+  EXPECT_EQ(code, 0u);
+  std::string left;
+  EXPECT_TRUE(wait_for([&] { return (left = still_running(children)).empty(); }, 10s)) << "still running:" << left;
+
+  const std::optional<fs::path> recording = entry_starting(recordings(), "");
+  ASSERT_TRUE(recording);
+  auto document = vl_recording::import::read_metadata_json(*recording);
+  ASSERT_TRUE(document);
+  auto metadata = vl_recording::metadata::read_metadata(*document);
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->state, "partial");
+  ASSERT_EQ(metadata->sessions.size(), 1u) << read_text(*recording / "metadata.json");
+  // The display's video of it was finished, not cut off.
+  const auto video = probe_video(*recording / "channel-1-display-0.m3u8");
+  EXPECT_EQ(video.count("width") ? video.at("width") : "", "1400");
 }
 
 TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {

@@ -1,0 +1,184 @@
+#include "spawner.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace vl_platform::detail {
+namespace {
+
+std::error_code error_of(int code) { return {code, std::generic_category()}; }
+
+// --- In the child, between vfork and exec: async-signal-safe calls only. ---
+
+[[noreturn]] void report_and_exit(int report_fd, int code) {
+  (void)!::write(report_fd, &code, sizeof code);
+  ::_exit(127);
+}
+
+// Whether execvp would go on to the next PATH entry after this error.
+bool try_next_candidate(int code) {
+  return code == ENOENT || code == ENOTDIR || code == EACCES || code == ESTALE || code == ENODEV ||
+         code == ETIMEDOUT;
+}
+
+[[noreturn]] void exec_in_child(const SpawnPlan& plan, int report_fd, pid_t parent) {
+  if (plan.death_signal != 0) {
+    if (::prctl(PR_SET_PDEATHSIG, plan.death_signal) != 0) report_and_exit(report_fd, errno);
+    // The parent may have died before the flag was set; then nobody would ever send it.
+    if (::getppid() != parent) ::_exit(127);
+  }
+  // Each stream goes through a copy above 2 first, so that one of them sitting on 0, 1 or 2
+  // already is neither overwritten by another nor left close-on-exec.
+  int copies[3];
+  for (int i = 0; i < 3; ++i) {
+    copies[i] = ::fcntl(plan.std_fds[i], F_DUPFD_CLOEXEC, 3);
+    if (copies[i] < 0) report_and_exit(report_fd, errno);
+  }
+  for (int i = 0; i < 3; ++i)
+    if (::dup2(copies[i], i) < 0) report_and_exit(report_fd, errno);
+  if (plan.working_dir && ::chdir(plan.working_dir) != 0) report_and_exit(report_fd, errno);
+
+  // The child shares our memory until it executes: none of our handlers may run in it. It
+  // starts with every signal at its default (SIGPIPE included, which we ignore) and none blocked.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) != 0) continue;
+    const bool caught = old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN;
+    if (sig == SIGPIPE || caught) (void)::sigaction(sig, &dfl, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  int failure = ENOENT;
+  bool denied = false;
+  for (const std::string& path : plan.candidates) {
+    ::execve(path.c_str(), plan.argv.data(), plan.envp);
+    failure = errno;
+    if (failure == EACCES) denied = true;
+    if (!try_next_candidate(failure)) break;
+  }
+  report_and_exit(report_fd, denied && try_next_candidate(failure) ? EACCES : failure);
+}
+
+// vfork: the spawner thread waits while the child runs on its stack, so nothing is copied
+// (the program may hold gigabytes of frames) and the child is gone from our memory once it
+// executes or exits.
+pid_t start_child(const SpawnPlan& plan, int report_fd, pid_t parent) {
+  const pid_t pid = ::vfork();
+  if (pid == 0) exec_in_child(plan, report_fd, parent);
+  return pid;
+}
+
+// --- On the spawner thread. ---
+
+vl::Result<pid_t, std::error_code> run_plan(const SpawnPlan& plan) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return vl::Err(error_of(errno));
+  const pid_t pid = start_child(plan, report[1], ::getpid());
+  const int fork_error = errno;
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return vl::Err(error_of(fork_error));
+  }
+  // Nothing to read: the exec closed the report pipe. Otherwise the child's error.
+  int code = 0;
+  ssize_t n = -1;
+  do {
+    n = ::read(report[0], &code, sizeof code);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n <= 0) return pid;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return vl::Err(error_of(n == sizeof code ? code : EIO));
+}
+
+struct Request {
+  const SpawnPlan* plan;
+  vl::Result<pid_t, std::error_code> result = vl::Err(std::error_code{});
+  bool done = false;
+};
+
+class Spawner {
+ public:
+  Spawner() {
+    // The thread takes no signal of ours: it inherits this mask, and the children inherit it
+    // until they clear it before executing.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread([this] { serve(); }).detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
+  vl::Result<pid_t, std::error_code> spawn(const SpawnPlan& plan) {
+    Request request{&plan};
+    std::unique_lock lock(mutex_);
+    queue_.push_back(&request);
+    wake_.notify_one();
+    done_.wait(lock, [&] { return request.done; });
+    return request.result;
+  }
+
+ private:
+  [[noreturn]] void serve() {
+    (void)::prctl(PR_SET_NAME, "vl-spawner");
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return !queue_.empty(); });
+      Request* request = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      auto result = run_plan(*request->plan);
+      lock.lock();
+      request->result = result;
+      request->done = true;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<Request*> queue_;
+};
+
+}  // namespace
+
+std::vector<std::string> exec_candidates(const std::string& program) {
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  const std::string folders = path ? path : "/bin:/usr/bin";
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = folders.find(':', start);
+    const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    out.push_back((folder.empty() ? std::string(".") : folder) + "/" + program);
+    if (end == std::string::npos) return out;
+    start = end + 1;
+  }
+}
+
+vl::Result<pid_t, std::error_code> spawn_child(const SpawnPlan& plan) {
+  // Never destroyed: the thread must outlive every caller, up to the end of the process.
+  static Spawner* const spawner = new Spawner;
+  return spawner->spawn(plan);
+}
+
+}  // namespace vl_platform::detail
