@@ -73,6 +73,12 @@ struct Export {
   // The settings the job gets: the record's with that codec.
   vl_export::ExportSettings job_settings() const;
 
+  // Escape on the window: the settings close, a running export is cancelled, the failure and the
+  // results close as their button does; the upload goes on (its own Cancel stops it).
+  void escape();
+  // The failure's Close and the results' Done: the record is idle again.
+  void dismiss_result();
+
   // Once per frame, before the window: Escape, the job's messages, the share request, letting
   // go of an ended job, and a repaint within 100 ms while it runs.
   void poll(ui::Context& ctx);

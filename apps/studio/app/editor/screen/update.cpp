@@ -111,7 +111,9 @@ void export_step(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
     jobs::export_window(ctx, modal.content(), busy_or_finished, ed.view(), ex, picture);
   }
   // The backdrop closes only the settings: a running export or its result stays on screen.
-  if (modal.should_close() && !busy_or_finished) ex.open = false;
+  // Escape has the record's own rules.
+  if (modal.escaped()) ex.escape();
+  else if (modal.should_close() && !busy_or_finished) ex.open = false;
 }
 
 }  // namespace
