@@ -226,7 +226,8 @@ TEST(ExportWindow, EscapeThroughTheFrameCancelsARunningExport) {
 }
 
 // The failure screen and the results close as their button does: by Escape, and by Enter, which
-// presses it. A click beside them leaves them (only the settings close that way).
+// presses it. A click beside them leaves them (only the settings close that way). Over a running
+// export, Escape cancels it.
 TEST(ExportWindow, EscapeAndEnterCloseTheFailureAndTheResults) {
   auto o = editor::testing::open_fixture("export-window-keys");
   ASSERT_TRUE(o.editor);
@@ -250,6 +251,14 @@ TEST(ExportWindow, EscapeAndEnterCloseTheFailureAndTheResults) {
       EXPECT_FALSE(ex.on_screen());
     }
   }
+  // Over a running export, Escape asks it to stop; the window shows until the job has ended.
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  ex.receiver.emplace(std::move(rx));
+  ex.cancel.emplace();
+  for (int i = 0; i < 3; ++i) f.frame();
+  f.key(ui::key::Escape);
+  EXPECT_TRUE(ex.cancel->stop_requested());
+  EXPECT_TRUE(ex.on_screen());
 }
 
 
