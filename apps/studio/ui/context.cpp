@@ -152,7 +152,8 @@ void Context::return_keyboard() {
     returning_frames_ = kReturnFrames;
   }
   if (returning_ == 0) return;
-  if (g.ActiveId == returning_ || returning_frames_-- == 0) {
+  // Given back, taken by another item meanwhile, or gone.
+  if (g.ActiveId != 0 || returning_frames_-- == 0) {
     returning_ = 0;
     return;
   }
