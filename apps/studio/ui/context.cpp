@@ -31,6 +31,15 @@ void install_kept_pairs(WidgetMemory& memory) {
   ImGui::GetCurrentContext()->SettingsHandlers.push_back(h);
 }
 
+// The text field holding the keyboard, if one does.
+std::uint32_t text_field_with_keyboard() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  return g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId ? g.ActiveId : 0;
+}
+
+// How many frames a field has to take the keyboard back; each is asked for at once.
+constexpr int kReturnFrames = 3;
+
 }  // namespace
 
 Context::Context(Window& window, std::shared_ptr<RepaintSignal> repaint, ImFontAtlas* atlas)
@@ -69,6 +78,13 @@ bool Context::key_pressed(int code) const {
 }
 
 void Context::enter_modal() {
+  // The first dialog of a run takes the keyboard from the field that holds it (or was about to
+  // get it back from a dialog just closed).
+  if (!modal_on_screen_ && !modal_drawn_) {
+    keyboard_owner_ = text_field_with_keyboard();
+    if (keyboard_owner_ == 0) keyboard_owner_ = returning_;
+    returning_ = 0;
+  }
   ++modal_depth_;
   modal_drawn_ = true;
   interaction_.set_blocked(behind_modal());
@@ -94,6 +110,13 @@ void Context::begin_frame(RawInput& input) {
   make_current();
   ImGuiIO& io = ImGui::GetIO();
   feeder_.feed(io, std::move(input.events));
+  // Letters typed while the field was being given the keyboard back come before this frame's.
+  if (!returning_text_.empty()) {
+    const ImVector<ImWchar> typed = io.InputQueueCharacters;
+    io.InputQueueCharacters.resize(0);
+    for (const char32_t c : std::exchange(returning_text_, {})) io.AddInputCharacter(static_cast<unsigned>(c));
+    for (const ImWchar c : typed) io.InputQueueCharacters.push_back(c);
+  }
   if (feeder_.has_pending()) repaint_->request();
   const Vec2 size = input.screen_size.value_or(window_->inner_size());
   io.DisplaySize = ImVec2(size.x, size.y);
@@ -119,8 +142,32 @@ void Context::begin_frame(RawInput& input) {
   widget_memory_.begin_frame();
 }
 
+void Context::return_keyboard() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (modal_on_screen_ && !modal_drawn_) {
+    // The last dialog closed: the keyboard's navigation stays where the dialog's opener left it,
+    // but shows no ring there (the keys go to the field given back, or to the program's own).
+    g.NavDisableHighlight = true;
+    returning_ = std::exchange(keyboard_owner_, 0);
+    returning_frames_ = kReturnFrames;
+  }
+  if (returning_ == 0) return;
+  // Given back, taken by another item meanwhile, or gone.
+  if (g.ActiveId != 0 || returning_frames_-- == 0) {
+    returning_ = 0;
+    return;
+  }
+  // Activated by the toolkit when the field is drawn in the next frame, as the keyboard's
+  // navigation activates a field for typing.
+  g.NavNextActivateId = returning_;
+  g.NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+  for (const ImWchar c : g.IO.InputQueueCharacters) returning_text_.push_back(c);
+  request_repaint();
+}
+
 bool Context::end_frame() {
   interaction_.end_frame();
+  return_keyboard();
   // The pointing hand over interactive widgets, unless a widget asked for its own cursor.
   if (interaction_.wants_resize_cursor() && ImGui::GetMouseCursor() == ImGuiMouseCursor_Arrow)
     ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);

@@ -70,6 +70,10 @@ class Context {
   bool behind_modal() const { return modal_on_screen_ && modal_depth_ == 0; }
   void enter_modal();
   void leave_modal();
+  // The text field that held the keyboard when the first of a run of dialogs opened takes it back
+  // once none is on screen any more: the toolkit id of that field in the frames it is being given
+  // back (what is typed then is its own), else 0.
+  std::uint32_t keyboard_returning_to() const { return returning_; }
 
   // Keys: true once per press of `code` this frame; a consumed key reads as not pressed for
   // every later caller in the frame.
@@ -93,6 +97,9 @@ class Context {
   bool end_frame();
 
  private:
+  // The end of a frame: the keyboard back to the field that had it before the dialogs.
+  void return_keyboard();
+
   ImGuiContext* imgui_ = nullptr;
   Window* window_;
   std::shared_ptr<RepaintSignal> repaint_;
@@ -107,6 +114,10 @@ class Context {
   bool close_cancelled_ = false;
   bool modal_on_screen_ = false, modal_drawn_ = false;  // the frame before; this frame so far
   int modal_depth_ = 0;
+  std::uint32_t keyboard_owner_ = 0;  // the field that had the keyboard when the dialogs came
+  std::uint32_t returning_ = 0;       // the field being given it back
+  int returning_frames_ = 0;
+  std::u32string returning_text_;  // typed in a frame before the field had the keyboard back
   std::uint64_t frame_ = 0;
 };
 

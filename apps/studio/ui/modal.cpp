@@ -53,7 +53,7 @@ Modal::Modal(Context& ctx, std::string id, const ModalFrame& frame) : ctx_(&ctx)
   const bool outside = press.x < self->Pos.x || press.y < self->Pos.y || press.x >= self->Pos.x + self->Size.x ||
                        press.y >= self->Pos.y + self->Size.y;
   if (topmost && ImGui::IsMouseClicked(0) && outside) should_close_ = true;
-  if (topmost && ctx.consume_key(key::Escape)) should_close_ = true;
+  if (topmost && ctx.consume_key(key::Escape)) should_close_ = escaped_ = true;
 }
 
 Modal::~Modal() {

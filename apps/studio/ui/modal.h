@@ -54,6 +54,9 @@ class Modal {
   bool visible() const { return visible_; }
   // A click on the backdrop, or Escape, in this frame.
   bool should_close() const { return should_close_; }
+  // Escape in this frame (one of should_close's reasons), for a dialog whose backdrop does not
+  // close every screen of it.
+  bool escaped() const { return escaped_; }
   // The frame's inner rectangle as laid out last frame (its size follows the contents).
   Rect content() const { return content_; }
 
@@ -62,6 +65,7 @@ class Modal {
   ModalLayer layer_;
   bool visible_ = false;
   bool should_close_ = false;
+  bool escaped_ = false;
   int style_pushed_ = 0, colors_pushed_ = 0;
   Rect content_{};
 };

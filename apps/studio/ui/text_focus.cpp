@@ -1,5 +1,7 @@
 #include "ui/text_focus.h"
 
+#include "ui/input.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -25,6 +27,13 @@ void hide_key_from_fields(int code) {
   io.NavInputsDownDuration[ImGuiNavInput_Input] = -1;
   ImGuiContext& g = *ImGui::GetCurrentContext();
   g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavActivateInputId = 0;
+}
+
+bool escape_leaves_field(Context& ctx, std::uint32_t edit_id) {
+  if (edit_id == 0 || ImGui::GetActiveID() != edit_id || !ctx.consume_key(key::Escape)) return false;
+  hide_key_from_fields(key::Escape);
+  ImGui::ClearActiveID();
+  return true;
 }
 
 }  // namespace vorelle::ui

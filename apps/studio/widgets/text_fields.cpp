@@ -1,6 +1,7 @@
 #include "widgets/text_fields.h"
 
 #include "ui/string_edit.h"
+#include "ui/text_focus.h"
 #include "widgets/area.h"
 #include "widgets/frame.h"
 
@@ -37,7 +38,8 @@ ui::Response item_response() {
   return r;
 }
 
-// Frameless, transparent, no padding of its own: the kit's frame draws around it.
+// Frameless, transparent, no padding of its own: the kit's frame draws around it, and marks the
+// focus on its own outline.
 struct BareEditStyle {
   BareEditStyle(ui::Rgba text, ui::Rgba hint, ImVec2 padding) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
@@ -45,11 +47,12 @@ struct BareEditStyle {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_NavHighlight, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_Text, ui::style_color(text));
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, ui::style_color(hint));
   }
   ~BareEditStyle() {
-    ImGui::PopStyleColor(5);
+    ImGui::PopStyleColor(6);
     ImGui::PopStyleVar(2);
   }
 };
@@ -63,6 +66,7 @@ FrameStyle field_frame(const widgets::theme::Palette& p, bool focused, Margins i
 ui::Response text_field(ui::Context& ctx, std::string& text, std::string_view hint) {
   const widgets::theme::Palette p = palette();
   const std::uint32_t id = next_auto_id(ctx) ^ kTextFieldSalt;
+  ui::escape_leaves_field(ctx, edit_id(id));
   const bool focused = ImGui::GetActiveID() == edit_id(id);
   ui::Response r;
   framed(field_frame(p, focused, {12, 12, 0, 0}), [&](float width) {
@@ -95,8 +99,10 @@ ui::Response chapter_title_field(ui::Context& ctx, float min_width, std::string&
   return r;
 }
 
-ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, std::string_view hint,
-                                           ui::Rgba text_color, ui::Rgba hint_color, unsigned rows, float width) {
+ui::Response text_field_multiline_contents(ui::Context& ctx, std::string& text, std::uint32_t id,
+                                           std::string_view hint, ui::Rgba text_color, ui::Rgba hint_color,
+                                           unsigned rows, float width) {
+  ui::escape_leaves_field(ctx, edit_id(id));
   const BareEditStyle style(text_color, hint_color, ImVec2(0, 0));
   const float height = static_cast<float>(std::max(1u, rows)) * ImGui::GetTextLineHeight();
   ImGui::PushID(static_cast<int>(id));
@@ -116,7 +122,8 @@ ui::Response text_field_multiline(ui::Context& ctx, std::string& text, std::stri
   const bool focused = ImGui::GetActiveID() == edit_id(id);
   ui::Response r;
   framed(field_frame(p, focused, {12, 12, 8, 8}), [&](float width) {
-    r = text_field_multiline_contents(text, id, hint, p.colors[role::Text], p.colors[role::FaintText], rows, width);
+    r = text_field_multiline_contents(ctx, text, id, hint, p.colors[role::Text], p.colors[role::FaintText], rows,
+                                      width);
   });
   advance_auto_id(ctx);
   return r;

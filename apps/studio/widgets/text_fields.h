@@ -1,7 +1,9 @@
 #pragma once
 // Framed text fields: one line (36 high) and several lines, each with a hint shown while the
 // text is empty and a border that turns to the accent while the field holds the keyboard
-// focus (read before the field is drawn, so it follows with one frame of delay). The field's
+// focus (read before the field is drawn, so it follows with one frame of delay). That border is
+// the field's focus mark: the toolkit's ring of the keyboard navigation, drawn around its own
+// item inside the frame, is not drawn. Escape leaves a field and keeps its text. The field's
 // id follows its place among the widgets of its area. The response is changed in a frame the
 // user edited the text.
 
@@ -22,8 +24,9 @@ ui::Response chapter_title_field(ui::Context& ctx, float min_width, std::string&
 
 // The multi-line edit inside the frame: 14-point text, no inner margin, `rows` lines high,
 // `width` wide, the hint painted while the text is empty (the toolkit's multi-line edit has none).
-ui::Response text_field_multiline_contents(std::string& text, std::uint32_t id, std::string_view hint,
-                                           ui::Rgba text_color, ui::Rgba hint_color, unsigned rows, float width);
+ui::Response text_field_multiline_contents(ui::Context& ctx, std::string& text, std::uint32_t id,
+                                           std::string_view hint, ui::Rgba text_color, ui::Rgba hint_color,
+                                           unsigned rows, float width);
 
 // A read-only one-line field showing `text` (selectable, not editable), for the copy fields.
 ui::Response read_only_line(std::string_view text, std::uint32_t id, float width, float height, float font_size,

@@ -34,16 +34,23 @@ jobs::share::ShareSource share_source(const Export& e, const std::filesystem::pa
 
 }  // namespace
 
-bool Export::poll_with(bool escape) {
-  if (!open && !running()) return false;
-  if (escape) {
-    if (!running()) {
-      open = false;
-      result.reset();
-    } else if (cancel) {
-      cancel->request_stop();
-    }
+void Export::escape() {
+  if (running()) {
+    if (cancel) cancel->request_stop();
+    return;
   }
+  if (share_pending && share_status) return;
+  open = false;
+  dismiss_result();
+}
+
+void Export::dismiss_result() {
+  result.reset();
+  share_pending = false;
+}
+
+bool Export::poll_with(bool escape) {
+  if (escape) this->escape();
   if (!running()) return false;
 
   // A cancelled job's Done is not its last word: the job is followed until its channel closes.
@@ -92,7 +99,7 @@ void Export::cancel_and_wait(std::chrono::milliseconds limit) {
 }
 
 void Export::poll(ui::Context& ctx) {
-  const bool escape = (open || running()) && ctx.key_pressed(ui::key::Escape);
+  const bool escape = on_screen() && ctx.key_pressed(ui::key::Escape);
   if (poll_with(escape)) ctx.request_repaint_after(std::chrono::milliseconds(100));
 }
 

@@ -76,6 +76,11 @@ struct Export {
   // A running export cancelled, then followed until its job has ended (at most `limit`), so
   // that its partial file is gone before the program is. Nothing without one.
   void cancel_and_wait(std::chrono::milliseconds limit);
+  // Escape on the window: the settings close, a running export is cancelled, the failure and the
+  // results close as their button does; the upload goes on (its own Cancel stops it).
+  void escape();
+  // The failure's Close and the results' Done: the record is idle again.
+  void dismiss_result();
 
   // Once per frame, before the window: Escape, the job's messages, the share request, letting
   // go of an ended job, and a repaint within 100 ms while it runs.

@@ -5,7 +5,9 @@
 #include "app/jobs/export_run.h"
 #include "app/jobs/labels.h"
 #include "app/jobs/settings_dialog.h"
+#include "ui/context.h"
 #include "ui/frame_storage.h"
+#include "ui/input.h"
 #include "vl_services/device_id.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
@@ -27,6 +29,11 @@ ui::Rgba text_color() { return widgets::palette().colors[widgets::theme::role::T
 void align_right(std::string_view label) {
   const float w = ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
+}
+
+// Enter presses a screen's primary button.
+bool enter_pressed(ui::Context& ctx) {
+  return ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter);
 }
 
 void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view, bool device_known) {
@@ -67,10 +74,7 @@ void failure_screen(ui::Context& ctx, Export& e) {
   ImGui::PopTextWrapPos();
   widgets::space(10);
   align_right("Close");
-  if (widgets::primary_button(ctx, "Close").clicked) {
-    e.result.reset();
-    e.share_pending = false;
-  }
+  if (widgets::primary_button(ctx, "Close").clicked || enter_pressed(ctx)) e.dismiss_result();
 }
 
 void progress_block(ui::Context& ctx, Export& e) {
@@ -109,10 +113,7 @@ void results_screen(ui::Context& ctx, Export& e, const std::optional<PreviewPict
   export_results(ctx, e, device_known);
   widgets::space(10);
   align_right("Done");
-  if (widgets::primary_button(ctx, "Done").clicked) {
-    e.result.reset();
-    e.share_pending = false;
-  }
+  if (widgets::primary_button(ctx, "Done").clicked || enter_pressed(ctx)) e.dismiss_result();
 }
 
 }  // namespace

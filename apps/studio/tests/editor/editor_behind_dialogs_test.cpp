@@ -1,10 +1,18 @@
 // The editor behind a modal dialog: while the export window is open, the wheel, a click and
-// a key meant for it never reach the timeline or the shortcuts behind it.
+// a key meant for it never reach the timeline or the shortcuts behind it; when it closes, the
+// keyboard goes back to the field that had it.
+#include "app/editor/panels/presets/preset_dialog_state.h"
+#include "support/drawn_triangles.h"
 #include "support/editor_frames.h"
+#include "ui/input.h"
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
+#include <string_view>
 
 namespace vorelle::editor::testing {
 namespace {
@@ -47,6 +55,94 @@ TEST(EditorBehindDialogs, TheExportWindowKeepsTheWheelClicksAndKeysFromTheTimeli
   f.key(ui::key::Right);
   EXPECT_EQ(o->playhead, playhead);
   EXPECT_TRUE(o.panels->export_state.open);
+}
+
+// Letters as the keyboard sends them: a key press with its text, then the release.
+void type_keys(EditorFrames& f, std::string_view letters) {
+  for (const char c : letters) {
+    const int code = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    f.frame({ui::ev::Key{code, true}, ui::ev::Text{char32_t(static_cast<unsigned char>(c))}});
+    f.frame({ui::ev::Key{code, false}});
+  }
+}
+
+// The corners the last frame drew in the toolkit's focus ring colour within `area`.
+std::size_t ring_corners_in(ui::Rect area) {
+  const ImU32 ring = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+  std::size_t n = 0;
+  for (const auto& [x, y, u, v, col] : vorelle::testing::triangles())
+    if (col == ring && x >= area.min.x && x <= area.max.x && y >= area.min.y && y <= area.max.y) ++n;
+  return n;
+}
+
+ui::Rect grown(ui::Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
+
+// The Agent field held the keyboard when Ctrl+E opened the export window. Closed by Escape or by
+// a click beside it, the window gives the keyboard back: "cut" typed next lands in the field
+// (its "t" would add a title, its "c" split), and no focus ring is drawn where the keys don't go.
+TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenTheExportWindowCloses) {
+  for (const bool by_escape : {true, false}) {
+    SCOPED_TRACE(by_escape ? "Escape" : "a click beside the window");
+    Opened o = open_fixture(by_escape ? "keys-back-escape" : "keys-back-click");
+    ASSERT_TRUE(o.editor);
+    EditorFrames f(o);
+    f.frame();
+    f.key(ui::key::Right);  // the arrows move the playhead and wake the toolkit's keyboard navigation
+    f.key('L', kCtrl);      // the Agent tab with its field focused
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    const vl_project::Project before = o->project().clone();
+    const double playhead = o->playhead;
+    f.key('E', kCtrl);  // an empty field leaves the Cmd chords to the editor
+    f.frame();
+    ASSERT_TRUE(o.panels->export_state.open);
+    if (by_escape) {
+      f.key(ui::key::Escape);
+    } else {
+      const ui::Rect window = f.control("export window");
+      f.click_at({window.min.x - 60, window.max.y});
+    }
+    ASSERT_FALSE(o.panels->export_state.open);
+    f.frame();
+    type_keys(f, "cut");
+    f.frame();
+    EXPECT_EQ(o.panels->agent.message, "cut");
+    EXPECT_TRUE(o->project() == before) << "a letter ran a shortcut";
+    EXPECT_EQ(o->playhead, playhead);
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+    EXPECT_EQ(ring_corners_in(grown(f.control("agent composer"), 8)), 0u);
+  }
+}
+
+// After an arrow key, the toolkit's keyboard navigation draws its focus ring on the item it
+// holds. A text field shows that it holds the keys by its own border: the ring, on the toolkit's
+// item inside the field's frame (narrower, taller), is drawn neither on the Agent field nor on
+// the preset dialog's name field, and not at all once Escape left the field for the editor.
+TEST(EditorBehindDialogs, NoFocusRingOffAControlsOwnOutline) {
+  Opened o = open_fixture("keys-no-ring");
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o);
+  f.frame();
+  f.key(ui::key::Right);
+  f.key('L', kCtrl);
+  f.frame();
+  type_keys(f, "zz");
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  EXPECT_EQ(ring_corners_in({{0, 0}, {1280, 800}}), 0u) << "a ring on the Agent field";
+  f.key(ui::key::Escape);
+  f.frame();
+  EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+  EXPECT_EQ(o.panels->agent.message, "zz");
+  EXPECT_EQ(ring_corners_in({{0, 0}, {1280, 800}}), 0u) << "a ring where the keys do not go";
+
+  o.panels->preset_dialog.emplace();
+  o.panels->preset_dialog->name = "Mine";
+  for (int i = 0; i < 4; ++i) f.frame();
+  type_keys(f, "x");
+  ASSERT_TRUE(o.panels->preset_dialog);
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  EXPECT_EQ(ring_corners_in({{0, 0}, {1280, 800}}), 0u) << "a ring on the name field";
 }
 
 }  // namespace

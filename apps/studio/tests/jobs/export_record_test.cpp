@@ -155,11 +155,21 @@ TEST(ExportFollowUp, EscapeRules) {
   EXPECT_FALSE(finished.open);
   EXPECT_FALSE(finished.result);
 
-  // Idle (not open, nothing runs): Escape is not looked at.
-  Export idle;
-  idle.result = fs::path("/v/out.mp4");
-  idle.poll_with(true);
-  EXPECT_TRUE(idle.result);
+  // The failure and the results, the window no longer open: Escape closes them as their button
+  // does. The upload after an export goes on: its own Cancel stops it.
+  Export shown;
+  shown.result = std::string("ffmpeg exited with status 1");
+  shown.share_pending = true;
+  shown.poll_with(true);
+  EXPECT_FALSE(shown.result);
+  EXPECT_FALSE(shown.share_pending);
+  Export uploading;
+  uploading.result = fs::path("/v/out.mp4");
+  uploading.share_pending = true;
+  uploading.share_status = jobs::share::ShareStatus{0.5f, "Uploading\u2026"};
+  uploading.poll_with(true);
+  EXPECT_TRUE(uploading.result);
+  EXPECT_TRUE(uploading.share_pending);
 }
 
 TEST(ExportRun, StartFromTheEditorFollowsTheJobToItsFile) {

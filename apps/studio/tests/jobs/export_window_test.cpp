@@ -8,6 +8,7 @@
 #include "support/editor_frames.h"
 #include "support/kit_frames.h"
 #include "support/text_boxes.h"
+#include "ui/input.h"
 #include "ui/painter.h"
 #include "vl_core/known_folders.h"
 #include "widgets/area.h"
@@ -222,6 +223,42 @@ TEST(ExportWindow, EscapeThroughTheFrameCancelsARunningExport) {
   f.frame();
   EXPECT_FALSE(e.running());
   EXPECT_FALSE(e.result);
+}
+
+// The failure screen and the results close as their button does: by Escape, and by Enter, which
+// presses it. A click beside them leaves them (only the settings close that way). Over a running
+// export, Escape cancels it.
+TEST(ExportWindow, EscapeAndEnterCloseTheFailureAndTheResults) {
+  auto o = editor::testing::open_fixture("export-window-keys");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(o, {1280, 800});
+  Export& ex = o.panels->export_state;
+  const ExportOutcome outcomes[] = {std::string("ffmpeg exited with status 1"), fs::path(VL_TEST_TMP) / "Demo.mp4"};
+  for (const ExportOutcome& outcome : outcomes) {
+    for (const int key : {int(ui::key::Escape), int(ui::key::Enter)}) {
+      SCOPED_TRACE(std::string(std::holds_alternative<std::string>(outcome) ? "failure" : "results") +
+                   (key == ui::key::Escape ? ", Escape" : ", Enter"));
+      ex.result = outcome;
+      ex.share_pending = false;
+      for (int i = 0; i < 3; ++i) f.frame();
+      const ui::Rect window = f.control("export window");
+      f.click_at({window.min.x - 60, window.max.y});
+      f.frame();
+      ASSERT_TRUE(ex.result) << "a click beside closed it";
+      f.key(key);
+      f.frame();
+      EXPECT_FALSE(ex.result);
+      EXPECT_FALSE(ex.on_screen());
+    }
+  }
+  // Over a running export, Escape asks it to stop; the window shows until the job has ended.
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  ex.receiver.emplace(std::move(rx));
+  ex.cancel.emplace();
+  for (int i = 0; i < 3; ++i) f.frame();
+  f.key(ui::key::Escape);
+  EXPECT_TRUE(ex.cancel->stop_requested());
+  EXPECT_TRUE(ex.on_screen());
 }
 
 

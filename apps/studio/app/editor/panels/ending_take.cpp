@@ -16,9 +16,8 @@ EndedTake lost() {
 
 }  // namespace
 
-EndingTake EndingTake::start(MicCapture capture, std::filesystem::path folder) {
-  // The take ends at this instant, on the device layer's clock; its file is named after it.
-  const Instant stop = std::chrono::steady_clock::now();
+EndingTake EndingTake::start(MicCapture capture, std::filesystem::path folder, Instant stop) {
+  // The file is named after the stop.
   const auto stopped_at = std::chrono::system_clock::now();
   auto [tx, rx] = vl::Channel<EndedTake>::make();
   jobs::spawn_worker(

@@ -26,9 +26,10 @@ struct EndedTake {
 
 class EndingTake {
  public:
-  // Ends `capture` now and finishes it into `folder` on a worker, which asks for a frame once the
-  // outcome waits.
-  static EndingTake start(MicCapture capture, std::filesystem::path folder);
+  // Ends `capture` at `stop` (on the device layer's clock) and finishes it into `folder` on a
+  // worker, which asks for a frame once the outcome waits.
+  static EndingTake start(MicCapture capture, std::filesystem::path folder,
+                          Instant stop = std::chrono::steady_clock::now());
 
   // The outcome once it is ready, else nothing; given once.
   std::optional<EndedTake> poll();

@@ -146,6 +146,15 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
                        [] { return std::chrono::steady_clock::now(); });
 }
 
+double take_length_ms(const MicCapture& capture, Instant stop) {
+  std::lock_guard lock(capture.capture_state->mutex);
+  const CaptureBuffer& b = capture.capture_state->buffer;
+  if (!b.take_from || b.sample_rate == 0) return 0;
+  const std::int64_t frames = b.full ? static_cast<std::int64_t>(b.captured_samples.size())
+                                     : std::max<std::int64_t>(frames_between(*b.take_from, stop, b.sample_rate), 0);
+  return double(frames) * 1000.0 / double(b.sample_rate);
+}
+
 CapturedTake stop_capture(MicCapture capture, Instant stop) {
   std::optional<std::size_t> wanted;
   {

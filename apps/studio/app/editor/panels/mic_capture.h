@@ -103,4 +103,8 @@ vl::Result<MicCapture, std::string> start_capture(double start_source_ms,
 // as long as it was recorded. It may wait seconds: the interface thread leaves it to a worker.
 CapturedTake stop_capture(MicCapture capture, Instant stop = std::chrono::steady_clock::now());
 
+// How long the take of `capture` stopped at `stop` lasts, in ms: the samples stop_capture keeps,
+// unless the buffer filled up first.
+double take_length_ms(const MicCapture& capture, Instant stop);
+
 }  // namespace vorelle::panels

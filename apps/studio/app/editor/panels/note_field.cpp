@@ -39,13 +39,12 @@ ui::Response note_field_body(std::string& text, std::string_view hint, ui::Rgba 
 }
 
 ui::Response note_frame(ui::Context& ctx, std::string& text, std::string_view hint) {
-  (void)ctx;
   namespace role = widgets::theme::role;
   const widgets::theme::Palette p = widgets::palette();
   const std::uint32_t id = ImGui::GetID("##note-frame");
   ui::Response r;
   widgets::framed({p.colors[role::WindowBg], p.colors[role::Border], 1, 2, {8, 8, 8, 8}}, [&](float width) {
-    r = widgets::text_field_multiline_contents(text, id, hint, p.colors[role::Text], p.colors[role::FaintText],
+    r = widgets::text_field_multiline_contents(ctx, text, id, hint, p.colors[role::Text], p.colors[role::FaintText],
                                                kNoteFrameRows, width);
   });
   return r;

@@ -68,7 +68,6 @@ void agent_view(ui::Context& ctx, const editor::EditorView& view, agent::AgentPa
   widgets::space(8);
   agent::queue_list(ctx, view, panel);
   bool send = agent::take_enter(ctx, panel);
-  agent::take_escape(ctx, panel);
   agent::composer(ctx, view, panel, send);
   const agent::UsageTotals& u = panel.usage;
   if (u.input + u.output != 0) {

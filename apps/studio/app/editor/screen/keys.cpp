@@ -187,14 +187,16 @@ std::array<std::optional<int>, std::size_t(KeyAction::Count)> pressed_actions(ui
 
 }  // namespace
 
-KeyReach key_reach(const editor::Editor& ed, const EditorPanels& panels) {
-  // The Agent field asked for the keyboard and gets it within a frame or two: what is typed
-  // meanwhile is meant for it.
+KeyReach key_reach(const ui::Context& ctx, const editor::Editor& ed, const EditorPanels& panels) {
+  // The Agent field asked for the keyboard, or a field gets it back from a dialog that closed,
+  // within a frame or two: what is typed meanwhile is meant for it.
   const bool agent_field_coming = panels.agent.focus_request && ed.sidebar_open &&
                                   ed.sidebar_section == editor::SidebarSection::Agent;
-  if (!ImGui::GetIO().WantTextInput && !agent_field_coming) return KeyReach::All;
-  const bool empty_agent_field = agent::prompt_focused(panels.agent) && panels.agent.message.empty();
-  return empty_agent_field ? KeyReach::CmdChords : KeyReach::None;
+  const std::uint32_t returning = ctx.keyboard_returning_to();
+  if (!ImGui::GetIO().WantTextInput && !agent_field_coming && returning == 0) return KeyReach::All;
+  const bool agent_field = agent::prompt_focused(panels.agent) ||
+                           (returning != 0 && returning == panels.agent.layout.prompt_id);
+  return agent_field && panels.agent.message.empty() ? KeyReach::CmdChords : KeyReach::None;
 }
 
 void editor_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, KeyReach reach) {

@@ -18,8 +18,9 @@ inline constexpr double kFrameStepMs = 16.666666666666668;  // one frame at 60 f
 enum class KeyReach : std::uint8_t { All, CmdChords, None };
 
 // The reach of this frame's shortcuts, by the text field that holds the keyboard, or is about
-// to, if any. Behind a dialog the toolkit gives the shortcuts no key at all.
-KeyReach key_reach(const editor::Editor& ed, const EditorPanels& panels);
+// to (asked for, or given back after a dialog), if any. Behind a dialog the toolkit gives the
+// shortcuts no key at all.
+KeyReach key_reach(const ui::Context& ctx, const editor::Editor& ed, const EditorPanels& panels);
 
 // Reads every shortcut of this frame within `reach` (consuming the matched keys), moves the
 // playhead and the zoom while reading, then runs the actions in their fixed order.

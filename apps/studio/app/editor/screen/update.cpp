@@ -111,7 +111,9 @@ void export_step(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
     jobs::export_window(ctx, modal.content(), busy_or_finished, ed.view(), ex, picture);
   }
   // The backdrop closes only the settings: a running export or its result stays on screen.
-  if (modal.should_close() && !busy_or_finished) ex.open = false;
+  // Escape has the record's own rules.
+  if (modal.escaped()) ex.escape();
+  else if (modal.should_close() && !busy_or_finished) ex.open = false;
 }
 
 }  // namespace
@@ -135,7 +137,7 @@ bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   ended_takes_step(ed, panels);
   // 6. Shortcuts, as far as a text field holding the keyboard leaves them (behind a dialog no
   // key reaches them).
-  editor_keys(ctx, ed, panels, key_reach(ed, panels));
+  editor_keys(ctx, ed, panels, key_reach(ctx, ed, panels));
   // 7. The agent's turn; 8. the voice jobs.
   agent_step(ctx, ed, panels);
   transcription_step(ctx, ed, panels);

@@ -10,7 +10,9 @@
 #include "app/editor/panels/takes.h"
 #include "app/editor/panels/voice/new_voice_over.h"
 #include "vl_capture/discover.h"
+#include "vl_engine/timeline_segments.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace vorelle::screen {
@@ -76,13 +78,26 @@ void start_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
 
 void stop_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
   if (!panels.voice_over_take) return;
-  // The take ends now; its last samples, its file and its checks follow off this thread.
+  // The take ends now, on the device layer's clock; its last samples, its file and its checks
+  // follow off this thread.
+  const panels::Instant stop = std::chrono::steady_clock::now();
+  const double length_ms = panels::take_length_ms(*panels.voice_over_take, stop);
+  const double start_source_ms = panels.voice_over_take->start_source_ms;
   panels.ending_takes.push_back(
-      panels::EndingTake::start(std::move(*panels.voice_over_take), ed.session.package.folder / "voiceovers"));
+      panels::EndingTake::start(std::move(*panels.voice_over_take), ed.session.package.folder / "voiceovers", stop));
   panels.voice_over_take.reset();
   ed.playing = false;
-  set_engine(ed, [](editor::PlaybackShared& s) { s.playing = false; });
-  set_engine(ed, [](editor::PlaybackShared& s) { s.output_gain = 1; });
+  // The playhead stops where the take ends as it is placed (the frame's clock read it a few ms
+  // earlier), so that a take recorded next follows it on its lane instead of overlapping it.
+  const auto start = vl_engine::timeline::output_time_of(ed.session.segments, start_source_ms);
+  if (start && length_ms >= panels::kShortestTakeMs)
+    ed.playhead = std::clamp(*start + length_ms, 0.0, std::max(ed.timeline_end(), 0.0));
+  set_engine(ed, [&ed](editor::PlaybackShared& s) {
+    s.playing = false;
+    s.output_gain = 1;
+    s.position_ms = ed.playhead;
+    s.clock_anchor.reset();
+  });
 }
 
 void ended_takes_step(editor::Editor& ed, EditorPanels& panels, bool wait) {

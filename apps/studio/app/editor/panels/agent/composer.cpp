@@ -92,14 +92,6 @@ bool take_enter(ui::Context& ctx, const AgentPanel& panel) {
   return false;
 }
 
-void take_escape(ui::Context& ctx, AgentPanel& panel) {
-  if (!prompt_focused(panel) || !ctx.consume_key(ui::key::Escape)) return;
-  // The toolkit's field would put back the text it had when it took the keyboard.
-  ui::hide_key_from_fields(ui::key::Escape);
-  ImGui::ClearActiveID();
-  panel.focus_request = false;
-}
-
 void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send) {
   const widgets::theme::Palette p = widgets::palette();
   // A press anywhere in the frame gives the field the keyboard, as a press in the field does; the
@@ -122,7 +114,7 @@ void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pane
     }
     if (panel.focus_request) ImGui::SetKeyboardFocusHere();
     const ui::Response field = widgets::text_field_multiline_contents(
-        panel.message, kPromptId, panel.running() ? kWorkingHint : kIdleHint, p.colors[role::Text],
+        ctx, panel.message, kPromptId, panel.running() ? kWorkingHint : kIdleHint, p.colors[role::Text],
         p.colors[role::FaintText], rows, width);
     panel.layout.prompt_id = ImGui::GetItemID();
     if (field.has_focus) panel.focus_request = false;

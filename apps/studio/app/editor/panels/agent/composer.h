@@ -23,8 +23,6 @@ void queue_list(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pa
 bool prompt_focused(const AgentPanel& panel);
 // Takes a plain Enter from the focused prompt field before the field sees it: true to send.
 bool take_enter(ui::Context& ctx, const AgentPanel& panel);
-// Escape from the focused prompt field: the field lets go of the keyboard and keeps its text.
-void take_escape(ui::Context& ctx, AgentPanel& panel);
 // The framed prompt field with the model menu and the send controls under it.
 void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send);
 // Idle: the send button. Working: the stop button and, with text to queue, the queue button.

@@ -11,9 +11,11 @@
 #include "ui/clipboard.h"
 #include "vl_engine/chapters.h"
 #include "vl_project/chapters.h"
+#include "ui/input.h"
 #include "widgets/theme.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 namespace vorelle::editor {
 namespace {
@@ -133,6 +135,49 @@ TEST(ChaptersView, TypingATitleIsOneUndoStep) {
     EXPECT_FALSE(e.gesture_snapshots.typing.held());
     e.undo();
     EXPECT_EQ(titles().front(), "Intro");
+  }
+}
+
+// Escape leaves a field as a click elsewhere does: what was typed stays (the preview showed it
+// already), the field lets go of the keyboard and the spell of typing ends as one undo step.
+TEST(SidebarTextFields, EscapeLeavesTheFieldAndKeepsWhatWasTyped) {
+  struct Field {
+    const char* control;
+    std::string (*text)(const Editor&);
+    const char* before;
+  };
+  const Field fields[] = {
+      {"Words", [](const Editor& e) { return item_of(e, "t").text->content; }, "Hello"},
+      {"chapter title Intro",
+       [](const Editor& e) { return vl_project::tracks::read_chapters(e.project().scenes.front()).front().title; },
+       "Intro"},
+  };
+  for (const Field& field : fields) {
+    SCOPED_TRACE(field.control);
+    Opened o = open_inspector(std::string("escape-keeps-") + (field.before[0] == 'H' ? "words" : "chapter"),
+                              [](vl_project::Project& p) {
+                                chapters_project(p);
+                                vl_project::tracks::write_tracks(p.scenes.front(),
+                                                                 {text_track({title_item("t", 0, 2000, "Hello")})});
+                              });
+    ASSERT_TRUE(o.editor);
+    Editor& e = *o;
+    e.document.selection.item = selected::LayerItem{"t"};
+    ViewFrames f(e, SidebarSection::Chapters);
+    f.click(field.control);
+    f.type("Go");
+    f.frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    ASSERT_EQ(field.text(e), std::string(field.before) + "Go");
+    f.frame({ui::ev::Key{ui::key::Escape, true}});
+    f.frame({ui::ev::Key{ui::key::Escape, false}});
+    f.frame();
+    EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+    EXPECT_EQ(field.text(e), std::string(field.before) + "Go");
+    f.frame();
+    EXPECT_EQ(e.document.history.undo_steps().size(), 1u);
+    e.undo();
+    EXPECT_EQ(field.text(e), field.before);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "support/editor_frames.h"
 #include "ui/input.h"
 #include "vl_json/print.h"
+#include "vl_engine/audio_lanes.h"
 #include "vl_platform/child_process.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,37 @@ TEST(VoiceOverTakes, AStoppedTakeEndsOffTheInterfaceThread) {
   EXPECT_TRUE(o.panels->ending_takes.empty());
   EXPECT_EQ(vos.size(), 2u);
 }
+// R, Space, R again at once, Space: each take stops with the playhead where it ends, so the next
+// starts at the last one's end and both share a lane. The test's playhead follows the time the
+// take ran, read a moment before Space as a frame reads it.
+TEST(VoiceOverTakes, BackToBackTakesFollowOnOneLane) {
+  auto host = std::make_shared<layer::SyntheticHost>(std::vector{microphone(440)});
+  Opened o = open_fixture("takes-back-to-back", [](vl_project::Project& p) { slices_of(p, {{0, 60000}}); }, host);
+  EditorFrames f(o);
+  f.frame();
+  o->playhead = 1000;
+  for (int take = 0; take < 2; ++take) {
+    f.key(kKeyR);
+    ASSERT_TRUE(o.panels->voice_over_take);
+    const auto from = *o.panels->voice_over_take->capture_state->buffer.take_from;
+    ASSERT_TRUE(wait_for_take_samples(*o.panels, 44100 * 4 / 10));
+    o.clock->advance(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from));
+    f.frame();
+    f.key(ui::key::Space);
+    ASSERT_FALSE(o.panels->voice_over_take);
+  }
+  settle_takes(o, f);
+  const vl_project::Scene& scene = o->project().scenes.front();
+  ASSERT_EQ(scene.voice_overs.size(), 2u);
+  const auto spans = vl_engine::lanes::voice_over_spans(scene, o->session.segments);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].output_start_ms, 1000);
+  EXPECT_NEAR(spans[1].output_start_ms, spans[0].output_end_ms, 0.01);
+  EXPECT_EQ(spans[0].layer, spans[1].layer) << "the second take overlaps the first by "
+                                            << spans[0].output_end_ms - spans[1].output_start_ms << " ms";
+  EXPECT_NEAR(o->playhead, spans[1].output_end_ms, 0.01);
+}
+
 
 TEST(VoiceOverTakes, NoMicrophoneReportsAndChangesNothing) {
   auto host = std::make_shared<layer::SyntheticHost>(std::vector<layer::SyntheticDeviceSpec>{});
