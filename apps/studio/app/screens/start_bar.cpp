@@ -113,7 +113,7 @@ void settings_button(parts::Frame& f, parts::Row& row) {
     widgets::painter().fill_circle({r.rect.min.x + 20, r.rect.min.y + 7}, 3, p.colors[role::AccentHover]);
   f.tall_spots.push_back(r.rect);
   if (keep_bar_width(f.home, r.rect.max.x)) f.ctx.request_repaint();
-  anchored_popup(f.ctx, "settings-popover", r, {r.rect.max.x, r.rect.min.y}, {1, 1}, [&] {
+  anchored_popup(f.ctx, "settings-popover", r, above_bar(f.home.bar_rect, r.rect.max.x), {1, 1}, [&] {
     const recorder::MenuLook look(p.colors[role::AccentHover], p.colors[role::Inverse]);
     screens::settings_popover(f.ctx, {f.home, f.in.prefs, f.in.update_state, f.in.updater, f.in.server, f.action});
   });
