@@ -316,12 +316,14 @@ std::optional<ui::Rect> seen_through(const Frame& f, const Box& panel) {
   for (const Shape& s : f.shapes)
     for (const ImVec2 c : s.centres)
       if (shows_through(f, panel, s.list, s.order, c)) return ui::Rect{{c.x - 1, c.y - 1}, {c.x + 1, c.y + 1}};
+  // Boxes are looked for on a grid over the panel: a large one may have no corner under it.
   for (const Box& b : f.boxes) {
-    if (!b.picture && inside(panel.rect, b.rect, 0)) continue;
-    for (const Triangle& t : b.triangles) {
-      const ImVec2 c{(t.a.x + t.b.x + t.c.x) / 3, (t.a.y + t.b.y + t.c.y) / 3};
-      if (shows_through(f, panel, b.list, b.order, c)) return b.rect;
-    }
+    if (b.list >= panel.list || (!b.picture && inside(panel.rect, b.rect, 0))) continue;
+    const ui::Rect over = intersect(b.rect, panel.rect);
+    if (empty(over)) continue;
+    for (float y = over.min.y + 2; y < over.max.y - 1; y += 8)
+      for (float x = over.min.x + 2; x < over.max.x - 1; x += 8)
+        if (b.holds({x, y}) && shows_through(f, panel, b.list, b.order, {x, y})) return b.rect;
   }
   return std::nullopt;
 }
