@@ -6,6 +6,7 @@
 #include "app/editor/screen/editor_panels.h"
 #include "app/shell/app.h"
 #include "package_fixture.h"
+#include "support/layer_fixture.h"
 #include "support/text_boxes.h"
 #include "ui/png.h"
 #include "ui/runner.h"
@@ -182,6 +183,25 @@ TEST_F(EditorScreens, AStatusIsShownWhole) {
     EXPECT_EQ(img.height, 900u);
     EXPECT_TRUE(kept);
     EXPECT_NE(all_text(runs).find(status), std::string::npos) << all_text(runs);
+  }
+}
+
+// The timeline zoomed in on a short clip under a title too long for its item: every label shows
+// whole, cut after a word with "…", or not at all.
+TEST_F(EditorScreens, TheTimelinesLabelsKeepToTheirItems) {
+  const auto edit = [](vl_project::Project& p) {
+    editor::testing::slices_of(p, {{0, 1100}, {1100, 3000}});
+    vl_project::tracks::write_tracks(
+        p.scenes.front(), std::vector{editor::testing::text_track({editor::testing::title_item(
+                              "t1", 0, 1000, "THE PROBLEM It takes far too long to make a video people watch")})});
+  };
+  for (const float zoom : {0.0f, 400.0f}) {
+    SCOPED_TRACE(zoom);
+    const vl::RgbaImage img = shoot(zoom > 0 ? "timeline-zoomed.png" : "timeline.png", edit, [&](App& app, ui::Context&, int frame) {
+      if (frame == 2 && zoom > 0) app.editor_panels()->main_area.px_per_s = zoom;
+    });
+    EXPECT_EQ(img.height, 900u);
+    EXPECT_TRUE(kept);
   }
 }
 
