@@ -1,4 +1,4 @@
-// The editor as it opens on a 1920 x 1080 display (at 1440 x 900), drawn by the real runner with
+// The editor as it opens on a 1920 x 1080 display (at 1440 x 900) or a 1440 x 900 one, drawn by the real runner with
 // the program's fonts: the keep question over it, the export window, a long status, the Agent
 // composer and the timeline's ruler and item labels. Each frame shot is checked for text that
 // leaves its box, and the PNGs stay in the test folder to be looked at.
@@ -152,15 +152,19 @@ TEST_F(EditorScreens, TheKeepQuestionStandsOnItsOwnPanel) {
   EXPECT_GE(title->rect.min.y - panel->min.y, 14) << "the title is " << title->rect.min.y - panel->min.y << " px down";
 }
 
-// At 1440 x 900 the export settings show down to the compression row and its choices.
+// On a display of 1440 x 900, where the editor opens at 1400 x 820, the export settings show down
+// to the compression row and its choices.
 TEST_F(EditorScreens, TheExportWindowShowsItsCompressionRow) {
+  server.reset();  // its end puts back the display it found
+  server = std::make_unique<vl_platform::XvfbServer>("1440x900x24");
+  ASSERT_TRUE(server->ok());
   std::optional<ui::Rect> settings;
   const vl::RgbaImage img = shoot("export-window.png", {}, [&](App& app, ui::Context&, int frame) {
     if (frame == 2) app.editor_panels()->export_state.open = true;
     if (const auto it = app.open_editor()->controls.find("export settings"); it != app.open_editor()->controls.end())
       settings = it->second;
   });
-  EXPECT_EQ(img.height, 900u);
+  EXPECT_EQ(img.height, 820u);
   EXPECT_TRUE(kept);
   ASSERT_TRUE(settings);
   for (const char* label : {"Compression", "Studio", "Social Media", "Web", "Web (Low)"}) {
