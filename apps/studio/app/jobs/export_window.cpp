@@ -23,6 +23,9 @@
 namespace vorelle::jobs {
 namespace {
 
+// Between the window's frame and the bottom of the screen.
+constexpr float kBottomMargin = 24;
+
 ui::Rgba text_color() { return widgets::palette().colors[widgets::theme::role::Text]; }
 
 // Right-aligned in the content width.
@@ -40,11 +43,13 @@ void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view
   label(ctx, "Export", 18, text_color());
   widgets::space(4);
   // The modal sizes itself to its contents, so the room left in it measures nothing: the room
-  // is the screen's below this point, and the area is as tall as the settings drawn last
-  // frame, within that room.
+  // is the screen's below this point, less what the window draws under the settings (as tall
+  // as last frame) and a margin above the screen's bottom, and the area is as tall as the
+  // settings drawn last frame, within that room.
   const float room = ImGui::GetMainViewport()->Pos.y + ImGui::GetMainViewport()->Size.y -
-                     ImGui::GetCursorScreenPos().y - ImGui::GetStyle().WindowPadding.y;
-  const float limit = std::max(160.0f, room - 200);
+                     ImGui::GetCursorScreenPos().y - ImGui::GetStyle().WindowPadding.y - kBottomMargin;
+  const ImGuiID below_key = ImGui::GetID("##export-below-settings");
+  const float limit = std::max(160.0f, room - ui::frame_storage().GetFloat(below_key, 200));
   const ImGuiID key = ImGui::GetID("##export-settings-height");
   const float height = std::min(ui::frame_storage().GetFloat(key, limit), limit);
   float drawn = height;
@@ -57,6 +62,7 @@ void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view
   ui::frame_storage().SetFloat(key, std::max(drawn, 1.0f));
   view.controls["export settings"] = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
                                       {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+  const float below_top = ImGui::GetCursorPosY();
   widgets::space(6);
   widgets::hint_label(ctx, length_hint(view.actions.timeline_end(), e.settings.fps));
   widgets::space(6);
@@ -64,6 +70,7 @@ void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view
                   ImGui::GetStyle().FramePadding.x * 4 + ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
   run(ctx, e, view, {});
+  ui::frame_storage().SetFloat(below_key, ImGui::GetCursorPosY() - below_top);
 }
 
 void failure_screen(ui::Context& ctx, Export& e) {

@@ -16,6 +16,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 
@@ -113,10 +114,11 @@ void settings_button(parts::Frame& f, parts::Row& row) {
     widgets::painter().fill_circle({r.rect.min.x + 20, r.rect.min.y + 7}, 3, p.colors[role::AccentHover]);
   f.tall_spots.push_back(r.rect);
   if (keep_bar_width(f.home, r.rect.max.x)) f.ctx.request_repaint();
-  anchored_popup(f.ctx, "settings-popover", r, {r.rect.max.x, r.rect.min.y}, {1, 1}, [&] {
+  const auto shown = anchored_popup(f.ctx, "settings-popover", r, above_bar(f.home.bar_rect, r.rect.max.x), {1, 1}, [&] {
     const recorder::MenuLook look(p.colors[role::AccentHover], p.colors[role::Inverse]);
     screens::settings_popover(f.ctx, {f.home, f.in.prefs, f.in.update_state, f.in.updater, f.in.server, f.action});
   });
+  if (shown) f.tall_spots.push_back(*shown);
 }
 
 void hint_line(parts::Frame& f) {
@@ -173,9 +175,11 @@ std::optional<screens::StartAction> start_bar(ui::Context& ctx, screens::Home& h
       if (home.panel_open) parts::recent_panel(f);
       const bool closing = parts::panel_closing(f);
       if (home.hint && !hint_alive(f.now, home.hint_shown_at)) home.hint.reset();
+      float menu_reach = 0;
+      for (const ui::Rect& s : f.tall_spots) menu_reach = std::max(menu_reach, root.max.y - s.min.y + 8);
       home.window_height = next_window_height(
           home.window_height, {home.hint.has_value(), home.panel_open || closing,
-                               any_popup_open() || pointer_on(f.tall_spots), ImGui::IsAnyMouseDown()});
+                               any_popup_open() || pointer_on(f.tall_spots), ImGui::IsAnyMouseDown(), menu_reach});
       hint_line(f);
       parts::panel_close_rules(f);
       if (was_open && !home.panel_open) home.hint.reset();

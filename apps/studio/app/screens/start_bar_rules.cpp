@@ -56,7 +56,7 @@ bool keep_bar_width(screens::Home& home, float button_right) {
 float next_window_height(float current, HeightInputs in) {
   float wanted = in.hint ? 118 : 82;
   if (in.panel) wanted = std::max(wanted, 323.0f);
-  if (in.popup_or_pointer) wanted = std::max(wanted, 720.0f);
+  if (in.popup_or_pointer) wanted = std::max({wanted, 720.0f, in.menu_reach});
   return in.button_held ? std::max(current, wanted) : wanted;
 }
 

@@ -38,9 +38,12 @@ struct HeightInputs {
   bool panel = false;     // open or closing
   bool popup_or_pointer = false;  // a popup is open or the pointer rests on a chip or button
   bool button_held = false;
+  // From the top of the tallest open menu to the window's bottom, with a margin above it: a menu
+  // above the bar taller than a menu's room grows the window to hold it whole.
+  float menu_reach = 0;
 };
-// 82 bar only, 118 with the hint, 323 with the panel, 720 with a menu; only growing while a
-// button is held.
+// 82 bar only, 118 with the hint, 323 with the panel, 720 (or the menu's reach) with a menu; only
+// growing while a button is held.
 float next_window_height(float current, HeightInputs in);
 
 // The hint line: 520 x 28, or as wide as the hint's 13-point text and 14 points each side when

@@ -65,7 +65,7 @@ void chip(Frame& f, Row& row, const Chip& c, const std::function<void()>& menu) 
   pt.text({r.rect.min.x + 36, cy - ts.y / 2}, 13, p.colors[role::Inverse], fitted.text);
   widgets::paint_icon(pt, {{r.rect.max.x - 20, cy - 4}, {r.rect.max.x - 10, cy + 6}}, Icon::ChevronDown,
                       p.colors[role::MutedText]);
-  const auto shown = anchored_popup(f.ctx, c.menu_id, r, {r.rect.min.x, r.rect.min.y}, {0, 1}, [&] {
+  const auto shown = anchored_popup(f.ctx, c.menu_id, r, above_bar(f.home.bar_rect, r.rect.min.x), {0, 1}, [&] {
     const recorder::MenuLook look(p.colors[role::AccentHover], p.colors[role::Inverse]);
     menu();
   });

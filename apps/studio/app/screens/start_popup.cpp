@@ -43,6 +43,8 @@ std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const u
   return shown;
 }
 
+ui::Vec2 above_bar(const ui::Rect& bar, float x) { return {x, bar.min.y - 8}; }
+
 bool any_popup_open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
 
 }  // namespace vorelle::screens

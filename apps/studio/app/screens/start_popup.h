@@ -13,6 +13,9 @@ namespace vorelle::screens {
 // body runs inside the menu; the menu's rectangle is returned while it shows.
 std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const ui::Response& owner, ui::Vec2 anchor,
                                        ui::Vec2 pivot, const std::function<void()>& body);
+// Where a menu of the bar's item at `x` is anchored: above the bar, clear of its frame, so that no
+// line of the bar runs under the menu.
+ui::Vec2 above_bar(const ui::Rect& bar, float x);
 // Whether any popup menu of the toolkit is open.
 bool any_popup_open();
 

@@ -13,7 +13,10 @@
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/log.h"
 #include "vl_session/frame_overlays.h"
+#include "widgets/area.h"
 #include "widgets/buttons.h"
+#include "widgets/rows.h"
+#include "widgets/theme.h"
 
 #include <imgui.h>
 
@@ -159,12 +162,24 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(380 + 2 * ImGui::GetStyle().WindowPadding.x, 0));
+    // The export window's frame: an opaque panel with its title inside its margins, so that
+    // nothing of the editor shows through the question.
+    const widgets::theme::Palette p = widgets::palette();
+    const ui::ModalFrame frame{p.colors[widgets::theme::role::WindowBg], p.colors[widgets::theme::role::Border]};
+    ImGui::SetNextWindowSize(ImVec2(380 + 2 * frame.margin.x, 0));
     ImGui::SetNextWindowFocus();
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::style_color(frame.fill));
+    ImGui::PushStyleColor(ImGuiCol_Border, ui::style_color(frame.border));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, frame.radius);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(frame.margin.x, frame.margin.y));
     int chosen = 0;
     {
-      const ui::WindowScope window(title, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+      const ui::WindowScope window(title, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
+                                              ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                                              ImGuiWindowFlags_NoMove);
+      widgets::wrapped_label(18, p.colors[widgets::theme::role::Text], title, 380);
+      widgets::space(6);
       ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 380);
       ImGui::TextUnformatted(body.c_str());
       dialog_text_ = body;
@@ -183,6 +198,8 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
       ImGui::SameLine();
       button("Cancel", 3);
     }
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
     if (ctx.consume_key(ui::key::Escape)) chosen = 3;
     return chosen;
   };

@@ -231,10 +231,14 @@ TEST_F(HomeScreens, MicrophoneMenuWithItsMeter) {
 
 TEST_F(HomeScreens, SettingsPopover) {
   const vl::RgbaImage img = shoot("settings-popover.png", open_menu("settings-popover"), {}, false);
-  ASSERT_EQ(img.height, 720);
-  // Right-aligned with the settings button at the bar's right end.
-  EXPECT_GT(at(img, 1050, 720 - 72 - 40)[3], 0);
-  EXPECT_EQ(at(img, 150, 720 - 72 - 40)[3], 0);
+  // The window grows to hold the popover whole above the bar.
+  ASSERT_GE(img.height, 720);
+  const int bar_top = int(img.height) - 72;
+  // Right-aligned with the settings button at the bar's right end, clear of the bar.
+  EXPECT_GT(at(img, 1050, bar_top - 40)[3], 0);
+  EXPECT_EQ(at(img, 150, bar_top - 40)[3], 0);
+  EXPECT_EQ(at(img, 1050, bar_top - 4)[3], 0);
+  EXPECT_GT(at(img, 1050, 10)[3], 0);
   EXPECT_TRUE(text_kept);
 }
 

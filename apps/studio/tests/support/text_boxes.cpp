@@ -79,7 +79,9 @@ struct Box {
   std::size_t order = 0;  // its first triangle's place in the frame's drawing order
   int list = 0;
   ui::Rect rect, clip;
+  ui::Rect whole;  // before the clip
   unsigned alpha = 0;
+  bool picture = false;  // textured: it shows more than one colour
   std::vector<Triangle> triangles;
   bool holds(ImVec2 p) const {
     return inside(rect, p) && std::any_of(triangles.begin(), triangles.end(), [p](const Triangle& t) { return covers(t, p); });
@@ -94,11 +96,21 @@ struct Letter {
   ImU32 color = 0;
   char32_t codepoint = 0;
   bool follows_letter = false;  // nothing else was drawn in its window since the letter before
+  bool cut_at_side = false;     // a clip took a part of its left or right
+  ui::Rect clip;
+};
+
+// Anything else drawn: a line, an outline, a curve, a faint tint, a small shape.
+struct Shape {
+  std::size_t order = 0;
+  int list = 0;
+  std::vector<ImVec2> centres;  // of its triangles
 };
 
 struct Frame {
   std::vector<Box> boxes;
   std::vector<Letter> letters;
+  std::vector<Shape> shapes;
 };
 
 class Components {
@@ -113,6 +125,10 @@ class Components {
  private:
   std::vector<std::size_t> parent_;
 };
+
+// Whether `taken` points of a letter's cut-out `width` wide hide a part of the letter: more than
+// the transparent margin the atlas keeps around each glyph.
+bool cuts_a_letter(float taken, float width) { return taken > std::max(2.0f, 0.25f * width); }
 
 // Where a drawn quad's letter stands: its pen position, line top and size, undoing a clip that
 // cut the quad (the atlas coordinates were cut with it).
@@ -129,6 +145,9 @@ std::optional<Letter> letter_of(const GlyphIndex& glyphs, const ImDrawVert& tl, 
   const float scale = full_h / gh;
   Letter l;
   l.visible = {{tl.pos.x, tl.pos.y}, {br.pos.x, br.pos.y}};
+  // The letter's whole cut-out, before any clip: a quad the toolkit cut shows a part of it.
+  const float whole_left = tl.pos.x - fu0 * full_w, whole_right = whole_left + full_w;
+  l.cut_at_side = cuts_a_letter(tl.pos.x - whole_left, full_w) || cuts_a_letter(whole_right - br.pos.x, full_w);
   l.pen_x = tl.pos.x - fu0 * full_w - g.X0 * (full_w / gw);
   l.line_top = tl.pos.y - fv0 * full_h - g.Y0 * scale;
   l.advance_end = l.pen_x + g.AdvanceX * scale;
@@ -152,6 +171,7 @@ Frame read_frame() {
     std::vector<std::pair<std::size_t, ui::Rect>> triangles;  // first corner and clip, in order
     std::vector<std::array<std::size_t, 3>> corners;
     bool last_was_letter = false;
+    bool cut_before = false;  // the letter before was hidden whole by a clip at the side
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) continue;
       const ui::Rect clip{{cmd.ClipRect.x, cmd.ClipRect.y}, {cmd.ClipRect.z, cmd.ClipRect.w}};
@@ -165,18 +185,35 @@ Frame read_frame() {
         if (textured && v[1] == v[0] + 1 && v[2] == v[0] + 2 && e + 5 < cmd.ElemCount &&
             v[0] + 3 < std::size_t(list->VtxBuffer.Size)) {
           if (auto letter = letter_of(glyphs, a, list->VtxBuffer[static_cast<int>(v[0] + 2)])) {
+            const ui::Rect unclipped = letter->visible;
             letter->visible = intersect(letter->visible, clip);
+            letter->clip = clip;
+            const float w = unclipped.width();
+            letter->cut_at_side = letter->cut_at_side || cuts_a_letter(letter->visible.min.x - unclipped.min.x, w) ||
+                                  cuts_a_letter(unclipped.max.x - letter->visible.max.x, w);
             letter->order = order;
             letter->list = l;
             letter->follows_letter = last_was_letter;
             order += 2;
             e += 3;
+            // A letter the clip hid whole beside one it shows: the text goes on past the clip.
+            const bool hidden_beside = unclipped.max.x <= clip.min.x || unclipped.min.x >= clip.max.x;
+            if (!empty(letter->visible)) {
+              letter->cut_at_side = letter->cut_at_side || (last_was_letter && cut_before);
+              out.letters.push_back(*letter);
+              cut_before = false;
+            } else if (hidden_beside && unclipped.min.y < clip.max.y && unclipped.max.y > clip.min.y) {
+              if (last_was_letter && !out.letters.empty() && out.letters.back().list == l &&
+                  out.letters.back().order + 2 == letter->order)
+                out.letters.back().cut_at_side = true;
+              cut_before = true;
+            }
             last_was_letter = true;
-            if (!empty(letter->visible)) out.letters.push_back(*letter);
             continue;
           }
         }
         last_was_letter = false;
+        cut_before = false;
         parts.join(v[0], v[1]);
         parts.join(v[1], v[2]);
         corners.push_back(v);
@@ -201,6 +238,7 @@ Frame read_frame() {
         roots_in_order.push_back(root);
       }
       b.triangles.push_back({p.pos, q.pos, r.pos});
+      b.picture = b.picture || p.uv.x != white.x || p.uv.y != white.y;
       for (const ImDrawVert* c : {&p, &q, &r}) {
         const unsigned alpha = (c->col >> IM_COL32_A_SHIFT) & 0xff;
         b.alpha = std::max(b.alpha, alpha);
@@ -214,9 +252,19 @@ Frame read_frame() {
       float area = 0;
       for (const Triangle& t : b.triangles)
         area += std::abs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.c.x - t.a.x) * (t.b.y - t.a.y)) / 2;
+      b.whole = b.rect;
       b.rect = intersect(b.rect, b.clip);
       const bool filled = b.rect.width() >= 8 && b.rect.height() >= 8 && area >= 0.7f * b.rect.width() * b.rect.height();
-      if (filled && b.alpha > 0) out.boxes.push_back(std::move(b));
+      if (filled && b.alpha > 0) {
+        out.boxes.push_back(std::move(b));
+      } else if (b.alpha > 0 && !empty(b.rect)) {
+        Shape s{b.order, b.list, {}};
+        for (const Triangle& t : b.triangles) {
+          const ImVec2 c{(t.a.x + t.b.x + t.c.x) / 3, (t.a.y + t.b.y + t.c.y) / 3};
+          if (inside(b.clip, c)) s.centres.push_back(c);
+        }
+        out.shapes.push_back(std::move(s));
+      }
     }
   }
   std::sort(out.boxes.begin(), out.boxes.end(), [](const Box& a, const Box& b) { return a.order < b.order; });
@@ -240,6 +288,53 @@ const Box* box_over(const Frame& f, const Letter& l) {
   for (const Box& b : f.boxes)
     if (b.order > l.order && b.list == l.list && b.alpha > 128 && b.holds(c)) return &b;
   return nullptr;
+}
+
+// A panel under text that lets what lies below show: filled at more than half opacity and at most
+// nine tenths and a bit (the toolkit's own popups, at 94 %, read as opaque).
+bool see_through_panel(const Box& b) { return b.alpha > 128 && b.alpha <= 235; }
+
+// Whether what lies at `p` drawn at `order` in window `list` shows through `panel`: drawn in a
+// window below, and no opaque box drawn between hides it.
+bool shows_through(const Frame& f, const Box& panel, int list, std::size_t order, ImVec2 p) {
+  if (list >= panel.list || order >= panel.order) return false;
+  const ui::Rect inner{{panel.rect.min.x + 1, panel.rect.min.y + 1}, {panel.rect.max.x - 1, panel.rect.max.y - 1}};
+  if (!inside(inner, p) || !panel.holds(p)) return false;
+  for (const Box& b : f.boxes)
+    if (b.order > order && b.order < panel.order && b.alpha >= 250 && b.holds(p)) return false;
+  return true;
+}
+
+// Something a window below drew that shows through `panel`: a letter, a line or other shape, a
+// picture, or a box that does not hold the whole panel (a window's plain background behind it is
+// none).
+std::optional<ui::Rect> seen_through(const Frame& f, const Box& panel) {
+  for (const Letter& l : f.letters) {
+    const ui::Vec2 c = l.visible.center();
+    if (shows_through(f, panel, l.list, l.order, {c.x, c.y})) return l.visible;
+  }
+  for (const Shape& s : f.shapes)
+    for (const ImVec2 c : s.centres)
+      if (shows_through(f, panel, s.list, s.order, c)) return ui::Rect{{c.x - 1, c.y - 1}, {c.x + 1, c.y + 1}};
+  // Boxes are looked for on a grid over the panel: a large one may have no corner under it.
+  for (const Box& b : f.boxes) {
+    if (b.list >= panel.list || (!b.picture && inside(panel.rect, b.rect, 0))) continue;
+    const ui::Rect over = intersect(b.rect, panel.rect);
+    if (empty(over)) continue;
+    for (float y = over.min.y + 2; y < over.max.y - 1; y += 8)
+      for (float x = over.min.x + 2; x < over.max.x - 1; x += 8)
+        if (b.holds({x, y}) && shows_through(f, panel, b.list, b.order, {x, y})) return b.rect;
+  }
+  return std::nullopt;
+}
+
+// Whether a letter cut at its clip's side was cut by a view scrolled sideways: the box it stands
+// on goes on well past the same edge (a card of a row that pages), so the clip is the view's,
+// not one its text was given inside its box.
+bool view_edge(const Frame& f, const Letter& l) {
+  const Box* under = box_under(f, l);
+  if (!under) return false;
+  return under->whole.min.x < l.clip.min.x - 4 || under->whole.max.x > l.clip.max.x + 4;
 }
 
 // Whether `next` goes on the line of `prev` in one text.
@@ -296,8 +391,10 @@ std::vector<TextCrossing> text_crossings() {
     bool past = false;
     const Box* onto = nullptr;
     const Box* over = nullptr;
-    for (std::size_t i = r.first; i <= r.last && !(past && over); ++i) {
+    bool cut = false;
+    for (std::size_t i = r.first; i <= r.last; ++i) {
       const Letter& l = f.letters[i];
+      cut = cut || (l.cut_at_side && !view_edge(f, l));
       const Box* under = box_under(f, l);
       // Half a point of slack: a letter's cut-out reaches its edge pixels.
       if (!past && (under != start || (start && !inside(l.visible, start->rect, 0.5f)))) {
@@ -306,13 +403,27 @@ std::vector<TextCrossing> text_crossings() {
       }
       if (!over) over = box_over(f, l);
     }
-    if (!past && !over) continue;
+    if (!past && !over && !cut) continue;
     const TextRun run = text_of(f, r);
     const ui::Rect none{};
     if (past)
       out.push_back({TextFault::PastItsBox, run.text, run.rect, start ? start->rect : none,
                      onto ? std::optional(onto->rect) : std::nullopt});
     if (over) out.push_back({TextFault::DrawnOver, run.text, run.rect, over->rect, std::nullopt});
+    if (cut) out.push_back({TextFault::CutOff, run.text, run.rect, none, std::nullopt});
+  }
+  // Each see-through panel with text on it once, named by its first line.
+  std::vector<const Box*> panels_seen;
+  for (const Run& r : runs_of(f)) {
+    const Box* panel = box_under(f, f.letters[r.first]);
+    if (!panel || !see_through_panel(*panel) ||
+        std::find(panels_seen.begin(), panels_seen.end(), panel) != panels_seen.end())
+      continue;
+    panels_seen.push_back(panel);
+    if (const auto below = seen_through(f, *panel)) {
+      const TextRun run = text_of(f, r);
+      out.push_back({TextFault::ShowsThrough, run.text, run.rect, panel->rect, below});
+    }
   }
   return out;
 }
@@ -324,6 +435,10 @@ std::vector<TextCrossing> text_crossings() {
   for (const TextCrossing& c : found) {
     fail << "\n  \"" << c.text << "\" at " << describe(c.run);
     if (c.fault == TextFault::DrawnOver) fail << " lies under a box drawn over it at " << describe(c.box);
+    else if (c.fault == TextFault::CutOff) fail << " is cut at the side of the area that clips it";
+    else if (c.fault == TextFault::ShowsThrough)
+      fail << " stands on a panel at " << describe(c.box) << " through which a window below shows, at "
+           << describe(*c.onto);
     else if (c.onto)
       fail << " starts on " << (c.box == ui::Rect{} ? "no box" : "the box at " + describe(c.box))
            << " and runs onto the box at " << describe(*c.onto);

@@ -1,15 +1,19 @@
 #pragma once
 // The text of the last drawn frame and the boxes that hold it, read back from the toolkit's draw
 // data as the screen shows it: each line of letters, with the filled shape under each letter.
-// Two faults a person sees at once are found on it: a line that runs past the edge of the panel,
-// card, pill or thumb it starts on (its letters do not all lie on that one box), and a box drawn
-// over letters, as a button drawn over a note.
+// The faults a person sees at once are found on it: a line that runs past the edge of the panel,
+// card, pill or thumb it starts on (its letters do not all lie on that one box), a box drawn
+// over letters, as a button drawn over a note, a line cut at the side of the area that clips it
+// (a label cut mid-word at its item's edge, or at the edge of a view), and a panel with text
+// that lets what a window below drew show through it (a line, shape or text of a window drawn
+// earlier under a panel of a later window that is not opaque).
 //
 // A box is a filled shape at least 8 points each way that fills most of its bounds (rectangles,
 // rounded rectangles, circles, pictures); lines, outlines and curves are none, so a divider, a
 // caret, a focus ring or a playhead crossing a text is no fault. A letter's box is the last box
 // drawn before it under its centre, in any earlier window; a box drawn over it counts only in
-// its own window at more than half opacity (a popup over a screen is no fault).
+// its own window at more than half opacity (a popup over a screen is no fault). Only a cut at the
+// left or right counts: a view scrolled up or down cuts its lines at its top and bottom.
 
 #include "ui/interact.h"
 
@@ -30,14 +34,16 @@ struct TextRun {
   ui::Rect rect;
 };
 
-enum class TextFault : std::uint8_t { PastItsBox, DrawnOver };
+enum class TextFault : std::uint8_t { PastItsBox, DrawnOver, CutOff, ShowsThrough };
 
 struct TextCrossing {
   TextFault fault;
   std::string text;
   ui::Rect run;
-  ui::Rect box;  // the box the line starts on, or the box drawn over it
-  std::optional<ui::Rect> onto;  // PastItsBox: the other box a letter lies on (none: past every box)
+  ui::Rect box;  // the box the line starts on, the box drawn over it, or the panel shown through
+  // PastItsBox: the other box a letter lies on (none: past every box); ShowsThrough: what of the
+  // window below shows.
+  std::optional<ui::Rect> onto;
 };
 
 // The last frame's lines of text in drawing order.

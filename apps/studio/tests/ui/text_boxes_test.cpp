@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -67,6 +69,30 @@ TEST(TextBoxes, FaultsAreLinesPastTheirBoxAndBoxesOverLetters) {
       {"a faint tint over it is no box",
        [](ImDrawList* dl) { text_at(dl, 20, 18, "Tinted"); dl->AddRectFilled({10, 10}, {300, 40}, IM_COL32(0, 0, 0, 90)); },
        std::nullopt},
+      {"cut at the right of the clip it was given in its item",
+       [](ImDrawList* dl) {
+         dl->AddRectFilled({10, 10}, {66, 40}, kBox);
+         dl->PushClipRect({12, 10}, {64, 40});
+         text_at(dl, 20, 18, "THE PROBLEM");
+         dl->PopClipRect();
+       },
+       TextFault::CutOff},
+      {"cut with its card at the edge of a row scrolled sideways is no fault",
+       [](ImDrawList* dl) {
+         dl->PushClipRect({0, 0}, {64, 40});
+         dl->AddRectFilled({10, 10}, {300, 40}, kBox);
+         text_at(dl, 20, 18, "THE PROBLEM");
+         dl->PopClipRect();
+       },
+       std::nullopt},
+      {"cut at the top of a view scrolled down is no fault",
+       [](ImDrawList* dl) {
+         dl->AddRectFilled({10, 10}, {300, 40}, kBox);
+         dl->PushClipRect({10, 22}, {300, 40});
+         text_at(dl, 20, 18, "Scrolled");
+         dl->PopClipRect();
+       },
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +104,50 @@ TEST(TextBoxes, FaultsAreLinesPastTheirBoxAndBoxesOverLetters) {
     if (c.fault) {
       EXPECT_EQ(found[0].fault, *c.fault);
     }
+  }
+}
+
+// A panel of a window over another: what the window below drew shows through a panel that is not
+// opaque, whether text, a line or a shape, but not through an opaque one, and not where the
+// window below drew only its own background.
+TEST(TextBoxes, AWindowBelowShowsThroughAPanelAboveThatIsNotOpaque) {
+  struct Case {
+    const char* what;
+    std::function<void(ImDrawList*)> below;
+    ImU32 panel;
+    bool fault;
+  };
+  const auto ruler = [](ImDrawList* dl) { text_at(dl, 130, 100, "0:05"); };
+  const auto line = [](ImDrawList* dl) { dl->AddLine({40, 150}, {400, 150}, kOther, 1); };
+  const auto slider = [](ImDrawList* dl) { dl->AddRectFilled({200, 110}, {240, 122}, kOther, 4); };
+  const auto backdrop = [](ImDrawList* dl) { dl->AddRectFilled({0, 0}, {600, 400}, kBox); };
+  const auto picture = [](ImDrawList* dl) { dl->AddImage(ImTextureID(std::intptr_t{7}), {0, 0}, {600, 400}); };
+  const Case cases[] = {
+      {"ruler text under a panel at nine tenths", ruler, IM_COL32(21, 22, 26, 230), true},
+      {"a line across a popover", line, IM_COL32(21, 22, 26, 230), true},
+      {"a slider's thumb", slider, IM_COL32(21, 22, 26, 230), true},
+      {"ruler text under an opaque panel", ruler, IM_COL32(21, 22, 26, 255), false},
+      {"a picture behind it", picture, IM_COL32(21, 22, 26, 230), true},
+      {"a window's own background", backdrop, IM_COL32(21, 22, 26, 230), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KitFrames f;
+    f.body = [&](ui::Context&) {
+      c.below(ImGui::GetWindowDrawList());
+      ImGui::SetNextWindowPos(ImVec2(100, 80));
+      ImGui::SetNextWindowSize(ImVec2(320, 100));
+      ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(c.panel));
+      ImGui::Begin("##panel-above", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+      ImGui::PopStyleColor();
+      text_at(ImGui::GetWindowDrawList(), 120, 130, "Keep this recording?");
+      ImGui::End();
+    };
+    f.frame();
+    f.frame();
+    const std::vector<TextCrossing> found = text_crossings();
+    const bool through = std::any_of(found.begin(), found.end(), [](const TextCrossing& x) { return x.fault == TextFault::ShowsThrough; });
+    EXPECT_EQ(through, c.fault) << text_keeps_to_its_boxes().message();
   }
 }
 

@@ -104,6 +104,37 @@ std::optional<std::string> shown_status(const editor::Editor& ed) {
   return std::nullopt;
 }
 
+namespace {
+
+// A status is read whole: on one line when it fits, else wrapped onto as many lines of a smaller
+// size as the bar holds. Only a text longer than that is cut after its last whole word, with
+// "…", and shown whole on hover.
+void status_line(editor::Editor& ed, ui::RightToLeft& row, const std::string& text, ui::Rgba color) {
+  const float size = ImGui::GetFontSize(), room = row.room();
+  ui::Painter& pt = widgets::painter();
+  if (pt.measure_text(size, text).x <= room) {
+    const ui::Rect at = row.place(pt.measure_text(size, text));
+    mark(ed, "status", at);
+    pt.text(at.min, size, color, text, at);
+    return;
+  }
+  const float small = size - 2;
+  const ui::Vec2 wrapped = pt.measure_text(small, text, room);
+  if (wrapped.y <= row.rect().height() - 4) {
+    const ui::Rect at = row.place(wrapped);
+    mark(ed, "status", at);
+    pt.text(at.min, small, color, text, std::nullopt, room);
+    return;
+  }
+  const std::string shown = widgets::fit_words(text, room, [&](std::string_view s) { return pt.measure_text(size, s).x; }).text;
+  const ui::Rect at = row.place(pt.measure_text(size, shown));
+  mark(ed, "status", at);
+  pt.text(at.min, size, color, shown, at);
+  if (at.contains(ui::Vec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y})) widgets::tooltip_text(text);
+}
+
+}  // namespace
+
 void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, editor::Editor& ed, EditorPanels& panels, ui::Rect area,
                        float name_right) {
   const widgets::theme::Palette p = widgets::palette();
@@ -198,14 +229,7 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
   row.place({kGap, 1});
   const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, shortcut_help(), p.colors[role::Text]);
   mark(ed, "shortcut help", help.rect);
-  if (auto text = shown_status(ed)) {
-    const float size = ImGui::GetFontSize();
-    const std::string shown =
-        widgets::fit_words(*text, row.room(), [size](std::string_view s) { return widgets::text_size(size, s).x; }).text;
-    const ui::Rect at = row.place(widgets::text_size(size, shown));
-    mark(ed, "status", at);
-    widgets::painter().text(at.min, size, p.colors[role::MutedText], shown, at);
-  }
+  if (auto text = shown_status(ed)) status_line(ed, row, *text, p.colors[role::MutedText]);
 }
 
 }  // namespace vorelle::screen

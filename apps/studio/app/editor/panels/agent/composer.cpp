@@ -100,7 +100,9 @@ void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pane
   if (around.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !prompt_focused(panel))
     panel.focus_request = true;
   const ui::Rgba border = prompt_focused(panel) ? p.colors[role::FaintText] : p.colors[role::Border];
-  const ui::Rect frame = widgets::framed({p.colors[role::Raised], border, 1, 7, {12, 8, 10, 8}}, [&](float width) {
+  // The send button keeps the margin of the model button on the left.
+  const ui::Rect frame = widgets::framed({p.colors[role::Raised], border, 1, 7, {12, 12, 10, 8}}, [&](float width) {
+    const float right = ImGui::GetCursorScreenPos().x + width;
     const float line = ImGui::GetTextLineHeight();
     const auto lines = static_cast<unsigned>(std::count(panel.message.begin(), panel.message.end(), '\n') + 1);
     const unsigned rows = std::clamp(lines, 2u, static_cast<unsigned>(kPromptMaxHeight / line));
@@ -124,7 +126,7 @@ void composer(ui::Context& ctx, const editor::EditorView& view, AgentPanel& pane
     panel.layout.field_text = panel.message;
     view.controls["agent prompt"] = field.rect;
     widgets::space(8);
-    composer_bottom_row(ctx, view, panel, send);
+    composer_bottom_row(ctx, view, panel, send, right);
   });
   view.controls["agent composer"] = frame;
   panel.layout.composer = frame;

@@ -101,7 +101,7 @@ void model_menu_rows(ui::Context& ctx, const editor::EditorView& view, std::stri
   ImGui::PopStyleVar();
 }
 
-void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send) {
+void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send, float right) {
   const widgets::theme::Palette p = widgets::palette();
   const std::string_view current = current_menu_id(panel.model_choice());
   const std::string label = model_button_label(current);
@@ -135,7 +135,6 @@ void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, Agent
 
   // The send controls from the row's right end, on the button's line.
   ImGui::SameLine();
-  const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
   send_controls(ctx, view, panel, send, {right, row_top + 14});
 }
 

@@ -39,9 +39,9 @@ std::string model_button_label(std::string_view menu_id);
 // Stores the choice in agent.json; the chat's error text when that failed.
 std::optional<std::string> save_model_choice(std::string_view choice);
 
-// The model button with its menu, then the send controls at the row's right end. `send` is
-// set when the user asked to send the prompt.
-void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send);
+// The model button with its menu, then the send controls ending at `right` (the frame's inner
+// right edge). `send` is set when the user asked to send the prompt.
+void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, AgentPanel& panel, bool& send, float right);
 // The four rows of the open menu; a click stores the row's id in `chosen` and closes the menu.
 void model_menu_rows(ui::Context& ctx, const editor::EditorView& view, std::string_view current,
                      std::optional<std::string_view>& chosen);

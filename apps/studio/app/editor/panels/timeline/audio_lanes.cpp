@@ -219,10 +219,8 @@ void AudioLanes::draw(const editor::EditorView& ed, TimelineState& st, float top
       paint_fades(e, body);
       if (missing) paint_missing(body, visible, color);
       if (visible.width() > 90) {
-        const std::string label = audio_lane_label(e, missing);
-        const ui::Vec2 m = painter.measure_text(11, label);
-        painter.text({visible.min.x + 10, body.min.y + 8 - m.y / 2}, 11, palette.colors[5], label,
-                     ui::Rect{{visible.min.x + 2, visible.min.y + 2}, {visible.max.x - 2, visible.max.y - 2}});
+        paint_item_label(painter, {visible.min.x + 10, visible.max.x - 6, body.min.y + 8}, 11, palette.colors[5],
+                         audio_lane_label(e, missing));
       }
     }
 

@@ -117,9 +117,8 @@ void AudioRows::paint_clip(const editor::EditorView& ed, const vl_engine::AudioI
     }
   }
   if (vis_r - vis_l > 70 && painter.paints()) {
-    const std::string label = audio_clip_label(item.muted, system, item.tempo);
-    const ui::Vec2 m = painter.measure_text(10.5f, label);
-    painter.text({vis_l + 8, body.min.y + 9 - m.y / 2}, 10.5f, palette.colors[6], label);
+    paint_item_label(painter, {vis_l + 8, vis_r - 6, body.min.y + 9}, 10.5f, palette.colors[6],
+                     audio_clip_label(item.muted, system, item.tempo));
   }
 }
 

@@ -1,3 +1,4 @@
+#include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/chapter_lane.h"
 
 #include "app/editor/chapter_edits.h"
@@ -110,10 +111,8 @@ void ChapterLane::draw(const editor::EditorView& ed, TimelineState& st, float to
     painter.line({x, top + kMarkerHeight}, {x, top + kMarkerHeight + kTick}, palette.colors[selected ? 8 : 7], 1);
     widgets::paint_icon(painter, {{x + 5, top + 4}, {x + 17, top + 16}}, widgets::Icon::Flag,
                         palette.colors[selected ? 8 : 6]);
-    const ui::Rect label_clip{{std::max({x + 1, rect.min.x, clip_min.x}), std::max({top + 1, rect.min.y, clip_min.y})},
-                              {std::min({x + w - 1, rect.max.x, clip_max.x}),
-                               std::min({top + kMarkerHeight - 1, rect.max.y, clip_max.y})}};
-    painter.text({x + 20, top + 10 - m.y / 2}, 12, palette.colors[5], label, label_clip);
+    paint_item_label(painter, {x + 20, std::min({x + w - 4, rect.max.x, clip_max.x}), top + 10}, 12, palette.colors[5],
+                     label);
 
     const ui::Rect hit{{std::max(box.min.x, clip_min.x), std::max(box.min.y, clip_min.y)},
                        {std::min(box.max.x, clip_max.x), std::min(box.max.y, clip_max.y)}};

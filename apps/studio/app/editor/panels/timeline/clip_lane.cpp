@@ -22,12 +22,8 @@ namespace {
 
 constexpr float kTop = 58, kBottom = 120, kChapters = 28;
 
-void centred_text(ui::Painter& p, ui::Vec2 centre, float size, ui::Rgba c, const std::string& s,
-                  std::optional<ui::Rect> clip = std::nullopt) {
-  if (!p.paints()) return;  // the measure only places the text
-  const ui::Vec2 m = p.measure_text(size, s);
-  p.text({centre.x - m.x / 2, centre.y - m.y / 2}, size, c, s, clip);
-}
+// A label centred in the part of a card or clip in view, at height `y`.
+LabelPlace centred_in(float vis_l, float vis_r, float y) { return {vis_l + 6, vis_r - 6, y, true}; }
 
 // The recorded audio while it plays under the clips: its waveform gain, none when detached.
 std::optional<float> attached_gain(const editor::EditorView& ed, bool detached, std::vector<editor::TrackKind>& kinds) {
@@ -79,14 +75,12 @@ ClipLane::Wave ClipLane::attached_wave(const editor::EditorView& ed, TimelineSta
 
 void ClipLane::paint_card(const vl_engine::TimelineSegment& seg, const Place& at) {
   if (!(at.vis_r - at.vis_l > 50)) return;
-  const ui::Rect text_clip{{at.vis_l + 2, at.top}, {at.vis_r - 2, at.bottom}};
   const ui::Rgba text = palette.colors[5];
   widgets::paint_icon(painter, {{at.vis_l + 11, at.top + 11}, {at.vis_l + 25, at.top + 25}}, widgets::Icon::Text, text);
-  const ui::Vec2 m = painter.measure_text(12, "Title card");
-  painter.text({at.vis_l + 32, at.top + 18 - m.y / 2}, 12, text, "Title card", text_clip);
+  paint_item_label(painter, {at.vis_l + 32, at.vis_r - 6, at.top + 18}, 12, text, "Title card");
   char d[32];
   std::snprintf(d, sizeof d, "%.1fs", (seg.output_end_ms - seg.output_start_ms) / 1000);
-  centred_text(painter, {(at.vis_l + at.vis_r) / 2, at.bottom - 18}, 14, text, d, text_clip);
+  paint_item_label(painter, centred_in(at.vis_l, at.vis_r, at.bottom - 18), 14, text, d);
 }
 
 void ClipLane::paint_recorded(const vl_engine::TimelineSegment& seg, const Place& at, const Wave& wave) {
@@ -110,15 +104,13 @@ void ClipLane::paint_recorded(const vl_engine::TimelineSegment& seg, const Place
     }
   }
   if (!(at.vis_r - at.vis_l > 60)) return;
-  const ui::Rect text_clip{{at.vis_l + 2, at.top}, {at.vis_r - 2, at.bottom}};
   const ui::Rgba text = palette.colors[5];
-  const float centre = (at.vis_l + at.vis_r) / 2;
   const std::string label = clip_label(seg.output_end_ms - seg.output_start_ms, seg.time_scale);
   if (wave.gain) {
-    centred_text(painter, {centre, at.top + 16}, 14, text, label, text_clip);
+    paint_item_label(painter, centred_in(at.vis_l, at.vis_r, at.top + 16), 14, text, label);
   } else {
-    centred_text(painter, {centre, at.top + 16}, 12, palette.colors[6], "Clip", text_clip);
-    centred_text(painter, {centre, at.bottom - 18}, 15, text, label, text_clip);
+    paint_item_label(painter, centred_in(at.vis_l, at.vis_r, at.top + 16), 12, palette.colors[6], "Clip");
+    paint_item_label(painter, centred_in(at.vis_l, at.vis_r, at.bottom - 18), 15, text, label);
   }
 }
 
@@ -136,7 +128,7 @@ void ClipLane::paint_marks(const editor::EditorView& ed, const vl_engine::Timeli
   if (seg.slice_index != 0 && xs >= rect.min.x && xs <= rect.max.x) {
     const float c = rect.min.y + kChapters;
     painter.fill_circle({xs, c + 10}, 11, palette.colors[14]);
-    centred_text(painter, {xs, c + 10}, 12, palette.colors[12], "\u2702");
+    paint_item_label(painter, {xs - 11, xs + 11, c + 10, true}, 12, palette.colors[12], "\u2702");
     painter.line({xs, c + 21}, {xs, at.top}, palette.colors[14], 1);
   }
 }

@@ -125,22 +125,19 @@ EffectLanes::Span EffectLanes::paint_bodies(const PlacedEffect& item, ui::Rgba c
 }
 
 void EffectLanes::paint_label(const PlacedEffect& item, EffectKind kind, float al, float ar, ui::Rect room, float cy) {
-  const ui::Rect clip{{std::max(al, room.min.x), room.min.y}, {std::min(ar, room.max.x), room.max.y}};
+  // The label keeps to the part of the item in view.
+  const float l = std::max(al, room.min.x) + 6, r = std::min(ar, room.max.x) - 6;
   const ui::Rgba text = palette.colors[5];
-  const float centre = (al + ar) / 2;
   if (kind == EffectKind::Mask) {
-    const std::string label = mask_label(item.type, item.disabled);
-    const ui::Vec2 m = painter.measure_text(13, label);
-    painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, label, clip);
-  } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.zoom_type, item.disabled), ar - al,
+    paint_item_label(painter, {l, r, cy, true}, 13, text, mask_label(item.type, item.disabled));
+  } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.zoom_type, item.disabled), r - l,
                                        [&](const std::string& s) { return painter.measure_text(13, s).x; })) {
-    const ui::Vec2 m = painter.measure_text(13, fit->text);
     if (fit->icon) {
-      const float s = centre - (m.x + 16) / 2;
+      const float s = (l + r) / 2 - (painter.measure_text(13, fit->text).x + 16) / 2;
       widgets::paint_icon(painter, {{s, cy - 6}, {s + 12, cy + 6}}, widgets::Icon::ZoomIn, text);
-      painter.text({s + 16, cy - m.y / 2}, 13, text, fit->text, clip);
+      paint_item_label(painter, {s + 16, r, cy}, 13, text, fit->text);
     } else {
-      painter.text({centre - m.x / 2, cy - m.y / 2}, 13, text, fit->text, clip);
+      paint_item_label(painter, {l, r, cy, true}, 13, text, fit->text);
     }
   }
 }

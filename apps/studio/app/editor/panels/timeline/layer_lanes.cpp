@@ -1,3 +1,4 @@
+#include "app/editor/panels/timeline/item_painting.h"
 #include "app/editor/panels/timeline/layer_lanes.h"
 
 #include "app/editor/editor_view.h"
@@ -43,9 +44,7 @@ void LayerLanes::paint_item(const editor::EditorView& ed, const PlacedLayerRow& 
   if (vis_r - vis_l > 40 && painter.paints()) {
     widgets::paint_icon(painter, {{vis_l + 7, mid - 7}, {vis_l + 21, mid + 7}},
                         item.text ? widgets::Icon::Text : widgets::Icon::Image, text_color);
-    const ui::Vec2 m = painter.measure_text(12, item.label);
-    painter.text({vis_l + 28, mid - m.y / 2}, 12, text_color, item.label,
-                 ui::Rect{{vis_l + 2, body.min.y + 2}, {vis_r - 2, body.max.y - 2}});
+    paint_item_label(painter, {vis_l + 28, vis_r - 6, mid}, 12, text_color, item.label);
   }
 }
 

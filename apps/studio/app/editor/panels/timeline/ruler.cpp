@@ -9,7 +9,7 @@
 namespace vorelle::timeline {
 
 void draw_ruler(ui::Painter& painter, const TimelineView& view, const Axis& axis, ui::Rect rect,
-                const widgets::theme::Palette& palette) {
+                const widgets::theme::Palette& palette, float shown_left, float shown_right) {
   // Only painted: a frame that appends the kept lanes neither formats nor measures a label.
   if (!painter.paints()) return;
   const double step = ruler_step_s(view.px_per_s);
@@ -30,8 +30,10 @@ void draw_ruler(ui::Painter& painter, const TimelineView& view, const Axis& axis
     if (t > 0 && x >= last_label + 56) {
       const std::string label = ruler_label(t);
       const ui::Vec2 size = painter.measure_text(13, label);
-      painter.text({x - size.x / 2, y0 + 8 - size.y / 2}, 13, muted, label);
-      last_label = x;
+      if (x - size.x / 2 >= shown_left && x + size.x / 2 <= shown_right) {
+        painter.text({x - size.x / 2, y0 + 8 - size.y / 2}, 13, muted, label);
+        last_label = x;
+      }
     }
     if (x >= last_dot + 8) {
       painter.fill_circle({x, y0 + 23}, 2, muted);

@@ -217,7 +217,8 @@ void timeline(ui::Context& ctx, ui::Rect region, const editor::EditorView& ed, T
   painter.fill_rect(rect, 0, palette.colors[0]);
 
   std::optional<double> seek;
-  draw_ruler(painter, view, axis, rect, palette);
+  // The lanes' window clips off its scroll bar: a label there would be cut.
+  draw_ruler(painter, view, axis, rect, palette, list->GetClipRectMin().x, list->GetClipRectMax().x);
   draw_lanes(ed, st, {ctx, painter, palette, view, axis, rect, base_id}, lanes, rows, seek);
   end_lanes_paint(kept, keyed, replay, list, quiet);
 

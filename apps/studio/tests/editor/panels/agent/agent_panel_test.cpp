@@ -471,5 +471,18 @@ TEST(AgentPanel, TheModelMenuShowsTheStoredChoiceAndWritesEveryPick) {
   EXPECT_TRUE(fs::is_directory(file));
 }
 
+// The send button keeps inside the composer's frame, with the model button's margin on the right
+// as on the left.
+TEST(AgentPanel, TheComposersButtonsKeepItsMarginOnTheRight) {
+  AgentTab tab("agent-panel-margins");
+  tab.type("a request");
+  const ui::Rect frame = tab.frames.control("agent composer"), model = tab.frames.control("agent model");
+  const ui::Rect send = tab.frames.control("agent send");
+  const float left = model.min.x - frame.min.x;
+  EXPECT_GE(left, 10);
+  EXPECT_NEAR(frame.max.x - send.max.x, left, 1) << "the send button ends at " << send.max.x << " in a frame ending at "
+                                                 << frame.max.x;
+}
+
 }  // namespace
 }  // namespace vorelle::editor::testing
