@@ -19,6 +19,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -205,6 +207,9 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
     const ui::Rect at = row.place(widgets::text_size(size, shown));
     mark(ed, "status", at);
     widgets::painter().text(at.min, size, p.colors[role::MutedText], shown, at);
+    // No input marks the moment the line goes: the frame that takes it away is asked for here.
+    const auto left = ed.status->at + kStatusShown - ed.clock();
+    ctx.request_repaint_after(std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left)));
   }
 }
 
