@@ -113,8 +113,12 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     Gathered g;
     g.ctx = &ctx;
     glfwSetWindowUserPointer(w, &g);
+    std::unique_ptr<AppHooks> app;
     FrameWaiter waiter(*signal, {[] { glfwWaitEvents(); }, [](double s) { glfwWaitEventsTimeout(s); },
-                                 [] { glfwPollEvents(); }});
+                                 [] { glfwPollEvents(); }},
+                       {kWatchEvery, [&] {
+                          if (app) app->watch(ctx);
+                        }});
     g.waiter = &waiter;
     install_callbacks(w);
     install_clipboard(ImGui::GetIO(), w);
@@ -122,7 +126,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     ImGui_ImplOpenGL3_Init("#version 330");
 
     CreationContext cc{ctx, true, static_cast<std::uintptr_t>(glfwGetX11Window(w))};
-    std::unique_ptr<AppHooks> app = creator(cc);
+    app = creator(cc);
     ImGui_ImplOpenGL3_DestroyFontsTexture();  // the creator may have replaced the fonts
     ImGui_ImplOpenGL3_CreateFontsTexture();
 

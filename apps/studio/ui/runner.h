@@ -45,6 +45,10 @@ class AppHooks {
  public:
   virtual ~AppHooks() = default;
   virtual void update(Context& ctx) = 0;
+  // Between frames, every kWatchEvery while the loop waits: a cheap look at what changes without
+  // input (it draws nothing and must not use the toolkit); it asks for a frame through `ctx`
+  // when it finds a change.
+  virtual void watch(Context& ctx) { (void)ctx; }
   // Called once when the runner ends, before the application is dropped.
   virtual void on_exit() {}
   // The colour the window is cleared to before painting, RGBA 0..1.
@@ -58,6 +62,9 @@ class AppHooks {
     (void)input;
   }
 };
+
+// The pace of AppHooks::watch.
+inline constexpr std::chrono::milliseconds kWatchEvery{1000};
 
 using Creator = std::function<std::unique_ptr<AppHooks>(CreationContext&)>;
 

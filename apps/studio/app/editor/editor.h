@@ -243,6 +243,9 @@ struct Editor final : EditRefresh, EditorActions {
   vl::Result<void, std::string> save_if_changed();
   // The once-a-second comparison of project.json's modification time, and the reload.
   void check_disk();
+  // Between frames: when project.json's time differs from the one last seen, how long until
+  // check_disk looks again (zero when it would now); none when nothing changed. Draws nothing.
+  std::optional<std::chrono::steady_clock::duration> disk_change_due() const;
   void reload_from_disk(std::filesystem::file_time_type seen);
 
   // ---- editing actions ----

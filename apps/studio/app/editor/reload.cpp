@@ -1,5 +1,7 @@
 // Reload after outside changes: project.json's modification time is compared at most once a
 // second; a changed file comes in as one undoable step unless the editor has unsaved edits.
+// Between frames the interface's watch makes the same comparison without drawing, and asks for
+// the frame that reloads only when the time differs.
 #include "app/base/shortcut_text.h"
 #include "app/editor/editor.h"
 #include "app/editor/failure_status.h"
@@ -7,6 +9,8 @@
 #include "vl_core/log.h"
 #include "vl_project/package.h"
 #include "vl_project/project_compare.h"
+
+#include <algorithm>
 
 namespace vorelle::editor {
 
@@ -17,6 +21,14 @@ void Editor::check_disk() {
   const auto seen = editor::project_json_mtime(project_dir);
   if (!seen || (project_json_mtime && *seen == *project_json_mtime)) return;
   reload_from_disk(*seen);
+}
+
+std::optional<std::chrono::steady_clock::duration> Editor::disk_change_due() const {
+  const auto seen = editor::project_json_mtime(project_dir);
+  if (!seen || (project_json_mtime && *seen == *project_json_mtime)) return std::nullopt;
+  if (!disk_checked_at) return std::chrono::steady_clock::duration::zero();
+  const auto left = *disk_checked_at + std::chrono::seconds(1) - clock();
+  return std::max(left, std::chrono::steady_clock::duration::zero());
 }
 
 void Editor::reload_from_disk(std::filesystem::file_time_type seen) {

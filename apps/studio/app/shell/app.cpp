@@ -255,6 +255,10 @@ void App::update(ui::Context& ctx) {
   shape_step(ctx);
 }
 
+void App::watch(ui::Context& ctx) {
+  if (const editor::Editor* e = open_editor()) screen::watch(ctx, *e);
+}
+
 recorder::RecorderServices App::recorder_services() const {
   recorder::RecorderServices s = recorder::system_recorder_services();
   if (desktop_) s.discover = [d = desktop_] { return vl_capture::discover::discover_sources(*d); };
@@ -287,9 +291,9 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   std::optional<double> recorded;
   if (const auto* r = std::get_if<screens::screen::Recording>(&screen_)) recorded = recorder::recorded_ms(r->screen);
   tray_->set_tooltip(tray_tooltip(recorded));
-  while (!tray_->events.empty()) {
-    const TrayCommand c = tray_->events.front();
-    tray_->events.pop_front();
+  // A choice made between frames wakes the loop itself: nothing here polls for one.
+  tray_->wake(ctx.repaint_signal());
+  for (const TrayCommand c : tray_->take()) {
     switch (c) {
       case TrayCommand::NewRecording:
         if (!std::holds_alternative<screens::screen::Recording>(screen_) && ready_to_leave(false)) back_to_start(ctx);
@@ -306,7 +310,6 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
         break;
     }
   }
-  ctx.request_repaint_after(std::chrono::milliseconds(250));
 }
 
 void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open) {

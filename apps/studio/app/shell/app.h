@@ -80,6 +80,8 @@ class App final : public ui::AppHooks {
   explicit App(AppInit init);
 
   void update(ui::Context& ctx) override;
+  // Between frames: the open editor's look at its project on disk.
+  void watch(ui::Context& ctx) override;
   void on_exit() override;
   std::array<float, 4> clear_color(const ui::Context& ctx) const override;
   void raw_input_hook(ui::Context& ctx, ui::RawInput& input) override;

@@ -11,6 +11,26 @@ const std::vector<std::string>& Tray::menu() {
   return items;
 }
 
+void Tray::push(TrayCommand command) {
+  std::shared_ptr<ui::RepaintSignal> signal;
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back(command);
+    signal = wake_;
+  }
+  if (signal) signal->request();
+}
+
+std::deque<TrayCommand> Tray::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(events_, {});
+}
+
+void Tray::wake(std::shared_ptr<ui::RepaintSignal> signal) {
+  std::lock_guard lock(mutex_);
+  wake_ = std::move(signal);
+}
+
 std::unique_ptr<Tray> make_tray() {
   if (vl::env::is_set("VL_NO_TRAY")) return nullptr;
   auto t = std::make_unique<Tray>();

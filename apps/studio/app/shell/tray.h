@@ -1,11 +1,15 @@
 #pragma once
 // The notification-area icon. This desktop has no tray the program can rely on (and none under
 // the virtual display of the tests), so the tray is a menu-event queue and the last tooltip:
-// whatever delivers menu choices pushes them here, and tests drive it the same way.
+// whatever delivers menu choices pushes them here, from any thread, and tests drive it the same
+// way. A choice wakes the interface's loop, which otherwise has no reason to draw.
+
+#include "ui/repaint.h"
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,10 +27,19 @@ class Tray {
     tooltip_ = text;
   }
   const std::string& tooltip() const { return tooltip_; }
-  std::deque<TrayCommand> events;  // taken in order, without waiting
+
+  // Any thread: a menu choice; it asks the woken signal for a frame.
+  void push(TrayCommand command);
+  // The interface thread: the choices since the last call, in order.
+  std::deque<TrayCommand> take();
+  // The signal a choice wakes (the interface's repaint signal).
+  void wake(std::shared_ptr<ui::RepaintSignal> signal);
 
  private:
   std::string tooltip_;
+  std::mutex mutex_;
+  std::deque<TrayCommand> events_;
+  std::shared_ptr<ui::RepaintSignal> wake_;
 };
 
 // None when VL_NO_TRAY is set (any value).

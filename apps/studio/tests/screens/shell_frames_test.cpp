@@ -138,14 +138,15 @@ TEST(TrayCommands, OpenIsIgnoredWhileRecordingNewRecordingFocusesQuitCloses) {
   const ui::Rect bar = f.app.start_home()->bar_rect;
   f.click({bar.min.x + 14 + 30 + 10 + 1 + 10 + 33, bar.center().y});
   ASSERT_TRUE(std::holds_alternative<screen::Recording>(f.app.screen()));
-  f.app.tray()->events = {shell::TrayCommand::OpenProject, shell::TrayCommand::NewRecording};
+  f.app.tray()->push(shell::TrayCommand::OpenProject);
+  f.app.tray()->push(shell::TrayCommand::NewRecording);
   f.runner.window().commands.clear();
   f.frame();
   EXPECT_TRUE(dialogs->asked.empty());
   EXPECT_TRUE(std::holds_alternative<screen::Recording>(f.app.screen()));
   EXPECT_EQ(f.runner.window().sent<ui::cmd::Focus>().size(), 1u);
   EXPECT_EQ(f.app.tray()->tooltip(), "Vorelle \u25CF 0:00");
-  f.app.tray()->events = {shell::TrayCommand::Quit};
+  f.app.tray()->push(shell::TrayCommand::Quit);
   f.frame();
   EXPECT_TRUE(f.app.quitting());
 }

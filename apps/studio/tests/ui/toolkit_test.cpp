@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -203,6 +204,40 @@ TEST(Repaint, AWorkersRequestWakesAWaitingFrameLoop) {
   waiter.wait_for_frame();
   EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(90));
   glfwTerminate();
+}
+
+// The watch looks while the waiter sleeps, at its own pace, and draws nothing until a look finds
+// a change; a repaint's deadline still ends the wait on time, whatever the watch's pace.
+TEST(Repaint, TheWatchLooksBetweenFramesAndOnlyAChangeEndsTheWait) {
+  using std::chrono::milliseconds;
+  RepaintSignal signal;
+  int endless_waits = 0;
+  std::vector<double> asked;  // the timeouts of the waits, in seconds
+  const FrameWaiter::WaitFns fns{[&] { ++endless_waits; },
+                                 [&](double s) {
+                                   asked.push_back(s);
+                                   std::this_thread::sleep_for(std::chrono::duration<double>(std::min(s, 0.05)));
+                                 },
+                                 [] {}};
+  int looks = 0;
+  FrameWaiter waiter(signal, fns, {milliseconds(10), [&] {
+                                     if (++looks == 5) signal.request();
+                                   }});
+  waiter.wait_for_frame();  // the first frame is always wanted
+  EXPECT_EQ(looks, 0);
+  waiter.wait_for_frame();
+  EXPECT_EQ(looks, 5);
+  EXPECT_EQ(endless_waits, 0) << "with a watch every wait ends by itself";
+
+  int slow_looks = 0;
+  FrameWaiter slow(signal, fns, {std::chrono::hours(1), [&] { ++slow_looks; }});
+  slow.wait_for_frame();
+  asked.clear();
+  signal.request_after(milliseconds(20));
+  slow.wait_for_frame();
+  EXPECT_EQ(slow_looks, 0);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_LE(*std::max_element(asked.begin(), asked.end()), 0.021) << "the deadline, not the next look, ends the wait";
 }
 
 TEST(Dialogs, ZenityArgumentsAndTheScriptedDouble) {

@@ -20,6 +20,8 @@ namespace vorelle::screen {
 
 // The editor screen's frame; true when the user asks to go back to the start screen.
 bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels);
+// Between frames: asks for the frame that reloads the project when project.json changed on disk.
+void watch(ui::Context& ctx, const editor::Editor& ed);
 
 // ---- the jobs' results, once per frame ----
 void agent_step(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels);

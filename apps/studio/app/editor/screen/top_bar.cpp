@@ -19,6 +19,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -229,7 +231,12 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
   row.place({kGap, 1});
   const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, shortcut_help(), p.colors[role::Text]);
   mark(ed, "shortcut help", help.rect);
-  if (auto text = shown_status(ed)) status_line(ed, row, *text, p.colors[role::MutedText]);
+  if (auto text = shown_status(ed)) {
+    status_line(ed, row, *text, p.colors[role::MutedText]);
+    // No input marks the moment the line goes: the frame that takes it away is asked for here.
+    const auto left = ed.status->at + kStatusShown - ed.clock();
+    ctx.request_repaint_after(std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left)));
+  }
 }
 
 }  // namespace vorelle::screen

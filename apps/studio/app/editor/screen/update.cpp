@@ -1,6 +1,7 @@
 // The editor screen's frame, in a fixed order: the disk check, the automatic save, the playback
 // clock, the shortcuts, the four panels, the export window and the presets dialog. Nothing here
-// waits; every timer becomes a repaint request.
+// waits; every timer becomes a repaint request, and only while something is under way: an editor
+// left alone asks for no frame.
 #include "app/editor/editor.h"
 #include "app/editor/panels/presets/preset_dialog.h"
 #include "app/editor/screen/agent_panel.h"
@@ -118,14 +119,16 @@ void export_step(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
 
 }  // namespace
 
+void watch(ui::Context& ctx, const editor::Editor& ed) {
+  if (const auto due = ed.disk_change_due()) ctx.request_repaint_after(std::chrono::ceil<milliseconds>(*due));
+}
+
 bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   bool leave_for_projects = false;
   ed.controls.clear();
-  // 1. Disk check, once a second.
-  const bool checking = !ed.disk_checked_at || (ed.clock() >= *ed.disk_checked_at &&
-                                                ed.clock() - *ed.disk_checked_at >= std::chrono::seconds(1));
+  // 1. Disk check, at most once a second; between frames the watch asks for the frame that
+  // finds a change, so the check itself asks for none.
   ed.check_disk();
-  if (checking) ctx.request_repaint_after(std::chrono::seconds(1));
   // 2. Automatic save.
   automatic_save(ctx, ed);
   // 3. Sources still decoding.
