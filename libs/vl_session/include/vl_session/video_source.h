@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,13 @@ struct VideoSource {
 
   // Takes the decoded frame of media time `t_ms` (of the later file that holds it, if any),
   // waiting for the decoder but touching no texture, so a caller can wait for its pictures
-  // while the GPU still draws the frame before; frame_at then only uploads it.
-  vl::Result<void, SessionError> advance(double t_ms);
+  // while the GPU still draws the frame before; frame_at then only uploads it. A stop request
+  // ends the wait at the next frame, leaving the decoder where it got to.
+  vl::Result<void, SessionError> advance(double t_ms, std::stop_token stop = {});
+
+  // Whether advance to media time `t_ms` at rate `fps` would wait for nothing: the frame taken
+  // last is that time's, from a decoder that goes on serving it.
+  bool holds(double t_ms, double fps) const;
 
   // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
   // already showed that frame or no frame came (past the end the last frame stays).

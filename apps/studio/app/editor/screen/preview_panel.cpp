@@ -1,6 +1,7 @@
 // The preview panel: the crop row, the frame at the playhead as the compositor drew it (shown
 // from the GPU without a read-back), the handles, the zoom badge and the tool bar. A frame is
-// rendered only when the playhead moved or an edit made the preview stale.
+// rendered only when the playhead moved or an edit made the preview stale, and a paused
+// preview's pictures are decoded off the interface thread.
 #include "app/editor/failure_status.h"
 #include "app/editor/screen/editor_panels.h"
 #include "app/editor/screen/screen.h"
@@ -86,8 +87,32 @@ ui::Vec2 preview_image_size(ui::Vec2 area, double aspect, float s) {
 
 double preview_zoom(const editor::Editor& ed) { return ed.session.zoom_camera.level(); }
 
+// The pictures a paused preview shows at the playhead are decoded on the seeker's worker, so
+// the interface goes on drawing the last picture meanwhile; false while they are not in. While
+// playing, frames follow each other closely and are rendered in place, as the export does.
+bool pictures_ready(editor::Editor& ed) {
+  if (ed.playing) {
+    ed.seeker->settle();
+    return true;
+  }
+  if (ed.session.playback_rate != 1) {  // the rate the worker decodes at, left by playing
+    ed.seeker->settle();
+    ed.session.playback_rate = 1;
+  }
+  const auto at = ed.crop_mode ? std::optional(vl_session::PictureTimes{ed.session.source_time_at(ed.playhead), 0, false})
+                               : ed.session.picture_times(ed.playhead);
+  if (!at) return true;  // a title card shows no recording
+  auto answer = ed.seeker->request(ed.session, *at);
+  if (answer.state == editor::PictureSeeker::State::Failed) {
+    editor::set_failure_status(ed.view(), "Preview error: " + answer.error);
+    ed.preview_rendered_at = ed.playhead;
+  }
+  return answer.state == editor::PictureSeeker::State::Ready;
+}
+
 void refresh_preview(editor::Editor& ed) {
   if (ed.preview_rendered_at && *ed.preview_rendered_at == ed.playhead) return;
+  if (!pictures_ready(ed)) return;
   std::tie(ed.preview_width, ed.preview_height) = preview_render_size(ed);
   ed.session.playback_rate = rate_at(ed);
   std::optional<std::string> failure;
