@@ -103,6 +103,7 @@ double median(std::vector<double> v) {
 }
 
 void count(benchmark::State& state, const std::string& name, std::int64_t seeks, const std::vector<double>& ms) {
+  state.SetBytesProcessed(seeks * std::int64_t{1440} * 900 * 4);  // one recording frame a seek
   state.counters["seeks"] = benchmark::Counter(double(seeks), benchmark::Counter::kIsRate);
   state.counters["median_ms"] = median(ms);
   auto& all = seek_ms()[name];
@@ -120,6 +121,7 @@ void BM_Picture(benchmark::State& state) {
   Opened o = open_session(setup());
   if (!o.session || !o.compositor) return state.SkipWithError("set-up failed");
   vorelle::editor::PictureSeeker seeker;
+  o.session->decode_threads = std::max(1u, std::thread::hardware_concurrency());  // as the paused editor does
   std::vector<std::uint8_t> pixels;
   std::int64_t seeks = 0;
   std::vector<double> ms;

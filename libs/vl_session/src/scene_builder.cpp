@@ -139,6 +139,7 @@ vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& 
     (void)camera->start_at(at.camera_ms);  // a failure comes again, and is reported, below
   }
   screen.max_width = decode_width_limit;
+  screen.threads = decode_threads;
   screen.fps = decode_fps(playback_rate);
   if (auto got = screen.advance(at.screen_ms, stop); !got) return vl::Err(std::move(got.error()));
   if (stop.stop_requested()) return {};

@@ -88,6 +88,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   vl_media::reader::DecodeOptions options;
   options.fps = rate;
   options.max_width = max_width;
+  options.threads = threads;
   options.read_ahead = kReadAhead;
   options.picture_memory = picture_memory;
   options.buffers = buffers;

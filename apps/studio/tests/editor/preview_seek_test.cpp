@@ -140,8 +140,7 @@ TEST_F(PreviewSeek, SevenStepsBackShowOnlyTheLastPicture) {
   }
   EXPECT_DOUBLE_EQ(o->playhead, 900);
   ASSERT_TRUE(f.until_preview());
-  shown.push_back(*o->preview_rendered_at);
-  std::erase(shown, 7900.0);
+  if (shown.empty() || shown.back() != *o->preview_rendered_at) shown.push_back(*o->preview_rendered_at);
   EXPECT_EQ(shown, std::vector<double>{900}) << "a picture was made for a step already passed";
 }
 

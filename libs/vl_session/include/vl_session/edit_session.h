@@ -103,6 +103,9 @@ struct SessionMedia {
   shortcuts::ShortcutsState shortcuts;  // with the shortcut presses the badges show
   double playback_rate = 1.0;  // the preview's speed of the slice under the playhead
   std::optional<std::uint32_t> decode_width_limit;
+  // ffmpeg's threads for the screen decoders started next; none: vl_media's choice, which keeps
+  // cores for the drawing beside it. The paused editor's seeks take them all.
+  std::optional<unsigned> decode_threads;
   // The width limit of the decoders of videos placed over the recording; the editor's loaders
   // set it, the other openers (export, share, preview) keep none.
   std::optional<std::uint32_t> overlay_video_width_limit;

@@ -26,6 +26,9 @@ struct VideoSource {
   std::filesystem::path path;
   std::vector<LaterFile> later_files;  // a recording paused and resumed: one file per session
   std::optional<std::uint32_t> max_width;  // set by the caller before each use
+  // ffmpeg's decoding threads of a decoder started next; none: vl_media's choice. Set by the
+  // caller before each use.
+  std::optional<unsigned> threads;
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
   // The textures earlier frames showed, oldest first. Each new frame is written into the

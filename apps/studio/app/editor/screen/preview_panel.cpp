@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 namespace vorelle::screen {
 namespace {
@@ -93,11 +94,16 @@ double preview_zoom(const editor::Editor& ed) { return ed.session.zoom_camera.le
 bool pictures_ready(editor::Editor& ed) {
   if (ed.playing) {
     ed.seeker->settle();
+    ed.session.decode_threads.reset();
     return true;
   }
-  if (ed.session.playback_rate != 1) {  // the rate the worker decodes at, left by playing
+  // What the worker decodes with, changed only while it is idle: the rate playing left, and
+  // every core, since nothing else is drawn while the preview waits for a picture.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (ed.session.playback_rate != 1 || ed.session.decode_threads != cores) {
     ed.seeker->settle();
     ed.session.playback_rate = 1;
+    ed.session.decode_threads = cores;
   }
   const auto at = ed.crop_mode ? std::optional(vl_session::PictureTimes{ed.session.source_time_at(ed.playhead), 0, false})
                                : ed.session.picture_times(ed.playhead);
