@@ -88,6 +88,20 @@ float x_of(const Opened& o, const ui::Rect& timeline, double t) {
   return timeline.min.x + 12 + static_cast<float>(t / 1000) * o.panels->main_area.px_per_s - o.panels->main_area.scroll;
 }
 
+// The preview's picture is the frame a session of its own renders at `t` (as the export does),
+// pixel for pixel.
+void expect_export_frame(Opened& o, double t) {
+  auto shown = o->compositor.read_pixels();
+  auto session = vl_session::EditSession::open(o.dir, vl_session::testing::gpu());
+  auto compositor = vl_render::Compositor::create(vl_session::testing::gpu());
+  ASSERT_TRUE(shown && session && compositor);
+  ASSERT_TRUE(session->render_frame(*compositor, t, o->preview_width, o->preview_height));
+  auto expected = compositor->read_pixels();
+  vl_session::testing::gpu().release_current();
+  ASSERT_TRUE(expected);
+  EXPECT_TRUE(*shown == *expected) << "the preview at " << t << " ms is not the frame of that time";
+}
+
 class PreviewSeek : public ::testing::Test {
  protected:
   void TearDown() override { vl_session::testing::gpu().release_current(); }
@@ -116,7 +130,7 @@ TEST_F(PreviewSeek, ARulerClickMovesThePlayheadAtOnceAndThePictureFollows) {
   EXPECT_EQ(*o->preview_rendered_at, o->playhead);
 }
 
-TEST_F(PreviewSeek, SevenStepsBackShowOnlyTheLastPicture) {
+TEST_F(PreviewSeek, SevenStepsBackShowOnlyTheLastPictureAsTheExportDrawsIt) {
   Opened o = open_long_gop("seek-steps");
   ASSERT_TRUE(o.editor);
   EditorFrames f(o);
@@ -142,6 +156,19 @@ TEST_F(PreviewSeek, SevenStepsBackShowOnlyTheLastPicture) {
   ASSERT_TRUE(f.until_preview());
   if (shown.empty() || shown.back() != *o->preview_rendered_at) shown.push_back(*o->preview_rendered_at);
   EXPECT_EQ(shown, std::vector<double>{900}) << "a picture was made for a step already passed";
+  expect_export_frame(o, 900);
+
+  // Three steps on: a decoder stopped between frames goes on to the later time.
+  std::vector<ui::InputEvent> on{ui::ev::Modifiers{false, true, false, false}};
+  for (int i = 0; i < 3; ++i) {
+    on.push_back(ui::ev::Key{key::Right, true});
+    on.push_back(ui::ev::Key{key::Right, false});
+  }
+  f.frame(std::move(on));
+  for (int i = 0; i < 6; ++i) f.frame();
+  EXPECT_DOUBLE_EQ(o->playhead, 3900);
+  ASSERT_TRUE(f.until_preview());
+  expect_export_frame(o, 3900);
 }
 
 // Double clicks whose clicks are 120 ms apart, timed as the window's runner times frames, on
