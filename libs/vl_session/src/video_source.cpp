@@ -109,13 +109,13 @@ vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token
   const double t = wanted.t, d = wanted.half_frame;
   if (frame && t < frame->time_ms + d) return {};
 
-  auto first = decoder->next_frame();
+  auto first = decoder->next_frame(stop);
   if (!first) return vl::Err(SessionError::from(first.error()));
-  if (!*first) return {};
+  if (!*first) return {};  // the end, or a stop while ffmpeg was still on its way to the start
   frame = std::move(**first);
   unshown = true;
   while (!(t < frame->time_ms + d) && !stop.stop_requested()) {
-    auto next = decoder->next_frame();
+    auto next = decoder->next_frame(stop);
     if (!next) return vl::Err(SessionError::from(next.error()));
     if (!*next) break;
     frame = std::move(**next);

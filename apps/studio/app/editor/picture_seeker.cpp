@@ -20,17 +20,20 @@ PictureSeeker::Answer PictureSeeker::request(vl_session::EditSession& session, c
   std::lock_guard lock(mutex_);
   if (running_) {
     // The running decode is for another time: it stops at its next frame and this one follows.
+    const Job& last = waiting_ ? *waiting_ : *running_;  // the time asked for last
+    const bool other = last.session != &session || last.at != at;
     if (running_->session != &session || running_->at != at) {
       waiting_ = Job{&session, at};
       running_stop_.request_stop();
     } else {
       waiting_.reset();
     }
-    return {};
+    return {State::Pending, {}, other};
   }
   if (waiting_) {
+    const bool other = waiting_->session != &session || waiting_->at != at;
     waiting_ = Job{&session, at};
-    return {};
+    return {State::Pending, {}, other};
   }
   if (session.decoded == at || session.holds_pictures(at)) return {State::Ready, {}};
   if (failed_ && failed_->first == at) {
@@ -40,7 +43,7 @@ PictureSeeker::Answer PictureSeeker::request(vl_session::EditSession& session, c
   }
   waiting_ = Job{&session, at};
   wake_.notify_one();
-  return {};
+  return {State::Pending, {}, true};
 }
 
 void PictureSeeker::settle() {

@@ -26,6 +26,7 @@ class PictureSeeker {
   struct Answer {
     State state = State::Pending;
     std::string error;  // with Failed: the decode's error text
+    bool queued = false;  // with Pending: this call asked for another time than the one before
   };
 
   PictureSeeker();

@@ -91,7 +91,7 @@ double preview_zoom(const editor::Editor& ed) { return ed.session.zoom_camera.le
 // The pictures a paused preview shows at the playhead are decoded on the seeker's worker, so
 // the interface goes on drawing the last picture meanwhile; false while they are not in. While
 // playing, frames follow each other closely and are rendered in place, as the export does.
-bool pictures_ready(editor::Editor& ed) {
+bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
   if (ed.playing) {
     ed.seeker->settle();
     ed.session.decode_threads.reset();
@@ -109,6 +109,9 @@ bool pictures_ready(editor::Editor& ed) {
                                : ed.session.picture_times(ed.playhead);
   if (!at) return true;  // a title card shows no recording
   auto answer = ed.seeker->request(ed.session, *at);
+  // The playhead moved after this frame drew what shows it (the time, the timeline): one more
+  // frame shows it there while the picture is decoded.
+  if (answer.queued) ctx.request_repaint();
   if (answer.state == editor::PictureSeeker::State::Failed) {
     editor::set_failure_status(ed.view(), "Preview error: " + answer.error);
     ed.preview_rendered_at = ed.playhead;
@@ -116,9 +119,9 @@ bool pictures_ready(editor::Editor& ed) {
   return answer.state == editor::PictureSeeker::State::Ready;
 }
 
-void refresh_preview(editor::Editor& ed) {
+void refresh_preview(ui::Context& ctx, editor::Editor& ed) {
   if (ed.preview_rendered_at && *ed.preview_rendered_at == ed.playhead) return;
-  if (!pictures_ready(ed)) return;
+  if (!pictures_ready(ctx, ed)) return;
   std::tie(ed.preview_width, ed.preview_height) = preview_render_size(ed);
   ed.session.playback_rate = rate_at(ed);
   std::optional<std::string> failure;
@@ -149,7 +152,7 @@ void preview_panel(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, u
   crop_row(ctx, ed, {region.min, {region.max.x, region.min.y + row_h}});
   const ui::Rect area{{region.min.x, region.min.y + row_h + 6}, region.max};
   // 2. Render when stale.
-  refresh_preview(ed);
+  refresh_preview(ctx, ed);
   // 3. The image's rectangle.
   const double aspect = double(ed.preview_width) / std::max<std::uint32_t>(ed.preview_height, 1);
   const ui::Vec2 size = preview_image_size({area.width(), area.height()}, aspect, ed.preview_scale);
