@@ -13,12 +13,13 @@ HeadlessRunner::HeadlessRunner(Vec2 size) : window_(size), signal_(std::make_sha
 
 HeadlessRunner::~HeadlessRunner() = default;
 
-bool HeadlessRunner::frame(AppHooks& app, std::vector<InputEvent> events, std::vector<std::string> dropped) {
+bool HeadlessRunner::frame(AppHooks& app, std::vector<InputEvent> events, std::vector<std::string> dropped,
+                           float delta_seconds) {
   RawInput input;
   input.screen_size = window_.inner_size();
   input.events = std::move(events);
   input.dropped_files = std::move(dropped);
-  return run_frame(*ctx_, app, std::move(input), 1.0f / 60.0f);
+  return run_frame(*ctx_, app, std::move(input), delta_seconds);
 }
 
 }  // namespace vorelle::ui

@@ -15,8 +15,10 @@ class HeadlessRunner {
   RecordingWindow& window() { return window_; }
   const std::shared_ptr<RepaintSignal>& signal() const { return signal_; }
 
-  // One frame with these events; true when the window is to close after it.
-  bool frame(AppHooks& app, std::vector<InputEvent> events = {}, std::vector<std::string> dropped = {});
+  // One frame with these events, `delta_seconds` after the one before; true when the window is
+  // to close after it.
+  bool frame(AppHooks& app, std::vector<InputEvent> events = {}, std::vector<std::string> dropped = {},
+             float delta_seconds = 1.0f / 60.0f);
 
  private:
   RecordingWindow window_;

@@ -130,7 +130,7 @@ std::optional<PictureTimes> EditSession::picture_times(double t) const {
   return PictureTimes{s, s + media.camera_offset_ms, camera_shown};
 }
 
-vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& at) {
+vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& at, std::stop_token stop) {
   // A camera that must start again starts before the screen is waited for, so a jump waits
   // for both decoders at once rather than one after the other.
   if (at.camera) {
@@ -139,17 +139,24 @@ vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& 
     (void)camera->start_at(at.camera_ms);  // a failure comes again, and is reported, below
   }
   screen.max_width = decode_width_limit;
+  screen.threads = decode_threads;
   screen.fps = decode_fps(playback_rate);
-  if (auto got = screen.advance(at.screen_ms); !got) return vl::Err(std::move(got.error()));
+  if (auto got = screen.advance(at.screen_ms, stop); !got) return vl::Err(std::move(got.error()));
+  if (stop.stop_requested()) return {};
   if (at.camera) {
-    if (auto got = camera->advance(at.camera_ms); !got) {
+    if (auto got = camera->advance(at.camera_ms, stop); !got) {
       vl::log::warn("vl_session", "camera decode failed at " + std::to_string(at.camera_ms) +
                                       " ms: " + got.error().text());
       camera->retire_decoder();  // the next frame starts a new one; this one keeps the last picture
     }
   }
-  decoded = at;
+  if (!stop.stop_requested()) decoded = at;
   return {};
+}
+
+bool EditSession::holds_pictures(const PictureTimes& at) const {
+  const double fps = decode_fps(playback_rate);
+  return screen.holds(at.screen_ms, fps) && (!at.camera || camera->holds(at.camera_ms, fps));
 }
 
 vl::Result<void, SessionError> EditSession::upload_pictures(const PictureTimes& at) {

@@ -88,6 +88,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   vl_media::reader::DecodeOptions options;
   options.fps = rate;
   options.max_width = max_width;
+  options.threads = threads;
   options.read_ahead = kReadAhead;
   options.picture_memory = picture_memory;
   options.buffers = buffers;
@@ -103,23 +104,33 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   return {};
 }
 
-vl::Result<void, SessionError> VideoSource::advance(double t_ms) {
+vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token stop) {
   if (auto started = start_at(t_ms); !started) return vl::Err(std::move(started.error()));
   const double t = wanted.t, d = wanted.half_frame;
   if (frame && t < frame->time_ms + d) return {};
 
-  auto first = decoder->next_frame();
+  auto first = decoder->next_frame(stop);
   if (!first) return vl::Err(SessionError::from(first.error()));
-  if (!*first) return {};
+  if (!*first) return {};  // the end, or a stop while ffmpeg was still on its way to the start
   frame = std::move(**first);
   unshown = true;
-  while (!(t < frame->time_ms + d)) {
-    auto next = decoder->next_frame();
+  while (!(t < frame->time_ms + d) && !stop.stop_requested()) {
+    auto next = decoder->next_frame(stop);
     if (!next) return vl::Err(SessionError::from(next.error()));
     if (!*next) break;
     frame = std::move(**next);
   }
   return {};
+}
+
+bool VideoSource::holds(double t_ms, double at_fps) const {
+  if (!decoder || !frame) return false;
+  const auto [file, t] = file_at(path, later_files, t_ms);
+  if (decoder->path() != *file) return false;
+  const double rate = decoder->source_fps() ? std::min(at_fps, *decoder->source_fps()) : at_fps;
+  if (rate_differs(*decoder, rate)) return false;
+  const double d = 500 / rate;
+  return frame->time_ms - d <= t && t < frame->time_ms + d;
 }
 
 vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, double t_ms) {

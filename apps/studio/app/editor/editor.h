@@ -12,6 +12,7 @@
 #include "app/editor/document.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/gesture.h"
+#include "app/editor/picture_seeker.h"
 #include "app/editor/tool_kind.h"
 #include "app/editor/recorded_peaks.h"
 #include "app/editor/sidebar_section.h"
@@ -118,6 +119,8 @@ struct Editor final : EditRefresh, EditorActions {
   bool preview_performance = false;
   std::optional<ui::Texture> preview_texture;  // the compositor's target as the toolkit shows it
   std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;
+  // Decodes the preview's pictures after a seek; after the session, so it stops before it goes.
+  std::unique_ptr<PictureSeeker> seeker = std::make_unique<PictureSeeker>();
   std::optional<MaskDrag> mask_drag;
   // Where the preview frame drew each layer item, by id, in preview render pixels.
   vl_session::ItemBoxes layer_boxes;

@@ -27,6 +27,7 @@ FolderMove Editor::move_package(const std::filesystem::path& to) {
     return {err == EEXIST ? std::string(kNameTaken) : std::string("Rename failed: ") + std::strerror(err),
             std::nullopt};
   }
+  seeker->settle();  // the worker lets go of the sources being replaced
   auto reopened = session.reload_sources(to);
   session.package.folder = to;
   project_dir = to;

@@ -97,6 +97,7 @@ TEST(ViewMenu, QualityMarksTheProjectForTheAutomaticSave) {
   Opened o = open_fixture("view-quality");
   EditorFrames f(o);
   f.frame();
+  ASSERT_TRUE(f.until_preview());
   f.click("preview quality");
   f.frame();
   f.click("quality Performance");
@@ -220,6 +221,7 @@ TEST(PreviewHandles, AMaskDragIsOneStepTheLaterRectangleWinsASubPixelDragIsNone)
   EditorFrames f(o);
   o->select_mask("m1");
   f.frame();
+  ASSERT_TRUE(f.until_preview());
   f.frame();
   ASSERT_TRUE(o->session.screen_drawn);
   const ui::Rect image = f.control("preview");
@@ -256,6 +258,7 @@ TEST(PreviewHandles, CropEnterAppliesEscapeLeavesBothAtOnceApplies) {
   f.frame();
   screen::start_crop_mode(*o);
   f.frame();
+  ASSERT_TRUE(f.until_preview());
   f.frame();
   // Drag the right edge half way in.
   const ui::Rect c = f.control("crop rect");
@@ -333,6 +336,7 @@ TEST(PreviewPanel, AfterASeekThePreviewEqualsTheFrameTool) {
   o->preview_performance = true;
   o->playhead = 1500;
   f.frame();
+  ASSERT_TRUE(f.until_preview());
   ASSERT_TRUE(o->preview_texture);
   auto pixels = o->compositor.read_pixels();
   vl_session::testing::gpu().release_current();

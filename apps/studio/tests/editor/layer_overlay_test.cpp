@@ -10,6 +10,7 @@ using namespace testing;
 struct Overlay {
   explicit Overlay(Opened& o) : ed(*o), f(o) {
     f.frame();
+    EXPECT_TRUE(f.until_preview());  // the item boxes come with the picture
     f.frame();
   }
   float scale() { return f.control("preview").width() / static_cast<float>(ed.preview_width); }

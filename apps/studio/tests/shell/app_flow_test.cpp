@@ -645,10 +645,9 @@ TEST(HomeActions, ARecentCardOpensTheEditorWithItsFrame) {
   f.click(at(first_card(*f.app.start_home()), 88, 60));
   ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
   f.frame();
-  f.frame();
   const editor::Editor& e = *f.app.open_editor();
   EXPECT_EQ(e.project_dir, p);
-  EXPECT_TRUE(e.preview_texture);  // the frame at the playhead, rendered
+  EXPECT_TRUE(f.frames_until([&] { return e.preview_texture.has_value(); }));  // the frame at the playhead
   EXPECT_TRUE(e.controls.contains("play"));
 }
 

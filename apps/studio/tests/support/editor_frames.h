@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorelle::editor::testing {
@@ -21,7 +24,15 @@ class EditorFrames : public ui::AppHooks {
   void update(ui::Context& ctx) override { left = screen::update(ctx, ed_, panels_) || left; }
 
   void frame(std::vector<ui::InputEvent> events = {}) {
-    runner_.frame(*this, std::move(events));
+    float delta = 1.0f / 60.0f;
+    if (real_time) {
+      // As the window's runner does: the toolkit's clock (double clicks, say) follows the
+      // time frames really take.
+      const auto now = std::chrono::steady_clock::now();
+      if (last_frame_) delta = std::chrono::duration<float>(now - *last_frame_).count();
+      last_frame_ = now;
+    }
+    runner_.frame(*this, std::move(events), {}, delta);
     vl_session::testing::gpu().release_current();
   }
   ui::Rect control(const std::string& name) {
@@ -55,13 +66,26 @@ class EditorFrames : public ui::AppHooks {
     frame({ui::ev::Button{0, false}});
   }
 
+  // Frames until the preview shows the picture of the playhead; false when none came in 120 s.
+  bool until_preview() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!ed_.preview_rendered_at || *ed_.preview_rendered_at != ed_.playhead) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      frame();
+    }
+    return true;
+  }
+
   ui::HeadlessRunner& runner() { return runner_; }
   bool left = false;
+  bool real_time = false;
 
  private:
   ui::HeadlessRunner runner_;
   Editor& ed_;
   screen::EditorPanels& panels_;
+  std::optional<std::chrono::steady_clock::time_point> last_frame_;
 };
 
 }  // namespace vorelle::editor::testing

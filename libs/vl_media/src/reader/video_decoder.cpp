@@ -119,9 +119,9 @@ struct VideoDecoder::Pipe {
     });
   }
 
-  Item next() {
+  Item next(std::stop_token stop = {}) {
     if (!ahead) return read();
-    auto item = ahead->recv();
+    auto item = ahead->recv(stop);
     if (!item) return std::optional<VideoFrame>();  // the thread ended after the end or a failure
     return std::move(*item);
   }
@@ -274,8 +274,10 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
   return decoder;
 }
 
-vl::Result<std::optional<VideoFrame>, MediaError> VideoDecoder::next_frame() {
-  auto item = pipe_->next();
+vl::Result<std::optional<VideoFrame>, MediaError> VideoDecoder::next_frame() { return next_frame(std::stop_token()); }
+
+vl::Result<std::optional<VideoFrame>, MediaError> VideoDecoder::next_frame(std::stop_token stop) {
+  auto item = pipe_->next(std::move(stop));
   if (item && *item) ++frames_read_;
   return item;
 }

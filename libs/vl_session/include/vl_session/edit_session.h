@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -102,6 +103,9 @@ struct SessionMedia {
   shortcuts::ShortcutsState shortcuts;  // with the shortcut presses the badges show
   double playback_rate = 1.0;  // the preview's speed of the slice under the playhead
   std::optional<std::uint32_t> decode_width_limit;
+  // ffmpeg's threads for the screen decoders started next; none: vl_media's choice, which keeps
+  // cores for the drawing beside it. The paused editor's seeks take them all.
+  std::optional<unsigned> decode_threads;
   // The width limit of the decoders of videos placed over the recording; the editor's loaders
   // set it, the other openers (export, share, preview) keep none.
   std::optional<std::uint32_t> overlay_video_width_limit;
@@ -193,8 +197,12 @@ struct EditSession : SessionDocument, SessionMedia, SessionMotion {
   std::optional<PictureTimes> picture_times(double t) const;
   // Waits for the screen's and the camera's pictures at `at`, touching no texture. A camera
   // that fails is logged and dropped (the next frame starts a new one, this one keeps the last
-  // picture); a screen that fails fails the frame.
-  vl::Result<void, SessionError> decode_pictures(const PictureTimes& at);
+  // picture); a screen that fails fails the frame. A stop request ends the wait early, and
+  // `decoded` then stays as it was. Touches only the screen, the camera and `decoded`, so a
+  // worker may run it while no other call uses them.
+  vl::Result<void, SessionError> decode_pictures(const PictureTimes& at, std::stop_token stop = {});
+  // Whether decode_pictures of `at` would wait for nothing: the sources hold those pictures.
+  bool holds_pictures(const PictureTimes& at) const;
   // Puts the pictures decode_pictures took into the screen's and the camera's textures (one
   // already there is not written again); a camera that fails is logged.
   vl::Result<void, SessionError> upload_pictures(const PictureTimes& at);

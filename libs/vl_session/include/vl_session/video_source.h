@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct VideoSource {
   std::filesystem::path path;
   std::vector<LaterFile> later_files;  // a recording paused and resumed: one file per session
   std::optional<std::uint32_t> max_width;  // set by the caller before each use
+  // ffmpeg's decoding threads of a decoder started next; none: vl_media's choice. Set by the
+  // caller before each use.
+  std::optional<unsigned> threads;
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
   // The textures earlier frames showed, oldest first. Each new frame is written into the
@@ -79,8 +83,13 @@ struct VideoSource {
 
   // Takes the decoded frame of media time `t_ms` (of the later file that holds it, if any),
   // waiting for the decoder but touching no texture, so a caller can wait for its pictures
-  // while the GPU still draws the frame before; frame_at then only uploads it.
-  vl::Result<void, SessionError> advance(double t_ms);
+  // while the GPU still draws the frame before; frame_at then only uploads it. A stop request
+  // ends the wait at the next frame, leaving the decoder where it got to.
+  vl::Result<void, SessionError> advance(double t_ms, std::stop_token stop = {});
+
+  // Whether advance to media time `t_ms` at rate `fps` would wait for nothing: the frame taken
+  // last is that time's, from a decoder that goes on serving it.
+  bool holds(double t_ms, double fps) const;
 
   // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
   // already showed that frame or no frame came (past the end the last frame stays).

@@ -1,6 +1,7 @@
 // The preview panel: the crop row, the frame at the playhead as the compositor drew it (shown
 // from the GPU without a read-back), the handles, the zoom badge and the tool bar. A frame is
-// rendered only when the playhead moved or an edit made the preview stale.
+// rendered only when the playhead moved or an edit made the preview stale, and a paused
+// preview's pictures are decoded off the interface thread.
 #include "app/editor/failure_status.h"
 #include "app/editor/screen/editor_panels.h"
 #include "app/editor/screen/screen.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 namespace vorelle::screen {
 namespace {
@@ -86,8 +88,40 @@ ui::Vec2 preview_image_size(ui::Vec2 area, double aspect, float s) {
 
 double preview_zoom(const editor::Editor& ed) { return ed.session.zoom_camera.level(); }
 
-void refresh_preview(editor::Editor& ed) {
+// The pictures a paused preview shows at the playhead are decoded on the seeker's worker, so
+// the interface goes on drawing the last picture meanwhile; false while they are not in. While
+// playing, frames follow each other closely and are rendered in place, as the export does.
+bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
+  if (ed.playing) {
+    ed.seeker->settle();
+    ed.session.decode_threads.reset();
+    return true;
+  }
+  // What the worker decodes with, changed only while it is idle: the rate playing left, and
+  // every core, since nothing else is drawn while the preview waits for a picture.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (ed.session.playback_rate != 1 || ed.session.decode_threads != cores) {
+    ed.seeker->settle();
+    ed.session.playback_rate = 1;
+    ed.session.decode_threads = cores;
+  }
+  const auto at = ed.crop_mode ? std::optional(vl_session::PictureTimes{ed.session.source_time_at(ed.playhead), 0, false})
+                               : ed.session.picture_times(ed.playhead);
+  if (!at) return true;  // a title card shows no recording
+  auto answer = ed.seeker->request(ed.session, *at);
+  // The playhead moved after this frame drew what shows it (the time, the timeline): one more
+  // frame shows it there while the picture is decoded.
+  if (answer.queued) ctx.request_repaint();
+  if (answer.state == editor::PictureSeeker::State::Failed) {
+    editor::set_failure_status(ed.view(), "Preview error: " + answer.error);
+    ed.preview_rendered_at = ed.playhead;
+  }
+  return answer.state == editor::PictureSeeker::State::Ready;
+}
+
+void refresh_preview(ui::Context& ctx, editor::Editor& ed) {
   if (ed.preview_rendered_at && *ed.preview_rendered_at == ed.playhead) return;
+  if (!pictures_ready(ctx, ed)) return;
   std::tie(ed.preview_width, ed.preview_height) = preview_render_size(ed);
   ed.session.playback_rate = rate_at(ed);
   std::optional<std::string> failure;
@@ -118,7 +152,7 @@ void preview_panel(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, u
   crop_row(ctx, ed, {region.min, {region.max.x, region.min.y + row_h}});
   const ui::Rect area{{region.min.x, region.min.y + row_h + 6}, region.max};
   // 2. Render when stale.
-  refresh_preview(ed);
+  refresh_preview(ctx, ed);
   // 3. The image's rectangle.
   const double aspect = double(ed.preview_width) / std::max<std::uint32_t>(ed.preview_height, 1);
   const ui::Vec2 size = preview_image_size({area.width(), area.height()}, aspect, ed.preview_scale);

@@ -84,8 +84,9 @@ ui::Vec2 preview_image_size(ui::Vec2 area, double aspect, float scale);
 std::pair<std::uint32_t, std::uint32_t> preview_render_size(const editor::Editor& ed);
 // The zoom factor the badge shows, from the session's last frame.
 double preview_zoom(const editor::Editor& ed);
-// Renders the frame at the playhead when the preview is stale.
-void refresh_preview(editor::Editor& ed);
+// Renders the frame at the playhead when the preview is stale and its pictures are in; asks the
+// worker for them otherwise.
+void refresh_preview(ui::Context& ctx, editor::Editor& ed);
 
 // ---- crop row and view controls ----
 void crop_row(ui::Context& ctx, editor::Editor& ed, ui::Rect strip);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ class VideoDecoder {
   // has arrived. ffmpeg exiting with a non-zero code is a failure (reported once; later
   // calls see the end).
   [[nodiscard]] vl::Result<std::optional<VideoFrame>, MediaError> next_frame();
+  // The same, but with `read_ahead` a stop request ends the wait with nothing as well, the
+  // decoder going on where it was: after a seek ffmpeg sends nothing until it has decoded up to
+  // the start, which a caller may no longer want.
+  [[nodiscard]] vl::Result<std::optional<VideoFrame>, MediaError> next_frame(std::stop_token stop);
 
   const DecodeOptions& options() const { return options_; }
   const std::filesystem::path& path() const { return path_; }
