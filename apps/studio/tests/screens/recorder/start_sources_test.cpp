@@ -210,8 +210,9 @@ TEST(StartSources, AChoiceInAChipsMenuClosesIt) {
   f.home.sources.microphones = {{"default", "System default"}, {"m2", "USB Mic"}};
   f.home.sources.system_audio_available = true;
   f.frame();
-  // The menus open above their chips; the last row's centre lies 22 points above the chip
-  // (12 for half the row, 10 for the menu's margin), and each last row turns its source on.
+  // The menus open above the bar, 8 points clear of its frame; the last row's centre lies 22
+  // points above the menu's bottom (12 for half the row, 10 for the menu's margin), and each last
+  // row turns its source on.
   const struct {
     int chip;
     std::function<bool()> chosen;
@@ -223,7 +224,7 @@ TEST(StartSources, AChoiceInAChipsMenuClosesIt) {
     const ui::Vec2 chip = chip_centres(f)[c.chip];
     f.click(chip);
     ASSERT_TRUE(screens::any_popup_open());
-    f.click({chip.x, f.home.bar_rect.center().y - 17 - 22});
+    f.click({chip.x, f.home.bar_rect.min.y - 8 - 22});
     EXPECT_TRUE(c.chosen());
     f.frame();
     EXPECT_FALSE(screens::any_popup_open());
