@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vorelle::editor {
 namespace {
 using namespace testing;
@@ -112,9 +114,20 @@ TEST(AudioScreens, JamendoResultsWithTheirCoversInTheAudioView) {
   EXPECT_TRUE(vorelle::testing::eventually([&] { return (y = chip_centre(screen.shot())).has_value(); }, 60s));
   const Blob b{x - 2, y.value_or(int(tab.center().y)) - 2, x + 2, y.value_or(int(tab.center().y)) + 2};
 
+  // The chip's row of pixels around its centre, which takes the selected chip's colours once it
+  // is chosen.
+  const auto fill = [&](const vl::RgbaImage& img) {
+    const std::size_t row = std::size_t(y.value_or(b.cy())) * img.width;
+    return std::vector<std::uint8_t>(img.pixels.begin() + std::ptrdiff_t((row + std::size_t(x - 16)) * 4),
+                                     img.pixels.begin() + std::ptrdiff_t((row + std::size_t(x + 16)) * 4));
+  };
+  const std::vector<std::uint8_t> unchosen = fill(screen.shot());
   bool shown = false;
   for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
     screen.click(b);
+    // Chosen before the wheel turns: a release taken in the frame that scrolls lands beside the
+    // chip, which has moved away under the pointer.
+    if (!vorelle::testing::eventually([&] { return fill(screen.shot()) != unchosen; }, 30s)) continue;
     // The results lie below the window's edge: the sidebar scrolls down to them.
     vorelle::testing::xdotool({"mousemove", screen.x(b.cx()), screen.y(b.cy()), "click", "--repeat", "12", "--delay",
                                "60", "5"});
