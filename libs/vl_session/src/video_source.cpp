@@ -11,6 +11,10 @@ namespace vl_session::source {
 namespace {
 
 constexpr double kMaxForwardReadMs = 3000;
+// A restart for a time at most this far before the frames kept is a step back, which the
+// next steps are likely to follow; only such a restart decodes frames before its time, since
+// they come through the pipe before the one asked for and delay it.
+constexpr double kStepBackMs = 1000;
 // Frames decoded ahead of the one shown: enough to cover a slow frame, few enough to keep a
 // seek's wasted work and the memory small.
 constexpr std::size_t kReadAhead = 3;
@@ -74,6 +78,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   wanted = Wanted{t, d};
 
   bool restart = false;
+  bool step_back = false;
   if (!same_file) {
     restart = true;
   } else if (passed.empty()) {
@@ -82,6 +87,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   } else {
     const double oldest = passed.front().time_ms, newest = passed.back().time_ms;
     restart = t > newest + kMaxForwardReadMs || oldest - d > t || rate_differs(*decoder, rate);
+    step_back = oldest - d > t && t > oldest - kStepBackMs;
   }
   if (!restart) return {};
 
@@ -98,7 +104,8 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   // Frames kept behind start on the same grid, so each is still the one nearest its own time;
   // only whole frames after the file's start.
   const double first = t - d / 2;
-  const double behind = first > 0 ? std::min(static_cast<double>(frames_behind), std::floor(first / (2 * d))) : 0;
+  const double behind =
+      step_back && first > 0 ? std::min(static_cast<double>(frames_behind), std::floor(first / (2 * d))) : 0;
   options.start_ms = std::max(first - behind * 2 * d, 0.0);
   auto opened = vl_media::reader::VideoDecoder::open(*file, options);
   if (!opened) return vl::Err(SessionError::from(opened.error()));

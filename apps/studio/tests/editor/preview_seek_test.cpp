@@ -172,9 +172,10 @@ TEST_F(PreviewSeek, SevenStepsBackShowOnlyTheLastPictureAsTheExportDrawsIt) {
   expect_export_frame(o, 3900);
 }
 
-// Steps back after a seek show their picture in the frame of the key, from the frames the seek's
-// decode kept on its way (in this recording a new decode starts at the only key frame, 5 s
-// back), and the picture is still the frame of the time after an edit moves what lies there.
+// The steps back after the first one that followed a seek show their picture in the frame of the
+// key, from the frames the first one's decode kept on its way (in this recording a new decode
+// starts at the only key frame, 5 s back); the picture is still the frame of its time after an
+// edit moves what lies there.
 TEST_F(PreviewSeek, StepsBackAfterASeekShowTheirPictureAtOnceAsTheExportDrawsIt) {
   Opened o = open_long_gop("seek-back");
   ASSERT_TRUE(o.editor);
@@ -188,12 +189,15 @@ TEST_F(PreviewSeek, StepsBackAfterASeekShowTheirPictureAtOnceAsTheExportDrawsIt)
     ASSERT_TRUE(o->preview_rendered_at);
     EXPECT_EQ(*o->preview_rendered_at, o->playhead) << "the step back to " << o->playhead << " ms waited for a decode";
   };
+  f.frame({ui::ev::Key{key::Left, true}});
+  f.frame({ui::ev::Key{key::Left, false}});
+  ASSERT_TRUE(f.until_preview());
   for (int i = 0; i < 3; ++i) step_back();
-  EXPECT_DOUBLE_EQ(o->playhead, 5000 - 3 * screen::kFrameStepMs);
+  EXPECT_DOUBLE_EQ(o->playhead, 5000 - 4 * screen::kFrameStepMs);
   expect_export_frame(o, o->playhead);
 
-  // Three frames cut before the playhead: the time there now shows the recording's 5000 ms,
-  // no longer the picture drawn for it.
+  // Three frames cut before the playhead: the time there now shows the recording's 4983 ms,
+  // one of the frames kept, no longer the picture drawn for it.
   slices_of(o->session.package.project, {{0, 4800}, {4850, kClipMs}});
   o->project_changed();
   ASSERT_TRUE(o->save(false));  // for the session of its own

@@ -29,10 +29,10 @@ struct VideoSource {
   // ffmpeg's decoding threads of a decoder started next; none: vl_media's choice. Set by the
   // caller before each use.
   std::optional<unsigned> threads;
-  // Frames before the time asked for that a decoder started next decodes too, and that are kept
-  // with the later ones, so a step back among them shows a picture without starting ffmpeg again
-  // (the key frame it decodes from is mostly the same). 0: none kept. Set by the caller before
-  // each use.
+  // Frames before the time asked for that a decoder started for a step back (a time shortly
+  // before the frames kept) decodes too, and that are kept with the later ones, so the steps
+  // back after it show a picture without starting ffmpeg again (the key frame it decodes from
+  // is mostly the same). 0: none kept. Set by the caller before each use.
   std::size_t frames_behind = 0;
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn

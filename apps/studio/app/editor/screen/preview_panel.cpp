@@ -102,8 +102,8 @@ bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
     return true;
   }
   // What the worker decodes with, changed only while it is idle: the rate playing left, every
-  // core, since nothing else is drawn while the preview waits for a picture, and the frames
-  // before each seek kept for the steps back that often follow it.
+  // core, since nothing else is drawn while the preview waits for a picture, and the frames a
+  // step back's decode keeps for the steps back after it.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   if (ed.session.playback_rate != 1 || ed.session.decode_threads != cores ||
       ed.session.decode_frames_behind != kSeekFramesBehind) {
