@@ -11,6 +11,10 @@ namespace vl_session::source {
 namespace {
 
 constexpr double kMaxForwardReadMs = 3000;
+// A restart for a time at most this far before the frames kept is a step back, which the
+// next steps are likely to follow; only such a restart decodes frames before its time, since
+// they come through the pipe before the one asked for and delay it.
+constexpr double kStepBackMs = 1000;
 // Frames decoded ahead of the one shown: enough to cover a slow frame, few enough to keep a
 // seek's wasted work and the memory small.
 constexpr std::size_t kReadAhead = 3;
@@ -74,14 +78,16 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   wanted = Wanted{t, d};
 
   bool restart = false;
+  bool step_back = false;
   if (!same_file) {
     restart = true;
-  } else if (!frame) {
+  } else if (passed.empty()) {
     // A decoder that gave nothing yet (or ended without a frame) only serves later times.
     restart = rate_differs(*decoder, rate) || t < decoder->options().start_ms;
   } else {
-    const double g = frame->time_ms;
-    restart = t > g + kMaxForwardReadMs || g - d > t || rate_differs(*decoder, rate);
+    const double oldest = passed.front().time_ms, newest = passed.back().time_ms;
+    restart = t > newest + kMaxForwardReadMs || oldest - d > t || rate_differs(*decoder, rate);
+    step_back = oldest - d > t && t > oldest - kStepBackMs;
   }
   if (!restart) return {};
 
@@ -95,7 +101,12 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   options.keep_planes = picture_memory && made_where_read;
   // A quarter frame early: the first frame is the one nearest `t`, and the frame times stay
   // clear of the midpoints between the file's frames, where ffmpeg's choice could go either way.
-  options.start_ms = std::max(t - d / 2, 0.0);
+  // Frames kept behind start on the same grid, so each is still the one nearest its own time;
+  // only whole frames after the file's start.
+  const double first = t - d / 2;
+  const double behind =
+      step_back && first > 0 ? std::min(static_cast<double>(frames_behind), std::floor(first / (2 * d))) : 0;
+  options.start_ms = std::max(first - behind * 2 * d, 0.0);
   auto opened = vl_media::reader::VideoDecoder::open(*file, options);
   if (!opened) return vl::Err(SessionError::from(opened.error()));
   retire_decoder();
@@ -104,21 +115,40 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   return {};
 }
 
+const vl_media::reader::VideoFrame* VideoSource::passed_at(double t, double d) const {
+  for (const auto& f : passed) {
+    if (f.time_ms - d <= t && t < f.time_ms + d) return &f;
+  }
+  return nullptr;
+}
+
+void VideoSource::keep_passed(vl_media::reader::VideoFrame f) {
+  passed.push_back(std::move(f));
+  while (passed.size() > frames_behind + 1) passed.pop_front();
+}
+
 vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token stop) {
   if (auto started = start_at(t_ms); !started) return vl::Err(std::move(started.error()));
   const double t = wanted.t, d = wanted.half_frame;
-  if (frame && t < frame->time_ms + d) return {};
+  if (frame && frame->time_ms - d <= t && t < frame->time_ms + d) return {};
+  if (const auto* kept = passed_at(t, d)) {
+    frame = *kept;
+    unshown = true;
+    return {};
+  }
 
   auto first = decoder->next_frame(stop);
   if (!first) return vl::Err(SessionError::from(first.error()));
   if (!*first) return {};  // the end, or a stop while ffmpeg was still on its way to the start
   frame = std::move(**first);
+  keep_passed(*frame);
   unshown = true;
   while (!(t < frame->time_ms + d) && !stop.stop_requested()) {
     auto next = decoder->next_frame(stop);
     if (!next) return vl::Err(SessionError::from(next.error()));
     if (!*next) break;
     frame = std::move(**next);
+    keep_passed(*frame);
   }
   return {};
 }
@@ -129,8 +159,7 @@ bool VideoSource::holds(double t_ms, double at_fps) const {
   if (decoder->path() != *file) return false;
   const double rate = decoder->source_fps() ? std::min(at_fps, *decoder->source_fps()) : at_fps;
   if (rate_differs(*decoder, rate)) return false;
-  const double d = 500 / rate;
-  return frame->time_ms - d <= t && t < frame->time_ms + d;
+  return passed_at(t, 500 / rate) != nullptr;
 }
 
 vl::Result<bool, SessionError> VideoSource::frame_at(const vl_render::Gpu& gpu, double t_ms) {
@@ -199,6 +228,7 @@ vl::Result<bool, SessionError> VideoSource::show_in_place(const vl_render::Gpu& 
 }
 
 void VideoSource::retire_decoder() {
+  passed.clear();
   if (!decoder) return;
   if (retiring.valid()) retiring.wait();  // the one before, long gone by now
   try {

@@ -3,6 +3,7 @@
 // picture of the last, and double clicks on the lanes count as the toolkit times them.
 #include "support/editor_frames.h"
 
+#include "app/editor/screen/keys.h"
 #include "app/editor/transport_time.h"
 #include "ui/input.h"
 #include "vl_core/testing/dir_lock.h"
@@ -169,6 +170,41 @@ TEST_F(PreviewSeek, SevenStepsBackShowOnlyTheLastPictureAsTheExportDrawsIt) {
   EXPECT_DOUBLE_EQ(o->playhead, 3900);
   ASSERT_TRUE(f.until_preview());
   expect_export_frame(o, 3900);
+}
+
+// The steps back after the first one that followed a seek show their picture in the frame of the
+// key, from the frames the first one's decode kept on its way (in this recording a new decode
+// starts at the only key frame, 5 s back); the picture is still the frame of its time after an
+// edit moves what lies there.
+TEST_F(PreviewSeek, StepsBackAfterASeekShowTheirPictureAtOnceAsTheExportDrawsIt) {
+  Opened o = open_long_gop("seek-back");
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o);
+  o->playhead = 5000;
+  f.frame();
+  ASSERT_TRUE(f.until_preview());
+  const auto step_back = [&] {
+    f.frame({ui::ev::Key{key::Left, true}});
+    f.frame({ui::ev::Key{key::Left, false}});
+    ASSERT_TRUE(o->preview_rendered_at);
+    EXPECT_EQ(*o->preview_rendered_at, o->playhead) << "the step back to " << o->playhead << " ms waited for a decode";
+  };
+  f.frame({ui::ev::Key{key::Left, true}});
+  f.frame({ui::ev::Key{key::Left, false}});
+  ASSERT_TRUE(f.until_preview());
+  for (int i = 0; i < 3; ++i) step_back();
+  EXPECT_DOUBLE_EQ(o->playhead, 5000 - 4 * screen::kFrameStepMs);
+  expect_export_frame(o, o->playhead);
+
+  // Three frames cut before the playhead: the time there now shows the recording's 4983 ms,
+  // one of the frames kept, no longer the picture drawn for it.
+  slices_of(o->session.package.project, {{0, 4800}, {4850, kClipMs}});
+  o->project_changed();
+  ASSERT_TRUE(o->save(false));  // for the session of its own
+  ASSERT_TRUE(f.until_preview());
+  expect_export_frame(o, o->playhead);
+  step_back();
+  expect_export_frame(o, o->playhead);
 }
 
 // Double clicks whose clicks are 120 ms apart, timed as the window's runner times frames, on

@@ -106,6 +106,9 @@ struct SessionMedia {
   // ffmpeg's threads for the screen decoders started next; none: vl_media's choice, which keeps
   // cores for the drawing beside it. The paused editor's seeks take them all.
   std::optional<unsigned> decode_threads;
+  // Frames before a seek's time that the screen and camera decoders started next keep, so steps
+  // back among them need no new decode; the paused editor keeps some, the other openers none.
+  std::size_t decode_frames_behind = 0;
   // The width limit of the decoders of videos placed over the recording; the editor's loaders
   // set it, the other openers (export, share, preview) keep none.
   std::optional<std::uint32_t> overlay_video_width_limit;

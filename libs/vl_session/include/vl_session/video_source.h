@@ -1,6 +1,6 @@
 #pragma once
 // One video file shown as a GPU texture at any media time. The running ffmpeg is kept while
-// playback moves forward and restarted for a jump back of more than half a frame, a jump
+// playback moves forward and restarted for a jump back past the frames it has kept, a jump
 // forward of more than 3 s, or a change of frame rate. Dropping the source stops its ffmpeg.
 
 #include <cstdint>
@@ -29,6 +29,11 @@ struct VideoSource {
   // ffmpeg's decoding threads of a decoder started next; none: vl_media's choice. Set by the
   // caller before each use.
   std::optional<unsigned> threads;
+  // Frames before the time asked for that a decoder started for a step back (a time shortly
+  // before the frames kept) decodes too, and that are kept with the later ones, so the steps
+  // back after it show a picture without starting ffmpeg again (the key frame it decodes from
+  // is mostly the same). 0: none kept. Set by the caller before each use.
+  std::size_t frames_behind = 0;
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
   // The textures earlier frames showed, oldest first. Each new frame is written into the
@@ -66,6 +71,9 @@ struct VideoSource {
   };
   Wanted wanted;
   bool unshown = false;  // `frame` came after the picture the texture holds
+  // The last frames the decoder handed out, in a row, oldest first: `frame` is one of them, the
+  // newest is where the decoder is. At most frames_behind + 1.
+  std::deque<vl_media::reader::VideoFrame> passed;
   std::vector<std::uint8_t> converted;  // a frame's planes made whole for an upload
   // The decoder dropped last, going on a thread of its own: killing and reaping its ffmpeg and
   // stopping its reading thread take milliseconds that a seek need not wait for.
@@ -101,6 +109,10 @@ struct VideoSource {
   void retire_decoder();
 
  private:
+  // The frame of `passed` that shows time `t` of the file the decoder reads, at half a frame
+  // `d`; none when no frame there does.
+  const vl_media::reader::VideoFrame* passed_at(double t, double d) const;
+  void keep_passed(vl_media::reader::VideoFrame f);
   // Shows `frame` through the texture over its picture; false where it has none.
   vl::Result<bool, SessionError> show_in_place(const vl_render::Gpu& gpu);
 };

@@ -91,19 +91,26 @@ double preview_zoom(const editor::Editor& ed) { return ed.session.zoom_camera.le
 // The pictures a paused preview shows at the playhead are decoded on the seeker's worker, so
 // the interface goes on drawing the last picture meanwhile; false while they are not in. While
 // playing, frames follow each other closely and are rendered in place, as the export does.
+// Eight frames of a 1440 x 900 recording hold about 16 MB of planes.
+constexpr std::size_t kSeekFramesBehind = 8;
+
 bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
   if (ed.playing) {
     ed.seeker->settle();
     ed.session.decode_threads.reset();
+    ed.session.decode_frames_behind = 0;
     return true;
   }
-  // What the worker decodes with, changed only while it is idle: the rate playing left, and
-  // every core, since nothing else is drawn while the preview waits for a picture.
+  // What the worker decodes with, changed only while it is idle: the rate playing left, every
+  // core, since nothing else is drawn while the preview waits for a picture, and the frames a
+  // step back's decode keeps for the steps back after it.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  if (ed.session.playback_rate != 1 || ed.session.decode_threads != cores) {
+  if (ed.session.playback_rate != 1 || ed.session.decode_threads != cores ||
+      ed.session.decode_frames_behind != kSeekFramesBehind) {
     ed.seeker->settle();
     ed.session.playback_rate = 1;
     ed.session.decode_threads = cores;
+    ed.session.decode_frames_behind = kSeekFramesBehind;
   }
   const auto at = ed.crop_mode ? std::optional(vl_session::PictureTimes{ed.session.source_time_at(ed.playhead), 0, false})
                                : ed.session.picture_times(ed.playhead);
