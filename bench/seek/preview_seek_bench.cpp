@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "app/editor/picture_seeker.h"
+#include "ffmpeg_frame.h"
 #include "ratio_reporter.h"
 #include "session_package.h"
 #include "vl_render/compositor.h"
@@ -170,19 +171,7 @@ void BM_Floor(benchmark::State& state) {
   for (auto _ : state) {
     for (double t : s.times) {
       const auto began = Clock::now();
-      char start[32];
-      std::snprintf(start, sizeof start, "%.3f", t / 1000);
-      vl_platform::Command c{"ffmpeg",
-                             {"-hide_banner", "-loglevel", "error", "-ss", start, "-allowed_extensions", "ALL", "-i",
-                              playlist.string(), "-an", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "-"}};
-      c.stdout_mode = vl_platform::Stream::Pipe;
-      auto child = vl_platform::ChildProcess::spawn(c);
-      if (!child) return state.SkipWithError("ffmpeg");
-      auto bytes = child->read_stdout_to_end();
-      auto code = child->wait();
-      if (!bytes || bytes->size() != std::size_t{1440} * 900 * 4 || !code || *code != 0)
-        return state.SkipWithError("ffmpeg frame");
-      benchmark::DoNotOptimize(bytes->data());
+      if (!vl_bench::ffmpeg_frame_at(playlist, t, std::size_t{1440} * 900 * 4)) return state.SkipWithError("ffmpeg frame");
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
     }
     seeks += std::int64_t(s.times.size());

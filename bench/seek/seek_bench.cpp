@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <random>
 
+#include "ffmpeg_frame.h"
 #include "ratio_reporter.h"
 #include "session_package.h"
 #include "vl_render/compositor.h"
@@ -80,20 +80,7 @@ void BM_FfmpegSeek(benchmark::State& state) {
   std::int64_t seeks = 0;
   for (auto _ : state) {
     for (double t : s.times) {
-      char start[32];
-      std::snprintf(start, sizeof start, "%.3f", t / 1000);
-      vl_platform::Command c{"ffmpeg",
-                             {"-hide_banner", "-loglevel", "error", "-ss", start, "-allowed_extensions", "ALL", "-i",
-                              playlist.string(), "-an", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "-"}};
-      c.stdout_mode = vl_platform::Stream::Pipe;
-      auto child = vl_platform::ChildProcess::spawn(c);
-      if (!child) return state.SkipWithError("ffmpeg");
-      auto bytes = child->read_stdout_to_end();
-      auto code = child->wait();
-      if (!bytes || bytes->size() != std::size_t{kWidth} * kHeight * 4 || !code || *code != 0) {
-        return state.SkipWithError("ffmpeg frame");
-      }
-      benchmark::DoNotOptimize(bytes->data());
+      if (!vl_bench::ffmpeg_frame_at(playlist, t, std::size_t{kWidth} * kHeight * 4)) return state.SkipWithError("ffmpeg frame");
     }
     seeks += std::int64_t(s.times.size());
   }
