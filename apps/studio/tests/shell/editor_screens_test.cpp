@@ -10,6 +10,7 @@
 #include "support/text_boxes.h"
 #include "ui/png.h"
 #include "ui/runner.h"
+#include "ui/screenshot_gate.h"
 #include "vl_platform/xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 // The program's hooks, with `act` run in each frame once the editor shows its first preview
 // (counted from 1) and the text check of the last frame drawn before the shot.
 struct EditorShotHooks : ui::AppHooks {
+  static constexpr int kShownBeforeShot = 8;
   std::unique_ptr<ui::AppHooks> app;
   std::function<void(App&, ui::Context&, int)> act;
   ::testing::AssertionResult* kept = nullptr;
@@ -44,6 +46,9 @@ struct EditorShotHooks : ui::AppHooks {
       ctx.request_repaint();
     }
     app->update(ctx);
+    // The preview's first picture comes from a worker, maybe after the frames the shot waits
+    // for: the shot then waits for `act`'s frames after it too.
+    if (shown < kShownBeforeShot) ui::hold_screenshot(true);
     drawn = shown > 0;
   }
   void on_exit() override { app->on_exit(); }
@@ -182,7 +187,8 @@ TEST_F(EditorScreens, AStatusIsShownWhole) {
         std::string("Save failed: I/O error at /home/user/Vorelle Projects/Demo.vorelle/project.json: Is a directory")}) {
     SCOPED_TRACE(status);
     const vl::RgbaImage img = shoot("status.png", {}, [&](App& app, ui::Context&, int frame) {
-      if (frame == 2) app.open_editor()->set_status(status);
+      // Set again each frame: a loaded machine may take longer than a status shows to reach the shot.
+      if (frame >= 2) app.open_editor()->set_status(status);
     });
     EXPECT_EQ(img.height, 900u);
     EXPECT_TRUE(kept);
