@@ -306,12 +306,17 @@ TEST(PreviewPanel, OneErrorPerPositionAndTheRateOfTheSliceUnderThePlayhead) {
   EXPECT_DOUBLE_EQ(o->session.playback_rate, 1);
   ASSERT_TRUE(o->preview_texture);
 
-  // The recording gone: one error for a position, again after the playhead moves.
+  // The recording gone: one error for a position, again after the playhead moves. The sources
+  // are the seeker's while it decodes: it hands them back before they are replaced, and the
+  // error comes once its decode has failed.
+  o->seeker->settle();
   o->session.screen = vl_session::source::VideoSource{};
   std::filesystem::remove_all(o.dir / "recording");
   o->preview_rendered_at.reset();
-  f.frame();
-  if (!o->status) GTEST_SKIP() << "the decoder still held the frame";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do f.frame();
+  while (!o->status && std::chrono::steady_clock::now() < until);
+  ASSERT_TRUE(o->status) << "no error for the missing recording";
   EXPECT_TRUE(o->status->text.starts_with("Preview error: "));
   o->status.reset();
   f.frame();
