@@ -3,11 +3,13 @@
 // ffmpeg alone decoding from the key frame before each target to the target (the floor), in the
 // same run. The targets are one pseudo-random list for all, each far from the one before.
 //
-//   picture:  the editor's seeker decodes the pictures on its worker, then the interface renders
-//             the frame and reads it back (the preview's picture is then drawn);
+//   ours:     the editor's seeker decodes the pictures on its worker, from an ffmpeg started
+//             ahead, then the interface renders the frame and reads it back (the preview's
+//             picture is then drawn);
+//   ours_own_ffmpeg: the same with an ffmpeg started at each seek;
 //   in_place: the frame rendered on the calling thread, decode and all, as the interface did
 //             before the seeker (the interface waits the whole time);
-//   floor:    ffmpeg -ss at the target, one raw frame out.
+//   floor:    ffmpeg -ss at the target in the segments that hold it, one raw frame out.
 // The goal: picture within 1.3 times the floor (the ratio is printed last).
 //
 //   bench_preview_seek [--benchmark_repetitions=N]
@@ -48,7 +50,9 @@ fs::path recorder_package() {
   fs::create_directories(rec);
   if (!vl_bench::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1440x900:rate=60:duration=20", "-c:v", "libx264",
                          "-preset", "veryfast", "-g", "120", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "2",
-                         "-hls_playlist_type", "vod", (rec / "screen.m3u8").string()}))
+                         "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4", "-hls_fmp4_init_filename",
+                         "screen-0000.mp4", "-hls_segment_filename", (rec / "screen-%04d.m4s").string(),
+                         (rec / "screen.m3u8").string()}))
     return {};
   vl_bench::write_display_metadata(rec, kDurationMs, "screen.m3u8");
   vl_project::Project p = vl_bench::recording_project();
@@ -122,7 +126,10 @@ void BM_Picture(benchmark::State& state) {
   Opened o = open_session(setup());
   if (!o.session || !o.compositor) return state.SkipWithError("set-up failed");
   vorelle::editor::PictureSeeker seeker;
-  o.session->decode_threads = std::max(1u, std::thread::hardware_concurrency());  // as the paused editor does
+  // As the paused editor decodes; the spare ffmpeg only with the benchmark's argument.
+  o.session->decode_threads = vl_media::reader::seek_decode_threads(std::thread::hardware_concurrency());
+  o.session->decode_frames_behind = 8;
+  o.session->decode_from_spare = state.range(0) != 0;
   std::vector<std::uint8_t> pixels;
   std::int64_t seeks = 0;
   std::vector<double> ms;
@@ -142,7 +149,7 @@ void BM_Picture(benchmark::State& state) {
     }
     seeks += std::int64_t(setup().times.size());
   }
-  count(state, "ours", seeks, ms);
+  count(state, state.range(0) ? "ours" : "ours_own_ffmpeg", seeks, ms);
 }
 
 void BM_InPlace(benchmark::State& state) {
@@ -181,7 +188,8 @@ void BM_Floor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Picture)->Name("preview_seek/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Picture)->Name("preview_seek/ours")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Picture)->Name("preview_seek/ours_own_ffmpeg")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_InPlace)->Name("preview_seek/in_place")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_Floor)->Name("preview_seek/floor")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

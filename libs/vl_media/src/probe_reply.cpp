@@ -49,6 +49,7 @@ struct RecordSpec<vl_media::FormatInfo> {
   static constexpr auto fields = vl_json::Fields{
       optional("format_name", &F::format_name),
       optional("duration", &F::duration),
+      optional("start_time", &F::start_time),
   };
 };
 

@@ -41,6 +41,7 @@ constexpr std::string_view kReply = R"({
         "filename": "talk.mp4",
         "nb_streams": 2,
         "format_name": "mov,mp4,m4a,3gp,3g2,mj2",
+        "start_time": "0.033008",
         "duration": "10.010000",
         "tags": {"major_brand": "isom"}
     }
@@ -71,7 +72,7 @@ TEST(ParseProbeReply, ReadsTheNamedFieldsAndSkipsTheRest) {
   audio.channels = 2;
   audio.duration = "9.98";
   EXPECT_EQ(info->streams[1], audio);
-  EXPECT_EQ(info->format, (FormatInfo{"mov,mp4,m4a,3gp,3g2,mj2", "10.010000"}));
+  EXPECT_EQ(info->format, (FormatInfo{"mov,mp4,m4a,3gp,3g2,mj2", "10.010000", "0.033008"}));
   EXPECT_EQ(duration_ms(*info), 10010.0);
 }
 

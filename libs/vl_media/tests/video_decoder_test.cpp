@@ -34,6 +34,11 @@ TEST(DecodeThreads, AQuarterOfTheCoresAndAtLeastTwo) {
   for (const auto& [cores, threads] : kCases) EXPECT_EQ(default_decode_threads(cores), threads) << cores;
 }
 
+TEST(DecodeThreads, ASeekTakesEveryCoreUpToEight) {
+  const std::pair<unsigned, unsigned> kCases[] = {{0, 1}, {1, 1}, {4, 4}, {8, 8}, {15, 8}, {64, 8}};
+  for (const auto& [cores, threads] : kCases) EXPECT_EQ(seek_decode_threads(cores), threads) << cores;
+}
+
 TEST(DecodeThreads, OneForACameraSizedPictureElseTheDefault) {
   struct Case {
     PictureSize source;

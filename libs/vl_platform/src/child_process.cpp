@@ -126,14 +126,14 @@ std::string exit_status_text(std::uint32_t code) {
 vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& command) {
   ignore_sigpipe_once();
 
-  Pipe in, out, err;
+  Pipe in, out, err, second;
   struct Wanted {
     Stream mode;
     Pipe* pipe;
     bool carries_data;
   };
   for (const Wanted& w : {Wanted{command.stdin_mode, &in, true}, Wanted{command.stdout_mode, &out, true},
-                          Wanted{command.stderr_mode, &err, false}}) {
+                          Wanted{command.stderr_mode, &err, false}, Wanted{command.second_input_mode, &second, false}}) {
     if (w.mode != Stream::Pipe) continue;
     if (std::error_code ec = make_pipe(*w.pipe, w.carries_data)) return vl::Err(ec);
   }
@@ -151,6 +151,7 @@ vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& com
   plan.std_fds[0] = command.stdin_mode == Stream::Pipe ? in.read : null_fd;
   plan.std_fds[1] = command.stdout_mode == Stream::Pipe ? out.write : null_fd;
   plan.std_fds[2] = command.stderr_mode == Stream::Pipe ? err.write : null_fd;
+  plan.std_fds[3] = command.second_input_mode == Stream::Pipe ? second.read : -1;
   if (!command.working_dir.empty()) plan.working_dir = command.working_dir.c_str();
   plan.death_signal = kDeathSignal[static_cast<int>(command.when_we_end)];
 
@@ -162,6 +163,7 @@ vl::Result<ChildProcess, std::error_code> ChildProcess::spawn(const Command& com
   ChildProcess child;
   child.pid_ = pid;
   child.stdin_fd_ = std::exchange(in.write, -1);
+  child.second_input_fd_ = std::exchange(second.write, -1);
   child.stdout_fd_ = std::exchange(out.read, -1);
   if (command.stderr_mode == Stream::Pipe) {
     child.stderr_ = std::make_unique<StderrDrain>(std::exchange(err.read, -1), command.stderr_sink);
@@ -177,6 +179,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       killed_by_us_(other.killed_by_us_),
       exit_code_(other.exit_code_),
       stdin_fd_(std::exchange(other.stdin_fd_, -1)),
+      second_input_fd_(std::exchange(other.second_input_fd_, -1)),
       stdout_fd_(std::exchange(other.stdout_fd_, -1)),
       stderr_(std::move(other.stderr_)) {}
 
@@ -188,6 +191,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     killed_by_us_ = other.killed_by_us_;
     exit_code_ = other.exit_code_;
     stdin_fd_ = std::exchange(other.stdin_fd_, -1);
+    second_input_fd_ = std::exchange(other.second_input_fd_, -1);
     stdout_fd_ = std::exchange(other.stdout_fd_, -1);
     stderr_ = std::move(other.stderr_);
   }
@@ -198,6 +202,7 @@ ChildProcess::~ChildProcess() { release(); }
 
 void ChildProcess::release() noexcept {
   close_fd(stdin_fd_);
+  close_fd(second_input_fd_);
   close_fd(stdout_fd_);
   if (pid_ > 0 && !reaped_) {
     kill();
@@ -207,10 +212,13 @@ void ChildProcess::release() noexcept {
   pid_ = -1;
 }
 
-vl::Result<void, std::error_code> ChildProcess::write_stdin(std::span<const std::byte> bytes) {
-  if (stdin_fd_ < 0) return vl::Err(std::make_error_code(std::errc::bad_file_descriptor));
+namespace {
+
+// Writes the whole buffer, resuming after partial and interrupted writes.
+vl::Result<void, std::error_code> write_all(int fd, std::span<const std::byte> bytes) {
+  if (fd < 0) return vl::Err(std::make_error_code(std::errc::bad_file_descriptor));
   while (!bytes.empty()) {
-    const ssize_t n = ::write(stdin_fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return vl::Err(last_error());  // EPIPE once the child has closed its input
@@ -220,6 +228,18 @@ vl::Result<void, std::error_code> ChildProcess::write_stdin(std::span<const std:
   }
   return {};
 }
+
+}  // namespace
+
+vl::Result<void, std::error_code> ChildProcess::write_stdin(std::span<const std::byte> bytes) {
+  return write_all(stdin_fd_, bytes);
+}
+
+vl::Result<void, std::error_code> ChildProcess::write_second_input(std::span<const std::byte> bytes) {
+  return write_all(second_input_fd_, bytes);
+}
+
+void ChildProcess::close_second_input() { close_fd(second_input_fd_); }
 
 std::size_t ChildProcess::stdin_capacity() const {
   const int bytes = stdin_fd_ < 0 ? -1 : ::fcntl(stdin_fd_, F_GETPIPE_SZ);

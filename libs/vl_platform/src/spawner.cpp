@@ -19,6 +19,8 @@ namespace {
 
 std::error_code error_of(int code) { return {code, std::generic_category()}; }
 
+constexpr int kChildStreams = 4;  // 0, 1, 2 and the second input on 3
+
 // --- In the child, between vfork and exec: async-signal-safe calls only. ---
 
 [[noreturn]] void report_and_exit(int report_fd, int code) {
@@ -38,15 +40,19 @@ bool try_next_candidate(int code) {
     // The parent may have died before the flag was set; then nobody would ever send it.
     if (::getppid() != parent) ::_exit(127);
   }
-  // Each stream goes through a copy above 2 first, so that one of them sitting on 0, 1 or 2
+  // Each stream goes through a copy above 3 first, so that one of them sitting on 0 to 3
   // already is neither overwritten by another nor left close-on-exec.
-  int copies[3];
-  for (int i = 0; i < 3; ++i) {
-    copies[i] = ::fcntl(plan.std_fds[i], F_DUPFD_CLOEXEC, 3);
-    if (copies[i] < 0) report_and_exit(report_fd, errno);
+  constexpr int kStreams = kChildStreams;
+  int copies[kStreams];
+  for (int i = 0; i < kStreams; ++i) {
+    copies[i] = plan.std_fds[i] < 0 ? -1 : ::fcntl(plan.std_fds[i], F_DUPFD_CLOEXEC, kStreams);
+    if (plan.std_fds[i] >= 0 && copies[i] < 0) report_and_exit(report_fd, errno);
   }
-  for (int i = 0; i < 3; ++i)
-    if (::dup2(copies[i], i) < 0) report_and_exit(report_fd, errno);
+  for (int i = 0; i < kStreams; ++i)
+    if (copies[i] >= 0 && ::dup2(copies[i], i) < 0) report_and_exit(report_fd, errno);
+  // Without a second input, 3 is closed, whatever this process was started with there: a child
+  // reading it would take that for what we gave it.
+  if (copies[3] < 0) ::close(3);
   if (plan.working_dir && ::chdir(plan.working_dir) != 0) report_and_exit(report_fd, errno);
 
   // The child shares our memory until it executes: none of our handlers may run in it. It
@@ -88,6 +94,17 @@ pid_t start_child(const SpawnPlan& plan, int report_fd, pid_t parent) {
 vl::Result<pid_t, std::error_code> run_plan(const SpawnPlan& plan) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return vl::Err(error_of(errno));
+  // The child writes its error above the descriptors it sets up, which would replace a lower one.
+  if (report[1] < kChildStreams) {
+    const int high = ::fcntl(report[1], F_DUPFD_CLOEXEC, kChildStreams);
+    const int dup_error = errno;
+    ::close(report[1]);
+    if (high < 0) {
+      ::close(report[0]);
+      return vl::Err(error_of(dup_error));
+    }
+    report[1] = high;
+  }
   const pid_t pid = start_child(plan, report[1], ::getpid());
   const int fork_error = errno;
   ::close(report[1]);

@@ -24,7 +24,7 @@ struct SpawnPlan {
   std::vector<std::string> candidates;  // the paths to execute, tried in order (PATH resolved)
   std::vector<char*> argv;              // null-terminated
   char** envp = nullptr;
-  int std_fds[3] = {-1, -1, -1};        // what becomes the child's 0, 1 and 2
+  int std_fds[4] = {-1, -1, -1, -1};    // what becomes the child's 0, 1, 2 and 3; -1: 3 is closed
   const char* working_dir = nullptr;    // null keeps ours
   int death_signal = 0;                 // sent to the child when this process ends; 0: none
 };

@@ -91,6 +91,34 @@ TEST(ChildProcess, StdinPipeIsNotInheritedByLaterChildren) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }  // `second` is killed and reaped here
 
+
+TEST(ChildProcess, ASecondInputReachesTheChildOnDescriptorThreeAndOnlyWhenAsked) {
+  // The child reads its standard input to the end first, then descriptor 3: each ends only
+  // when we close it, so the two are read in the order the child chooses, not ours.
+  Command both = sh("cat; echo; cat <&3");
+  both.stdin_mode = Stream::Pipe;
+  both.second_input_mode = Stream::Pipe;
+  both.stdout_mode = Stream::Pipe;
+  auto child = ChildProcess::spawn(both);
+  ASSERT_TRUE(child);
+  ASSERT_TRUE(child->write_second_input(bytes_of("filters")));
+  child->close_second_input();
+  ASSERT_TRUE(child->write_stdin(bytes_of("list")));
+  child->close_stdin();
+  auto out = child->read_stdout_to_end();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, "list\nfilters");
+  auto code = child->wait();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+
+  // Without one, descriptor 3 is closed in the child, whatever we hold there.
+  auto alone = run_to_completion(sh("if [ -e /proc/self/fd/3 ]; then echo open; else echo closed; fi"));
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(alone->stdout_bytes, "closed\n");
+  ChildProcess none;
+  EXPECT_FALSE(none.write_second_input(bytes_of("x")));
+}
 TEST(ChildProcess, ReadsStdoutInPiecesAndTakesStderrOnce) {
   Command c = sh("printf abcdef; printf oops >&2; exit 2");
   c.stdout_mode = Stream::Pipe;

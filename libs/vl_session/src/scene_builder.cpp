@@ -137,11 +137,13 @@ vl::Result<void, SessionError> EditSession::decode_pictures(const PictureTimes& 
     camera->max_width = decode_width_limit;
     camera->fps = decode_fps(playback_rate);
     camera->frames_behind = decode_frames_behind;
+    camera->from_spare = decode_from_spare;
     (void)camera->start_at(at.camera_ms);  // a failure comes again, and is reported, below
   }
   screen.max_width = decode_width_limit;
   screen.threads = decode_threads;
   screen.frames_behind = decode_frames_behind;
+  screen.from_spare = decode_from_spare;
   screen.fps = decode_fps(playback_rate);
   if (auto got = screen.advance(at.screen_ms, stop); !got) return vl::Err(std::move(got.error()));
   if (stop.stop_requested()) return {};

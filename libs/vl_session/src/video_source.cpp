@@ -10,7 +10,12 @@
 namespace vl_session::source {
 namespace {
 
+// How far ahead of the decoder a time is still read forward to rather than decoded afresh. Every
+// frame read forward comes through the pipe and is converted; a fresh decode drops the frames
+// before its time in ffmpeg. From an ffmpeg started ahead, a fresh decode costs about as much as
+// reading half a second forward.
 constexpr double kMaxForwardReadMs = 3000;
+constexpr double kMaxForwardReadFromSpareMs = 500;
 // A restart for a time at most this far before the frames kept is a step back, which the
 // next steps are likely to follow; only such a restart decodes frames before its time, since
 // they come through the pipe before the one asked for and delay it.
@@ -86,7 +91,8 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
     restart = rate_differs(*decoder, rate) || t < decoder->options().start_ms;
   } else {
     const double oldest = passed.front().time_ms, newest = passed.back().time_ms;
-    restart = t > newest + kMaxForwardReadMs || oldest - d > t || rate_differs(*decoder, rate);
+    const double forward = from_spare ? kMaxForwardReadFromSpareMs : kMaxForwardReadMs;
+    restart = t > newest + forward || oldest - d > t || rate_differs(*decoder, rate);
     step_back = oldest - d > t && t > oldest - kStepBackMs;
   }
   if (!restart) return {};
@@ -96,6 +102,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   options.max_width = max_width;
   options.threads = threads;
   options.read_ahead = kReadAhead;
+  options.from_spare = from_spare;
   options.picture_memory = picture_memory;
   options.buffers = buffers;
   options.keep_planes = picture_memory && made_where_read;

@@ -61,6 +61,7 @@ struct StreamInfo {
 struct FormatInfo {
   std::optional<std::string> format_name;
   std::optional<std::string> duration;
+  std::optional<std::string> start_time;  // seconds, six decimals
 
   friend bool operator==(const FormatInfo&, const FormatInfo&) = default;
 };

@@ -10,6 +10,7 @@
 
 #include "hls.h"
 #include "number_text.h"
+#include "spare_ffmpeg.h"
 #include "yuv_to_rgba.h"
 #include "vl_core/unicode.h"
 #include "vl_media/ffmpeg/tool_location.h"
@@ -26,23 +27,48 @@ PictureSize output_size(PictureSize source, std::optional<std::uint32_t> max_wid
 
 unsigned default_decode_threads(unsigned cores) { return std::max(2u, cores / 4); }
 
+unsigned seek_decode_threads(unsigned cores) { return std::clamp(cores, 1u, 8u); }
+
 unsigned decode_threads(PictureSize source, unsigned cores) {
   constexpr std::uint64_t kOneThreadPixels = 640 * 480;
   if (std::uint64_t{source.width} * source.height <= kOneThreadPixels) return 1;
   return default_decode_threads(cores);
 }
 
+namespace {
+
+// Where decoding starts, as -ss takes it: seconds after the file's start (after the first listed
+// segment's, for segments); empty for the start.
+std::string start_text(const DecodeOptions& options, const std::optional<SegmentSeek>& seek) {
+  const double start_ms = seek ? options.start_ms - seek->segment_start_ms : options.start_ms;
+  return start_ms > 0 ? fixed_decimals(start_ms / 1000.0, 3) : std::string();
+}
+
+std::string video_filters(double fps, PictureSize size) {
+  return "fps=" + shortest_decimal(fps) + ",scale=" + std::to_string(size.width) + ":" +
+         std::to_string(size.height) + ":flags=bicubic";
+}
+
+std::string pixel_format(const DecodeOptions& options, bool planes) {
+  return planes ? "yuv420p" : options.bgra ? "bgra" : "rgba";
+}
+
+vl::Result<vl_platform::ChildProcess, MediaError> spawn_decoder(const vl_platform::Command& command) {
+  auto child = vl_platform::ChildProcess::spawn(command);
+  if (!child) return vl::Err(MediaError::io_error(child.error()));
+  return std::move(*child);
+}
+
+}  // namespace
+
 std::vector<std::string> decode_arguments(const std::filesystem::path& path, const DecodeOptions& options, double fps,
                                           PictureSize size, const std::optional<SegmentSeek>& seek, bool planes) {
   std::vector<std::string> args;
-  const double start_ms = seek ? options.start_ms - seek->segment_start_ms : options.start_ms;
-  if (start_ms > 0) args.insert(args.end(), {"-ss", fixed_decimals(start_ms / 1000.0, 3)});
+  if (const std::string start = start_text(options, seek); !start.empty()) args.insert(args.end(), {"-ss", start});
   if (!seek && is_hls_playlist(path)) args.insert(args.end(), {"-allowed_extensions", "ALL"});
   if (options.threads) args.insert(args.end(), {"-threads", std::to_string(*options.threads)});
   args.insert(args.end(), {"-i", seek ? seek->input : path.string(), "-an", "-sn", "-dn", "-vf",
-                           "fps=" + shortest_decimal(fps) + ",scale=" + std::to_string(size.width) + ":" +
-                               std::to_string(size.height) + ":flags=bicubic",
-                           "-f", "rawvideo", "-pix_fmt", planes ? "yuv420p" : options.bgra ? "bgra" : "rgba", "-"});
+                           video_filters(fps, size), "-f", "rawvideo", "-pix_fmt", pixel_format(options, planes), "-"});
   return args;
 }
 
@@ -257,13 +283,26 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
   if (!command) return vl::Err(command.error());
   std::optional<SegmentSeek> seek;
   if (options.start_ms > 0 && is_hls_playlist(path)) seek = segment_seek_file(path, options.start_ms);
-  if (seek) command->working_dir = path.parent_path().empty() ? "." : path.parent_path().string();
-  const auto args = decode_arguments(path, chosen, fps, size, seek, planes);
-  command->args.insert(command->args.end(), args.begin(), args.end());
   command->stdout_mode = vl_platform::Stream::Pipe;
   command->stderr_mode = vl_platform::Stream::Pipe;
-  auto child = vl_platform::ChildProcess::spawn(*command);
-  if (!child) return vl::Err(MediaError::io_error(child.error()));
+  std::optional<LateInput> late;
+  if (options.from_spare) {
+    late = late_input(path, start_text(chosen, seek), video_filters(fps, size), seek,
+                      info->format);
+  }
+  const auto append = [&](const std::vector<std::string>& args) {
+    command->args.insert(command->args.end(), args.begin(), args.end());
+  };
+  if (late) {
+    append(spare_arguments(*chosen.threads, pixel_format(chosen, planes)));
+    command->stdin_mode = vl_platform::Stream::Pipe;
+    command->second_input_mode = vl_platform::Stream::Pipe;
+  } else {
+    if (seek) command->working_dir = path.parent_path().empty() ? "." : path.parent_path().string();
+    append(decode_arguments(path, chosen, fps, size, seek, planes));
+  }
+  auto child = late ? start_from_spare(*command, *late) : spawn_decoder(*command);
+  if (!child) return vl::Err(child.error());
 
   VideoDecoder decoder(std::move(*child), chosen, size,
                        planes ? std::optional(video->yuv_colours()) : std::nullopt);

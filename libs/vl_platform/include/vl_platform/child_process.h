@@ -51,6 +51,9 @@ struct Command {
   Stream stdin_mode = Stream::Null;
   Stream stdout_mode = Stream::Null;
   Stream stderr_mode = Stream::Null;
+  // A second input on the child's descriptor 3 (ffmpeg's "pipe:3"), for a child that reads two
+  // things it is given late, such as its input list and its filters. Null leaves 3 closed.
+  Stream second_input_mode = Stream::Null;
   // With a piped standard error: when set, the drain thread hands every chunk it reads to
   // this sink as it arrives (in place of keeping the text for take_stderr) and destroys the
   // sink once the stream has ended. For children whose error output is a live log.
@@ -89,6 +92,9 @@ class ChildProcess {
   // bytes have been handed over after them, or once it has ended.
   [[nodiscard]] vl::Result<void, std::error_code> lend_stdin(std::span<const std::byte> bytes);
   void close_stdin();
+  // The same for the second input, which the child reads on its descriptor 3.
+  [[nodiscard]] vl::Result<void, std::error_code> write_second_input(std::span<const std::byte> bytes);
+  void close_second_input();
 
   // Reads what is there, up to bytes.size(); 0 means the child closed its output.
   [[nodiscard]] vl::Result<std::size_t, std::error_code> read_stdout(std::span<std::byte> bytes);
@@ -117,6 +123,7 @@ class ChildProcess {
   bool killed_by_us_ = false;
   std::uint32_t exit_code_ = 0;
   int stdin_fd_ = -1;
+  int second_input_fd_ = -1;
   int stdout_fd_ = -1;
   std::unique_ptr<StderrDrain> stderr_;
 };

@@ -109,6 +109,9 @@ struct SessionMedia {
   // Frames before a seek's time that the screen and camera decoders started next keep, so steps
   // back among them need no new decode; the paused editor keeps some, the other openers none.
   std::size_t decode_frames_behind = 0;
+  // Whether those decoders start from an ffmpeg started ahead (VideoSource::from_spare): the
+  // paused editor's, whose seeks the user waits on.
+  bool decode_from_spare = false;
   // The width limit of the decoders of videos placed over the recording; the editor's loaders
   // set it, the other openers (export, share, preview) keep none.
   std::optional<std::uint32_t> overlay_video_width_limit;

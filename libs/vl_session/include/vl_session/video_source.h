@@ -1,7 +1,7 @@
 #pragma once
 // One video file shown as a GPU texture at any media time. The running ffmpeg is kept while
 // playback moves forward and restarted for a jump back past the frames it has kept, a jump
-// forward of more than 3 s, or a change of frame rate. Dropping the source stops its ffmpeg.
+// forward of more than 3 s (0.5 s from_spare), or a change of frame rate. Dropping the source stops its ffmpeg.
 
 #include <cstdint>
 #include <deque>
@@ -34,6 +34,10 @@ struct VideoSource {
   // back after it show a picture without starting ffmpeg again (the key frame it decodes from
   // is mostly the same). 0: none kept. Set by the caller before each use.
   std::size_t frames_behind = 0;
+  // Decoders start from an ffmpeg started ahead (DecodeOptions::from_spare), for a picture the
+  // user waits on; a jump forward of more than half a second then starts one. Set by the caller
+  // before each use.
+  bool from_spare = false;
   std::optional<vl_media::reader::VideoFrame> frame;
   vl_render::GpuTexture texture;  // shared with frame descriptions still being drawn
   // The textures earlier frames showed, oldest first. Each new frame is written into the

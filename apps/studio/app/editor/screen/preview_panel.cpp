@@ -7,6 +7,7 @@
 #include "app/editor/screen/screen.h"
 
 #include "app/editor/screen/layer_overlay.h"
+#include "vl_media/reader/video_decoder.h"
 #include "widgets/area.h"
 #include "widgets/theme.h"
 
@@ -99,18 +100,20 @@ bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
     ed.seeker->settle();
     ed.session.decode_threads.reset();
     ed.session.decode_frames_behind = 0;
+    ed.session.decode_from_spare = false;
     return true;
   }
-  // What the worker decodes with, changed only while it is idle: the rate playing left, every
-  // core, since nothing else is drawn while the preview waits for a picture, and the frames a
-  // step back's decode keeps for the steps back after it.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // What the worker decodes with, changed only while it is idle: the rate playing left, a
+  // seek's threads, since nothing else is drawn while the preview waits for a picture, the
+  // frames a step back's decode keeps for the steps back after it, and an ffmpeg started ahead.
+  const unsigned cores = vl_media::reader::seek_decode_threads(std::thread::hardware_concurrency());
   if (ed.session.playback_rate != 1 || ed.session.decode_threads != cores ||
-      ed.session.decode_frames_behind != kSeekFramesBehind) {
+      ed.session.decode_frames_behind != kSeekFramesBehind || !ed.session.decode_from_spare) {
     ed.seeker->settle();
     ed.session.playback_rate = 1;
     ed.session.decode_threads = cores;
     ed.session.decode_frames_behind = kSeekFramesBehind;
+    ed.session.decode_from_spare = true;
   }
   const auto at = ed.crop_mode ? std::optional(vl_session::PictureTimes{ed.session.source_time_at(ed.playhead), 0, false})
                                : ed.session.picture_times(ed.playhead);

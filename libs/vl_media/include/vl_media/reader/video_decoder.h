@@ -44,6 +44,10 @@ struct DecodeOptions {
   // A stream that comes as 4:2:0 planes hands them on with each frame, its picture left
   // unwritten for the user to convert what it needs of them (VideoFrame::planes).
   bool keep_planes = false;
+  // Start from an ffmpeg started ahead, one that has loaded its libraries already (a tenth of
+  // a second off a seek's picture, the same frames), for a decode the user waits on; another
+  // is started for the next. Where the file cannot be handed to one, ffmpeg starts as usual.
+  bool from_spare = false;
 };
 
 struct VideoFrame {
@@ -78,6 +82,11 @@ unsigned default_decode_threads(unsigned cores);
 // than it is shown, and where more threads only add the CPU of starting and feeding them (a
 // fifth more a start); otherwise default_decode_threads.
 unsigned decode_threads(PictureSize source, unsigned cores);
+
+// ffmpeg's decoding threads for a seek the user waits on, with nothing else to draw meanwhile:
+// every core, up to eight. Each thread more delays the first picture by a frame and costs its
+// start; past eight that costs a seek more than decoding its frames faster gains.
+unsigned seek_decode_threads(unsigned cores);
 
 // ffmpeg's arguments after the common ones, for decoding `path` at `fps` into `size`. With
 // `seek`, the input is its segments instead (ffmpeg then runs in the playlist's folder). With
