@@ -325,6 +325,22 @@ vl::Result<Frame, SessionError> EditSession::build_frame(double t, std::uint32_t
 
 Frame EditSession::rebuild_frame() { return compose_frame(); }
 
+std::optional<double> EditSession::unheld_outgoing_time(const vl_render::Compositor& compositor, double t,
+                                                        std::uint32_t width, std::uint32_t height) const {
+  if (segments.empty()) return std::nullopt;
+  const auto at = vl_engine::timeline::transition_at(scene().slices, segments, t);
+  // The first slice blends from nothing; a transition past the segments has no outgoing side.
+  if (!at || at->slice_index == 0 || at->slice_index >= segments.size()) return std::nullopt;
+  // The held picture must be the one this frame blends from (as frame_transition names it), at
+  // this frame's size.
+  const std::uint64_t from = (generation << kHoldShift) | at->slice_index;
+  const bool held = compositor.held_id() == from && compositor.target() &&
+                    compositor.held_texture().width() == std::max(width, 1u) &&
+                    compositor.held_texture().height() == std::max(height, 1u);
+  if (held) return std::nullopt;
+  return segments[at->slice_index].output_start_ms - 1;
+}
+
 vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Compositor& compositor, double t,
                                                               std::uint32_t width, std::uint32_t height) {
   const auto draw = [&](const Frame& f) -> vl::Result<ItemBoxes, SessionError> {
@@ -345,16 +361,10 @@ vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Composi
   if (auto read = compositor.read_queued(); !read) return vl::Err(SessionError::from(read.error()));
   auto frame = build_frame(t, width, height);
   if (!frame) return vl::Err(std::move(frame.error()));
-  const auto& tr = frame->transition;
-  // The held picture must be the one this frame blends from, at this frame's size.
-  const bool drawable = !tr || !tr->from ||
-                        (compositor.held_id() == tr->from && compositor.target() &&
-                         compositor.held_texture().width() == std::max(width, 1u) &&
-                         compositor.held_texture().height() == std::max(height, 1u));
-  const auto at = vl_engine::timeline::transition_at(scene().slices, segments, t);
-  if (drawable || !at || at->slice_index >= segments.size()) return draw(*frame);
+  const auto outgoing_time = unheld_outgoing_time(compositor, t, width, height);
+  if (!outgoing_time) return draw(*frame);
 
-  auto outgoing = build_frame(segments[at->slice_index].output_start_ms - 1, width, height);
+  auto outgoing = build_frame(*outgoing_time, width, height);
   if (!outgoing) return vl::Err(std::move(outgoing.error()));
   if (auto drawn = draw(*outgoing); !drawn) return drawn;
   auto again = build_frame(t, width, height);

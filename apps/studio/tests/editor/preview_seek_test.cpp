@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace vorelle::editor::testing {
 namespace {
@@ -50,14 +53,16 @@ const fs::path& long_gop_playlist() {
   return dir;
 }
 
-// An editor over that recording, one slice of all of it, without zooms, masks or chapters.
-Opened open_long_gop(const std::string& name) {
+// An editor over that recording, one slice of all of it unless `edit` says otherwise, without
+// zooms, masks or chapters.
+Opened open_long_gop(const std::string& name, const std::function<void(vl_project::Project&)>& edit = {}) {
   const fs::path playlist = long_gop_playlist();
   Opened o;
-  o.dir = vl_session::testing::make_package(name, false, [](vl_project::Project& p) {
+  o.dir = vl_session::testing::make_package(name, false, [&](vl_project::Project& p) {
     slices_of(p, {{0, kClipMs}});
     p.scenes.front().zooms.clear();
     p.scenes.front().masks.clear();
+    if (edit) edit(p);
   });
   const fs::path rec = o.dir / "recording";
   for (const auto& e : fs::directory_iterator(rec))
@@ -129,6 +134,47 @@ TEST_F(PreviewSeek, ARulerClickMovesThePlayheadAtOnceAndThePictureFollows) {
   // It comes in a later frame.
   ASSERT_TRUE(f.until_preview());
   EXPECT_EQ(*o->preview_rendered_at, o->playhead);
+}
+
+// Inside a transition the frame blends from the outgoing slice's last picture: that picture is
+// decoded off the interface thread too, and drawn (which holds it) before the blend is.
+TEST_F(PreviewSeek, ASeekIntoATransitionDecodesItsOutgoingPictureOffTheInterface) {
+  Opened o = open_long_gop("seek-transition", [](vl_project::Project& p) {
+    slices_of(p, {{0, 3000}, {5000, kClipMs}});
+    p.scenes.front().slices[1].transition = vl_project::Transition{"blur", 1000};
+  });
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o);
+  f.frame();
+  ASSERT_TRUE(f.until_preview());
+  const ui::Rect timeline = f.control("timeline");
+  const ui::Vec2 at{x_of(o, timeline, 3400), timeline.min.y + 10};
+  f.frame({ui::ev::PointerMoved{at}});
+  f.frame({ui::ev::PointerMoved{at}});
+  f.frame({ui::ev::Button{0, true}});
+  f.frame({ui::ev::Button{0, false}});
+  ASSERT_GT(o->playhead, 3000);
+  ASSERT_LT(o->playhead, 4000);
+  ASSERT_TRUE(o->preview_rendered_at);
+  EXPECT_EQ(*o->preview_rendered_at, 0) << "the frame waited for a picture";
+  // Frame by frame until the blend shows. The frame that draws the outgoing picture draws only
+  // it, from the pictures the seeker decoded: the sources still hold them after it. Drawn in
+  // place, the frame would decode the outgoing picture, then the blend's again.
+  const auto outgoing = o->session.picture_times(2999);
+  ASSERT_TRUE(outgoing);
+  bool outgoing_drawn = false;
+  for (int i = 0; i < 2000 && o->preview_rendered_at != o->playhead; ++i) {
+    const auto held_before = o->compositor.held_id();
+    f.frame();
+    if (o->compositor.held_id() != held_before) {
+      outgoing_drawn = true;
+      EXPECT_TRUE(o->session.holds_pictures(*outgoing)) << "the interface decoded the pictures of that frame";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(o->preview_rendered_at, o->playhead);
+  EXPECT_TRUE(outgoing_drawn);
+  expect_export_frame(o, o->playhead);
 }
 
 TEST_F(PreviewSeek, SevenStepsBackShowOnlyTheLastPictureAsTheExportDrawsIt) {

@@ -212,6 +212,11 @@ struct EditSession : SessionDocument, SessionMedia, SessionMotion {
   // Puts the pictures decode_pictures took into the screen's and the camera's textures (one
   // already there is not written again); a camera that fails is logged.
   vl::Result<void, SessionError> upload_pictures(const PictureTimes& at);
+  // The time of the outgoing picture that the frame of `t` blends from, at that size, when the
+  // compositor does not hold it; none when the frame needs no such picture or it is held. A
+  // caller that decodes off its thread draws that time's frame first, which holds it.
+  std::optional<double> unheld_outgoing_time(const vl_render::Compositor& compositor, double t, std::uint32_t width,
+                                             std::uint32_t height) const;
   // Builds and draws the frame of `t`, first drawing the outgoing picture of a transition that
   // the compositor does not hold. Returns where the frame's titles and overlays were drawn.
   vl::Result<ItemBoxes, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,

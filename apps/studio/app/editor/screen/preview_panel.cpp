@@ -95,7 +95,7 @@ double preview_zoom(const editor::Editor& ed) { return ed.session.zoom_camera.le
 // Eight frames of a 1440 x 900 recording hold about 16 MB of planes.
 constexpr std::size_t kSeekFramesBehind = 8;
 
-bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
+bool pictures_ready(ui::Context& ctx, editor::Editor& ed, double t) {
   if (ed.playing) {
     ed.seeker->settle();
     ed.session.decode_threads.reset();
@@ -116,7 +116,7 @@ bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
     ed.session.decode_from_spare = true;
   }
   const auto at = ed.crop_mode ? std::optional(vl_session::PictureTimes{ed.session.source_time_at(ed.playhead), 0, false})
-                               : ed.session.picture_times(ed.playhead);
+                               : ed.session.picture_times(t);
   if (!at) return true;  // a title card shows no recording
   auto answer = ed.seeker->request(ed.session, *at);
   // The playhead moved after this frame drew what shows it (the time, the timeline): one more
@@ -129,9 +129,28 @@ bool pictures_ready(ui::Context& ctx, editor::Editor& ed) {
   return answer.state == editor::PictureSeeker::State::Ready;
 }
 
+// A paused transition blends from the outgoing slice's last picture, which the compositor holds
+// once it has drawn it. When it does not, that picture is decoded and drawn first, off the
+// interface thread like any other; false until then.
+bool outgoing_picture_held(ui::Context& ctx, editor::Editor& ed) {
+  if (ed.playing || ed.crop_mode) return true;
+  const auto [width, height] = preview_render_size(ed);
+  const auto from = ed.session.unheld_outgoing_time(ed.compositor, ed.playhead, width, height);
+  if (!from) return true;
+  if (!pictures_ready(ctx, ed, *from)) return false;
+  ed.session.playback_rate = 1;  // as the outgoing picture's decode had it
+  if (auto r = ed.session.render_frame(ed.compositor, *from, width, height); !r) {
+    editor::set_failure_status(ed.view(), "Preview error: " + r.error().text());
+    return true;  // the frame of the playhead then draws as it can
+  }
+  ctx.request_repaint();  // the playhead's pictures are asked for in the next frame
+  return false;
+}
+
 void refresh_preview(ui::Context& ctx, editor::Editor& ed) {
   if (ed.preview_rendered_at && *ed.preview_rendered_at == ed.playhead) return;
-  if (!pictures_ready(ctx, ed)) return;
+  if (!outgoing_picture_held(ctx, ed)) return;
+  if (!pictures_ready(ctx, ed, ed.playhead)) return;
   std::tie(ed.preview_width, ed.preview_height) = preview_render_size(ed);
   ed.session.playback_rate = rate_at(ed);
   std::optional<std::string> failure;
