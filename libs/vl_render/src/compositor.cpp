@@ -63,6 +63,7 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
   while (glGetError() != GL_NO_ERROR) {}  // another user's stale error is not ours
   const std::uint32_t w = std::max(frame.width, 1u), h = std::max(frame.height, 1u);
   auto next = s.next_target(w, h);
+  s.kept_on_show = kNoTarget;
   if (!next) return vl::Err(next.error());
   s.current = *next;
 
@@ -109,6 +110,8 @@ vl::Result<void, RenderError> Compositor::render(const Frame& frame) {
 }
 
 bool Compositor::transfers_apart() const { return state_->apart; }
+
+void Compositor::keep_on_show() { state_->kept_on_show = state_->current; }
 
 namespace {
 const GpuTexture kNoTexture;

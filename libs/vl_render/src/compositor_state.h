@@ -107,6 +107,7 @@ struct Compositor::State {
   std::vector<RenderTexture> targets;
   std::size_t current = kNoTarget;  // the last frame drawn
   std::size_t held = kNoTarget;
+  std::size_t kept_on_show = kNoTarget;  // not drawn into by the next frame (keep_on_show)
   std::uint64_t held_id = 0;
   std::vector<std::uint8_t> uniform_bytes;
   std::vector<QuadDraw> quads;  // empty between frames; its storage is reused

@@ -5,7 +5,7 @@
 namespace vl_render {
 
 bool Compositor::State::busy(std::size_t i) const {
-  if (i == held) return true;
+  if (i == held || i == kept_on_show) return true;
   for (std::size_t k = 0; k < read_backs_queued; ++k) {
     const ReadBackSlot& slot = read_backs[(read_back_head + k) % kReadBackSlots];
     if (slot.target == i && !copied(slot)) return true;  // a frame read already has its bytes

@@ -357,6 +357,25 @@ TEST(CompositorModes, HeldFrameIsBlendedUpright) {
   EXPECT_EQ(testing::render_and_read(compositor, next), first);
 }
 
+TEST(CompositorModes, AFrameDrawnToBeHeldLeavesThePictureOnShowWhenAsked) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept on show" : "drawn over");
+    Compositor compositor = testing::make_compositor();
+    ASSERT_TRUE(compositor.render(frame_of({}, FrameBackground{FrameBackground::Solid{{0, 1, 0, 1}}})));
+    const unsigned shown = compositor.target().gl_name();
+    if (keep) compositor.keep_on_show();
+    Frame held = frame_of({}, FrameBackground{FrameBackground::Solid{{1, 0, 0, 1}}});
+    held.hold_id = 7;
+    ASSERT_TRUE(compositor.render(held));
+    EXPECT_EQ(compositor.target().gl_name() != shown, keep);
+    // Asked once only: the blend after it may be drawn where the picture on show was.
+    Frame blend = frame_of({}, FrameBackground{FrameBackground::Solid{{0, 0, 1, 1}}});
+    blend.transition = FrameTransition{7, 0.25f, 0};
+    testing::expect_matches(testing::render_and_read(compositor, blend), kFrameSize, kFrameSize,
+                            [](float, float) { return Rgba{0.75f, 0, 0.25f, 1}; }, kTolerance);
+  }
+}
+
 TEST(CompositorModes, HeldFrameOfAnotherSizeIsNotUsed) {
   Compositor compositor = testing::make_compositor();
   Frame held = frame_of({}, FrameBackground{FrameBackground::Solid{{1, 0, 0, 1}}});

@@ -169,6 +169,9 @@ TEST_F(PreviewSeek, ASeekIntoATransitionDecodesItsOutgoingPictureOffTheInterface
     if (o->compositor.held_id() != held_before) {
       outgoing_drawn = true;
       EXPECT_TRUE(o->session.holds_pictures(*outgoing)) << "the interface decoded the pictures of that frame";
+      ASSERT_TRUE(o->preview_texture);
+      EXPECT_NE(reinterpret_cast<std::uintptr_t>(o->preview_texture->id), o->compositor.target().gl_name())
+          << "the outgoing picture was drawn over the picture on show";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -66,6 +66,10 @@ class Compositor {
   // The last frame's target, for a caller that shows it without reading it back (empty before
   // the first render). It keeps its picture until a later render draws into it.
   const GpuTexture& target() const;
+  // The next frame is drawn beside the last one, not into its target, which the caller still
+  // shows: for a frame drawn only to be held, which must not replace the picture on show.
+  void keep_on_show();
+
   // The id of the frame kept for transitions and its picture; nothing before the first frame
   // with a hold id.
   std::optional<std::uint64_t> held_id() const;

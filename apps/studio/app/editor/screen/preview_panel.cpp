@@ -139,6 +139,7 @@ bool outgoing_picture_held(ui::Context& ctx, editor::Editor& ed) {
   if (!from) return true;
   if (!pictures_ready(ctx, ed, *from)) return false;
   ed.session.playback_rate = 1;  // as the outgoing picture's decode had it
+  ed.compositor.keep_on_show();  // the last picture stays until the blend is drawn
   if (auto r = ed.session.render_frame(ed.compositor, *from, width, height); !r) {
     editor::set_failure_status(ed.view(), "Preview error: " + r.error().text());
     return true;  // the frame of the playhead then draws as it can
