@@ -1,5 +1,6 @@
 // The preview panel and what it carries: crop mode and its row, the view controls and output
 // format, the tool bar, the handles of masks and crop, the rendered frame and the zoom badge.
+#include "support/png_file.h"
 #include "support/editor_frames.h"
 
 #include "ui/input.h"
@@ -353,9 +354,7 @@ TEST(PreviewPanel, AfterASeekThePreviewEqualsTheFrameTool) {
   auto code = child->wait();
   ASSERT_TRUE(code);
   ASSERT_EQ(*code, 0u);
-  std::ifstream in(out, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto png = ui::decode_png(bytes);
+  auto png = vorelle::testing::read_png_file(out);
   ASSERT_TRUE(png);
   ASSERT_EQ(png->width, o->preview_width);
   ASSERT_EQ(png->height, 720u);

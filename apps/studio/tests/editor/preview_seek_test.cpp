@@ -73,19 +73,7 @@ Opened open_long_gop(const std::string& name, const std::function<void(vl_projec
       << R"({"recorders": [{"id": "channel-1-display", "type": "display", "configuration": {}, "sessions": [)"
          R"({"durationMs": 8000, "processTimeStartMs": 1000, "processTimeEndMs": 9000, "unixStartMs": 0,)"
          R"( "unixEndMs": 8000, "outputFilename": "screen.mp4"}]}]})";
-  auto session = vl_session::EditSession::open(o.dir, vl_session::testing::gpu());
-  if (!session) {
-    ADD_FAILURE() << session.error().text();
-    return o;
-  }
-  auto e = open(o.dir, std::move(*session), vl_session::testing::gpu(),
-                OpenOptions{std::make_shared<vl_platform::audio::SyntheticHost>(), o.clock->clock(), nullptr});
-  if (!e) {
-    ADD_FAILURE() << e.error();
-    return o;
-  }
-  o.editor = std::move(*e);
-  vl_session::testing::gpu().release_current();
+  open_editor_over_package(o);
   return o;
 }
 
@@ -108,6 +96,16 @@ void expect_export_frame(Opened& o, double t) {
   EXPECT_TRUE(*shown == *expected) << "the preview at " << t << " ms is not the frame of that time";
 }
 
+// A click on the ruler at output time `t`, pressed and released in frames of their own.
+void click_ruler(Opened& o, EditorFrames& f, double t) {
+  const ui::Rect timeline = f.control("timeline");
+  const ui::Vec2 at{x_of(o, timeline, t), timeline.min.y + 10};
+  f.frame({ui::ev::PointerMoved{at}});
+  f.frame({ui::ev::PointerMoved{at}});
+  f.frame({ui::ev::Button{0, true}});
+  f.frame({ui::ev::Button{0, false}});
+}
+
 class PreviewSeek : public ::testing::Test {
  protected:
   void TearDown() override { vl_session::testing::gpu().release_current(); }
@@ -119,12 +117,7 @@ TEST_F(PreviewSeek, ARulerClickMovesThePlayheadAtOnceAndThePictureFollows) {
   EditorFrames f(o);
   f.frame();
   ASSERT_TRUE(f.until_preview());
-  const ui::Rect timeline = f.control("timeline");
-  const ui::Vec2 at{x_of(o, timeline, 7000), timeline.min.y + 10};
-  f.frame({ui::ev::PointerMoved{at}});
-  f.frame({ui::ev::PointerMoved{at}});
-  f.frame({ui::ev::Button{0, true}});
-  f.frame({ui::ev::Button{0, false}});
+  click_ruler(o, f, 7000);
   // The frame after the click shows the new time while the picture is still the old one.
   EXPECT_NEAR(o->playhead, 7000, 20);
   EXPECT_NE(transport_time(o->playhead), transport_time(0));
@@ -147,12 +140,7 @@ TEST_F(PreviewSeek, ASeekIntoATransitionDecodesItsOutgoingPictureOffTheInterface
   EditorFrames f(o);
   f.frame();
   ASSERT_TRUE(f.until_preview());
-  const ui::Rect timeline = f.control("timeline");
-  const ui::Vec2 at{x_of(o, timeline, 3400), timeline.min.y + 10};
-  f.frame({ui::ev::PointerMoved{at}});
-  f.frame({ui::ev::PointerMoved{at}});
-  f.frame({ui::ev::Button{0, true}});
-  f.frame({ui::ev::Button{0, false}});
+  click_ruler(o, f, 3400);
   ASSERT_GT(o->playhead, 3000);
   ASSERT_LT(o->playhead, 4000);
   ASSERT_TRUE(o->preview_rendered_at);

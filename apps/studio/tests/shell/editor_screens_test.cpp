@@ -2,6 +2,7 @@
 // the program's fonts: the keep question over it, the export window, a long status, the Agent
 // composer and the timeline's ruler and item labels. Each frame shot is checked for text that
 // leaves its box, and the PNGs stay in the test folder to be looked at.
+#include "support/png_file.h"
 #include "app/editor/editor.h"
 #include "app/editor/screen/editor_panels.h"
 #include "app/shell/app.h"
@@ -115,9 +116,7 @@ struct EditorScreens : ::testing::Test {
       return hooks;
     });
     EXPECT_FALSE(failure) << failure.value_or("");
-    std::ifstream in(dir / name, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto img = ui::decode_png(bytes);
+    auto img = vorelle::testing::read_png_file(dir / name);
     EXPECT_TRUE(img);
     return img ? *img : vl::RgbaImage{};
   }

@@ -1,5 +1,6 @@
 // The program itself, under a virtual display: it starts, shows the start bar, writes its
 // screenshot, closes and keeps its memory.
+#include "support/png_file.h"
 #include "support/xvfb.h"
 #include "lavfi_video.h"
 #include "app/shell/usage.h"
@@ -20,14 +21,6 @@
 
 namespace vorelle {
 namespace {
-
-std::optional<vl::RgbaImage> read_png(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto image = ui::decode_png(bytes);
-  if (!image) return std::nullopt;
-  return std::move(*image);
-}
 
 // "--version" is answered on standard output before any window is made, so it needs no display.
 TEST(Program, TellsItsVersion) {
@@ -94,7 +87,7 @@ TEST(Program, StartsShowsTheStartBarAndClosesCleanly) {
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
 
-  auto image = read_png(shot);
+  auto image = testing::read_png_file(shot);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 1200u);
   // The bar window is 720 tall; its shape shows only the bar at its bottom edge.
@@ -163,7 +156,7 @@ TEST(Program, SaysWhyItRefusesThePathItWasGiven) {
     ASSERT_TRUE(run);
     EXPECT_EQ(run->exit_code, 0u) << run->stderr_bytes;
     EXPECT_NE(run->stderr_bytes.find(c.alert), std::string::npos) << run->stderr_bytes;
-    auto image = read_png(shot);
+    auto image = testing::read_png_file(shot);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, 1200u);
     ASSERT_EQ(image->height, 720u);
@@ -192,7 +185,7 @@ TEST(ImportOnScreen, TheEditorShowsTheImportedVideo) {
   const auto package = dir / "home" / "Vorelle Projects" / "clip.vorelle";
   EXPECT_TRUE(std::filesystem::exists(package / "recording" / "channel-1-display-0.m3u8"));
   EXPECT_TRUE(std::filesystem::is_empty(dir / "data" / "vorelle" / "Vorelle" / "data" / "Recordings"));
-  auto image = read_png(shot);
+  auto image = testing::read_png_file(shot);
   ASSERT_TRUE(image);
   // The editor's window, not the start bar's: opaque from top to bottom in its middle column.
   EXPECT_GT(image->height, 600u);

@@ -1,5 +1,6 @@
 // Pictures of the home screen under the virtual display, drawn by the real runner: the recent
 // projects and the template gallery. The PNGs stay in the test folder to be looked at.
+#include "support/png_file.h"
 #include "app/shell/app.h"
 #include "support/text_boxes.h"
 #include "support/xvfb.h"
@@ -124,9 +125,7 @@ struct HomeScreens : ::testing::Test {
       return over;
     });
     EXPECT_FALSE(failure) << failure.value_or("");
-    std::ifstream in(dir / name, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto img = ui::decode_png(bytes);
+    auto img = vorelle::testing::read_png_file(dir / name);
     EXPECT_TRUE(img);
     return img ? *img : vl::RgbaImage{};
   }

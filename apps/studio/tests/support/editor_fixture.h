@@ -58,6 +58,25 @@ inline void copy_fixture_package(const std::string& name, const std::filesystem:
   std::filesystem::rename(made, to);
 }
 
+// Opens the editor over the package at `o.dir` (a failure fails the calling test and leaves
+// `o.editor` empty), with a synthetic audio host unless `host` is given.
+inline void open_editor_over_package(Opened& o, std::shared_ptr<vl_platform::audio::Host> host = nullptr) {
+  if (!host) host = std::make_shared<vl_platform::audio::SyntheticHost>();
+  auto session = vl_session::EditSession::open(o.dir, vl_session::testing::gpu());
+  if (!session) {
+    ADD_FAILURE() << session.error().text();
+    return;
+  }
+  auto e = open(o.dir, std::move(*session), vl_session::testing::gpu(), OpenOptions{host, o.clock->clock(), nullptr});
+  if (!e) {
+    ADD_FAILURE() << e.error();
+    return;
+  }
+  o.editor = std::move(*e);
+  // Leave no EGL context current on the thread: later tests make GLX windows current on it.
+  vl_session::testing::gpu().release_current();
+}
+
 // A fixture package in a fresh scratch folder named `name` (the package `folder` inside it),
 // its project changed by `edit`.
 inline Opened open_fixture(const std::string& name, const std::function<void(vl_project::Project&)>& edit = {},
@@ -70,20 +89,7 @@ inline Opened open_fixture(const std::string& name, const std::function<void(vl_
     std::filesystem::rename(o.dir, moved);
     o.dir = moved;
   }
-  if (!host) host = std::make_shared<vl_platform::audio::SyntheticHost>();
-  auto session = vl_session::EditSession::open(o.dir, vl_session::testing::gpu());
-  if (!session) {
-    ADD_FAILURE() << session.error().text();
-    return o;
-  }
-  auto e = open(o.dir, std::move(*session), vl_session::testing::gpu(), OpenOptions{host, o.clock->clock(), nullptr});
-  if (!e) {
-    ADD_FAILURE() << e.error();
-    return o;
-  }
-  o.editor = std::move(*e);
-  // Leave no EGL context current on the thread: later tests make GLX windows current on it.
-  vl_session::testing::gpu().release_current();
+  open_editor_over_package(o, std::move(host));
   return o;
 }
 

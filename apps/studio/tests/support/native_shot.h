@@ -2,6 +2,7 @@
 // One picture of something drawn in a window of the X display: a few frames with the theme's
 // palette and the program's fonts, the last written as a PNG and read back.
 
+#include "support/png_file.h"
 #include "app/shell/app.h"
 #include "ui/png.h"
 #include "ui/runner.h"
@@ -48,9 +49,7 @@ inline vl::RgbaImage shoot(const std::filesystem::path& shot, ui::Vec2 size, std
     return app;
   });
   EXPECT_FALSE(failure) << failure.value_or("");
-  std::ifstream in(shot, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto img = ui::decode_png(bytes);
+  auto img = vorelle::testing::read_png_file(shot);
   EXPECT_TRUE(img);
   return img ? *img : vl::RgbaImage{};
 }

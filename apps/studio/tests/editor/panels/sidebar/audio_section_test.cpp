@@ -68,16 +68,7 @@ Opened open_with_microphone(const std::string& name, const std::function<void(vl
       "outputFilename": "mic.m4a"}]})");
   vl_session::testing::write_text(o.dir / "recording" / "metadata.json", metadata);
   fs::copy_file(vl_session::testing::media().tone, o.dir / "recording" / "mic.m4a");
-  auto session = vl_session::EditSession::open(o.dir, vl_session::testing::gpu());
-  if (!session) {
-    ADD_FAILURE() << session.error().text();
-    return o;
-  }
-  auto e = open(o.dir, std::move(*session), vl_session::testing::gpu(),
-                OpenOptions{std::make_shared<vl_platform::audio::SyntheticHost>(), o.clock->clock(), nullptr});
-  if (!e) ADD_FAILURE() << e.error();
-  else o.editor = std::move(*e);
-  vl_session::testing::gpu().release_current();
+  open_editor_over_package(o);
   return o;
 }
 

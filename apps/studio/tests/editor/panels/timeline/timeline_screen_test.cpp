@@ -1,6 +1,7 @@
 // The timeline with chapters, masks and zooms (one switched off) and an open clip menu, the
 // timeline with its audio block and layer lanes, and every lane in each built-in palette, drawn
 // in a window of the X display and written as pictures to look at.
+#include "support/png_file.h"
 #include "app/editor/panels/timeline/audio_rows.h"
 #include "app/editor/panels/timeline/timeline.h"
 #include "app/editor/panels/timeline/view.h"
@@ -91,9 +92,7 @@ vl::RgbaImage shoot(editor::Editor& ed, TimelineState& state, ui::Vec2 size, con
   });
   vl_session::testing::gpu().release_current();
   EXPECT_FALSE(failure) << failure.value_or("");
-  std::ifstream in(shot, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto img = ui::decode_png(bytes);
+  auto img = vorelle::testing::read_png_file(shot);
   EXPECT_TRUE(img) << shot;
   return img ? std::move(*img) : vl::RgbaImage{};
 }
@@ -158,9 +157,7 @@ TEST(TimelineScreen, LanesAndAnOpenClipMenu) {
   });
   vl_session::testing::gpu().release_current();
   ASSERT_FALSE(failure) << failure.value_or("");
-  std::ifstream in(shot, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto img = ui::decode_png(bytes);
+  const auto img = vorelle::testing::read_png_file(shot);
   ASSERT_TRUE(img);
   EXPECT_EQ(img->width, 900u);
   // The menu opened on the clip and stays open: nothing was chosen.
