@@ -115,6 +115,22 @@ void count(benchmark::State& state, const std::string& name, std::int64_t seeks,
   all.insert(all.end(), ms.begin(), ms.end());
 }
 
+// Times `seek` at every target, every iteration, as `name`; `seek` gives what failed, or null.
+template <class Seek>
+void time_seeks(benchmark::State& state, const std::string& name, Seek seek) {
+  std::int64_t seeks = 0;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (double t : setup().times) {
+      const auto start = Clock::now();
+      if (const char* failed = seek(t)) return state.SkipWithError(failed);
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    seeks += std::int64_t(setup().times.size());
+  }
+  count(state, name, seeks, ms);
+}
+
 bool draw(Opened& o, double t, std::vector<std::uint8_t>& pixels) {
   if (!o.session->render_frame(*o.compositor, t, kWidth, kHeight)) return false;
   if (!o.compositor->read_pixels_into(pixels)) return false;
@@ -131,59 +147,33 @@ void BM_Picture(benchmark::State& state) {
   o.session->decode_frames_behind = 8;
   o.session->decode_from_spare = state.range(0) != 0;
   std::vector<std::uint8_t> pixels;
-  std::int64_t seeks = 0;
-  std::vector<double> ms;
-  for (auto _ : state) {
-    for (double t : setup().times) {
-      const auto start = Clock::now();
-      const auto at = o.session->picture_times(t);
-      if (!at) return state.SkipWithError("no pictures");
-      for (;;) {
-        const auto answer = seeker.request(*o.session, *at);
-        if (answer.state == vorelle::editor::PictureSeeker::State::Failed) return state.SkipWithError("decode");
-        if (answer.state == vorelle::editor::PictureSeeker::State::Ready) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));  // a frame of the idle interface
-      }
-      if (!draw(o, t, pixels)) return state.SkipWithError("render");
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  time_seeks(state, state.range(0) ? "ours" : "ours_own_ffmpeg", [&](double t) -> const char* {
+    const auto at = o.session->picture_times(t);
+    if (!at) return "no pictures";
+    for (;;) {
+      const auto answer = seeker.request(*o.session, *at);
+      if (answer.state == vorelle::editor::PictureSeeker::State::Failed) return "decode";
+      if (answer.state == vorelle::editor::PictureSeeker::State::Ready) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // a frame of the idle interface
     }
-    seeks += std::int64_t(setup().times.size());
-  }
-  count(state, state.range(0) ? "ours" : "ours_own_ffmpeg", seeks, ms);
+    return draw(o, t, pixels) ? nullptr : "render";
+  });
 }
 
 void BM_InPlace(benchmark::State& state) {
   Opened o = open_session(setup());
   if (!o.session || !o.compositor) return state.SkipWithError("set-up failed");
   std::vector<std::uint8_t> pixels;
-  std::int64_t seeks = 0;
-  std::vector<double> ms;
-  for (auto _ : state) {
-    for (double t : setup().times) {
-      const auto start = Clock::now();
-      if (!draw(o, t, pixels)) return state.SkipWithError("render");
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    seeks += std::int64_t(setup().times.size());
-  }
-  count(state, "in_place", seeks, ms);
+  time_seeks(state, "in_place", [&](double t) -> const char* { return draw(o, t, pixels) ? nullptr : "render"; });
 }
 
 void BM_Floor(benchmark::State& state) {
   const Setup& s = setup();
   if (s.package.empty()) return state.SkipWithError("set-up failed");
   const fs::path playlist = s.package / "recording" / "screen.m3u8";
-  std::int64_t seeks = 0;
-  std::vector<double> ms;
-  for (auto _ : state) {
-    for (double t : s.times) {
-      const auto began = Clock::now();
-      if (!vl_bench::ffmpeg_frame_at(playlist, t, std::size_t{1440} * 900 * 4)) return state.SkipWithError("ffmpeg frame");
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-    }
-    seeks += std::int64_t(s.times.size());
-  }
-  count(state, "floor", seeks, ms);
+  time_seeks(state, "floor", [&](double t) -> const char* {
+    return vl_bench::ffmpeg_frame_at(playlist, t, std::size_t{1440} * 900 * 4) ? nullptr : "ffmpeg frame";
+  });
 }
 
 }  // namespace
