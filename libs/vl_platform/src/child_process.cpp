@@ -59,6 +59,21 @@ std::error_code make_pipe(Pipe& p, bool carries_data) {
 constexpr int kDeathSignal[] = {SIGKILL, SIGTERM, 0};
 static_assert(std::size(kDeathSignal) == static_cast<std::size_t>(WhenWeEnd::KeepRunning) + 1);
 
+// Writes the whole buffer, resuming after partial and interrupted writes.
+vl::Result<void, std::error_code> write_all(int fd, std::span<const std::byte> bytes) {
+  if (fd < 0) return vl::Err(std::make_error_code(std::errc::bad_file_descriptor));
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return vl::Err(last_error());  // EPIPE once the child has closed its input
+    }
+    if (n == 0) return vl::Err(std::make_error_code(std::errc::io_error));
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
 std::string read_fd_to_end(int fd) {
   std::string out;
   char buf[16384];
@@ -211,25 +226,6 @@ void ChildProcess::release() noexcept {
   stderr_.reset();  // the child is gone, so its error stream ends and the drain thread joins
   pid_ = -1;
 }
-
-namespace {
-
-// Writes the whole buffer, resuming after partial and interrupted writes.
-vl::Result<void, std::error_code> write_all(int fd, std::span<const std::byte> bytes) {
-  if (fd < 0) return vl::Err(std::make_error_code(std::errc::bad_file_descriptor));
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return vl::Err(last_error());  // EPIPE once the child has closed its input
-    }
-    if (n == 0) return vl::Err(std::make_error_code(std::errc::io_error));
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
-}  // namespace
 
 vl::Result<void, std::error_code> ChildProcess::write_stdin(std::span<const std::byte> bytes) {
   return write_all(stdin_fd_, bytes);

@@ -1,5 +1,6 @@
 #include "vl_platform/executable_search.h"
 
+#include "separated_list.h"
 #include "vl_core/ascii.h"
 
 #include <sys/stat.h>
@@ -10,15 +11,7 @@
 namespace vl_platform {
 namespace {
 
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t at = text.find(sep);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
+using detail::split_list;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -44,7 +37,7 @@ bool is_executable_file(const std::filesystem::path& path) {
 
 std::optional<std::filesystem::path> find_executable_on_path(std::string_view name, std::string_view path_list) {
   if (name.empty()) return std::nullopt;
-  for (std::string_view dir : split(path_list, ':')) {
+  for (std::string_view dir : split_list(path_list, ':')) {
     if (dir.empty()) continue;
     std::filesystem::path candidate = std::filesystem::path(dir) / std::string(name);
     if (is_executable_file(candidate)) return candidate;
@@ -64,12 +57,12 @@ std::optional<std::string> find_executable_windows(std::string_view name, std::o
                                                    std::optional<std::string_view> home, const ListDirectory& list) {
   if (!path_var || !pathext) return std::nullopt;
   std::vector<std::string_view> extensions;
-  for (std::string_view ext : split(*pathext, ';')) {
+  for (std::string_view ext : split_list(*pathext, ';')) {
     if (!ext.empty() && ext[0] == '.') extensions.push_back(ext);
   }
   if (extensions.empty()) return std::nullopt;
 
-  for (std::string_view raw_dir : split(*path_var, ';')) {
+  for (std::string_view raw_dir : split_list(*path_var, ';')) {
     if (raw_dir.empty()) continue;
     const std::string dir = expand_home(raw_dir, home);
     const std::vector<DirEntry> entries = list(dir);

@@ -1,5 +1,7 @@
 #include "spawner.h"
 
+#include "separated_list.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -42,13 +44,12 @@ bool try_next_candidate(int code) {
   }
   // Each stream goes through a copy above 3 first, so that one of them sitting on 0 to 3
   // already is neither overwritten by another nor left close-on-exec.
-  constexpr int kStreams = kChildStreams;
-  int copies[kStreams];
-  for (int i = 0; i < kStreams; ++i) {
-    copies[i] = plan.std_fds[i] < 0 ? -1 : ::fcntl(plan.std_fds[i], F_DUPFD_CLOEXEC, kStreams);
+  int copies[kChildStreams];
+  for (int i = 0; i < kChildStreams; ++i) {
+    copies[i] = plan.std_fds[i] < 0 ? -1 : ::fcntl(plan.std_fds[i], F_DUPFD_CLOEXEC, kChildStreams);
     if (plan.std_fds[i] >= 0 && copies[i] < 0) report_and_exit(report_fd, errno);
   }
-  for (int i = 0; i < kStreams; ++i)
+  for (int i = 0; i < kChildStreams; ++i)
     if (copies[i] >= 0 && ::dup2(copies[i], i) < 0) report_and_exit(report_fd, errno);
   // Without a second input, 3 is closed, whatever this process was started with there: a child
   // reading it would take that for what we gave it.
@@ -180,16 +181,10 @@ class Spawner {
 std::vector<std::string> exec_candidates(const std::string& program) {
   if (program.find('/') != std::string::npos) return {program};
   const char* path = std::getenv("PATH");
-  const std::string folders = path ? path : "/bin:/usr/bin";
   std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = folders.find(':', start);
-    const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    out.push_back((folder.empty() ? std::string(".") : folder) + "/" + program);
-    if (end == std::string::npos) return out;
-    start = end + 1;
-  }
+  for (std::string_view folder : split_list(path ? path : "/bin:/usr/bin", ':'))
+    out.push_back((folder.empty() ? std::string(".") : std::string(folder)) + "/" + program);
+  return out;
 }
 
 vl::Result<pid_t, std::error_code> spawn_child(const SpawnPlan& plan) {

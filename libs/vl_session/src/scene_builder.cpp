@@ -21,6 +21,12 @@ constexpr double kContinuityMs = 500;
 constexpr double kHoldBeforeMs = 250;
 constexpr int kHoldShift = 20;
 
+// The id under which the compositor holds the last picture of the slice before slice `slice`,
+// which that slice's transition blends from; a rebuild starts new ids.
+std::uint64_t transition_hold_id(std::uint64_t generation, std::size_t slice) {
+  return (generation << kHoldShift) | slice;
+}
+
 double decode_fps(double playback_rate) { return 60 / std::max(playback_rate, 1.0); }
 
 // The output group's "vlHideRecording": only a JSON true hides the recording.
@@ -106,7 +112,7 @@ void EditSession::frame_transition(Frame& frame, double t) const {
   const std::size_t next = segments[i].slice_index + 1;
   if (next < segments.size() && next < slices.size() && slices[next].transition) {
     const double start = segments[next].output_start_ms;
-    if (start - kHoldBeforeMs <= t && t < start) frame.hold_id = next | (generation << kHoldShift);
+    if (start - kHoldBeforeMs <= t && t < start) frame.hold_id = transition_hold_id(generation, next);
   }
   const auto tr = vl_engine::timeline::transition_at(slices, segments, t);
   if (!tr) return;
@@ -114,7 +120,7 @@ void EditSession::frame_transition(Frame& frame, double t) const {
   out.progress = tr->progress;
   using Kind = vl_project::TransitionKind;
   out.kind = tr->kind == Kind::Blur ? 2 : tr->kind == Kind::FadeBlack ? 1 : 0;
-  if (tr->slice_index != 0) out.from = (generation << kHoldShift) | tr->slice_index;
+  if (tr->slice_index != 0) out.from = transition_hold_id(generation, tr->slice_index);
   frame.transition = out;
 }
 
@@ -331,9 +337,8 @@ std::optional<double> EditSession::unheld_outgoing_time(const vl_render::Composi
   const auto at = vl_engine::timeline::transition_at(scene().slices, segments, t);
   // The first slice blends from nothing; a transition past the segments has no outgoing side.
   if (!at || at->slice_index == 0 || at->slice_index >= segments.size()) return std::nullopt;
-  // The held picture must be the one this frame blends from (as frame_transition names it), at
-  // this frame's size.
-  const std::uint64_t from = (generation << kHoldShift) | at->slice_index;
+  // The held picture must be the one this frame blends from, at this frame's size.
+  const std::uint64_t from = transition_hold_id(generation, at->slice_index);
   const bool held = compositor.held_id() == from && compositor.target() &&
                     compositor.held_texture().width() == std::max(width, 1u) &&
                     compositor.held_texture().height() == std::max(height, 1u);

@@ -287,8 +287,7 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
   command->stderr_mode = vl_platform::Stream::Pipe;
   std::optional<LateInput> late;
   if (options.from_spare) {
-    late = late_input(path, start_text(chosen, seek), video_filters(fps, size), seek,
-                      info->format);
+    late = late_input(path, start_text(chosen, seek), video_filters(fps, size), seek, info->format);
   }
   const auto append = [&](const std::vector<std::string>& args) {
     command->args.insert(command->args.end(), args.begin(), args.end());
