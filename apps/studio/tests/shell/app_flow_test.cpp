@@ -6,6 +6,7 @@
 #include "app/editor/screen/editor_panels.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
+#include "support/own_home.h"
 #include "support/text_boxes.h"
 #include "vl_core/known_folders.h"
 
@@ -36,24 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Env {
-  fs::path dir = fs::path(VL_TEST_TMP) / "flow" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  Env() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    setenv("HOME", (dir / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    setenv("VL_NO_TRAY", "", 1);
-  }
-  ~Env() {
-    setenv("HOME", saved_home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("VL_NO_TRAY");
-    unsetenv("VL_SHOW_TEMPLATES");
-  }
+struct Env : vorelle::testing::OwnHome {
+  Env() : OwnHome("flow", {"VL_NO_TRAY"}) {}
   fs::path package(const std::string& name) {
     // A package the editor opens: a project over a real recording.
     // Made in a scratch folder of the test's own: ctest runs the tests side by side.

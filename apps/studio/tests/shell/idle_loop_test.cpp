@@ -4,6 +4,7 @@
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
 #include "support/frame_loop.h"
+#include "support/own_home.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,6 @@ namespace vorelle::shell {
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Home {
-  fs::path dir = fs::path(VL_TEST_TMP) / "idle" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  Home() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    setenv("HOME", (dir / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  }
-  ~Home() {
-    setenv("HOME", saved_home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("VL_NO_TRAY");
-  }
-};
 
 // Another program writes project.json with a new name; its time moves on.
 void write_outside(const fs::path& package, const vl_project::Project& now) {
@@ -42,7 +25,7 @@ void write_outside(const fs::path& package, const vl_project::Project& now) {
 }
 
 TEST(IdleLoop, DrawsNothingUntilTheDiskAStatusTimeOrTheTrayAsks) {
-  Home home;
+  vorelle::testing::OwnHome home("idle");
   const fs::path package = home.dir / "projects" / "Idle.vorelle";
   editor::testing::copy_fixture_package("idle-loop", package);
   AppInit init = support::frames::quiet_init();

@@ -3,6 +3,7 @@
 // and the settings popover's agent rows for that same tool.
 #include "app/screens/agent_hosts.h"
 #include "support/app_frames.h"
+#include "support/own_home.h"
 #include "support/text_boxes.h"
 #include "vl_core/known_folders.h"
 
@@ -16,24 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct StoryHome {
-  fs::path dir = fs::path(VL_TEST_TMP) / "story" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  StoryHome() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    setenv("HOME", (dir / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    setenv("VL_SHOW_TEMPLATES", "", 1);
-  }
-  ~StoryHome() {
-    setenv("HOME", saved_home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("VL_SHOW_TEMPLATES");
-    unsetenv("VL_NO_TRAY");
-  }
+struct StoryHome : vorelle::testing::OwnHome {
+  StoryHome() : OwnHome("story", {"VL_SHOW_TEMPLATES"}) {}
 };
 
 struct StoryFlow {
