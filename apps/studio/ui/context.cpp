@@ -57,6 +57,7 @@ Context::~Context() { ImGui::DestroyContext(imgui_); }
 void Context::make_current() const { ImGui::SetCurrentContext(imgui_); }
 
 void Context::send(WindowCommand command) {
+  ++window_asked_;
   if (std::holds_alternative<cmd::Close>(command)) {
     close_pending_ = true;
     repaint_->request();
@@ -109,6 +110,7 @@ bool Context::consume_key(int code) {
 void Context::begin_frame(RawInput& input) {
   make_current();
   ImGuiIO& io = ImGui::GetIO();
+  frame_had_input_ = !input.events.empty() || !input.dropped_files.empty();
   feeder_.feed(io, std::move(input.events));
   // Letters typed while the field was being given the keyboard back come before this frame's.
   if (!returning_text_.empty()) {
@@ -174,6 +176,7 @@ bool Context::end_frame() {
   else if ((interaction_.wants_hand_cursor() || ImGui::IsAnyItemHovered()) && ImGui::GetMouseCursor() == ImGuiMouseCursor_Arrow)
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   ImGui::Render();
+  if (frame_change_.after_frame(*ImGui::GetDrawData(), *imgui_, window_asked_, frame_had_input_)) repaint_->request();
   return close_requested_ && !close_cancelled_;
 }
 

@@ -5,6 +5,7 @@
 // interaction rules the screens rely on.
 
 #include "ui/context_menu.h"
+#include "ui/frame_change.h"
 #include "ui/input.h"
 #include "ui/interact.h"
 #include "ui/repaint.h"
@@ -93,7 +94,8 @@ class Context {
 
   // The runner's frame hooks.
   void begin_frame(RawInput& input);
-  // True when the window is to close after this frame.
+  // True when the window is to close after this frame. Asks for the next frame unless this one
+  // left the screen settled (ui/frame_change.h).
   bool end_frame();
 
  private:
@@ -119,6 +121,9 @@ class Context {
   int returning_frames_ = 0;
   std::u32string returning_text_;  // typed in a frame before the field had the keyboard back
   std::uint64_t frame_ = 0;
+  bool frame_had_input_ = false;
+  std::uint64_t window_asked_ = 0;  // window commands sent, ever
+  FrameChange frame_change_;
 };
 
 }  // namespace vorelle::ui

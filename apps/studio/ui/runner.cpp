@@ -134,14 +134,12 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     auto last = Clock::now();
     auto last_save = last;
     int frames = 0;
-    int after_input = 0;
     bool screenshot_taken = false;
     for (;;) {
       waiter.wait_for_frame();
       window.follow_move();
       RawInput input = std::exchange(g.input, RawInput{});
       input.screen_size = window.inner_size();
-      const bool had_input = !input.events.empty() || !input.dropped_files.empty();
       const auto now = Clock::now();
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -158,9 +156,6 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         screenshot_taken = true;
       }
       glfwSwapBuffers(w);
-      // The toolkit settles hover and layout one frame after the input that changed them.
-      if (had_input) after_input = 2;
-      if (after_input > 0 && --after_input > 0) signal->request();
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
         save_memory(o.memory_file);

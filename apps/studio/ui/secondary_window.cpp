@@ -97,7 +97,6 @@ bool SecondaryWindow::frame(const std::function<void(Context&)>& body) {
   State::Scope scope(*s_);
   RawInput input = std::exchange(s_->gathered.input, RawInput{});
   input.screen_size = s_->adapter->inner_size();
-  const bool had_input = !input.events.empty();
   ImGui_ImplOpenGL3_NewFrame();
   const auto now = Clock::now();
   ImGui::GetIO().DeltaTime = std::max(1e-4f, std::chrono::duration<float>(now - s_->last).count());
@@ -114,7 +113,6 @@ bool SecondaryWindow::frame(const std::function<void(Context&)>& body) {
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   glfwSwapBuffers(s_->window);
-  if (had_input) s_->ctx->request_repaint();  // the toolkit settles one frame after input
   return !closing;
 }
 
