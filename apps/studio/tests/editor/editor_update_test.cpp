@@ -57,7 +57,13 @@ TEST(EditorUpdate, AHeldButtonPostponesTheSaveAMissingFolderRetriesEvery100ms) {
   f.runner().signal()->take_deadline();
   f.frame();
   EXPECT_TRUE(o->dirty);
-  const double in = repaint_in_ms(f.runner());
+  // The failed save's status line changes what the frames draw, so the loop draws on at once
+  // until it stands; then what a frame asks for is the retry's own wake-up.
+  double in = repaint_in_ms(f.runner());
+  for (int i = 0; i < 10 && in <= 0; ++i) {
+    f.frame();
+    in = repaint_in_ms(f.runner());
+  }
   EXPECT_GT(in, 50);
   EXPECT_LE(in, 100);
   std::filesystem::rename(away, o.dir);

@@ -35,8 +35,13 @@ TEST(CopyAndQr, TheCopiedFormLastsOneAndAHalfSecondsOnTheToolkitClock) {
   f.click(button.rect.center());
   EXPECT_EQ(ui::clipboard_text(), "abc");
 
+  // The frames that first draw the copied form and its tip are followed by others (the loop draws
+  // until a frame changes nothing); the form's own wake-up is what a settled frame asks for.
+  f.frame_after(0.5f);
+  f.frame_after(0.97f);
+  f.frame_after(0.01f);
   (void)f.runner().signal()->take_deadline();
-  f.frame_after(1.49f);
+  f.frame_after(0.01f);
   EXPECT_TRUE(copied_form(rec));
   // It asks for a frame in 250 ms, so the form ends without input.
   const auto deadline = f.runner().signal()->take_deadline();

@@ -111,6 +111,9 @@ TEST_F(AudioRows, WaveformsOnlyForTheCachedKindAndUnmutedClips) {
   }
   ASSERT_TRUE(f.state.recorded_peaks);
   EXPECT_EQ(f.state.recorded_peaks->kind, 0);
+  // The frame that first draws the peaks is followed by one more; that one asks for none.
+  repaint->take_deadline();
+  f.frames.frame();
   repaint->take_deadline();
   f.frames.frame();
   EXPECT_FALSE(repaint->take_deadline()) << "an idle frame after the decode asks for none";
