@@ -47,8 +47,8 @@ struct Blob {
   int cy() const { return (y0 + y1) / 2; }
 };
 
-// The program on `package` under `display`, its home, settings, data and cache folders in `dir`,
-// without a tray or an update check; `extra` adds variables ("NAME=value").
+// The program on `package` (none: the start bar) under `display`, its home, settings, data and
+// cache folders in `dir`, without a tray or an update check; `extra` adds variables ("NAME=value").
 inline vl::Result<vl_platform::ChildProcess, std::error_code> start_program(const std::string& display,
                                                                            const std::filesystem::path& dir,
                                                                            const std::filesystem::path& package,
@@ -60,7 +60,7 @@ inline vl::Result<vl_platform::ChildProcess, std::error_code> start_program(cons
                                    "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json", "VL_NO_TRAY=1"};
   args.insert(args.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
   args.push_back(VORELLE_BIN);
-  args.push_back(package.string());
+  if (!package.empty()) args.push_back(package.string());
   return vl_platform::ChildProcess::spawn({"env", std::move(args)});
 }
 
