@@ -37,6 +37,9 @@ bool try_next_candidate(int code) {
 }
 
 [[noreturn]] void exec_in_child(const SpawnPlan& plan, int report_fd, pid_t parent) {
+  // A process group of its own: the signals a terminal sends to its foreground group (Ctrl+C,
+  // the terminal closing) reach only us, and we end our children in order.
+  if (::setpgid(0, 0) != 0) report_and_exit(report_fd, errno);
   if (plan.death_signal != 0) {
     if (::prctl(PR_SET_PDEATHSIG, plan.death_signal) != 0) report_and_exit(report_fd, errno);
     // The parent may have died before the flag was set; then nobody would ever send it.
@@ -58,12 +61,16 @@ bool try_next_candidate(int code) {
 
   // The child shares our memory until it executes: none of our handlers may run in it. It
   // starts with every signal at its default (SIGPIPE included, which we ignore) and none blocked.
-  struct sigaction dfl {};
+  // One we catch that came while the child was still in our group, held by the mask, was meant
+  // for us: ignoring it for a moment drops it.
+  struct sigaction dfl {}, ign {};
   dfl.sa_handler = SIG_DFL;
+  ign.sa_handler = SIG_IGN;
   for (int sig = 1; sig < NSIG; ++sig) {
     struct sigaction old {};
     if (::sigaction(sig, nullptr, &old) != 0) continue;
     const bool caught = old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN;
+    if (caught) (void)::sigaction(sig, &ign, nullptr);
     if (sig == SIGPIPE || caught) (void)::sigaction(sig, &dfl, nullptr);
   }
   sigset_t none;

@@ -1,5 +1,5 @@
 // Children end with the process that started them, however it ends, and not with the thread
-// that happened to start them.
+// that happened to start them, nor with what a terminal sends to that process's group.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
@@ -82,6 +82,16 @@ TEST(ChildProcessEnd, AChildOfAThreadThatEndedKeepsRunning) {
   ASSERT_TRUE(said);
   EXPECT_EQ(*said, "alive go\n");
   EXPECT_EQ(*child->wait(), 0u);
+}
+
+TEST(ChildProcessEnd, EachChildRunsInAProcessGroupOfItsOwn) {
+  auto first = ChildProcess::spawn({"sleep", {"60"}});
+  auto second = ChildProcess::spawn({"sleep", {"60"}});
+  ASSERT_TRUE(first && second);
+  for (const ChildProcess* c : {&*first, &*second}) {
+    EXPECT_EQ(::getpgid(c->pid()), c->pid()) << "a Ctrl+C meant for us would reach the child";
+    EXPECT_NE(::getpgid(c->pid()), ::getpgrp());
+  }
 }
 
 TEST(ChildProcessEnd, ChildrenGetTheirSignalWhenTheirParentIsKilled) {

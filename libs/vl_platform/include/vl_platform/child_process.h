@@ -12,6 +12,10 @@
 //   cmd.stdout_mode = vl_platform::Stream::Pipe;
 //   auto child = vl_platform::ChildProcess::spawn(cmd);
 //
+// Each child runs in a process group of its own, so that what a terminal sends to its
+// foreground group (Ctrl+C, the terminal closing) reaches only this process, which then ends
+// its children in its own order.
+//
 // A ChildProcess owns its process: when it is destroyed while the process still runs, the
 // process is killed and reaped, so nothing is left behind. Nor when this process ends without
 // destroying it (a crash, kill -9): each child gets a signal from the system when we end, SIGKILL
