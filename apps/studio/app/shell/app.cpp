@@ -117,15 +117,6 @@ void App::set_title(ui::Context& ctx, const std::string& title) {
   ctx.send(ui::cmd::Title{title});
 }
 
-void App::quit(ui::Context& ctx) {
-  quitting_ = true;
-  ctx.send(ui::cmd::Close{});
-}
-
-void App::quit_asking(ui::Context& ctx) {
-  if (ready_to_leave(true)) quit(ctx);
-}
-
 void App::back_to_start(ui::Context& ctx) {
   keep_open_editor();
   set_screen(screens::screen::Start{});
@@ -230,9 +221,11 @@ void App::update(ui::Context& ctx) {
   if (updater_->quit_requested.exchange(false)) quit_asking(ctx);
   // 10b. A signal to quit on (SIGTERM, SIGINT, SIGHUP): the same quit, with nobody to ask.
   quit_signal_step(ctx);
-  // 11. A close of the window: the editor goes back to the start screen instead.
+  // 11. A close of the window: the editor goes back to the start screen instead; during a
+  // recording it ends the program as the quit does, the recording kept.
   bool go_back = screen.go_back;
   if (close_goes_back(ctx)) go_back = true;
+  if (!quitting_ && ctx.close_requested() && std::holds_alternative<screens::screen::Recording>(screen_)) quit(ctx);
   // 13. Keep-or-trash, then a request to go back that still stands.
   keep_dialogs(ctx, go_back);
   if (go_back && ready_to_leave(false)) back_to_start(ctx);

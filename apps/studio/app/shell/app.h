@@ -91,9 +91,15 @@ class App final : public ui::AppHooks {
   // Leaves the editor, saving it first; never asks, so what a failed save left off the disk is
   // lost (the user roads ask first, through ready_to_leave).
   void back_to_start(ui::Context& ctx);
-  // Sets `quitting` and closes the window after this frame; never asks, so it also serves a
-  // quit that no user is there to answer.
+  // Every quit ends here: a recording under way is finished into its project, as the stop
+  // button finishes it, and put first on the recent cards; then `quitting` is set and the
+  // window closes after this frame. Never asks, so it also serves a quit that no user is there
+  // to answer.
   void quit(ui::Context& ctx);
+  // A quit that no user asked for and nobody can answer (a signal; the display gone): logs
+  // `cause`, saves the open editor (quitting anyway when that fails), then the quit. Call it
+  // from the interface thread, once a frame at most; once quitting, it does nothing.
+  void quit_unasked(ui::Context& ctx, const std::string& cause);
   // A quit the user asked for: the open editor is saved first, and when its edits could not be,
   // the leave question asks whether to quit without them.
   void quit_asking(ui::Context& ctx);
@@ -180,9 +186,11 @@ class App final : public ui::AppHooks {
   void recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
                       std::optional<std::filesystem::path>& open);
   void permissions_step(ui::Context& ctx);
-  // A signal caught to quit on: the project saved (quitting anyway when that fails: nobody is
-  // there to be asked), then the quit that the start bar's Quit makes.
+  // A signal caught to quit on: quit_unasked.
   void quit_signal_step(ui::Context& ctx);
+  // The recording under way, if one is (its countdown over), finished into its project and put
+  // first on the recent cards; the log says what was kept, or why nothing could be.
+  void keep_recording_at_quit();
   void draw_alert(ui::Context& ctx);
   void set_editor_window(ui::Context& ctx, bool on);
   // Every change of screen goes here, so a left editor outlives the frame that drew it.

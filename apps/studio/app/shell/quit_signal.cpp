@@ -2,14 +2,9 @@
 #include "app/shell/app.h"
 
 #include "ui/repaint.h"
-#include "vl_core/log.h"
 #include "vl_platform/quit_signals.h"
 
 namespace vorelle::shell {
-
-namespace {
-constexpr const char* kLog = "vorelle::app";
-}  // namespace
 
 std::shared_ptr<std::atomic<int>> catch_quit_signals() {
   auto caught = std::make_shared<std::atomic<int>>(0);
@@ -22,10 +17,7 @@ std::shared_ptr<std::atomic<int>> catch_quit_signals() {
 
 void App::quit_signal_step(ui::Context& ctx) {
   const int signal = quit_signal_ ? quit_signal_->exchange(0) : 0;
-  if (signal == 0 || quitting_) return;
-  vl::log::warn(kLog, "Quitting on " + vl_platform::quit_signal_name(signal));
-  if (!keep_open_editor()) vl::log::error(kLog, "The project could not be saved; quitting anyway");
-  quit(ctx);
+  if (signal != 0) quit_unasked(ctx, vl_platform::quit_signal_name(signal));
 }
 
 }  // namespace vorelle::shell

@@ -1,7 +1,7 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP end the program as its own quit does (App::quit_signal_step), not
-// on the spot: a recording under way is released with its running session written down, an
-// export under way is cancelled and its partial file removed, the project is saved.
+// SIGTERM, SIGINT and SIGHUP end the program as its own quit does (App::quit_unasked), not
+// on the spot: a recording under way is finished into its project, an export under way is
+// cancelled and its partial file removed, the project is saved.
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,8 @@
 // The recording road end to end: the real program under a virtual display with a home and XDG
 // folders of its own, driven by injected input (xdotool) from the start bar through the
 // countdown and the controls bar into the editor. The screenshots go beside the test's folder.
+#include "app/base/path_names.h"
+#include "app/base/prefs.h"
 #include "app/screens/recorder/window_select.h"
 #include "support/window_manager.h"
 #include "support/xvfb.h"
@@ -9,6 +11,7 @@
 #include "vl_capture/win.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
+#include "vl_platform/quit_signals.h"
 #include "vl_recording/folder/recording_files.h"
 #include "vl_recording/metadata/metadata_reader.h"
 
@@ -25,6 +28,12 @@
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace vorelle {
 namespace {
@@ -83,7 +92,16 @@ struct RecordingRoad : ::testing::Test {
     ASSERT_TRUE(desktop);
   }
 
-  void start(bool microphone) {
+  void TearDown() override { end_group_leader(); }
+  // The program of a group of its own has no parent-death signal: it goes with the test all the same.
+  void end_group_leader() {
+    if (group_leader && ::kill(-*group_leader, SIGKILL) == 0) (void)::waitpid(*group_leader, nullptr, 0);
+    group_leader.reset();
+  }
+
+  // `own_group`: as a terminal's shell starts it, in a process group of its own, the group that
+  // a terminal's Ctrl+C or its closing signals as a whole; its error stream goes to program.log.
+  void start(bool microphone, bool own_group = false) {
     std::vector<std::string> env{"HOME=" + (dir / "home").string(),
                                  "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                  "XDG_DATA_HOME=" + (dir / "data").string(),
@@ -94,12 +112,58 @@ struct RecordingRoad : ::testing::Test {
                                  "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json"};
     if (microphone) env.push_back("VL_TEST_MIC=Synthetic Microphone");
     env.push_back(VORELLE_BIN);
-    vl_platform::Command cmd{"env", env};
-    auto started = vl_platform::ChildProcess::spawn(cmd);
-    ASSERT_TRUE(started);
-    child.emplace(std::move(*started));
+    if (own_group) {
+      group_leader = spawn_in_own_group(env);
+      ASSERT_TRUE(group_leader);
+    } else {
+      vl_platform::Command cmd{"env", env};
+      auto started = vl_platform::ChildProcess::spawn(cmd);
+      ASSERT_TRUE(started);
+      child.emplace(std::move(*started));
+    }
     // The start bar is up once its row is painted at the bottom of the window.
     ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); })) << "the start bar never showed";
+  }
+
+  // `env` with these arguments, its pid also the id of its group.
+  std::optional<pid_t> spawn_in_own_group(const std::vector<std::string>& args) const {
+    std::vector<char*> argv{const_cast<char*>("env")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string log = (dir / "program.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    const int failed = ::posix_spawnp(&pid, "env", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? std::optional(pid) : std::nullopt;
+  }
+  pid_t program_pid() const { return group_leader ? *group_leader : child->pid(); }
+  // The program's exit code once it has ended (128 + the signal that ended it).
+  std::optional<int> program_exit() {
+    if (!group_leader) {
+      auto polled = child->try_wait();
+      return polled && *polled ? std::optional(int(**polled)) : std::nullopt;
+    }
+    int status = 0;
+    if (::waitpid(*group_leader, &status, WNOHANG) != *group_leader) return std::nullopt;
+    group_leader.reset();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // A program that still runs goes, and the folders are made empty for the next one.
+  void start_over_empty() {
+    child.reset();
+    end_group_leader();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
   }
 
   std::optional<vl::RgbaImage> screen() const { return vl_capture::win::capture_screen_area(*desktop, 0, 0, 1400, 900); }
@@ -368,6 +432,7 @@ struct RecordingRoad : ::testing::Test {
   fs::path dir;
   std::unique_ptr<vl_platform::Desktop> desktop;
   std::optional<vl_platform::ChildProcess> child;
+  std::optional<pid_t> group_leader;  // the program started in a group of its own, until reaped
 };
 
 // With a microphone the bar is 269 wide: x0 = 133.5, the buttons after the meter at 251.5.
@@ -515,21 +580,34 @@ TEST_F(RecordingRoad, DisplayToEditor) {
   EXPECT_FALSE(entry_starting(recordings(), "Display ").has_value());  // moved into the package
 }
 
-// A Display recording whose first session has run for a moment, then `signal` to the program:
-// the processes it had started by then.
-std::vector<ProcessSeen> record_display_then(RecordingRoad& road, int signal) {
-  road.start(true);
+// A Display recording whose first session has run for a moment, then `signal` to the program
+// (to its whole group with `to_group`, the program started in a group of its own): the
+// processes it had started by then.
+std::vector<ProcessSeen> record_display_then(RecordingRoad& road, int signal, bool to_group = false) {
+  road.start(true, to_group);
   road.click_tile(0);
   if (!wait_for([&] { return road.first_session_runs(); })) {
     ADD_FAILURE() << "the first session never started";
     return {};
   }
   std::this_thread::sleep_for(2s);  // a few segments recorded
-  const std::vector<ProcessSeen> children = descendants(road.child->pid());
+  const std::vector<ProcessSeen> children = descendants(road.program_pid());
   EXPECT_TRUE(std::any_of(children.begin(), children.end(), [](const ProcessSeen& p) { return p.name == "ffmpeg"; }))
       << "no ffmpeg records the display";
-  ::kill(road.child->pid(), signal);
+  EXPECT_EQ(::kill(to_group ? -road.program_pid() : road.program_pid(), signal), 0);
   return children;
+}
+
+// The length of a media file as ffprobe reads it, in seconds; -1 when it cannot be read.
+double media_seconds(const fs::path& file) {
+  const std::string out = run({"-v", "error", "-show_entries", "format=duration", "-of",
+                               "default=noprint_wrappers=1:nokey=1", file.string()},
+                              "ffprobe");
+  try {
+    return std::stod(out);
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 TEST_F(RecordingRoad, AKilledProgramLeavesNoChildRunning) {
@@ -540,29 +618,48 @@ TEST_F(RecordingRoad, AKilledProgramLeavesNoChildRunning) {
   EXPECT_TRUE(wait_for([&] { return (left = still_running(children)).empty(); }, 10s)) << "still running:" << left;
 }
 
-TEST_F(RecordingRoad, ATerminatedProgramKeepsTheSessionThatRanAndEnds) {
-  const std::vector<ProcessSeen> children = record_display_then(*this, SIGTERM);
-  ASSERT_FALSE(children.empty());
-  std::optional<std::uint32_t> code;
-  EXPECT_TRUE(wait_for([&] {
-    auto polled = child->try_wait();
-    return polled && (code = *polled);
-  }, 60s)) << "the program still runs";
-  EXPECT_EQ(code, 0u);
-  std::string left;
-  EXPECT_TRUE(wait_for([&] { return (left = still_running(children)).empty(); }, 10s)) << "still running:" << left;
+// A signal to quit on during a Display recording with a microphone, sent to the program or, as
+// a terminal's Ctrl+C is, to its whole process group: the program finishes the recording as the
+// stop button does and exits 0, its children gone. The project is made and first on the recent
+// cards, and its video and microphone are as long as the session: the recorders, in groups of
+// their own, ran until the program stopped them.
+TEST_F(RecordingRoad, AQuitSignalKeepsTheRecordingAsTheFirstRecentProject) {
+  const struct {
+    int signal;
+    bool to_group;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, true}};
+  // Each case to its end, the others' failures shown too.
+  for (const auto& c : cases) [&] {
+    SCOPED_TRACE(vl_platform::quit_signal_name(c.signal) + (c.to_group ? " to the group" : ""));
+    start_over_empty();
+    const std::vector<ProcessSeen> children = record_display_then(*this, c.signal, c.to_group);
+    ASSERT_FALSE(children.empty());
+    std::optional<int> code;
+    EXPECT_TRUE(wait_for([&] { return (code = program_exit()).has_value(); }, 60s)) << "the program still runs";
+    EXPECT_EQ(code, 0);
+    std::string left;
+    EXPECT_TRUE(wait_for([&] { return (left = still_running(children)).empty(); }, 10s)) << "still running:" << left;
 
-  const std::optional<fs::path> recording = entry_starting(recordings(), "");
-  ASSERT_TRUE(recording);
-  auto document = vl_recording::import::read_metadata_json(*recording);
-  ASSERT_TRUE(document);
-  auto metadata = vl_recording::metadata::read_metadata(*document);
-  ASSERT_TRUE(metadata);
-  EXPECT_EQ(metadata->state, "partial");
-  ASSERT_EQ(metadata->sessions.size(), 1u) << read_text(*recording / "metadata.json");
-  // The display's video of it was finished, not cut off.
-  const auto video = probe_video(*recording / "channel-1-display-0.m3u8");
-  EXPECT_EQ(video.count("width") ? video.at("width") : "", "1400");
+    const std::optional<fs::path> package = entry_starting(projects(), "Display ");
+    ASSERT_TRUE(package && fs::exists(*package / "project.json")) << "no project was made";
+    const base::Prefs prefs = base::prefs::load_from(dir / "config" / "vorelle" / "prefs.json");
+    ASSERT_FALSE(prefs.recent.empty()) << "no recent project";
+    EXPECT_TRUE(base::same_path(prefs.recent.front(), *package)) << prefs.recent.front();
+
+    const fs::path recording = *package / "recording";
+    auto document = vl_recording::import::read_metadata_json(recording);
+    ASSERT_TRUE(document);
+    auto metadata = vl_recording::metadata::read_metadata(*document);
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->state, "complete");
+    ASSERT_EQ(metadata->sessions.size(), 1u) << read_text(recording / "metadata.json");
+    const double session_s = metadata->sessions[0].duration_ms / 1000;
+    EXPECT_GT(session_s, 2.0);
+    auto files = vl_recording::import::recording_files(*document);
+    ASSERT_TRUE(files && files->microphone);
+    EXPECT_NEAR(media_seconds(recording / files->screen), session_s, 0.3) << "the video";
+    EXPECT_NEAR(media_seconds(recording / *files->microphone), session_s, 0.3) << "the microphone";
+  }();
 }
 
 TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {

@@ -1,0 +1,59 @@
+// The roads out of the program: the quit every cause ends in, the one a user asked for, and
+// the one nobody can answer.
+#include "app/shell/app.h"
+
+#include "app/base/prefs.h"
+#include "app/screens/recorder/recorder_launch.h"
+#include "app/screens/recorder/recording_controls.h"
+#include "vl_core/log.h"
+
+#include <cstdio>
+
+namespace vorelle::shell {
+
+namespace {
+constexpr const char* kLog = "vorelle::app";
+
+std::string seconds_text(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", ms / 1000);
+  return text;
+}
+}  // namespace
+
+void App::keep_recording_at_quit() {
+  auto* shown = std::get_if<screens::screen::Recording>(&screen_);
+  if (!shown || !std::holds_alternative<recorder::phase::Recording>(shown->screen.phase)) return;
+  const double recorded = recorder::recorded_ms(shown->screen);
+  const std::filesystem::path folder = shown->screen.folder;
+  // As the stop button: the recorders stop and close their files, the metadata is written
+  // finished, and the project is made. The editor is not opened: the program is going.
+  const recorder::ControlsOutcome out = recorder::hand_off(shown->screen, recorder_services());
+  if (const auto* finished = std::get_if<recorder::outcome::Finished>(&out)) {
+    base::prefs::remember_recent(prefs_, finished->package);
+    vl::log::warn(kLog, "The recording under way was kept: " + seconds_text(recorded) + " in the project " +
+                            finished->package.string());
+  } else if (const auto* stopped = std::get_if<recorder::outcome::Stopped>(&out)) {
+    vl::log::error(kLog, "The recording under way could not be kept as a project (" + stopped->message.value_or("") +
+                             "); what was recorded stays in " + folder.string());
+  }
+}
+
+void App::quit(ui::Context& ctx) {
+  if (!quitting_) keep_recording_at_quit();
+  quitting_ = true;
+  ctx.send(ui::cmd::Close{});
+}
+
+void App::quit_asking(ui::Context& ctx) {
+  if (ready_to_leave(true)) quit(ctx);
+}
+
+void App::quit_unasked(ui::Context& ctx, const std::string& cause) {
+  if (quitting_) return;
+  vl::log::warn(kLog, "Quitting on " + cause);
+  if (!keep_open_editor()) vl::log::error(kLog, "The project could not be saved; quitting anyway");
+  quit(ctx);
+}
+
+}  // namespace vorelle::shell
