@@ -10,6 +10,7 @@
 #include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
+#include "vl_session/video_source.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,6 @@
 
 #include "vl_core/result.h"
 #include "vl_export/export_settings.h"
-#include "vl_session/video_source.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +15,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace vl_session::source {
+struct ShortFile;
+}
 
 namespace vl_export {
 
