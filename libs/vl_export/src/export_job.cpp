@@ -55,7 +55,7 @@ void export_job(ExportJob job) {
   std::ofstream(details_path(rendered->path), std::ios::binary | std::ios::trunc)
       << vl_engine::details_text(details);
   job.tx.send(details);
-  job.tx.send(ExportDone{rendered->path});
+  job.tx.send(ExportDone{rendered->path, rendered->warnings});
 }
 
 }  // namespace vl_export

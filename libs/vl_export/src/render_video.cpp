@@ -10,7 +10,9 @@
 #include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
+#include "vl_session/video_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -33,6 +35,11 @@ std::uint64_t frame_count(double end_ms, double fps) {
   if (!(n >= 1)) return 1;
   if (n >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(n);
+}
+
+std::string short_file_warning(const vl_session::source::ShortFile& file, double held_from_ms, double end_ms) {
+  return "From " + vl_engine::chapter_time_label(held_from_ms, end_ms) + " of the video the picture stands still: " +
+         vl_session::source::short_file_text(file) + " (the file is cut or damaged).";
 }
 
 vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path& package,
@@ -76,6 +83,16 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   constexpr std::size_t kInFlight = vl_render::Compositor::kReadBackSlots;
   std::vector<std::uint8_t> pixels;
   std::uint64_t written = 0;
+  // Each file that ended short, with the time of the first frame that held its last picture.
+  std::vector<std::pair<vl_session::source::ShortFile, double>> short_files;
+  const auto note_short_files = [&](double t) {
+    for (vl_session::source::ShortFile& s : session->short_files()) {
+      const bool known = std::any_of(short_files.begin(), short_files.end(), [&](const auto& k) {
+        return k.first.source == s.source && k.first.file == s.file;
+      });
+      if (!known) short_files.emplace_back(std::move(s), t);
+    }
+  };
   const auto hand_over = [&]() -> std::optional<std::string> {
     if (auto r = compositor->take_read_back(pixels); !r) return r.error().to_string();
     if (auto w = writer->write_frame(pixels); !w) return w.error().text();
@@ -90,6 +107,7 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     }
     if (auto r = session->render_frame(*compositor, double(i) * interval, width, height); !r)
       return vl::Err(r.error().text());
+    note_short_files(double(i) * interval);
     if (auto q = compositor->queue_read_back(); !q) return vl::Err(q.error().to_string());
     if (compositor->read_backs_queued() == kInFlight)
       if (auto failed = hand_over()) return vl::Err(*failed);
@@ -106,7 +124,9 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     chapters_file.close();
     if (!chapters_file) return vl::Err("writing " + file.string() + ": " + std::strerror(errno));
   }
-  return RenderedVideo{*path, width, height, end_ms};
+  RenderedVideo rendered{*path, width, height, end_ms, {}};
+  for (const auto& [file, from] : short_files) rendered.warnings.push_back(short_file_warning(file, from, end_ms));
+  return rendered;
 }
 
 }  // namespace vl_export

@@ -1,5 +1,6 @@
 // The export job on fixture packages: every format as ffprobe reads it back, the side files, a
-// cancel that leaves the earlier export as it was, and failing encoders through vl-frame.
+// recording cut short named in the result, a cancel that leaves the earlier export as it was,
+// and failing encoders through vl-frame.
 
 #include "vl_export/export_job.h"
 #include "vl_export/render_video.h"
@@ -155,6 +156,43 @@ TEST(ExportJob, AgentDetailsWinOverTheProgramsWithinTheWait) {
   ASSERT_EQ(got2.details.size(), 1u);
   EXPECT_FALSE(got2.details[0].by_agent);
   EXPECT_TRUE(got2.details[0].title.starts_with("Fixture"));
+}
+
+// A recording whose file ends before the length it gives itself (a segment cut short) is
+// exported with its last picture held; the result names the file and the time of the video
+// from which the picture stands still. The same recording whole exports with no warning.
+TEST(ExportJob, ARecordingCutShortIsNamedInTheResult) {
+  struct Case {
+    const char* name;
+    std::optional<int> cut;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"whole", std::nullopt, {}},
+      {"second segment cut",
+       1,
+       {"From 00:01 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:01 of its "
+        "00:04 (the file is cut or damaged)."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path package = vl_session::testing::make_package(std::string("export-cut-") + (c.cut ? "cut" : "whole"),
+                                                               false, [](vl_project::Project& p) {
+                                                                 p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)};
+                                                               });
+    vl_session::testing::use_recorder_segments(package, c.cut);
+    auto [tx, rx] = vl::Channel<ExportMsg>::make();
+    ExportJob job = job_for(package, package.parent_path() / "out.mp4", ExportCodec::H264, std::move(tx));
+    job.settings.height = 180;
+    export_job(std::move(job));
+    std::vector<ExportDone> done;
+    while (auto m = rx.recv())
+      if (auto* d = std::get_if<ExportDone>(&*m)) done.push_back(std::move(*d));
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(done[0].outcome)) << std::get<std::string>(done[0].outcome);
+    EXPECT_EQ(done[0].warnings, c.warnings);
+    EXPECT_EQ(probe(package.parent_path() / "out.mp4").first("nb_read_frames"), "120");
+  }
 }
 
 TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {

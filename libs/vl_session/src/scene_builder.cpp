@@ -169,6 +169,14 @@ bool EditSession::holds_pictures(const PictureTimes& at) const {
   return screen.holds(at.screen_ms, fps) && (!at.camera || camera->holds(at.camera_ms, fps));
 }
 
+std::vector<source::ShortFile> EditSession::short_files() const {
+  std::vector<source::ShortFile> out;
+  if (pose.title_card) return out;
+  if (screen.short_file) out.push_back(*screen.short_file);
+  if (pose.camera_visible && camera && camera->short_file) out.push_back(*camera->short_file);
+  return out;
+}
+
 vl::Result<void, SessionError> EditSession::upload_pictures(const PictureTimes& at) {
   if (auto got = screen.upload(gpu); !got) return vl::Err(std::move(got.error()));
   if (at.camera) {

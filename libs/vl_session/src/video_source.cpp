@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 #include <system_error>
 
+#include "vl_core/unicode.h"
+#include "vl_engine/chapters.h"
 #include "vl_media/probe.h"
 
 namespace vl_session::source {
@@ -26,6 +29,27 @@ constexpr std::size_t kReadAhead = 3;
 // Textures taking turns: two, or on a software rasteriser enough to outlast the frames it
 // keeps hold of (up to three queued for read-back, one drawn, one being written).
 constexpr std::size_t kTextures = 2, kSoftwareTextures = 6;
+// A whole file's pictures end within a frame or two of the length it gives itself; pictures
+// that end this much sooner come from a file that was cut or damaged.
+constexpr double kShortByMs = 500;
+// How long a file that broke off holds its last picture before a decoder is started again
+// after the damage: a forward run (the export) then costs one ffmpeg a second of the damage.
+constexpr double kRetryAfterBreakMs = 1000;
+
+// The length of the file's video: its video stream's, else the container's; none unknown.
+std::optional<double> video_length_ms(const std::filesystem::path& file) {
+  auto info = vl_media::probe_cached(file);
+  if (!info) return std::nullopt;
+  for (const auto& stream : info->streams) {
+    if (stream.codec_type != "video" || !stream.duration) continue;
+    char* end = nullptr;
+    const double seconds = std::strtod(stream.duration->c_str(), &end);
+    if (end != stream.duration->c_str() && std::isfinite(seconds) && seconds > 0) return seconds * 1000;
+  }
+  return vl_media::duration_ms(*info);
+}
+
+std::string file_time(double ms, double length_ms) { return vl_engine::chapter_time_label(ms, length_ms); }
 
 // The rate to decode `file` at for showing it at `fps`: never above the file's own base rate,
 // since frames beyond it would only repeat (a file whose rate is unknown gets `fps`).
@@ -57,6 +81,11 @@ bool rate_differs(const vl_media::reader::VideoDecoder& decoder, double fps) {
 }
 
 }  // namespace
+
+std::string short_file_text(const ShortFile& s) {
+  return "the " + s.source + " video " + vl::unicode::to_valid_utf8(s.file.filename().string()) + " breaks off at " +
+         file_time(s.from_ms, s.length_ms) + " of its " + file_time(s.length_ms, s.length_ms);
+}
 
 vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& gpu, std::filesystem::path path,
                                                           std::string label) {
@@ -95,6 +124,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
     restart = t > newest + forward || oldest - d > t || rate_differs(*decoder, rate);
     step_back = oldest - d > t && t > oldest - kStepBackMs;
   }
+  if (same_file && broke_off_at && (t < *broke_off_at - d || t > *broke_off_at + kRetryAfterBreakMs)) restart = true;
   if (!restart) return {};
 
   vl_media::reader::DecodeOptions options;
@@ -119,6 +149,7 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   retire_decoder();
   decoder.emplace(std::move(*opened));
   frame.reset();
+  broke_off_at.reset();
   return {};
 }
 
@@ -135,6 +166,7 @@ void VideoSource::keep_passed(vl_media::reader::VideoFrame f) {
 }
 
 vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token stop) {
+  short_file.reset();
   if (auto started = start_at(t_ms); !started) return vl::Err(std::move(started.error()));
   const double t = wanted.t, d = wanted.half_frame;
   if (frame && frame->time_ms - d <= t && t < frame->time_ms + d) return {};
@@ -145,19 +177,42 @@ vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token
   }
 
   auto first = decoder->next_frame(stop);
-  if (!first) return vl::Err(SessionError::from(first.error()));
-  if (!*first) return {};  // the end, or a stop while ffmpeg was still on its way to the start
+  if (!first) return vl::Err(decode_failure(std::move(first.error())));
+  if (!*first) {
+    // The end, or a stop while ffmpeg was still on its way to the start.
+    if (!stop.stop_requested()) note_end();
+    return {};
+  }
   frame = std::move(**first);
   keep_passed(*frame);
   unshown = true;
   while (!(t < frame->time_ms + d) && !stop.stop_requested()) {
     auto next = decoder->next_frame(stop);
-    if (!next) return vl::Err(SessionError::from(next.error()));
-    if (!*next) break;
+    if (!next) return vl::Err(decode_failure(std::move(next.error())));
+    if (!*next) {
+      if (!stop.stop_requested()) note_end();
+      break;
+    }
     frame = std::move(**next);
     keep_passed(*frame);
   }
   return {};
+}
+
+void VideoSource::note_end() {
+  // Where the pictures stopped: after the last one this decoder gave, else where it started.
+  const double from = frame ? frame->time_ms + 2 * wanted.half_frame : decoder->options().start_ms;
+  const auto length = video_length_ms(decoder->path());
+  if (!length || from + kShortByMs >= *length) return;  // the file's own end: its last picture stays
+  short_file = ShortFile{label, decoder->path(), std::max(from, 0.0), *length};
+  if (!broke_off_at) broke_off_at = wanted.t;
+}
+
+SessionError VideoSource::decode_failure(vl_media::MediaError error) const {
+  const double length = decoder ? decoder->duration_ms() : 0;
+  return SessionError::from(std::move(error))
+      .with_context("the " + label + " video " + vl::unicode::to_valid_utf8(decoder->path().filename().string()) +
+                    " cannot be decoded at " + file_time(wanted.t, std::max(length, wanted.t)));
 }
 
 bool VideoSource::holds(double t_ms, double at_fps) const {

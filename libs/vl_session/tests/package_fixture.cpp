@@ -1,5 +1,6 @@
 #include "package_fixture.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -52,7 +53,42 @@ Media generate() {
   return m;
 }
 
+// The recorder's layout of the fixture's screen picture, made once per build tree.
+fs::path fragmented_screen() {
+  const fs::path dir = fs::path(VL_TEST_TMP) / "media";
+  fs::create_directories(dir);
+  vl::testing::DirLock lock(dir);
+  const fs::path out = dir / "hls-fmp4";
+  if (!fs::exists(out / "screen.m3u8")) {
+    const fs::path tmp = dir / "hls-fmp4.partial";
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4", "-c:v", "libx264", "-qp", "0", "-g", "30",
+            "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", "-hls_segment_type",
+            "fmp4", "-hls_fmp4_init_filename", "screen-0000.mp4", "-hls_segment_filename",
+            (tmp / "screen-%04d.m4s").string(), (tmp / "screen.m3u8").string()});
+    fs::remove_all(out);
+    fs::rename(tmp, out);
+  }
+  return out;
+}
+
 }  // namespace
+
+void use_recorder_segments(const fs::path& package, std::optional<int> cut) {
+  const fs::path recording = package / "recording";
+  for (const auto& entry : fs::directory_iterator(recording)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("screen") && (name.ends_with(".ts") || name.ends_with(".m3u8"))) fs::remove(entry.path());
+  }
+  for (const auto& entry : fs::directory_iterator(fragmented_screen()))
+    fs::copy_file(entry.path(), recording / entry.path().filename());
+  if (!cut) return;
+  char segment[32];
+  std::snprintf(segment, sizeof segment, "screen-%04d.m4s", *cut);
+  const fs::path file = recording / segment;
+  fs::resize_file(file, fs::file_size(file) / 3);
+}
 
 const Media& media() {
   static const Media m = generate();

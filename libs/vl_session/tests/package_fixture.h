@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "vl_project/project.h"
@@ -41,5 +42,11 @@ std::string display_metadata(bool camera, const std::string& display_extra = "")
 // A complete package at scratch_dir(name)/p.vorelle; `edit` changes the basic project.
 std::filesystem::path make_package(const std::string& name, bool camera = true,
                                    const std::function<void(vl_project::Project&)>& edit = {});
+
+// The package's screen recording laid out as the recorder writes it, an init section and
+// fragmented-MP4 segments ("screen.m3u8" over "screen-0000.mp4" and the 1 s segments
+// "screen-0000.m4s" to "screen-0003.m4s", the fixture's 4 s picture); with `cut`, that segment
+// cut to a third of its bytes, as a copy that stopped halfway or a disk that filled leaves it.
+void use_recorder_segments(const std::filesystem::path& package, std::optional<int> cut = std::nullopt);
 
 }  // namespace vl_session::testing

@@ -116,6 +116,9 @@ struct Editor final : EditRefresh, EditorActions {
   std::optional<Instant> play_clock;
   std::uint32_t preview_width = 0, preview_height = 1080;
   std::optional<double> preview_rendered_at;
+  // Why the picture shown is not the playhead's: a recording that cannot be read there. Shown
+  // over the preview while it stands.
+  std::optional<std::string> preview_note;
   bool preview_performance = false;
   std::optional<ui::Texture> preview_texture;  // the compositor's target as the toolkit shows it
   std::optional<std::pair<std::uint32_t, std::uint32_t>> preview_texture_size;

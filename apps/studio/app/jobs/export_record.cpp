@@ -46,6 +46,7 @@ void Export::escape() {
 
 void Export::dismiss_result() {
   result.reset();
+  warnings.clear();
   share_pending = false;
 }
 
@@ -60,6 +61,8 @@ bool Export::poll_with(bool escape) {
     } else if (auto* d = std::get_if<VideoDetails>(&m)) {
       details = std::move(*d);
     } else if (auto* done = std::get_if<ExportDone>(&m)) {
+      warnings = std::move(done->warnings);
+      for (const std::string& w : warnings) vl::log::warn("vorelle::exporting", "Exported with a fault: " + w);
       if (const auto* path = std::get_if<std::filesystem::path>(&done->outcome)) {
         if (share_pending) {
           share_request = share_source(*this, *path);

@@ -16,6 +16,7 @@
 #include <stop_token>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vorelle::ui {
 class Context;
@@ -47,6 +48,9 @@ struct Export {
   std::optional<VideoDetails> details;
   std::optional<VideoDetails> share_details;
   std::optional<ExportOutcome> result;
+  // With a written file: what the video shows other than the project asks (a recording that
+  // ends short of its length, its last picture held).
+  std::vector<std::string> warnings;
   std::optional<jobs::share::ShareSource> share_request;
   std::optional<jobs::share::ShareStatus> share_status;
   std::optional<jobs::share::ShareOutcome> share_result;

@@ -81,6 +81,7 @@ void start_export(Export& e, const editor::EditorView& view, bool device_known) 
   e.started = std::chrono::steady_clock::now();
   e.progress.reset();
   e.result.reset();
+  e.warnings.clear();
   e.details.reset();
   e.share_pending = e.share_with_export && device_known;
   if (e.share_pending) e.share_result.reset();

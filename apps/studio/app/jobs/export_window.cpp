@@ -117,6 +117,11 @@ void results_screen(ui::Context& ctx, Export& e, const std::optional<PreviewPict
     widgets::space(12);
   }
   if (busy) return progress_block(ctx, e);
+  // The video was written, but not all of it as the project asks: said first, where it is read.
+  for (const std::string& warning : e.warnings) {
+    widgets::wrapped_label(13, widgets::palette().colors[widgets::theme::role::Danger], warning, kContentWidth);
+    widgets::space(8);
+  }
   export_results(ctx, e, device_known);
   widgets::space(10);
   align_right("Done");

@@ -105,10 +105,16 @@ vl::Result<void, std::string> App::save_open_editor() {
   return s->editor->save_if_changed();
 }
 
-bool App::ready_to_leave(bool quit_after) {
+bool App::ready_to_leave(WayOut way) {
   auto kept = save_open_editor();
-  if (!kept) leave_question_ = LeaveQuestion{std::move(kept).error(), quit_after};
+  if (!kept) leave_question_ = LeaveQuestion{std::move(kept).error(), std::move(way)};
   return kept.has_value();
+}
+
+void App::go_out(ui::Context& ctx, const WayOut& way) {
+  std::visit(vl::Overloaded{[&](const ToStart&) { back_to_start(ctx); }, [&](const QuitApp&) { quit(ctx); },
+                            [&](const OpenInstead& o) { load_in_place(ctx, o.path); }},
+             way);
 }
 
 void App::set_title(ui::Context& ctx, const std::string& title) {
@@ -228,7 +234,7 @@ void App::update(ui::Context& ctx) {
   if (!quitting_ && ctx.close_requested() && std::holds_alternative<screens::screen::Recording>(screen_)) quit(ctx);
   // 13. Keep-or-trash, then a request to go back that still stands.
   keep_dialogs(ctx, go_back);
-  if (go_back && ready_to_leave(false)) back_to_start(ctx);
+  if (go_back && ready_to_leave(ToStart{})) back_to_start(ctx);
   // 14. Starting at New.
   std::optional<screens::StartAction>& start_action = screen.start_action;
   if (!start_action && !start_new_done_ && vl::env::is_set("VL_START_NEW")) {
@@ -289,7 +295,7 @@ void App::tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   for (const TrayCommand c : tray_->take()) {
     switch (c) {
       case TrayCommand::NewRecording:
-        if (!std::holds_alternative<screens::screen::Recording>(screen_) && ready_to_leave(false)) back_to_start(ctx);
+        if (!std::holds_alternative<screens::screen::Recording>(screen_) && ready_to_leave(ToStart{})) back_to_start(ctx);
         ctx.send(ui::cmd::Focus{});
         break;
       case TrayCommand::OpenProject:

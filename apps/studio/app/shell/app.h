@@ -163,17 +163,30 @@ class App final : public ui::AppHooks {
   bool draw_editor(ui::Context& ctx, shell::Editing& s);
   void dispatch_new_project(ui::Context& ctx, const screens::NewProjectAction& a, std::optional<std::filesystem::path>& open);
   void receive(ui::Context& ctx, screens::screen::Opening& s);
+  // Opens `path` in place of the current screen; an open editor is saved first, and when its
+  // edits could not be, the leave question asks before the editor is replaced.
   void start_loader(ui::Context& ctx, const std::filesystem::path& path);
+  // The same without asking: what a failed save left off the disk is lost.
+  void load_in_place(ui::Context& ctx, const std::filesystem::path& path);
   void start_appender(ui::Context& ctx, const std::filesystem::path& item);
   void drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void keep_dialogs(ui::Context& ctx, bool& go_back);
   // keep_open_editor with the reason edits are left off the disk.
   vl::Result<void, std::string> save_open_editor();
-  // Saves the open editor on a way out the user asked for (back to the start screen, or the
-  // quit with `quit_after`): true when its edits are on disk, else the leave question asks
-  // first and false.
-  bool ready_to_leave(bool quit_after);
+  // Where a way out of the open editor goes: back to the start screen, the quit, or another
+  // project opened in the editor's place.
+  struct ToStart {};
+  struct QuitApp {};
+  struct OpenInstead {
+    std::filesystem::path path;
+  };
+  using WayOut = std::variant<ToStart, QuitApp, OpenInstead>;
+  // Saves the open editor on a way out the user asked for: true when its edits are on disk (or
+  // no editor is open), else the leave question asks first and false.
+  bool ready_to_leave(WayOut way);
+  // Takes the way out without asking.
+  void go_out(ui::Context& ctx, const WayOut& way);
   void carry_out(ui::Context& ctx, const screens::StartAction& a, std::optional<std::filesystem::path>& open_request);
   void trash_home_item(const std::filesystem::path& path, bool is_template);
   void shape_step(ui::Context& ctx);
@@ -235,11 +248,11 @@ class App final : public ui::AppHooks {
   bool quitting_ = false;
   bool keep_asking_ = false;
   bool quit_after_keep_ = false;  // the keep question was asked by a quit: Keep or Trash quits too
-  // Asked when the save on the way out left edits off the disk: why, and whether the way out
-  // quits (else it goes back to the start screen). Cancel stays in the editor with the edits.
+  // Asked when the save on the way out left edits off the disk: why, and where the way out
+  // goes. Cancel stays in the editor with the edits.
   struct LeaveQuestion {
     std::string cause;
-    bool quit = false;
+    WayOut way;
   };
   std::optional<LeaveQuestion> leave_question_;
   bool background_drag_ = false;  // a drag of the window by a screen's background

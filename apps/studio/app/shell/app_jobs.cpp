@@ -34,6 +34,10 @@ std::string could_not_add(const std::filesystem::path& item, const std::string& 
 }  // namespace
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
+  if (ready_to_leave(OpenInstead{path})) load_in_place(ctx, path);
+}
+
+void App::load_in_place(ui::Context& ctx, const std::filesystem::path& path) {
   keep_open_editor();
   auto [tx, rx] = vl::Channel<projects::LoaderMsg>::make();
   auto progress = std::make_shared<projects::OpenProgress>();
@@ -205,12 +209,12 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   };
   if (leave_question_) {
     go_back = false;  // a close of the window meanwhile: the question stands
-    const bool quit_after = leave_question_->quit;
+    const bool quits = std::holds_alternative<QuitApp>(leave_question_->way);
     const int c = dialog("Your changes are not saved", "Your last changes could not be saved: " + leave_question_->cause,
-                         quit_after ? "Quit anyway" : "Leave anyway", false);
-    if (c != 0) leave_question_.reset();
-    if (c == 1 && quit_after) quit(ctx);
-    if (c == 1 && !quit_after) back_to_start(ctx);
+                         quits ? "Quit anyway" : "Leave anyway", false);
+    if (c == 0) return;
+    const WayOut way = std::exchange(leave_question_, std::nullopt)->way;
+    if (c == 1) go_out(ctx, way);
     return;
   }
   if (keep_asking_) {
@@ -223,7 +227,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     if (c == 1) {
       e->save();
       e->fresh = false;
-      if (!ready_to_leave(quit_after)) return;
+      if (!ready_to_leave(quit_after ? WayOut(QuitApp{}) : WayOut(ToStart{}))) return;
       back_to_start(ctx);
       if (quit_after) quit(ctx);
       return;

@@ -46,7 +46,7 @@ void App::quit(ui::Context& ctx) {
 }
 
 void App::quit_asking(ui::Context& ctx) {
-  if (ready_to_leave(true)) quit(ctx);
+  if (ready_to_leave(QuitApp{})) quit(ctx);
 }
 
 void App::quit_unasked(ui::Context& ctx, const std::string& cause) {

@@ -292,6 +292,32 @@ TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
 }
 
 
+// A video written with a recording that broke off: the results say so above the file, in words
+// that wrap within the window, and closing them takes the warning away with the result.
+TEST(ExportWindow, TheResultsSayFromWhenThePictureStandsStill) {
+  auto o = editor::testing::open_fixture("export-window-warning");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(o, {1280, 800});
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  o.panels->export_state.receiver.emplace(std::move(rx));
+  f.frame();
+  const std::string warning =
+      "From 00:28 of the video the picture stands still: the screen video channel-1-display-0.m3u8 breaks off at "
+      "00:28 of its 01:00 (the file is cut or damaged).";
+  tx.send(ExportDone{fs::path(VL_TEST_TMP) / "Demo.mp4", {warning}});
+  tx = {};
+  for (int i = 0; i < 4; ++i) f.frame();
+  ASSERT_TRUE(o.panels->export_state.result);
+  std::string shown;
+  for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs()) shown += r.text + " ";
+  EXPECT_NE(shown.find("From 00:28 of the video the picture stands still"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("channel-1-display-0.m3u8"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Demo.mp4"), std::string::npos) << shown;  // the file row still follows
+  EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
+  o.panels->export_state.dismiss_result();
+  EXPECT_TRUE(o.panels->export_state.warnings.empty());
+}
+
 // The frame fits its size to what the previous frame drew. A screen that replaces a smaller one
 // (the results after the progress) asks for the frame that fits it, as nothing else may come:
 // the follow-up stops repainting once the result is in.

@@ -53,10 +53,13 @@ ui::Vec2 first_card(const screens::Home& h) { return {h.panel_rect.min.x + 14, h
 ui::Vec2 at(ui::Vec2 corner, float dx, float dy) { return {corner.x + dx, corner.y + dy}; }
 
 struct Flow {
-  explicit Flow(projects::ProjectJobs jobs, std::optional<fs::path> open = std::nullopt)
-      : app(make(std::move(jobs), open, dialogs)) {}
-  static AppInit make(projects::ProjectJobs jobs, std::optional<fs::path> open, std::shared_ptr<ui::Dialogs> dialogs) {
+  // `tray`: the program has a tray the test pushes choices into.
+  explicit Flow(projects::ProjectJobs jobs, std::optional<fs::path> open = std::nullopt, bool tray = false)
+      : app(make(std::move(jobs), open, dialogs, tray)) {}
+  static AppInit make(projects::ProjectJobs jobs, std::optional<fs::path> open, std::shared_ptr<ui::Dialogs> dialogs,
+                      bool tray) {
     AppInit init;
+    if (tray) init.tray = std::make_unique<Tray>();
     init.prefs = base::default_prefs();
     init.pending_open = std::move(open);
     init.discover_devices = support::frames::find_nothing;
@@ -534,6 +537,98 @@ TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
     EXPECT_EQ(f.app.quitting(), quits);
     EXPECT_EQ(on_start(f.app), !quits);
     EXPECT_EQ(f.frame(), quits);  // the window closes
+  }
+}
+
+// Opening another project replaces the open editor: with an edit its save cannot keep, each road
+// that does so asks first (a project dropped on the window, the tray's Open Project… and New
+// Recording…); Cancel keeps the editor and its edit, Leave anyway goes on. A dropped video is
+// added to the open project instead, which waits for a save that worked: the edit stays and the
+// alert says why.
+TEST(LeaveQuestion, OpeningAnotherProjectAsksBeforeAnEditIsLost) {
+  enum class Then { Opens, Starts, Refused };
+  struct Road {
+    const char* name;
+    void (*take)(Flow&, const fs::path& other, const fs::path& video);
+    Then then;
+  };
+  const Road roads[] = {
+      {"a project dropped on the window",
+       [](Flow& f, const fs::path& other, const fs::path&) { f.runner.frame(f.app, {}, {other.string()}); }, Then::Opens},
+      {"the tray's Open Project\u2026",
+       [](Flow& f, const fs::path& other, const fs::path&) {
+         f.dialogs->answers.push_back(other);
+         f.app.tray()->push(TrayCommand::OpenProject);
+         f.frame();
+       },
+       Then::Opens},
+      {"the tray's New Recording\u2026",
+       [](Flow& f, const fs::path&, const fs::path&) {
+         f.app.tray()->push(TrayCommand::NewRecording);
+         f.frame();
+       },
+       Then::Starts},
+      {"a video dropped on the window",
+       [](Flow& f, const fs::path&, const fs::path& video) { f.runner.frame(f.app, {}, {video.string()}); }, Then::Refused},
+  };
+  const fs::path video = vl_capture::testing::clip_video({240, 180, 25, 2}, false);
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    const fs::path p = env.package("Demo.vorelle");
+    // Not named .vorelle: dropped on the editor, it opens in its place rather than being added.
+    const fs::path other = env.package("Other.VORELLE");
+    Flow f(projects::default_project_jobs(), p, true);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.frame();
+    editor::Editor& ed = *f.app.open_editor();
+    fs::rename(p, env.dir / "projects" / "Moved away.vorelle");
+    ed.seek(ed.timeline_end() / 2);
+    const std::size_t slices = ed.project().scenes.front().slices.size();
+    f.frame({ui::ev::Key{83, true}});  // S: split
+    f.frame({ui::ev::Key{83, false}});
+    ASSERT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+    auto take_road = [&] {
+      road.take(f, other, video);
+      f.frame();
+      f.frame();
+    };
+    auto edit_kept = [&] {
+      ASSERT_EQ(f.app.open_editor(), &ed);
+      EXPECT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+      EXPECT_TRUE(ed.dirty);
+    };
+
+    take_road();
+    if (road.then == Then::Refused) {
+      EXPECT_FALSE(f.app.dialog_buttons().count("Leave anyway"));
+      ASSERT_TRUE(f.app.alert);
+      EXPECT_TRUE(f.app.alert->starts_with("Could not add " + video.string() + " to this project:\n")) << *f.app.alert;
+      EXPECT_FALSE(std::holds_alternative<screens::screen::Opening>(f.app.screen()));
+      edit_kept();
+      continue;
+    }
+    ASSERT_TRUE(f.app.dialog_buttons().count("Leave anyway")) << "on the editor: " << on_editor(f.app);
+    EXPECT_TRUE(f.app.dialog_text().starts_with("Your last changes could not be saved: the project folder " +
+                                                p.string() + " no longer exists"))
+        << f.app.dialog_text();
+    f.click(f.app.dialog_buttons().at("Cancel").center());
+    EXPECT_FALSE(f.frame());
+    EXPECT_TRUE(f.app.dialog_buttons().empty());
+    edit_kept();
+    for (int i = 0; i < 5; ++i) f.frame();  // nothing is opened meanwhile
+    edit_kept();
+
+    take_road();
+    ASSERT_TRUE(f.app.dialog_buttons().count("Leave anyway"));
+    f.click(f.app.dialog_buttons().at("Leave anyway").center());
+    EXPECT_FALSE(f.app.quitting());
+    if (road.then == Then::Starts) {
+      EXPECT_TRUE(on_start(f.app));
+    } else {
+      ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app) && f.app.open_editor()->folder() == other; }));
+      EXPECT_FALSE(f.app.alert) << *f.app.alert;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vl_export {
 
@@ -22,6 +23,8 @@ using ExportOutcome = std::variant<std::filesystem::path, std::string>;
 
 struct ExportDone {
   ExportOutcome outcome;
+  // With a written file: what it shows other than the project asks (RenderedVideo::warnings).
+  std::vector<std::string> warnings{};
 };
 
 // Progress after every written frame; Details once before the Done of a job that succeeded;

@@ -209,6 +209,9 @@ struct EditSession : SessionDocument, SessionMedia, SessionMotion {
   vl::Result<void, SessionError> decode_pictures(const PictureTimes& at, std::stop_token stop = {});
   // Whether decode_pictures of `at` would wait for nothing: the sources hold those pictures.
   bool holds_pictures(const PictureTimes& at) const;
+  // The recordings the last frame built showed without the picture of its time, because their
+  // file ends short of its length: each holds its last picture.
+  std::vector<source::ShortFile> short_files() const;
   // Puts the pictures decode_pictures took into the screen's and the camera's textures (one
   // already there is not written again); a camera that fails is logged.
   vl::Result<void, SessionError> upload_pictures(const PictureTimes& at);

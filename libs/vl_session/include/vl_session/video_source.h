@@ -21,6 +21,20 @@
 
 namespace vl_session::source {
 
+// A file whose pictures end before the length it gives itself (cut or damaged): past `from_ms`
+// no picture comes, and its source holds the last one it had.
+struct ShortFile {
+  std::string source;  // the source's label: "screen", "camera" or "overlay"
+  std::filesystem::path file;
+  double from_ms = 0;    // the file's time from which it gives no picture
+  double length_ms = 0;  // the length it gives itself
+  friend bool operator==(const ShortFile&, const ShortFile&) = default;
+};
+
+// "the screen video screen.m3u8 breaks off at 00:28 of its 01:00": the source, the file's name
+// and the times in the file.
+std::string short_file_text(const ShortFile& s);
+
 struct VideoSource {
   std::optional<vl_media::reader::VideoDecoder> decoder;
   std::filesystem::path path;
@@ -67,6 +81,9 @@ struct VideoSource {
   // Such pictures are made from the decoder's planes only where a frame reads them: the screen,
   // most of which the compositor fills on the CPU straight from the planes. Set before use.
   bool made_where_read = false;
+  // Set by an advance whose time had no picture because the file ended short of its length;
+  // cleared by the next advance that is not.
+  std::optional<ShortFile> short_file;
 
  private:
   // The last start_at's time in the file that holds it, and half a frame at its rate.
@@ -75,6 +92,9 @@ struct VideoSource {
   };
   Wanted wanted;
   bool unshown = false;  // `frame` came after the picture the texture holds
+  // The time wanted when this decoder's file broke off short of its length: a time before it,
+  // or more than a second after it, may lie past the damage and gets a decoder of its own.
+  std::optional<double> broke_off_at;
   // The last frames the decoder handed out, in a row, oldest first: `frame` is one of them, the
   // newest is where the decoder is. At most frames_behind + 1.
   std::deque<vl_media::reader::VideoFrame> passed;
@@ -117,6 +137,11 @@ struct VideoSource {
   // `d`; none when no frame there does.
   const vl_media::reader::VideoFrame* passed_at(double t, double d) const;
   void keep_passed(vl_media::reader::VideoFrame f);
+  // The decoder ended without a picture for the time wanted: `short_file` is set when the file
+  // says it lasts longer than its pictures did.
+  void note_end();
+  // A decoder's failure, naming the file and the time wanted.
+  SessionError decode_failure(vl_media::MediaError error) const;
   // Shows `frame` through the texture over its picture; false where it has none.
   vl::Result<bool, SessionError> show_in_place(const vl_render::Gpu& gpu);
 };

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <limits>
 #include <thread>
+#include <vector>
 
 namespace vorelle::screen {
 namespace {
@@ -63,6 +64,32 @@ void zoom_badge(const editor::Editor& ed, ui::Rect image) {
   std::snprintf(text, sizeof text, "%.1f\u00D7", z);
   const ui::Vec2 s = widgets::text_size(13, text);
   paint.text({frame.max.x + 10, top + 28 - s.y / 2}, 13, p.colors[role::Inverse], text);
+}
+
+// The first line of a failure's text: ffmpeg's lines after it are for the log.
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A picture the preview could not show: said over the preview while it stands, and in the status
+// line and the log.
+void note_missing_picture(editor::Editor& ed, const std::string& note, const std::string& status) {
+  ed.preview_note = note;
+  editor::set_failure_status(ed.view(), status);
+}
+
+// The note at the foot of the picture, on the overlay's fill, wrapped within it.
+void preview_note(editor::Editor& ed, ui::Rect image) {
+  if (!ed.preview_note) return;
+  const widgets::theme::Palette p = widgets::palette();
+  ui::Painter& paint = widgets::painter();
+  constexpr float kSize = 13, kPad = 8, kMargin = 10;
+  const float room = std::max(image.width() - 2 * (kMargin + kPad), 40.0f);
+  const ui::Vec2 s = paint.measure_text(kSize, *ed.preview_note, room);
+  const ui::Rect box{{image.min.x + kMargin, image.max.y - kMargin - s.y - 2 * kPad},
+                     {image.min.x + kMargin + s.x + 2 * kPad, image.max.y - kMargin}};
+  mark(ed, "preview note", box);
+  paint.fill_rect(box, 2, p.colors[role::OverlayFill]);
+  paint.stroke_rect(box, 2, p.colors[role::Danger], 1);
+  paint.text({box.min.x + kPad, box.min.y + kPad}, kSize, p.colors[role::Inverse], *ed.preview_note, std::nullopt, room);
 }
 
 }  // namespace
@@ -123,7 +150,7 @@ bool pictures_ready(ui::Context& ctx, editor::Editor& ed, double t) {
   // frame shows it there while the picture is decoded.
   if (answer.queued) ctx.request_repaint();
   if (answer.state == editor::PictureSeeker::State::Failed) {
-    editor::set_failure_status(ed.view(), "Preview error: " + answer.error);
+    note_missing_picture(ed, "No picture here: " + first_line(answer.error), "Preview error: " + answer.error);
     ed.preview_rendered_at = ed.playhead;
   }
   return answer.state == editor::PictureSeeker::State::Ready;
@@ -166,7 +193,16 @@ void refresh_preview(ui::Context& ctx, editor::Editor& ed) {
   } else if (auto r = ed.compositor.render(*f); !r) {
     failure = r.error().to_string();
   }
-  if (failure) editor::set_failure_status(ed.view(), "Preview error: " + *failure);
+  const std::vector<vl_session::source::ShortFile> short_files =
+      failure || ed.crop_mode ? std::vector<vl_session::source::ShortFile>() : ed.session.short_files();
+  if (failure) {
+    note_missing_picture(ed, "No picture here: " + first_line(*failure), "Preview error: " + *failure);
+  } else if (!short_files.empty()) {
+    const std::string why = vl_session::source::short_file_text(short_files.front()) + " (the file is cut or damaged)";
+    note_missing_picture(ed, "No picture here: " + why, "Preview error: " + why);
+  } else {
+    ed.preview_note.reset();
+  }
   ed.preview_rendered_at = ed.playhead;
   const vl_render::GpuTexture& target = ed.compositor.target();
   if (!target) return;
@@ -216,6 +252,7 @@ void preview_panel(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, u
       if (!ed.crop_mode && click.clicked && !ed.mask_drag) toggle_playback(ed, panels);
     }
     if (!ed.crop_mode) zoom_badge(ed, image);
+    preview_note(ed, image);
     list->PopClipRect();
   }
   // 9. The tool bar, in every frame.
