@@ -48,7 +48,9 @@ void StderrPump::feed(std::string_view chunk) {
 void StderrPump::emit(std::string_view line) {
   if (watch_ && watch_(line)) return;
   std::string text = vl::unicode::to_valid_utf8(line);
-  if (last_line_ && !text.empty()) last_line_->set(text);
+  // A warning tagged as such (a session's ffmpeg tags its lines by level) tells nothing of why
+  // it ended: only the other lines are kept as its last word.
+  if (last_line_ && !text.empty() && text.find("[warning] ") == std::string::npos) last_line_->set(text);
   log_.warning(component_, "ffmpeg: " + text);
 }
 

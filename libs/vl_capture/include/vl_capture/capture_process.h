@@ -44,8 +44,9 @@ inline constexpr std::chrono::milliseconds kExitWait{30000};
 // Sees each line of ffmpeg's error output first; true takes the line, which is then not logged.
 using LineWatch = std::function<bool(std::string_view line)>;
 
-// The newest line of ffmpeg's error output that was logged (the watch did not take it): what
-// it said last when it ends on its own, such as "No space left on device".
+// The newest line of ffmpeg's error output that was logged (the watch did not take it) and is
+// not tagged as a warning: what it said last when it ends on its own, such as "No space left
+// on device".
 class LastLine {
  public:
   void set(std::string line) {
