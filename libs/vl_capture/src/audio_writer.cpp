@@ -41,14 +41,16 @@ std::uint64_t to_count(double v) {
 std::span<const std::byte> bytes_of(std::span<const float> samples) { return std::as_bytes(samples); }
 
 struct WriterState {
-  WriterState(Receiver<AudioWriter::Message> m, std::uint32_t r, std::uint16_t c, RecordingLog l, std::string name)
-      : messages(std::move(m)), rate(r), channels(c), log(std::move(l)), component(std::move(name)) {}
+  WriterState(Receiver<AudioWriter::Message> m, std::uint32_t r, std::uint16_t c, RecordingLog l, std::string name,
+              std::shared_ptr<AudioWriter::FailureSlot> f)
+      : messages(std::move(m)), rate(r), channels(c), log(std::move(l)), component(std::move(name)), failure(std::move(f)) {}
 
   Receiver<AudioWriter::Message> messages;
   std::uint32_t rate = 48000;
   std::uint16_t channels = 1;
   RecordingLog log;
   std::string component;
+  std::shared_ptr<AudioWriter::FailureSlot> failure;
 
   bool open = false;
   double session_start_ms = 0;
@@ -113,6 +115,7 @@ struct WriterState {
       return;
     }
     child.emplace(std::move(*process));
+    report_failure(std::nullopt);
     open = true;
     session_start_ms = process_time_ms();
     aligned = false;
@@ -204,10 +207,17 @@ struct WriterState {
     recent.erase(recent.begin(), recent.begin() + long(samples));
     if (!written) {
       log.error(component, "Audio write failed, stopping session: " + written.error().fmt());
+      // A write fails when ffmpeg has gone: how it ended tells why, better than the pipe does.
+      report_failure(child->ended().value_or(written.error().fmt()));
       auto process = std::move(*child);
       child.reset();
       std::move(process).kill();
     }
+  }
+
+  void report_failure(std::optional<std::string> text) {
+    std::lock_guard lock(failure->mutex);
+    failure->text = std::move(text);
   }
 
   // Samples as they come from the device: when they arrived is noted, then they are placed.
@@ -331,7 +341,8 @@ vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_
   AudioWriter w;
   auto [tx, rx] = channel<Message>();
   const std::string name = "vl-audio-" + component;
-  WriterState state(std::move(rx), sample_rate, channels, std::move(log), std::move(component));
+  w.failure_ = std::make_shared<FailureSlot>();
+  WriterState state(std::move(rx), sample_rate, channels, std::move(log), std::move(component), w.failure_);
   auto thread = try_spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   w.thread_ = std::move(*thread);
@@ -360,6 +371,12 @@ PendingReply<void> AudioWriter::ask_end_session(double end_ms) {
 
 void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms) const {
   (void)messages_.send(Message{Samples{std::move(samples), timestamp_ms}});
+}
+
+std::optional<std::string> AudioWriter::failure() const {
+  if (!failure_) return std::nullopt;
+  std::lock_guard lock(failure_->mutex);
+  return failure_->text;
 }
 
 void AudioWriter::stop() {

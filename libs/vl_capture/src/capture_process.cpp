@@ -47,7 +47,11 @@ void StderrPump::feed(std::string_view chunk) {
 
 void StderrPump::emit(std::string_view line) {
   if (watch_ && watch_(line)) return;
-  log_.warning(component_, "ffmpeg: " + vl::unicode::to_valid_utf8(line));
+  std::string text = vl::unicode::to_valid_utf8(line);
+  // A warning tagged as such (a session's ffmpeg tags its lines by level) tells nothing of why
+  // it ended: only the other lines are kept as its last word.
+  if (last_line_ && !text.empty() && text.find("[warning] ") == std::string::npos) last_line_->set(text);
+  log_.warning(component_, "ffmpeg: " + text);
 }
 
 vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command base, std::vector<std::string> args,
@@ -64,11 +68,12 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
   base.stderr_mode = vl_platform::Stream::Pipe;
   // Should we die without stopping it, ffmpeg still closes the session's files on SIGTERM.
   base.when_we_end = vl_platform::WhenWeEnd::Terminate;
-  auto pump = std::make_shared<StderrPump>(std::move(log), component, std::move(watch));
+  auto last_line = std::make_shared<LastLine>();
+  auto pump = std::make_shared<StderrPump>(std::move(log), component, std::move(watch), last_line);
   base.stderr_sink = [pump = std::move(pump)](std::string_view chunk) { pump->feed(chunk); };
   auto child = vl_platform::ChildProcess::spawn(base);
   if (!child) return vl::Err(io_at_ffmpeg(child.error()));
-  return CaptureProcess(std::move(*child), std::move(component));
+  return CaptureProcess(std::move(*child), std::move(component), std::move(last_line));
 }
 
 vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
@@ -90,6 +95,16 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(std::vector<std:
 vl::Result<void, RecordingError> CaptureProcess::outcome(std::uint32_t code) const {
   if (code == 0) return {};
   return vl::Err(RecordingError::capture(component_ + ": ffmpeg exited with " + vl_platform::exit_status_text(code)));
+}
+
+std::optional<std::string> CaptureProcess::ended() {
+  auto polled = child_.try_wait();
+  if (!polled) return "ffmpeg could not be watched: " + polled.error().message();
+  if (!*polled) return std::nullopt;
+  join_pump();  // the stream has ended with the process: its last line is in
+  std::string text = "ffmpeg exited with " + vl_platform::exit_status_text(**polled);
+  if (const std::string line = last_line_ ? last_line_->get() : std::string(); !line.empty()) text += ": " + line;
+  return text;
 }
 
 void CaptureProcess::kill() && {
@@ -125,7 +140,9 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
     static constexpr char kQuit[] = "q\n";
     (void)child_.write_stdin(std::as_bytes(std::span(kQuit, 2)));
   }
-  const bool interrupted = ::kill(child_.pid(), SIGINT) == 0;
+  // A process that has ended and been reaped is not signalled: its id may be another's now.
+  auto already = child_.try_wait();
+  const bool interrupted = already && !*already && ::kill(child_.pid(), SIGINT) == 0;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::uint32_t code = 0;
   for (;;) {

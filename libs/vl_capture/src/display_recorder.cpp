@@ -432,14 +432,18 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
   }
   if (!running) return SessionVideo{};
   const double asked_ms = process_time_ms();
+  // An ffmpeg that ended by itself (a write failed, something killed it) is not waited for:
+  // the session's video is what it wrote. Why it ended is the Recorder's watch's to tell.
+  const std::optional<std::string> ended = running->process.ended();
+  if (ended) s.log.warning(kComponent, "The capture had ended by itself: " + *ended);
   // On a busy machine the encoder runs behind the grabber, and stopping drops the pictures that
   // wait for it: the video would end before the session does. So it first catches up.
-  if (!running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpStall, kCatchUpLimit))
+  if (!ended && !running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpStall, kCatchUpLimit))
     s.log.warning(kComponent, "The encoder stopped catching up (nothing written for " +
                                   std::to_string(kCatchUpStall.count()) + " s, or " +
                                   std::to_string(kCatchUpLimit.count()) + " s in all); the video ends early");
   auto stopped = std::move(running->process).stop();
-  if (!stopped) {
+  if (!stopped && !ended) {
     std::lock_guard lock(s.error_mutex);
     s.last_error = stopped.error().fmt();
     return vl::Err(std::move(stopped).error());
@@ -452,7 +456,12 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     if (running->report->frames) video.frames = *running->report->frames;
   }
   const std::optional<double> length_ms = playlist_length_ms(running->playlist);
-  video.end_ms = length_ms ? running->first_picture_ms + *length_ms : asked_ms;
+  double written_ms = 0;
+  {
+    std::lock_guard lock(running->report->mutex);
+    written_ms = running->report->written_ms;
+  }
+  video.end_ms = running->first_picture_ms + (length_ms ? *length_ms : ended ? written_ms : asked_ms - running->first_picture_ms);
   if (!video.frames) {
     const double f = double(s.fps) * std::max(0.0, (video.end_ms - running->first_picture_ms) / 1000.0);
     video.frames = f >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(f);
@@ -471,6 +480,12 @@ void DisplayRecorder::shutdown() {
     }
   }
   s.exclusion.reset();
+}
+
+std::optional<std::string> DisplayRecorder::ended() {
+  std::lock_guard lock(state_->running_mutex);
+  if (!state_->running) return std::nullopt;
+  return state_->running->process.ended();
 }
 
 std::optional<std::string> DisplayRecorder::last_error() const {

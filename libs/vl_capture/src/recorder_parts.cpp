@@ -3,6 +3,7 @@
 #include "vl_capture/audio_recorders.h"
 #include "vl_capture/camera_repeater.h"
 #include "vl_capture/cursor_recorder.h"
+#include "vl_capture/disk_room.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/display_recorder.h"
 #include "vl_capture/input_recorder.h"
@@ -22,6 +23,7 @@ class SystemDisplay final : public DisplayPart {
   vl::Result<SessionVideo, RecordingError> end_session() override { return r_.end_session(); }
   void shutdown() override { r_.shutdown(); }
   std::optional<std::string> last_error() const override { return r_.last_error(); }
+  std::optional<std::string> ended() override { return r_.ended(); }
 
  private:
   DisplayRecorder r_;
@@ -59,6 +61,7 @@ class SystemMicrophone final : public AudioPart {
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return r_.id(); }
   float input_level() const override { return r_.input_level(); }
+  std::optional<std::string> failure() override { return r_.writer().failure(); }
 
  private:
   MicrophoneRecorder r_;
@@ -72,6 +75,7 @@ class SystemLoopback final : public AudioPart {
   PendingReply<void> end_session(double end_ms) override { return r_.writer->ask_end_session(end_ms); }
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return std::nullopt; }
+  std::optional<std::string> failure() override { return r_.writer->failure(); }
 
  private:
   SystemAudioRecorder r_;
@@ -133,6 +137,7 @@ RecorderParts system_recorder_parts() {
   };
   p.process_time_ms = [] { return process_time_ms(); };
   p.unix_time_ms = [] { return unix_time_ms(); };
+  p.free_bytes = [](const std::filesystem::path& folder) { return vl_capture::free_bytes(folder); };
   return p;
 }
 

@@ -54,7 +54,11 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 }  // namespace
 }  // namespace vl_capture::audio
 
+#include <signal.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "media_probe.h"
@@ -85,6 +89,39 @@ TEST(AudioWriter, LongLeadSilenceIsWrittenAndTheFileEndsAtTheSessionEnd) {
   EXPECT_EQ(writer->start_session(dir / "again.m4a").error().fmt(), "capture: audio writer stopped");
   // 60 s of lead, 1 s of tone and 0.5 s of tail silence.
   EXPECT_NEAR(testing::number(testing::probe(dir / "late.m4a"), "duration"), 61.5, 0.1);
+}
+
+// The session's ffmpeg killed from outside: the next samples find it gone, and the writer tells
+// how it ended until the next session; the session still ends, with what was written.
+TEST(AudioWriter, AnFfmpegThatEndsByItselfIsToldAsItsFailure) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "MicrophoneRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "killed.m4a"));
+  const double start = process_time_ms();
+  ASSERT_TRUE(writer->begin_session(start));
+  const std::vector<float> tone = tone_second();
+  writer->send_samples(tone, start);
+  EXPECT_EQ(writer->failure(), std::nullopt);
+  std::vector<pid_t> ffmpeg;
+  namespace fs = std::filesystem;
+  for (const auto& proc : fs::directory_iterator("/proc")) {
+    std::error_code ec;
+    if (fs::read_symlink(proc.path() / "cwd", ec) == dir && testing::read_text(proc.path() / "comm") == "ffmpeg\n")
+      ffmpeg.push_back(std::stoi(proc.path().filename().string()));
+  }
+  ASSERT_EQ(ffmpeg.size(), 1u);
+  ::kill(ffmpeg[0], SIGKILL);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int s = 1; !writer->failure() && std::chrono::steady_clock::now() < until; ++s) {
+    writer->send_samples(tone, start + 1000.0 * s);  // past the two seconds kept back: written
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(writer->failure(), "ffmpeg exited with exit code: 137");
+  EXPECT_TRUE(writer->end_session(process_time_ms()));
+  ASSERT_TRUE(writer->start_session(dir / "next.m4a"));
+  EXPECT_EQ(writer->failure(), std::nullopt);
+  writer->stop();
 }
 
 // Samples taken while the session waits for its first picture are held; the begin time then

@@ -94,6 +94,28 @@ TEST(CaptureProcess, WaitForExitIsBoundedThenKills) {
   EXPECT_EQ(r.error().fmt(), "capture: SystemAudioRecorder: ffmpeg did not end within 0 s after its input closed");
 }
 
+// A process that ends by itself is told by how it ended and its last line that is not a
+// warning; one still running is told nothing, and a later stop does not signal it.
+TEST(CaptureProcess, AnEndByItselfIsToldWithTheLastLineThatIsNoWarning) {
+  const auto dir = fresh_folder();
+  auto p = spawn_capture_from(
+      shell_base("echo 'Error writing trailer: No space left on device' >&2; echo '[hls] [warning] late' >&2; exit 1"),
+      {}, dir, open_log(dir), "DisplayRecorder", false, true);
+  ASSERT_TRUE(p);
+  std::optional<std::string> ended;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (!(ended = p->ended()) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ended, "ffmpeg exited with exit code: 1: Error writing trailer: No space left on device");
+  auto stopped = std::move(*p).stop();
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().fmt(), "capture: DisplayRecorder: ffmpeg exited with exit code: 1");
+
+  auto running = spawn_capture_from(shell_base("exec sleep 30"), {}, dir, open_log(dir), "DisplayRecorder", false, true);
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->ended(), std::nullopt);
+  std::move(*running).kill();
+}
+
 TEST(CaptureProcess, StopOfAProgramThatIgnoresQuitTerminatesAfterTheWait) {
   const auto dir = fresh_folder();
   // Deaf to "q" and, once it says so, to the interrupt that follows it.

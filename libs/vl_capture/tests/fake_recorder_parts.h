@@ -26,6 +26,8 @@ struct FakeWorld {
   double display_tail_ms = 0;   // how far past the clock the display's video runs when it stops
   std::optional<std::string> display_last_error;
   float input_level = 0;             // what every fake audio part reports
+  std::optional<std::uint64_t> free_bytes;       // the disk's free room; none: it cannot be asked
+  std::map<std::string, std::string> ended;      // part name -> how its ffmpeg ended by itself
   std::uint64_t camera_channel = 0;  // what the repeater was started with
   DiscoveredSources sources;
 
@@ -36,6 +38,11 @@ struct FakeWorld {
     journal.push_back(detail.empty() ? what : what + " " + detail);
     auto it = failing.find(what);
     if (it == failing.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<std::string> ended_of(const std::string& part) const {
+    auto it = ended.find(part);
+    if (it == ended.end()) return std::nullopt;
     return it->second;
   }
   bool called(const std::string& entry) const {
@@ -86,6 +93,7 @@ class FakeDisplay final : public DisplayPart, FakePart {
   }
   void shutdown() override { stop_thread(); }
   std::optional<std::string> last_error() const override { return world_->display_last_error; }
+  std::optional<std::string> ended() override { return world_->ended_of(name_); }
 };
 
 class FakeInput final : public InputPart, FakePart {
@@ -123,6 +131,7 @@ class FakeAudio final : public AudioPart, FakePart {
   void stop() override { stop_thread(); }
   std::optional<std::string> device_id() const override { return id_; }
   float input_level() const override { return world_->input_level; }
+  std::optional<std::string> failure() override { return world_->ended_of(name_); }
 
  private:
   std::optional<std::string> id_;
@@ -193,6 +202,7 @@ inline RecorderParts fake_parts(const std::shared_ptr<FakeWorld>& world) {
   };
   p.process_time_ms = [world] { return world->process_ms; };
   p.unix_time_ms = [world] { return world->unix_ms; };
+  p.free_bytes = [world](const std::filesystem::path&) { return world->free_bytes; };
   return p;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <thread>
 
 #include "fake_recorder_parts.h"
@@ -421,6 +422,57 @@ TEST(RecorderStatusTest, TheDisplaysLastErrorWinsWhileItIsThere) {
   EXPECT_EQ(r.recorder->status().state, State::Failed);
   r.world->display_last_error.reset();
   EXPECT_EQ(r.recorder->status().state, State::Paused);
+}
+
+// The watch looks once a second: a disk that keeps less than the floor and the most the
+// recording wrote in a second for five seconds stops it, and so does a recorder whose ffmpeg
+// ended, by its name. Each row: the free bytes at each look, a second apart, and what ended.
+TEST(RecorderWatch, StopsForAFullDiskOrAFailedRecorder) {
+  using Cause = RecordingStop::Cause;
+  constexpr std::uint64_t MiB = 1 << 20;
+  struct Case {
+    const char* name;
+    std::vector<std::optional<std::uint64_t>> free;  // one look a second
+    std::map<std::string, std::string> ended;
+    std::optional<RecordingStop> last;  // what the last look says
+  };
+  const std::vector<Case> cases{
+      {"room enough", {100 * MiB, 99 * MiB, 98 * MiB}, {}, std::nullopt},
+      {"under the floor", {100 * MiB, 7 * MiB}, {}, RecordingStop{Cause::DiskFull, {}, {}}},
+      {"the disk cannot be asked", {std::nullopt, std::nullopt}, {}, std::nullopt},
+      // 2 MiB a second: 8 + 10 MiB kept, so 18 MiB free goes on and 16 stops it.
+      {"writing fast keeps more", {24 * MiB, 22 * MiB, 20 * MiB, 18 * MiB}, {}, std::nullopt},
+      {"and stops earlier", {24 * MiB, 22 * MiB, 20 * MiB, 18 * MiB, 16 * MiB}, {},
+       RecordingStop{Cause::DiskFull, {}, {}}},
+      {"the display's ffmpeg ended", {100 * MiB}, {{"display", "ffmpeg exited with exit code: 137"}},
+       RecordingStop{Cause::RecorderFailed, "display", "ffmpeg exited with exit code: 137"}},
+      {"the microphone's ffmpeg ended", {100 * MiB}, {{"microphone", "ffmpeg exited with exit code: 1: No space left on device"}},
+       RecordingStop{Cause::RecorderFailed, "microphone", "ffmpeg exited with exit code: 1: No space left on device"}},
+      {"the system audio's", {100 * MiB}, {{"systemAudio", "broken pipe"}},
+       RecordingStop{Cause::RecorderFailed, "system audio", "broken pipe"}},
+      {"a full disk is named first", {5 * MiB}, {{"display", "ffmpeg exited with exit code: 1"}},
+       RecordingStop{Cause::DiskFull, {}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Started r(every_source(fresh_folder()));
+    ASSERT_TRUE(r.recorder);
+    std::optional<RecordingStop> said;
+    for (std::size_t i = 0; i < c.free.size(); ++i) {
+      if (i + 1 == c.free.size()) r.world->ended = c.ended;
+      r.world->free_bytes = c.free[i];
+      said = r.recorder->watch();
+      if (i + 1 < c.free.size()) {
+        EXPECT_EQ(said, std::nullopt) << "look " << i;
+      }
+      // Within the second nothing is looked at.
+      r.record_for(500);
+      r.world->free_bytes = 0;
+      EXPECT_EQ(r.recorder->watch(), std::nullopt);
+      r.record_for(500);
+    }
+    EXPECT_EQ(said, c.last);
+  }
 }
 
 TEST(RecorderCancel, RemovesTheFolderAfterStoppingEverything) {

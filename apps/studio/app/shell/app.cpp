@@ -268,16 +268,19 @@ recorder::RecorderServices App::recorder_services() const {
 
 void App::recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outcome,
                          std::optional<std::filesystem::path>& open) {
+  // A recording that failed to start or to go on is told in the alert, which stays until the
+  // user closes it: a notice that goes by itself could be missed.
   if (const auto* stopped = std::get_if<recorder::outcome::Stopped>(&outcome)) {
     back_to_start(ctx);
     if (stopped->message) {
       vl::log::warn("vorelle::app", "The recording stopped: " + *stopped->message);
-      if (screens::Home* h = start_home()) h->set_notice(*stopped->message);
+      alert = *stopped->message;
     }
   } else if (const auto* finished = std::get_if<recorder::outcome::Finished>(&outcome)) {
     // Opened as the project just made: leaving it asks whether to keep it.
     pending_fresh_ = finished->package;
     open = finished->package;
+    if (finished->notice) alert = *finished->notice;
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -60,10 +62,21 @@ class AudioWriter final {
   // A sending end for the capture callback.
   Sender<Message> sender() const { return messages_; }
 
+  // Nothing while the session's ffmpeg takes the samples; once it has stopped taking them (it
+  // ended by itself, or a write to it failed), why, until the next session starts.
+  std::optional<std::string> failure() const;
+
+  // Where the writer's thread tells of its ffmpeg's failure.
+  struct FailureSlot {
+    mutable std::mutex mutex;
+    std::optional<std::string> text;
+  };
+
  private:
   AudioWriter() = default;
   Sender<Message> messages_;
   std::thread thread_;
+  std::shared_ptr<FailureSlot> failure_;
 };
 
 namespace audio {

@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +44,25 @@ inline constexpr std::chrono::milliseconds kExitWait{30000};
 // Sees each line of ffmpeg's error output first; true takes the line, which is then not logged.
 using LineWatch = std::function<bool(std::string_view line)>;
 
+// The newest line of ffmpeg's error output that was logged (the watch did not take it) and is
+// not tagged as a warning: what it said last when it ends on its own, such as "No space left
+// on device".
+class LastLine {
+ public:
+  void set(std::string line) {
+    std::lock_guard lock(mutex_);
+    line_ = std::move(line);
+  }
+  std::string get() const {
+    std::lock_guard lock(mutex_);
+    return line_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string line_;
+};
+
 class CaptureProcess {
  public:
   CaptureProcess(CaptureProcess&&) noexcept = default;
@@ -55,6 +77,12 @@ class CaptureProcess {
     return child_.read_stdout(bytes);
   }
 
+  // Nothing while ffmpeg runs; once it has ended without being asked to (it failed to write,
+  // or something killed it): how, with its last logged line ("ffmpeg exited with exit code:
+  // 1: ... No space left on device"). Never blocks for long: the error output of a process
+  // that has ended is read to its end first, so the line is its last.
+  std::optional<std::string> ended();
+
   // Each ending operation consumes the process.
   void kill() &&;
   [[nodiscard]] vl::Result<void, RecordingError> wait_for_exit(std::chrono::milliseconds limit = kExitWait) &&;
@@ -64,13 +92,14 @@ class CaptureProcess {
   friend vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command, std::vector<std::string>,
                                                                        const std::filesystem::path&, RecordingLog,
                                                                        std::string, bool, bool, LineWatch);
-  CaptureProcess(vl_platform::ChildProcess child, std::string component)
-      : child_(std::move(child)), component_(std::move(component)) {}
+  CaptureProcess(vl_platform::ChildProcess child, std::string component, std::shared_ptr<LastLine> last_line)
+      : child_(std::move(child)), component_(std::move(component)), last_line_(std::move(last_line)) {}
   vl::Result<void, RecordingError> outcome(std::uint32_t code) const;
   void join_pump() { (void)child_.take_stderr(); }
 
   vl_platform::ChildProcess child_;
   std::string component_;
+  std::shared_ptr<LastLine> last_line_;
 };
 
 // Starts `args` after ffmpeg's base command (see ffmpeg_command), with "-nostdin" first
@@ -97,8 +126,12 @@ class CaptureProcess {
 // line feed is logged when the pump is destroyed.
 class StderrPump {
  public:
-  StderrPump(RecordingLog log, std::string component, LineWatch watch = {})
-      : log_(std::move(log)), component_(std::move(component)), watch_(std::move(watch)) {}
+  StderrPump(RecordingLog log, std::string component, LineWatch watch = {},
+             std::shared_ptr<LastLine> last_line = nullptr)
+      : log_(std::move(log)),
+        component_(std::move(component)),
+        watch_(std::move(watch)),
+        last_line_(std::move(last_line)) {}
   StderrPump(const StderrPump&) = delete;
   StderrPump& operator=(const StderrPump&) = delete;
   ~StderrPump();
@@ -109,6 +142,7 @@ class StderrPump {
   RecordingLog log_;
   std::string component_;
   LineWatch watch_;
+  std::shared_ptr<LastLine> last_line_;
   std::string pending_;
 };
 

@@ -101,6 +101,9 @@ class DisplayRecorder final {
   [[nodiscard]] vl::Result<SessionVideo, RecordingError> end_session();
   void shutdown();
 
+  // Nothing while the session's ffmpeg runs or no session runs; how it ended when it ended
+  // by itself (see CaptureProcess::ended).
+  std::optional<std::string> ended();
   // The display text of the last failed session end.
   std::optional<std::string> last_error() const;
   const CaptureBackend& backend() const;

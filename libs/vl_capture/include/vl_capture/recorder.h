@@ -53,6 +53,16 @@ struct RecorderStatus {
   friend bool operator==(const RecorderStatus&, const RecorderStatus&) = default;
 };
 
+// Why a recording has to end before the user ends it. Either way what was written is whole and
+// finish makes it a recording that can be opened.
+struct RecordingStop {
+  enum class Cause { DiskFull, RecorderFailed };
+  Cause cause = Cause::DiskFull;
+  std::string recorder;  // RecorderFailed: "display", "microphone" or "system audio"
+  std::string reason;    // RecorderFailed: how its ffmpeg ended, with the last line it logged
+  friend bool operator==(const RecordingStop&, const RecordingStop&) = default;
+};
+
 // What finish hands back: the metadata written, and the error of a recorder that could not
 // end the last session cleanly. The folder is complete all the same and can be opened.
 struct FinishedRecording {
@@ -95,6 +105,12 @@ class Recorder final {
   // Ends a running session, stops everything and writes the metadata "complete". Fails with the
   // metadata writer's error, else with Capture when a display capture ended with an error.
   [[nodiscard]] static vl::Result<FinishedRecording, RecordingError> finish(Recorder recorder);
+
+  // Looks at the recording, at most once a second by the process clock: whether the disk of its
+  // folder still has the room to finish it (room_to_finish, for the most it has written in a
+  // second so far), and whether a recorder's ffmpeg has ended by itself. A stop it names
+  // should be finished at once; it is named again at every later look.
+  std::optional<RecordingStop> watch();
 
   // The process-clock start (ms) of the session that runs now; none while paused or stopped.
   std::optional<double> running_session_start_ms() const;

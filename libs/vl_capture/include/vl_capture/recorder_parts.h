@@ -41,6 +41,8 @@ class DisplayPart {
   virtual void shutdown() = 0;
   // The display text of the last capture that ended with an error.
   virtual std::optional<std::string> last_error() const = 0;
+  // How the session's capture ended when it ended by itself; nothing while it runs.
+  virtual std::optional<std::string> ended() { return std::nullopt; }
 };
 
 // The keyboard and mouse events of each session.
@@ -82,6 +84,8 @@ class AudioPart {
   virtual std::optional<std::string> device_id() const = 0;
   // The peak amplitude of the latest captured buffer (1 = full scale); 0 before the first.
   virtual float input_level() const { return 0; }
+  // Why the session's file stopped taking samples (its ffmpeg ended); nothing while it does.
+  virtual std::optional<std::string> failure() { return std::nullopt; }
 };
 
 // The camera video of each session, re-encoded from the shared camera reader.
@@ -115,6 +119,8 @@ struct RecorderParts {
       display;
   std::function<double()> process_time_ms;  // the process clock, ms
   std::function<double()> unix_time_ms;     // the wall clock, ms since 1970
+  // The bytes still free where the recording is written (free_bytes); tests give smaller disks.
+  std::function<std::optional<std::uint64_t>(const std::filesystem::path& folder)> free_bytes;
 };
 
 // The displays and windows of the X server, the real recorders and the real clocks.

@@ -48,6 +48,15 @@ Decision decide(const FrameInput& in) {
   return d;
 }
 
+std::string stop_cause(const vl_capture::RecordingStop& stop) {
+  if (stop.cause == vl_capture::RecordingStop::Cause::DiskFull) return "The disk is full";
+  return "The " + stop.recorder + " recorder failed (" + stop.reason + ")";
+}
+
+std::string kept_notice(const std::string& cause, std::uint64_t seconds) {
+  return cause + ": the recording stopped at " + timer_text(seconds) + " and was kept";
+}
+
 std::string timer_text(std::uint64_t seconds) {
   const std::uint64_t s = seconds % 60;
   return std::to_string(seconds / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);

@@ -62,6 +62,11 @@ Decision decide(const FrameInput& in);
 
 // "{minutes}:{seconds:02}", the minutes not wrapped at 60.
 std::string timer_text(std::uint64_t seconds);
+// Why a recording ended by itself, as a sentence's start: "The disk is full", "The microphone
+// recorder failed (ffmpeg exited with exit code: 1: ... No space left on device)".
+std::string stop_cause(const vl_capture::RecordingStop& stop);
+// The notice of a recording so ended and kept: "<cause>: the recording stopped at 0:12 and was kept".
+std::string kept_notice(const std::string& cause, std::uint64_t seconds);
 // Recorded ms: the finished sessions plus the running one up to `now_ms`.
 double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);
 // The bar's half width: countdown 148; recording 134.5 with a microphone, else 123.5; finishing 78.

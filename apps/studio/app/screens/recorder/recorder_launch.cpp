@@ -1,5 +1,6 @@
 #include "app/screens/recorder/recorder_launch.h"
 
+#include "app/screens/recorder/controls_rules.h"
 #include "app/screens/recorder/launch_rules.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/win.h"
@@ -33,7 +34,9 @@ ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& serv
   // The window still shows the countdown: it leaves the screen until the first picture is
   // taken (the start waits for it) and comes back with the controls bar in the next frame.
   if (services.hide_window) services.hide_window();
-  auto recorder = vl_capture::Recorder::start(std::move(*options), std::move(camera));
+  vl_capture::RecorderParts parts = vl_capture::system_recorder_parts();
+  if (services.free_bytes) parts.free_bytes = services.free_bytes;
+  auto recorder = vl_capture::Recorder::start(std::move(*options), std::move(camera), std::move(parts));
   if (!recorder) {
     if (services.show_window) services.show_window();
     return outcome::Stopped{"starting the recorder: " + recorder.error().fmt()};
@@ -60,7 +63,23 @@ ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services) {
   auto made = vl_session::create::new_project_from_recording(s.folder, std::move(o));
   if (!made) return outcome::Stopped{"Could not create the project: " + made.error().text()};
   if (services.spawn_preview) services.spawn_preview(made->folder);
-  return outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0)};
+  return outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::nullopt};
+}
+
+}  // namespace vorelle::recorder
+
+namespace vorelle::recorder {
+
+ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop, std::uint64_t seconds,
+                                  const RecorderServices& services) {
+  ControlsOutcome out = hand_off(s, services);
+  const std::string cause = controls::stop_cause(stop);
+  if (auto* finished = std::get_if<outcome::Finished>(&out)) {
+    finished->notice = controls::kept_notice(cause, seconds);
+  } else if (auto* stopped = std::get_if<outcome::Stopped>(&out)) {
+    stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
+  }
+  return out;
 }
 
 }  // namespace vorelle::recorder

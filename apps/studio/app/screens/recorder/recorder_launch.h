@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vorelle::recorder {
@@ -21,6 +22,8 @@ struct RecorderServices {
   // The program's window off the screen for the recorder's first picture, and back; none where
   // there is no window.
   std::function<void()> hide_window, show_window;
+  // The free bytes where the recording is written; none: the disk's own (tests give less).
+  std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> free_bytes;
 };
 RecorderServices system_recorder_services();
 
@@ -28,5 +31,9 @@ RecorderServices system_recorder_services();
 ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services);
 // Finish clicked or Escape: the Recorder finished, the package made, its preview started.
 ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services);
+// The recording ended by itself (`stop`, at `seconds` recorded): the hand-off, its outcome
+// saying why, and whether the recording was kept.
+ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop, std::uint64_t seconds,
+                                  const RecorderServices& services);
 
 }  // namespace vorelle::recorder

@@ -232,6 +232,9 @@ ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServi
   const double ms =
       controls::recorded_ms(recorder.info(), recorder.running_session_start_ms(), vl_capture::process_time_ms());
   const auto seconds = std::uint64_t(std::floor(std::max(ms / 1000, 0.0)));
+  // A full disk or a recorder that failed ends the recording as the finish button does, while
+  // what was written can still be finished.
+  if (auto stop = recorder.watch()) return stopped_by_itself(s, *stop, seconds, services);
   in.finish_clicked = finish_button(b);
   paint_timer(b, paused, seconds);
 

@@ -70,6 +70,9 @@ struct Stopped {
 struct Finished {
   std::filesystem::path package;
   std::uint8_t flag = 0;  // the creation result's migrated flag (always 0 for a new package)
+  // Why the recording ended by itself (the disk full, a recorder failed): the shell's
+  // failure notice, which stays until the user closes it.
+  std::optional<std::string> notice;
 };
 }  // namespace outcome
 using ControlsOutcome = std::variant<outcome::Continue, outcome::Stopped, outcome::Finished>;

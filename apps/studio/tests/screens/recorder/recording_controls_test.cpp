@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -396,6 +398,103 @@ TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   ASSERT_TRUE(f.ended_with<outcome::Stopped>());
   EXPECT_EQ(f.stop_message(), "(none)");
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// The ffmpeg processes whose current folder is `folder` (the recorders run theirs in the
+// recording's folder).
+std::vector<pid_t> ffmpeg_in(const fs::path& folder) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+    std::error_code link_ec;
+    if (fs::read_symlink(proc.path() / "cwd", link_ec) != folder) continue;
+    std::ifstream comm(proc.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "ffmpeg") found.push_back(pid_t(std::stoi(proc.path().filename().string())));
+  }
+  return found;
+}
+
+std::uintmax_t bytes_under(const fs::path& dir) {
+  std::uintmax_t n = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code size_ec;
+    if (it->is_regular_file(size_ec)) n += it->file_size(size_ec);
+  }
+  return n;
+}
+
+// A recording that ended by itself: the frames go on until the controls end, which must be with
+// the package made and a notice; the package holds a session of what was recorded.
+struct EndedByItself {
+  fs::path package;
+  std::string notice;
+};
+std::optional<EndedByItself> frames_until_it_ends(ControlsFrames& f) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (f.ended_with<outcome::Continue>() && std::chrono::steady_clock::now() < until) {
+    f.frames.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto* finished = std::get_if<outcome::Finished>(&f.outcome);
+  EXPECT_TRUE(finished) << (f.ended_with<outcome::Continue>() ? "still recording" : f.stop_message());
+  if (!finished) return std::nullopt;
+  EXPECT_TRUE(finished->notice);
+  auto opened = vl_project::open_package(finished->package);
+  EXPECT_TRUE(opened);
+  if (opened) {
+    EXPECT_TRUE(opened->recording);
+    if (opened->recording) {
+      EXPECT_EQ(opened->recording->sessions.size(), 1u);
+    }
+  }
+  return EndedByItself{finished->package, finished->notice.value_or("")};
+}
+
+// The disk of the test's folder holds 64 MiB: a file fills it to 7 MiB short of full while the
+// recording runs, and the recording stops by itself with room left, kept as a project.
+TEST_F(LiveRecording, ADiskThatFillsStopsTheRecordingWhileItCanFinish) {
+  constexpr std::intmax_t kDisk = 64 << 20;
+  std::intmax_t filler = 0, least_free = kDisk;
+  auto free_now = [&] {
+    const std::intmax_t free = kDisk - std::intmax_t(bytes_under(dir)) - filler;
+    least_free = std::min(least_free, free);
+    return free;
+  };
+  f.services.free_bytes = [&](const fs::path&) -> std::optional<std::uint64_t> {
+    return std::uint64_t(std::max<std::intmax_t>(free_now(), 0));
+  };
+  f.screen = screen_in(dir / "Area 1", area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(2500);
+  ASSERT_TRUE(f.ended_with<outcome::Continue>()) << f.stop_message();
+  filler = kDisk - std::intmax_t(bytes_under(dir)) - (7 << 20);
+  auto ended = frames_until_it_ends(f);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->notice.starts_with("The disk is full: the recording stopped at 0:0")) << ended->notice;
+  EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice;
+  (void)free_now();
+  EXPECT_GT(least_free, 0);  // the disk never filled
+}
+
+// A recorder's ffmpeg killed from outside: the recording stops within a look or two, names the
+// recorder and how its ffmpeg ended, and keeps what was written.
+TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
+  const fs::path folder = dir / "Area 1";
+  f.screen = screen_in(folder, area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(2500);
+  const std::vector<pid_t> display = ffmpeg_in(folder);
+  ASSERT_EQ(display.size(), 1u);
+  ::kill(display[0], SIGKILL);
+  auto ended = frames_until_it_ends(f);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg exited with exit code: 137")) << ended->notice;
+  EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice;
 }
 
 TEST_F(LiveRecording, APauseFailureTextStaysAboveTheBarInTheWindowRegion) {

@@ -1,0 +1,66 @@
+// The Recorder's watch over a recording that runs: the room left on its disk and the health of
+// the recorders' ffmpeg processes, so that a recording that cannot go on ends while what it
+// wrote can still be finished.
+
+#include <algorithm>
+
+#include "recorder_state.h"
+#include "vl_capture/disk_room.h"
+
+namespace vl_capture {
+namespace {
+
+constexpr double kWatchEveryMs = 1000;
+
+using detail::kRecorderComponent;
+using detail::RecorderState;
+
+std::optional<RecordingStop> disk_full(RecorderState& s, double now_ms) {
+  if (!s.parts.free_bytes) return std::nullopt;
+  const std::optional<std::uint64_t> free = s.parts.free_bytes(s.options.output_dir);
+  if (!free) return std::nullopt;
+  // What the disk lost since the last look is taken as the recording's writing (another
+  // program's counts too, which only stops the recording earlier).
+  if (s.watched_free && s.watched_ms && now_ms > *s.watched_ms && *free < *s.watched_free) {
+    const double rate = double(*s.watched_free - *free) * 1000.0 / (now_ms - *s.watched_ms);
+    s.most_bytes_per_second = std::max(s.most_bytes_per_second, rate);
+  }
+  s.watched_free = free;
+  const std::uint64_t keep = room_to_finish(s.most_bytes_per_second);
+  if (*free >= keep) return std::nullopt;
+  s.log.error(kRecorderComponent, "The disk is almost full: freeBytes=" + std::to_string(*free) +
+                                      " kept=" + std::to_string(keep) + "; the recording stops");
+  return RecordingStop{RecordingStop::Cause::DiskFull, {}, {}};
+}
+
+std::optional<RecordingStop> recorder_failed(RecorderState& s) {
+  auto failed = [&](std::string recorder, std::string reason) {
+    s.log.error(kRecorderComponent, "The " + recorder + " recorder failed: " + reason + "; the recording stops");
+    return RecordingStop{RecordingStop::Cause::RecorderFailed, std::move(recorder), std::move(reason)};
+  };
+  if (s.display && !s.display_shut_down) {
+    if (auto ended = s.display->ended()) return failed("display", std::move(*ended));
+  }
+  if (s.microphone) {
+    if (auto why = s.microphone->failure()) return failed("microphone", std::move(*why));
+  }
+  if (s.system_audio) {
+    if (auto why = s.system_audio->failure()) return failed("system audio", std::move(*why));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RecordingStop> Recorder::watch() {
+  RecorderState& s = *s_;
+  if (s.stopped) return std::nullopt;
+  const double now_ms = s.parts.process_time_ms();
+  if (s.watched_ms && now_ms - *s.watched_ms < kWatchEveryMs) return std::nullopt;
+  auto stop = disk_full(s, now_ms);
+  s.watched_ms = now_ms;
+  if (stop) return stop;
+  return recorder_failed(s);
+}
+
+}  // namespace vl_capture
