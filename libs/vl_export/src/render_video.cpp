@@ -5,6 +5,7 @@
 #include "vl_export/audio_inputs.h"
 #include "vl_export/export_chapters.h"
 #include "vl_export/export_view.h"
+#include "vl_export/output_place.h"
 #include "vl_media/writer/background_writer.h"
 #include "vl_media/writer/encoder_arguments.h"
 #include "vl_render/compositor.h"
@@ -46,6 +47,8 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
                                                     const std::filesystem::path& out,
                                                     const ExportSettings& settings, std::stop_token cancel,
                                                     const FrameReport& report) {
+  // A place that cannot take the video fails here, not after the whole render.
+  if (auto place = prepare_output_place(out); !place) return vl::Err(place.error());
   auto gpu = vl_render::Gpu::create();
   if (!gpu) return vl::Err(gpu.error().to_string());
   auto session = vl_session::EditSession::open(package, *gpu);
@@ -68,9 +71,6 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     chapters = export_chapters(view, 0, end_ms);
     for (const auto& c : chapters) options.chapters.push_back({c.at_ms, c.title});
   }
-  // The projects folder may not exist yet on a fresh machine.
-  if (std::error_code ec; !out.parent_path().empty() && !std::filesystem::create_directories(out.parent_path(), ec) && ec)
-    return vl::Err("creating " + out.parent_path().string() + ": " + ec.message());
   auto writer = vl_media::writer::BackgroundWriter::spawn(out, options);
   if (!writer) return vl::Err(writer.error().text());
   // The planes the encoder takes are made from the read-back target where it was drawn, on the

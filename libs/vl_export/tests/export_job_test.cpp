@@ -227,6 +227,24 @@ TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {
   EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), files_before);
 }
 
+// An output that names a folder fails before the first frame is rendered, and the failure names
+// the file; the folder and what lies beside it stay as they were.
+TEST(ExportFailures, AnOutputThatIsAFolderFailsBeforeRendering) {
+  const fs::path package = testing::two_second_package("export-into-folder");
+  const fs::path out_dir = package.parent_path() / "out";
+  const fs::path out = out_dir / "Demo.mp4";
+  fs::create_directories(out / "inside");
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  export_job(job_for(package, out, ExportCodec::H264, std::move(tx)));
+  const Received got = drain(rx);
+  EXPECT_TRUE(got.progress.empty()) << got.progress.size() << " frames were rendered first";
+  ASSERT_EQ(got.done.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<std::string>(got.done[0]));
+  EXPECT_EQ(std::get<std::string>(got.done[0]), "writing " + out.string() + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(out / "inside"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 1);
+}
+
 // An ffmpeg that takes part of the frames and then dies (killed, or with an error) ends the
 // command-line export with the writer's text, never a hang, and keeps the earlier file.
 TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {

@@ -39,6 +39,31 @@ bool enter_pressed(ui::Context& ctx) {
   return ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter);
 }
 
+// Where the settings' lines ended when last drawn, kept in the frame storage: their count
+// under `key`, each end under `key` + 1 + its index.
+std::vector<float> stored_row_ends(ImGuiID key) {
+  std::vector<float> ends(static_cast<std::size_t>(std::max(ui::frame_storage().GetInt(key, 0), 0)));
+  for (std::size_t i = 0; i < ends.size(); ++i) ends[i] = ui::frame_storage().GetFloat(key + 1 + ImGuiID(i), 0);
+  return ends;
+}
+void store_row_ends(ImGuiID key, const std::vector<float>& ends) {
+  ui::frame_storage().SetInt(key, static_cast<int>(ends.size()));
+  for (std::size_t i = 0; i < ends.size(); ++i) ui::frame_storage().SetFloat(key + 1 + ImGuiID(i), ends[i]);
+}
+
+}  // namespace
+
+float settings_view_height(float content, float limit, const std::vector<float>& row_ends) {
+  if (content <= limit) return content;
+  // Scrolled, the view ends below the last line it shows whole.
+  float height = 0;
+  for (const float end : row_ends)
+    if (end <= limit) height = std::max(height, end);
+  return height > 0 ? height : limit;
+}
+
+namespace {
+
 void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view, bool device_known) {
   label(ctx, "Export", 18, text_color());
   widgets::space(4);
@@ -51,12 +76,16 @@ void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view
   const ImGuiID below_key = ImGui::GetID("##export-below-settings");
   const float limit = std::max(160.0f, room - ui::frame_storage().GetFloat(below_key, 200));
   const ImGuiID key = ImGui::GetID("##export-settings-height");
-  const float height = std::min(ui::frame_storage().GetFloat(key, limit), limit);
-  float drawn = height;
+  const ImGuiID rows_key = ImGui::GetID("##export-settings-rows");
+  const float content = ui::frame_storage().GetFloat(key, limit);
+  const float height = settings_view_height(content, limit, stored_row_ends(rows_key));
+  float drawn = content;
+  std::vector<float> row_ends;
   if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, height))) {
     const auto& canvas = view.session.canvas().canvas;
-    settings_dialog(ctx, e, canvas.width, canvas.height, device_known);
+    settings_dialog(ctx, e, canvas.width, canvas.height, device_known, &row_ends);
     drawn = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+    store_row_ends(rows_key, row_ends);
   }
   ImGui::EndChild();
   ui::frame_storage().SetFloat(key, std::max(drawn, 1.0f));

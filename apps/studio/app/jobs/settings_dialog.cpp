@@ -52,14 +52,24 @@ std::optional<std::size_t> index_of(const std::array<T, N>& list, T v) {
   return it == list.end() ? std::nullopt : std::optional(std::size_t(it - list.begin()));
 }
 
-void share_section(ui::Context& ctx, Export& e, bool device_known) {
+// Keeps where each line of the settings ends, when asked to.
+struct RowEnds {
+  std::vector<float>* ends = nullptr;
+  void mark() const {
+    if (ends) ends->push_back(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y);
+  }
+};
+
+void share_section(ui::Context& ctx, Export& e, bool device_known, const RowEnds& rows) {
   widgets::section_title(ctx, "Share link");
   if (!device_known) {
     widgets::hint_label(ctx, "Vorelle cannot identify this computer, so it cannot make share links here.");
+    rows.mark();
   } else {
     if (auto link = project_link(e)) {
       widgets::qr_code(ctx, *link, &e.show_qr);
       widgets::space(6);
+      rows.mark();
     }
     if (e.share_status) {
       widgets::progress_bar(ctx, e.share_status->fraction);
@@ -71,14 +81,18 @@ void share_section(ui::Context& ctx, Export& e, bool device_known) {
     } else if (const auto* error = e.share_result ? std::get_if<std::string>(&*e.share_result) : nullptr) {
       label(ctx, "The upload failed: " + *error, 13, widgets::palette().colors[widgets::theme::role::Danger]);
     }
+    rows.mark();
     widgets::hint_label(
         ctx, "This project's link. Export with \u201CMake a share link too\u201D to put the latest video behind it.");
+    rows.mark();
     widgets::space(2);
     if (ImGui::Checkbox("Make a share link too", &e.share_with_export)) store_share_choice(e.share_with_export);
     if (ImGui::IsItemHovered()) widgets::tooltip_text("Export uploads the video it writes and copies a link anyone can watch");
+    rows.mark();
   }
   widgets::space(4);
   ImGui::Separator();
+  rows.mark();
 }
 
 }  // namespace
@@ -126,8 +140,10 @@ void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double ca
   settings_dialog(ctx, e, canvas_width, canvas_height, vl_backend::device_id().has_value());
 }
 
-void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double canvas_height, bool device_known) {
-  share_section(ctx, e, device_known);
+void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double canvas_height, bool device_known,
+                     std::vector<float>* row_ends) {
+  const RowEnds rows{row_ends};
+  share_section(ctx, e, device_known, rows);
 
   widgets::section_title(ctx, "Format");
   static const std::vector<std::string> kFormats = {"MP4", "GIF"};
@@ -138,26 +154,34 @@ void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double ca
     e.settings.height = d.height;
     e.settings.quality = quality_of(d.compression);
   }
+  rows.mark();
 
   widgets::section_title(ctx, "Frame rate");
   std::vector<std::string> rate_labels;
   for (double r : frame_rates(e.gif)) rate_labels.push_back(number(r));
   if (auto pick = widgets::choice_row(ctx, fps_choice(e), rate_labels)) e.settings.fps = frame_rates(e.gif)[*pick];
+  rows.mark();
 
   widgets::section_title(ctx, "Resolution");
   if (auto pick = widgets::choice_row(ctx, height_choice(e), e.gif ? kGifHeightLabels : kMp4HeightLabels))
     e.settings.height = heights(e.gif)[*pick];
+  rows.mark();
   widgets::hint_label(ctx, pixel_size_hint(canvas_width, canvas_height, e.settings.height));
+  rows.mark();
 
   widgets::section_title(ctx, "Compression");
   const std::span<const std::string> offered(kCompressionLabels.data(), e.gif ? 2 : 4);
   if (auto pick = widgets::choice_row(ctx, compression_choice(e), offered)) e.settings.quality = quality_of(std::uint8_t(*pick));
+  rows.mark();
 
   if (!e.gif && ImGui::CollapsingHeader("Advanced")) {
+    rows.mark();
     widgets::section_title(ctx, "Codec");
     if (auto pick = widgets::choice_row(ctx, codec_choice(e), kCodecLabels)) e.settings.codec = kCodecs[*pick];
+    rows.mark();
     ImGui::Checkbox("Include audio", &e.settings.audio);
   }
+  rows.mark();
 }
 
 }  // namespace vorelle::jobs

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vorelle::ui {
 class Context;
@@ -28,7 +29,10 @@ std::string pixel_size_hint(double canvas_width, double canvas_height, std::uint
 void store_share_choice(bool on);
 
 void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double canvas_height);
-// The same with the device id's presence given (tests).
-void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double canvas_height, bool device_known);
+// The same with the device id's presence given (tests). With `row_ends`, the y (in the window's
+// own coordinates) where each line of settings ends, top to bottom: where a view of them that
+// scrolls may end without cutting one.
+void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double canvas_height, bool device_known,
+                     std::vector<float>* row_ends = nullptr);
 
 }  // namespace vorelle::jobs

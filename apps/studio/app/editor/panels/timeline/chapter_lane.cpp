@@ -24,6 +24,15 @@ namespace {
 
 constexpr float kMarkerHeight = 20, kTick = 10, kMaxMarker = 180, kMinMarker = 20;
 
+// `top` (premultiplied) painted over the opaque `under`: a marker's box is opaque, so the cut
+// markers the clip lane drew in this lane before it never show through its label.
+ui::Rgba painted_over(ui::Rgba top, ui::Rgba under) {
+  const auto channel = [&](std::uint8_t t, std::uint8_t u) {
+    return static_cast<std::uint8_t>(std::min(255.0f, t + u * (1 - top.a / 255.0f) + 0.5f));
+  };
+  return {channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), 255};
+}
+
 void select_chapter(const editor::EditorView& ed, const std::string& id) {
   ed.document.selection.clear_item();
   ed.document.selection.chapter = id;
@@ -91,7 +100,7 @@ void ChapterLane::draw(const editor::EditorView& ed, TimelineState& st, float to
   const std::vector<vl_engine::TimelineChapter>& chapters = st.chapters->chapters;
   const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
   const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
-  const ui::Rgba selected_fill = ui::scaled(palette.colors[8], 0.35f);
+  const ui::Rgba selected_fill = painted_over(ui::scaled(palette.colors[8], 0.35f), palette.colors[0]);
   LaneHits hits(interaction, st, widgets::id_from("chapter", "lane") ^ base_id);
   const auto lay_out = [&](std::uint32_t i) {
     const auto& c = chapters[i];

@@ -130,7 +130,7 @@ void EffectLanes::paint_label(const PlacedEffect& item, EffectKind kind, float a
   const ui::Rgba text = palette.colors[5];
   if (kind == EffectKind::Mask) {
     paint_item_label(painter, {l, r, cy, true}, 13, text, mask_label(item.type, item.disabled));
-  } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.zoom_type, item.disabled), r - l,
+  } else if (auto fit = fit_zoom_label(zoom_labels(item.zoom, item.zoom_type, item.disabled), label_room(l, r),
                                        [&](const std::string& s) { return painter.measure_text(13, s).x; })) {
     if (fit->icon) {
       const float s = (l + r) / 2 - (painter.measure_text(13, fit->text).x + 16) / 2;

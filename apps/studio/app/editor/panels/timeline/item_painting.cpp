@@ -15,10 +15,12 @@ void paint_item_body(ui::Painter& painter, ui::Rect rect, ui::Rgba color, bool s
                       ui::StrokeAt::Inside);
 }
 
+float label_room(float left, float right) { return right - left + 1.0f / 64; }
+
 std::optional<ui::Rect> paint_item_label(ui::Painter& painter, const LabelPlace& at, float size, ui::Rgba color,
                                          std::string_view text) {
   if (!painter.paints() || text.empty()) return std::nullopt;  // the measure only places the text
-  const float room = at.right - at.left;
+  const float room = label_room(at.left, at.right);
   const widgets::FittedLabel fitted =
       widgets::fit_words(text, room, [&](std::string_view s) { return painter.measure_text(size, s).x; });
   const ui::Vec2 m = painter.measure_text(size, fitted.text);

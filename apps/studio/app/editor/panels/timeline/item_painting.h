@@ -21,6 +21,11 @@ struct LabelPlace {
   bool centred = false;
 };
 
+// The room between two x positions a label may fill. An item's x carries the rounding of where
+// it lies (far from 0 a float keeps fewer bits of a pixel), so items of equal width differ in
+// their last bits: a label within 1/64 px of its room fits, and equal rooms give equal labels.
+float label_room(float left, float right);
+
 // An item's label, in one line inside its place: whole when it fits, else cut after the last
 // whole word that fits and ended with "…", and not drawn when not even "…" with a part of its
 // first word fits. The rectangle of the text drawn, none when it is not.

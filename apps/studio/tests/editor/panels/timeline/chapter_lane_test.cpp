@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 namespace vorelle::timeline {
 namespace {
@@ -51,6 +52,91 @@ void clip_card_clip(Project& p) {
 
 std::vector<vl_project::Chapter> chapters_of(const editor::Editor& ed) {
   return vl_project::tracks::read_chapters(ed.project().scenes.front());
+}
+
+// Six chapters 3 s apart, each on a clip of its own with a cut 0.5 s after it (under its label).
+void six_chapters(Project& p) {
+  slices_of(p, {{0, 2000}, {2000, 5000}, {5000, 8000}, {8000, 11000}, {11000, 14000}, {14000, 17000}, {17000, 19000}});
+  p.scenes.front().zooms.clear();
+  p.scenes.front().masks.clear();
+  std::vector<vl_project::Chapter> list;
+  for (int i = 1; i <= 6; ++i) {
+    const std::string id = "c" + std::to_string(i);
+    list.push_back(chapter(id.c_str(), 3000.0 * i - 1500, ("Chapter " + std::to_string(i)).c_str()));
+  }
+  vl_project::tracks::write_chapters(p.scenes.front(), list);
+}
+constexpr ui::Vec2 kEditorWidth{1240, 220};
+
+// The chapter labels a frame painted, in order: the texts of the lane but the cut markers'.
+std::vector<std::string> chapter_labels(const ui::RecordingPainter& rec) {
+  std::vector<std::string> out;
+  for (const auto& t : rec.all<ui::shape::Text>())
+    if (const float mid = t.at.y + t.size / 2; mid > kMarkerY - 11 && mid < kMarkerY + 11 && t.text != "\u2702")
+      out.push_back(t.text);
+  return out;
+}
+
+// Markers of equal room show equal labels at every zoom: all whole, or all cut to the same text
+// (the last has more room than the five before it, and leaves the view as they grow).
+TEST_F(ChapterLane, EquallySpacedChaptersAreLabelledAlikeAtEveryZoom) {
+  testing::TimelineFrames f("chapter-lane-equal-room", six_chapters, kEditorWidth);
+  ASSERT_TRUE(f.ed.editor);
+  f.ed->document.selection.chapter = "c2";
+  std::set<std::string> seen;
+  for (float px_per_s = 20.5f; px_per_s < 75; px_per_s += 0.25f) {
+    f.state.px_per_s = px_per_s;
+    f.state.scroll = 0;
+    const std::vector<std::string> labels = chapter_labels(f.painted());
+    SCOPED_TRACE(::testing::Message() << px_per_s << " px/s");
+    ASSERT_GE(labels.size(), 5u);
+    std::set<std::string> alike;
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::string whole = "Chapter " + std::to_string(i + 1);
+      alike.insert(labels[i] == whole ? "whole" : labels[i]);
+    }
+    EXPECT_EQ(alike.size(), 1u) << ::testing::PrintToString(labels);
+    seen.insert(alike.begin(), alike.end());
+  }
+  EXPECT_TRUE(seen.contains("whole"));
+  EXPECT_GT(seen.size(), 1u) << "no zoom cut the labels";
+}
+
+// A chapter's label lies on its own marker, which hides what the clip lane drew under it (the
+// marker of the cut half a second later), selected or not.
+TEST_F(ChapterLane, NoMarkerShowsOverAChapterLabel) {
+  testing::TimelineFrames f("chapter-lane-over-cut", six_chapters, kEditorWidth);
+  ASSERT_TRUE(f.ed.editor);
+  f.ed->document.selection.chapter = "c2";
+  f.state.px_per_s = 60;
+  const ui::RecordingPainter rec = f.painted();
+  const auto& shapes = rec.shapes;
+  int checked = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const auto* label = std::get_if<ui::shape::Text>(&shapes[i]);
+    if (!label || !label->text.starts_with("Chapter")) continue;
+    ++checked;
+    SCOPED_TRACE(label->text);
+    const float mid_y = label->at.y + label->size / 2;
+    // The marker's box: the last fill before the label that holds its start.
+    std::optional<std::size_t> box;
+    for (std::size_t j = 0; j < i; ++j)
+      if (const auto* r = std::get_if<ui::shape::FillRect>(&shapes[j]);
+          r && r->rect.contains({label->at.x + 1, mid_y}))
+        box = j;
+    ASSERT_TRUE(box);
+    const ui::shape::FillRect& marker = std::get<ui::shape::FillRect>(shapes[*box]);
+    EXPECT_EQ(marker.color.a, 255) << "what lies under the marker shows through it";
+    // Nothing but the label itself is painted over the marker where the label is.
+    for (std::size_t j = *box + 1; j < shapes.size(); ++j) {
+      if (const auto* c = std::get_if<ui::shape::FillCircle>(&shapes[j])) {
+        EXPECT_FALSE(c->centre.x + c->radius > label->at.x && c->centre.x - c->radius < marker.rect.max.x &&
+                     c->centre.y + c->radius > marker.rect.min.y && c->centre.y - c->radius < marker.rect.max.y)
+            << "a circle at " << c->centre.x << " over the label";
+      }
+    }
+  }
+  EXPECT_EQ(checked, 6);
 }
 
 TEST_F(ChapterLane, MarkerSizesAndTexts) {
