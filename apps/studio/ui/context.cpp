@@ -182,8 +182,10 @@ void Context::return_keyboard() {
   // Given back in this frame: the field drops what was typed in the frame the keyboard's
   // navigation activates it in, so those letters come again in the next frame.
   if (g.ActiveId == returning_ && g.ActiveIdSource != ImGuiInputSource_Mouse) returning_text_ += typed_;
-  // Given back, taken by another item meanwhile, or gone.
-  if (g.ActiveId != 0 || returning_frames_-- == 0) {
+  // Given back, taken by another item meanwhile, or gone. The press that closed a menu may still
+  // be held: the item under it holds the toolkit's active id meanwhile, and the field waits.
+  const bool taken = g.ActiveId != 0 && (!pointer_busy || g.ActiveId == returning_ || text_field_with_keyboard() != 0);
+  if (taken || (!pointer_busy && returning_frames_-- == 0)) {
     returning_ = 0;
     return;
   }

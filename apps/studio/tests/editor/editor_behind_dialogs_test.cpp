@@ -136,7 +136,14 @@ TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenAMenuCloses) {
   const auto beside = [](EditorFrames& f) { f.click_at({f.control("agent composer").center().x, 400}); };
   const Case cases[] = {
       {"the Presets menu, a click beside it", "Presets", beside},
-      {"the Presets menu, its button", "Presets", [](EditorFrames& f) { f.click("Presets"); }},
+      {"the Presets menu, its button held a while", "Presets",
+       [](EditorFrames& f) {
+         const ui::Vec2 at = f.control("Presets").center();
+         f.frame({ui::ev::PointerMoved{at}});
+         f.frame({ui::ev::Button{0, true}});
+         for (int i = 0; i < 6; ++i) f.frame();
+         f.frame({ui::ev::Button{0, false}});
+       }},
       {"the Presets menu, Escape", "Presets", [](EditorFrames& f) { f.key(ui::key::Escape); }},
       {"the model menu, a click beside it", "agent model", beside},
       {"the model menu, a row picked", "agent model", [](EditorFrames& f) { f.click("agent model row 0"); }},
