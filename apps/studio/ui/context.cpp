@@ -37,6 +37,13 @@ std::uint32_t text_field_with_keyboard() {
   return g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId ? g.ActiveId : 0;
 }
 
+// A toolkit popup (a menu, a combo's list, a popover) drawn in this frame.
+bool popup_drawn() {
+  for (const ImGuiPopupData& open : ImGui::GetCurrentContext()->OpenPopupStack)
+    if (open.Window && open.Window->Active) return true;
+  return false;
+}
+
 // How many frames a field has to take the keyboard back; each is asked for at once.
 constexpr int kReturnFrames = 3;
 
@@ -78,14 +85,17 @@ bool Context::key_pressed(int code) const {
   return !behind_modal() && !consumed_keys_.contains(code) && ImGui::IsKeyPressed(code, false);
 }
 
+void Context::begin_layers() {
+  // The press that opened a menu took the keyboard from the field before the menu came; a menu
+  // or dialog that replaces one just closed takes over the field being given it back.
+  keyboard_owner_ = text_field_with_keyboard();
+  if (keyboard_owner_ == 0) keyboard_owner_ = returning_;
+  if (keyboard_owner_ == 0) keyboard_owner_ = pressed_from_;
+  returning_ = 0;
+}
+
 void Context::enter_modal() {
-  // The first dialog of a run takes the keyboard from the field that holds it (or was about to
-  // get it back from a dialog just closed).
-  if (!modal_on_screen_ && !modal_drawn_) {
-    keyboard_owner_ = text_field_with_keyboard();
-    if (keyboard_owner_ == 0) keyboard_owner_ = returning_;
-    returning_ = 0;
-  }
+  if (!modal_on_screen_ && !modal_drawn_ && !popup_on_screen_) begin_layers();
   ++modal_depth_;
   modal_drawn_ = true;
   interaction_.set_blocked(behind_modal());
@@ -119,6 +129,9 @@ void Context::begin_frame(RawInput& input) {
     for (const char32_t c : std::exchange(returning_text_, {})) io.AddInputCharacter(static_cast<unsigned>(c));
     for (const ImWchar c : typed) io.InputQueueCharacters.push_back(c);
   }
+  typed_.clear();
+  if (returning_ != 0)
+    for (const ImWchar c : io.InputQueueCharacters) typed_.push_back(c);
   if (feeder_.has_pending()) repaint_->request();
   const Vec2 size = input.screen_size.value_or(window_->inner_size());
   io.DisplaySize = ImVec2(size.x, size.y);
@@ -130,6 +143,8 @@ void Context::begin_frame(RawInput& input) {
   modal_depth_ = 0;
   ++frame_;
   ImGui::NewFrame();
+  for (int button = 0; button < 3; ++button)
+    if (ImGui::IsMouseClicked(button)) pressed_from_ = held_field_;
   // The pop-ups as they were drawn in the frame on screen.
   std::vector<Rect> popups;
   for (const ImGuiPopupData& open : ImGui::GetCurrentContext()->OpenPopupStack)
@@ -146,16 +161,31 @@ void Context::begin_frame(RawInput& input) {
 
 void Context::return_keyboard() {
   ImGuiContext& g = *ImGui::GetCurrentContext();
-  if (modal_on_screen_ && !modal_drawn_) {
-    // The last dialog closed: the keyboard's navigation stays where the dialog's opener left it,
+  const bool popup = popup_drawn();
+  if (popup && !popup_on_screen_ && !modal_on_screen_ && !modal_drawn_) begin_layers();
+  const bool layers_before = modal_on_screen_ || popup_on_screen_, layers_now = modal_drawn_ || popup;
+  popup_on_screen_ = popup;
+  held_field_ = text_field_with_keyboard();
+  // The pointer's press is over once its button is up and its release seen.
+  bool pointer_busy = false;
+  for (int button = 0; button < 3; ++button)
+    pointer_busy = pointer_busy || g.IO.MouseDown[button] || ImGui::IsMouseReleased(button);
+  if (!pointer_busy) pressed_from_ = 0;
+  if (layers_before && !layers_now) {
+    // The last dialog or menu closed: the keyboard's navigation stays where the opener left it,
     // but shows no ring there (the keys go to the field given back, or to the program's own).
     g.NavDisableHighlight = true;
     returning_ = std::exchange(keyboard_owner_, 0);
     returning_frames_ = kReturnFrames;
   }
   if (returning_ == 0) return;
-  // Given back, taken by another item meanwhile, or gone.
-  if (g.ActiveId != 0 || returning_frames_-- == 0) {
+  // Given back in this frame: the field drops what was typed in the frame the keyboard's
+  // navigation activates it in, so those letters come again in the next frame.
+  if (g.ActiveId == returning_ && g.ActiveIdSource != ImGuiInputSource_Mouse) returning_text_ += typed_;
+  // Given back, taken by another item meanwhile, or gone. The press that closed a menu may still
+  // be held: the item under it holds the toolkit's active id meanwhile, and the field waits.
+  const bool taken = g.ActiveId != 0 && (!pointer_busy || g.ActiveId == returning_ || text_field_with_keyboard() != 0);
+  if (taken || (!pointer_busy && returning_frames_-- == 0)) {
     returning_ = 0;
     return;
   }

@@ -71,9 +71,10 @@ class Context {
   bool behind_modal() const { return modal_on_screen_ && modal_depth_ == 0; }
   void enter_modal();
   void leave_modal();
-  // The text field that held the keyboard when the first of a run of dialogs opened takes it back
-  // once none is on screen any more: the toolkit id of that field in the frames it is being given
-  // back (what is typed then is its own), else 0.
+  // The text field that held the keyboard when the first of a run of dialogs, menus and popups
+  // opened (or just before the press that opened it) takes it back once none is on screen any
+  // more, however the last one closed: the toolkit id of that field in the frames it is being
+  // given back (what is typed then is its own), else 0.
   std::uint32_t keyboard_returning_to() const { return returning_; }
 
   // Keys: true once per press of `code` this frame; a consumed key reads as not pressed for
@@ -99,6 +100,9 @@ class Context {
   bool end_frame();
 
  private:
+  // A dialog, menu or popup opens over a screen that showed none: the field holding the keyboard
+  // is the one to give it back to.
+  void begin_layers();
   // The end of a frame: the keyboard back to the field that had it before the dialogs.
   void return_keyboard();
 
@@ -115,11 +119,15 @@ class Context {
   bool close_requested_ = false;
   bool close_cancelled_ = false;
   bool modal_on_screen_ = false, modal_drawn_ = false;  // the frame before; this frame so far
+  bool popup_on_screen_ = false;                         // a toolkit popup open the frame before
   int modal_depth_ = 0;
   std::uint32_t keyboard_owner_ = 0;  // the field that had the keyboard when the dialogs came
+  std::uint32_t held_field_ = 0;      // the field holding the keyboard at the last frame's end
+  std::uint32_t pressed_from_ = 0;    // the one holding it when the pointer's button went down
   std::uint32_t returning_ = 0;       // the field being given it back
   int returning_frames_ = 0;
   std::u32string returning_text_;  // typed in a frame before the field had the keyboard back
+  std::u32string typed_;           // this frame's letters while a field is being given it back
   std::uint64_t frame_ = 0;
   bool frame_had_input_ = false;
   std::uint64_t window_asked_ = 0;  // window commands sent, ever

@@ -24,7 +24,7 @@ ImGuiID popup_id(const Name& n) {
   return ImGui::GetCurrentContext()->CurrentWindow->GetID(n.text);
 }
 
-const ImGuiWindow* popup_window(ImGuiID pid) {
+ImGuiWindow* popup_window(ImGuiID pid) {
   char name[20];
   std::snprintf(name, sizeof name, "##Popup_%08x", pid);  // the toolkit's name for a popup's window
   return ImGui::FindWindowByName(name);
@@ -34,8 +34,10 @@ const ImGuiWindow* popup_window(ImGuiID pid) {
 
 Vec2 menu_position(Rect button, Vec2 menu, Vec2 window) {
   Vec2 at{button.min.x, button.max.y};
-  // No room below but more above: the menu opens upwards from the button's top.
+  // No room below but above: the menu opens upwards from the button's top; no room on the right
+  // but on the left: it ends at the button's right edge.
   if (at.y + menu.y > window.y && button.min.y - menu.y >= 0) at.y = button.min.y - menu.y;
+  if (at.x + menu.x > window.x && button.max.x - menu.x >= 0) at.x = button.max.x - menu.x;
   at.x = std::max(0.0f, std::min(at.x, window.x - menu.x));
   at.y = std::max(0.0f, std::min(at.y, window.y - menu.y));
   return at;
@@ -67,14 +69,16 @@ bool popup_below(std::uint32_t id, const Response& button, float min_width, cons
     }
     m.SetBool(pid, false);
   }
-  // The menu's size is known from the frame it first appeared hidden in (auto-fitting); before
-  // that, the minimum width stands in.
-  const ImGuiWindow* drawn = popup_window(pid);
-  const Vec2 size = drawn ? Vec2{drawn->Size.x, drawn->Size.y} : Vec2{min_width, 0};
-  const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const Vec2 at = menu_position(button.rect, size, {display.x, display.y});
-  ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
   ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
+  // The menu is placed at the size it takes in this frame: the one its rows measured in the frame
+  // before (it opens hidden for a frame to measure them); the size it had then is that of a menu
+  // not yet fitted, and placed by it a menu runs past the window's edge. Before it was ever drawn,
+  // the minimum width stands in.
+  ImGuiWindow* drawn = popup_window(pid);
+  const ImVec2 fit = drawn ? ImGui::CalcWindowNextAutoFitSize(drawn) : ImVec2(min_width, 0);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const Vec2 at = menu_position(button.rect, {fit.x, fit.y}, {display.x, display.y});
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
   const bool shown = ImGui::BeginPopupEx(pid, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
   if (shown) {

@@ -16,7 +16,8 @@ namespace vorelle::ui {
 bool popup_below(std::uint32_t id, const Response& button, float min_width, const std::function<void()>& body);
 
 // Where a menu `menu` big opens from `button` in a window `window` big: at the button's
-// bottom-left, above the button when only there it fits, then moved to lie inside the window.
+// bottom-left, above the button when only there it fits, ending at the button's right edge when
+// only so it fits, then moved to lie inside the window.
 Vec2 menu_position(Rect button, Vec2 menu, Vec2 window);
 
 // Closes the menu being drawn (a row was chosen).

@@ -47,7 +47,7 @@ ImGuiStyle style_from(const Palette& p) {
   col[ImGuiCol_TableRowBgAlt] = c(role::Panel);
   col[ImGuiCol_WindowBg] = c(role::OverlayFill);
   col[ImGuiCol_Border] = c(role::OverlayStroke);
-  col[ImGuiCol_PopupBg] = c(role::WindowBg);
+  col[ImGuiCol_PopupBg] = c(role::Panel);  // every menu and popup, in the panels' fill
   col[ImGuiCol_MenuBarBg] = c(role::WindowBg);  // panels
   col[ImGuiCol_TitleBg] = c(role::WindowBg);
   col[ImGuiCol_TitleBgActive] = c(role::WindowBg);

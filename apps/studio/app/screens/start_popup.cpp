@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+
 namespace vorelle::screens {
 namespace role = widgets::theme::role;
 
@@ -19,8 +21,17 @@ std::optional<ui::Rect> anchored_popup(ui::Context& ctx, const char* id, const u
     if (!was_open) ImGui::OpenPopup(id);
     else if (ImGui::IsPopupOpen(id)) ImGui::CloseCurrentPopup();
   }
-  ImGui::SetNextWindowPos(ImVec2(anchor.x, anchor.y), ImGuiCond_Always, ImVec2(pivot.x, pivot.y));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
+  // Placed whole inside the window at the size it takes in this frame (what its rows measured in
+  // the frame before), also while the window has yet to grow to hold it above the bar.
+  char name[24];
+  ImFormatString(name, sizeof name, "##Popup_%08x", key);  // the toolkit's name for a popup's window
+  ImGuiWindow* drawn = ImGui::FindWindowByName(name);
+  const ImVec2 size = drawn ? ImGui::CalcWindowNextAutoFitSize(drawn) : ImVec2(0, 0);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float x = std::clamp(anchor.x - pivot.x * size.x, 0.0f, std::max(0.0f, display.x - size.x));
+  const float y = std::clamp(anchor.y - pivot.y * size.y, 0.0f, std::max(0.0f, display.y - size.y));
+  ImGui::SetNextWindowPos(ImVec2(x, y));
   ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, 6);
   ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1);
   ImGui::PushStyleColor(ImGuiCol_PopupBg, widgets::theme::color_u32(role::OverlayFill));

@@ -115,6 +115,78 @@ TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenTheExportWindowClos
   }
 }
 
+// "Save preset as…" chosen from the open Presets menu: its dialog on screen.
+void save_preset_as(EditorFrames& f) {
+  f.click("Save preset as\u2026");
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.has("preset dialog Cancel"));
+}
+
+// The Agent field held the keyboard when a click opened a menu. However the menu closes (a click
+// beside it, its own button, Escape, a row picked) and whether it opened a dialog that then closed
+// (Escape, Cancel clicked), the field has the keyboard back: "cut" typed next lands in it whole,
+// its "c" splits nothing and its "t" adds no title.
+TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenAMenuCloses) {
+  struct Case {
+    const char* name;
+    const char* button;  // the control that opens the menu
+    void (*close)(EditorFrames&);
+  };
+  const auto beside = [](EditorFrames& f) { f.click_at({f.control("agent composer").center().x, 400}); };
+  const Case cases[] = {
+      {"the Presets menu, a click beside it", "Presets", beside},
+      {"the Presets menu, its button held a while", "Presets",
+       [](EditorFrames& f) {
+         const ui::Vec2 at = f.control("Presets").center();
+         f.frame({ui::ev::PointerMoved{at}});
+         f.frame({ui::ev::Button{0, true}});
+         for (int i = 0; i < 6; ++i) f.frame();
+         f.frame({ui::ev::Button{0, false}});
+       }},
+      {"the Presets menu, Escape", "Presets", [](EditorFrames& f) { f.key(ui::key::Escape); }},
+      {"the model menu, a click beside it", "agent model", beside},
+      {"the model menu, a row picked", "agent model", [](EditorFrames& f) { f.click("agent model row 0"); }},
+      {"Save preset as, Escape", "Presets",
+       [](EditorFrames& f) {
+         save_preset_as(f);
+         f.key(ui::key::Escape);
+       }},
+      {"Save preset as, Cancel", "Presets",
+       [](EditorFrames& f) {
+         save_preset_as(f);
+         f.click("preset dialog Cancel");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened o = open_fixture("keys-back-menu");
+    ASSERT_TRUE(o.editor);
+    EditorFrames f(o);
+    f.frame();
+    f.key('L', kCtrl);  // the Agent tab with its field focused
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    const vl_project::Project before = o->project().clone();
+    const double playhead = o->playhead;
+    f.click(c.button);
+    f.frame();
+    f.frame();
+    ASSERT_FALSE(ImGui::GetIO().WantTextInput);
+    c.close(f);
+    f.frame();
+    f.frame();
+    EXPECT_FALSE(o.panels->preset_dialog);
+    type_keys(f, "cut");
+    f.frame();
+    EXPECT_EQ(o.panels->agent.message, "cut");
+    EXPECT_TRUE(o->project() == before) << "a letter ran a shortcut";
+    EXPECT_EQ(o->playhead, playhead);
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+  }
+}
+
 // After an arrow key, the toolkit's keyboard navigation draws its focus ring on the item it
 // holds. A text field shows that it holds the keys by its own border: the ring, on the toolkit's
 // item inside the field's frame (narrower, taller), is drawn neither on the Agent field nor on

@@ -151,6 +151,36 @@ TEST(Menus, ThePresetsMenuStaysInsideTheWindow) {
   }
 }
 
+// The Presets menu at the top bar's right end and the Agent model menu at the sidebar's bottom
+// open whole inside the editor's window at its usual sizes, from the first frame they are drawn:
+// below or above their buttons, ending at the button's right edge where the window ends.
+TEST(Menus, ThePresetsAndModelMenusOpenWholeInsideTheWindow) {
+  Opened o = open_fixture("menus-whole-inside");
+  ASSERT_TRUE(o.editor);
+  for (const ui::Vec2 window : {ui::Vec2{1440, 900}, ui::Vec2{1280, 720}}) {
+    for (const char* button : {"Presets", "agent model"}) {
+      SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) + ", " + button);
+      EditorFrames f(o, window);
+      f.key('L', editor::testing::kCtrl);  // the Agent tab
+      f.frame();
+      f.frame();
+      f.click(button);
+      // Each frame until it has been on screen for a few: the first it shows in included.
+      int shown = 0;
+      for (int i = 0; i < 8 && shown < 3; ++i) {
+        f.frame();
+        const ImVector<ImGuiPopupData>& open = ImGui::GetCurrentContext()->OpenPopupStack;
+        ASSERT_EQ(open.Size, 1);
+        if (!open[0].Window || open[0].Window->Hidden) continue;
+        ++shown;
+        EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes()) << "frame " << shown << " of the menu";
+      }
+      EXPECT_EQ(shown, 3);
+      f.key(ui::key::Escape);
+    }
+  }
+}
+
 TEST(Menus, MenuPositionKeepsTheMenuInsideTheWindow) {
   struct Case {
     const char* what;
@@ -160,7 +190,8 @@ TEST(Menus, MenuPositionKeepsTheMenuInsideTheWindow) {
   const ui::Vec2 window{800, 600};
   for (const Case& c : {
            Case{"room below", {{100, 40}, {180, 70}}, {200, 300}, {100, 70}},
-           Case{"past the right edge", {{700, 40}, {780, 70}}, {200, 300}, {600, 70}},
+           Case{"past the right edge: left of the button", {{700, 40}, {780, 70}}, {200, 300}, {580, 70}},
+           Case{"wider than the room left of the button", {{700, 40}, {780, 70}}, {790, 300}, {10, 70}},
            Case{"no room below: above", {{100, 500}, {180, 530}}, {200, 300}, {100, 200}},
            Case{"taller than the window", {{100, 40}, {180, 70}}, {200, 700}, {100, 0}},
        }) {

@@ -414,42 +414,45 @@ TEST(KeepOrTrash, CtrlQOnAFreshProjectAsksBeforeItQuits) {
     EXPECT_FALSE(f.app.alert);
   }
 }
-// Ctrl+Q from the empty Agent field of a project just made from a template asks first; Escape
-// answers Cancel and gives the field its keyboard back: "cut" typed next is the field's, its
-// "t" adds no title.
-TEST(KeepOrTrash, EscapeOnTheCtrlQQuestionGivesTheAgentFieldItsKeyboardBack) {
-  Env env;
-  Flow f(projects::default_project_jobs());
-  show_fresh_recording(env, f, "flow-quit-escape");
-  ASSERT_TRUE(on_editor(f.app));
-  f.app.open_editor()->made_from_template = true;
-  f.frame();
-  auto chord = [&](int code, bool ctrl) {
-    f.frame({ui::ev::Modifiers{ctrl, false, false, false}, ui::ev::Key{code, true}});
-    f.frame({ui::ev::Key{code, false}, ui::ev::Modifiers{}});
-  };
-  chord(76, true);  // Ctrl+L: the Agent tab, its field focused
-  f.frame();
-  f.frame();
-  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
-  const vl_project::Project before = f.app.open_editor()->project().clone();
-  chord(81, true);
-  ASSERT_TRUE(f.app.keep_dialog_asking());
-  EXPECT_TRUE(f.app.dialog_text().find("template") != std::string::npos) << f.app.dialog_text();
-  chord(ui::key::Escape, false);
-  EXPECT_FALSE(f.app.keep_dialog_asking());
-  EXPECT_FALSE(f.app.quitting());
-  f.frame();
-  for (const char c : std::string_view("cut")) {
-    f.frame({ui::ev::Key{c - 'a' + 'A', true}, ui::ev::Text{char32_t(c)}});
-    f.frame({ui::ev::Key{c - 'a' + 'A', false}});
+// Ctrl+Q from the empty Agent field of a project just made from a template asks first; Escape,
+// or a click on Cancel, answers Cancel and gives the field its keyboard back: "cut" typed next is
+// the field's, whole, and its "t" adds no title.
+TEST(KeepOrTrash, CancelOnTheCtrlQQuestionGivesTheAgentFieldItsKeyboardBack) {
+  for (const bool by_escape : {true, false}) {
+    SCOPED_TRACE(by_escape ? "Escape" : "Cancel clicked");
+    Env env;
+    Flow f(projects::default_project_jobs());
+    show_fresh_recording(env, f, by_escape ? "flow-quit-escape" : "flow-quit-cancel");
+    ASSERT_TRUE(on_editor(f.app));
+    f.app.open_editor()->made_from_template = true;
+    f.frame();
+    auto chord = [&](int code, bool ctrl) {
+      f.frame({ui::ev::Modifiers{ctrl, false, false, false}, ui::ev::Key{code, true}});
+      f.frame({ui::ev::Key{code, false}, ui::ev::Modifiers{}});
+    };
+    chord(76, true);  // Ctrl+L: the Agent tab, its field focused
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    const vl_project::Project before = f.app.open_editor()->project().clone();
+    chord(81, true);
+    ASSERT_TRUE(f.app.keep_dialog_asking());
+    EXPECT_TRUE(f.app.dialog_text().find("template") != std::string::npos) << f.app.dialog_text();
+    if (by_escape) chord(ui::key::Escape, false);
+    else f.click(f.app.dialog_buttons().at("Cancel").center());
+    EXPECT_FALSE(f.app.keep_dialog_asking());
+    EXPECT_FALSE(f.app.quitting());
+    f.frame();
+    for (const char c : std::string_view("cut")) {
+      f.frame({ui::ev::Key{c - 'a' + 'A', true}, ui::ev::Text{char32_t(c)}});
+      f.frame({ui::ev::Key{c - 'a' + 'A', false}});
+    }
+    f.frame();
+    ASSERT_TRUE(on_editor(f.app));
+    EXPECT_EQ(f.app.editor_panels()->agent.message, "cut");
+    EXPECT_TRUE(f.app.open_editor()->project() == before) << "a letter ran a shortcut";
   }
-  f.frame();
-  ASSERT_TRUE(on_editor(f.app));
-  EXPECT_EQ(f.app.editor_panels()->agent.message, "cut");
-  EXPECT_TRUE(f.app.open_editor()->project() == before) << "a letter ran a shortcut";
 }
-
 
 // An edit the save on the way out cannot keep is not lost without asking: the program shows why
 // and asks; Cancel stays in the editor with the edit, the primary button goes (Ctrl+Q quits, the

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace vorelle::testing {
@@ -107,11 +108,24 @@ struct Shape {
   std::vector<ImVec2> centres;  // of its triangles
 };
 
+// A menu or popup window's drawing: its first filled box is the window's background.
+struct Popup {
+  int list = 0;
+  ui::Rect rect;  // before the clip
+};
+
 struct Frame {
   std::vector<Box> boxes;
   std::vector<Letter> letters;
   std::vector<Shape> shapes;
+  std::vector<Popup> popups;
 };
+
+// Whether a draw list is a toolkit popup's: a menu, a combo's list, a popover or a dialog.
+bool popup_list(const ImDrawList& list) {
+  const std::string_view owner = list._OwnerName ? list._OwnerName : "";
+  return owner.starts_with("##Popup_") || owner.starts_with("##Menu_") || owner.starts_with("##Combo_");
+}
 
 class Components {
  public:
@@ -247,8 +261,13 @@ Frame read_frame() {
         b.rect.max = {std::max(b.rect.max.x, c->pos.x), std::max(b.rect.max.y, c->pos.y)};
       }
     }
+    bool popup_seen = !popup_list(*list);
     for (const std::size_t root : roots_in_order) {
       Box& b = by_root[root];
+      if (!popup_seen && b.alpha > 0) {
+        out.popups.push_back({l, b.rect});
+        popup_seen = true;
+      }
       float area = 0;
       for (const Triangle& t : b.triangles)
         area += std::abs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.c.x - t.a.x) * (t.b.y - t.a.y)) / 2;
@@ -412,6 +431,19 @@ std::vector<TextCrossing> text_crossings() {
     if (over) out.push_back({TextFault::DrawnOver, run.text, run.rect, over->rect, std::nullopt});
     if (cut) out.push_back({TextFault::CutOff, run.text, run.rect, none, std::nullopt});
   }
+  // Each popup that leaves the window, named by its first line.
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const ui::Rect window{{0, 0}, {display.x, display.y}};
+  for (const Popup& p : f.popups) {
+    if (inside(p.rect, window, 1)) continue;
+    TextRun first{"", p.rect};
+    for (const Run& r : runs_of(f))
+      if (f.letters[r.first].list == p.list) {
+        first = text_of(f, r);
+        break;
+      }
+    out.push_back({TextFault::LeavesTheWindow, first.text, first.rect, p.rect, std::nullopt});
+  }
   // Each see-through panel with text on it once, named by its first line.
   std::vector<const Box*> panels_seen;
   for (const Run& r : runs_of(f)) {
@@ -436,6 +468,9 @@ std::vector<TextCrossing> text_crossings() {
     fail << "\n  \"" << c.text << "\" at " << describe(c.run);
     if (c.fault == TextFault::DrawnOver) fail << " lies under a box drawn over it at " << describe(c.box);
     else if (c.fault == TextFault::CutOff) fail << " is cut at the side of the area that clips it";
+    else if (c.fault == TextFault::LeavesTheWindow)
+      fail << " is in a popup at " << describe(c.box) << " that leaves the window "
+           << describe({{0, 0}, {ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y}});
     else if (c.fault == TextFault::ShowsThrough)
       fail << " stands on a panel at " << describe(c.box) << " through which a window below shows, at "
            << describe(*c.onto);

@@ -6,7 +6,8 @@
 // over letters, as a button drawn over a note, a line cut at the side of the area that clips it
 // (a label cut mid-word at its item's edge, or at the edge of a view), and a panel with text
 // that lets what a window below drew show through it (a line, shape or text of a window drawn
-// earlier under a panel of a later window that is not opaque).
+// earlier under a panel of a later window that is not opaque), and a menu or other popup that
+// does not lie whole inside the window (its background runs past an edge of the screen).
 //
 // A box is a filled shape at least 8 points each way that fills most of its bounds (rectangles,
 // rounded rectangles, circles, pictures); lines, outlines and curves are none, so a divider, a
@@ -34,13 +35,15 @@ struct TextRun {
   ui::Rect rect;
 };
 
-enum class TextFault : std::uint8_t { PastItsBox, DrawnOver, CutOff, ShowsThrough };
+enum class TextFault : std::uint8_t { PastItsBox, DrawnOver, CutOff, ShowsThrough, LeavesTheWindow };
 
 struct TextCrossing {
   TextFault fault;
   std::string text;
   ui::Rect run;
-  ui::Rect box;  // the box the line starts on, the box drawn over it, or the panel shown through
+  // The box the line starts on, the box drawn over it, the panel shown through, or the popup
+  // that leaves the window.
+  ui::Rect box;
   // PastItsBox: the other box a letter lies on (none: past every box); ShowsThrough: what of the
   // window below shows.
   std::optional<ui::Rect> onto;

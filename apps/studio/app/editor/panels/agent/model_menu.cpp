@@ -120,13 +120,9 @@ void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, Agent
                       fg);
 
   std::optional<std::string_view> chosen;
-  ImGui::PushStyleColor(ImGuiCol_PopupBg, ui::toolkit_color(p.colors[role::Panel]));
-  ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, 6);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
-  ui::popup_below(widgets::id_from("agent", "model menu"), button, kRowWidth + 8,
+  // The kit's menu frame, as every menu has.
+  ui::popup_below(widgets::id_from("agent", "model menu"), button, kRowWidth,
                   [&] { model_menu_rows(ctx, view, current, chosen); });
-  ImGui::PopStyleVar(2);
-  ImGui::PopStyleColor();
   if (chosen) {
     // The choice changes in memory first: the button shows it whether or not the file is written.
     panel.model_choice_cache = std::string(*chosen);

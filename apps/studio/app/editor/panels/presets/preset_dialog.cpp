@@ -67,7 +67,9 @@ void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter,
   row.place({button_width(label), kButtonHeight});
   const bool confirm = widgets::primary_button(ctx, label).clicked;
   row.place({button_width("Cancel"), kButtonHeight});
-  const bool cancel = widgets::secondary_button(ctx, "Cancel").clicked;
+  const ui::Response cancel_button = widgets::secondary_button(ctx, "Cancel");
+  view.controls["preset dialog Cancel"] = cancel_button.rect;
+  const bool cancel = cancel_button.clicked;
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(width, kButtonHeight));
   if (confirm || enter) {

@@ -449,6 +449,8 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
     EditorFrames f(other);
     f.frame();
     f.click("Presets");
+    f.frame();  // the menu's first frame only measures it, the next places it
+    f.frame();
     ASSERT_TRUE(f.has("preset Flow look"));
     f.click("preset Flow look");
   }
@@ -474,6 +476,8 @@ TEST_F(PresetsMenu, AnUnreadablePresetIsMarkedAndNotApplied) {
     EditorFrames f(o);
     f.frame();
     f.click("Presets");
+    f.frame();  // the menu's first frame only measures it, the next places it
+    f.frame();
     ASSERT_TRUE(f.has(marked));
     EXPECT_FALSE(f.has("preset Broken"));
     f.click(marked);
