@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "reader/spare_ffmpeg.h"
 #include "vl_media/probe.h"
+#include "vl_media/reader/spare_decoders.h"
 #include "vl_media/reader/video_decoder.h"
 
 namespace vl_media::reader {
@@ -58,6 +59,7 @@ std::vector<VideoFrame> frames(const fs::path& file, double start_ms, bool from_
 }
 
 TEST(SpareDecoder, GivesTheFramesOfADecoderOfItsOwnWhereverItStarts) {
+  const SpareDecoders held;  // spares are kept, as for the editor's preview
   const Sources& s = sources();
   for (const fs::path& file : {s.segments, s.mp4, s.mkv, s.webm, s.ts}) {
     auto info = probe_cached(file);
@@ -114,6 +116,7 @@ TEST(LateInput, NamesTheFileAndItsStartAsTheListReadsThem) {
 // A segment gone after the playlist was probed: ffmpeg fails at the start, and the decoder says
 // so rather than ending or waiting, with a spare as without one.
 TEST(SpareDecoder, ASegmentGoneFailsAsItDoesWithoutASpare) {
+  const SpareDecoders held;
   const fs::path dir = testing::scratch_dir("spare decoder gone");
   fs::copy(sources().segments.parent_path(), dir);
   const fs::path playlist = dir / "screen.m3u8";

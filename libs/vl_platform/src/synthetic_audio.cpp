@@ -1,6 +1,7 @@
 // The synthetic audio host: devices that need no sound hardware. A stream's capture thread
 // wakes once per buffer on a fixed grid and hands the callback a sine tone in the stream's
-// element type, stamped with the instant the buffer's last frame "was captured".
+// element type, at the amplitude its spec holds then, stamped with the instant the buffer's
+// last frame "was captured".
 
 #include <cmath>
 #include <cstring>
@@ -93,13 +94,14 @@ class SyntheticStream : public Stream {
       const auto due = start + std::chrono::duration_cast<clock::duration>(period * double(n));
       std::this_thread::sleep_until(due);
       if (stop_.stop_requested()) break;
+      const double amplitude = spec_.amplitude ? spec_.amplitude->load(std::memory_order_relaxed) : 0.5;
       for (std::size_t f = 0; f < frames; ++f, ++frame_index) {
         const auto captured = start + std::chrono::duration_cast<clock::duration>(
                                           std::chrono::duration<double>(double(frame_index) / config_.sample_rate));
         const bool sounding =
             !spec_.tone_between || (captured >= spec_.tone_between->first && captured < spec_.tone_between->second);
         const double v =
-            sounding ? 0.5 * std::sin(kTwoPi * spec_.tone_hz * double(frame_index) / config_.sample_rate) : 0.0;
+            sounding ? amplitude * std::sin(kTwoPi * spec_.tone_hz * double(frame_index) / config_.sample_rate) : 0.0;
         for (std::size_t c = 0; c < config_.channels; ++c)
           put_sample(format_, v, &buffer[(f * config_.channels + c) * bytes]);
       }

@@ -9,6 +9,7 @@
 // (EditSession::decode_pictures touches nothing else); `settle` hands them back, and anything
 // else that uses them (a frame rendered in place, reopening the sources) settles first.
 
+#include "vl_media/reader/spare_decoders.h"
 #include "vl_session/edit_session.h"
 
 #include <condition_variable>
@@ -48,6 +49,9 @@ class PictureSeeker {
   };
   void run(std::stop_token stop);
 
+  // The ffmpeg processes started ahead for the seeks' decodes live while a preview does; first,
+  // so they end after the worker.
+  vl_media::reader::SpareDecoders spares_;
   mutable std::mutex mutex_;
   std::condition_variable_any wake_;
   std::condition_variable idle_;

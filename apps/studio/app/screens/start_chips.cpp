@@ -72,7 +72,8 @@ void chip(Frame& f, Row& row, const Chip& c, const std::function<void()>& menu) 
   f.tall_spots.push_back(shown.value_or(r.rect));
 }
 
-// The monitor follows the chosen microphone while it is listed; the fill of its level.
+// The monitor follows the chosen microphone while it is listed; the fill of its level, in the
+// meter's steps.
 std::optional<float> follow_monitor(Frame& f) {
   screens::Home& home = f.home;
   const auto& mics = home.sources.microphones;
@@ -88,8 +89,10 @@ std::optional<float> follow_monitor(Frame& f) {
     if (f.in.open_monitor) home.mic_monitor = f.in.open_monitor(*home.microphone_id);
   }
   if (!home.mic_monitor) return std::nullopt;
-  f.ctx.request_repaint_after(std::chrono::milliseconds(50));
-  return panels::meter_fraction(home.mic_monitor->level->load(std::memory_order_relaxed));
+  // The stream asks for the frame that shows its level's next step; nothing asks while it rests.
+  const panels::MicMeter& m = *home.mic_monitor;
+  const int step = m.wake->step_to_draw(m.level->load(std::memory_order_relaxed), f.ctx.repaint_signal());
+  return float(step) / panels::kMeterSteps;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shell's flows driven headless with fake job bodies: opening through the loader, its
 // failures, appending, templates and the keep-or-trash question (also before Ctrl+Q quits), the
-// question before leaving edits that could not be saved, the home's trash buttons.
+// question before leaving edits that could not be saved, the home's trash buttons, the spare
+// decoders that live only while an editor does.
 #include "app/base/path_names.h"
 #include "app/base/update.h"
 #include "app/editor/screen/editor_panels.h"
@@ -26,9 +27,12 @@
 #include "vl_session/create/new_project.h"
 #include "vl_json/text_reader.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -837,6 +841,52 @@ fs::path recorded_project(Env& env, const std::string& name, vl_capture::testing
   auto made = vl_session::create::new_project_from_recording(recording, options);
   EXPECT_TRUE(made) << (made ? "" : made.error().text());
   return made ? made->folder : fs::path();
+}
+
+// Our children running as spare decoders do (reading their filters from descriptor 3),
+// zombies left out: the spares waiting and those a decoder took alike.
+int spare_children() {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t name_end = line.rfind(')');  // the name may hold spaces and brackets
+    if (name_end == std::string::npos) continue;
+    std::istringstream rest(line.substr(name_end + 1));
+    char state = '?';
+    long parent = 0;
+    if (!(rest >> state >> parent) || parent != ::getpid() || state == 'Z') continue;
+    std::ifstream cmdline(e.path() / "cmdline");
+    const std::string args{std::istreambuf_iterator<char>(cmdline), {}};
+    if (args.find(std::string_view("-filter_script:v\0pipe:3", 23)) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// The ffmpeg processes started ahead for the preview's seeks (about 47 MB each) live while an
+// editor does: back on the start screen none is left, and the next editor starts them again.
+TEST(Editing, SpareDecodersEndWithTheEditorAndComeBackWithTheNext) {
+  Env env;
+  const fs::path first = recorded_project(env, "First");
+  const fs::path second = recorded_project(env, "Second");
+  Flow f(projects::default_project_jobs(), first);
+  // A seek into the recording's segments (read from the start, a playlist goes to an ffmpeg of
+  // its own) is decoded from a spare and starts the next ones.
+  const auto seek_starts_spares = [&] {
+    if (!f.frames_until([&] { return on_editor(f.app); })) return false;
+    f.app.open_editor()->seek(1500);
+    return f.frames_until([] { return spare_children() > 0; });
+  };
+  ASSERT_TRUE(seek_starts_spares()) << "the first editor's seek started no spare";
+  f.app.back_to_start(f.ctx());
+  EXPECT_TRUE(f.frames_until([&] { return on_start(f.app) && spare_children() == 0; }))
+      << spare_children() << " spare decoders left on the start screen";
+
+  f.runner.frame(f.app, {}, {second.string()});  // the second project dropped onto the start bar
+  ASSERT_TRUE(seek_starts_spares()) << "the next editor's seek started no spare";
+  EXPECT_EQ(f.app.open_editor()->folder().filename(), second.filename());
 }
 
 std::vector<vl_project::Slice> first_scene_slices(const fs::path& package) {

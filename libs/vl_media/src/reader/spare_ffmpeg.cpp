@@ -1,5 +1,7 @@
 #include "spare_ffmpeg.h"
 
+#include "vl_media/reader/spare_decoders.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <set>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "hls.h"
 
@@ -93,10 +96,29 @@ class Spares {
     return {std::move(taken), static_cast<std::size_t>(left)};
   }
 
+  // Keeps `child` while a holder is there; else it is killed and reaped.
   void keep(std::vector<std::string> key, vl_platform::ChildProcess child) {
     std::lock_guard lock(mutex_);
+    if (holders_ == 0) return;
     waiting_.push_back({std::move(key), std::move(child)});
     while (waiting_.size() > kMostSpares) waiting_.pop_front();  // killed and reaped
+  }
+
+  void hold() {
+    std::lock_guard lock(mutex_);
+    ++holders_;
+  }
+  bool held() {
+    std::lock_guard lock(mutex_);
+    return holders_ > 0;
+  }
+  // The last holder gone, the spares waiting are killed and reaped.
+  void release() {
+    std::deque<Waiting> ended;
+    {
+      std::lock_guard lock(mutex_);
+      if (--holders_ == 0) ended = std::exchange(waiting_, {});
+    }
   }
 
  private:
@@ -106,6 +128,7 @@ class Spares {
   };
   std::mutex mutex_;
   std::deque<Waiting> waiting_;
+  int holders_ = 0;
 };
 
 // Never destroyed: a spare left at the end of the process is killed by the system with it.
@@ -126,6 +149,9 @@ vl::Result<void, std::error_code> hand_over(vl_platform::ChildProcess& child, co
 }
 
 }  // namespace
+
+SpareDecoders::SpareDecoders() { spares().hold(); }
+SpareDecoders::~SpareDecoders() { spares().release(); }
 
 std::optional<LateInput> late_input(const std::filesystem::path& path, const std::string& start,
                                     const std::string& filters, const std::optional<SegmentSeek>& seek,
@@ -177,7 +203,7 @@ vl::Result<vl_platform::ChildProcess, MediaError> start_from_spare(const vl_plat
     if (auto handed = hand_over(*started, input); !handed) return vl::Err(MediaError::io_error(handed.error()));
     child = std::move(*started);
   }
-  for (; left < kPerCommand; ++left) {
+  for (; spares().held() && left < kPerCommand; ++left) {
     auto next = vl_platform::ChildProcess::spawn(command);
     if (!next) break;
     spares().keep(key, std::move(*next));

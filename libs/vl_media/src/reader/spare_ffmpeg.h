@@ -47,8 +47,9 @@ std::optional<LateInput> late_input(const std::filesystem::path& path, const std
 std::vector<std::string> spare_arguments(unsigned threads, const std::string& pixel_format);
 
 // A running spare for `command` (the located ffmpeg with spare_arguments), given `input` and
-// left writing pictures to its standard output; fresh ones are started for the next calls with
-// the same command. A few spares are kept per command, for two commands.
+// left writing pictures to its standard output; while a SpareDecoders is held, fresh ones are
+// started for the next calls with the same command. A few spares are kept per command, for two
+// commands.
 vl::Result<vl_platform::ChildProcess, MediaError> start_from_spare(const vl_platform::Command& command,
                                                                    const LateInput& input);
 

@@ -128,6 +128,9 @@ struct SyntheticDeviceSpec {
   double buffer_ms = 10;       // one callback per buffer, paced on the clock
   // A marked source: the tone sounds only for frames captured in [from, until), silence else.
   std::optional<std::pair<std::chrono::steady_clock::time_point, std::chrono::steady_clock::time_point>> tone_between;
+  // A source turned up and down while it runs: the tone's amplitude (0 is silence), read at
+  // each buffer; none: half full scale.
+  std::shared_ptr<std::atomic<double>> amplitude;
   // Faults for tests.
   std::optional<AudioError> build_error;
   std::optional<AudioError> play_error;

@@ -32,13 +32,16 @@ std::optional<MicMeter> open_input_stream(const std::string& key, layer::Host& h
   MicMeter m;
   m.key = key;
   auto level = m.level;
+  auto wake = m.wake;
   const std::uint16_t channels = config->channels;
   auto stream = device->build_input_stream(
       {config->channels, config->sample_rate, 0}, config->format,
-      [level, channels](const layer::InputBuffer& b, const layer::CallbackInfo&) {
+      [level, wake, channels](const layer::InputBuffer& b, const layer::CallbackInfo&) {
         float peak = 0;
         for_each_first_sample(b, channels, [&](float x) { peak = peak_with(peak, x); });
-        level->store(next_level(level->load(std::memory_order_relaxed), peak), std::memory_order_relaxed);
+        const float now = next_level(level->load(std::memory_order_relaxed), peak);
+        level->store(now, std::memory_order_relaxed);
+        wake->level_moved(now);
       },
       &panels::mic_meter::log_stream_error);
   if (!stream) return std::nullopt;
@@ -56,6 +59,8 @@ float meter_fraction(float level) {
   if (!(level >= 1e-6f)) level = 1e-6f;
   return std::clamp((20.0f * std::log10(level) + 50.0f) / 50.0f, 0.0f, 1.0f);
 }
+
+int meter_step(float level) { return static_cast<int>(std::lround(meter_fraction(level) * kMeterSteps)); }
 
 }  // namespace vorelle::panels
 

@@ -4,6 +4,7 @@
 // interface reads it without a lock.
 
 #include "app/editor/panels/device_stream.h"
+#include "app/editor/panels/meter_wake.h"
 #include "vl_platform/audio.h"
 
 #include <atomic>
@@ -19,6 +20,8 @@ struct MicMeter {
   std::string key;  // the device key the stream was opened for
   // Linear amplitude, 1.0 = full scale.
   std::shared_ptr<std::atomic<float>> level = std::make_shared<std::atomic<float>>(0.0f);
+  // Told each level the stream takes, it asks the meter that draws it for a frame when it moves.
+  std::shared_ptr<MeterWake> wake = std::make_shared<MeterWake>();
   DeviceStream stream;  // dropping it stops the stream and closes it aside
 };
 
@@ -31,6 +34,11 @@ std::optional<MicMeter> open_input_stream(const std::string& key);
 // The meter's fill for a level: -50 dBFS and below (and a level that is not a number) give 0,
 // 0 dBFS and above give 1.
 float meter_fraction(float level);
+
+// The meter's fill in the steps it draws (one a point of its 8.8-point height): what it draws
+// moves only when the step does.
+inline constexpr int kMeterSteps = 9;
+int meter_step(float level);
 
 // The level after a block whose peak is `peak`: it rises at once and falls by 15 % of the gap
 // per block.

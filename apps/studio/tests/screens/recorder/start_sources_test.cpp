@@ -1,10 +1,11 @@
-// The start bar's sources: chip labels, the test microphone, the level meter and its monitor,
-// the device menus, the capturable windows and the recent projects' thumbnails.
+// The start bar's sources: chip labels, the test microphone, the level meter, its monitor and
+// the frames it costs, the device menus, the capturable windows and the recent projects' thumbnails.
 
 #include "app/editor/panels/microphones.h"
 #include "app/screens/recorder/device_menus.h"
 #include "app/screens/start_bar_rules.h"
 #include "app/screens/start_popup.h"
+#include "support/frame_loop.h"
 #include "support/kit_frames.h"
 #include "support/start_frames.h"
 #include "support/xvfb.h"
@@ -119,6 +120,52 @@ TEST(StartSources, TheLevelStreamOfTheSyntheticHostMoves) {
   auto fallback = panels::open_input_stream("No such microphone", host);
   ASSERT_TRUE(fallback);
   EXPECT_EQ(fallback->key, "No such microphone");
+}
+
+// The start bar left alone with a synthetic microphone chosen, whose loudness the test sets.
+struct MeterLoop {
+  MeterLoop() {
+    vl_platform::audio::SyntheticDeviceSpec mic;
+    mic.name = "Desk Mic";
+    mic.config = {1, 48000, vl_platform::audio::SampleFormat::F32};
+    mic.amplitude = amplitude;
+    host = std::make_unique<vl_platform::audio::SyntheticHost>(std::vector{mic});
+    f.open_monitor = [this](const std::string& id) { return panels::open_input_stream(id, *host); };
+    f.home.sources.microphones = {{"synthetic:Desk Mic", "Desk Mic"}};
+    f.home.microphone_id = "synthetic:Desk Mic";
+  }
+  std::shared_ptr<std::atomic<double>> amplitude = std::make_shared<std::atomic<double>>(0.0);
+  std::unique_ptr<vl_platform::audio::SyntheticHost> host;
+  StartFrames f;
+  support::FrameLoop loop{f.runner, f, [this] { f.frame(); }};
+};
+
+TEST(StartSources, ASilentMicrophoneCostsTheMeterNoFrame) {
+  MeterLoop m;
+  m.f.frame();
+  ASSERT_TRUE(m.f.home.mic_monitor);
+  EXPECT_TRUE(m.loop.settles(1s, 30s)) << "the start bar keeps drawing over a silent microphone";
+  EXPECT_EQ(m.loop.until([] { return false; }, 3s).frames, 0) << "frames drawn over a silent microphone";
+}
+
+// Each change of a tone's loudness reaches the meter through the frames it asks for; a tone
+// held steady draws nothing more.
+TEST(StartSources, TheMeterDrawsEachChangeOfATone) {
+  MeterLoop m;
+  m.f.frame();
+  ASSERT_TRUE(m.f.home.mic_monitor);
+  const panels::MeterWake& wake = *m.f.home.mic_monitor->wake;
+  for (double amplitude : {0.5, 0.02, 0.0}) {
+    SCOPED_TRACE(amplitude);
+    ASSERT_TRUE(m.loop.settles(1s, 30s));
+    m.amplitude->store(amplitude);
+    const int step = panels::meter_step(float(amplitude));
+    const auto shown = m.loop.until([&] { return wake.drawn() == step; }, 30s);
+    EXPECT_TRUE(shown.done) << "the meter never drew step " << step << ", it shows " << wake.drawn();
+    EXPECT_GE(shown.frames, 1);
+    EXPECT_TRUE(m.loop.settles(1s, 30s)) << "the meter keeps drawing over a steady tone";
+    EXPECT_EQ(wake.drawn(), step);
+  }
 }
 
 TEST(StartSources, ALongNameIsCutTo170Points) {
