@@ -7,6 +7,7 @@
 #include "ui/screenshot_gate.h"
 #include "ui/stale_wm_check.h"
 #include "vl_core/log.h"
+#include "vl_platform/display_loss.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -135,19 +136,27 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     auto last_save = last;
     int frames = 0;
     bool screenshot_taken = false;
+    Vec2 screen_size;
+    Framebuffer fb;
     for (;;) {
       waiter.wait_for_frame();
-      window.follow_move();
+      // Once the display is gone the window system answers nothing (GLFW then reads sizes it
+      // never got): the frames that take the quit road keep the last sizes and draw nothing.
+      const bool shown = !vl_platform::display_lost();
+      if (shown) window.follow_move();
       RawInput input = std::exchange(g.input, RawInput{});
-      input.screen_size = window.inner_size();
+      if (shown) screen_size = window.inner_size();
+      input.screen_size = screen_size;
       const auto now = Clock::now();
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       ImGui_ImplOpenGL3_NewFrame();
-      const Framebuffer fb = framebuffer_of(w, *input.screen_size);
+      if (shown) fb = framebuffer_of(w, screen_size);
       const bool closing = run_frame(ctx, *app, std::move(input), dt);
-      cursors.show(w, ImGui::GetMouseCursor());
-      draw_frame(ctx, *app, fb);
+      if (shown) {
+        cursors.show(w, ImGui::GetMouseCursor());
+        draw_frame(ctx, *app, fb);
+      }
       ++frames;
       if (o.screenshot && !screenshot_taken && screenshot_due(o, frames)) {
         write_screenshot(*o.screenshot, fb);
@@ -155,7 +164,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         // window's close into going back to the start screen).
         screenshot_taken = true;
       }
-      glfwSwapBuffers(w);
+      if (shown) glfwSwapBuffers(w);
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
         save_memory(o.memory_file);
