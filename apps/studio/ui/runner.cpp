@@ -69,10 +69,12 @@ struct Framebuffer {
   int width = 0, height = 0;
 };
 
-// The window's framebuffer size; the toolkit learns its scale to the `screen` size in points.
-Framebuffer framebuffer_of(GLFWwindow* w, Vec2 screen) {
+// The window's framebuffer size, `kept` once the display is gone; the toolkit learns its scale
+// to the `screen` size in points.
+Framebuffer framebuffer_of(GLFWwindow* w, Vec2 screen, Framebuffer kept) {
   Framebuffer fb;
   glfwGetFramebufferSize(w, &fb.width, &fb.height);
+  if (vl_platform::display_lost()) fb = kept;
   if (screen.x > 0 && screen.y > 0) ImGui::GetIO().DisplayFramebufferScale = ImVec2(fb.width / screen.x, fb.height / screen.y);
   return fb;
 }
@@ -140,19 +142,20 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     Framebuffer fb;
     for (;;) {
       waiter.wait_for_frame();
-      // Once the display is gone the window system answers nothing (GLFW then reads sizes it
-      // never got): the frames that take the quit road keep the last sizes and draw nothing.
-      const bool shown = !vl_platform::display_lost();
-      if (shown) window.follow_move();
+      // Once the display is gone (it may go during any call) the window system answers nothing
+      // and GLFW hands out sizes it never got: the frames that take the quit road keep the last
+      // sizes and draw nothing.
+      if (!vl_platform::display_lost()) window.follow_move();
       RawInput input = std::exchange(g.input, RawInput{});
-      if (shown) screen_size = window.inner_size();
+      if (const Vec2 size = window.inner_size(); !vl_platform::display_lost()) screen_size = size;
       input.screen_size = screen_size;
       const auto now = Clock::now();
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       ImGui_ImplOpenGL3_NewFrame();
-      if (shown) fb = framebuffer_of(w, screen_size);
+      fb = framebuffer_of(w, screen_size, fb);
       const bool closing = run_frame(ctx, *app, std::move(input), dt);
+      const bool shown = !vl_platform::display_lost();
       if (shown) {
         cursors.show(w, ImGui::GetMouseCursor());
         draw_frame(ctx, *app, fb);
