@@ -133,7 +133,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     ImGui_ImplOpenGL3_DestroyFontsTexture();  // the creator may have replaced the fonts
     ImGui_ImplOpenGL3_CreateFontsTexture();
 
-    CursorShapes cursors;
+    auto cursors = std::make_unique<CursorShapes>();
     auto last = Clock::now();
     auto last_save = last;
     int frames = 0;
@@ -157,7 +157,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
       const bool closing = run_frame(ctx, *app, std::move(input), dt);
       const bool shown = !vl_platform::display_lost();
       if (shown) {
-        cursors.show(w, ImGui::GetMouseCursor());
+        cursors->show(w, ImGui::GetMouseCursor());
         draw_frame(ctx, *app, fb);
       }
       ++frames;
@@ -180,7 +180,11 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
     glfwSetWindowUserPointer(w, nullptr);
+    // With the display gone the window system's teardown has nobody to talk to, and its
+    // requests would only fill Xlib's buffer for good: the process ends without it.
+    if (vl_platform::display_lost()) (void)cursors.release();
   }
+  if (vl_platform::display_lost()) return failure;
   glfwDestroyWindow(w);
   glfwTerminate();
   return failure;

@@ -110,7 +110,10 @@ int on_io_error(Display* dpy) {
 // return at once. Xlib takes the connection's user lock (XLockDisplay's) before its I/O handlers,
 // as their end was the process's: it is given back, or another thread using the connection
 // (closing it when its recorder stops) waits for it for good.
-void on_io_exit(Display* dpy, void*) { XUnlockDisplay(dpy); }
+void on_io_exit(Display* dpy, void*) {
+  x11::drop_unsent_requests(dpy);
+  XUnlockDisplay(dpy);
+}
 
 }  // namespace
 
