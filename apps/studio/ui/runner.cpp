@@ -7,6 +7,7 @@
 #include "ui/screenshot_gate.h"
 #include "ui/stale_wm_check.h"
 #include "vl_core/log.h"
+#include "vl_platform/display_loss.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -68,10 +69,12 @@ struct Framebuffer {
   int width = 0, height = 0;
 };
 
-// The window's framebuffer size; the toolkit learns its scale to the `screen` size in points.
-Framebuffer framebuffer_of(GLFWwindow* w, Vec2 screen) {
+// The window's framebuffer size, `kept` once the display is gone; the toolkit learns its scale
+// to the `screen` size in points.
+Framebuffer framebuffer_of(GLFWwindow* w, Vec2 screen, Framebuffer kept) {
   Framebuffer fb;
   glfwGetFramebufferSize(w, &fb.width, &fb.height);
+  if (vl_platform::display_lost()) fb = kept;
   if (screen.x > 0 && screen.y > 0) ImGui::GetIO().DisplayFramebufferScale = ImVec2(fb.width / screen.x, fb.height / screen.y);
   return fb;
 }
@@ -130,24 +133,33 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     ImGui_ImplOpenGL3_DestroyFontsTexture();  // the creator may have replaced the fonts
     ImGui_ImplOpenGL3_CreateFontsTexture();
 
-    CursorShapes cursors;
+    auto cursors = std::make_unique<CursorShapes>();
     auto last = Clock::now();
     auto last_save = last;
     int frames = 0;
     bool screenshot_taken = false;
+    Vec2 screen_size;
+    Framebuffer fb;
     for (;;) {
       waiter.wait_for_frame();
-      window.follow_move();
+      // Once the display is gone (it may go during any call) the window system answers nothing
+      // and GLFW hands out sizes it never got: the frames that take the quit road keep the last
+      // sizes and draw nothing.
+      if (!vl_platform::display_lost()) window.follow_move();
       RawInput input = std::exchange(g.input, RawInput{});
-      input.screen_size = window.inner_size();
+      if (const Vec2 size = window.inner_size(); !vl_platform::display_lost()) screen_size = size;
+      input.screen_size = screen_size;
       const auto now = Clock::now();
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       ImGui_ImplOpenGL3_NewFrame();
-      const Framebuffer fb = framebuffer_of(w, *input.screen_size);
+      fb = framebuffer_of(w, screen_size, fb);
       const bool closing = run_frame(ctx, *app, std::move(input), dt);
-      cursors.show(w, ImGui::GetMouseCursor());
-      draw_frame(ctx, *app, fb);
+      const bool shown = !vl_platform::display_lost();
+      if (shown) {
+        cursors->show(w, ImGui::GetMouseCursor());
+        draw_frame(ctx, *app, fb);
+      }
       ++frames;
       if (o.screenshot && !screenshot_taken && screenshot_due(o, frames)) {
         write_screenshot(*o.screenshot, fb);
@@ -155,7 +167,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         // window's close into going back to the start screen).
         screenshot_taken = true;
       }
-      glfwSwapBuffers(w);
+      if (shown) glfwSwapBuffers(w);
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
         save_memory(o.memory_file);
@@ -168,7 +180,11 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
     glfwSetWindowUserPointer(w, nullptr);
+    // With the display gone the window system's teardown has nobody to talk to, and its
+    // requests would only fill Xlib's buffer for good: the process ends without it.
+    if (vl_platform::display_lost()) (void)cursors.release();
   }
+  if (vl_platform::display_lost()) return failure;
   glfwDestroyWindow(w);
   glfwTerminate();
   return failure;

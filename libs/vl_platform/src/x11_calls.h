@@ -1,10 +1,11 @@
 #pragma once
-// What every X11 call of this library shares: trapping the errors of its requests, reading
-// window properties and the places of windows.
+// What every X11 call of this library shares: its connections, trapping the errors of its
+// requests, reading window properties and the places of windows.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,22 +15,29 @@
 
 namespace vl_platform::x11 {
 
-// X errors of our requests (a window that vanished, an area off the screen) must not end the
-// process, which is what the default handler does. The handler is process-wide, so it is
-// installed around each request and the previous one put back.
+// The process-wide X error and I/O error handlers of display_loss.h, installed once; every
+// connection of this library and every trap makes sure of them.
+void install_error_handlers();
+
+// A connection that returns from its calls once the server is gone, instead of ending the
+// process (display_loss.h); none when the display cannot be opened.
+Display* open_display(const char* name);
+
+// X errors of our requests (a window that vanished, an area off the screen) are expected and
+// must not end the process. While a trap is set, the process-wide handler records the errors of
+// its display here; one trap at a time in the process, so that one thread's trap never takes
+// the errors of another's requests on a shared connection.
 inline std::mutex g_trap_mutex;
-inline bool g_trapped = false;
-inline int record_error(Display*, XErrorEvent*) {
-  g_trapped = true;
-  return 0;
-}
+inline std::atomic<Display*> g_trap_display{nullptr};
+inline std::atomic<bool> g_trapped{false};
 
 class ErrorTrap {
  public:
   explicit ErrorTrap(Display* dpy) : dpy_(dpy), lock_(g_trap_mutex) {
-    XSync(dpy_, False);
+    install_error_handlers();
+    XSync(dpy_, False);  // the errors of earlier requests are not the trap's
     g_trapped = false;
-    previous_ = XSetErrorHandler(record_error);
+    g_trap_display = dpy_;
   }
   // True when any request since the trap was set failed.
   bool failed() {
@@ -38,13 +46,12 @@ class ErrorTrap {
   }
   ~ErrorTrap() {
     XSync(dpy_, False);
-    XSetErrorHandler(previous_);
+    g_trap_display = nullptr;
   }
 
  private:
   Display* dpy_;
   std::lock_guard<std::mutex> lock_;
-  int (*previous_)(Display*, XErrorEvent*) = nullptr;
 };
 
 struct XFreeDeleter {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vl_platform/cursor_image.h"
+#include "x11_calls.h"
 
 namespace vl_platform {
 namespace {
@@ -39,7 +40,7 @@ class X11CursorWatcher : public CursorWatcher {
   }
 
   std::optional<CursorPixels> current_image() override {
-    std::unique_ptr<Display, int (*)(Display*)> fresh(XOpenDisplay(DisplayString(dpy_)), XCloseDisplay);
+    std::unique_ptr<Display, int (*)(Display*)> fresh(x11::open_display(DisplayString(dpy_)), XCloseDisplay);
     if (!fresh) return std::nullopt;
     int event_base = 0, error_base = 0, major = 6, minor = 0;
     if (!XFixesQueryExtension(fresh.get(), &event_base, &error_base) ||
@@ -99,7 +100,7 @@ std::vector<std::uint8_t> unpremultiply_argb(std::span<const std::uint32_t> argb
 }
 
 std::unique_ptr<CursorWatcher> open_x11_cursor_watcher() {
-  Display* dpy = XOpenDisplay(nullptr);
+  Display* dpy = x11::open_display(nullptr);
   if (!dpy) return nullptr;
   int event_base = 0, error_base = 0;
   if (!XFixesQueryExtension(dpy, &event_base, &error_base)) {

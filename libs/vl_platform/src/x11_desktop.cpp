@@ -288,7 +288,7 @@ class X11Desktop : public Desktop {
 }  // namespace
 
 std::unique_ptr<Desktop> open_x11_desktop(const std::string& display) {
-  Display* dpy = XOpenDisplay(display.empty() ? nullptr : display.c_str());
+  Display* dpy = x11::open_display(display.empty() ? nullptr : display.c_str());
   if (!dpy) return nullptr;
   return std::make_unique<X11Desktop>(dpy);
 }

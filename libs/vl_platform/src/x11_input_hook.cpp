@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vl_core/unicode.h"
+#include "x11_calls.h"
 
 namespace vl_platform {
 namespace {
@@ -128,14 +129,14 @@ class X11InputHook : public InputHook {
 }  // namespace
 
 vl::Result<std::unique_ptr<InputHook>, std::string> InputHook::start(Callback callback, std::string thread_name) {
-  Display* control = XOpenDisplay(nullptr);
+  Display* control = x11::open_display(nullptr);
   if (!control) return vl::Err(std::string("no X display"));
   int major = 0, minor = 0;
   if (!XRecordQueryVersion(control, &major, &minor)) {
     XCloseDisplay(control);
     return vl::Err(std::string("the X server has no RECORD extension"));
   }
-  Display* data = XOpenDisplay(nullptr);
+  Display* data = x11::open_display(nullptr);
   if (!data) {
     XCloseDisplay(control);
     return vl::Err(std::string("no X display"));

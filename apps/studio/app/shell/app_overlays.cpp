@@ -9,6 +9,7 @@
 #include "vl_capture/discover.h"
 #include "vl_capture/win.h"
 #include "vl_core/env.h"
+#include "vl_platform/display_loss.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/theme.h"
@@ -27,6 +28,7 @@ namespace vorelle::shell {
 void raise_window(std::uint64_t id) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return;
+  vl_platform::survive_display_loss(d);
   const Window w = static_cast<Window>(id);
   XMapRaised(d, w);  // a minimised (unmapped) window is restored
   // Window managers move the focus on request only through _NET_ACTIVE_WINDOW.

@@ -95,6 +95,7 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   vl_services::prepare_fonts();
   ui::store_global_repaint(ctx.repaint_signal());
   init.quit_signal = catch_quit_signals();
+  if (cc.native_window) catch_display_loss(init.quit_signal, glfwGetX11Display());
   auto app = std::make_unique<App>(std::move(init));
   app->alert = std::move(refused);
   return app;

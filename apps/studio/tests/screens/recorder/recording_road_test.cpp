@@ -111,6 +111,7 @@ struct RecordingRoad : ::testing::Test {
                                  "VL_AUDIO=synthetic",
                                  "VL_RELEASE_MANIFEST_URL=http://127.0.0.1:9/latest.json"};
     if (microphone) env.push_back("VL_TEST_MIC=Synthetic Microphone");
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     env.push_back(VORELLE_BIN);
     if (own_group) {
       group_leader = spawn_in_own_group(env);
@@ -433,6 +434,7 @@ struct RecordingRoad : ::testing::Test {
   std::unique_ptr<vl_platform::Desktop> desktop;
   std::optional<vl_platform::ChildProcess> child;
   std::optional<pid_t> group_leader;  // the program started in a group of its own, until reaped
+  std::vector<std::string> extra_env;  // more of the program's variables ("NAME=value")
 };
 
 // With a microphone the bar is 269 wide: x0 = 133.5, the buttons after the meter at 251.5.
@@ -660,6 +662,59 @@ TEST_F(RecordingRoad, AQuitSignalKeepsTheRecordingAsTheFirstRecentProject) {
     EXPECT_NEAR(media_seconds(recording / files->screen), session_s, 0.3) << "the video";
     EXPECT_NEAR(media_seconds(recording / *files->microphone), session_s, 0.3) << "the microphone";
   }();
+}
+
+// The road on an X server of the test's own, which the test ends while the program runs (a
+// logout, a closed remote or nested session). The display is recorded from the test pattern,
+// which needs no X server.
+struct LostDisplayRoad : RecordingRoad {
+  void SetUp() override {
+    dir = fs::path(VL_TEST_TMP) / "recording-road" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    server.emplace("1400x900x24");
+    if (!server->ok()) GTEST_SKIP() << "no Xvfb";
+    display = server->name();
+    desktop = vl_platform::open_x11_desktop(*display);
+    ASSERT_TRUE(desktop);
+    extra_env.push_back("VL_WIN_CAPTURE=lavfi");
+  }
+  void TearDown() override {
+    child.reset();
+    end_group_leader();
+    desktop.reset();
+    server.reset();
+  }
+  std::optional<vl_platform::XvfbServer> server;
+};
+
+// The sessions that the recording's metadata lists, wherever below `dir` the recording is.
+std::size_t sessions_kept(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+    if (e.path().filename() != "metadata.json") continue;
+    auto document = vl_recording::import::read_metadata_json(e.path().parent_path());
+    if (!document) continue;
+    auto metadata = vl_recording::metadata::read_metadata(*document);
+    if (metadata) return metadata->sessions.size();
+  }
+  return 0;
+}
+
+TEST_F(LostDisplayRoad, TheDisplayGoingAwayDuringARecordingQuitsKeepingTheSession) {
+  start(true);
+  click_tile(0);
+  ASSERT_TRUE(wait_for([&] { return first_session_runs(); })) << "the first session never started";
+  std::this_thread::sleep_for(2s);  // a few segments recorded
+  desktop.reset();  // the test's own connection goes before the display does
+  ::kill(server->pid(), SIGKILL);
+  std::optional<std::uint32_t> code;
+  ASSERT_TRUE(wait_for([&] {
+    auto polled = child->try_wait();
+    return polled && (code = *polled);
+  }, 60s)) << "the program still runs";
+  EXPECT_EQ(code, 0u) << vl_platform::exit_status_text(*code);
+  EXPECT_EQ(sessions_kept(dir), 1u) << "the recording lost its session";
 }
 
 TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {

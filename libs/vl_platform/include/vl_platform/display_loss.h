@@ -1,0 +1,35 @@
+#pragma once
+// The X display going away (the server ended: a logout, a closed remote or nested session) and a
+// window of the program's own destroyed under it, told as a request to quit rather than met with
+// Xlib's defaults: its I/O error handler calls exit() on whichever thread found the broken
+// connection (two threads at once race in the exit handlers and crash), and its error handler
+// ends the process on any error no trap caught.
+//
+// The handlers are process-wide and installed once. An error about a resource that a connection
+// of this process created, of the kinds that say it is gone (BadWindow, BadDrawable), is the
+// loss of our window; any other error no trap caught is logged and passed over, as the window
+// we were given that closed. Once a connection broke, Xlib's calls on it return at once (with
+// nothing read): Xlib 1.7 and later let its I/O error return to the caller when the connection
+// has an exit handler of its own (XSetIOErrorExitHandler), which every connection this layer
+// opens has, and which survive_display_loss gives a connection opened elsewhere (the window
+// system's). A connection without one still ends the process as Xlib does.
+
+#include <functional>
+#include <string>
+
+namespace vl_platform {
+
+// Installs the handlers (once) and calls `on_lost` once, when the display is first lost, with
+// what was lost ("the connection to the X server :1 broke"). It runs on the thread of its own
+// that the loss starts, never inside Xlib: it may use the display's other connections. Later
+// calls replace the callback; a loss before the first call is told to it at once.
+void catch_display_loss(std::function<void(const std::string& what)> on_lost);
+
+// Makes the connection `display` (an Xlib Display*) return from its calls once its server is
+// gone instead of ending the process, and installs the handlers (once).
+void survive_display_loss(void* display);
+
+// Whether the display was lost: a connection broke or one of our windows was destroyed.
+bool display_lost();
+
+}  // namespace vl_platform

@@ -1,0 +1,158 @@
+// The process-wide X error and I/O error handlers, and the one report of the display's loss.
+
+#include "vl_platform/display_loss.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "vl_core/log.h"
+#include "x11_calls.h"
+#include "x11_own_resource.h"
+
+namespace vl_platform {
+namespace {
+
+constexpr std::string_view kLog = "vl_platform::x11";
+
+// The errors that say a resource is gone: about one of ours, our window was destroyed.
+constexpr int kGoneErrors[] = {BadWindow, BadDrawable};
+
+struct Loss {
+  std::mutex mutex;
+  std::function<void(const std::string&)> on_lost;
+  std::optional<std::string> what;  // set once, when the display was lost
+  std::atomic<bool> lost{false};
+};
+// Never destroyed: a connection may break while the process ends.
+Loss& loss() {
+  static Loss* const l = new Loss;
+  return *l;
+}
+
+// The callback runs on a thread of its own: Xlib forbids requests from inside its handlers,
+// and the callback may wake the interface through the connection that failed.
+void tell(std::function<void(const std::string&)> on_lost, std::string what) {
+  if (!on_lost) return;
+  try {
+    std::thread([on_lost = std::move(on_lost), what = std::move(what)] { on_lost(what); }).detach();
+  } catch (const std::system_error&) {
+    vl::log::error(kLog, "no thread to tell of the display's loss");
+  }
+}
+
+void lose(std::string what) {
+  Loss& l = loss();
+  if (l.lost.exchange(true)) return;
+  vl::log::warn(kLog, what);
+  std::function<void(const std::string&)> on_lost;
+  {
+    std::lock_guard lock(l.mutex);
+    l.what = what;
+    on_lost = l.on_lost;
+  }
+  tell(std::move(on_lost), std::move(what));
+}
+
+// "BadWindow (invalid Window parameter) from X_GetWindowAttributes on 0x400007"; a request of
+// an extension by its numbers. Xlib reads these texts without asking the server.
+std::string describe(Display* dpy, const XErrorEvent& e) {
+  char text[256] = "";
+  XGetErrorText(dpy, e.error_code, text, sizeof text);
+  std::string out = text;
+  if (e.request_code < 128) {
+    char request[128] = "";
+    XGetErrorDatabaseText(dpy, "XRequest", std::to_string(e.request_code).c_str(), "", request, sizeof request);
+    out += std::string(" from ") + (request[0] ? request : "request " + std::to_string(e.request_code));
+  } else {
+    out += " from request " + std::to_string(e.request_code) + "." + std::to_string(e.minor_code);
+  }
+  char id[32];
+  std::snprintf(id, sizeof id, " on 0x%lx", e.resourceid);
+  return out + id;
+}
+
+bool says_gone(int code) {
+  for (int gone : kGoneErrors)
+    if (code == gone) return true;
+  return false;
+}
+
+int on_error(Display* dpy, XErrorEvent* e) {
+  if (dpy == x11::g_trap_display.load()) {
+    x11::g_trapped = true;
+    return 0;
+  }
+  if (says_gone(e->error_code) && x11::made_by(dpy, e->resourceid)) {
+    lose("a window of the program's was destroyed under it: " + describe(dpy, *e));
+    return 0;
+  }
+  // Once the window is gone, every frame's requests for it fail: they are no news.
+  if (!loss().lost) vl::log::warn(kLog, "passed over an X error: " + describe(dpy, *e));
+  return 0;
+}
+
+int on_io_error(Display* dpy) {
+  lose(std::string("the connection to the X server ") + DisplayString(dpy) + " broke");
+  return 0;
+}
+
+// Returning lets the call that found the broken connection return; the connection's later calls
+// return at once. Xlib takes the connection's user lock (XLockDisplay's) before its I/O handlers,
+// as their end was the process's: it is given back, or another thread using the connection
+// (closing it when its recorder stops) waits for it for good.
+void on_io_exit(Display* dpy, void*) {
+  x11::drop_unsent_requests(dpy);
+  XUnlockDisplay(dpy);
+}
+
+}  // namespace
+
+namespace x11 {
+
+void install_error_handlers() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    XSetErrorHandler(on_error);
+    XSetIOErrorHandler(on_io_error);
+  });
+}
+
+Display* open_display(const char* name) {
+  Display* dpy = XOpenDisplay(name);
+  if (dpy) survive_display_loss(dpy);
+  return dpy;
+}
+
+}  // namespace x11
+
+void catch_display_loss(std::function<void(const std::string& what)> on_lost) {
+  x11::install_error_handlers();
+  Loss& l = loss();
+  std::optional<std::string> already;
+  {
+    std::lock_guard lock(l.mutex);
+    l.on_lost = on_lost;
+    already = l.what;
+  }
+  if (already) tell(std::move(on_lost), std::move(*already));
+}
+
+void survive_display_loss(void* display) {
+  if (!display) return;
+  x11::install_error_handlers();
+  XSetIOErrorExitHandler(static_cast<Display*>(display), on_io_exit, nullptr);
+}
+
+bool display_lost() { return loss().lost; }
+
+}  // namespace vl_platform
