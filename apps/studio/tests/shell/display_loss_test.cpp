@@ -38,7 +38,9 @@ struct Loss {
   void (*take)(vl_platform::XvfbServer& server, std::uint64_t window);
 };
 const Loss kLosses[] = {
-    {"the display server killed", [](vl_platform::XvfbServer& server, std::uint64_t) { ::kill(server.pid(), SIGKILL); }},
+    // The server with the helpers it runs (its keymap compiler): one that outlived it would hold
+    // the server's end of our connection open, and the program would wait on it for ever.
+    {"the display server killed", [](vl_platform::XvfbServer& server, std::uint64_t) { ::kill(-server.pid(), SIGKILL); }},
     {"the editor's window destroyed",
      [](vl_platform::XvfbServer&, std::uint64_t window) { xdotool({"windowclose", std::to_string(window)}); }},
 };

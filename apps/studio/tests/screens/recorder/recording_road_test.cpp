@@ -707,7 +707,7 @@ TEST_F(LostDisplayRoad, TheDisplayGoingAwayDuringARecordingQuitsKeepingTheSessio
   ASSERT_TRUE(wait_for([&] { return first_session_runs(); })) << "the first session never started";
   std::this_thread::sleep_for(2s);  // a few segments recorded
   desktop.reset();  // the test's own connection goes before the display does
-  ::kill(server->pid(), SIGKILL);
+  ::kill(-server->pid(), SIGKILL);  // with its helpers, which would hold its end of our connection
   std::optional<std::uint32_t> code;
   ASSERT_TRUE(wait_for([&] {
     auto polled = child->try_wait();
