@@ -12,6 +12,7 @@
 #include "take_over.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/recorder_thread.h"
+#include "vl_capture/session_playlist.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_core/env.h"
 #include "vl_core/overloaded.h"
@@ -447,6 +448,15 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     std::lock_guard lock(s.error_mutex);
     s.last_error = stopped.error().fmt();
     return vl::Err(std::move(stopped).error());
+  }
+  // An ffmpeg that ended by itself wrote no playlist (ffmpeg writes it as it finishes): it is
+  // written from the segments it closed, so that what was recorded can be played.
+  if (ended && !playlist_finished(running->playlist)) {
+    if (auto kept = write_playlist_from_segments(running->playlist))
+      s.log.notice(kComponent, "The playlist was written from the segments on disk: " +
+                                   vl::shortest_number(*kept / 1000.0) + " s kept");
+    else
+      s.log.warning(kComponent, "The playlist could not be written from the segments: " + kept.error().fmt());
   }
   // The video runs from its first picture for the length its playlist gives (the segments'
   // durations, as the muxer measured them). Without a playlist: what the running time holds.

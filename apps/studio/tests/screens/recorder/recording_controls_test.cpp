@@ -8,7 +8,11 @@
 #include "widgets/area.h"
 
 #include "vl_capture/discover.h"
+#include "vl_media/probe.h"
 #include "vl_project/package.h"
+#include "vl_session/edit_session.h"
+
+#include "package_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace vorelle::recorder {
@@ -426,6 +431,34 @@ std::uintmax_t bytes_under(const fs::path& dir) {
   return n;
 }
 
+// The display's segments that hold anything (ffmpeg writes a segment whole as it closes it).
+std::set<std::string> closed_segments(const fs::path& folder) {
+  std::set<std::string> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    std::error_code size_ec;
+    if (e.path().extension() == ".m4s" && e.file_size(size_ec) > 0 && !size_ec) found.insert(e.path().filename().string());
+  }
+  return found;
+}
+
+// A playlist's segments with their durations, and its target duration, in seconds.
+struct Listed {
+  std::vector<std::pair<std::string, double>> segments;
+  double target_s = 0;
+};
+Listed listed_segments(const fs::path& playlist) {
+  Listed listed;
+  std::ifstream in(playlist);
+  double next = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("#EXTINF:")) next = std::atof(line.c_str() + 8);
+    else if (line.starts_with("#EXT-X-TARGETDURATION:")) listed.target_s = std::atof(line.c_str() + 22);
+    else if (!line.empty() && line[0] != '#') listed.segments.emplace_back(line, next);
+  }
+  return listed;
+}
+
 // A recording that ended by itself: the frames go on until the controls end, which must be with
 // the package made and a notice; the package holds a session of what was recorded.
 struct EndedByItself {
@@ -488,13 +521,37 @@ TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
   f.frames.frame();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(2500);
+  // A segment closed before the kill, so that there is something to keep.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (closed_segments(folder).empty() && std::chrono::steady_clock::now() < until) {
+    f.frames.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   const std::vector<pid_t> display = ffmpeg_in(folder);
   ASSERT_EQ(display.size(), 1u);
   ::kill(display[0], SIGKILL);
+  const std::set<std::string> closed = closed_segments(folder);
+  ASSERT_FALSE(closed.empty());
   auto ended = frames_until_it_ends(f);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg exited with exit code: 137")) << ended->notice;
   EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice;
+
+  // The editor opens what was kept: the segments closed before the kill, within a segment.
+  auto session = vl_session::EditSession::open(ended->package, vl_session::testing::gpu());
+  vl_session::testing::gpu().release_current();
+  ASSERT_TRUE(session) << session.error().text();
+  const Listed listed = listed_segments(session->media.display_path);
+  double closed_s = 0;
+  for (const auto& [name, seconds] : listed.segments)
+    if (closed.contains(name)) closed_s += seconds;
+  auto probed = vl_media::probe(session->media.display_path);
+  ASSERT_TRUE(probed);
+  const std::optional<double> video_ms = vl_media::duration_ms(*probed);
+  ASSERT_TRUE(video_ms);
+  EXPECT_GE(*video_ms, closed_s * 1000 - 50);
+  EXPECT_LE(*video_ms, (closed_s + listed.target_s) * 1000 + 50);
+  EXPECT_NEAR(session->media.duration_ms, *video_ms, 100);
 }
 
 TEST_F(LiveRecording, APauseFailureTextStaysAboveTheBarInTheWindowRegion) {
