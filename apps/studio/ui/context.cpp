@@ -124,7 +124,8 @@ void Context::begin_frame(RawInput& input) {
   feeder_.feed(io, std::move(input.events));
   // Letters typed while the field was being given the keyboard back come before this frame's.
   if (!returning_text_.empty()) {
-    const ImVector<ImWchar> typed = io.InputQueueCharacters;
+    // A plain copy: the toolkit's own vector copies an empty queue through memcpy from null.
+    const std::vector<ImWchar> typed(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
     io.InputQueueCharacters.resize(0);
     for (const char32_t c : std::exchange(returning_text_, {})) io.AddInputCharacter(static_cast<unsigned>(c));
     for (const ImWchar c : typed) io.InputQueueCharacters.push_back(c);

@@ -57,6 +57,8 @@ class CursorShapes {
   CursorShapes();
   ~CursorShapes();
   void show(GLFWwindow* w, int imgui_cursor);
+  // Lets go of the shapes without asking the window system to free them (it has gone).
+  void forget() { shapes_.fill(nullptr); }
 
  private:
   std::array<GLFWcursor*, ImGuiMouseCursor_COUNT + 1> shapes_{};  // none: the arrow

@@ -182,7 +182,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     glfwSetWindowUserPointer(w, nullptr);
     // With the display gone the window system's teardown has nobody to talk to, and its
     // requests would only fill Xlib's buffer for good: the process ends without it.
-    if (vl_platform::display_lost()) (void)cursors.release();
+    if (vl_platform::display_lost()) cursors->forget();
   }
   if (vl_platform::display_lost()) return failure;
   glfwDestroyWindow(w);
