@@ -180,11 +180,12 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
     glfwSetWindowUserPointer(w, nullptr);
-    // With the display gone the window system's teardown has nobody to talk to, and its
-    // requests would only fill Xlib's buffer for good: the process ends without it.
-    if (vl_platform::display_lost()) cursors->forget();
+    // With the display's server gone the window system's teardown has nobody to talk to, and
+    // its requests would only fill Xlib's buffer for good: the process ends without it. A window
+    // of ours destroyed leaves the connection working, and it is closed as usual.
+    if (vl_platform::display_connection_broke()) cursors->forget();
   }
-  if (vl_platform::display_lost()) return failure;
+  if (vl_platform::display_connection_broke()) return failure;
   glfwDestroyWindow(w);
   glfwTerminate();
   return failure;

@@ -32,6 +32,7 @@ struct Loss {
   std::function<void(const std::string&)> on_lost;
   std::optional<std::string> what;  // set once, when the display was lost
   std::atomic<bool> lost{false};
+  std::atomic<bool> broke{false};  // a connection broke (not only a window of ours went)
 };
 // Never destroyed: a connection may break while the process ends.
 Loss& loss() {
@@ -102,6 +103,7 @@ int on_error(Display* dpy, XErrorEvent* e) {
 }
 
 int on_io_error(Display* dpy) {
+  loss().broke = true;
   lose(std::string("the connection to the X server ") + DisplayString(dpy) + " broke");
   return 0;
 }
@@ -154,5 +156,7 @@ void survive_display_loss(void* display) {
 }
 
 bool display_lost() { return loss().lost; }
+
+bool display_connection_broke() { return loss().broke; }
 
 }  // namespace vl_platform

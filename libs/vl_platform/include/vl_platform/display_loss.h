@@ -32,4 +32,8 @@ void survive_display_loss(void* display);
 // Whether the display was lost: a connection broke or one of our windows was destroyed.
 bool display_lost();
 
+// Whether a connection to the display broke: its server is gone, and nothing more can be asked
+// of it (a window of ours destroyed leaves the connection working).
+bool display_connection_broke();
+
 }  // namespace vl_platform
