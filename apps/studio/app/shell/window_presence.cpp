@@ -1,5 +1,7 @@
 #include "app/shell/window_presence.h"
 
+#include "vl_platform/display_loss.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -56,7 +58,10 @@ void hint_program_place(Display* d, Window w, bool above) {
 
 }  // namespace
 
+// Once the display is lost nothing more is asked of it: a broken connection's requests fill
+// Xlib's buffer for good, and the calls that then get no room for a request crash.
 void unmap_and_sync(void* display, unsigned long window) {
+  if (vl_platform::display_lost()) return;
   auto* d = static_cast<Display*>(display);
   XUnmapWindow(d, static_cast<Window>(window));
   // A grab through another connection sees the screen as the server has it: once the unmap
@@ -65,6 +70,7 @@ void unmap_and_sync(void* display, unsigned long window) {
 }
 
 void map_window(void* display, unsigned long window) {
+  if (vl_platform::display_lost()) return;
   auto* d = static_cast<Display*>(display);
   // The window put back is the bar, always on top, where the program had it.
   hint_program_place(d, static_cast<Window>(window), true);

@@ -1,6 +1,7 @@
 #include "app/shell/window_shape.h"
 
 #include "app/base/saturate.h"
+#include "vl_platform/display_loss.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
@@ -49,6 +50,9 @@ class X11Shaper final : public WindowShaper {
  public:
   X11Shaper(Display* d, Window w) : d_(d), w_(w) {}
   bool apply(const Shape& shape) override {
+    // A lost display is asked nothing more: on a broken connection the calls that find no room
+    // left for their request in Xlib's buffer crash.
+    if (vl_platform::display_lost()) return false;
     if (std::holds_alternative<WholeWindow>(shape) || std::holds_alternative<NotSet>(shape)) {
       XShapeCombineMask(d_, w_, ShapeBounding, 0, 0, None, ShapeSet);
       XShapeCombineMask(d_, w_, ShapeInput, 0, 0, None, ShapeSet);
