@@ -2,6 +2,7 @@
 
 #include "vl_platform/display_loss.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -102,9 +103,13 @@ int on_error(Display* dpy, XErrorEvent* e) {
   return 0;
 }
 
-int on_io_error(Display* dpy) {
+void lose_connection(Display* dpy) {
   loss().broke = true;
   lose(std::string("the connection to the X server ") + DisplayString(dpy) + " broke");
+}
+
+int on_io_error(Display* dpy) {
+  lose_connection(dpy);
   return 0;
 }
 
@@ -153,6 +158,14 @@ void survive_display_loss(void* display) {
   if (!display) return;
   x11::install_error_handlers();
   XSetIOErrorExitHandler(static_cast<Display*>(display), on_io_exit, nullptr);
+}
+
+bool display_connection_works(void* display) {
+  if (!display) return false;
+  auto* dpy = static_cast<Display*>(display);
+  if (xcb_connection_has_error(XGetXCBConnection(dpy)) == 0) return true;
+  lose_connection(dpy);
+  return false;
 }
 
 bool display_lost() { return loss().lost; }

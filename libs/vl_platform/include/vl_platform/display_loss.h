@@ -29,6 +29,12 @@ void catch_display_loss(std::function<void(const std::string& what)> on_lost);
 // gone instead of ending the process, and installs the handlers (once).
 void survive_display_loss(void* display);
 
+// Whether the connection `display` (an Xlib Display*) still works, checked without a word to the
+// server. The GL driver talks to the server through the connection's XCB side, and Xlib learns
+// of a break found there only at its next call: a break found so is told here as the display's
+// loss. Ask it before a buffer swap: the driver's swap on a broken connection never returns.
+bool display_connection_works(void* display);
+
 // Whether the display was lost: a connection broke or one of our windows was destroyed.
 bool display_lost();
 

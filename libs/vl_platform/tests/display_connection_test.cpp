@@ -1,0 +1,65 @@
+// The loss of the display is process-wide and lasts, so it is taken in a process of its own.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "vl_platform/display_loss.h"
+#include "vl_platform/xvfb_server.h"
+
+namespace vl_platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Asks the server for something over the connection's XCB side, as the GL driver does in a
+// frame, until the reply says that the server is gone.
+bool xcb_side_finds_the_break(Display* dpy) {
+  xcb_connection_t* c = XGetXCBConnection(dpy);
+  for (int i = 0; i < 1000 && !xcb_connection_has_error(c); ++i) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::this_thread::sleep_for(10ms);
+  }
+  return xcb_connection_has_error(c) != 0;
+}
+
+// Xlib would learn of that break only at its next call, after the driver's swap on the broken
+// connection, which never returns: the check before a swap tells it as the display's loss.
+TEST(DisplayConnection, ABreakFoundOnItsXcbSideIsTheDisplaysLoss) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        XvfbServer server("320x240x24");
+        if (!server.ok()) {
+          std::fputs("no Xvfb", stderr);
+          std::_Exit(2);
+        }
+        Display* dpy = XOpenDisplay(server.name().c_str());
+        survive_display_loss(dpy);
+        std::promise<std::string> told;
+        catch_display_loss([&](const std::string& what) { told.set_value(what); });
+        const bool before = display_connection_works(dpy);
+        ::kill(-server.pid(), SIGKILL);  // with the helpers it runs
+        const bool found = xcb_side_finds_the_break(dpy);
+        const bool lost_before_the_check = display_lost();
+        const bool after = display_connection_works(dpy);
+        auto what = told.get_future();
+        const std::string said = what.wait_for(10s) == std::future_status::ready ? what.get() : "nothing";
+        std::fprintf(stderr, "found %d, lost before the check %d, works before %d, after %d, broke %d, told: %s", found,
+                     lost_before_the_check, before, after, display_connection_broke(), said.c_str());
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "found 1, lost before the check 0, works before 1, after 0, broke 1, told: the connection to the X server "
+      ":[0-9]+ broke");
+}
+
+}  // namespace
+}  // namespace vl_platform
