@@ -58,6 +58,13 @@ TEST(EditorBehindDialogs, TheExportWindowKeepsTheWheelClicksAndKeysFromTheTimeli
 }
 
 // Letters as the keyboard sends them: a key press with its text, then the release.
+// Ctrl+L: the Agent tab, its field given the keyboard once drawn.
+void focus_the_agent_field(EditorFrames& f) {
+  f.key('L', kCtrl);
+  f.frame();
+  f.frame();
+}
+
 void type_keys(EditorFrames& f, std::string_view letters) {
   for (const char c : letters) {
     const int code = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
@@ -88,9 +95,7 @@ TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenTheExportWindowClos
     EditorFrames f(o);
     f.frame();
     f.key(ui::key::Right);  // the arrows move the playhead and wake the toolkit's keyboard navigation
-    f.key('L', kCtrl);      // the Agent tab with its field focused
-    f.frame();
-    f.frame();
+    focus_the_agent_field(f);
     ASSERT_TRUE(ImGui::GetIO().WantTextInput);
     const vl_project::Project before = o->project().clone();
     const double playhead = o->playhead;
@@ -164,9 +169,7 @@ TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenAMenuCloses) {
     ASSERT_TRUE(o.editor);
     EditorFrames f(o);
     f.frame();
-    f.key('L', kCtrl);  // the Agent tab with its field focused
-    f.frame();
-    f.frame();
+    focus_the_agent_field(f);
     ASSERT_TRUE(ImGui::GetIO().WantTextInput);
     const vl_project::Project before = o->project().clone();
     const double playhead = o->playhead;

@@ -458,6 +458,16 @@ TEST(KeepOrTrash, CancelOnTheCtrlQQuestionGivesTheAgentFieldItsKeyboardBack) {
   }
 }
 
+// An edit: S splits the clip under the playhead, put halfway; `slices` is how many there are then.
+void split_in_the_middle(Flow& f, editor::Editor& ed, std::size_t& slices) {
+  ed.seek(ed.timeline_end() / 2);
+  const std::size_t before = ed.project().scenes.front().slices.size();
+  f.frame({ui::ev::Key{83, true}});
+  f.frame({ui::ev::Key{83, false}});
+  slices = ed.project().scenes.front().slices.size();
+  ASSERT_EQ(slices, before + 1);
+}
+
 // An edit the save on the way out cannot keep is not lost without asking: the program shows why
 // and asks; Cancel stays in the editor with the edit, the primary button goes (Ctrl+Q quits, the
 // window's close and the Projects button go back to the start screen). The package's folder was
@@ -512,11 +522,8 @@ TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
       starts += "I/O error at " + p.string() + "/";
       ends = ": Is a directory";
     }
-    ed.seek(ed.timeline_end() / 2);
-    const std::size_t slices = ed.project().scenes.front().slices.size();
-    f.frame({ui::ev::Key{83, true}});  // S: split
-    f.frame({ui::ev::Key{83, false}});
-    ASSERT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+    std::size_t split = 0;
+    ASSERT_NO_FATAL_FAILURE(split_in_the_middle(f, ed, split));
 
     // The question is drawn in the next frame, and has its size in the one after.
     auto take_road = [&] {
@@ -534,7 +541,7 @@ TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
     EXPECT_FALSE(f.frame());
     EXPECT_TRUE(f.app.dialog_buttons().empty());
     ASSERT_EQ(f.app.open_editor(), &ed);
-    EXPECT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+    EXPECT_EQ(ed.project().scenes.front().slices.size(), split);
     EXPECT_TRUE(ed.dirty);
 
     take_road();
@@ -590,11 +597,8 @@ TEST(LeaveQuestion, OpeningAnotherProjectAsksBeforeAnEditIsLost) {
     f.frame();
     editor::Editor& ed = *f.app.open_editor();
     fs::rename(p, env.dir / "projects" / "Moved away.vorelle");
-    ed.seek(ed.timeline_end() / 2);
-    const std::size_t slices = ed.project().scenes.front().slices.size();
-    f.frame({ui::ev::Key{83, true}});  // S: split
-    f.frame({ui::ev::Key{83, false}});
-    ASSERT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+    std::size_t split = 0;
+    ASSERT_NO_FATAL_FAILURE(split_in_the_middle(f, ed, split));
     auto take_road = [&] {
       road.take(f, other, video);
       f.frame();
@@ -602,7 +606,7 @@ TEST(LeaveQuestion, OpeningAnotherProjectAsksBeforeAnEditIsLost) {
     };
     auto edit_kept = [&] {
       ASSERT_EQ(f.app.open_editor(), &ed);
-      EXPECT_EQ(ed.project().scenes.front().slices.size(), slices + 1);
+      EXPECT_EQ(ed.project().scenes.front().slices.size(), split);
       EXPECT_TRUE(ed.dirty);
     };
 
