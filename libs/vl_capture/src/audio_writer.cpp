@@ -42,7 +42,7 @@ std::span<const std::byte> bytes_of(std::span<const float> samples) { return std
 
 struct WriterState {
   WriterState(Receiver<AudioWriter::Message> m, std::uint32_t r, std::uint16_t c, RecordingLog l, std::string name,
-              std::shared_ptr<AudioWriter::FailureSlot> f)
+              std::shared_ptr<FailureSlot> f)
       : messages(std::move(m)), rate(r), channels(c), log(std::move(l)), component(std::move(name)), failure(std::move(f)) {}
 
   Receiver<AudioWriter::Message> messages;
@@ -50,7 +50,7 @@ struct WriterState {
   std::uint16_t channels = 1;
   RecordingLog log;
   std::string component;
-  std::shared_ptr<AudioWriter::FailureSlot> failure;
+  std::shared_ptr<FailureSlot> failure;
 
   bool open = false;
   double session_start_ms = 0;
@@ -208,7 +208,7 @@ struct WriterState {
     if (!written) {
       log.error(component, "Audio write failed, stopping session: " + written.error().fmt());
       // A write fails when ffmpeg has gone: how it ended tells why, better than the pipe does.
-      report_failure(child->ended().value_or(written.error().fmt()));
+      report_failure(child->ended_within(ffmpeg::kEndingWait).value_or(written.error().fmt()));
       auto process = std::move(*child);
       child.reset();
       std::move(process).kill();
@@ -216,8 +216,7 @@ struct WriterState {
   }
 
   void report_failure(std::optional<std::string> text) {
-    std::lock_guard lock(failure->mutex);
-    failure->text = std::move(text);
+    failure->set(std::move(text));
   }
 
   // Samples as they come from the device: when they arrived is noted, then they are placed.
@@ -374,9 +373,7 @@ void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms) 
 }
 
 std::optional<std::string> AudioWriter::failure() const {
-  if (!failure_) return std::nullopt;
-  std::lock_guard lock(failure_->mutex);
-  return failure_->text;
+  return failure_ ? failure_->get() : std::nullopt;
 }
 
 void AudioWriter::stop() {

@@ -4,9 +4,11 @@
 
 #include "vl_capture/capture_process.h"
 #include "vl_capture/recorder_thread.h"
+#include "vl_capture/session_playlist.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_recording/file_names.h"
 #include "vl_core/overloaded.h"
+#include "vl_core/shortest_number.h"
 
 namespace vl_capture {
 namespace {
@@ -23,10 +25,12 @@ struct RepeaterState {
   std::uint64_t bitrate = 0;
   std::string encoder;
   RecordingLog log;
+  std::shared_ptr<FailureSlot> failure;
 
   struct Running {
     ffmpeg::CaptureProcess process;
     std::chrono::steady_clock::time_point started;
+    std::filesystem::path playlist;
   };
   std::optional<Running> running;
   std::uint64_t frames = 0;
@@ -38,7 +42,10 @@ void tick(RepeaterState& s) {
     if (Picture picture = s.slot->latest()) {
       auto written = s.running->process.write_stdin(std::as_bytes(std::span(*picture)));
       if (!written) {
-        s.log.error(kRepeaterComponent, "Frame write failed: " + RecordingError::io_at("ffmpeg stdin", written.error()).fmt());
+        const std::string error = RecordingError::io_at("ffmpeg stdin", written.error()).fmt();
+        s.log.error(kRepeaterComponent, "Frame write failed: " + error);
+        // A write fails when ffmpeg has gone: how it ended tells why, better than the pipe does.
+        s.failure->set(s.running->process.ended_within(ffmpeg::kEndingWait).value_or(error));
         s.failed = true;
       }
     }
@@ -52,6 +59,14 @@ std::vector<std::string> session_args(const RepeaterState& s, std::uint64_t sess
                                    "-i", "pipe:0"};
   for (std::string& a : ffmpeg::video_encoder_args(s.stem, s.bitrate, s.encoder, session)) args.push_back(std::move(a));
   return args;
+}
+
+void keep_segments(const RepeaterState& s, const std::filesystem::path& playlist) {
+  if (auto kept = write_playlist_from_segments(playlist))
+    s.log.notice(kRepeaterComponent, "The camera's playlist was written from the segments on disk: " +
+                                         vl::shortest_number(*kept / 1000.0) + " s kept");
+  else
+    s.log.warning(kRepeaterComponent, "The camera's playlist could not be written from the segments: " + kept.error().fmt());
 }
 
 // Handles one command; false on stop.
@@ -71,9 +86,11 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
               c.reply.send(vl::Err(process.error()));
               return true;
             }
-            s.running.emplace(RepeaterState::Running{std::move(*process), std::chrono::steady_clock::now()});
+            s.running.emplace(RepeaterState::Running{std::move(*process), std::chrono::steady_clock::now(),
+                                                     c.folder / vl_recording::session_file_name(s.stem, c.session, "m3u8")});
             s.frames = 0;
             s.failed = false;
+            s.failure->set(std::nullopt);
             c.reply.send(Reply<void>{});
             return true;
           },
@@ -84,10 +101,19 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             }
             // A thread that ran late still owes the ticks due before the end.
             while (s.running->started + kFrameInterval * static_cast<std::int64_t>(s.frames) <= c.at) tick(s);
-            auto process = std::move(s.running->process);
+            RepeaterState::Running running = std::move(*s.running);
             s.running.reset();
-            auto done = std::move(process).wait_for_exit();
-            if (!done) {
+            // An ffmpeg that ended by itself (something killed it, a write failed) is no failure
+            // of the session: its video is what it wrote, and why it ended is the Recorder's
+            // watch's to tell. It wrote no playlist (ffmpeg writes it as it finishes), so one is
+            // written from the segments it closed.
+            const std::optional<std::string> ended = running.process.ended();
+            auto done = std::move(running.process).wait_for_exit();
+            if (ended) {
+              s.log.warning(kRepeaterComponent, "The camera's ffmpeg had ended by itself: " + *ended);
+              if (!playlist_finished(running.playlist)) keep_segments(s, running.playlist);
+              c.reply.send(s.frames);
+            } else if (!done) {
               c.reply.send(vl::Err(std::move(done).error()));
             } else {
               c.reply.send(s.frames);
@@ -133,8 +159,9 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
                              std::to_string(camera->width()) + "x" + std::to_string(camera->height()) +
                              " bitrate=" + std::to_string(bitrate));
   auto [tx, rx] = vl_capture::channel<Command>();
+  r.failure_ = std::make_shared<FailureSlot>();
   RepeaterState state{std::move(rx), r.stem_, camera->slot(), camera->width(), camera->height(), bitrate,
-                      std::string(ffmpeg::video_encoder()), std::move(log), std::nullopt, 0, false};
+                      std::string(ffmpeg::video_encoder()), std::move(log), r.failure_, std::nullopt, 0, false};
   auto thread = try_spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   r.thread_ = std::move(*thread);
@@ -155,6 +182,8 @@ vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session() {
                                   return Command{EndSession{std::move(reply), at}};
                                 });
 }
+
+std::optional<std::string> CameraRepeater::failure() const { return failure_ ? failure_->get() : std::nullopt; }
 
 void CameraRepeater::stop() {
   (void)commands_.send(Command{Stop{}});

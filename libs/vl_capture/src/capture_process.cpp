@@ -107,6 +107,15 @@ std::optional<std::string> CaptureProcess::ended() {
   return text;
 }
 
+std::optional<std::string> CaptureProcess::ended_within(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (auto how = ended()) return how;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void CaptureProcess::kill() && {
   child_.close_stdin();
   child_.kill();

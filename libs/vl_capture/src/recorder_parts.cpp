@@ -93,6 +93,7 @@ class SystemCamera final : public CameraPart {
     const auto& camera = r_.camera();
     return camera && camera->slot() ? camera->slot()->frames_received() : 0;
   }
+  std::optional<std::string> failure() override { return r_.failure(); }
 
  private:
   CameraRepeater r_;

@@ -47,6 +47,9 @@ std::optional<RecordingStop> recorder_failed(RecorderState& s) {
   if (s.system_audio) {
     if (auto why = s.system_audio->failure()) return failed("system audio", std::move(*why));
   }
+  if (s.camera) {
+    if (auto why = s.camera->failure()) return failed("camera", std::move(*why));
+  }
   return std::nullopt;
 }
 

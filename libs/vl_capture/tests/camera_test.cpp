@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "media_probe.h"
@@ -126,6 +128,50 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
   const auto at = text.find(ended);
   ASSERT_NE(at, std::string::npos);
   EXPECT_NEAR(std::atoi(text.c_str() + at + ended.size()), 90, 5);
+}
+
+// The session's ffmpeg killed: the failure names how it ended, the session still ends with the
+// video it wrote (its closed segments, under a playlist written from them), and the next session
+// starts clean.
+TEST(CameraRepeater, AnFfmpegThatEndsByItselfIsToldAndWhatItWroteKept) {
+  namespace fs = std::filesystem;
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto camera = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=30", log);
+  ASSERT_TRUE(camera) << camera.error().fmt();
+  auto repeater = CameraRepeater::start(*camera, 2, 0.85, log);
+  ASSERT_TRUE(repeater);
+  ASSERT_TRUE(repeater->start_session(0, dir));
+  // Two segments begun: the first is closed.
+  auto segments = [&] {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".m4s") ++n;
+    return n;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (segments() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_GE(segments(), 2u);
+  EXPECT_EQ(repeater->failure(), std::nullopt);
+  std::vector<pid_t> ffmpeg;  // the session's, which writes in its folder
+  for (const auto& proc : fs::directory_iterator("/proc")) {
+    std::error_code ec;
+    if (fs::read_symlink(proc.path() / "cwd", ec) == dir && read_text(proc.path() / "comm") == "ffmpeg\n")
+      ffmpeg.push_back(std::stoi(proc.path().filename().string()));
+  }
+  ASSERT_EQ(ffmpeg.size(), 1u);
+  ::kill(ffmpeg[0], SIGKILL);
+  while (!repeater->failure() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(repeater->failure(), "ffmpeg exited with exit code: 137");
+
+  auto frames = repeater->end_session();
+  ASSERT_TRUE(frames) << frames.error().fmt();
+  const auto info = testing::probe(dir / "channel-2-camera-0.m3u8", true);
+  EXPECT_EQ(info.at("codec_name"), "h264");
+  EXPECT_GT(std::stoi(info.at("nb_read_frames")), 0);
+  ASSERT_TRUE(repeater->start_session(1, dir));
+  EXPECT_EQ(repeater->failure(), std::nullopt);
+  EXPECT_TRUE(repeater->end_session());
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ class FakeCamera final : public CameraPart, FakePart {
   }
   void stop() override { stop_thread(); }
   std::uint64_t frames_received() const override { return 31; }
+  std::optional<std::string> failure() override { return world_->ended_of(name_); }
 
  private:
   std::shared_ptr<CameraRecorder> reader_;  // held like the real repeater holds it

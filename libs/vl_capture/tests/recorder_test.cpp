@@ -450,6 +450,8 @@ TEST(RecorderWatch, StopsForAFullDiskOrAFailedRecorder) {
        RecordingStop{Cause::RecorderFailed, "microphone", "ffmpeg exited with exit code: 1: No space left on device"}},
       {"the system audio's", {100 * MiB}, {{"systemAudio", "broken pipe"}},
        RecordingStop{Cause::RecorderFailed, "system audio", "broken pipe"}},
+      {"the camera's", {100 * MiB}, {{"camera", "ffmpeg exited with exit code: 137"}},
+       RecordingStop{Cause::RecorderFailed, "camera", "ffmpeg exited with exit code: 137"}},
       {"a full disk is named first", {5 * MiB}, {{"display", "ffmpeg exited with exit code: 1"}},
        RecordingStop{Cause::DiskFull, {}, {}}},
   };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "vl_capture/command_channel.h"
+#include "vl_capture/failure_slot.h"
 #include "vl_capture/recording_log.h"
 
 namespace vl_capture {
@@ -66,17 +67,11 @@ class AudioWriter final {
   // ended by itself, or a write to it failed), why, until the next session starts.
   std::optional<std::string> failure() const;
 
-  // Where the writer's thread tells of its ffmpeg's failure.
-  struct FailureSlot {
-    mutable std::mutex mutex;
-    std::optional<std::string> text;
-  };
-
  private:
   AudioWriter() = default;
   Sender<Message> messages_;
   std::thread thread_;
-  std::shared_ptr<FailureSlot> failure_;
+  std::shared_ptr<FailureSlot> failure_;  // the writer's thread tells its ffmpeg's failure here
 };
 
 namespace audio {

@@ -16,6 +16,7 @@
 
 #include "vl_capture/camera_recorder.h"
 #include "vl_capture/command_channel.h"
+#include "vl_capture/failure_slot.h"
 #include "vl_capture/recording_log.h"
 
 namespace vl_capture {
@@ -48,6 +49,10 @@ class CameraRepeater {
   [[nodiscard]] vl::Result<std::uint64_t, RecordingError> end_session();
   void stop();
 
+  // Nothing while the session's ffmpeg takes the pictures; once it has stopped taking them (it
+  // ended by itself, or a write to it failed), why, until the next session starts.
+  std::optional<std::string> failure() const;
+
   const std::string& stem() const { return stem_; }
   const std::shared_ptr<CameraRecorder>& camera() const { return camera_; }
 
@@ -57,6 +62,7 @@ class CameraRepeater {
   std::string stem_;
   std::shared_ptr<CameraRecorder> camera_;
   std::thread thread_;
+  std::shared_ptr<FailureSlot> failure_;  // the repeater's thread tells its ffmpeg's failure here
 };
 
 }  // namespace vl_capture

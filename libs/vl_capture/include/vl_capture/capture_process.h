@@ -37,6 +37,8 @@ namespace vl_capture::ffmpeg {
 // How long stop() waits after "q" before it terminates the process.
 inline constexpr std::chrono::milliseconds kStopWait{8000};
 inline constexpr std::chrono::milliseconds kStopPoll{20};
+// How long a write that failed waits for ffmpeg's end, which says why better than the pipe does.
+inline constexpr std::chrono::milliseconds kEndingWait{1000};
 // How long wait_for_exit() waits for an encoder whose input has been closed before it
 // terminates it: a stuck encoder must not hang the interface thread.
 inline constexpr std::chrono::milliseconds kExitWait{30000};
@@ -82,6 +84,9 @@ class CaptureProcess {
   // 1: ... No space left on device"). Never blocks for long: the error output of a process
   // that has ended is read to its end first, so the line is its last.
   std::optional<std::string> ended();
+  // As ended(), waiting up to `limit` for it to end: a write to it that failed on a broken pipe
+  // comes as it ends, a moment before its end can be read.
+  std::optional<std::string> ended_within(std::chrono::milliseconds limit);
 
   // Each ending operation consumes the process.
   void kill() &&;

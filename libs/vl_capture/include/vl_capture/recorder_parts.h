@@ -98,6 +98,8 @@ class CameraPart {
   virtual void stop() = 0;
   // Pictures the camera reader has delivered so far.
   virtual std::uint64_t frames_received() const = 0;
+  // Why the session's video stopped taking pictures (its ffmpeg ended); nothing while it does.
+  virtual std::optional<std::string> failure() { return std::nullopt; }
 };
 
 // How Recorder::start finds the displays and windows, starts each recorder and reads the clocks.
