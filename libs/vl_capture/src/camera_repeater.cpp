@@ -8,7 +8,6 @@
 #include "vl_capture/video_encoder.h"
 #include "vl_recording/file_names.h"
 #include "vl_core/overloaded.h"
-#include "vl_core/shortest_number.h"
 
 namespace vl_capture {
 namespace {
@@ -61,14 +60,6 @@ std::vector<std::string> session_args(const RepeaterState& s, std::uint64_t sess
   return args;
 }
 
-void keep_segments(const RepeaterState& s, const std::filesystem::path& playlist) {
-  if (auto kept = write_playlist_from_segments(playlist))
-    s.log.notice(kRepeaterComponent, "The camera's playlist was written from the segments on disk: " +
-                                         vl::shortest_number(*kept / 1000.0) + " s kept");
-  else
-    s.log.warning(kRepeaterComponent, "The camera's playlist could not be written from the segments: " + kept.error().fmt());
-}
-
 // Handles one command; false on stop.
 bool handle(RepeaterState& s, CameraRepeater::Command& command) {
   return std::visit(
@@ -111,7 +102,7 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             auto done = std::move(running.process).wait_for_exit();
             if (ended) {
               s.log.warning(kRepeaterComponent, "The camera's ffmpeg had ended by itself: " + *ended);
-              if (!playlist_finished(running.playlist)) keep_segments(s, running.playlist);
+              keep_closed_segments(running.playlist, s.log, kRepeaterComponent);
               c.reply.send(s.frames);
             } else if (!done) {
               c.reply.send(vl::Err(std::move(done).error()));

@@ -451,13 +451,7 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
   }
   // An ffmpeg that ended by itself wrote no playlist (ffmpeg writes it as it finishes): it is
   // written from the segments it closed, so that what was recorded can be played.
-  if (ended && !playlist_finished(running->playlist)) {
-    if (auto kept = write_playlist_from_segments(running->playlist))
-      s.log.notice(kComponent, "The playlist was written from the segments on disk: " +
-                                   vl::shortest_number(*kept / 1000.0) + " s kept");
-    else
-      s.log.warning(kComponent, "The playlist could not be written from the segments: " + kept.error().fmt());
-  }
+  if (ended) keep_closed_segments(running->playlist, s.log, kComponent);
   // The video runs from its first picture for the length its playlist gives (the segments'
   // durations, as the muxer measured them). Without a playlist: what the running time holds.
   SessionVideo video;

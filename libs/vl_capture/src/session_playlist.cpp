@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vl_core/parse_decimal.h"
+#include "vl_core/shortest_number.h"
 #include "vl_media/ffmpeg/tool_location.h"
 #include "vl_platform/child_process.h"
 
@@ -144,6 +145,15 @@ vl::Result<double, RecordingError> write_playlist_from_segments(const fs::path& 
   fs::rename(temporary, playlist, ec);
   if (ec) return vl::Err(RecordingError::io_at(playlist, ec));
   return total * 1000.0;
+}
+
+void keep_closed_segments(const std::filesystem::path& playlist, const RecordingLog& log, std::string_view component) {
+  if (playlist_finished(playlist)) return;
+  if (auto kept = write_playlist_from_segments(playlist))
+    log.notice(component, "The playlist was written from the segments on disk: " + vl::shortest_number(*kept / 1000.0) +
+                              " s kept");
+  else
+    log.warning(component, "The playlist could not be written from the segments: " + kept.error().fmt());
 }
 
 }  // namespace vl_capture
