@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +26,7 @@
 #include <system_error>
 #include <vector>
 
+#include "vl_capture/locked_value.h"
 #include "vl_capture/recording_error.h"
 #include "vl_capture/recording_log.h"
 #include "vl_core/result.h"
@@ -49,21 +49,7 @@ using LineWatch = std::function<bool(std::string_view line)>;
 // The newest line of ffmpeg's error output that was logged (the watch did not take it) and is
 // not tagged as a warning: what it said last when it ends on its own, such as "No space left
 // on device".
-class LastLine {
- public:
-  void set(std::string line) {
-    std::lock_guard lock(mutex_);
-    line_ = std::move(line);
-  }
-  std::string get() const {
-    std::lock_guard lock(mutex_);
-    return line_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::string line_;
-};
+using LastLine = LockedValue<std::string>;
 
 class CaptureProcess {
  public:
