@@ -61,6 +61,7 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 #include <filesystem>
 #include <thread>
 
+#include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/recorder_thread.h"
@@ -103,13 +104,7 @@ TEST(AudioWriter, AnFfmpegThatEndsByItselfIsToldAsItsFailure) {
   const std::vector<float> tone = tone_second();
   writer->send_samples(tone, start);
   EXPECT_EQ(writer->failure(), std::nullopt);
-  std::vector<pid_t> ffmpeg;
-  namespace fs = std::filesystem;
-  for (const auto& proc : fs::directory_iterator("/proc")) {
-    std::error_code ec;
-    if (fs::read_symlink(proc.path() / "cwd", ec) == dir && testing::read_text(proc.path() / "comm") == "ffmpeg\n")
-      ffmpeg.push_back(std::stoi(proc.path().filename().string()));
-  }
+  const std::vector<pid_t> ffmpeg = testing::ffmpeg_in(dir);
   ASSERT_EQ(ffmpeg.size(), 1u);
   ::kill(ffmpeg[0], SIGKILL);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/camera_repeater.h"
@@ -153,12 +154,7 @@ TEST(CameraRepeater, AnFfmpegThatEndsByItselfIsToldAndWhatItWroteKept) {
   while (segments() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_GE(segments(), 2u);
   EXPECT_EQ(repeater->failure(), std::nullopt);
-  std::vector<pid_t> ffmpeg;  // the session's, which writes in its folder
-  for (const auto& proc : fs::directory_iterator("/proc")) {
-    std::error_code ec;
-    if (fs::read_symlink(proc.path() / "cwd", ec) == dir && read_text(proc.path() / "comm") == "ffmpeg\n")
-      ffmpeg.push_back(std::stoi(proc.path().filename().string()));
-  }
+  const std::vector<pid_t> ffmpeg = testing::ffmpeg_in(dir);  // the session's, which writes in its folder
   ASSERT_EQ(ffmpeg.size(), 1u);
   ::kill(ffmpeg[0], SIGKILL);
   while (!repeater->failure() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -12,6 +12,7 @@
 #include "vl_project/package.h"
 #include "vl_session/edit_session.h"
 
+#include "ffmpeg_killer.h"
 #include "package_fixture.h"
 
 #include <gtest/gtest.h>
@@ -405,22 +406,6 @@ TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
-// The ffmpeg processes whose current folder is `folder` (the recorders run theirs in the
-// recording's folder).
-std::vector<pid_t> ffmpeg_in(const fs::path& folder) {
-  std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
-    std::error_code link_ec;
-    if (fs::read_symlink(proc.path() / "cwd", link_ec) != folder) continue;
-    std::ifstream comm(proc.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == "ffmpeg") found.push_back(pid_t(std::stoi(proc.path().filename().string())));
-  }
-  return found;
-}
-
 std::uintmax_t bytes_under(const fs::path& dir) {
   std::uintmax_t n = 0;
   std::error_code ec;
@@ -527,7 +512,8 @@ TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
     f.frames.frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const std::vector<pid_t> display = ffmpeg_in(folder);
+  // The recorders run their ffmpeg in the recording's folder.
+  const std::vector<pid_t> display = vl_capture::testing::ffmpeg_in(folder);
   ASSERT_EQ(display.size(), 1u);
   ::kill(display[0], SIGKILL);
   const std::set<std::string> closed = closed_segments(folder);
