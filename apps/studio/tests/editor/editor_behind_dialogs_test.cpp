@@ -57,7 +57,6 @@ TEST(EditorBehindDialogs, TheExportWindowKeepsTheWheelClicksAndKeysFromTheTimeli
   EXPECT_TRUE(o.panels->export_state.open);
 }
 
-// Letters as the keyboard sends them: a key press with its text, then the release.
 // Ctrl+L: the Agent tab, its field given the keyboard once drawn.
 void focus_the_agent_field(EditorFrames& f) {
   f.key('L', kCtrl);
@@ -65,12 +64,25 @@ void focus_the_agent_field(EditorFrames& f) {
   f.frame();
 }
 
+// Letters as the keyboard sends them: a key press with its text, then the release.
 void type_keys(EditorFrames& f, std::string_view letters) {
   for (const char c : letters) {
     const int code = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
     f.frame({ui::ev::Key{code, true}, ui::ev::Text{char32_t(static_cast<unsigned char>(c))}});
     f.frame({ui::ev::Key{code, false}});
   }
+}
+
+// "cut" typed lands in the Agent field, which keeps the keys: no letter runs a shortcut or
+// moves the playhead.
+void expect_cut_typed_into_the_agent_field(EditorFrames& f, Opened& o, const vl_project::Project& before,
+                                           double playhead) {
+  type_keys(f, "cut");
+  f.frame();
+  EXPECT_EQ(o.panels->agent.message, "cut");
+  EXPECT_TRUE(o->project() == before) << "a letter ran a shortcut";
+  EXPECT_EQ(o->playhead, playhead);
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
 }
 
 // The corners the last frame drew in the toolkit's focus ring colour within `area`.
@@ -110,12 +122,7 @@ TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenTheExportWindowClos
     }
     ASSERT_FALSE(o.panels->export_state.open);
     f.frame();
-    type_keys(f, "cut");
-    f.frame();
-    EXPECT_EQ(o.panels->agent.message, "cut");
-    EXPECT_TRUE(o->project() == before) << "a letter ran a shortcut";
-    EXPECT_EQ(o->playhead, playhead);
-    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+    expect_cut_typed_into_the_agent_field(f, o, before, playhead);
     EXPECT_EQ(ring_corners_in(grown(f.control("agent composer"), 8)), 0u);
   }
 }
@@ -181,12 +188,7 @@ TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenAMenuCloses) {
     f.frame();
     f.frame();
     EXPECT_FALSE(o.panels->preset_dialog);
-    type_keys(f, "cut");
-    f.frame();
-    EXPECT_EQ(o.panels->agent.message, "cut");
-    EXPECT_TRUE(o->project() == before) << "a letter ran a shortcut";
-    EXPECT_EQ(o->playhead, playhead);
-    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+    expect_cut_typed_into_the_agent_field(f, o, before, playhead);
   }
 }
 
