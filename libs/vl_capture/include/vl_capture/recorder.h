@@ -58,7 +58,7 @@ struct RecorderStatus {
 struct RecordingStop {
   enum class Cause { DiskFull, RecorderFailed };
   Cause cause = Cause::DiskFull;
-  std::string recorder;  // RecorderFailed: "display", "microphone" or "system audio"
+  std::string recorder;  // RecorderFailed: "display", "microphone", "system audio" or "camera"
   std::string reason;    // RecorderFailed: how its ffmpeg ended, with the last line it logged
   friend bool operator==(const RecordingStop&, const RecordingStop&) = default;
 };

@@ -66,10 +66,6 @@ ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services) {
   return outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::nullopt};
 }
 
-}  // namespace vorelle::recorder
-
-namespace vorelle::recorder {
-
 ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop, std::uint64_t seconds,
                                   const RecorderServices& services) {
   ControlsOutcome out = hand_off(s, services);
