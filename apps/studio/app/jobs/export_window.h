@@ -40,10 +40,10 @@ std::string results_heading(const Export& e);
 bool results_busy(const Export& e);
 // "{}s of video at {} fps".
 std::string length_hint(double end_ms, double fps);
-// The preview's size within `available` width: at most `max_height` high, ratio at least 0.1.
 // The settings view's height: all of their `content` when it fits `limit`, else down to the end
 // of the last line that fits, so that the view's edge cuts none.
 float settings_view_height(float content, float limit, const std::vector<float>& row_ends);
+// The preview's size within `available` width: at most `max_height` high, ratio at least 0.1.
 ui::Vec2 preview_size(float aspect, float available, float max_height);
 
 // `busy_or_finished`: an export runs or its result shows; `record` is the open project's.
