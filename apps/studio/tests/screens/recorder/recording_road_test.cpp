@@ -708,12 +708,9 @@ TEST_F(LostDisplayRoad, TheDisplayGoingAwayDuringARecordingQuitsKeepingTheSessio
   std::this_thread::sleep_for(2s);  // a few segments recorded
   desktop.reset();  // the test's own connection goes before the display does
   ::kill(-server->pid(), SIGKILL);  // with its helpers, which would hold its end of our connection
-  std::optional<std::uint32_t> code;
-  ASSERT_TRUE(wait_for([&] {
-    auto polled = child->try_wait();
-    return polled && (code = *polled);
-  }, 60s)) << "the program still runs";
-  EXPECT_EQ(code, 0u) << vl_platform::exit_status_text(*code);
+  std::optional<int> code;
+  ASSERT_TRUE(wait_for([&] { return (code = program_exit()).has_value(); }, 60s)) << "the program still runs";
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(sessions_kept(dir), 1u) << "the recording lost its session";
 }
 
