@@ -83,12 +83,14 @@ struct StartBarOnScreen {
     }, 120s);
   }
 
-  // A shot that agrees with the one before: the frames the last input started have been drawn.
+  // A shot that agrees with the one before, the window where it was: the frames the last input
+  // started have been drawn, and the window has gone where they put it.
   vl::RgbaImage still_shot() {
     vl::RgbaImage last = shot(), now;
+    vl_platform::PixelRect at = window;
     testing::eventually([&] {
       now = std::exchange(last, shot());
-      return now == last;
+      return now == last && std::exchange(at, window) == window;
     });
     return last;
   }
@@ -96,6 +98,9 @@ struct StartBarOnScreen {
   // Rests the pointer on `item`, clicks it, and waits for what it opens above the bar; then
   // Escape closes it. The failure names what did not show.
   void open_and_close(const testing::Blob& item, const std::string& name) {
+    // The window first settles where it goes back to once what the last click opened has closed
+    // (it shrinks, and a window manager may move it): the pointer then goes where the item is.
+    (void)still_shot();
     testing::xdotool({"mousemove", std::to_string(window.x + item.cx()), std::to_string(window.y + bar_row())});
     const vl::RgbaImage before = still_shot();
     const int top = bar_row() - 41;
