@@ -320,11 +320,13 @@ TEST(ExportWindow, TheResultsSayFromWhenThePictureStandsStill) {
 
 // The frame fits its size to what the previous frame drew. A screen that replaces a smaller one
 // (the results after the progress) asks for the frame that fits it, as nothing else may come:
-// the follow-up stops repainting once the result is in.
+// the follow-up stops repainting once the result is in. The editor's first picture is in before
+// the export starts: its late arrival would rightly ask for a frame of its own.
 TEST(ExportWindow, ANewScreenGetsTheFrameThatFitsIt) {
   auto o = editor::testing::open_fixture("export-window-refit");
   ASSERT_TRUE(o.editor);
   editor::testing::EditorFrames f(o, {1280, 800});
+  ASSERT_TRUE(f.until_preview());
   auto [tx, rx] = vl::Channel<ExportMsg>::make();
   o.panels->export_state.receiver.emplace(std::move(rx));
   for (int i = 0; i < 4; ++i) f.frame();
