@@ -1,5 +1,9 @@
 #include "ui/glfw_window.h"
 
+#include "vl_platform/display_loss.h"
+
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 #include <imgui.h>
 
 namespace vorelle::ui {
@@ -148,6 +152,10 @@ void install_callbacks(GLFWwindow* w) {
   });
   glfwSetWindowSizeCallback(w, [](GLFWwindow* w, int, int) { wake(w); });
   glfwSetWindowRefreshCallback(w, [](GLFWwindow* w) { wake(w); });
+}
+
+void swap_buffers(GLFWwindow* w) {
+  if (vl_platform::display_connection_works(glfwGetX11Display())) glfwSwapBuffers(w);
 }
 
 void hint_context() {

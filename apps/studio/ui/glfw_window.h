@@ -44,6 +44,10 @@ struct Gathered {
 
 void install_callbacks(GLFWwindow* w);
 
+// Shows the frame drawn in `w`, unless the display's connection no longer works: the driver's
+// swap on a broken connection never returns (vl_platform::display_connection_works).
+void swap_buffers(GLFWwindow* w);
+
 // The context every window of ours is made with: OpenGL 3.3 core, made through EGL. A window
 // shares objects (textures, the font atlas) only with contexts of the same kind, so each window
 // sets these hints for itself rather than trusting what an earlier window left.

@@ -167,7 +167,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         // window's close into going back to the start screen).
         screenshot_taken = true;
       }
-      if (shown && vl_platform::display_connection_works(glfwGetX11Display())) glfwSwapBuffers(w);
+      if (shown) swap_buffers(w);
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
         save_memory(o.memory_file);

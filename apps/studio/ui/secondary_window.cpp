@@ -2,10 +2,7 @@
 
 #include "ui/glfw_window.h"
 #include "ui/runner.h"
-#include "vl_platform/display_loss.h"
 
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3native.h>
 #include <GL/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -115,7 +112,7 @@ bool SecondaryWindow::frame(const std::function<void(Context&)>& body) {
   glClearColor(bg.x, bg.y, bg.z, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (vl_platform::display_connection_works(glfwGetX11Display())) glfwSwapBuffers(s_->window);
+  swap_buffers(s_->window);
   return !closing;
 }
 
