@@ -1,9 +1,9 @@
 #pragma once
-// A session's HLS playlist (the display's, the camera's) written again from its segments, for an ffmpeg that ended
-// before it wrote one (killed, or a write that failed): a VOD playlist is written only when
-// ffmpeg finishes, so without this the closed segments on disk would be out of every reader's
-// reach. The playlist has the form ffmpeg gives it ("<stem>.m3u8" beside "<stem>-0000.mp4" and
-// "<stem>-0001.m4s"...), each segment's duration read from the media.
+// A session's HLS playlist (the display's, the camera's) written again from its segments, for an
+// ffmpeg that ended before it wrote one (killed, or a write that failed): a VOD playlist is
+// written only when ffmpeg finishes, so without this the closed segments on disk would be out of
+// every reader's reach. The playlist has the form ffmpeg gives it ("<stem>.m3u8" beside
+// "<stem>-0000.mp4" and "<stem>-0001.m4s"...), each segment's duration read from the media.
 
 #include <filesystem>
 #include <string_view>
