@@ -37,14 +37,16 @@ void store_global_repaint(std::shared_ptr<RepaintSignal> signal) {
   if (!slot.signal) slot.signal = std::move(signal);
 }
 
-void request_global_repaint() {
+void request_global_repaint() { request_global_repaint_after(Clock::duration::zero()); }
+
+void request_global_repaint_after(Clock::duration delay) {
   GlobalSlot& slot = global_slot();
   std::shared_ptr<RepaintSignal> s;
   {
     std::lock_guard lock(slot.mutex);
     s = slot.signal;
   }
-  if (s) s->request();
+  if (s) s->request_after(delay);
 }
 
 }  // namespace vorelle::ui

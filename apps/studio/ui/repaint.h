@@ -40,5 +40,7 @@ class RepaintSignal {
 void store_global_repaint(std::shared_ptr<RepaintSignal> signal);
 // Asks for a frame when a signal was stored; does nothing otherwise.
 void request_global_repaint();
+// The same for a frame after `delay`.
+void request_global_repaint_after(Clock::duration delay);
 
 }  // namespace vorelle::ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -106,6 +107,26 @@ TEST(Channel, StopEndsAWaitingReceive) {
   receiver.request_stop();
   receiver.join();
   EXPECT_TRUE(tx.send(1));
+}
+
+// The wake follows every message, so that a receiver asleep in a loop of its own learns of each,
+// and the last sender's going, so that it learns the job has ended without a word too.
+TEST(Channel, AWakingChannelWakesForEveryMessageAndForItsEnd) {
+  std::atomic<int> wakes = 0;
+  auto [tx, rx] = waking_channel<int>([&] { ++wakes; });
+  std::thread worker([tx = std::move(tx)] {
+    for (int i = 0; i < 3; ++i) tx.send(i);
+  });
+  worker.join();
+  EXPECT_EQ(wakes, 4);  // three messages and the sender's going
+  ChannelEmpty why = ChannelEmpty::No;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rx.try_recv(), i);
+  EXPECT_EQ(rx.try_recv(&why), std::nullopt);
+  EXPECT_EQ(why, ChannelEmpty::Closed);
+  // A copy going while another sender is left ends nothing.
+  auto [tx2, rx2] = waking_channel<int>([&] { ++wakes; });
+  { Sender<int> copy = tx2; }
+  EXPECT_EQ(wakes, 4);
 }
 
 }  // namespace

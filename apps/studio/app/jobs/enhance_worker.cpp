@@ -1,7 +1,6 @@
 #include "app/jobs/enhance_worker.h"
 
 #include "app/jobs/stop_flag.h"
-#include "ui/repaint.h"
 #include "vl_core/log.h"
 #include "vl_services/voice_enhance.h"
 
@@ -9,8 +8,7 @@ namespace vorelle::jobs {
 
 void enhance_worker(EnhanceRequest r) {
   const auto progress = [&](std::uint64_t done, std::uint64_t total) {
-    if (r.sender.send(msg::Progress{static_cast<std::uint32_t>(done), static_cast<std::uint32_t>(total)}))
-      ui::request_global_repaint();
+    (void)r.sender.send(msg::Progress{static_cast<std::uint32_t>(done), static_cast<std::uint32_t>(total)});
   };
   const jobs::StopFlag cancelled(r.cancel);
   auto made = vl_services::narration::enhance_take({r.package, r.take_file, r.voice}, cancelled.flag(), progress);
@@ -20,7 +18,6 @@ void enhance_worker(EnhanceRequest r) {
     if (made.error() != kCancelled) vl::log::warn("vorelle::enhance", "voice-over not enhanced: " + made.error());
     (void)r.sender.send(msg::Error{std::move(made.error())});
   }
-  ui::request_global_repaint();
 }
 
 }  // namespace vorelle::jobs

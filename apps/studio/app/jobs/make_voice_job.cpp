@@ -1,13 +1,12 @@
 #include "app/jobs/make_voice_job.h"
 
 #include "app/jobs/model_downloads.h"
-#include "ui/repaint.h"
 
 namespace vorelle::jobs {
 
 vl::Result<std::string, std::string> make_voice_job(const MakeVoiceRequest& request, const vl::Sender<MyVoiceMsg>& sender) {
   const auto send = [&](MyVoiceMsg m) {
-    if (sender.send(std::move(m))) ui::request_global_repaint();
+    (void)sender.send(std::move(m));
   };
   vl_services::my_voice::MakeVoiceEvents events;
   events.stage = [&](int stage) { send(msg::Stage{static_cast<std::uint8_t>(stage)}); };
@@ -19,7 +18,6 @@ vl::Result<std::string, std::string> make_voice_job(const MakeVoiceRequest& requ
 void make_voice_worker(MakeVoiceRequest request, vl::Sender<MyVoiceMsg> sender) {
   auto made = make_voice_job(request, sender);
   (void)sender.send(made ? msg::Outcome{false, std::move(*made)} : msg::Outcome{true, std::move(made.error())});
-  ui::request_global_repaint();
 }
 
 }  // namespace vorelle::jobs

@@ -1,7 +1,6 @@
 #include "app/jobs/model_downloads.h"
 
 #include "app/jobs/stop_flag.h"
-#include "ui/repaint.h"
 #include "vl_services/model_sets.h"
 
 namespace vorelle::jobs {
@@ -18,7 +17,7 @@ vl::Result<std::filesystem::path, std::string> download_clone_models(const std::
 
 void send_download_progress(ProgressRelay& relay, const vl_transcribe::DownloadProgress& progress) {
   std::lock_guard lock(relay.mutex);
-  if (relay.sender.send(jobs::narration::msg::Progress{progress})) ui::request_global_repaint();
+  (void)relay.sender.send(jobs::narration::msg::Progress{progress});
 }
 
 vl_transcribe::SetProgress relayed(ProgressRelay& relay) {
@@ -30,7 +29,7 @@ vl_transcribe::SetProgress my_voice_progress(vl::Sender<jobs::MyVoiceMsg> sender
     // The counts show while the total is known and not yet reached.
     const bool counting = p.total.has_value();
     const bool done = counting && p.done >= *p.total;
-    if (sender.send(jobs::msg::Download{p.done, p.total.value_or(0), counting, done})) ui::request_global_repaint();
+    (void)sender.send(jobs::msg::Download{p.done, p.total.value_or(0), counting, done});
   };
 }
 
@@ -40,7 +39,6 @@ void kokoro_download_worker(vl::Sender<jobs::narration::NarrationMsg> sender, st
   auto folder = download_models(cancelled.flag(), relayed(relay));
   if (folder) (void)sender.send(jobs::narration::msg::Ready{});
   else (void)sender.send(jobs::narration::msg::Failed{folder.error()});
-  ui::request_global_repaint();
 }
 
 }  // namespace vorelle::jobs

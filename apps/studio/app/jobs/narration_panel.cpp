@@ -1,5 +1,6 @@
 #include "app/jobs/narration_panel.h"
 
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
 #include "app/jobs/model_downloads.h"
 #include "app/jobs/narration_workers.h"
@@ -20,7 +21,7 @@ constexpr const char* kNoNarrationThread = "could not start a narration job";
 // the stop token.
 std::pair<vl::Sender<NarrationMsg>, std::stop_token> take_narration_slot(NarrationState& state, NarrationJobKind kind,
                                                                 std::size_t takes) {
-  auto [tx, rx] = vl::channel<NarrationMsg>();
+  auto [tx, rx] = jobs::job_channel<NarrationMsg>();
   state.job.emplace(std::move(rx), kind, takes);
   state.progress.reset();
   state.error.reset();

@@ -2,7 +2,6 @@
 
 #include "app/jobs/model_downloads.h"
 #include "app/jobs/stop_flag.h"
-#include "ui/repaint.h"
 #include "vl_services/narration_jobs.h"
 
 namespace vorelle::jobs {
@@ -11,7 +10,6 @@ namespace {
 // The final message; the interface may have gone, which drops it.
 void finish(const vl::Sender<jobs::narration::NarrationMsg>& sender, jobs::narration::NarrationMsg message) {
   (void)sender.send(std::move(message));
-  ui::request_global_repaint();
 }
 
 }  // namespace

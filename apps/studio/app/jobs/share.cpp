@@ -4,6 +4,7 @@
 #include "app/base/single_quotes.h"
 #include "app/editor/editor_view.h"
 #include "app/jobs/export_record.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "app/projects/open_targets.h"
@@ -85,7 +86,7 @@ void ShareJobs::start(const editor::EditorView& view, jobs::Export& record) {
     j.cancel.request_stop();
     return true;
   });
-  auto [tx, rx] = vl::Channel<ShareMsg>::make();
+  auto [tx, rx] = jobs::job_channel<ShareMsg>();
   std::stop_source cancel;
   const std::string title = details.title;
   const bool exported = std::holds_alternative<ExistingVideo>(request);
@@ -94,7 +95,7 @@ void ShareJobs::start(const editor::EditorView& view, jobs::Export& record) {
   jobs_.push_back(RunningShare{std::move(rx), view.project_dir, title, std::nullopt, exported ? 1u : 0u, 0, cancel});
 }
 
-void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::Context& ctx) {
+void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::Context&) {
   if (!record) view = nullptr;
   if (view && record->stop_upload) {
     record->stop_upload = false;
@@ -158,7 +159,6 @@ void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::C
       }
   }
   std::erase_if(jobs_, [](const RunningShare& j) { return j.result.has_value(); });
-  if (!jobs_.empty()) ctx.request_repaint_after(std::chrono::milliseconds(500));
 }
 
 }  // namespace vorelle::jobs::share

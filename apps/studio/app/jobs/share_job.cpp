@@ -1,6 +1,5 @@
 #include "app/jobs/share_job.h"
 
-#include "ui/repaint.h"
 #include "vl_core/known_folders.h"
 #include "vl_export/render_video.h"
 #include "vl_services/share_link.h"
@@ -49,7 +48,6 @@ Outcome render_and_upload(const vl::Channel<ShareMsg>::Sender& tx, const std::fi
 
 void report_progress(const vl::Channel<ShareMsg>::Sender& tx, std::uint32_t stage, float fraction) {
   tx.send(msg::Progress{stage, fraction});
-  ui::request_global_repaint();
 }
 
 std::filesystem::path share_render_path(const std::filesystem::path& folder) {
@@ -69,7 +67,6 @@ void share_job(vl::Channel<ShareMsg>::Sender tx, std::filesystem::path package, 
     outcome = render_and_upload(tx, package, details, std::get<vl_export::ExportSettings>(source), cancel, upload);
   if (outcome) tx.send(msg::Done{{outcome->url, outcome->video, outcome->poster}});
   else tx.send(msg::Failed{outcome.error()});
-  ui::request_global_repaint();
 }
 
 }  // namespace vorelle::jobs::share

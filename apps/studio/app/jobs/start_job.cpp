@@ -1,5 +1,6 @@
 #include "app/jobs/start_job.h"
 
+#include "app/jobs/interface_wake.h"
 #include "vl_core/unicode.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@ void start_job(TranscribeJob& job, std::filesystem::path package) {
   vl_transcribe::TranscribeOptions options;
   options.language = job_language(job.language);
   std::stop_source cancel;
-  auto [tx, rx] = vl::channel<vl_transcribe::TranscribeMsg>();
+  auto [tx, rx] = jobs::job_channel<vl_transcribe::TranscribeMsg>();
   try {
     // Nothing joins the worker: it owns its inputs and ends after its last message.
     std::thread(&vl_transcribe::worker, std::move(package), job.model, std::move(options), cancel.get_token(),

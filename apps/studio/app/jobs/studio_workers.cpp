@@ -1,6 +1,5 @@
 #include "app/jobs/studio_workers.h"
 
-#include "ui/repaint.h"
 #include "vl_services/studio_voice.h"
 
 namespace vorelle::jobs {
@@ -8,7 +7,6 @@ namespace {
 
 void finish(const vl::Sender<StudioOutcome>& sender, const vl::Result<void, std::string>& done) {
   (void)sender.send(done ? StudioOutcome{} : StudioOutcome{done.error()});
-  ui::request_global_repaint();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/agents/agents.h"
 #include "app/agents/companion_tool.h"
 #include "app/base/widgets.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "ui/clipboard.h"
@@ -36,7 +37,7 @@ std::vector<std::string> add_args(const fs::path& server) {
 }
 
 void start_job(AgentHostsState& s, auto body, auto... args) {
-  auto [tx, rx] = vl::Channel<ClaudeCodeState>::make();
+  auto [tx, rx] = jobs::job_channel<ClaudeCodeState>();
   s.claude_code_rx.reset();
   s.claude_code_rx.emplace(std::move(rx));
   s.claude_code_state = {Kind::Busy, {}};
@@ -124,11 +125,10 @@ void register_claude_code(vl::Sender<ClaudeCodeState> out, fs::path server) {
 void agent_hosts_section(ui::Context& ctx, const fs::path& server, AgentHostsState s) {
   if (s.claude_code_state.kind == Kind::NotChecked) start_job(s, &detect_claude_code);
   if (s.claude_code_rx) {
-    const jobs::Polled polled = jobs::poll(s.claude_code_rx, [&](ClaudeCodeState& got) {
+    (void)jobs::poll(s.claude_code_rx, [&](ClaudeCodeState& got) {
       s.claude_code_state = std::move(got);
       return true;
     });
-    if (!polled.ended()) ctx.request_repaint_after(std::chrono::milliseconds(150));
   }
   const std::string intro(kIntro);
   const std::string add_hover = intro + ". Runs claude mcp add for all your projects";

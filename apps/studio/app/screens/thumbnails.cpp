@@ -1,5 +1,6 @@
 #include "app/screens/thumbnails.h"
 
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "ui/png.h"
@@ -68,7 +69,7 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
                      const std::function<bool(const fs::path&)>& pending) {
   if (!job) {
     const std::vector<fs::path> kept = existing_projects(recent);
-    auto [tx, rx] = vl::Channel<ThumbnailResult>::make();
+    auto [tx, rx] = jobs::job_channel<ThumbnailResult>();
     job.emplace(ThumbnailJob{std::move(tx), std::move(rx), {}, {}, std::make_shared<std::atomic<int>>(0)});
     for (const fs::path& p : kept)
       if (pending(p)) job->waiting.push_back(p);

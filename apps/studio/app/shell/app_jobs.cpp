@@ -2,6 +2,7 @@
 // with their one message; the keep-or-trash dialogs of a fresh or trashed project, and the
 // question asked when leaving would lose edits that could not be saved.
 #include "app/base/path_names.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "app/projects/keep_texts.h"
@@ -39,7 +40,7 @@ void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {
 
 void App::load_in_place(ui::Context& ctx, const std::filesystem::path& path) {
   keep_open_editor();
-  auto [tx, rx] = vl::Channel<projects::LoaderMsg>::make();
+  auto [tx, rx] = jobs::job_channel<projects::LoaderMsg>();
   auto progress = std::make_shared<projects::OpenProgress>();
   // A replaced job is told to stop: it would otherwise go on importing into the same folders.
   if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) o->progress->cancel.request_stop();
@@ -58,7 +59,7 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
     alert = could_not_add(item, e->status ? e->status->text : std::string("the project could not be saved"));
     return;
   }
-  auto [tx, rx] = vl::Channel<projects::LoaderMsg>::make();
+  auto [tx, rx] = jobs::job_channel<projects::LoaderMsg>();
   auto progress = std::make_shared<projects::OpenProgress>();
   jobs::spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
                append_error_, e->duration_s());

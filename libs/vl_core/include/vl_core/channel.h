@@ -6,7 +6,9 @@
 //   while (auto m = rx.recv()) handle(*m);           // ends once empty and every Sender is gone
 //
 // Sending fails once the Receiver is closed or gone (what was queued is dropped with it); a full
-// bounded channel makes the sender wait. Receiving returns nothing once the channel is empty and
+// bounded channel makes the sender wait. A channel made with a wake calls it, on the sending
+// thread and outside the channel's lock, after every message sent and once the last Sender has
+// gone: a receiver that sleeps in a loop of its own (the interface's) is woken to take them. Receiving returns nothing once the channel is empty and
 // every Sender is gone, so a worker that ended without a word is noticed. The waits that take a
 // std::stop_token give up when a stop is requested.
 
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -31,12 +34,13 @@ enum class ChannelEmpty { No, Open, Closed };
 namespace detail {
 template <class T>
 struct ChannelState {
-  explicit ChannelState(std::size_t cap) : capacity(cap) {}
+  ChannelState(std::size_t cap, std::function<void()> on_change) : capacity(cap), wake(std::move(on_change)) {}
   std::mutex mutex;
   std::condition_variable_any readable;  // a message came, or the last Sender left
   std::condition_variable_any writable;  // room was made, or the Receiver closed
   std::deque<T> queue;
   std::size_t capacity;
+  const std::function<void()> wake;  // may be empty
   std::size_t senders = 0;
   bool receiver_open = true;
 
@@ -79,6 +83,7 @@ class Sender {
       state_->queue.push_back(std::move(value));
     }
     state_->readable.notify_one();
+    if (state_->wake) state_->wake();
     return true;
   }
 
@@ -90,11 +95,13 @@ class Sender {
   }
   void detach() {
     if (!state_) return;
+    bool last = false;
     {
       std::lock_guard lock(state_->mutex);
-      --state_->senders;
+      last = --state_->senders == 0;
     }
     state_->readable.notify_all();
+    if (last && state_->wake) state_->wake();
     state_.reset();
   }
   std::shared_ptr<detail::ChannelState<T>> state_;
@@ -165,7 +172,14 @@ class Receiver {
 // A new channel holding at most `capacity` (at least 1) messages at a time.
 template <class T>
 std::pair<Sender<T>, Receiver<T>> channel(std::size_t capacity = kUnbounded) {
-  auto state = std::make_shared<detail::ChannelState<T>>(capacity);
+  auto state = std::make_shared<detail::ChannelState<T>>(capacity, std::function<void()>{});
+  return {Sender<T>(state), Receiver<T>(state)};
+}
+
+// An unbounded channel that calls `wake` after every message and when its last Sender goes.
+template <class T>
+std::pair<Sender<T>, Receiver<T>> waking_channel(std::function<void()> wake) {
+  auto state = std::make_shared<detail::ChannelState<T>>(kUnbounded, std::move(wake));
   return {Sender<T>(state), Receiver<T>(state)};
 }
 

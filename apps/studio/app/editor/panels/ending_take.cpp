@@ -1,7 +1,7 @@
 #include "app/editor/panels/ending_take.h"
 
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/worker.h"
-#include "ui/repaint.h"
 
 #include <utility>
 
@@ -19,7 +19,7 @@ EndedTake lost() {
 EndingTake EndingTake::start(MicCapture capture, std::filesystem::path folder, Instant stop) {
   // The file is named after the stop.
   const auto stopped_at = std::chrono::system_clock::now();
-  auto [tx, rx] = vl::Channel<EndedTake>::make();
+  auto [tx, rx] = jobs::job_channel<EndedTake>();
   jobs::spawn_worker(
       "voice-over-take", "spawn voice-over take",
       [capture = std::move(capture), stop, stopped_at, folder = std::move(folder), tx = std::move(tx)]() mutable {
@@ -29,7 +29,6 @@ EndingTake EndingTake::start(MicCapture capture, std::filesystem::path folder, I
         out.folder = folder;
         out.outcome = finish_captured(stop_capture(std::move(capture), stop), folder, stopped_at);
         (void)tx.send(std::move(out));
-        ui::request_global_repaint();
       });
   return EndingTake(std::move(rx));
 }

@@ -1,5 +1,6 @@
 #include "app/screens/recorder/recording_start.h"
 
+#include "app/jobs/interface_wake.h"
 #include "app/screens/recorder/launch_rules.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/local_time.h"
@@ -12,7 +13,7 @@ RecordingScreen start_recording_at(recorder::RecordingRequest request, const std
   RecordingScreen s{std::move(request), std::nullopt, phase::Countdown{}, {}, {}, std::nullopt, 0, base::kNotLaidOut};
   s.folder = vl::recordings_dir() / launch::folder_name(s.request.kind, local);
   if (s.request.camera_id) {
-    auto [tx, rx] = vl::channel<CameraStart>();
+    auto [tx, rx] = jobs::job_channel<CameraStart>();
     // Detached: a screen left before the answer drops the receiver, and the answer with it.
     std::thread(camera_bubble::camera_probe, std::move(tx), *s.request.camera_id).detach();
     s.camera.emplace();

@@ -1,6 +1,7 @@
 #include "app/screens/recorder/source_refresh.h"
 
 #include "app/editor/panels/microphones.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "vl_capture/discover.h"
@@ -28,7 +29,7 @@ void refresh_sources(DiscoveryTarget t, const std::shared_ptr<vl_platform::Deskt
 }
 
 void start_discovery(DiscoveryTarget t, const std::shared_ptr<vl_platform::Desktop>& desktop, const DiscoverDevices& body) {
-  auto [tx, rx] = vl::Channel<DiscoveryMsg>::make();
+  auto [tx, rx] = jobs::job_channel<DiscoveryMsg>();
   // Dropping the earlier receiver first makes the earlier run's send fail.
   t.discovery.reset();
   jobs::spawn_worker("vl-discovery", "failed to spawn thread", body, desktop, std::move(tx));

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/agent/agent_worker.h"
+#include "app/jobs/interface_wake.h"
 #include "ui/context.h"
 #include "app/editor/panels/agent/turn_context.h"
 #include "vl_core/log.h"
@@ -52,7 +53,7 @@ void start_agent_turn(AgentPanel& panel, const editor::EditorView& view, ui::Con
   };
   vl_agent::tools::ToolContext context = tool_context(view, panel.answer_history, repaint);
 
-  auto [tx, rx] = vl::channel<vl_agent::AgentEvent>();
+  auto [tx, rx] = jobs::job_channel<vl_agent::AgentEvent>();
   AgentTurn turn{view.project().clone(), view.project().clone(), std::move(rx)};
   TurnStart start{.context = std::move(context),
                   .sender = std::move(tx),

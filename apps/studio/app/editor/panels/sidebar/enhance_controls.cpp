@@ -7,6 +7,7 @@
 #include "app/editor/panels/status_rows.h"
 #include "app/editor/panels/voice_list.h"
 #include "app/jobs/enhance_worker.h"
+#include "app/jobs/interface_wake.h"
 #include "ui/widget_memory.h"
 #include "vl_project/takes.h"
 #include "vl_tts/voices.h"
@@ -150,7 +151,7 @@ bool start_enhance(const editor::EditorView& view, const std::string& id, const 
   const auto& takes = view.project().scenes.front().voice_overs;
   const auto take = std::find_if(takes.begin(), takes.end(), [&](const VoiceOver& v) { return v.id == id; });
   if (take == takes.end()) return false;
-  auto [tx, rx] = vl::channel<jobs::EnhanceMsg>();
+  auto [tx, rx] = jobs::job_channel<jobs::EnhanceMsg>();
   std::stop_source cancel;
   // Always from the recording, never from an earlier result.
   jobs::EnhanceRequest request{std::move(tx), view.project_dir, vl_project::original_take_file(*take),

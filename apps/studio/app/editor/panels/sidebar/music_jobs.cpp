@@ -2,6 +2,7 @@
 
 #include "app/editor/panels/sidebar/picture_fetch.h"
 #include "app/editor/panels/sidebar/search_pages.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
 #include "app/jobs/worker.h"
 #include "vl_core/known_folders.h"
@@ -32,7 +33,7 @@ void send_job_result(jobs::SharedSender<JobMsg>& tx, vl::Result<std::string, std
 
 // A new job channel and its start, shared by both kinds of music job.
 jobs::SharedSender<JobMsg> open_job(MusicPanelState& state, JobMarker marker) {
-  auto [tx, rx] = vl::channel<JobMsg>();
+  auto [tx, rx] = jobs::job_channel<JobMsg>();
   state.job.emplace(std::move(rx));
   state.job_marker = std::move(marker);
   state.progress->store(-1.0f);
@@ -87,7 +88,7 @@ void link_import_worker(jobs::SharedSender<JobMsg> tx, std::string link, fs::pat
 void start_search(MusicPanelState& state, const Repaint& repaint, std::uint32_t page) {
   state.search.reset();  // a running search's reply is lost
   state.search_page = page;
-  auto [tx, rx] = vl::channel<SearchMsg>();
+  auto [tx, rx] = jobs::job_channel<SearchMsg>();
   state.search.emplace(std::move(rx));
   state.notice.reset();
   jobs::spawn_worker("music search", kNoThread, search_worker, jobs::share_sender(std::move(tx)),
@@ -108,7 +109,7 @@ void fetch_covers(MusicPanelState& state, const Repaint& repaint, const std::vec
     pairs.emplace_back(t.id, *t.image);
   }
   if (pairs.empty()) return;
-  auto [tx, rx] = vl::channel<CoverMsg>();
+  auto [tx, rx] = jobs::job_channel<CoverMsg>();
   state.cover_jobs.push_back(CoverJob{std::move(rx), std::move(ids)});
   jobs::spawn_worker("music covers", kNoThread, cover_worker, jobs::share_sender(std::move(tx)), std::move(pairs),
                     *folder, repaint);

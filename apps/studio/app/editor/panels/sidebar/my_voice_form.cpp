@@ -1,6 +1,7 @@
 #include "app/editor/panels/sidebar/my_voice_form.h"
 
 #include "app/editor/panels/status_rows.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/make_voice_job.h"
 #include "ui/popup_menu.h"
 #include "ui/right_to_left.h"
@@ -261,7 +262,7 @@ double step_two(ui::Context& ctx, const editor::EditorView& view, panels::Sample
 void start_job(panels::SampleRecorder& form) {
   jobs::MakeVoiceRequest request{form.chosen, vl_services::my_voice::default_name(form.name), form.replace_id,
                            !form.keep_noise};
-  auto [tx, rx] = vl::channel<jobs::MyVoiceMsg>();
+  auto [tx, rx] = jobs::job_channel<jobs::MyVoiceMsg>();
   std::thread(jobs::make_voice_worker, std::move(request), std::move(tx)).detach();
   form.job.emplace(std::move(rx));
   form.job_stage = 0;

@@ -4,6 +4,7 @@
 #include "app/editor/panels/choice_list.h"
 #include "app/editor/panels/sidebar/my_voice_form.h"
 #include "app/editor/panels/status_rows.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/studio_workers.h"
 #include "ui/right_to_left.h"
 #include "vl_core/env.h"
@@ -86,7 +87,7 @@ bool studio_section(ui::Context& ctx, const editor::EditorView& view, const stor
     widgets::hover_text(make, "This is my own voice, and I agree to ElevenLabs making a clone of it for my narration");
     view.controls["my voice make studio"] = make.rect;
     if (make.clicked && !form.studio_job) {
-      auto [tx, rx] = vl::channel<jobs::StudioOutcome>();
+      auto [tx, rx] = jobs::job_channel<jobs::StudioOutcome>();
       std::thread(jobs::studio_create_worker, voice.id, std::move(tx)).detach();
       form.studio_job.emplace(std::move(rx));
       form.studio_message.reset();
@@ -203,7 +204,7 @@ bool studio_row(ui::Context& ctx, const editor::EditorView& view, panels::Sample
   widgets::hover_text(remove, "Delete it at ElevenLabs; this voice stays on this computer");
   view.controls["my voice remove studio"] = remove.rect;
   if (remove.clicked && !form.studio_job) {
-    auto [tx, rx] = vl::channel<jobs::StudioOutcome>();
+    auto [tx, rx] = jobs::job_channel<jobs::StudioOutcome>();
     std::thread(jobs::studio_delete_worker, std::move(tx)).detach();
     form.studio_job.emplace(std::move(rx));
     form.studio_message.reset();

@@ -2,6 +2,7 @@
 
 #include "app/editor/panels/sidebar/library_links.h"
 #include "app/editor/panels/sidebar/search_pages.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/worker.h"
 #include "vl_core/unicode.h"
 #include "vl_services/unsplash/photos.h"
@@ -22,7 +23,7 @@ void fetch_thumbnails(PanelState& state, const Repaint& repaint, const std::vect
   if (!folder) return;  // no cache: the tiles keep their placeholders
   std::unordered_set<std::string> known;
   for (const auto& entry : state.thumbnails) known.insert(entry.first);
-  auto [tx, rx] = vl::channel<PictureMsg>();
+  auto [tx, rx] = jobs::job_channel<PictureMsg>();
   state.thumbnail_job.emplace(std::move(rx));  // a running job's thumbnails are lost to this panel
   jobs::spawn_worker("photo thumbnails", kNoThread, fetch_thumbnails_worker, jobs::share_sender(std::move(tx)), *folder,
                      photo_thumb_links(photos, known), repaint);
@@ -31,7 +32,7 @@ void fetch_thumbnails(PanelState& state, const Repaint& repaint, const std::vect
 }  // namespace
 
 void start_search(PanelState& state, const Repaint& repaint, std::uint32_t page) {
-  auto [tx, rx] = vl::channel<PhotoSearchMsg>();
+  auto [tx, rx] = jobs::job_channel<PhotoSearchMsg>();
   state.search.emplace(std::move(rx));  // the running search's reply is never read
   state.loading_page = page;
   state.error.reset();
@@ -43,7 +44,7 @@ bool start_download(PanelState& state, const Repaint& repaint, const Photo& phot
   if (state.download) return false;
   state.downloading = photo.id;
   state.progress->store(-1.0f);
-  auto [tx, rx] = vl::channel<PhotoDownloadMsg>();
+  auto [tx, rx] = jobs::job_channel<PhotoDownloadMsg>();
   state.download.emplace(std::move(rx));
   state.error.reset();
   jobs::spawn_worker("photo download", kNoThread, download_photo_worker, jobs::share_sender(std::move(tx)), photo,
