@@ -120,7 +120,9 @@ bool Context::consume_key(int code) {
 void Context::begin_frame(RawInput& input) {
   make_current();
   ImGuiIO& io = ImGui::GetIO();
-  frame_had_input_ = !input.events.empty() || !input.dropped_files.empty();
+  // Input held back from the frame before acts in this one as much as input that just came:
+  // a click pressed and let go within one frame is released here.
+  frame_had_input_ = !input.events.empty() || !input.dropped_files.empty() || feeder_.has_pending();
   feeder_.feed(io, std::move(input.events));
   // Letters typed while the field was being given the keyboard back come before this frame's.
   if (!returning_text_.empty()) {
