@@ -35,6 +35,11 @@ jobs::share::ShareSource share_source(const Export& e, const std::filesystem::pa
 }  // namespace
 
 void Export::escape() {
+  if (starting()) {
+    start_asked_in.reset();
+    share_pending = false;
+    return;
+  }
   if (running()) {
     if (cancel) cancel->request_stop();
     return;
@@ -103,7 +108,8 @@ void Export::cancel_and_wait(std::chrono::milliseconds limit) {
 
 void Export::poll(ui::Context& ctx) {
   const bool escape = on_screen() && ctx.key_pressed(ui::key::Escape);
-  if (poll_with(escape)) ctx.request_repaint_after(std::chrono::milliseconds(100));
+  // The job's channel wakes the loop for each of its messages and for its end.
+  (void)poll_with(escape);
 }
 
 }  // namespace vorelle::jobs

@@ -62,16 +62,23 @@ struct Export {
   bool gif = false;
   bool share_with_export = false;
 
+  // The frame whose click on "Export" asked for the job: the busy screen is drawn before the
+  // project is saved and the job started, which can take a while on a busy disk.
+  std::optional<std::uint64_t> start_asked_in;
   bool share_pending = false;  // the running or last export is also to be shared
   bool open = false;           // the window shows the settings
   bool stop_upload = false;    // taken by the shell, which stops the share upload
   bool show_qr = false;
 
   bool running() const { return receiver.has_value(); }
+  // Asked for and not started yet (start_asked_in).
+  bool starting() const { return start_asked_in.has_value(); }
+  // The busy screen shows: starting or running.
+  bool busy() const { return starting() || running(); }
   // An export or the share after it is writing into, or reading from, the package.
   bool job_runs() const { return running() || share_request.has_value(); }
   // The window shows: its settings are open, an export runs or its result waits to be seen.
-  bool on_screen() const { return open || running() || result.has_value(); }
+  bool on_screen() const { return open || busy() || result.has_value(); }
   // The codec the job gets: GIF when `gif` is set.
   ExportCodec job_codec() const { return gif ? ExportCodec::Gif : settings.codec; }
   // The settings the job gets: the record's with that codec.
@@ -86,11 +93,11 @@ struct Export {
   // The failure's Close and the results' Done: the record is idle again.
   void dismiss_result();
 
-  // Once per frame, before the window: Escape, the job's messages, the share request, letting
-  // go of an ended job, and a repaint within 100 ms while it runs.
+  // Once per frame, before the window: Escape, the job's messages, the share request and
+  // letting go of an ended job.
   void poll(ui::Context& ctx);
   // The same with this frame's Escape presses given: what poll does after reading the input.
-  // True when a repaint is wanted.
+  // True while the job runs.
   bool poll_with(bool escape);
 };
 

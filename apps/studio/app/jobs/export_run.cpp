@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_view.h"
 #include "app/jobs/details_job.h"
+#include "app/jobs/interface_wake.h"
 #include "app/jobs/labels.h"
 #include "ui/context.h"
 #include "vl_core/env.h"
@@ -62,7 +63,7 @@ void start_export(Export& e, const editor::EditorView& view, bool device_known) 
     e.open = false;
     return;
   }
-  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  auto [tx, rx] = jobs::job_channel<ExportMsg>();
   std::stop_source cancel;
   vl_export::ExportJob job;
   job.out_path = out;
@@ -99,8 +100,25 @@ void run(ui::Context& ctx, Export& e, const editor::EditorView& view, ui::Rect) 
   ImGui::SameLine();
   const ui::Response go = export_button(ctx);
   widgets::hover_text(go, "Saves " + shown(out.filename()) + " in " + shown(out.parent_path()));
-  if (go.clicked) start_export(e, view, vl_backend::device_id().has_value());
+  if (go.clicked) {
+    e.start_asked_in = ctx.frame_number();
+    e.share_pending = e.share_with_export && vl_backend::device_id().has_value();
+    e.open = false;
+    ctx.request_repaint();
+  }
   if (cancel.clicked) e.open = false;
+}
+
+void start_when_shown(ui::Context& ctx, Export& e, const editor::EditorView& view) {
+  if (!e.starting()) return;
+  // Two frames of the busy screen first: the first is laid out in the settings' frame, the
+  // second at its own size.
+  if (ctx.frame_number() < *e.start_asked_in + 3) {
+    ctx.request_repaint();
+    return;
+  }
+  e.start_asked_in.reset();
+  start_export(e, view, vl_backend::device_id().has_value());
 }
 
 void upload_cancel_button(ui::Context& ctx, bool& stop_upload) {

@@ -27,7 +27,12 @@ std::filesystem::path output_path(const Export& e, const std::filesystem::path& 
 // not running, the error as its result.
 void start_export(Export& e, const editor::EditorView& view, bool device_known);
 
-// The footer: "Export" (hover: where it saves) and "Cancel" (closes the settings).
+// Once per frame before the window: the export asked for by a click on "Export" starts once
+// the busy screen has been drawn (start_export).
+void start_when_shown(ui::Context& ctx, Export& e, const editor::EditorView& view);
+
+// The footer: "Export" (hover: where it saves; a click asks for the export) and "Cancel"
+// (closes the settings).
 void run(ui::Context& ctx, Export& e, const editor::EditorView& view, ui::Rect area);
 // The dialog's "Export" button, active in every state of the dialog; the caller gives it the
 // hover text and acts on the click.

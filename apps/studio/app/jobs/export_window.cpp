@@ -128,7 +128,9 @@ void progress_block(ui::Context& ctx, Export& e) {
   const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
   widgets::hover_text(cancel, "Esc");
   if (cancel.clicked) {
-    if (e.running()) {
+    if (e.starting()) {
+      e.escape();
+    } else if (e.running()) {
       if (e.cancel) e.cancel->request_stop();
     } else {
       e.stop_upload = true;
@@ -160,6 +162,7 @@ void results_screen(ui::Context& ctx, Export& e, const std::optional<PreviewPict
 }  // namespace
 
 ProgressLine progress_line(const Export& e, std::chrono::steady_clock::time_point now) {
+  if (e.starting()) return {0, "Preparing\u2026"};
   if (e.running()) {
     if (!e.progress) return {0, "Preparing\u2026"};
     const double f = double(e.progress->done) / double(std::max<std::uint64_t>(e.progress->total, 1));
@@ -176,10 +179,10 @@ ProgressLine progress_line(const Export& e, std::chrono::steady_clock::time_poin
   return {0.7f, "Uploading\u2026"};
 }
 
-bool results_busy(const Export& e) { return e.running() || (e.share_pending && e.share_status); }
+bool results_busy(const Export& e) { return e.busy() || (e.share_pending && e.share_status); }
 
 std::string results_heading(const Export& e) {
-  if (e.running()) return e.share_pending ? "Exporting and sharing\u2026" : "Exporting\u2026";
+  if (e.busy()) return e.share_pending ? "Exporting and sharing\u2026" : "Exporting\u2026";
   if (e.share_pending && e.share_status) return "Uploading\u2026";
   if (e.share_pending && e.share_result && std::holds_alternative<jobs::share::ShareLinks>(*e.share_result))
     return "Exported and shared";

@@ -8,6 +8,7 @@
 #include "app/editor/screen/editor_panels.h"
 #include "app/editor/screen/keys.h"
 #include "app/editor/screen/screen.h"
+#include "app/jobs/export_run.h"
 #include "app/jobs/export_window.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
@@ -95,8 +96,9 @@ void export_step(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   jobs::Export& ex = panels.export_state;
   if (ex.project_id != ed.project().id) ex.project_id = ed.project().id;
   ex.poll(ctx);
+  jobs::start_when_shown(ctx, ex, ed.view());
   if (!ex.on_screen()) return;
-  const bool busy_or_finished = ex.running() || ex.result.has_value();
+  const bool busy_or_finished = ex.busy() || ex.result.has_value();
   ed.playing = false;
   stop_engine(ed);
   const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
