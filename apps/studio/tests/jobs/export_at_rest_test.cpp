@@ -4,6 +4,7 @@
 // clicked with a press and release as quick as a hurried user's.
 
 #include "export_fixture.h"
+#include "export_screen_shapes.h"
 #include "support/on_screen.h"
 #include "support/window_manager.h"
 #include "support/xvfb.h"
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -33,14 +33,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressWithin = 500ms;
 constexpr auto kResultWithin = 1s;
 
-bool near(const std::uint8_t* p, ui::Rgba c) {
-  return std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3;
-}
-
 // A pixel of the progress bar in either palette: its track or its filled part.
 bool bar_pixel(const std::uint8_t* p) {
   for (const widgets::theme::Palette* palette : {&widgets::theme::VORELLE_DARK, &widgets::theme::VORELLE_LIGHT})
-    if (near(p, palette->colors[widgets::theme::role::HoverBg]) || near(p, palette->colors[widgets::theme::role::Accent]))
+    if (near_color(p, palette->colors[widgets::theme::role::HoverBg]) || near_color(p, palette->colors[widgets::theme::role::Accent]))
       return true;
   return false;
 }
@@ -80,29 +76,6 @@ bool settings_gone(const vl::RgbaImage& img, const vl::RgbaImage& settings, cons
         return true;
     }
   return false;
-}
-
-// The lowest accent-filled button in the window's column: the settings' Export.
-std::optional<Blob> export_button(const vl::RgbaImage& img) {
-  const int w = int(img.width), h = int(img.height);
-  const int left = w / 2 - 250, right = w / 2 + 250, top = int(h * 0.12f) - 2;
-  auto accent = [&](int x, int y) {
-    const std::uint8_t* p = &img.pixels[(std::size_t(y) * w + x) * 4];
-    return near(p, widgets::theme::VORELLE_DARK.colors[widgets::theme::role::Accent]) ||
-           near(p, widgets::theme::VORELLE_LIGHT.colors[widgets::theme::role::Accent]);
-  };
-  for (int y = h - 1; y > top; --y)
-    for (int x = left; x < right; ++x) {
-      if (!accent(x, y)) continue;
-      int x1 = x;
-      while (x1 + 1 < right && accent(x1 + 1, y)) ++x1;
-      const int cx = std::min(x + 3, x1);
-      int y0 = y;
-      while (y0 - 1 > top && accent(cx, y0 - 1)) --y0;
-      if (x1 - x >= 30 && y - y0 >= 14) return Blob{x, y0, x1, y};
-      x = x1;
-    }
-  return std::nullopt;
 }
 
 // Shots as fast as they come until `seen` holds or `limit` has passed; the time it first held.
@@ -167,15 +140,22 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
     for (int attempt = 0; attempt < 20 && !button; ++attempt) {
       xdotool({"mousemove", screen.x(640), screen.y(300), "sleep", "0.2", "keydown", "ctrl", "keydown", "e", "sleep",
                "0.2", "keyup", "e", "keyup", "ctrl"});
-      eventually([&] { return (button = export_button(screen.shot())).has_value(); }, 10s);
+      eventually([&] { return (button = lowest_button(screen.shot())).has_value(); }, 10s);
     }
     ASSERT_TRUE(button) << "no settings screen";
+    // The window fits itself to the settings over its first frames: the button is taken from a
+    // screen that has settled, two shots in a row alike.
+    vl::RgbaImage settled, before;
+    ASSERT_TRUE(eventually([&] {
+      before = std::exchange(settled, screen.shot());
+      return settled.width > 0 && settled == before && (button = lowest_button(settled)).has_value();
+    }));
     xdotool({"mousemove", screen.x(button->cx()), screen.y(button->cy())});
-    // At rest over the button: two shots in a row agree once its hover has been drawn.
-    vl::RgbaImage settings, before;
+    // At rest over the button: its hover drawn, and two shots in a row alike.
+    vl::RgbaImage settings;
     ASSERT_TRUE(eventually([&] {
       before = std::exchange(settings, screen.shot());
-      return settings.width > 0 && settings == before;
+      return settings == before && settings_gone(settings, settled, *button);
     }));
     xdotool({"mousedown", "1", "mouseup", "1"});
     const auto clicked = Clock::now();
@@ -199,7 +179,7 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
     screen.save(last, dir / (name + "-end.png"));
     // Enter takes the end screen's button (Done or Close); the editor is back.
     xdotool({"key", "Return"});
-    ASSERT_TRUE(eventually([&] { return !shows_progress_bar(screen.shot()) && !export_button(screen.shot()); }, 30s));
+    ASSERT_TRUE(eventually([&] { return !shows_progress_bar(screen.shot()) && !lowest_button(screen.shot()); }, 30s));
   };
 
   for (int i = 0; i < 10; ++i) {
