@@ -4,12 +4,16 @@
 #include "app/screens/recorder/recording_controls.h"
 #include "app/screens/recorder/recording_start.h"
 #include "support/kit_frames.h"
+#include "support/own_disk.h"
 #include "support/xvfb.h"
 #include "widgets/area.h"
 
 #include "vl_capture/discover.h"
+#include "vl_capture/finish_reserve.h"
 #include "vl_media/probe.h"
 #include "vl_project/package.h"
+#include "vl_recording/folder/recording_files.h"
+#include "vl_recording/metadata/metadata_reader.h"
 #include "vl_session/edit_session.h"
 
 #include "ffmpeg_killer.h"
@@ -496,6 +500,61 @@ TEST_F(LiveRecording, ADiskThatFillsStopsTheRecordingWhileItCanFinish) {
   EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice;
   (void)free_now();
   EXPECT_GT(least_free, 0);  // the disk never filled
+}
+
+// Another program fills the disk of the recording and of the projects folder (a tmpfs of the
+// test's own) at once, at the moment the recording looks at it, and writes on at 1 MiB a
+// second, taking whatever room comes free: the recording stops by itself and, once the room is
+// back, the project opens with the video and the microphone as long as the session.
+TEST_F(LiveRecording, ADiskAnotherProgramFillsKeepsTheRecordingWithEveryTrack) {
+  const testing::OwnDisk disk(dir, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  setenv("VL_AUDIO", "synthetic", 1);
+  struct Unset {
+    ~Unset() { unsetenv("VL_AUDIO"); }
+  } unset;
+  const fs::path taken = dir / "another program's file";
+  bool fill = false;
+  std::optional<testing::DiskFiller> filler;
+  f.services.free_bytes = [&](const fs::path& folder) -> std::optional<std::uint64_t> {
+    if (fill && !filler) filler.emplace(taken, 0, 1 << 20);
+    return testing::free_bytes_of(folder);
+  };
+  recorder::RecordingRequest request = area_request(0);
+  request.microphone_id = "Synthetic Microphone";
+  f.screen = screen_in(dir / "Area 1", request);
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(2500);
+  ASSERT_TRUE(f.ended_with<outcome::Continue>()) << f.stop_message();
+  fill = true;
+  auto ended = frames_until_it_ends(f);
+  ASSERT_TRUE(filler) << "the recording did not look at its disk";
+  filler.reset();
+  fs::remove(taken);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->notice.starts_with("The disk is full: the recording stopped at 0:0")) << ended->notice;
+
+  const fs::path recording = ended->package / "recording";
+  auto document = vl_recording::import::read_metadata_json(recording);
+  ASSERT_TRUE(document);
+  auto metadata = vl_recording::metadata::read_metadata(*document);
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->state, "complete");
+  ASSERT_EQ(metadata->sessions.size(), 1u);
+  const double session_ms = metadata->sessions[0].duration_ms;
+  EXPECT_GT(session_ms, 2500);
+  auto files = vl_recording::import::recording_files(*document);
+  ASSERT_TRUE(files && files->microphone);
+  for (const fs::path& track : {recording / files->screen, recording / *files->microphone}) {
+    SCOPED_TRACE(track.filename().string());
+    auto probed = vl_media::probe(track);
+    ASSERT_TRUE(probed);
+    const std::optional<double> track_ms = vl_media::duration_ms(*probed);
+    ASSERT_TRUE(track_ms);
+    EXPECT_NEAR(*track_ms, session_ms, 300);
+  }
+  EXPECT_FALSE(fs::exists(recording / vl_capture::kFinishReserveName));
 }
 
 // A recorder's ffmpeg killed from outside: the recording stops within a look or two, names the

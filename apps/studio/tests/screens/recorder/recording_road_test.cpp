@@ -31,9 +31,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -714,112 +712,6 @@ TEST_F(LostDisplayRoad, TheDisplayGoingAwayDuringARecordingQuitsKeepingTheSessio
   ASSERT_TRUE(wait_for([&] { return (code = program_exit()).has_value(); }, 60s)) << "the program still runs";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(sessions_kept(dir), 1u) << "the recording lost its session";
-}
-
-// Another program's writer on the disk of `file`: fills the disk to `left` bytes free at once,
-// then writes on at `per_second` for as long as it lives, taking whatever room comes free.
-class DiskFiller {
- public:
-  DiskFiller(fs::path file, std::uint64_t left, std::uint64_t per_second)
-      : file_(std::move(file)), writer_([this, left, per_second](std::stop_token stop) { fill(stop, left, per_second); }) {}
-
- private:
-  std::uint64_t free_bytes() const {
-    struct statvfs st {};
-    return ::statvfs(file_.parent_path().c_str(), &st) == 0 ? std::uint64_t(st.f_bavail) * st.f_frsize : 0;
-  }
-  void fill(std::stop_token stop, std::uint64_t left, std::uint64_t per_second) const {
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const std::string chunk(64 << 10, 'x');
-    while (free_bytes() > left + chunk.size())
-      if (::write(fd, chunk.data(), chunk.size()) <= 0) break;
-    const auto every = std::chrono::microseconds(std::uint64_t(1'000'000) * chunk.size() / per_second);
-    auto next = std::chrono::steady_clock::now();
-    while (!stop.stop_requested()) {
-      (void)!::write(fd, chunk.data(), chunk.size());  // a full disk takes part of it, or nothing
-      std::this_thread::sleep_until(next += every);
-    }
-    ::close(fd);
-  }
-
-  fs::path file_;
-  std::jthread writer_;
-};
-
-// The road with the program's home and folders on a disk of 60 MiB of their own, a tmpfs the
-// test mounts (as root) over its folder.
-struct FullDiskRoad : RecordingRoad {
-  void SetUp() override {
-    const fs::path folder =
-        fs::path(VL_TEST_TMP) / "recording-road" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    (void)run({"-l", folder.string()}, "umount");  // one an interrupted run left
-    RecordingRoad::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    auto mounted = vl_platform::run_to_completion(vl_platform::Command{
-        "mount", {"-t", "tmpfs", "-o", "size=60m", "tmpfs", dir.string()}, vl_platform::Stream::Null,
-        vl_platform::Stream::Null, vl_platform::Stream::Pipe});
-    if (!mounted || mounted->exit_code != 0)
-      GTEST_SKIP() << "no disk of the test's own: mount says " << (mounted ? mounted->stderr_bytes : mounted.error().message());
-    disk_mounted = true;
-    fs::create_directories(dir / "home");
-  }
-  void TearDown() override {
-    filler.reset();
-    child.reset();
-    RecordingRoad::TearDown();
-    if (disk_mounted) (void)run({"-l", dir.string()}, "umount");
-  }
-  // The last lines of the log of a recording left in the recordings folder.
-  std::string recording_log_end() const {
-    const std::optional<fs::path> folder = entry_starting(recordings(), "");
-    if (!folder) return "(no recording left)";
-    const std::string log = read_text(*folder / "zavodarozive.log");
-    return log.substr(log.size() - std::min<std::size_t>(log.size(), 1500));
-  }
-  bool disk_mounted = false;
-  std::optional<DiskFiller> filler;
-};
-
-// During a Display recording with a microphone another program fills the disk at once and
-// writes on at 1 MiB a second, taking whatever room comes free: the recording stops by itself,
-// and once the room is back the project opens with the video and the microphone as long as the
-// session.
-TEST_F(FullDiskRoad, ARecordingOnADiskAnotherProgramFillsBecomesTheProject) {
-  start(true);
-  click_tile(0);
-  ASSERT_TRUE(wait_for([&] { return first_session_runs(); })) << "the first session never started";
-  std::this_thread::sleep_for(2s);  // a few segments recorded
-  const fs::path taken = dir / "another program's file";
-  filler.emplace(taken, 0, 1 << 20);
-  const auto project_written = [&] {
-    const std::optional<fs::path> package = entry_starting(projects(), "Display ");
-    return package && fs::exists(*package / "project.json");
-  };
-  EXPECT_TRUE(wait_for([&] {
-    const std::vector<ProcessSeen> children = descendants(program_pid());
-    return project_written() ||
-           std::none_of(children.begin(), children.end(), [](const ProcessSeen& p) { return p.name == "ffmpeg"; });
-  }, 60s)) << "the recording did not stop";
-  filler.reset();
-  fs::remove(taken);
-
-  const std::optional<fs::path> package = made_project("Display ");
-  ASSERT_TRUE(package) << "no project was made; the recording's log ends: " << recording_log_end();
-  const fs::path recording = *package / "recording";
-  auto document = vl_recording::import::read_metadata_json(recording);
-  ASSERT_TRUE(document);
-  auto metadata = vl_recording::metadata::read_metadata(*document);
-  ASSERT_TRUE(metadata);
-  EXPECT_EQ(metadata->state, "complete");
-  ASSERT_EQ(metadata->sessions.size(), 1u) << read_text(recording / "metadata.json");
-  const double session_s = metadata->sessions[0].duration_ms / 1000;
-  EXPECT_GT(session_s, 2.0);
-  auto files = vl_recording::import::recording_files(*document);
-  ASSERT_TRUE(files && files->microphone);
-  EXPECT_NEAR(media_seconds(recording / files->screen), session_s, 0.3) << "the video";
-  EXPECT_NEAR(media_seconds(recording / *files->microphone), session_s, 0.3) << "the microphone";
-  EXPECT_FALSE(fs::exists(recording / "finish-reserve"));
 }
 
 TEST_F(RecordingRoad, AnAreaDraggedOnTheOverlayRecords400x300) {
