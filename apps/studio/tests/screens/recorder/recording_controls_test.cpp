@@ -23,6 +23,7 @@
 
 #include <signal.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -106,6 +107,27 @@ TEST(RecordingControls, DecisionTable) {
   EXPECT_FALSE(controls::shows_paused(State::Paused, PauseCall::StartSession));
   EXPECT_TRUE(controls::shows_paused(State::Paused, PauseCall::None));
   EXPECT_FALSE(controls::shows_paused(State::Recording, PauseCall::None));
+}
+
+// A recording that ended by itself says what it kept where that is half a second or more short
+// of the timer, cut to a tenth.
+TEST(RecordingControls, TheKeptNoticeSaysWhatWasKept) {
+  const struct {
+    std::uint64_t seconds;
+    double kept_ms;
+    const char* ending;
+  } cases[] = {{5, 5300, "stopped at 0:05 and was kept"},
+               {5, 4500, "stopped at 0:05 and was kept"},
+               {5, 4499, "stopped at 0:05 and its first 4.4 s were kept"},
+               {5, 4000, "stopped at 0:05 and its first 4.0 s were kept"},
+               {65, 3050, "stopped at 1:05 and its first 3.0 s were kept"},
+               {0, 0, "stopped at 0:00 and was kept"},
+               {3, std::nan(""), "stopped at 0:03 and its first 0.0 s were kept"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ending);
+    EXPECT_EQ(controls::kept_notice("The display recorder failed (x)", c.seconds, c.kept_ms),
+              std::string("The display recorder failed (x): the recording ") + c.ending);
+  }
 }
 
 TEST(RecordingControls, TimerBadgeWidthsAndTheLevelRing) {
@@ -580,7 +602,25 @@ TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
   auto ended = frames_until_it_ends(f);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg exited with exit code: 137")) << ended->notice;
-  EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice;
+  // What was kept ends where the display's video does, before the look that noticed the kill:
+  // the notice names it where it is short of the timer.
+  const auto stopped_at = ended->notice.find(": the recording stopped at 0:");
+  ASSERT_NE(stopped_at, std::string::npos) << ended->notice;
+  const int stopped_s = std::stoi(ended->notice.substr(stopped_at + 29));
+  auto document = vl_recording::import::read_metadata_json(ended->package / "recording");
+  ASSERT_TRUE(document);
+  auto metadata = vl_recording::metadata::read_metadata(*document);
+  ASSERT_TRUE(metadata);
+  double kept_ms = 0;
+  for (const auto& session : metadata->sessions) kept_ms += session.duration_ms;
+  if (kept_ms + 500 < stopped_s * 1000.0) {
+    const auto tenths = int(std::floor(kept_ms / 100));
+    EXPECT_TRUE(ended->notice.ends_with(" and its first " + std::to_string(tenths / 10) + "." +
+                                        std::to_string(tenths % 10) + " s were kept"))
+        << ended->notice << " (" << kept_ms << " ms kept)";
+  } else {
+    EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice << " (" << kept_ms << " ms kept)";
+  }
 
   // The editor opens what was kept: the segments closed before the kill, within a segment.
   auto session = vl_session::EditSession::open(ended->package, vl_session::testing::gpu());
