@@ -4,8 +4,8 @@
 // OwnDisk mounts a tmpfs of the given size over a folder (the tests run as root), empty, and
 // unmounts it at the end; `mounted` says whether it could. A mount an interrupted run left is
 // taken off first. DiskFiller is another program's writer on a disk: it fills the disk to
-// `left` bytes free at once, then writes on at `per_second` for as long as it lives, taking
-// whatever room comes free; its file stays.
+// `left` bytes free at once, then writes on at `per_second` (none: it only holds what it took)
+// for as long as it lives, taking whatever room comes free; its file stays.
 
 #include "vl_platform/child_process.h"
 
@@ -64,11 +64,14 @@ class DiskFiller {
 
  private:
   void write_on(std::stop_token stop, std::uint64_t per_second) const {
+    if (per_second == 0) return;
     const auto every = std::chrono::microseconds(std::uint64_t(1'000'000) * chunk_.size() / per_second);
     auto next = std::chrono::steady_clock::now();
     while (fd_ >= 0 && !stop.stop_requested()) {
       (void)!::write(fd_, chunk_.data(), chunk_.size());  // a full disk takes part of it, or nothing
-      std::this_thread::sleep_until(next += every);
+      next += every;
+      while (!stop.stop_requested() && std::chrono::steady_clock::now() < next)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 

@@ -579,6 +579,21 @@ TEST_F(LiveRecording, ADiskAnotherProgramFillsKeepsTheRecordingWithEveryTrack) {
   EXPECT_FALSE(fs::exists(recording / vl_capture::kFinishReserveName));
 }
 
+// A disk that cannot give a recording the room its finish needs refuses the start, saying so,
+// and leaves no folder.
+TEST_F(LiveRecording, ADiskWithoutTheRoomToFinishRefusesTheStart) {
+  const testing::OwnDisk disk(dir, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  const testing::DiskFiller filler(dir / "another program's file", 4 << 20, 0);
+  const fs::path folder = dir / "Area 1";
+  f.screen = screen_in(folder, area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "starting the recorder: I/O error at " + (folder / vl_capture::kFinishReserveName).string() +
+                                  ": No space left on device");
+  EXPECT_FALSE(fs::exists(folder));
+}
+
 // A recorder's ffmpeg killed from outside: the recording stops within a look or two, names the
 // recorder and how its ffmpeg ended, and keeps what was written.
 TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
