@@ -57,7 +57,7 @@ std::string kept_notice(const std::string& cause, std::uint64_t seconds, double 
   const std::string stopped = cause + ": the recording stopped at " + timer_text(seconds);
   const double kept = std::isfinite(kept_ms) ? std::max(kept_ms, 0.0) : 0.0;
   if (kept + 500 >= double(seconds) * 1000) return stopped + " and was kept";
-  const auto tenths = std::uint64_t(std::floor(kept / 100));
+  const auto tenths = std::uint64_t(std::llround(kept / 100));
   return stopped + " and its first " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s were kept";
 }
 

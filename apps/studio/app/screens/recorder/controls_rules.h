@@ -69,7 +69,7 @@ std::string stop_cause(const vl_capture::RecordingStop& stop);
 // of recorded time in the project: "<cause>: the recording stopped at 0:12 and was kept", or,
 // where the project holds half a second or more less than the timer showed (a recorder that
 // died before the look that noticed it), "<cause>: the recording stopped at 0:05 and its first
-// 4.0 s were kept" (the kept time cut to a tenth, never more than was kept).
+// 4.0 s were kept" (the kept time to the nearest tenth).
 std::string kept_notice(const std::string& cause, std::uint64_t seconds, double kept_ms);
 // Recorded ms: the finished sessions plus the running one up to `now_ms`.
 double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);

@@ -110,7 +110,7 @@ TEST(RecordingControls, DecisionTable) {
 }
 
 // A recording that ended by itself says what it kept where that is half a second or more short
-// of the timer, cut to a tenth.
+// of the timer, to the nearest tenth.
 TEST(RecordingControls, TheKeptNoticeSaysWhatWasKept) {
   const struct {
     std::uint64_t seconds;
@@ -118,9 +118,9 @@ TEST(RecordingControls, TheKeptNoticeSaysWhatWasKept) {
     const char* ending;
   } cases[] = {{5, 5300, "stopped at 0:05 and was kept"},
                {5, 4500, "stopped at 0:05 and was kept"},
-               {5, 4499, "stopped at 0:05 and its first 4.4 s were kept"},
-               {5, 4000, "stopped at 0:05 and its first 4.0 s were kept"},
-               {65, 3050, "stopped at 1:05 and its first 3.0 s were kept"},
+               {5, 4499, "stopped at 0:05 and its first 4.5 s were kept"},
+               {5, 3999.25, "stopped at 0:05 and its first 4.0 s were kept"},
+               {65, 3040, "stopped at 1:05 and its first 3.0 s were kept"},
                {0, 0, "stopped at 0:00 and was kept"},
                {3, std::nan(""), "stopped at 0:03 and its first 0.0 s were kept"}};
   for (const auto& c : cases) {
@@ -629,7 +629,7 @@ TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
   double kept_ms = 0;
   for (const auto& session : metadata->sessions) kept_ms += session.duration_ms;
   if (kept_ms + 500 < stopped_s * 1000.0) {
-    const auto tenths = int(std::floor(kept_ms / 100));
+    const auto tenths = int(std::lround(kept_ms / 100));
     EXPECT_TRUE(ended->notice.ends_with(" and its first " + std::to_string(tenths / 10) + "." +
                                         std::to_string(tenths % 10) + " s were kept"))
         << ended->notice << " (" << kept_ms << " ms kept)";
