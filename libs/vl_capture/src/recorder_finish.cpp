@@ -41,11 +41,13 @@ void Recorder::cancel(Recorder recorder) {
 vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder) {
   detail::RecorderState& s = *recorder.s_;
   std::optional<RecordingError> session_failure;
+  detail::give_room_to_recorders(s);
   if (s.status.state == RecorderStatus::State::Recording) {
     if (auto ended = detail::end_session(s); !ended) session_failure = std::move(ended).error();
   }
   detail::stop_recorders(s);
   s.stopped = true;
+  detail::give_room_to_finish(s);  // the metadata next, then the caller's project
   const std::optional<std::string> display_failure = s.display ? s.display->last_error() : std::nullopt;
 
   // The recording's own log tells why it did not finish, beside the folder it leaves.

@@ -6,6 +6,7 @@
 
 #include "recorder_state.h"
 #include "take_over.h"
+#include "vl_capture/disk_room.h"
 #include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
@@ -119,6 +120,12 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   return {};
 }
 
+void give_room_to_recorders(RecorderState& s) {
+  if (s.reserve) s.reserve->keep_only(kFinishWritingBytes);
+}
+
+void give_room_to_finish(RecorderState& s) { s.reserve.reset(); }
+
 void stop_recorders(RecorderState& s) {
   if (s.display && !s.display_shut_down) {
     s.display->shutdown();
@@ -146,9 +153,11 @@ Recorder::~Recorder() { release(); }
 
 void Recorder::release() {
   if (!s_ || s_->stopped) return;
+  detail::give_room_to_recorders(*s_);
   (void)detail::end_session(*s_);
   detail::stop_recorders(*s_);
   s_->stopped = true;
+  detail::give_room_to_finish(*s_);
 }
 
 vl::Result<void, RecordingError> Recorder::start_session() { return detail::start_session(*s_); }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "recorder_state.h"
+#include "vl_capture/disk_room.h"
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_recording/metadata/metadata_writer.h"
@@ -33,6 +34,10 @@ Done prepare_folder(const fs::path& dir) {
 Done start_recorders(RecorderState& s, std::shared_ptr<CameraRecorder> given_camera) {
   const RecordingOptions& o = s.options;
   s.log.notice(kRecorderComponent, "Recorder started. version=" + o.version + " target=" + to_text(o.target));
+  // Before any recorder writes: a disk that cannot hold the finish's room now never will.
+  auto reserve = FinishReserve::hold(o.output_dir, kFinishReserveBytes);
+  if (!reserve) return vl::Err(std::move(reserve).error());
+  s.reserve.emplace(std::move(*reserve));
 
   const DiscoveredSources sources = s.parts.sources();
   if (std::holds_alternative<CaptureTarget::Device>(o.target.kind)) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vl_capture/finish_reserve.h"
 #include "vl_capture/recorder.h"
 #include "vl_capture/recording_log.h"
 
@@ -29,6 +30,7 @@ struct RecorderState {
   RecordingLog log;
   DisplayPlan plan;
   RecordingInfo info;  // what metadata.json is rebuilt from
+  std::optional<FinishReserve> reserve;  // the disk's room for the finish, until it is given back
 
   // Each present only while it runs: stopping takes it out.
   std::unique_ptr<DisplayPart> display;  // kept after its shutdown for its last error
@@ -54,6 +56,10 @@ struct RecorderState {
 vl::Result<void, RecordingError> start_session(RecorderState& s);
 vl::Result<void, RecordingError> end_session(RecorderState& s);
 void stop_recorders(RecorderState& s);
+// The reserve's two steps as the recording ends (FinishReserve): before the recorders are told
+// to stop, and once they have, before the files written after them.
+void give_room_to_recorders(RecorderState& s);
+void give_room_to_finish(RecorderState& s);
 
 // Times in log lines: the shortest decimal that reads back the same, never with an exponent,
 // whole values without ".0" (1500, 1234.5678).

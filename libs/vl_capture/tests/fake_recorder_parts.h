@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <functional>
+
 #include "vl_capture/recorder_parts.h"
 #include "vl_capture/recorder_thread.h"
 
@@ -30,12 +32,14 @@ struct FakeWorld {
   std::map<std::string, std::string> ended;      // part name -> how its ffmpeg ended by itself
   std::uint64_t camera_channel = 0;  // what the repeater was started with
   DiscoveredSources sources;
+  std::function<void(const std::string&)> seen;  // told of each call as it is made
 
   FakeWorld() { sources.displays.push_back({1, "Display 1 (primary)", {0, 0, 1920, 1080}, 1.0, 60.0, true}); }
 
   // Records the call; its error when the test made it fail.
   std::optional<RecordingError> call(const std::string& what, const std::string& detail = "") {
     journal.push_back(detail.empty() ? what : what + " " + detail);
+    if (seen) seen(what);
     auto it = failing.find(what);
     if (it == failing.end()) return std::nullopt;
     return it->second;

@@ -1,6 +1,7 @@
 #include "vl_capture/recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 #include "fake_recorder_parts.h"
 #include "test_folder.h"
+#include "vl_capture/disk_room.h"
+#include "vl_capture/finish_reserve.h"
 #include "vl_json/text_reader.h"
 #include "vl_recording/metadata/metadata_reader.h"
 
@@ -513,6 +516,39 @@ TEST(RecorderFinish, WhilePausedNoSessionIsEnded) {
   ASSERT_TRUE(done);
   EXPECT_EQ(done->metadata.sessions.size(), 1u);
   EXPECT_FALSE(r.world->called("display.end_session"));
+}
+
+// The disk's bytes a file takes (its allocated blocks, not its length).
+std::uint64_t allocated_bytes(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? std::uint64_t(st.st_blocks) * 512 : 0;
+}
+
+// The finish's room is held in the folder from the start; most of it goes to the recorders as
+// the last session ends, the rest once they have stopped, before the metadata is written. A
+// release without a finish gives it back the same way.
+TEST(RecorderFinish, TheRoomHeldFromTheStartGoesToTheRecordersThenToTheFinish) {
+  for (const bool finish : {true, false}) {
+    SCOPED_TRACE(finish ? "finished" : "released");
+    Started r(every_source(fresh_folder()));
+    ASSERT_TRUE(r.recorder);
+    const fs::path reserve = r.folder / kFinishReserveName;
+    EXPECT_GE(allocated_bytes(reserve), kFinishReserveBytes);
+    std::optional<std::uint64_t> held_while_ending;
+    r.world->seen = [&](const std::string& what) {
+      if (what == "display.end_session") held_while_ending = allocated_bytes(reserve);
+    };
+    if (finish) {
+      ASSERT_TRUE(Recorder::finish(std::move(*r.recorder)));
+    } else {
+      r.recorder.reset();
+    }
+    ASSERT_TRUE(held_while_ending) << "the display was not told the session's end";
+    EXPECT_LE(*held_while_ending, kFinishWritingBytes);
+    EXPECT_GE(*held_while_ending, kFinishWritingBytes / 2);
+    EXPECT_FALSE(fs::exists(reserve));
+    EXPECT_TRUE(fs::exists(r.folder / "metadata.json"));
+  }
 }
 
 // The metadata writer's error first, then a failed display capture; a recorder that failed to

@@ -6,13 +6,11 @@
 #include <cstring>
 
 namespace vl_export {
-namespace {
 
 std::string cannot_write(const std::filesystem::path& file, int error) {
+  if (error == ENOSPC) return "The disk is full: " + file.string() + " could not be written";
   return "writing " + file.string() + ": " + std::strerror(error);
 }
-
-}  // namespace
 
 vl::Result<void, std::string> prepare_output_place(const std::filesystem::path& out) {
   namespace fs = std::filesystem;

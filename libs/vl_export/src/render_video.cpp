@@ -16,12 +16,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
 
 namespace vl_export {
+namespace {
+
+// The encoder's failure as the export tells it: one that ran out of room names the video it
+// could not write, in place of ffmpeg's lines (which print the system's reason in its own words,
+// ffmpeg not being translated).
+std::string writer_failure(const vl_media::MediaError& error, const std::filesystem::path& out) {
+  const bool disk_full = error.io == std::errc::no_space_on_device ||
+                         error.stderr_text.find("No space left on device") != std::string::npos;
+  return disk_full ? cannot_write(out, ENOSPC) : error.text();
+}
+
+}  // namespace
 
 std::pair<std::uint32_t, std::uint32_t> output_size(double canvas_width, double canvas_height, std::uint32_t height) {
   const std::uint32_t h = std::max<std::uint32_t>(height, 2);
@@ -72,7 +83,7 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     for (const auto& c : chapters) options.chapters.push_back({c.at_ms, c.title});
   }
   auto writer = vl_media::writer::BackgroundWriter::spawn(out, options);
-  if (!writer) return vl::Err(writer.error().text());
+  if (!writer) return vl::Err(writer_failure(writer.error(), out));
   // The planes the encoder takes are made from the read-back target where it was drawn, on the
   // compositor's reading thread, rather than from a copy of it on the writer's.
   if (vl_media::writer::feeds_yuv420p(options))
@@ -95,7 +106,7 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   };
   const auto hand_over = [&]() -> std::optional<std::string> {
     if (auto r = compositor->take_read_back(pixels); !r) return r.error().to_string();
-    if (auto w = writer->write_frame(pixels); !w) return w.error().text();
+    if (auto w = writer->write_frame(pixels); !w) return writer_failure(w.error(), out);
     ++written;
     if (report) report(written, total, double(written - 1) * interval);
     return std::nullopt;
@@ -116,13 +127,13 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     if (auto failed = hand_over()) return vl::Err(*failed);
 
   auto path = std::move(*writer).finish();
-  if (!path) return vl::Err(path.error().text());
+  if (!path) return vl::Err(writer_failure(path.error(), out));
   if (!chapters.empty()) {
     const std::filesystem::path file = chapters_path(*path);
     std::ofstream chapters_file(file, std::ios::binary | std::ios::trunc);
     chapters_file << vl_engine::youtube_chapters(chapters, end_ms).text << "\n";
     chapters_file.close();
-    if (!chapters_file) return vl::Err("writing " + file.string() + ": " + std::strerror(errno));
+    if (!chapters_file) return vl::Err(cannot_write(file, errno));
   }
   RenderedVideo rendered{*path, width, height, end_ms, {}};
   for (const auto& [file, from] : short_files) rendered.warnings.push_back(short_file_warning(file, from, end_ms));

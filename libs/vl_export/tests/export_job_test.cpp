@@ -245,6 +245,40 @@ TEST(ExportFailures, AnOutputThatIsAFolderFailsBeforeRendering) {
   EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 1);
 }
 
+// An export into a folder whose disk is full names the file it could not write, in place of
+// what ffmpeg printed, and leaves no partial file. The folder is a disk of the test's own, a
+// tmpfs it mounts (as root), filled by another file.
+TEST(ExportFailures, AFullDiskNamesTheFileItCouldNotWrite) {
+  const fs::path package = testing::two_second_package("export-full-disk");
+  const fs::path out_dir = package.parent_path() / "full-disk";
+  const auto unmount = [&] {
+    (void)vl_platform::run_to_completion({"umount", {"-l", out_dir.string()}});
+  };
+  unmount();  // one an interrupted run left
+  fs::create_directories(out_dir);
+  auto mounted = vl_platform::run_to_completion({"mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", out_dir.string()}});
+  if (!mounted || mounted->exit_code != 0)
+    GTEST_SKIP() << "no disk of the test's own: mount says " << (mounted ? mounted->stderr_bytes : mounted.error().message());
+  struct Unmount {
+    const decltype(unmount)& go;
+    ~Unmount() { go(); }
+  } unmount_at_end{unmount};
+  {
+    std::ofstream filler(out_dir / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+    }
+  }
+  const fs::path out = out_dir / "Demo.mp4";
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  export_job(job_for(package, out, ExportCodec::H264, std::move(tx)));
+  const Received got = drain(rx);
+  ASSERT_EQ(got.done.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<std::string>(got.done[0]));
+  EXPECT_EQ(std::get<std::string>(got.done[0]), "The disk is full: " + out.string() + " could not be written");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 1);  // the filler alone
+}
+
 // An ffmpeg that takes part of the frames and then dies (killed, or with an error) ends the
 // command-line export with the writer's text, never a hang, and keeps the earlier file.
 TEST(ExportFailures, EncoderThatDiesPartwayThroughTheCommandLine) {

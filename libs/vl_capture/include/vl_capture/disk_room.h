@@ -25,4 +25,9 @@ inline constexpr double kFinishSecondsOfWriting = 5;
 // The room kept free for a recording that writes `bytes_per_second` at most.
 std::uint64_t room_to_finish(double bytes_per_second);
 
+// The room a recording holds for its finish from its start (FinishReserve), whatever else
+// takes the disk, and the part of it held until the finish's own files are written.
+inline constexpr std::uint64_t kFinishReserveBytes = 8ull << 20;
+inline constexpr std::uint64_t kFinishWritingBytes = 2ull << 20;
+
 }  // namespace vl_capture

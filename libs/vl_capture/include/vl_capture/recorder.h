@@ -15,7 +15,8 @@
 // Channels, the n of the "channel-n-kind" names: 0 input and cursor, 1 display, then 2 and up
 // for the microphone, the system audio and the camera, in this order, each when present.
 // A Recorder released without finish or cancel ends its session and stops its recorders; the
-// folder stays with the "partial" metadata.
+// folder stays with the "partial" metadata. From the start to the end of a recording its folder
+// holds the room its finish needs (FinishReserve), so a disk another program fills cannot take it.
 
 #include <cstdint>
 #include <filesystem>

@@ -15,4 +15,9 @@ namespace vl_export {
 // the file: "writing /path/Demo.mp4: Is a directory".
 vl::Result<void, std::string> prepare_output_place(const std::filesystem::path& out);
 
+// A file of the export that could not be written, for the system's error `error`: a full disk
+// is told in words of its own, "The disk is full: /path/Demo.mp4 could not be written", anything
+// else as "writing /path/Demo.mp4: Is a directory".
+std::string cannot_write(const std::filesystem::path& file, int error);
+
 }  // namespace vl_export

@@ -53,8 +53,12 @@ std::string stop_cause(const vl_capture::RecordingStop& stop) {
   return "The " + stop.recorder + " recorder failed (" + stop.reason + ")";
 }
 
-std::string kept_notice(const std::string& cause, std::uint64_t seconds) {
-  return cause + ": the recording stopped at " + timer_text(seconds) + " and was kept";
+std::string kept_notice(const std::string& cause, std::uint64_t seconds, double kept_ms) {
+  const std::string stopped = cause + ": the recording stopped at " + timer_text(seconds);
+  const double kept = std::isfinite(kept_ms) ? std::max(kept_ms, 0.0) : 0.0;
+  if (kept + 500 >= double(seconds) * 1000) return stopped + " and was kept";
+  const auto tenths = std::uint64_t(std::llround(kept / 100));
+  return stopped + " and its first " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s were kept";
 }
 
 std::string timer_text(std::uint64_t seconds) {

@@ -65,8 +65,12 @@ std::string timer_text(std::uint64_t seconds);
 // Why a recording ended by itself, as a sentence's start: "The disk is full", "The microphone
 // recorder failed (ffmpeg exited with exit code: 1: ... No space left on device)".
 std::string stop_cause(const vl_capture::RecordingStop& stop);
-// The notice of a recording so ended and kept: "<cause>: the recording stopped at 0:12 and was kept".
-std::string kept_notice(const std::string& cause, std::uint64_t seconds);
+// The notice of a recording so ended and kept, stopped at `seconds` on the timer with `kept_ms`
+// of recorded time in the project: "<cause>: the recording stopped at 0:12 and was kept", or,
+// where the project holds half a second or more less than the timer showed (a recorder that
+// died before the look that noticed it), "<cause>: the recording stopped at 0:05 and its first
+// 4.0 s were kept" (the kept time to the nearest tenth).
+std::string kept_notice(const std::string& cause, std::uint64_t seconds, double kept_ms);
 // Recorded ms: the finished sessions plus the running one up to `now_ms`.
 double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);
 // The bar's half width: countdown 148; recording 134.5 with a microphone, else 123.5; finishing 78.

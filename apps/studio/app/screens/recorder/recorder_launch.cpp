@@ -46,14 +46,24 @@ ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& serv
   return outcome::Continue{};
 }
 
-ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services) {
+namespace {
+
+// The hand-off, and the recorded time the finished recording holds (its sessions' lengths).
+struct HandedOff {
+  ControlsOutcome outcome;
+  double kept_ms = 0;
+};
+
+HandedOff finish_into_project(RecordingScreen& s, const RecorderServices& services) {
   auto* running = std::get_if<phase::Recording>(&s.phase);
-  if (!running) return outcome::Continue{};
+  if (!running) return {outcome::Continue{}};
   vl_capture::Recorder recorder = std::move(running->recorder);
   s.phase = phase::Finishing{};
   const std::vector<double> markers = recorder.markers();
   auto finished = vl_capture::Recorder::finish(std::move(recorder));
-  if (!finished) return outcome::Stopped{"Finishing the recording failed: " + finished.error().fmt()};
+  if (!finished) return {outcome::Stopped{"Finishing the recording failed: " + finished.error().fmt()}};
+  double kept_ms = 0;
+  for (const auto& session : finished->metadata.sessions) kept_ms += session.duration_ms;
   vl_session::create::NewProjectOptions o;
   o.name = launch::project_name(s.folder);
   o.projects_dir = services.projects_dir();
@@ -61,17 +71,24 @@ ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services) {
   o.auto_zoom = true;
   o.device_frame = false;
   auto made = vl_session::create::new_project_from_recording(s.folder, std::move(o));
-  if (!made) return outcome::Stopped{"Could not create the project: " + made.error().text()};
+  if (!made) return {outcome::Stopped{"Could not create the project: " + made.error().text()}};
   if (services.spawn_preview) services.spawn_preview(made->folder);
-  return outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::nullopt};
+  return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::nullopt}, kept_ms};
+}
+
+}  // namespace
+
+ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services) {
+  return finish_into_project(s, services).outcome;
 }
 
 ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop, std::uint64_t seconds,
                                   const RecorderServices& services) {
-  ControlsOutcome out = hand_off(s, services);
+  HandedOff handed = finish_into_project(s, services);
+  ControlsOutcome& out = handed.outcome;
   const std::string cause = controls::stop_cause(stop);
   if (auto* finished = std::get_if<outcome::Finished>(&out)) {
-    finished->notice = controls::kept_notice(cause, seconds);
+    finished->notice = controls::kept_notice(cause, seconds, handed.kept_ms);
   } else if (auto* stopped = std::get_if<outcome::Stopped>(&out)) {
     stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
   }

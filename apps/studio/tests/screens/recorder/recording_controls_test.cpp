@@ -4,12 +4,16 @@
 #include "app/screens/recorder/recording_controls.h"
 #include "app/screens/recorder/recording_start.h"
 #include "support/kit_frames.h"
+#include "support/own_disk.h"
 #include "support/xvfb.h"
 #include "widgets/area.h"
 
 #include "vl_capture/discover.h"
+#include "vl_capture/finish_reserve.h"
 #include "vl_media/probe.h"
 #include "vl_project/package.h"
+#include "vl_recording/folder/recording_files.h"
+#include "vl_recording/metadata/metadata_reader.h"
 #include "vl_session/edit_session.h"
 
 #include "ffmpeg_killer.h"
@@ -19,6 +23,7 @@
 
 #include <signal.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -102,6 +107,27 @@ TEST(RecordingControls, DecisionTable) {
   EXPECT_FALSE(controls::shows_paused(State::Paused, PauseCall::StartSession));
   EXPECT_TRUE(controls::shows_paused(State::Paused, PauseCall::None));
   EXPECT_FALSE(controls::shows_paused(State::Recording, PauseCall::None));
+}
+
+// A recording that ended by itself says what it kept where that is half a second or more short
+// of the timer, to the nearest tenth.
+TEST(RecordingControls, TheKeptNoticeSaysWhatWasKept) {
+  const struct {
+    std::uint64_t seconds;
+    double kept_ms;
+    const char* ending;
+  } cases[] = {{5, 5300, "stopped at 0:05 and was kept"},
+               {5, 4500, "stopped at 0:05 and was kept"},
+               {5, 4499, "stopped at 0:05 and its first 4.5 s were kept"},
+               {5, 3999.25, "stopped at 0:05 and its first 4.0 s were kept"},
+               {65, 3040, "stopped at 1:05 and its first 3.0 s were kept"},
+               {0, 0, "stopped at 0:00 and was kept"},
+               {3, std::nan(""), "stopped at 0:03 and its first 0.0 s were kept"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ending);
+    EXPECT_EQ(controls::kept_notice("The display recorder failed (x)", c.seconds, c.kept_ms),
+              std::string("The display recorder failed (x): the recording ") + c.ending);
+  }
 }
 
 TEST(RecordingControls, TimerBadgeWidthsAndTheLevelRing) {
@@ -498,6 +524,76 @@ TEST_F(LiveRecording, ADiskThatFillsStopsTheRecordingWhileItCanFinish) {
   EXPECT_GT(least_free, 0);  // the disk never filled
 }
 
+// Another program fills the disk of the recording and of the projects folder (a tmpfs of the
+// test's own) at once, at the moment the recording looks at it, and writes on at 1 MiB a
+// second, taking whatever room comes free: the recording stops by itself and, once the room is
+// back, the project opens with the video and the microphone as long as the session.
+TEST_F(LiveRecording, ADiskAnotherProgramFillsKeepsTheRecordingWithEveryTrack) {
+  const testing::OwnDisk disk(dir, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  setenv("VL_AUDIO", "synthetic", 1);
+  struct Unset {
+    ~Unset() { unsetenv("VL_AUDIO"); }
+  } unset;
+  const fs::path taken = dir / "another program's file";
+  bool fill = false;
+  std::optional<testing::DiskFiller> filler;
+  f.services.free_bytes = [&](const fs::path& folder) -> std::optional<std::uint64_t> {
+    if (fill && !filler) filler.emplace(taken, 0, 1 << 20);
+    return testing::free_bytes_of(folder);
+  };
+  recorder::RecordingRequest request = area_request(0);
+  request.microphone_id = "Synthetic Microphone";
+  f.screen = screen_in(dir / "Area 1", request);
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(2500);
+  ASSERT_TRUE(f.ended_with<outcome::Continue>()) << f.stop_message();
+  fill = true;
+  auto ended = frames_until_it_ends(f);
+  ASSERT_TRUE(filler) << "the recording did not look at its disk";
+  filler.reset();
+  fs::remove(taken);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->notice.starts_with("The disk is full: the recording stopped at 0:0")) << ended->notice;
+
+  const fs::path recording = ended->package / "recording";
+  auto document = vl_recording::import::read_metadata_json(recording);
+  ASSERT_TRUE(document);
+  auto metadata = vl_recording::metadata::read_metadata(*document);
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->state, "complete");
+  ASSERT_EQ(metadata->sessions.size(), 1u);
+  const double session_ms = metadata->sessions[0].duration_ms;
+  EXPECT_GT(session_ms, 2500);
+  auto files = vl_recording::import::recording_files(*document);
+  ASSERT_TRUE(files && files->microphone);
+  for (const fs::path& track : {recording / files->screen, recording / *files->microphone}) {
+    SCOPED_TRACE(track.filename().string());
+    auto probed = vl_media::probe(track);
+    ASSERT_TRUE(probed);
+    const std::optional<double> track_ms = vl_media::duration_ms(*probed);
+    ASSERT_TRUE(track_ms);
+    EXPECT_NEAR(*track_ms, session_ms, 300);
+  }
+  EXPECT_FALSE(fs::exists(recording / vl_capture::kFinishReserveName));
+}
+
+// A disk that cannot give a recording the room its finish needs refuses the start, saying so,
+// and leaves no folder.
+TEST_F(LiveRecording, ADiskWithoutTheRoomToFinishRefusesTheStart) {
+  const testing::OwnDisk disk(dir, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  const testing::DiskFiller filler(dir / "another program's file", 4 << 20, 0);
+  const fs::path folder = dir / "Area 1";
+  f.screen = screen_in(folder, area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "starting the recorder: I/O error at " + (folder / vl_capture::kFinishReserveName).string() +
+                                  ": No space left on device");
+  EXPECT_FALSE(fs::exists(folder));
+}
+
 // A recorder's ffmpeg killed from outside: the recording stops within a look or two, names the
 // recorder and how its ffmpeg ended, and keeps what was written.
 TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
@@ -521,7 +617,25 @@ TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
   auto ended = frames_until_it_ends(f);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg exited with exit code: 137")) << ended->notice;
-  EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice;
+  // What was kept ends where the display's video does, before the look that noticed the kill:
+  // the notice names it where it is short of the timer.
+  const auto stopped_at = ended->notice.find(": the recording stopped at 0:");
+  ASSERT_NE(stopped_at, std::string::npos) << ended->notice;
+  const int stopped_s = std::stoi(ended->notice.substr(stopped_at + 29));
+  auto document = vl_recording::import::read_metadata_json(ended->package / "recording");
+  ASSERT_TRUE(document);
+  auto metadata = vl_recording::metadata::read_metadata(*document);
+  ASSERT_TRUE(metadata);
+  double kept_ms = 0;
+  for (const auto& session : metadata->sessions) kept_ms += session.duration_ms;
+  if (kept_ms + 500 < stopped_s * 1000.0) {
+    const auto tenths = int(std::lround(kept_ms / 100));
+    EXPECT_TRUE(ended->notice.ends_with(" and its first " + std::to_string(tenths / 10) + "." +
+                                        std::to_string(tenths % 10) + " s were kept"))
+        << ended->notice << " (" << kept_ms << " ms kept)";
+  } else {
+    EXPECT_TRUE(ended->notice.ends_with(" and was kept")) << ended->notice << " (" << kept_ms << " ms kept)";
+  }
 
   // The editor opens what was kept: the segments closed before the kill, within a segment.
   auto session = vl_session::EditSession::open(ended->package, vl_session::testing::gpu());

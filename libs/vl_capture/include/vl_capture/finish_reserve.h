@@ -1,0 +1,46 @@
+#pragma once
+// Room on a recording's disk held from its start for its finish, so that another program that
+// fills the disk cannot take what finishing writes: the last writes of the recorders as they
+// stop, the metadata, the playlists and the project made from the folder.
+//
+// The room is a file in the recording folder with its blocks allocated, given back in two
+// steps: most of it as the recorders are told to stop, the last part just before the files of
+// the finish are written, so that the window in which another writer can take it is as short
+// as the writing itself. A recording whose program is killed keeps the file beside its
+// "partial" metadata.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "vl_capture/recording_error.h"
+#include "vl_core/result.h"
+
+namespace vl_capture {
+
+// The reserve's file in the recording folder.
+inline constexpr const char* kFinishReserveName = "finish-reserve";
+
+class FinishReserve final {
+ public:
+  // Holds `bytes` of the disk of `folder`; an Io error at the file's path when the disk cannot
+  // give them, nothing left behind.
+  [[nodiscard]] static vl::Result<FinishReserve, RecordingError> hold(const std::filesystem::path& folder,
+                                                                      std::uint64_t bytes);
+
+  FinishReserve(FinishReserve&& other) noexcept;
+  FinishReserve& operator=(FinishReserve&& other) noexcept;
+  FinishReserve(const FinishReserve&) = delete;
+  FinishReserve& operator=(const FinishReserve&) = delete;
+  ~FinishReserve();  // gives the room back
+
+  // Keeps `bytes` of the room at most and gives back the rest.
+  void keep_only(std::uint64_t bytes);
+  // Gives all of the room back; the file is gone.
+  void give_back();
+
+ private:
+  explicit FinishReserve(std::filesystem::path file) : file_(std::move(file)) {}
+  std::filesystem::path file_;  // empty once given back
+};
+
+}  // namespace vl_capture
