@@ -164,20 +164,20 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   return {};
 }
 
-const vl_media::reader::PlaylistSegments* VideoSource::segments_of(const std::filesystem::path& file) {
+const vl_media::reader::PlaylistSegments* VideoSource::segments_of(const std::filesystem::path& file) const {
   auto found = std::find_if(listed.begin(), listed.end(), [&](const auto& l) { return l.first == file; });
   if (found == listed.end())
     found = listed.insert(listed.end(), {file, vl_media::reader::playlist_segments_file(file)});
   return found->second ? &*found->second : nullptr;
 }
 
-std::optional<ShortFile> VideoSource::missing_at(const std::filesystem::path& file, double t) {
+std::optional<ShortFile> VideoSource::missing_at(const std::filesystem::path& file, double t) const {
   const auto* segments = segments_of(file);
   if (!segments) return std::nullopt;
   for (const vl_media::reader::ClockSpan& span : vl_media::reader::missing_spans(*segments)) {
     if (t < span.from_ms || t >= span.to_ms) continue;
     const double length = video_length_ms(file).value_or(segments->segments.back().end_ms);
-    ShortFile out{label, file, span.from_ms, length};
+    ShortFile out{label, file, span.from_ms, length, std::nullopt};
     if (span.to_ms < segments->segments.back().end_ms) out.to_ms = span.to_ms;
     return out;
   }
@@ -260,8 +260,9 @@ SessionError VideoSource::decode_failure(vl_media::MediaError error) const {
 }
 
 bool VideoSource::holds(double t_ms, double at_fps) const {
-  if (!decoder || !frame) return false;
   const auto [file, t] = file_at(path, later_files, t_ms);
+  if (missing_at(*file, t)) return true;
+  if (!decoder || !frame) return false;
   if (decoder->path() != *file) return false;
   const double rate = decoder->source_fps() ? std::min(at_fps, *decoder->source_fps()) : at_fps;
   if (rate_differs(*decoder, rate)) return false;

@@ -103,7 +103,7 @@ struct VideoSource {
   std::optional<double> broke_off_at;
   std::optional<double> resumes_at;
   // Each playlist file's segments as listed, read once; none for a file that is no such playlist.
-  std::vector<std::pair<std::filesystem::path, std::optional<vl_media::reader::PlaylistSegments>>> listed;
+  mutable std::vector<std::pair<std::filesystem::path, std::optional<vl_media::reader::PlaylistSegments>>> listed;
   // The last frames the decoder handed out, in a row, oldest first: `frame` is one of them, the
   // newest is where the decoder is. At most frames_behind + 1.
   std::deque<vl_media::reader::VideoFrame> passed;
@@ -129,7 +129,8 @@ struct VideoSource {
   vl::Result<void, SessionError> advance(double t_ms, std::stop_token stop = {});
 
   // Whether advance to media time `t_ms` at rate `fps` would wait for nothing: the frame taken
-  // last is that time's, from a decoder that goes on serving it.
+  // last is that time's, from a decoder that goes on serving it, or the time lies where the
+  // file lacks a segment.
   bool holds(double t_ms, double fps) const;
 
   // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
@@ -149,9 +150,9 @@ struct VideoSource {
   // The decoder ended without a picture for the time wanted: `short_file` is set when the file
   // says it lasts longer than its pictures did.
   void note_end();
-  const vl_media::reader::PlaylistSegments* segments_of(const std::filesystem::path& file);
+  const vl_media::reader::PlaylistSegments* segments_of(const std::filesystem::path& file) const;
   // The damage that time `t` of `file` lies in where the file lists a segment its folder lacks.
-  std::optional<ShortFile> missing_at(const std::filesystem::path& file, double t);
+  std::optional<ShortFile> missing_at(const std::filesystem::path& file, double t) const;
   // A decoder's failure, naming the file and the time wanted.
   SessionError decode_failure(vl_media::MediaError error) const;
   // Shows `frame` through the texture over its picture; false where it has none.
