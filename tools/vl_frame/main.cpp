@@ -5,7 +5,8 @@
 //
 // Opens the package as an editing session on a headless GPU and draws its frames with the
 // compositor: the frame of one timeline time as a PNG, or the whole timeline through the
-// export job (the chapters and details files beside it), printing the outcome.
+// export job (the chapters and details files beside it), printing the outcome and, on standard
+// error, what the video shows other than the project asks (a recording cut or damaged).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +113,8 @@ int export_video(const Args& a) {
                    [&](const ex::ExportDone& d) {
                      if (const auto* path = std::get_if<std::filesystem::path>(&d.outcome)) {
                        std::printf("%s: %llu frames\n", path->c_str(), static_cast<unsigned long long>(last.done));
+                       for (const std::string& w : d.warnings)
+                         std::fprintf(stderr, "vl-frame: exported with a fault: %s\n", w.c_str());
                        status = 0;
                      } else {
                        status = fail(std::get<std::string>(d.outcome));

@@ -49,9 +49,12 @@ std::uint64_t frame_count(double end_ms, double fps) {
   return static_cast<std::uint64_t>(n);
 }
 
-std::string short_file_warning(const vl_session::source::ShortFile& file, double held_from_ms, double end_ms) {
-  return "From " + vl_engine::chapter_time_label(held_from_ms, end_ms) + " of the video the picture stands still: " +
-         vl_session::source::short_file_text(file) + " (the file is cut or damaged).";
+std::string short_file_warning(const vl_session::source::ShortFile& file, double held_from_ms,
+                               std::optional<double> held_to_ms, double end_ms) {
+  const std::string to = held_to_ms ? " to " + vl_engine::chapter_time_label(*held_to_ms, end_ms) : "";
+  return "From " + vl_engine::chapter_time_label(held_from_ms, end_ms) + to +
+         " of the video the picture stands still: " + vl_session::source::short_file_text(file) +
+         " (the file is cut or damaged).";
 }
 
 vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path& package,
@@ -94,15 +97,24 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   constexpr std::size_t kInFlight = vl_render::Compositor::kReadBackSlots;
   std::vector<std::uint8_t> pixels;
   std::uint64_t written = 0;
-  // Each file that ended short, with the time of the first frame that held its last picture.
-  std::vector<std::pair<vl_session::source::ShortFile, double>> short_files;
+  // Each damage met, by its file and where its pictures come back: the time of the first frame
+  // that held the picture before it, and of the first after it that did not.
+  struct Held {
+    vl_session::source::ShortFile file;
+    double from_ms;
+    std::optional<double> to_ms;
+  };
+  std::vector<Held> held;
   const auto note_short_files = [&](double t) {
-    for (vl_session::source::ShortFile& s : session->short_files()) {
-      const bool known = std::any_of(short_files.begin(), short_files.end(), [&](const auto& k) {
-        return k.first.source == s.source && k.first.file == s.file;
-      });
-      if (!known) short_files.emplace_back(std::move(s), t);
-    }
+    const std::vector<vl_session::source::ShortFile> now = session->short_files();
+    const auto same = [](const vl_session::source::ShortFile& a, const vl_session::source::ShortFile& b) {
+      return a.source == b.source && a.file == b.file && a.to_ms == b.to_ms;
+    };
+    for (Held& h : held)
+      if (!h.to_ms && std::none_of(now.begin(), now.end(), [&](const auto& s) { return same(s, h.file); })) h.to_ms = t;
+    for (const vl_session::source::ShortFile& s : now)
+      if (std::none_of(held.begin(), held.end(), [&](const Held& h) { return same(h.file, s); }))
+        held.push_back({s, t, std::nullopt});
   };
   const auto hand_over = [&]() -> std::optional<std::string> {
     if (auto r = compositor->take_read_back(pixels); !r) return r.error().to_string();
@@ -136,7 +148,7 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     if (!chapters_file) return vl::Err(cannot_write(file, errno));
   }
   RenderedVideo rendered{*path, width, height, end_ms, {}};
-  for (const auto& [file, from] : short_files) rendered.warnings.push_back(short_file_warning(file, from, end_ms));
+  for (const Held& h : held) rendered.warnings.push_back(short_file_warning(h.file, h.from_ms, h.to_ms, end_ms));
   return rendered;
 }
 

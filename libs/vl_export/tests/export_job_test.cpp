@@ -158,29 +158,37 @@ TEST(ExportJob, AgentDetailsWinOverTheProgramsWithinTheWait) {
   EXPECT_TRUE(got2.details[0].title.starts_with("Fixture"));
 }
 
-// A recording whose file ends before the length it gives itself (a segment cut short) is
-// exported with its last picture held; the result names the file and the time of the video
-// from which the picture stands still. The same recording whole exports with no warning.
-TEST(ExportJob, ARecordingCutShortIsNamedInTheResult) {
+// A recording whose pictures stop before the length it gives itself (a segment cut short or
+// deleted) is exported with its last picture held; the result names the file and the times, in
+// the video and in the file, over which the picture stands still: up to where the pictures come
+// back, or from where they end. vl-frame prints the same. The same recording whole exports with
+// no warning.
+TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
   struct Case {
     const char* name;
-    std::optional<int> cut;
+    std::optional<int> cut, deleted;
     std::vector<std::string> warnings;
   };
+  const std::string second_gone =
+      "From 00:01 to 00:02 of the video the picture stands still: the screen video screen.m3u8 has no pictures from "
+      "00:01 to 00:02 of its 00:04 (the file is cut or damaged).";
+  const std::string last_gone =
+      "From 00:03 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:03 of its "
+      "00:04 (the file is cut or damaged).";
   const Case cases[] = {
-      {"whole", std::nullopt, {}},
-      {"second segment cut",
-       1,
-       {"From 00:01 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:01 of its "
-        "00:04 (the file is cut or damaged)."}},
+      {"whole", std::nullopt, std::nullopt, {}},
+      {"second segment cut", 1, std::nullopt, {second_gone}},
+      {"second segment deleted", std::nullopt, 1, {second_gone}},
+      {"last segment cut", 3, std::nullopt, {last_gone}},
+      {"last segment deleted", std::nullopt, 3, {last_gone}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path package = vl_session::testing::make_package(std::string("export-cut-") + (c.cut ? "cut" : "whole"),
-                                                               false, [](vl_project::Project& p) {
-                                                                 p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)};
-                                                               });
-    vl_session::testing::use_recorder_segments(package, c.cut);
+    const fs::path package = vl_session::testing::make_package(
+        std::string("export-damage-") + (c.cut ? "cut" : c.deleted ? "deleted" : "whole"), false,
+        [](vl_project::Project& p) { p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)}; });
+    if (c.deleted) vl_session::testing::use_recorder_segments_without(package, *c.deleted);
+    else vl_session::testing::use_recorder_segments(package, c.cut);
     auto [tx, rx] = vl::Channel<ExportMsg>::make();
     ExportJob job = job_for(package, package.parent_path() / "out.mp4", ExportCodec::H264, std::move(tx));
     job.settings.height = 180;
@@ -192,6 +200,16 @@ TEST(ExportJob, ARecordingCutShortIsNamedInTheResult) {
     ASSERT_TRUE(std::holds_alternative<fs::path>(done[0].outcome)) << std::get<std::string>(done[0].outcome);
     EXPECT_EQ(done[0].warnings, c.warnings);
     EXPECT_EQ(probe(package.parent_path() / "out.mp4").first("nb_read_frames"), "120");
+
+    const fs::path out = package.parent_path() / "cli.mp4";
+    auto r = vl_platform::run_to_completion(
+        {"timeout", {"120", VL_FRAME_BIN, "--export", package.string(), out.string(), "--height", "180"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->exit_code, 0u) << r->stderr_bytes;
+    EXPECT_TRUE(r->stdout_bytes.ends_with(out.string() + ": 120 frames\n")) << r->stdout_bytes;
+    std::string printed;
+    for (const std::string& w : c.warnings) printed += "vl-frame: exported with a fault: " + w + "\n";
+    EXPECT_EQ(r->stderr_bytes, printed);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "vl_media/probe.h"
+#include "vl_media/reader/playlist_segments.h"
 
 namespace vl_media::reader {
 namespace {
@@ -194,6 +195,47 @@ TEST(VideoDecoder, SeeksIntoFragmentedMp4Playlists) {
       ++frames;
     }
     EXPECT_NEAR(frames, (3000 - c.start_ms) / 40, 2);
+  }
+}
+
+// A segment gone from the recorder's folder while its playlist still lists it leaves a span of
+// the clock with no picture; a seek before the gap or after it decodes the segments still there
+// (a concat input naming the missing file would fail as a whole).
+TEST(SegmentSeek, StepsOverASegmentGoneFromTheFolder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testing::scratch_dir("seek-missing-segment");
+  for (const auto& entry : fs::directory_iterator(testing::fixtures().fmp4_hls.parent_path()))
+    fs::copy_file(entry.path(), dir / entry.path().filename());
+  fs::remove(dir / "red-0002.m4s");
+  const fs::path playlist = dir / "red.m3u8";
+  const auto listed = playlist_segments_file(playlist);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->segments.size(), 3u);
+  EXPECT_EQ(listed->segments[1], (ListedSegment{"red-0002.m4s", 1000, 2520, true}));
+  EXPECT_EQ(missing_spans(*listed), (std::vector<ClockSpan>{{1000, 2520}}));
+  EXPECT_EQ(segment_on_disk_after(*listed, 1200), 2520);
+  EXPECT_EQ(segment_on_disk_after(*listed, 2520), std::nullopt);
+  EXPECT_FALSE(playlist_segments_file(testing::fixtures().clip_mp4));  // not a playlist: never read as one
+  for (const double start : {500.0, 2600.0}) {
+    SCOPED_TRACE(start);
+    const auto seek = segment_seek_file(playlist, start);
+    ASSERT_TRUE(seek);
+    EXPECT_EQ(seek->input,
+              start < 1000 ? "concat:red-0000.mp4|red-0001.m4s|red-0003.m4s" : "concat:red-0000.mp4|red-0003.m4s");
+    DecodeOptions o;
+    o.fps = 25;
+    o.start_ms = start;
+    auto d = VideoDecoder::open(playlist, o);
+    ASSERT_TRUE(d) << d.error().text();
+    std::optional<VideoFrame> last;
+    for (;;) {
+      auto next = d->next_frame();
+      ASSERT_TRUE(next) << next.error().text();
+      if (!*next) break;
+      last = std::move(**next);
+    }
+    ASSERT_TRUE(last) << "no picture at all";
+    EXPECT_GT((*last->data)[2], 200);  // the blue of the last segment
   }
 }
 

@@ -83,8 +83,11 @@ bool rate_differs(const vl_media::reader::VideoDecoder& decoder, double fps) {
 }  // namespace
 
 std::string short_file_text(const ShortFile& s) {
-  return "the " + s.source + " video " + vl::unicode::to_valid_utf8(s.file.filename().string()) + " breaks off at " +
-         file_time(s.from_ms, s.length_ms) + " of its " + file_time(s.length_ms, s.length_ms);
+  const std::string named = "the " + s.source + " video " + vl::unicode::to_valid_utf8(s.file.filename().string());
+  const std::string length = " of its " + file_time(s.length_ms, s.length_ms);
+  if (!s.to_ms) return named + " breaks off at " + file_time(s.from_ms, s.length_ms) + length;
+  return named + " has no pictures from " + file_time(s.from_ms, s.length_ms) + " to " +
+         file_time(*s.to_ms, s.length_ms) + length;
 }
 
 vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& gpu, std::filesystem::path path,
@@ -103,6 +106,7 @@ vl::Result<VideoSource, SessionError> VideoSource::create(const vl_render::Gpu& 
 
 vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   const auto [file, t] = file_at(path, later_files, t_ms);
+  if (missing_at(*file, t)) return {};  // nothing there to decode; the source holds its picture
   // A running decoder of the file knows its base rate; only a new one needs the (kept) probe.
   const bool same_file = decoder && decoder->path() == *file;
   const double rate = !same_file                ? decode_rate(*file, fps)
@@ -124,7 +128,10 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
     restart = t > newest + forward || oldest - d > t || rate_differs(*decoder, rate);
     step_back = oldest - d > t && t > oldest - kStepBackMs;
   }
-  if (same_file && broke_off_at && (t < *broke_off_at - d || t > *broke_off_at + kRetryAfterBreakMs)) restart = true;
+  const bool resumed = same_file && resumes_at && t >= *resumes_at - d;
+  if (same_file && broke_off_at &&
+      (t < *broke_off_at - d || resumed || (!resumes_at && t > *broke_off_at + kRetryAfterBreakMs)))
+    restart = true;
   if (!restart) return {};
 
   vl_media::reader::DecodeOptions options;
@@ -144,13 +151,37 @@ vl::Result<void, SessionError> VideoSource::start_at(double t_ms) {
   const double behind =
       step_back && first > 0 ? std::min(static_cast<double>(frames_behind), std::floor(first / (2 * d))) : 0;
   options.start_ms = std::max(first - behind * 2 * d, 0.0);
+  // Where the pictures come back, never earlier: a seek a quarter frame before it would read the
+  // damaged segment before it.
+  if (resumed) options.start_ms = std::max(options.start_ms, *resumes_at);
   auto opened = vl_media::reader::VideoDecoder::open(*file, options);
   if (!opened) return vl::Err(SessionError::from(opened.error()));
   retire_decoder();
   decoder.emplace(std::move(*opened));
   frame.reset();
   broke_off_at.reset();
+  resumes_at.reset();
   return {};
+}
+
+const vl_media::reader::PlaylistSegments* VideoSource::segments_of(const std::filesystem::path& file) const {
+  auto found = std::find_if(listed.begin(), listed.end(), [&](const auto& l) { return l.first == file; });
+  if (found == listed.end())
+    found = listed.insert(listed.end(), {file, vl_media::reader::playlist_segments_file(file)});
+  return found->second ? &*found->second : nullptr;
+}
+
+std::optional<ShortFile> VideoSource::missing_at(const std::filesystem::path& file, double t) const {
+  const auto* segments = segments_of(file);
+  if (!segments) return std::nullopt;
+  for (const vl_media::reader::ClockSpan& span : vl_media::reader::missing_spans(*segments)) {
+    if (t < span.from_ms || t >= span.to_ms) continue;
+    const double length = video_length_ms(file).value_or(segments->segments.back().end_ms);
+    ShortFile out{label, file, span.from_ms, length, std::nullopt};
+    if (span.to_ms < segments->segments.back().end_ms) out.to_ms = span.to_ms;
+    return out;
+  }
+  return std::nullopt;
 }
 
 const vl_media::reader::VideoFrame* VideoSource::passed_at(double t, double d) const {
@@ -167,6 +198,10 @@ void VideoSource::keep_passed(vl_media::reader::VideoFrame f) {
 
 vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token stop) {
   short_file.reset();
+  // A time of a segment the folder lacks: no decoder serves it, the last picture stays.
+  const FileTime at = file_at(path, later_files, t_ms);
+  short_file = missing_at(*at.file, at.time_ms);
+  if (short_file) return {};
   if (auto started = start_at(t_ms); !started) return vl::Err(std::move(started.error()));
   const double t = wanted.t, d = wanted.half_frame;
   if (frame && frame->time_ms - d <= t && t < frame->time_ms + d) return {};
@@ -204,8 +239,17 @@ void VideoSource::note_end() {
   const double from = frame ? frame->time_ms + 2 * wanted.half_frame : decoder->options().start_ms;
   const auto length = video_length_ms(decoder->path());
   if (!length || from + kShortByMs >= *length) return;  // the file's own end: its last picture stays
-  short_file = ShortFile{label, decoder->path(), std::max(from, 0.0), *length};
-  if (!broke_off_at) broke_off_at = wanted.t;
+  // A playlist's pictures come back with its next segment on disk. A decoder started where they
+  // came back begins at that segment's start, so one that ends there at once points past it.
+  std::optional<double> back;
+  if (const auto* segments = segments_of(decoder->path()))
+    back = vl_media::reader::segment_on_disk_after(*segments, from);
+  if (back && *back >= *length) back.reset();
+  short_file = ShortFile{label, decoder->path(), std::max(from, 0.0), *length, back};
+  if (!broke_off_at) {
+    broke_off_at = wanted.t;
+    resumes_at = back;
+  }
 }
 
 SessionError VideoSource::decode_failure(vl_media::MediaError error) const {
@@ -216,8 +260,9 @@ SessionError VideoSource::decode_failure(vl_media::MediaError error) const {
 }
 
 bool VideoSource::holds(double t_ms, double at_fps) const {
-  if (!decoder || !frame) return false;
   const auto [file, t] = file_at(path, later_files, t_ms);
+  if (missing_at(*file, t)) return true;
+  if (!decoder || !frame) return false;
   if (decoder->path() != *file) return false;
   const double rate = decoder->source_fps() ? std::min(at_fps, *decoder->source_fps()) : at_fps;
   if (rate_differs(*decoder, rate)) return false;

@@ -75,6 +75,16 @@ fs::path fragmented_screen() {
 
 }  // namespace
 
+namespace {
+
+fs::path recorder_segment(const fs::path& package, int n) {
+  char segment[32];
+  std::snprintf(segment, sizeof segment, "screen-%04d.m4s", n);
+  return package / "recording" / segment;
+}
+
+}  // namespace
+
 void use_recorder_segments(const fs::path& package, std::optional<int> cut) {
   const fs::path recording = package / "recording";
   for (const auto& entry : fs::directory_iterator(recording)) {
@@ -84,10 +94,13 @@ void use_recorder_segments(const fs::path& package, std::optional<int> cut) {
   for (const auto& entry : fs::directory_iterator(fragmented_screen()))
     fs::copy_file(entry.path(), recording / entry.path().filename());
   if (!cut) return;
-  char segment[32];
-  std::snprintf(segment, sizeof segment, "screen-%04d.m4s", *cut);
-  const fs::path file = recording / segment;
+  const fs::path file = recorder_segment(package, *cut);
   fs::resize_file(file, fs::file_size(file) / 3);
+}
+
+void use_recorder_segments_without(const fs::path& package, int segment) {
+  use_recorder_segments(package);
+  fs::remove(recorder_segment(package, segment));
 }
 
 const Media& media() {

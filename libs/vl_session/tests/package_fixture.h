@@ -48,5 +48,7 @@ std::filesystem::path make_package(const std::string& name, bool camera = true,
 // "screen-0000.m4s" to "screen-0003.m4s", the fixture's 4 s picture); with `cut`, that segment
 // cut to a third of its bytes, as a copy that stopped halfway or a disk that filled leaves it.
 void use_recorder_segments(const std::filesystem::path& package, std::optional<int> cut = std::nullopt);
+// The same layout with that segment deleted, the playlist still listing it.
+void use_recorder_segments_without(const std::filesystem::path& package, int segment);
 
 }  // namespace vl_session::testing

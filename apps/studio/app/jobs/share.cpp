@@ -138,8 +138,12 @@ void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::C
       }
     } else if (const auto* d = std::get_if<msg::Done>(&*j.result)) {
       ui::set_clipboard_text(d->links.page_url);
-      notify_(std::string("Your share link is ready"),
-              "\u201C" + j.title + "\u201D is uploaded. The link is on your clipboard: " + d->links.page_url);
+      std::string body = "\u201C" + j.title + "\u201D is uploaded. The link is on your clipboard: " + d->links.page_url;
+      for (const std::string& w : d->warnings) {
+        body += "\n" + w;
+        vl::log::warn("vorelle::share", "Shared with a fault: " + w);
+      }
+      notify_(std::string("Your share link is ready"), body);
       if (same) {
         view->set_status("Share link copied: " + d->links.page_url);
         record->share_result = d->links;

@@ -15,7 +15,8 @@ using Outcome = vl::Result<vl_services::share::ShareLink, std::string>;
 
 Outcome render_and_upload(const vl::Channel<ShareMsg>::Sender& tx, const std::filesystem::path& package,
                           const vl_services::share::VideoDetails& details, vl_export::ExportSettings settings,
-                          std::stop_token cancel, const vl_services::share::UploadProgress& upload) {
+                          std::stop_token cancel, const vl_services::share::UploadProgress& upload,
+                          std::vector<std::string>& warnings) {
   const auto cache = vl::user_cache_dir();
   if (!cache) return Outcome(vl::Err(std::string("no cache folder")));
   const std::filesystem::path folder = *cache / "vorelle" / "shares";
@@ -33,6 +34,7 @@ Outcome render_and_upload(const vl::Channel<ShareMsg>::Sender& tx, const std::fi
     if (rendered.error().find("cancelled") == std::string::npos)
       outcome = vl::Err("Rendering the video failed: " + rendered.error());
   } else if (!cancel.stop_requested()) {
+    warnings = rendered->warnings;
     report_progress(tx, 1, 0);
     const double end = std::max(0.0, std::round(rendered->end_ms));
     const std::uint64_t ms = end >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
@@ -61,11 +63,13 @@ void share_job(vl::Channel<ShareMsg>::Sender tx, std::filesystem::path package, 
   const vl_services::share::VideoDetails details{d.title, d.description, d.tags};
   const vl_services::share::UploadProgress upload = [&tx](float f) { report_progress(tx, 1, f); };
   Outcome outcome = vl::Err(std::string());
+  std::vector<std::string> warnings;
   if (const auto* existing = std::get_if<ExistingVideo>(&source))
     outcome = vl_services::share::share_video_file(package, existing->path, details, cancel, upload);
   else
-    outcome = render_and_upload(tx, package, details, std::get<vl_export::ExportSettings>(source), cancel, upload);
-  if (outcome) tx.send(msg::Done{{outcome->url, outcome->video, outcome->poster}});
+    outcome = render_and_upload(tx, package, details, std::get<vl_export::ExportSettings>(source), cancel, upload,
+                                warnings);
+  if (outcome) tx.send(msg::Done{{outcome->url, outcome->video, outcome->poster}, std::move(warnings)});
   else tx.send(msg::Failed{outcome.error()});
 }
 

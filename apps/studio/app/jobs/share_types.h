@@ -24,7 +24,12 @@ struct Progress {
   std::uint32_t stage = 0;  // 0 while rendering, any other value while uploading
   float fraction = 0;
 };
-struct Done { ShareLinks links; };
+struct Done {
+  ShareLinks links;
+  // With a video rendered for the share: what it shows other than the project asks
+  // (vl_export::RenderedVideo::warnings).
+  std::vector<std::string> warnings{};
+};
 struct Failed { std::string error; };  // "cancelled" when the cancel flag stopped it
 }  // namespace msg
 using ShareMsg = std::variant<msg::Progress, msg::Done, msg::Failed>;

@@ -325,44 +325,50 @@ TEST(PreviewPanel, OneErrorPerPositionAndTheRateOfTheSliceUnderThePlayhead) {
   EXPECT_FALSE(o->status);
 }
 
-// A picture the recording cannot give (a segment of its file cut short) is named over the
-// preview, the file and the time, as long as the playhead stays there; the status line and the
-// log have it too. A time the file still holds shows its picture and no note.
+// A picture the recording cannot give (a segment of its file cut short, or deleted) is named
+// over the preview, the file and the times over which it gives none, as long as the playhead
+// stays there; the status line and the log have it too. A time the file still holds, after the
+// damage too, shows its picture and no note.
 TEST(PreviewPanel, APictureTheRecordingCannotGiveIsNamedOverThePreview) {
-  Opened o;
-  o.dir = vl_session::testing::make_package("panel-cut", false, [](vl_project::Project& p) { slices_of(p, {{0, 4000}}); });
-  vl_session::testing::use_recorder_segments(o.dir, 1);
-  open_editor_over_package(o);
-  ASSERT_TRUE(o.editor);
-  EditorFrames f(o);
-  auto seek = [&](double ms) {
-    o->status.reset();
-    o->seek(ms);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    do f.frame();
-    while (o->preview_rendered_at != ms && std::chrono::steady_clock::now() < until);
-    ASSERT_EQ(o->preview_rendered_at, ms) << "the preview never drew the seek";
-    f.frame();
-  };
-  struct Case {
-    double at;
-    bool named;  // the picture is missing there
-  };
-  for (const Case c : {Case{500, false}, Case{1700, true}, Case{3500, false}, Case{1800, true}, Case{200, false}}) {
-    SCOPED_TRACE(c.at);
-    seek(c.at);
-    EXPECT_EQ(f.has("preview note"), c.named);
-    if (!c.named) {
-      EXPECT_FALSE(o->status) << o->status->text;
-      continue;
-    }
-    ASSERT_TRUE(o->status);
-    const std::string& text = o->status->text;
-    EXPECT_TRUE(text.starts_with("Preview error: the screen video screen.m3u8 ")) << text;
-    EXPECT_NE(text.find(" at 00:01"), std::string::npos) << text;
-    if (f.has("preview note") && f.has("preview")) {
-      const ui::Rect note = f.control("preview note"), picture = f.control("preview");
-      EXPECT_TRUE(picture.contains(note.min) && picture.contains(note.max));
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "cut");
+    Opened o;
+    o.dir = vl_session::testing::make_package("panel-cut", false, [](vl_project::Project& p) { slices_of(p, {{0, 4000}}); });
+    if (deleted) vl_session::testing::use_recorder_segments_without(o.dir, 1);
+    else vl_session::testing::use_recorder_segments(o.dir, 1);
+    open_editor_over_package(o);
+    ASSERT_TRUE(o.editor);
+    EditorFrames f(o);
+    auto seek = [&](double ms) {
+      o->status.reset();
+      o->seek(ms);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      do f.frame();
+      while (o->preview_rendered_at != ms && std::chrono::steady_clock::now() < until);
+      ASSERT_EQ(o->preview_rendered_at, ms) << "the preview never drew the seek";
+      f.frame();
+    };
+    struct Case {
+      double at;
+      bool named;  // the picture is missing there
+    };
+    for (const Case c : {Case{500, false}, Case{1700, true}, Case{3500, false}, Case{1800, true}, Case{2500, false},
+                         Case{200, false}}) {
+      SCOPED_TRACE(c.at);
+      seek(c.at);
+      EXPECT_EQ(f.has("preview note"), c.named);
+      if (!c.named) {
+        EXPECT_FALSE(o->status) << o->status->text;
+        continue;
+      }
+      ASSERT_TRUE(o->status);
+      EXPECT_EQ(o->status->text,
+                "Preview error: the screen video screen.m3u8 has no pictures from 00:01 to 00:02 of its 00:04 (the "
+                "file is cut or damaged)");
+      if (f.has("preview note") && f.has("preview")) {
+        const ui::Rect note = f.control("preview note"), picture = f.control("preview");
+        EXPECT_TRUE(picture.contains(note.min) && picture.contains(note.max));
+      }
     }
   }
 }

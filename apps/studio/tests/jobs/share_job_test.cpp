@@ -93,6 +93,7 @@ TEST_F(ShareJob, AnotherFormatIsRenderedAsH264UploadedAndDeleted) {
   const auto* done = std::get_if<msg::Done>(&got.back());
   ASSERT_TRUE(done) << std::get<msg::Failed>(got.back()).error;
   EXPECT_EQ(done->links.page_url, "https://watch.example/s/L1");
+  EXPECT_TRUE(done->warnings.empty());
   // Stage 0 for each of the 60 frames, then stage 1 from 0.
   ASSERT_GT(got.size(), 61u);
   EXPECT_EQ(std::get<msg::Progress>(got[59]).stage, 0u);
@@ -110,6 +111,23 @@ TEST_F(ShareJob, AnotherFormatIsRenderedAsH264UploadedAndDeleted) {
   for (const auto& entry : fs::directory_iterator(cache / "vorelle" / "shares")) left.push_back(entry.path());
   ASSERT_EQ(left.size(), 1u);
   EXPECT_TRUE(left[0].string().ends_with(".chapters.txt"));
+}
+
+// A render of a recording with a segment deleted is uploaded, and the result names the gap as
+// the export's does.
+TEST_F(ShareJob, ARenderOfADamagedRecordingNamesTheGap) {
+  package = vl_session::testing::make_package("share-job-gap", false, [](vl_project::Project& p) {
+    p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)};
+  });
+  vl_session::testing::use_recorder_segments_without(package, 1);
+  const auto got = run(vl_export::ExportSettings{30, 0.75, 180, true});
+  ASSERT_FALSE(got.empty());
+  const auto* done = std::get_if<msg::Done>(&got.back());
+  ASSERT_TRUE(done) << std::get<msg::Failed>(got.back()).error;
+  EXPECT_EQ(done->warnings, std::vector<std::string>{
+                                "From 00:01 to 00:02 of the video the picture stands still: the screen video screen.m3u8 "
+                                "has no pictures from 00:01 to 00:02 of its 00:04 (the file is cut or damaged)."});
+  EXPECT_EQ(puts.size(), 1u);
 }
 
 TEST_F(ShareJob, CancelWhileRenderingCallsNoBackend) {

@@ -112,11 +112,16 @@ TEST(ShareJobs, RunReportAndReplace) {
   // Both finish in one frame: two notifications, the later link on the clipboard, only the open
   // project's share changes its editor.
   fake.started[1].tx->send(msg::Done{{"https://a", {}, {}}});
-  fake.started[2].tx->send(msg::Done{{"https://b", {}, {}}});
+  fake.started[2].tx->send(
+      msg::Done{{"https://b", {}, {}}, {"From 00:16 to 00:18 of the video the picture stands still"}});
   jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].first, "Your share link is ready");
   EXPECT_EQ(notes[0].second, "\u201CA\u201D is uploaded. The link is on your clipboard: https://a");
+  // What a render for the share shows other than the project asks follows the link.
+  EXPECT_EQ(notes[1].second,
+            "\u201CB\u201D is uploaded. The link is on your clipboard: https://b\nFrom 00:16 to 00:18 of the video the "
+            "picture stands still");
   EXPECT_EQ(ui::clipboard_text(), "https://b");
   EXPECT_EQ(a.status->text, "Share link copied: https://a");
   EXPECT_TRUE(jobs.jobs().empty());

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -26,15 +27,18 @@ struct RenderedVideo {
   std::filesystem::path path;
   std::uint32_t width = 0, height = 0;
   double end_ms = 0;  // the timeline's length
-  // What the video shows other than the project asks: a recording whose file ends short of its
-  // length, its last picture held from a time of the video on (short_file_warning).
+  // What the video shows other than the project asks: a recording whose pictures stop short of
+  // its length, its last picture held from a time of the video on (short_file_warning).
   std::vector<std::string> warnings{};
 };
 
 // "From 00:28 of the video the picture stands still: the screen video screen.m3u8 breaks off at
 // 00:28 of its 01:00 (the file is cut or damaged)." `held_from_ms`: the video's time of the
-// first frame that held the picture; `end_ms` the video's length.
-std::string short_file_warning(const vl_session::source::ShortFile& file, double held_from_ms, double end_ms);
+// first frame that held the picture; `held_to_ms` that of the first after it that showed
+// pictures again ("From 00:16 to 00:18 of the video …"), none when the video ends first;
+// `end_ms` the video's length.
+std::string short_file_warning(const vl_session::source::ShortFile& file, double held_from_ms,
+                               std::optional<double> held_to_ms, double end_ms);
 
 // After each frame the encoder took: (frames written, total, timeline time of that frame).
 using FrameReport = std::function<void(std::uint64_t, std::uint64_t, double)>;

@@ -10,9 +10,11 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vl_core/result.h"
+#include "vl_media/reader/playlist_segments.h"
 #include "vl_media/reader/video_decoder.h"
 #include "vl_render/gpu.h"
 #include "vl_render/host_pictures.h"
@@ -21,18 +23,21 @@
 
 namespace vl_session::source {
 
-// A file whose pictures end before the length it gives itself (cut or damaged): past `from_ms`
-// no picture comes, and its source holds the last one it had.
+// A file whose pictures stop before the length it gives itself (cut or damaged): from `from_ms`
+// no picture comes, up to `to_ms` where they come back (a segment deleted or cut short) or to
+// its end, and its source holds the last one it had.
 struct ShortFile {
   std::string source;  // the source's label: "screen", "camera" or "overlay"
   std::filesystem::path file;
   double from_ms = 0;    // the file's time from which it gives no picture
   double length_ms = 0;  // the length it gives itself
+  std::optional<double> to_ms{};  // the file's time from which it gives pictures again
   friend bool operator==(const ShortFile&, const ShortFile&) = default;
 };
 
-// "the screen video screen.m3u8 breaks off at 00:28 of its 01:00": the source, the file's name
-// and the times in the file.
+// "the screen video screen.m3u8 breaks off at 00:28 of its 01:00", or for pictures that come
+// back "the screen video screen.m3u8 has no pictures from 00:16 to 00:18 of its 00:40": the
+// source, the file's name and the times in the file.
 std::string short_file_text(const ShortFile& s);
 
 struct VideoSource {
@@ -93,8 +98,12 @@ struct VideoSource {
   Wanted wanted;
   bool unshown = false;  // `frame` came after the picture the texture holds
   // The time wanted when this decoder's file broke off short of its length: a time before it,
-  // or more than a second after it, may lie past the damage and gets a decoder of its own.
+  // or one from where its pictures come back (`resumes_at`, else a second after it), may lie
+  // past the damage and gets a decoder of its own.
   std::optional<double> broke_off_at;
+  std::optional<double> resumes_at;
+  // Each playlist file's segments as listed, read once; none for a file that is no such playlist.
+  mutable std::vector<std::pair<std::filesystem::path, std::optional<vl_media::reader::PlaylistSegments>>> listed;
   // The last frames the decoder handed out, in a row, oldest first: `frame` is one of them, the
   // newest is where the decoder is. At most frames_behind + 1.
   std::deque<vl_media::reader::VideoFrame> passed;
@@ -120,7 +129,8 @@ struct VideoSource {
   vl::Result<void, SessionError> advance(double t_ms, std::stop_token stop = {});
 
   // Whether advance to media time `t_ms` at rate `fps` would wait for nothing: the frame taken
-  // last is that time's, from a decoder that goes on serving it.
+  // last is that time's, from a decoder that goes on serving it, or the time lies where the
+  // file lacks a segment.
   bool holds(double t_ms, double fps) const;
 
   // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
@@ -140,6 +150,9 @@ struct VideoSource {
   // The decoder ended without a picture for the time wanted: `short_file` is set when the file
   // says it lasts longer than its pictures did.
   void note_end();
+  const vl_media::reader::PlaylistSegments* segments_of(const std::filesystem::path& file) const;
+  // The damage that time `t` of `file` lies in where the file lists a segment its folder lacks.
+  std::optional<ShortFile> missing_at(const std::filesystem::path& file, double t) const;
   // A decoder's failure, naming the file and the time wanted.
   SessionError decode_failure(vl_media::MediaError error) const;
   // Shows `frame` through the texture over its picture; false where it has none.

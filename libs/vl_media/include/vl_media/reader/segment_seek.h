@@ -17,12 +17,11 @@ struct SegmentSeek {
 };
 
 // From the playlist text: the init section and the segments from the last one that begins at or
-// before `start_ms` to the end. None for a playlist that this does not cover: no init section,
-// more than one (a discontinuity), no segments, or a name that is not a plain file inside the
-// playlist's folder (absolute, a ".." part, a "|", or a ":" that ffmpeg would read as a protocol).
+// before `start_ms` to the end. None for a playlist that playlist_segments does not cover.
 std::optional<SegmentSeek> segment_seek(std::string_view playlist, double start_ms);
 
-// The same for a playlist file; none when it cannot be read.
+// The same for a playlist file, stepping over the later segments gone from its folder, as the
+// playlist reader does; none when it cannot be read.
 std::optional<SegmentSeek> segment_seek_file(const std::filesystem::path& playlist, double start_ms);
 
 }  // namespace vl_media::reader
