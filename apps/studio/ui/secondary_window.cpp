@@ -2,7 +2,10 @@
 
 #include "ui/glfw_window.h"
 #include "ui/runner.h"
+#include "vl_platform/display_loss.h"
 
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 #include <GL/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -17,6 +20,8 @@ struct SecondaryWindow::State {
   std::unique_ptr<Context> ctx;
   Gathered gathered;
   std::unique_ptr<CursorShapes> cursors;
+  // Its destruction by another program is the display's loss at once, as the main window's.
+  vl_platform::OwnWindowWatch watch;
   Clock::time_point last = Clock::now();
 
   // Makes this window's contexts current for the scope, then the main window's again.
@@ -52,6 +57,7 @@ std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title,
     glfwSetWindowPos(s->window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
     glfwShowWindow(s->window);
   }
+  s->watch = vl_platform::OwnWindowWatch(glfwGetX11Display(), glfwGetX11Window(s->window));
   s->adapter = std::make_unique<GlfwWindow>(s->window);
   // The main window's fonts and style, so its texts look the same here. Its atlas texture is
   // shared between the two OpenGL contexts; only an atlas already on the GPU is taken.
@@ -89,6 +95,7 @@ SecondaryWindow::~SecondaryWindow() {
   s_->ctx.reset();
   s_->ctx = nullptr;
   glfwSetWindowUserPointer(s_->window, nullptr);
+  s_->watch = {};
   glfwDestroyWindow(s_->window);
   ImGui::SetCurrentContext(s_->main_ui);
 }

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "vl_core/log.h"
 #include "x11_calls.h"
@@ -108,6 +110,29 @@ void lose_connection(Display* dpy) {
   lose(std::string("the connection to the X server ") + DisplayString(dpy) + " broke");
 }
 
+// The windows an OwnWindowWatch names. Never destroyed: a connection may read while the process
+// ends.
+struct Watched {
+  std::mutex mutex;
+  std::vector<std::uint64_t> windows;
+};
+Watched& watched() {
+  static Watched* const w = new Watched;
+  return *w;
+}
+
+// Inside Xlib, with the reading connection locked: lose() asks nothing of the server.
+void on_destroyed(Window window) {
+  Watched& w = watched();
+  {
+    std::lock_guard lock(w.mutex);
+    if (std::find(w.windows.begin(), w.windows.end(), window) == w.windows.end()) return;
+  }
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  lose(std::string("a window of the program's was destroyed under it: ") + id);
+}
+
 int on_io_error(Display* dpy) {
   lose_connection(dpy);
   return 0;
@@ -166,6 +191,33 @@ bool display_connection_works(void* display) {
   if (xcb_connection_has_error(XGetXCBConnection(dpy)) == 0) return true;
   lose_connection(dpy);
   return false;
+}
+
+OwnWindowWatch::OwnWindowWatch(void* display, std::uint64_t window) {
+  if (!display || window == 0) return;
+  x11::install_error_handlers();
+  x11::on_window_destroyed(static_cast<Display*>(display), on_destroyed);
+  Watched& w = watched();
+  std::lock_guard lock(w.mutex);
+  w.windows.push_back(window);
+  window_ = window;
+}
+
+OwnWindowWatch::~OwnWindowWatch() {
+  if (window_ == 0) return;
+  Watched& w = watched();
+  std::lock_guard lock(w.mutex);
+  if (auto it = std::find(w.windows.begin(), w.windows.end(), window_); it != w.windows.end()) w.windows.erase(it);
+}
+
+OwnWindowWatch::OwnWindowWatch(OwnWindowWatch&& other) noexcept : window_(std::exchange(other.window_, 0)) {}
+
+OwnWindowWatch& OwnWindowWatch::operator=(OwnWindowWatch&& other) noexcept {
+  if (this != &other) {
+    OwnWindowWatch gone(std::move(*this));
+    window_ = std::exchange(other.window_, 0);
+  }
+  return *this;
 }
 
 bool display_lost() { return loss().lost; }

@@ -1,5 +1,6 @@
 #pragma once
-// What only Xlib's internal header reaches: the ids a connection owns, and its output buffer.
+// What only Xlib's internal header reaches: the ids a connection owns, its output buffer, and
+// the events it reads before its reader sees them.
 
 #include <X11/Xlib.h>
 
@@ -13,5 +14,12 @@ bool made_by(Display* dpy, XID id);
 // them there once the connection broke, and a full buffer hands the next request a null
 // pointer: those the quit makes would crash it.
 void drop_unsent_requests(Display* dpy);
+
+// Calls `destroyed` with each window whose destruction the connection `dpy` reads (a DestroyNotify
+// the server sent, not one a client made up), while Xlib reads it and before whoever takes the
+// connection's events sees it: the window system takes them and passes over that one. Set once
+// per connection, for the connection's life. `destroyed` runs inside Xlib with the connection
+// locked, on whichever thread reads: it may ask nothing of any server.
+void on_window_destroyed(Display* dpy, void (*destroyed)(Window window));
 
 }  // namespace vl_platform::x11

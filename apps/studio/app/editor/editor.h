@@ -107,6 +107,8 @@ struct Editor final : EditRefresh, EditorActions {
   std::optional<Instant> last_edit_at;
   std::optional<std::filesystem::file_time_type> project_json_mtime;
   bool preview_picture_pending = false;
+  // Why the last save failed, as told; the next save that works tells that too.
+  std::optional<std::string> save_failure;
 
   // Playhead, playback and preview.
   vl_render::Compositor compositor;
@@ -241,8 +243,14 @@ struct Editor final : EditRefresh, EditorActions {
   bool report_move(const FolderMove& moved);
 
   // ---- saving and outside changes ----
-  // False when the package could not be written ("Save failed: …" is then the status).
+  // False when the package could not be written ("Save failed: …" is then the status). The
+  // first save that works after a failed one says "Saved again" when it is not announced.
   bool save(bool announce) override;
+  // The automatic save: save(false) when the project folder still exists; when it is gone
+  // nothing is written (the package writer would make a new folder holding only the project)
+  // and the save fails, naming the folder, as a failed write does.
+  enum class AutomaticSave { Written, WriteFailed, FolderGone };
+  AutomaticSave save_automatically();
   // Leaving the project: saves (announced) when dirty or a preview picture is pending and the
   // folder still exists. An error, the reason, when edits are left that are not on disk: the
   // package writer's text, or the folder gone (nothing is written where it was).
@@ -303,6 +311,9 @@ struct Editor final : EditRefresh, EditorActions {
   // The save itself: none when it worked, else the package writer's text (shown after "Save
   // failed: ").
   std::optional<std::string> write_package(bool announce);
+  // "Save failed: " and `reason` in the status line, and in the log once while the reason stays
+  // the same, whatever the status line said between two attempts.
+  void tell_save_failed(const std::string& reason);
 };
 
 // How an editor is opened beyond the session and the GPU: the application's updater; tests give

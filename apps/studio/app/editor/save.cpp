@@ -1,16 +1,44 @@
 // Saving the project with the playhead's source time, and the check made before leaving it.
 #include "app/editor/editor.h"
-#include "app/editor/failure_status.h"
 
+#include "vl_core/log.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/package_save.h"
 #include "vl_session/preview_picture.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vorelle::editor {
+namespace {
+
+constexpr std::string_view kLog = "vorelle::editor";
+
+bool folder_exists(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::exists(dir, ec);
+}
+
+std::string folder_gone(const std::filesystem::path& dir) {
+  return "the project folder " + dir.string() + " no longer exists";
+}
+
+}  // namespace
 
 bool Editor::save(bool announce) { return !write_package(announce); }
+
+Editor::AutomaticSave Editor::save_automatically() {
+  if (folder_exists(project_dir)) return save(false) ? AutomaticSave::Written : AutomaticSave::WriteFailed;
+  tell_save_failed(folder_gone(project_dir));
+  return AutomaticSave::FolderGone;
+}
+
+void Editor::tell_save_failed(const std::string& reason) {
+  std::string text = "Save failed: " + reason;
+  if (save_failure != reason) vl::log::warn(kLog, text);
+  save_failure = reason;
+  set_status(std::move(text));
+}
 
 std::optional<std::string> Editor::write_package(bool announce) {
   const double source = vl_engine::timeline::locate(session.segments, playhead).value_or(0);
@@ -19,10 +47,13 @@ std::optional<std::string> Editor::write_package(bool announce) {
                          std::isfinite(source) ? vl_json::Value(source) : vl_json::Value());
   if (auto saved = vl_project::save_project(session.package); !saved) {
     std::string error = saved.error().fmt();
-    set_failure_status(view(), "Save failed: " + error);
+    tell_save_failed(error);
     return error;
   }
   dirty = false;
+  // The log has had the failure: it has the recovery too.
+  const bool again = std::exchange(save_failure, std::nullopt).has_value();
+  if (again) vl::log::warn(kLog, "Saved again in " + project_dir.string());
   project_json_mtime = editor::project_json_mtime(project_dir);
   if (announce) {
     vl_session::preview::spawn_preview(session.package.folder);
@@ -30,15 +61,15 @@ std::optional<std::string> Editor::write_package(bool announce) {
     set_status("Saved");
   } else {
     preview_picture_pending = true;
+    if (again) set_status("Saved again");
   }
   return std::nullopt;
 }
 
 vl::Result<void, std::string> Editor::save_if_changed() {
   if (!has_unsaved_changes()) return {};
-  std::error_code ec;
-  if (!std::filesystem::exists(project_dir, ec)) {
-    if (dirty) return vl::Err("the project folder " + project_dir.string() + " no longer exists");
+  if (!folder_exists(project_dir)) {
+    if (dirty) return vl::Err(folder_gone(project_dir));
     return {};
   }
   // A preview picture that could not follow loses nothing: the project is on disk.

@@ -50,7 +50,8 @@ App::App(AppInit init)
       hide_window_(std::move(init.hide_window)),
       show_window_(std::move(init.show_window)),
       updater_(std::move(init.updater)),
-      quit_signal_(std::move(init.quit_signal)) {
+      quit_signal_(std::move(init.quit_signal)),
+      window_watch_(std::move(init.window_watch)) {
   if (tray_) tray_tried_ = true;
   if (init.show_permissions) {
     permissions_.emplace();

@@ -25,6 +25,7 @@
 #include "ui/textures.h"
 #include "vl_capture/sources.h"
 #include "vl_platform/desktop.h"
+#include "vl_platform/display_loss.h"
 
 #include <atomic>
 #include <filesystem>
@@ -73,6 +74,9 @@ struct AppInit {
   std::shared_ptr<base::Updater> updater = std::make_shared<base::Updater>();
   // Set to a signal caught to quit on (quit_signal.h); none: the program is not told of any.
   std::shared_ptr<std::atomic<int>> quit_signal;
+  // The window's destruction by another program told at once as the display's loss, until the
+  // application goes (before the window system destroys the window itself).
+  vl_platform::OwnWindowWatch window_watch;
 };
 
 class App final : public ui::AppHooks {
@@ -270,6 +274,7 @@ class App final : public ui::AppHooks {
   std::optional<recorder::permissions::PermissionsWindow> permissions_;
   std::shared_ptr<base::Updater> updater_;
   std::shared_ptr<std::atomic<int>> quit_signal_;
+  vl_platform::OwnWindowWatch window_watch_;
 };
 
 // Restores a minimised window and brings it to the front (X11: map, raise, activate).

@@ -95,7 +95,8 @@ std::unique_ptr<ui::AppHooks> create(ui::CreationContext& cc, const std::vector<
   vl_services::prepare_fonts();
   ui::store_global_repaint(ctx.repaint_signal());
   init.quit_signal = catch_quit_signals();
-  if (cc.native_window) catch_display_loss(init.quit_signal, glfwGetX11Display());
+  if (cc.native_window)
+    init.window_watch = catch_display_loss(init.quit_signal, glfwGetX11Display(), *cc.native_window);
   auto app = std::make_unique<App>(std::move(init));
   app->alert = std::move(refused);
   return app;

@@ -7,12 +7,15 @@
 
 namespace vorelle::shell {
 
-void catch_display_loss(const std::shared_ptr<std::atomic<int>>& slot, void* display) {
+vl_platform::OwnWindowWatch catch_display_loss(const std::shared_ptr<std::atomic<int>>& slot, void* display,
+                                               std::uint64_t window) {
   vl_platform::survive_display_loss(display);
   vl_platform::catch_display_loss([slot](const std::string&) {
-    slot->store(kDisplayLost);
+    // A broken connection is marked before its loss is told.
+    slot->store(vl_platform::display_connection_broke() ? kDisplayLost : kWindowLost);
     ui::request_global_repaint();
   });
+  return vl_platform::OwnWindowWatch(display, window);
 }
 
 std::shared_ptr<std::atomic<int>> catch_quit_signals() {
@@ -24,10 +27,18 @@ std::shared_ptr<std::atomic<int>> catch_quit_signals() {
   return caught;
 }
 
+namespace {
+// What the log says the program quits on: "Quitting on " and this.
+std::string quit_cause(int signal) {
+  if (signal == kDisplayLost) return "the display's loss";
+  if (signal == kWindowLost) return "our window's loss";
+  return vl_platform::quit_signal_name(signal);
+}
+}  // namespace
+
 void App::quit_signal_step(ui::Context& ctx) {
   const int signal = quit_signal_ ? quit_signal_->exchange(0) : 0;
-  if (signal != 0)
-    quit_unasked(ctx, signal == kDisplayLost ? std::string("the display's loss") : vl_platform::quit_signal_name(signal));
+  if (signal != 0) quit_unasked(ctx, quit_cause(signal));
 }
 
 }  // namespace vorelle::shell

@@ -1,7 +1,8 @@
 // The display going away under the editor (the X server ends, as at a logout or when a remote
 // or nested session closes) and the editor's window destroyed under it: the program quits as a
-// quit signal makes it, its unsaved edit saved, with no crash and exit code 0. The program runs
-// on an X server of the test's own, which the test may kill.
+// quit signal makes it, its unsaved edit saved, with no crash and exit code 0, and its log says
+// which was lost. The start bar's window destroyed while the program rests ends it as soon. The
+// program runs on an X server of the test's own, which the test may kill.
 #include "support/on_screen.h"
 
 #include "vl_platform/xvfb_server.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
+#include <thread>
 
 namespace vorelle {
 namespace {
@@ -32,17 +36,22 @@ std::vector<std::uint8_t> timeline_of(const vl::RgbaImage& img) {
   return {img.pixels.begin() + std::ptrdiff_t(row * (img.height * 2 / 3)), img.pixels.end()};
 }
 
-// How the window system goes away from under the program.
+void destroy(std::uint64_t window) { xdotool({"windowclose", std::to_string(window)}); }
+
+// How the window system goes away from under the program, and what the program's log says it
+// quit on.
 struct Loss {
   const char* name;
   void (*take)(vl_platform::XvfbServer& server, std::uint64_t window);
+  const char* logged;
 };
 const Loss kLosses[] = {
     // The server with the helpers it runs (its keymap compiler): one that outlived it would hold
     // the server's end of our connection open, and the program would wait on it for ever.
-    {"the display server killed", [](vl_platform::XvfbServer& server, std::uint64_t) { ::kill(-server.pid(), SIGKILL); }},
-    {"the editor's window destroyed",
-     [](vl_platform::XvfbServer&, std::uint64_t window) { xdotool({"windowclose", std::to_string(window)}); }},
+    {"the display server killed", [](vl_platform::XvfbServer& server, std::uint64_t) { ::kill(-server.pid(), SIGKILL); },
+     "Quitting on the display's loss"},
+    {"the editor's window destroyed", [](vl_platform::XvfbServer&, std::uint64_t window) { destroy(window); },
+     "Quitting on our window's loss"},
 };
 
 TEST(DisplayLoss, TheEditorSavesItsEditAndQuits) {
@@ -58,7 +67,7 @@ TEST(DisplayLoss, TheEditorSavesItsEditAndQuits) {
     fs::rename(made, package);
     ASSERT_EQ(slices_saved(package), 1u);
 
-    auto child = testing::start_program(server.name(), dir, package);
+    auto child = testing::start_program(server.name(), dir, package, {}, vl_platform::Stream::Pipe);
     ASSERT_TRUE(child);
     // Every connection of the test's goes before the display does.
     std::optional<testing::OnScreen> screen;
@@ -91,6 +100,72 @@ TEST(DisplayLoss, TheEditorSavesItsEditAndQuits) {
     }, 60s)) << "the program still runs";
     EXPECT_EQ(code, 0u) << vl_platform::exit_status_text(*code);
     EXPECT_EQ(slices_saved(package), 2u) << "the cut was not saved";
+    const std::string log = child->take_stderr();
+    EXPECT_NE(log.find(loss.logged), std::string::npos) << log;
+  }
+}
+
+// Whether the start window shows its bar: light icons and labels along the bar's middle row,
+// 41 px above the window's bottom.
+bool bar_drawn(const vl::RgbaImage& img) {
+  if (img.height < 60) return false;
+  int light = 0;
+  for (std::uint32_t y = img.height - 52; y < img.height - 30; ++y)
+    for (std::uint32_t x = 0; x < img.width; ++x) {
+      const std::uint8_t* p = &img.pixels[(std::size_t(y) * img.width + x) * 4];
+      light += p[0] + p[1] + p[2] > 270;
+    }
+  return light > 200;
+}
+
+// The start bar draws nothing while nobody touches it, so nothing asks about its window: the
+// window's destruction itself ends the program.
+TEST(DisplayLoss, TheStartBarsWindowDestroyedEndsTheProgramAtOnce) {
+  vl_platform::XvfbServer server("1440x900x24");
+  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+  const auto desktop = vl_platform::open_x11_desktop(server.name());
+  ASSERT_TRUE(desktop);
+  for (int round = 1; round <= 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path dir = fs::path(VL_TEST_TMP) / "display-loss" / "start-bar";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    auto child = testing::start_program(server.name(), dir, {}, {}, vl_platform::Stream::Pipe);
+    ASSERT_TRUE(child);
+    // The start window (1200 px wide) once its bar is drawn and at rest: two shots alike, a while
+    // apart.
+    std::optional<vl_platform::TopLevelWindow> window;
+    vl::RgbaImage last;
+    std::optional<std::uint32_t> gone_early;
+    ASSERT_TRUE(eventually([&] {
+      if (auto polled = child->try_wait(); polled && *polled) {
+        gone_early = **polled;
+        return true;
+      }
+      window.reset();
+      for (const auto& w : desktop->windows())
+        if (w.pid == std::uint32_t(child->pid()) && w.bounds.width == 1200) window = w;
+      if (!window) return false;
+      std::this_thread::sleep_for(500ms);
+      const vl::RgbaImage now = desktop->capture(window->bounds).value_or(vl::RgbaImage{});
+      return bar_drawn(now) && std::exchange(last, now) == now;
+    }, 120s)) << "the start bar never came to rest";
+    ASSERT_FALSE(gone_early) << "the program ended before its window was destroyed, "
+                             << vl_platform::exit_status_text(*gone_early) << ": " << child->take_stderr();
+
+    destroy(window->handle);
+    const auto destroyed = std::chrono::steady_clock::now();
+    std::optional<std::uint32_t> code;
+    const bool ended = eventually([&] {
+      auto polled = child->try_wait();
+      return polled && (code = *polled);
+    }, 30s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - destroyed);
+    ASSERT_TRUE(ended) << "the program still runs with no window";
+    EXPECT_LE(took, 2000ms) << "the program ended that long after its window was destroyed";
+    EXPECT_EQ(code, 0u) << vl_platform::exit_status_text(*code);
+    const std::string log = child->take_stderr();
+    EXPECT_NE(log.find("Quitting on our window's loss"), std::string::npos) << log;
   }
 }
 

@@ -49,10 +49,10 @@ struct Blob {
 
 // The program on `package` (none: the start bar) under `display`, its home, settings, data and
 // cache folders in `dir`, without a tray or an update check; `extra` adds variables ("NAME=value").
-inline vl::Result<vl_platform::ChildProcess, std::error_code> start_program(const std::string& display,
-                                                                           const std::filesystem::path& dir,
-                                                                           const std::filesystem::path& package,
-                                                                           std::vector<std::string> extra = {}) {
+// Its log (standard error) is kept for take_stderr when `log` is Pipe.
+inline vl::Result<vl_platform::ChildProcess, std::error_code> start_program(
+    const std::string& display, const std::filesystem::path& dir, const std::filesystem::path& package,
+    std::vector<std::string> extra = {}, vl_platform::Stream log = vl_platform::Stream::Null) {
   std::vector<std::string> args = {"DISPLAY=" + display, "HOME=" + (dir / "home").string(),
                                    "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                    "XDG_DATA_HOME=" + (dir / "data").string(),
@@ -61,7 +61,9 @@ inline vl::Result<vl_platform::ChildProcess, std::error_code> start_program(cons
   args.insert(args.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
   args.push_back(VORELLE_BIN);
   if (!package.empty()) args.push_back(package.string());
-  return vl_platform::ChildProcess::spawn({"env", std::move(args)});
+  vl_platform::Command command{"env", std::move(args)};
+  command.stderr_mode = log;
+  return vl_platform::ChildProcess::spawn(command);
 }
 
 class OnScreen {

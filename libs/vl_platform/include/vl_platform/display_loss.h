@@ -13,7 +13,11 @@
 // has an exit handler of its own (XSetIOErrorExitHandler), which every connection this layer
 // opens has, and which survive_display_loss gives a connection opened elsewhere (the window
 // system's). A connection without one still ends the process as Xlib does.
+//
+// A window of ours destroyed while the program rests makes no error, as nothing asks about it:
+// the windows an OwnWindowWatch names are told lost the moment their destruction is read.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -41,5 +45,25 @@ bool display_lost();
 // Whether a connection to the display broke: its server is gone, and nothing more can be asked
 // of it (a window of ours destroyed leaves the connection working).
 bool display_connection_broke();
+
+// While it lives, the window `window` of the connection `display` (an Xlib Display* and Window),
+// destroyed by another program, is the display's loss the moment the connection reads of it
+// rather than at the next request about it. The connection must have asked for the window's
+// structure events, as the window system's does for its windows, and its events must be read:
+// a wait for them wakes, and the loss is told. Let the watch go before destroying the window
+// yourself.
+class OwnWindowWatch {
+ public:
+  OwnWindowWatch() = default;  // watches nothing
+  OwnWindowWatch(void* display, std::uint64_t window);
+  ~OwnWindowWatch();
+  OwnWindowWatch(OwnWindowWatch&& other) noexcept;
+  OwnWindowWatch& operator=(OwnWindowWatch&& other) noexcept;
+  OwnWindowWatch(const OwnWindowWatch&) = delete;
+  OwnWindowWatch& operator=(const OwnWindowWatch&) = delete;
+
+ private:
+  std::uint64_t window_ = 0;
+};
 
 }  // namespace vl_platform

@@ -31,14 +31,14 @@ bool any_button_held() {
   return std::any_of(std::begin(io.MouseDown), std::begin(io.MouseDown) + 5, [](bool b) { return b; });
 }
 
+// A save that failed on its write is tried again in the following frames (the disk check asks
+// for one a second); one that found the folder gone, every 100 ms: that costs no write.
 void automatic_save(ui::Context& ctx, editor::Editor& ed) {
   if (!ed.dirty || !ed.last_edit_at) return;
   const auto since = ed.clock() - *ed.last_edit_at;
-  std::error_code ec;
-  if (since >= kSaveDelay && !any_button_held() && std::filesystem::exists(ed.project_dir, ec)) {
-    ed.save(false);
+  if (since >= kSaveDelay && !any_button_held() &&
+      ed.save_automatically() != editor::Editor::AutomaticSave::FolderGone)
     return;
-  }
   const auto missing = std::chrono::duration_cast<milliseconds>(kSaveDelay - since);
   ctx.request_repaint_after(std::max(missing, kSaveRetry));
 }
