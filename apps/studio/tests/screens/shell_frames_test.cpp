@@ -1,6 +1,7 @@
 // Frames of the new-project screen (with the file chooser's answer), the tray's commands and the
 // window's shape.
 #include "app/base/widgets.h"
+#include "app/screens/start_bar_rules.h"
 #include "support/app_frames.h"
 #include "support/editor_fixture.h"
 
