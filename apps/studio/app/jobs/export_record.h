@@ -63,6 +63,7 @@ struct Export {
   bool share_with_export = false;
 
   bool share_pending = false;  // the running or last export is also to be shared
+  bool replaces_file = false;  // the running or last export writes over a file of its name
   bool open = false;           // the window shows the settings
   bool stop_upload = false;    // taken by the shell, which stops the share upload
   bool show_qr = false;

@@ -2,6 +2,7 @@
 // the progress line and headings of the busy screen, and which result rows show.
 
 #include "app/jobs/export_results.h"
+#include "app/jobs/export_run.h"
 #include "app/jobs/export_window.h"
 #include "app/jobs/settings_dialog.h"
 
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace vorelle::jobs {
 namespace {
@@ -316,6 +318,43 @@ TEST(ExportWindow, TheResultsSayFromWhenThePictureStandsStill) {
   EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   o.panels->export_state.dismiss_result();
   EXPECT_TRUE(o.panels->export_state.warnings.empty());
+}
+
+// The same settings write the same file: an export over a file of that name replaces it, and its
+// results say so; the first export, into a free name, says nothing of the kind.
+TEST(ExportWindow, TheResultsSayWhenTheExportReplacedAFile) {
+  auto o = editor::testing::open_fixture("export-window-replaces", [](vl_project::Project& p) {
+    editor::testing::slices_of(p, {{0, 500}});
+  });
+  ASSERT_TRUE(o.editor);
+  const fs::path out = o.dir.parent_path() / "replaced.mp4";
+  fs::remove(out);
+  ::setenv("VL_EXPORT_OUT", out.c_str(), 1);
+  editor::testing::EditorFrames f(o, {1280, 800});
+  f.frame();
+  const std::string note = "It replaced the file of the same name that was there.";
+  for (const bool there : {false, true}) {
+    SCOPED_TRACE(there ? "over the first export's file" : "into a free name");
+    ASSERT_EQ(fs::exists(out), there);
+    Export& e = o.panels->export_state;
+    e.settings.fps = 10;
+    e.settings.height = 180;
+    start_export(e, o->view(), false);
+    for (int i = 0; i < 6000 && e.running(); ++i) {
+      f.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < 4; ++i) f.frame();
+    ASSERT_TRUE(e.result);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(*e.result)) << std::get<std::string>(*e.result);
+    std::string shown;
+    for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs()) shown += r.text + " ";
+    EXPECT_NE(shown.find("replaced.mp4"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(note) != std::string::npos, there) << shown;
+    EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
+    e.dismiss_result();
+  }
+  ::unsetenv("VL_EXPORT_OUT");
 }
 
 // The frame fits its size to what the previous frame drew. A screen that replaces a smaller one
