@@ -15,6 +15,7 @@
 #include "widgets/area.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -293,6 +294,56 @@ TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
   }
 }
 
+
+// The settings' scrolling view, as the toolkit keeps it.
+const ImGuiWindow* settings_view() {
+  for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##export-settings") != std::string_view::npos) return w;
+  return nullptr;
+}
+
+// On a 1280x720 screen the window is 1240x640 and the settings scroll in their view. The wheel
+// scrolls them from wherever the pointer rests over them (a title, a chip, the link, the gaps
+// between), a notch at a time and in the small steps of a fine wheel, down to their end and back
+// up, whatever modifier is held: Ctrl is often still down from the Ctrl+E that opened the
+// window, and the view has nothing to scroll sideways.
+TEST(ExportWindow, TheWheelScrollsTheSettingsFromAnywhereOverThem) {
+  auto o = editor::testing::open_fixture("export-window-wheel");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(o, {1240, 640});
+  f.frame();
+  o.panels->export_state.open = true;
+  for (int i = 0; i < 4; ++i) f.frame();
+  const ui::Rect area = f.control("export settings");
+  ASSERT_TRUE(settings_view());
+  ASSERT_GT(settings_view()->ScrollMax.y, 0) << "the settings fit: nothing to scroll at this size";
+  const struct {
+    const char* held;
+    ui::ev::Modifiers modifiers;
+  } held[] = {{"nothing", {}}, {"Ctrl", {true, false, false, false}}, {"Shift", {false, true, false, false}}};
+  for (const auto& h : held) {
+    f.frame({h.modifiers});
+    for (const float step : {-50.0f, -16.0f}) {
+      for (const ui::Vec2 at : {ui::Vec2{0.1f, 0.1f}, ui::Vec2{0.5f, 0.35f}, ui::Vec2{0.9f, 0.6f}, ui::Vec2{0.3f, 0.9f}}) {
+        SCOPED_TRACE(::testing::Message() << h.held << " held, wheel " << step << " at " << at.x << ", " << at.y);
+        const ui::Vec2 pointer{area.min.x + area.width() * at.x, area.min.y + area.height() * at.y};
+        f.frame({ui::ev::PointerMoved{pointer}});
+        f.frame({ui::ev::PointerMoved{pointer}});
+        for (int i = 0; i < 60 && settings_view()->Scroll.y < settings_view()->ScrollMax.y; ++i) {
+          f.frame({ui::ev::Scroll{{0, step}}});
+          f.frame();
+        }
+        EXPECT_EQ(settings_view()->Scroll.y, settings_view()->ScrollMax.y) << "the wheel stopped short of the end";
+        for (int i = 0; i < 60 && settings_view()->Scroll.y > 0; ++i) {
+          f.frame({ui::ev::Scroll{{0, -step}}});
+          f.frame();
+        }
+        EXPECT_EQ(settings_view()->Scroll.y, 0) << "the wheel stopped short of the top";
+      }
+    }
+  }
+  f.frame({ui::ev::Modifiers{}});
+}
 
 // A video written with a recording that broke off: the results say so above the file, in words
 // that wrap within the window, and closing them takes the warning away with the result.
