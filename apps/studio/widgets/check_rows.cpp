@@ -14,7 +14,12 @@ namespace vorelle::widgets {
 
 namespace role = widgets::theme::role;
 
-ui::Vec2 check_row_size(float label_width) { return {label_width + 44, 24}; }
+namespace {
+// A check row's height, and where its label starts after the check mark's gutter.
+constexpr float kRowHeight = 24, kLabelInset = 30;
+}  // namespace
+
+ui::Vec2 check_row_size(float label_width) { return {label_width + 44, kRowHeight}; }
 ui::Vec2 toggle_chip_size(ui::Vec2 label_size) { return {label_size.x + 24, std::max(label_size.y, 16.0f) + 4}; }
 
 ui::Response check_row(ui::Context& ctx, bool selected, std::string_view label) {
@@ -29,13 +34,13 @@ ui::Response check_row(ui::Context& ctx, bool selected, std::string_view label) 
     paint_icon(pt, {{r.rect.min.x + 15 - 6, mid - 6}, {r.rect.min.x + 15 + 6, mid + 6}}, Icon::Check,
                p.colors[enabled ? role::Accent : role::FaintText]);
   if (!label.empty())
-    pt.text({r.rect.min.x + 30, mid - ts.y / 2}, 14, p.colors[enabled ? role::Text : role::FaintText], label);
+    pt.text({r.rect.min.x + kLabelInset, mid - ts.y / 2}, 14, p.colors[enabled ? role::Text : role::FaintText], label);
   return r;
 }
 
 namespace {
 
-constexpr float kRowHeight = 24, kLabelInset = 30, kRowEnd = 30;
+constexpr float kRowEnd = 30;  // room after a menu row's label for a check mark or an arrow
 constexpr ImU32 kClear = IM_COL32(0, 0, 0, 0);
 
 // The row's rectangle from the layout cursor: as wide as the menu, as high as a check row.
