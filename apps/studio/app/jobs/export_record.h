@@ -66,6 +66,7 @@ struct Export {
   // project is saved and the job started, which can take a while on a busy disk.
   std::optional<std::uint64_t> start_asked_in;
   bool share_pending = false;  // the running or last export is also to be shared
+  bool replaces_file = false;  // the running or last export writes over a file of its name
   bool open = false;           // the window shows the settings
   bool stop_upload = false;    // taken by the shell, which stops the share upload
   bool show_qr = false;

@@ -104,7 +104,13 @@ void show_in_file_manager(const std::filesystem::path& path) { widgets::open_pat
 
 void export_results(ui::Context& ctx, Export& e, bool device_known) {
   if (const auto* path = e.result ? std::get_if<std::filesystem::path>(&*e.result) : nullptr) {
-    result_row(ctx, "File", [&] { file_row(ctx, *path); });
+    result_row(ctx, "File", [&] {
+      file_row(ctx, *path);
+      // Wrapped in the column beside the label: the window's item width is its content's.
+      if (e.replaces_file)
+        widgets::hint_label(ctx, "It replaced the file of the same name that was there.",
+                            ImGui::CalcItemWidth() - kLabelColumn);
+    });
     widgets::space(4);
   }
   if (e.share_pending || device_known) links_section(ctx, e);

@@ -80,6 +80,10 @@ void start_export(Export& e, const editor::EditorView& view, bool device_known) 
     return;
   }
   e.started = std::chrono::steady_clock::now();
+  // The same settings always name the same file: a second export replaces the first one's.
+  std::error_code ec;
+  e.replaces_file = std::filesystem::exists(std::filesystem::symlink_status(out, ec)) &&
+                    !std::filesystem::is_directory(out, ec);
   e.progress.reset();
   e.result.reset();
   e.warnings.clear();

@@ -81,7 +81,19 @@ void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view
   const float height = settings_view_height(content, limit, stored_row_ends(rows_key));
   float drawn = content;
   std::vector<float> row_ends;
-  if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, height))) {
+  // The view scrolls itself with the wheel, wherever the pointer is over it and whatever
+  // modifier is held: the toolkit's own scrolling drops the wheel while Ctrl is down (it keeps
+  // Ctrl for zooming), and Ctrl is often still down from the Ctrl+E that opened the window, and
+  // it turns the wheel sideways with Shift, where this view has nothing to scroll.
+  if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, height), false,
+                        ImGuiWindowFlags_NoScrollWithMouse)) {
+    const float wheel = ctx.scroll_points().y;
+    if (wheel != 0 &&
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
+      // Taken at the next frame's start, which is asked for now.
+      ImGui::SetScrollY(std::clamp(ImGui::GetScrollY() - wheel, 0.0f, ImGui::GetScrollMaxY()));
+      ctx.request_repaint();
+    }
     const auto& canvas = view.session.canvas().canvas;
     settings_dialog(ctx, e, canvas.width, canvas.height, device_known, &row_ends);
     drawn = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;

@@ -61,7 +61,7 @@ UpdateRow update_row(const base::State& state) {
                        Click::OpenPage, f.page_url);
           },
           [](const st::UpToDate&) { return note("Vorelle is up to date"); },
-          [](const st::CheckFailed&) { return note("Could not reach GitHub"); },
+          [](const st::CheckFailed&) { return note("Could not reach the download site"); },
       },
       state);
 }
@@ -117,9 +117,7 @@ void settings_popover(ui::Context& ctx, PopoverInputs in) {
     if (u.click == Click::InstallAndRestart && in.updater) base::install_and_restart(*in.updater);
   }
   if (u.offer_check && clicked_row(ctx, false, "Check for updates now")) in.action = screens::action::CheckForUpdates{};
-  if (clicked_row(ctx, in.prefs.check_updates, "Check automatically",
-                  "Once a day at launch: one request to GitHub's public releases API, nothing about you is sent. A "
-                  "newer version downloads in the background and installs when you restart"))
+  if (clicked_row(ctx, in.prefs.check_updates, "Check automatically", kCheckAutomaticallyHover))
     in.action = screens::action::SetCheckUpdates{!in.prefs.check_updates};
   base::separator();
   if (clicked_row(ctx, false, "Quit Vorelle")) in.action = screens::action::Quit{};

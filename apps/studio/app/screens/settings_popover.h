@@ -52,6 +52,12 @@ struct UpdateRow {
   bool offer_check = true;
 };
 UpdateRow update_row(const base::State& state);
+// The hover text of "Check automatically". The check reads the release manifest on the program's
+// own download site; a program not installed by the setup program (every one on this system) is
+// only ever offered the release page, never a download of its own.
+inline constexpr std::string_view kCheckAutomaticallyHover =
+    "Once a day at launch: one request to the download site for the newest version number, nothing about you is "
+    "sent. A newer version is offered here, with a link to its release page";
 
 struct PopoverInputs {
   screens::Home& home;

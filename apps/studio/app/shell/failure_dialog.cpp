@@ -84,7 +84,12 @@ void App::draw_alert(ui::Context& ctx) {
   const bool on_start = std::holds_alternative<screens::screen::Start>(screen_);
   const ui::ModalLayer modal(ctx);
   screens::cover_window();
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, on_start ? 0u : color_u32(role::OrangeItem));
+  // The orange item colour is opaque, as the timeline's items need it: at the modal backdrop's
+  // opacity it tints the screen behind the alert instead of hiding it under one flat fill.
+  const float tint = float(ui::kModalBackdrop.a) / 255.0f;
+  ImGui::PushStyleColor(ImGuiCol_WindowBg,
+                        on_start ? ImVec4(0, 0, 0, 0)
+                                 : ui::style_color(ui::scaled(widgets::palette().colors[role::OrangeItem], tint)));
   bool backdrop_clicked = false;
   {
     const ui::WindowScope backdrop("##alert-backdrop", ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);

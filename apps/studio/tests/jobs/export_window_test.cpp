@@ -2,6 +2,7 @@
 // the progress line and headings of the busy screen, and which result rows show.
 
 #include "app/jobs/export_results.h"
+#include "app/jobs/export_run.h"
 #include "app/jobs/export_window.h"
 #include "app/jobs/settings_dialog.h"
 
@@ -14,9 +15,11 @@
 #include "widgets/area.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace vorelle::jobs {
 namespace {
@@ -292,6 +295,56 @@ TEST(ExportWindow, FitsItsContentsAndShowsEverySetting) {
 }
 
 
+// The settings' scrolling view, as the toolkit keeps it.
+const ImGuiWindow* settings_view() {
+  for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##export-settings") != std::string_view::npos) return w;
+  return nullptr;
+}
+
+// On a 1280x720 screen the window is 1240x640 and the settings scroll in their view. The wheel
+// scrolls them from wherever the pointer rests over them (a title, a chip, the link, the gaps
+// between), a notch at a time and in the small steps of a fine wheel, down to their end and back
+// up, whatever modifier is held: Ctrl is often still down from the Ctrl+E that opened the
+// window, and the view has nothing to scroll sideways.
+TEST(ExportWindow, TheWheelScrollsTheSettingsFromAnywhereOverThem) {
+  auto o = editor::testing::open_fixture("export-window-wheel");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(o, {1240, 640});
+  f.frame();
+  o.panels->export_state.open = true;
+  for (int i = 0; i < 4; ++i) f.frame();
+  const ui::Rect area = f.control("export settings");
+  ASSERT_TRUE(settings_view());
+  ASSERT_GT(settings_view()->ScrollMax.y, 0) << "the settings fit: nothing to scroll at this size";
+  const struct {
+    const char* held;
+    ui::ev::Modifiers modifiers;
+  } held[] = {{"nothing", {}}, {"Ctrl", {true, false, false, false}}, {"Shift", {false, true, false, false}}};
+  for (const auto& h : held) {
+    f.frame({h.modifiers});
+    for (const float step : {-50.0f, -16.0f}) {
+      for (const ui::Vec2 at : {ui::Vec2{0.1f, 0.1f}, ui::Vec2{0.5f, 0.35f}, ui::Vec2{0.9f, 0.6f}, ui::Vec2{0.3f, 0.9f}}) {
+        SCOPED_TRACE(::testing::Message() << h.held << " held, wheel " << step << " at " << at.x << ", " << at.y);
+        const ui::Vec2 pointer{area.min.x + area.width() * at.x, area.min.y + area.height() * at.y};
+        f.frame({ui::ev::PointerMoved{pointer}});
+        f.frame({ui::ev::PointerMoved{pointer}});
+        for (int i = 0; i < 60 && settings_view()->Scroll.y < settings_view()->ScrollMax.y; ++i) {
+          f.frame({ui::ev::Scroll{{0, step}}});
+          f.frame();
+        }
+        EXPECT_EQ(settings_view()->Scroll.y, settings_view()->ScrollMax.y) << "the wheel stopped short of the end";
+        for (int i = 0; i < 60 && settings_view()->Scroll.y > 0; ++i) {
+          f.frame({ui::ev::Scroll{{0, -step}}});
+          f.frame();
+        }
+        EXPECT_EQ(settings_view()->Scroll.y, 0) << "the wheel stopped short of the top";
+      }
+    }
+  }
+  f.frame({ui::ev::Modifiers{}});
+}
+
 // A video written with a recording that broke off: the results say so above the file, in words
 // that wrap within the window, and closing them takes the warning away with the result.
 TEST(ExportWindow, TheResultsSayFromWhenThePictureStandsStill) {
@@ -316,6 +369,43 @@ TEST(ExportWindow, TheResultsSayFromWhenThePictureStandsStill) {
   EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   o.panels->export_state.dismiss_result();
   EXPECT_TRUE(o.panels->export_state.warnings.empty());
+}
+
+// The same settings write the same file: an export over a file of that name replaces it, and its
+// results say so; the first export, into a free name, says nothing of the kind.
+TEST(ExportWindow, TheResultsSayWhenTheExportReplacedAFile) {
+  auto o = editor::testing::open_fixture("export-window-replaces", [](vl_project::Project& p) {
+    editor::testing::slices_of(p, {{0, 500}});
+  });
+  ASSERT_TRUE(o.editor);
+  const fs::path out = o.dir.parent_path() / "replaced.mp4";
+  fs::remove(out);
+  ::setenv("VL_EXPORT_OUT", out.c_str(), 1);
+  editor::testing::EditorFrames f(o, {1280, 800});
+  f.frame();
+  const std::string note = "It replaced the file of the same name that was there.";
+  for (const bool there : {false, true}) {
+    SCOPED_TRACE(there ? "over the first export's file" : "into a free name");
+    ASSERT_EQ(fs::exists(out), there);
+    Export& e = o.panels->export_state;
+    e.settings.fps = 10;
+    e.settings.height = 180;
+    start_export(e, o->view(), false);
+    for (int i = 0; i < 6000 && e.running(); ++i) {
+      f.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < 4; ++i) f.frame();
+    ASSERT_TRUE(e.result);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(*e.result)) << std::get<std::string>(*e.result);
+    std::string shown;
+    for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs()) shown += r.text + " ";
+    EXPECT_NE(shown.find("replaced.mp4"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(note) != std::string::npos, there) << shown;
+    EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
+    e.dismiss_result();
+  }
+  ::unsetenv("VL_EXPORT_OUT");
 }
 
 // The frame fits its size to what the previous frame drew. A screen that replaces a smaller one

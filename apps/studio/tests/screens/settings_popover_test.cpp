@@ -50,7 +50,7 @@ TEST(SettingsPopover, UpdateRowsPerState) {
       {st::Ready{"2.2"}, UpdateRow::Kind::Row, "Restart to update to v2.2", true},
       {st::Failed{"2.3", "https://example.test/f", "disk full"}, UpdateRow::Kind::Row, "Update to v2.3\u2026", true},
       {st::UpToDate{}, UpdateRow::Kind::Note, "Vorelle is up to date", true},
-      {st::CheckFailed{"offline"}, UpdateRow::Kind::Note, "Could not reach GitHub", true},
+      {st::CheckFailed{"offline"}, UpdateRow::Kind::Note, "Could not reach the download site", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -64,6 +64,30 @@ TEST(SettingsPopover, UpdateRowsPerState) {
   EXPECT_EQ(failed.click, UpdateRow::Click::OpenPage);
   EXPECT_EQ(failed.url, "https://example.test/f");
   EXPECT_EQ(screens::update_row(st::Ready{"2.2"}).click, UpdateRow::Click::InstallAndRestart);
+}
+
+// The check asks the program's own download host, and on this system a newer version is only
+// offered through its release page: no text names another host or promises a download and an
+// install of its own.
+TEST(SettingsPopover, UpdateTextsSayWhatTheCheckDoes) {
+  const struct {
+    std::string_view what;
+    std::string text;
+  } texts[] = {
+      {"check failed", screens::update_row(st::CheckFailed{"offline"}).text},
+      {"available", screens::update_row(st::Available{"2.0.1", "https://example.test/r"}).hover},
+      {"check automatically", std::string(screens::kCheckAutomaticallyHover)},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.what);
+    EXPECT_EQ(t.text.find("GitHub"), std::string::npos) << t.text;
+    EXPECT_EQ(t.text.find("in the background"), std::string::npos) << t.text;
+    EXPECT_EQ(t.text.find("installs"), std::string::npos) << t.text;
+  }
+  EXPECT_EQ(screens::update_row(st::CheckFailed{"offline"}).text, "Could not reach the download site");
+  EXPECT_EQ(screens::kCheckAutomaticallyHover,
+            "Once a day at launch: one request to the download site for the newest version number, nothing about "
+            "you is sent. A newer version is offered here, with a link to its release page");
 }
 
 TEST(SettingsPopover, CountdownSegments) {

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <imgui.h>
+#include <imgui_internal.h>
+
 namespace vorelle::shell {
 namespace {
 
@@ -150,6 +154,26 @@ TEST(FrameUpdate, AlertDismissal) {
   h.frame();
   h.frame({ui::ev::Key{ui::key::Escape, true}});
   EXPECT_FALSE(h.app.alert);
+}
+
+// A recording that ended by itself opens the editor with its alert: the editor stays in sight
+// behind it, tinted by the backdrop, rather than hidden under a fill of one opaque colour.
+TEST(FrameUpdate, TheEditorShowsThroughTheBackdropOfAnAlert) {
+  Harness h;
+  h.frame();
+  open_editor(h);
+  h.frame();
+  h.app.alert = "The disk is full: the recording stopped, and what it recorded is kept";
+  h.frame();
+  h.frame();
+  const ImGuiWindow* backdrop = ImGui::FindWindowByName("##alert-backdrop");
+  ASSERT_TRUE(backdrop);
+  ASSERT_FALSE(backdrop->DrawList->VtxBuffer.empty()) << "no backdrop drawn over the editor";
+  // The backdrop draws its fill alone, over the whole window.
+  unsigned most = 0;
+  for (const ImDrawVert& v : backdrop->DrawList->VtxBuffer) most = std::max(most, (v.col >> IM_COL32_A_SHIFT) & 0xFFu);
+  EXPECT_GT(most, 0u) << "the backdrop tints nothing";
+  EXPECT_LE(most, 128u) << "the backdrop hides the editor";
 }
 
 TEST(FrameUpdate, BarHeightRules) {

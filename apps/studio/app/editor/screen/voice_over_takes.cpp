@@ -83,8 +83,15 @@ void stop_voice_over_take(editor::Editor& ed, EditorPanels& panels) {
   const panels::Instant stop = std::chrono::steady_clock::now();
   const double length_ms = panels::take_length_ms(*panels.voice_over_take, stop);
   const double start_source_ms = panels.voice_over_take->start_source_ms;
-  panels.ending_takes.push_back(
-      panels::EndingTake::start(std::move(*panels.voice_over_take), ed.session.package.folder / "voiceovers", stop));
+  if (length_ms < panels::kShortestTakeMs) {
+    // Whatever samples are still to come, the take ends short of the shortest kept: said now,
+    // not once the device has handed its last block over (seconds, for some), while the status
+    // would go on saying it records. Letting go of the capture closes its stream aside.
+    ed.set_status("Voice-over too short: discarded");
+  } else {
+    panels.ending_takes.push_back(
+        panels::EndingTake::start(std::move(*panels.voice_over_take), ed.session.package.folder / "voiceovers", stop));
+  }
   panels.voice_over_take.reset();
   ed.playing = false;
   // The playhead stops where the take ends as it is placed (the frame's clock read it a few ms

@@ -8,6 +8,7 @@
 #include "vl_services/templates.h"
 #include "vl_session/preview_picture.h"
 #include "widgets/area.h"
+#include "widgets/check_rows.h"
 #include "widgets/icon.h"
 #include "widgets/system_open.h"
 
@@ -40,7 +41,7 @@ ui::Rect last_item() {
 
 // A menu entry the headless tests can find by its label; a chosen entry closes the menu.
 bool marked_menu_item(const editor::EditorView& view, const char* label) {
-  const bool chosen = ImGui::MenuItem(label);
+  const bool chosen = widgets::menu_item(label);
   view.controls[label] = last_item();
   if (chosen) close_menu();
   return chosen;

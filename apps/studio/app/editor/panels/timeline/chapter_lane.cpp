@@ -102,6 +102,7 @@ void ChapterLane::draw(const editor::EditorView& ed, TimelineState& st, float to
   const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
   const ui::Rgba selected_fill = painted_over(ui::scaled(palette.colors[8], 0.35f), palette.colors[0]);
   LaneHits hits(interaction, st, widgets::id_from("chapter", "lane") ^ base_id);
+  if (!hits.kept()) st.chapter_boxes.clear();
   const auto lay_out = [&](std::uint32_t i) {
     const auto& c = chapters[i];
     const float x = time_to_x(view, axis, c.at_ms);
@@ -115,6 +116,7 @@ void ChapterLane::draw(const editor::EditorView& ed, TimelineState& st, float to
 
     const bool selected = ed.document.selection.chapter == c.id;
     const ui::Rect box{{x, top}, {x + w, top + kMarkerHeight}};
+    if (!hits.kept()) st.chapter_boxes.push_back(box);
     painter.fill_rect(box, 2, selected ? selected_fill : palette.colors[3]);
     painter.stroke_rect(box, 2, palette.colors[selected ? 8 : 4], 1, ui::StrokeAt::Inside);
     painter.line({x, top + kMarkerHeight}, {x, top + kMarkerHeight + kTick}, palette.colors[selected ? 8 : 7], 1);

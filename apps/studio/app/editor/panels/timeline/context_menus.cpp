@@ -79,23 +79,24 @@ const editor::MenuEntry* draw_entries(ui::Context& ctx, const std::vector<editor
         break;
       }
       case editor::EntryKind::Button:
-        if (ImGui::MenuItem(e.label.c_str(), nullptr, false, e.enabled)) chosen = &e;
+        if (widgets::menu_item(e.label.c_str(), false, e.enabled)) chosen = &e;
         hover(e);
         break;
       case editor::EntryKind::CheckBox:
-        if (ImGui::MenuItem(e.label.c_str(), nullptr, e.checked, e.enabled)) chosen = &e;
+        if (widgets::menu_item(e.label.c_str(), e.checked, e.enabled)) chosen = &e;
         hover(e);
         break;
       case editor::EntryKind::CheckRow:
         if (widgets::check_row(ctx, e.checked, e.label).clicked) chosen = &e;
         break;
-      case editor::EntryKind::SubMenu:
-        if (ImGui::BeginMenu(e.label.c_str(), e.enabled)) {
+      case editor::EntryKind::SubMenu: {
+        const widgets::SubMenu sub(e.label.c_str(), e.enabled);
+        if (sub.open()) {
           block_below(ctx);
           if (const editor::MenuEntry* inner = draw_entries(ctx, e.rows)) chosen = inner;
-          ImGui::EndMenu();
         }
         break;
+      }
     }
     ImGui::PopID();
   }

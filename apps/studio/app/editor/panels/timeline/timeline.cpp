@@ -28,6 +28,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace vorelle::timeline {
 namespace {
@@ -102,12 +105,24 @@ void lane_background(ui::Context& ctx, std::uint32_t id, ui::Rect lane, const Ti
   }
 }
 
+// The line is drawn over the lanes but runs under the chapter markers (`under`): broken where
+// it would cross one, so that no label reads through it.
 void draw_playhead(ui::Painter& p, const TimelineView& view, const Axis& axis, ui::Rect rect, double playhead,
-                   ui::Rgba color) {
+                   ui::Rgba color, std::span<const ui::Rect> under) {
   const float x = time_to_x(view, axis, playhead);
   if (x < rect.min.x || x > rect.max.x) return;
   const float y0 = rect.min.y;
-  p.line({x, y0 + 24}, {x, rect.max.y}, color, 2);
+  constexpr float kHalfWidth = 1;
+  std::vector<std::pair<float, float>> gaps;
+  for (const ui::Rect& box : under)
+    if (box.min.x < x + kHalfWidth && box.max.x > x - kHalfWidth) gaps.emplace_back(box.min.y, box.max.y);
+  std::sort(gaps.begin(), gaps.end());
+  float from = y0 + 24;
+  for (const auto& [top, bottom] : gaps) {
+    if (top > from) p.line({x, from}, {x, std::min(top, rect.max.y)}, color, 2);
+    from = std::max(from, bottom);
+  }
+  if (from < rect.max.y) p.line({x, from}, {x, rect.max.y}, color, 2);
   const ui::Vec2 tri[] = {{x - 6, y0 + 16}, {x + 6, y0 + 16}, {x, y0 + 25}};
   p.fill_convex(tri, color);
 }
@@ -233,7 +248,7 @@ void timeline(ui::Context& ctx, ui::Rect region, const editor::EditorView& ed, T
   ui::Painter& live = widgets::painter();
   if (st.snap_guide_x && *st.snap_guide_x >= rect.min.x && *st.snap_guide_x <= rect.max.x)
     live.line({*st.snap_guide_x, y0 + 26}, {*st.snap_guide_x, rect.max.y}, ui::Rgba{0xFF, 0xD1, 0x5C, 0xFF}, 1);
-  draw_playhead(live, view, axis, rect, ed.playhead, palette.colors[22]);
+  draw_playhead(live, view, axis, rect, ed.playhead, palette.colors[22], st.chapter_boxes);
 
   if (ed.actions.is_playing() && st.follow_playhead)
     if (auto s = follow_scroll(time_to_x(view, axis, ed.playhead), rect.min.x, rect.max.x,

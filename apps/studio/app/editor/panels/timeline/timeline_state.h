@@ -56,6 +56,9 @@ struct TimelineState {
   std::optional<LaneCounts> counts;
   std::optional<EffectPlacement> effects;
   std::optional<ChapterPlacement> chapters;
+  // The chapter markers' boxes as the lanes were last painted (a frame showing the kept paint
+  // shows these): the playhead's line runs under them.
+  std::vector<ui::Rect> chapter_boxes;
   std::optional<timeline::LayerPlacement> layers;
   std::optional<timeline::LayerDrag> layer_drag;  // a layer item moved or trimmed
   std::optional<AudioPlacement> audio;

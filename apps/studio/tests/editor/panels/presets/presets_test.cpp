@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -409,6 +411,100 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
   EXPECT_TRUE(o->document.history.undo_steps().empty());
 }
 
+
+// What the last frame drew in the check rows' hover fill (the raised colour) in a menu:
+// its bounds and its outline's vertices (a square's fill has eight).
+struct RowFill {
+  ui::Rect bounds{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+  int vertices = 0;
+};
+// The open menu that holds `at` (a sub-menu opened from a row lies beside it).
+const ImGuiWindow* menu_at(ui::Vec2 at) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (const ImGuiPopupData& open : g.OpenPopupStack)
+    if (open.Window && open.Window->Rect().Contains(ImVec2(at.x, at.y))) return open.Window;
+  return nullptr;
+}
+RowFill row_fill_in(const ImGuiWindow* top) {
+  RowFill fill;
+  if (!top) return fill;
+  const ImU32 kit = ui::toolkit_color(widgets::theme::ACTIVE_PALETTE.read().colors[widgets::theme::role::Raised]);
+  for (const ImDrawVert& v : top->DrawList->VtxBuffer) {
+    if (v.col != kit) continue;
+    ++fill.vertices;
+    fill.bounds = {{std::min(fill.bounds.min.x, v.pos.x), std::min(fill.bounds.min.y, v.pos.y)},
+                   {std::max(fill.bounds.max.x, v.pos.x), std::max(fill.bounds.max.y, v.pos.y)}};
+  }
+  return fill;
+}
+
+// One look for every menu: the rows of the Presets menu and of a clip's right-click menu, under a
+// resting pointer, get the fill the check rows of the quality menu get,
+// as high and with rounded corners, and their labels start where the check rows' do.
+TEST_F(PresetsMenu, EveryMenuRowLooksAsTheKitsCheckRowsDo) {
+  Opened o = editor("one-look");
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o, {1240, 640});
+  f.frame();
+  const auto rest_on = [&](ui::Vec2 at) {
+    for (int i = 0; i < 3; ++i) f.frame({ui::ev::PointerMoved{at}});
+    return row_fill_in(menu_at(at));
+  };
+  // The kit's own rows.
+  f.click("preview quality");
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.has("quality Performance"));
+  const ui::Rect check_row = f.control("quality Performance");
+  const RowFill kit = rest_on({check_row.center().x, check_row.center().y});
+  ASSERT_GT(kit.vertices, 8) << "the quality menu's check row shows no rounded fill";
+  f.key(ui::key::Escape);
+  f.frame();
+
+  const auto expect_like_the_kit = [&](const RowFill& fill) {
+    ASSERT_GT(fill.vertices, 0) << "no fill of the kit's colour under the pointer";
+    EXPECT_GT(fill.vertices, 8) << "a square fill";
+    EXPECT_NEAR(fill.bounds.height(), kit.bounds.height(), 1.5f);
+  };
+  f.click("Presets");
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.has("Save preset as\u2026"));
+  const ui::Rect save_as = f.control("Save preset as\u2026");
+  {
+    SCOPED_TRACE("the Presets menu");
+    expect_like_the_kit(rest_on({save_as.center().x, save_as.center().y}));
+  }
+  f.key(ui::key::Escape);
+  f.frame();
+
+  // A clip's menu, from a right-click on the clip lane: a command row, and the entry of the
+  // Speed sub-menu, whose label starts where the others' do.
+  const ui::Rect main = f.control("panel main");
+  const ui::Vec2 clip{main.min.x + 80, main.min.y + 48 + 90};
+  for (int i = 0; i < 2; ++i) f.frame({ui::ev::PointerMoved{clip}});
+  f.frame({ui::ev::Button{1, true}});
+  f.frame({ui::ev::Button{1, false}});
+  f.frame();
+  f.frame();
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ASSERT_FALSE(g.OpenPopupStack.empty()) << "no menu on the right-click";
+  std::optional<ui::Rect> split, speed;
+  for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs()) {
+    if (r.text == "Split here") split = r.rect;
+    if (r.text.starts_with("Speed")) speed = r.rect;
+  }
+  ASSERT_TRUE(split && speed) << "no Split here or Speed entry";
+  {
+    SCOPED_TRACE("the clip's menu");
+    expect_like_the_kit(rest_on({split->min.x + 4, split->center().y}));
+    // The check rows' labels start 30 points into the row, which starts at the window's padding.
+    const ImGuiWindow* menu = menu_at(split->center());
+    ASSERT_TRUE(menu);
+    EXPECT_NEAR(split->min.x - menu->Pos.x, ImGui::GetStyle().WindowPadding.x + 30, 2.0f);
+    EXPECT_NEAR(speed->min.x, split->min.x, 1.0f);
+  }
+}
 
 // The whole road on the editor's screen: the top bar's "Presets", "Save preset as…", a typed
 // name and Enter save the look; the preset is listed, and picked from the menu of another

@@ -6,12 +6,15 @@
 #include "app/editor/panels/timeline/chapter_lane.h"
 #include "app/editor/panels/timeline/context_menus.h"
 #include "app/editor/panels/timeline/lane_menus.h"
+#include "app/editor/panels/timeline/lanes_paint.h"
 #include "support/timeline_frames.h"
 #include "ui/context.h"
 #include "vl_project/chapters.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -137,6 +140,59 @@ TEST_F(ChapterLane, NoMarkerShowsOverAChapterLabel) {
     }
   }
   EXPECT_EQ(checked, 6);
+}
+
+// The playhead's line runs under the chapter markers: at every zoom, wherever it stands in a
+// marker's label, no stretch of it is drawn across the marker's box, in a frame that paints the
+// lanes and in the next one, which shows them as kept.
+TEST_F(ChapterLane, ThePlayheadRunsUnderTheChapterLabels) {
+  testing::TimelineFrames f("chapter-lane-playhead", six_chapters, kEditorWidth);
+  ASSERT_TRUE(f.ed.editor);
+  const ui::Rgba playhead = widgets::theme::ACTIVE_PALETTE.read().colors[22];
+  const auto boxes_of = [](const ui::RecordingPainter& rec) {
+    std::vector<ui::Rect> boxes;
+    for (const auto& r : rec.all<ui::shape::FillRect>())
+      if (r.rect.min.y == 28 && r.rect.height() == 20) boxes.push_back(r.rect);
+    return boxes;
+  };
+  const auto crossings = [&](const ui::RecordingPainter& rec, const std::vector<ui::Rect>& boxes) {
+    std::vector<std::string> out;
+    for (const auto& l : rec.all<ui::shape::Line>()) {
+      if (!(l.color == playhead) || l.width != 2) continue;
+      const float top = std::min(l.a.y, l.b.y), bottom = std::max(l.a.y, l.b.y);
+      for (const ui::Rect& b : boxes)
+        if (l.a.x + 1 > b.min.x && l.a.x - 1 < b.max.x && top < b.max.y && bottom > b.min.y)
+          out.push_back(::testing::PrintToString(std::pair{l.a.x, std::pair{top, bottom}}));
+    }
+    return out;
+  };
+  int checked = 0;
+  for (const float px_per_s : {20.5f, 33.0f, 47.25f, 60.0f, 74.0f}) {
+    for (const int chapter : {1, 3, 5}) {
+      for (const float into : {0.0f, 8.0f, 30.0f, 55.0f}) {
+        SCOPED_TRACE(::testing::Message() << px_per_s << " px/s, chapter " << chapter << ", " << into << " px in");
+        f.state.px_per_s = px_per_s;
+        f.state.scroll = 0;
+        f.ed->playhead = 3000.0 * chapter - 1500 + into / px_per_s * 1000;
+        const ui::RecordingPainter painted = f.painted();
+        const std::vector<ui::Rect> boxes = boxes_of(painted);
+        ASSERT_GE(boxes.size(), 5u);
+        EXPECT_EQ(crossings(painted, boxes), std::vector<std::string>{});
+        ui::RecordingPainter kept;
+        const auto body = f.frames.body;
+        f.frames.body = [&](ui::Context& ctx) {
+          widgets::PaintInto into_kept(kept);
+          body(ctx);
+        };
+        f.frames.frame();
+        f.frames.body = body;
+        ASSERT_TRUE(f.state.lanes_paint && f.state.lanes_paint->replayed);
+        EXPECT_EQ(crossings(kept, boxes), std::vector<std::string>{});
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 60);
 }
 
 TEST_F(ChapterLane, MarkerSizesAndTexts) {

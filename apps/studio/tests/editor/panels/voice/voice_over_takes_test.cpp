@@ -228,6 +228,28 @@ TEST(VoiceOverTakes, AtTheEndTheTakeStartsFromZeroAndStopsWithPlayback) {
   EXPECT_EQ(o->project().scenes.front().voice_overs.size(), 1u);
 }
 
+// R and Space within a few milliseconds, from a microphone whose blocks come a second apart: the
+// take is too short whatever its samples bring, and the frame that stops it says so, while the
+// stream is still being let go of; nothing says it records any more.
+TEST(VoiceOverTakes, ATakeStoppedAtOnceIsTooShortFromTheFrameThatStopsIt) {
+  layer::SyntheticDeviceSpec late = microphone(440);
+  late.buffer_ms = 1000;
+  auto host = std::make_shared<layer::SyntheticHost>(std::vector{late});
+  Opened o = open_fixture("takes-at-once", [](vl_project::Project& p) { slices_of(p, {{0, 60000}}); }, host);
+  EditorFrames f(o);
+  f.frame();
+  screen::start_voice_over_take(*o, *o.panels);  // R, and Space as the next key
+  ASSERT_TRUE(o.panels->voice_over_take);
+  screen::stop_voice_over_take(*o, *o.panels);
+  EXPECT_FALSE(o.panels->voice_over_take);
+  f.frame();
+  ASSERT_TRUE(o->status);
+  EXPECT_EQ(o->status->text, "Voice-over too short: discarded");
+  settle_takes(o, f);
+  EXPECT_EQ(o->status->text, "Voice-over too short: discarded");
+  EXPECT_TRUE(o->project().scenes.front().voice_overs.empty());
+}
+
 // The last samples of this take come in a block a second late. The frame that stops the take
 // does not wait for them: the recorder is idle at once and a second take can start; each take
 // joins its lane when its samples are in, as long as it was recorded, its end the tone.
