@@ -98,6 +98,7 @@ vl::Result<void, RecordingError> CaptureProcess::outcome(std::uint32_t code) con
 }
 
 std::optional<std::string> CaptureProcess::ended() {
+  if (hung_) return hung_;
   auto polled = child_.try_wait();
   if (!polled) return "ffmpeg could not be watched: " + polled.error().message();
   if (!*polled) return std::nullopt;
@@ -114,6 +115,14 @@ std::optional<std::string> CaptureProcess::ended_within(std::chrono::millisecond
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void CaptureProcess::end_hung(std::string why) {
+  if (hung_) return;
+  child_.kill();
+  (void)child_.wait();
+  join_pump();
+  hung_ = std::move(why);
 }
 
 void CaptureProcess::kill() && {

@@ -18,6 +18,7 @@
 
 #include "vl_capture/camera_args.h"
 #include "vl_capture/camera_capture_state.h"
+#include "vl_capture/locked_value.h"
 #include "vl_capture/recording_log.h"
 #include "vl_capture/recording_error.h"
 #include "vl_core/image.h"
@@ -34,10 +35,16 @@ class CameraFrameSlot {
   Picture latest() const;
   std::uint64_t frames_received() const { return frames_received_.load(); }
 
+  // Nothing while pictures may come; once the camera's stream has ended without being asked
+  // to (its ffmpeg ended, the stream broke): why, with how its ffmpeg ended. For good.
+  std::optional<std::string> stream_end() const { return stream_end_.get(); }
+  void set_stream_end(std::string why) { stream_end_.set(std::move(why)); }
+
  private:
   mutable std::mutex mutex_;
   Picture latest_;
   std::atomic<std::uint64_t> frames_received_{0};
+  LockedValue<std::optional<std::string>> stream_end_;
 };
 
 namespace camera {

@@ -73,6 +73,9 @@ class CaptureProcess {
   // As ended(), waiting up to `limit` for it to end: a write to it that failed on a broken pipe
   // comes as it ends, a moment before its end can be read.
   std::optional<std::string> ended_within(std::chrono::milliseconds limit);
+  // Ends a process that stopped delivering (SIGKILL ends a stopped process too) and reaps it;
+  // from then on ended() says `why`. The process stays to be consumed as before.
+  void end_hung(std::string why);
 
   // Each ending operation consumes the process.
   void kill() &&;
@@ -91,6 +94,7 @@ class CaptureProcess {
   vl_platform::ChildProcess child_;
   std::string component_;
   std::shared_ptr<LastLine> last_line_;
+  std::optional<std::string> hung_;  // end_hung's reason
 };
 
 // Starts `args` after ffmpeg's base command (see ffmpeg_command), with "-nostdin" first
