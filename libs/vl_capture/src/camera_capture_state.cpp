@@ -47,6 +47,11 @@ std::optional<std::string> CameraCaptureState::ended_within(std::chrono::millise
   return process_->ended_within(limit);
 }
 
+void CameraCaptureState::end_hung(std::string why) {
+  std::lock_guard lock(process_mutex_);
+  if (process_ && !killed_) process_->end_hung(std::move(why));
+}
+
 bool CameraCaptureState::released() {
   std::lock_guard lock(process_mutex_);
   return killed_;

@@ -113,7 +113,14 @@ void CameraFrameSlot::store(Picture picture) {
     std::lock_guard lock(mutex_);
     latest_ = std::move(picture);
   }
+  stored_at_.store(std::chrono::steady_clock::now().time_since_epoch().count());
   frames_received_.fetch_add(1);  // after the picture is in: a reader that sees the count finds it
+}
+
+std::chrono::steady_clock::duration CameraFrameSlot::silent_for() const {
+  const auto at = stored_at_.load();
+  if (at == 0) return {};
+  return std::chrono::steady_clock::now() - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
 }
 
 Picture CameraFrameSlot::latest() const {

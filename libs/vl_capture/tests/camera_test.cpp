@@ -205,6 +205,57 @@ TEST(CameraRepeater, ACaptureKilledIsToldAtOnceAndTheVideoEndsWithIt) {
   EXPECT_EQ(testing::probe(dir / "channel-2-camera-0.m3u8", true).at("nb_read_frames"), std::to_string(*frames));
 }
 
+// The camera's capture or the session's encoder stopped (SIGSTOP, as a hung device or process
+// would): a look after 1.5 s of silence ends it, killed and reaped, the next names it, and the
+// session still ends at once with what was written before. The encoder's pipe holds about a
+// second of these small pictures before a write waits.
+TEST(CameraRepeater, ACaptureOrAnEncoderThatHangsIsEndedAndNamed) {
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    const char* name;
+    bool capture;  // else the encoder, which writes in the session's folder
+    const char* named;
+  };
+  const Case cases[] = {{"the capture", true, "its capture ended: ffmpeg delivered nothing for 1.5 s"},
+                        {"the encoder", false, "ffmpeg took no picture for 1.5 s"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = fresh_folder() / (c.capture ? "capture" : "encoder");
+    std::filesystem::create_directories(dir);
+    auto log = RecordingLog::open(dir).value();
+    auto camera = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=30", log);
+    ASSERT_TRUE(camera) << camera.error().fmt();
+    auto repeater = CameraRepeater::start(*camera, 2, 0.85, log);
+    ASSERT_TRUE(repeater);
+    ASSERT_TRUE(repeater->start_session(0, dir));
+    // Two segments begun: the first is closed.
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    auto segments = [&] {
+      std::size_t n = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.path().extension() == ".m4s";
+      return n;
+    };
+    while (segments() < 2 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<pid_t> ffmpeg = c.capture ? testing::our_ffmpeg_with("yuv4mpegpipe") : testing::ffmpeg_in(dir);
+    ASSERT_EQ(ffmpeg.size(), 1u);
+    ::kill(ffmpeg[0], SIGSTOP);
+    const auto stopped = Clock::now();
+    std::optional<std::string> failure;
+    while (!(failure = repeater->failure()) && Clock::now() - stopped < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(c.capture ? 2 : 3));
+    EXPECT_EQ(failure, c.named);
+    const auto asked = Clock::now();
+    auto frames = repeater->end_session();
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    const bool gone = testing::process_gone(ffmpeg[0]);
+    if (!gone) ::kill(ffmpeg[0], SIGKILL);
+    EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
+    ASSERT_TRUE(frames) << frames.error().fmt();
+    EXPECT_EQ(testing::probe(dir / "channel-2-camera-0.m3u8", true).at("codec_name"), "h264");
+  }
+}
+
 // The session's video runs from the start it is given to the end it is given, whenever the
 // calls come: one begun late catches up, and a held one writes nothing while its end is found.
 TEST(CameraRepeater, TheVideoRunsFromTheGivenStartToTheGivenEnd) {

@@ -35,6 +35,8 @@ class CameraCaptureState {
   // its end, which reaps it. Nothing once it was released, or while it runs on.
   std::optional<std::string> ended_within(std::chrono::milliseconds limit);
   bool released();
+  // Ends the process as hung (CaptureProcess::end_hung), unless it was released.
+  void end_hung(std::string why);
 
  private:
   std::mutex process_mutex_;

@@ -22,6 +22,10 @@
 
 namespace vl_capture {
 
+namespace detail {
+struct RepeaterWrites;
+}
+
 class CameraRepeater {
  public:
   using Clock = std::chrono::steady_clock;
@@ -62,7 +66,8 @@ class CameraRepeater {
 
   // Nothing while the session's ffmpeg takes the pictures and the camera gives them; once
   // either has stopped (an ffmpeg ended by itself, a write to it failed), why: the encoder's
-  // until the next session starts, the camera's capture for good.
+  // until the next session starts, the camera's capture for good. Either silent for 1.5 s (a
+  // picture not taken, none delivered) has hung: the look ends it, and the next names it.
   std::optional<std::string> failure() const;
 
   const std::string& stem() const { return stem_; }
@@ -75,6 +80,7 @@ class CameraRepeater {
   std::shared_ptr<CameraRecorder> camera_;
   std::thread thread_;
   std::shared_ptr<FailureSlot> failure_;  // the repeater's thread tells its ffmpeg's failure here
+  std::shared_ptr<detail::RepeaterWrites> writes_;  // what the thread is writing, for failure()
 };
 
 }  // namespace vl_capture
