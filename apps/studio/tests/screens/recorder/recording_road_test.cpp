@@ -721,9 +721,12 @@ TEST_F(RecordingRoad, AQuitDuringACameraRecordingOrAfterItsCaptureDiedExitsClean
         return (named_at = logged_at(read_text(dir / "program.log"), "The camera recorder failed")).has_value();
       }, 30s)) << "the capture's death was not told";
       EXPECT_LT(*named_at - killed_at, 1.0);
-      ASSERT_TRUE(made_project("Display ")) << "the recording was not kept";
-      ASSERT_TRUE(wait_for([&] { return main_width() > 520; })) << "the editor did not open";
-      std::this_thread::sleep_for(2s);
+      const std::optional<fs::path> package = made_project("Display ");
+      ASSERT_TRUE(package) << "the recording was not kept";
+      // The editor opens it: its preview picture is written, and its window (1360 x 820 at
+      // (20, 30)) is painted where the start bar's never was.
+      ASSERT_TRUE(wait_for([&] { return fs::exists(*package / "QuickLook" / "Preview.png") && brightness({1200, 300}) > 30; }))
+          << "the editor did not open";
     }
     EXPECT_EQ(::kill(program_pid(), SIGTERM), 0);
     std::optional<int> code;
