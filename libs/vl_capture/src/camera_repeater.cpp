@@ -1,9 +1,6 @@
 #include "vl_capture/camera_repeater.h"
 
-#include <signal.h>
-
 #include <chrono>
-#include <mutex>
 
 #include "vl_capture/capture_process.h"
 #include "vl_capture/recorder_thread.h"
@@ -13,20 +10,6 @@
 #include "vl_core/overloaded.h"
 
 namespace vl_capture {
-
-namespace detail {
-
-// The session's ffmpeg while the repeater's thread may write to it (0 once the thread is about
-// to reap it, or none runs), and since when a write to it is under way: a look from another
-// thread may end it by its id only while the thread has not reaped it.
-struct RepeaterWrites {
-  std::mutex mutex;
-  pid_t encoder = 0;
-  std::optional<std::chrono::steady_clock::time_point> writing_since;
-  std::optional<std::string> hung;  // why a look ended the encoder
-};
-
-}  // namespace detail
 
 namespace {
 
@@ -47,13 +30,7 @@ struct RepeaterState {
   std::string encoder;
   RecordingLog log;
   std::shared_ptr<FailureSlot> failure;
-  std::shared_ptr<detail::RepeaterWrites> writes;
-
-  // The session's ffmpeg is about to be reaped: no look may signal it from now on.
-  void release_encoder() {
-    std::lock_guard lock(writes->mutex);
-    writes->encoder = 0;
-  }
+  std::shared_ptr<EncoderWatch> encoder_watch;
 
   struct Running {
     ffmpeg::CaptureProcess process;
@@ -71,25 +48,12 @@ void tick(RepeaterState& s) {
   // A camera whose stream ended gives no more pictures: its last one is not repeated.
   if (!s.failed && !s.slot->stream_end()) {
     if (Picture picture = s.slot->latest()) {
-      {
-        std::lock_guard lock(s.writes->mutex);
-        s.writes->writing_since = std::chrono::steady_clock::now();
-      }
       auto written = s.running->process.write_stdin(std::as_bytes(std::span(*picture)));
-      std::optional<std::string> hung;
-      {
-        std::lock_guard lock(s.writes->mutex);
-        s.writes->writing_since.reset();
-        hung = s.writes->hung;
-      }
       if (!written) {
         const std::string error = RecordingError::io_at("ffmpeg stdin", written.error()).fmt();
         s.log.error(kRepeaterComponent, "Frame write failed: " + error);
-        // A write fails when ffmpeg has gone: how it ended tells why, better than the pipe does,
-        // unless a look ended it as hung.
-        s.release_encoder();
-        const std::optional<std::string> ended = s.running->process.ended_within(ffmpeg::kEndingWait);
-        s.failure->set(hung ? *hung : ended.value_or(error));
+        // A write fails when ffmpeg has gone: how it ended tells why, better than the pipe does.
+        s.failure->set(s.running->process.ended_within(ffmpeg::kEndingWait).value_or(error));
         s.failed = true;
       } else {
         ++s.written;
@@ -113,7 +77,6 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
       vl::Overloaded{
           [&](CameraRepeater::StartSession& c) {
             if (s.running) {
-              s.release_encoder();
               (void)std::move(s.running->process).wait_for_exit();
               s.running.reset();
             }
@@ -125,11 +88,7 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
               c.reply.send(vl::Err(process.error()));
               return true;
             }
-            {
-              std::lock_guard lock(s.writes->mutex);
-              s.writes->encoder = process->pid();
-              s.writes->hung.reset();
-            }
+            s.encoder_watch->set(process->write_watch());
             s.running.emplace(RepeaterState::Running{std::move(*process), c.at,
                                                      c.folder / vl_recording::session_file_name(s.stem, c.session, "m3u8")});
             s.frames = 0;
@@ -149,7 +108,6 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             while (s.running->started + kFrameInterval * static_cast<std::int64_t>(s.frames) <= c.at) tick(s);
             RepeaterState::Running running = std::move(*s.running);
             s.running.reset();
-            s.release_encoder();
             // An ffmpeg that ended by itself (something killed it, a write failed) is no failure
             // of the session: its video is what it wrote, and why it ended is the Recorder's
             // watch's to tell. It wrote no playlist (ffmpeg writes it as it finishes), so one is
@@ -195,10 +153,7 @@ void run(RepeaterState s) {
     }
     tick(s);
   }
-  if (s.running) {
-    s.release_encoder();
-    (void)std::move(s.running->process).wait_for_exit();
-  }
+  if (s.running) (void)std::move(s.running->process).wait_for_exit();
 }
 
 }  // namespace
@@ -214,9 +169,9 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
                              " bitrate=" + std::to_string(bitrate));
   auto [tx, rx] = vl_capture::channel<Command>();
   r.failure_ = std::make_shared<FailureSlot>();
-  r.writes_ = std::make_shared<detail::RepeaterWrites>();
+  r.encoder_ = std::make_shared<EncoderWatch>();
   RepeaterState state{std::move(rx), r.stem_, camera->slot(), camera->width(), camera->height(), bitrate,
-                      std::string(ffmpeg::video_encoder()), std::move(log), r.failure_, r.writes_, std::nullopt,
+                      std::string(ffmpeg::video_encoder()), std::move(log), r.failure_, r.encoder_, std::nullopt,
                       0, 0, false, false};
   auto thread = try_spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
@@ -241,14 +196,11 @@ vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session(Clock::tim
 void CameraRepeater::hold_session() { (void)commands_.send(Command{Hold{}}); }
 
 std::optional<std::string> CameraRepeater::failure() const {
-  if (writes_) {
-    std::lock_guard lock(writes_->mutex);
-    const auto now = std::chrono::steady_clock::now();
-    if (writes_->encoder > 0 && !writes_->hung && writes_->writing_since && now - *writes_->writing_since >= kSilenceLimit) {
-      // The write waits until the process ends: ended, it fails, and the thread goes on.
-      writes_->hung = "ffmpeg took no picture for " + kSilenceText;
-      ::kill(writes_->encoder, SIGKILL);
-    }
+  // A write that waits this long waits for good; the encoder ended, it fails, and the thread
+  // goes on to tell it.
+  if (const std::shared_ptr<ffmpeg::WriteWatch> writes = encoder_ ? encoder_->get() : nullptr) {
+    if (const auto waited = writes->waiting_for(); waited && *waited >= kSilenceLimit)
+      writes->end_hung("ffmpeg took no picture for " + kSilenceText);
   }
   if (auto why = failure_ ? failure_->get() : std::nullopt) return why;
   if (camera_ && camera_->slot()) {

@@ -16,15 +16,16 @@
 #include <variant>
 
 #include "vl_capture/camera_recorder.h"
+#include "vl_capture/capture_process.h"
 #include "vl_capture/command_channel.h"
 #include "vl_capture/failure_slot.h"
+#include "vl_capture/locked_value.h"
 #include "vl_capture/recording_log.h"
 
 namespace vl_capture {
 
-namespace detail {
-struct RepeaterWrites;
-}
+// The write watch of the session's encoder, which the repeater's thread sets as it starts it.
+using EncoderWatch = LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>;
 
 class CameraRepeater {
  public:
@@ -80,7 +81,7 @@ class CameraRepeater {
   std::shared_ptr<CameraRecorder> camera_;
   std::thread thread_;
   std::shared_ptr<FailureSlot> failure_;  // the repeater's thread tells its ffmpeg's failure here
-  std::shared_ptr<detail::RepeaterWrites> writes_;  // what the thread is writing, for failure()
+  std::shared_ptr<EncoderWatch> encoder_;  // the session's encoder's write watch, for failure()
 };
 
 }  // namespace vl_capture
