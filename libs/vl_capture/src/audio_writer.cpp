@@ -29,6 +29,8 @@ constexpr double kEarlierByMs = 0.5;
 // than the most. (A sound server may hand over a source's samples in blocks of seconds.)
 constexpr double kLateMarginMs = 100;
 constexpr double kMostLateWaitMs = 2500;
+// A write that has waited this long waits for a process that takes nothing any more.
+constexpr std::chrono::milliseconds kHungLimit{1500};
 
 // round(v) as a count: negative and NaN give 0, too large the largest count.
 std::uint64_t to_count(double v) {
@@ -42,8 +44,9 @@ std::span<const std::byte> bytes_of(std::span<const float> samples) { return std
 
 struct WriterState {
   WriterState(Receiver<AudioWriter::Message> m, std::uint32_t r, std::uint16_t c, RecordingLog l, std::string name,
-              std::shared_ptr<FailureSlot> f)
-      : messages(std::move(m)), rate(r), channels(c), log(std::move(l)), component(std::move(name)), failure(std::move(f)) {}
+              std::shared_ptr<FailureSlot> f, std::shared_ptr<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>> w)
+      : messages(std::move(m)), rate(r), channels(c), log(std::move(l)), component(std::move(name)), failure(std::move(f)),
+        writes(std::move(w)) {}
 
   Receiver<AudioWriter::Message> messages;
   std::uint32_t rate = 48000;
@@ -51,6 +54,7 @@ struct WriterState {
   RecordingLog log;
   std::string component;
   std::shared_ptr<FailureSlot> failure;
+  std::shared_ptr<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>> writes;
 
   bool open = false;
   double session_start_ms = 0;
@@ -114,6 +118,7 @@ struct WriterState {
       m.reply.send(vl::Err(process.error()));
       return;
     }
+    writes->set(process->write_watch());
     child.emplace(std::move(*process));
     report_failure(std::nullopt);
     open = true;
@@ -341,7 +346,8 @@ vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_
   auto [tx, rx] = channel<Message>();
   const std::string name = "vl-audio-" + component;
   w.failure_ = std::make_shared<FailureSlot>();
-  WriterState state(std::move(rx), sample_rate, channels, std::move(log), std::move(component), w.failure_);
+  w.writes_ = std::make_shared<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>>();
+  WriterState state(std::move(rx), sample_rate, channels, std::move(log), std::move(component), w.failure_, w.writes_);
   auto thread = try_spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   w.thread_ = std::move(*thread);
@@ -373,6 +379,11 @@ void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms) 
 }
 
 std::optional<std::string> AudioWriter::failure() const {
+  // Ended, the hung process fails the write, and the writer's thread goes on to tell why.
+  if (const std::shared_ptr<ffmpeg::WriteWatch> watch = writes_ ? writes_->get() : nullptr) {
+    if (const auto waited = watch->waiting_for(); waited && *waited >= kHungLimit)
+      watch->end_hung("ffmpeg took no samples for 1.5 s");
+  }
   return failure_ ? failure_->get() : std::nullopt;
 }
 

@@ -41,4 +41,20 @@ void CameraCaptureState::release() {
   process_.reset();
 }
 
+std::optional<std::string> CameraCaptureState::ended_within(std::chrono::milliseconds limit) {
+  std::lock_guard lock(process_mutex_);
+  if (!process_ || killed_) return std::nullopt;
+  return process_->ended_within(limit);
+}
+
+void CameraCaptureState::end_hung(std::string why) {
+  std::lock_guard lock(process_mutex_);
+  if (process_ && !killed_) process_->end_hung(std::move(why));
+}
+
+bool CameraCaptureState::released() {
+  std::lock_guard lock(process_mutex_);
+  return killed_;
+}
+
 }  // namespace vl_capture

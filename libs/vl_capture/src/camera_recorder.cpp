@@ -97,6 +97,13 @@ void read_frames(CameraCaptureState& state, Sender<StartUp> started, RecordingLo
     slot->store(std::move(picture));
   }
   log.notice(kCameraComponent, "Camera stream ended after " + std::to_string(slot->frames_received()) + " frames.");
+  // Unless the camera was let go, its stream ended by itself: how its ffmpeg ended says why,
+  // and waiting for that end reaps it.
+  if (state.released()) return;
+  std::string why = state.ended_within(ffmpeg::kEndingWait).value_or("its picture stream ended");
+  if (state.released()) return;
+  log.error(kCameraComponent, "The camera's capture ended by itself: " + why);
+  slot->set_stream_end(std::move(why));
 }
 
 }  // namespace
@@ -106,7 +113,14 @@ void CameraFrameSlot::store(Picture picture) {
     std::lock_guard lock(mutex_);
     latest_ = std::move(picture);
   }
+  stored_at_.store(std::chrono::steady_clock::now().time_since_epoch().count());
   frames_received_.fetch_add(1);  // after the picture is in: a reader that sees the count finds it
+}
+
+std::chrono::steady_clock::duration CameraFrameSlot::silent_for() const {
+  const auto at = stored_at_.load();
+  if (at == 0) return {};
+  return std::chrono::steady_clock::now() - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
 }
 
 Picture CameraFrameSlot::latest() const {

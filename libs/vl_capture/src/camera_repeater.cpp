@@ -10,11 +10,16 @@
 #include "vl_core/overloaded.h"
 
 namespace vl_capture {
+
 namespace {
 
 constexpr std::string_view kRepeaterComponent = "CameraRecorder";
 constexpr std::string_view kRepeaterStopped = "camera repeater stopped";
 constexpr auto kFrameInterval = std::chrono::nanoseconds(33333333);
+// A camera or its encoder silent this long has hung: a camera that sends nothing, an ffmpeg
+// that takes no picture (a write to a stopped process waits for ever).
+constexpr std::chrono::milliseconds kSilenceLimit{1500};
+const std::string kSilenceText = "1.5 s";
 
 struct RepeaterState {
   Receiver<CameraRepeater::Command> commands;
@@ -25,6 +30,7 @@ struct RepeaterState {
   std::string encoder;
   RecordingLog log;
   std::shared_ptr<FailureSlot> failure;
+  std::shared_ptr<EncoderWatch> encoder_watch;
 
   struct Running {
     ffmpeg::CaptureProcess process;
@@ -32,12 +38,15 @@ struct RepeaterState {
     std::filesystem::path playlist;
   };
   std::optional<Running> running;
-  std::uint64_t frames = 0;
+  std::uint64_t frames = 0;   // the session's ticks
+  std::uint64_t written = 0;  // the pictures written in them
   bool failed = false;
+  bool held = false;  // the session's end is coming: ticks only as end_session asks
 };
 
 void tick(RepeaterState& s) {
-  if (!s.failed) {
+  // A camera whose stream ended gives no more pictures: its last one is not repeated.
+  if (!s.failed && !s.slot->stream_end()) {
     if (Picture picture = s.slot->latest()) {
       auto written = s.running->process.write_stdin(std::as_bytes(std::span(*picture)));
       if (!written) {
@@ -46,6 +55,8 @@ void tick(RepeaterState& s) {
         // A write fails when ffmpeg has gone: how it ended tells why, better than the pipe does.
         s.failure->set(s.running->process.ended_within(ffmpeg::kEndingWait).value_or(error));
         s.failed = true;
+      } else {
+        ++s.written;
       }
     }
   }
@@ -77,9 +88,12 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
               c.reply.send(vl::Err(process.error()));
               return true;
             }
-            s.running.emplace(RepeaterState::Running{std::move(*process), std::chrono::steady_clock::now(),
+            s.encoder_watch->set(process->write_watch());
+            s.running.emplace(RepeaterState::Running{std::move(*process), c.at,
                                                      c.folder / vl_recording::session_file_name(s.stem, c.session, "m3u8")});
             s.frames = 0;
+            s.written = 0;
+            s.held = false;
             s.failed = false;
             s.failure->set(std::nullopt);
             c.reply.send(Reply<void>{});
@@ -103,12 +117,16 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             if (ended) {
               s.log.warning(kRepeaterComponent, "The camera's ffmpeg had ended by itself: " + *ended);
               keep_closed_segments(running.playlist, s.log, kRepeaterComponent);
-              c.reply.send(s.frames);
+              c.reply.send(s.written);
             } else if (!done) {
               c.reply.send(vl::Err(std::move(done).error()));
             } else {
-              c.reply.send(s.frames);
+              c.reply.send(s.written);
             }
+            return true;
+          },
+          [&](CameraRepeater::Hold&) {
+            s.held = true;
             return true;
           },
           [&](CameraRepeater::Stop&) { return false; },
@@ -120,7 +138,7 @@ void run(RepeaterState s) {
   for (;;) {
     std::optional<CameraRepeater::Command> command;
     bool closed = false;
-    if (!s.running) {
+    if (!s.running || s.held) {
       command = s.commands.recv();
       closed = !command;
     } else {
@@ -151,8 +169,10 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
                              " bitrate=" + std::to_string(bitrate));
   auto [tx, rx] = vl_capture::channel<Command>();
   r.failure_ = std::make_shared<FailureSlot>();
+  r.encoder_ = std::make_shared<EncoderWatch>();
   RepeaterState state{std::move(rx), r.stem_, camera->slot(), camera->width(), camera->height(), bitrate,
-                      std::string(ffmpeg::video_encoder()), std::move(log), r.failure_, std::nullopt, 0, false};
+                      std::string(ffmpeg::video_encoder()), std::move(log), r.failure_, r.encoder_, std::nullopt,
+                      0, 0, false, false};
   auto thread = try_spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   r.thread_ = std::move(*thread);
@@ -162,19 +182,34 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
 }
 
 vl::Result<void, RecordingError> CameraRepeater::start_session(std::uint64_t session,
-                                                               const std::filesystem::path& folder) {
-  return request<void>(commands_, std::string(kRepeaterStopped),
-                       [&](ReplySender<void> reply) { return Command{StartSession{std::move(reply), session, folder}}; });
+                                                               const std::filesystem::path& folder, Clock::time_point at) {
+  return request<void>(commands_, std::string(kRepeaterStopped), [&](ReplySender<void> reply) {
+    return Command{StartSession{std::move(reply), session, folder, at}};
+  });
 }
 
-vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session() {
+vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session(Clock::time_point at) {
   return request<std::uint64_t>(commands_, std::string(kRepeaterStopped),
-                                [at = std::chrono::steady_clock::now()](ReplySender<std::uint64_t> reply) {
-                                  return Command{EndSession{std::move(reply), at}};
-                                });
+                                [at](ReplySender<std::uint64_t> reply) { return Command{EndSession{std::move(reply), at}}; });
 }
 
-std::optional<std::string> CameraRepeater::failure() const { return failure_ ? failure_->get() : std::nullopt; }
+void CameraRepeater::hold_session() { (void)commands_.send(Command{Hold{}}); }
+
+std::optional<std::string> CameraRepeater::failure() const {
+  // A write that waits this long waits for good; the encoder ended, it fails, and the thread
+  // goes on to tell it.
+  if (const std::shared_ptr<ffmpeg::WriteWatch> writes = encoder_ ? encoder_->get() : nullptr) {
+    if (const auto waited = writes->waiting_for(); waited && *waited >= kSilenceLimit)
+      writes->end_hung("ffmpeg took no picture for " + kSilenceText);
+  }
+  if (auto why = failure_ ? failure_->get() : std::nullopt) return why;
+  if (camera_ && camera_->slot()) {
+    if (auto why = camera_->slot()->stream_end()) return "its capture ended: " + *why;
+    if (camera_->slot()->silent_for() >= kSilenceLimit)
+      camera_->end_hung("ffmpeg delivered nothing for " + kSilenceText);
+  }
+  return std::nullopt;
+}
 
 void CameraRepeater::stop() {
   (void)commands_.send(Command{Stop{}});

@@ -97,8 +97,82 @@ vl::Result<void, RecordingError> CaptureProcess::outcome(std::uint32_t code) con
   return vl::Err(RecordingError::capture(component_ + ": ffmpeg exited with " + vl_platform::exit_status_text(code)));
 }
 
-std::optional<std::string> CaptureProcess::ended() {
+std::optional<std::chrono::steady_clock::duration> WriteWatch::waiting_for() const {
+  std::lock_guard lock(mutex_);
+  if (!writing_since_) return std::nullopt;
+  return std::chrono::steady_clock::now() - *writing_since_;
+}
+
+void WriteWatch::end_hung(std::string why) {
+  std::lock_guard lock(mutex_);
+  if (hung_ || pid_ <= 0) return;
+  hung_ = std::move(why);
+  ::kill(pid_, SIGKILL);
+}
+
+CaptureProcess::CaptureProcess(vl_platform::ChildProcess child, std::string component,
+                               std::shared_ptr<LastLine> last_line)
+    : child_(std::move(child)), component_(std::move(component)), last_line_(std::move(last_line)),
+      watch_(std::make_shared<WriteWatch>()) {
+  watch_->pid_ = child_.pid();
+}
+
+vl::Result<void, std::error_code> CaptureProcess::write_stdin(std::span<const std::byte> bytes) {
+  {
+    std::lock_guard lock(watch_->mutex_);
+    watch_->writing_since_ = std::chrono::steady_clock::now();
+  }
+  auto written = child_.write_stdin(bytes);
+  std::lock_guard lock(watch_->mutex_);
+  watch_->writing_since_.reset();
+  return written;
+}
+
+vl::Result<std::optional<std::uint32_t>, std::error_code> CaptureProcess::poll() {
+  std::lock_guard lock(watch_->mutex_);
   auto polled = child_.try_wait();
+  if (!polled || *polled) watch_->pid_ = 0;
+  return polled;
+}
+
+vl::Result<std::uint32_t, std::error_code> CaptureProcess::reap_killed() {
+  {
+    std::lock_guard lock(watch_->mutex_);
+    watch_->pid_ = 0;  // it ends by our kill: nobody signals it from now on
+  }
+  return child_.wait();
+}
+
+CaptureProcess::~CaptureProcess() { retire_watch(); }
+
+CaptureProcess& CaptureProcess::operator=(CaptureProcess&& other) noexcept {
+  if (this == &other) return *this;
+  retire_watch();
+  child_ = std::move(other.child_);
+  component_ = std::move(other.component_);
+  last_line_ = std::move(other.last_line_);
+  watch_ = std::move(other.watch_);
+  return *this;
+}
+
+void CaptureProcess::retire_watch() noexcept {
+  if (!watch_) return;
+  std::lock_guard lock(watch_->mutex_);
+  watch_->pid_ = 0;  // the child goes with us, reaped
+}
+
+std::optional<std::string> CaptureProcess::ended() {
+  std::optional<std::string> hung;
+  {
+    std::lock_guard lock(watch_->mutex_);
+    hung = watch_->hung_;
+  }
+  if (hung) {
+    (void)reap_killed();  // killed already: this returns at once
+    join_pump();
+    return hung;
+  }
+  auto polled = poll();
   if (!polled) return "ffmpeg could not be watched: " + polled.error().message();
   if (!*polled) return std::nullopt;
   join_pump();  // the stream has ended with the process: its last line is in
@@ -116,10 +190,16 @@ std::optional<std::string> CaptureProcess::ended_within(std::chrono::millisecond
   }
 }
 
+void CaptureProcess::end_hung(std::string why) {
+  watch_->end_hung(std::move(why));
+  (void)reap_killed();
+  join_pump();
+}
+
 void CaptureProcess::kill() && {
   child_.close_stdin();
   child_.kill();
-  (void)child_.wait();
+  (void)reap_killed();
   join_pump();
 }
 
@@ -127,7 +207,7 @@ vl::Result<void, RecordingError> CaptureProcess::wait_for_exit(std::chrono::mill
   child_.close_stdin();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    auto polled = child_.try_wait();
+    auto polled = poll();
     if (!polled) return vl::Err(io_at_ffmpeg(polled.error()));  // the pump ends by itself
     if (*polled) {
       join_pump();
@@ -137,7 +217,7 @@ vl::Result<void, RecordingError> CaptureProcess::wait_for_exit(std::chrono::mill
     std::this_thread::sleep_for(kStopPoll);
   }
   child_.kill();
-  auto code = child_.wait();
+  auto code = reap_killed();
   join_pump();
   if (!code) return vl::Err(io_at_ffmpeg(code.error()));
   return vl::Err(RecordingError::capture(component_ + ": ffmpeg did not end within " +
@@ -150,12 +230,17 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
     (void)child_.write_stdin(std::as_bytes(std::span(kQuit, 2)));
   }
   // A process that has ended and been reaped is not signalled: its id may be another's now.
-  auto already = child_.try_wait();
-  const bool interrupted = already && !*already && ::kill(child_.pid(), SIGINT) == 0;
+  bool interrupted = false;
+  {
+    std::lock_guard lock(watch_->mutex_);
+    auto already = child_.try_wait();
+    if (!already || *already) watch_->pid_ = 0;
+    interrupted = already && !*already && ::kill(child_.pid(), SIGINT) == 0;
+  }
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::uint32_t code = 0;
   for (;;) {
-    auto polled = child_.try_wait();
+    auto polled = poll();
     if (!polled) return vl::Err(io_at_ffmpeg(polled.error()));
     if (*polled) {
       code = **polled;
@@ -163,7 +248,7 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       child_.kill();
-      auto waited = child_.wait();
+      auto waited = reap_killed();
       if (!waited) return vl::Err(io_at_ffmpeg(waited.error()));
       code = *waited;
       break;

@@ -61,6 +61,10 @@ constexpr std::chrono::seconds kCatchUpStall{5};
 constexpr std::chrono::seconds kCatchUpLimit{120};
 // The progress key of the written video's end, in microseconds from the first picture.
 constexpr std::string_view kWrittenKey = "out_time_us=";
+// A session's ffmpeg reports its progress every 50 ms while it runs, however far behind its
+// encoder is. One silent this long has stopped (a stopped process, a grab that never returns):
+// it is a recorder that ended, and is ended, so that what it wrote before can be kept.
+constexpr std::chrono::milliseconds kSilenceLimit{1500};
 
 // A progress line is "key=value" with a key of lower-case letters, digits and '_'.
 bool is_progress_line(std::string_view line) {
@@ -75,11 +79,23 @@ bool is_progress_line(std::string_view line) {
 // process clock, and the frames it wrote in all. The video's time 0 is that picture, so the
 // session begins there rather than when ffmpeg was started.
 struct SessionReport {
+  using clock = std::chrono::steady_clock;
   std::mutex mutex;
   std::condition_variable arrived;
   std::optional<double> first_picture_ms;
   std::optional<std::uint64_t> frames;
   double written_ms = 0;  // how much video the muxer has written, from the first picture
+  clock::time_point heard = clock::now();  // the last progress report
+
+  void set_heard() {
+    std::lock_guard lock(mutex);
+    heard = clock::now();
+  }
+  // How long ffmpeg has said nothing of its progress.
+  clock::duration silent_for() {
+    std::lock_guard lock(mutex);
+    return clock::now() - heard;
+  }
 
   void set_written(double ms) {
     {
@@ -89,9 +105,8 @@ struct SessionReport {
     arrived.notify_all();
   }
   // Waits until the video reaches `ms` after its first picture; false when nothing more was
-  // written for `stall`, or after `limit` in all.
-  bool wait_written(double ms, std::chrono::steady_clock::duration stall, std::chrono::steady_clock::duration limit) {
-    using clock = std::chrono::steady_clock;
+  // written for `stall`, when ffmpeg has reported nothing for `silence`, or after `limit` in all.
+  bool wait_written(double ms, clock::duration stall, clock::duration limit, clock::duration silence) {
     std::unique_lock lock(mutex);
     const auto give_up = clock::now() + limit;
     auto quiet_until = clock::now() + stall;
@@ -102,8 +117,9 @@ struct SessionReport {
         seen = written_ms;
         quiet_until = now + stall;
       }
-      if (now >= give_up || now >= quiet_until) return false;
-      arrived.wait_until(lock, std::min(quiet_until, give_up));
+      const auto silent_until = heard + silence;
+      if (now >= give_up || now >= quiet_until || now >= silent_until) return false;
+      arrived.wait_until(lock, std::min({quiet_until, give_up, silent_until}));
     }
     return true;
   }
@@ -143,6 +159,7 @@ std::optional<double> number_after(std::string_view line, std::string_view key) 
 ffmpeg::LineWatch session_report_watch(std::shared_ptr<SessionReport> report) {
   return [report = std::move(report)](std::string_view line) {
     if (is_progress_line(line)) {
+      report->set_heard();
       if (line.rfind(kWrittenKey, 0) == 0) {
         if (const auto us = number_after(line, kWrittenKey)) report->set_written(*us / 1000.0);
       }
@@ -326,6 +343,21 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
   return args;
 }
 
+namespace {
+
+// How a session's ffmpeg ended by itself, if it did; one silent for kSilenceLimit is ended here.
+std::optional<std::string> ended_by_itself(ffmpeg::CaptureProcess& process, SessionReport& report,
+                                           const RecordingLog& log) {
+  if (auto how = process.ended()) return how;
+  if (report.silent_for() < kSilenceLimit) return std::nullopt;
+  const std::string why = "ffmpeg delivered nothing for " + vl::shortest_number(kSilenceLimit.count() / 1000.0) + " s";
+  log.error(kComponent, "The capture has hung: " + why + "; it is ended");
+  process.end_hung(why);
+  return process.ended();
+}
+
+}  // namespace
+
 struct DisplayRecorder::State {
   State(DisplayPlan p, CaptureBackend b, RecordingLog l) : plan(std::move(p)), backend(std::move(b)), log(std::move(l)) {}
   DisplayPlan plan;
@@ -418,6 +450,7 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
     return vl::Err(RecordingError::capture("display capture gave no picture within " +
                                            std::to_string(kFirstPictureWait.count()) + " s"));
   }
+  report->set_heard();  // its silence counts from here: a start on a busy machine takes seconds
   std::lock_guard lock(s.running_mutex);
   const std::string stem = vl_recording::recorder_id(vl_recording::kDisplayChannel, "display") + "-" + std::to_string(session);
   s.running.emplace(State::Running{std::move(*process), std::move(report), *first_ms, folder / (stem + ".m3u8")});
@@ -435,26 +468,40 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
   const double asked_ms = process_time_ms();
   // An ffmpeg that ended by itself (a write failed, something killed it) is not waited for:
   // the session's video is what it wrote. Why it ended is the Recorder's watch's to tell.
-  const std::optional<std::string> ended = running->process.ended();
-  if (ended) s.log.warning(kComponent, "The capture had ended by itself: " + *ended);
+  std::optional<std::string> ended = ended_by_itself(running->process, *running->report, s.log);
   // On a busy machine the encoder runs behind the grabber, and stopping drops the pictures that
-  // wait for it: the video would end before the session does. So it first catches up.
-  if (!ended && !running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpStall, kCatchUpLimit))
-    s.log.warning(kComponent, "The encoder stopped catching up (nothing written for " +
-                                  std::to_string(kCatchUpStall.count()) + " s, or " +
-                                  std::to_string(kCatchUpLimit.count()) + " s in all); the video ends early");
+  // wait for it: the video would end before the session does. So it first catches up, unless
+  // it has gone silent meanwhile (then it has hung, and is ended).
+  if (!ended && !running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpStall, kCatchUpLimit,
+                                               kSilenceLimit)) {
+    ended = ended_by_itself(running->process, *running->report, s.log);
+    if (!ended)
+      s.log.warning(kComponent, "The encoder stopped catching up (nothing written for " +
+                                    std::to_string(kCatchUpStall.count()) + " s, or " +
+                                    std::to_string(kCatchUpLimit.count()) + " s in all); the video ends early");
+  }
+  if (ended) s.log.warning(kComponent, "The capture had ended by itself: " + *ended);
   auto stopped = std::move(running->process).stop();
-  if (!stopped && !ended) {
-    std::lock_guard lock(s.error_mutex);
-    s.last_error = stopped.error().fmt();
-    return vl::Err(std::move(stopped).error());
+  // A stop that failed (ffmpeg ended with an error, or had to be killed) may have left its
+  // closed segments all the same: they are the session's video, and only without any is the
+  // session lost.
+  const bool stop_failed = !stopped && !ended;
+  if (stop_failed) {
+    s.log.warning(kComponent, "The capture did not stop cleanly: " + stopped.error().fmt());
+    ended = stopped.error().fmt();
   }
   // An ffmpeg that ended by itself wrote no playlist (ffmpeg writes it as it finishes): it is
   // written from the segments it closed, so that what was recorded can be played.
   if (ended) keep_closed_segments(running->playlist, s.log, kComponent);
+  if (stop_failed && !playlist_finished(running->playlist)) {
+    std::lock_guard lock(s.error_mutex);
+    s.last_error = stopped.error().fmt();
+    return vl::Err(std::move(stopped).error());
+  }
   // The video runs from its first picture for the length its playlist gives (the segments'
   // durations, as the muxer measured them). Without a playlist: what the running time holds.
   SessionVideo video;
+  video.cut_short = ended.has_value();
   {
     std::lock_guard lock(running->report->mutex);
     if (running->report->frames) video.frames = *running->report->frames;
@@ -489,7 +536,7 @@ void DisplayRecorder::shutdown() {
 std::optional<std::string> DisplayRecorder::ended() {
   std::lock_guard lock(state_->running_mutex);
   if (!state_->running) return std::nullopt;
-  return state_->running->process.ended();
+  return ended_by_itself(state_->running->process, *state_->running->report, state_->log);
 }
 
 std::optional<std::string> DisplayRecorder::last_error() const {

@@ -81,13 +81,22 @@ class SystemLoopback final : public AudioPart {
   SystemAudioRecorder r_;
 };
 
+// A time on the process clock (ms) as a steady clock's time point.
+std::chrono::steady_clock::time_point process_instant(double ms) {
+  return process_start() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double, std::milli>(ms));
+}
+
 class SystemCamera final : public CameraPart {
  public:
   explicit SystemCamera(CameraRepeater r) : r_(std::move(r)) {}
-  Done start_session(std::uint64_t session, const std::filesystem::path& folder) override {
-    return r_.start_session(session, folder);
+  Done start_session(std::uint64_t session, const std::filesystem::path& folder, double start_ms) override {
+    return r_.start_session(session, folder, process_instant(start_ms));
   }
-  vl::Result<std::uint64_t, RecordingError> end_session() override { return r_.end_session(); }
+  void hold_session() override { r_.hold_session(); }
+  vl::Result<std::uint64_t, RecordingError> end_session(double end_ms) override {
+    return r_.end_session(process_instant(end_ms));
+  }
   void stop() override { r_.stop(); }
   std::uint64_t frames_received() const override {
     const auto& camera = r_.camera();

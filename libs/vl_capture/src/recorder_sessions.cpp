@@ -40,12 +40,13 @@ vl::Result<void, RecordingError> start_session(RecorderState& s) {
     if (!first) return vl::Err(std::move(first).error());
     first_picture_ms = *first;
   }
-  if (s.camera) {
-    if (auto r = s.camera->start_session(session, folder); !r) return r;
-  }
   const double now_ms = s.parts.process_time_ms();
+  const double unix_now_ms = s.parts.unix_time_ms();
   const double process_start_ms = first_picture_ms ? std::min(*first_picture_ms, now_ms) : now_ms;
-  const double unix_start_ms = s.parts.unix_time_ms() - (now_ms - process_start_ms);
+  const double unix_start_ms = unix_now_ms - (now_ms - process_start_ms);
+  if (s.camera) {
+    if (auto r = s.camera->start_session(session, folder, process_start_ms); !r) return r;
+  }
   for (AudioPart* part : {s.microphone.get(), s.system_audio.get()}) {
     if (!part) continue;
     if (auto r = part->begin_session(process_start_ms); !r) return r;
@@ -72,13 +73,18 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     if (!first_failure) first_failure = e;
   };
   // The display goes first: its ffmpeg stops a little after it is asked to, and the session
-  // ends where its video does, so that every file ends at the same instant.
+  // ends where its video does, so that every file ends at the same instant. A video cut short
+  // (its capture died or hung) does not shorten the session: the other files run to the end
+  // asked for, and the video keeps what came before.
   double process_end_ms = asked_ms;
+  // The camera takes no pictures past the moment asked while the display finds its end.
+  if (s.camera) s.camera->hold_session();
   if (s.display) {
     auto video = s.display->end_session();
     if (video) {
       s.log.notice(kRecorderComponent, "Session " + S + " video finished. frames=" + std::to_string(video->frames));
-      if (video->frames > 0 && std::isfinite(video->end_ms)) process_end_ms = std::max(video->end_ms, run.process_start_ms);
+      if (video->frames > 0 && std::isfinite(video->end_ms) && !video->cut_short)
+        process_end_ms = std::max(video->end_ms, run.process_start_ms);
     } else {
       note("video", video.error());
     }
@@ -98,7 +104,7 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     if (auto r = s.input->end_session(); !r) note("input", r.error());
   }
   if (s.camera) {
-    auto frames = s.camera->end_session();
+    auto frames = s.camera->end_session(process_end_ms);
     if (frames) {
       s.log.notice(kRecorderComponent, "Session " + S + " camera finished. frames=" + std::to_string(*frames) +
                                            " received=" + std::to_string(s.camera->frames_received()));

@@ -1,6 +1,6 @@
 // The Recorder's watch over a recording that runs: the room left on its disk and the health of
-// the recorders' ffmpeg processes, so that a recording that cannot go on ends while what it
-// wrote can still be finished.
+// the recorders' ffmpeg processes (ended, or hung), so that a recording that cannot go on ends
+// while what it wrote can still be finished.
 
 #include <algorithm>
 
@@ -58,11 +58,14 @@ std::optional<RecordingStop> recorder_failed(RecorderState& s) {
 std::optional<RecordingStop> Recorder::watch() {
   RecorderState& s = *s_;
   if (s.stopped) return std::nullopt;
+  // The disk is asked once a second, for the rate it is filled at; the recorders at every look,
+  // which costs them a glance at what their threads noted.
   const double now_ms = s.parts.process_time_ms();
-  if (s.watched_ms && now_ms - *s.watched_ms < kWatchEveryMs) return std::nullopt;
-  auto stop = disk_full(s, now_ms);
-  s.watched_ms = now_ms;
-  if (stop) return stop;
+  if (!s.watched_ms || now_ms - *s.watched_ms >= kWatchEveryMs) {
+    auto stop = disk_full(s, now_ms);
+    s.watched_ms = now_ms;
+    if (stop) return stop;
+  }
   return recorder_failed(s);
 }
 

@@ -119,6 +119,34 @@ TEST(AudioWriter, AnFfmpegThatEndsByItselfIsToldAsItsFailure) {
   writer->stop();
 }
 
+// The session's ffmpeg stopped (SIGSTOP): once a write has waited 1.5 s the look ends it,
+// killed and reaped, and names it; the session still ends, and the next starts clean.
+TEST(AudioWriter, AnFfmpegThatTakesNothingIsEndedAndNamed) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "MicrophoneRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "hung.m4a"));
+  const double start = process_time_ms();
+  ASSERT_TRUE(writer->begin_session(start));
+  const std::vector<pid_t> ffmpeg = testing::ffmpeg_in(dir);
+  ASSERT_EQ(ffmpeg.size(), 1u);
+  ::kill(ffmpeg[0], SIGSTOP);
+  const std::vector<float> tone = tone_second();
+  const auto stopped = std::chrono::steady_clock::now();
+  for (int s = 0; !writer->failure() && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(10); ++s) {
+    writer->send_samples(tone, start + 1000.0 * s);  // past the two seconds kept back: written
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(writer->failure(), "ffmpeg took no samples for 1.5 s");
+  const bool gone = testing::process_gone(ffmpeg[0]);
+  if (!gone) ::kill(ffmpeg[0], SIGKILL);
+  EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
+  EXPECT_TRUE(writer->end_session(process_time_ms()));
+  ASSERT_TRUE(writer->start_session(dir / "next.m4a"));
+  EXPECT_EQ(writer->failure(), std::nullopt);
+  writer->stop();
+}
+
 // Samples taken while the session waits for its first picture are held; the begin time then
 // drops those before it, so the file's time 0 is that instant.
 TEST(AudioWriter, HeldSamplesArePlacedFromTheSessionsBegin) {

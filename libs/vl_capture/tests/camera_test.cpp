@@ -62,7 +62,8 @@ TEST(CameraRecorder, ACameraThatCannotOpenFailsAfterItsAttempts) {
 }
 
 // A session gives a frame for each tick of 1/30 s from its start to its end (301 for ten
-// seconds), whether the camera goes on delivering or stops after three seconds.
+// seconds) while the camera delivers; a camera whose stream ends after three seconds ends its
+// video there, and is told.
 TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
   const auto dir = fresh_folder();
   auto log = RecordingLog::open(dir).value();
@@ -107,11 +108,14 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
   std::thread end_b([&] { end(*b, span_b); });
   end(*a, span_a);
   end_b.join();
-  for (const Span* span : {&span_a, &span_b}) {
-    ASSERT_TRUE(span->frames) << span->frames.error().fmt();
-    EXPECT_GE(*span->frames, span->fewest());
-    EXPECT_LE(*span->frames, span->most());
-  }
+  ASSERT_TRUE(span_a.frames) << span_a.frames.error().fmt();
+  EXPECT_GE(*span_a.frames, span_a.fewest());
+  EXPECT_LE(*span_a.frames, span_a.most());
+  ASSERT_TRUE(span_b.frames) << span_b.frames.error().fmt();
+  EXPECT_GT(*span_b.frames, 30u);
+  EXPECT_LE(*span_b.frames, 93u);  // no more than the three seconds it delivered
+  EXPECT_EQ(a->failure(), std::nullopt);
+  EXPECT_EQ(b->failure(), "its capture ended: ffmpeg exited with exit code: 0");
   a->stop();
   EXPECT_EQ(a->start_session(1, dir).error().fmt(), "capture: camera repeater stopped");
   EXPECT_EQ(a->end_session().error().fmt(), "capture: camera repeater stopped");
@@ -123,7 +127,7 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
     EXPECT_EQ(info.at("width"), "160");
     EXPECT_EQ(info.at("nb_read_frames"), std::to_string(*span->frames));
   }
-  // The second camera's stream ended during the session; its video kept the last picture.
+  // The second camera's stream ended during the session, which its log tells.
   const std::string text = read_text(dir / kLogFileName);
   const std::string ended = "Camera stream ended after ";
   const auto at = text.find(ended);
@@ -168,6 +172,111 @@ TEST(CameraRepeater, AnFfmpegThatEndsByItselfIsToldAndWhatItWroteKept) {
   ASSERT_TRUE(repeater->start_session(1, dir));
   EXPECT_EQ(repeater->failure(), std::nullopt);
   EXPECT_TRUE(repeater->end_session());
+}
+
+// The camera's capture killed during a session: the repeater tells it within the second with
+// how the capture ended, the dead ffmpeg reaped, and the video ends with the capture's last
+// picture rather than repeating it until the session ends.
+TEST(CameraRepeater, ACaptureKilledIsToldAtOnceAndTheVideoEndsWithIt) {
+  using Clock = std::chrono::steady_clock;
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto camera = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=30", log);
+  ASSERT_TRUE(camera) << camera.error().fmt();
+  auto repeater = CameraRepeater::start(*camera, 2, 0.85, log);
+  ASSERT_TRUE(repeater);
+  const auto started = Clock::now();
+  ASSERT_TRUE(repeater->start_session(0, dir, started));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::vector<pid_t> capture = testing::our_ffmpeg_with("yuv4mpegpipe");
+  ASSERT_EQ(capture.size(), 1u);
+  ::kill(capture[0], SIGKILL);
+  const auto killed = Clock::now();
+  while (!repeater->failure() && Clock::now() - killed < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_LT(Clock::now() - killed, std::chrono::seconds(1));
+  EXPECT_EQ(repeater->failure(), "its capture ended: ffmpeg exited with exit code: 137");
+  EXPECT_TRUE(testing::process_gone(capture[0]));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  auto frames = repeater->end_session();
+  ASSERT_TRUE(frames) << frames.error().fmt();
+  const double until_kill_s = std::chrono::duration<double>(killed - started).count();
+  EXPECT_NEAR(double(*frames) / 30, until_kill_s, 0.2);
+  EXPECT_EQ(testing::probe(dir / "channel-2-camera-0.m3u8", true).at("nb_read_frames"), std::to_string(*frames));
+}
+
+// The camera's capture or the session's encoder stopped (SIGSTOP, as a hung device or process
+// would): a look after 1.5 s of silence ends it, killed and reaped, the next names it, and the
+// session still ends at once with what was written before. The encoder's pipe holds about a
+// second of these small pictures before a write waits.
+TEST(CameraRepeater, ACaptureOrAnEncoderThatHangsIsEndedAndNamed) {
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    const char* name;
+    bool capture;  // else the encoder, which writes in the session's folder
+    const char* named;
+  };
+  const Case cases[] = {{"the capture", true, "its capture ended: ffmpeg delivered nothing for 1.5 s"},
+                        {"the encoder", false, "ffmpeg took no picture for 1.5 s"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = fresh_folder() / (c.capture ? "capture" : "encoder");
+    std::filesystem::create_directories(dir);
+    auto log = RecordingLog::open(dir).value();
+    auto camera = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=30", log);
+    ASSERT_TRUE(camera) << camera.error().fmt();
+    auto repeater = CameraRepeater::start(*camera, 2, 0.85, log);
+    ASSERT_TRUE(repeater);
+    ASSERT_TRUE(repeater->start_session(0, dir));
+    // Two segments begun: the first is closed.
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    auto segments = [&] {
+      std::size_t n = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.path().extension() == ".m4s";
+      return n;
+    };
+    while (segments() < 2 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<pid_t> ffmpeg = c.capture ? testing::our_ffmpeg_with("yuv4mpegpipe") : testing::ffmpeg_in(dir);
+    ASSERT_EQ(ffmpeg.size(), 1u);
+    ::kill(ffmpeg[0], SIGSTOP);
+    const auto stopped = Clock::now();
+    std::optional<std::string> failure;
+    while (!(failure = repeater->failure()) && Clock::now() - stopped < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(c.capture ? 2 : 3));
+    EXPECT_EQ(failure, c.named);
+    const auto asked = Clock::now();
+    auto frames = repeater->end_session();
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    const bool gone = testing::process_gone(ffmpeg[0]);
+    if (!gone) ::kill(ffmpeg[0], SIGKILL);
+    EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
+    ASSERT_TRUE(frames) << frames.error().fmt();
+    EXPECT_EQ(testing::probe(dir / "channel-2-camera-0.m3u8", true).at("codec_name"), "h264");
+  }
+}
+
+// The session's video runs from the start it is given to the end it is given, whenever the
+// calls come: one begun late catches up, and a held one writes nothing while its end is found.
+TEST(CameraRepeater, TheVideoRunsFromTheGivenStartToTheGivenEnd) {
+  using Clock = std::chrono::steady_clock;
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto camera = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=30", log);
+  ASSERT_TRUE(camera) << camera.error().fmt();
+  auto repeater = CameraRepeater::start(*camera, 2, 0.85, log);
+  ASSERT_TRUE(repeater);
+  const auto start = Clock::now() - std::chrono::milliseconds(400);
+  ASSERT_TRUE(repeater->start_session(0, dir, start));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  repeater->hold_session();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  auto frames = repeater->end_session(start + std::chrono::milliseconds(1690));
+  ASSERT_TRUE(frames) << frames.error().fmt();
+  EXPECT_EQ(*frames, 51u);  // the ticks at 0, 1/30 s, ... up to 1.69 s
+  const auto info = testing::probe(dir / "channel-2-camera-0.m3u8", true);
+  EXPECT_EQ(info.at("nb_read_frames"), "51");
+  EXPECT_NEAR(testing::number(info, "duration"), 1.69, 1.0 / 30);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "click_target.h"
+#include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/recorder_thread.h"
@@ -237,6 +239,67 @@ TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
   // Paced like a screen: the video lasts as long as the session ran, not as many frames as
   // the encoder could make.
   expect_session_video(info, *video, *first, ended, 30);
+}
+
+// The segments a session's ffmpeg has closed: every one but the newest, which it writes.
+std::size_t closed_segments(const std::filesystem::path& folder, std::uint64_t session) {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".m4s" && e.path().filename().string().starts_with("channel-1-display-" + std::to_string(session)))
+      ++n;
+  return n > 0 ? n - 1 : 0;
+}
+
+// A session's ffmpeg that stops (SIGSTOP, as a hung grab would) counts as ended once it has been
+// silent for 1.5 s: it is named so, killed and reaped, and the session ends at once with the
+// segments it closed before. A hang just before the end is found by the end itself, which does
+// not wait for a catch-up or a stop that cannot come.
+TEST(DisplayRecorder, AnFfmpegThatStopsDeliveringIsEndedAndWhatItWroteKept) {
+  using Clock = std::chrono::steady_clock;
+  const auto dir = fresh_folder();
+  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
+  DisplayPlan plan;
+  plan.display_id = 1;
+  plan.bounds = {0, 0, 160, 120};
+  plan.width_px = 160;
+  plan.height_px = 120;
+  RecordingOptions options;
+  options.fps = 30;
+  auto display = DisplayRecorder::start(options, plan, RecordingLog::open(dir).value(), {});
+  ::unsetenv("VL_WIN_CAPTURE");
+  ASSERT_TRUE(display) << display.error().fmt();
+  for (std::uint64_t session : {0u, 1u}) {
+    SCOPED_TRACE(session == 0 ? "hung while recording" : "hung at the end");
+    auto first = display->start_session(session, dir);
+    ASSERT_TRUE(first) << first.error().fmt();
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (closed_segments(dir, session) < 1 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::size_t closed = closed_segments(dir, session);
+    ASSERT_GE(closed, 1u);
+    const std::vector<pid_t> ffmpeg = testing::ffmpeg_in(dir);
+    ASSERT_EQ(ffmpeg.size(), 1u);
+    ::kill(ffmpeg[0], SIGSTOP);
+    const auto hung = Clock::now();
+    const double hung_ms = process_time_ms();
+    if (session == 0) {
+      std::optional<std::string> ended;
+      while (!(ended = display->ended()) && Clock::now() - hung < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_EQ(ended, "ffmpeg delivered nothing for 1.5 s");
+      EXPECT_LT(Clock::now() - hung, std::chrono::milliseconds(2500));
+      EXPECT_TRUE(testing::process_gone(ffmpeg[0]));
+    }
+    const auto asked = Clock::now();
+    auto video = display->end_session();
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    if (!testing::process_gone(ffmpeg[0])) ::kill(ffmpeg[0], SIGKILL);  // a failed end leaves it stopped
+    ASSERT_TRUE(video) << video.error().fmt();
+    const auto info = testing::probe(dir / ("channel-1-display-" + std::to_string(session) + ".m3u8"));
+    // The segments closed before the hang, each about 2 s, and nothing from after it.
+    EXPECT_GE(testing::number(info, "duration"), 2.0 * double(closed) - 0.2);
+    EXPECT_NEAR(testing::number(info, "duration"), (video->end_ms - *first) / 1000.0, 0.002);
+    EXPECT_LE(video->end_ms, hung_ms + 50);
+  }
 }
 
 }  // namespace

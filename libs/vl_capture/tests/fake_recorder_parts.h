@@ -26,6 +26,7 @@ struct FakeWorld {
   double unix_ms = 1.7e12;
   double display_delay_ms = 0;  // how long before the clock the display's first picture was grabbed
   double display_tail_ms = 0;   // how far past the clock the display's video runs when it stops
+  bool display_cut_short = false;  // its capture ended by itself, display_tail_ms (< 0) before the end
   std::optional<std::string> display_last_error;
   float input_level = 0;             // what every fake audio part reports
   std::optional<std::uint64_t> free_bytes;       // the disk's free room; none: it cannot be asked
@@ -93,7 +94,7 @@ class FakeDisplay final : public DisplayPart, FakePart {
   }
   vl::Result<SessionVideo, RecordingError> end_session() override {
     if (auto r = step("end_session"); !r) return vl::Err(r.error());
-    return SessionVideo{60, world_->process_ms + world_->display_tail_ms};
+    return SessionVideo{60, world_->process_ms + world_->display_tail_ms, world_->display_cut_short};
   }
   void shutdown() override { stop_thread(); }
   std::optional<std::string> last_error() const override { return world_->display_last_error; }
@@ -145,11 +146,12 @@ class FakeCamera final : public CameraPart, FakePart {
  public:
   FakeCamera(std::shared_ptr<FakeWorld> w, std::shared_ptr<CameraRecorder> reader)
       : FakePart(std::move(w), "camera"), reader_(std::move(reader)) {}
-  vl::Result<void, RecordingError> start_session(std::uint64_t s, const std::filesystem::path&) override {
-    return step("start_session", std::to_string(s));
+  vl::Result<void, RecordingError> start_session(std::uint64_t s, const std::filesystem::path&, double start_ms) override {
+    return step("start_session", std::to_string(s) + " " + std::to_string(static_cast<long long>(start_ms)));
   }
-  vl::Result<std::uint64_t, RecordingError> end_session() override {
-    if (auto r = step("end_session"); !r) return vl::Err(r.error());
+  void hold_session() override { (void)step("hold_session"); }
+  vl::Result<std::uint64_t, RecordingError> end_session(double end_ms) override {
+    if (auto r = step("end_session", std::to_string(static_cast<long long>(end_ms))); !r) return vl::Err(r.error());
     return std::uint64_t{30};
   }
   void stop() override { stop_thread(); }

@@ -3,10 +3,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "test_folder.h"
 
@@ -24,6 +27,26 @@ inline std::vector<pid_t> ffmpeg_in(const std::filesystem::path& work) {
   }
   return found;
 }
+
+// Our own ffmpeg children whose command line holds `argument` among its arguments' text
+// ("yuv4mpegpipe": a camera's capture).
+inline std::vector<pid_t> our_ffmpeg_with(const std::string& argument) {
+  namespace fs = std::filesystem;
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+    if (read_text(proc.path() / "comm") != "ffmpeg\n") continue;
+    const std::string stat = read_text(proc.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || std::atoi(stat.c_str() + close + 4) != ::getpid()) continue;  // ") S ppid"
+    if (read_text(proc.path() / "cmdline").find(argument) != std::string::npos)
+      found.push_back(std::stoi(proc.path().filename().string()));
+  }
+  return found;
+}
+
+// Whether the process is gone: ended and reaped (a zombie is still there).
+inline bool process_gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
 
 // Kills the ffmpeg whose current folder is `work` as soon as it runs.
 inline std::jthread kill_ffmpeg_in(const std::filesystem::path& work) {

@@ -96,7 +96,7 @@ TEST(RecorderStart, OpensEverySourceAndSessionZeroInOrder) {
                                   "display.start", "input.start_session 0",
                                   "microphone.start_session channel-2-microphone-0.m4a",
                                   "systemAudio.start_session channel-3-systemAudio-0.m4a", "display.start_session 0",
-                                  "camera.start_session 0", "microphone.begin_session 1000",
+                                  "camera.start_session 0 1000", "microphone.begin_session 1000",
                                   "systemAudio.begin_session 1000"}));
   const auto m = metadata_on_disk(r.folder);
   EXPECT_EQ(m.state, "partial");
@@ -279,8 +279,8 @@ TEST(RecorderSessions, EndSessionTellsEveryRecorderEvenAfterAFailure) {
   ASSERT_FALSE(ended);
   EXPECT_EQ(ended.error().fmt(), "capture: camera repeater stopped");
   EXPECT_EQ(r.world->journal,
-            (std::vector<std::string>{"display.end_session", "microphone.end_session 5000",
-                                      "systemAudio.end_session 5000", "input.end_session", "camera.end_session"}));
+            (std::vector<std::string>{"camera.hold_session", "display.end_session", "microphone.end_session 5000",
+                                      "systemAudio.end_session 5000", "input.end_session", "camera.end_session 5000"}));
   EXPECT_EQ(r.recorder->status(), RecorderStatus::failed("capture: camera repeater stopped"));
   ASSERT_EQ(r.recorder->info().sessions.size(), 1u);
   EXPECT_EQ(r.recorder->info().sessions[0], (SessionSpan{0, 1000, 5000, 1.7e12, 1.7e12 + 4000}));
@@ -317,7 +317,7 @@ TEST(RecorderSessions, AFailedSessionStartKeepsTheIndexAndTheStatus) {
   auto again = r.recorder->start_session();
   ASSERT_FALSE(again);
   EXPECT_EQ(r.recorder->status().state, State::Paused);
-  EXPECT_FALSE(r.world->called("camera.start_session 1"));  // it waits for the display's picture
+  for (const auto& e : r.world->journal) EXPECT_FALSE(e.starts_with("camera.start_session")) << "it waits for the display's picture";
   for (const auto& e : r.world->journal) EXPECT_EQ(e.find("begin_session"), std::string::npos) << e;
   r.world->failing.clear();
   ASSERT_TRUE(r.recorder->start_session());
@@ -336,12 +336,24 @@ TEST(RecorderSessions, TheSessionRunsFromTheDisplaysFirstPictureToTheEndOfItsVid
   ASSERT_TRUE(r.recorder->start_session());
   EXPECT_TRUE(r.world->called("microphone.begin_session 1880"));
   EXPECT_TRUE(r.world->called("systemAudio.begin_session 1880"));
+  EXPECT_TRUE(r.world->called("camera.start_session 1 1880"));
   // Its ffmpeg stops 70 ms after it was asked to: the session ends where the video does.
   r.world->display_tail_ms = 70;
   r.record_for(500);
   ASSERT_TRUE(r.recorder->end_session());
   EXPECT_TRUE(r.world->called("microphone.end_session 2570"));
+  EXPECT_TRUE(r.world->called("camera.end_session 2570"));
   EXPECT_EQ(r.recorder->info().sessions[1], (SessionSpan{1, 1880, 2570, 1.7e12 + 880, 1.7e12 + 1570}));
+  // A video cut short (its capture died 1.5 s before) leaves the session its whole length: the
+  // other files end where the end was asked for.
+  ASSERT_TRUE(r.recorder->start_session());
+  r.world->display_tail_ms = -1500;
+  r.world->display_cut_short = true;
+  r.record_for(3000);
+  ASSERT_TRUE(r.recorder->end_session());
+  EXPECT_TRUE(r.world->called("microphone.end_session 5500"));
+  EXPECT_TRUE(r.world->called("camera.end_session 5500"));
+  EXPECT_EQ(r.recorder->info().sessions[2].process_end_ms, 5500);
 }
 
 TEST(RecorderSessions, TheRunningStartAndTheMicrophoneLevelAreReadable) {
@@ -427,9 +439,10 @@ TEST(RecorderStatusTest, TheDisplaysLastErrorWinsWhileItIsThere) {
   EXPECT_EQ(r.recorder->status().state, State::Paused);
 }
 
-// The watch looks once a second: a disk that keeps less than the floor and the most the
+// The watch asks the disk once a second: a disk that keeps less than the floor and the most the
 // recording wrote in a second for five seconds stops it, and so does a recorder whose ffmpeg
-// ended, by its name. Each row: the free bytes at each look, a second apart, and what ended.
+// ended, by its name, at any look. Each row: the free bytes at each look, a second apart, and
+// what ended.
 TEST(RecorderWatch, StopsForAFullDiskOrAFailedRecorder) {
   using Cause = RecordingStop::Cause;
   constexpr std::uint64_t MiB = 1 << 20;
@@ -470,10 +483,15 @@ TEST(RecorderWatch, StopsForAFullDiskOrAFailedRecorder) {
       if (i + 1 < c.free.size()) {
         EXPECT_EQ(said, std::nullopt) << "look " << i;
       }
-      // Within the second nothing is looked at.
+      // Within the second the disk is not asked; the recorders are.
       r.record_for(500);
       r.world->free_bytes = 0;
-      EXPECT_EQ(r.recorder->watch(), std::nullopt);
+      const std::optional<RecordingStop> within = r.recorder->watch();
+      if (i + 1 < c.free.size() || c.ended.empty()) {
+        EXPECT_EQ(within, std::nullopt);
+      } else {
+        EXPECT_TRUE(within && within->cause == Cause::RecorderFailed);
+      }
       r.record_for(500);
     }
     EXPECT_EQ(said, c.last);

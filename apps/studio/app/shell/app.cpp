@@ -34,6 +34,7 @@
 namespace vorelle::shell {
 App::App(AppInit init)
     : prefs_(std::move(init.prefs)),
+      textures_(std::move(init.textures)),
       screen_(screens::screen::Start{}),
       pending_open_(std::move(init.pending_open)),
       window_handle_(init.window_handle),
@@ -41,7 +42,6 @@ App::App(AppInit init)
       jobs_(std::move(init.jobs)),
       shares_(std::move(init.share_body), std::move(init.notify)),
       decode_audio_(std::move(init.decode_audio)),
-      textures_(std::move(init.textures)),
       shaper_(std::move(init.shaper)),
       tray_(std::move(init.tray)),
       desktop_(std::move(init.desktop)),

@@ -220,6 +220,10 @@ class App final : public ui::AppHooks {
   shell::DropContext drop_context() const;
 
   base::Prefs prefs_;
+  // Made before the screens and gone after them: a screen gives back what it holds of the store
+  // as it goes (the camera bubble's picture, an editor's images).
+  std::unique_ptr<ui::TextureStore> textures_;
+  std::shared_ptr<ui::ImageCache> images_;  // over textures_, shared by every editor opened
   Screen screen_;
   // Editors left this frame. The toolkit paints the frame after its update, and what the
   // editor drew (its preview from its compositor's texture) must still exist then: they go at
@@ -232,8 +236,6 @@ class App final : public ui::AppHooks {
   projects::ProjectJobs jobs_;
   jobs::share::ShareJobs shares_;
   shell::AudioDecoder decode_audio_;
-  std::unique_ptr<ui::TextureStore> textures_;
-  std::shared_ptr<ui::ImageCache> images_;  // over textures_, shared by every editor opened
   std::unique_ptr<WindowShaper> shaper_;
   std::unique_ptr<Tray> tray_;
   Shape shape_ = NotSet{};

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "vl_capture/command_channel.h"
+#include "vl_capture/capture_process.h"
 #include "vl_capture/failure_slot.h"
+#include "vl_capture/locked_value.h"
 #include "vl_capture/recording_log.h"
 
 namespace vl_capture {
@@ -63,7 +65,8 @@ class AudioWriter final {
   Sender<Message> sender() const { return messages_; }
 
   // Nothing while the session's ffmpeg takes the samples; once it has stopped taking them (it
-  // ended by itself, or a write to it failed), why, until the next session starts.
+  // ended by itself, or a write to it failed), why, until the next session starts. One that has
+  // taken nothing for 1.5 s has hung: the look ends it, and a later one names it.
   std::optional<std::string> failure() const;
 
  private:
@@ -71,6 +74,8 @@ class AudioWriter final {
   Sender<Message> messages_;
   std::thread thread_;
   std::shared_ptr<FailureSlot> failure_;  // the writer's thread tells its ffmpeg's failure here
+  // The session's ffmpeg's write watch, which the writer's thread sets as it starts it.
+  std::shared_ptr<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>> writes_;
 };
 
 namespace audio {

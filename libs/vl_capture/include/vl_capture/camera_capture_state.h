@@ -5,10 +5,12 @@
 // The process itself is dropped only after the reader has ended, so the reader can go on
 // reading its output (which ends when the process is killed) without holding a lock.
 
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -29,6 +31,12 @@ class CameraCaptureState {
   [[nodiscard]] vl::Result<std::size_t, std::error_code> read_output(std::span<std::byte> bytes);
   // Kills the held process (if any), then joins the reader (if any).
   void release();
+  // For the reader at the end of the output: how the process ended, waiting up to `limit` for
+  // its end, which reaps it. Nothing once it was released, or while it runs on.
+  std::optional<std::string> ended_within(std::chrono::milliseconds limit);
+  bool released();
+  // Ends the process as hung (CaptureProcess::end_hung), unless it was released.
+  void end_hung(std::string why);
 
  private:
   std::mutex process_mutex_;

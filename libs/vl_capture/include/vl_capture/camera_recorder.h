@@ -8,6 +8,7 @@
 // ffmpeg test source paced like a camera.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 
 #include "vl_capture/camera_args.h"
 #include "vl_capture/camera_capture_state.h"
+#include "vl_capture/locked_value.h"
 #include "vl_capture/recording_log.h"
 #include "vl_capture/recording_error.h"
 #include "vl_core/image.h"
@@ -34,10 +36,19 @@ class CameraFrameSlot {
   Picture latest() const;
   std::uint64_t frames_received() const { return frames_received_.load(); }
 
+  // Nothing while pictures may come; once the camera's stream has ended without being asked
+  // to (its ffmpeg ended, the stream broke): why, with how its ffmpeg ended. For good.
+  std::optional<std::string> stream_end() const { return stream_end_.get(); }
+  void set_stream_end(std::string why) { stream_end_.set(std::move(why)); }
+  // How long since the newest picture came (none yet: 0).
+  std::chrono::steady_clock::duration silent_for() const;
+
  private:
   mutable std::mutex mutex_;
   Picture latest_;
   std::atomic<std::uint64_t> frames_received_{0};
+  std::atomic<std::chrono::steady_clock::rep> stored_at_{0};  // the newest picture's arrival
+  LockedValue<std::optional<std::string>> stream_end_;
 };
 
 namespace camera {
@@ -68,6 +79,9 @@ class CameraRecorder {
   std::uint32_t width() const { return width_; }
   std::uint32_t height() const { return height_; }
   const std::shared_ptr<CameraFrameSlot>& slot() const { return slot_; }
+  // Ends a capture that stopped delivering (see CaptureProcess::end_hung): its stream then ends,
+  // and the slot's stream_end() says `why`.
+  void end_hung(std::string why) { state_->end_hung(std::move(why)); }
 
   CameraRecorder(std::string device_name, std::shared_ptr<CameraFrameSlot> slot, std::uint32_t width,
                  std::uint32_t height, std::unique_ptr<CameraCaptureState> state)

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,16 +52,36 @@ using LineWatch = std::function<bool(std::string_view line)>;
 // on device".
 using LastLine = LockedValue<std::string>;
 
+// What another thread may see of a process its owner writes to: how long the write under way
+// has waited, and a way to end the process as hung while its owner has not reaped it (the
+// owner reaps only under this lock, so the id signalled is never another process's).
+class WriteWatch {
+ public:
+  // How long the write under way has waited; none while no write waits.
+  std::optional<std::chrono::steady_clock::duration> waiting_for() const;
+  // SIGKILL (which ends a stopped process too), once; the owner's ended() then says `why`.
+  void end_hung(std::string why);
+
+ private:
+  friend class CaptureProcess;
+  mutable std::mutex mutex_;
+  pid_t pid_ = 0;  // 0 once reaped
+  std::optional<std::chrono::steady_clock::time_point> writing_since_;
+  std::optional<std::string> hung_;
+};
+
 class CaptureProcess {
  public:
   CaptureProcess(CaptureProcess&&) noexcept = default;
-  CaptureProcess& operator=(CaptureProcess&&) noexcept = default;
+  CaptureProcess& operator=(CaptureProcess&& other) noexcept;
+  ~CaptureProcess();
 
   pid_t pid() const { return child_.pid(); }
 
-  [[nodiscard]] vl::Result<void, std::error_code> write_stdin(std::span<const std::byte> bytes) {
-    return child_.write_stdin(bytes);
-  }
+  // Waits while the pipe is full: a process that has stopped reading holds it for ever, unless
+  // another thread ends it through write_watch().
+  [[nodiscard]] vl::Result<void, std::error_code> write_stdin(std::span<const std::byte> bytes);
+  const std::shared_ptr<WriteWatch>& write_watch() const { return watch_; }
   [[nodiscard]] vl::Result<std::size_t, std::error_code> read_stdout(std::span<std::byte> bytes) {
     return child_.read_stdout(bytes);
   }
@@ -73,6 +94,9 @@ class CaptureProcess {
   // As ended(), waiting up to `limit` for it to end: a write to it that failed on a broken pipe
   // comes as it ends, a moment before its end can be read.
   std::optional<std::string> ended_within(std::chrono::milliseconds limit);
+  // Ends a process that stopped delivering (see WriteWatch::end_hung) and reaps it; from then
+  // on ended() says `why`. The process stays to be consumed as before.
+  void end_hung(std::string why);
 
   // Each ending operation consumes the process.
   void kill() &&;
@@ -83,14 +107,20 @@ class CaptureProcess {
   friend vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command, std::vector<std::string>,
                                                                        const std::filesystem::path&, RecordingLog,
                                                                        std::string, bool, bool, LineWatch);
-  CaptureProcess(vl_platform::ChildProcess child, std::string component, std::shared_ptr<LastLine> last_line)
-      : child_(std::move(child)), component_(std::move(component)), last_line_(std::move(last_line)) {}
+  CaptureProcess(vl_platform::ChildProcess child, std::string component, std::shared_ptr<LastLine> last_line);
   vl::Result<void, RecordingError> outcome(std::uint32_t code) const;
   void join_pump() { (void)child_.take_stderr(); }
+  // try_wait under the watch's lock; a process reaped is no longer the watch's to signal.
+  vl::Result<std::optional<std::uint32_t>, std::error_code> poll();
+  // The blocking wait after a kill of our own.
+  vl::Result<std::uint32_t, std::error_code> reap_killed();
+  // The watch may signal the child no more: it goes with this owner.
+  void retire_watch() noexcept;
 
   vl_platform::ChildProcess child_;
   std::string component_;
   std::shared_ptr<LastLine> last_line_;
+  std::shared_ptr<WriteWatch> watch_;
 };
 
 // Starts `args` after ffmpeg's base command (see ffmpeg_command), with "-nostdin" first

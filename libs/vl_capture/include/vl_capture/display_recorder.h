@@ -73,10 +73,12 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
 
 // What one session's video holds: its frames, and the process time (ms) at which it ends (its
 // first picture plus the video's length). Pictures keep their grab times, so the frames are
-// about, not exactly, the frame rate times the length.
+// about, not exactly, the frame rate times the length. `cut_short`: the capture ended by
+// itself (it died, or hung and was ended), so the video stops before the session does.
 struct SessionVideo {
   std::uint64_t frames = 0;
   double end_ms = 0;
+  bool cut_short = false;
   friend bool operator==(const SessionVideo&, const SessionVideo&) = default;
 };
 

@@ -107,10 +107,11 @@ class Recorder final {
   // metadata writer's error, else with Capture when a display capture ended with an error.
   [[nodiscard]] static vl::Result<FinishedRecording, RecordingError> finish(Recorder recorder);
 
-  // Looks at the recording, at most once a second by the process clock: whether the disk of its
+  // Looks at the recording: at most once a second by the process clock whether the disk of its
   // folder still has the room to finish it (room_to_finish, for the most it has written in a
-  // second so far), and whether a recorder's ffmpeg has ended by itself. A stop it names
-  // should be finished at once; it is named again at every later look.
+  // second so far), and at every call whether a recorder's ffmpeg, or the camera's capture, has
+  // ended by itself or stopped delivering (the display's is then ended). A stop it names
+  // should be finished at once; a failed recorder is named again at every later look.
   std::optional<RecordingStop> watch();
 
   // The process-clock start (ms) of the session that runs now; none while paused or stopped.

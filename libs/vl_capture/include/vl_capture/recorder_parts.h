@@ -88,17 +88,24 @@ class AudioPart {
   virtual std::optional<std::string> failure() { return std::nullopt; }
 };
 
-// The camera video of each session, re-encoded from the shared camera reader.
+// The camera video of each session, re-encoded from the shared camera reader. Its video runs
+// from `start_ms` to `end_ms` on the process clock, the session's own start and end, whenever
+// the calls come.
 class CameraPart {
  public:
   virtual ~CameraPart() = default;
   [[nodiscard]] virtual vl::Result<void, RecordingError> start_session(std::uint64_t session,
-                                                                       const std::filesystem::path& folder) = 0;
-  [[nodiscard]] virtual vl::Result<std::uint64_t, RecordingError> end_session() = 0;
+                                                                       const std::filesystem::path& folder,
+                                                                       double start_ms) = 0;
+  // The session is ending: the video takes no more pictures as time passes, until end_session
+  // says where it ends.
+  virtual void hold_session() {}
+  [[nodiscard]] virtual vl::Result<std::uint64_t, RecordingError> end_session(double end_ms) = 0;
   virtual void stop() = 0;
   // Pictures the camera reader has delivered so far.
   virtual std::uint64_t frames_received() const = 0;
-  // Why the session's video stopped taking pictures (its ffmpeg ended); nothing while it does.
+  // Why the session's video stopped taking pictures (its ffmpeg ended, or the camera's capture
+  // did); nothing while it does.
   virtual std::optional<std::string> failure() { return std::nullopt; }
 };
 

@@ -283,7 +283,10 @@ struct LiveRecording : ::testing::Test {
     };
     f.services.projects_dir = [this] { return dir / "Projects"; };
   }
-  void TearDown() override { unsetenv("VL_WIN_CAPTURE"); }
+  void TearDown() override {
+    unsetenv("VL_WIN_CAPTURE");
+    unsetenv("VL_AUDIO");
+  }
   // The bar's button centres without a microphone: the bar is 247 wide in the 520 window.
   static constexpr float kY = 78, kX0 = 136.5f + 8;
   static constexpr ui::Vec2 kFinish{kX0 + 14, kY}, kPause{kX0 + 96 + 31, kY}, kMarker{kX0 + 96 + 61, kY},
@@ -475,10 +478,13 @@ Listed listed_segments(const fs::path& playlist) {
 struct EndedByItself {
   fs::path package;
   std::string notice;
+  std::chrono::steady_clock::time_point seen;  // the start of the frame that ended it
 };
 std::optional<EndedByItself> frames_until_it_ends(ControlsFrames& f) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto seen = std::chrono::steady_clock::now();
   while (f.ended_with<outcome::Continue>() && std::chrono::steady_clock::now() < until) {
+    seen = std::chrono::steady_clock::now();
     f.frames.frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -494,7 +500,21 @@ std::optional<EndedByItself> frames_until_it_ends(ControlsFrames& f) {
       EXPECT_EQ(opened->recording->sessions.size(), 1u);
     }
   }
-  return EndedByItself{finished->package, finished->notice.value_or("")};
+  return EndedByItself{finished->package, finished->notice.value_or(""), seen};
+}
+
+// The length of a media file as ffprobe reads it, in seconds; -1 when it cannot be read.
+double media_seconds(const fs::path& file) {
+  auto probed = vl_media::probe(file);
+  const std::optional<double> ms = probed ? vl_media::duration_ms(*probed) : std::nullopt;
+  return ms ? *ms / 1000 : -1;
+}
+
+// The recording's one session in the package's metadata, in seconds.
+double session_seconds(const fs::path& package) {
+  auto opened = vl_project::open_package(package);
+  if (!opened || !opened->recording || opened->recording->sessions.size() != 1) return -1;
+  return opened->recording->sessions[0].duration_ms / 1000;
 }
 
 // The disk of the test's folder holds 64 MiB: a file fills it to 7 MiB short of full while the
@@ -652,6 +672,116 @@ TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
   EXPECT_GE(*video_ms, closed_s * 1000 - 50);
   EXPECT_LE(*video_ms, (closed_s + listed.target_s) * 1000 + 50);
   EXPECT_NEAR(session->media.duration_ms, *video_ms, 100);
+}
+
+// The display's ffmpeg of a recording with a microphone stopped (SIGSTOP, as a grab that hangs):
+// the recording stops by itself within 3 s, names the display and why, ends the stopped ffmpeg,
+// and keeps what came before the hang: the video up to it and the microphone to the stop.
+TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefore) {
+  setenv("VL_AUDIO", "synthetic", 1);
+  const fs::path folder = dir / "Area 1";
+  recorder::RecordingRequest request = area_request(0);
+  request.microphone_id = "Synthetic Microphone";
+  f.screen = screen_in(folder, request);
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(2500);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (closed_segments(folder).empty() && std::chrono::steady_clock::now() < until) {
+    f.frames.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::vector<pid_t> display = vl_capture::testing::our_ffmpeg_with("channel-1-display");
+  ASSERT_EQ(display.size(), 1u);
+  const double hung_ms = recorded_ms(*f.screen);
+  ::kill(display[0], SIGSTOP);
+  const auto hung = std::chrono::steady_clock::now();
+  const std::set<std::string> closed = closed_segments(folder);
+  auto ended = frames_until_it_ends(f);
+  const bool gone = vl_capture::testing::process_gone(display[0]);
+  if (!gone) ::kill(display[0], SIGKILL);
+  ASSERT_TRUE(ended);
+  EXPECT_LT(ended->seen - hung, std::chrono::seconds(3));
+  EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg delivered nothing for 1.5 s)"))
+      << ended->notice;
+  EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
+
+  auto session = vl_session::EditSession::open(ended->package, vl_session::testing::gpu());
+  vl_session::testing::gpu().release_current();
+  ASSERT_TRUE(session) << session.error().text();
+  const Listed listed = listed_segments(session->media.display_path);
+  double closed_s = 0;
+  for (const auto& [name, seconds] : listed.segments)
+    if (closed.contains(name)) closed_s += seconds;
+  const double video_s = media_seconds(session->media.display_path);
+  EXPECT_GE(video_s, closed_s - 0.05);
+  EXPECT_LE(video_s, hung_ms / 1000 + 0.05);
+  // The microphone runs to the stop, past the hang: the session's whole length.
+  const double session_s = session_seconds(ended->package);
+  EXPECT_GT(session_s, hung_ms / 1000);
+  ASSERT_EQ(session->media.microphone_files.size(), 1u);
+  EXPECT_NEAR(media_seconds(session->media.microphone_files[0]), session_s, 0.1);
+}
+
+// The camera's capture (the ffmpeg that feeds the camera's pictures) killed during a recording:
+// the recording stops within the second, names the camera and how its capture ended, reaps the
+// capture, and keeps the camera's video up to that moment.
+TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
+  const fs::path folder = dir / "Area 1";
+  recorder::RecordingRequest request = area_request(0);
+  request.camera_id = "lavfi:testsrc=size=320x240:rate=30";
+  f.screen = screen_in(folder, request);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::holds_alternative<phase::Recording>(f.screen->phase) && f.ended_with<outcome::Continue>() &&
+         std::chrono::steady_clock::now() < until) {
+    f.frames.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(2500);
+  const std::vector<pid_t> capture = vl_capture::testing::our_ffmpeg_with("yuv4mpegpipe");
+  ASSERT_EQ(capture.size(), 1u);
+  const double killed_ms = recorded_ms(*f.screen);
+  ::kill(capture[0], SIGKILL);
+  const auto killed = std::chrono::steady_clock::now();
+  auto ended = frames_until_it_ends(f);
+  ASSERT_TRUE(ended);
+  EXPECT_LT(ended->seen - killed, std::chrono::seconds(1));
+  EXPECT_TRUE(ended->notice.starts_with("The camera recorder failed (its capture ended: ffmpeg exited with exit code: 137"))
+      << ended->notice;
+  EXPECT_TRUE(vl_capture::testing::process_gone(capture[0])) << "the capture was not reaped";
+
+  auto session = vl_session::EditSession::open(ended->package, vl_session::testing::gpu());
+  vl_session::testing::gpu().release_current();
+  ASSERT_TRUE(session) << session.error().text();
+  ASSERT_EQ(session->media.camera_files.size(), 1u);
+  EXPECT_NEAR(media_seconds(session->media.camera_files[0]), killed_ms / 1000, 0.2);
+}
+
+// A camera track ends where its session does, within a frame, however long the microphone
+// and the display take to finish their files after the stop.
+TEST_F(LiveRecording, TheCameraTrackEndsWithItsSession) {
+  setenv("VL_AUDIO", "synthetic", 1);
+  recorder::RecordingRequest request = area_request(0);
+  request.camera_id = "lavfi:testsrc=size=320x240:rate=30";
+  request.microphone_id = "Synthetic Microphone";
+  f.screen = screen_in(dir / "Area 1", request);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::holds_alternative<phase::Recording>(f.screen->phase) && f.ended_with<outcome::Continue>() &&
+         std::chrono::steady_clock::now() < until) {
+    f.frames.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(2500);
+  f.frames.frame({ui::ev::Key{ui::key::Escape, true}});  // finishes
+  ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+  const fs::path package = std::get<outcome::Finished>(f.outcome).package;
+  auto session = vl_session::EditSession::open(package, vl_session::testing::gpu());
+  vl_session::testing::gpu().release_current();
+  ASSERT_TRUE(session) << session.error().text();
+  ASSERT_EQ(session->media.camera_files.size(), 1u);
+  EXPECT_NEAR(media_seconds(session->media.camera_files[0]), session_seconds(package), 1.0 / 30 + 0.001);
 }
 
 TEST_F(LiveRecording, APauseFailureTextStaysAboveTheBarInTheWindowRegion) {

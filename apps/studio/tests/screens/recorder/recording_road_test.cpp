@@ -664,6 +664,78 @@ TEST_F(RecordingRoad, AQuitSignalKeepsTheRecordingAsTheFirstRecentProject) {
   }();
 }
 
+// The wall-clock time of the first line of `log` that holds `text` (the log's lines begin
+// "2026-12-30T21:01:09.733657Z"), in seconds since midnight; none without such a line.
+std::optional<double> logged_at(const std::string& log, const std::string& text) {
+  const auto at = log.find(text);
+  if (at == std::string::npos) return std::nullopt;
+  const auto line = log.rfind('\n', at);
+  const std::string stamp = log.substr(line == std::string::npos ? 0 : line + 1, 27);
+  int h = 0, m = 0;
+  double sec = 0;
+  if (std::sscanf(stamp.c_str(), "%*4d-%*2d-%*2dT%2d:%2d:%lfZ", &h, &m, &sec) != 3) return std::nullopt;
+  return h * 3600.0 + m * 60.0 + sec;
+}
+
+// Now on the wall clock, in seconds since midnight (UTC, as the log writes it).
+double seconds_of_day() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::fmod(std::chrono::duration<double>(now).count(), 86400.0);
+}
+
+// A Display recording with the test camera (VL_WIN_CAPTURE=lavfi lists it), chosen in the
+// camera chip's menu as a person does, then a quit signal: during the recording, or once the
+// camera's capture was killed (named within the second, the recording stopped, its project
+// opened). The program ends cleanly, exit 0, with the recording kept.
+TEST_F(RecordingRoad, AQuitDuringACameraRecordingOrAfterItsCaptureDiedExitsCleanly) {
+  extra_env.push_back("VL_WIN_CAPTURE=lavfi");
+  for (const bool capture_dies : {false, true}) [&] {
+    SCOPED_TRACE(capture_dies ? "after the capture died" : "during the recording");
+    start_over_empty();
+    start(true, true);
+    // The camera chip comes after the four source tiles; its menu opens above it, the test
+    // camera on its second row.
+    const std::optional<float> left = bar_left();
+    ASSERT_TRUE(left);
+    const ui::Vec2 chip{*left + 441, 84 + 720 - 41};
+    click_at(chip.x, chip.y);
+    ASSERT_TRUE(wait_for([&] { return brightness({chip.x, chip.y - 61}) > 30; }, 20s)) << "no camera menu";
+    click_at(chip.x + 91, chip.y - 61);
+    ASSERT_TRUE(wait_for([&] {
+      const std::optional<float> wider = bar_left();  // the chip names the camera: the bar grows
+      return wider && *wider < *left - 20;
+    }, 20s)) << "the camera was not chosen";
+    click_tile(0);
+    ASSERT_TRUE(wait_for([&] { return first_session_runs(); })) << "the first session never started";
+    std::this_thread::sleep_for(2s);  // a few segments recorded
+    if (capture_dies) {
+      std::optional<pid_t> capture;
+      for (const ProcessSeen& p : descendants(program_pid()))
+        if (p.name == "ffmpeg" && read_text("/proc/" + std::to_string(p.pid) + "/cmdline").find("yuv4mpegpipe") != std::string::npos)
+          capture = p.pid;
+      ASSERT_TRUE(capture) << "no camera capture runs";
+      const double killed_at = seconds_of_day();
+      ::kill(*capture, SIGKILL);
+      std::optional<double> named_at;
+      ASSERT_TRUE(wait_for([&] {
+        return (named_at = logged_at(read_text(dir / "program.log"), "The camera recorder failed")).has_value();
+      }, 30s)) << "the capture's death was not told";
+      EXPECT_LT(*named_at - killed_at, 1.0);
+      const std::optional<fs::path> package = made_project("Display ");
+      ASSERT_TRUE(package) << "the recording was not kept";
+      // The editor opens it: its preview picture is written, and its window (1360 x 820 at
+      // (20, 30)) is painted where the start bar's never was.
+      ASSERT_TRUE(wait_for([&] { return fs::exists(*package / "QuickLook" / "Preview.png") && brightness({1200, 300}) > 30; }))
+          << "the editor did not open";
+    }
+    EXPECT_EQ(::kill(program_pid(), SIGTERM), 0);
+    std::optional<int> code;
+    ASSERT_TRUE(wait_for([&] { return (code = program_exit()).has_value(); }, 60s)) << "the program still runs";
+    EXPECT_EQ(code, 0) << read_text(dir / "program.log");
+    EXPECT_TRUE(made_project("Display ")) << "the recording was not kept";
+  }();
+}
+
 // The road on an X server of the test's own, which the test ends while the program runs (a
 // logout, a closed remote or nested session). The display is recorded from the test pattern,
 // which needs no X server.
