@@ -100,6 +100,7 @@ void kit_panel(ui::Context& ctx, const char* name) {
   state("primary disabled", [&] { disabled([&] { w::primary_button(ctx, "Export"); }); });
   state("secondary", [&] { w::secondary_button(ctx, "Cancel"); });
   state("secondary disabled", [&] { disabled([&] { w::secondary_button(ctx, "Cancel"); }); });
+  state("danger", [&] { w::danger_button(ctx, "Quit anyway"); });
   end_row();
 
   caption("icon buttons");

@@ -20,6 +20,13 @@ void install_key_map(ImGuiIO& io) {
   for (const auto& [k, code] : kMap) io.KeyMap[k] = code;
 }
 
+namespace {
+// GLFW's codes of the Shift, Ctrl, Alt and Super keys, left and right: pressing one changes the
+// modifiers it is read with, so it is not a press that holds them.
+constexpr int kFirstModifierKey = 340, kLastModifierKey = 347;
+bool is_modifier_key(int code) { return code >= kFirstModifierKey && code <= kLastModifierKey; }
+}  // namespace
+
 void drop_presses(RawInput& input) {
   std::erase_if(input.events, [](const InputEvent& e) {
     if (const auto* b = std::get_if<ev::Button>(&e)) return b->down;
@@ -38,7 +45,7 @@ std::optional<ev::Modifiers> InputFeeder::press_modifiers(int code) const {
 void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
   for (InputEvent& e : events) pending_.push_back(std::move(e));
   std::set<int> buttons_changed, keys_changed;
-  bool moved = false;
+  bool moved = false, pressed = false;
   scroll_ = {};
   presses_.clear();
   while (!pending_.empty()) {
@@ -53,11 +60,13 @@ void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
       if (moved && !b->down) break;
       if (!buttons_changed.insert(b->button).second) break;  // the next frame sees this one
       io.MouseDown[b->button] = b->down;
+      pressed = pressed || b->down;
     } else if (const auto* k = std::get_if<ev::Key>(&e)) {
       if (k->code >= 0 && k->code < IM_ARRAYSIZE(io.KeysDown)) {
         if (!keys_changed.insert(k->code).second) break;
         io.KeysDown[k->code] = k->down;
         if (k->down) presses_[k->code] = {io.KeyCtrl, io.KeyShift, io.KeyAlt, io.KeySuper};
+        pressed = pressed || (k->down && !is_modifier_key(k->code));
       }
     } else if (const auto* m = std::get_if<ev::PointerMoved>(&e)) {
       // The toolkit reads a press or release where the pointer is in that frame: a move after
@@ -68,6 +77,10 @@ void InputFeeder::feed(ImGuiIO& io, std::vector<InputEvent> events) {
     } else if (std::holds_alternative<ev::PointerGone>(e)) {
       io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     } else if (const auto* mod = std::get_if<ev::Modifiers>(&e)) {
+      // The toolkit reads a press with the frame's modifiers: once a key other than a modifier
+      // or a button went down, a change of them waits, or a chord let go within the frame would
+      // act as its bare key.
+      if (pressed && *mod != ev::Modifiers{io.KeyCtrl, io.KeyShift, io.KeyAlt, io.KeySuper}) break;
       io.KeyCtrl = mod->ctrl;
       io.KeyShift = mod->shift;
       io.KeyAlt = mod->alt;

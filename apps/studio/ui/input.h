@@ -59,9 +59,12 @@ void drop_presses(RawInput& input);
 // after a second change of one button or key, and moves after a button change, wait in
 // `pending` for the next frame.
 //
-// The toolkit's modifier state is the last one reported in the frame, which for a chord let go
-// quickly (Shift and Ctrl up before the Z, as xdotool sends Ctrl+Shift+Z) is no longer the one
-// the key came with; so each press keeps the modifiers held when it went down.
+// The toolkit reads every key and button of a frame with the frame's last modifier state, which
+// for a chord let go quickly (Ctrl up before the A, as xdotool sends Ctrl+A) would no longer be
+// the one the key came with: after a press (of a button or of a key other than a modifier),
+// events from a change of the modifiers on wait for the next frame, so each press is read with
+// the modifiers held when it went down. Each press also keeps those modifiers for the program's
+// own shortcuts.
 class InputFeeder {
  public:
   void feed(ImGuiIO& io, std::vector<InputEvent> events);

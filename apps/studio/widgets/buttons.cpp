@@ -64,6 +64,15 @@ ui::Response secondary_button(ui::Context& ctx, std::string_view label) {
   return r;
 }
 
+ui::Response danger_button(ui::Context& ctx, std::string_view label) {
+  const widgets::theme::Palette p = palette();
+  const bool enabled = area_enabled();
+  ui::Response r = framed_button(ctx, label, p.colors[role::Danger], p.colors[role::HoverBg],
+                                 p.colors[enabled ? role::Danger : role::Border]);
+  if (r.hovered && enabled) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  return r;
+}
+
 ui::Response import_button(ui::Context& ctx, bool enabled) {
   ImGui::BeginDisabled(!enabled);
   const ui::Response r = secondary_button(ctx, "Import");

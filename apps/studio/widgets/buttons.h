@@ -1,5 +1,5 @@
 #pragma once
-// Push buttons of the widget kit: two text buttons on the toolkit's framed button, five that
+// Push buttons of the widget kit: three text buttons on the toolkit's framed button, five that
 // the kit paints itself, and the two fixed buttons of the agent panel. Each returns the
 // response of its rectangle; what a click does is the caller's. The size functions give a
 // painted button's size from its measured label width, so rows can be laid out first.
@@ -20,6 +20,8 @@ ui::Vec2 sparkle_button_size(float label_width);
 
 ui::Response primary_button(ui::Context& ctx, std::string_view label);
 ui::Response secondary_button(ui::Context& ctx, std::string_view label);
+// A secondary button in the danger colour: the choice of a question that loses work.
+ui::Response danger_button(ui::Context& ctx, std::string_view label);
 // The icon in `color` while hovered, muted otherwise.
 ui::Response icon_button(ui::Context& ctx, Icon icon, float side, std::string_view hover, ui::Rgba color);
 // The same under an id of the caller's (a widget that keeps state by id).

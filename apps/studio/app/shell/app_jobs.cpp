@@ -21,6 +21,9 @@
 
 #include <imgui.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace vorelle::shell {
 namespace {
 // The editors' GPU is the window's own context (made current by the runner, never released
@@ -31,6 +34,27 @@ constexpr std::uint32_t kLoadedOverlayVideoWidth = 90;
 
 std::string could_not_add(const std::filesystem::path& item, const std::string& why) {
   return "Could not add " + item.string() + " to this project:\n" + why;
+}
+
+// The answers of the questions below, as the buttons report them.
+enum class Answer : std::uint8_t { None, GoOn, Trash, Cancel };
+
+// How a question's button is drawn. Each question here can lose work: the choice that keeps it
+// is the primary button and Enter's, the one that loses it a danger, and Escape is Cancel.
+enum class Look : std::uint8_t { Keeps, Loses, Plain };
+struct Choice {
+  const char* label;
+  Answer answer;
+  Look look;
+};
+
+ui::Response choice_button(ui::Context& ctx, const Choice& c) {
+  switch (c.look) {
+    case Look::Keeps: return widgets::primary_button(ctx, c.label);
+    case Look::Loses: return widgets::danger_button(ctx, c.label);
+    case Look::Plain: break;
+  }
+  return widgets::secondary_button(ctx, c.label);
 }
 }  // namespace
 
@@ -161,7 +185,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     go_back = false;
   }
   const std::string name = e->project_name();
-  auto dialog = [&](const char* title, const std::string& body, const char* primary, bool three) -> int {
+  auto dialog = [&](const char* title, const std::string& body, std::initializer_list<Choice> choices) -> Answer {
     const ui::ModalLayer modal(ctx);
     ui::modal_backdrop("##keep-backdrop");
     const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -178,7 +202,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, frame.radius);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(frame.margin.x, frame.margin.y));
-    int chosen = 0;
+    Answer chosen = Answer::None;
     {
       const ui::WindowScope window(title, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
                                               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
@@ -190,42 +214,46 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
       dialog_text_ = body;
       ImGui::PopTextWrapPos();
       ImGui::Dummy(ImVec2(1, 10));
-      auto button = [&](const char* label, int id) {
-        const ui::Response r = id == 1 ? widgets::primary_button(ctx, label) : widgets::secondary_button(ctx, label);
-        if (r.clicked) chosen = id;
-        dialog_buttons_[label] = r.rect;
-      };
-      button(primary, 1);
-      if (three) {
-        ImGui::SameLine();
-        button("Move to Trash", 2);
+      bool first = true;
+      for (const Choice& c : choices) {
+        if (!std::exchange(first, false)) ImGui::SameLine();
+        const ui::Response r = choice_button(ctx, c);
+        // The keyboard's navigation starts there too, so Space takes it as well (and its ring
+        // marks it), never the first button.
+        if (c.look == Look::Keeps) ImGui::SetItemDefaultFocus();
+        if (r.clicked) chosen = c.answer;
+        dialog_buttons_[c.label] = r.rect;
       }
-      ImGui::SameLine();
-      button("Cancel", 3);
     }
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
-    if (ctx.consume_key(ui::key::Escape)) chosen = 3;
+    if (ctx.consume_key(ui::key::Escape)) return Answer::Cancel;
+    if (ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter))
+      for (const Choice& c : choices)
+        if (c.look == Look::Keeps) return c.answer;
     return chosen;
   };
   if (leave_question_) {
     go_back = false;  // a close of the window meanwhile: the question stands
     const bool quits = std::holds_alternative<QuitApp>(leave_question_->way);
-    const int c = dialog("Your changes are not saved", "Your last changes could not be saved: " + leave_question_->cause,
-                         quits ? "Quit anyway" : "Leave anyway", false);
-    if (c == 0) return;
+    const Answer c = dialog("Your changes are not saved", "Your last changes could not be saved: " + leave_question_->cause,
+                            {{quits ? "Quit anyway" : "Leave anyway", Answer::GoOn, Look::Loses},
+                             {"Cancel", Answer::Cancel, Look::Keeps}});
+    if (c == Answer::None) return;
     const WayOut way = std::exchange(leave_question_, std::nullopt)->way;
-    if (c == 1) go_out(ctx, way);
+    if (c == Answer::GoOn) go_out(ctx, way);
     return;
   }
   if (keep_asking_) {
     const bool tpl = e->made_from_template;
-    const int c = dialog(tpl ? "Keep this project?" : "Keep this recording?",
-                         projects::keep_question(name, tpl ? projects::kJustFromTemplate : projects::kJustRecorded),
-                         "Keep", true);
-    if (c != 0) keep_asking_ = false;
-    const bool quit_after = c != 0 && std::exchange(quit_after_keep_, false);
-    if (c == 1) {
+    const Answer c = dialog(tpl ? "Keep this project?" : "Keep this recording?",
+                            projects::keep_question(name, tpl ? projects::kJustFromTemplate : projects::kJustRecorded),
+                            {{"Keep", Answer::GoOn, Look::Keeps},
+                             {"Move to Trash", Answer::Trash, Look::Loses},
+                             {"Cancel", Answer::Cancel, Look::Plain}});
+    if (c != Answer::None) keep_asking_ = false;
+    const bool quit_after = c != Answer::None && std::exchange(quit_after_keep_, false);
+    if (c == Answer::GoOn) {
       e->save();
       e->fresh = false;
       if (!ready_to_leave(quit_after ? WayOut(QuitApp{}) : WayOut(ToStart{}))) return;
@@ -233,7 +261,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
       if (quit_after) quit(ctx);
       return;
     }
-    if (c == 2) {
+    if (c == Answer::Trash) {
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);
       if (auto error = projects::trash_recording(prefs_, folder))
@@ -244,11 +272,10 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     }
   }
   if (e->trash_requested) {
-    const int c = dialog("Move to Trash?",
-                         projects::trash_notice(name),
-                         "Move to Trash", false);
-    if (c == 3) e->trash_requested = false;
-    if (c == 1) {
+    const Answer c = dialog("Move to Trash?", projects::trash_notice(name),
+                            {{"Move to Trash", Answer::Trash, Look::Loses}, {"Cancel", Answer::Cancel, Look::Keeps}});
+    if (c == Answer::Cancel) e->trash_requested = false;
+    if (c == Answer::Trash) {
       e->trash_requested = false;
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);

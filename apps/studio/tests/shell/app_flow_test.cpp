@@ -6,10 +6,12 @@
 #include "app/base/update.h"
 #include "app/editor/screen/editor_panels.h"
 #include "support/app_frames.h"
+#include "support/drawn_triangles.h"
 #include "support/editor_fixture.h"
 #include "support/own_home.h"
 #include "support/text_boxes.h"
 #include "vl_core/known_folders.h"
+#include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -104,6 +106,30 @@ struct Flow {
 
 bool on_editor(App& a) { return a.open_editor() != nullptr; }
 bool on_start(App& a) { return a.start_home() != nullptr; }
+
+// Whether the last frame drew anything inside `r` in the palette's colour `role`: a button's
+// face, border or label.
+bool drawn_in(ui::Rect r, std::size_t role) {
+  const ImU32 want = ImGui::ColorConvertFloat4ToU32(ui::style_color(widgets::palette().colors[role]));
+  for (const auto& [x, y, u, v, color] : vorelle::testing::triangles())
+    if (color == want && r.contains({x, y})) return true;
+  return false;
+}
+
+// A question's buttons as they look: the one that keeps the work in the accent colour (the
+// primary), the one that loses it in the danger colour and not the accent.
+void expect_looks(const App& a, const char* keeps, const char* loses) {
+  namespace role = widgets::theme::role;
+  ASSERT_TRUE(a.dialog_buttons().count(keeps) && a.dialog_buttons().count(loses));
+  EXPECT_TRUE(drawn_in(a.dialog_buttons().at(keeps), role::Accent)) << keeps << " is not the primary button";
+  EXPECT_FALSE(drawn_in(a.dialog_buttons().at(loses), role::Accent)) << loses << " is drawn as the primary button";
+  EXPECT_TRUE(drawn_in(a.dialog_buttons().at(loses), role::Danger)) << loses << " is not drawn as a danger";
+}
+
+void press(Flow& f, int code) {
+  f.frame({ui::ev::Key{code, true}});
+  f.frame({ui::ev::Key{code, false}});
+}
 
 projects::ProjectJobs failing_with(projects::JobError e) {
   projects::ProjectJobs j = projects::default_project_jobs();
@@ -469,7 +495,7 @@ void split_in_the_middle(Flow& f, editor::Editor& ed, std::size_t& slices) {
 }
 
 // An edit the save on the way out cannot keep is not lost without asking: the program shows why
-// and asks; Cancel stays in the editor with the edit, the primary button goes (Ctrl+Q quits, the
+// and asks; Cancel stays in the editor with the edit, the other button goes (Ctrl+Q quits, the
 // window's close and the Projects button go back to the start screen). The package's folder was
 // moved away as a file manager would, or the writer fails in a folder still there.
 TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
@@ -551,6 +577,58 @@ TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
     EXPECT_EQ(f.app.quitting(), quits);
     EXPECT_EQ(on_start(f.app), !quits);
     EXPECT_EQ(f.frame(), quits);  // the window closes
+  }
+}
+
+// After a save that failed, the question before leaving draws Cancel, which keeps the edit, as
+// its primary button and the way on without it as a danger; Enter takes Cancel, as Escape does:
+// the program runs on in the editor with the edit, the question gone.
+TEST(LeaveQuestion, EnterStaysWithTheEditTheSaveCouldNotKeep) {
+  struct Road {
+    const char* name;
+    void (*take)(Flow&);
+    const char* button;
+  };
+  const Road roads[] = {
+      {"Ctrl+Q",
+       [](Flow& f) {
+         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
+         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
+       },
+       "Quit anyway"},
+      {"closing the window",
+       [](Flow& f) {
+         f.ctx().request_close_from_system();
+         f.frame();
+       },
+       "Leave anyway"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    const fs::path p = env.package("Demo.vorelle");
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.frame();
+    editor::Editor& ed = *f.app.open_editor();
+    fs::rename(p, env.dir / "projects" / "Moved away.vorelle");
+    std::size_t split = 0;
+    ASSERT_NO_FATAL_FAILURE(split_in_the_middle(f, ed, split));
+    for (const int key : {ui::key::Enter, ui::key::KeypadEnter, ui::key::Escape}) {
+      SCOPED_TRACE(key);
+      road.take(f);
+      f.frame();
+      f.frame();
+      ASSERT_TRUE(f.app.dialog_buttons().count(road.button)) << "quitting: " << f.app.quitting();
+      expect_looks(f.app, "Cancel", road.button);
+      press(f, key);
+      EXPECT_FALSE(f.app.quitting());
+      EXPECT_FALSE(f.frame());
+      EXPECT_TRUE(f.app.dialog_buttons().empty()) << "the question is still there";
+      ASSERT_EQ(f.app.open_editor(), &ed);
+      EXPECT_EQ(ed.project().scenes.front().slices.size(), split);
+      EXPECT_TRUE(ed.dirty);
+    }
   }
 }
 
@@ -708,6 +786,48 @@ TEST(KeepOrTrash, TheEditorsMoveToTrashAsksFirst) {
   EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Moved \u201CDemo\u201D to the Trash");
   EXPECT_FALSE(fs::exists(p));
   EXPECT_TRUE(f.app.prefs().recent.empty());
+}
+
+// The keep question draws Keep as its primary button and Move to Trash as a danger, and Enter
+// keeps the project (here, asked by Ctrl+Q, then quits); the confirmation of the editor's Move
+// to Trash draws Cancel as its primary and Enter leaves the project where it is.
+TEST(KeepOrTrash, EnterTakesTheChoiceThatKeepsTheProject) {
+  {
+    SCOPED_TRACE("keep question");
+    Env env;
+    Flow f(projects::default_project_jobs());
+    const fs::path rec = show_fresh_recording(env, f, "flow-enter-keeps");
+    ASSERT_TRUE(on_editor(f.app));
+    f.frame();
+    f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
+    f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
+    f.frame();
+    ASSERT_TRUE(f.app.keep_dialog_asking());
+    expect_looks(f.app, "Keep", "Move to Trash");
+    EXPECT_FALSE(drawn_in(f.app.dialog_buttons().at("Cancel"), widgets::theme::role::Accent));
+    f.frame({ui::ev::Key{ui::key::Enter, true}});
+    EXPECT_FALSE(f.app.keep_dialog_asking());
+    EXPECT_TRUE(f.app.quitting());
+    EXPECT_TRUE(fs::exists(rec / "project.json"));
+    EXPECT_FALSE(f.app.open_editor());
+  }
+  {
+    SCOPED_TRACE("Move to Trash");
+    Env env;
+    const fs::path p = env.package("Demo.vorelle");
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.app.open_editor()->trash_requested = true;
+    f.frame();
+    f.frame();
+    expect_looks(f.app, "Cancel", "Move to Trash");
+    press(f, ui::key::Enter);
+    f.frame();
+    EXPECT_TRUE(f.app.dialog_buttons().empty()) << "the question is still there";
+    ASSERT_TRUE(on_editor(f.app));
+    EXPECT_FALSE(f.app.open_editor()->trash_requested);
+    EXPECT_TRUE(fs::exists(p / "project.json"));
+  }
 }
 
 TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {
