@@ -39,9 +39,11 @@ std::string could_not_add(const std::filesystem::path& item, const std::string& 
 // The answers of the questions below, as the buttons report them.
 enum class Answer : std::uint8_t { None, GoOn, Trash, Cancel };
 
-// How a question's button is drawn. Each question here can lose work: the choice that keeps it
-// is the primary button and Enter's, the one that loses it a danger, and Escape is Cancel.
-enum class Look : std::uint8_t { Keeps, Loses, Plain };
+// How a question's button is drawn. Where a question can lose work, the choice that keeps it is
+// the primary button and Enter's, the one that loses it a danger, and Escape is Cancel. The
+// confirmation of a move to the Trash the user asked for (the project can be put back from
+// there) has that move as its primary button, which Enter does not take.
+enum class Look : std::uint8_t { Keeps, Loses, Asked, Plain };
 struct Choice {
   const char* label;
   Answer answer;
@@ -52,6 +54,7 @@ ui::Response choice_button(ui::Context& ctx, const Choice& c) {
   switch (c.look) {
     case Look::Keeps: return widgets::primary_button(ctx, c.label);
     case Look::Loses: return widgets::danger_button(ctx, c.label);
+    case Look::Asked: return widgets::primary_button(ctx, c.label);
     case Look::Plain: break;
   }
   return widgets::secondary_button(ctx, c.label);
@@ -215,12 +218,14 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
       ImGui::PopTextWrapPos();
       ImGui::Dummy(ImVec2(1, 10));
       bool first = true;
+      const bool keeps_one =
+          std::any_of(choices.begin(), choices.end(), [](const Choice& c) { return c.look == Look::Keeps; });
       for (const Choice& c : choices) {
         if (!std::exchange(first, false)) ImGui::SameLine();
         const ui::Response r = choice_button(ctx, c);
         // The keyboard's navigation starts there too, so Space takes it as well (and its ring
-        // marks it), never the first button.
-        if (c.look == Look::Keeps) ImGui::SetItemDefaultFocus();
+        // marks it), never the first button; in a question without one, on Cancel.
+        if (c.look == Look::Keeps || (c.answer == Answer::Cancel && !keeps_one)) ImGui::SetItemDefaultFocus();
         if (r.clicked) chosen = c.answer;
         dialog_buttons_[c.label] = r.rect;
       }
@@ -273,7 +278,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   }
   if (e->trash_requested) {
     const Answer c = dialog("Move to Trash?", projects::trash_notice(name),
-                            {{"Move to Trash", Answer::Trash, Look::Loses}, {"Cancel", Answer::Cancel, Look::Keeps}});
+                            {{"Move to Trash", Answer::Trash, Look::Asked}, {"Cancel", Answer::Cancel, Look::Plain}});
     if (c == Answer::Cancel) e->trash_requested = false;
     if (c == Answer::Trash) {
       e->trash_requested = false;

@@ -790,7 +790,8 @@ TEST(KeepOrTrash, TheEditorsMoveToTrashAsksFirst) {
 
 // The keep question draws Keep as its primary button and Move to Trash as a danger, and Enter
 // keeps the project (here, asked by Ctrl+Q, then quits); the confirmation of the editor's Move
-// to Trash draws Cancel as its primary and Enter leaves the project where it is.
+// to Trash keeps the move the user asked for as its primary button, which Enter does not take:
+// the project stays where it is until the button is clicked, and Escape cancels.
 TEST(KeepOrTrash, EnterTakesTheChoiceThatKeepsTheProject) {
   {
     SCOPED_TRACE("keep question");
@@ -820,8 +821,12 @@ TEST(KeepOrTrash, EnterTakesTheChoiceThatKeepsTheProject) {
     f.app.open_editor()->trash_requested = true;
     f.frame();
     f.frame();
-    expect_looks(f.app, "Cancel", "Move to Trash");
+    EXPECT_TRUE(drawn_in(f.app.dialog_buttons().at("Move to Trash"), widgets::theme::role::Accent));
+    EXPECT_FALSE(drawn_in(f.app.dialog_buttons().at("Cancel"), widgets::theme::role::Accent));
     press(f, ui::key::Enter);
+    f.frame();
+    EXPECT_TRUE(fs::exists(p / "project.json"));
+    press(f, ui::key::Escape);
     f.frame();
     EXPECT_TRUE(f.app.dialog_buttons().empty()) << "the question is still there";
     ASSERT_TRUE(on_editor(f.app));
