@@ -86,15 +86,21 @@ void expect_the_first_close_acts(const std::string& display, const fs::path& dir
     ASSERT_TRUE(on);
     testing::OnScreen& screen = on->screen;
     ASSERT_TRUE(screen.wait_for([](const vl::RgbaImage&) { return true; }, dir / "failed-editor.png"));
-    // An edit (M adds a mask), then a save that cannot replace the project's file.
-    const vl::RgbaImage before = screen.shot();
+    // An edit (M adds a mask and shows its inspector), then a save that cannot replace the
+    // project's file. The pointer rests over the picture first: what its arrival changes on the
+    // screen is not taken for the edit.
     fs::remove(package / "project.json");
     fs::create_directories(package / "project.json" / "in the way");
-    for (int attempt = 0; attempt < 10 && screen.shot() == before; ++attempt) {
-      xdotool({"mousemove", screen.x(300), screen.y(300), "sleep", "0.3", "keydown", "m", "sleep", "0.2", "keyup",
-               "m"});
-      eventually([&] { return screen.shot() != before; }, 5s);
+    xdotool({"mousemove", screen.x(300), screen.y(300), "sleep", "0.3"});
+    vl::RgbaImage before;
+    ASSERT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return (before = img).width > 0; },
+                                dir / "failed-pointer.png"));
+    bool edited = false;
+    for (int attempt = 0; attempt < 10 && !edited; ++attempt) {
+      xdotool({"keydown", "m", "sleep", "0.2", "keyup", "m"});
+      edited = eventually([&] { return screen.shot() != before; }, 5s);
     }
+    ASSERT_TRUE(edited) << "M added no mask";
     xdotool({"keydown", "ctrl", "keydown", "s", "sleep", "0.2", "keyup", "s", "keyup", "ctrl"});
     ASSERT_TRUE(screen.wait_for([](const vl::RgbaImage&) { return true; }, dir / "failed-save.png"));
     ASSERT_FALSE(dialog_shows(screen.shot()));

@@ -95,9 +95,10 @@ Layout lay_out(ui::Vec2 size) {
     for (int n = 1; n <= 12 && l.hidden.empty(); ++n) {
       f.frame({ui::ev::Scroll{{0, -ui::kPointsPerWheelNotch}}});
       f.frame();
-      // A Reset button takes no click while its value is the default one.
+      // A button, chip, tile or switch of the widget kit: the toolkit's own sliders (lower) keep to
+      // their window by themselves, and a Reset button takes no click at the default value.
       for (const auto& [name, r] : o->controls)
-        if (name.starts_with("inspector ") && !name.ends_with(" Reset") && r.contains(on_export)) l.hidden = name;
+        if (name.starts_with("inspector ") && r.height() > 24 && r.contains(on_export)) l.hidden = name;
       l.notches = n;
     }
   }
