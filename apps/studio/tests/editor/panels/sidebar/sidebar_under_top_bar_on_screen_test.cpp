@@ -96,9 +96,14 @@ Layout lay_out(ui::Vec2 size) {
       f.frame({ui::ev::Scroll{{0, -ui::kPointsPerWheelNotch}}});
       f.frame();
       // A button, chip, tile or switch of the widget kit: the toolkit's own sliders (lower) keep to
-      // their window by themselves, and a Reset button takes no click at the default value.
+      // their window by themselves, and a Reset button takes no click at the default value. It
+      // reaches well around Export's middle: a managed window's panels settle a few points from
+      // where the layout drawn at its last size puts them.
+      const ui::Rect around{{on_export.x - 12, on_export.y - 6}, {on_export.x + 12, on_export.y + 6}};
       for (const auto& [name, r] : o->controls)
-        if (name.starts_with("inspector ") && r.height() > 24 && r.contains(on_export)) l.hidden = name;
+        if (name.starts_with("inspector ") && r.height() > 24 && r.min.x <= around.min.x && r.min.y <= around.min.y &&
+            r.max.x >= around.max.x && r.max.y >= around.max.y)
+          l.hidden = name;
       l.notches = n;
     }
   }
