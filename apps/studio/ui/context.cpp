@@ -142,6 +142,7 @@ void Context::begin_frame(RawInput& input) {
   consumed_keys_.clear();
   close_requested_ = std::exchange(close_pending_, false);
   close_cancelled_ = false;
+  frame_had_input_ = frame_had_input_ || close_requested_;
   modal_on_screen_ = std::exchange(modal_drawn_, false);
   modal_depth_ = 0;
   ++frame_;

@@ -55,8 +55,13 @@ class Context {
   // Close command of an earlier frame). Unless cancelled, the runner ends after the frame.
   bool close_requested() const { return close_requested_; }
   void cancel_close() { close_cancelled_ = true; }
-  // The window system's close (its close button): seen by the next frame.
-  void request_close_from_system() { close_pending_ = true; }
+  // The window system's close (its close button): seen by the next frame, which it asks for.
+  // That frame counts as one with input, so what the close leads to late in it (a question, a
+  // screen) is drawn in the frame after.
+  void request_close_from_system() {
+    close_pending_ = true;
+    repaint_->request();
+  }
 
   // Files dropped this frame, and files being dragged over the window (the window system does
   // not report these here; they can be set, for example by tests).

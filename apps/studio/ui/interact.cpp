@@ -17,6 +17,21 @@ bool drawing_popup() {
   return g && g->CurrentWindow && (g->CurrentWindow->RootWindow->Flags & ImGuiWindowFlags_Popup) != 0;
 }
 
+// The clip rectangle of the window being drawn, as its draw list cuts what is painted now. None
+// outside every window: the toolkit's implicit window of the frame clips nothing of ours.
+std::optional<Rect> drawing_clip() {
+  const ImGuiContext* g = ImGui::GetCurrentContext();
+  if (!g || !g->CurrentWindow || g->CurrentWindow->IsFallbackWindow) return std::nullopt;
+  const ImDrawList& list = *g->CurrentWindow->DrawList;
+  const ImVec2 min = list.GetClipRectMin(), max = list.GetClipRectMax();
+  return Rect{{min.x, min.y}, {max.x, max.y}};
+}
+
+Rect overlap(Rect a, Rect b) {
+  return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)},
+          {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> Interaction::top_of(bool in_popup) const {
@@ -29,6 +44,12 @@ std::optional<std::uint32_t> Interaction::top_of(bool in_popup) const {
     }
   }
   return std::nullopt;
+}
+
+std::optional<Rect> Interaction::shown_area() const {
+  const std::optional<Rect> clip = drawing_clip();
+  if (!clip) return visible_;
+  return visible_ ? overlap(*visible_, *clip) : *clip;
 }
 
 void Interaction::begin_frame(Vec2 pointer, bool pointer_known, bool button_down, bool button_pressed,
@@ -71,12 +92,12 @@ void Interaction::end_frame() {
 
 void Interaction::keep_hits(std::shared_ptr<const HitIndex> hits) {
   if (!hits) return;
-  hits_.push_back({0, {}, static_cast<int>(kept_.size()), visible_, drawing_popup()});
+  hits_.push_back({0, {}, static_cast<int>(kept_.size()), shown_area(), drawing_popup()});
   kept_.push_back(std::move(hits));
 }
 
 Response Interaction::interact(std::uint32_t id, Rect rect, bool clickable) {
-  hits_.push_back({id, rect, -1, visible_, drawing_popup()});
+  hits_.push_back({id, rect, -1, shown_area(), drawing_popup()});
   return respond(id, rect, clickable);
 }
 
@@ -84,7 +105,8 @@ Response Interaction::respond(std::uint32_t id, Rect rect, bool clickable) {
   Response r;
   r.rect = rect;
   if (blocked_) return r;
-  r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_) && shows(visible_);
+  const bool shown = shows(shown_area());
+  r.hovered = pointer_known_ && top_ == id && rect.contains(pointer_) && shown;
   if (!clickable) return r;
   if (r.hovered) hand_cursor_ = true;
   r.secondary_clicked = r.hovered && secondary_;
@@ -102,7 +124,7 @@ Response Interaction::respond(std::uint32_t id, Rect rect, bool clickable) {
   r.dragging = dragged_ && down_;
   r.drag_delta = delta;
   if (down_) r.frame_delta = {pointer_.x - previous_pointer_.x, pointer_.y - previous_pointer_.y};
-  if (released_) r.clicked = !dragged_ && rect.contains(pointer_);
+  if (released_) r.clicked = !dragged_ && rect.contains(pointer_) && shown;
   return r;
 }
 

@@ -5,7 +5,9 @@
 // - the pointer over a clickable widget is the pointing hand, unless a widget asks for the
 //   horizontal-resize cursor (a trim handle);
 // - a secondary click and a double click go to the hovered widget.
-// - widgets inside a scrolled area take the pointer only where the area shows them;
+// - a widget takes the pointer only where it shows: inside the clip rectangle of the window it
+//   is drawn in (a panel, a scrolled child's view cut by its parents') and of a scrolled area,
+//   so a part scrolled out of view leaves the pointer to what lies there;
 // - an open menu (any of the toolkit's pop-ups) lies above every widget: its rows win the
 //   pointer wherever they are drawn in the frame, and the rest of its area gives the pointer
 //   to none of the widgets under it;
@@ -92,10 +94,12 @@ class Interaction {
     std::uint32_t id;
     Rect rect;
     int kept = -1;  // else a position in kept_: the index stands here for its hits
-    std::optional<Rect> visible;  // the visible area the hit was made in
+    std::optional<Rect> visible;  // the part of the screen the hit shows in (none: everywhere)
     bool in_popup = false;        // made while a pop-up was being drawn
   };
   std::optional<std::uint32_t> top_of(bool in_popup) const;
+  // Where a widget interacted now shows: the visible area within the clip of the window drawn.
+  std::optional<Rect> shown_area() const;
   bool shows(const std::optional<Rect>& visible) const { return !visible || visible->contains(pointer_); }
   std::vector<Hit> hits_;            // this frame, in drawing order
   std::vector<std::shared_ptr<const HitIndex>> kept_;

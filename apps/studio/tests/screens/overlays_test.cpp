@@ -1,5 +1,6 @@
 // The selection overlays and the permissions window, headless (drawn inside the main window)
-// over a fake desktop.
+// over a fake desktop. The overlays take the pointer where the window shows them: the start
+// bar's strip at the top of the display.
 #include "app/base/widgets.h"
 #include "support/app_frames.h"
 
@@ -19,7 +20,7 @@ struct OverlayFlow {
     auto d = std::make_shared<vl_platform::FakeDesktop>();
     d->monitor_list = {{"side", {1920, 0, 1280, 1024}, 60, 96, false}, {"main", {0, 0, 1920, 1080}, 60, 96, true}};
     // The window belongs to a named program (this test's parent), as the picker asks.
-    d->window_list = {{0x2a, "Editor", std::uint32_t(::getppid()), {200, 150, 800, 600}, false, false, false}};
+    d->window_list = {{0x2a, "Editor", std::uint32_t(::getppid()), {200, 0, 800, 600}, false, false, false}};
     desktop = d;
     init.desktop = d;
     init.raise_window = [this](std::uint64_t id) { raised.push_back(id); };
@@ -45,9 +46,9 @@ TEST(Overlays, AnAreaDraggedOutIsRecorded) {
   f.record_with_mode(2);
   ASSERT_TRUE(f.app.area_pick());
   EXPECT_EQ(f.app.area_pick()->display_id, 2u);  // the primary display, second in the server's list
-  f.frame({ui::ev::PointerMoved{{100, 100}}});
+  f.frame({ui::ev::PointerMoved{{100, 10}}});
   f.frame({ui::ev::Button{0, true}});
-  f.frame({ui::ev::PointerMoved{{740, 460}}});
+  f.frame({ui::ev::PointerMoved{{740, 70}}});
   f.frame({ui::ev::Button{0, false}});
   ASSERT_FALSE(f.app.area_pick());
   const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
@@ -56,7 +57,7 @@ TEST(Overlays, AnAreaDraggedOutIsRecorded) {
   EXPECT_EQ(rec->screen.request.display_id, "2");
   const auto& area = rec->screen.request.region;
   ASSERT_TRUE(area);
-  EXPECT_EQ(std::tuple(area->x, area->y, area->width, area->height), std::tuple(100.0, 100.0, 640.0, 360.0));
+  EXPECT_EQ(std::tuple(area->x, area->y, area->width, area->height), std::tuple(100.0, 10.0, 640.0, 60.0));
 }
 
 TEST(Overlays, EscapeLeavesTheStartBarAsItWas) {
@@ -75,15 +76,15 @@ TEST(Overlays, APickedWindowIsRaisedAndRecordedWithItsBounds) {
   f.frame();
   f.record_with_mode(1);
   ASSERT_TRUE(f.app.window_pick());
-  f.desktop->window_list[0].bounds = {210, 160, 800, 600};  // it moved as it came forward
-  f.click({400, 400});
+  f.desktop->window_list[0].bounds = {210, 10, 800, 600};  // it moved as it came forward
+  f.click({400, 40});
   EXPECT_EQ(f.raised, (std::vector<std::uint64_t>{0x2a}));
   const auto* rec = std::get_if<screen::Recording>(&f.app.screen());
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->screen.request.window_id, "42");
   const auto& w = rec->screen.request.region;
   ASSERT_TRUE(w);
-  EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(210.0, 160.0, 800.0, 600.0));
+  EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(210.0, 10.0, 800.0, 600.0));
 }
 
 TEST(Permissions, OpensCentredAndCloses) {

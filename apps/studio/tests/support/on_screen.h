@@ -1,8 +1,9 @@
 #pragma once
 // The program's own window under the virtual display, as a user meets it: found among the
 // display's windows once it is the editor's and has settled, shot as it is now, and driven
-// with xdotool's pointer and keys.
+// with xdotool's pointer and keys and the window system's close request.
 
+#include "support/window_close.h"
 #include "vl_image/png_encode.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
@@ -110,6 +111,21 @@ class OnScreen {
       if (w.pid == std::uint32_t(pid_) && w.bounds.width >= 800 && w.bounds.height >= 500 && !w.minimized)
         return w.bounds;
     return std::nullopt;
+  }
+  // The program's shown windows, its own area of each.
+  std::vector<vl_platform::PixelRect> program_windows() const {
+    std::vector<vl_platform::PixelRect> out;
+    for (const auto& w : desktop_->windows())
+      if (w.pid == std::uint32_t(pid_) && !w.minimized) out.push_back(w.bounds);
+    return out;
+  }
+  // The window system's close request to each of the program's windows on `display`, as a
+  // window manager's close button sends it.
+  bool ask_to_close(const std::string& display) const {
+    bool asked = false;
+    for (const auto& w : desktop_->windows())
+      if (w.pid == std::uint32_t(pid_)) asked = ask_window_to_close(display, w.handle) || asked;
+    return asked;
   }
   std::string x(int local) const { return std::to_string(bounds_.x + local); }
   std::string y(int local) const { return std::to_string(bounds_.y + local); }

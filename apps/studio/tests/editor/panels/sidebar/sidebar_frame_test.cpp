@@ -1,7 +1,9 @@
 // The sidebar's frame, the same for every view: the tab strip as a column down the sidebar's
 // left side, and to its right the card in which the open view is laid out, inset from its edges;
-// a new selection shows its inspector from the view's top.
+// a new selection shows its inspector from the view's top; what the view scrolls out of sight
+// takes no click from the bar above it.
 #include "support/editor_frames.h"
+#include "support/inspector_frames.h"
 #include "support/text_boxes.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -99,6 +102,48 @@ TEST(SidebarFrame, ANewSelectionShowsItsInspectorFromTheTop) {
     EXPECT_GE(words.min.y, content.min.y);
     EXPECT_LE(words.max.y, content.max.y);
   }
+}
+
+// A clip's inspector scrolled until one of its controls lies under the top bar's Export button,
+// in the part of the view scrolled out of sight: a click on Export opens the export window and
+// leaves the project as it was, for each control that comes there as the view scrolls on.
+TEST(SidebarFrame, AControlScrolledUnderTheTopBarLeavesTheClickToTheBar) {
+  Opened o = open_inspector("sidebar-under-top-bar");
+  ASSERT_TRUE(o.editor);
+  o->select_clip(0);
+  o->set_sidebar_section(SidebarSection::General);  // the clip's speed, the background
+  EditorFrames f(o, {1280, 600});
+  f.frame();
+  f.frame();
+  const vl_project::Project before = o->project();
+  const ui::Vec2 on_export = f.control("export").center();
+  const ui::Rect content = f.control("sidebar content");
+  ASSERT_GE(on_export.x, content.min.x);
+  ASSERT_LT(on_export.y, content.min.y);
+  const auto under_export = [&]() -> std::string {
+    for (const auto& [name, r] : o->controls)
+      if (name.starts_with("inspector ") && r.contains(on_export)) return name;
+    return {};
+  };
+  f.frame({ui::ev::PointerMoved{content.center()}});
+  std::set<std::string> hidden;
+  for (int step = 0; step < 200; ++step) {
+    f.frame({ui::ev::Scroll{{0, -4}}});
+    f.frame();
+    const std::string name = under_export();
+    if (name.empty() || !hidden.insert(name).second) continue;
+    SCOPED_TRACE(name);
+    f.click_at(on_export);
+    f.frame();
+    EXPECT_TRUE(o.panels->export_state.open);
+    EXPECT_TRUE(o->project() == before);
+    if (o.panels->export_state.open) f.key(ui::key::Escape);
+    f.frame();
+    ASSERT_FALSE(o.panels->export_state.open);
+    o->select_clip(0);
+    f.frame({ui::ev::PointerMoved{content.center()}});
+  }
+  EXPECT_FALSE(hidden.empty()) << "no control of the inspector came under the Export button";
 }
 
 }  // namespace
