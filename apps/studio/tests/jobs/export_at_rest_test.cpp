@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace vorelle::jobs {
 namespace {
@@ -78,13 +79,15 @@ bool settings_gone(const vl::RgbaImage& img, const vl::RgbaImage& settings, cons
   return false;
 }
 
-// Shots as fast as they come until `seen` holds or `limit` has passed; the time it first held.
+// Shots every 20 ms until `seen` holds or `limit` has passed; the time it first held. The pause
+// keeps the display server's time for the program being watched.
 std::optional<Clock::time_point> first_seen(OnScreen& screen, const std::function<bool(const vl::RgbaImage&)>& seen,
                                             Clock::duration limit, vl::RgbaImage& last) {
   const auto until = Clock::now() + limit;
   while (Clock::now() < until) {
     last = screen.shot();
     if (last.width > 0 && seen(last)) return Clock::now();
+    std::this_thread::sleep_for(20ms);
   }
   return std::nullopt;
 }
