@@ -30,9 +30,23 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// What the user is given at most to see each step.
-constexpr auto kProgressWithin = 500ms;
-constexpr auto kResultWithin = 1s;
+// What the user is given at most to see each step. A program built with the address sanitizer
+// runs several times slower than the one users get: it is held to three times the bound, which a
+// screen that waits for input still misses by far.
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_EXPORT_AT_REST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_EXPORT_AT_REST_SANITIZED 1
+#endif
+#endif
+#ifdef VL_EXPORT_AT_REST_SANITIZED
+constexpr int kSlowerBuild = 3;
+#else
+constexpr int kSlowerBuild = 1;
+#endif
+constexpr auto kProgressWithin = 500ms * kSlowerBuild;
+constexpr auto kResultWithin = 1000ms * kSlowerBuild;
 
 // A pixel of the progress bar in either palette: its track or its filled part.
 bool bar_pixel(const std::uint8_t* p) {
