@@ -82,6 +82,9 @@ vl::Result<VideoProbe, RecordingError> read_video_probe(std::string_view report)
   probe.width = quarter_turn ? *video->height : *video->width;
   probe.height = quarter_turn ? *video->width : *video->height;
   probe.has_audio = has_audio;
+  const double file_start = info->format ? read_number(info->format->start_time).value_or(NAN) : NAN;
+  const double picture_late = read_number(video->start_time).value_or(NAN) - file_start;
+  if (std::isfinite(picture_late)) probe.picture_start_ms = std::max(picture_late, 0.0) * 1000.0;
   return probe;
 }
 

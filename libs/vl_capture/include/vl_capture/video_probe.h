@@ -1,6 +1,6 @@
 #pragma once
 // What a video file is before it is taken into a recording: its upright picture size, rotation,
-// length, frame rate, codec and whether it has sound, read from ffprobe's report, with a
+// length, frame rate, codec, whether it has sound and where its picture starts, read from ffprobe's report, with a
 // readable refusal for anything that cannot become a screen video.
 
 #include <cstdint>
@@ -21,6 +21,9 @@ struct VideoProbe {
   std::uint32_t height = 0;
   std::int32_t rotation = 0;  // whole degrees, 0 to 359
   bool has_audio = false;     // any audio stream, before or after the video
+  // Where the picture's first frame lies on the clock ffmpeg gives the file's streams, which
+  // starts at the earliest stream: above 0 when the sound starts first. 0 when not reported.
+  double picture_start_ms = 0;
   friend bool operator==(const VideoProbe&, const VideoProbe&) = default;
 };
 
