@@ -85,6 +85,8 @@ vl::Result<VideoProbe, RecordingError> read_video_probe(std::string_view report)
   const double file_start = info->format ? read_number(info->format->start_time).value_or(NAN) : NAN;
   const double picture_late = read_number(video->start_time).value_or(NAN) - file_start;
   if (std::isfinite(picture_late)) probe.picture_start_ms = std::max(picture_late, 0.0) * 1000.0;
+  // The recording starts with the picture: sound from before it is not taken.
+  if (probe.duration_ms > probe.picture_start_ms) probe.duration_ms -= probe.picture_start_ms;
   return probe;
 }
 

@@ -76,6 +76,7 @@ TEST(VideoProbe, ReadsTheReportsFields) {
                                 .rotation = 0, .has_audio = true}));
 }
 
+// The recording's length runs from the picture's start to the file's end (2 s after its start).
 TEST(VideoProbe, PictureStartIsTheVideoStreamsStartPastTheFiles) {
   const struct {
     const char* file_start;   // the format's start_time, JSON
@@ -87,6 +88,7 @@ TEST(VideoProbe, PictureStartIsTheVideoStreamsStartPastTheFiles) {
       {"\"0.500000\"", "\"0.000000\"", 0},        // never before the file's start
       {"\"N/A\"", "\"1.000000\"", 0},
       {"\"0.000000\"", "null", 0},
+      {"\"0.000000\"", "\"2.500000\"", 2500},     // past the file's end: the length stays
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file_start) + " " + c.video_start);
@@ -96,6 +98,7 @@ TEST(VideoProbe, PictureStartIsTheVideoStreamsStartPastTheFiles) {
                                   c.file_start + "}}");
     ASSERT_TRUE(probe) << probe.error().fmt();
     EXPECT_NEAR(probe->picture_start_ms, c.ms, 0.001);
+    EXPECT_NEAR(probe->duration_ms, c.ms < 2000 ? 2000 - c.ms : 2000, 0.001);
   }
 }
 

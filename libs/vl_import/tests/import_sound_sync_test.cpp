@@ -59,6 +59,8 @@ TEST(ImportSoundSync, SoundStaysWhereTheVideoHasIt) {
     ASSERT_TRUE(meta);
     for (const auto& r : meta->find("recorders")->as_array())
       EXPECT_EQ(r.find("sessions")->as_array().front().find("processTimeStartMs")->as_double(), 0);
+    // The recording is as long as the picture, which starts it.
+    EXPECT_NEAR(meta->find("sessions")->as_array().front().find("durationMs")->as_double(), 6000, kFrameS * 1000);
     auto decoded = vl_media::audio::read_audio(mic, kBeepRate, 1, std::nullopt);
     ASSERT_TRUE(decoded) << decoded.error().text();
     expect_beeps_at(beep_starts(*decoded->samples), c.beeps, kFrameS);
