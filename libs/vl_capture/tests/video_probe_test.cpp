@@ -100,6 +100,13 @@ TEST(VideoProbe, PictureStartIsTheVideoStreamsStartPastTheFiles) {
     EXPECT_NEAR(probe->picture_start_ms, c.ms, 0.001);
     EXPECT_NEAR(probe->duration_ms, c.ms < 2000 ? 2000 - c.ms : 2000, 0.001);
   }
+  // Without the file's length the picture's own is the recording's.
+  auto picture_length = read_video_probe(
+      "{\"streams\": [{\"index\": 0, \"codec_type\": \"video\", \"width\": 64, \"height\": 64, \"start_time\": "
+      "\"1.000000\", \"duration\": \"1.5\"}], \"format\": {\"duration\": \"N/A\", \"start_time\": \"0.000000\"}}");
+  ASSERT_TRUE(picture_length) << picture_length.error().fmt();
+  EXPECT_EQ(picture_length->picture_start_ms, 1000);
+  EXPECT_EQ(picture_length->duration_ms, 1500);
 }
 
 TEST(VideoProbe, Refusals) {

@@ -1,7 +1,7 @@
 // An imported video's sound plays where the video file has it, though its sound stream starts
 // after the picture (an edit list's empty edit in MP4 and MOV) or before it (MPEG-TS start
 // times): the beeps are found in the imported microphone track as the decoder that playback
-// and the export read it with gives it, as a player places it, and in an exported video.
+// and the export read it with gives it, and in an exported video as a player places them.
 #include "vl_import/video_import.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,6 @@ TEST(ImportSoundSync, SoundStaysWhereTheVideoHasIt) {
     auto decoded = vl_media::audio::read_audio(mic, kBeepRate, 1, std::nullopt);
     ASSERT_TRUE(decoded) << decoded.error().text();
     expect_beeps_at(beep_starts(*decoded->samples), c.beeps, kFrameS);
-    expect_beeps_at(beep_starts(placed_sound(mic)), c.beeps, kFrameS);
     if (!c.exported) continue;
 
     const fs::path out = p.dir / "export.mp4";

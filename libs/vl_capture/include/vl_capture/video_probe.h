@@ -1,7 +1,7 @@
 #pragma once
 // What a video file is before it is taken into a recording: its upright picture size, rotation,
-// length, frame rate, codec, whether it has sound and where its picture starts, read from ffprobe's report, with a
-// readable refusal for anything that cannot become a screen video.
+// length, frame rate, codec, whether it has sound and where its picture starts, read from
+// ffprobe's report, with a readable refusal for anything that cannot become a screen video.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +15,7 @@ namespace vl_capture::ffmpeg {
 
 struct VideoProbe {
   std::string codec;         // "codec_name" as reported ("h264", "hevc"); empty when absent
-  double duration_ms = 0;    // always > 0: from the picture's start to the file's end
+  double duration_ms = 0;    // always > 0: from the picture's start to the file's end, else the picture's
   double fps = 60;           // "avg_frame_rate", 60 when it gives no usable rate
   std::uint32_t width = 0;   // as displayed: coded sizes swapped for a quarter turn
   std::uint32_t height = 0;
