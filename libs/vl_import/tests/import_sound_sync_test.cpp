@@ -1,19 +1,26 @@
 // An imported video's sound plays where the video file has it, though its sound stream starts
 // after the picture (an edit list's empty edit in MP4 and MOV) or before it (MPEG-TS start
 // times): the beeps are found in the imported microphone track as the decoder that playback
-// and the export read it with gives it, and in an exported video as a player places them.
+// and the export read it with gives it, in what the editor's playback plays from the start, and
+// in an exported video as a player places them.
 #include "vl_import/video_import.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "beep_video.h"
 #include "import_fixture.h"
+#include "package_fixture.h"
 #include "vl_json/text_reader.h"
 #include "vl_media/audio/read_audio.h"
+#include "vl_platform/audio.h"
 #include "vl_platform/child_process.h"
+#include "vl_playback/playback.h"
+#include "vl_session/edit_session.h"
 #include "vl_session/preview_picture.h"
 
 namespace vl_import {
@@ -27,6 +34,34 @@ using vl_capture::testing::kBeepRate;
 using vl_capture::testing::placed_sound;
 
 constexpr double kFrameS = 1.0 / 30;  // the clips' frame time
+
+// The left channel of what the editor's playback plays of the package's first `seconds`, from the
+// start, into a sink stepped by the test.
+std::vector<float> played_from_start(const fs::path& package, double seconds) {
+  auto session = vl_session::EditSession::open(package, vl_session::testing::gpu());
+  EXPECT_TRUE(session) << session.error().text();
+  if (!session) return {};
+  auto host = std::make_shared<vl_platform::audio::SyntheticHost>();
+  auto sink = std::make_shared<vl_platform::audio::ManualOutput>();
+  host->play_into(sink);
+  vl_playback::Playback playback = vl_playback::Playback::open(host, sink->clock());
+  playback.load_project(vl_playback::playback_input(*session));
+  for (auto until = std::chrono::steady_clock::now() + 60s;
+       playback.decoders_running() > 0 && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(playback.decoders_running(), 0u);
+  playback.start(0);
+  for (std::size_t frames = 0; frames < seconds * kBeepRate;) {
+    const std::size_t n = sink->step();
+    if (n == 0) break;
+    frames += n;
+  }
+  playback.stop();
+  const std::vector<float> stereo = sink->played();
+  std::vector<float> left;
+  for (std::size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+  return left;
+}
 
 TEST(ImportSoundSync, SoundStaysWhereTheVideoHasIt) {
   const struct {
@@ -64,6 +99,7 @@ TEST(ImportSoundSync, SoundStaysWhereTheVideoHasIt) {
     auto decoded = vl_media::audio::read_audio(mic, kBeepRate, 1, std::nullopt);
     ASSERT_TRUE(decoded) << decoded.error().text();
     expect_beeps_at(beep_starts(*decoded->samples), c.beeps, kFrameS);
+    expect_beeps_at(beep_starts(played_from_start(*made, 6)), c.beeps, kFrameS);
     if (!c.exported) continue;
 
     const fs::path out = p.dir / "export.mp4";
