@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vl_capture/ffmpeg_run.h"
+#include "vl_capture/source_sound.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_core/even_size.h"
 #include "vl_recording/file_names.h"
@@ -32,16 +33,23 @@ std::string filter_graph(const AppendPlan& plan) {
   const std::string h = std::to_string(vl::even_up(plan.screen_probe.height));
   const std::string fps = std::to_string(whole_fps(plan.screen_probe.fps));
   const double before = plan.screen_probe.duration_ms, added = plan.video_probe.duration_ms;
+  // concat puts each part after the one before as its timestamps lie, so each part starts at 0.
+  // ffmpeg starts every input file at 0 but keeps the streams of one file apart as the file has
+  // them: the video's picture is taken from its first frame and its sound onto that clock. The
+  // recording's microphone is cut or padded to where the added stretch begins on it.
   std::vector<std::string> chains = {
       "[0:v]fps=" + fps + ",scale=" + w + ":" + h + ",setsar=1,format=yuv420p[v0]",
-      "[1:v]scale=" + w + ":" + h + ":force_original_aspect_ratio=decrease,pad=" + w + ":" + h +
+      "[1:v]setpts=PTS-STARTPTS,scale=" + w + ":" + h + ":force_original_aspect_ratio=decrease,pad=" + w + ":" + h +
           ":(ow-iw)/2:(oh-ih)/2:color=black,fps=" + fps + ",setsar=1,format=yuv420p[v1]",
       "[v0][v1]concat=n=2:v=1:a=0[v]"};
   if (plan.microphone_output) {
-    chains.push_back(plan.microphone ? "[2:a]aresample=48000,aformat=sample_fmts=fltp:channel_layouts=mono[ao]"
+    const double mic_before = std::max(before - plan.microphone_offset_ms, 1.0);
+    chains.push_back(plan.microphone ? "[2:a]aresample=48000,aformat=sample_fmts=fltp:channel_layouts=mono,apad,"
+                                       "atrim=end=" + seconds_3(mic_before) + "[ao]"
                                      : "anullsrc=r=48000:cl=mono,atrim=duration=" + seconds_3(before) + "[ao]");
     chains.push_back(plan.video_probe.has_audio
-                         ? "[1:a:0]aresample=48000,aformat=sample_fmts=fltp:channel_layouts=mono[an]"
+                         ? "[1:a:0]" + ffmpeg::sound_on_picture_clock(plan.video_probe, 48000) +
+                               ",aformat=sample_fmts=fltp:channel_layouts=mono[an]"
                          : "anullsrc=r=48000:cl=mono,atrim=duration=" + seconds_3(added) + "[an]");
     chains.push_back("[ao][an]concat=n=2:v=0:a=1[mic]");
   }
@@ -70,6 +78,24 @@ void record_append(vl_json::Value& metadata, const AppendedPart& part) {
   appended.as_array().push_back(vl_json::Value(vl_json::Array{number(part.before_ms), number(part.added_ms)}));
   vl_json::Value& session = display->as_object().get("sessions")->as_array().front();
   session.as_object().insert("outputFilename", vl_json::Value(std::string(kScreenPrefix) + "-0.m3u8"));
+}
+
+// The first recorder of exactly this type, as recording_files chose its file.
+const vl_json::Value* first_of_type(const vl_json::Value& metadata, std::string_view type) {
+  for (const vl_json::Value& r : metadata.find("recorders")->as_array()) {
+    const vl_json::Value* t = r.is_object() ? r.find("type") : nullptr;
+    if (t && t->is_string() && t->as_string() == type) return &r;
+  }
+  return nullptr;
+}
+
+// The "processTimeStartMs" of a recorder's first session; 0 when it has none.
+double session_start_ms(const vl_json::Value* recorder) {
+  const vl_json::Value* sessions = recorder ? recorder->find("sessions") : nullptr;
+  if (!sessions || !sessions->is_array() || sessions->as_array().empty()) return 0;
+  const vl_json::Value& first = sessions->as_array().front();
+  const vl_json::Value* start = first.is_object() ? first.find("processTimeStartMs") : nullptr;
+  return start && start->is_number() && std::isfinite(start->as_double()) ? start->as_double() : 0;
 }
 
 }  // namespace
@@ -117,6 +143,7 @@ vl::Result<AppendedPart, RecordingError> append_video(const fs::path& folder, co
   if (files->microphone) {
     plan.microphone = folder / *files->microphone;
     plan.microphone_output = files->microphone;
+    plan.microphone_offset_ms = session_start_ms(first_of_type(*metadata, "microphone")) - session_start_ms(display);
   } else if (video_probe->has_audio) {
     new_microphone =
         vl_recording::session_file_name(vl_recording::merge::next_channel(*metadata), "microphone", 0, "m4a");

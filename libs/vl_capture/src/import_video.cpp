@@ -1,6 +1,7 @@
 #include "vl_capture/import_video.h"
 
 #include "vl_capture/ffmpeg_run.h"
+#include "vl_capture/source_sound.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_core/even_size.h"
 #include "vl_recording/file_names.h"
@@ -36,7 +37,8 @@ std::vector<std::string> import_video_args(const std::filesystem::path& source, 
     append(args, ffmpeg::video_encoder_args(kScreenPrefix, bitrate, ffmpeg::video_encoder(), 0));
   }
   if (probe.has_audio) {
-    append(args, {"-map", "0:a:0", "-vn", "-c:a", "aac", "-b:a", "160k", "-ar", "48000", "-ac", "1",
+    append(args, {"-map", "0:a:0", "-vn", "-af", ffmpeg::sound_on_picture_clock(probe, 48000), "-c:a", "aac", "-b:a",
+                  "160k", "-ar", "48000", "-ac", "1",
                   vl_recording::session_file_name(kMicrophoneChannel, "microphone", 0, "m4a")});
   }
   return args;

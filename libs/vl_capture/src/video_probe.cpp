@@ -70,6 +70,7 @@ vl::Result<VideoProbe, RecordingError> read_video_probe(std::string_view report)
     return vl::Err(RecordingError::invalid_config("the video has no picture size"));
   }
   std::optional<double> seconds = info->format ? read_number(info->format->duration) : std::nullopt;
+  const bool file_length = seconds.has_value();
   if (!seconds) seconds = read_number(video->duration);
   if (!seconds || !(*seconds > 0)) return vl::Err(RecordingError::invalid_config("the video has no duration"));
 
@@ -82,6 +83,11 @@ vl::Result<VideoProbe, RecordingError> read_video_probe(std::string_view report)
   probe.width = quarter_turn ? *video->height : *video->width;
   probe.height = quarter_turn ? *video->width : *video->height;
   probe.has_audio = has_audio;
+  const double file_start = info->format ? read_number(info->format->start_time).value_or(NAN) : NAN;
+  const double picture_late = read_number(video->start_time).value_or(NAN) - file_start;
+  if (std::isfinite(picture_late)) probe.picture_start_ms = std::max(picture_late, 0.0) * 1000.0;
+  // The recording starts with the picture: sound from before it is not taken.
+  if (file_length && probe.duration_ms > probe.picture_start_ms) probe.duration_ms -= probe.picture_start_ms;
   return probe;
 }
 

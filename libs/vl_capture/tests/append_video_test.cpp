@@ -8,12 +8,14 @@
 
 #include <thread>
 
+#include "beep_video.h"
 #include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/testing/recording_fixture.h"
 #include "vl_core/testing/folder_snapshot.h"
 #include "vl_core/unicode.h"
+#include "vl_json/print.h"
 #include "vl_json/text_reader.h"
 #include "vl_platform/child_process.h"
 
@@ -107,6 +109,43 @@ TEST(AppendVideo, ClipWithSoundGoesOnAtTheRecordingsSizeAndRateAndASecondStacksB
             1);
 }
 
+TEST(AppendVideo, TheVideosSoundGoesOnWhereTheVideoHasIt) {
+  const struct {
+    const char* name;
+    testing::BeepVideo video;
+    std::vector<double> beeps;  // where the video plays them, s from its first frame
+  } clips[] = {
+      {"late.mp4", {.sound_options = {"-itsoffset", "1"}}, {1, 2, 3, 4, 5}},  // the sound starts 1 s in
+      {"early.ts", {.picture_options = {"-itsoffset", "0.5"}}, {0.5, 1.5, 2.5, 3.5}},  // 0.5 s before
+  };
+  constexpr double kMicLateS = 0.2;  // the microphone's session starts after the screen's
+  const fs::path root = testing::fresh_folder();
+  for (const auto& c : clips) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = testing::make_recording(root / ("rec-" + std::string(c.name)),
+                                                    testing::full_recording({320, 180, 30, 4}, {.microphone = true}));
+    vl_json::Value metadata = metadata_of(folder);
+    for (vl_json::Value& r : metadata.as_object()["recorders"].as_array()) {
+      if (r.find("type")->as_string() != "microphone") continue;
+      vl_json::Value& start = r.as_object()["sessions"].as_array().front().as_object()["processTimeStartMs"];
+      start = vl_json::Value(start.as_double() + kMicLateS * 1000);
+    }
+    std::ofstream(folder / "metadata.json", std::ios::binary | std::ios::trunc) << vl_json::print_pretty(metadata);
+    const fs::path clip = root / c.name;
+    ASSERT_TRUE(testing::make_beep_video(clip, c.video));
+
+    AppendRun run;
+    auto part = run(folder, clip);
+    ASSERT_TRUE(part) << part.error().fmt();
+    // The recording's own tone ends where the added stretch begins on the microphone's clock.
+    const double added_at = part->before_ms / 1000 - kMicLateS;
+    std::vector<double> added;
+    for (double at : testing::beep_starts(testing::placed_sound(folder / "channel-2-microphone-0.m4a")))
+      if (at > added_at - 0.01) added.push_back(at - added_at);
+    testing::expect_beeps_at(added, c.beeps, 1.0 / 30);
+  }
+}
+
 TEST(AppendVideo, GraphAndOutputsFollowWhatTheRecordingAndTheVideoHave) {
   auto arg_after = [](const std::vector<std::string>& args, std::string_view key) {
     auto it = std::find(args.begin(), args.end(), key);
@@ -120,7 +159,7 @@ TEST(AppendVideo, GraphAndOutputsFollowWhatTheRecordingAndTheVideoHave) {
   std::vector<std::string> args = append_video_args(plan);
   EXPECT_EQ(arg_after(args, "-filter_complex"),
             "[0:v]fps=30,scale=1366:768,setsar=1,format=yuv420p[v0];"
-            "[1:v]scale=1366:768:force_original_aspect_ratio=decrease,pad=1366:768:(ow-iw)/2:(oh-ih)/2:color=black,"
+            "[1:v]setpts=PTS-STARTPTS,scale=1366:768:force_original_aspect_ratio=decrease,pad=1366:768:(ow-iw)/2:(oh-ih)/2:color=black,"
             "fps=30,setsar=1,format=yuv420p[v1];[v0][v1]concat=n=2:v=1:a=0[v]");
   EXPECT_EQ(std::count(args.begin(), args.end(), "-map"), 1);
 
@@ -132,7 +171,7 @@ TEST(AppendVideo, GraphAndOutputsFollowWhatTheRecordingAndTheVideoHave) {
   plan.system_audio_output = "sys.m4a";
   args = append_video_args(plan);
   const std::string graph = arg_after(args, "-filter_complex");
-  EXPECT_NE(graph.find(";[2:a]aresample=48000,aformat=sample_fmts=fltp:channel_layouts=mono[ao];"
+  EXPECT_NE(graph.find(";[2:a]aresample=48000,aformat=sample_fmts=fltp:channel_layouts=mono,apad,atrim=end=10.000[ao];"
                        "anullsrc=r=48000:cl=mono,atrim=duration=2.500[an];[ao][an]concat=n=2:v=0:a=1[mic];"
                        "[3:a]apad=whole_dur=12.500[sys]"),
             std::string::npos)

@@ -29,8 +29,9 @@ TEST(ImportArgs, UprightH264WithSoundIsCopied) {
             "-y -nostdin -hide_banner -loglevel error -progress pipe:1 -nostats -i /v/demo.mp4 -map 0:v:0 -c:v copy "
             "-f hls -hls_time 2 -hls_playlist_type vod -hls_segment_type fmp4 -hls_flags independent_segments "
             "-hls_list_size 0 -start_number 1 -hls_fmp4_init_filename channel-1-display-0-0000.mp4 "
-            "-hls_segment_filename channel-1-display-0-%04d.m4s channel-1-display-0.m3u8 -map 0:a:0 -vn -c:a aac "
-            "-b:a 160k -ar 48000 -ac 1 channel-2-microphone-0.m4a");
+            "-hls_segment_filename channel-1-display-0-%04d.m4s channel-1-display-0.m3u8 -map 0:a:0 -vn -af "
+            "aresample=48000:async=1:first_pts=0,asetpts=PTS-STARTPTS -c:a aac -b:a 160k -ar 48000 -ac 1 "
+            "channel-2-microphone-0.m4a");
 }
 
 TEST(ImportArgs, CopyOnlyForUprightLowerCaseH264OrHevc) {

@@ -76,6 +76,39 @@ TEST(VideoProbe, ReadsTheReportsFields) {
                                 .rotation = 0, .has_audio = true}));
 }
 
+// The recording's length runs from the picture's start to the file's end (2 s after its start).
+TEST(VideoProbe, PictureStartIsTheVideoStreamsStartPastTheFiles) {
+  const struct {
+    const char* file_start;   // the format's start_time, JSON
+    const char* video_start;  // the video stream's
+    double ms;
+  } cases[] = {
+      {"\"1.400000\"", "\"1.921333\"", 521.333},  // the sound starts first
+      {"\"0.000000\"", "\"0.000000\"", 0},
+      {"\"0.500000\"", "\"0.000000\"", 0},        // never before the file's start
+      {"\"N/A\"", "\"1.000000\"", 0},
+      {"\"0.000000\"", "null", 0},
+      {"\"0.000000\"", "\"2.500000\"", 2500},     // past the file's end: the length stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file_start) + " " + c.video_start);
+    auto probe = read_video_probe(std::string("{\"streams\": [{\"index\": 0, \"codec_type\": \"video\", \"width\": 64, "
+                                              "\"height\": 64, \"start_time\": ") +
+                                  c.video_start + "}], \"format\": {\"duration\": \"2\", \"start_time\": " +
+                                  c.file_start + "}}");
+    ASSERT_TRUE(probe) << probe.error().fmt();
+    EXPECT_NEAR(probe->picture_start_ms, c.ms, 0.001);
+    EXPECT_NEAR(probe->duration_ms, c.ms < 2000 ? 2000 - c.ms : 2000, 0.001);
+  }
+  // Without the file's length the picture's own is the recording's.
+  auto picture_length = read_video_probe(
+      "{\"streams\": [{\"index\": 0, \"codec_type\": \"video\", \"width\": 64, \"height\": 64, \"start_time\": "
+      "\"1.000000\", \"duration\": \"1.5\"}], \"format\": {\"duration\": \"N/A\", \"start_time\": \"0.000000\"}}");
+  ASSERT_TRUE(picture_length) << picture_length.error().fmt();
+  EXPECT_EQ(picture_length->picture_start_ms, 1000);
+  EXPECT_EQ(picture_length->duration_ms, 1500);
+}
+
 TEST(VideoProbe, Refusals) {
   const std::string stream_duration = ", \"duration\": \"12.5\"";
   EXPECT_EQ(read_video_probe(report(kSize + stream_duration, "\"N/A\""))->duration_ms, 12500);

@@ -33,6 +33,7 @@ struct RecordSpec<vl_media::StreamInfo> {
       optional("sample_rate", &S::sample_rate),
       optional("channels", &S::channels),
       optional("duration", &S::duration),
+      optional("start_time", &S::start_time),
       optional("nb_frames", &S::nb_frames),
       optional("pix_fmt", &S::pix_fmt),
       optional("color_space", &S::color_space),

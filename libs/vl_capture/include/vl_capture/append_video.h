@@ -1,10 +1,11 @@
 #pragma once
 // A video file added to the end of a recording: one ffmpeg run writes the screen video followed
-// by the video (scaled and centred in the recording's frame), a microphone track that goes on
-// with the video's sound or with silence, and the system audio padded with silence; these
-// replace the recording's own files, and metadata.json records the added stretch in the screen
-// recorder's "vlAppended" and lengthens the sessions. The camera is left as it is, so the added
-// stretch has no camera picture.
+// by the video (scaled and centred in the recording's frame), a microphone track (the
+// recording's, cut or padded to where the added stretch begins on it) that goes on with the
+// video's sound where the video has it (see source_sound.h) or with silence, and the system
+// audio padded with silence; these replace the recording's own files, and metadata.json
+// records the added stretch in the screen recorder's "vlAppended" and lengthens the sessions.
+// The camera is left as it is, so the added stretch has no camera picture.
 
 #include <atomic>
 #include <cstdint>
@@ -35,6 +36,7 @@ struct AppendPlan {
   std::filesystem::path video;
   std::optional<std::filesystem::path> microphone;
   std::optional<std::filesystem::path> system_audio;
+  double microphone_offset_ms = 0;  // where the microphone's session starts after the screen's
   ffmpeg::VideoProbe screen_probe;
   ffmpeg::VideoProbe video_probe;
   std::optional<std::string> microphone_output;  // written in the work folder

@@ -2,7 +2,8 @@
 // The one ffmpeg command that turns a video file into a recording folder's media: the picture
 // as channel 1's screen video (HLS of fragmented-MP4 segments), copied when it is upright H.264
 // or HEVC and re-encoded otherwise (an odd width or height scaled up to the next even one), and
-// its sound, when it has any, as channel 2's microphone file (AAC, 160 kbit/s, 48 kHz, mono).
+// its sound, when it has any, as channel 2's microphone file (AAC, 160 kbit/s, 48 kHz, mono) on
+// the picture's clock (see source_sound.h).
 
 #include <filesystem>
 #include <string>

@@ -38,6 +38,7 @@ struct StreamInfo {
   std::optional<std::string> sample_rate;
   std::optional<std::uint32_t> channels;
   std::optional<std::string> duration;
+  std::optional<std::string> start_time;  // seconds, six decimals
   std::optional<std::string> nb_frames;
   std::optional<std::string> pix_fmt;      // "yuv420p", ...
   std::optional<std::string> color_space;  // "bt709", "smpte170m", ...; none when untagged
