@@ -443,6 +443,12 @@ TEST(RecorderStatusTest, TheDisplaysLastErrorWinsWhileItIsThere) {
 // recording wrote in a second for five seconds stops it, and so does a recorder whose ffmpeg
 // ended, by its name, at any look. Each row: the free bytes at each look, a second apart, and
 // what ended.
+// The disk's bytes a file takes (its allocated blocks, not its length).
+std::uint64_t allocated_bytes(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? std::uint64_t(st.st_blocks) * 512 : 0;
+}
+
 TEST(RecorderWatch, StopsForAFullDiskOrAFailedRecorder) {
   using Cause = RecordingStop::Cause;
   constexpr std::uint64_t MiB = 1 << 20;
@@ -483,19 +489,29 @@ TEST(RecorderWatch, StopsForAFullDiskOrAFailedRecorder) {
       if (i + 1 < c.free.size()) {
         EXPECT_EQ(said, std::nullopt) << "look " << i;
       }
-      // Within the second the disk is not asked; the recorders are.
+      // A look within the second says the same: the rate is measured over a second.
       r.record_for(500);
-      r.world->free_bytes = 0;
-      const std::optional<RecordingStop> within = r.recorder->watch();
-      if (i + 1 < c.free.size() || c.ended.empty()) {
-        EXPECT_EQ(within, std::nullopt);
-      } else {
-        EXPECT_TRUE(within && within->cause == Cause::RecorderFailed);
-      }
+      EXPECT_EQ(r.recorder->watch(), said) << "look " << i << " and a half";
       r.record_for(500);
     }
     EXPECT_EQ(said, c.last);
   }
+}
+
+// Another program fills the disk at once between two looks a second apart: the next look, however
+// soon, stops the recording and gives the recorders the room held for them, as their writes fail
+// from then on.
+TEST(RecorderWatch, ADiskFilledAtOnceStopsAtTheNextLookAndFreesTheRecordersRoom) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  const fs::path reserve = r.folder / kFinishReserveName;
+  r.world->free_bytes = std::uint64_t(100) << 20;
+  EXPECT_EQ(r.recorder->watch(), std::nullopt);
+  r.record_for(50);
+  r.world->free_bytes = 0;
+  EXPECT_EQ(r.recorder->watch(), (RecordingStop{RecordingStop::Cause::DiskFull, {}, {}}));
+  EXPECT_LE(allocated_bytes(reserve), kFinishWritingBytes);
+  EXPECT_GE(allocated_bytes(reserve), kFinishWritingBytes / 2);
 }
 
 TEST(RecorderCancel, RemovesTheFolderAfterStoppingEverything) {
@@ -536,11 +552,6 @@ TEST(RecorderFinish, WhilePausedNoSessionIsEnded) {
   EXPECT_FALSE(r.world->called("display.end_session"));
 }
 
-// The disk's bytes a file takes (its allocated blocks, not its length).
-std::uint64_t allocated_bytes(const fs::path& file) {
-  struct stat st {};
-  return ::stat(file.c_str(), &st) == 0 ? std::uint64_t(st.st_blocks) * 512 : 0;
-}
 
 // The finish's room is held in the folder from the start; most of it goes to the recorders as
 // the last session ends, the rest once they have stopped, before the metadata is written. A

@@ -107,9 +107,10 @@ class Recorder final {
   // metadata writer's error, else with Capture when a display capture ended with an error.
   [[nodiscard]] static vl::Result<FinishedRecording, RecordingError> finish(Recorder recorder);
 
-  // Looks at the recording: at most once a second by the process clock whether the disk of its
-  // folder still has the room to finish it (room_to_finish, for the most it has written in a
-  // second so far), and at every call whether a recorder's ffmpeg, or the camera's capture, has
+  // Looks at the recording: at every call whether the disk of its folder still has the room to
+  // finish it (room_to_finish, for the most it has written in a second so far, measured over a
+  // second at least; short of it, the room held from the start goes to the recorders' last
+  // writes at once), and whether a recorder's ffmpeg, or the camera's capture, has
   // ended by itself or stopped delivering (the display's is then ended). A stop it names
   // should be finished at once; a failed recorder is named again at every later look.
   std::optional<RecordingStop> watch();
