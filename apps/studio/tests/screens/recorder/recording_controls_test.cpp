@@ -716,11 +716,18 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   const double video_s = media_seconds(session->media.display_path);
   EXPECT_GE(video_s, closed_s - 0.05);
   EXPECT_LE(video_s, hung_ms / 1000 + 0.05);
-  // The microphone runs to the stop, past the hang: the session's whole length.
+  // The session ends with the video, and the microphone with it: every track is as long as the
+  // project, and the notice says how much of the timer was kept.
   const double session_s = session_seconds(ended->package);
-  EXPECT_GT(session_s, hung_ms / 1000);
+  EXPECT_NEAR(session_s, video_s, 0.1);
   ASSERT_EQ(session->media.microphone_files.size(), 1u);
   EXPECT_NEAR(media_seconds(session->media.microphone_files[0]), session_s, 0.1);
+  EXPECT_NEAR(session->media.duration_ms / 1000, video_s, 0.1);
+  const auto stopped_at = ended->notice.find(": the recording stopped at 0:");
+  ASSERT_NE(stopped_at, std::string::npos) << ended->notice;
+  if (session_s + 0.5 < std::stoi(ended->notice.substr(stopped_at + 29))) {
+    EXPECT_NE(ended->notice.find(" and its first "), std::string::npos) << ended->notice;
+  }
 }
 
 // The camera's capture (the ffmpeg that feeds the camera's pictures) killed during a recording:
