@@ -27,6 +27,7 @@
 
 #include "vl_capture/camera_recorder.h"
 #include "vl_capture/display_plan.h"
+#include "vl_capture/kept_tracks.h"
 #include "vl_capture/recorder_parts.h"
 #include "vl_capture/recording_options.h"
 #include "vl_core/result.h"
@@ -64,11 +65,13 @@ struct RecordingStop {
   friend bool operator==(const RecordingStop&, const RecordingStop&) = default;
 };
 
-// What finish hands back: the metadata written, and the error of a recorder that could not
-// end the last session cleanly. The folder is complete all the same and can be opened.
+// What finish hands back: the metadata written, the error of a recorder that could not end the
+// last session cleanly, and what the folder holds of each track (kept_tracks). The folder is
+// complete all the same and can be opened.
 struct FinishedRecording {
   vl_recording::RecordingMetadata metadata;
   std::optional<RecordingError> warning;
+  std::vector<KeptTrack> tracks;
 };
 
 class Recorder final {

@@ -130,6 +130,26 @@ TEST(RecordingControls, TheKeptNoticeSaysWhatWasKept) {
   }
 }
 
+// Each track that holds half a second or more less than the recording is named with what it
+// kept, and one that cannot be read as lost, in the order of the tracks.
+TEST(RecordingControls, TheTracksTextNamesWhatEachTrackKept) {
+  using vl_capture::KeptTrack;
+  const struct {
+    std::vector<KeptTrack> tracks;
+    const char* text;
+  } cases[] = {
+      {{{"screen", 5000}, {"microphone", 4600}, {"camera", 5100}}, ""},
+      {{{"screen", 5000}, {"microphone", std::nullopt}, {"camera", 3240}},
+       "; the microphone track was lost; the camera track kept its first 3.2 s"},
+      {{{"screen", 4500}, {"system audio", 0}}, "; the screen track kept its first 4.5 s; the system audio track kept its first 0.0 s"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(controls::tracks_text(c.tracks, 5000), c.text);
+  }
+}
+
 TEST(RecordingControls, TimerBadgeWidthsAndTheLevelRing) {
   EXPECT_EQ(controls::timer_text(61 * 60 + 5), "61:05");
   EXPECT_EQ(controls::timer_text(9), "0:09");
