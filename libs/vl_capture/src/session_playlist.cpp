@@ -26,62 +26,60 @@ std::string numbered(const std::string& stem, unsigned n, const char* extension)
   return stem + "-" + digits + extension;
 }
 
-// The top-level boxes of `bytes` (size, type), when they fill it exactly; nothing when one
-// runs past the end or is shorter than its own header, as the box a write cut off or lost a
-// piece of does.
+// A box of an ISO media file: its type, where it begins, its whole size and its header's.
 struct Box {
   std::string type;
-  std::size_t at = 0, size = 0, header = 8;
+  std::uint64_t at = 0, size = 0, header = 8;
 };
-std::optional<std::vector<Box>> boxes_of(std::string_view bytes) {
+
+// The boxes one after another in `in` from `from` to `end`, when they fill it exactly; nothing
+// when one runs past the end or is shorter than its own header, as a box a write cut off or
+// lost a piece of does.
+std::optional<std::vector<Box>> boxes_in(std::istream& in, std::uint64_t from, std::uint64_t end) {
   std::vector<Box> boxes;
-  std::size_t at = 0;
-  const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(bytes[i])); };
-  while (at < bytes.size()) {
-    if (bytes.size() - at < 8) return std::nullopt;
-    Box b{std::string(bytes.substr(at + 4, 4)), at, 0, 8};
-    std::uint64_t size = (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
-    if (size == 1) {
-      if (bytes.size() - at < 16) return std::nullopt;
-      size = 0;
-      for (std::size_t i = 8; i < 16; ++i) size = (size << 8) | byte(at + i);
+  for (std::uint64_t at = from; at < end;) {
+    unsigned char head[16];
+    if (end - at < 8 || !in.seekg(std::streamoff(at)) || !in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
+    Box b{std::string(reinterpret_cast<char*>(head + 4), 4), at, 0, 8};
+    b.size = (std::uint64_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+    if (b.size == 1) {
+      if (end - at < 16 || !in.read(reinterpret_cast<char*>(head + 8), 8)) return std::nullopt;
+      b.size = 0;
+      for (int i = 8; i < 16; ++i) b.size = (b.size << 8) | head[i];
       b.header = 16;
     }
     // 0 ("to the end") is never what ffmpeg closes a box with.
-    if (size < b.header || size > bytes.size() - at) return std::nullopt;
-    b.size = std::size_t(size);
-    boxes.push_back(std::move(b));
+    if (b.size < b.header || b.size > end - at) return std::nullopt;
     at += b.size;
+    boxes.push_back(std::move(b));
   }
   return boxes;
 }
 
-std::optional<std::string> file_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return std::move(out).str();
+std::optional<std::vector<Box>> boxes_inside(std::istream& in, const Box& box) {
+  return boxes_in(in, box.at + box.header, box.at + box.size);
 }
 
 // A segment is whole when its top-level boxes fill the file exactly and it holds a fragment
 // whose track header comes first, and its media; the one ffmpeg was writing when it ended is
-// cut short or empty, and one a full disk took a write of has a piece missing.
+// cut short or empty, and one a full disk took a write of has a piece missing. Only the boxes'
+// headers are read, and the fragment's.
 bool segment_whole(const fs::path& file) {
-  const std::optional<std::string> bytes = file_bytes(file);
-  if (!bytes) return false;
-  const auto top = boxes_of(*bytes);
+  std::ifstream in(file, std::ios::binary);
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (!in || ec) return false;
+  const auto top = boxes_in(in, 0, size);
   if (!top) return false;
   bool moof = false, mdat = false;
   for (const Box& b : *top) {
     mdat = mdat || b.type == "mdat";
     if (b.type != "moof") continue;
-    const std::string_view body = std::string_view(*bytes).substr(b.at + b.header, b.size - b.header);
-    const auto parts = boxes_of(body);
+    const auto parts = boxes_inside(in, b);
     if (!parts) return false;
     for (const Box& part : *parts) {
       if (part.type != "traf") continue;
-      const auto track = boxes_of(body.substr(part.at + part.header, part.size - part.header));
+      const auto track = boxes_inside(in, part);
       if (!track || track->empty() || track->front().type != "tfhd") return false;
       moof = true;
     }
@@ -201,7 +199,6 @@ vl::Result<std::optional<double>, RecordingError> cut_at_damaged_segment(const f
     lines.push_back(std::move(line));
   }
   in.close();
-  std::string text;
   double seconds = 0, pending = 0;
   std::size_t pending_from = 0;  // where the running segment's own lines (#EXTINF) begin
   for (std::size_t i = 0; i < lines.size(); ++i) {
