@@ -1,6 +1,7 @@
 #include "vl_capture/kept_tracks.h"
 
 #include <system_error>
+#include <thread>
 
 #include "vl_media/ffmpeg/tool_location.h"
 #include "vl_media/probe.h"
@@ -36,14 +37,30 @@ KeptTrack track(std::string name, const fs::path& folder, const vl_recording::Re
 }  // namespace
 
 std::vector<KeptTrack> kept_tracks(const fs::path& folder, const vl_recording::RecordingInfo& info) {
-  std::vector<KeptTrack> tracks;
-  tracks.push_back(track("screen", folder, info, vl_recording::recorder_id(vl_recording::kDisplayChannel, "display"),
-                         "m3u8"));
+  struct Wanted {
+    std::string name, stem;
+    const char* extension;
+  };
+  std::vector<Wanted> wanted{{"screen", vl_recording::recorder_id(vl_recording::kDisplayChannel, "display"), "m3u8"}};
   for (const auto& audio : info.audio)
-    tracks.push_back(track(audio.kind == "microphone" ? "microphone" : "system audio", folder, info,
-                           vl_recording::recorder_id(audio.channel, audio.kind), "m4a"));
-  if (info.camera)
-    tracks.push_back(track("camera", folder, info, vl_recording::recorder_id(info.camera->channel, "camera"), "m3u8"));
+    wanted.push_back({audio.kind == "microphone" ? "microphone" : "system audio",
+                      vl_recording::recorder_id(audio.channel, audio.kind), "m4a"});
+  if (info.camera) wanted.push_back({"camera", vl_recording::recorder_id(info.camera->channel, "camera"), "m3u8"});
+
+  // Each track on a thread of its own, as every finish waits for them and a probe takes a
+  // while on a busy machine; one that cannot be started is probed here.
+  std::vector<KeptTrack> tracks(wanted.size());
+  {
+    std::vector<std::jthread> probes;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      auto probe = [&, i] { tracks[i] = track(wanted[i].name, folder, info, wanted[i].stem, wanted[i].extension); };
+      try {
+        probes.emplace_back(probe);
+      } catch (const std::system_error&) {
+        probe();
+      }
+    }
+  }
   return tracks;
 }
 
