@@ -114,15 +114,14 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             // written from the segments it closed.
             const std::optional<std::string> ended = running.process.ended();
             auto done = std::move(running.process).wait_for_exit();
-            if (ended) {
-              s.log.warning(kRepeaterComponent, "The camera's ffmpeg had ended by itself: " + *ended);
-              keep_closed_segments(running.playlist, s.log, kRepeaterComponent);
-              c.reply.send(s.written);
-            } else if (!done) {
+            if (ended) s.log.warning(kRepeaterComponent, "The camera's ffmpeg had ended by itself: " + *ended);
+            if (!ended && !done) {
               c.reply.send(vl::Err(std::move(done).error()));
-            } else {
-              c.reply.send(s.written);
+              return true;
             }
+            // A segment a full disk took a write of ends the video before it.
+            keep_readable_segments(running.playlist, s.log, kRepeaterComponent);
+            c.reply.send(s.written);
             return true;
           },
           [&](CameraRepeater::Hold&) {

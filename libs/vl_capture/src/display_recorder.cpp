@@ -491,8 +491,9 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     ended = stopped.error().fmt();
   }
   // An ffmpeg that ended by itself wrote no playlist (ffmpeg writes it as it finishes): it is
-  // written from the segments it closed, so that what was recorded can be played.
-  if (ended) keep_closed_segments(running->playlist, s.log, kComponent);
+  // written from the segments it closed, so that what was recorded can be played. One that
+  // finished may list a segment a full disk took a write of: the playlist ends before it.
+  const bool cut = keep_readable_segments(running->playlist, s.log, kComponent);
   if (stop_failed && !playlist_finished(running->playlist)) {
     std::lock_guard lock(s.error_mutex);
     s.last_error = stopped.error().fmt();
@@ -501,7 +502,7 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
   // The video runs from its first picture for the length its playlist gives (the segments'
   // durations, as the muxer measured them). Without a playlist: what the running time holds.
   SessionVideo video;
-  video.cut_short = ended.has_value();
+  video.cut_short = ended.has_value() || cut;
   {
     std::lock_guard lock(running->report->mutex);
     if (running->report->frames) video.frames = *running->report->frames;

@@ -67,7 +67,11 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   // recording and the error beside it, so the recording can still become a project.
   if (display_failure) return failed(RecordingError::capture(*display_failure));
   s.status = RecorderStatus{RecorderStatus::State::Finished, {}};
-  return FinishedRecording{std::move(*written), std::move(session_failure)};
+  std::vector<KeptTrack> tracks = kept_tracks(s.options.output_dir, s.info);
+  for (const KeptTrack& t : tracks)
+    s.log.notice(kRecorderComponent, "Track " + t.name + ": " +
+                                         (t.kept_ms ? "keptMs=" + log_number(*t.kept_ms) : std::string("lost")));
+  return FinishedRecording{std::move(*written), std::move(session_failure), std::move(tracks)};
 }
 
 }  // namespace vl_capture

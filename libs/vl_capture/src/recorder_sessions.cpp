@@ -7,11 +7,19 @@
 #include "recorder_state.h"
 #include "take_over.h"
 #include "vl_capture/disk_room.h"
+#include "vl_capture/kept_tracks.h"
 #include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
 namespace vl_capture {
 namespace detail {
+namespace {
+
+// An audio writer holds back its newest samples (AudioWriter), less than this: told its end
+// later than this after it, it has written past it.
+constexpr double kAudioHeldBackMs = 1000;
+
+}  // namespace
 
 std::string log_number(double value) {
   char buf[400];  // a fixed-notation double needs at most 309 digits before the point
@@ -74,8 +82,8 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   };
   // The display goes first: its ffmpeg stops a little after it is asked to, and the session
   // ends where its video does, so that every file ends at the same instant. A video cut short
-  // (its capture died or hung) does not shorten the session: the other files run to the end
-  // asked for, and the video keeps what came before.
+  // (its capture died or hung, a full disk took a segment) ends the session where it ends: the
+  // project is as long as its screen, and the other files are cut to it.
   double process_end_ms = asked_ms;
   // The camera takes no pictures past the moment asked while the display finds its end.
   if (s.camera) s.camera->hold_session();
@@ -83,14 +91,14 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     auto video = s.display->end_session();
     if (video) {
       s.log.notice(kRecorderComponent, "Session " + S + " video finished. frames=" + std::to_string(video->frames));
-      if (video->frames > 0 && std::isfinite(video->end_ms) && !video->cut_short)
-        process_end_ms = std::max(video->end_ms, run.process_start_ms);
+      if (video->frames > 0 && std::isfinite(video->end_ms)) process_end_ms = std::max(video->end_ms, run.process_start_ms);
     } else {
       note("video", video.error());
     }
   }
   const double unix_end_ms = asked_unix_ms + (process_end_ms - asked_ms);
   // Both audio files are told their end before either is waited for (see AudioPart).
+  const double told_ms = s.parts.process_time_ms();
   std::optional<PendingReply<void>> microphone_end, system_audio_end;
   if (s.microphone) microphone_end.emplace(s.microphone->end_session(process_end_ms));
   if (s.system_audio) system_audio_end.emplace(s.system_audio->end_session(process_end_ms));
@@ -99,6 +107,15 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   }
   if (system_audio_end) {
     if (auto r = std::move(*system_audio_end).wait(); !r) note("systemAudio", r.error());
+  }
+  // A writer told its end long after it (the video caught up for long, or was cut short) has
+  // written past it what it no longer holds back: the file is cut to the session.
+  if (told_ms - process_end_ms > kAudioHeldBackMs) {
+    for (const AudioChannel& channel : s.info.audio) {
+      const auto file = s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind, run.index, "m4a");
+      if (auto cut = cut_audio_to(file, process_end_ms - run.process_start_ms); !cut)
+        s.log.warning(kRecorderComponent, "The audio could not be cut to its session: " + cut.error().fmt());
+    }
   }
   if (s.input) {
     if (auto r = s.input->end_session(); !r) note("input", r.error());

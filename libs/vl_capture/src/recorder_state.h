@@ -46,8 +46,8 @@ struct RecorderState {
   RecorderStatus status;
   bool stopped = false;  // finish or cancel stopped everything already
 
-  // The watch's last look: when, the free bytes it saw then, and the most the recording has
-  // taken of the disk in a second so far.
+  // The start of the watch's rate measure: when, the free bytes it saw then, and the most the
+  // recording has taken of the disk in a second so far.
   std::optional<double> watched_ms;
   std::optional<std::uint64_t> watched_free;
   double most_bytes_per_second = 0;

@@ -10,7 +10,8 @@
 namespace vl_capture {
 namespace {
 
-constexpr double kWatchEveryMs = 1000;
+// The disk's filling rate is measured over at least this long.
+constexpr double kRateOverMs = 1000;
 
 using detail::kRecorderComponent;
 using detail::RecorderState;
@@ -19,15 +20,24 @@ std::optional<RecordingStop> disk_full(RecorderState& s, double now_ms) {
   if (!s.parts.free_bytes) return std::nullopt;
   const std::optional<std::uint64_t> free = s.parts.free_bytes(s.options.output_dir);
   if (!free) return std::nullopt;
-  // What the disk lost since the last look is taken as the recording's writing (another
+  // What the disk lost over a second or more is taken as the recording's writing (another
   // program's counts too, which only stops the recording earlier).
-  if (s.watched_free && s.watched_ms && now_ms > *s.watched_ms && *free < *s.watched_free) {
-    const double rate = double(*s.watched_free - *free) * 1000.0 / (now_ms - *s.watched_ms);
-    s.most_bytes_per_second = std::max(s.most_bytes_per_second, rate);
+  if (!s.watched_ms || !s.watched_free) {
+    s.watched_ms = now_ms;
+    s.watched_free = free;
+  } else if (now_ms - *s.watched_ms >= kRateOverMs) {
+    if (*free < *s.watched_free) {
+      const double rate = double(*s.watched_free - *free) * 1000.0 / (now_ms - *s.watched_ms);
+      s.most_bytes_per_second = std::max(s.most_bytes_per_second, rate);
+    }
+    s.watched_ms = now_ms;
+    s.watched_free = free;
   }
-  s.watched_free = free;
   const std::uint64_t keep = room_to_finish(s.most_bytes_per_second);
   if (*free >= keep) return std::nullopt;
+  // The recorders write on until they are stopped: the room held for them is theirs now, not
+  // once the finish begins.
+  detail::give_room_to_recorders(s);
   s.log.error(kRecorderComponent, "The disk is almost full: freeBytes=" + std::to_string(*free) +
                                       " kept=" + std::to_string(keep) + "; the recording stops");
   return RecordingStop{RecordingStop::Cause::DiskFull, {}, {}};
@@ -58,14 +68,10 @@ std::optional<RecordingStop> recorder_failed(RecorderState& s) {
 std::optional<RecordingStop> Recorder::watch() {
   RecorderState& s = *s_;
   if (s.stopped) return std::nullopt;
-  // The disk is asked once a second, for the rate it is filled at; the recorders at every look,
-  // which costs them a glance at what their threads noted.
-  const double now_ms = s.parts.process_time_ms();
-  if (!s.watched_ms || now_ms - *s.watched_ms >= kWatchEveryMs) {
-    auto stop = disk_full(s, now_ms);
-    s.watched_ms = now_ms;
-    if (stop) return stop;
-  }
+  // The disk at every look, as another program can fill it at once and the recorders' writes
+  // fail from then on (a statvfs is cheap); the recorders too, which costs them a glance at
+  // what their threads noted.
+  if (auto stop = disk_full(s, s.parts.process_time_ms())) return stop;
   return recorder_failed(s);
 }
 

@@ -26,31 +26,84 @@ std::string numbered(const std::string& stem, unsigned n, const char* extension)
   return stem + "-" + digits + extension;
 }
 
+// A box of an ISO media file: its type, where it begins, its whole size and its header's.
+struct Box {
+  std::string type;
+  std::uint64_t at = 0, size = 0, header = 8;
+};
+
+// The boxes one after another in `in` from `from` to `end`, when they fill it exactly; nothing
+// when one runs past the end or is shorter than its own header, as a box a write cut off or
+// lost a piece of does.
+std::optional<std::vector<Box>> boxes_in(std::istream& in, std::uint64_t from, std::uint64_t end) {
+  std::vector<Box> boxes;
+  for (std::uint64_t at = from; at < end;) {
+    unsigned char head[16];
+    if (end - at < 8 || !in.seekg(std::streamoff(at)) || !in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
+    Box b{std::string(reinterpret_cast<char*>(head + 4), 4), at, 0, 8};
+    b.size = (std::uint64_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+    if (b.size == 1) {
+      if (end - at < 16 || !in.read(reinterpret_cast<char*>(head + 8), 8)) return std::nullopt;
+      b.size = 0;
+      for (int i = 8; i < 16; ++i) b.size = (b.size << 8) | head[i];
+      b.header = 16;
+    }
+    // 0 ("to the end") is never what ffmpeg closes a box with.
+    if (b.size < b.header || b.size > end - at) return std::nullopt;
+    at += b.size;
+    boxes.push_back(std::move(b));
+  }
+  return boxes;
+}
+
+std::optional<std::vector<Box>> boxes_inside(std::istream& in, const Box& box) {
+  return boxes_in(in, box.at + box.header, box.at + box.size);
+}
+
 // A segment is whole when its top-level boxes fill the file exactly and it holds a fragment
-// and its media; the one ffmpeg was writing when it ended is cut short, or empty.
-bool boxes_whole(const fs::path& file) {
+// whose track header comes first, and its media; the one ffmpeg was writing when it ended is
+// cut short or empty, and one a full disk took a write of has a piece missing. Only the boxes'
+// headers are read, and the fragment's.
+bool segment_whole(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(file, ec);
   if (!in || ec) return false;
-  std::uintmax_t at = 0;
+  const auto top = boxes_in(in, 0, size);
+  if (!top) return false;
   bool moof = false, mdat = false;
-  while (at < size) {
-    unsigned char head[16];
-    if (size - at < 8 || !in.seekg(std::streamoff(at)) || !in.read(reinterpret_cast<char*>(head), 8)) return false;
-    std::uint64_t box = (std::uint64_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
-    const std::string type(reinterpret_cast<char*>(head + 4), 4);
-    if (box == 1) {
-      if (size - at < 16 || !in.read(reinterpret_cast<char*>(head + 8), 8)) return false;
-      box = 0;
-      for (int i = 8; i < 16; ++i) box = (box << 8) | head[i];
+  for (const Box& b : *top) {
+    mdat = mdat || b.type == "mdat";
+    if (b.type != "moof") continue;
+    const auto parts = boxes_inside(in, b);
+    if (!parts) return false;
+    for (const Box& part : *parts) {
+      if (part.type != "traf") continue;
+      const auto track = boxes_inside(in, part);
+      if (!track || track->empty() || track->front().type != "tfhd") return false;
+      moof = true;
     }
-    if (box < 8 || box > size - at) return false;  // 0 ("to the end") is never what ffmpeg closes with
-    moof = moof || type == "moof";
-    mdat = mdat || type == "mdat";
-    at += box;
   }
   return moof && mdat;
+}
+
+// Writes `text` beside `playlist` and renames it over it, so a reader never meets half a one.
+vl::Result<void, RecordingError> replace_playlist(const fs::path& playlist, const std::string& text) {
+  const fs::path temporary = playlist.parent_path() / (playlist.filename().string() + ".tmp");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return vl::Err(RecordingError::io_at(temporary, std::make_error_code(std::errc::io_error)));
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, playlist, ec);
+  if (ec) return vl::Err(RecordingError::io_at(playlist, ec));
+  return {};
 }
 
 // The segment's duration in seconds: from its first picture's time to its last picture's end,
@@ -111,7 +164,7 @@ vl::Result<double, RecordingError> write_playlist_from_segments(const fs::path& 
   std::vector<Entry> entries;
   for (unsigned n = 1;; ++n) {
     const std::string name = numbered(stem, n, ".m4s");
-    if (!boxes_whole(folder / name)) break;
+    if (!segment_whole(folder / name)) break;
     const std::optional<double> seconds = segment_seconds(*ffprobe, folder, init, name);
     if (!seconds) break;
     entries.push_back({name, *seconds});
@@ -133,18 +186,56 @@ vl::Result<double, RecordingError> write_playlist_from_segments(const fs::path& 
   }
   text += "#EXT-X-ENDLIST\n";
 
-  // Written beside it and renamed over it, so a reader never meets half a playlist.
-  const fs::path temporary = folder / (playlist.filename().string() + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) return vl::Err(RecordingError::io_at(temporary, std::make_error_code(std::errc::io_error)));
-  }
-  std::error_code ec;
-  fs::rename(temporary, playlist, ec);
-  if (ec) return vl::Err(RecordingError::io_at(playlist, ec));
+  if (auto replaced = replace_playlist(playlist, text); !replaced) return vl::Err(std::move(replaced).error());
   return total * 1000.0;
+}
+
+vl::Result<std::optional<double>, RecordingError> cut_at_damaged_segment(const fs::path& playlist) {
+  std::ifstream in(playlist);
+  if (!in) return vl::Err(RecordingError::io_at(playlist, std::make_error_code(std::errc::no_such_file_or_directory)));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  in.close();
+  double seconds = 0, pending = 0;
+  std::size_t pending_from = 0;  // where the running segment's own lines (#EXTINF) begin
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.starts_with("#EXTINF:")) {
+      pending = vl::parse_decimal_double(line.substr(8, line.find(',') - 8)).value_or(0);
+      pending_from = i;
+      continue;
+    }
+    if (line.empty() || line.starts_with('#')) continue;
+    if (!segment_whole(playlist.parent_path() / line)) {
+      std::string kept;
+      for (std::size_t k = 0; k < pending_from; ++k) kept += lines[k] + "\n";
+      kept += "#EXT-X-ENDLIST\n";
+      if (auto replaced = replace_playlist(playlist, kept); !replaced) return vl::Err(std::move(replaced).error());
+      return std::optional<double>(seconds * 1000.0);
+    }
+    seconds += pending;
+    pending = 0;
+  }
+  return std::optional<double>();
+}
+
+bool keep_readable_segments(const fs::path& playlist, const RecordingLog& log, std::string_view component) {
+  if (!playlist_finished(playlist)) {
+    keep_closed_segments(playlist, log, component);
+    return true;
+  }
+  auto cut = cut_at_damaged_segment(playlist);
+  if (!cut) {
+    log.warning(component, "The playlist could not be cut before a damaged segment: " + cut.error().fmt());
+    return false;
+  }
+  if (!*cut) return false;
+  log.warning(component, "A damaged segment and those after it were cut off the playlist: " +
+                             vl::shortest_number(**cut / 1000.0) + " s kept");
+  return true;
 }
 
 void keep_closed_segments(const std::filesystem::path& playlist, const RecordingLog& log, std::string_view component) {

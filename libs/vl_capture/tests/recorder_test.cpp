@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "fake_recorder_parts.h"
+#include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/disk_room.h"
 #include "vl_capture/finish_reserve.h"
@@ -344,16 +345,51 @@ TEST(RecorderSessions, TheSessionRunsFromTheDisplaysFirstPictureToTheEndOfItsVid
   EXPECT_TRUE(r.world->called("microphone.end_session 2570"));
   EXPECT_TRUE(r.world->called("camera.end_session 2570"));
   EXPECT_EQ(r.recorder->info().sessions[1], (SessionSpan{1, 1880, 2570, 1.7e12 + 880, 1.7e12 + 1570}));
-  // A video cut short (its capture died 1.5 s before) leaves the session its whole length: the
-  // other files end where the end was asked for.
+  // A video cut short (its capture died 1.5 s before) ends the session where it ends too: the
+  // project is as long as its screen, and every other file ends there.
   ASSERT_TRUE(r.recorder->start_session());
   r.world->display_tail_ms = -1500;
   r.world->display_cut_short = true;
   r.record_for(3000);
   ASSERT_TRUE(r.recorder->end_session());
-  EXPECT_TRUE(r.world->called("microphone.end_session 5500"));
-  EXPECT_TRUE(r.world->called("camera.end_session 5500"));
-  EXPECT_EQ(r.recorder->info().sessions[2].process_end_ms, 5500);
+  EXPECT_TRUE(r.world->called("microphone.end_session 4000"));
+  EXPECT_TRUE(r.world->called("camera.end_session 4000"));
+  EXPECT_EQ(r.recorder->info().sessions[2].process_end_ms, 4000);
+}
+
+// An audio writer holds back only its newest samples: one told the session's end long after it
+// (the screen's encoder caught up for seconds on a busy machine) wrote on past it, and its file
+// is cut to the session; one told in time is left as its writer made it.
+TEST(RecorderSessions, AnAudioFileToldItsEndLongAfterItIsCutToTheSession) {
+  const struct {
+    const char* name;
+    double told_after_ms;
+    double seconds;
+  } cases[] = {{"told 5 s late", 5000, 3.0}, {"told in time", 300, 8.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Started r(every_source(fresh_folder()));
+    ASSERT_TRUE(r.recorder);
+    r.record_for(3000);
+    // What the writers left: 8 s, as if they wrote on while the video caught up.
+    const std::vector<fs::path> audio{r.folder / "channel-2-microphone-0.m4a", r.folder / "channel-3-systemAudio-0.m4a"};
+    for (const fs::path& file : audio) {
+      auto made = vl_platform::run_to_completion(vl_platform::Command{
+          "ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-c:a", "aac", file.string()}});
+      ASSERT_TRUE(made && made->exit_code == 0);
+    }
+    r.world->seen = [&](const std::string& what) {
+      if (what != "display.end_session") return;
+      r.world->process_ms += c.told_after_ms;
+      r.world->display_tail_ms = -c.told_after_ms;
+    };
+    ASSERT_TRUE(r.recorder->end_session());
+    EXPECT_EQ(r.recorder->info().sessions[0].process_end_ms, 4000);
+    for (const fs::path& file : audio) {
+      SCOPED_TRACE(file.filename().string());
+      EXPECT_NEAR(testing::number(testing::probe(file), "duration"), c.seconds, 0.03);
+    }
+  }
 }
 
 TEST(RecorderSessions, TheRunningStartAndTheMicrophoneLevelAreReadable) {
@@ -439,7 +475,13 @@ TEST(RecorderStatusTest, TheDisplaysLastErrorWinsWhileItIsThere) {
   EXPECT_EQ(r.recorder->status().state, State::Paused);
 }
 
-// The watch asks the disk once a second: a disk that keeps less than the floor and the most the
+// The disk's bytes a file takes (its allocated blocks, not its length).
+std::uint64_t allocated_bytes(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? std::uint64_t(st.st_blocks) * 512 : 0;
+}
+
+// The watch measures the disk over a second: a disk that keeps less than the floor and the most the
 // recording wrote in a second for five seconds stops it, and so does a recorder whose ffmpeg
 // ended, by its name, at any look. Each row: the free bytes at each look, a second apart, and
 // what ended.
@@ -483,19 +525,29 @@ TEST(RecorderWatch, StopsForAFullDiskOrAFailedRecorder) {
       if (i + 1 < c.free.size()) {
         EXPECT_EQ(said, std::nullopt) << "look " << i;
       }
-      // Within the second the disk is not asked; the recorders are.
+      // A look within the second says the same: the rate is measured over a second.
       r.record_for(500);
-      r.world->free_bytes = 0;
-      const std::optional<RecordingStop> within = r.recorder->watch();
-      if (i + 1 < c.free.size() || c.ended.empty()) {
-        EXPECT_EQ(within, std::nullopt);
-      } else {
-        EXPECT_TRUE(within && within->cause == Cause::RecorderFailed);
-      }
+      EXPECT_EQ(r.recorder->watch(), said) << "look " << i << " and a half";
       r.record_for(500);
     }
     EXPECT_EQ(said, c.last);
   }
+}
+
+// Another program fills the disk at once between two looks a second apart: the next look, however
+// soon, stops the recording and gives the recorders the room held for them, as their writes fail
+// from then on.
+TEST(RecorderWatch, ADiskFilledAtOnceStopsAtTheNextLookAndFreesTheRecordersRoom) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  const fs::path reserve = r.folder / kFinishReserveName;
+  r.world->free_bytes = std::uint64_t(100) << 20;
+  EXPECT_EQ(r.recorder->watch(), std::nullopt);
+  r.record_for(50);
+  r.world->free_bytes = 0;
+  EXPECT_EQ(r.recorder->watch(), (RecordingStop{RecordingStop::Cause::DiskFull, {}, {}}));
+  EXPECT_LE(allocated_bytes(reserve), kFinishWritingBytes);
+  EXPECT_GE(allocated_bytes(reserve), kFinishWritingBytes / 2);
 }
 
 TEST(RecorderCancel, RemovesTheFolderAfterStoppingEverything) {
@@ -536,11 +588,6 @@ TEST(RecorderFinish, WhilePausedNoSessionIsEnded) {
   EXPECT_FALSE(r.world->called("display.end_session"));
 }
 
-// The disk's bytes a file takes (its allocated blocks, not its length).
-std::uint64_t allocated_bytes(const fs::path& file) {
-  struct stat st {};
-  return ::stat(file.c_str(), &st) == 0 ? std::uint64_t(st.st_blocks) * 512 : 0;
-}
 
 // The finish's room is held in the folder from the start; most of it goes to the recorders as
 // the last session ends, the rest once they have stopped, before the metadata is written. A

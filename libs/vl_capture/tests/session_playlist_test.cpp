@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "test_folder.h"
@@ -116,6 +118,58 @@ TEST(SessionPlaylist, IsWrittenFromTheWholeSegmentsAsFfmpegWritesIt) {
     expect_same_playlist(lines, expected);
     EXPECT_NEAR(*written / 1000.0, listed_seconds(expected), 0.005);
     EXPECT_TRUE(playlist_finished(damaged));
+  }
+}
+
+// What a full disk leaves in a playlist ffmpeg finished: a segment whose write was refused whole,
+// or in part with the writes after it taken once there was room again. The playlist ends before
+// the first such segment, so that what it lists plays without a hole.
+TEST(SessionPlaylist, AFinishedPlaylistEndsBeforeItsFirstDamagedSegment) {
+  const fs::path made = fresh_folder() / "made";
+  fs::create_directories(made);
+  ASSERT_TRUE(record_segments(made));
+  const std::vector<std::string> ffmpegs = lines_of(read_text(made / (kStem + ".m3u8")));
+  const auto segment = [](const fs::path& f, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "-%04d.m4s", n);
+    return f / (kStem + name);
+  };
+  const auto rewrite = [](const fs::path& file, const std::function<void(std::string&)>& change) {
+    std::string bytes = read_text(file);
+    change(bytes);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    int first_left_out;  // 0: none
+  };
+  const std::vector<Case> cases{
+      {"every segment whole", [](const fs::path&) {}, 0},
+      {"the second segment never written", [&](const fs::path& f) { fs::resize_file(segment(f, 2), 0); }, 2},
+      {"a piece of the second lost",
+       [&](const fs::path& f) { rewrite(segment(f, 2), [](std::string& b) { b.erase(200, 4096); }); }, 2},
+      {"the second's track header lost",
+       [&](const fs::path& f) { rewrite(segment(f, 2), [](std::string& b) { b.replace(b.find("tfhd"), 4, "free"); }); },
+       2},
+      {"the first cut short", [&](const fs::path& f) { fs::resize_file(segment(f, 1), fs::file_size(segment(f, 1)) / 2); },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = made.parent_path() / c.name;
+    fs::copy(made, folder);
+    c.damage(folder);
+    const fs::path playlist = folder / (kStem + ".m3u8");
+    auto cut = cut_at_damaged_segment(playlist);
+    ASSERT_TRUE(cut) << cut.error().fmt();
+    const std::vector<std::string> expected = c.first_left_out ? up_to_segment(ffmpegs, c.first_left_out) : ffmpegs;
+    EXPECT_EQ(lines_of(read_text(playlist)), expected);
+    EXPECT_EQ(cut->has_value(), c.first_left_out != 0);
+    if (*cut) {
+      EXPECT_NEAR(**cut / 1000.0, listed_seconds(expected), 1e-9);
+    }
+    EXPECT_TRUE(playlist_finished(playlist));
   }
 }
 

@@ -27,6 +27,7 @@
 
 #include "vl_capture/camera_recorder.h"
 #include "vl_capture/display_plan.h"
+#include "vl_capture/kept_tracks.h"
 #include "vl_capture/recorder_parts.h"
 #include "vl_capture/recording_options.h"
 #include "vl_core/result.h"
@@ -64,11 +65,13 @@ struct RecordingStop {
   friend bool operator==(const RecordingStop&, const RecordingStop&) = default;
 };
 
-// What finish hands back: the metadata written, and the error of a recorder that could not
-// end the last session cleanly. The folder is complete all the same and can be opened.
+// What finish hands back: the metadata written, the error of a recorder that could not end the
+// last session cleanly, and what the folder holds of each track (kept_tracks). The folder is
+// complete all the same and can be opened.
 struct FinishedRecording {
   vl_recording::RecordingMetadata metadata;
   std::optional<RecordingError> warning;
+  std::vector<KeptTrack> tracks;
 };
 
 class Recorder final {
@@ -107,9 +110,10 @@ class Recorder final {
   // metadata writer's error, else with Capture when a display capture ended with an error.
   [[nodiscard]] static vl::Result<FinishedRecording, RecordingError> finish(Recorder recorder);
 
-  // Looks at the recording: at most once a second by the process clock whether the disk of its
-  // folder still has the room to finish it (room_to_finish, for the most it has written in a
-  // second so far), and at every call whether a recorder's ffmpeg, or the camera's capture, has
+  // Looks at the recording: at every call whether the disk of its folder still has the room to
+  // finish it (room_to_finish, for the most it has written in a second so far, measured over a
+  // second at least; short of it, the room held from the start goes to the recorders' last
+  // writes at once), and whether a recorder's ffmpeg, or the camera's capture, has
   // ended by itself or stopped delivering (the display's is then ended). A stop it names
   // should be finished at once; a failed recorder is named again at every later look.
   std::optional<RecordingStop> watch();

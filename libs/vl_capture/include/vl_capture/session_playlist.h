@@ -6,6 +6,7 @@
 // "<stem>-0000.mp4" and "<stem>-0001.m4s"...), each segment's duration read from the media.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "vl_capture/recording_error.h"
@@ -22,6 +23,18 @@ bool playlist_finished(const std::filesystem::path& playlist);
 // length in ms it lists. FfmpegNotFound without ffprobe; Capture when no segment is whole; Io
 // when the playlist cannot be written.
 [[nodiscard]] vl::Result<double, RecordingError> write_playlist_from_segments(const std::filesystem::path& playlist);
+
+// Cuts `playlist`, which ffmpeg finished, before the first segment it lists that is not whole
+// (one whose write a full disk refused, whole or in part), so that what is listed plays in
+// order without a hole; returns the length in ms it lists after the cut, or nothing when every segment was
+// whole. Io when the playlist cannot be read or written.
+[[nodiscard]] vl::Result<std::optional<double>, RecordingError> cut_at_damaged_segment(
+    const std::filesystem::path& playlist);
+
+// For the session of an ffmpeg that has ended, however: a playlist it finished is cut before a
+// damaged segment, one it did not finish is written from its closed segments; logged as
+// `component`'s. True when the video lists less than ffmpeg meant it to.
+bool keep_readable_segments(const std::filesystem::path& playlist, const RecordingLog& log, std::string_view component);
 
 // For the session of an ffmpeg that ended by itself: writes `playlist` from its segments unless
 // ffmpeg finished it, and logs what was kept as `component`'s.

@@ -53,12 +53,31 @@ std::string stop_cause(const vl_capture::RecordingStop& stop) {
   return "The " + stop.recorder + " recorder failed (" + stop.reason + ")";
 }
 
+namespace {
+
+// Recorded ms as the notices say them: "4.0 s", to the nearest tenth; what is not a number is 0.
+std::string seconds_text(double ms) {
+  const double kept = std::isfinite(ms) ? std::max(ms, 0.0) : 0.0;
+  const auto tenths = std::uint64_t(std::llround(kept / 100));
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
+}  // namespace
+
 std::string kept_notice(const std::string& cause, std::uint64_t seconds, double kept_ms) {
   const std::string stopped = cause + ": the recording stopped at " + timer_text(seconds);
   const double kept = std::isfinite(kept_ms) ? std::max(kept_ms, 0.0) : 0.0;
   if (kept + 500 >= double(seconds) * 1000) return stopped + " and was kept";
-  const auto tenths = std::uint64_t(std::llround(kept / 100));
-  return stopped + " and its first " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s were kept";
+  return stopped + " and its first " + seconds_text(kept) + " were kept";
+}
+
+std::string tracks_text(const std::vector<vl_capture::KeptTrack>& tracks, double kept_ms) {
+  std::string text;
+  for (const vl_capture::KeptTrack& t : tracks) {
+    if (!t.kept_ms) text += "; the " + t.name + " track was lost";
+    else if (*t.kept_ms + 500 <= kept_ms) text += "; the " + t.name + " track kept its first " + seconds_text(*t.kept_ms);
+  }
+  return text;
 }
 
 std::string timer_text(std::uint64_t seconds) {

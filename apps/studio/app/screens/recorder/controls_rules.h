@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorelle::recorder::controls {
 
@@ -71,6 +72,10 @@ std::string stop_cause(const vl_capture::RecordingStop& stop);
 // died before the look that noticed it), "<cause>: the recording stopped at 0:05 and its first
 // 4.0 s were kept" (the kept time to the nearest tenth).
 std::string kept_notice(const std::string& cause, std::uint64_t seconds, double kept_ms);
+// What the notice adds for each track that holds half a second or more less than the
+// recording's `kept_ms`, or none of it, in the order given: "; the camera track kept its first
+// 3.2 s; the microphone track was lost". Empty when every track holds the whole recording.
+std::string tracks_text(const std::vector<vl_capture::KeptTrack>& tracks, double kept_ms);
 // Recorded ms: the finished sessions plus the running one up to `now_ms`.
 double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);
 // The bar's half width: countdown 148; recording 134.5 with a microphone, else 123.5; finishing 78.

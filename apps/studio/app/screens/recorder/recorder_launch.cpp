@@ -48,10 +48,12 @@ ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& serv
 
 namespace {
 
-// The hand-off, and the recorded time the finished recording holds (its sessions' lengths).
+// The hand-off, the recorded time the finished recording holds (its sessions' lengths) and what
+// each of its tracks holds.
 struct HandedOff {
   ControlsOutcome outcome;
   double kept_ms = 0;
+  std::vector<vl_capture::KeptTrack> tracks = {};
 };
 
 HandedOff finish_into_project(RecordingScreen& s, const RecorderServices& services) {
@@ -73,7 +75,8 @@ HandedOff finish_into_project(RecordingScreen& s, const RecorderServices& servic
   auto made = vl_session::create::new_project_from_recording(s.folder, std::move(o));
   if (!made) return {outcome::Stopped{"Could not create the project: " + made.error().text()}};
   if (services.spawn_preview) services.spawn_preview(made->folder);
-  return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::nullopt}, kept_ms};
+  return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::nullopt}, kept_ms,
+          std::move(finished->tracks)};
 }
 
 }  // namespace
@@ -88,7 +91,8 @@ ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::Recordin
   ControlsOutcome& out = handed.outcome;
   const std::string cause = controls::stop_cause(stop);
   if (auto* finished = std::get_if<outcome::Finished>(&out)) {
-    finished->notice = controls::kept_notice(cause, seconds, handed.kept_ms);
+    finished->notice =
+        controls::kept_notice(cause, seconds, handed.kept_ms) + controls::tracks_text(handed.tracks, handed.kept_ms);
   } else if (auto* stopped = std::get_if<outcome::Stopped>(&out)) {
     stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
   }

@@ -130,6 +130,26 @@ TEST(RecordingControls, TheKeptNoticeSaysWhatWasKept) {
   }
 }
 
+// Each track that holds half a second or more less than the recording is named with what it
+// kept, and one that cannot be read as lost, in the order of the tracks.
+TEST(RecordingControls, TheTracksTextNamesWhatEachTrackKept) {
+  using vl_capture::KeptTrack;
+  const struct {
+    std::vector<KeptTrack> tracks;
+    const char* text;
+  } cases[] = {
+      {{{"screen", 5000}, {"microphone", 4600}, {"camera", 5100}}, ""},
+      {{{"screen", 5000}, {"microphone", std::nullopt}, {"camera", 3240}},
+       "; the microphone track was lost; the camera track kept its first 3.2 s"},
+      {{{"screen", 4500}, {"system audio", 0}}, "; the screen track kept its first 4.5 s; the system audio track kept its first 0.0 s"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(controls::tracks_text(c.tracks, 5000), c.text);
+  }
+}
+
 TEST(RecordingControls, TimerBadgeWidthsAndTheLevelRing) {
   EXPECT_EQ(controls::timer_text(61 * 60 + 5), "61:05");
   EXPECT_EQ(controls::timer_text(9), "0:09");
@@ -716,11 +736,18 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   const double video_s = media_seconds(session->media.display_path);
   EXPECT_GE(video_s, closed_s - 0.05);
   EXPECT_LE(video_s, hung_ms / 1000 + 0.05);
-  // The microphone runs to the stop, past the hang: the session's whole length.
+  // The session ends with the video, and the microphone with it: every track is as long as the
+  // project, and the notice says how much of the timer was kept.
   const double session_s = session_seconds(ended->package);
-  EXPECT_GT(session_s, hung_ms / 1000);
+  EXPECT_NEAR(session_s, video_s, 0.1);
   ASSERT_EQ(session->media.microphone_files.size(), 1u);
   EXPECT_NEAR(media_seconds(session->media.microphone_files[0]), session_s, 0.1);
+  EXPECT_NEAR(session->media.duration_ms / 1000, video_s, 0.1);
+  const auto stopped_at = ended->notice.find(": the recording stopped at 0:");
+  ASSERT_NE(stopped_at, std::string::npos) << ended->notice;
+  if (session_s + 0.5 < std::stoi(ended->notice.substr(stopped_at + 29))) {
+    EXPECT_NE(ended->notice.find(" and its first "), std::string::npos) << ended->notice;
+  }
 }
 
 // The camera's capture (the ffmpeg that feeds the camera's pictures) killed during a recording:

@@ -1,0 +1,159 @@
+// A recording whose disk another program fills to the last byte at once: a small tmpfs of the
+// test's own (mounted as root), filled by one file written until the disk refuses more. The
+// recorders' writes meet the full disk before the recording's look does; what finish leaves
+// must still be read by ffprobe without an error, track by track.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "media_probe.h"
+#include "test_folder.h"
+#include "vl_capture/recorder.h"
+#include "vl_capture/win.h"
+#include "vl_platform/child_process.h"
+#include "vl_platform/pulse_server.h"
+#include "vl_platform/xvfb_server.h"
+
+namespace vl_capture {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A tmpfs mounted on `dir` for the test's life.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& dir, const std::string& size) : dir_(dir) {
+    auto ran = vl_platform::run_to_completion(
+        vl_platform::Command{"mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir.string()}});
+    ok_ = ran && ran->exit_code == 0;
+  }
+  ~SmallDisk() {
+    if (ok_) (void)vl_platform::run_to_completion(vl_platform::Command{"umount", {"-l", dir_.string()}});
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  fs::path dir_;
+  bool ok_ = false;
+};
+
+// Writes `file` until the disk takes no byte more, in pieces ever smaller, as one dd would.
+void fill(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  std::vector<char> zeros(1 << 20, 0);
+  for (std::size_t piece = zeros.size(); piece > 0; piece /= 2) {
+    while (::write(fd, zeros.data(), piece) == ssize_t(piece)) {
+    }
+  }
+  ::close(fd);
+}
+
+// What ffmpeg says reading every packet of `file`; empty when it reads it cleanly.
+std::string read_errors(const fs::path& file) {
+  auto ran = vl_platform::run_to_completion(vl_platform::Command{
+      "ffmpeg", {"-hide_banner", "-nostdin", "-v", "error", "-i", file.string(), "-f", "null", "-"}});
+  if (!ran) return "ffmpeg did not run";
+  if (ran->exit_code != 0 && ran->stderr_bytes.empty()) return "ffmpeg exited with " + std::to_string(ran->exit_code);
+  return ran->stderr_bytes;
+}
+
+// The longest stretch between two packets of `file`'s first stream, in seconds: a segment the
+// playlist lists whose media was never written leaves one as long as itself.
+double largest_gap_s(const fs::path& file) {
+  auto ran = vl_platform::run_to_completion(vl_platform::Command{
+      "ffprobe", {"-v", "error", "-select_streams", "0", "-show_entries", "packet=pts_time", "-of", "csv=p=0",
+                  file.string()}});
+  if (!ran) return 1e9;
+  std::vector<double> times;
+  std::istringstream lines(ran->stdout_bytes);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) times.push_back(std::atof(line.c_str()));
+  std::sort(times.begin(), times.end());
+  double gap = 0;
+  for (std::size_t i = 1; i < times.size(); ++i) gap = std::max(gap, times[i] - times[i - 1]);
+  return gap;
+}
+
+void wait_for(const fs::path& file) {
+  const auto until = Clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(file) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+TEST(FullDisk, EveryTrackIsReadableAndToldAsKept) {
+  vl_platform::XvfbServer x{"320x240x24"};
+  ASSERT_TRUE(x.ok());
+  vl_platform::PulseServer pulse;
+  ASSERT_TRUE(pulse.ok()) << pulse.log();
+  const auto monitors = win::list_monitors();
+  ASSERT_FALSE(monitors.empty());
+  // A disk a run that crashed left mounted goes first, or its folder could not be emptied.
+  const fs::path stale = fs::path(VL_TEST_TMP) / "FullDisk" / "EveryTrackIsReadableAndToldAsKept" / "disk";
+  if (fs::exists(stale)) (void)vl_platform::run_to_completion(vl_platform::Command{"umount", {"-l", stale.string()}});
+  const fs::path disk = testing::fresh_folder() / "disk";
+  fs::create_directories(disk);
+  SmallDisk mounted(disk, "48m");
+  ASSERT_TRUE(mounted.ok()) << "the test mounts a tmpfs, which needs root";
+
+  RecordingOptions o;
+  o.output_dir = disk / "recording";
+  o.version = "vorelle-test";
+  o.target = CaptureTarget{CaptureTarget::Display{monitors.front().number}};
+  o.fps = 30;
+  o.microphone = "default";
+  o.camera = "lavfi:testsrc=size=320x240:rate=30";
+  auto recorder = Recorder::start(o, nullptr);
+  ASSERT_TRUE(recorder) << recorder.error().fmt();
+  // Both videos have closed segments and the microphone's file has begun.
+  wait_for(o.output_dir / "channel-1-display-0-0002.m4s");
+  wait_for(o.output_dir / "channel-3-camera-0-0002.m4s");
+  ASSERT_FALSE(recorder->watch());
+
+  fill(disk / "filler");
+  // The recording's look comes after each recorder has met the full disk: a video segment
+  // closes every 4 s, the microphone's file takes a buffer every 4 s or so.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const auto stop = recorder->watch();
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->cause, RecordingStop::Cause::DiskFull);
+  auto finished = Recorder::finish(std::move(*recorder));
+  ASSERT_TRUE(finished) << finished.error().fmt();
+  ASSERT_EQ(finished->metadata.sessions.size(), 1u);
+  const double session_s = finished->metadata.sessions[0].duration_ms / 1000.0;
+
+  // Each track is read without an error, and runs without a hole to the session's end, or is
+  // named lost; what finish says it kept is what it holds.
+  const std::map<std::string, std::string> files{{"screen", "channel-1-display-0.m3u8"},
+                                                 {"microphone", "channel-2-microphone-0.m4a"},
+                                                 {"camera", "channel-3-camera-0.m3u8"}};
+  ASSERT_EQ(finished->tracks.size(), files.size());
+  for (const KeptTrack& track : finished->tracks) {
+    SCOPED_TRACE(track.name);
+    ASSERT_TRUE(files.contains(track.name));
+    const fs::path file = o.output_dir / files.at(track.name);
+    if (!track.kept_ms) {
+      EXPECT_NE(read_errors(file), "") << "a track named lost can be read";
+      continue;
+    }
+    EXPECT_EQ(read_errors(file), "");
+    const double seconds = testing::number(testing::probe(file), "duration");
+    EXPECT_NEAR(seconds, *track.kept_ms / 1000.0, 0.01);
+    EXPECT_NEAR(seconds, session_s, 0.1);
+    EXPECT_LT(largest_gap_s(file), 0.5);
+  }
+  // The screen's video keeps its segments closed before the disk was full.
+  EXPECT_GE(session_s, 4.0);
+}
+
+}  // namespace
+}  // namespace vl_capture
