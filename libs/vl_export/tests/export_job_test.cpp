@@ -161,13 +161,15 @@ TEST(ExportJob, AgentDetailsWinOverTheProgramsWithinTheWait) {
 // A recording whose pictures stop before the length it gives itself (a segment cut short or
 // deleted) is exported with its last picture held; the result names the file and the times, in
 // the video and in the file, over which the picture stands still: up to where the pictures come
-// back, or from where they end. vl-frame prints the same. The same recording whole exports with
-// no warning.
+// back, or from where they end. A playlist cut halfway (no end tag) is read as the recording it
+// lists, never waited on for more, and named the same way. vl-frame prints the same. The same
+// recording whole exports with no warning.
 TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
   struct Case {
     const char* name;
     std::optional<int> cut, deleted;
     std::vector<std::string> warnings;
+    const char* playlist_cut_before = nullptr;  // the playlist's text cut where this begins
   };
   const std::string second_gone =
       "From 00:01 to 00:02 of the video the picture stands still: the screen video screen.m3u8 has no pictures from "
@@ -175,20 +177,31 @@ TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
   const std::string last_gone =
       "From 00:03 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:03 of its "
       "00:04 (the file is cut or damaged).";
+  const std::string playlist_cut =
+      "From 00:02 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:02 of its "
+      "00:04 (the file is cut or damaged).";
   const Case cases[] = {
       {"whole", std::nullopt, std::nullopt, {}},
       {"second segment cut", 1, std::nullopt, {second_gone}},
       {"second segment deleted", std::nullopt, 1, {second_gone}},
       {"last segment cut", 3, std::nullopt, {last_gone}},
       {"last segment deleted", std::nullopt, 3, {last_gone}},
+      {"playlist cut halfway, after a name", std::nullopt, std::nullopt, {playlist_cut}, "#EXTINF:1.000000,\nscreen-0002"},
+      {"playlist cut halfway, in a name", std::nullopt, std::nullopt, {playlist_cut}, "02.m4s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path package = vl_session::testing::make_package(
-        std::string("export-damage-") + (c.cut ? "cut" : c.deleted ? "deleted" : "whole"), false,
+        std::string("export-damage-") + (c.playlist_cut_before ? "playlist" : c.cut ? "cut" : c.deleted ? "deleted" : "whole"), false,
         [](vl_project::Project& p) { p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)}; });
     if (c.deleted) vl_session::testing::use_recorder_segments_without(package, *c.deleted);
     else vl_session::testing::use_recorder_segments(package, c.cut);
+    if (c.playlist_cut_before) {  // halfway through its list of four segments
+      const fs::path playlist = package / "recording" / "screen.m3u8";
+      const std::size_t at = read_file(playlist).find(c.playlist_cut_before);
+      ASSERT_NE(at, std::string::npos);
+      fs::resize_file(playlist, at);
+    }
     auto [tx, rx] = vl::Channel<ExportMsg>::make();
     ExportJob job = job_for(package, package.parent_path() / "out.mp4", ExportCodec::H264, std::move(tx));
     job.settings.height = 180;
