@@ -128,8 +128,11 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
       std::move(*writer).cancel();
       return vl::Err(std::string("cancelled"));
     }
-    if (auto r = session->render_frame(*compositor, double(i) * interval, width, height); !r)
-      return vl::Err(r.error().text());
+    if (auto r = session->render_frame(*compositor, double(i) * interval, width, height, cancel); !r) {
+      if (!cancel.stop_requested()) return vl::Err(r.error().text());
+      std::move(*writer).cancel();
+      return vl::Err(std::string("cancelled"));
+    }
     note_short_files(double(i) * interval);
     if (auto q = compositor->queue_read_back(); !q) return vl::Err(q.error().to_string());
     if (compositor->read_backs_queued() == kInFlight)

@@ -1,6 +1,6 @@
 // The export job on fixture packages: every format as ffprobe reads it back, the side files, a
-// recording cut short named in the result, a cancel that leaves the earlier export as it was,
-// and failing encoders through vl-frame.
+// recording cut short named in the result, a cancel that leaves the earlier export as it was
+// (and one that a stalled reader does not hold), and failing encoders through vl-frame.
 
 #include "vl_export/export_job.h"
 #include "vl_export/render_video.h"
@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -256,6 +262,52 @@ TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {
   EXPECT_EQ(std::get<std::string>(*outcome), "cancelled");
   EXPECT_EQ(read_file(out), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), files_before);
+}
+
+// A reader that stalls (a segment that is a pipe no one writes to, read as a file on a hung
+// network share is) holds the export at its last frame before it; a cancel then still ends the export
+// at once, and leaves no partial file.
+TEST(ExportFailures, CancelDoesNotWaitOnAStalledReader) {
+  const fs::path package = vl_session::testing::make_package(
+      "export-stalled", false, [](vl_project::Project& p) { p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)}; });
+  vl_session::testing::use_recorder_segments(package);
+  const fs::path stalled = package / "recording" / "screen-0002.m4s";  // from 00:02
+  fs::remove(stalled);
+  ASSERT_EQ(::mkfifo(stalled.c_str(), 0600), 0);
+  // Held open for writing once ffmpeg opens it, so it waits for bytes rather than seeing an end.
+  std::atomic<int> held{-1};
+  std::thread holder([&] { held = ::open(stalled.c_str(), O_WRONLY); });
+  const fs::path out_dir = package.parent_path() / "out";
+  fs::create_directories(out_dir);
+
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  std::stop_source stop;
+  ExportJob job = job_for(package, out_dir / "v.mp4", ExportCodec::H264, std::move(tx));
+  job.cancel = stop.get_token();
+  std::thread worker(export_job, std::move(job));
+  // The cancel comes once ffmpeg waits on the pipe and the export has handed over no frame for a
+  // second since: it waits for a picture by then (on a machine slow enough to take longer over
+  // the frames before, the cancel only comes sooner).
+  std::optional<ExportOutcome> outcome;
+  std::uint64_t done = 0;
+  for (bool closed = false; !closed;) {
+    auto m = rx.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(1), closed);
+    if (!m) {
+      if (held >= 0) stop.request_stop();
+      continue;
+    }
+    if (auto* p = std::get_if<ExportProgress>(&*m)) done = p->done;
+    if (auto* d = std::get_if<ExportDone>(&*m)) outcome = d->outcome;
+  }
+  worker.join();
+  const int reader = ::open(stalled.c_str(), O_RDONLY | O_NONBLOCK);  // frees a holder still waiting
+  holder.join();
+  ::close(reader);
+  ::close(held);
+  EXPECT_LT(done, 60u);  // never past the picture that does not come
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(std::get<std::string>(*outcome), "cancelled");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 0);
 }
 
 // An output that names a folder fails before the first frame is rendered, and the failure names

@@ -107,6 +107,9 @@ struct VideoDecoder::Pipe {
   Pipe& operator=(const Pipe&) = delete;
   ~Pipe() {
     if (ahead) ahead->close();  // a thread waiting for room gives up
+    // A thread waiting on the pipe of an ffmpeg that stalls (a segment that never comes) would
+    // wait for good: ffmpeg goes first, which ends its pipe.
+    if (thread.joinable() || planes_thread.joinable()) child.kill();
     // The converting thread first: it holds the planes channel, whose closing ends the other.
     for (std::jthread* t : {&thread, &planes_thread}) {
       if (!t->joinable()) continue;

@@ -221,9 +221,11 @@ struct EditSession : SessionDocument, SessionMedia, SessionMotion {
   std::optional<double> unheld_outgoing_time(const vl_render::Compositor& compositor, double t, std::uint32_t width,
                                              std::uint32_t height) const;
   // Builds and draws the frame of `t`, first drawing the outgoing picture of a transition that
-  // the compositor does not hold. Returns where the frame's titles and overlays were drawn.
+  // the compositor does not hold. Returns where the frame's titles and overlays were drawn. A
+  // stop request ends the wait for the pictures and fails the frame undrawn, so a reader that
+  // stalls never holds the caller.
   vl::Result<ItemBoxes, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,
-                                              std::uint32_t height);
+                                              std::uint32_t height, std::stop_token stop = {});
   vl_render::FrameBackground background_layer();
   // The picture of cursor type `name` in cursor set `set`, made and uploaded on first use; null
   // when the set draws nothing for it.
