@@ -1,5 +1,5 @@
 // The export job on fixture packages: every format as ffprobe reads it back, the side files, a
-// recording cut short named in the result, a cancel that leaves the earlier export as it was
+// recording cut short or its cursor files damaged named in the result, a cancel that leaves the earlier export as it was
 // (and one that a stalled reader does not hold), and failing encoders through vl-frame.
 
 #include "vl_export/export_job.h"
@@ -226,6 +226,68 @@ TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->exit_code, 0u) << r->stderr_bytes;
     EXPECT_TRUE(r->stdout_bytes.ends_with(out.string() + ": 120 frames\n")) << r->stdout_bytes;
+    std::string printed;
+    for (const std::string& w : c.warnings) printed += "vl-frame: exported with a fault: " + w + "\n";
+    EXPECT_EQ(r->stderr_bytes, printed);
+  }
+}
+
+// The recording's cursor files that are there but cannot be read (cursors.json of random bytes,
+// mousemoves-0.json cut in half) are each named in the result and by vl-frame, as what the video
+// goes without; files not there at all are no damage.
+TEST(ExportJob, CursorFilesThatCannotBeReadAreNamedInTheResult) {
+  const std::string moves_lost =
+      "The video goes without the pointer's moves: mousemoves-0.json cannot be read (the file is cut or damaged).";
+  const std::string pictures_lost =
+      "The video goes without the cursor's recorded pictures: cursors.json cannot be read (the file is cut or "
+      "damaged).";
+  struct Case {
+    const char* name;
+    bool moves_cut, pictures_damaged;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"none there", false, false, {}},
+      {"pictures damaged", false, true, {pictures_lost}},
+      {"both damaged", true, true, {moves_lost, pictures_lost}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path package = vl_session::testing::make_package("export-cursor-damage", false);
+    const fs::path rec = package / "recording";
+    std::string metadata = vl_session::testing::display_metadata(false);
+    metadata.resize(metadata.size() - 2);  // reopen the recorder list
+    metadata += R"(, {"id": "channel-3-input", "type": "input", "sessions": [{"durationMs": 4000,
+        "processTimeStartMs": 1000, "processTimeEndMs": 5000, "unixStartMs": 0, "unixEndMs": 4000,
+        "mouseMovesFilename": "mousemoves-0.json", "mouseClicksFilename": "mouseclicks-0.json",
+        "keyStrokesFilename": "keystrokes-0.json"}]}]})";
+    vl_session::testing::write_text(rec / "metadata.json", metadata);
+    if (c.moves_cut) {
+      std::string moves = "[";
+      for (int t = 0; t <= 3000; t += 100)
+        moves += std::string(t > 0 ? ", " : "") + R"({"type": "mouseMoved", "processTimeMs": )" +
+                 std::to_string(1000 + t) + R"(, "unixTimeMs": 0, "x": 40, "y": 30, "cursorId": "arrow"})";
+      moves += "]";
+      vl_session::testing::write_text(rec / "mousemoves-0.json", moves.substr(0, moves.size() / 2));
+    }
+    if (c.pictures_damaged) vl_session::testing::write_text(rec / "cursors.json", std::string("\x89\x07\xfe{[\x01\x9c", 8));
+
+    auto [tx, rx] = vl::Channel<ExportMsg>::make();
+    ExportJob job = job_for(package, package.parent_path() / "out.mp4", ExportCodec::H264, std::move(tx));
+    job.settings.height = 180;
+    export_job(std::move(job));
+    std::vector<ExportDone> done;
+    while (auto m = rx.recv())
+      if (auto* d = std::get_if<ExportDone>(&*m)) done.push_back(std::move(*d));
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(done[0].outcome)) << std::get<std::string>(done[0].outcome);
+    EXPECT_EQ(done[0].warnings, c.warnings);
+
+    const fs::path out = package.parent_path() / "cli.mp4";
+    auto r = vl_platform::run_to_completion(
+        {"timeout", {"120", VL_FRAME_BIN, "--export", package.string(), out.string(), "--height", "180"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->exit_code, 0u) << r->stderr_bytes;
     std::string printed;
     for (const std::string& w : c.warnings) printed += "vl-frame: exported with a fault: " + w + "\n";
     EXPECT_EQ(r->stderr_bytes, printed);

@@ -40,6 +40,7 @@
 #include "vl_session/session_error.h"
 #include "vl_session/session_package.h"
 #include "vl_session/shortcuts.h"
+#include "vl_session/unread_file.h"
 #include "vl_session/video_source.h"
 
 namespace vl_session {
@@ -76,6 +77,8 @@ struct SessionDocument {
   RecordingSources media;
   std::vector<vl_engine::TimelineSegment> segments;  // of the first scene
   vl_engine::InputTrack input;                       // empty: no cursor, clicks or keys
+  // The recording's files that are there but could not be read, as opening found them.
+  std::vector<source::UnreadFile> unread_files;
   std::vector<CanvasLayoutEntry> canvas_entries;     // never empty, the first from 0
   ResolvedLayouts camera_layouts;                    // the scene's layout ranges, merged at rebuild
   std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
