@@ -244,15 +244,23 @@ vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token
 }
 
 void VideoSource::note_end() {
-  // Where the pictures stopped: after the last one this decoder gave, else where it started.
-  const double from = frame ? frame->time_ms + 2 * wanted.half_frame : decoder->options().start_ms;
+  // Where the pictures stopped: after the last one this decoder gave, else where it started;
+  // a cut playlist's at the latest where the last segment it lists on disk ends.
+  const auto* segments = segments_of(decoder->path());
+  double from = frame ? frame->time_ms + 2 * wanted.half_frame : decoder->options().start_ms;
+  if (segments && !segments->ended) {
+    for (auto s = segments->segments.rbegin(); s != segments->segments.rend(); ++s) {
+      if (s->missing) continue;
+      from = std::min(from, s->end_ms);
+      break;
+    }
+  }
   const auto length = length_of(decoder->path());
   if (!length || from + kShortByMs >= *length) return;  // the file's own end: its last picture stays
   // A playlist's pictures come back with its next segment on disk. A decoder started where they
   // came back begins at that segment's start, so one that ends there at once points past it.
   std::optional<double> back;
-  if (const auto* segments = segments_of(decoder->path()))
-    back = vl_media::reader::segment_on_disk_after(*segments, from);
+  if (segments) back = vl_media::reader::segment_on_disk_after(*segments, from);
   if (back && *back >= *length) back.reset();
   short_file = ShortFile{label, decoder->path(), std::max(from, 0.0), *length, back};
   if (!broke_off_at) {
