@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,7 +329,7 @@ TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {
 
 // A reader that stalls (a segment that is a pipe no one writes to, read as a file on a hung
 // network share is) holds the export at its last frame before it; a cancel then still ends the export
-// at once, and leaves no partial file.
+// at once, and leaves no partial file; so does SIGTERM to vl-frame.
 TEST(ExportFailures, CancelDoesNotWaitOnAStalledReader) {
   const fs::path package = vl_session::testing::make_package(
       "export-stalled", false, [](vl_project::Project& p) { p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)}; });
@@ -369,6 +370,23 @@ TEST(ExportFailures, CancelDoesNotWaitOnAStalledReader) {
   EXPECT_LT(done, 60u);  // never past the picture that does not come
   ASSERT_TRUE(outcome);
   EXPECT_EQ(std::get<std::string>(*outcome), "cancelled");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 0);
+
+  // vl-frame held the same way ends on SIGTERM as cancelled, its partial file gone.
+  std::atomic<int> held_again{-1};
+  std::thread holder_again([&] { held_again = ::open(stalled.c_str(), O_WRONLY); });
+  auto cli = vl_platform::ChildProcess::spawn(vl_platform::Command{
+      VL_FRAME_BIN, {"--export", package.string(), (out_dir / "cli.mp4").string(), "--height", "180"},
+      vl_platform::Stream::Null, vl_platform::Stream::Null, vl_platform::Stream::Pipe});
+  ASSERT_TRUE(cli);
+  while (held_again < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // ffmpeg waits on it
+  ::kill(cli->pid(), SIGTERM);
+  auto code = cli->wait();
+  holder_again.join();
+  ::close(held_again);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 1u);
+  EXPECT_EQ(cli->take_stderr(), "vl-frame: cancelled\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 0);
 }
 
