@@ -6,12 +6,15 @@
 // Opens the package as an editing session on a headless GPU and draws its frames with the
 // compositor: the frame of one timeline time as a PNG, or the whole timeline through the
 // export job (the chapters and details files beside it), printing the outcome and, on standard
-// error, what the video shows other than the project asks (a recording cut or damaged).
+// error, what the video shows other than the project asks (a recording cut or damaged). SIGTERM,
+// SIGINT and SIGHUP cancel an export, which leaves no partial file, and exit 1.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "vl_export/export_job.h"
 #include "vl_export/render_video.h"
 #include "vl_image/png_encode.h"
+#include "vl_platform/quit_signals.h"
 #include "vl_render/compositor.h"
 #include "vl_session/edit_session.h"
 
@@ -103,6 +107,10 @@ int export_video(const Args& a) {
   job.settings.audio = a.audio;
   job.tx = std::move(tx);
   job.package = a.package;
+  // Held by the callback: a signal may come after the export has returned.
+  auto quit = std::make_shared<std::stop_source>();
+  vl_platform::catch_quit_signals([quit](int) { quit->request_stop(); });
+  job.cancel = quit->get_token();
   ex::export_job(std::move(job));
   ex::ExportProgress last;
   int status = 1;

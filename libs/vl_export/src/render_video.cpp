@@ -128,8 +128,11 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
       std::move(*writer).cancel();
       return vl::Err(std::string("cancelled"));
     }
-    if (auto r = session->render_frame(*compositor, double(i) * interval, width, height); !r)
-      return vl::Err(r.error().text());
+    if (auto r = session->render_frame(*compositor, double(i) * interval, width, height, cancel); !r) {
+      if (!cancel.stop_requested()) return vl::Err(r.error().text());
+      std::move(*writer).cancel();
+      return vl::Err(std::string("cancelled"));
+    }
     note_short_files(double(i) * interval);
     if (auto q = compositor->queue_read_back(); !q) return vl::Err(q.error().to_string());
     if (compositor->read_backs_queued() == kInFlight)
@@ -148,6 +151,7 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
     if (!chapters_file) return vl::Err(cannot_write(file, errno));
   }
   RenderedVideo rendered{*path, width, height, end_ms, {}};
+  for (const auto& f : session->unread_files) rendered.warnings.push_back(vl_session::source::unread_file_text(f));
   for (const Held& h : held) rendered.warnings.push_back(short_file_warning(h.file, h.from_ms, h.to_ms, end_ms));
   return rendered;
 }

@@ -1,6 +1,6 @@
 // The export job on fixture packages: every format as ffprobe reads it back, the side files, a
-// recording cut short named in the result, a cancel that leaves the earlier export as it was,
-// and failing encoders through vl-frame.
+// recording cut short or its cursor files damaged named in the result, a cancel that leaves the earlier export as it was
+// (and one that a stalled reader does not hold), and failing encoders through vl-frame.
 
 #include "vl_export/export_job.h"
 #include "vl_export/render_video.h"
@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -161,13 +168,15 @@ TEST(ExportJob, AgentDetailsWinOverTheProgramsWithinTheWait) {
 // A recording whose pictures stop before the length it gives itself (a segment cut short or
 // deleted) is exported with its last picture held; the result names the file and the times, in
 // the video and in the file, over which the picture stands still: up to where the pictures come
-// back, or from where they end. vl-frame prints the same. The same recording whole exports with
-// no warning.
+// back, or from where they end. A playlist cut halfway (no end tag) is read as the recording it
+// lists, never waited on for more, and named the same way. vl-frame prints the same. The same
+// recording whole exports with no warning.
 TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
   struct Case {
     const char* name;
     std::optional<int> cut, deleted;
     std::vector<std::string> warnings;
+    const char* playlist_cut_before = nullptr;  // the playlist's text cut where this begins
   };
   const std::string second_gone =
       "From 00:01 to 00:02 of the video the picture stands still: the screen video screen.m3u8 has no pictures from "
@@ -175,20 +184,31 @@ TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
   const std::string last_gone =
       "From 00:03 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:03 of its "
       "00:04 (the file is cut or damaged).";
+  const std::string playlist_cut =
+      "From 00:02 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:02 of its "
+      "00:04 (the file is cut or damaged).";
   const Case cases[] = {
       {"whole", std::nullopt, std::nullopt, {}},
       {"second segment cut", 1, std::nullopt, {second_gone}},
       {"second segment deleted", std::nullopt, 1, {second_gone}},
       {"last segment cut", 3, std::nullopt, {last_gone}},
       {"last segment deleted", std::nullopt, 3, {last_gone}},
+      {"playlist cut halfway, after a name", std::nullopt, std::nullopt, {playlist_cut}, "#EXTINF:1.000000,\nscreen-0002"},
+      {"playlist cut halfway, in a name", std::nullopt, std::nullopt, {playlist_cut}, "02.m4s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path package = vl_session::testing::make_package(
-        std::string("export-damage-") + (c.cut ? "cut" : c.deleted ? "deleted" : "whole"), false,
+        std::string("export-damage-") + (c.playlist_cut_before ? "playlist" : c.cut ? "cut" : c.deleted ? "deleted" : "whole"), false,
         [](vl_project::Project& p) { p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)}; });
     if (c.deleted) vl_session::testing::use_recorder_segments_without(package, *c.deleted);
     else vl_session::testing::use_recorder_segments(package, c.cut);
+    if (c.playlist_cut_before) {  // halfway through its list of four segments
+      const fs::path playlist = package / "recording" / "screen.m3u8";
+      const std::size_t at = read_file(playlist).find(c.playlist_cut_before);
+      ASSERT_NE(at, std::string::npos);
+      fs::resize_file(playlist, at);
+    }
     auto [tx, rx] = vl::Channel<ExportMsg>::make();
     ExportJob job = job_for(package, package.parent_path() / "out.mp4", ExportCodec::H264, std::move(tx));
     job.settings.height = 180;
@@ -207,6 +227,68 @@ TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->exit_code, 0u) << r->stderr_bytes;
     EXPECT_TRUE(r->stdout_bytes.ends_with(out.string() + ": 120 frames\n")) << r->stdout_bytes;
+    std::string printed;
+    for (const std::string& w : c.warnings) printed += "vl-frame: exported with a fault: " + w + "\n";
+    EXPECT_EQ(r->stderr_bytes, printed);
+  }
+}
+
+// The recording's cursor files that are there but cannot be read (cursors.json of random bytes,
+// mousemoves-0.json cut in half) are each named in the result and by vl-frame, as what the video
+// goes without; files not there at all are no damage.
+TEST(ExportJob, CursorFilesThatCannotBeReadAreNamedInTheResult) {
+  const std::string moves_lost =
+      "The video goes without the pointer's moves: mousemoves-0.json cannot be read (the file is cut or damaged).";
+  const std::string pictures_lost =
+      "The video goes without the cursor's recorded pictures: cursors.json cannot be read (the file is cut or "
+      "damaged).";
+  struct Case {
+    const char* name;
+    bool moves_cut, pictures_damaged;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"none there", false, false, {}},
+      {"pictures damaged", false, true, {pictures_lost}},
+      {"both damaged", true, true, {moves_lost, pictures_lost}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path package = vl_session::testing::make_package("export-cursor-damage", false);
+    const fs::path rec = package / "recording";
+    std::string metadata = vl_session::testing::display_metadata(false);
+    metadata.resize(metadata.size() - 2);  // reopen the recorder list
+    metadata += R"(, {"id": "channel-3-input", "type": "input", "sessions": [{"durationMs": 4000,
+        "processTimeStartMs": 1000, "processTimeEndMs": 5000, "unixStartMs": 0, "unixEndMs": 4000,
+        "mouseMovesFilename": "mousemoves-0.json", "mouseClicksFilename": "mouseclicks-0.json",
+        "keyStrokesFilename": "keystrokes-0.json"}]}]})";
+    vl_session::testing::write_text(rec / "metadata.json", metadata);
+    if (c.moves_cut) {
+      std::string moves = "[";
+      for (int t = 0; t <= 3000; t += 100)
+        moves += std::string(t > 0 ? ", " : "") + R"({"type": "mouseMoved", "processTimeMs": )" +
+                 std::to_string(1000 + t) + R"(, "unixTimeMs": 0, "x": 40, "y": 30, "cursorId": "arrow"})";
+      moves += "]";
+      vl_session::testing::write_text(rec / "mousemoves-0.json", moves.substr(0, moves.size() / 2));
+    }
+    if (c.pictures_damaged) vl_session::testing::write_text(rec / "cursors.json", std::string("\x89\x07\xfe{[\x01\x9c", 8));
+
+    auto [tx, rx] = vl::Channel<ExportMsg>::make();
+    ExportJob job = job_for(package, package.parent_path() / "out.mp4", ExportCodec::H264, std::move(tx));
+    job.settings.height = 180;
+    export_job(std::move(job));
+    std::vector<ExportDone> done;
+    while (auto m = rx.recv())
+      if (auto* d = std::get_if<ExportDone>(&*m)) done.push_back(std::move(*d));
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(done[0].outcome)) << std::get<std::string>(done[0].outcome);
+    EXPECT_EQ(done[0].warnings, c.warnings);
+
+    const fs::path out = package.parent_path() / "cli.mp4";
+    auto r = vl_platform::run_to_completion(
+        {"timeout", {"120", VL_FRAME_BIN, "--export", package.string(), out.string(), "--height", "180"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->exit_code, 0u) << r->stderr_bytes;
     std::string printed;
     for (const std::string& w : c.warnings) printed += "vl-frame: exported with a fault: " + w + "\n";
     EXPECT_EQ(r->stderr_bytes, printed);
@@ -243,6 +325,69 @@ TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {
   EXPECT_EQ(std::get<std::string>(*outcome), "cancelled");
   EXPECT_EQ(read_file(out), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), files_before);
+}
+
+// A reader that stalls (a segment that is a pipe no one writes to, read as a file on a hung
+// network share is) holds the export at its last frame before it; a cancel then still ends the export
+// at once, and leaves no partial file; so does SIGTERM to vl-frame.
+TEST(ExportFailures, CancelDoesNotWaitOnAStalledReader) {
+  const fs::path package = vl_session::testing::make_package(
+      "export-stalled", false, [](vl_project::Project& p) { p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)}; });
+  vl_session::testing::use_recorder_segments(package);
+  const fs::path stalled = package / "recording" / "screen-0002.m4s";  // from 00:02
+  fs::remove(stalled);
+  ASSERT_EQ(::mkfifo(stalled.c_str(), 0600), 0);
+  // Held open for writing once ffmpeg opens it, so it waits for bytes rather than seeing an end.
+  std::atomic<int> held{-1};
+  std::thread holder([&] { held = ::open(stalled.c_str(), O_WRONLY); });
+  const fs::path out_dir = package.parent_path() / "out";
+  fs::create_directories(out_dir);
+
+  auto [tx, rx] = vl::Channel<ExportMsg>::make();
+  std::stop_source stop;
+  ExportJob job = job_for(package, out_dir / "v.mp4", ExportCodec::H264, std::move(tx));
+  job.cancel = stop.get_token();
+  std::thread worker(export_job, std::move(job));
+  // The cancel comes once ffmpeg waits on the pipe and the export has handed over no frame for a
+  // second since: it waits for a picture by then (on a machine slow enough to take longer over
+  // the frames before, the cancel only comes sooner).
+  std::optional<ExportOutcome> outcome;
+  std::uint64_t done = 0;
+  for (bool closed = false; !closed;) {
+    auto m = rx.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(1), closed);
+    if (!m) {
+      if (held >= 0) stop.request_stop();
+      continue;
+    }
+    if (auto* p = std::get_if<ExportProgress>(&*m)) done = p->done;
+    if (auto* d = std::get_if<ExportDone>(&*m)) outcome = d->outcome;
+  }
+  worker.join();
+  const int reader = ::open(stalled.c_str(), O_RDONLY | O_NONBLOCK);  // frees a holder still waiting
+  holder.join();
+  ::close(reader);
+  ::close(held);
+  EXPECT_LT(done, 60u);  // never past the picture that does not come
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(std::get<std::string>(*outcome), "cancelled");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 0);
+
+  // vl-frame held the same way ends on SIGTERM as cancelled, its partial file gone.
+  std::atomic<int> held_again{-1};
+  std::thread holder_again([&] { held_again = ::open(stalled.c_str(), O_WRONLY); });
+  auto cli = vl_platform::ChildProcess::spawn(vl_platform::Command{
+      VL_FRAME_BIN, {"--export", package.string(), (out_dir / "cli.mp4").string(), "--height", "180"},
+      vl_platform::Stream::Null, vl_platform::Stream::Null, vl_platform::Stream::Pipe});
+  ASSERT_TRUE(cli);
+  while (held_again < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // ffmpeg waits on it
+  ::kill(cli->pid(), SIGTERM);
+  auto code = cli->wait();
+  holder_again.join();
+  ::close(held_again);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 1u);
+  EXPECT_EQ(cli->take_stderr(), "vl-frame: cancelled\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 0);
 }
 
 // An output that names a folder fails before the first frame is rendered, and the failure names

@@ -1,5 +1,7 @@
 #include "vl_media/probe.h"
 
+#include "hls.h"
+
 #include <charconv>
 
 #include "vl_core/unicode.h"
@@ -63,7 +65,13 @@ std::optional<double> duration_ms(const MediaInfo& info) {
 }
 
 std::vector<std::string> probe_arguments(const std::filesystem::path& path) {
-  return {"-v", "error", "-print_format", "json", "-show_streams", "-show_format", path.string()};
+  std::vector<std::string> out = {"-v", "error", "-print_format", "json", "-show_streams", "-show_format"};
+  if (is_hls_playlist(path)) {
+    const auto hls = hls_input_arguments(path);
+    out.insert(out.end(), hls.begin(), hls.end());
+  }
+  out.push_back(path.string());
+  return out;
 }
 
 vl::Result<MediaInfo, MediaError> probe(const std::filesystem::path& path) {

@@ -12,6 +12,7 @@
 #include "vl_engine/input_sessions.h"
 #include "vl_media/probe.h"
 #include "vl_recording/session_media_file.h"
+#include "vl_recording/input_event.h"
 #include "vl_session/recorder_session_files.h"
 
 namespace vl_session::source {
@@ -208,6 +209,26 @@ vl::Result<vl_engine::InputTrack, SessionError> read_input_track(const Recording
     recording_ms += clock.duration_ms;
   }
   return vl_engine::join_sessions(std::move(sessions));
+}
+
+std::vector<UnreadFile> unread_input_files(const RecordingMetadata& metadata,
+                                           const std::filesystem::path& recording_folder) {
+  std::vector<UnreadFile> out;
+  const RecorderEntry* input = first_of_type(metadata, "input");
+  if (!input) return out;
+  for (const auto& session : input->sessions) {
+    const std::pair<const std::optional<std::string>*, const char*> files[] = {
+        {&session.mouse_moves_filename, "the pointer's moves"},
+        {&session.mouse_clicks_filename, "the clicks"},
+        {&session.key_strokes_filename, "the keys pressed"},
+    };
+    for (const auto& [name, holds] : files) {
+      auto events = vl_recording::load_event_file(recording_folder, *name);
+      if (events) continue;
+      if (auto unread = unread_file(events.error(), holds)) out.push_back(std::move(*unread));
+    }
+  }
+  return out;
 }
 
 vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,

@@ -355,7 +355,8 @@ std::optional<double> EditSession::unheld_outgoing_time(const vl_render::Composi
 }
 
 vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Compositor& compositor, double t,
-                                                              std::uint32_t width, std::uint32_t height) {
+                                                              std::uint32_t width, std::uint32_t height,
+                                                              std::stop_token stop) {
   const auto draw = [&](const Frame& f) -> vl::Result<ItemBoxes, SessionError> {
     if (auto r = compositor.render(f); !r) return vl::Err(SessionError::from(r.error()));
     return item_boxes;
@@ -366,7 +367,8 @@ vl::Result<ItemBoxes, SessionError> EditSession::render_frame(vl_render::Composi
   // everything submitted before the read is drawn, so a later read would wait for this frame
   // too; and where uploads share the drawing's context, they find nothing in flight.
   if (const auto at = picture_times(t)) {
-    if (auto got = decode_pictures(*at); !got) return vl::Err(std::move(got.error()));
+    if (auto got = decode_pictures(*at, stop); !got) return vl::Err(std::move(got.error()));
+    if (stop.stop_requested()) return vl::Err(SessionError::message("stopped"));  // build_frame would wait again
     if (compositor.transfers_apart()) {
       if (auto got = upload_pictures(*at); !got) return vl::Err(std::move(got.error()));
     }

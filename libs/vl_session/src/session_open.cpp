@@ -22,7 +22,11 @@ bool is_plain_cursor_id(std::string_view id) {
 void load_recorded_cursors(EditSession& s) {
   const fs::path folder = vl_project::recording_dir(s.package);
   auto infos = vl_recording::load_cursors(folder);
-  if (!infos) return;
+  if (!infos) {
+    if (auto unread = source::unread_file(infos.error(), "the cursor's recorded pictures"))
+      s.unread_files.push_back(std::move(*unread));
+    return;
+  }
   for (const auto& info : *infos) {
     if (!is_plain_cursor_id(info.id)) continue;
     auto file = vl_recording::cursor_image_path(folder, info.id);
@@ -86,7 +90,9 @@ vl::Result<EditSession, SessionError> EditSession::open(const fs::path& dir, vl_
                 std::move(videos->screen), std::move(videos->camera), std::move(tracker));
   s.layers = setup.layers ? std::move(setup.layers) : frame_overlays();
   s.cursor_motion = vl_engine::camera::SmoothedCursor::make(s.package.project.config.animations.mouse_movement_spring);
-  if (auto input = source::open_input(s.media, s.package)) s.input = std::move(*input);  // else: an empty track
+  if (auto input = source::open_input(s.media, s.package)) s.input = std::move(*input);
+  else if (s.package.recording)  // an empty track: no cursor, clicks or keys; a damaged file says why
+    s.unread_files = source::unread_input_files(*s.package.recording, vl_project::recording_dir(s.package));
   load_recorded_cursors(s);
   s.rebuild();
   s.generation = 0;  // opening derives what a rebuild does, but the count starts here

@@ -171,12 +171,21 @@ const vl_media::reader::PlaylistSegments* VideoSource::segments_of(const std::fi
   return found->second ? &*found->second : nullptr;
 }
 
+std::optional<double> VideoSource::length_of(const std::filesystem::path& file) const {
+  const auto* segments = segments_of(file);
+  if (!segments || segments->ended) return video_length_ms(file);
+  auto found = std::find_if(cut_lengths.begin(), cut_lengths.end(), [&](const auto& l) { return l.first == file; });
+  if (found == cut_lengths.end())
+    found = cut_lengths.insert(cut_lengths.end(), {file, vl_media::reader::recorded_end_ms(file, *segments)});
+  return found->second ? found->second : video_length_ms(file);
+}
+
 std::optional<ShortFile> VideoSource::missing_at(const std::filesystem::path& file, double t) const {
   const auto* segments = segments_of(file);
   if (!segments) return std::nullopt;
   for (const vl_media::reader::ClockSpan& span : vl_media::reader::missing_spans(*segments)) {
     if (t < span.from_ms || t >= span.to_ms) continue;
-    const double length = video_length_ms(file).value_or(segments->segments.back().end_ms);
+    const double length = length_of(file).value_or(segments->segments.back().end_ms);
     ShortFile out{label, file, span.from_ms, length, std::nullopt};
     if (span.to_ms < segments->segments.back().end_ms) out.to_ms = span.to_ms;
     return out;
@@ -235,15 +244,23 @@ vl::Result<void, SessionError> VideoSource::advance(double t_ms, std::stop_token
 }
 
 void VideoSource::note_end() {
-  // Where the pictures stopped: after the last one this decoder gave, else where it started.
-  const double from = frame ? frame->time_ms + 2 * wanted.half_frame : decoder->options().start_ms;
-  const auto length = video_length_ms(decoder->path());
+  // Where the pictures stopped: after the last one this decoder gave, else where it started;
+  // a cut playlist's at the latest where the last segment it lists on disk ends.
+  const auto* segments = segments_of(decoder->path());
+  double from = frame ? frame->time_ms + 2 * wanted.half_frame : decoder->options().start_ms;
+  if (segments && !segments->ended) {
+    for (auto s = segments->segments.rbegin(); s != segments->segments.rend(); ++s) {
+      if (s->missing) continue;
+      from = std::min(from, s->end_ms);
+      break;
+    }
+  }
+  const auto length = length_of(decoder->path());
   if (!length || from + kShortByMs >= *length) return;  // the file's own end: its last picture stays
   // A playlist's pictures come back with its next segment on disk. A decoder started where they
   // came back begins at that segment's start, so one that ends there at once points past it.
   std::optional<double> back;
-  if (const auto* segments = segments_of(decoder->path()))
-    back = vl_media::reader::segment_on_disk_after(*segments, from);
+  if (segments) back = vl_media::reader::segment_on_disk_after(*segments, from);
   if (back && *back >= *length) back.reset();
   short_file = ShortFile{label, decoder->path(), std::max(from, 0.0), *length, back};
   if (!broke_off_at) {

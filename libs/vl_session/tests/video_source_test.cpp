@@ -178,6 +178,38 @@ TEST(VideoSource, DecodersDroppedOnJumpsEndWithTheSourceAtTheLatest) {
   EXPECT_EQ(child_processes(), before);
 }
 
+// A playlist cut halfway through its list (no end tag) gives its listed pictures and then holds
+// the last, named as breaking off where its list ends, of the length its segments on disk give,
+// however the time past the cut is reached: played on to, or jumped to.
+TEST(VideoSource, ACutPlaylistBreaksOffWhereItsListEnds) {
+  const std::filesystem::path package = testing::make_package("source-cut-playlist", false);
+  testing::use_recorder_segments(package);
+  const std::filesystem::path playlist = package / "recording" / "screen.m3u8";
+  std::string text;
+  {
+    std::ifstream in(playlist);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  std::filesystem::resize_file(playlist, text.find("#EXTINF:1.000000,\nscreen-0002"));
+  for (const bool jump : {false, true}) {
+    SCOPED_TRACE(jump ? "jumped to" : "played on to");
+    auto s = VideoSource::create(testing::gpu(), playlist, "screen");
+    ASSERT_TRUE(s);
+    s->fps = 30;
+    if (!jump) {
+      for (double t = 0; t < 2000; t += 100) {
+        ASSERT_TRUE(s->advance(t)) << t;
+        EXPECT_FALSE(s->short_file) << t;
+      }
+    }
+    ASSERT_TRUE(s->advance(3000));
+    ASSERT_TRUE(s->short_file);
+    EXPECT_EQ(short_file_text(*s->short_file), "the screen video screen.m3u8 breaks off at 00:02 of its 00:04");
+  }
+}
+
 // A paused recording: one file per session, each from the time its session begins.
 TEST(VideoSource, LaterFilesAndSeeksBackAfterTheEnd) {
   VideoSource s = camera_source();

@@ -373,6 +373,27 @@ TEST(PreviewPanel, APictureTheRecordingCannotGiveIsNamedOverThePreview) {
   }
 }
 
+// A recording's file that is there but cannot be read is named over the preview, by file, with
+// the picture drawn as the rest of the recording gives it.
+TEST(PreviewPanel, ACursorFileThatCannotBeReadIsNamedOverThePreview) {
+  Opened o;
+  o.dir = vl_session::testing::make_package("panel-cursors", false);
+  vl_session::testing::write_text(o.dir / "recording" / "cursors.json", "\x89 not a list");
+  open_editor_over_package(o);
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o);
+  o->seek(500);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do f.frame();
+  while (o->preview_rendered_at != 500 && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(o->preview_rendered_at, 500) << "the preview never drew the seek";
+  f.frame();
+  EXPECT_TRUE(f.has("preview note"));
+  EXPECT_EQ(o->preview_note, "The video goes without the cursor's recorded pictures: cursors.json cannot be read (the "
+                             "file is cut or damaged).");
+  EXPECT_TRUE(o->preview_texture);
+}
+
 TEST(PreviewPanel, TheZoomBadgeFrom1Point02) {
   Opened o = open_fixture("panel-badge");
   auto& cam = o->session.zoom_camera;

@@ -27,8 +27,9 @@ struct RenderedVideo {
   std::filesystem::path path;
   std::uint32_t width = 0, height = 0;
   double end_ms = 0;  // the timeline's length
-  // What the video shows other than the project asks: a recording whose pictures stop short of
-  // its length, its last picture held from a time of the video on (short_file_warning).
+  // What the video shows other than the project asks: a recording's file that cannot be read
+  // (unread_file_text), and a recording whose pictures stop short of its length, its last
+  // picture held from a time of the video on (short_file_warning).
   std::vector<std::string> warnings{};
 };
 

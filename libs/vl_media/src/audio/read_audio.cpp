@@ -14,7 +14,7 @@ namespace vl_media::audio {
 std::vector<std::string> decode_arguments(const std::filesystem::path& path, std::uint32_t sample_rate,
                                           std::uint16_t channels, std::optional<std::string_view> filter) {
   std::vector<std::string> args;
-  if (is_hls_playlist(path)) args.insert(args.end(), {"-allowed_extensions", "ALL"});
+  if (is_hls_playlist(path)) args = hls_input_arguments(path);
   args.insert(args.end(), {"-i", path.string(), "-vn", "-sn", "-dn"});
   if (filter) args.insert(args.end(), {"-af", std::string(*filter)});
   args.insert(args.end(), {"-f", "f32le", "-acodec", "pcm_f32le", "-ar", std::to_string(sample_rate), "-ac",

@@ -1,6 +1,7 @@
 #include "vl_media/reader/playlist_segments.h"
 
 #include "hls.h"
+#include "vl_media/probe.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::string_view kMap = "#EXT-X-MAP:";
 constexpr std::string_view kDuration = "#EXTINF:";
+constexpr std::string_view kEnd = "#EXT-X-ENDLIST";
 
 std::optional<std::string> map_uri(std::string_view line) {
   const std::size_t key = line.find("URI=\"");
@@ -47,6 +49,8 @@ std::optional<PlaylistSegments> playlist_segments(std::string_view playlist) {
       if (init) return std::nullopt;
       init = map_uri(line);
       if (!init || !carried(*init)) return std::nullopt;
+    } else if (line == kEnd) {
+      out.ended = true;
     } else if (line.starts_with(kDuration)) {
       next_duration_ms = std::strtod(line.c_str() + kDuration.size(), nullptr) * 1000;
     } else if (!line.empty() && line.front() != '#') {
@@ -75,6 +79,50 @@ std::optional<PlaylistSegments> playlist_segments_file(const std::filesystem::pa
     s.missing = !std::filesystem::is_regular_file(folder / s.name, ec);
   }
   return out;
+}
+
+namespace {
+
+// The segment `steps` after `name` in the recorder's numbering ("screen-0009.m4s" -> 1 step ->
+// "screen-0010.m4s"), keeping its digits' width; none for a name with no number before its
+// extension.
+std::optional<std::string> numbered_after(const std::string& name, int steps) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  std::size_t first = dot;
+  while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9') --first;
+  if (first == dot || dot - first > 9) return std::nullopt;
+  const std::string digits = std::to_string(std::stol(name.substr(first, dot - first)) + steps);
+  const std::size_t width = dot - first;
+  return name.substr(0, first) + std::string(digits.size() < width ? width - digits.size() : 0, '0') + digits +
+         name.substr(dot);
+}
+
+}  // namespace
+
+std::optional<double> recorded_end_ms(const std::filesystem::path& playlist, const PlaylistSegments& p) {
+  if (p.ended || p.segments.empty()) return std::nullopt;
+  const std::filesystem::path folder = playlist.parent_path();
+  // The last listed name that is a whole one: a cut may have left the last one's name cut too.
+  auto named = p.segments.rbegin();
+  while (named != p.segments.rend() && named->missing) ++named;
+  if (named == p.segments.rend()) return std::nullopt;
+  std::optional<std::string> last;
+  for (int steps = 1;; ++steps) {
+    const auto next = numbered_after(named->name, steps);
+    std::error_code ec;
+    if (!next || !std::filesystem::is_regular_file(folder / *next, ec)) break;
+    last = next;
+  }
+  if (!last) return std::nullopt;
+  // The init section and the last segment read as one fragmented MP4 end where that segment
+  // ends on the recording's clock. Names are plain files of the folder; the folder itself must
+  // hold no "|", which would split the input.
+  const std::string base = folder.empty() ? std::string() : folder.string() + "/";
+  if (base.find('|') != std::string::npos) return std::nullopt;
+  auto info = probe_cached("concat:" + base + p.init + "|" + base + *last);
+  if (!info) return std::nullopt;
+  return duration_ms(*info);
 }
 
 std::vector<ClockSpan> missing_spans(const PlaylistSegments& p) {

@@ -11,7 +11,7 @@ constexpr std::size_t kMaxInput = 120000;
 // The seek from the segment that holds `start_ms` over the later ones still on disk: a missing
 // one would fail the whole concat input, while the playlist reader steps over it. A start in a
 // missing segment keeps it, and fails naming it: no picture there to start from.
-std::optional<SegmentSeek> seek_over(const PlaylistSegments& p, double start_ms) {
+SegmentSeek seek_over(const PlaylistSegments& p, double start_ms) {
   std::size_t first = 0;
   while (first + 1 < p.segments.size() && p.segments[first + 1].start_ms <= start_ms) ++first;
   SegmentSeek out{"concat:" + p.init, p.segments[first].start_ms};
@@ -23,14 +23,18 @@ std::optional<SegmentSeek> seek_over(const PlaylistSegments& p, double start_ms)
 
 }  // namespace
 
+SegmentSeek segment_seek(const PlaylistSegments& p, double start_ms) { return seek_over(p, start_ms); }
+
 std::optional<SegmentSeek> segment_seek(std::string_view playlist, double start_ms) {
   const auto p = playlist_segments(playlist);
-  return p ? seek_over(*p, start_ms) : std::nullopt;
+  if (!p) return std::nullopt;
+  return seek_over(*p, start_ms);
 }
 
 std::optional<SegmentSeek> segment_seek_file(const std::filesystem::path& playlist, double start_ms) {
   const auto p = playlist_segments_file(playlist);
-  return p ? seek_over(*p, start_ms) : std::nullopt;
+  if (!p) return std::nullopt;
+  return seek_over(*p, start_ms);
 }
 
 }  // namespace vl_media::reader

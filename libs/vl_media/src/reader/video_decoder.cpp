@@ -65,7 +65,10 @@ std::vector<std::string> decode_arguments(const std::filesystem::path& path, con
                                           PictureSize size, const std::optional<SegmentSeek>& seek, bool planes) {
   std::vector<std::string> args;
   if (const std::string start = start_text(options, seek); !start.empty()) args.insert(args.end(), {"-ss", start});
-  if (!seek && is_hls_playlist(path)) args.insert(args.end(), {"-allowed_extensions", "ALL"});
+  if (!seek && is_hls_playlist(path)) {
+    const auto hls = hls_input_arguments(path);
+    args.insert(args.end(), hls.begin(), hls.end());
+  }
   if (options.threads) args.insert(args.end(), {"-threads", std::to_string(*options.threads)});
   args.insert(args.end(), {"-i", seek ? seek->input : path.string(), "-an", "-sn", "-dn", "-vf",
                            video_filters(fps, size), "-f", "rawvideo", "-pix_fmt", pixel_format(options, planes), "-"});
@@ -104,6 +107,9 @@ struct VideoDecoder::Pipe {
   Pipe& operator=(const Pipe&) = delete;
   ~Pipe() {
     if (ahead) ahead->close();  // a thread waiting for room gives up
+    // A thread waiting on the pipe of an ffmpeg that stalls (a segment that never comes) would
+    // wait for good: ffmpeg goes first, which ends its pipe.
+    if (thread.joinable() || planes_thread.joinable()) child.kill();
     // The converting thread first: it holds the planes channel, whose closing ends the other.
     for (std::jthread* t : {&thread, &planes_thread}) {
       if (!t->joinable()) continue;
@@ -282,7 +288,12 @@ vl::Result<VideoDecoder, MediaError> VideoDecoder::open(const std::filesystem::p
   auto command = ffmpeg::ffmpeg_command();
   if (!command) return vl::Err(command.error());
   std::optional<SegmentSeek> seek;
-  if (options.start_ms > 0 && is_hls_playlist(path)) seek = segment_seek_file(path, options.start_ms);
+  // A playlist cut before its end tag is read as its segments from the start too: ffmpeg's
+  // playlist reader would wait on it after its last segment.
+  if (is_hls_playlist(path)) {
+    const auto listed = playlist_segments_file(path);
+    if (listed && (options.start_ms > 0 || !listed->ended)) seek = segment_seek(*listed, options.start_ms);
+  }
   command->stdout_mode = vl_platform::Stream::Pipe;
   command->stderr_mode = vl_platform::Stream::Pipe;
   std::optional<LateInput> late;

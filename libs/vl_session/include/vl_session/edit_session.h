@@ -40,6 +40,7 @@
 #include "vl_session/session_error.h"
 #include "vl_session/session_package.h"
 #include "vl_session/shortcuts.h"
+#include "vl_session/unread_file.h"
 #include "vl_session/video_source.h"
 
 namespace vl_session {
@@ -76,6 +77,8 @@ struct SessionDocument {
   RecordingSources media;
   std::vector<vl_engine::TimelineSegment> segments;  // of the first scene
   vl_engine::InputTrack input;                       // empty: no cursor, clicks or keys
+  // The recording's files that are there but could not be read, as opening found them.
+  std::vector<source::UnreadFile> unread_files;
   std::vector<CanvasLayoutEntry> canvas_entries;     // never empty, the first from 0
   ResolvedLayouts camera_layouts;                    // the scene's layout ranges, merged at rebuild
   std::uint64_t generation = 0;  // one more after every rebuild; part of the held-frame key
@@ -221,9 +224,11 @@ struct EditSession : SessionDocument, SessionMedia, SessionMotion {
   std::optional<double> unheld_outgoing_time(const vl_render::Compositor& compositor, double t, std::uint32_t width,
                                              std::uint32_t height) const;
   // Builds and draws the frame of `t`, first drawing the outgoing picture of a transition that
-  // the compositor does not hold. Returns where the frame's titles and overlays were drawn.
+  // the compositor does not hold. Returns where the frame's titles and overlays were drawn. A
+  // stop request ends the wait for the pictures and fails the frame undrawn, so a reader that
+  // stalls never holds the caller.
   vl::Result<ItemBoxes, SessionError> render_frame(vl_render::Compositor& compositor, double t, std::uint32_t width,
-                                              std::uint32_t height);
+                                              std::uint32_t height, std::stop_token stop = {});
   vl_render::FrameBackground background_layer();
   // The picture of cursor type `name` in cursor set `set`, made and uploaded on first use; null
   // when the set draws nothing for it.

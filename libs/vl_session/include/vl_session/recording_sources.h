@@ -13,6 +13,7 @@
 #include "vl_recording/session_extensions.h"
 #include "vl_session/canvas_layout.h"
 #include "vl_session/recorded_file_span.h"
+#include "vl_session/unread_file.h"
 #include "vl_session/session_error.h"
 #include "vl_session/session_package.h"
 #include "vl_session/video_source.h"
@@ -57,6 +58,10 @@ std::vector<BoundsChange> bounds_changes(const std::vector<vl_recording::BoundsM
 
 // Finds and probes the screen video, and gathers the camera and audio files.
 vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& package);
+
+// The input event files of every input session that are there but cannot be read.
+std::vector<UnreadFile> unread_input_files(const vl_recording::RecordingMetadata& metadata,
+                                           const std::filesystem::path& recording_folder);
 
 // The input track of every input session, its positions in the screen video's content.
 vl::Result<vl_engine::InputTrack, SessionError> open_input(const RecordingSources& sources,

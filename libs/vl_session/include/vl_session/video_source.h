@@ -104,6 +104,8 @@ struct VideoSource {
   std::optional<double> resumes_at;
   // Each playlist file's segments as listed, read once; none for a file that is no such playlist.
   mutable std::vector<std::pair<std::filesystem::path, std::optional<vl_media::reader::PlaylistSegments>>> listed;
+  // Each cut playlist's length as its folder's segments give it, read once.
+  mutable std::vector<std::pair<std::filesystem::path, std::optional<double>>> cut_lengths;
   // The last frames the decoder handed out, in a row, oldest first: `frame` is one of them, the
   // newest is where the decoder is. At most frames_behind + 1.
   std::deque<vl_media::reader::VideoFrame> passed;
@@ -151,6 +153,9 @@ struct VideoSource {
   // says it lasts longer than its pictures did.
   void note_end();
   const vl_media::reader::PlaylistSegments* segments_of(const std::filesystem::path& file) const;
+  // The length `file` gives itself: a playlist cut before its end tag, that of the recording
+  // its folder holds; else the probe's.
+  std::optional<double> length_of(const std::filesystem::path& file) const;
   // The damage that time `t` of `file` lies in where the file lists a segment its folder lacks.
   std::optional<ShortFile> missing_at(const std::filesystem::path& file, double t) const;
   // A decoder's failure, naming the file and the time wanted.

@@ -200,6 +200,10 @@ void refresh_preview(ui::Context& ctx, editor::Editor& ed) {
   } else if (!short_files.empty()) {
     const std::string why = vl_session::source::short_file_text(short_files.front()) + " (the file is cut or damaged)";
     note_missing_picture(ed, "No picture here: " + why, "Preview error: " + why);
+  } else if (!ed.session.unread_files.empty()) {
+    std::string why;
+    for (const auto& f : ed.session.unread_files) why += (why.empty() ? "" : " ") + vl_session::source::unread_file_text(f);
+    ed.preview_note = why;
   } else {
     ed.preview_note.reset();
   }

@@ -21,6 +21,9 @@ struct ListedSegment {
 struct PlaylistSegments {
   std::string init;
   std::vector<ListedSegment> segments;
+  // It ends with its end tag, as a recorder that finished leaves it; without it the text was cut
+  // (or its recorder never finished it), and it lists only the segments before the cut.
+  bool ended = false;
 };
 
 // A span of a playlist's clock, from `from_ms` up to `to_ms`.
@@ -38,6 +41,12 @@ std::optional<PlaylistSegments> playlist_segments(std::string_view playlist);
 // The same for a playlist file, each segment whose file is not in the folder marked missing;
 // none when it cannot be read.
 std::optional<PlaylistSegments> playlist_segments_file(const std::filesystem::path& playlist);
+
+// For a playlist cut before its end tag: where the recording its folder holds ends, by the last
+// of the numbered segments on disk that follow its last listed one ("screen-0002.m4s" after
+// "screen-0001.m4s"), read with ffprobe. None for a playlist that ended, no segment on disk after
+// its list, or no ffprobe.
+std::optional<double> recorded_end_ms(const std::filesystem::path& playlist, const PlaylistSegments& p);
 
 // The spans whose segments are missing, neighbours joined, in order.
 std::vector<ClockSpan> missing_spans(const PlaylistSegments& p);

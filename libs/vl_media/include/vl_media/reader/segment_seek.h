@@ -5,6 +5,8 @@
 // byte stream, is a plain fragmented MP4 that seeks well.
 
 #include <filesystem>
+
+#include "vl_media/reader/playlist_segments.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@ struct SegmentSeek {
 // From the playlist text: the init section and the segments from the last one that begins at or
 // before `start_ms` to the end. None for a playlist that playlist_segments does not cover.
 std::optional<SegmentSeek> segment_seek(std::string_view playlist, double start_ms);
+
+// The same over segments already listed.
+SegmentSeek segment_seek(const PlaylistSegments& p, double start_ms);
 
 // The same for a playlist file, stepping over the later segments gone from its folder, as the
 // playlist reader does; none when it cannot be read.
