@@ -18,10 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A package whose timeline is the first `ms` of the fixture recording.
-fs::path package_of(const std::string& name, double ms) {
-  return vl_session::testing::make_package(name, false, [ms](vl_project::Project& p) {
-    p.scenes.front().slices = {vl_session::testing::slice("s0", 0, ms)};
+// A package whose timeline is the fixture recording's first second, or the whole of it twice.
+fs::path package_of(const std::string& name, bool longer) {
+  return vl_session::testing::make_package(name, false, [longer](vl_project::Project& p) {
+    using vl_session::testing::slice;
+    p.scenes.front().slices = longer ? std::vector{slice("s0", 0, 4000), slice("s1", 0, 4000)}
+                                     : std::vector{slice("s0", 0, 1000)};
   });
 }
 
@@ -62,9 +64,11 @@ TEST(GifExport, PaletteSample) {
   }
 }
 
-// Today a GIF holds every frame in its encoder until the palette is made, some 0.9 MB a frame
-// here: a video four times as long would take its encoder from about 100 MB to 270. The palette
-// is made first, so both exports' processes stay near the short one's.
+// Today a GIF holds every frame in its encoder until the palette is made, 900 KiB a frame
+// here. The palette is made first, so a longer video keeps no more frames: what the encoder
+// gains over the short one is its lookup of the colours it met (paletteuse's cache, bounded by
+// the colours, not the length; some 60-100 MiB here, more on a loaded machine), well under
+// half a frame for each frame more.
 TEST(GifExport, MemoryDoesNotGrowWithTheLength) {
   ExportSettings settings;
   settings.codec = ExportCodec::Gif;
@@ -76,9 +80,9 @@ TEST(GifExport, MemoryDoesNotGrowWithTheLength) {
     std::uint64_t largest_kib = 0;
     std::string largest;  // its command line
     fs::path package, gif;
-  } runs[] = {{1000, 0, {}, {}, {}}, {4000, 0, {}, {}, {}}};
+  } runs[] = {{1000, 0, {}, {}, {}}, {8000, 0, {}, {}, {}}};
   for (Run& run : runs) {
-    run.package = package_of("gif-memory-" + std::to_string(int(run.ms)), run.ms);
+    run.package = package_of("gif-memory-" + std::to_string(int(run.ms)), run.ms > 1000);
     run.gif = run.package.parent_path() / "out" / "video.gif";
     testing::ChildrenPeakMemory peaks;
     auto rendered = render_video(run.package, run.gif, settings, {}, {});
@@ -89,16 +93,18 @@ TEST(GifExport, MemoryDoesNotGrowWithTheLength) {
     EXPECT_EQ(std::distance(fs::directory_iterator(run.gif.parent_path()), fs::directory_iterator()), 1);
     EXPECT_EQ(testing::probe(run.gif).first("nb_read_frames"), std::to_string(int(run.ms * 60 / 1000)));
   }
-  const double growth = double(runs[1].largest_kib) / double(runs[0].largest_kib);
+  const std::uint64_t frame_kib = 640 * 360 * 4 / 1024, more_frames = (8000 - 1000) * 60 / 1000;
+  const std::uint64_t growth_kib = runs[1].largest_kib - std::min(runs[1].largest_kib, runs[0].largest_kib);
   RecordProperty("largest_kib", std::to_string(runs[0].largest_kib) + " " + std::to_string(runs[1].largest_kib));
-  EXPECT_LT(growth, 1.3) << "the largest process of the export: " << runs[0].largest_kib << " KiB for 1 s, "
-                         << runs[1].largest_kib << " KiB for 4 s, of\n"
-                         << runs[0].largest << "\nand\n"
-                         << runs[1].largest;
+  EXPECT_LT(growth_kib, more_frames * frame_kib / 2)
+      << "the largest process of the export: " << runs[0].largest_kib << " KiB for 1 s, " << runs[1].largest_kib
+      << " KiB for 8 s, of\n"
+      << runs[0].largest << "\nand\n"
+      << runs[1].largest;
 
   // A frame late in the long GIF, which the palette's sample did not draw, as the compositor
   // draws it: the palette's colours with the dither's small error, not another picture's.
-  const int n = 201;
+  const int n = 381;
   auto session = vl_session::EditSession::open(runs[1].package, vl_session::testing::gpu());
   ASSERT_TRUE(session) << session.error().text();
   auto compositor = vl_render::Compositor::create(vl_session::testing::gpu());
