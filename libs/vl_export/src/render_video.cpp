@@ -6,8 +6,10 @@
 #include "vl_export/export_chapters.h"
 #include "vl_export/export_view.h"
 #include "vl_export/output_place.h"
+#include "vl_export/palette_sample.h"
 #include "vl_media/writer/background_writer.h"
 #include "vl_media/writer/encoder_arguments.h"
+#include "vl_media/writer/gif_palette.h"
 #include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
@@ -30,6 +32,27 @@ std::string writer_failure(const vl_media::MediaError& error, const std::filesys
   const bool disk_full = error.io == std::errc::no_space_on_device ||
                          error.stderr_text.find("No space left on device") != std::string::npos;
   return disk_full ? cannot_write(out, ENOSPC) : error.text();
+}
+
+// The GIF's palette, from a sample of its frames drawn as the export draws them.
+vl::Result<vl_media::writer::GifPalette, std::string> gif_palette(vl_session::EditSession& session,
+                                                                   vl_render::Compositor& compositor,
+                                                                   const std::filesystem::path& out,
+                                                                   const vl_media::writer::WriterOptions& options,
+                                                                   std::uint64_t total, double interval,
+                                                                   std::stop_token cancel) {
+  auto palette = vl_media::writer::GifPalette::spawn(out, options);
+  if (!palette) return vl::Err(writer_failure(palette.error(), out));
+  for (const std::uint64_t i : palette_sample(total)) {
+    if (cancel.stop_requested()) return vl::Err(std::string("cancelled"));
+    if (auto r = session.render_frame(compositor, double(i) * interval, options.width, options.height); !r)
+      return vl::Err(r.error().text());
+    auto pixels = compositor.read_pixels();
+    if (!pixels) return vl::Err(pixels.error().to_string());
+    if (auto w = palette->write_frame(*pixels); !w) return vl::Err(writer_failure(w.error(), out));
+  }
+  if (auto done = palette->finish(); !done) return vl::Err(writer_failure(done.error(), out));
+  return std::move(*palette);
 }
 
 }  // namespace
@@ -84,6 +107,14 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   if (!gif) {
     chapters = export_chapters(view, 0, end_ms);
     for (const auto& c : chapters) options.chapters.push_back({c.at_ms, c.title});
+  }
+  // Made before the GIF's encoder starts, which then needs no frame kept; it goes with the render.
+  std::optional<vl_media::writer::GifPalette> palette;
+  if (gif) {
+    auto made = gif_palette(*session, *compositor, out, options, total, interval, cancel);
+    if (!made) return vl::Err(made.error());
+    palette.emplace(std::move(*made));
+    options.gif_palette = palette->path().string();
   }
   auto writer = vl_media::writer::BackgroundWriter::spawn(out, options);
   if (!writer) return vl::Err(writer_failure(writer.error(), out));

@@ -325,6 +325,18 @@ TEST(ExportFailures, CancelKeepsTheEarlierExportAndLeavesNothingBehind) {
   EXPECT_EQ(std::get<std::string>(*outcome), "cancelled");
   EXPECT_EQ(read_file(out), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), files_before);
+
+  // A GIF cancelled while its palette is being made leaves nothing of the palette either.
+  auto [gif_tx, gif_rx] = vl::Channel<ExportMsg>::make();
+  std::stop_source stopped;
+  stopped.request_stop();
+  ExportJob gif = job_for(package, out_dir / "v.gif", ExportCodec::Gif, std::move(gif_tx));
+  gif.cancel = stopped.get_token();
+  export_job(std::move(gif));
+  const Received got = drain(gif_rx);
+  ASSERT_EQ(got.done.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(got.done[0]), "cancelled");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), files_before);
 }
 
 // A reader that stalls (a segment that is a pipe no one writes to, read as a file on a hung

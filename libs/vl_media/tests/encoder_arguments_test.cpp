@@ -144,8 +144,7 @@ TEST(EncoderArguments, SoftwareCodecs) {
       {VideoCodec::ProRes, 0.75, {"-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le"}},
       {VideoCodec::Gif, 0.75,
        {"-vf",
-        "split[s0][s1];[s0]palettegen=stats_mode=diff[p];[s1][p]paletteuse=dither=bayer:bayer_scale=5:diff_mode="
-        "rectangle",
+        "movie=filename=file\\\\:/p/pal.png:format_name=png_pipe[p];[in][p]paletteuse=dither=bayer:bayer_scale=5",
         "-loop", "0"}},
   };
   for (const Case& c : cases) {
@@ -154,6 +153,7 @@ TEST(EncoderArguments, SoftwareCodecs) {
     o.codec = c.codec;
     o.quality = c.quality;
     o.duration_ms.reset();
+    o.gif_palette = "/p/pal.png";  // taken by a GIF alone
     const Args args = encoder_arguments(o, "out", std::nullopt, {});
     const Args tail(after_frames(args), args.end() - 1);  // after the raw video input, before the output
     EXPECT_EQ(tail, c.expected);

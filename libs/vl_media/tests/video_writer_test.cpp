@@ -1,5 +1,6 @@
 #include "vl_media/writer/video_writer.h"
 #include "vl_media/writer/encoder_arguments.h"
+#include "vl_media/writer/gif_palette.h"
 
 #include <sys/stat.h>
 
@@ -94,13 +95,27 @@ TEST(VideoWriter, ExportsEveryContainer) {
       {VideoCodec::Hevc, "hevc.mp4", "hevc\naac\nbin_data\n", true},
       {VideoCodec::ProRes, "out.mov", "prores\naac\nbin_data\n", true},
       {VideoCodec::WebM, "out.webm", "vp9\nopus\n", true},
-      {VideoCodec::Gif, "out.gif", "gif\n", false},
+      // The palette's image is named after the GIF: every character the filter graph reads.
+      {VideoCodec::Gif, "it's: a,b[1];c\\%d.gif", "gif\n", false},
   };
   const fs::path dir = testing::scratch_dir("exports");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path out = dir / c.file;
-    auto w = VideoWriter::spawn(out, small_export(c.codec));
+    WriterOptions options = small_export(c.codec);
+    // A GIF's palette comes first, from frames of its own: its image goes with the owner.
+    std::optional<GifPalette> palette;
+    if (c.codec == VideoCodec::Gif) {
+      auto made = GifPalette::spawn(out, options);
+      ASSERT_TRUE(made) << made.error().text();
+      for (int i = 0; i < 30; i += 10) ASSERT_TRUE(made->write_frame(frame(i)));
+      auto done = made->finish();
+      ASSERT_TRUE(done) << done.error().text();
+      EXPECT_EQ(read_file(made->path()).substr(0, 4), "\x89PNG");
+      palette.emplace(std::move(*made));
+      options.gif_palette = palette->path().string();
+    }
+    auto w = VideoWriter::spawn(out, options);
     ASSERT_TRUE(w) << w.error().text();
     const std::optional<fs::path> chapters = w->chapters_file();
     EXPECT_EQ(chapters.has_value(), c.chapters);
@@ -121,7 +136,7 @@ TEST(VideoWriter, ExportsEveryContainer) {
     EXPECT_EQ(probe_entries(out, "stream=width,height").substr(0, 5), "64,48");
     EXPECT_EQ(probe_entries(out, "chapter_tags=title"), c.chapters ? "Intro\nSetup; part=1\nEnd\n" : "");
   }
-  EXPECT_TRUE(leftovers(dir).empty());
+  EXPECT_TRUE(leftovers(dir).empty());  // the palette's image too, its owner gone
 }
 
 // An H.264 export is tagged BT.709 studio range, and its pictures are converted by that matrix.

@@ -2,6 +2,7 @@
 
 #include "vl_core/at_least.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "number_text.h"
@@ -29,6 +30,16 @@ std::uint64_t hardware_bitrate(const WriterOptions& o) {
 }
 
 std::string rate_factor(double value) { return std::to_string(round_to_u32(value)); }
+
+// `text` with a backslash before each of `special`.
+std::string escaped(std::string_view text, std::string_view special) {
+  std::string out;
+  for (const char c : text) {
+    if (special.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 void append_codec(Args& args, const WriterOptions& o, const HardwareEncoders& hw) {
   switch (o.codec) {
@@ -65,10 +76,14 @@ void append_codec(Args& args, const WriterOptions& o, const HardwareEncoders& hw
       }
       return;
     case VideoCodec::Gif:
-      // One copy of the video builds the palette, the other is mapped onto it.
+      // Each frame is mapped onto the palette made beforehand, as it comes. The palette is read
+      // inside the filter graph: given as a second input, ffmpeg would queue the frames as they
+      // come. The ordered dither maps an unchanged pixel to the same colour in every frame, so
+      // paletteuse's diff_mode changes no pixel of the GIF; with it, its memory grew with the
+      // frames (184 MiB against 87 after 240 frames of 640x360).
       append(args, {"-vf",
-                    "split[s0][s1];[s0]palettegen=stats_mode=diff[p];[s1][p]paletteuse=dither=bayer:bayer_scale=5:"
-                    "diff_mode=rectangle",
+                    "movie=filename=" + palette_source(o.gif_palette.value_or("")) +
+                        ":format_name=png_pipe[p];[in][p]paletteuse=dither=bayer:bayer_scale=5",
                     "-loop", "0"});
       return;
     case VideoCodec::WebM:
@@ -137,6 +152,7 @@ std::vector<std::string> encoder_arguments(const WriterOptions& o, const std::st
   }
   if (chapters_file) append(args, {"-f", "ffmetadata", "-i", *chapters_file});
   const std::string chapters_input = std::to_string(o.audio.size() + 1);
+  assert((o.codec != VideoCodec::Gif || o.gif_palette) && "a GIF is mapped onto the palette GifPalette made");
 
   if (!o.audio.empty()) {
     std::string graph;
@@ -156,6 +172,20 @@ std::vector<std::string> encoder_arguments(const WriterOptions& o, const std::st
   if (o.duration_ms) append(args, {"-t", fixed_decimals(*o.duration_ms / 1000.0, 3)});
   args.push_back(output);
   return args;
+}
+
+std::string palette_source(const std::string& path) {
+  // The file protocol named, so that no part of the name reads as another protocol; then the
+  // escapes of an option's value, and those of the filter graph over them.
+  return escaped(escaped("file:" + path, "\\':"), "\\'[],;");
+}
+
+std::vector<std::string> gif_palette_arguments(const WriterOptions& o, const std::string& output) {
+  // The frames come as they would to the GIF's own encoder; "diff" counts the pixels that
+  // change from one frame to the next, so that what moves gets its colours.
+  return {"-y", "-f", "rawvideo", "-pix_fmt", o.bgra ? "bgra" : "rgba", "-video_size",
+          std::to_string(o.width) + "x" + std::to_string(o.height), "-framerate", shortest_decimal(o.fps), "-i",
+          "pipe:0", "-vf", "palettegen=stats_mode=diff", "-frames:v", "1", "-update", "1", "-f", "image2", output};
 }
 
 }  // namespace vl_media::writer

@@ -42,16 +42,22 @@ HardwareEncoders hardware_for(VideoCodec codec) {
 }  // namespace
 
 vl::Result<VideoWriter, MediaError> VideoWriter::spawn(const fs::path& output, const WriterOptions& options) {
+  return start(output, options, Output::Video);
+}
+
+vl::Result<VideoWriter, MediaError> VideoWriter::start(const fs::path& output, const WriterOptions& options,
+                                                       Output kind) {
+  const bool video = kind == Output::Video;
   auto command = ffmpeg::ffmpeg_command();
   if (!command) return vl::Err(command.error());
 
   VideoWriter writer;  // from here on, dropping it removes whatever was created
   writer.output_ = output;
   writer.active_ = true;
-  writer.planes_ = feeds_yuv420p(options);
+  writer.planes_ = video && feeds_yuv420p(options);
   writer.width_ = options.width;
   writer.height_ = options.height;
-  if (needs_chapters_file(options)) {
+  if (video && needs_chapters_file(options)) {
     const double end = options.duration_ms ? *options.duration_ms : options.chapters.back().start_ms + 1000;
     auto file = write_chapters_file(chapters_metadata(options.chapters, end));
     if (!file) return vl::Err(file.error());
@@ -63,7 +69,8 @@ vl::Result<VideoWriter, MediaError> VideoWriter::spawn(const fs::path& output, c
 
   const std::optional<std::string> chapters_arg =
       writer.chapters_ ? std::optional<std::string>(writer.chapters_->string()) : std::nullopt;
-  const auto args = encoder_arguments(options, writer.partial_.string(), chapters_arg, hardware_for(options.codec));
+  const auto args = video ? encoder_arguments(options, writer.partial_.string(), chapters_arg, hardware_for(options.codec))
+                          : gif_palette_arguments(options, writer.partial_.string());
   command->args.insert(command->args.end(), args.begin(), args.end());
   command->stdin_mode = vl_platform::Stream::Pipe;
   command->stderr_mode = vl_platform::Stream::Pipe;

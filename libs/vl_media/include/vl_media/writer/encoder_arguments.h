@@ -41,4 +41,12 @@ std::vector<std::string> encoder_arguments(const WriterOptions& options, const s
                                            const std::optional<std::string>& chapters_file,
                                            const HardwareEncoders& hardware);
 
+// The palette image at `path` as the movie filter's file name inside a filter graph: escaped
+// twice, so that ":", "," and brackets in folder names stay part of the name.
+std::string palette_source(const std::string& path);
+
+// Everything after ffmpeg's common arguments for the palette of a GIF made of the frames of
+// `options` on standard input: one PNG image of up to 256 colours at `output`.
+std::vector<std::string> gif_palette_arguments(const WriterOptions& options, const std::string& output);
+
 }  // namespace vl_media::writer

@@ -64,6 +64,11 @@ class VideoWriter {
   const std::optional<std::filesystem::path>& chapters_file() const { return chapters_; }
 
  private:
+  friend class GifPalette;
+  enum class Output { Video, GifPalette };
+  // As spawn, for the video or for the palette image of a GIF (gif_palette_arguments).
+  static vl::Result<VideoWriter, MediaError> start(const std::filesystem::path& output, const WriterOptions& options,
+                                                   Output kind);
   VideoWriter() = default;
   void discard() noexcept;  // stop ffmpeg, remove the partial output and the chapters file
   void remove_chapters_file() noexcept;

@@ -44,6 +44,9 @@ struct WriterOptions {
   std::uint32_t sample_rate = 48000;  // every audio input is resampled to this
   bool bgra = false;
   VideoCodec codec = VideoCodec::H264;
+  // A GIF's palette image (GifPalette's), onto which each frame is mapped as it comes: a palette
+  // made in the same ffmpeg would hold every frame until the last had been seen.
+  std::optional<std::string> gif_palette;
 };
 
 }  // namespace vl_media::writer
