@@ -1,5 +1,6 @@
 #include "ui/glfw_window.h"
 
+#include "vl_platform/crtc_bounds.h"
 #include "vl_platform/display_loss.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
@@ -8,7 +9,11 @@
 
 namespace vorelle::ui {
 
+// Once the display or a window of ours is lost, nothing more is asked of the window system: a
+// broken connection's requests fill Xlib's buffer for good, and GLFW's waits for an answer about
+// a window destroyed under it end only when no other event comes.
 void GlfwWindow::send(WindowCommand command) {
+  if (vl_platform::display_lost()) return;
   std::visit(
       [this](const auto& c) {
         using C = std::decay_t<decltype(c)>;
@@ -25,8 +30,8 @@ void GlfwWindow::send(WindowCommand command) {
         } else if constexpr (std::is_same_v<C, cmd::Title>) {
           glfwSetWindowTitle(w_, c.text.c_str());
         } else if constexpr (std::is_same_v<C, cmd::Focus>) {
-          glfwShowWindow(w_);
-          glfwFocusWindow(w_);
+          show();
+          if (!vl_platform::display_lost()) glfwFocusWindow(w_);
         } else if constexpr (std::is_same_v<C, cmd::StartMove>) {
           int wx = 0, wy = 0;
           glfwGetWindowPos(w_, &wx, &wy);
@@ -45,34 +50,59 @@ float GlfwWindow::pixels_per_point() const {
   return x > 0 ? x : 1.0f;
 }
 
+void GlfwWindow::show() {
+  // The visibility is asked of the server: a window destroyed under us is known lost after it.
+  if (glfwGetWindowAttrib(w_, GLFW_VISIBLE) || vl_platform::display_lost()) return;
+  // Mapped without glfwShowWindow, whose wait for the window's visibility restarts with each
+  // event that comes meanwhile (the interface's wake-ups) and would never end for a window
+  // destroyed under it.
+  Display* d = glfwGetX11Display();
+  XMapWindow(d, glfwGetX11Window(w_));
+  XFlush(d);
+}
+
 Vec2 GlfwWindow::inner_size() const {
+  if (vl_platform::display_lost()) return {};
   int x = 0, y = 0;
   glfwGetWindowSize(w_, &x, &y);
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 std::optional<Vec2> GlfwWindow::inner_position() const {
+  if (vl_platform::display_lost()) return std::nullopt;
   int x = 0, y = 0;
   glfwGetWindowPos(w_, &x, &y);
   return Vec2{static_cast<float>(x), static_cast<float>(y)};
 }
 
+namespace {
+// Where `m` lies on the screen. A monitor of GLFW's without a CRTC is the whole screen of a
+// server without XRandR monitors, which GLFW describes without asking the server.
+std::optional<vl_platform::PixelRect> monitor_bounds(GLFWmonitor* m) {
+  if (const RRCrtc crtc = glfwGetX11Adapter(m)) return vl_platform::crtc_bounds(glfwGetX11Display(), crtc);
+  const GLFWvidmode* mode = glfwGetVideoMode(m);
+  if (!mode) return std::nullopt;
+  return vl_platform::PixelRect{0, 0, mode->width, mode->height};
+}
+}  // namespace
+
 std::optional<Vec2> GlfwWindow::monitor_size() const {
   // The monitor holding the window's centre; the primary one when none does.
-  const Vec2 at = *inner_position(), size = inner_size();
-  const Vec2 centre{at.x + size.x / 2, at.y + size.y / 2};
+  const std::optional<Vec2> at = inner_position();
+  if (!at) return std::nullopt;
+  const Vec2 size = inner_size();
+  const Vec2 centre{at->x + size.x / 2, at->y + size.y / 2};
   int count = 0;
   GLFWmonitor** monitors = glfwGetMonitors(&count);
-  GLFWmonitor* chosen = glfwGetPrimaryMonitor();
-  for (int i = 0; i < count; ++i) {
-    int mx = 0, my = 0, mw = 0, mh = 0;
-    glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
-    if (centre.x >= mx && centre.y >= my && centre.x < mx + mw && centre.y < my + mh) chosen = monitors[i];
+  std::optional<vl_platform::PixelRect> chosen;
+  for (int i = 0; i < count && !chosen; ++i) {
+    const auto b = monitor_bounds(monitors[i]);
+    if (b && centre.x >= b->x && centre.y >= b->y && centre.x < b->x + b->width && centre.y < b->y + b->height) chosen = b;
   }
+  if (!chosen)
+    if (GLFWmonitor* primary = glfwGetPrimaryMonitor()) chosen = monitor_bounds(primary);
   if (!chosen) return std::nullopt;
-  const GLFWvidmode* mode = glfwGetVideoMode(chosen);
-  if (!mode) return std::nullopt;
-  return Vec2{static_cast<float>(mode->width), static_cast<float>(mode->height)};
+  return Vec2{static_cast<float>(chosen->width), static_cast<float>(chosen->height)};
 }
 
 Vec2 GlfwWindow::pointer_on_screen() const {

@@ -27,6 +27,8 @@ class GlfwWindow final : public Window {
 
  private:
   Vec2 pointer_on_screen() const;
+  // Maps the window when it is not shown, without waiting for it to show.
+  void show();
   GLFWwindow* w_;
   bool moving_ = false;
   Vec2 win_at_, grab_at_;

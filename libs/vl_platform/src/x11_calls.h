@@ -22,6 +22,10 @@ void install_error_handlers();
 // A connection that returns from its calls once the server is gone, instead of ending the
 // process (display_loss.h); none when the display cannot be opened.
 Display* open_display(const char* name);
+// Closes a connection of ours, or leaves it open once a connection broke (the server ended):
+// the extensions' close hooks that XCloseDisplay runs then crash, and the process is ending
+// anyway. 0, as XCloseDisplay returns, to serve as its stand-in.
+int close_display(Display* dpy);
 
 // X errors of our requests (a window that vanished, an area off the screen) are expected and
 // must not end the process. While a trap is set, the process-wide handler records the errors of

@@ -24,7 +24,7 @@ class X11CursorWatcher : public CursorWatcher {
     XFixesSelectCursorInput(dpy_, DefaultRootWindow(dpy_), XFixesDisplayCursorNotifyMask);
     XSync(dpy_, False);
   }
-  ~X11CursorWatcher() override { XCloseDisplay(dpy_); }
+  ~X11CursorWatcher() override { x11::close_display(dpy_); }
 
   std::optional<std::uint64_t> current_serial() override {
     while (XPending(dpy_) > 0) {
@@ -40,7 +40,7 @@ class X11CursorWatcher : public CursorWatcher {
   }
 
   std::optional<CursorPixels> current_image() override {
-    std::unique_ptr<Display, int (*)(Display*)> fresh(x11::open_display(DisplayString(dpy_)), XCloseDisplay);
+    std::unique_ptr<Display, int (*)(Display*)> fresh(x11::open_display(DisplayString(dpy_)), x11::close_display);
     if (!fresh) return std::nullopt;
     int event_base = 0, error_base = 0, major = 6, minor = 0;
     if (!XFixesQueryExtension(fresh.get(), &event_base, &error_base) ||
@@ -104,7 +104,7 @@ std::unique_ptr<CursorWatcher> open_x11_cursor_watcher() {
   if (!dpy) return nullptr;
   int event_base = 0, error_base = 0;
   if (!XFixesQueryExtension(dpy, &event_base, &error_base)) {
-    XCloseDisplay(dpy);
+    x11::close_display(dpy);
     return nullptr;
   }
   return std::make_unique<X11CursorWatcher>(dpy, event_base);

@@ -40,7 +40,7 @@ std::string latin1_to_utf8(std::string_view s) {
 class X11Desktop : public Desktop {
  public:
   explicit X11Desktop(Display* dpy) : dpy_(dpy), root_(DefaultRootWindow(dpy)) {}
-  ~X11Desktop() override { XCloseDisplay(dpy_); }
+  ~X11Desktop() override { x11::close_display(dpy_); }
 
   std::vector<MonitorDesc> monitors() const override {
     std::vector<MonitorDesc> out = randr_monitors();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -133,8 +134,17 @@ void on_destroyed(Window window) {
   lose(std::string("a window of the program's was destroyed under it: ") + id);
 }
 
+// Where the connection that open_display makes on this thread goes when it breaks. XOpenDisplay
+// asks its server (a GC per screen, the root's resources) before the connection can have an exit
+// handler of ours, and Xlib reads the exit handler before it calls the handler below: a server
+// that ended then would end the process from Xlib's default exit handler.
+thread_local std::jmp_buf* t_opening = nullptr;
+
 int on_io_error(Display* dpy) {
   lose_connection(dpy);
+  // Back out of XOpenDisplay: only Xlib's frames lie between, and the half-made connection is
+  // left for good, its locks with it, as nothing else knows of it.
+  if (std::jmp_buf* opening = std::exchange(t_opening, nullptr)) std::longjmp(*opening, 1);
   return 0;
 }
 
@@ -160,9 +170,20 @@ void install_error_handlers() {
 }
 
 Display* open_display(const char* name) {
+  install_error_handlers();
+  std::jmp_buf opening;
+  if (setjmp(opening) != 0) return nullptr;  // the server ended while the connection was made
+  t_opening = &opening;
   Display* dpy = XOpenDisplay(name);
+  t_opening = nullptr;
   if (dpy) survive_display_loss(dpy);
   return dpy;
+}
+
+int close_display(Display* dpy) {
+  // A connection that has not yet found its server gone is no safer to close once another did.
+  if (dpy && !loss().broke && xcb_connection_has_error(XGetXCBConnection(dpy)) == 0) XCloseDisplay(dpy);
+  return 0;
 }
 
 }  // namespace x11

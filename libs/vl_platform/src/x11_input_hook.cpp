@@ -45,8 +45,8 @@ class X11InputHook : public InputHook {
     XSync(control_, False);
     if (thread_.joinable()) thread_.join();
     XRecordFreeContext(control_, context_);
-    XCloseDisplay(data_);
-    XCloseDisplay(control_);
+    x11::close_display(data_);
+    x11::close_display(control_);
   }
 
   void run(const std::string& name) {
@@ -133,12 +133,12 @@ vl::Result<std::unique_ptr<InputHook>, std::string> InputHook::start(Callback ca
   if (!control) return vl::Err(std::string("no X display"));
   int major = 0, minor = 0;
   if (!XRecordQueryVersion(control, &major, &minor)) {
-    XCloseDisplay(control);
+    x11::close_display(control);
     return vl::Err(std::string("the X server has no RECORD extension"));
   }
   Display* data = x11::open_display(nullptr);
   if (!data) {
-    XCloseDisplay(control);
+    x11::close_display(control);
     return vl::Err(std::string("no X display"));
   }
   XRecordRange* range = XRecordAllocRange();
@@ -148,8 +148,8 @@ vl::Result<std::unique_ptr<InputHook>, std::string> InputHook::start(Callback ca
   XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
   XFree(range);
   if (!context) {
-    XCloseDisplay(data);
-    XCloseDisplay(control);
+    x11::close_display(data);
+    x11::close_display(control);
     return vl::Err(std::string("the X server refused the recording context"));
   }
   XSync(control, False);

@@ -185,6 +185,23 @@ App::ScreenOutcome App::screen_step(ui::Context& ctx) {
   return out;
 }
 
+bool App::close_held_for_editor(ui::Context& ctx) {
+  if (!finished_recording_) return false;
+  // The recording finished in this frame (its project opens at the frame's end), or it opens.
+  const auto* opening = std::get_if<screens::screen::Opening>(&screen_);
+  if (opening ? base::same_path(*finished_recording_, opening->path)
+              : std::holds_alternative<screens::screen::Recording>(screen_)) {
+    if (!quitting_ && ctx.close_requested()) {
+      ctx.cancel_close();
+      close_held_ = true;
+    }
+    return false;
+  }
+  finished_recording_.reset();
+  // The editor shows (or the project could not be opened, and the start screen tells why).
+  return std::exchange(close_held_, false) && editor_panels();
+}
+
 bool App::close_goes_back(ui::Context& ctx) {
   if (quitting_ || !ctx.close_requested()) return false;
   auto* panels = editor_panels();
@@ -229,10 +246,13 @@ void App::update(ui::Context& ctx) {
   // 10b. A signal to quit on (SIGTERM, SIGINT, SIGHUP): the same quit, with nobody to ask.
   quit_signal_step(ctx);
   // 11. A close of the window: the editor goes back to the start screen instead; during a
-  // recording it ends the program as the quit does, the recording kept.
+  // recording it ends the program as the quit does, the recording kept; while the recording
+  // just finished opens, it waits for the editor.
   bool go_back = screen.go_back;
-  if (close_goes_back(ctx)) go_back = true;
-  if (!quitting_ && ctx.close_requested() && std::holds_alternative<screens::screen::Recording>(screen_)) quit(ctx);
+  const bool held_close = close_held_for_editor(ctx);
+  if (close_goes_back(ctx) || held_close) go_back = true;
+  if (!quitting_ && !close_held_ && ctx.close_requested() && std::holds_alternative<screens::screen::Recording>(screen_))
+    quit(ctx);
   // 13. Keep-or-trash, then a request to go back that still stands.
   keep_dialogs(ctx, go_back);
   if (go_back && ready_to_leave(ToStart{})) back_to_start(ctx);
@@ -278,8 +298,11 @@ void App::recording_step(ui::Context& ctx, const recorder::ControlsOutcome& outc
       alert = *stopped->message;
     }
   } else if (const auto* finished = std::get_if<recorder::outcome::Finished>(&outcome)) {
-    // Opened as the project just made: leaving it asks whether to keep it.
+    // Opened as the project just made: leaving it asks whether to keep it. It is on the recent
+    // cards at once, as the program may end before the editor shows it.
+    base::prefs::remember_recent(prefs_, finished->package);
     pending_fresh_ = finished->package;
+    finished_recording_ = finished->package;
     open = finished->package;
     if (finished->notice) alert = *finished->notice;
   }

@@ -162,6 +162,9 @@ class App final : public ui::AppHooks {
   // A close of the window while the editor shows: cancelled, and true when no task runs, so
   // the editor goes back to the start screen instead.
   bool close_goes_back(ui::Context& ctx);
+  // A close from the recording's finish until its editor shows is cancelled and held: true once
+  // the editor shows, whose close asks whether to keep the recording.
+  bool close_held_for_editor(ui::Context& ctx);
   // The window follows the start screen's wanted height.
   void follow_start_height(ui::Context& ctx, const screens::Home& home);
   bool draw_editor(ui::Context& ctx, shell::Editing& s);
@@ -254,6 +257,10 @@ class App final : public ui::AppHooks {
   bool quitting_ = false;
   bool keep_asking_ = false;
   bool quit_after_keep_ = false;  // the keep question was asked by a quit: Keep or Trash quits too
+  // The package of the recording just finished until its editor shows, and whether a close came
+  // meanwhile.
+  std::optional<std::filesystem::path> finished_recording_;
+  bool close_held_ = false;
   // Asked when the save on the way out left edits off the disk: why, and where the way out
   // goes. Cancel stays in the editor with the edits.
   struct LeaveQuestion {

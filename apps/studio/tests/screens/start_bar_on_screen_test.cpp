@@ -4,6 +4,7 @@
 // does: the pointer moved onto the item and left to rest, then pressed and released.
 #include "scoped_env.h"
 #include "support/on_screen.h"
+#include "support/start_bar_items.h"
 #include "support/window_manager.h"
 #include "ui/png.h"
 #include "vl_platform/xvfb_server.h"
@@ -18,26 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool lit(const vl::RgbaImage& img, int x, int y) {
-  const std::uint8_t* p = &img.pixels[(std::size_t(y) * img.width + std::size_t(x)) * 4];
-  return p[0] + p[1] + p[2] > 270;
-}
-
-// The bar's items on its middle row, left to right, as the runs of light pixels (icons and
-// labels) with no gap wider than a word's between them.
-std::vector<testing::Blob> bar_items(const vl::RgbaImage& img, int mid_y) {
-  std::vector<testing::Blob> items;
-  int last = -100;
-  for (int x = 0; x < int(img.width); ++x) {
-    bool any = false;
-    for (int y = mid_y - 11; y <= mid_y + 11 && !any; ++y) any = lit(img, x, y);
-    if (!any) continue;
-    if (x - last > 14) items.push_back({x, mid_y - 11, x, mid_y + 11});
-    items.back().x1 = x;
-    last = x;
-  }
-  return items;
-}
+using testing::bar_items;
 
 // The pixels that differ between two shots of one size, above row `above`.
 int changed_above(const vl::RgbaImage& a, const vl::RgbaImage& b, int above) {

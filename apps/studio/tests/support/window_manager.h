@@ -58,6 +58,8 @@ class ManagedDisplay {
   bool installed() const { return installed_; }
   // Empty until openbox manages the display's windows.
   std::optional<std::string> name() const { return ready_ ? std::optional(server_.name()) : std::nullopt; }
+  // The display server's process, the leader of its group (the server and its helpers).
+  pid_t server_pid() const { return server_.pid(); }
   // xprop's line for the root's property `atom`.
   std::string root_property(const std::string& atom) const { return run_xprop({"-root", atom}); }
 

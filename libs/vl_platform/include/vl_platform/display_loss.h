@@ -12,7 +12,8 @@
 // nothing read): Xlib 1.7 and later let its I/O error return to the caller when the connection
 // has an exit handler of its own (XSetIOErrorExitHandler), which every connection this layer
 // opens has, and which survive_display_loss gives a connection opened elsewhere (the window
-// system's). A connection without one still ends the process as Xlib does.
+// system's). A connection of this layer's whose server ends while XOpenDisplay makes it is no
+// connection; any other without an exit handler still ends the process as Xlib does.
 //
 // A window of ours destroyed while the program rests makes no error, as nothing asks about it:
 // the windows an OwnWindowWatch names are told lost the moment their destruction is read.
