@@ -109,7 +109,7 @@ void BM_Append_ffmpeg(benchmark::State& state) {
   }
   // The append's own arguments, from the same probes, made before the runs.
   vl_capture::merge::AppendPlan plan{source / "channel-1-display-0.m3u8", clip(), source / "channel-2-microphone-0.m4a",
-                                     std::nullopt, *screen, *video, "channel-2-microphone-0.m4a", std::nullopt};
+                                     std::nullopt, 0, *screen, *video, "channel-2-microphone-0.m4a", std::nullopt};
   const std::vector<std::string> args = vl_capture::merge::append_video_args(plan);
   for (auto _ : state) {
     state.PauseTiming();
