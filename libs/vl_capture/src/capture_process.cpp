@@ -69,11 +69,12 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
   // Should we die without stopping it, ffmpeg still closes the session's files on SIGTERM.
   base.when_we_end = vl_platform::WhenWeEnd::Terminate;
   auto last_line = std::make_shared<LastLine>();
+  RecordingLog pump_log = log;
   auto pump = std::make_shared<StderrPump>(std::move(log), component, std::move(watch), last_line);
   base.stderr_sink = [pump = std::move(pump)](std::string_view chunk) { pump->feed(chunk); };
   auto child = vl_platform::ChildProcess::spawn(base);
   if (!child) return vl::Err(io_at_ffmpeg(child.error()));
-  return CaptureProcess(std::move(*child), std::move(component), std::move(last_line));
+  return CaptureProcess(std::move(*child), std::move(component), std::move(last_line), pump_log);
 }
 
 vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
@@ -103,18 +104,57 @@ std::optional<std::chrono::steady_clock::duration> WriteWatch::waiting_for() con
   return std::chrono::steady_clock::now() - *writing_since_;
 }
 
+liveness::Verdict WriteWatch::look(bool producer) {
+  std::lock_guard lock(mutex_);
+  if (hung_) return {liveness::State::Hung, {}, *hung_};
+  if (pid_ <= 0) return {};
+  const std::optional<liveness::Activity> seen = liveness::read_activity(pid_);
+  if (!seen) return {};  // it has ended: its owner tells how
+  liveness::Verdict verdict = judge_.look(*seen, std::chrono::steady_clock::now(), producer || writing_since_);
+  const bool lags = verdict.state == liveness::State::WaitingOnDisk && verdict.lasted >= liveness::kSlowDiskLimit;
+  if (lags && !disk_lags_ && log_)
+    log_->warning(component_, "The disk is not keeping up: ffmpeg has waited on it for " +
+                                  std::to_string(liveness::kSlowDiskLimit.count() / 1000) + " s; it goes on");
+  if (!lags && disk_lags_ && log_) log_->notice(component_, "The disk keeps up again");
+  disk_lags_ = lags;
+  if (verdict.state == liveness::State::Hung) end_hung_locked(verdict.why);
+  return verdict;
+}
+
+bool WriteWatch::disk_lags() const {
+  std::lock_guard lock(mutex_);
+  return disk_lags_;
+}
+
 void WriteWatch::end_hung(std::string why) {
   std::lock_guard lock(mutex_);
+  end_hung_locked(std::move(why));
+}
+
+void WriteWatch::end_hung_locked(std::string why) {
   if (hung_ || pid_ <= 0) return;
   hung_ = std::move(why);
   ::kill(pid_, SIGKILL);
 }
 
+std::optional<std::string> WriteWatch::hung() const {
+  std::lock_guard lock(mutex_);
+  return hung_;
+}
+
 CaptureProcess::CaptureProcess(vl_platform::ChildProcess child, std::string component,
-                               std::shared_ptr<LastLine> last_line)
+                               std::shared_ptr<LastLine> last_line, RecordingLog log)
     : child_(std::move(child)), component_(std::move(component)), last_line_(std::move(last_line)),
       watch_(std::make_shared<WriteWatch>()) {
   watch_->pid_ = child_.pid();
+  watch_->log_ = std::move(log);
+  watch_->component_ = component_;
+}
+
+std::optional<RecordingError> CaptureProcess::ended_as_hung() const {
+  const std::optional<std::string> why = watch_->hung();
+  if (!why) return std::nullopt;
+  return RecordingError::capture(component_ + ": " + *why);
 }
 
 vl::Result<void, std::error_code> CaptureProcess::write_stdin(std::span<const std::byte> bytes) {
@@ -211,9 +251,11 @@ vl::Result<void, RecordingError> CaptureProcess::wait_for_exit(std::chrono::mill
     if (!polled) return vl::Err(io_at_ffmpeg(polled.error()));  // the pump ends by itself
     if (*polled) {
       join_pump();
+      if (auto hung = ended_as_hung()) return vl::Err(std::move(*hung));
       return outcome(**polled);
     }
     if (std::chrono::steady_clock::now() >= deadline) break;
+    (void)watch_->look(true);  // one that has stopped is killed, and reaped at the next poll
     std::this_thread::sleep_for(kStopPoll);
   }
   child_.kill();
@@ -253,10 +295,12 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
       code = *waited;
       break;
     }
+    (void)watch_->look(true);
     std::this_thread::sleep_for(kStopPoll);
   }
   child_.close_stdin();
   join_pump();
+  if (auto hung = ended_as_hung()) return vl::Err(std::move(*hung));
   // ffmpeg ends with 255 after an interrupt it handled by finishing its output.
   if (interrupted && code == kInterruptedExit) code = 0;
   return outcome(code);

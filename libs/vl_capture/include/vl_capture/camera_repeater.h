@@ -81,6 +81,7 @@ class CameraRepeater {
   std::shared_ptr<CameraRecorder> camera_;
   std::thread thread_;
   std::shared_ptr<FailureSlot> failure_;  // the repeater's thread tells its ffmpeg's failure here
+  std::optional<Receiver<std::monostate>> ended_;  // closes as the repeater's thread ends
   std::shared_ptr<EncoderWatch> encoder_;  // the session's encoder's write watch, for failure()
 };
 
