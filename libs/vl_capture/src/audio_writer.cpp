@@ -397,6 +397,11 @@ std::optional<std::string> AudioWriter::failure() const {
   return failure_ ? failure_->get() : std::nullopt;
 }
 
+bool AudioWriter::disk_lags() const {
+  const std::shared_ptr<ffmpeg::WriteWatch> watch = writes_ ? writes_->get() : nullptr;
+  return watch && watch->disk_lags();
+}
+
 void AudioWriter::stop() {
   (void)messages_.send(Message{Stop{}});
   join_looking(thread_, ended_, [this] { (void)failure(); }, kLookEvery);

@@ -211,6 +211,11 @@ std::optional<std::string> CameraRepeater::failure() const {
   return std::nullopt;
 }
 
+bool CameraRepeater::disk_lags() const {
+  const std::shared_ptr<ffmpeg::WriteWatch> writes = encoder_ ? encoder_->get() : nullptr;
+  return writes && writes->disk_lags();
+}
+
 void CameraRepeater::stop() {
   (void)commands_.send(Command{Stop{}});
   join_looking(thread_, ended_, [this] { (void)failure(); }, kLookEvery);

@@ -2,10 +2,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <thread>
 
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_core/shortest_number.h"
 #include "vl_core/unicode.h"
 
 namespace vl_capture::ffmpeg {
@@ -107,16 +110,20 @@ std::optional<std::chrono::steady_clock::duration> WriteWatch::waiting_for() con
 liveness::Verdict WriteWatch::look(bool producer) {
   std::lock_guard lock(mutex_);
   if (hung_) return {liveness::State::Hung, {}, *hung_};
-  if (pid_ <= 0) return {};
-  const std::optional<liveness::Activity> seen = liveness::read_activity(pid_);
-  if (!seen) return {};  // it has ended: its owner tells how
-  liveness::Verdict verdict = judge_.look(*seen, std::chrono::steady_clock::now(), producer || writing_since_);
-  const bool lags = verdict.state == liveness::State::WaitingOnDisk && verdict.lasted >= liveness::kSlowDiskLimit;
-  if (lags && !disk_lags_ && log_)
-    log_->warning(component_, "The disk is not keeping up: ffmpeg has waited on it for " +
-                                  std::to_string(liveness::kSlowDiskLimit.count() / 1000) + " s; it goes on");
-  if (!lags && disk_lags_ && log_) log_->notice(component_, "The disk keeps up again");
-  disk_lags_ = lags;
+  // One that has ended is running as far as the rule goes: its owner tells how it ended.
+  const std::optional<liveness::Activity> seen = pid_ > 0 ? liveness::read_activity(pid_) : std::nullopt;
+  const liveness::Verdict verdict =
+      seen ? judge_.look(*seen, std::chrono::steady_clock::now(), producer || writing_since_) : liveness::Verdict{};
+  const bool waiting = verdict.state == liveness::State::WaitingOnDisk;
+  if (waiting) disk_waited_ = std::max(disk_waited_, verdict.lasted);
+  // Told once the wait is over: the log is on that disk, and a line written while it stalls
+  // would hold the caller (the interface) for as long.
+  if (!waiting && disk_lags_ && log_)
+    log_->warning(component_, "The disk did not keep up: ffmpeg waited on it for " +
+                                  vl::shortest_number(std::round(std::chrono::duration<double>(disk_waited_).count() * 10) / 10) +
+                                  " s, and went on");
+  disk_lags_ = waiting && disk_waited_ >= liveness::kSlowDiskLimit;
+  if (!waiting && !disk_lags_) disk_waited_ = {};
   if (verdict.state == liveness::State::Hung) end_hung_locked(verdict.why);
   return verdict;
 }

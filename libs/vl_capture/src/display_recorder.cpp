@@ -526,6 +526,11 @@ std::optional<std::string> DisplayRecorder::ended() {
   return ended_by_itself(state_->running->process, state_->log);
 }
 
+bool DisplayRecorder::disk_lags() const {
+  std::lock_guard lock(state_->running_mutex);
+  return state_->running && state_->running->process.write_watch()->disk_lags();
+}
+
 std::optional<std::string> DisplayRecorder::last_error() const {
   std::lock_guard lock(state_->error_mutex);
   return state_->last_error;

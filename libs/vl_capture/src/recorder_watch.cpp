@@ -69,4 +69,11 @@ std::optional<RecordingStop> Recorder::watch() {
   return recorder_failed(s);
 }
 
+bool Recorder::disk_lags() const {
+  const RecorderState& s = *s_;
+  if (s.stopped) return false;
+  return (s.display && !s.display_shut_down && s.display->disk_lags()) || (s.microphone && s.microphone->disk_lags()) ||
+         (s.system_audio && s.system_audio->disk_lags()) || (s.camera && s.camera->disk_lags());
+}
+
 }  // namespace vl_capture

@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "loop_disk.h"
 #include "test_folder.h"
 #include "vl_capture/camera_args.h"
 #include "vl_capture/video_encoder.h"
@@ -154,6 +155,36 @@ TEST(CaptureProcess, StopOfAProgramThatIgnoresQuitWaitsOnlyWhileItRuns) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().fmt(), c.error);
   }
+}
+
+// A process whose write waits on a frozen disk, looked at past every limit of the liveness rule:
+// it waits on its disk, which is slow, not hung. It is told as lagging while it waits and never
+// ended; once the disk thaws it finishes, and the log says the disk did not keep up.
+TEST(CaptureProcess, AWaitOnAFrozenDiskIsToldAndNeverEnded) {
+  const auto dir = fresh_folder();
+  auto disk = testing::LoopDisk::make(dir, 32);
+  if (!disk) GTEST_SKIP() << disk.error();
+  ASSERT_TRUE(disk->freeze());
+  auto p = spawn_capture_from(shell_base("echo x > " + (disk->folder() / "f").string()), {}, dir, open_log(dir),
+                              "MicrophoneRecorder", false, false);
+  ASSERT_TRUE(p);
+  const auto frozen = Clock::now();
+  bool lagged = false;
+  std::optional<std::string> hung;
+  while (!hung && Clock::now() - frozen < liveness::kStillLimit + liveness::kStoppedLimit + std::chrono::seconds(1)) {
+    const liveness::Verdict v = p->write_watch()->look(true);
+    if (v.state == liveness::State::Hung) hung = v.why;
+    lagged |= p->write_watch()->disk_lags();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(hung, std::nullopt);
+  EXPECT_TRUE(lagged);
+  ASSERT_TRUE(disk->thaw());
+  EXPECT_EQ(p->ended_within(std::chrono::seconds(30)), "ffmpeg exited with exit code: 0");
+  (void)p->write_watch()->look(true);  // the look after the wait tells it
+  EXPECT_FALSE(p->write_watch()->disk_lags());
+  std::move(*p).kill();
+  EXPECT_NE(read_text(dir / kLogFileName).find("The disk did not keep up: ffmpeg waited on it for "), std::string::npos);
 }
 
 TEST(CaptureProcess, KillEndsAReaderAtOnce) {

@@ -305,7 +305,8 @@ TEST(DisplayRecorder, AnFfmpegThatStopsDeliveringIsEndedAndWhatItWroteKept) {
 }
 
 // The disk's writes stall for 3 s (frozen) in the middle of a session: its ffmpeg waits on the
-// disk, which is slow, not hung. It runs on, is never ended, and the session's video is whole.
+// disk (and so does the recording's log, on the same disk), which is slow, not hung. It runs on,
+// is never ended, and the session's video is whole.
 TEST(DisplayRecorder, AStallOfTheDiskIsWaitedOutAndTheVideoKeptWhole) {
   using Clock = std::chrono::steady_clock;
   auto disk = testing::LoopDisk::make(fresh_folder(), 64);

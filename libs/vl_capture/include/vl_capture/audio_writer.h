@@ -70,6 +70,8 @@ class AudioWriter final {
   // ended by itself, or a write to it failed), why, until the next session starts. One that does
   // not run (process_liveness.h) has hung: the look ends it and names it.
   std::optional<std::string> failure() const;
+  // Whether the session's ffmpeg has waited on its disk for long: the disk is not keeping up.
+  bool disk_lags() const;
 
  private:
   AudioWriter() = default;

@@ -70,6 +70,8 @@ class CameraRepeater {
   // until the next session starts, the camera's capture for good. Either silent for 1.5 s (a
   // picture not taken, none delivered) has hung: the look ends it, and the next names it.
   std::optional<std::string> failure() const;
+  // Whether the session's encoder has waited on its disk for long (as failure() saw it).
+  bool disk_lags() const;
 
   const std::string& stem() const { return stem_; }
   const std::shared_ptr<CameraRecorder>& camera() const { return camera_; }

@@ -65,7 +65,7 @@ class WriteWatch {
   std::optional<std::chrono::steady_clock::duration> waiting_for() const;
   // Judges the process by the liveness rule and ends it as hung (end_hung) when it does not
   // run. A `producer` always owes work; any other process only while a write to it waits. A
-  // wait on the disk that goes on is logged once per wait: the disk is not keeping up.
+  // wait on the disk that went on for long is logged once it is over: the disk did not keep up.
   liveness::Verdict look(bool producer);
   // Whether the process waits on its disk for longer than liveness::kSlowDiskLimit now.
   bool disk_lags() const;
@@ -83,6 +83,7 @@ class WriteWatch {
   std::optional<std::string> hung_;
   liveness::Judge judge_;
   bool disk_lags_ = false;
+  std::chrono::steady_clock::duration disk_waited_{};  // the longest look of the wait under way
   std::optional<RecordingLog> log_;
   std::string component_;
 };

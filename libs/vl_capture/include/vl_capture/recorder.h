@@ -110,9 +110,13 @@ class Recorder final {
   // Looks at the recording: at most once a second by the process clock whether the disk of its
   // folder still has the room to finish it (room_to_finish, for the most it has written in a
   // second so far), and at every call whether a recorder's ffmpeg, or the camera's capture, has
-  // ended by itself or stopped delivering (the display's is then ended). A stop it names
-  // should be finished at once; a failed recorder is named again at every later look.
+  // ended by itself or does not run (see process_liveness.h; such a one is then ended). A
+  // recorder that is only slow, or waits on its disk, runs on. A stop it names should be finished
+  // at once; a failed recorder is named again at every later look.
   std::optional<RecordingStop> watch();
+  // Whether a recorder's ffmpeg has waited on its disk for long, as the last watch() saw it: the
+  // disk is not keeping up, and the recording goes on.
+  bool disk_lags() const;
 
   // The process-clock start (ms) of the session that runs now; none while paused or stopped.
   std::optional<double> running_session_start_ms() const;

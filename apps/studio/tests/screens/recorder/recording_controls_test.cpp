@@ -702,7 +702,7 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   if (!gone) ::kill(display[0], SIGKILL);
   ASSERT_TRUE(ended);
   EXPECT_LT(ended->seen - hung, std::chrono::seconds(3));
-  EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg delivered nothing for 1.5 s)"))
+  EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg was stopped)"))
       << ended->notice;
   EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
 
