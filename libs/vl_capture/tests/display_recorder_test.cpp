@@ -326,15 +326,28 @@ TEST(DisplayRecorder, AStallOfTheDiskIsWaitedOutAndTheVideoKeptWhole) {
   auto first = display->start_session(0, dir);
   ASSERT_TRUE(first) << first.error().fmt();
   const auto until = Clock::now() + std::chrono::seconds(60);
-  while (closed_segments(dir, 0) < 1 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The stall begins half a second before a segment closes (their pace measured on two), so that
+  // the segment's write waits out the rest of it: 2.5 s in which ffmpeg says nothing.
+  Clock::time_point closed[2];
+  for (std::size_t n : {1u, 2u}) {
+    while (closed_segments(dir, 0) < n && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    closed[n - 1] = Clock::now();
+  }
+  ASSERT_EQ(closed_segments(dir, 0), 2u);
+  std::this_thread::sleep_until(closed[1] + (closed[1] - closed[0]) - std::chrono::milliseconds(500));
   ASSERT_TRUE(disk->freeze());
   const auto frozen = Clock::now();
+  // The disk thaws by itself, whatever holds the looks (a line logged on the frozen disk).
+  std::jthread thaw([&] {
+    std::this_thread::sleep_until(frozen + std::chrono::seconds(3));
+    (void)disk->thaw();
+  });
   std::optional<std::string> ended;
   while (!ended && Clock::now() - frozen < std::chrono::seconds(3)) {
     ended = display->ended();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(disk->thaw());
+  thaw.join();
   EXPECT_EQ(ended, std::nullopt);
   const auto thawed = Clock::now();
   while (!ended && Clock::now() - thawed < std::chrono::seconds(2)) {
