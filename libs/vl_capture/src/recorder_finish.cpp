@@ -45,6 +45,8 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   if (s.status.state == RecorderStatus::State::Recording) {
     if (auto ended = detail::end_session(s); !ended) session_failure = std::move(ended).error();
   }
+  // A recorder found not running while the session ended (the end's own looks end it) is named.
+  std::optional<RecordingStop> failed_recorder = detail::recorder_failed(s);
   detail::stop_recorders(s);
   s.stopped = true;
   detail::give_room_to_finish(s);  // the metadata next, then the caller's project
@@ -67,7 +69,7 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   // recording and the error beside it, so the recording can still become a project.
   if (display_failure) return failed(RecordingError::capture(*display_failure));
   s.status = RecorderStatus{RecorderStatus::State::Finished, {}};
-  return FinishedRecording{std::move(*written), std::move(session_failure)};
+  return FinishedRecording{std::move(*written), std::move(session_failure), std::move(failed_recorder)};
 }
 
 }  // namespace vl_capture

@@ -33,7 +33,9 @@ std::optional<RecordingStop> disk_full(RecorderState& s, double now_ms) {
   return RecordingStop{RecordingStop::Cause::DiskFull, {}, {}};
 }
 
-std::optional<RecordingStop> recorder_failed(RecorderState& s) {
+}  // namespace
+
+std::optional<RecordingStop> detail::recorder_failed(RecorderState& s) {
   auto failed = [&](std::string recorder, std::string reason) {
     s.log.error(kRecorderComponent, "The " + recorder + " recorder failed: " + reason + "; the recording stops");
     return RecordingStop{RecordingStop::Cause::RecorderFailed, std::move(recorder), std::move(reason)};
@@ -53,8 +55,6 @@ std::optional<RecordingStop> recorder_failed(RecorderState& s) {
   return std::nullopt;
 }
 
-}  // namespace
-
 std::optional<RecordingStop> Recorder::watch() {
   RecorderState& s = *s_;
   if (s.stopped) return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<RecordingStop> Recorder::watch() {
     s.watched_ms = now_ms;
     if (stop) return stop;
   }
-  return recorder_failed(s);
+  return detail::recorder_failed(s);
 }
 
 bool Recorder::disk_lags() const {

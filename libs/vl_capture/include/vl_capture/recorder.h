@@ -69,6 +69,9 @@ struct RecordingStop {
 struct FinishedRecording {
   vl_recording::RecordingMetadata metadata;
   std::optional<RecordingError> warning;
+  // A recorder that had failed by the end (its ffmpeg ended, or was found not running while the
+  // session ended, as during a Stop in a hang); the recording keeps what it wrote.
+  std::optional<RecordingStop> failed;
 };
 
 class Recorder final {
