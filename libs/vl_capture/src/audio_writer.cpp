@@ -29,8 +29,6 @@ constexpr double kEarlierByMs = 0.5;
 // than the most. (A sound server may hand over a source's samples in blocks of seconds.)
 constexpr double kLateMarginMs = 100;
 constexpr double kMostLateWaitMs = 2500;
-// A write that has waited this long waits for a process that takes nothing any more.
-constexpr std::chrono::milliseconds kHungLimit{1500};
 
 // round(v) as a count: negative and NaN give 0, too large the largest count.
 std::uint64_t to_count(double v) {
@@ -55,6 +53,7 @@ struct WriterState {
   std::string component;
   std::shared_ptr<FailureSlot> failure;
   std::shared_ptr<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>> writes;
+  Sender<std::monostate> alive;  // held while the thread runs
 
   bool open = false;
   double session_start_ms = 0;
@@ -81,6 +80,7 @@ struct WriterState {
 
   vl::Result<void, RecordingError> write(std::span<const float> samples) {
     if (samples.empty()) return {};
+    if (!child) return vl::Err(RecordingError::capture("the session's ffmpeg has ended"));
     auto r = child->write_stdin(bytes_of(samples));
     if (!r) return vl::Err(RecordingError::io_at("ffmpeg stdin", r.error()));
     return {};
@@ -310,10 +310,15 @@ void run(WriterState s) {
 
 namespace audio {
 
+// The file is written in half-second fragments after an empty index, each flushed to the disk
+// as it is made: a file cut at any moment plays up to its last whole fragment. A fragmented file
+// has no edit list to skip the encoder's 1024 priming samples, which would put the sound 21 ms
+// late; so as many samples are taken from the front, and the priming stands in for them.
 std::vector<std::string> writer_args(std::uint32_t rate, std::uint16_t channels, const std::string& output_name) {
   return {"-y", "-f", "f32le", "-ar", std::to_string(rate), "-ac", std::to_string(channels), "-ch_layout",
-          channels == 1 ? "mono" : "stereo", "-i", "pipe:0", "-c:a", "aac", "-b:a", "64k", "-ac", "1", "-ar",
-          "48000", "-f", "ipod", output_name};
+          channels == 1 ? "mono" : "stereo", "-i", "pipe:0", "-af", "aresample=48000,atrim=start_sample=1024",
+          "-c:a", "aac", "-b:a", "64k", "-ac", "1", "-ar", "48000", "-f", "ipod", "-movflags",
+          "+empty_moov+default_base_moof", "-frag_duration", "500000", "-flush_packets", "1", output_name};
 }
 
 std::optional<Alignment> align_first_chunk(double timestamp_ms, double session_start_ms, std::size_t samples,
@@ -348,6 +353,9 @@ vl::Result<AudioWriter, RecordingError> AudioWriter::spawn(std::uint32_t sample_
   w.failure_ = std::make_shared<FailureSlot>();
   w.writes_ = std::make_shared<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>>();
   WriterState state(std::move(rx), sample_rate, channels, std::move(log), std::move(component), w.failure_, w.writes_);
+  LifeLine life = LifeLine::make();
+  state.alive = std::move(life.alive);
+  w.ended_ = std::move(life.ended);
   auto thread = try_spawn_named(name, [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   w.thread_ = std::move(*thread);
@@ -367,7 +375,9 @@ vl::Result<void, RecordingError> AudioWriter::begin_session(double start_ms) {
                        [&](ReplySender<void> reply) { return Message{BeginSession{start_ms, std::move(reply)}}; });
 }
 
-vl::Result<void, RecordingError> AudioWriter::end_session(double end_ms) { return ask_end_session(end_ms).wait(); }
+vl::Result<void, RecordingError> AudioWriter::end_session(double end_ms) {
+  return ask_end_session(end_ms).wait_looking([this] { (void)failure(); }, kLookEvery);
+}
 
 PendingReply<void> AudioWriter::ask_end_session(double end_ms) {
   return send_request<void>(messages_, std::string(kStopped),
@@ -379,17 +389,22 @@ void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms) 
 }
 
 std::optional<std::string> AudioWriter::failure() const {
-  // Ended, the hung process fails the write, and the writer's thread goes on to tell why.
+  // A process that does not run (the liveness rule) is ended: a write to it then fails, and the
+  // writer's thread goes on to tell why.
   if (const std::shared_ptr<ffmpeg::WriteWatch> watch = writes_ ? writes_->get() : nullptr) {
-    if (const auto waited = watch->waiting_for(); waited && *waited >= kHungLimit)
-      watch->end_hung("ffmpeg took no samples for 1.5 s");
+    if (const auto verdict = watch->look(false); verdict.state == liveness::State::Hung) return verdict.why;
   }
   return failure_ ? failure_->get() : std::nullopt;
 }
 
+bool AudioWriter::disk_lags() const {
+  const std::shared_ptr<ffmpeg::WriteWatch> watch = writes_ ? writes_->get() : nullptr;
+  return watch && watch->disk_lags();
+}
+
 void AudioWriter::stop() {
   (void)messages_.send(Message{Stop{}});
-  if (thread_.joinable()) thread_.join();
+  join_looking(thread_, ended_, [this] { (void)failure(); }, kLookEvery);
 }
 
 }  // namespace vl_capture

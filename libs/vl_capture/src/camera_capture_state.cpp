@@ -47,9 +47,10 @@ std::optional<std::string> CameraCaptureState::ended_within(std::chrono::millise
   return process_->ended_within(limit);
 }
 
-void CameraCaptureState::end_hung(std::string why) {
+liveness::Verdict CameraCaptureState::look() {
   std::lock_guard lock(process_mutex_);
-  if (process_ && !killed_) process_->end_hung(std::move(why));
+  if (!process_ || killed_) return {};
+  return process_->write_watch()->look(true);
 }
 
 bool CameraCaptureState::released() {

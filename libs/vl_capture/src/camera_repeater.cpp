@@ -16,10 +16,6 @@ namespace {
 constexpr std::string_view kRepeaterComponent = "CameraRecorder";
 constexpr std::string_view kRepeaterStopped = "camera repeater stopped";
 constexpr auto kFrameInterval = std::chrono::nanoseconds(33333333);
-// A camera or its encoder silent this long has hung: a camera that sends nothing, an ffmpeg
-// that takes no picture (a write to a stopped process waits for ever).
-constexpr std::chrono::milliseconds kSilenceLimit{1500};
-const std::string kSilenceText = "1.5 s";
 
 struct RepeaterState {
   Receiver<CameraRepeater::Command> commands;
@@ -42,6 +38,7 @@ struct RepeaterState {
   std::uint64_t written = 0;  // the pictures written in them
   bool failed = false;
   bool held = false;  // the session's end is coming: ticks only as end_session asks
+  Sender<std::monostate> alive = {};  // held while the thread runs
 };
 
 void tick(RepeaterState& s) {
@@ -172,6 +169,9 @@ vl::Result<CameraRepeater, RecordingError> CameraRepeater::start(std::shared_ptr
   RepeaterState state{std::move(rx), r.stem_, camera->slot(), camera->width(), camera->height(), bitrate,
                       std::string(ffmpeg::video_encoder()), std::move(log), r.failure_, r.encoder_, std::nullopt,
                       0, 0, false, false};
+  LifeLine life = LifeLine::make();
+  state.alive = std::move(life.alive);
+  r.ended_ = std::move(life.ended);
   auto thread = try_spawn_named("vl-camera-repeater", [state = std::move(state)]() mutable { run(std::move(state)); });
   if (!thread) return vl::Err(std::move(thread).error());
   r.thread_ = std::move(*thread);
@@ -188,31 +188,36 @@ vl::Result<void, RecordingError> CameraRepeater::start_session(std::uint64_t ses
 }
 
 vl::Result<std::uint64_t, RecordingError> CameraRepeater::end_session(Clock::time_point at) {
-  return request<std::uint64_t>(commands_, std::string(kRepeaterStopped),
-                                [at](ReplySender<std::uint64_t> reply) { return Command{EndSession{std::move(reply), at}}; });
+  return send_request<std::uint64_t>(commands_, std::string(kRepeaterStopped),
+                                     [at](ReplySender<std::uint64_t> reply) { return Command{EndSession{std::move(reply), at}}; })
+      .wait_looking([this] { (void)failure(); }, kLookEvery);
 }
 
 void CameraRepeater::hold_session() { (void)commands_.send(Command{Hold{}}); }
 
 std::optional<std::string> CameraRepeater::failure() const {
-  // A write that waits this long waits for good; the encoder ended, it fails, and the thread
-  // goes on to tell it.
+  // An encoder or a capture that does not run is ended (the liveness rule): the encoder's write
+  // then fails and its thread tells why, the capture's stream ends and its reader tells why.
   if (const std::shared_ptr<ffmpeg::WriteWatch> writes = encoder_ ? encoder_->get() : nullptr) {
-    if (const auto waited = writes->waiting_for(); waited && *waited >= kSilenceLimit)
-      writes->end_hung("ffmpeg took no picture for " + kSilenceText);
+    if (const auto verdict = writes->look(false); verdict.state == liveness::State::Hung) return verdict.why;
   }
   if (auto why = failure_ ? failure_->get() : std::nullopt) return why;
   if (camera_ && camera_->slot()) {
     if (auto why = camera_->slot()->stream_end()) return "its capture ended: " + *why;
-    if (camera_->slot()->silent_for() >= kSilenceLimit)
-      camera_->end_hung("ffmpeg delivered nothing for " + kSilenceText);
+    if (const auto verdict = camera_->look(); verdict.state == liveness::State::Hung)
+      return "its capture ended: " + verdict.why;
   }
   return std::nullopt;
 }
 
+bool CameraRepeater::disk_lags() const {
+  const std::shared_ptr<ffmpeg::WriteWatch> writes = encoder_ ? encoder_->get() : nullptr;
+  return writes && writes->disk_lags();
+}
+
 void CameraRepeater::stop() {
   (void)commands_.send(Command{Stop{}});
-  if (thread_.joinable()) thread_.join();
+  join_looking(thread_, ended_, [this] { (void)failure(); }, kLookEvery);
 }
 
 }  // namespace vl_capture

@@ -2,10 +2,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <thread>
 
 #include "vl_capture/ffmpeg_location.h"
+#include "vl_core/shortest_number.h"
 #include "vl_core/unicode.h"
 
 namespace vl_capture::ffmpeg {
@@ -69,11 +72,12 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
   // Should we die without stopping it, ffmpeg still closes the session's files on SIGTERM.
   base.when_we_end = vl_platform::WhenWeEnd::Terminate;
   auto last_line = std::make_shared<LastLine>();
+  RecordingLog pump_log = log;
   auto pump = std::make_shared<StderrPump>(std::move(log), component, std::move(watch), last_line);
   base.stderr_sink = [pump = std::move(pump)](std::string_view chunk) { pump->feed(chunk); };
   auto child = vl_platform::ChildProcess::spawn(base);
   if (!child) return vl::Err(io_at_ffmpeg(child.error()));
-  return CaptureProcess(std::move(*child), std::move(component), std::move(last_line));
+  return CaptureProcess(std::move(*child), std::move(component), std::move(last_line), pump_log);
 }
 
 vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
@@ -103,18 +107,61 @@ std::optional<std::chrono::steady_clock::duration> WriteWatch::waiting_for() con
   return std::chrono::steady_clock::now() - *writing_since_;
 }
 
+liveness::Verdict WriteWatch::look(bool producer) {
+  std::lock_guard lock(mutex_);
+  if (hung_) return {liveness::State::Hung, {}, *hung_};
+  // One that has ended is running as far as the rule goes: its owner tells how it ended.
+  const std::optional<liveness::Activity> seen = pid_ > 0 ? liveness::read_activity(pid_) : std::nullopt;
+  const liveness::Verdict verdict =
+      seen ? judge_.look(*seen, std::chrono::steady_clock::now(), producer || writing_since_) : liveness::Verdict{};
+  const bool waiting = verdict.state == liveness::State::WaitingOnDisk;
+  if (waiting) disk_waited_ = std::max(disk_waited_, verdict.lasted);
+  // Told once the wait is over: the log is on that disk, and a line written while it stalls
+  // would hold the caller (the interface) for as long.
+  if (!waiting && disk_lags_ && log_)
+    log_->warning(component_, "The disk did not keep up: ffmpeg waited on it for " +
+                                  vl::shortest_number(std::round(std::chrono::duration<double>(disk_waited_).count() * 10) / 10) +
+                                  " s, and went on");
+  disk_lags_ = waiting && disk_waited_ >= liveness::kSlowDiskLimit;
+  if (!waiting && !disk_lags_) disk_waited_ = {};
+  if (verdict.state == liveness::State::Hung) end_hung_locked(verdict.why);
+  return verdict;
+}
+
+bool WriteWatch::disk_lags() const {
+  std::lock_guard lock(mutex_);
+  return disk_lags_;
+}
+
 void WriteWatch::end_hung(std::string why) {
   std::lock_guard lock(mutex_);
+  end_hung_locked(std::move(why));
+}
+
+void WriteWatch::end_hung_locked(std::string why) {
   if (hung_ || pid_ <= 0) return;
   hung_ = std::move(why);
   ::kill(pid_, SIGKILL);
 }
 
+std::optional<std::string> WriteWatch::hung() const {
+  std::lock_guard lock(mutex_);
+  return hung_;
+}
+
 CaptureProcess::CaptureProcess(vl_platform::ChildProcess child, std::string component,
-                               std::shared_ptr<LastLine> last_line)
+                               std::shared_ptr<LastLine> last_line, RecordingLog log)
     : child_(std::move(child)), component_(std::move(component)), last_line_(std::move(last_line)),
       watch_(std::make_shared<WriteWatch>()) {
   watch_->pid_ = child_.pid();
+  watch_->log_ = std::move(log);
+  watch_->component_ = component_;
+}
+
+std::optional<RecordingError> CaptureProcess::ended_as_hung() const {
+  const std::optional<std::string> why = watch_->hung();
+  if (!why) return std::nullopt;
+  return RecordingError::capture(component_ + ": " + *why);
 }
 
 vl::Result<void, std::error_code> CaptureProcess::write_stdin(std::span<const std::byte> bytes) {
@@ -211,9 +258,11 @@ vl::Result<void, RecordingError> CaptureProcess::wait_for_exit(std::chrono::mill
     if (!polled) return vl::Err(io_at_ffmpeg(polled.error()));  // the pump ends by itself
     if (*polled) {
       join_pump();
+      if (auto hung = ended_as_hung()) return vl::Err(std::move(*hung));
       return outcome(**polled);
     }
     if (std::chrono::steady_clock::now() >= deadline) break;
+    (void)watch_->look(true);  // one that has stopped is killed, and reaped at the next poll
     std::this_thread::sleep_for(kStopPoll);
   }
   child_.kill();
@@ -253,10 +302,12 @@ vl::Result<void, RecordingError> CaptureProcess::stop(std::chrono::milliseconds 
       code = *waited;
       break;
     }
+    (void)watch_->look(true);
     std::this_thread::sleep_for(kStopPoll);
   }
   child_.close_stdin();
   join_pump();
+  if (auto hung = ended_as_hung()) return vl::Err(std::move(*hung));
   // ffmpeg ends with 255 after an interrupt it handled by finishing its output.
   if (interrupted && code == kInterruptedExit) code = 0;
   return outcome(code);

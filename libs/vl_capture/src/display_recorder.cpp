@@ -61,10 +61,8 @@ constexpr std::chrono::seconds kCatchUpStall{5};
 constexpr std::chrono::seconds kCatchUpLimit{120};
 // The progress key of the written video's end, in microseconds from the first picture.
 constexpr std::string_view kWrittenKey = "out_time_us=";
-// A session's ffmpeg reports its progress every 50 ms while it runs, however far behind its
-// encoder is. One silent this long has stopped (a stopped process, a grab that never returns):
-// it is a recorder that ended, and is ended, so that what it wrote before can be kept.
-constexpr std::chrono::milliseconds kSilenceLimit{1500};
+// How often a session end that waits for the encoder looks whether its ffmpeg still runs.
+constexpr std::chrono::milliseconds kRunningLook{100};
 
 // A progress line is "key=value" with a key of lower-case letters, digits and '_'.
 bool is_progress_line(std::string_view line) {
@@ -85,18 +83,6 @@ struct SessionReport {
   std::optional<double> first_picture_ms;
   std::optional<std::uint64_t> frames;
   double written_ms = 0;  // how much video the muxer has written, from the first picture
-  clock::time_point heard = clock::now();  // the last progress report
-
-  void set_heard() {
-    std::lock_guard lock(mutex);
-    heard = clock::now();
-  }
-  // How long ffmpeg has said nothing of its progress.
-  clock::duration silent_for() {
-    std::lock_guard lock(mutex);
-    return clock::now() - heard;
-  }
-
   void set_written(double ms) {
     {
       std::lock_guard lock(mutex);
@@ -105,8 +91,8 @@ struct SessionReport {
     arrived.notify_all();
   }
   // Waits until the video reaches `ms` after its first picture; false when nothing more was
-  // written for `stall`, when ffmpeg has reported nothing for `silence`, or after `limit` in all.
-  bool wait_written(double ms, clock::duration stall, clock::duration limit, clock::duration silence) {
+  // written for `stall`, when `hung()` says its ffmpeg does not run, or after `limit` in all.
+  bool wait_written(double ms, clock::duration stall, clock::duration limit, const std::function<bool()>& hung) {
     std::unique_lock lock(mutex);
     const auto give_up = clock::now() + limit;
     auto quiet_until = clock::now() + stall;
@@ -117,9 +103,12 @@ struct SessionReport {
         seen = written_ms;
         quiet_until = now + stall;
       }
-      const auto silent_until = heard + silence;
-      if (now >= give_up || now >= quiet_until || now >= silent_until) return false;
-      arrived.wait_until(lock, std::min({quiet_until, give_up, silent_until}));
+      if (now >= give_up || now >= quiet_until) return false;
+      lock.unlock();
+      const bool stopped = hung();
+      lock.lock();
+      if (stopped) return false;
+      arrived.wait_until(lock, std::min({quiet_until, give_up, now + kRunningLook}));
     }
     return true;
   }
@@ -159,7 +148,6 @@ std::optional<double> number_after(std::string_view line, std::string_view key) 
 ffmpeg::LineWatch session_report_watch(std::shared_ptr<SessionReport> report) {
   return [report = std::move(report)](std::string_view line) {
     if (is_progress_line(line)) {
-      report->set_heard();
       if (line.rfind(kWrittenKey, 0) == 0) {
         if (const auto us = number_after(line, kWrittenKey)) report->set_written(*us / 1000.0);
       }
@@ -345,14 +333,14 @@ std::vector<std::string> display_session_args(const CaptureBackend& backend, con
 
 namespace {
 
-// How a session's ffmpeg ended by itself, if it did; one silent for kSilenceLimit is ended here.
-std::optional<std::string> ended_by_itself(ffmpeg::CaptureProcess& process, SessionReport& report,
-                                           const RecordingLog& log) {
+// How a session's ffmpeg ended by itself, if it did. One that does not run (the liveness rule)
+// is ended here; one that is only slow, or waits on its disk, runs on.
+std::optional<std::string> ended_by_itself(ffmpeg::CaptureProcess& process, const RecordingLog& log) {
   if (auto how = process.ended()) return how;
-  if (report.silent_for() < kSilenceLimit) return std::nullopt;
-  const std::string why = "ffmpeg delivered nothing for " + vl::shortest_number(kSilenceLimit.count() / 1000.0) + " s";
-  log.error(kComponent, "The capture has hung: " + why + "; it is ended");
-  process.end_hung(why);
+  const liveness::Verdict verdict = process.write_watch()->look(true);
+  if (verdict.state != liveness::State::Hung) return std::nullopt;
+  log.error(kComponent, "The capture has hung: " + verdict.why + "; it is ended");
+  process.end_hung(verdict.why);
   return process.ended();
 }
 
@@ -450,7 +438,6 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
     return vl::Err(RecordingError::capture("display capture gave no picture within " +
                                            std::to_string(kFirstPictureWait.count()) + " s"));
   }
-  report->set_heard();  // its silence counts from here: a start on a busy machine takes seconds
   std::lock_guard lock(s.running_mutex);
   const std::string stem = vl_recording::recorder_id(vl_recording::kDisplayChannel, "display") + "-" + std::to_string(session);
   s.running.emplace(State::Running{std::move(*process), std::move(report), *first_ms, folder / (stem + ".m3u8")});
@@ -468,13 +455,13 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
   const double asked_ms = process_time_ms();
   // An ffmpeg that ended by itself (a write failed, something killed it) is not waited for:
   // the session's video is what it wrote. Why it ended is the Recorder's watch's to tell.
-  std::optional<std::string> ended = ended_by_itself(running->process, *running->report, s.log);
+  std::optional<std::string> ended = ended_by_itself(running->process, s.log);
   // On a busy machine the encoder runs behind the grabber, and stopping drops the pictures that
   // wait for it: the video would end before the session does. So it first catches up, unless
-  // it has gone silent meanwhile (then it has hung, and is ended).
-  if (!ended && !running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpStall, kCatchUpLimit,
-                                               kSilenceLimit)) {
-    ended = ended_by_itself(running->process, *running->report, s.log);
+  // it stops running meanwhile (then it has hung, and is ended).
+  const auto hung = [&] { return running->process.write_watch()->look(true).state == liveness::State::Hung; };
+  if (!ended && !running->report->wait_written(asked_ms - running->first_picture_ms, kCatchUpStall, kCatchUpLimit, hung)) {
+    ended = ended_by_itself(running->process, s.log);
     if (!ended)
       s.log.warning(kComponent, "The encoder stopped catching up (nothing written for " +
                                     std::to_string(kCatchUpStall.count()) + " s, or " +
@@ -537,7 +524,12 @@ void DisplayRecorder::shutdown() {
 std::optional<std::string> DisplayRecorder::ended() {
   std::lock_guard lock(state_->running_mutex);
   if (!state_->running) return std::nullopt;
-  return ended_by_itself(state_->running->process, *state_->running->report, state_->log);
+  return ended_by_itself(state_->running->process, state_->log);
+}
+
+bool DisplayRecorder::disk_lags() const {
+  std::lock_guard lock(state_->running_mutex);
+  return state_->running && state_->running->process.write_watch()->disk_lags();
 }
 
 std::optional<std::string> DisplayRecorder::last_error() const {

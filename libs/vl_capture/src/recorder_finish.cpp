@@ -45,6 +45,8 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   if (s.status.state == RecorderStatus::State::Recording) {
     if (auto ended = detail::end_session(s); !ended) session_failure = std::move(ended).error();
   }
+  // A recorder found not running while the session ended (the end's own looks end it) is named.
+  std::optional<RecordingStop> failed_recorder = detail::recorder_failed(s);
   detail::stop_recorders(s);
   s.stopped = true;
   detail::give_room_to_finish(s);  // the metadata next, then the caller's project
@@ -71,7 +73,8 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   for (const KeptTrack& t : tracks)
     s.log.notice(kRecorderComponent, "Track " + t.name + ": " +
                                          (t.kept_ms ? "keptMs=" + log_number(*t.kept_ms) : std::string("lost")));
-  return FinishedRecording{std::move(*written), std::move(session_failure), std::move(tracks)};
+  return FinishedRecording{std::move(*written), std::move(session_failure), std::move(tracks),
+                           std::move(failed_recorder)};
 }
 
 }  // namespace vl_capture

@@ -24,6 +24,7 @@ class SystemDisplay final : public DisplayPart {
   void shutdown() override { r_.shutdown(); }
   std::optional<std::string> last_error() const override { return r_.last_error(); }
   std::optional<std::string> ended() override { return r_.ended(); }
+  bool disk_lags() const override { return r_.disk_lags(); }
 
  private:
   DisplayRecorder r_;
@@ -62,6 +63,7 @@ class SystemMicrophone final : public AudioPart {
   std::optional<std::string> device_id() const override { return r_.id(); }
   float input_level() const override { return r_.input_level(); }
   std::optional<std::string> failure() override { return r_.writer().failure(); }
+  bool disk_lags() const override { return r_.writer().disk_lags(); }
 
  private:
   MicrophoneRecorder r_;
@@ -76,6 +78,7 @@ class SystemLoopback final : public AudioPart {
   void stop() override { r_.stop(); }
   std::optional<std::string> device_id() const override { return std::nullopt; }
   std::optional<std::string> failure() override { return r_.writer->failure(); }
+  bool disk_lags() const override { return r_.writer->disk_lags(); }
 
  private:
   SystemAudioRecorder r_;
@@ -103,6 +106,7 @@ class SystemCamera final : public CameraPart {
     return camera && camera->slot() ? camera->slot()->frames_received() : 0;
   }
   std::optional<std::string> failure() override { return r_.failure(); }
+  bool disk_lags() const override { return r_.disk_lags(); }
 
  private:
   CameraRepeater r_;

@@ -102,11 +102,18 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   std::optional<PendingReply<void>> microphone_end, system_audio_end;
   if (s.microphone) microphone_end.emplace(s.microphone->end_session(process_end_ms));
   if (s.system_audio) system_audio_end.emplace(s.system_audio->end_session(process_end_ms));
+  // A writer waits on a stopped ffmpeg until a look ends it (the liveness rule): so the looks go
+  // on while the end is awaited, and a Stop during a hang ends within a look or two.
+  const auto look_at_audio = [&] {
+    if (s.microphone) (void)s.microphone->failure();
+    if (s.system_audio) (void)s.system_audio->failure();
+  };
   if (microphone_end) {
-    if (auto r = std::move(*microphone_end).wait(); !r) note("microphone", r.error());
+    if (auto r = std::move(*microphone_end).wait_looking(look_at_audio, kLookEvery); !r) note("microphone", r.error());
   }
   if (system_audio_end) {
-    if (auto r = std::move(*system_audio_end).wait(); !r) note("systemAudio", r.error());
+    if (auto r = std::move(*system_audio_end).wait_looking(look_at_audio, kLookEvery); !r)
+      note("systemAudio", r.error());
   }
   // A writer told its end long after it (the video caught up for long, or was cut short) has
   // written past it what it no longer holds back: the file is cut to the session.

@@ -56,6 +56,8 @@ struct RecorderState {
 vl::Result<void, RecordingError> start_session(RecorderState& s);
 vl::Result<void, RecordingError> end_session(RecorderState& s);
 void stop_recorders(RecorderState& s);
+// The first recorder whose ffmpeg has ended by itself or does not run, named (see watch()).
+std::optional<RecordingStop> recorder_failed(RecorderState& s);
 // The reserve's two steps as the recording ends (FinishReserve): before the recorders are told
 // to stop, and once they have, before the files written after them.
 void give_room_to_recorders(RecorderState& s);

@@ -43,7 +43,9 @@ std::optional<RecordingStop> disk_full(RecorderState& s, double now_ms) {
   return RecordingStop{RecordingStop::Cause::DiskFull, {}, {}};
 }
 
-std::optional<RecordingStop> recorder_failed(RecorderState& s) {
+}  // namespace
+
+std::optional<RecordingStop> detail::recorder_failed(RecorderState& s) {
   auto failed = [&](std::string recorder, std::string reason) {
     s.log.error(kRecorderComponent, "The " + recorder + " recorder failed: " + reason + "; the recording stops");
     return RecordingStop{RecordingStop::Cause::RecorderFailed, std::move(recorder), std::move(reason)};
@@ -63,8 +65,6 @@ std::optional<RecordingStop> recorder_failed(RecorderState& s) {
   return std::nullopt;
 }
 
-}  // namespace
-
 std::optional<RecordingStop> Recorder::watch() {
   RecorderState& s = *s_;
   if (s.stopped) return std::nullopt;
@@ -72,7 +72,14 @@ std::optional<RecordingStop> Recorder::watch() {
   // fail from then on (a statvfs is cheap); the recorders too, which costs them a glance at
   // what their threads noted.
   if (auto stop = disk_full(s, s.parts.process_time_ms())) return stop;
-  return recorder_failed(s);
+  return detail::recorder_failed(s);
+}
+
+bool Recorder::disk_lags() const {
+  const RecorderState& s = *s_;
+  if (s.stopped) return false;
+  return (s.display && !s.display_shut_down && s.display->disk_lags()) || (s.microphone && s.microphone->disk_lags()) ||
+         (s.system_audio && s.system_audio->disk_lags()) || (s.camera && s.camera->disk_lags());
 }
 
 }  // namespace vl_capture

@@ -42,13 +42,16 @@ TEST(AudioAlignment, TailFillsWhatIsMissingUpToTwoSeconds) {
 
 TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
   const std::vector<std::string> mono = {"-y", "-f", "f32le", "-ar", "44100", "-ac", "1", "-ch_layout", "mono",
-                                         "-i", "pipe:0", "-c:a", "aac", "-b:a", "64k", "-ac", "1", "-ar", "48000",
-                                         "-f", "ipod", "channel-2-microphone-0.m4a"};
+                                         "-i", "pipe:0", "-af", "aresample=48000,atrim=start_sample=1024",
+                                         "-c:a", "aac", "-b:a", "64k", "-ac", "1", "-ar", "48000",
+                                         "-f", "ipod", "-movflags", "+empty_moov+default_base_moof",
+                                         "-frag_duration", "500000", "-flush_packets", "1",
+                                         "channel-2-microphone-0.m4a"};
   EXPECT_EQ(writer_args(44100, 1, "channel-2-microphone-0.m4a"), mono);
   const auto stereo = writer_args(48000, 2, "x.m4a");
   EXPECT_EQ(stereo[6], "2");
   EXPECT_EQ(stereo[8], "stereo");
-  EXPECT_EQ(stereo.size(), 22u);
+  EXPECT_EQ(stereo.size(), 30u);
 }
 
 }  // namespace
@@ -59,6 +62,7 @@ TEST(AudioWriterArgs, RawFloatInAtTheDevicesRateMonoAacOut) {
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "ffmpeg_killer.h"
@@ -119,31 +123,90 @@ TEST(AudioWriter, AnFfmpegThatEndsByItselfIsToldAsItsFailure) {
   writer->stop();
 }
 
-// The session's ffmpeg stopped (SIGSTOP): once a write has waited 1.5 s the look ends it,
-// killed and reaped, and names it; the session still ends, and the next starts clean.
-TEST(AudioWriter, AnFfmpegThatTakesNothingIsEndedAndNamed) {
+// Four seconds of tone from the session's start: the writer keeps the newest two back, so two
+// go to its ffmpeg. Returns once the file holds the fragments of those two seconds but the last.
+void feed_four_seconds(AudioWriter& writer, const std::filesystem::path& file, double start) {
+  const std::vector<float> tone = tone_second();
+  for (int s = 0; s < 4; ++s) writer.send_samples(tone, start + 1000.0 * s);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (testing::number(testing::probe(file), "duration") < 1.5 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+bool gone_within(pid_t pid, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!testing::process_gone(pid) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return testing::process_gone(pid);
+}
+
+// The session's ffmpeg stopped (SIGSTOP) after two seconds reached it, for both kinds of audio
+// recorder: the look ends it and names it within a bound far from its one-second rule (a hang
+// never noticed misses it by far), the file holds what it wrote before the stop, and the session
+// still ends, and the next starts clean.
+TEST(AudioWriter, AStoppedFfmpegIsEndedAndWhatItWroteIsKept) {
+  for (const char* component : {"MicrophoneRecorder", "SystemAudioRecorder"}) {
+    SCOPED_TRACE(component);
+    const auto dir = testing::fresh_folder();
+    auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), component);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->start_session(dir / "hung.m4a"));
+    const double start = process_time_ms();
+    ASSERT_TRUE(writer->begin_session(start));
+    feed_four_seconds(*writer, dir / "hung.m4a", start);
+    const std::vector<pid_t> ffmpeg = testing::ffmpeg_in(dir);
+    ASSERT_EQ(ffmpeg.size(), 1u);
+    ::kill(ffmpeg[0], SIGSTOP);
+    const auto stopped = std::chrono::steady_clock::now();
+    const std::vector<float> tone = tone_second();
+    for (int s = 4; !writer->failure() && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(30); ++s) {
+      writer->send_samples(tone, start + 1000.0 * s);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto noticed = std::chrono::steady_clock::now() - stopped;
+    EXPECT_EQ(writer->failure(), "ffmpeg was stopped");
+    EXPECT_LT(noticed, std::chrono::seconds(3));
+    const bool gone = gone_within(ffmpeg[0], std::chrono::seconds(10));
+    if (!gone) ::kill(ffmpeg[0], SIGKILL);
+    EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
+    EXPECT_TRUE(writer->end_session(process_time_ms()));
+    // What reached it before the stop: two seconds, but for the fragment it had not closed.
+    const double kept_s = testing::number(testing::probe(dir / "hung.m4a"), "duration");
+    EXPECT_GE(kept_s, 1.45);
+    EXPECT_LE(kept_s, 2.1);
+    ASSERT_TRUE(writer->start_session(dir / "next.m4a"));
+    EXPECT_EQ(writer->failure(), std::nullopt);
+    writer->stop();
+  }
+}
+
+// The session ends (the user's Stop) while its ffmpeg is stopped and the writer's thread waits on
+// its full pipe: the end's own looks end the ffmpeg, and it returns within a bound far from both
+// the one-second rule and the wait that cannot end; so does the writer's stop.
+TEST(AudioWriter, AnEndDuringAHangReturnsWithinSeconds) {
   const auto dir = testing::fresh_folder();
   auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "MicrophoneRecorder");
   ASSERT_TRUE(writer);
   ASSERT_TRUE(writer->start_session(dir / "hung.m4a"));
   const double start = process_time_ms();
   ASSERT_TRUE(writer->begin_session(start));
+  feed_four_seconds(*writer, dir / "hung.m4a", start);
   const std::vector<pid_t> ffmpeg = testing::ffmpeg_in(dir);
   ASSERT_EQ(ffmpeg.size(), 1u);
   ::kill(ffmpeg[0], SIGSTOP);
   const std::vector<float> tone = tone_second();
-  const auto stopped = std::chrono::steady_clock::now();
-  for (int s = 0; !writer->failure() && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(10); ++s) {
-    writer->send_samples(tone, start + 1000.0 * s);  // past the two seconds kept back: written
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(writer->failure(), "ffmpeg took no samples for 1.5 s");
-  const bool gone = testing::process_gone(ffmpeg[0]);
+  for (int s = 4; s < 8; ++s) writer->send_samples(tone, start + 1000.0 * s);  // more than the pipe holds
+  const auto asked = std::chrono::steady_clock::now();
+  auto ended = std::async(std::launch::async, [&] { return writer->end_session(start + 8000); });
+  // A wait that cannot end would hold the test for ever: past the bound by far, it is freed.
+  if (ended.wait_for(std::chrono::seconds(60)) != std::future_status::ready) ::kill(ffmpeg[0], SIGKILL);
+  const auto took = std::chrono::steady_clock::now() - asked;
+  (void)ended.get();
+  EXPECT_LT(took, std::chrono::seconds(5));
+  const bool gone = gone_within(ffmpeg[0], std::chrono::seconds(10));
   if (!gone) ::kill(ffmpeg[0], SIGKILL);
   EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
-  EXPECT_TRUE(writer->end_session(process_time_ms()));
-  ASSERT_TRUE(writer->start_session(dir / "next.m4a"));
-  EXPECT_EQ(writer->failure(), std::nullopt);
+  EXPECT_GE(testing::number(testing::probe(dir / "hung.m4a"), "duration"), 1.45);
   writer->stop();
 }
 

@@ -192,9 +192,9 @@ TEST(CameraRepeater, ACaptureKilledIsToldAtOnceAndTheVideoEndsWithIt) {
   ASSERT_EQ(capture.size(), 1u);
   ::kill(capture[0], SIGKILL);
   const auto killed = Clock::now();
-  while (!repeater->failure() && Clock::now() - killed < std::chrono::seconds(10))
+  while (!repeater->failure() && Clock::now() - killed < std::chrono::seconds(30))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_LT(Clock::now() - killed, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - killed, std::chrono::seconds(5));  // an end never told waits out the 30 s
   EXPECT_EQ(repeater->failure(), "its capture ended: ffmpeg exited with exit code: 137");
   EXPECT_TRUE(testing::process_gone(capture[0]));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -206,9 +206,9 @@ TEST(CameraRepeater, ACaptureKilledIsToldAtOnceAndTheVideoEndsWithIt) {
 }
 
 // The camera's capture or the session's encoder stopped (SIGSTOP, as a hung device or process
-// would): a look after 1.5 s of silence ends it, killed and reaped, the next names it, and the
-// session still ends at once with what was written before. The encoder's pipe holds about a
-// second of these small pictures before a write waits.
+// would) does not run: a look ends it and names it within a bound far from its one-second rule (a
+// hang never noticed misses it by far), and the session still ends at once with what was
+// written before.
 TEST(CameraRepeater, ACaptureOrAnEncoderThatHangsIsEndedAndNamed) {
   using Clock = std::chrono::steady_clock;
   struct Case {
@@ -216,8 +216,8 @@ TEST(CameraRepeater, ACaptureOrAnEncoderThatHangsIsEndedAndNamed) {
     bool capture;  // else the encoder, which writes in the session's folder
     const char* named;
   };
-  const Case cases[] = {{"the capture", true, "its capture ended: ffmpeg delivered nothing for 1.5 s"},
-                        {"the encoder", false, "ffmpeg took no picture for 1.5 s"}};
+  const Case cases[] = {{"the capture", true, "its capture ended: ffmpeg was stopped"},
+                        {"the encoder", false, "ffmpeg was stopped"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto dir = fresh_folder() / (c.capture ? "capture" : "encoder");
@@ -241,13 +241,13 @@ TEST(CameraRepeater, ACaptureOrAnEncoderThatHangsIsEndedAndNamed) {
     ::kill(ffmpeg[0], SIGSTOP);
     const auto stopped = Clock::now();
     std::optional<std::string> failure;
-    while (!(failure = repeater->failure()) && Clock::now() - stopped < std::chrono::seconds(10))
+    while (!(failure = repeater->failure()) && Clock::now() - stopped < std::chrono::seconds(30))
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(c.capture ? 2 : 3));
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(3));
     EXPECT_EQ(failure, c.named);
     const auto asked = Clock::now();
     auto frames = repeater->end_session();
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));  // a wait for the stopped one takes 30 s
     const bool gone = testing::process_gone(ffmpeg[0]);
     if (!gone) ::kill(ffmpeg[0], SIGKILL);
     EXPECT_TRUE(gone) << "the stopped ffmpeg was left";

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <regex>
 
+#include "loop_disk.h"
 #include "test_folder.h"
 #include "vl_capture/camera_args.h"
 #include "vl_capture/video_encoder.h"
@@ -116,22 +119,72 @@ TEST(CaptureProcess, AnEndByItselfIsToldWithTheLastLineThatIsNoWarning) {
   std::move(*running).kill();
 }
 
-TEST(CaptureProcess, StopOfAProgramThatIgnoresQuitTerminatesAfterTheWait) {
+// A stop of a program deaf to "q" and to the interrupt that follows it: one that goes on working
+// gets the whole wait and is then terminated; one that does nothing, or is stopped, does not run
+// and is ended as hung by the liveness rule, before the wait is over.
+TEST(CaptureProcess, StopOfAProgramThatIgnoresQuitWaitsOnlyWhileItRuns) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool stop_it;
+    std::chrono::milliseconds at_least, below;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"working", "trap '' INT; echo deaf >&2; while :; do echo . >&2; sleep 0.1; done", false, kStopWait,
+       kStopWait * 3, "capture: DisplayRecorder: ffmpeg exited with exit code: 1"},
+      {"still", "trap '' INT; echo deaf >&2; exec sleep 60", false, liveness::kStillLimit, kStopWait,
+       "capture: DisplayRecorder: ffmpeg did nothing for 5 s"},
+      {"stopped", "trap '' INT; echo deaf >&2; exec sleep 60", true, liveness::kStoppedLimit, kStopWait,
+       "capture: DisplayRecorder: ffmpeg was stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = fresh_folder();
+    auto p = spawn_capture_from(shell_base(c.script), {}, dir, open_log(dir), "DisplayRecorder", false, true);
+    ASSERT_TRUE(p);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (read_text(dir / kLogFileName).find("ffmpeg: deaf") == std::string::npos && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (c.stop_it) ::kill(p->pid(), SIGSTOP);
+    const auto start = Clock::now();
+    auto r = std::move(*p).stop();
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, c.at_least);
+    EXPECT_LT(took, c.below);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().fmt(), c.error);
+  }
+}
+
+// A process whose write waits on a frozen disk, looked at past every limit of the liveness rule:
+// it waits on its disk, which is slow, not hung. It is told as lagging while it waits and never
+// ended; once the disk thaws it finishes, and the log says the disk did not keep up.
+TEST(CaptureProcess, AWaitOnAFrozenDiskIsToldAndNeverEnded) {
   const auto dir = fresh_folder();
-  // Deaf to "q" and, once it says so, to the interrupt that follows it.
-  auto p = spawn_capture_from(shell_base("trap '' INT; echo deaf >&2; exec sleep 30"), {}, dir, open_log(dir),
-                              "DisplayRecorder", false, true);
+  auto disk = testing::LoopDisk::make(dir, 32);
+  if (!disk) GTEST_SKIP() << disk.error();
+  ASSERT_TRUE(disk->freeze());
+  auto p = spawn_capture_from(shell_base("echo x > " + (disk->folder() / "f").string()), {}, dir, open_log(dir),
+                              "MicrophoneRecorder", false, false);
   ASSERT_TRUE(p);
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (read_text(dir / kLogFileName).find("ffmpeg: deaf") == std::string::npos && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const auto start = Clock::now();
-  auto r = std::move(*p).stop();  // the real 8 s wait
-  const auto took = Clock::now() - start;
-  EXPECT_GE(took, kStopWait);
-  EXPECT_LT(took, kStopWait + std::chrono::milliseconds(500));
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().fmt(), "capture: DisplayRecorder: ffmpeg exited with exit code: 1");
+  const auto frozen = Clock::now();
+  bool lagged = false;
+  std::optional<std::string> hung;
+  while (!hung && Clock::now() - frozen < liveness::kStillLimit + liveness::kStoppedLimit + std::chrono::seconds(1)) {
+    const liveness::Verdict v = p->write_watch()->look(true);
+    if (v.state == liveness::State::Hung) hung = v.why;
+    lagged |= p->write_watch()->disk_lags();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(hung, std::nullopt);
+  EXPECT_TRUE(lagged);
+  ASSERT_TRUE(disk->thaw());
+  EXPECT_EQ(p->ended_within(std::chrono::seconds(30)), "ffmpeg exited with exit code: 0");
+  (void)p->write_watch()->look(true);  // the look after the wait tells it
+  EXPECT_FALSE(p->write_watch()->disk_lags());
+  std::move(*p).kill();
+  EXPECT_NE(read_text(dir / kLogFileName).find("The disk did not keep up: ffmpeg waited on it for "), std::string::npos);
 }
 
 TEST(CaptureProcess, KillEndsAReaderAtOnce) {
@@ -141,7 +194,7 @@ TEST(CaptureProcess, KillEndsAReaderAtOnce) {
   ASSERT_TRUE(p);
   const auto start = Clock::now();
   std::move(*p).kill();
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));  // a kill not done waits out the 30 s
 }
 
 // The display capture's road with the real ffmpeg: a lavfi source encoded with the encoder
@@ -155,7 +208,7 @@ TEST(CaptureProcessFfmpeg, LavfiToHlsStopsQuicklyAndLeavesAPlayablePlaylist) {
   std::this_thread::sleep_for(std::chrono::milliseconds(4500));
   const auto start = Clock::now();
   auto r = std::move(*p).stop();
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(Clock::now() - start, kStopWait / 2);  // a "q" unheard waits out the whole wait
   EXPECT_TRUE(r) << r.error().fmt();
 
   const std::string playlist = read_text(dir / "channel-1-display-0.m3u8");

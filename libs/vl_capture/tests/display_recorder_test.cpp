@@ -8,6 +8,7 @@
 
 #include "click_target.h"
 #include "ffmpeg_killer.h"
+#include "loop_disk.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/recorder_thread.h"
@@ -250,10 +251,11 @@ std::size_t closed_segments(const std::filesystem::path& folder, std::uint64_t s
   return n > 0 ? n - 1 : 0;
 }
 
-// A session's ffmpeg that stops (SIGSTOP, as a hung grab would) counts as ended once it has been
-// silent for 1.5 s: it is named so, killed and reaped, and the session ends at once with the
-// segments it closed before. A hang just before the end is found by the end itself, which does
-// not wait for a catch-up or a stop that cannot come.
+// A session's ffmpeg that stops (SIGSTOP, as a hung grab would) does not run: it is named so,
+// killed and reaped, within a bound far from its one-second rule (a hang never noticed misses it
+// by far), and the session ends at once with the segments it closed before. A hang just before
+// the end is found by the end itself, which does not wait for a catch-up or a stop that cannot
+// come.
 TEST(DisplayRecorder, AnFfmpegThatStopsDeliveringIsEndedAndWhatItWroteKept) {
   using Clock = std::chrono::steady_clock;
   const auto dir = fresh_folder();
@@ -283,15 +285,15 @@ TEST(DisplayRecorder, AnFfmpegThatStopsDeliveringIsEndedAndWhatItWroteKept) {
     const double hung_ms = process_time_ms();
     if (session == 0) {
       std::optional<std::string> ended;
-      while (!(ended = display->ended()) && Clock::now() - hung < std::chrono::seconds(10))
+      while (!(ended = display->ended()) && Clock::now() - hung < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      EXPECT_EQ(ended, "ffmpeg delivered nothing for 1.5 s");
-      EXPECT_LT(Clock::now() - hung, std::chrono::milliseconds(2500));
+      EXPECT_EQ(ended, "ffmpeg was stopped");
+      EXPECT_LT(Clock::now() - hung, std::chrono::seconds(3));
       EXPECT_TRUE(testing::process_gone(ffmpeg[0]));
     }
     const auto asked = Clock::now();
     auto video = display->end_session();
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));  // a stop that waits for it takes 8 s
     if (!testing::process_gone(ffmpeg[0])) ::kill(ffmpeg[0], SIGKILL);  // a failed end leaves it stopped
     ASSERT_TRUE(video) << video.error().fmt();
     const auto info = testing::probe(dir / ("channel-1-display-" + std::to_string(session) + ".m3u8"));
@@ -300,6 +302,64 @@ TEST(DisplayRecorder, AnFfmpegThatStopsDeliveringIsEndedAndWhatItWroteKept) {
     EXPECT_NEAR(testing::number(info, "duration"), (video->end_ms - *first) / 1000.0, 0.002);
     EXPECT_LE(video->end_ms, hung_ms + 50);
   }
+}
+
+// The disk's writes stall for 3 s (frozen) in the middle of a session: its ffmpeg waits on the
+// disk (and so does the recording's log, on the same disk), which is slow, not hung. It runs on,
+// is never ended, and the session's video is whole.
+TEST(DisplayRecorder, AStallOfTheDiskIsWaitedOutAndTheVideoKeptWhole) {
+  using Clock = std::chrono::steady_clock;
+  auto disk = testing::LoopDisk::make(fresh_folder(), 64);
+  if (!disk) GTEST_SKIP() << disk.error();
+  const auto dir = disk->folder();
+  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
+  DisplayPlan plan;
+  plan.display_id = 1;
+  plan.bounds = {0, 0, 160, 120};
+  plan.width_px = 160;
+  plan.height_px = 120;
+  RecordingOptions options;
+  options.fps = 30;
+  auto display = DisplayRecorder::start(options, plan, RecordingLog::open(dir).value(), {});
+  ::unsetenv("VL_WIN_CAPTURE");
+  ASSERT_TRUE(display) << display.error().fmt();
+  auto first = display->start_session(0, dir);
+  ASSERT_TRUE(first) << first.error().fmt();
+  const auto until = Clock::now() + std::chrono::seconds(60);
+  // The stall begins half a second before a segment closes (their pace measured on two), so that
+  // the segment's write waits out the rest of it: 2.5 s in which ffmpeg says nothing.
+  Clock::time_point closed[2];
+  for (std::size_t n : {1u, 2u}) {
+    while (closed_segments(dir, 0) < n && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    closed[n - 1] = Clock::now();
+  }
+  ASSERT_EQ(closed_segments(dir, 0), 2u);
+  std::this_thread::sleep_until(closed[1] + (closed[1] - closed[0]) - std::chrono::milliseconds(500));
+  ASSERT_TRUE(disk->freeze());
+  const auto frozen = Clock::now();
+  // The disk thaws by itself, whatever holds the looks (a line logged on the frozen disk).
+  std::jthread thaw([&] {
+    std::this_thread::sleep_until(frozen + std::chrono::seconds(3));
+    (void)disk->thaw();
+  });
+  std::optional<std::string> ended;
+  while (!ended && Clock::now() - frozen < std::chrono::seconds(3)) {
+    ended = display->ended();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  thaw.join();
+  EXPECT_EQ(ended, std::nullopt);
+  const auto thawed = Clock::now();
+  while (!ended && Clock::now() - thawed < std::chrono::seconds(2)) {
+    ended = display->ended();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(ended, std::nullopt);
+  const double asked = process_time_ms();
+  auto video = display->end_session();
+  ASSERT_TRUE(video) << video.error().fmt();
+  EXPECT_FALSE(video->cut_short);
+  expect_session_video(testing::probe(dir / "channel-1-display-0.m3u8"), *video, *first, asked, 30);
 }
 
 }  // namespace

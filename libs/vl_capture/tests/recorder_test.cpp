@@ -561,6 +561,28 @@ TEST(RecorderCancel, RemovesTheFolderAfterStoppingEverything) {
   EXPECT_EQ(r.world->count("input.stop"), 1);
 }
 
+// A recorder whose ffmpeg is found not running while the session ends (the user's Stop during a
+// hang; the end's own looks end it) is named by the finish, as the watch would have named it;
+// a finish where every recorder ran names none.
+TEST(RecorderFinish, NamesARecorderThatFailedWhileTheSessionEnded) {
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "the microphone fails at the end" : "every recorder runs");
+    Started r(every_source(fresh_folder()));
+    ASSERT_TRUE(r.recorder);
+    r.record_for(3000);
+    EXPECT_EQ(r.recorder->watch(), std::nullopt);
+    r.world->seen = [&](const std::string& what) {
+      if (fails && what == "microphone.end_session") r.world->ended["microphone"] = "ffmpeg was stopped";
+    };
+    auto done = Recorder::finish(std::move(*r.recorder));
+    ASSERT_TRUE(done) << done.error().fmt();
+    const std::optional<RecordingStop> expected =
+        fails ? std::optional(RecordingStop{RecordingStop::Cause::RecorderFailed, "microphone", "ffmpeg was stopped"})
+              : std::nullopt;
+    EXPECT_EQ(done->failed, expected);
+  }
+}
+
 TEST(RecorderFinish, WritesCompleteMetadataWithEverySession) {
   Started r(every_source(fresh_folder()));
   ASSERT_TRUE(r.recorder);

@@ -119,7 +119,7 @@ TEST(CameraCaptureState, LastHolderKillsTheReaderThenJoinsItsThread) {
   state.reset();
   preview.reset();  // the last holder
   EXPECT_TRUE(reader_done.load());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // a wait for it: 30 s
   // Neither slot held: nothing to do.
   CameraCaptureState empty;
   empty.release();

@@ -71,6 +71,7 @@ class MicrophoneRecorder {
   void stop();
 
   AudioWriter& writer() { return *writer_; }
+  const AudioWriter& writer() const { return *writer_; }
   const std::string& id() const { return id_; }
   const std::string& name() const { return name_; }
   std::uint32_t sample_rate() const { return rate_; }

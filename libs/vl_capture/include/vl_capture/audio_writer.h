@@ -1,7 +1,9 @@
 #pragma once
 // The writer of one audio recorder: on the thread "vl-audio-<component>", each session's
 // samples (interleaved 32-bit floats) go to an ffmpeg that writes one AAC file (mono, 48 kHz,
-// 64 kbit/s, MPEG-4 audio). A session's samples are held from its start until begin_session
+// 64 kbit/s, MPEG-4 audio). The file is written in fragments of half a second, each on the disk
+// as it is made, so that a file cut at any moment (its ffmpeg killed or hung, the disk full)
+// holds what came before in a form every MPEG-4 reader opens. A session's samples are held from its start until begin_session
 // names the file's time 0 (the instant the whole recording's session begins); then the first
 // chunk is placed on that time line (leading silence, or early samples dropped). The newest
 // two seconds wait in the writer, so that at the session's end the samples captured after it
@@ -65,14 +67,17 @@ class AudioWriter final {
   Sender<Message> sender() const { return messages_; }
 
   // Nothing while the session's ffmpeg takes the samples; once it has stopped taking them (it
-  // ended by itself, or a write to it failed), why, until the next session starts. One that has
-  // taken nothing for 1.5 s has hung: the look ends it, and a later one names it.
+  // ended by itself, or a write to it failed), why, until the next session starts. One that does
+  // not run (process_liveness.h) has hung: the look ends it and names it.
   std::optional<std::string> failure() const;
+  // Whether the session's ffmpeg has waited on its disk for long: the disk is not keeping up.
+  bool disk_lags() const;
 
  private:
   AudioWriter() = default;
   Sender<Message> messages_;
   std::thread thread_;
+  std::optional<Receiver<std::monostate>> ended_;  // closes as the writer's thread ends
   std::shared_ptr<FailureSlot> failure_;  // the writer's thread tells its ffmpeg's failure here
   // The session's ffmpeg's write watch, which the writer's thread sets as it starts it.
   std::shared_ptr<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>> writes_;
@@ -80,7 +85,7 @@ class AudioWriter final {
 
 namespace audio {
 
-// The 22 arguments of a session's ffmpeg for a raw f32le input at `rate` with `channels`.
+// The 30 arguments of a session's ffmpeg for a raw f32le input at `rate` with `channels`.
 std::vector<std::string> writer_args(std::uint32_t rate, std::uint16_t channels, const std::string& output_name);
 
 // Where the first chunk of a session goes: `lead` frames of silence before it, or `skip`

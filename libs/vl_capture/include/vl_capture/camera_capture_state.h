@@ -35,8 +35,9 @@ class CameraCaptureState {
   // its end, which reaps it. Nothing once it was released, or while it runs on.
   std::optional<std::string> ended_within(std::chrono::milliseconds limit);
   bool released();
-  // Ends the process as hung (CaptureProcess::end_hung), unless it was released.
-  void end_hung(std::string why);
+  // Judges the process by the liveness rule (WriteWatch::look) and ends it when it does not
+  // run, unless it was released; its output then ends, and the reader tells why.
+  liveness::Verdict look();
 
  private:
   std::mutex process_mutex_;

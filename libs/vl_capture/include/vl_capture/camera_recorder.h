@@ -79,9 +79,9 @@ class CameraRecorder {
   std::uint32_t width() const { return width_; }
   std::uint32_t height() const { return height_; }
   const std::shared_ptr<CameraFrameSlot>& slot() const { return slot_; }
-  // Ends a capture that stopped delivering (see CaptureProcess::end_hung): its stream then ends,
-  // and the slot's stream_end() says `why`.
-  void end_hung(std::string why) { state_->end_hung(std::move(why)); }
+  // Ends a capture that does not run (see CameraCaptureState::look): its stream then ends, and
+  // the slot's stream_end() says why.
+  liveness::Verdict look() { return state_->look(); }
 
   CameraRecorder(std::string device_name, std::shared_ptr<CameraFrameSlot> slot, std::uint32_t width,
                  std::uint32_t height, std::unique_ptr<CameraCaptureState> state)

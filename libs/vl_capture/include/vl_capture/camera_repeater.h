@@ -70,6 +70,8 @@ class CameraRepeater {
   // until the next session starts, the camera's capture for good. Either silent for 1.5 s (a
   // picture not taken, none delivered) has hung: the look ends it, and the next names it.
   std::optional<std::string> failure() const;
+  // Whether the session's encoder has waited on its disk for long (as failure() saw it).
+  bool disk_lags() const;
 
   const std::string& stem() const { return stem_; }
   const std::shared_ptr<CameraRecorder>& camera() const { return camera_; }
@@ -81,6 +83,7 @@ class CameraRepeater {
   std::shared_ptr<CameraRecorder> camera_;
   std::thread thread_;
   std::shared_ptr<FailureSlot> failure_;  // the repeater's thread tells its ffmpeg's failure here
+  std::optional<Receiver<std::monostate>> ended_;  // closes as the repeater's thread ends
   std::shared_ptr<EncoderWatch> encoder_;  // the session's encoder's write watch, for failure()
 };
 

@@ -8,6 +8,8 @@
 //   kill()          - terminate at once (the camera reader);
 //   wait_for_exit() - close its input and wait for it to finish encoding (bounded);
 //   stop()          - send ffmpeg's keyboard command "q" and wait up to 8 s (display capture).
+//   Both waits end at once a process that does not run (see WriteWatch::look): a stopped
+//   ffmpeg never finishes, and a Stop must not wait for it.
 //                     ffmpeg reads its keyboard only every 100 ms, so stop() also interrupts
 //                     it (SIGINT), which ends the capture after the picture it is reading and
 //                     still finishes the output; a session's video then ends within a frame
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "vl_capture/locked_value.h"
+#include "vl_capture/process_liveness.h"
 #include "vl_capture/recording_error.h"
 #include "vl_capture/recording_log.h"
 #include "vl_core/result.h"
@@ -52,22 +55,37 @@ using LineWatch = std::function<bool(std::string_view line)>;
 // on device".
 using LastLine = LockedValue<std::string>;
 
-// What another thread may see of a process its owner writes to: how long the write under way
-// has waited, and a way to end the process as hung while its owner has not reaped it (the
-// owner reaps only under this lock, so the id signalled is never another process's).
+// What another thread may see of a process: whether it runs (the liveness rule of
+// process_liveness.h), how long a write to it has waited, and a way to end it as hung while its
+// owner has not reaped it (the owner reaps only under this lock, so the id signalled is never
+// another process's).
 class WriteWatch {
  public:
   // How long the write under way has waited; none while no write waits.
   std::optional<std::chrono::steady_clock::duration> waiting_for() const;
+  // Judges the process by the liveness rule and ends it as hung (end_hung) when it does not
+  // run. A `producer` always owes work; any other process only while a write to it waits. A
+  // wait on the disk that went on for long is logged once it is over: the disk did not keep up.
+  liveness::Verdict look(bool producer);
+  // Whether the process waits on its disk for longer than liveness::kSlowDiskLimit now.
+  bool disk_lags() const;
   // SIGKILL (which ends a stopped process too), once; the owner's ended() then says `why`.
   void end_hung(std::string why);
+  // Why it was ended as hung, if it was.
+  std::optional<std::string> hung() const;
 
  private:
   friend class CaptureProcess;
+  void end_hung_locked(std::string why);
   mutable std::mutex mutex_;
   pid_t pid_ = 0;  // 0 once reaped
   std::optional<std::chrono::steady_clock::time_point> writing_since_;
   std::optional<std::string> hung_;
+  liveness::Judge judge_;
+  bool disk_lags_ = false;
+  std::chrono::steady_clock::duration disk_waited_{};  // the longest look of the wait under way
+  std::optional<RecordingLog> log_;
+  std::string component_;
 };
 
 class CaptureProcess {
@@ -107,8 +125,11 @@ class CaptureProcess {
   friend vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command, std::vector<std::string>,
                                                                        const std::filesystem::path&, RecordingLog,
                                                                        std::string, bool, bool, LineWatch);
-  CaptureProcess(vl_platform::ChildProcess child, std::string component, std::shared_ptr<LastLine> last_line);
+  CaptureProcess(vl_platform::ChildProcess child, std::string component, std::shared_ptr<LastLine> last_line,
+                 RecordingLog log);
   vl::Result<void, RecordingError> outcome(std::uint32_t code) const;
+  // The error of a wait that ended the process as hung, once it has been reaped.
+  std::optional<RecordingError> ended_as_hung() const;
   void join_pump() { (void)child_.take_stderr(); }
   // try_wait under the watch's lock; a process reaped is no longer the watch's to signal.
   vl::Result<std::optional<std::uint32_t>, std::error_code> poll();

@@ -10,8 +10,11 @@
 // Sending fails once the Receiver is gone; recv() returns nothing once the channel is empty
 // and every Sender is gone.
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
+#include <variant>
 #include <utility>
 
 #include "vl_capture/recording_error.h"
@@ -52,6 +55,20 @@ class PendingReply {
     return std::move(*answer);
   }
 
+  // As wait(), calling `look` every `every` until the answer comes: a thread that waits on a
+  // child process can be freed by a look that ends the child when it no longer runs.
+  template <class Look>
+  Reply<T> wait_looking(Look&& look, std::chrono::milliseconds every) && {
+    if (!reply_) return vl::Err(RecordingError::capture(stopped_text_));
+    for (;;) {
+      bool closed = false;
+      std::optional<Reply<T>> answer = reply_->recv_until(std::chrono::steady_clock::now() + every, closed);
+      if (answer) return std::move(*answer);
+      if (closed) return vl::Err(RecordingError::capture(stopped_text_));
+      look();
+    }
+  }
+
  private:
   std::optional<Receiver<Reply<T>>> reply_;  // nothing: the request could not be sent
   std::string stopped_text_;
@@ -69,6 +86,35 @@ PendingReply<T> send_request(const Sender<Message>& to, const std::string& stopp
 template <class T, class Message, class Make>
 Reply<T> request(const Sender<Message>& to, const std::string& stopped_text, Make&& make) {
   return send_request<T>(to, stopped_text, std::forward<Make>(make)).wait();
+}
+
+// How often a wait for a recorder's thread looks whether the ffmpeg it feeds still runs: a
+// thread whose write waits on a stopped ffmpeg goes on only once a look has ended it.
+inline constexpr std::chrono::milliseconds kLookEvery{100};
+
+// A thread's life line: the thread holds `alive` until it ends, and its owner's join_looking
+// waits for that end, calling `look` every `every` meanwhile (a look that ends a child process
+// which no longer runs frees a thread that waits on it), then joins.
+struct LifeLine {
+  Sender<std::monostate> alive;
+  std::optional<Receiver<std::monostate>> ended;
+  static LifeLine make() {
+    auto [tx, rx] = channel<std::monostate>();
+    return LifeLine{std::move(tx), std::move(rx)};
+  }
+};
+
+template <class Look>
+void join_looking(std::thread& thread, std::optional<Receiver<std::monostate>>& ended, Look&& look,
+                  std::chrono::milliseconds every) {
+  if (!thread.joinable()) return;
+  while (ended) {
+    bool closed = false;
+    (void)ended->recv_until(std::chrono::steady_clock::now() + every, closed);
+    if (closed) break;
+    look();
+  }
+  thread.join();
 }
 
 }  // namespace vl_capture

@@ -108,6 +108,9 @@ class DisplayRecorder final {
   std::optional<std::string> ended();
   // The display text of the last failed session end.
   std::optional<std::string> last_error() const;
+  // Whether the session's ffmpeg has waited on its disk for long (as ended() saw it): the disk is
+  // not keeping up, and the capture goes on.
+  bool disk_lags() const;
   const CaptureBackend& backend() const;
   const CaptureRect& capture() const;
   // The windows kept out of capture now.

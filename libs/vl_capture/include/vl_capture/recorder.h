@@ -72,6 +72,9 @@ struct FinishedRecording {
   vl_recording::RecordingMetadata metadata;
   std::optional<RecordingError> warning;
   std::vector<KeptTrack> tracks;
+  // A recorder that had failed by the end (its ffmpeg ended, or was found not running while the
+  // session ended, as during a Stop in a hang); the recording keeps what it wrote.
+  std::optional<RecordingStop> failed;
 };
 
 class Recorder final {
@@ -113,10 +116,14 @@ class Recorder final {
   // Looks at the recording: at every call whether the disk of its folder still has the room to
   // finish it (room_to_finish, for the most it has written in a second so far, measured over a
   // second at least; short of it, the room held from the start goes to the recorders' last
-  // writes at once), and whether a recorder's ffmpeg, or the camera's capture, has
-  // ended by itself or stopped delivering (the display's is then ended). A stop it names
-  // should be finished at once; a failed recorder is named again at every later look.
+  // writes at once), and whether a recorder's ffmpeg, or the camera's capture, has ended by
+  // itself or does not run (see process_liveness.h; such a one is then ended). A recorder that is
+  // only slow, or waits on its disk, runs on. A stop it names should be finished at once; a
+  // failed recorder is named again at every later look.
   std::optional<RecordingStop> watch();
+  // Whether a recorder's ffmpeg has waited on its disk for long, as the last watch() saw it: the
+  // disk is not keeping up, and the recording goes on.
+  bool disk_lags() const;
 
   // The process-clock start (ms) of the session that runs now; none while paused or stopped.
   std::optional<double> running_session_start_ms() const;

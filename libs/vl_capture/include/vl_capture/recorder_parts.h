@@ -43,6 +43,8 @@ class DisplayPart {
   virtual std::optional<std::string> last_error() const = 0;
   // How the session's capture ended when it ended by itself; nothing while it runs.
   virtual std::optional<std::string> ended() { return std::nullopt; }
+  // Whether its ffmpeg has waited on the disk for long (it is slow, not hung).
+  virtual bool disk_lags() const { return false; }
 };
 
 // The keyboard and mouse events of each session.
@@ -86,6 +88,8 @@ class AudioPart {
   virtual float input_level() const { return 0; }
   // Why the session's file stopped taking samples (its ffmpeg ended); nothing while it does.
   virtual std::optional<std::string> failure() { return std::nullopt; }
+  // Whether its ffmpeg has waited on the disk for long (it is slow, not hung).
+  virtual bool disk_lags() const { return false; }
 };
 
 // The camera video of each session, re-encoded from the shared camera reader. Its video runs
@@ -107,6 +111,8 @@ class CameraPart {
   // Why the session's video stopped taking pictures (its ffmpeg ended, or the camera's capture
   // did); nothing while it does.
   virtual std::optional<std::string> failure() { return std::nullopt; }
+  // Whether its encoder has waited on the disk for long (it is slow, not hung).
+  virtual bool disk_lags() const { return false; }
 };
 
 // How Recorder::start finds the displays and windows, starts each recorder and reads the clocks.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorelle::recorder::controls {
@@ -66,6 +67,9 @@ std::string timer_text(std::uint64_t seconds);
 // Why a recording ended by itself, as a sentence's start: "The disk is full", "The microphone
 // recorder failed (ffmpeg exited with exit code: 1: ... No space left on device)".
 std::string stop_cause(const vl_capture::RecordingStop& stop);
+
+// The line above the bar while a recorder's ffmpeg waits on the disk for long.
+inline constexpr std::string_view kDiskLagsLine = "The disk is not keeping up: the recording goes on";
 // The notice of a recording so ended and kept, stopped at `seconds` on the timer with `kept_ms`
 // of recorded time in the project: "<cause>: the recording stopped at 0:12 and was kept", or,
 // where the project holds half a second or more less than the timer showed (a recorder that

@@ -3,12 +3,16 @@
 #include "app/screens/recorder/controls_rules.h"
 #include "app/screens/recorder/launch_rules.h"
 #include "vl_capture/discover.h"
+#include "vl_capture/recorder_thread.h"
 #include "vl_capture/win.h"
 #include "vl_core/known_folders.h"
 #include "vl_session/create/new_project.h"
 #include "vl_session/preview_picture.h"
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorelle::recorder {
 
@@ -62,6 +66,9 @@ HandedOff finish_into_project(RecordingScreen& s, const RecorderServices& servic
   vl_capture::Recorder recorder = std::move(running->recorder);
   s.phase = phase::Finishing{};
   const std::vector<double> markers = recorder.markers();
+  const auto seconds = std::uint64_t(std::floor(std::max(
+      controls::recorded_ms(recorder.info(), recorder.running_session_start_ms(), vl_capture::process_time_ms()) / 1000,
+      0.0)));
   auto finished = vl_capture::Recorder::finish(std::move(recorder));
   if (!finished) return {outcome::Stopped{"Finishing the recording failed: " + finished.error().fmt()}};
   double kept_ms = 0;
@@ -75,7 +82,13 @@ HandedOff finish_into_project(RecordingScreen& s, const RecorderServices& servic
   auto made = vl_session::create::new_project_from_recording(s.folder, std::move(o));
   if (!made) return {outcome::Stopped{"Could not create the project: " + made.error().text()}};
   if (services.spawn_preview) services.spawn_preview(made->folder);
-  return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::nullopt}, kept_ms,
+  // A recorder that failed as the recording was finished (a Stop while it hung) is told as one
+  // that failed before: the notice stays until the user closes it, and names what each track kept.
+  std::optional<std::string> notice;
+  if (finished->failed)
+    notice = controls::kept_notice(controls::stop_cause(*finished->failed), seconds, kept_ms) +
+             controls::tracks_text(finished->tracks, kept_ms);
+  return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::move(notice)}, kept_ms,
           std::move(finished->tracks)};
 }
 

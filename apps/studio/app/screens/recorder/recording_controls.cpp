@@ -170,11 +170,11 @@ void session_buttons(Bar& b, const vl_capture::Recorder& recorder, const ui::Res
   icon_in(b, trash, Icon::Trash, 14, ink);
 }
 
-// The line of a pause or resume that failed, above the bar.
-void paint_control_error(Bar& b, RecordingScreen& s) {
+// A line above the bar: a pause or resume that failed, or the disk that does not keep up.
+void paint_line_above(Bar& b, RecordingScreen& s, const std::string& text, ui::Rgba colour) {
   const ui::Vec2 c{b.rect.center().x, b.rect.min.y - 16};
-  text_centred(b.painter, c, 12, b.p.colors[role::Danger], *s.control_error);
-  const ui::Vec2 m = b.painter.measure_text(12, *s.control_error);
+  text_centred(b.painter, c, 12, colour, text);
+  const ui::Vec2 m = b.painter.measure_text(12, text);
   // The window is cut to the bar: the line gets its own part of the window's region.
   s.error_line_rect = {{c.x - m.x / 2 - 4, c.y - m.y / 2 - 2}, {c.x + m.x / 2 + 4, c.y + m.y / 2 + 2}};
 }
@@ -205,7 +205,12 @@ ControlsOutcome apply_decision(Bar& b, RecordingScreen& s, phase::Recording& run
     default:
       break;
   }
-  if (s.control_error) paint_control_error(b, s);
+  if (s.control_error) {
+    paint_line_above(b, s, *s.control_error, b.p.colors[role::Danger]);
+  } else if (recorder.disk_lags()) {
+    // Slow, not broken: the recorders wait on the disk and the recording goes on.
+    paint_line_above(b, s, std::string(controls::kDiskLagsLine), b.p.colors[role::OrangeItem]);
+  }
   return outcome::Continue{};
 }
 

@@ -722,7 +722,7 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   if (!gone) ::kill(display[0], SIGKILL);
   ASSERT_TRUE(ended);
   EXPECT_LT(ended->seen - hung, std::chrono::seconds(3));
-  EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg delivered nothing for 1.5 s)"))
+  EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg was stopped)"))
       << ended->notice;
   EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
 
@@ -748,6 +748,44 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   if (session_s + 0.5 < std::stoi(ended->notice.substr(stopped_at + 29))) {
     EXPECT_NE(ended->notice.find(" and its first "), std::string::npos) << ended->notice;
   }
+}
+
+// The microphone's ffmpeg stopped (SIGSTOP, as a hung process would) and Stop clicked at once,
+// before any look has noticed it: the finish's own looks end it, the recording finishes within a
+// bound far from the wait that cannot end (half a minute and more), the notice names the
+// microphone as one noticed during the recording would, and its track keeps what came before.
+TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
+  setenv("VL_AUDIO", "synthetic", 1);
+  const fs::path folder = dir / "Area 1";
+  recorder::RecordingRequest request = area_request(0);
+  request.microphone_id = "Synthetic Microphone";
+  f.screen = screen_in(folder, request);
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  // The microphone's file begins once its ffmpeg has its first samples, which the writer keeps
+  // two seconds back and the synthetic device gives in blocks.
+  wait_recorded(6000);
+  const std::vector<pid_t> microphone = vl_capture::testing::our_ffmpeg_with("microphone");
+  ASSERT_EQ(microphone.size(), 1u);
+  ::kill(microphone[0], SIGSTOP);
+  // With a microphone the bar is 22 wider, its finish button 11 further left.
+  const auto clicked = std::chrono::steady_clock::now();
+  f.frames.click({kFinish.x - 11, kFinish.y});
+  const auto took = std::chrono::steady_clock::now() - clicked;
+  const bool gone = vl_capture::testing::process_gone(microphone[0]);
+  if (!gone) ::kill(microphone[0], SIGKILL);
+  EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
+  ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+  EXPECT_LT(took, std::chrono::seconds(5));
+  const auto& finished = std::get<outcome::Finished>(f.outcome);
+  ASSERT_TRUE(finished.notice);
+  EXPECT_TRUE(finished.notice->starts_with("The microphone recorder failed (ffmpeg was stopped)")) << *finished.notice;
+
+  auto session = vl_session::EditSession::open(finished.package, vl_session::testing::gpu());
+  vl_session::testing::gpu().release_current();
+  ASSERT_TRUE(session) << session.error().text();
+  ASSERT_EQ(session->media.microphone_files.size(), 1u);
+  EXPECT_GT(media_seconds(session->media.microphone_files[0]), 0.4);  // what came before the hang
 }
 
 // The camera's capture (the ffmpeg that feeds the camera's pictures) killed during a recording:
