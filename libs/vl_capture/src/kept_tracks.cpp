@@ -1,5 +1,7 @@
 #include "vl_capture/kept_tracks.h"
 
+#include "iso_boxes.h"
+
 #include <system_error>
 #include <thread>
 
@@ -84,6 +86,18 @@ vl::Result<void, RecordingError> cut_audio_to(const fs::path& file, double lengt
                                            (ran ? ": " + ran->stderr_bytes : std::string())));
   }
   fs::rename(cut, file, ec);
+  if (ec) return vl::Err(RecordingError::io_at(file, ec));
+  return {};
+}
+
+vl::Result<void, RecordingError> mend_cut_audio(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  // Cut at the end of the last whole fragment: it needs no room on a disk that may be full.
+  const std::optional<std::uint64_t> whole = iso::whole_fragments_end(file);
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (!whole || ec || *whole >= size) return {};
+  fs::resize_file(file, *whole, ec);
   if (ec) return vl::Err(RecordingError::io_at(file, ec));
   return {};
 }

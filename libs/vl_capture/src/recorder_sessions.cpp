@@ -115,6 +115,15 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     if (auto r = std::move(*system_audio_end).wait_looking(look_at_audio, kLookEvery); !r)
       note("systemAudio", r.error());
   }
+  // A writer whose ffmpeg ended early (a full disk, a hang) may have left the fragment it was
+  // writing half written: only the whole ones are kept.
+  for (const AudioChannel& channel : s.info.audio) {
+    const auto& writer = channel.kind == "microphone" ? s.microphone : s.system_audio;
+    if (!writer || !writer->failure()) continue;
+    const auto file = s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind, run.index, "m4a");
+    if (auto mended = mend_cut_audio(file); !mended)
+      s.log.warning(kRecorderComponent, "The audio's last fragment could not be cut off: " + mended.error().fmt());
+  }
   // A writer told its end long after it (the video caught up for long, or was cut short) has
   // written past it what it no longer holds back: the file is cut to the session.
   if (told_ms - process_end_ms > kAudioHeldBackMs) {

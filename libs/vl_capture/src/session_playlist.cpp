@@ -1,5 +1,7 @@
 #include "vl_capture/session_playlist.h"
 
+#include "iso_boxes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,39 +28,9 @@ std::string numbered(const std::string& stem, unsigned n, const char* extension)
   return stem + "-" + digits + extension;
 }
 
-// A box of an ISO media file: its type, where it begins, its whole size and its header's.
-struct Box {
-  std::string type;
-  std::uint64_t at = 0, size = 0, header = 8;
-};
-
-// The boxes one after another in `in` from `from` to `end`, when they fill it exactly; nothing
-// when one runs past the end or is shorter than its own header, as a box a write cut off or
-// lost a piece of does.
-std::optional<std::vector<Box>> boxes_in(std::istream& in, std::uint64_t from, std::uint64_t end) {
-  std::vector<Box> boxes;
-  for (std::uint64_t at = from; at < end;) {
-    unsigned char head[16];
-    if (end - at < 8 || !in.seekg(std::streamoff(at)) || !in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
-    Box b{std::string(reinterpret_cast<char*>(head + 4), 4), at, 0, 8};
-    b.size = (std::uint64_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
-    if (b.size == 1) {
-      if (end - at < 16 || !in.read(reinterpret_cast<char*>(head + 8), 8)) return std::nullopt;
-      b.size = 0;
-      for (int i = 8; i < 16; ++i) b.size = (b.size << 8) | head[i];
-      b.header = 16;
-    }
-    // 0 ("to the end") is never what ffmpeg closes a box with.
-    if (b.size < b.header || b.size > end - at) return std::nullopt;
-    at += b.size;
-    boxes.push_back(std::move(b));
-  }
-  return boxes;
-}
-
-std::optional<std::vector<Box>> boxes_inside(std::istream& in, const Box& box) {
-  return boxes_in(in, box.at + box.header, box.at + box.size);
-}
+using iso::boxes_in;
+using iso::boxes_inside;
+using iso::Box;
 
 // A segment is whole when its top-level boxes fill the file exactly and it holds a fragment
 // whose track header comes first, and its media; the one ffmpeg was writing when it ended is

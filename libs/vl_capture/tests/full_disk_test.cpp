@@ -148,7 +148,16 @@ TEST(FullDisk, EveryTrackIsReadableAndToldAsKept) {
     EXPECT_EQ(read_errors(file), "");
     const double seconds = testing::number(testing::probe(file), "duration");
     EXPECT_NEAR(seconds, *track.kept_ms / 1000.0, 0.01);
-    EXPECT_NEAR(seconds, session_s, 0.1);
+    // The microphone's ffmpeg writes a fragment every half second and may meet the full disk
+    // before the recording does: it ends there, its last whole fragment kept, and the track is
+    // told as that much shorter. The videos' segments a full disk took are cut off, and the
+    // session ends with them.
+    if (track.name == "microphone") {
+      EXPECT_LE(seconds, session_s + 0.1);
+      EXPECT_GE(seconds, 4.0);
+    } else {
+      EXPECT_NEAR(seconds, session_s, 0.1);
+    }
     EXPECT_LT(largest_gap_s(file), 0.5);
   }
   // The screen's video keeps its segments closed before the disk was full.

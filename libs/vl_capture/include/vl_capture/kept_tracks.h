@@ -34,4 +34,9 @@ std::vector<KeptTrack> kept_tracks(const std::filesystem::path& folder, const vl
 // is. FfmpegNotFound without ffmpeg; Capture when ffmpeg fails (the file stays whole).
 [[nodiscard]] vl::Result<void, RecordingError> cut_audio_to(const std::filesystem::path& file, double length_ms);
 
+// Rewrites the audio file `file` whose writer ended while writing it (a full disk, a kill) with
+// the fragments it holds whole, so that every reader reads it to its end without an error; a
+// file that is not there stays so. As cut_audio_to, the file stays as it was when ffmpeg fails.
+[[nodiscard]] vl::Result<void, RecordingError> mend_cut_audio(const std::filesystem::path& file);
+
 }  // namespace vl_capture
