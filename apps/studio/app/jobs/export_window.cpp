@@ -1,5 +1,6 @@
 #include "app/jobs/export_window.h"
 
+#include "app/base/quit_keys.h"
 #include "app/editor/editor_view.h"
 #include "app/jobs/export_results.h"
 #include "app/jobs/export_run.h"
@@ -150,6 +151,31 @@ void progress_block(ui::Context& ctx, Export& e) {
   }
 }
 
+// Asked over a busy export when the user quits or closes the window. Cancelling loses the video
+// being made, so as in every question that loses work, keeping it is the primary button and
+// Enter's (Escape too, by the record's escape), and cancelling is a danger.
+void leave_screen(ui::Context& ctx, Export& e, const editor::EditorView& view) {
+  const bool quits = e.leave_asked == LeaveWhileExporting::Quit;
+  label(ctx, quits ? "Quit while exporting?" : "Leave while exporting?", 15, text_color());
+  widgets::space(4);
+  widgets::wrapped_label(13, widgets::palette().colors[widgets::theme::role::MutedText],
+                         "The video is not finished: cancelling the export leaves no file of it.", kContentWidth);
+  widgets::space(12);
+  const char* go = quits ? "Cancel export and quit" : "Cancel export and leave";
+  const char* keep = "Keep exporting";
+  const float w = ImGui::CalcTextSize(go).x + ImGui::CalcTextSize(keep).x + ImGui::GetStyle().FramePadding.x * 4 +
+                  ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
+  const ui::Response go_button = widgets::choice_button(ctx, go, widgets::ChoiceLook::Loses);
+  ImGui::SameLine();
+  const ui::Response keep_button = widgets::choice_button(ctx, keep, widgets::ChoiceLook::Keeps);
+  ImGui::SetItemDefaultFocus();
+  view.controls[std::string("export ") + go] = go_button.rect;
+  view.controls[std::string("export ") + keep] = keep_button.rect;
+  if (keep_button.clicked || enter_pressed(ctx)) e.answer_leave(false);
+  else if (go_button.clicked) e.answer_leave(true);
+}
+
 void results_screen(ui::Context& ctx, Export& e, const std::optional<PreviewPicture>& preview, bool device_known) {
   const bool busy = results_busy(e);
   label(ctx, results_heading(e), 15, text_color());
@@ -223,7 +249,10 @@ void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, const edit
   Export& e = record;
   ImGui::PushItemWidth(kContentWidth);
   ImGui::BeginGroup();
-  if (!busy_or_finished) settings_screen(ctx, e, view, device_known);
+  // Ctrl+Q, which the editor behind the window would take, asks about the export first.
+  if (e.busy() && base::take_quit_keys(ctx)) e.ask_to_leave(LeaveWhileExporting::Quit);
+  if (e.leave_asked != LeaveWhileExporting::None) leave_screen(ctx, e, view);
+  else if (!busy_or_finished) settings_screen(ctx, e, view, device_known);
   else if (e.result && std::holds_alternative<std::string>(*e.result)) failure_screen(ctx, e);
   else results_screen(ctx, e, preview, device_known);
   ImGui::EndGroup();

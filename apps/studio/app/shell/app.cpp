@@ -190,6 +190,12 @@ bool App::close_goes_back(ui::Context& ctx) {
   auto* panels = editor_panels();
   if (!panels) return false;
   ctx.cancel_close();
+  // Over a busy export the window asks first whether to cancel it (draw_editor goes on).
+  if (panels->export_state.busy()) {
+    panels->export_state.ask_to_leave(jobs::LeaveWhileExporting::Close);
+    ctx.request_repaint();
+    return false;
+  }
   return !panels->task_running();
 }
 
@@ -356,12 +362,21 @@ void App::follow_start_height(ui::Context& ctx, const screens::Home& home) {
 }
 
 bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
-  const bool back = screen::update(ctx, *s.editor, *s.panels);
+  bool back = screen::update(ctx, *s.editor, *s.panels);
   if (auto path = s.editor->take_recent_path()) {
     base::prefs::prune_recent(prefs_);
     base::prefs::remember_recent(prefs_, *path);
   }
   set_title(ctx, s.editor->shown_name());
+  // A way out chosen over a busy export: the export is cancelled and followed to its end (its
+  // partial file gone), then the way out goes on as it does without an export.
+  jobs::Export& ex = s.panels->export_state;
+  if (const auto way = std::exchange(ex.leave_chosen, jobs::LeaveWhileExporting::None);
+      way != jobs::LeaveWhileExporting::None) {
+    ex.cancel_and_wait(std::chrono::seconds(30));
+    if (way == jobs::LeaveWhileExporting::Quit) s.editor->quit_requested = true;
+    else back = true;
+  }
   if (std::exchange(s.editor->quit_requested, false)) {
     if (s.editor->fresh) {
       // Leaving a project just made asks first, as closing the window does; the quit follows
