@@ -8,7 +8,9 @@
 #include "support/app_frames.h"
 #include "support/drawn_triangles.h"
 #include "support/editor_fixture.h"
+#include "support/own_disk.h"
 #include "support/own_home.h"
+#include "support/start_frames.h"
 #include "support/text_boxes.h"
 #include "vl_core/known_folders.h"
 #include "widgets/theme.h"
@@ -942,6 +944,34 @@ TEST(Alert, EnterIsItsOkAndCtrlQQuitsOverTheEditor) {
   f.frame();
   EXPECT_FALSE(f.app.alert);
   EXPECT_TRUE(f.app.quitting());
+}
+
+// A click on Display when the recordings' disk has not the room a recording needs: the start bar
+// stays, with no countdown, and the alert says in words how much room there is and how much is
+// needed; no recording folder is made.
+TEST(StartRecording, ADiskWithoutTheRoomIsToldBeforeTheCountdown) {
+  Env env;
+  const fs::path recordings = vl::recordings_dir();
+  const vorelle::testing::OwnDisk disk(recordings, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  const fs::path taken = recordings / "another program's file";
+  const vorelle::testing::DiskFiller filler(taken, 4 << 20, 0);
+  Flow f(projects::default_project_jobs());
+  f.frame();
+  f.app.start_home()->sources.displays = {{"Display 1", {}, 1, true}};
+  f.frame();
+  f.frame();
+  f.click(vorelle::testing::start_tile(*f.app.start_home(), 0));
+  f.frame();
+  EXPECT_TRUE(on_start(f.app)) << "the countdown started";
+  ASSERT_TRUE(f.app.alert);
+  EXPECT_TRUE(f.app.alert->starts_with("There is not enough free space to record: the disk of the recordings has 4."))
+      << *f.app.alert;
+  EXPECT_NE(f.app.alert->find("a recording needs at least 16.8 MB to start"), std::string::npos) << *f.app.alert;
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::directory_iterator(recordings))
+    if (entry.path() != taken) made.push_back(entry.path());
+  EXPECT_TRUE(made.empty()) << made.front();
 }
 
 TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {
