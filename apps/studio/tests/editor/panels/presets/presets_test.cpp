@@ -316,17 +316,18 @@ TEST_F(PresetDialog, DeleteIsADangerThatOnlyItsButtonConfirms) {
   for (const int key : {ui::key::Enter, ui::key::KeypadEnter, ui::key::Escape}) {
     SCOPED_TRACE(key);
     open();
-    ASSERT_TRUE(o->controls.count("preset dialog Delete") && o->controls.count("preset dialog Cancel"));
-    const ui::Rect del = o->controls.at("preset dialog Delete"), cancel = o->controls.at("preset dialog Cancel");
-    EXPECT_TRUE(drawn_in(cancel, role::Accent)) << "Cancel is not the primary button";
-    EXPECT_FALSE(drawn_in(del, role::Accent)) << "Delete is drawn as the primary button";
-    EXPECT_TRUE(drawn_in(del, role::Danger)) << "Delete is not drawn as a danger";
     frames.frame({ui::ev::Key{key, true}});
     frames.frame({ui::ev::Key{key, false}});
     EXPECT_FALSE(o.panels->preset_dialog) << "the question is still there";
-    EXPECT_TRUE(fs::exists(doomed / "meta.json"));
+    EXPECT_TRUE(fs::exists(doomed / "meta.json")) << "the key deleted the preset";
+    if (!fs::exists(doomed)) (void)confirm(*o, SaveAsPreset{}, "Doomed");  // back for the next key
   }
   open();
+  ASSERT_TRUE(o->controls.count("preset dialog Delete") && o->controls.count("preset dialog Cancel"));
+  const ui::Rect del = o->controls.at("preset dialog Delete"), cancel = o->controls.at("preset dialog Cancel");
+  EXPECT_TRUE(drawn_in(cancel, role::Accent)) << "Cancel is not the primary button";
+  EXPECT_FALSE(drawn_in(del, role::Accent)) << "Delete is drawn as the primary button";
+  EXPECT_TRUE(drawn_in(del, role::Danger)) << "Delete is not drawn as a danger";
   frames.click(o->controls.at("preset dialog Delete").center());
   EXPECT_FALSE(o.panels->preset_dialog);
   EXPECT_FALSE(fs::exists(doomed));
