@@ -299,7 +299,8 @@ bool drawn_in(ui::Rect r, std::size_t role) {
 }
 
 // A delete cannot be undone: as in every question that loses work, Cancel is the primary button
-// and takes Enter (either Enter), Delete is drawn as a danger and only its click deletes.
+// at the row's right end and takes Enter (either Enter), Delete is drawn as a danger left of it
+// and only its click deletes.
 TEST_F(PresetDialog, DeleteIsADangerThatOnlyItsButtonConfirms) {
   namespace role = widgets::theme::role;
   Opened o = editor("delete");
@@ -328,6 +329,7 @@ TEST_F(PresetDialog, DeleteIsADangerThatOnlyItsButtonConfirms) {
   EXPECT_TRUE(drawn_in(cancel, role::Accent)) << "Cancel is not the primary button";
   EXPECT_FALSE(drawn_in(del, role::Accent)) << "Delete is drawn as the primary button";
   EXPECT_TRUE(drawn_in(del, role::Danger)) << "Delete is not drawn as a danger";
+  EXPECT_GT(cancel.min.x, del.max.x) << "Cancel is not right of Delete, where the other questions keep it";
   frames.click(o->controls.at("preset dialog Delete").center());
   EXPECT_FALSE(o.panels->preset_dialog);
   EXPECT_FALSE(fs::exists(doomed));
