@@ -352,14 +352,14 @@ const ImGuiWindow* results_view() {
   return nullptr;
 }
 
-// On a 1280x720 screen (the window 1240x640) the results of an export with its details, and of
-// one shared too, keep Done within the window, where a click takes it, and the wheel scrolls
+// On a 1280x720 screen (the window 1240x640) the results of an export with its picture and
+// details, and of one shared too, keep Done within the window, where a click takes it, and the wheel scrolls
 // what does not fit down to its end.
 TEST(ExportWindow, OnALowScreenTheResultsScrollAndDoneStaysInReach) {
   auto o = editor::testing::open_fixture("export-window-low-results");
   ASSERT_TRUE(o.editor);
   editor::testing::EditorFrames f(o, {1240, 640});
-  f.frame();
+  ASSERT_TRUE(f.until_preview());  // the results show the picture above their rows
   Export& ex = o.panels->export_state;
   const VideoDetails details{"A title", "Line one\nline two\nline three\nline four\nline five", {"demo", "tips"}, true};
   for (const bool shared : {false, true}) {
@@ -374,7 +374,7 @@ TEST(ExportWindow, OnALowScreenTheResultsScrollAndDoneStaysInReach) {
     std::optional<ui::Rect> done;
     for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs())
       if (r.text == "Done") done = r.rect;
-    ASSERT_TRUE(done) << "no Done drawn";
+    ASSERT_TRUE(done) << "no Done drawn: it lies below the window, where nothing is drawn";
     EXPECT_LE(done->max.y, 640) << "Done is below the window's bottom";
     EXPECT_GE(done->min.y, 0);
     const ImGuiWindow* view = results_view();
