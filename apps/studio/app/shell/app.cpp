@@ -368,14 +368,14 @@ bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
     base::prefs::remember_recent(prefs_, *path);
   }
   set_title(ctx, s.editor->shown_name());
-  // A way out chosen over a busy export: the export is cancelled and followed to its end (its
-  // partial file gone), then the way out goes on as it does without an export.
+  // A way out chosen over a busy export goes on, as it does without an export, once the
+  // cancelled export has ended and its partial file is gone; the window shows it ending meanwhile.
   jobs::Export& ex = s.panels->export_state;
-  if (const auto way = std::exchange(ex.leave_chosen, jobs::LeaveWhileExporting::None);
-      way != jobs::LeaveWhileExporting::None) {
-    ex.cancel_and_wait(std::chrono::seconds(30));
-    if (way == jobs::LeaveWhileExporting::Quit) s.editor->quit_requested = true;
-    else back = true;
+  if (ex.leave_chosen != jobs::LeaveWhileExporting::None && !ex.running()) {
+    if (std::exchange(ex.leave_chosen, jobs::LeaveWhileExporting::None) == jobs::LeaveWhileExporting::Quit)
+      s.editor->quit_requested = true;
+    else
+      back = true;
   }
   if (std::exchange(s.editor->quit_requested, false)) {
     if (s.editor->fresh) {

@@ -912,8 +912,9 @@ TEST(LeaveQuestion, AWayOutOverARunningExportAsksWhetherToCancelIt) {
     f.frame();
     ASSERT_TRUE(ed.controls.count(road.go));
     f.click(ed.controls.at(road.go).center());
+    // The way out goes on once the cancelled job has ended, which its thread takes a moment to.
+    EXPECT_TRUE(f.frames_until([&] { return !ex.running(); }));
     f.frame();
-    EXPECT_FALSE(ex.running());
     if (std::string_view(road.name) == "Ctrl+Q") EXPECT_TRUE(f.app.quitting());
     else EXPECT_TRUE(on_start(f.app));
   }
