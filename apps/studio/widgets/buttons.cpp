@@ -73,6 +73,16 @@ ui::Response danger_button(ui::Context& ctx, std::string_view label) {
   return r;
 }
 
+ui::Response choice_button(ui::Context& ctx, std::string_view label, ChoiceLook look) {
+  switch (look) {
+    case ChoiceLook::Keeps:
+    case ChoiceLook::Asked: return primary_button(ctx, label);
+    case ChoiceLook::Loses: return danger_button(ctx, label);
+    case ChoiceLook::Plain: break;
+  }
+  return secondary_button(ctx, label);
+}
+
 ui::Response import_button(ui::Context& ctx, bool enabled) {
   ImGui::BeginDisabled(!enabled);
   const ui::Response r = secondary_button(ctx, "Import");

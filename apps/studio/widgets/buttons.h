@@ -22,6 +22,13 @@ ui::Response primary_button(ui::Context& ctx, std::string_view label);
 ui::Response secondary_button(ui::Context& ctx, std::string_view label);
 // A secondary button in the danger colour: the choice of a question that loses work.
 ui::Response danger_button(ui::Context& ctx, std::string_view label);
+
+// How a question's choice is drawn, one rule for every question. Where a question can lose work,
+// the choice that keeps it is the primary button and Enter's, the one that loses it a danger, and
+// Escape is Cancel. A choice the user asked for that can be undone (a move to the Trash) is the
+// primary button, which Enter does not take; the rest are plain.
+enum class ChoiceLook : std::uint8_t { Keeps, Loses, Asked, Plain };
+ui::Response choice_button(ui::Context& ctx, std::string_view label, ChoiceLook look);
 // The icon in `color` while hovered, muted otherwise.
 ui::Response icon_button(ui::Context& ctx, Icon icon, float side, std::string_view hover, ui::Rgba color);
 // The same under an id of the caller's (a widget that keeps state by id).

@@ -6,6 +6,7 @@
 #include "vl_core/log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorelle::jobs {
 
@@ -35,6 +36,7 @@ jobs::share::ShareSource share_source(const Export& e, const std::filesystem::pa
 }  // namespace
 
 void Export::escape() {
+  if (leave_asked != LeaveWhileExporting::None) return answer_leave(false);
   if (starting()) {
     start_asked_in.reset();
     share_pending = false;
@@ -53,6 +55,23 @@ void Export::dismiss_result() {
   result.reset();
   warnings.clear();
   share_pending = false;
+}
+
+void Export::ask_to_leave(LeaveWhileExporting way) {
+  if (busy()) leave_asked = way;
+  else leave_chosen = way;
+}
+
+void Export::answer_leave(bool cancel) {
+  const LeaveWhileExporting way = std::exchange(leave_asked, LeaveWhileExporting::None);
+  if (!cancel) return;
+  leave_chosen = way;
+  if (starting()) {
+    start_asked_in.reset();
+    share_pending = false;
+  } else if (running() && this->cancel) {
+    this->cancel->request_stop();
+  }
 }
 
 bool Export::poll_with(bool escape) {
@@ -87,6 +106,8 @@ bool Export::poll_with(bool escape) {
   });
   if (polled.ended()) {
     cancel.reset();
+    // The export ended meanwhile: nothing is left to ask about, its result shows instead.
+    leave_asked = LeaveWhileExporting::None;
     return false;
   }
   return true;
@@ -107,7 +128,8 @@ void Export::cancel_and_wait(std::chrono::milliseconds limit) {
 }
 
 void Export::poll(ui::Context& ctx) {
-  const bool escape = on_screen() && ctx.key_pressed(ui::key::Escape);
+  // The question about a way out takes Escape as the window's modal reports it.
+  const bool escape = on_screen() && leave_asked == LeaveWhileExporting::None && ctx.key_pressed(ui::key::Escape);
   // The job's channel wakes the loop for each of its messages and for its end.
   (void)poll_with(escape);
 }

@@ -38,6 +38,10 @@ using VideoDetails = vl_engine::VideoDetails;
 inline constexpr double kQualityOfCompression[4] = {0.95, 0.75, 0.45, 0.2};
 double quality_of(std::uint8_t compression);
 
+// A way out of the editor asked for while an export runs (Ctrl+Q, a close of the window): the
+// export window asks first whether to cancel the export for it or keep exporting.
+enum class LeaveWhileExporting : std::uint8_t { None, Quit, Close };
+
 struct Export {
   // The running export: present together while it is followed.
   std::optional<vl::Channel<ExportMsg>::Receiver> receiver;
@@ -70,6 +74,10 @@ struct Export {
   bool open = false;           // the window shows the settings
   bool stop_upload = false;    // taken by the shell, which stops the share upload
   bool show_qr = false;
+  // The way out the window asks about (None: no question), and the one the user chose to cancel
+  // the export for, which the shell takes once the export has ended.
+  LeaveWhileExporting leave_asked = LeaveWhileExporting::None;
+  LeaveWhileExporting leave_chosen = LeaveWhileExporting::None;
 
   bool running() const { return receiver.has_value(); }
   // Asked for and not started yet (start_asked_in).
@@ -88,11 +96,16 @@ struct Export {
   // A running export cancelled, then followed until its job has ended (at most `limit`), so
   // that its partial file is gone before the program is. Nothing without one.
   void cancel_and_wait(std::chrono::milliseconds limit);
-  // Escape on the window: the settings close, a running export is cancelled, the failure and the
-  // results close as their button does; the upload goes on (its own Cancel stops it).
+  // Escape on the window: the question about a way out is answered "keep exporting", the
+  // settings close, a running export is cancelled, the failure and the results close as their
+  // button does; the upload goes on (its own Cancel stops it).
   void escape();
   // The failure's Close and the results' Done: the record is idle again.
   void dismiss_result();
+  // A way out asked for: asked about while the export is busy, chosen at once otherwise.
+  void ask_to_leave(LeaveWhileExporting way);
+  // The question's answer: `cancel` cancels the export for the way out asked about.
+  void answer_leave(bool cancel);
 
   // Once per frame, before the window: Escape, the job's messages, the share request and
   // letting go of an ended job.

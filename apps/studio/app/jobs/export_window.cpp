@@ -1,5 +1,6 @@
 #include "app/jobs/export_window.h"
 
+#include "app/base/quit_keys.h"
 #include "app/editor/editor_view.h"
 #include "app/jobs/export_results.h"
 #include "app/jobs/export_run.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace vorelle::jobs {
 namespace {
@@ -64,29 +66,44 @@ float settings_view_height(float content, float limit, const std::vector<float>&
 
 namespace {
 
-void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view, bool device_known) {
-  label(ctx, "Export", 18, text_color());
-  widgets::space(4);
-  // The modal sizes itself to its contents, so the room left in it measures nothing: the room
-  // is the screen's below this point, less what the window draws under the settings (as tall
-  // as last frame) and a margin above the screen's bottom, and the area is as tall as the
-  // settings drawn last frame, within that room.
+// A view of what `body` draws that keeps the window within the screen: as tall as the body drew
+// last frame, within the screen's room below this point less what the window draws under the
+// view (as tall as last frame) and a margin above the screen's bottom. The modal sizes itself to
+// its contents, so the room left in it measures nothing. Taller, the view scrolls, and its
+// height ends below the last of the body's line ends that it shows whole. The caller ends it with
+// `end_bounded_view` after what it draws under the view. `only_when_needed`: while the body fits,
+// it is drawn in the window itself, as it was before any view.
+struct BoundedView {
+  ImGuiID below_key;
+  float below_top;
+};
+BoundedView bounded_view(ui::Context& ctx, const char* id, float least, bool only_when_needed,
+                         const std::function<void(std::vector<float>& row_ends)>& body) {
   const float room = ImGui::GetMainViewport()->Pos.y + ImGui::GetMainViewport()->Size.y -
                      ImGui::GetCursorScreenPos().y - ImGui::GetStyle().WindowPadding.y - kBottomMargin;
-  const ImGuiID below_key = ImGui::GetID("##export-below-settings");
-  const float limit = std::max(160.0f, room - ui::frame_storage().GetFloat(below_key, 200));
-  const ImGuiID key = ImGui::GetID("##export-settings-height");
-  const ImGuiID rows_key = ImGui::GetID("##export-settings-rows");
+  ImGui::PushID(id);
+  const ImGuiID below_key = ImGui::GetID("below");
+  const ImGuiID key = ImGui::GetID("height");
+  const ImGuiID rows_key = ImGui::GetID("rows");
+  ImGui::PopID();
+  const float limit = std::max(least, room - ui::frame_storage().GetFloat(below_key, 200));
   const float content = ui::frame_storage().GetFloat(key, limit);
   const float height = settings_view_height(content, limit, stored_row_ends(rows_key));
   float drawn = content;
   std::vector<float> row_ends;
+  if (only_when_needed && content <= limit) {
+    const float top = ImGui::GetCursorPosY();
+    ImGui::BeginGroup();
+    body(row_ends);
+    ImGui::EndGroup();
+    ui::frame_storage().SetFloat(key, std::max(ImGui::GetCursorPosY() - top - ImGui::GetStyle().ItemSpacing.y, 1.0f));
+    return {below_key, ImGui::GetCursorPosY()};
+  }
   // The view scrolls itself with the wheel, wherever the pointer is over it and whatever
   // modifier is held: the toolkit's own scrolling drops the wheel while Ctrl is down (it keeps
   // Ctrl for zooming), and Ctrl is often still down from the Ctrl+E that opened the window, and
   // it turns the wheel sideways with Shift, where this view has nothing to scroll.
-  if (ImGui::BeginChild("##export-settings", ImVec2(kContentWidth, height), false,
-                        ImGuiWindowFlags_NoScrollWithMouse)) {
+  if (ImGui::BeginChild(id, ImVec2(kContentWidth, height), false, ImGuiWindowFlags_NoScrollWithMouse)) {
     const float wheel = ctx.scroll_points().y;
     if (wheel != 0 &&
         ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
@@ -94,16 +111,28 @@ void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view
       ImGui::SetScrollY(std::clamp(ImGui::GetScrollY() - wheel, 0.0f, ImGui::GetScrollMaxY()));
       ctx.request_repaint();
     }
-    const auto& canvas = view.session.canvas().canvas;
-    settings_dialog(ctx, e, canvas.width, canvas.height, device_known, &row_ends);
+    body(row_ends);
     drawn = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
     store_row_ends(rows_key, row_ends);
   }
   ImGui::EndChild();
   ui::frame_storage().SetFloat(key, std::max(drawn, 1.0f));
-  view.controls["export settings"] = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
-                                      {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
-  const float below_top = ImGui::GetCursorPosY();
+  return {below_key, ImGui::GetCursorPosY()};
+}
+void end_bounded_view(const BoundedView& v) { ui::frame_storage().SetFloat(v.below_key, ImGui::GetCursorPosY() - v.below_top); }
+
+ui::Rect last_item_rect() {
+  return {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y}, {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+}
+
+void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view, bool device_known) {
+  label(ctx, "Export", 18, text_color());
+  widgets::space(4);
+  const auto& canvas = view.session.canvas().canvas;
+  const BoundedView v = bounded_view(ctx, "##export-settings", 160, false, [&](std::vector<float>& row_ends) {
+    settings_dialog(ctx, e, canvas.width, canvas.height, device_known, &row_ends);
+  });
+  view.controls["export settings"] = last_item_rect();
   widgets::space(6);
   widgets::hint_label(ctx, length_hint(view.actions.timeline_end(), e.settings.fps));
   widgets::space(6);
@@ -111,7 +140,7 @@ void settings_screen(ui::Context& ctx, Export& e, const editor::EditorView& view
                   ImGui::GetStyle().FramePadding.x * 4 + ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
   run(ctx, e, view, {});
-  ui::frame_storage().SetFloat(below_key, ImGui::GetCursorPosY() - below_top);
+  end_bounded_view(v);
 }
 
 void failure_screen(ui::Context& ctx, Export& e) {
@@ -150,7 +179,33 @@ void progress_block(ui::Context& ctx, Export& e) {
   }
 }
 
-void results_screen(ui::Context& ctx, Export& e, const std::optional<PreviewPicture>& preview, bool device_known) {
+// Asked over a busy export when the user quits or closes the window. Cancelling loses the video
+// being made, so as in every question that loses work, keeping it is the primary button and
+// Enter's (Escape too, by the record's escape), and cancelling is a danger.
+void leave_screen(ui::Context& ctx, Export& e, const editor::EditorView& view) {
+  const bool quits = e.leave_asked == LeaveWhileExporting::Quit;
+  label(ctx, quits ? "Quit while exporting?" : "Leave while exporting?", 15, text_color());
+  widgets::space(4);
+  widgets::wrapped_label(13, widgets::palette().colors[widgets::theme::role::MutedText],
+                         "The video is not finished: cancelling the export leaves no file of it.", kContentWidth);
+  widgets::space(12);
+  const char* go = quits ? "Cancel export and quit" : "Cancel export and leave";
+  const char* keep = "Keep exporting";
+  const float w = ImGui::CalcTextSize(go).x + ImGui::CalcTextSize(keep).x + ImGui::GetStyle().FramePadding.x * 4 +
+                  ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, kContentWidth - w));
+  const ui::Response go_button = widgets::choice_button(ctx, go, widgets::ChoiceLook::Loses);
+  ImGui::SameLine();
+  const ui::Response keep_button = widgets::choice_button(ctx, keep, widgets::ChoiceLook::Keeps);
+  ImGui::SetItemDefaultFocus();
+  view.controls[std::string("export ") + go] = go_button.rect;
+  view.controls[std::string("export ") + keep] = keep_button.rect;
+  if (keep_button.clicked || enter_pressed(ctx)) e.answer_leave(false);
+  else if (go_button.clicked) e.answer_leave(true);
+}
+
+void results_screen(ui::Context& ctx, Export& e, const editor::EditorView& view,
+                    const std::optional<PreviewPicture>& preview, bool device_known) {
   const bool busy = results_busy(e);
   label(ctx, results_heading(e), 15, text_color());
   widgets::space(8);
@@ -160,15 +215,25 @@ void results_screen(ui::Context& ctx, Export& e, const std::optional<PreviewPict
     widgets::space(12);
   }
   if (busy) return progress_block(ctx, e);
-  // The video was written, but not all of it as the project asks: said first, where it is read.
-  for (const std::string& warning : e.warnings) {
-    widgets::wrapped_label(13, widgets::palette().colors[widgets::theme::role::Danger], warning, kContentWidth);
-    widgets::space(8);
-  }
-  export_results(ctx, e, device_known);
+  // The results scroll where the screen is too low for them, and Done stays in reach below them.
+  const BoundedView v = bounded_view(ctx, "##export-results", 120, true, [&](std::vector<float>&) {
+    // The view is a window of its own: the rows wrap in the window's width as before.
+    ImGui::PushItemWidth(kContentWidth);
+    // The video was written, but not all of it as the project asks: said first, where it is read.
+    for (const std::string& warning : e.warnings) {
+      widgets::wrapped_label(13, widgets::palette().colors[widgets::theme::role::Danger], warning, kContentWidth);
+      widgets::space(8);
+    }
+    export_results(ctx, e, device_known);
+    ImGui::PopItemWidth();
+  });
+  view.controls["export results"] = last_item_rect();
   widgets::space(10);
   align_right("Done");
-  if (widgets::primary_button(ctx, "Done").clicked || enter_pressed(ctx)) e.dismiss_result();
+  const ui::Response done = widgets::primary_button(ctx, "Done");
+  view.controls["export Done"] = done.rect;
+  end_bounded_view(v);
+  if (done.clicked || enter_pressed(ctx)) e.dismiss_result();
 }
 
 }  // namespace
@@ -223,9 +288,12 @@ void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, const edit
   Export& e = record;
   ImGui::PushItemWidth(kContentWidth);
   ImGui::BeginGroup();
-  if (!busy_or_finished) settings_screen(ctx, e, view, device_known);
+  // Ctrl+Q, which the editor behind the window would take, asks about the export first.
+  if (e.busy() && base::take_quit_keys(ctx)) e.ask_to_leave(LeaveWhileExporting::Quit);
+  if (e.leave_asked != LeaveWhileExporting::None) leave_screen(ctx, e, view);
+  else if (!busy_or_finished) settings_screen(ctx, e, view, device_known);
   else if (e.result && std::holds_alternative<std::string>(*e.result)) failure_screen(ctx, e);
-  else results_screen(ctx, e, preview, device_known);
+  else results_screen(ctx, e, view, preview, device_known);
   ImGui::EndGroup();
   ImGui::PopItemWidth();
 }

@@ -207,6 +207,12 @@ bool App::close_goes_back(ui::Context& ctx) {
   auto* panels = editor_panels();
   if (!panels) return false;
   ctx.cancel_close();
+  // Over a busy export the window asks first whether to cancel it (draw_editor goes on).
+  if (panels->export_state.busy()) {
+    panels->export_state.ask_to_leave(jobs::LeaveWhileExporting::Close);
+    ctx.request_repaint();
+    return false;
+  }
   return !panels->task_running();
 }
 
@@ -379,12 +385,21 @@ void App::follow_start_height(ui::Context& ctx, const screens::Home& home) {
 }
 
 bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
-  const bool back = screen::update(ctx, *s.editor, *s.panels);
+  bool back = screen::update(ctx, *s.editor, *s.panels);
   if (auto path = s.editor->take_recent_path()) {
     base::prefs::prune_recent(prefs_);
     base::prefs::remember_recent(prefs_, *path);
   }
   set_title(ctx, s.editor->shown_name());
+  // A way out chosen over a busy export goes on, as it does without an export, once the
+  // cancelled export has ended and its partial file is gone; the window shows it ending meanwhile.
+  jobs::Export& ex = s.panels->export_state;
+  if (ex.leave_chosen != jobs::LeaveWhileExporting::None && !ex.running()) {
+    if (std::exchange(ex.leave_chosen, jobs::LeaveWhileExporting::None) == jobs::LeaveWhileExporting::Quit)
+      s.editor->quit_requested = true;
+    else
+      back = true;
+  }
   if (std::exchange(s.editor->quit_requested, false)) {
     if (s.editor->fresh) {
       // Leaving a project just made asks first, as closing the window does; the quit follows

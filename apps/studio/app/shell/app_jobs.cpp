@@ -39,26 +39,14 @@ std::string could_not_add(const std::filesystem::path& item, const std::string& 
 // The answers of the questions below, as the buttons report them.
 enum class Answer : std::uint8_t { None, GoOn, Trash, Cancel };
 
-// How a question's button is drawn. Where a question can lose work, the choice that keeps it is
-// the primary button and Enter's, the one that loses it a danger, and Escape is Cancel. The
-// confirmation of a move to the Trash the user asked for (the project can be put back from
-// there) has that move as its primary button, which Enter does not take.
-enum class Look : std::uint8_t { Keeps, Loses, Asked, Plain };
+using Look = widgets::ChoiceLook;
 struct Choice {
   const char* label;
   Answer answer;
   Look look;
 };
 
-ui::Response choice_button(ui::Context& ctx, const Choice& c) {
-  switch (c.look) {
-    case Look::Keeps: return widgets::primary_button(ctx, c.label);
-    case Look::Loses: return widgets::danger_button(ctx, c.label);
-    case Look::Asked: return widgets::primary_button(ctx, c.label);
-    case Look::Plain: break;
-  }
-  return widgets::secondary_button(ctx, c.label);
-}
+ui::Response choice_button(ui::Context& ctx, const Choice& c) { return widgets::choice_button(ctx, c.label, c.look); }
 }  // namespace
 
 void App::start_loader(ui::Context& ctx, const std::filesystem::path& path) {

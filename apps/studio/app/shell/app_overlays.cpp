@@ -1,5 +1,6 @@
 // The start actions that open secondary windows: the window and area selection overlays and
 // the permissions window.
+#include "app/screens/recorder/recorder_launch.h"
 #include "app/screens/recorder/recording_start.h"
 #include "app/screens/screen_backdrop.h"
 #include "app/screens/start_rules.h"
@@ -9,6 +10,7 @@
 #include "vl_capture/discover.h"
 #include "vl_capture/win.h"
 #include "vl_core/env.h"
+#include "vl_core/known_folders.h"
 #include "vl_platform/display_loss.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
@@ -44,6 +46,11 @@ void raise_window(std::uint64_t id) {
 }
 
 void App::start_recording(ui::Context& ctx, recorder::RecordingRequest request) {
+  // A disk without the room a recording needs is told now, not after the countdown.
+  if (auto refused = recorder::refused_for_room(vl::recordings_dir(), recorder_services())) {
+    alert = std::move(*refused);
+    return;
+  }
   resize_window(ctx, kRecordingWindow.x, kRecordingWindow.y);
   set_screen(screens::screen::Recording{recorder::start_recording(std::move(request), textures_.get())});
 }

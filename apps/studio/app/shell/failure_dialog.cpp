@@ -1,5 +1,6 @@
 #include "app/shell/failure_dialog.h"
 
+#include "app/base/quit_keys.h"
 #include "app/screens/screen_window.h"
 #include "app/shell/app.h"
 #include "ui/modal.h"
@@ -126,10 +127,18 @@ void App::draw_alert(ui::Context& ctx) {
   const bool outside = backdrop_clicked && alert_frame_ && !alert_frame_->contains({m.x, m.y});
   const bool bare_escape = !ImGui::GetIO().KeyCtrl && !ImGui::GetIO().KeyShift && !ImGui::GetIO().KeyAlt &&
                            !ImGui::GetIO().KeySuper;
-  const bool escape = !ok && !outside && bare_escape &&
-                      !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) &&
-                      ctx.consume_key(ui::key::Escape);
-  if (ok || outside || escape) {
+  const bool no_popup = !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  const bool escape = !ok && !outside && bare_escape && no_popup && ctx.consume_key(ui::key::Escape);
+  // OK is the alert's one button: Enter presses it, as it does every dialog's primary button.
+  const bool enter = no_popup && (ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter));
+  // Ctrl+Q, which the editor behind would take, closes the alert and asks the editor to quit.
+  editor::Editor* e = open_editor();
+  const bool quits = e && base::take_quit_keys(ctx);
+  if (quits) {
+    e->quit_requested = true;
+    ctx.request_repaint();
+  }
+  if (ok || outside || escape || enter || quits) {
     alert.reset();
     alert_frame_.reset();
     logged_alert_.reset();

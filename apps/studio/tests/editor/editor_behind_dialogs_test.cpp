@@ -192,6 +192,29 @@ TEST(EditorBehindDialogs, TheAgentFieldHasTheKeyboardBackWhenAMenuCloses) {
   }
 }
 
+// A model picked in the composer's own menu gives the keyboard to the composer's field, though no
+// field held it before the menu opened: "cut" typed next is a request, not a split and a title.
+TEST(EditorBehindDialogs, APickInTheModelMenuGivesTheAgentFieldTheKeyboard) {
+  Opened o = open_fixture("keys-model-pick");
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o);
+  f.frame();
+  focus_the_agent_field(f);
+  f.key(ui::key::Escape);  // the field leaves the keyboard to the editor
+  f.frame();
+  ASSERT_FALSE(ImGui::GetIO().WantTextInput);
+  const vl_project::Project before = o->project().clone();
+  const double playhead = o->playhead;
+  f.click("agent model");
+  f.frame();
+  f.frame();
+  ASSERT_TRUE(f.has("agent model row 2"));
+  f.click("agent model row 2");
+  f.frame();
+  f.frame();
+  expect_cut_typed_into_the_agent_field(f, o, before, playhead);
+}
+
 // After an arrow key, the toolkit's keyboard navigation draws its focus ring on the item it
 // holds. A text field shows that it holds the keys by its own border: the ring, on the toolkit's
 // item inside the field's frame (narrower, taller), is drawn neither on the Agent field nor on

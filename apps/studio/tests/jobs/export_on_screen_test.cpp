@@ -6,6 +6,7 @@
 #include "export_fixture.h"
 #include "export_screen_shapes.h"
 #include "support/on_screen.h"
+#include "support/window_manager.h"
 #include "support/xvfb.h"
 #include "widgets/theme.h"
 
@@ -13,6 +14,7 @@
 #include "vl_image/png_encode.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
+#include "vl_platform/xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,100 @@ TEST(ExportOnScreen, CtrlEAndExportWriteTheFileAndEachScreenIsCaptured) {
 
   child->kill();
   (void)child->wait();
+}
+
+
+// The danger-coloured outline left of `keep` on its row: the choice that loses the export.
+std::optional<Blob> danger_left_of(const vl::RgbaImage& img, const Blob& keep) {
+  const int w = int(img.width);
+  std::optional<Blob> found;
+  for (int x = keep.x0 - 1; x > std::max(0, keep.x0 - 260); --x)
+    for (const widgets::theme::Palette* palette : {&widgets::theme::VORELLE_DARK, &widgets::theme::VORELLE_LIGHT})
+      if (near_color(&img.pixels[(std::size_t(keep.cy()) * w + x) * 4], palette->colors[widgets::theme::role::Danger])) {
+        if (!found) found = Blob{x, keep.y0, x, keep.y1};
+        found->x0 = x;
+      }
+  return found;
+}
+
+// While an export runs (its encoder reading frames at a twentieth of their pace), Ctrl+Q and a
+// close of the window each ask first: "Keep exporting" is the accent button, left of it the
+// danger choice, and the busy screen has no accent button. Enter keeps the export going; the
+// danger choice after the close cancels it, leaves no file and takes the window to the start bar.
+void expect_a_way_out_to_ask(const std::string& display, const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path made = vl_export::testing::two_second_package(dir.parent_path().filename().string() + "-" +
+                                                               dir.filename().string());
+  const fs::path package = dir / "Demo.vorelle";
+  fs::rename(made, package);
+  const fs::path wrapper = dir / "ffmpeg", started = dir / "encoder-started";
+  std::ofstream(wrapper) << "#!/bin/sh\ncase \"$*\" in *\"-i pipe:0\"*) touch '" << started.string()
+                         << "'; exec ffmpeg -readrate 0.05 \"$@\";;\n*) exec ffmpeg \"$@\";;\nesac\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  const fs::path out_dir = dir / "home" / "Vorelle Projects";
+  auto child = start_program(display, dir, package, {"VL_FFMPEG=" + wrapper.string()});
+  ASSERT_TRUE(child);
+  auto desktop = vl_platform::open_x11_desktop(display);
+  ASSERT_TRUE(desktop);
+  OnScreen screen(std::move(desktop), child->pid());
+  ASSERT_TRUE(screen.find_editor());
+  const auto export_button = open_settings(screen, dir / "settings.png");
+  ASSERT_TRUE(export_button) << "no settings screen";
+  screen.click(*export_button);
+  ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
+  ASSERT_TRUE(screen.wait_for([](const vl::RgbaImage& img) { return !lowest_button(img); }, dir / "progress.png"));
+
+  std::optional<Blob> keep, lose;
+  const auto asked = [&](const vl::RgbaImage& img) {
+    keep = lowest_button(img);
+    lose = keep ? danger_left_of(img, *keep) : std::nullopt;
+    return lose.has_value();
+  };
+  // Ctrl+Q with the pointer at rest over the window's empty middle, then Enter.
+  xdotool({"mousemove", screen.x(640), screen.y(300), "sleep", "0.3", "keydown", "ctrl", "keydown", "q", "sleep", "0.2",
+           "keyup", "q", "keyup", "ctrl"});
+  ASSERT_TRUE(screen.wait_for(asked, dir / "asked-on-quit.png")) << "Ctrl+Q asked nothing";
+  xdotool({"key", "Return"});
+  EXPECT_TRUE(screen.wait_for([](const vl::RgbaImage& img) { return !lowest_button(img); }, dir / "kept.png"))
+      << "Enter did not keep exporting";
+  ASSERT_TRUE(screen.editor_bounds()) << "the program quit";
+
+  // A close of the window, then the danger choice.
+  ASSERT_TRUE(screen.ask_to_close(display));
+  ASSERT_TRUE(screen.wait_for(asked, dir / "asked-on-close.png")) << "the close asked nothing";
+  const int editor_width = screen.bounds().width;
+  screen.click(*lose);
+  // The start bar's window is narrower than the editor's.
+  const bool left_editor = eventually([&] {
+    const auto now = screen.editor_bounds();
+    return !now || now->width != editor_width;
+  }, 60s);
+  screen.save(screen.shot(), dir / "after-cancel.png");
+  EXPECT_TRUE(left_editor) << "the editor stayed (after-cancel.png)";
+  std::size_t left = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(out_dir, ec)) left += entry.is_regular_file();
+  EXPECT_EQ(left, 0u) << "the cancelled export left a file";
+  const auto ended = child->try_wait();
+  EXPECT_TRUE(ended && !*ended) << "the program ended";
+  child->kill();
+  (void)child->wait();
+}
+
+TEST(ExportOnScreen, AWayOutDuringAnExportAsksWhetherToCancelIt) {
+  vl_platform::XvfbServer server("1280x720x24");
+  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+  expect_a_way_out_to_ask(server.name(), fs::path(VL_TEST_TMP) / "export-way-out" / "bare");
+}
+
+TEST(ExportOnScreen, AWayOutDuringAnExportAsksUnderAWindowManager) {
+  const fs::path dir = fs::path(VL_TEST_TMP) / "export-way-out" / "managed";
+  fs::create_directories(dir / "wm");
+  testing::ManagedDisplay managed(dir / "wm", "1400x820x24");
+  if (!managed.installed()) GTEST_SKIP() << "no Xvfb or openbox";
+  ASSERT_TRUE(managed.name()) << "openbox never managed the display";
+  expect_a_way_out_to_ask(*managed.name(), dir / "run");
 }
 
 }  // namespace

@@ -345,6 +345,57 @@ TEST(ExportWindow, TheWheelScrollsTheSettingsFromAnywhereOverThem) {
   f.frame({ui::ev::Modifiers{}});
 }
 
+// The results' scrolling view, as the toolkit keeps it.
+const ImGuiWindow* results_view() {
+  for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##export-results") != std::string_view::npos) return w;
+  return nullptr;
+}
+
+// On a 1280x720 screen (the window 1240x640) the results of an export with its picture and
+// details, and of one shared too, keep Done within the window, where a click takes it, and the wheel scrolls
+// what does not fit down to its end.
+TEST(ExportWindow, OnALowScreenTheResultsScrollAndDoneStaysInReach) {
+  auto o = editor::testing::open_fixture("export-window-low-results");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(o, {1240, 640});
+  ASSERT_TRUE(f.until_preview());  // the results show the picture above their rows
+  Export& ex = o.panels->export_state;
+  const VideoDetails details{"A title", "Line one\nline two\nline three\nline four\nline five", {"demo", "tips"}, true};
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "exported and shared" : "exported");
+    ex.project_id = "p1";
+    ex.result = fs::path(VL_TEST_TMP) / "Demo.mp4";
+    ex.details = details;
+    ex.warnings = {"From 00:28 of the video the picture stands still: the screen video breaks off there."};
+    ex.share_pending = shared;
+    if (shared) ex.share_result = jobs::share::ShareLinks{"https://w/s/x", "https://cdn/v.mp4", "https://cdn/p.jpg"};
+    for (int i = 0; i < 6; ++i) f.frame();
+    std::optional<ui::Rect> done;
+    for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs())
+      if (r.text == "Done") done = r.rect;
+    ASSERT_TRUE(done) << "no Done drawn: it lies below the window, where nothing is drawn";
+    EXPECT_LE(done->max.y, 640) << "Done is below the window's bottom";
+    EXPECT_GE(done->min.y, 0);
+    const ImGuiWindow* view = results_view();
+    if (shared) {
+      ASSERT_TRUE(view && view->ScrollMax.y > 0) << "the shared results fit: nothing to scroll at this size";
+    }
+    if (view && view->ScrollMax.y > 0) {
+      const ui::Rect area = f.control("export results");
+      f.frame({ui::ev::PointerMoved{area.center()}});
+      for (int i = 0; i < 60 && view->Scroll.y < view->ScrollMax.y; ++i) {
+        f.frame({ui::ev::Scroll{{0, -50}}});
+        f.frame();
+      }
+      EXPECT_EQ(view->Scroll.y, view->ScrollMax.y) << "the wheel stopped short of the end";
+    }
+    f.click_at(done->center());
+    f.frame();
+    EXPECT_FALSE(ex.result) << "a click on Done did not close the results";
+  }
+}
+
 // A video written with a recording that broke off: the results say so above the file, in words
 // that wrap within the window, and closing them takes the warning away with the result.
 TEST(ExportWindow, TheResultsSayFromWhenThePictureStandsStill) {

@@ -8,7 +8,9 @@
 #include "support/app_frames.h"
 #include "support/drawn_triangles.h"
 #include "support/editor_fixture.h"
+#include "support/own_disk.h"
 #include "support/own_home.h"
+#include "support/start_frames.h"
 #include "support/text_boxes.h"
 #include "vl_core/known_folders.h"
 #include "widgets/theme.h"
@@ -833,6 +835,144 @@ TEST(KeepOrTrash, EnterTakesTheChoiceThatKeepsTheProject) {
     EXPECT_FALSE(f.app.open_editor()->trash_requested);
     EXPECT_TRUE(fs::exists(p / "project.json"));
   }
+}
+
+// An export job that runs until it is cancelled, then ends as a cancelled one does.
+struct EndlessExport {
+  explicit EndlessExport(jobs::Export& ex) {
+    auto [tx, rx] = vl::Channel<jobs::ExportMsg>::make();
+    ex.receiver.emplace(std::move(rx));
+    ex.cancel.emplace(cancel);
+    job = std::jthread([tx = std::move(tx), st = cancel.get_token()]() mutable {
+      while (!st.stop_requested()) std::this_thread::sleep_for(5ms);
+      tx.send(jobs::ExportDone{std::string("the export was cancelled")});
+    });
+  }
+  ~EndlessExport() { cancel.request_stop(); }
+  std::stop_source cancel;
+  std::jthread job;
+};
+
+// Ctrl+Q or a close of the window over a running export asks first: keeping it is the primary
+// button and takes Enter, either Enter and Escape, the export going on; cancelling it is a danger
+// whose click ends the export, then the way out goes on (the program quits, the window goes back
+// to the start).
+TEST(LeaveQuestion, AWayOutOverARunningExportAsksWhetherToCancelIt) {
+  namespace role = widgets::theme::role;
+  struct Road {
+    const char* name;
+    void (*take)(Flow&);
+    const char* go;
+  };
+  const Road roads[] = {
+      {"Ctrl+Q",
+       [](Flow& f) {
+         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
+         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
+       },
+       "export Cancel export and quit"},
+      {"closing the window",
+       [](Flow& f) {
+         f.ctx().request_close_from_system();
+         f.frame();
+       },
+       "export Cancel export and leave"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    const fs::path p = env.package("Demo.vorelle");
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    f.frame();
+    editor::Editor& ed = *f.app.open_editor();
+    jobs::Export& ex = f.app.editor_panels()->export_state;
+    EndlessExport job(ex);
+    f.frame();  // the export window is on screen before the way out is taken
+    f.frame();
+    for (const int key : {ui::key::Enter, ui::key::KeypadEnter, ui::key::Escape}) {
+      SCOPED_TRACE(key);
+      road.take(f);
+      f.frame();
+      f.frame();
+      ASSERT_TRUE(ed.controls.count(road.go)) << "no question";
+      const ui::Rect go = ed.controls.at(road.go), keep = ed.controls.at("export Keep exporting");
+      EXPECT_TRUE(drawn_in(keep, role::Accent)) << "Keep exporting is not the primary button";
+      EXPECT_FALSE(drawn_in(go, role::Accent)) << road.go << " is drawn as the primary button";
+      EXPECT_TRUE(drawn_in(go, role::Danger)) << road.go << " is not drawn as a danger";
+      press(f, key);
+      f.frame();
+      EXPECT_FALSE(ed.controls.count(road.go)) << "the question is still there";
+      EXPECT_TRUE(ex.running()) << "the export was cancelled";
+      EXPECT_FALSE(f.app.quitting());
+      ASSERT_EQ(f.app.open_editor(), &ed);
+    }
+    road.take(f);
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(ed.controls.count(road.go));
+    f.click(ed.controls.at(road.go).center());
+    // The way out goes on once the cancelled job has ended, which its thread takes a moment to.
+    EXPECT_TRUE(f.frames_until([&] { return !ex.running(); }));
+    f.frame();
+    if (std::string_view(road.name) == "Ctrl+Q") EXPECT_TRUE(f.app.quitting());
+    else EXPECT_TRUE(on_start(f.app));
+  }
+}
+
+// The failure alert takes Enter as its OK, and over the editor Ctrl+Q closes it and quits as the
+// editor's Ctrl+Q does.
+TEST(Alert, EnterIsItsOkAndCtrlQQuitsOverTheEditor) {
+  Env env;
+  const fs::path p = env.package("Demo.vorelle");
+  Flow f(projects::default_project_jobs(), p);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  for (const int key : {ui::key::Enter, ui::key::KeypadEnter}) {
+    SCOPED_TRACE(key);
+    f.app.alert = "The disk went away";
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(f.app.dialog_buttons().count("OK"));
+    press(f, key);
+    EXPECT_FALSE(f.app.alert) << "the alert is still there";
+    EXPECT_FALSE(f.app.quitting());
+  }
+  f.app.alert = "The disk went away";
+  f.frame();
+  f.frame();
+  f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
+  f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
+  f.frame();
+  EXPECT_FALSE(f.app.alert);
+  EXPECT_TRUE(f.app.quitting());
+}
+
+// A click on Display when the recordings' disk has not the room a recording needs: the start bar
+// stays, with no countdown, and the alert says in words how much room there is and how much is
+// needed; no recording folder is made.
+TEST(StartRecording, ADiskWithoutTheRoomIsToldBeforeTheCountdown) {
+  Env env;
+  const fs::path recordings = vl::recordings_dir();
+  const vorelle::testing::OwnDisk disk(recordings, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  const fs::path taken = recordings / "another program's file";
+  const vorelle::testing::DiskFiller filler(taken, 4 << 20, 0);
+  Flow f(projects::default_project_jobs());
+  f.frame();
+  f.app.start_home()->sources.displays = {{"Display 1", {}, 1, true}};
+  f.frame();
+  f.frame();
+  f.click(vorelle::testing::start_tile(*f.app.start_home(), 0));
+  f.frame();
+  EXPECT_TRUE(on_start(f.app)) << "the countdown started";
+  ASSERT_TRUE(f.app.alert);
+  EXPECT_TRUE(f.app.alert->starts_with("There is not enough free space to record: the disk of the recordings has 4."))
+      << *f.app.alert;
+  EXPECT_NE(f.app.alert->find("a recording needs at least 16.8 MB to start"), std::string::npos) << *f.app.alert;
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::directory_iterator(recordings))
+    if (entry.path() != taken) made.push_back(entry.path());
+  EXPECT_TRUE(made.empty()) << made.front();
 }
 
 TEST(HomeActions, TrashingARecentCardDropsItAndTellsSo) {

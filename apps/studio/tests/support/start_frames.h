@@ -14,6 +14,12 @@
 
 namespace vorelle::testing {
 
+// The centre of the bar's source tile `i` (0 Display, 1 Window, 2 Area, 3 Device), from the bar's
+// left edge: quit, then the tiles.
+inline ui::Vec2 start_tile(const screens::Home& home, int i) {
+  return {home.bar_rect.min.x + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * i, home.bar_rect.center().y};
+}
+
 class StartFrames : public ui::AppHooks {
  public:
   explicit StartFrames(ui::Vec2 size = {1200, 720}) : runner(size) {
@@ -41,7 +47,7 @@ class StartFrames : public ui::AppHooks {
   }
   // The row's item centres, from the bar's left edge: quit, the four tiles.
   ui::Vec2 quit() const { return {home.bar_rect.min.x + 14 + 15, home.bar_rect.center().y}; }
-  ui::Vec2 tile(int i) const { return {home.bar_rect.min.x + 14 + 30 + 10 + 1 + 10 + 33 + 76.0f * i, home.bar_rect.center().y}; }
+  ui::Vec2 tile(int i) const { return start_tile(home, i); }
 
   screens::Home home;
   screens::Clock::time_point clock = screens::Clock::time_point(std::chrono::hours(1000));

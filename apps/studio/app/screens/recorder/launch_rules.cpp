@@ -4,11 +4,31 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
+#include "vl_capture/disk_room.h"
 #include "vl_core/local_time.h"
 #include "vl_core/version.h"
 
 namespace vorelle::recorder::launch {
+
+namespace {
+// Bytes as a file manager shows them: "4.2 MB".
+std::string megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  return text;
+}
+}  // namespace
+
+std::uint64_t room_to_start() { return vl_capture::kFinishReserveBytes + vl_capture::room_to_finish(0); }
+
+std::optional<std::string> room_refusal(std::optional<std::uint64_t> free) {
+  if (!free || *free >= room_to_start()) return std::nullopt;
+  return "There is not enough free space to record: the disk of the recordings has " + megabytes(*free) +
+         " free, and a recording needs at least " + megabytes(room_to_start()) +
+         " to start. Free some space on it, then record again.";
+}
 
 std::optional<vl_capture::DisplayInfo> choose_display(const std::vector<vl_capture::DisplayInfo>& displays,
                                                       const std::optional<std::string>& display_id) {

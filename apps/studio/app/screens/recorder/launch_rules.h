@@ -29,6 +29,14 @@ vl::Result<vl_capture::RecordingOptions, std::string> recorder_options(
     const recorder::RecordingRequest& request, const std::filesystem::path& folder,
     const std::vector<vl_capture::DisplayInfo>& displays, std::vector<std::uint32_t> own_windows);
 
+// The least free room a recording starts with: the room its finish holds from the start, and
+// what it keeps free besides while it writes (vl_capture/disk_room.h); with less it would stop
+// as it starts.
+std::uint64_t room_to_start();
+// Why a recording cannot start on a disk with `free` bytes free, in words (the disk's free room
+// and what is needed); nothing when there is room or the free room is not known.
+std::optional<std::string> room_refusal(std::optional<std::uint64_t> free);
+
 // "Display 2026-03-05 14.07.09": the kind's label and the local time.
 std::string folder_name(recorder::SourceKind kind, const std::tm& local);
 // The project's name: the folder's last component, or "Recording" without one.

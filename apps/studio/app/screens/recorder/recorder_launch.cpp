@@ -3,6 +3,7 @@
 #include "app/screens/recorder/controls_rules.h"
 #include "app/screens/recorder/launch_rules.h"
 #include "vl_capture/discover.h"
+#include "vl_capture/disk_room.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/win.h"
 #include "vl_core/known_folders.h"
@@ -29,7 +30,16 @@ RecorderServices system_recorder_services() {
   return s;
 }
 
+std::optional<std::string> refused_for_room(const std::filesystem::path& folder, const RecorderServices& services) {
+  std::filesystem::path at = folder;
+  std::error_code ec;
+  while (!std::filesystem::is_directory(at, ec) && at.has_relative_path()) at = at.parent_path();
+  return launch::room_refusal(services.free_bytes ? services.free_bytes(at) : vl_capture::free_bytes(at));
+}
+
 ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services) {
+  // Another program may have taken the room during the countdown.
+  if (auto refused = refused_for_room(s.folder, services)) return outcome::Stopped{std::move(*refused)};
   const vl_capture::DiscoveredSources sources = services.discover();
   auto options = launch::recorder_options(s.request, s.folder, sources.displays,
                                           services.own_windows ? services.own_windows() : std::vector<std::uint32_t>{});

@@ -27,6 +27,11 @@ struct RecorderServices {
 };
 RecorderServices system_recorder_services();
 
+// Why a recording into `folder` (or the nearest of its parents that exists) cannot start for lack
+// of room, in words; nothing when its disk has the room. Asked before the countdown, and again
+// as it ends.
+std::optional<std::string> refused_for_room(const std::filesystem::path& folder, const RecorderServices& services);
+
 // The countdown is over: the phase becomes Recording, or the screen ends with the reason.
 ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services);
 // Finish clicked or Escape: the Recorder finished, the package made, its preview started.

@@ -619,8 +619,8 @@ TEST_F(LiveRecording, ADiskAnotherProgramFillsKeepsTheRecordingWithEveryTrack) {
   EXPECT_FALSE(fs::exists(recording / vl_capture::kFinishReserveName));
 }
 
-// A disk that cannot give a recording the room its finish needs refuses the start, saying so,
-// and leaves no folder.
+// A disk that cannot give a recording the room it needs by the countdown's end (another program
+// took it meanwhile) refuses the start, saying so in words, and leaves no folder.
 TEST_F(LiveRecording, ADiskWithoutTheRoomToFinishRefusesTheStart) {
   const testing::OwnDisk disk(dir, "60m");
   if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
@@ -629,8 +629,9 @@ TEST_F(LiveRecording, ADiskWithoutTheRoomToFinishRefusesTheStart) {
   f.screen = screen_in(folder, area_request(0));
   f.frames.frame();
   ASSERT_TRUE(f.ended_with<outcome::Stopped>());
-  EXPECT_EQ(f.stop_message(), "starting the recorder: I/O error at " + (folder / vl_capture::kFinishReserveName).string() +
-                                  ": No space left on device");
+  EXPECT_TRUE(f.stop_message().starts_with("There is not enough free space to record: the disk of the recordings has 4."))
+      << f.stop_message();
+  EXPECT_NE(f.stop_message().find("a recording needs at least 16.8 MB to start"), std::string::npos) << f.stop_message();
   EXPECT_FALSE(fs::exists(folder));
 }
 

@@ -127,6 +127,9 @@ void composer_bottom_row(ui::Context& ctx, const editor::EditorView& view, Agent
     // The choice changes in memory first: the button shows it whether or not the file is written.
     panel.model_choice_cache = std::string(*chosen);
     if (auto failed = save_model_choice(*chosen)) report_failure(panel, std::move(*failed));
+    // The menu is the composer's: what is typed after a pick is the request, whichever field
+    // (or none) held the keyboard before.
+    panel.focus_request = true;
   }
 
   // The send controls from the row's right end, on the button's line.

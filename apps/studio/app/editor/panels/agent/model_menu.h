@@ -1,7 +1,8 @@
 #pragma once
 // The model menu at the left of the composer's bottom row: a button naming the current choice
 // and a menu of Auto and the three models. A pick changes the panel's choice at once and is
-// written to agent.json; a failed write shows as an error in the chat.
+// written to agent.json (a failed write shows as an error in the chat), and gives the keyboard to
+// the composer's field.
 
 #include "app/editor/panels/agent/agent_turn.h"
 #include "ui/context.h"

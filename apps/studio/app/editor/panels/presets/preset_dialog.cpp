@@ -64,15 +64,27 @@ void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter,
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   ui::RightToLeft row({{at.x, at.y}, {at.x + width, at.y + kButtonHeight}}, ImGui::GetStyle().ItemSpacing.x);
-  row.place({button_width(label), kButtonHeight});
-  const bool confirm = widgets::primary_button(ctx, label).clicked;
-  row.place({button_width("Cancel"), kButtonHeight});
-  const ui::Response cancel_button = widgets::secondary_button(ctx, "Cancel");
+  // A deleted preset cannot be had back: Cancel keeps it, is Enter's and stands at the row's right
+  // end as the primary button, Delete is a danger left of it, as in every question that loses work.
+  const bool deletes = std::holds_alternative<DeletePreset>(state.mode);
+  ui::Response confirm_button, cancel_button;
+  const auto place_confirm = [&] {
+    row.place({button_width(label), kButtonHeight});
+    confirm_button = widgets::choice_button(ctx, label, deletes ? widgets::ChoiceLook::Loses : widgets::ChoiceLook::Asked);
+  };
+  const auto place_cancel = [&] {
+    row.place({button_width("Cancel"), kButtonHeight});
+    cancel_button = widgets::choice_button(ctx, "Cancel", deletes ? widgets::ChoiceLook::Keeps : widgets::ChoiceLook::Plain);
+  };
+  if (deletes) place_cancel(), place_confirm();
+  else place_confirm(), place_cancel();
+  view.controls[std::string("preset dialog ") + std::string(label)] = confirm_button.rect;
   view.controls["preset dialog Cancel"] = cancel_button.rect;
-  const bool cancel = cancel_button.clicked;
+  const bool confirm = confirm_button.clicked;
+  const bool cancel = cancel_button.clicked || (enter && deletes);
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(width, kButtonHeight));
-  if (confirm || enter) {
+  if (confirm || (enter && !deletes)) {
     if (confirm_preset_dialog(view, state)) close = true;
   } else if (cancel || escape) {
     close = true;

@@ -28,7 +28,8 @@ void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba titl
                             const editor::EditorView& view, bool& close);
 
 // "Cancel" and the confirm button. Confirm (clicked, or Enter this frame) runs the action even
-// when "Cancel" or Escape came in the same frame; otherwise "Cancel" or Escape closes.
+// when "Cancel" or Escape came in the same frame; otherwise "Cancel" or Escape closes. A delete,
+// which cannot be undone, is confirmed only by its button: Enter is Cancel's there.
 void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter, bool escape, const editor::EditorView& view,
                            PresetDialog& state, bool& close);
 

@@ -4,6 +4,7 @@
 #include "support/editor_fixture.h"
 #include "support/editor_frames.h"
 #include "support/kit_frames.h"
+#include "support/drawn_triangles.h"
 #include "support/native_shot.h"
 #include "support/xvfb.h"
 #include "support/text_boxes.h"
@@ -287,6 +288,52 @@ TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
   EXPECT_FALSE(o.panels->preset_dialog);
   EXPECT_TRUE(fs::exists(presets() / "Kept.vorellepreset" / "meta.json"));
   EXPECT_EQ(status(*o), "Saved preset Kept");
+}
+
+// Whether the last frame drew anything inside `r` in the palette's colour `role`.
+bool drawn_in(ui::Rect r, std::size_t role) {
+  const ImU32 want = ImGui::ColorConvertFloat4ToU32(ui::style_color(widgets::theme::ACTIVE_PALETTE.read().colors[role]));
+  for (const auto& [x, y, u, v, color] : vorelle::testing::triangles())
+    if (color == want && r.contains({x, y})) return true;
+  return false;
+}
+
+// A delete cannot be undone: as in every question that loses work, Cancel is the primary button
+// at the row's right end and takes Enter (either Enter), Delete is drawn as a danger left of it
+// and only its click deletes.
+TEST_F(PresetDialog, DeleteIsADangerThatOnlyItsButtonConfirms) {
+  namespace role = widgets::theme::role;
+  Opened o = editor("delete");
+  ASSERT_TRUE(o.editor);
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Doomed"), "");
+  const fs::path doomed = presets() / "Doomed.vorellepreset";
+  vorelle::testing::KitFrames frames({800, 500});
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
+  const auto open = [&] {
+    o.panels->preset_dialog = DialogState{DeletePreset{doomed}, "Doomed", std::nullopt, false};
+    frames.frame();
+    frames.frame();
+  };
+  for (const int key : {ui::key::Enter, ui::key::KeypadEnter, ui::key::Escape}) {
+    SCOPED_TRACE(key);
+    open();
+    frames.frame({ui::ev::Key{key, true}});
+    frames.frame({ui::ev::Key{key, false}});
+    EXPECT_FALSE(o.panels->preset_dialog) << "the question is still there";
+    EXPECT_TRUE(fs::exists(doomed / "meta.json")) << "the key deleted the preset";
+    if (!fs::exists(doomed)) (void)confirm(*o, SaveAsPreset{}, "Doomed");  // back for the next key
+  }
+  open();
+  ASSERT_TRUE(o->controls.count("preset dialog Delete") && o->controls.count("preset dialog Cancel"));
+  const ui::Rect del = o->controls.at("preset dialog Delete"), cancel = o->controls.at("preset dialog Cancel");
+  EXPECT_TRUE(drawn_in(cancel, role::Accent)) << "Cancel is not the primary button";
+  EXPECT_FALSE(drawn_in(del, role::Accent)) << "Delete is drawn as the primary button";
+  EXPECT_TRUE(drawn_in(del, role::Danger)) << "Delete is not drawn as a danger";
+  EXPECT_GT(cancel.min.x, del.max.x) << "Cancel is not right of Delete, where the other questions keep it";
+  frames.click(o->controls.at("preset dialog Delete").center());
+  EXPECT_FALSE(o.panels->preset_dialog);
+  EXPECT_FALSE(fs::exists(doomed));
+  EXPECT_EQ(status(*o), "Deleted preset Doomed");
 }
 
 TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
