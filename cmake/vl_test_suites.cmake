@@ -5,6 +5,7 @@
 # still gets a HOME of its own (vl_test_main). The suites are listed when ctest runs, from the
 # program as built, and listed again only when the program is newer than the list.
 set(VL_TEST_SUITES_ADD ${CMAKE_CURRENT_LIST_DIR}/vl_test_suites_add.cmake)
+set(VL_TEST_LOCKS ${CMAKE_CURRENT_LIST_DIR}/vl_test_locks.cmake)
 # How long a whole suite may run, in seconds (a single test had 600).
 set(VL_TEST_SUITE_TIMEOUT 1200)
 
@@ -20,6 +21,7 @@ set(timeout [==[${VL_TEST_SUITE_TIMEOUT}]==])
 set(working_directory [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(cmake_command [==[${CMAKE_COMMAND}]==])
 set(list_file [==[${base}_list.cmake]==])
+set(locks_file [==[${VL_TEST_LOCKS}]==])
 include([==[${VL_TEST_SUITES_ADD}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)

@@ -1,6 +1,7 @@
 # Run by ctest as it reads a directory's tests (see vl_test_suites.cmake): writes, when the
 # program is newer than it, the list of the program's suites as CTest tests, and reads it.
-# Set by the caller: program, prefix, labels, timeout, working_directory, cmake_command, list_file.
+# Set by the caller: program, prefix, labels, timeout, working_directory, cmake_command, list_file,
+# locks_file (the suites that hold a lock, see vl_test_locks.cmake).
 
 function(vl_write_suite_list)
   execute_process(COMMAND "${program}" --gtest_list_tests
@@ -27,26 +28,54 @@ function(vl_write_suite_list)
     endif()
   endforeach()
   set(text "")
+  set(listed "")
   foreach(suite IN LISTS suites)
     if(count_${suite} EQUAL 0 OR suite MATCHES "^DISABLED_")
       continue()
     endif()
     set(name "${prefix}.${suite}")
+    set(lock "")
+    list(FIND VL_DESKTOP_SUITES "${name}" desktop)
+    list(FIND VL_SERIAL_SUITES "${name}" serial)
+    if(desktop GREATER -1)
+      set(lock " RESOURCE_LOCK desktop")
+    elseif(serial GREATER -1)
+      set(lock " RUN_SERIAL TRUE")
+    endif()
+    string(APPEND listed "[==[${name}]==] ")
     # ctest starts the suites with most tests first while it has no times of its own for them.
     string(APPEND text
       "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_directory}]==] "
-      "LABELS [==[${labels}]==] TIMEOUT ${timeout} COST ${count_${suite}})\n")
+      "LABELS [==[${labels}]==] TIMEOUT ${timeout} COST ${count_${suite}}${lock})\n")
   endforeach()
+  string(APPEND text "set(listed_suites ${listed})\n")
   file(WRITE "${list_file}.new" "${text}")
   file(RENAME "${list_file}.new" "${list_file}")
 endfunction()
 
+include("${locks_file}")
 if(NOT EXISTS "${program}")
   add_test("${prefix}.NOT_BUILT" "${prefix}_tests_NOT_BUILT")
-elseif(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+elseif(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR "${locks_file}" IS_NEWER_THAN "${list_file}")
   vl_write_suite_list()
 endif()
 if(EXISTS "${list_file}")
   include("${list_file}")
+endif()
+
+# A lock that names a suite this program does not have holds nothing: said by a failing test.
+set(unknown "")
+foreach(name IN LISTS VL_DESKTOP_SUITES VL_SERIAL_SUITES)
+  string(FIND "${name}" "${prefix}." at)
+  if(at EQUAL 0 AND DEFINED listed_suites)
+    list(FIND listed_suites "${name}" found)
+    if(found EQUAL -1)
+      string(APPEND unknown " ${name}")
+    endif()
+  endif()
+endforeach()
+if(unknown)
+  add_test("${prefix}.LOCKS_NAME_UNKNOWN_SUITES" "${cmake_command}" -E echo "vl_test_locks.cmake names no suite of ${program}:${unknown}")
+  set_tests_properties("${prefix}.LOCKS_NAME_UNKNOWN_SUITES" PROPERTIES WILL_FAIL TRUE LABELS "${labels}")
 endif()

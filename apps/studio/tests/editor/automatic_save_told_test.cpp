@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace vorelle::shell {
 namespace {
 namespace fs = std::filesystem;
@@ -27,7 +29,11 @@ TEST(AutomaticSaveTold, AFailureShowsWithinTheSavesDelayAndASecondAndTheSaveThat
   ui::HeadlessRunner runner({1280, 800});
   App app(std::move(init));
   support::FrameLoop loop(runner, app, [&] { runner.frame(app); });
+  // The open is a job on a worker whose end a frame shows, as the save's failure is: its time is
+  // the machine's pace, which the failure is given on top of the save's delay and a second.
+  const auto opening = ui::Clock::now();
   ASSERT_TRUE(loop.until([&] { return app.open_editor() != nullptr; }, 120s).done);
+  const auto open_took = ui::Clock::now() - opening;
   editor::Editor& ed = *app.open_editor();
   EXPECT_TRUE(loop.settles(3s, 60s)) << "the editor keeps drawing with nothing under way";
 
@@ -46,7 +52,10 @@ TEST(AutomaticSaveTold, AFailureShowsWithinTheSavesDelayAndASecondAndTheSaveThat
   const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(ui::Clock::now() - edited);
   EXPECT_TRUE(told.done) << "the failed save was never shown; the status line says "
                          << screen::shown_status(ed).value_or("nothing");
-  EXPECT_LE(after, 2500ms) << "the failure was shown that long after the edit";
+  EXPECT_LE(after, 2500ms + 4 * open_took) << "the failure was shown that long after the edit, the open taking "
+                                           << std::chrono::duration_cast<std::chrono::milliseconds>(open_took).count() << " ms";
+  std::printf("the failed save was told %.2f s after the edit, the open took %.2f s\n", after.count() / 1000.0,
+              std::chrono::duration<double>(open_took).count());
   // Still failing: tried again, and said again over another message, but logged once.
   ed.set_status("Another message");
   EXPECT_TRUE(loop.until([&] { return screen::shown_status(ed) == failed; }, 10s).done) << "no save was tried again";

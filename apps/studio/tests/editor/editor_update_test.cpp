@@ -14,13 +14,6 @@ namespace {
 using std::chrono::milliseconds;
 namespace key = ui::key;
 
-// How far away the earliest repaint asked for lies, in ms of the real clock.
-double repaint_in_ms(ui::HeadlessRunner& r) {
-  const auto d = r.signal()->take_deadline();
-  if (!d) return -1;
-  return std::chrono::duration<double, std::milli>(*d - ui::Clock::now()).count();
-}
-
 TEST(EditorUpdate, TheSaveFollowsTheLastEditByOneAndAHalfSecondsSilently) {
   Opened o = open_fixture("update-save");
   EditorFrames f(o);
@@ -55,17 +48,21 @@ TEST(EditorUpdate, AHeldButtonPostponesTheSaveAMissingFolderRetriesEvery100ms) {
   o->dirty = true;
   o.clock->advance(milliseconds(5000));
   f.runner().signal()->take_deadline();
+  auto before = ui::Clock::now();
   f.frame();
   EXPECT_TRUE(o->dirty);
   // The failed save's status line changes what the frames draw, so the loop draws on at once
-  // until it stands; then what a frame asks for is the retry's own wake-up.
-  double in = repaint_in_ms(f.runner());
-  for (int i = 0; i < 10 && in <= 0; ++i) {
+  // until it stands; then what a frame asks for is the retry's own wake-up, counted from that
+  // frame: it began after `before` and ended before the look, however long it took.
+  auto asked = f.runner().signal()->take_deadline();
+  for (int i = 0; i < 10 && (!asked || *asked <= ui::Clock::now()); ++i) {
+    before = ui::Clock::now();
     f.frame();
-    in = repaint_in_ms(f.runner());
+    asked = f.runner().signal()->take_deadline();
   }
-  EXPECT_GT(in, 50);
-  EXPECT_LE(in, 100);
+  ASSERT_TRUE(asked);
+  EXPECT_GT(*asked - before, milliseconds(50));
+  EXPECT_LE(*asked - ui::Clock::now(), milliseconds(100));
   std::filesystem::rename(away, o.dir);
   o.clock->advance(milliseconds(100));
   f.frame();

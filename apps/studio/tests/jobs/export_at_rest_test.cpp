@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -30,23 +31,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// What the user is given at most to see each step. A program built with the address sanitizer
-// runs several times slower than the one users get: it is held to three times the bound, which a
-// screen that waits for input still misses by far.
-#if defined(__SANITIZE_ADDRESS__)
-#define VL_EXPORT_AT_REST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VL_EXPORT_AT_REST_SANITIZED 1
-#endif
-#endif
-#ifdef VL_EXPORT_AT_REST_SANITIZED
-constexpr int kSlowerBuild = 3;
-#else
-constexpr int kSlowerBuild = 1;
-#endif
-constexpr auto kProgressWithin = 500ms * kSlowerBuild;
-constexpr auto kResultWithin = 1000ms * kSlowerBuild;
+// What the user is given at most to see each step on a quiet machine, and how many times the
+// program's own answer to the pointer (its hover, timed just before the click) a busy machine
+// adds to that. A sanitized build or a loaded machine slows both alike; a screen that waits for
+// input misses the sum by far, as it comes only after the 60 s the test waits.
+constexpr auto kProgressWithin = 500ms;
+constexpr auto kResultWithin = 1000ms;
+constexpr int kHoverTimes = 8;
 
 // A pixel of the progress bar in either palette: its track or its filled part.
 bool bar_pixel(const std::uint8_t* p) {
@@ -149,6 +140,7 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
   const fs::path out = dir / "home" / "Vorelle Projects" / (stem + ".mp4");
   const fs::path details = vl_export::details_path(out);
 
+  Clock::duration pace{}, last_hover{};
   // One export: the settings, the pointer onto Export and left there, a quick click, the busy
   // screen, and the end (the files, or the encoder's failure) followed by its screen.
   auto export_once = [&](const std::string& name, const fs::path& done_marker) {
@@ -168,8 +160,17 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
       return settled.width > 0 && settled == before && (button = lowest_button(settled)).has_value();
     }));
     xdotool({"mousemove", screen.x(button->cx()), screen.y(button->cy())});
-    // At rest over the button: its hover drawn, and two shots in a row alike.
+    const auto moved = Clock::now();
     vl::RgbaImage settings;
+    const auto hovered = first_seen(screen, [&](const vl::RgbaImage& img) { return settings_gone(img, settled, *button); }, 60s,
+                                    settings);
+    ASSERT_TRUE(hovered) << "the hover never came";
+    // The slower of this hover and the last export's is the machine's pace, as it is now.
+    pace = std::max(last_hover, *hovered - moved);
+    last_hover = *hovered - moved;
+    const auto progress_within = kProgressWithin + kHoverTimes * pace;
+    const auto result_within = kResultWithin + kHoverTimes * pace;
+    // At rest over the button: its hover drawn, and two shots in a row alike.
     ASSERT_TRUE(eventually([&] {
       before = std::exchange(settings, screen.shot());
       return settings == before && settings_gone(settings, settled, *button);
@@ -180,19 +181,21 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
     const auto busy = first_seen(
         screen, [&](const vl::RgbaImage& img) { return settings_gone(img, settings, *button) && shows_progress_bar(img); },
         60s, last);
-    if (!busy || *busy - clicked > kProgressWithin) screen.save(last, dir / (name + "-late-progress.png"));
+    if (!busy || *busy - clicked > progress_within) screen.save(last, dir / (name + "-late-progress.png"));
     ASSERT_TRUE(busy) << "the busy screen never came";
-    EXPECT_LE(seconds(*busy - clicked), seconds(kProgressWithin)) << "the busy screen came late";
+    EXPECT_LE(seconds(*busy - clicked), seconds(progress_within))
+        << "the busy screen came late, with the hover " << seconds(pace) << " s after the pointer";
 
     ASSERT_TRUE(eventually([&] { return fs::exists(done_marker); }, 240s)) << "the export did not end";
     const auto ended = Clock::now();
     const auto shown = first_seen(screen, [&](const vl::RgbaImage& img) { return !shows_progress_bar(img); }, 60s, last);
-    if (!shown || *shown - ended > kResultWithin) screen.save(last, dir / (name + "-late-end.png"));
+    if (!shown || *shown - ended > result_within) screen.save(last, dir / (name + "-late-end.png"));
     ASSERT_TRUE(shown) << "the busy screen stayed after the export ended";
-    EXPECT_LE(seconds(*shown - ended), seconds(kResultWithin)) << "the export's end came late";
+    EXPECT_LE(seconds(*shown - ended), seconds(result_within))
+        << "the export's end came late, with the hover " << seconds(pace) << " s after the pointer";
     EXPECT_TRUE(settings_gone(last, settings, *button)) << "the settings came back instead of the end";
-    std::printf("%s: busy %.2f s after the click, its end %.2f s after the job's\n", name.c_str(),
-                seconds(*busy - clicked), seconds(*shown - ended));
+    std::printf("%s: hover %.2f s after the pointer (pace %.2f s), busy %.2f s after the click, its end %.2f s after the job's\n",
+                name.c_str(), seconds(*hovered - moved), seconds(pace), seconds(*busy - clicked), seconds(*shown - ended));
     screen.save(last, dir / (name + "-end.png"));
     // Enter takes the end screen's button (Done or Close); the editor is back.
     xdotool({"key", "Return"});

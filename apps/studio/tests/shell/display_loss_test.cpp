@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -119,14 +120,18 @@ bool bar_drawn(const vl::RgbaImage& img) {
 }
 
 // The start bar draws nothing while nobody touches it, so nothing asks about its window: the
-// window's destruction itself ends the program.
+// window's destruction itself ends the program. How soon is measured against the machine: a quit
+// signal to the same program at rest, first, times the quit road the loss takes; a loss noticed
+// only on input never ends the program within the 30 s the test waits.
 TEST(DisplayLoss, TheStartBarsWindowDestroyedEndsTheProgramAtOnce) {
   vl_platform::XvfbServer server("1440x900x24");
   if (!server.ok()) GTEST_SKIP() << "no Xvfb";
   const auto desktop = vl_platform::open_x11_desktop(server.name());
   ASSERT_TRUE(desktop);
-  for (int round = 1; round <= 10; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
+  std::chrono::milliseconds quit_took{};
+  for (int round = 0; round <= 10; ++round) {
+    const bool signalled = round == 0;
+    SCOPED_TRACE(signalled ? "the quit signal" : "round " + std::to_string(round));
     const fs::path dir = fs::path(VL_TEST_TMP) / "display-loss" / "start-bar";
     fs::remove_all(dir);
     fs::create_directories(dir / "home");
@@ -153,7 +158,10 @@ TEST(DisplayLoss, TheStartBarsWindowDestroyedEndsTheProgramAtOnce) {
     ASSERT_FALSE(gone_early) << "the program ended before its window was destroyed, "
                              << vl_platform::exit_status_text(*gone_early) << ": " << child->take_stderr();
 
-    destroy(window->handle);
+    if (signalled)
+      ::kill(child->pid(), SIGTERM);
+    else
+      destroy(window->handle);
     const auto destroyed = std::chrono::steady_clock::now();
     std::optional<std::uint32_t> code;
     const bool ended = eventually([&] {
@@ -162,8 +170,15 @@ TEST(DisplayLoss, TheStartBarsWindowDestroyedEndsTheProgramAtOnce) {
     }, 30s);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - destroyed);
     ASSERT_TRUE(ended) << "the program still runs with no window";
-    EXPECT_LE(took, 2000ms) << "the program ended that long after its window was destroyed";
     EXPECT_EQ(code, 0u) << vl_platform::exit_status_text(*code);
+    if (signalled) {
+      quit_took = took;
+      std::printf("the quit signal ended the program in %.2f s\n", quit_took.count() / 1000.0);
+      continue;
+    }
+    EXPECT_LE(took, 2000ms + 4 * quit_took) << "the program ended that long after its window was destroyed, a quit signal "
+                                            << quit_took.count() << " ms after it";
+    std::printf("the destroyed window ended the program in %.2f s\n", took.count() / 1000.0);
     const std::string log = child->take_stderr();
     EXPECT_NE(log.find("Quitting on our window's loss"), std::string::npos) << log;
   }

@@ -41,14 +41,15 @@ TEST(CopyAndQr, TheCopiedFormLastsOneAndAHalfSecondsOnTheToolkitClock) {
   f.frame_after(0.97f);
   f.frame_after(0.01f);
   (void)f.runner().signal()->take_deadline();
+  const auto before = ui::Clock::now();
   f.frame_after(0.01f);
   EXPECT_TRUE(copied_form(rec));
-  // It asks for a frame in 250 ms, so the form ends without input.
+  // It asks for a frame in 250 ms, so the form ends without input: counted from the frame, which
+  // began after `before` and ended before now, however long it took.
   const auto deadline = f.runner().signal()->take_deadline();
   ASSERT_TRUE(deadline);
-  const auto wait = *deadline - ui::Clock::now();
-  EXPECT_GT(wait, std::chrono::milliseconds(150));
-  EXPECT_LE(wait, std::chrono::milliseconds(250));
+  EXPECT_GT(*deadline - before, std::chrono::milliseconds(150));
+  EXPECT_LE(*deadline - ui::Clock::now(), std::chrono::milliseconds(250));
 
   f.frame_after(0.01f);  // 1.5 s after the click
   EXPECT_FALSE(copied_form(rec));

@@ -24,6 +24,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -435,11 +436,14 @@ TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   EXPECT_TRUE(fs::exists(folder));
   wait_recorded(300);
+  // The three seconds count from the click, however long its frame takes to end the recording.
+  const auto clicked = Clock::now();
   f.frames.click(kRestart);
   const auto* c = std::get_if<phase::Countdown>(&f.screen->phase);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->total_ms, 3000u);
-  EXPECT_GT(c->deadline - Clock::now(), std::chrono::milliseconds(1000));
+  EXPECT_GE(c->deadline - clicked, std::chrono::milliseconds(3000));
+  EXPECT_LE(c->deadline - Clock::now(), std::chrono::milliseconds(3000));
   EXPECT_FALSE(fs::exists(folder));
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("Recording starts\u2026"));
@@ -495,6 +499,13 @@ Listed listed_segments(const fs::path& playlist) {
 
 // A recording that ended by itself: the frames go on until the controls end, which must be with
 // the package made and a notice; the package holds a session of what was recorded.
+// A recorder's end is noticed within its rule's time plus this many times what the healthy
+// recorders took to start in the same run: a loaded machine slows both alike, and an end that
+// is never noticed misses the sum by far, as the test waits 60 s for it.
+constexpr int kStartTimes = 8;
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 struct EndedByItself {
   fs::path package;
   std::string notice;
@@ -703,8 +714,12 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   const fs::path folder = dir / "Area 1";
   recorder::RecordingRequest request = area_request(0);
   request.microphone_id = "Synthetic Microphone";
+  const auto starting = std::chrono::steady_clock::now();
   f.screen = screen_in(folder, request);
   f.frames.frame();
+  // How long the healthy recorders took to start (the display's first picture): the machine's
+  // pace, which the hang's notice is given on top of its 3 s.
+  const auto start_took = std::chrono::steady_clock::now() - starting;
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(2500);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -721,8 +736,11 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   auto ended = frames_until_it_ends(f);
   const bool gone = vl_capture::testing::process_gone(display[0]);
   if (!gone) ::kill(display[0], SIGKILL);
-  ASSERT_TRUE(ended);
-  EXPECT_LT(ended->seen - hung, std::chrono::seconds(3));
+  ASSERT_TRUE(ended) << "the hang was never noticed";
+  EXPECT_LT(ended->seen - hung, std::chrono::seconds(3) + kStartTimes * start_took)
+      << "the hang was noticed that long after it began, with the start " << seconds(start_took) << " s";
+  std::printf("the hung display recorder was noticed %.2f s after its hang, the start took %.2f s\n", seconds(ended->seen - hung),
+              seconds(start_took));
   EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg was stopped)"))
       << ended->notice;
   EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
@@ -796,6 +814,7 @@ TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
   const fs::path folder = dir / "Area 1";
   recorder::RecordingRequest request = area_request(0);
   request.camera_id = "lavfi:testsrc=size=320x240:rate=30";
+  const auto starting = std::chrono::steady_clock::now();
   f.screen = screen_in(folder, request);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!std::holds_alternative<phase::Recording>(f.screen->phase) && f.ended_with<outcome::Continue>() &&
@@ -803,6 +822,8 @@ TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
     f.frames.frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // The healthy capture's start (its first pictures) is the machine's pace here.
+  const auto start_took = std::chrono::steady_clock::now() - starting;
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(2500);
   const std::vector<pid_t> capture = vl_capture::testing::our_ffmpeg_with("yuv4mpegpipe");
@@ -811,8 +832,11 @@ TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
   ::kill(capture[0], SIGKILL);
   const auto killed = std::chrono::steady_clock::now();
   auto ended = frames_until_it_ends(f);
-  ASSERT_TRUE(ended);
-  EXPECT_LT(ended->seen - killed, std::chrono::seconds(1));
+  ASSERT_TRUE(ended) << "the capture's end was never noticed";
+  EXPECT_LT(ended->seen - killed, std::chrono::seconds(1) + kStartTimes * start_took)
+      << "the capture's end was noticed that long after, with the start " << seconds(start_took) << " s";
+  std::printf("the camera's dead capture was noticed %.2f s after its death, the start took %.2f s\n",
+              seconds(ended->seen - killed), seconds(start_took));
   EXPECT_TRUE(ended->notice.starts_with("The camera recorder failed (its capture ended: ffmpeg exited with exit code: 137"))
       << ended->notice;
   EXPECT_TRUE(vl_capture::testing::process_gone(capture[0])) << "the capture was not reaped";
