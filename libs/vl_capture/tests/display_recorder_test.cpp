@@ -11,6 +11,7 @@
 #include "loop_disk.h"
 #include "media_probe.h"
 #include "test_folder.h"
+#include "test_pattern_display.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/video_encoder.h"
 #include "vl_platform/xvfb_server.h"
@@ -217,16 +218,7 @@ namespace {
 
 TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
   const auto dir = fresh_folder();
-  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
-  DisplayPlan plan;
-  plan.display_id = 1;
-  plan.bounds = {0, 0, 160, 120};
-  plan.width_px = 160;
-  plan.height_px = 120;
-  RecordingOptions options;
-  options.fps = 30;
-  auto display = DisplayRecorder::start(options, plan, RecordingLog::open(dir).value(), {});
-  ::unsetenv("VL_WIN_CAPTURE");
+  auto display = testing::start_test_pattern_display(dir);
   ASSERT_TRUE(display) << display.error().fmt();
   EXPECT_TRUE(std::holds_alternative<CaptureBackend::Lavfi>(display->backend().kind));
   auto first = display->start_session(0, dir);
@@ -259,16 +251,7 @@ std::size_t closed_segments(const std::filesystem::path& folder, std::uint64_t s
 TEST(DisplayRecorder, AnFfmpegThatStopsDeliveringIsEndedAndWhatItWroteKept) {
   using Clock = std::chrono::steady_clock;
   const auto dir = fresh_folder();
-  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
-  DisplayPlan plan;
-  plan.display_id = 1;
-  plan.bounds = {0, 0, 160, 120};
-  plan.width_px = 160;
-  plan.height_px = 120;
-  RecordingOptions options;
-  options.fps = 30;
-  auto display = DisplayRecorder::start(options, plan, RecordingLog::open(dir).value(), {});
-  ::unsetenv("VL_WIN_CAPTURE");
+  auto display = testing::start_test_pattern_display(dir);
   ASSERT_TRUE(display) << display.error().fmt();
   for (std::uint64_t session : {0u, 1u}) {
     SCOPED_TRACE(session == 0 ? "hung while recording" : "hung at the end");
@@ -312,16 +295,7 @@ TEST(DisplayRecorder, AStallOfTheDiskIsWaitedOutAndTheVideoKeptWhole) {
   auto disk = testing::LoopDisk::make(fresh_folder(), 64);
   if (!disk) GTEST_SKIP() << disk.error();
   const auto dir = disk->folder();
-  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
-  DisplayPlan plan;
-  plan.display_id = 1;
-  plan.bounds = {0, 0, 160, 120};
-  plan.width_px = 160;
-  plan.height_px = 120;
-  RecordingOptions options;
-  options.fps = 30;
-  auto display = DisplayRecorder::start(options, plan, RecordingLog::open(dir).value(), {});
-  ::unsetenv("VL_WIN_CAPTURE");
+  auto display = testing::start_test_pattern_display(dir);
   ASSERT_TRUE(display) << display.error().fmt();
   auto first = display->start_session(0, dir);
   ASSERT_TRUE(first) << first.error().fmt();

@@ -11,6 +11,7 @@
 #include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
+#include "test_pattern_display.h"
 #include "vl_capture/audio_writer.h"
 #include "vl_capture/display_recorder.h"
 #include "vl_capture/recorder_thread.h"
@@ -29,16 +30,7 @@ TEST(StarvedRecorders, HeldToOnePercentOfACoreTheyRunOnAndKeepTheirTracks) {
   std::filesystem::create_directories(screen_dir);
   std::filesystem::create_directories(sound_dir);
 
-  ::setenv("VL_WIN_CAPTURE", "lavfi", 1);
-  DisplayPlan plan;
-  plan.display_id = 1;
-  plan.bounds = {0, 0, 160, 120};
-  plan.width_px = 160;
-  plan.height_px = 120;
-  RecordingOptions options;
-  options.fps = 30;
-  auto display = DisplayRecorder::start(options, plan, RecordingLog::open(screen_dir).value(), {});
-  ::unsetenv("VL_WIN_CAPTURE");
+  auto display = testing::start_test_pattern_display(screen_dir);
   ASSERT_TRUE(display) << display.error().fmt();
   auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(sound_dir).value(), "MicrophoneRecorder");
   ASSERT_TRUE(writer);

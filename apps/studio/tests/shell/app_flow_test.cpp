@@ -496,6 +496,16 @@ void split_in_the_middle(Flow& f, editor::Editor& ed, std::size_t& slices) {
   ASSERT_EQ(slices, before + 1);
 }
 
+// The ways out of the editor a user takes: Ctrl+Q, pressed and let go, and the window's close.
+void press_ctrl_q(Flow& f) {
+  f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
+  f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
+}
+void close_the_window(Flow& f) {
+  f.ctx().request_close_from_system();
+  f.frame();
+}
+
 // An edit the save on the way out cannot keep is not lost without asking: the program shows why
 // and asks; Cancel stays in the editor with the edit, the other button goes (Ctrl+Q quits, the
 // window's close and the Projects button go back to the start screen). The package's folder was
@@ -510,16 +520,10 @@ TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
   };
   const Road roads[] = {
       {"Ctrl+Q", Break::MovedAway,
-       [](Flow& f) {
-         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
-         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
-       },
+       press_ctrl_q,
        "Quit anyway"},
       {"Ctrl+Q, writing refused", Break::Unwritable,
-       [](Flow& f) {
-         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
-         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
-       },
+       press_ctrl_q,
        "Quit anyway"},
       {"closing the window", Break::MovedAway,
        [](Flow& f) {
@@ -593,16 +597,10 @@ TEST(LeaveQuestion, EnterStaysWithTheEditTheSaveCouldNotKeep) {
   };
   const Road roads[] = {
       {"Ctrl+Q",
-       [](Flow& f) {
-         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
-         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
-       },
+       press_ctrl_q,
        "Quit anyway"},
       {"closing the window",
-       [](Flow& f) {
-         f.ctx().request_close_from_system();
-         f.frame();
-       },
+       close_the_window,
        "Leave anyway"},
   };
   for (const Road& road : roads) {
@@ -866,16 +864,10 @@ TEST(LeaveQuestion, AWayOutOverARunningExportAsksWhetherToCancelIt) {
   };
   const Road roads[] = {
       {"Ctrl+Q",
-       [](Flow& f) {
-         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{81, true}});
-         f.frame({ui::ev::Key{81, false}, ui::ev::Modifiers{}});
-       },
+       press_ctrl_q,
        "export Cancel export and quit"},
       {"closing the window",
-       [](Flow& f) {
-         f.ctx().request_close_from_system();
-         f.frame();
-       },
+       close_the_window,
        "export Cancel export and leave"},
   };
   for (const Road& road : roads) {
