@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -97,6 +98,9 @@ struct VideoDecoder::Pipe {
   bool keep_planes = false;
   std::optional<vl::Receiver<Item>> ahead;
   std::jthread thread, planes_thread;
+  // The reading thread reaps ffmpeg at the stream's end while the owner may be killing it: a
+  // process reaped is never signalled, as its id may be another's by then.
+  std::mutex reaping;
 
   Pipe(vl_platform::ChildProcess c, PictureSize s, double f, const DecodeOptions& o, std::optional<vl::YuvColours> p)
       : child(std::move(c)), size(s), fps(f), start_ms(o.start_ms), bgra(o.bgra), picture_memory(o.picture_memory),
@@ -109,7 +113,10 @@ struct VideoDecoder::Pipe {
     if (ahead) ahead->close();  // a thread waiting for room gives up
     // A thread waiting on the pipe of an ffmpeg that stalls (a segment that never comes) would
     // wait for good: ffmpeg goes first, which ends its pipe.
-    if (thread.joinable() || planes_thread.joinable()) child.kill();
+    if (thread.joinable() || planes_thread.joinable()) {
+      std::lock_guard lock(reaping);
+      child.kill();
+    }
     // The converting thread first: it holds the planes channel, whose closing ends the other.
     for (std::jthread* t : {&thread, &planes_thread}) {
       if (!t->joinable()) continue;
@@ -233,7 +240,10 @@ struct VideoDecoder::Pipe {
   }
 
   Item end_of_stream() {
-    auto code = child.wait();
+    auto code = [&] {
+      std::lock_guard lock(reaping);
+      return child.wait();
+    }();
     if (!code) return vl::Err(MediaError::io_error(code.error()));
     if (*code == 0 || failure_reported) return std::optional<VideoFrame>();
     // A decoder that stopped with an error has not reached the end of the video, whatever it
