@@ -133,12 +133,6 @@ void feed_four_seconds(AudioWriter& writer, const std::filesystem::path& file, d
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-bool gone_within(pid_t pid, std::chrono::seconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!testing::process_gone(pid) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return testing::process_gone(pid);
-}
 
 // The session's ffmpeg stopped (SIGSTOP) after two seconds reached it, for both kinds of audio
 // recorder: the look ends it and names it within a bound far from its one-second rule (a hang
@@ -166,7 +160,7 @@ TEST(AudioWriter, AStoppedFfmpegIsEndedAndWhatItWroteIsKept) {
     const auto noticed = std::chrono::steady_clock::now() - stopped;
     EXPECT_EQ(writer->failure(), "ffmpeg was stopped");
     EXPECT_LT(noticed, std::chrono::seconds(3));
-    const bool gone = gone_within(ffmpeg[0], std::chrono::seconds(10));
+    const bool gone = testing::process_gone(ffmpeg[0]);
     if (!gone) ::kill(ffmpeg[0], SIGKILL);
     EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
     EXPECT_TRUE(writer->end_session(process_time_ms()));
@@ -203,7 +197,7 @@ TEST(AudioWriter, AnEndDuringAHangReturnsWithinSeconds) {
   const auto took = std::chrono::steady_clock::now() - asked;
   (void)ended.get();
   EXPECT_LT(took, std::chrono::seconds(5));
-  const bool gone = gone_within(ffmpeg[0], std::chrono::seconds(10));
+  const bool gone = testing::process_gone(ffmpeg[0]);
   if (!gone) ::kill(ffmpeg[0], SIGKILL);
   EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
   EXPECT_GE(testing::number(testing::probe(dir / "hung.m4a"), "duration"), 1.45);

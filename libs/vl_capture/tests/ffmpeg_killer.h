@@ -46,7 +46,17 @@ inline std::vector<pid_t> our_ffmpeg_with(const std::string& argument) {
 }
 
 // Whether the process is gone: ended and reaped (a zombie is still there).
-inline bool process_gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
+// Whether `pid` has ended and been reaped. A process just killed takes a moment to end and be
+// reaped on a busy machine, so this waits for it, for far longer than that.
+inline bool process_gone(pid_t pid) {
+  const std::string entry = "/proc/" + std::to_string(pid);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::filesystem::exists(entry)) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 // Kills the ffmpeg whose current folder is `work` as soon as it runs.
 inline std::jthread kill_ffmpeg_in(const std::filesystem::path& work) {

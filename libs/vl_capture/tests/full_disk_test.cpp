@@ -59,12 +59,14 @@ void fill(const fs::path& file) {
   ::close(fd);
 }
 
-// What ffmpeg says reading every packet of `file`; empty when it reads it cleanly.
+// What reading and decoding every frame of `file` reports; empty when it reads it cleanly.
+// ffprobe decodes them with no output behind: an ffmpeg run to a null output at the video's frame
+// rate takes two pictures a busy grabber took closer together than a frame for an error.
 std::string read_errors(const fs::path& file) {
   auto ran = vl_platform::run_to_completion(vl_platform::Command{
-      "ffmpeg", {"-hide_banner", "-nostdin", "-v", "error", "-i", file.string(), "-f", "null", "-"}});
-  if (!ran) return "ffmpeg did not run";
-  if (ran->exit_code != 0 && ran->stderr_bytes.empty()) return "ffmpeg exited with " + std::to_string(ran->exit_code);
+      "ffprobe", {"-v", "error", "-show_entries", "frame=pts", "-of", "csv=p=0", file.string()}});
+  if (!ran) return "ffprobe did not run";
+  if (ran->exit_code != 0 && ran->stderr_bytes.empty()) return "ffprobe exited with " + std::to_string(ran->exit_code);
   return ran->stderr_bytes;
 }
 
