@@ -52,13 +52,15 @@ std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title,
   glfwWindowHint(GLFW_VISIBLE, o.position ? GLFW_FALSE : GLFW_TRUE);
   s->window = glfwCreateWindow(static_cast<int>(size.x), static_cast<int>(size.y), title.c_str(), nullptr, s->main);
   glfwDefaultWindowHints();
+  vl_platform::keep_error_handler();
   if (!s->window) return nullptr;
-  if (o.position) {
-    glfwSetWindowPos(s->window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
-    glfwShowWindow(s->window);
-  }
   s->watch = vl_platform::OwnWindowWatch(glfwGetX11Display(), glfwGetX11Window(s->window));
   s->adapter = std::make_unique<GlfwWindow>(s->window);
+  if (o.position) {
+    glfwSetWindowPos(s->window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
+    s->adapter->show();
+    if (o.focused && !vl_platform::display_lost()) glfwFocusWindow(s->window);
+  }
   // The main window's fonts and style, so its texts look the same here. Its atlas texture is
   // shared between the two OpenGL contexts; only an atlas already on the GPU is taken.
   ImGuiIO& main_io = ImGui::GetIO();
