@@ -190,7 +190,7 @@ class RecordingRun {
 
   void expect_the_end(const char* name) {
     std::optional<std::uint32_t> code;
-    const bool ended = eventually([&] {
+    const bool ended = soon([&] {
       auto polled = child_->try_wait();
       return polled && (code = *polled);
     }, kEndsWithin);
