@@ -24,11 +24,11 @@ class GlfwWindow final : public Window {
   std::optional<Vec2> monitor_size() const override;
   // The system move follows the pointer while the primary button is held.
   void follow_move();
+  // Maps the window when it is not shown, without waiting for it to show.
+  void show();
 
  private:
   Vec2 pointer_on_screen() const;
-  // Maps the window when it is not shown, without waiting for it to show.
-  void show();
   GLFWwindow* w_;
   bool moving_ = false;
   Vec2 win_at_, grab_at_;

@@ -19,6 +19,8 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vorelle::ui {
@@ -50,6 +52,7 @@ GLFWwindow* open_native_window(const NativeOptions& o, std::string& failure) {
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, o.app_id.c_str());
   GLFWwindow* w = glfwCreateWindow(static_cast<int>(o.inner_size.x), static_cast<int>(o.inner_size.y),
                                    o.title.c_str(), nullptr, nullptr);
+  vl_platform::keep_error_handler();
   if (!w) {
     glfwTerminate();
     failure = "the window could not be created (OpenGL 3.3 is required)";
@@ -101,6 +104,54 @@ void write_screenshot(const std::filesystem::path& file, Framebuffer fb) {
     vl::log::info(kLog, "screenshot written to " + file.string());
 }
 
+// Once the display is lost the window system is asked nothing more, its waits included: GLFW's
+// handling of the events still queued sends requests (a window manager's moves are answered
+// with a coordinate query), and so does its wake-up, and on a broken connection every request
+// stays in Xlib's buffer until one finds no room and crashes. The frames that take the quit road
+// wait here instead, woken by the interface's wake-ups.
+class WaitsWithoutTheDisplay {
+ public:
+  // Any thread: what glfwPostEmptyEvent does while the display is there.
+  void wake() {
+    if (!vl_platform::display_lost()) {
+      glfwPostEmptyEvent();
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+    }
+    woken_cv_.notify_all();
+  }
+  FrameWaiter::WaitFns fns() {
+    return {[this] {
+              if (vl_platform::display_lost()) return wait_for(kWatchEvery);
+              glfwWaitEvents();
+              vl_platform::keep_error_handler();
+            },
+            [this](double s) {
+              if (vl_platform::display_lost()) return wait_for(std::chrono::duration<double>(s));
+              glfwWaitEventsTimeout(s);
+              vl_platform::keep_error_handler();
+            },
+            [] {
+              if (vl_platform::display_lost()) return;
+              glfwPollEvents();
+              vl_platform::keep_error_handler();
+            }};
+  }
+
+ private:
+  void wait_for(std::chrono::duration<double> most) {
+    std::unique_lock lock(mutex_);
+    woken_cv_.wait_for(lock, most, [this] { return woken_; });
+    woken_ = false;
+  }
+  std::mutex mutex_;
+  std::condition_variable woken_cv_;
+  bool woken_ = false;
+};
+
 }  // namespace
 
 std::optional<std::string> run_native(const NativeOptions& o, const Creator& creator) {
@@ -109,7 +160,9 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
   if (!w) return failure_to_open;
 
   GlfwWindow window(w);
-  auto signal = std::make_shared<RepaintSignal>([] { glfwPostEmptyEvent(); });
+  // Shared with the signal, which a worker may still hold after the loop.
+  auto waits = std::make_shared<WaitsWithoutTheDisplay>();
+  auto signal = std::make_shared<RepaintSignal>([waits] { waits->wake(); });
   std::optional<std::string> failure;
   {
     Context ctx(window, signal);
@@ -117,8 +170,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     g.ctx = &ctx;
     glfwSetWindowUserPointer(w, &g);
     std::unique_ptr<AppHooks> app;
-    FrameWaiter waiter(*signal, {[] { glfwWaitEvents(); }, [](double s) { glfwWaitEventsTimeout(s); },
-                                 [] { glfwPollEvents(); }},
+    FrameWaiter waiter(*signal, waits->fns(),
                        {kWatchEvery, [&] {
                           if (app) app->watch(ctx);
                         }});

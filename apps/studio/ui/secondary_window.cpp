@@ -23,6 +23,8 @@ struct SecondaryWindow::State {
   // Its destruction by another program is the display's loss at once, as the main window's.
   vl_platform::OwnWindowWatch watch;
   Clock::time_point last = Clock::now();
+  // Focused once the server shows it: the focus cannot go to a window not yet viewable.
+  bool focus_when_shown = false;
 
   // Makes this window's contexts current for the scope, then the main window's again.
   struct Scope {
@@ -52,13 +54,15 @@ std::unique_ptr<SecondaryWindow> SecondaryWindow::open(const std::string& title,
   glfwWindowHint(GLFW_VISIBLE, o.position ? GLFW_FALSE : GLFW_TRUE);
   s->window = glfwCreateWindow(static_cast<int>(size.x), static_cast<int>(size.y), title.c_str(), nullptr, s->main);
   glfwDefaultWindowHints();
+  vl_platform::keep_error_handler();
   if (!s->window) return nullptr;
-  if (o.position) {
-    glfwSetWindowPos(s->window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
-    glfwShowWindow(s->window);
-  }
   s->watch = vl_platform::OwnWindowWatch(glfwGetX11Display(), glfwGetX11Window(s->window));
   s->adapter = std::make_unique<GlfwWindow>(s->window);
+  if (o.position) {
+    glfwSetWindowPos(s->window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
+    s->adapter->show();
+    s->focus_when_shown = o.focused;
+  }
   // The main window's fonts and style, so its texts look the same here. Its atlas texture is
   // shared between the two OpenGL contexts; only an atlas already on the GPU is taken.
   ImGuiIO& main_io = ImGui::GetIO();
@@ -102,6 +106,10 @@ SecondaryWindow::~SecondaryWindow() {
 
 bool SecondaryWindow::frame(const std::function<void(Context&)>& body) {
   State::Scope scope(*s_);
+  if (s_->focus_when_shown && !vl_platform::display_lost() && glfwGetWindowAttrib(s_->window, GLFW_VISIBLE)) {
+    glfwFocusWindow(s_->window);
+    s_->focus_when_shown = false;
+  }
   RawInput input = std::exchange(s_->gathered.input, RawInput{});
   input.screen_size = s_->adapter->inner_size();
   ImGui_ImplOpenGL3_NewFrame();

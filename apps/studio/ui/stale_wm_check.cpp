@@ -1,5 +1,7 @@
 #include "ui/stale_wm_check.h"
 
+#include "vl_platform/display_loss.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -36,7 +38,7 @@ std::optional<::Window> check_window_of(::Display* d, ::Window w, Atom check) {
 }  // namespace
 
 bool drop_stale_wm_check() {
-  ::Display* d = XOpenDisplay(nullptr);
+  auto* d = static_cast<::Display*>(vl_platform::open_surviving_display(nullptr));
   if (!d) return false;
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   const ::Window root = DefaultRootWindow(d);
@@ -49,7 +51,7 @@ bool drop_stale_wm_check() {
     dropped = true;
   }
   XUngrabServer(d);
-  XCloseDisplay(d);
+  vl_platform::close_surviving_display(d);
   return dropped;
 }
 

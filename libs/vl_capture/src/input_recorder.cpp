@@ -5,6 +5,7 @@
 #include "take_over.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_core/overloaded.h"
+#include "vl_platform/display_loss.h"
 
 namespace vl_capture {
 namespace {
@@ -148,7 +149,7 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
   InputRecorder r;
   auto [tx, rx] = channel<Message>();
   r.hook_ = std::make_shared<std::unique_ptr<vl_platform::InputHook>>();
-  auto [ready_tx, ready_rx] = channel<bool>();
+  auto [ready_tx, ready_rx] = channel<std::optional<std::string>>();  // the hook's failure, if any
 
   input::HookState hook_state;
   hook_state.capture_keystrokes = capture_keystrokes;
@@ -167,15 +168,23 @@ vl::Result<InputRecorder, RecordingError> InputRecorder::start(RecordingLog log,
                                               slot = r.hook_, ready = std::move(ready_tx)]() mutable {
     auto hook = start_hook ? start_hook(std::move(callback))
                            : vl::Result<std::unique_ptr<vl_platform::InputHook>, std::string>(vl::Err(std::string()));
-    const bool failed = !hook;
-    if (hook) *slot = std::move(*hook);
-    (void)ready.send(failed);
+    std::optional<std::string> failure;
+    if (hook) {
+      *slot = std::move(*hook);
+    } else {
+      failure = std::move(hook).error();
+    }
+    (void)ready.send(std::move(failure));
   });
   if (!tap) return vl::Err(std::move(tap).error());
   r.tap_ = std::move(*tap);
-  const std::optional<bool> failed = ready_rx.recv_until(std::chrono::steady_clock::now() + kReadyWait);
+  const std::optional<std::optional<std::string>> failed =
+      ready_rx.recv_until(std::chrono::steady_clock::now() + kReadyWait);
   if (!failed || *failed) {
     r.stop();  // joins the tap thread and drops a hook that came up late
+    // The display the recording began on that cannot be reached now went away as it started.
+    if (vl_platform::display_lost() || (failed && **failed == vl_platform::InputHook::kNoDisplay))
+      return vl::Err(RecordingError{RecordingError::Capture{"the display was lost"}});
     return vl::Err(RecordingError{RecordingError::MissingPermission{"inputMonitoring"}});
   }
   WriterState state{log, capture_keystrokes, "arrow", std::nullopt, std::nullopt, std::nullopt, std::move(platform)};

@@ -157,15 +157,26 @@ TEST(InputRecorder, SessionsGetTheirFilesWithTheMadeUpFirstMoveAndCursorChanges)
   EXPECT_NE(read_text(dir / kLogFileName).find("Event tap created. captureKeyStrokes=true"), std::string::npos);
 }
 
-TEST(InputRecorder, AHookThatCannotStartIsAMissingPermission) {
-  const auto dir = fresh_folder();
-  InputPlatform p;
-  p.start_hook = [](vl_platform::InputHook::Callback) -> vl::Result<std::unique_ptr<vl_platform::InputHook>, std::string> {
-    return vl::Err(std::string("no RECORD"));
+TEST(InputRecorder, AHookThatCannotStartIsAMissingPermissionUnlessTheDisplayWentAway) {
+  struct Case {
+    std::string hook_failure;
+    std::string error;
   };
-  auto input = InputRecorder::start(RecordingLog::open(dir).value(), true, p);
-  ASSERT_FALSE(input);
-  EXPECT_EQ(input.error().fmt(), "missing permission: inputMonitoring");
+  const Case cases[] = {
+      {"no RECORD", "missing permission: inputMonitoring"},
+      {std::string(vl_platform::InputHook::kNoDisplay), "capture: the display was lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hook_failure);
+    const auto dir = fresh_folder();
+    InputPlatform p;
+    p.start_hook = [&](vl_platform::InputHook::Callback) -> vl::Result<std::unique_ptr<vl_platform::InputHook>, std::string> {
+      return vl::Err(c.hook_failure);
+    };
+    auto input = InputRecorder::start(RecordingLog::open(dir).value(), true, p);
+    ASSERT_FALSE(input);
+    EXPECT_EQ(input.error().fmt(), c.error);
+  }
 }
 
 void run(std::vector<std::string> args) {

@@ -206,6 +206,15 @@ void survive_display_loss(void* display) {
   XSetIOErrorExitHandler(static_cast<Display*>(display), on_io_exit, nullptr);
 }
 
+void* open_surviving_display(const char* name) { return x11::open_display(name); }
+
+void close_surviving_display(void* display) { x11::close_display(static_cast<Display*>(display)); }
+
+void keep_error_handler() {
+  x11::install_error_handlers();
+  XSetErrorHandler(on_error);
+}
+
 bool display_connection_works(void* display) {
   if (!display) return false;
   auto* dpy = static_cast<Display*>(display);

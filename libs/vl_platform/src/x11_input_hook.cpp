@@ -130,7 +130,7 @@ class X11InputHook : public InputHook {
 
 vl::Result<std::unique_ptr<InputHook>, std::string> InputHook::start(Callback callback, std::string thread_name) {
   Display* control = x11::open_display(nullptr);
-  if (!control) return vl::Err(std::string("no X display"));
+  if (!control) return vl::Err(std::string(kNoDisplay));
   int major = 0, minor = 0;
   if (!XRecordQueryVersion(control, &major, &minor)) {
     x11::close_display(control);
@@ -139,7 +139,7 @@ vl::Result<std::unique_ptr<InputHook>, std::string> InputHook::start(Callback ca
   Display* data = x11::open_display(nullptr);
   if (!data) {
     x11::close_display(control);
-    return vl::Err(std::string("no X display"));
+    return vl::Err(std::string(kNoDisplay));
   }
   XRecordRange* range = XRecordAllocRange();
   range->device_events.first = KeyPress;

@@ -4,6 +4,8 @@
 // ...) that other files must not see: this file builds outside the batches.
 #include "x11_own_resource.h"
 
+#include <malloc.h>
+
 #include <mutex>
 #include <vector>
 
@@ -48,7 +50,12 @@ Bool read_destroyed(Display* dpy, XEvent* event, xEvent* wire) {
 
 bool made_by(Display* dpy, XID id) { return id != 0 && (id & ~dpy->resource_mask) == dpy->resource_base; }
 
-void drop_unsent_requests(Display* dpy) { dpy->bufptr = dpy->buffer; }
+void drop_unsent_requests(Display* dpy) {
+  dpy->bufptr = dpy->buffer;
+  // Xlib marks a socket given away by an end equal to the buffer's start; the buffer is its own
+  // allocation.
+  if (dpy->bufmax == dpy->buffer) dpy->bufmax = dpy->buffer + malloc_usable_size(dpy->buffer);
+}
 
 void on_window_destroyed(Display* dpy, void (*destroyed)(Window window)) {
   {

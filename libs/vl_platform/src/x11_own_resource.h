@@ -12,7 +12,9 @@ bool made_by(Display* dpy, XID id);
 
 // Drops the requests waiting in the output buffer of `dpy`, whose server is gone. Xlib keeps
 // them there once the connection broke, and a full buffer hands the next request a null
-// pointer: those the quit makes would crash it.
+// pointer: those the quit makes would crash it. A connection that had handed its socket to XCB
+// (the GL driver's own requests) has no room at all until it takes the socket back, which a
+// broken one never does: it gets its whole buffer back.
 void drop_unsent_requests(Display* dpy);
 
 // Calls `destroyed` with each window whose destruction the connection `dpy` reads (a DestroyNotify

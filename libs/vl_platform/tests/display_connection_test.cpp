@@ -61,5 +61,37 @@ TEST(DisplayConnection, ABreakFoundOnItsXcbSideIsTheDisplaysLoss) {
       ":[0-9]+ broke");
 }
 
+// The driver's requests take the socket from Xlib, which leaves itself no room for a request
+// until it takes the socket back: a broken connection never gives it back, and the first request
+// that followed (one of those a window manager's queued moves make) found no room and crashed.
+// The requests after a loss stay in the buffer: a few hundred fit.
+TEST(DisplayConnection, ABreakWhileTheXcbSideHeldTheSocketLeavesRoomForLaterRequests) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        XvfbServer server("320x240x24");
+        if (!server.ok()) {
+          std::fputs("no Xvfb", stderr);
+          std::_Exit(2);
+        }
+        Display* dpy = XOpenDisplay(server.name().c_str());
+        survive_display_loss(dpy);
+        const Window root = DefaultRootWindow(dpy);
+        XSync(dpy, False);
+        ::kill(-server.pid(), SIGKILL);
+        const bool found = xcb_side_finds_the_break(dpy);
+        int asked = 0;
+        for (; asked < 200; ++asked) {
+          int x = 0;
+          int y = 0;
+          Window child = None;
+          XTranslateCoordinates(dpy, root, root, 0, 0, &x, &y, &child);
+        }
+        std::fprintf(stderr, "found %d, asked %d, broke %d", found, asked, display_connection_broke());
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "found 1, asked 200, broke 1");
+}
+
 }  // namespace
 }  // namespace vl_platform

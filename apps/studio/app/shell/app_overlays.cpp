@@ -28,9 +28,9 @@
 namespace vorelle::shell {
 
 void raise_window(std::uint64_t id) {
-  Display* d = XOpenDisplay(nullptr);
+  if (vl_platform::display_lost()) return;
+  auto* d = static_cast<Display*>(vl_platform::open_surviving_display(nullptr));
   if (!d) return;
-  vl_platform::survive_display_loss(d);
   const Window w = static_cast<Window>(id);
   XMapRaised(d, w);  // a minimised (unmapped) window is restored
   // Window managers move the focus on request only through _NET_ACTIVE_WINDOW.
@@ -42,7 +42,7 @@ void raise_window(std::uint64_t id) {
   e.xclient.data.l[0] = 1;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(d);
-  XCloseDisplay(d);
+  vl_platform::close_surviving_display(d);
 }
 
 void App::start_recording(ui::Context& ctx, recorder::RecordingRequest request) {

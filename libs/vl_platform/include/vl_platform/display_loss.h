@@ -34,6 +34,18 @@ void catch_display_loss(std::function<void(const std::string& what)> on_lost);
 // gone instead of ending the process, and installs the handlers (once).
 void survive_display_loss(void* display);
 
+// A connection to the display `name` (the default one when null), an Xlib Display*, made as this
+// layer makes its own: it survives the display's loss, and a server that ends while it is being
+// made leaves no connection. None when the display cannot be opened.
+void* open_surviving_display(const char* name);
+// Closes a connection open_surviving_display made, or leaves it open once a connection broke.
+void close_surviving_display(void* display);
+
+// Puts this layer's error handler back in Xlib. The window system's library sets Xlib's default
+// (which ends the process on any error) after each of its own error grabs: when it creates a
+// window, and as it reads a window manager's move of one. Call it after such calls.
+void keep_error_handler();
+
 // Whether the connection `display` (an Xlib Display*) still works, checked without a word to the
 // server. The GL driver talks to the server through the connection's XCB side, and Xlib learns
 // of a break found there only at its next call: a break found so is told here as the display's

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "vl_core/result.h"
 
@@ -37,6 +38,8 @@ std::chrono::steady_clock::time_point server_event_instant(std::uint32_t server_
 class InputHook {
  public:
   using Callback = std::function<void(const HookEvent&)>;
+  // The reason start gives when the display cannot be reached.
+  static constexpr std::string_view kNoDisplay = "no X display";
   // Starts the hook thread `thread_name` on $DISPLAY. Fails (with the reason) when there is
   // no display or the server has no RECORD extension.
   [[nodiscard]] static vl::Result<std::unique_ptr<InputHook>, std::string> start(Callback callback,

@@ -29,6 +29,9 @@ void spawn_preview(const std::filesystem::path& package);
 bool preview_pending(const std::filesystem::path& package);
 // Adds `change` to the package's count; a count that falls to 0 or below drops the package.
 void adjust_pending(const std::filesystem::path& package, std::int64_t change);
+// From now on the writes running and those to come skip what is left of their warm-up and draw
+// the picture from the frame itself: the process is ending and waits for them.
+void hurry_pending_writes();
 // Waits until no package is pending, at most `limit`, then joins the writers; false when some
 // write still runs. A process calls it before it exits: a writer that has counted itself done
 // still ends its thread (its thread-local state, the GL driver's hooks), and that must not race

@@ -46,6 +46,7 @@ struct PendingMap {
   std::condition_variable changed;
   std::map<std::string, std::int64_t> counts;
   std::vector<Writer> writers;
+  std::atomic<bool> hurried{false};
 };
 
 void join_all(std::vector<Writer>& writers) {
@@ -94,6 +95,10 @@ void keep_writer(std::thread writer, std::shared_ptr<std::atomic<bool>> done) {
   }
   join_all(ended);  // outside the lock: what is left of them takes no lock
 }
+
+void hurry_pending_writes() { pending().hurried = true; }
+
+bool writes_hurried() { return pending().hurried; }
 
 bool wait_for_pending_writes(std::chrono::milliseconds limit) {
   PendingMap& map = pending();

@@ -62,7 +62,7 @@ vl::Result<void, SessionError> write_preview(const fs::path& package) {
 
   const std::uint32_t width = picture_width(session->canvas().canvas.width, session->canvas().canvas.height);
   const double t = picture_time(vl_engine::timeline::timeline_end(session->segments));
-  for (double h = std::max(t - kWarmUpMs, 0.0); h < t; h += kFrameMs) {
+  for (double h = std::max(t - kWarmUpMs, 0.0); h < t && !writes_hurried(); h += kFrameMs) {
     if (auto built = session->build_frame(h, width, kPictureHeight); !built) return vl::Err(std::move(built).error());
   }
   if (auto drawn = session->render_frame(*compositor, t, width, kPictureHeight); !drawn)
