@@ -37,7 +37,17 @@ struct Loss {
   std::optional<std::string> what;  // set once, when the display was lost
   std::atomic<bool> lost{false};
   std::atomic<bool> broke{false};  // a connection broke (not only a window of ours went)
+  std::vector<std::string> broken_servers;  // the servers whose connections broke (under mutex)
 };
+
+// The server a display name names, without its screen (":99.0" and ":99" are one server).
+std::string server_of(const char* display_name) {
+  std::string name = display_name ? display_name : "";
+  const std::size_t colon = name.rfind(':');
+  const std::size_t dot = name.rfind('.');
+  if (colon != std::string::npos && dot != std::string::npos && dot > colon) name.resize(dot);
+  return name;
+}
 // Never destroyed: a connection may break while the process ends.
 Loss& loss() {
   static Loss* const l = new Loss;
@@ -107,6 +117,11 @@ int on_error(Display* dpy, XErrorEvent* e) {
 }
 
 void lose_connection(Display* dpy) {
+  {
+    Loss& l = loss();
+    std::lock_guard lock(l.mutex);
+    l.broken_servers.push_back(server_of(DisplayString(dpy)));
+  }
   loss().broke = true;
   lose(std::string("the connection to the X server ") + DisplayString(dpy) + " broke");
 }
@@ -181,8 +196,16 @@ Display* open_display(const char* name) {
 }
 
 int close_display(Display* dpy) {
-  // A connection that has not yet found its server gone is no safer to close once another did.
-  if (dpy && !loss().broke && xcb_connection_has_error(XGetXCBConnection(dpy)) == 0) XCloseDisplay(dpy);
+  // A connection that has not yet found its server gone is no safer to close once another to the
+  // same server did; one to another server (a test's next display) is closed as ever.
+  if (!dpy || xcb_connection_has_error(XGetXCBConnection(dpy)) != 0) return 0;
+  {
+    Loss& l = loss();
+    const std::string server = server_of(DisplayString(dpy));
+    std::lock_guard lock(l.mutex);
+    if (std::find(l.broken_servers.begin(), l.broken_servers.end(), server) != l.broken_servers.end()) return 0;
+  }
+  XCloseDisplay(dpy);
   return 0;
 }
 
