@@ -38,6 +38,9 @@ struct Loss {
   std::atomic<bool> lost{false};
   std::atomic<bool> broke{false};  // a connection broke (not only a window of ours went)
   std::vector<std::string> broken_servers;  // the servers whose connections broke (under mutex)
+  // The connections left open for good (under mutex): held here, their memory is the process's
+  // for its life, as it is meant to be, and no leak check takes it for lost.
+  std::vector<Display*> left_open;
 };
 
 // The server a display name names, without its screen (":99.0" and ":99" are one server).
@@ -52,6 +55,12 @@ std::string server_of(const char* display_name) {
 Loss& loss() {
   static Loss* const l = new Loss;
   return *l;
+}
+
+void leave_open(Display* dpy) {
+  Loss& l = loss();
+  std::lock_guard lock(l.mutex);
+  if (std::find(l.left_open.begin(), l.left_open.end(), dpy) == l.left_open.end()) l.left_open.push_back(dpy);
 }
 
 // The callback runs on a thread of its own: Xlib forbids requests from inside its handlers,
@@ -159,7 +168,10 @@ int on_io_error(Display* dpy) {
   lose_connection(dpy);
   // Back out of XOpenDisplay: only Xlib's frames lie between, and the half-made connection is
   // left for good, its locks with it, as nothing else knows of it.
-  if (std::jmp_buf* opening = std::exchange(t_opening, nullptr)) std::longjmp(*opening, 1);
+  if (std::jmp_buf* opening = std::exchange(t_opening, nullptr)) {
+    leave_open(dpy);
+    std::longjmp(*opening, 1);
+  }
   return 0;
 }
 
@@ -198,12 +210,17 @@ Display* open_display(const char* name) {
 int close_display(Display* dpy) {
   // A connection that has not yet found its server gone is no safer to close once another to the
   // same server did; one to another server (a test's next display) is closed as ever.
-  if (!dpy || xcb_connection_has_error(XGetXCBConnection(dpy)) != 0) return 0;
-  {
+  if (!dpy) return 0;
+  bool broken = xcb_connection_has_error(XGetXCBConnection(dpy)) != 0;
+  if (!broken) {
     Loss& l = loss();
     const std::string server = server_of(DisplayString(dpy));
     std::lock_guard lock(l.mutex);
-    if (std::find(l.broken_servers.begin(), l.broken_servers.end(), server) != l.broken_servers.end()) return 0;
+    broken = std::find(l.broken_servers.begin(), l.broken_servers.end(), server) != l.broken_servers.end();
+  }
+  if (broken) {
+    leave_open(dpy);
+    return 0;
   }
   XCloseDisplay(dpy);
   return 0;

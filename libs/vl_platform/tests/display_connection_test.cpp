@@ -93,5 +93,39 @@ TEST(DisplayConnection, ABreakWhileTheXcbSideHeldTheSocketLeavesRoomForLaterRequ
       testing::ExitedWithCode(0), "found 1, asked 200, broke 1");
 }
 
+// Opens a connection, ends its server and closes it as the program does; says whether it found
+// the break. Its own frame, wiped after it returns, so that no copy of the pointer stays there.
+[[gnu::noinline]] bool close_after_a_break(XvfbServer& server) {
+  void* display = open_surviving_display(server.name().c_str());
+  ::kill(-server.pid(), SIGKILL);
+  const bool found = xcb_side_finds_the_break(static_cast<Display*>(display));
+  close_surviving_display(display);
+  return found;
+}
+[[gnu::noinline]] void wipe_the_stack() {
+  volatile char used[64 * 1024];
+  for (auto& c : used) c = 0;
+}
+
+// A connection whose server ended is left open for the rest of the process (closing it crashes).
+// The process ends through exit(), so that a build with a leak check runs it: the connection's
+// memory must still be held, not taken for lost.
+TEST(DisplayConnection, AConnectionLeftOpenAfterABreakIsStillHeldAtTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        XvfbServer server("320x240x24");
+        if (!server.ok()) {
+          std::fputs("no Xvfb", stderr);
+          std::_Exit(2);
+        }
+        const bool found = close_after_a_break(server);
+        wipe_the_stack();
+        std::fprintf(stderr, "found %d", found);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "found 1");
+}
+
 }  // namespace
 }  // namespace vl_platform
