@@ -41,10 +41,10 @@ int main(const std::vector<std::string>& args) {
   if (auto shot = vl::env::non_empty("VL_SCREENSHOT")) o.screenshot = std::filesystem::path(*shot);
 
   auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return shell::create(cc, args); });
-  // A project left at quit still gets its preview picture, and no writer outlives main. The
-  // picture is drawn without its warm-up, whose decoding would hold the end for seconds on a
-  // busy machine.
-  vl_session::preview::hurry_pending_writes();
+  // No preview writer outlives main. A picture not yet drawn is given up, as drawing it would
+  // hold the end for seconds on a busy machine: the start bar draws it when it next shows the
+  // project.
+  vl_session::preview::give_up_pending_writes();
   if (!vl_session::preview::wait_for_pending_writes(std::chrono::seconds(20)))
     vl::log::warn("vorelle", "a preview picture was still being written at exit");
   if (failure) {

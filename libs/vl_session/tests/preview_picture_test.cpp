@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -91,6 +92,27 @@ TEST(PreviewPicture, BackgroundWritesStayPendingUntilBothEnd) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_FALSE(preview_pending(broken));
+}
+
+// A process that ends gives its writes up: the wait ends at once and no picture is written,
+// the old one left as it was. Given up for good, so in a process of its own.
+TEST(PreviewPicture, WritesGivenUpAtTheEndLeaveThePictureAsItWas) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const fs::path package = testing::make_package("preview_given_up", false);
+        testing::write_text(package / "QuickLook/Preview.png", "an old picture");
+        spawn_preview(package);
+        give_up_pending_writes();
+        const bool ended = wait_for_pending_writes(std::chrono::seconds(60));
+        auto written = write_preview(package);
+        std::ifstream in(package / "QuickLook/Preview.png");
+        const std::string kept((std::istreambuf_iterator<char>(in)), {});
+        std::fprintf(stderr, "ended %d, pending %d, written %d, kept '%s'", ended, preview_pending(package),
+                     bool(written), kept.c_str());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "ended 1, pending 0, written 1, kept 'an old picture'");
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ void background_work(parts::Frame& f) {
     warm_glyphs(home, f.in.recent);
     home.glyphs_warm = true;
   }
-  const auto pending = f.in.preview_pending ? f.in.preview_pending : [](const fs::path&) { return false; };
-  if (screens::thumbnails_step(home.thumbnails, f.in.recent, f.in.textures, pending))
+  if (screens::thumbnails_step(home.thumbnails, f.in.recent, f.in.textures, f.in.previews))
     f.ctx.request_repaint_after(std::chrono::milliseconds(50));
 }
 

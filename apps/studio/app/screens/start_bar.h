@@ -33,7 +33,7 @@ struct StartBarInputs {
   std::shared_ptr<vl_platform::Desktop> desktop;
   recorder::DiscoverDevices discover;
   std::optional<std::filesystem::path> server;  // the tool server beside the program
-  std::function<bool(const std::filesystem::path&)> preview_pending;
+  screens::PreviewWrites previews;
   std::function<std::optional<panels::MicMeter>(const std::string&)> open_monitor;
 };
 

@@ -66,13 +66,20 @@ void spawn_thumbnail_worker(ThumbnailJob& job, std::vector<fs::path> projects) {
 }
 
 bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::path>& recent, const TextureSink& sink,
-                     const std::function<bool(const fs::path&)>& pending) {
+                     const PreviewWrites& previews) {
+  const auto pending = [&](const fs::path& p) { return previews.pending && previews.pending(p); };
   if (!job) {
     const std::vector<fs::path> kept = existing_projects(recent);
     auto [tx, rx] = jobs::job_channel<ThumbnailResult>();
-    job.emplace(ThumbnailJob{std::move(tx), std::move(rx), {}, {}, std::make_shared<std::atomic<int>>(0)});
-    for (const fs::path& p : kept)
-      if (pending(p)) job->waiting.push_back(p);
+    job.emplace(ThumbnailJob{std::move(tx), std::move(rx), {}, {}, {}, std::make_shared<std::atomic<int>>(0)});
+    for (const fs::path& p : kept) {
+      std::error_code ec;
+      if (pending(p)) {
+        job->waiting.push_back(p);
+      } else if (previews.start && !fs::exists(vl_project::preview_image_path(p), ec)) {
+        job->unpictured.push_back(p);
+      }
+    }
     spawn_thumbnail_worker(*job, kept);
   }
   std::vector<fs::path> done;
@@ -82,6 +89,13 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
     return true;
   });
   if (!done.empty()) spawn_thumbnail_worker(*job, std::move(done));
+  // One write at a time: each takes a GPU context and the recording's decoders.
+  if (job->waiting.empty() && !job->unpictured.empty()) {
+    const fs::path next = job->unpictured.front();
+    job->unpictured.erase(job->unpictured.begin());
+    previews.start(next);
+    job->waiting.push_back(next);
+  }
   // The job keeps a sender of its own for the workers it starts later, so its channel never closes.
   jobs::poll(job->rx, [&](ThumbnailResult& r) {
     if (!sink.upload) return false;
@@ -93,7 +107,7 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
     }
     return false;
   });
-  return job->running->load() > 0 || !job->waiting.empty();
+  return job->running->load() > 0 || !job->waiting.empty() || !job->unpictured.empty();
 }
 
 }  // namespace vorelle::screens

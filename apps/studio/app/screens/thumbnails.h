@@ -26,9 +26,17 @@ struct ThumbnailJob {
   vl::Receiver<ThumbnailResult> rx;
   // Projects whose preview was still being written at the last look.
   std::vector<std::filesystem::path> waiting;
+  // Projects without a preview (a program that ended before it was written), drawn one at a time.
+  std::vector<std::filesystem::path> unpictured;
   // fs::path orders component by component, so one project is one key however it is spelled.
   std::map<std::filesystem::path, ui::Texture> textures;
   std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
+};
+
+// The preview writes of the process: whether one still runs for a project, and starting one.
+struct PreviewWrites {
+  std::function<bool(const std::filesystem::path&)> pending;
+  std::function<void(const std::filesystem::path&)> start;
 };
 
 // Where decoded pictures become textures; tests give counting ones.
@@ -50,8 +58,9 @@ void project_thumbnail(vl::Sender<ThumbnailResult> out, std::vector<std::filesys
 void spawn_thumbnail_worker(ThumbnailJob& job, std::vector<std::filesystem::path> projects);
 
 // One frame of the job: made on the first call from the recent projects that exist, the
-// finished previews read again, the results uploaded. True while workers run or previews wait.
+// finished previews read again, a missing one written, the results uploaded. True while
+// workers run or previews wait.
 bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<std::filesystem::path>& recent,
-                     const TextureSink& sink, const std::function<bool(const std::filesystem::path&)>& pending);
+                     const TextureSink& sink, const PreviewWrites& previews);
 
 }  // namespace vorelle::screens

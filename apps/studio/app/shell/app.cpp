@@ -169,7 +169,8 @@ App::ScreenOutcome App::screen_step(ui::Context& ctx) {
                                   ctx, s.home,
                                   {prefs_.recent, prefs_, base::snapshot(*updater_), updater_.get(),
                                    screens::texture_sink(textures_.get()), textures_.get(), background_drag_, desktop_,
-                                   discover_devices_, screens::current_exe_path(), vl_session::preview::preview_pending,
+                                   discover_devices_, screens::current_exe_path(),
+                                   {vl_session::preview::preview_pending, vl_session::preview::spawn_preview},
                                    [](const std::string& id) { return panels::open_input_stream(id); }});
                               follow_start_height(ctx, s.home);
                             },

@@ -1,7 +1,7 @@
 // A recording's start and finish cut short from outside: the program's window destroyed, its
 // display server killed or a quit signal, at each moment from the countdown to the editor
 // showing the recording just made. Each ends the program soon with exit code 0, and once its
-// recorders ran, the recording is first on the recent cards with its preview picture. A close
+// recorders ran, the recording is first on the recent cards. A close
 // request during the finish instead waits for the editor, whose keep question it brings. The
 // program records the test picture (a capture of the display would end with its server) on an
 // X server of the test's own, bare or with a window manager, driven as a person does.
@@ -12,7 +12,6 @@
 #include "app/base/prefs.h"
 #include "ui/png.h"
 #include "vl_platform/xvfb_server.h"
-#include "vl_project/package.h"
 
 #include <gtest/gtest.h>
 
@@ -208,8 +207,6 @@ class RecordingRun {
       ASSERT_FALSE(kept.empty()) << "the recording is not on the recent cards\n" << log;
       EXPECT_EQ(kept.front().parent_path(), projects());
       EXPECT_TRUE(fs::is_directory(kept.front())) << kept.front();
-      // The end waits for the picture the recent card shows.
-      EXPECT_TRUE(fs::exists(vl_project::preview_image_path(kept.front()))) << "no preview picture\n" << log;
     }
   }
 

@@ -29,7 +29,7 @@ class StartFrames : public ui::AppHooks {
   void update(ui::Context& ctx) override {
     bool dragging = false;
     screens::StartBarInputs in{recent, prefs, update_state, nullptr, textures, nullptr, dragging, nullptr,
-                                discover, server, pending, open_monitor};
+                                discover, server, previews, open_monitor};
     action = screens::start_bar(ctx, home, in);
   }
 
@@ -57,7 +57,7 @@ class StartFrames : public ui::AppHooks {
   screens::TextureSink textures;
   recorder::DiscoverDevices discover = [](auto, vl::Sender<recorder::DiscoveryMsg> out) { out.send({}); };
   std::optional<std::filesystem::path> server;
-  std::function<bool(const std::filesystem::path&)> pending = [](const std::filesystem::path&) { return false; };
+  screens::PreviewWrites previews{[](const std::filesystem::path&) { return false; }, {}};
   std::function<std::optional<panels::MicMeter>(const std::string&)> open_monitor =
       [](const std::string&) { return std::nullopt; };
   std::optional<screens::StartAction> action;

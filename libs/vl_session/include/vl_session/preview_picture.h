@@ -19,7 +19,8 @@ namespace vl_session::preview {
 inline constexpr std::uint32_t kPictureHeight = 540;
 
 // Renders and writes the picture on the calling thread. A folder that is gone or no longer a
-// package by the time the picture is ready is left alone, and that is success.
+// package by the time the picture is ready is left alone, as is every package once the writes
+// were given up, and that is success.
 vl::Result<void, SessionError> write_preview(const std::filesystem::path& package);
 // Starts write_preview on a thread "quicklook-preview"; a failure is logged as one warning.
 // The package counts as pending until the thread ends.
@@ -29,9 +30,10 @@ void spawn_preview(const std::filesystem::path& package);
 bool preview_pending(const std::filesystem::path& package);
 // Adds `change` to the package's count; a count that falls to 0 or below drops the package.
 void adjust_pending(const std::filesystem::path& package, std::int64_t change);
-// From now on the writes running and those to come skip what is left of their warm-up and draw
-// the picture from the frame itself: the process is ending and waits for them.
-void hurry_pending_writes();
+// From now on the writes running and those to come give up at their next step and write no
+// picture: the process is ending and waits for them. A package left without one is drawn when
+// it is next shown.
+void give_up_pending_writes();
 // Waits until no package is pending, at most `limit`, then joins the writers; false when some
 // write still runs. A process calls it before it exits: a writer that has counted itself done
 // still ends its thread (its thread-local state, the GL driver's hooks), and that must not race

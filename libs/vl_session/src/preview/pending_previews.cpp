@@ -46,7 +46,7 @@ struct PendingMap {
   std::condition_variable changed;
   std::map<std::string, std::int64_t> counts;
   std::vector<Writer> writers;
-  std::atomic<bool> hurried{false};
+  std::atomic<bool> given_up{false};
 };
 
 void join_all(std::vector<Writer>& writers) {
@@ -96,9 +96,9 @@ void keep_writer(std::thread writer, std::shared_ptr<std::atomic<bool>> done) {
   join_all(ended);  // outside the lock: what is left of them takes no lock
 }
 
-void hurry_pending_writes() { pending().hurried = true; }
+void give_up_pending_writes() { pending().given_up = true; }
 
-bool writes_hurried() { return pending().hurried; }
+bool writes_given_up() { return pending().given_up; }
 
 bool wait_for_pending_writes(std::chrono::milliseconds limit) {
   PendingMap& map = pending();

@@ -53,20 +53,28 @@ std::uint32_t picture_width(double canvas_width, double canvas_height) {
 double picture_time(double end_ms) { return std::min(std::max(0.1 * end_ms, 1000.0), std::max(end_ms - 100, 0.0)); }
 
 vl::Result<void, SessionError> write_preview(const fs::path& package) {
+  // Each step can take a good part of a second on a busy machine; a process that is ending
+  // stops at the next one.
+  if (writes_given_up()) return {};
   auto gpu = vl_render::Gpu::create();
   if (!gpu) return vl::Err(SessionError::from(gpu.error()));
+  if (writes_given_up()) return {};
   auto session = EditSession::open(package, *gpu);
   if (!session) return vl::Err(std::move(session).error());
+  if (writes_given_up()) return {};
   auto compositor = vl_render::Compositor::create(*gpu);
   if (!compositor) return vl::Err(SessionError::from(compositor.error()));
 
   const std::uint32_t width = picture_width(session->canvas().canvas.width, session->canvas().canvas.height);
   const double t = picture_time(vl_engine::timeline::timeline_end(session->segments));
-  for (double h = std::max(t - kWarmUpMs, 0.0); h < t && !writes_hurried(); h += kFrameMs) {
+  for (double h = std::max(t - kWarmUpMs, 0.0); h < t; h += kFrameMs) {
+    if (writes_given_up()) return {};
     if (auto built = session->build_frame(h, width, kPictureHeight); !built) return vl::Err(std::move(built).error());
   }
+  if (writes_given_up()) return {};
   if (auto drawn = session->render_frame(*compositor, t, width, kPictureHeight); !drawn)
     return vl::Err(std::move(drawn).error());
+  if (writes_given_up()) return {};
   auto pixels = compositor->read_pixels();
   if (!pixels) return vl::Err(SessionError::from(pixels.error()));
 

@@ -12,7 +12,7 @@ namespace vl_session::preview {
 // that are done are joined here and by wait_for_pending_writes.
 void keep_writer(std::thread writer, std::shared_ptr<std::atomic<bool>> done);
 
-// Whether hurry_pending_writes was called.
-bool writes_hurried();
+// Whether give_up_pending_writes was called.
+bool writes_given_up();
 
 }  // namespace vl_session::preview

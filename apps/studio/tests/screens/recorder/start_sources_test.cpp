@@ -324,7 +324,7 @@ struct Packages {
 
 // Steps the job as frames would until it is idle; the textures it uploaded, by name.
 std::vector<std::string> run_job(std::optional<screens::ThumbnailJob>& job, const std::vector<fs::path>& recent,
-                                 const std::function<bool(const fs::path&)>& pending, std::vector<std::string>& released) {
+                                 const screens::PreviewWrites& previews, std::vector<std::string>& released) {
   std::vector<std::string> uploaded;
   screens::TextureSink sink{[&](const vl::RgbaImage& img, const std::string& name) {
                            uploaded.push_back(name);
@@ -333,7 +333,7 @@ std::vector<std::string> run_job(std::optional<screens::ThumbnailJob>& job, cons
                          },
                          [&](const ui::Texture& t) { released.push_back(std::to_string(std::uintptr_t(t.id))); }};
   for (int i = 0; i < 1000; ++i) {
-    if (!screens::thumbnails_step(job, recent, sink, pending)) break;
+    if (!screens::thumbnails_step(job, recent, sink, previews)) break;
     std::this_thread::sleep_for(5ms);
   }
   return uploaded;
@@ -347,7 +347,7 @@ TEST(StartSources, ThumbnailsOfTheRecentProjects) {
   recent.push_back(pk.make("NoPreview.vorelle", false));
   std::optional<screens::ThumbnailJob> job;
   std::vector<std::string> released;
-  const auto uploaded = run_job(job, recent, [](const fs::path&) { return false; }, released);
+  const auto uploaded = run_job(job, recent, {[](const fs::path&) { return false; }, {}}, released);
   EXPECT_EQ(uploaded.size(), 7u);
   ASSERT_TRUE(job);
   EXPECT_EQ(job->textures.size(), 7u);
@@ -362,7 +362,7 @@ TEST(StartSources, APendingPreviewIsReadAgainOnceWritten) {
   bool writing = true;
   std::optional<screens::ThumbnailJob> job;
   std::vector<std::string> released;
-  auto pending = [&](const fs::path&) { return writing; };
+  const screens::PreviewWrites pending{[&](const fs::path&) { return writing; }, {}};
   std::vector<std::string> uploaded;
   screens::TextureSink sink{[&](const vl::RgbaImage&, const std::string& name) {
                            uploaded.push_back(name);
@@ -379,6 +379,39 @@ TEST(StartSources, APendingPreviewIsReadAgainOnceWritten) {
   EXPECT_EQ(uploaded.size(), 2u);
   EXPECT_EQ(released, (std::vector<std::string>{"1"}));  // the first texture made way for the second
   EXPECT_EQ(job->textures.at(p).id, reinterpret_cast<void*>(2));
+}
+
+// A project left without its picture (the program ended before it was drawn) gets one written,
+// one project at a time, and shown once written.
+TEST(StartSources, AProjectWithoutAPictureGetsOneDrawn) {
+  Packages pk;
+  const std::vector<fs::path> recent = {pk.make("Shown.vorelle"), pk.make("Cut1.vorelle", false),
+                                        pk.make("Cut2.vorelle", false)};
+  std::vector<fs::path> started;
+  std::optional<fs::path> drawing;
+  int steps_drawing = 0;
+  // A write that takes three frames, as a background writer would take a while.
+  screens::PreviewWrites previews{
+      [&](const fs::path& p) {
+        if (drawing != p) return false;
+        if (++steps_drawing < 3) return true;
+        pk.make(p.filename().string());  // its picture written
+        drawing.reset();
+        return false;
+      },
+      [&](const fs::path& p) {
+        EXPECT_FALSE(drawing) << "a second write started while " << *drawing << " was drawn";
+        started.push_back(p);
+        drawing = p;
+        steps_drawing = 0;
+      }};
+  std::optional<screens::ThumbnailJob> job;
+  std::vector<std::string> released;
+  const auto uploaded = run_job(job, recent, previews, released);
+  EXPECT_EQ(started, (std::vector<fs::path>{recent[1], recent[2]}));
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->textures.size(), 3u);
+  EXPECT_EQ(uploaded.size(), 3u);
 }
 
 }  // namespace
