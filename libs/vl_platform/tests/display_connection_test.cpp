@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "vl_platform/display_loss.h"
-#include "vl_platform/xvfb_server.h"
+#include "death_test_display.h"
 
 namespace vl_platform {
 namespace {
@@ -37,10 +37,7 @@ TEST(DisplayConnection, ABreakFoundOnItsXcbSideIsTheDisplaysLoss) {
   EXPECT_EXIT(
       {
         XvfbServer server("320x240x24");
-        if (!server.ok()) {
-          std::fputs("no Xvfb", stderr);
-          std::_Exit(2);
-        }
+        end_without_xvfb(server);
         Display* dpy = XOpenDisplay(server.name().c_str());
         survive_display_loss(dpy);
         std::promise<std::string> told;
@@ -70,10 +67,7 @@ TEST(DisplayConnection, ABreakWhileTheXcbSideHeldTheSocketLeavesRoomForLaterRequ
   EXPECT_EXIT(
       {
         XvfbServer server("320x240x24");
-        if (!server.ok()) {
-          std::fputs("no Xvfb", stderr);
-          std::_Exit(2);
-        }
+        end_without_xvfb(server);
         Display* dpy = XOpenDisplay(server.name().c_str());
         survive_display_loss(dpy);
         const Window root = DefaultRootWindow(dpy);
@@ -115,10 +109,7 @@ TEST(DisplayConnection, AConnectionLeftOpenAfterABreakIsStillHeldAtTheEnd) {
   EXPECT_EXIT(
       {
         XvfbServer server("320x240x24");
-        if (!server.ok()) {
-          std::fputs("no Xvfb", stderr);
-          std::_Exit(2);
-        }
+        end_without_xvfb(server);
         const bool found = close_after_a_break(server);
         wipe_the_stack();
         std::fprintf(stderr, "found %d", found);

@@ -11,7 +11,7 @@
 #include <future>
 
 #include "vl_platform/display_loss.h"
-#include "vl_platform/xvfb_server.h"
+#include "death_test_display.h"
 
 namespace vl_platform {
 namespace {
@@ -40,10 +40,7 @@ TEST(OwnWindowWatch, AWatchedWindowDestroyedByAnotherProgramIsTheDisplaysLoss) {
   EXPECT_EXIT(
       {
         XvfbServer server("320x240x24");
-        if (!server.ok()) {
-          std::fputs("no Xvfb", stderr);
-          std::_Exit(2);
-        }
+        end_without_xvfb(server);
         Display* ours = XOpenDisplay(server.name().c_str());
         Display* other = XOpenDisplay(server.name().c_str());
         survive_display_loss(ours);
