@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace vorelle {
@@ -60,6 +61,8 @@ const Case kCases[] = {
 // Far beyond the second or two the program takes to end: a program that never ends misses it
 // by far, a loaded machine does not.
 constexpr auto kEndsWithin = 30s;
+// A test that misses a moment this often is too slow to catch it at all, or the moment is gone.
+constexpr int kTries = 5;
 
 // The recording window (520x110) with the controls bar along its bottom: Finish is the bar's
 // first square, 8 px in from the bar's left end, the bar 247 px wide around the window's middle
@@ -98,16 +101,26 @@ class RecordingRun {
       : display_(std::move(display)), server_(server), dir_(std::move(dir)) {}
 
   void run(const Case& c) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "home");
-    auto started = testing::start_program(display_, dir_, {}, {"VL_AUDIO=synthetic", "VL_WIN_CAPTURE=lavfi", "VL_LOG=info"},
-                                          vl_platform::Stream::Pipe);
-    ASSERT_TRUE(started);
-    child_.emplace(std::move(*started));
-    desktop_ = vl_platform::open_x11_desktop(display_);
-    ASSERT_TRUE(desktop_);
-    ASSERT_NO_FATAL_FAILURE(click_display());
-    ASSERT_NO_FATAL_FAILURE(reach(c.moment));
+    // A moment lasts a fraction of a second, and on a busy machine the test may look only once
+    // it is over: the recording is then made again, until the test takes the road in it.
+    for (int tries = 1;; ++tries) {
+      fs::remove_all(dir_);
+      fs::create_directories(dir_ / "home");
+      auto started = testing::start_program(display_, dir_, {}, {"VL_AUDIO=synthetic", "VL_WIN_CAPTURE=lavfi", "VL_LOG=info"},
+                                            vl_platform::Stream::Pipe);
+      ASSERT_TRUE(started);
+      child_.emplace(std::move(*started));
+      desktop_ = vl_platform::open_x11_desktop(display_);
+      ASSERT_TRUE(desktop_);
+      ASSERT_NO_FATAL_FAILURE(click_display());
+      missed_.reset();
+      ASSERT_NO_FATAL_FAILURE(reach(c.moment));
+      if (!missed_) break;
+      ASSERT_LT(tries, kTries) << *missed_ << ", " << kTries << " times";
+      std::cout << *missed_ << ": once more\n";
+      child_.reset();  // killed and reaped
+      desktop_.reset();
+    }
     take(c.road);
     if (c.road == Road::AskToClose) {
       expect_the_keep_question();
@@ -152,7 +165,7 @@ class RecordingRun {
     std::optional<vl_platform::TopLevelWindow> controls;
     ASSERT_TRUE(soon([&] { return (controls = window(520)).has_value(); })) << "no countdown after the click on Display";
     if (moment == Moment::Countdown) {
-      ASSERT_FALSE(has_entry(recordings())) << "the countdown was over before the test saw it";
+      if (has_entry(recordings())) missed_ = "the countdown was over before the test saw it";
       return;
     }
     ASSERT_TRUE(soon([&] { return has_entry(recordings()); })) << "the recorders never started";
@@ -166,7 +179,7 @@ class RecordingRun {
     click_at(controls->bounds.x + kFinishX, controls->bounds.y + kFinishY);
     if (moment == Moment::Finish) return;
     ASSERT_TRUE(soon([&] { return has_entry(projects(), ".vorelle"); })) << "no project was made of the recording";
-    EXPECT_FALSE(window(0)) << "the editor showed before the test saw the project made";
+    if (window(0)) missed_ = "the editor showed before the test saw the project made";
   }
 
   void take(Road road) {
@@ -246,6 +259,7 @@ class RecordingRun {
   std::unique_ptr<vl_platform::Desktop> desktop_;
   std::uint64_t handle_ = 0;
   std::chrono::steady_clock::time_point taken_;
+  std::optional<std::string> missed_;  // how the test came too late for the moment
 };
 
 TEST(RecordingLoss, EveryRoadOutAtEachMomentOfTheStartAndTheFinish) {
