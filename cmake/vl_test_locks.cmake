@@ -16,8 +16,10 @@ set(VL_DESKTOP_SUITES
     vl_session.RecordedProject
     vl_capture.DisplayRecorder
     vl_capture.DisplaySession
+    vl_capture.FullDisk
     # The program started on a display of its own and driven as a person does
     vorelle.DisplayLoss
+    vorelle.RecordingLoss
     vorelle.WindowCloseOnScreen
     vorelle.StartBarOnScreen
     vorelle.LeaveQuestionOnScreen
