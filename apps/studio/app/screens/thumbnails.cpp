@@ -69,7 +69,7 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
                      const PreviewWrites& previews) {
   const auto pending = [&](const fs::path& p) { return previews.pending && previews.pending(p); };
   if (!job) {
-    const std::vector<fs::path> kept = existing_projects(recent);
+    std::vector<fs::path> kept = existing_projects(recent);
     auto [tx, rx] = jobs::job_channel<ThumbnailResult>();
     job.emplace(ThumbnailJob{std::move(tx), std::move(rx), {}, {}, {}, std::make_shared<std::atomic<int>>(0)});
     for (const fs::path& p : kept) {
@@ -80,7 +80,10 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
         job->unpictured.push_back(p);
       }
     }
-    spawn_thumbnail_worker(*job, kept);
+    // A project without a picture is read once its write is done; read now as well, it would be
+    // read twice whenever the write is quicker than this worker.
+    std::erase_if(kept, [&](const fs::path& p) { return std::ranges::find(job->unpictured, p) != job->unpictured.end(); });
+    spawn_thumbnail_worker(*job, std::move(kept));
   }
   std::vector<fs::path> done;
   std::erase_if(job->waiting, [&](const fs::path& p) {

@@ -310,13 +310,15 @@ TEST(StartSources, WindowEntriesListAnXmessageWindow) {
 struct Packages {
   fs::path dir = fs::path(VL_TEST_TMP) / "thumbnails" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   Packages() { fs::remove_all(dir); }
-  fs::path make(const std::string& name, bool with_preview = true) {
+  // `scale` times the usual picture's sides: the same thumbnail, slower to read.
+  fs::path make(const std::string& name, bool with_preview = true, std::uint32_t scale = 1) {
     const fs::path p = dir / name;
     fs::create_directories(p);
     if (with_preview) {
       const fs::path png = vl_project::preview_image_path(p);
       fs::create_directories(png.parent_path());
-      EXPECT_FALSE(ui::write_png(png, vl::RgbaImage{704, 220, std::vector<std::uint8_t>(704 * 220 * 4, 200)}));
+      const std::uint32_t w = 704 * scale, h = 220 * scale;
+      EXPECT_FALSE(ui::write_png(png, vl::RgbaImage{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 200)}));
     }
     return p;
   }
@@ -382,36 +384,44 @@ TEST(StartSources, APendingPreviewIsReadAgainOnceWritten) {
 }
 
 // A project left without its picture (the program ended before it was drawn) gets one written,
-// one project at a time, and shown once written.
+// one project at a time, and read once, after it is written: by a writer that takes a few
+// frames, as a background writer does, or by one done before the next frame. The first
+// project's picture is slow to read, so the writes are done before the first reading gets past it.
 TEST(StartSources, AProjectWithoutAPictureGetsOneDrawn) {
-  Packages pk;
-  const std::vector<fs::path> recent = {pk.make("Shown.vorelle"), pk.make("Cut1.vorelle", false),
-                                        pk.make("Cut2.vorelle", false)};
-  std::vector<fs::path> started;
-  std::optional<fs::path> drawing;
-  int steps_drawing = 0;
-  // A write that takes three frames, as a background writer would take a while.
-  screens::PreviewWrites previews{
-      [&](const fs::path& p) {
-        if (drawing != p) return false;
-        if (++steps_drawing < 3) return true;
-        pk.make(p.filename().string());  // its picture written
-        drawing.reset();
-        return false;
-      },
-      [&](const fs::path& p) {
-        EXPECT_FALSE(drawing) << "a second write started while " << *drawing << " was drawn";
-        started.push_back(p);
-        drawing = p;
-        steps_drawing = 0;
-      }};
-  std::optional<screens::ThumbnailJob> job;
-  std::vector<std::string> released;
-  const auto uploaded = run_job(job, recent, previews, released);
-  EXPECT_EQ(started, (std::vector<fs::path>{recent[1], recent[2]}));
-  ASSERT_TRUE(job);
-  EXPECT_EQ(job->textures.size(), 3u);
-  EXPECT_EQ(uploaded.size(), 3u);
+  for (const int frames_to_write : {3, 0}) {
+    SCOPED_TRACE(frames_to_write);
+    Packages pk;
+    const std::vector<fs::path> recent = {pk.make("Shown.vorelle", true, 4), pk.make("Cut1.vorelle", false),
+                                          pk.make("Cut2.vorelle", false)};
+    std::vector<fs::path> started;
+    std::optional<fs::path> drawing;
+    int steps_drawing = 0;
+    const auto written = [&](const fs::path& p) {
+      pk.make(p.filename().string());
+      drawing.reset();
+    };
+    screens::PreviewWrites previews{
+        [&](const fs::path& p) {
+          if (drawing != p) return false;
+          if (++steps_drawing < frames_to_write) return true;
+          written(p);
+          return false;
+        },
+        [&](const fs::path& p) {
+          EXPECT_FALSE(drawing) << "a second write started while " << *drawing << " was drawn";
+          started.push_back(p);
+          drawing = p;
+          steps_drawing = 0;
+          if (frames_to_write == 0) written(p);
+        }};
+    std::optional<screens::ThumbnailJob> job;
+    std::vector<std::string> released;
+    const auto uploaded = run_job(job, recent, previews, released);
+    EXPECT_EQ(started, (std::vector<fs::path>{recent[1], recent[2]}));
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->textures.size(), 3u);
+    EXPECT_EQ(uploaded.size(), 3u);
+  }
 }
 
 }  // namespace
