@@ -172,7 +172,8 @@ std::optional<Blob> danger_left_of(const vl::RgbaImage& img, const Blob& keep) {
   return found;
 }
 
-// While an export runs (its encoder reading frames at a twentieth of their pace), Ctrl+Q and a
+// While an export runs (its encoder reading frames at a five-hundredth of their pace: the two
+// seconds take over 15 minutes, far beyond the test's steps on a loaded machine), Ctrl+Q and a
 // close of the window each ask first: "Keep exporting" is the accent button, left of it the
 // danger choice, and the busy screen has no accent button. Enter keeps the export going; the
 // danger choice after the close cancels it, leaves no file and takes the window to the start bar.
@@ -185,7 +186,7 @@ void expect_a_way_out_to_ask(const std::string& display, const fs::path& dir) {
   fs::rename(made, package);
   const fs::path wrapper = dir / "ffmpeg", started = dir / "encoder-started";
   std::ofstream(wrapper) << "#!/bin/sh\ncase \"$*\" in *\"-i pipe:0\"*) touch '" << started.string()
-                         << "'; exec ffmpeg -readrate 0.05 \"$@\";;\n*) exec ffmpeg \"$@\";;\nesac\n";
+                         << "'; exec ffmpeg -readrate 0.002 \"$@\";;\n*) exec ffmpeg \"$@\";;\nesac\n";
   fs::permissions(wrapper, fs::perms::owner_all);
   const fs::path out_dir = dir / "home" / "Vorelle Projects";
   auto child = start_program(display, dir, package, {"VL_FFMPEG=" + wrapper.string()});
@@ -219,6 +220,7 @@ void expect_a_way_out_to_ask(const std::string& display, const fs::path& dir) {
   ASSERT_TRUE(screen.ask_to_close(display));
   ASSERT_TRUE(screen.wait_for(asked, dir / "asked-on-close.png")) << "the close asked nothing";
   const int editor_width = screen.bounds().width;
+  ASSERT_FALSE(fs::exists(out_dir / "Demo.mp4")) << "the export had ended before the cancel";
   screen.click(*lose);
   // The start bar's window is narrower than the editor's.
   const bool left_editor = eventually([&] {
