@@ -809,7 +809,8 @@ TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
 
 // The camera's capture (the ffmpeg that feeds the camera's pictures) killed during a recording:
 // the recording stops within the second, names the camera and how its capture ended, reaps the
-// capture, and keeps the camera's video up to that moment.
+// capture, and keeps the camera's video up to that moment: its last picture goes on until the
+// death is known, where the session ends.
 TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
   const fs::path folder = dir / "Area 1";
   recorder::RecordingRequest request = area_request(0);
@@ -845,7 +846,10 @@ TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
   vl_session::testing::gpu().release_current();
   ASSERT_TRUE(session) << session.error().text();
   ASSERT_EQ(session->media.camera_files.size(), 1u);
-  EXPECT_NEAR(media_seconds(session->media.camera_files[0]), killed_ms / 1000, 0.2);
+  const double camera_s = media_seconds(session->media.camera_files[0]);
+  const double noticed_s = killed_ms / 1000 + seconds(ended->seen - killed);
+  EXPECT_GT(camera_s, killed_ms / 1000 - 0.2) << "the camera's video before the kill was lost";
+  EXPECT_LT(camera_s, noticed_s + 0.2) << "the camera's video goes on past the session's end, at " << noticed_s << " s";
 }
 
 // A camera track ends where its session does, within a frame, however long the microphone
