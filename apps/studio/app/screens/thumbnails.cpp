@@ -69,21 +69,22 @@ bool thumbnails_step(std::optional<ThumbnailJob>& job, const std::vector<fs::pat
                      const PreviewWrites& previews) {
   const auto pending = [&](const fs::path& p) { return previews.pending && previews.pending(p); };
   if (!job) {
-    std::vector<fs::path> kept = existing_projects(recent);
     auto [tx, rx] = jobs::job_channel<ThumbnailResult>();
     job.emplace(ThumbnailJob{std::move(tx), std::move(rx), {}, {}, {}, std::make_shared<std::atomic<int>>(0)});
-    for (const fs::path& p : kept) {
+    std::vector<fs::path> read_now;
+    for (const fs::path& p : existing_projects(recent)) {
       std::error_code ec;
       if (pending(p)) {
-        job->waiting.push_back(p);
+        job->waiting.push_back(p);  // its old picture, if any, is shown meanwhile
       } else if (previews.start && !fs::exists(vl_project::preview_image_path(p), ec)) {
+        // Read once its write is done: read now as well, it would be read twice whenever the
+        // write is quicker than this worker.
         job->unpictured.push_back(p);
+        continue;
       }
+      read_now.push_back(p);
     }
-    // A project without a picture is read once its write is done; read now as well, it would be
-    // read twice whenever the write is quicker than this worker.
-    std::erase_if(kept, [&](const fs::path& p) { return std::ranges::find(job->unpictured, p) != job->unpictured.end(); });
-    spawn_thumbnail_worker(*job, std::move(kept));
+    spawn_thumbnail_worker(*job, std::move(read_now));
   }
   std::vector<fs::path> done;
   std::erase_if(job->waiting, [&](const fs::path& p) {
