@@ -85,7 +85,7 @@ CameraPlacement split_screen(const vl_project::SplitScreenLayout& split, const C
   CanvasLayout screen = canvas;
   screen.screen_frame = screen_pane;
   screen.screen_content = fit_centred(screen_pane, canvas.content_aspect);
-  return {camera, screen, true};
+  return {camera, screen, true, screen_pane};
 }
 
 }  // namespace
@@ -149,8 +149,8 @@ const ResolvedLayout& layout_at(const ResolvedLayouts& resolved, std::span<const
 CameraPlacement camera_layout_geometry(const ResolvedLayout& layout, const CanvasLayout& canvas,
                                        double camera_aspect) {
   const auto& overlay = layout.camera_overlay;
-  if (layout.type == "screen-only") return {NoCamera{}, canvas, true};
-  if (layout.type == "fullscreen-camera") return {canvas.canvas, canvas, false};
+  if (layout.type == "screen-only") return {NoCamera{}, canvas, true, std::nullopt};
+  if (layout.type == "fullscreen-camera") return {canvas.canvas, canvas, false, std::nullopt};
   if (layout.type == "split-screen") return split_screen(layout.split_screen, canvas, camera_aspect);
   if (layout.type == "cutout-camera") {
     const auto& cutout = layout.cutout_camera;
@@ -159,14 +159,14 @@ CameraPlacement camera_layout_geometry(const ResolvedLayout& layout, const Canva
                               : overlay.overlay_camera_aspect_ratio;
     return {FloatingCamera{cutout.cutout_camera_size_ratio01, overlay.overlay_camera_padding_ratio01, aspect,
                            cutout.cutout_camera_zoomed_scale, clamp01(cutout.cutout_camera_position_x01), 1.0},
-            canvas, true};
+            canvas, true, std::nullopt};
   }
   // "camera-overlay", and every type this program does not know.
   const double aspect = overlay.overlay_camera_aspect_ratio > 0 ? overlay.overlay_camera_aspect_ratio : 1.0;
   return {FloatingCamera{overlay.overlay_camera_size_ratio01, overlay.overlay_camera_padding_ratio01, aspect,
                          overlay.overlay_zoomed_camera_scale, clamp01(overlay.overlay_camera_position01.x),
                          clamp01(overlay.overlay_camera_position01.y)},
-          canvas, true};
+          canvas, true, std::nullopt};
 }
 
 }  // namespace vl_session

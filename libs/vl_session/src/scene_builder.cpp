@@ -9,6 +9,7 @@
 #include "vl_engine/transitions.h"
 #include "vl_session/camera_layer.h"
 #include "vl_session/mask_layers.h"
+#include "pane_cut.h"
 
 namespace vl_session {
 namespace {
@@ -291,8 +292,16 @@ Frame EditSession::compose_frame() {
   const std::vector<ActiveClip> clips =
       builders ? builders->active_clips(*this, ctx.timeline_ms) : std::vector<ActiveClip>{};
 
+  const std::optional<vl::Rect> pane =
+      p.geometry.screen_pane ? std::optional(scaled(*p.geometry.screen_pane, q)) : std::nullopt;
+  const float pane_radius = float(cfg.styles.screen_border_radius * q);
+  const auto cut = [&](std::size_t from) {
+    if (pane) cut_to_pane(frame.layers, from, *pane, pane_radius);
+  };
+
   screen_drawn = draw_screen;
   if (draw_screen) {
+    const std::size_t first = frame.layers.size();
     Layer::Screen layer;
     layer.texture = screen.texture;
     layer.uv = {placement.crop01.x, placement.crop01.y, placement.crop01.width, placement.crop01.height};
@@ -317,10 +326,13 @@ Frame EditSession::compose_frame() {
     if (device) {
       for (auto& shape : device->over) frame.layers.push_back(std::move(shape));
     }
+    cut(first);
   }
   add_camera_layer(*this, p, shadow, frame.layers);
   if (builders) {
+    const std::size_t cursor_at = frame.layers.size();
     if (show_recording) builders->cursor(*this, ctx, frame.layers);
+    cut(cursor_at);
     builders->titles_and_overlays(*this, ctx, clips, frame.layers);
     builders->captions(*this, ctx, frame.layers);
     builders->keystrokes(*this, ctx, frame.layers);

@@ -138,6 +138,7 @@ TEST(CameraLayoutGeometry, SplitScreenWorkedExample) {
   expect_rect(p.screen.screen_content, {0, 207.03, 1041.67, 585.94});
   EXPECT_EQ(p.screen.canvas, canvas.canvas);
   EXPECT_TRUE(p.show_screen);
+  EXPECT_EQ(p.screen_pane, p.screen.screen_frame);  // the screen is cut to its pane
 }
 
 TEST(CameraLayoutGeometry, SplitScreenShareDirectionAndPanes) {

@@ -240,5 +240,78 @@ TEST(SceneBuilder, RenderingPreparesTheOutgoingPictureOfATransition) {
   }
 }
 
+// A split screen's zoom, manual or automatic, enlarges the screen within its pane: every layer of
+// the screen stays in the pane, and outside it the frame is the one without the zoom, the camera's
+// pane showing the camera.
+TEST(SceneBuilder, ASplitScreenZoomStaysInTheScreensPane) {
+  const std::pair<const char*, vl_project::ZoomType> kinds_of_zoom[] = {
+      {"manual", vl_project::ZoomType::Manual}, {"automatic", vl_project::ZoomType::FollowClickGroups}};
+  for (const auto& [name, type] : kinds_of_zoom) {
+    SCOPED_TRACE(name);
+    const auto split = [type = type](vl_project::Project& p) {
+      p.config.default_layout.type = "split-screen";
+      p.config.styles.shadow.intensity = 0;  // a shadow may fall outside the pane; nothing else may
+      p.scenes.front().zooms.front().type = type;
+    };
+    auto [zoomed, spy] = open_synthetic(std::string("split-zoom-") + name, split);
+    auto [plain, plain_spy] = open_synthetic(std::string("split-plain-") + name, [&](vl_project::Project& p) {
+      split(p);
+      p.scenes.front().zooms.clear();
+    });
+    auto compositor = vl_render::Compositor::create(testing::gpu());
+    ASSERT_TRUE(compositor);
+    ASSERT_TRUE(plain.render_frame(*compositor, 500, 640, 360));
+    const auto unzoomed = compositor->read_pixels();
+    ASSERT_TRUE(unzoomed);
+    ASSERT_TRUE(zoomed.render_frame(*compositor, 500, 640, 360));
+    write_png(*compositor, std::string("split-zoom-") + name);
+    const auto pixels = compositor->read_pixels();
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(zoomed.pose.screen.level, 2);
+
+    const vl::Rect& pane_units = zoomed.pose.geometry.screen.screen_frame;
+    const vl::Rect pane{pane_units.x * 0.36, pane_units.y * 0.36, pane_units.width * 0.36, pane_units.height * 0.36};
+    ASSERT_LT(pane.width, 400);  // the left part of the 640 pixels, beside the camera's pane
+    for (const Layer& layer : zoomed.rebuild_frame().layers) {
+      const auto* screen = std::get_if<Layer::Screen>(&layer.kind);
+      const auto* mask = std::get_if<Layer::Mask>(&layer.kind);
+      const auto* blur = mask ? std::get_if<Layer::Mask::Blur>(&mask->kind) : nullptr;
+      const vl::Rect* dst = screen ? &screen->dst : blur ? &blur->dst : nullptr;
+      if (!dst) continue;
+      SCOPED_TRACE(layer.kind.index());
+      EXPECT_GE(dst->x, pane.x - 1e-6);
+      EXPECT_GE(dst->y, pane.y - 1e-6);
+      EXPECT_LE(dst->x + dst->width, pane.x + pane.width + 1e-6);
+      EXPECT_LE(dst->y + dst->height, pane.y + pane.height + 1e-6);
+    }
+
+    // Pixels: outside the pane (one pixel of its anti-aliased edge aside) as without the zoom;
+    // inside it the zoom shows.
+    std::size_t changed_outside = 0, outside = 0, changed_inside = 0, in_pane = 0;
+    for (std::uint32_t y = 0; y < 360; ++y) {
+      for (std::uint32_t x = 0; x < 640; ++x) {
+        const std::size_t i = (std::size_t(y) * 640 + x) * 4;
+        bool differs = false;
+        for (int k = 0; k < 3; ++k) differs = differs || std::abs(int((*pixels)[i + k]) - int((*unzoomed)[i + k])) > 2;
+        const double px = x, py = y;  // the pixel covers [px, px + 1) x [py, py + 1)
+        const bool beyond = px + 1 <= pane.x - 1 || px >= pane.x + pane.width + 1 || py + 1 <= pane.y - 1 ||
+                            py >= pane.y + pane.height + 1;
+        const bool within = px >= pane.x + 1 && px + 1 <= pane.x + pane.width - 1 && py >= pane.y + 1 &&
+                            py + 1 <= pane.y + pane.height - 1;
+        if (beyond) {
+          ++outside;
+          changed_outside += differs;
+        } else if (within) {
+          ++in_pane;
+          changed_inside += differs;
+        }
+      }
+    }
+    EXPECT_GT(outside, 0u);
+    EXPECT_EQ(changed_outside, 0u) << "of " << outside << " pixels beside the screen's pane";
+    EXPECT_GT(changed_inside, in_pane / 4);
+  }
+}
+
 }  // namespace
 }  // namespace vl_session

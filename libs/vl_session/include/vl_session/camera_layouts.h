@@ -7,6 +7,7 @@
 #include "vl_project/scene.h"
 #include "vl_session/canvas_layout.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -43,6 +44,9 @@ struct CameraPlacement {
   CameraShape camera;
   vl_engine::camera::CanvasLayout screen;  // moved into its pane for a split screen
   bool show_screen = true;
+  // A split screen's pane (canvas units): the screen and what is drawn on it are cut to it, so
+  // a zoom enlarges the screen within its pane rather than over the camera's.
+  std::optional<vl::Rect> screen_pane;
   friend bool operator==(const CameraPlacement&, const CameraPlacement&) = default;
 };
 
