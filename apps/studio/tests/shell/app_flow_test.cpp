@@ -1093,9 +1093,10 @@ TEST(LoaderJob, ALinkTypedOnTheNewProjectScreenOpensTheEditor) {
 }
 
 // A project over a real 4 s recording without sound, made as the recorder's new project is.
-fs::path recorded_project(Env& env, const std::string& name, vl_capture::testing::ScreenVideo screen = {320, 180, 30, 4}) {
+fs::path recorded_project(Env& env, const std::string& name, vl_capture::testing::ScreenVideo screen = {320, 180, 30, 4},
+                          vl_capture::testing::RecordingSounds with = {}) {
   const fs::path recording = vl_capture::testing::make_recording(env.dir / "recordings" / name,
-                                                                 vl_capture::testing::full_recording(screen));
+                                                                 vl_capture::testing::full_recording(screen, with));
   vl_session::create::NewProjectOptions options;
   options.name = name;
   options.projects_dir = env.dir / "projects";
@@ -1148,6 +1149,66 @@ TEST(Editing, SpareDecodersEndWithTheEditorAndComeBackWithTheNext) {
   f.runner.frame(f.app, {}, {second.string()});  // the second project dropped onto the start bar
   ASSERT_TRUE(seek_starts_spares()) << "the next editor's seek started no spare";
   EXPECT_EQ(f.app.open_editor()->folder().filename(), second.filename());
+}
+
+// Our decoder children: ffmpeg writing raw pictures, started for a decode or as a spare, zombies
+// left out.
+std::size_t decoder_children() {
+  std::size_t count = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream rest(line.substr(name_end + 1));
+    char state = '?';
+    long parent = 0;
+    if (!(rest >> state >> parent) || parent != ::getpid() || state == 'Z') continue;
+    std::ifstream cmdline(e.path() / "cmdline");
+    const std::string args{std::istreambuf_iterator<char>(cmdline), {}};
+    if (args.find(std::string_view("-f\0rawvideo", 11)) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// After splits and seeks the editor keeps the decoders its preview shows the playhead with, and
+// no idle one: the spares a run of seeks started end when they have waited a few seconds
+// untaken, never the decoders in use, and the next seek starts them again.
+TEST(Editing, IdleDecodersEndAfterSplitsAndSeeks) {
+  Env env;
+  const fs::path project = recorded_project(env, "Splits", {320, 180, 30, 4}, {.camera = true});
+  Flow f(projects::default_project_jobs(), project);
+  ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+  auto& ed = *f.app.open_editor();
+  const auto shown = [&](double t) {
+    ed.seek(t);
+    return f.frames_until([&] { return ed.preview_rendered_at == t; });
+  };
+  const auto in_use = [&] {
+    return std::size_t(ed.session.screen.decoder.has_value()) +
+           std::size_t(ed.session.camera && ed.session.camera->decoder.has_value());
+  };
+  std::size_t most = 0;
+  for (int i = 0; i < 10; ++i) {
+    const double t = 300 + 330 * i;
+    ASSERT_TRUE(shown(t)) << "the preview never drew " << t;
+    ed.split_at_playhead();
+    ASSERT_TRUE(shown(t - 200)) << "the preview never drew " << t - 200;  // back into the part before
+    most = std::max(most, decoder_children());
+  }
+  EXPECT_EQ(ed.session.scene().slices.size(), 11u);
+  // A few spares for the screen and the camera each, besides the two in use.
+  EXPECT_LE(most, 8u);
+  // Left paused mid-recording, where the decoders in use wait on the preview (at the end of
+  // the files they would have ended of themselves).
+  ASSERT_TRUE(shown(1700)) << "the preview never drew 1700";
+  EXPECT_TRUE(f.frames_until([&] { return decoder_children() == in_use(); }))
+      << decoder_children() << " decoders under the editor, " << in_use() << " of them in use";
+  EXPECT_EQ(in_use(), 2u);  // the screen's and the camera's at the playhead
+  ASSERT_TRUE(shown(400)) << "the preview never drew a seek after the idle spares ended";  // back: a new decoder
+  EXPECT_TRUE(f.frames_until([&] { return decoder_children() > in_use(); })) << "no spare started again";
 }
 
 std::vector<vl_project::Slice> first_scene_slices(const fs::path& package) {

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <span>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "hls.h"
@@ -70,12 +74,15 @@ std::optional<std::string> absolute_segments(const std::filesystem::path& playli
 // have had its tenth of a second to load by the time it is taken, with one started per take.
 constexpr std::size_t kPerCommand = 3;
 constexpr std::size_t kMostSpares = 2 * kPerCommand;  // the screen's and a camera's
+// A spare not taken for this long ends: a burst of seeks is over by then, and a preview left
+// alone keeps none of them; the next seek starts them again.
+constexpr auto kSpareIdle = std::chrono::seconds(5);
 
 // The containers, as ffprobe names them, whose frames a spare gives exactly as ffmpeg reading
 // the file itself does: their times never jump.
 const std::set<std::string, std::less<>> kSteadyTimes = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm"};
 
-// The spares waiting, oldest first.
+// The spares waiting, oldest first, and the thread that ends those left idle.
 class Spares {
  public:
   // The oldest spare of `key` that still runs, and how many of `key` are left waiting.
@@ -98,10 +105,25 @@ class Spares {
 
   // Keeps `child` while a holder is there; else it is killed and reaped.
   void keep(std::vector<std::string> key, vl_platform::ChildProcess child) {
-    std::lock_guard lock(mutex_);
-    if (holders_ == 0) return;
-    waiting_.push_back({std::move(key), std::move(child)});
-    while (waiting_.size() > kMostSpares) waiting_.pop_front();  // killed and reaped
+    std::deque<Waiting> ended;  // killed and reaped once the lock is let go
+    {
+      std::lock_guard lock(mutex_);
+      if (holders_ == 0) return;
+      waiting_.push_back({std::move(key), std::move(child), std::chrono::steady_clock::now() + kSpareIdle});
+      while (waiting_.size() > kMostSpares) {
+        ended.push_back(std::move(waiting_.front()));
+        waiting_.pop_front();
+      }
+      if (!reaper_started_) {
+        // Never joined, as this object is never destroyed; without a thread spares just stay.
+        try {
+          std::thread([this] { end_idle(); }).detach();
+          reaper_started_ = true;
+        } catch (const std::system_error&) {
+        }
+      }
+    }
+    wake_.notify_all();
   }
 
   void hold() {
@@ -121,14 +143,45 @@ class Spares {
     }
   }
 
+  std::size_t waiting() {
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+  }
+
  private:
   struct Waiting {
     std::vector<std::string> key;
     vl_platform::ChildProcess child;
+    std::chrono::steady_clock::time_point ends_at;  // not taken by then, it ends
   };
+
+  // Ends each spare at its idle time. The oldest spare ends first, as all wait equally long.
+  void end_idle() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (waiting_.empty()) {
+        wake_.wait(lock);
+      } else {
+        wake_.wait_until(lock, waiting_.front().ends_at);
+      }
+      std::deque<Waiting> ended;
+      const auto now = std::chrono::steady_clock::now();
+      while (!waiting_.empty() && waiting_.front().ends_at <= now) {
+        ended.push_back(std::move(waiting_.front()));
+        waiting_.pop_front();
+      }
+      if (ended.empty()) continue;
+      lock.unlock();
+      ended.clear();  // killed and reaped without holding up a seek's take
+      lock.lock();
+    }
+  }
+
   std::mutex mutex_;
+  std::condition_variable wake_;
   std::deque<Waiting> waiting_;
   int holders_ = 0;
+  bool reaper_started_ = false;
 };
 
 // Never destroyed: a spare left at the end of the process is killed by the system with it.
@@ -152,6 +205,8 @@ vl::Result<void, std::error_code> hand_over(vl_platform::ChildProcess& child, co
 
 SpareDecoders::SpareDecoders() { spares().hold(); }
 SpareDecoders::~SpareDecoders() { spares().release(); }
+
+std::size_t spares_waiting() { return spares().waiting(); }
 
 std::optional<LateInput> late_input(const std::filesystem::path& path, const std::string& start,
                                     const std::string& filters, const std::optional<SegmentSeek>& seek,

@@ -49,8 +49,11 @@ std::vector<std::string> spare_arguments(unsigned threads, const std::string& pi
 // A running spare for `command` (the located ffmpeg with spare_arguments), given `input` and
 // left writing pictures to its standard output; while a SpareDecoders is held, fresh ones are
 // started for the next calls with the same command. A few spares are kept per command, for two
-// commands.
+// commands, each for a few seconds: one not taken by then ends.
 vl::Result<vl_platform::ChildProcess, MediaError> start_from_spare(const vl_platform::Command& command,
                                                                    const LateInput& input);
+
+// How many spares are waiting now (for tests and the log).
+std::size_t spares_waiting();
 
 }  // namespace vl_media::reader
