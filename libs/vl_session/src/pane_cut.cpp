@@ -33,7 +33,12 @@ template <class Drawn>
 bool cut_picture(Drawn& l, const vl::Rect& pane, float& radius, float pane_radius) {
   const auto cut = part_in_pane(l.dst, pane);
   if (!cut) return false;
-  if (*cut == l.dst) return true;
+  // Within half a pixel of the pane it stays whole, corners included: a screen moving into the
+  // pane along with it may lie a rounding's worth beyond it, which is no cut to draw.
+  const vl::Rect& d = l.dst;
+  if (d.x >= pane.x - 0.5 && d.y >= pane.y - 0.5 && d.x + d.width <= pane.x + pane.width + 0.5 &&
+      d.y + d.height <= pane.y + pane.height + 0.5)
+    return true;
   if constexpr (requires { l.uv; }) l.uv = shown_source(l.uv, l.dst, *cut);
   l.dst = *cut;
   radius = std::min(radius, pane_radius);

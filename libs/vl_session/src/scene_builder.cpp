@@ -253,8 +253,27 @@ vl::Result<void, SessionError> EditSession::advance_motion(double t, std::uint32
   p.screen = zoom_camera.step(s, focus, dt);
   p.zooming = zoom_camera.zoom_at(s) != nullptr;
   p.frame.zoom = p.screen.level;
+  advance_screen_window(p);
   advance_camera(*this, p);
   return {};
+}
+
+void EditSession::advance_screen_window(FramePose& p) {
+  const vl::Rect& canvas = p.geometry.screen.canvas;
+  const vl::Rect target = p.geometry.screen_pane.value_or(canvas);
+  const double wanted[4] = {target.x, target.y, target.width, target.height};
+  double got[4];
+  for (int i = 0; i < 4; ++i) {
+    if (screen_window_live && !p.frame.reset) {
+      got[i] = screen_window[i].step(wanted[i], p.frame.dt);
+    } else {
+      screen_window[i].snap_to(wanted[i]);
+      got[i] = wanted[i];
+    }
+  }
+  screen_window_live = true;
+  const vl::Rect window{got[0], got[1], got[2], got[3]};
+  p.screen_window = window == canvas ? std::nullopt : std::optional(window);
 }
 
 Frame EditSession::compose_frame() {
@@ -292,8 +311,7 @@ Frame EditSession::compose_frame() {
   const std::vector<ActiveClip> clips =
       builders ? builders->active_clips(*this, ctx.timeline_ms) : std::vector<ActiveClip>{};
 
-  const std::optional<vl::Rect> pane =
-      p.geometry.screen_pane ? std::optional(scaled(*p.geometry.screen_pane, q)) : std::nullopt;
+  const std::optional<vl::Rect> pane = p.screen_window ? std::optional(scaled(*p.screen_window, q)) : std::nullopt;
   const float pane_radius = float(cfg.styles.screen_border_radius * q);
   const auto cut = [&](std::size_t from) {
     if (pane) cut_to_pane(frame.layers, from, *pane, pane_radius);

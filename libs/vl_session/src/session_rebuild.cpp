@@ -35,6 +35,8 @@ void EditSession::rebuild() {
   zoom_camera = init_motion(package.project, media.width, media.height, input, canvas(), canvas_entries);
   for (auto& spring : camera_rect) spring.take_settings(package.project.config.animations.screen_movement_spring);
   camera_rect_live = false;
+  for (auto& spring : screen_window) spring.take_settings(package.project.config.animations.screen_movement_spring);
+  screen_window_live = false;
   previous_time.reset();
   sync_items(media_items, package.project, segments);
   captions = captions::transcript_for_microphone(package, media.start_ms, segments);

@@ -135,6 +135,7 @@ struct FramePose {
   bool zooming = false;
   std::optional<vl_project::Rect> camera_rect;  // smoothed, canvas units; none: no camera drawn
   vl_project::Rect camera_uv;                   // the part of the camera's picture it shows
+  std::optional<vl_project::Rect> screen_window;  // smoothed, canvas units; none: the whole canvas
 };
 
 // The state that keeps motion smooth from one frame to the next: the springs of the zoom
@@ -146,6 +147,10 @@ struct SessionMotion {
   vl_engine::camera::SmoothedCursor cursor_motion;
   std::array<vl_engine::camera::SpringState, 4> camera_rect{};  // x, y, width, height on the canvas
   bool camera_rect_live = false;
+  // Where the screen may show: a split screen's pane, else the canvas. It moves between them as
+  // the screen does, so the screen moving into or out of a pane is not cut short on the way.
+  std::array<vl_engine::camera::SpringState, 4> screen_window{};
+  bool screen_window_live = false;
   face::FaceTracker face;
   std::optional<std::size_t> previous_canvas_entry;
   std::optional<double> previous_time;  // cleared: the next frame snaps every smoothed value
@@ -245,6 +250,8 @@ struct EditSession : SessionDocument, SessionMedia, SessionMotion {
   // Moves the springs to the frame of `t` (decoding the pictures it shows first) and keeps
   // what they settled in `pose`.
   vl::Result<void, SessionError> advance_motion(double t, std::uint32_t width, std::uint32_t height);
+  // Moves the screen's window toward the pane of the layout in `p` (snapped on a reset).
+  void advance_screen_window(FramePose& p);
   vl_render::Frame compose_frame();
 };
 
