@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,9 +90,18 @@ class OnScreen {
     if (const auto now = editor_bounds()) bounds_ = *now;
     return desktop_->capture(bounds_).value_or(vl::RgbaImage{});
   }
-  void save(const vl::RgbaImage& img, const std::filesystem::path& file) const {
+  // Keeps a shot for the reader and checks nothing: a shot of a window that has just gone is
+  // empty, and it is noted instead of kept.
+  static void save(const vl::RgbaImage& img, const std::filesystem::path& file) {
+    if (img.width == 0 || img.height == 0) {
+      std::printf("no picture kept as %s: the shot was empty\n", file.string().c_str());
+      return;
+    }
     auto png = vl_image::encode_png(img, vl_image::kFastPng);
-    ASSERT_TRUE(png);
+    if (!png) {
+      std::printf("no picture kept as %s: it could not be encoded\n", file.string().c_str());
+      return;
+    }
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
   }
   // Waits for a screen on which `seen` holds and keeps it as `file`. A still screen is kept
