@@ -3,6 +3,7 @@
 // display's windows once it is the editor's and has settled, shot as it is now, and driven
 // with xdotool's pointer and keys and the window system's close request.
 
+#include "support/program_at_rest.h"
 #include "support/window_close.h"
 #include "vl_image/png_encode.h"
 #include "vl_platform/child_process.h"
@@ -143,6 +144,9 @@ class OnScreen {
     xdotool({"mousemove", x(b.cx()), y(b.cy()), "sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mouseup", "1"});
   }
   const vl_platform::PixelRect& bounds() const { return bounds_; }
+  // The program waits for input between frames (program_at_rest.h); false when it never came to
+  // rest within two minutes or is gone.
+  bool wait_until_at_rest() const { return testing::wait_until_at_rest(pid_); }
 
  private:
   std::unique_ptr<vl_platform::Desktop> desktop_;
