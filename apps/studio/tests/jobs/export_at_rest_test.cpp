@@ -6,6 +6,7 @@
 #include "export_fixture.h"
 #include "export_screen_shapes.h"
 #include "support/on_screen.h"
+#include "support/pointer_buttons.h"
 #include "support/window_manager.h"
 #include "support/xvfb.h"
 #include "widgets/theme.h"
@@ -159,6 +160,9 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
       before = std::exchange(settled, screen.shot());
       return settled.width > 0 && settled == before && (button = lowest_button(settled)).has_value();
     }));
+    // Each step is timed from a program at rest, so that neither the hover nor the click waits
+    // for a frame of the program's own that was under way (the first render of the preview).
+    ASSERT_TRUE(screen.wait_until_at_rest()) << "the program never came to rest";
     xdotool({"mousemove", screen.x(button->cx()), screen.y(button->cy())});
     const auto moved = Clock::now();
     vl::RgbaImage settings;
@@ -175,7 +179,15 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
       before = std::exchange(settings, screen.shot());
       return settings == before && settings_gone(settings, settled, *button);
     }));
+    ASSERT_TRUE(screen.wait_until_at_rest()) << "the program never came to rest over the button";
     xdotool({"mousedown", "1", "mouseup", "1"});
+    const auto pressed = Clock::now();
+    // Under a window manager the click reaches the program only once the manager has answered
+    // its press: the program's step is timed from there.
+    bool let_through = false;
+    while (!(let_through = pointer_button_held(*display) == false) && Clock::now() - pressed < 60s)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(let_through) << "the window manager held the click for 60 s";
     const auto clicked = Clock::now();
     vl::RgbaImage last;
     const auto busy = first_seen(
@@ -194,8 +206,10 @@ TEST_P(ExportAtRest, ProgressAndResultAreDrawnWithoutInput) {
     EXPECT_LE(seconds(*shown - ended), seconds(result_within))
         << "the export's end came late, with the hover " << seconds(pace) << " s after the pointer";
     EXPECT_TRUE(settings_gone(last, settings, *button)) << "the settings came back instead of the end";
-    std::printf("%s: hover %.2f s after the pointer (pace %.2f s), busy %.2f s after the click, its end %.2f s after the job's\n",
-                name.c_str(), seconds(*hovered - moved), seconds(pace), seconds(*busy - clicked), seconds(*shown - ended));
+    std::printf("%s: hover %.2f s after the pointer (pace %.2f s), the click let through %.2f s after it was made, busy %.2f s"
+                " after that, its end %.2f s after the job's\n",
+                name.c_str(), seconds(*hovered - moved), seconds(pace), seconds(clicked - pressed), seconds(*busy - clicked),
+                seconds(*shown - ended));
     screen.save(last, dir / (name + "-end.png"));
     // Enter takes the end screen's button (Done or Close); the editor is back.
     xdotool({"key", "Return"});

@@ -3,6 +3,7 @@
 // display's windows once it is the editor's and has settled, shot as it is now, and driven
 // with xdotool's pointer and keys and the window system's close request.
 
+#include "support/program_at_rest.h"
 #include "support/window_close.h"
 #include "vl_image/png_encode.h"
 #include "vl_platform/child_process.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,9 +91,18 @@ class OnScreen {
     if (const auto now = editor_bounds()) bounds_ = *now;
     return desktop_->capture(bounds_).value_or(vl::RgbaImage{});
   }
-  void save(const vl::RgbaImage& img, const std::filesystem::path& file) const {
+  // Keeps a shot for the reader and checks nothing: a shot of a window that has just gone is
+  // empty, and it is noted instead of kept.
+  static void save(const vl::RgbaImage& img, const std::filesystem::path& file) {
+    if (img.width == 0 || img.height == 0) {
+      std::printf("no picture kept as %s: the shot was empty\n", file.string().c_str());
+      return;
+    }
     auto png = vl_image::encode_png(img, vl_image::kFastPng);
-    ASSERT_TRUE(png);
+    if (!png) {
+      std::printf("no picture kept as %s: it could not be encoded\n", file.string().c_str());
+      return;
+    }
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
   }
   // Waits for a screen on which `seen` holds and keeps it as `file`. A still screen is kept
@@ -133,6 +144,9 @@ class OnScreen {
     xdotool({"mousemove", x(b.cx()), y(b.cy()), "sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mouseup", "1"});
   }
   const vl_platform::PixelRect& bounds() const { return bounds_; }
+  // The program waits for input between frames (program_at_rest.h); false when it never came to
+  // rest within two minutes or is gone.
+  bool wait_until_at_rest() const { return testing::wait_until_at_rest(pid_); }
 
  private:
   std::unique_ptr<vl_platform::Desktop> desktop_;

@@ -503,6 +503,10 @@ Listed listed_segments(const fs::path& playlist) {
 // recorders took to start in the same run: a loaded machine slows both alike, and an end that
 // is never noticed misses the sum by far, as the test waits 60 s for it.
 constexpr int kStartTimes = 8;
+// A finish with a hung recorder is given its rule's time plus this many times a healthy finish
+// of the same recording in the same run; the wait for a hung process that cannot end (half a
+// minute and more) misses the sum by far.
+constexpr int kFinishTimes = 3;
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -778,6 +782,28 @@ TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
   const fs::path folder = dir / "Area 1";
   recorder::RecordingRequest request = area_request(0);
   request.microphone_id = "Synthetic Microphone";
+  // With a microphone the bar is 22 wider, its finish button 11 further left.
+  const ui::Vec2 finish{kFinish.x - 11, kFinish.y};
+  // A healthy recording of the same kind finished first: its finish (the recorders' ends, the
+  // files written and moved) is the machine's and its disk's pace, which the finish with the hung
+  // microphone is given on top of its 2 s.
+  std::chrono::steady_clock::duration healthy_took{};
+  {
+    ControlsFrames healthy;
+    healthy.services = f.services;
+    healthy.screen = screen_in(dir / "Area 0", request);
+    healthy.frames.frame();
+    ASSERT_TRUE(std::holds_alternative<phase::Recording>(healthy.screen->phase)) << healthy.stop_message();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (recorded_ms(*healthy.screen) < 3000 && std::chrono::steady_clock::now() < until) {
+      healthy.frames.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto clicked = std::chrono::steady_clock::now();
+    healthy.frames.click(finish);
+    healthy_took = std::chrono::steady_clock::now() - clicked;
+    ASSERT_TRUE(healthy.ended_with<outcome::Finished>()) << healthy.stop_message();
+  }
   f.screen = screen_in(folder, request);
   f.frames.frame();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
@@ -787,15 +813,17 @@ TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
   const std::vector<pid_t> microphone = vl_capture::testing::our_ffmpeg_with("microphone");
   ASSERT_EQ(microphone.size(), 1u);
   ::kill(microphone[0], SIGSTOP);
-  // With a microphone the bar is 22 wider, its finish button 11 further left.
   const auto clicked = std::chrono::steady_clock::now();
-  f.frames.click({kFinish.x - 11, kFinish.y});
+  f.frames.click(finish);
   const auto took = std::chrono::steady_clock::now() - clicked;
   const bool gone = vl_capture::testing::process_gone(microphone[0]);
   if (!gone) ::kill(microphone[0], SIGKILL);
   EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
   ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_LT(took, std::chrono::seconds(2) + kFinishTimes * healthy_took)
+      << "the finish took that long, a healthy one " << seconds(healthy_took) << " s";
+  std::printf("the stop during a hung microphone finished in %.2f s, a healthy one in %.2f s\n", seconds(took),
+              seconds(healthy_took));
   const auto& finished = std::get<outcome::Finished>(f.outcome);
   ASSERT_TRUE(finished.notice);
   EXPECT_TRUE(finished.notice->starts_with("The microphone recorder failed (ffmpeg was stopped)")) << *finished.notice;
