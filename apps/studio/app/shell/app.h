@@ -165,6 +165,8 @@ class App final : public ui::AppHooks {
   // A close from the recording's finish until its editor shows is cancelled and held: true once
   // the editor shows, whose close asks whether to keep the recording.
   bool close_held_for_editor(ui::Context& ctx);
+  // Whether the recording screen's finish runs (on its own thread).
+  bool recording_finishes() const;
   // The window follows the start screen's wanted height.
   void follow_start_height(ui::Context& ctx, const screens::Home& home);
   bool draw_editor(ui::Context& ctx, shell::Editing& s);

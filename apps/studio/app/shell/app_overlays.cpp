@@ -51,8 +51,16 @@ void App::start_recording(ui::Context& ctx, recorder::RecordingRequest request) 
     alert = std::move(*refused);
     return;
   }
+  // Another program of this user records: a second recording would go over its controls.
+  std::optional<recorder::RecordingLock> lock = recorder::RecordingLock::take(recorder::recording_lock_file());
+  if (!lock) {
+    alert = std::string(recorder::kRecordingElsewhere);
+    return;
+  }
   resize_window(ctx, kRecordingWindow.x, kRecordingWindow.y);
-  set_screen(screens::screen::Recording{recorder::start_recording(std::move(request), textures_.get())});
+  recorder::RecordingScreen screen = recorder::start_recording(std::move(request), textures_.get());
+  screen.lock = std::move(lock);
+  set_screen(screens::screen::Recording{std::move(screen)});
 }
 
 void App::open_overlay(const recorder::RecordingRequest& request, bool area) {
