@@ -10,12 +10,15 @@
 #include "ui/png.h"
 #include "vl_platform/xvfb_server.h"
 
+#include "cpu_cgroup.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -40,12 +43,15 @@ bool red_at(const vl::RgbaImage& img, int x, int y) {
   return p[0] > 180 && p[1] < 130 && p[2] < 130;
 }
 
-// The alert's OK button, a violet square right of and below the window's middle.
+// The alert's OK button: violet, 155 right of the window's middle, as high as its text makes it.
 bool alert_shown(const vl::RgbaImage& img, const vl_platform::TopLevelWindow& w) {
-  const int x = w.bounds.width / 2 + 155, y = w.bounds.height / 2 + 41;
-  if (img.width <= std::uint32_t(x) || img.height <= std::uint32_t(y)) return false;
-  const std::uint8_t* p = &img.pixels[(std::size_t(y) * img.width + std::size_t(x)) * 4];
-  return p[2] > 200 && p[0] < 150 && p[1] < 130;
+  const int x = w.bounds.width / 2 + 155;
+  if (img.width <= std::uint32_t(x)) return false;
+  for (int y = std::max(w.bounds.height / 2 - 200, 0); y < std::min(w.bounds.height / 2 + 200, int(img.height)); ++y) {
+    const std::uint8_t* p = &img.pixels[(std::size_t(y) * img.width + std::size_t(x)) * 4];
+    if (p[2] > 200 && p[0] < 150 && p[1] < 130) return true;
+  }
+  return false;
 }
 
 std::size_t entries(const fs::path& folder) {
@@ -172,8 +178,9 @@ void a_second_start_shows_the_recording_that_runs(const std::string& display, co
   EXPECT_FALSE(second.window(520)) << "the second program started a second recording";
   EXPECT_EQ(entries(recordings_of(dir)), 1u) << "a second recording folder was made";
 
-  ::kill(second.child().pid(), SIGTERM);
-  EXPECT_EQ(second.ended_within(kEndsWithin), 0u);
+  // Ctrl+Q over the alert quits the second program, as it does elsewhere.
+  second.keys_over(*bar, "ctrl+q");
+  EXPECT_EQ(second.ended_within(kEndsWithin), 0u) << "Ctrl+Q over the alert did not quit";
   const std::string log = second.child().take_stderr();
   const std::string said = "Another Vorelle window is recording.";
   std::size_t times = 0;
@@ -225,33 +232,110 @@ TEST(RecordingOnScreen, TheFullDiskAlertTakesEnterAndCtrlQ) {
   // The room comes back (the other program's file goes): what follows is the alert's alone.
   filler.reset();
   fs::remove(dir / "another program's file");
-  // The editor of the recording just made, the alert over it with its OK button.
+  // The alert with its OK button, over the editor of the recording just made or, where the
+  // project could not be opened, over the start bar.
   vl::RgbaImage alert;
-  const auto editor = program.at_rest(0, alert, alert_shown);
+  std::int32_t width = 0;
+  ASSERT_TRUE(eventually([&] {
+    width = program.window(0) ? program.window(0)->bounds.width : 1200;
+    const auto w = program.window(width);
+    return w && alert_shown(program.shot(*w), *w);
+  }, 120s)) << "no alert after the recording";
+  const auto w = program.at_rest(width, alert, alert_shown);
   (void)ui::write_png(shots / "alert.png", alert);
-  ASSERT_TRUE(editor) << "the editor never showed with the alert";
-  program.keys_over(*editor, "Return");
+  ASSERT_TRUE(w) << "the alert never came to rest";
+  program.keys_over(*w, "Return");
   vl::RgbaImage after_enter;
-  ASSERT_TRUE(program.at_rest(0, after_enter, [](const vl::RgbaImage& img, const vl_platform::TopLevelWindow& w) {
+  ASSERT_TRUE(program.at_rest(width, after_enter, [](const vl::RgbaImage& img, const vl_platform::TopLevelWindow& w) {
     return !alert_shown(img, w);
   })) << "Enter left the alert";
   (void)ui::write_png(shots / "after-enter.png", after_enter);
-  // Ctrl+Q quits as it does in the editor: the recording just made asks whether to keep it,
-  // and Enter keeps it.
-  program.keys_over(*editor, "ctrl+q");
-  vl::RgbaImage asked;
-  ASSERT_TRUE(program.at_rest(0, asked, [&](const vl::RgbaImage& img, const vl_platform::TopLevelWindow&) {
-    return img != after_enter;
-  })) << "Ctrl+Q changed nothing";
-  (void)ui::write_png(shots / "after-ctrl-q.png", asked);
-  program.keys_over(*editor, "Return");
-  const auto code = program.ended_within(kEndsWithin);
-  ASSERT_TRUE(code) << "Ctrl+Q and Enter did not quit";
+  // Ctrl+Q quits as it does elsewhere: in the editor the recording just made asks whether to
+  // keep it, and Enter keeps it.
+  program.keys_over(*w, "ctrl+q");
+  std::optional<std::uint32_t> code = program.ended_within(5s);
+  if (!code && width != 1200) {
+    vl::RgbaImage asked;
+    ASSERT_TRUE(program.at_rest(width, asked, [&](const vl::RgbaImage& img, const vl_platform::TopLevelWindow&) {
+      return img != after_enter;
+    })) << "Ctrl+Q changed nothing";
+    (void)ui::write_png(shots / "after-ctrl-q.png", asked);
+    program.keys_over(*w, "Return");
+  }
+  if (!code) code = program.ended_within(kEndsWithin);
+  ASSERT_TRUE(code) << "Ctrl+Q did not quit";
   const std::string log = program.child().take_stderr();
   EXPECT_EQ(*code, 0u) << log;
   const auto recent = base::prefs::load_from(dir / "config" / "vorelle" / "prefs.json").recent;
   ASSERT_FALSE(recent.empty()) << "the recording is not on the recent cards\n" << log;
   EXPECT_TRUE(fs::is_directory(recent.front())) << recent.front();
+}
+
+// The process `root` and every process under it, as listed now.
+std::vector<pid_t> tree_of(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> all;  // pid, parent
+  std::error_code ec;
+  for (auto it = fs::directory_iterator("/proc", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(it->path() / "stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    all.push_back({std::stoi(n), parent});
+  }
+  std::vector<pid_t> out{root};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    for (const auto& [pid, parent] : all)
+      if (parent == out[i]) out.push_back(pid);
+  return out;
+}
+
+// A recording finished on a machine that gives the program and its ffmpeg a fifth of a core:
+// the controls bar, drawn again while the finish runs, says so (its red Finish square gone)
+// before the recording window gives way to the editor.
+TEST(RecordingOnScreen, TheFinishOnASlowedMachineShowsItsProgress) {
+  vl_platform::XvfbServer server("1440x900x24");
+  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+  auto group = vl_capture::testing::CpuCgroup::make(20);
+  if (!group) GTEST_SKIP() << group.error();
+  const fs::path dir = fs::path(VL_TEST_TMP) / "recording-on-screen" / "slowed-finish";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home");
+  Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
+  ASSERT_TRUE(program.ok());
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  ASSERT_NO_FATAL_FAILURE(program.wait_recording(dir / "recording.png"));
+  std::this_thread::sleep_for(2s);
+  const auto controls = program.window(520);
+  ASSERT_TRUE(controls);
+  for (pid_t pid : tree_of(program.child().pid())) (void)group->hold(pid);
+  // The Finish square, 8 in from the bar's left end (with a microphone the bar is 269 wide).
+  program.click_at(controls->bounds.x + 260 - 134 + 8 + 14, controls->bounds.y + 78);
+  bool told = false;
+  vl::RgbaImage last;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(eventually([&] {
+    const auto w = program.window(520);
+    if (!w) return true;
+    const vl::RgbaImage now = program.shot(*w);
+    if (now.pixels.empty()) return false;
+    last = now;
+    if (!red_at(now, kFinishRedX, kFinishRedY) && !told) {
+      told = true;
+      (void)ui::write_png(dir / "finishing.png", now);
+    }
+    return false;
+  }, 240s)) << "the recording window stayed";
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  std::cout << "the finish took " << took.count() << " ms at a fifth of a core\n";
+  (void)ui::write_png(dir / "last-bar.png", last);
+  for (pid_t pid : tree_of(program.child().pid())) (void)vl_capture::testing::CpuCgroup::release(pid);
+  EXPECT_TRUE(told) << "the bar stood unchanged through the finish";
 }
 
 // Polls `done` finely: the wait for the first picture lasts a fraction of a second.
