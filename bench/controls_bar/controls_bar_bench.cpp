@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "vl_platform/child_process.h"
@@ -104,7 +105,39 @@ std::vector<int> item_centres(const vl::RgbaImage& img, int mid_y) {
 
 struct Measure {
   double program = 0, interface = 0;  // % of a core
+  std::string busiest;                // the threads that took the most, "name 1.2%, ..."
 };
+
+// Each thread's CPU so far, by its id, with its name.
+std::vector<std::tuple<std::string, std::string, double>> threads_of(const fs::path& proc) {
+  std::vector<std::tuple<std::string, std::string, double>> out;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(proc / "task", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = read_text(it->path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    if (auto cpu = cpu_of(it->path() / "stat")) out.emplace_back(it->path().filename().string(), name, *cpu);
+  }
+  return out;
+}
+
+std::string busiest(const std::vector<std::tuple<std::string, std::string, double>>& before,
+                    const std::vector<std::tuple<std::string, std::string, double>>& after, double wall) {
+  std::vector<std::pair<double, std::string>> used;
+  for (const auto& [id, name, cpu] : after) {
+    double was = 0;
+    for (const auto& [id0, name0, cpu0] : before)
+      if (id0 == id) was = cpu0;
+    used.push_back({100 * (cpu - was) / wall, name});
+  }
+  std::sort(used.rbegin(), used.rend());
+  std::string text;
+  for (std::size_t i = 0; i < used.size() && i < 5; ++i) {
+    char part[96];
+    std::snprintf(part, sizeof part, "%s%s %.2f%%", i ? ", " : "", used[i].second.c_str(), used[i].first);
+    text += part;
+  }
+  return text;
+}
 
 class Run {
  public:
@@ -170,14 +203,16 @@ class Run {
     const fs::path proc = "/proc/" + std::to_string(child.pid());
     const fs::path ui = proc / "task" / std::to_string(child.pid()) / "stat";
     const auto p0 = cpu_of(proc / "stat"), u0 = cpu_of(ui);
+    const auto threads0 = threads_of(proc);
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(stretch);
     const auto p1 = cpu_of(proc / "stat"), u1 = cpu_of(ui);
+    const auto threads1 = threads_of(proc);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     ::kill(child.pid(), SIGTERM);
     (void)child.wait();
     if (!p0 || !p1 || !u0 || !u1) return std::nullopt;
-    return Measure{100 * (*p1 - *p0) / wall, 100 * (*u1 - *u0) / wall};
+    return Measure{100 * (*p1 - *p0) / wall, 100 * (*u1 - *u0) / wall, busiest(threads0, threads1, wall)};
   }
 
  private:
@@ -219,8 +254,8 @@ int main(int argc, char** argv) {
       const bool microphone = (side + r) % 2 == 1;
       const auto m = run.measure(microphone, std::chrono::seconds(seconds));
       if (!m) return 1;
-      std::printf("run %d %-18s program %5.2f%%  interface thread %5.2f%%\n", r + 1,
-                  microphone ? "with a microphone" : "without", m->program, m->interface);
+      std::printf("run %d %-18s program %5.2f%%  interface thread %5.2f%%  (%s)\n", r + 1,
+                  microphone ? "with a microphone" : "without", m->program, m->interface, m->busiest.c_str());
       std::fflush(stdout);
       (microphone ? with_p : without_p).push_back(m->program);
       (microphone ? with_u : without_u).push_back(m->interface);

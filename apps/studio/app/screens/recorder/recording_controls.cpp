@@ -272,7 +272,10 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
   if (std::exchange(s.window_hidden, false) && services.show_window) services.show_window();
   if (s.camera) {
     camera_bubble::show(*s.camera, ctx);
-    if (auto error = std::exchange(s.camera->error, std::nullopt)) return outcome::Stopped{"Camera: " + *error};
+    // A finish under way ends the screen itself: its outcome holds the project it makes.
+    const auto* finishing = std::get_if<phase::Finishing>(&s.phase);
+    if (!(finishing && finishing->work))
+      if (auto error = std::exchange(s.camera->error, std::nullopt)) return outcome::Stopped{"Camera: " + *error};
   }
   Bar b{ctx, widgets::palette(), widgets::painter(), {}};
   const double t = ImGui::GetTime();

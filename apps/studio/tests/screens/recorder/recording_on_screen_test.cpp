@@ -210,17 +210,15 @@ TEST(RecordingOnScreen, ASecondStartOnTheSameHomeShowsTheRecordingThatRunsUnderA
 // The home on a disk of its own, filled to its last byte during a recording with a microphone:
 // the alert that tells what was kept takes Enter as its OK, and Ctrl+Q then quits with the
 // recording kept, first on the recent cards.
-TEST(RecordingOnScreen, TheFullDiskAlertTakesEnterAndCtrlQ) {
-  vl_platform::XvfbServer server("1440x900x24");
-  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
-  const fs::path dir = fs::path(VL_TEST_TMP) / "recording-on-screen" / "full-disk";
-  const fs::path shots = fs::path(VL_TEST_TMP) / "recording-on-screen" / "full-disk-shots";
+void the_full_disk_alert_takes_enter_and_ctrl_q(const std::string& display, const fs::path& base) {
+  const fs::path dir = base / "disk";
+  const fs::path shots = base / "shots";
   fs::remove_all(shots);
   fs::create_directories(shots);
   const testing::OwnDisk disk(dir, "60m");
   if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
   fs::create_directories(dir / "home");
-  Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
+  Program program(display, dir, {"VL_TEST_MIC=Synthetic Microphone"});
   ASSERT_TRUE(program.ok());
   ASSERT_NO_FATAL_FAILURE(program.click_display());
   ASSERT_NO_FATAL_FAILURE(program.wait_recording(shots / "recording.png"));
@@ -298,15 +296,12 @@ std::vector<pid_t> tree_of(pid_t root) {
 // A recording finished on a machine that gives the program and its ffmpeg a fifth of a core:
 // the controls bar, drawn again while the finish runs, says so (its red Finish square gone)
 // before the recording window gives way to the editor.
-TEST(RecordingOnScreen, TheFinishOnASlowedMachineShowsItsProgress) {
-  vl_platform::XvfbServer server("1440x900x24");
-  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+void the_finish_on_a_slowed_machine_shows_its_progress(const std::string& display, const fs::path& dir) {
   auto group = vl_capture::testing::CpuCgroup::make(20);
   if (!group) GTEST_SKIP() << group.error();
-  const fs::path dir = fs::path(VL_TEST_TMP) / "recording-on-screen" / "slowed-finish";
   fs::remove_all(dir);
   fs::create_directories(dir / "home");
-  Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
+  Program program(display, dir, {"VL_TEST_MIC=Synthetic Microphone"});
   ASSERT_TRUE(program.ok());
   ASSERT_NO_FATAL_FAILURE(program.click_display());
   ASSERT_NO_FATAL_FAILURE(program.wait_recording(dir / "recording.png"));
@@ -336,6 +331,57 @@ TEST(RecordingOnScreen, TheFinishOnASlowedMachineShowsItsProgress) {
   (void)ui::write_png(dir / "last-bar.png", last);
   for (pid_t pid : tree_of(program.child().pid())) (void)vl_capture::testing::CpuCgroup::release(pid);
   EXPECT_TRUE(told) << "the bar stood unchanged through the finish";
+}
+
+// The start refused for want of room, its alert over the start bar with no editor behind it:
+// Ctrl+Q there quits, as it does elsewhere.
+void ctrl_q_over_the_start_bars_alert_quits(const std::string& display, const fs::path& base) {
+  const fs::path dir = base / "disk";
+  const testing::OwnDisk disk(dir, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  fs::create_directories(dir / "home");
+  const testing::DiskFiller filler(dir / "another program's file", 1 << 20, 0);
+  Program program(display, dir, {});
+  ASSERT_TRUE(program.ok());
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  vl::RgbaImage alert;
+  const auto bar = program.at_rest(1200, alert, alert_shown);
+  (void)ui::write_png(base / "refused.png", alert);
+  ASSERT_TRUE(bar) << "the start was not refused in an alert";
+  program.keys_over(*bar, "ctrl+q");
+  const auto code = program.ended_within(kEndsWithin);
+  ASSERT_TRUE(code) << "Ctrl+Q over the alert did not quit";
+  EXPECT_EQ(*code, 0u) << program.child().take_stderr();
+}
+
+// Each case on a bare display and under openbox.
+void on_both_displays(const char* name, void (*run)(const std::string&, const fs::path&)) {
+  const fs::path base = fs::path(VL_TEST_TMP) / "recording-on-screen" / name;
+  {
+    SCOPED_TRACE("bare");
+    vl_platform::XvfbServer server("1440x900x24");
+    if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+    run(server.name(), base / "bare");
+  }
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  SCOPED_TRACE("under openbox");
+  fs::create_directories(base / "wm");
+  testing::ManagedDisplay managed(base / "wm", "1440x900x24");
+  if (!managed.installed()) GTEST_SKIP() << "no openbox";
+  ASSERT_TRUE(managed.name()) << "openbox never managed the display";
+  run(*managed.name(), base / "managed");
+}
+
+TEST(RecordingOnScreen, TheFullDiskAlertTakesEnterAndCtrlQ) {
+  on_both_displays("full-disk", the_full_disk_alert_takes_enter_and_ctrl_q);
+}
+
+TEST(RecordingOnScreen, CtrlQOverTheStartBarsAlertQuits) {
+  on_both_displays("start-bar-alert", ctrl_q_over_the_start_bars_alert_quits);
+}
+
+TEST(RecordingOnScreen, TheFinishOnASlowedMachineShowsItsProgress) {
+  on_both_displays("slowed-finish", the_finish_on_a_slowed_machine_shows_its_progress);
 }
 
 // Polls `done` finely: the wait for the first picture lasts a fraction of a second.
