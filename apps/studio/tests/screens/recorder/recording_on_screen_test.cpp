@@ -131,9 +131,12 @@ class Program {
   }
   // The keys given with the pointer over the window, which takes them where no window manager
   // gives the focus.
+  // The start bar's window is cut to the bar (and an alert while one shows): its keys are given
+  // over the bar's row.
   void keys_over(const vl_platform::TopLevelWindow& w, const std::string& keys) const {
-    xdotool({"mousemove", std::to_string(w.bounds.x + w.bounds.width / 2), std::to_string(w.bounds.y + w.bounds.height / 2),
-             "sleep", "0.3", "key", "--delay", "120", keys});
+    const int y = w.bounds.width == 1200 ? w.bounds.height - 41 : w.bounds.height / 2;
+    xdotool({"mousemove", std::to_string(w.bounds.x + w.bounds.width / 2), std::to_string(w.bounds.y + y), "sleep", "0.3",
+             "key", "--delay", "120", keys});
   }
   std::optional<std::uint32_t> ended_within(std::chrono::seconds limit) {
     std::optional<std::uint32_t> code;
@@ -248,11 +251,14 @@ void the_full_disk_alert_takes_enter_and_ctrl_q(const std::string& display, cons
     return !alert_shown(img, w);
   })) << "Enter left the alert";
   (void)ui::write_png(shots / "after-enter.png", after_enter);
-  // Ctrl+Q quits as it does elsewhere: in the editor the recording just made asks whether to
-  // keep it, and Enter keeps it.
-  program.keys_over(*w, "ctrl+q");
-  std::optional<std::uint32_t> code = program.ended_within(5s);
-  if (!code && width != 1200) {
+  if (width == 1200) {
+    // The project could not be opened: the start bar is back (Ctrl+Q over its alert is
+    // CtrlQOverTheStartBarsAlertQuits's), and the program ends on a quit signal.
+    ::kill(program.child().pid(), SIGTERM);
+  } else {
+    // Ctrl+Q quits as it does in the editor: the recording just made asks whether to keep it,
+    // and Enter keeps it.
+    program.keys_over(*w, "ctrl+q");
     vl::RgbaImage asked;
     ASSERT_TRUE(program.at_rest(width, asked, [&](const vl::RgbaImage& img, const vl_platform::TopLevelWindow&) {
       return img != after_enter;
@@ -260,8 +266,8 @@ void the_full_disk_alert_takes_enter_and_ctrl_q(const std::string& display, cons
     (void)ui::write_png(shots / "after-ctrl-q.png", asked);
     program.keys_over(*w, "Return");
   }
-  if (!code) code = program.ended_within(kEndsWithin);
-  ASSERT_TRUE(code) << "Ctrl+Q did not quit";
+  const std::optional<std::uint32_t> code = program.ended_within(kEndsWithin);
+  ASSERT_TRUE(code) << "the program did not quit";
   const std::string log = program.child().take_stderr();
   EXPECT_EQ(*code, 0u) << log;
   const auto recent = base::prefs::load_from(dir / "config" / "vorelle" / "prefs.json").recent;
@@ -334,7 +340,7 @@ void the_finish_on_a_slowed_machine_shows_its_progress(const std::string& displa
 }
 
 // The start refused for want of room, its alert over the start bar with no editor behind it:
-// Ctrl+Q there quits, as it does elsewhere.
+// Enter there is its OK, and Ctrl+Q quits, as they do elsewhere.
 void ctrl_q_over_the_start_bars_alert_quits(const std::string& display, const fs::path& base) {
   const fs::path dir = base / "disk";
   const testing::OwnDisk disk(dir, "60m");
@@ -348,6 +354,14 @@ void ctrl_q_over_the_start_bars_alert_quits(const std::string& display, const fs
   const auto bar = program.at_rest(1200, alert, alert_shown);
   (void)ui::write_png(base / "refused.png", alert);
   ASSERT_TRUE(bar) << "the start was not refused in an alert";
+  // Enter is its OK; a second try is refused again, and Ctrl+Q over that alert quits.
+  program.keys_over(*bar, "Return");
+  vl::RgbaImage closed;
+  ASSERT_TRUE(program.at_rest(1200, closed, [](const vl::RgbaImage& img, const vl_platform::TopLevelWindow& w) {
+    return !alert_shown(img, w);
+  })) << "Enter left the alert";
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  ASSERT_TRUE(program.at_rest(1200, alert, alert_shown)) << "the second try was not refused in an alert";
   program.keys_over(*bar, "ctrl+q");
   const auto code = program.ended_within(kEndsWithin);
   ASSERT_TRUE(code) << "Ctrl+Q over the alert did not quit";
@@ -376,7 +390,7 @@ TEST(RecordingOnScreen, TheFullDiskAlertTakesEnterAndCtrlQ) {
   on_both_displays("full-disk", the_full_disk_alert_takes_enter_and_ctrl_q);
 }
 
-TEST(RecordingOnScreen, CtrlQOverTheStartBarsAlertQuits) {
+TEST(RecordingOnScreen, EnterAndCtrlQOverTheStartBarsAlert) {
   on_both_displays("start-bar-alert", ctrl_q_over_the_start_bars_alert_quits);
 }
 
