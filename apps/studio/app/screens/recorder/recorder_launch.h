@@ -1,7 +1,8 @@
 #pragma once
-// The two steps of the recording controls that talk to the rest of the system in bulk, on the
-// interface thread inside one frame: starting the Recorder when the countdown is over, and
-// finishing it and making the project package the shell opens.
+// The two steps of the recording controls that talk to the rest of the system in bulk: starting
+// the Recorder when the countdown is over (on the interface thread, inside one frame), and
+// finishing it and making the project package the shell opens (on a thread of its own, see
+// finish_work.h).
 
 #include "app/screens/recorder/recording_screen.h"
 
