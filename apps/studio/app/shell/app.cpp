@@ -248,7 +248,7 @@ void App::update(ui::Context& ctx) {
   if (!start_setup_done_ && std::holds_alternative<screens::screen::Start>(screen_)) {
     start_setup_done_ = true;
     // A program of this user that records already is told at once, not at a click on a source.
-    if (recorder::RecordingLock::held_elsewhere(recorder::recording_lock_file()))
+    if ((recording_elsewhere_ = recorder::RecordingLock::holder(recorder::recording_lock_file())))
       alert = std::string(recorder::kRecordingElsewhere);
     resize_window(ctx, screens::kBarWidth, window_height(bar_height_));
   }
@@ -296,6 +296,8 @@ void App::update(ui::Context& ctx) {
   if (alert) draw_alert(ctx);
   // 19. The window's shape.
   shape_step(ctx);
+  // 20. The other program's recording stays in sight over this start bar while it is told of.
+  if (alert && *alert == recorder::kRecordingElsewhere) keep_other_recording_above(ctx);
 }
 
 void App::watch(ui::Context& ctx) {

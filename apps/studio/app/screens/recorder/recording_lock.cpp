@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -25,7 +27,13 @@ std::optional<RecordingLock> RecordingLock::take(const std::filesystem::path& fi
   int locked = 0;
   do locked = ::flock(fd, LOCK_EX | LOCK_NB);
   while (locked != 0 && errno == EINTR);
-  if (locked == 0) return RecordingLock(fd);
+  if (locked == 0) {
+    const std::string pid = std::to_string(::getpid());
+    if (::ftruncate(fd, 0) != 0 || ::write(fd, pid.data(), pid.size()) != ssize_t(pid.size())) {
+      // The lock holds all the same; only the holder's name is missing.
+    }
+    return RecordingLock(fd);
+  }
   const bool held = errno == EWOULDBLOCK;
   ::close(fd);
   if (held) return std::nullopt;
@@ -33,6 +41,14 @@ std::optional<RecordingLock> RecordingLock::take(const std::filesystem::path& fi
 }
 
 bool RecordingLock::held_elsewhere(const std::filesystem::path& file) { return !take(file).has_value(); }
+
+std::optional<int> RecordingLock::holder(const std::filesystem::path& file) {
+  if (!held_elsewhere(file)) return std::nullopt;
+  std::ifstream in(file);
+  int pid = 0;
+  if (!(in >> pid) || pid <= 0) return std::nullopt;
+  return pid;
+}
 
 RecordingLock::RecordingLock(RecordingLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 

@@ -28,6 +28,9 @@ class RecordingLock {
   static std::optional<RecordingLock> take(const std::filesystem::path& file);
   // Whether another program holds the lock on `file` now.
   static bool held_elsewhere(const std::filesystem::path& file);
+  // The process that holds the lock on `file` now, where another does (a lock writes its
+  // holder's id into the file).
+  static std::optional<int> holder(const std::filesystem::path& file);
 
   RecordingLock(RecordingLock&& other) noexcept;
   RecordingLock& operator=(RecordingLock&& other) noexcept;

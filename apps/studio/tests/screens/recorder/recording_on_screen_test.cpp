@@ -87,6 +87,8 @@ class Program {
     return std::nullopt;
   }
   vl::RgbaImage shot(const vl_platform::TopLevelWindow& w) const { return desktop_->capture(w.bounds).value_or(vl::RgbaImage{}); }
+  // What the screen shows in `area`, whichever window is on top there.
+  vl::RgbaImage screen_at(const vl_platform::PixelRect& area) const { return desktop_->capture(area).value_or(vl::RgbaImage{}); }
   // The window `width` wide, once two looks a moment apart show it the same and `drawn` holds
   // of what they show.
   std::optional<vl_platform::TopLevelWindow> at_rest(
@@ -172,6 +174,13 @@ void a_second_start_shows_the_recording_that_runs(const std::string& display, co
   const auto bar = second.bar_at_rest(told);
   ASSERT_TRUE(bar) << "the second program's start bar never came to rest";
   (void)ui::write_png(dir / "second-start.png", told);
+  // The running recording's controls stay in sight on the screen, over the second start bar.
+  vl::RgbaImage on_screen;
+  EXPECT_TRUE(eventually([&] {
+    const auto controls = first.window(520);
+    return controls && red_at(on_screen = second.screen_at(controls->bounds), kFinishRedX, kFinishRedY);
+  }, 30s)) << "the second start bar covers the recording's controls";
+  (void)ui::write_png(dir / "first-controls-on-screen.png", on_screen);
   // Enter answers what it says; then Display, as a person who missed it would click.
   second.keys_over(*bar, "Return");
   ASSERT_NO_FATAL_FAILURE(second.click_display());
