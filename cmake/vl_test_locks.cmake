@@ -20,6 +20,7 @@ set(VL_DESKTOP_SUITES
     # The program started on a display of its own and driven as a person does
     vorelle.DisplayLoss
     vorelle.RecordingLoss
+    vorelle.RecordingOnScreen
     vorelle.WindowCloseOnScreen
     vorelle.StartBarOnScreen
     vorelle.LeaveQuestionOnScreen

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "vl_core/env.h"
 #include "vl_core/overloaded.h"
 #include "vl_core/shortest_number.h"
+#include "vl_platform/display_loss.h"
 #include "vl_recording/file_names.h"
 
 namespace vl_capture {
@@ -121,10 +123,22 @@ struct SessionReport {
     }
     arrived.notify_all();
   }
-  std::optional<double> wait_first(std::chrono::steady_clock::duration limit) {
+  // Waits for the first picture, looking every kRunningLook whether there can be none: `lost`
+  // says why (the capture ended, the display went away), and the wait ends with it.
+  vl::Result<double, std::string> wait_first(clock::duration limit, const std::function<std::optional<std::string>()>& lost) {
     std::unique_lock lock(mutex);
-    arrived.wait_for(lock, limit, [&] { return first_picture_ms.has_value(); });
-    return first_picture_ms;
+    const auto give_up = clock::now() + limit;
+    while (!first_picture_ms) {
+      if (clock::now() >= give_up)
+        return vl::Err("display capture gave no picture within " + std::to_string(kFirstPictureWait.count()) + " s");
+      lock.unlock();
+      std::optional<std::string> why = lost();
+      lock.lock();
+      if (first_picture_ms) break;
+      if (why) return vl::Err(std::move(*why));
+      arrived.wait_until(lock, std::min(give_up, clock::now() + kRunningLook));
+    }
+    return *first_picture_ms;
   }
 };
 
@@ -432,11 +446,15 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
     s.priority_refused_logged = true;
     s.log.notice(kComponent, "Real-time priority refused: on a busy machine the screen may be grabbed late");
   }
-  const std::optional<double> first_ms = report->wait_first(kFirstPictureWait);
+  // A display that went away, or a capture that ended, gives no picture: the start ends at once.
+  const auto first_ms = report->wait_first(kFirstPictureWait, [&]() -> std::optional<std::string> {
+    if (vl_platform::display_connection_broke()) return "the display went away before its first picture";
+    if (auto how = process->ended()) return "display capture ended before its first picture: " + *how;
+    return std::nullopt;
+  });
   if (!first_ms) {
     std::move(*process).kill();
-    return vl::Err(RecordingError::capture("display capture gave no picture within " +
-                                           std::to_string(kFirstPictureWait.count()) + " s"));
+    return vl::Err(RecordingError::capture(first_ms.error()));
   }
   std::lock_guard lock(s.running_mutex);
   const std::string stem = vl_recording::recorder_id(vl_recording::kDisplayChannel, "display") + "-" + std::to_string(session);

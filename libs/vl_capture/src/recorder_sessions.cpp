@@ -87,6 +87,7 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   double process_end_ms = asked_ms;
   // The camera takes no pictures past the moment asked while the display finds its end.
   if (s.camera) s.camera->hold_session();
+  tell_step(s, FinishStep::Screen);
   if (s.display) {
     auto video = s.display->end_session();
     if (video) {
@@ -98,6 +99,7 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   }
   const double unix_end_ms = asked_unix_ms + (process_end_ms - asked_ms);
   // Both audio files are told their end before either is waited for (see AudioPart).
+  if (s.microphone || s.system_audio) tell_step(s, FinishStep::Sound);
   const double told_ms = s.parts.process_time_ms();
   std::optional<PendingReply<void>> microphone_end, system_audio_end;
   if (s.microphone) microphone_end.emplace(s.microphone->end_session(process_end_ms));
@@ -137,6 +139,7 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     if (auto r = s.input->end_session(); !r) note("input", r.error());
   }
   if (s.camera) {
+    tell_step(s, FinishStep::Camera);
     auto frames = s.camera->end_session(process_end_ms);
     if (frames) {
       s.log.notice(kRecorderComponent, "Session " + S + " camera finished. frames=" + std::to_string(*frames) +
@@ -166,6 +169,7 @@ void give_room_to_recorders(RecorderState& s) {
 void give_room_to_finish(RecorderState& s) { s.reserve.reset(); }
 
 void stop_recorders(RecorderState& s) {
+  tell_step(s, FinishStep::Stopping);
   if (s.display && !s.display_shut_down) {
     s.display->shutdown();
     s.display_shut_down = true;
@@ -181,6 +185,7 @@ void stop_recorders(RecorderState& s) {
   stop(s.microphone);
   stop(s.system_audio);
   stop(s.camera);  // the camera reader closes when its last holder lets go
+  tell_step(s, FinishStep::Files);  // the metadata and the tracks' files, written and read back
 }
 
 }  // namespace detail
@@ -198,6 +203,8 @@ void Recorder::release() {
   s_->stopped = true;
   detail::give_room_to_finish(*s_);
 }
+
+void Recorder::on_finish_step(std::function<void(FinishStep)> told) { s_->finish_step = std::move(told); }
 
 vl::Result<void, RecordingError> Recorder::start_session() { return detail::start_session(*s_); }
 vl::Result<void, RecordingError> Recorder::end_session() { return detail::end_session(*s_); }

@@ -41,6 +41,8 @@ struct RecorderState {
   std::unique_ptr<AudioPart> system_audio;
   std::unique_ptr<CameraPart> camera;
 
+  std::function<void(FinishStep)> finish_step;  // told the finish's steps; none outside a finish
+
   std::optional<RunningSession> running;
   std::vector<double> markers;
   RecorderStatus status;
@@ -52,6 +54,11 @@ struct RecorderState {
   std::optional<std::uint64_t> watched_free;
   double most_bytes_per_second = 0;
 };
+
+// Tells the finish's step to whoever asked (Recorder::on_finish_step).
+inline void tell_step(const RecorderState& s, FinishStep step) {
+  if (s.finish_step) s.finish_step(step);
+}
 
 vl::Result<void, RecordingError> start_session(RecorderState& s);
 vl::Result<void, RecordingError> end_session(RecorderState& s);

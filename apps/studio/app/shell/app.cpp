@@ -186,6 +186,12 @@ App::ScreenOutcome App::screen_step(ui::Context& ctx) {
   return out;
 }
 
+bool App::recording_finishes() const {
+  const auto* r = std::get_if<screens::screen::Recording>(&screen_);
+  const auto* finishing = r ? std::get_if<recorder::phase::Finishing>(&r->screen.phase) : nullptr;
+  return finishing && finishing->work;
+}
+
 bool App::close_held_for_editor(ui::Context& ctx) {
   if (!finished_recording_) return false;
   // The recording finished in this frame (its project opens at the frame's end), or it opens.
@@ -241,6 +247,9 @@ void App::update(ui::Context& ctx) {
   // 8. First start-screen sizing.
   if (!start_setup_done_ && std::holds_alternative<screens::screen::Start>(screen_)) {
     start_setup_done_ = true;
+    // A program of this user that records already is told at once, not at a click on a source.
+    if ((recording_elsewhere_ = recorder::RecordingLock::holder(recorder::recording_lock_file())))
+      alert = std::string(recorder::kRecordingElsewhere);
     resize_window(ctx, screens::kBarWidth, window_height(bar_height_));
   }
   // 9. The current screen.
@@ -258,8 +267,15 @@ void App::update(ui::Context& ctx) {
   bool go_back = screen.go_back;
   const bool held_close = close_held_for_editor(ctx);
   if (close_goes_back(ctx) || held_close) go_back = true;
-  if (!quitting_ && !close_held_ && ctx.close_requested() && std::holds_alternative<screens::screen::Recording>(screen_))
-    quit(ctx);
+  if (!quitting_ && !close_held_ && ctx.close_requested() && std::holds_alternative<screens::screen::Recording>(screen_)) {
+    // A close during the finish waits for its editor, as one just after it does.
+    if (recording_finishes()) {
+      ctx.cancel_close();
+      close_held_ = true;
+    } else {
+      quit(ctx);
+    }
+  }
   // 13. Keep-or-trash, then a request to go back that still stands.
   keep_dialogs(ctx, go_back);
   if (go_back && ready_to_leave(ToStart{})) back_to_start(ctx);
@@ -280,6 +296,8 @@ void App::update(ui::Context& ctx) {
   if (alert) draw_alert(ctx);
   // 19. The window's shape.
   shape_step(ctx);
+  // 20. The other program's recording stays in sight over this start bar while it is told of.
+  if (alert && *alert == recorder::kRecordingElsewhere) keep_other_recording_above(ctx);
 }
 
 void App::watch(ui::Context& ctx) {

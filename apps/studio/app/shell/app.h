@@ -165,6 +165,11 @@ class App final : public ui::AppHooks {
   // A close from the recording's finish until its editor shows is cancelled and held: true once
   // the editor shows, whose close asks whether to keep the recording.
   bool close_held_for_editor(ui::Context& ctx);
+  // Whether the recording screen's finish runs (on its own thread).
+  bool recording_finishes() const;
+  // Restacks the windows of the program that records (recording_elsewhere_) above this one's,
+  // every half second: this start bar, mapped after them, would cover its controls.
+  void keep_other_recording_above(ui::Context& ctx);
   // The window follows the start screen's wanted height.
   void follow_start_height(ui::Context& ctx, const screens::Home& home);
   bool draw_editor(ui::Context& ctx, shell::Editing& s);
@@ -275,6 +280,8 @@ class App final : public ui::AppHooks {
   std::map<std::string, ui::Rect> dialog_buttons_;
   std::string dialog_text_;
   std::shared_ptr<vl_platform::Desktop> desktop_;
+  std::optional<int> recording_elsewhere_;  // the process that records, found at the start
+  double restacked_at_ = -1;                // input time (s) of the last restack of its windows
   recorder::DiscoverDevices discover_devices_;
   std::function<void(std::uint64_t)> raise_window_;
   std::function<void()> hide_window_, show_window_;

@@ -45,14 +45,37 @@ void raise_window(std::uint64_t id) {
   vl_platform::close_surviving_display(d);
 }
 
+void App::keep_other_recording_above(ui::Context& ctx) {
+  ctx.request_repaint_after(std::chrono::milliseconds(500));
+  const double now = ImGui::GetTime();
+  if (!recording_elsewhere_ || !desktop_ || vl_platform::display_lost() || now - restacked_at_ < 0.5) return;
+  restacked_at_ = now;
+  auto* d = static_cast<Display*>(vl_platform::open_surviving_display(nullptr));
+  if (!d) return;
+  // Stacked only, not activated: the keyboard stays with this program's alert.
+  for (const auto& w : desktop_->windows())
+    if (w.pid == std::uint32_t(*recording_elsewhere_) && !w.minimized) XRaiseWindow(d, static_cast<Window>(w.handle));
+  XFlush(d);
+  vl_platform::close_surviving_display(d);
+}
+
 void App::start_recording(ui::Context& ctx, recorder::RecordingRequest request) {
   // A disk without the room a recording needs is told now, not after the countdown.
   if (auto refused = recorder::refused_for_room(vl::recordings_dir(), recorder_services())) {
     alert = std::move(*refused);
     return;
   }
+  // Another program of this user records: a second recording would go over its controls.
+  std::optional<recorder::RecordingLock> lock = recorder::RecordingLock::take(recorder::recording_lock_file());
+  if (!lock) {
+    recording_elsewhere_ = recorder::RecordingLock::holder(recorder::recording_lock_file());
+    alert = std::string(recorder::kRecordingElsewhere);
+    return;
+  }
   resize_window(ctx, kRecordingWindow.x, kRecordingWindow.y);
-  set_screen(screens::screen::Recording{recorder::start_recording(std::move(request), textures_.get())});
+  recorder::RecordingScreen screen = recorder::start_recording(std::move(request), textures_.get());
+  screen.lock = std::move(lock);
+  set_screen(screens::screen::Recording{std::move(screen)});
 }
 
 void App::open_overlay(const recorder::RecordingRequest& request, bool area) {

@@ -131,12 +131,16 @@ void App::draw_alert(ui::Context& ctx) {
   const bool escape = !ok && !outside && bare_escape && no_popup && ctx.consume_key(ui::key::Escape);
   // OK is the alert's one button: Enter presses it, as it does every dialog's primary button.
   const bool enter = no_popup && (ctx.consume_key(ui::key::Enter) || ctx.consume_key(ui::key::KeypadEnter));
-  // Ctrl+Q, which the editor behind would take, closes the alert and asks the editor to quit.
+  // Ctrl+Q, which the editor behind would take, closes the alert and asks the editor to quit;
+  // with no editor behind it (the start bar, a project that opens) it quits as the program's
+  // quit does, keeping a recording that runs.
   editor::Editor* e = open_editor();
-  const bool quits = e && base::take_quit_keys(ctx);
-  if (quits) {
+  const bool quits = base::take_quit_keys(ctx);
+  if (quits && e) {
     e->quit_requested = true;
     ctx.request_repaint();
+  } else if (quits) {
+    quit_asking(ctx);
   }
   if (ok || outside || escape || enter || quits) {
     alert.reset();

@@ -23,12 +23,13 @@ std::string seconds_text(double ms) {
 
 void App::keep_recording_at_quit() {
   auto* shown = std::get_if<screens::screen::Recording>(&screen_);
-  if (!shown || !std::holds_alternative<recorder::phase::Recording>(shown->screen.phase)) return;
+  if (!shown) return;
   const double recorded = recorder::recorded_ms(shown->screen);
   const std::filesystem::path folder = shown->screen.folder;
   // As the stop button: the recorders stop and close their files, the metadata is written
-  // finished, and the project is made. The editor is not opened: the program is going.
-  const recorder::ControlsOutcome out = recorder::hand_off(shown->screen, recorder_services());
+  // finished, and the project is made; a finish under way is waited for. The editor is not
+  // opened: the program is going.
+  const recorder::ControlsOutcome out = recorder::finish_now(shown->screen, recorder_services());
   if (const auto* finished = std::get_if<recorder::outcome::Finished>(&out)) {
     base::prefs::remember_recent(prefs_, finished->package);
     vl::log::warn(kLog, "The recording under way was kept: " + seconds_text(recorded) + " in the project " +

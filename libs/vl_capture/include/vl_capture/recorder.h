@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,11 @@ struct FinishedRecording {
   std::optional<RecordingStop> failed;
 };
 
+// The steps of finish, in their order, each told as it begins: the screen's video ends, then
+// the sound's files, the camera's, the recorders stop, and the folder's files are written and
+// read back. A recording without a sound or a camera skips their steps.
+enum class FinishStep : std::uint8_t { Screen, Sound, Camera, Stopping, Files };
+
 class Recorder final {
  public:
   // `camera`: a camera reader the caller opened already (the camera bubble's); used when it is
@@ -106,6 +112,9 @@ class Recorder final {
   std::vector<double> markers() const;
   // Failed with the display's last capture error while there is one, else the stored state.
   RecorderStatus status() const;
+
+  // `told` is called with each step of a later finish as it begins, on the thread that runs it.
+  void on_finish_step(std::function<void(FinishStep)> told);
 
   // Ends the session, stops everything and removes the recording folder. Never fails.
   static void cancel(Recorder recorder);

@@ -71,11 +71,16 @@ std::string kept_notice(const std::string& cause, std::uint64_t seconds, double 
   return stopped + " and its first " + seconds_text(kept) + " were kept";
 }
 
-std::string tracks_text(const std::vector<vl_capture::KeptTrack>& tracks, double kept_ms) {
-  std::string text;
+std::string stopped_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
+                           const std::vector<vl_capture::KeptTrack>& tracks) {
+  const auto holds_all = [&](const vl_capture::KeptTrack& t) { return t.kept_ms && *t.kept_ms + 500 > kept_ms; };
+  if (std::all_of(tracks.begin(), tracks.end(), holds_all)) return kept_notice(cause, seconds, kept_ms);
+  std::string text = cause + ": the recording stopped at " + timer_text(seconds);
   for (const vl_capture::KeptTrack& t : tracks) {
-    if (!t.kept_ms) text += "; the " + t.name + " track was lost";
-    else if (*t.kept_ms + 500 <= kept_ms) text += "; the " + t.name + " track kept its first " + seconds_text(*t.kept_ms);
+    text += "; the " + t.name + " track ";
+    if (!t.kept_ms) text += "was lost";
+    else if (*t.kept_ms + 500 > double(seconds) * 1000) text += "was kept";
+    else text += "kept its first " + seconds_text(*t.kept_ms);
   }
   return text;
 }

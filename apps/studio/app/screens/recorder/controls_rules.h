@@ -6,6 +6,7 @@
 #include "vl_capture/recorder.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -68,6 +69,13 @@ std::string timer_text(std::uint64_t seconds);
 // recorder failed (ffmpeg exited with exit code: 1: ... No space left on device)".
 std::string stop_cause(const vl_capture::RecordingStop& stop);
 
+// The bar is drawn again this often, with or without a microphone: the recording's watch looks
+// at every frame and the timer moves on. The meter takes a level at most this often, so each
+// frame shows a new one and no frame is drawn for the meter alone (a frame of the whole window
+// costs far more than the meter's change is worth at a higher rate).
+inline constexpr std::chrono::milliseconds kBarRepaintEvery{100};
+inline constexpr std::chrono::milliseconds kLevelEvery{90};
+
 // The line above the bar while a recorder's ffmpeg waits on the disk for long.
 inline constexpr std::string_view kDiskLagsLine = "The disk is not keeping up: the recording goes on";
 // The notice of a recording so ended and kept, stopped at `seconds` on the timer with `kept_ms`
@@ -76,10 +84,14 @@ inline constexpr std::string_view kDiskLagsLine = "The disk is not keeping up: t
 // died before the look that noticed it), "<cause>: the recording stopped at 0:05 and its first
 // 4.0 s were kept" (the kept time to the nearest tenth).
 std::string kept_notice(const std::string& cause, std::uint64_t seconds, double kept_ms);
-// What the notice adds for each track that holds half a second or more less than the
-// recording's `kept_ms`, or none of it, in the order given: "; the camera track kept its first
-// 3.2 s; the microphone track was lost". Empty when every track holds the whole recording.
-std::string tracks_text(const std::vector<vl_capture::KeptTrack>& tracks, double kept_ms);
+// The whole notice of a recording that ended by itself, from what the finish found of each of
+// its tracks. Where every track holds the recording's `kept_ms` (within half a second), the
+// recording is told as one: kept_notice. Otherwise no "was kept" for the whole: each track is
+// told in the order given, kept (all of the timer), cut (less: its first seconds) or lost:
+// "<cause>: the recording stopped at 0:12; the screen track was lost; the microphone track was
+// kept; the camera track kept its first 3.2 s".
+std::string stopped_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
+                           const std::vector<vl_capture::KeptTrack>& tracks);
 // Recorded ms: the finished sessions plus the running one up to `now_ms`.
 double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);
 // The bar's half width: countdown 148; recording 134.5 with a microphone, else 123.5; finishing 78.

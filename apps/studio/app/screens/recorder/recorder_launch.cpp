@@ -1,6 +1,7 @@
 #include "app/screens/recorder/recorder_launch.h"
 
 #include "app/screens/recorder/controls_rules.h"
+#include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/launch_rules.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/disk_room.h"
@@ -70,56 +71,111 @@ struct HandedOff {
   std::vector<vl_capture::KeptTrack> tracks = {};
 };
 
-HandedOff finish_into_project(RecordingScreen& s, const RecorderServices& services) {
-  auto* running = std::get_if<phase::Recording>(&s.phase);
-  if (!running) return {outcome::Continue{}};
-  vl_capture::Recorder recorder = std::move(running->recorder);
-  s.phase = phase::Finishing{};
-  const std::vector<double> markers = recorder.markers();
-  const auto seconds = std::uint64_t(std::floor(std::max(
-      controls::recorded_ms(recorder.info(), recorder.running_session_start_ms(), vl_capture::process_time_ms()) / 1000,
-      0.0)));
-  auto finished = vl_capture::Recorder::finish(std::move(recorder));
+// What the finish's thread takes with it from the screen.
+struct FinishJob {
+  std::shared_ptr<vl_capture::Recorder> recorder;
+  std::filesystem::path folder;
+  std::vector<double> markers;
+  std::uint64_t seconds = 0;  // the timer at the click
+  RecorderServices services;
+};
+
+// The finish's steps as the bar tells them, those of this recording only: the recorder's, then
+// the project's.
+struct StepName {
+  vl_capture::FinishStep step;
+  const char* what;
+};
+constexpr StepName kStepNames[] = {{vl_capture::FinishStep::Screen, "the screen"},
+                                   {vl_capture::FinishStep::Sound, "the sound"},
+                                   {vl_capture::FinishStep::Camera, "the camera"},
+                                   {vl_capture::FinishStep::Stopping, "stopping the recorders"},
+                                   {vl_capture::FinishStep::Files, "the files"}};
+constexpr const char* kProjectStep = "making the project";
+
+std::vector<const StepName*> steps_of(const vl_capture::RecordingInfo& info) {
+  std::vector<const StepName*> out;
+  for (const StepName& n : kStepNames) {
+    if (n.step == vl_capture::FinishStep::Sound && info.audio.empty()) continue;
+    if (n.step == vl_capture::FinishStep::Camera && !info.camera) continue;
+    out.push_back(&n);
+  }
+  return out;
+}
+
+HandedOff finish_into_project(FinishJob job, const FinishWork::Tell& tell) {
+  const std::vector<const StepName*> steps = steps_of(job.recorder->info());
+  const int count = int(steps.size()) + 1;
+  job.recorder->on_finish_step([&](vl_capture::FinishStep step) {
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      if (steps[i]->step == step) tell({int(i) + 1, count, steps[i]->what});
+  });
+  auto finished = vl_capture::Recorder::finish(std::move(*job.recorder));
   if (!finished) return {outcome::Stopped{"Finishing the recording failed: " + finished.error().fmt()}};
+  tell({count, count, kProjectStep});
   double kept_ms = 0;
   for (const auto& session : finished->metadata.sessions) kept_ms += session.duration_ms;
   vl_session::create::NewProjectOptions o;
-  o.name = launch::project_name(s.folder);
-  o.projects_dir = services.projects_dir();
-  o.markers = markers;
+  o.name = launch::project_name(job.folder);
+  o.projects_dir = job.services.projects_dir();
+  o.markers = job.markers;
   o.auto_zoom = true;
   o.device_frame = false;
-  auto made = vl_session::create::new_project_from_recording(s.folder, std::move(o));
+  auto made = vl_session::create::new_project_from_recording(job.folder, std::move(o));
   if (!made) return {outcome::Stopped{"Could not create the project: " + made.error().text()}};
-  if (services.spawn_preview) services.spawn_preview(made->folder);
+  if (job.services.spawn_preview) job.services.spawn_preview(made->folder);
   // A recorder that failed as the recording was finished (a Stop while it hung) is told as one
   // that failed before: the notice stays until the user closes it, and names what each track kept.
   std::optional<std::string> notice;
   if (finished->failed)
-    notice = controls::kept_notice(controls::stop_cause(*finished->failed), seconds, kept_ms) +
-             controls::tracks_text(finished->tracks, kept_ms);
+    notice = controls::stopped_notice(controls::stop_cause(*finished->failed), job.seconds, kept_ms, finished->tracks);
   return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::move(notice)}, kept_ms,
           std::move(finished->tracks)};
+}
+
+// The Recorder taken out of the screen and its finish started; `stop`: why it ended by itself.
+void start_finish(RecordingScreen& s, const RecorderServices& services, std::optional<vl_capture::RecordingStop> stop) {
+  auto* running = std::get_if<phase::Recording>(&s.phase);
+  if (!running) return;
+  FinishJob job{std::make_shared<vl_capture::Recorder>(std::move(running->recorder)), s.folder, {}, 0, services};
+  job.markers = job.recorder->markers();
+  job.seconds = std::uint64_t(std::floor(std::max(controls::recorded_ms(job.recorder->info(),
+                                                                         job.recorder->running_session_start_ms(),
+                                                                         vl_capture::process_time_ms()) /
+                                                       1000,
+                                                   0.0)));
+  s.phase = phase::Finishing{std::make_shared<FinishWork>([job = std::move(job), stop](const FinishWork::Tell& tell) {
+    const std::uint64_t seconds = job.seconds;
+    HandedOff handed = finish_into_project(job, tell);
+    if (!stop) return std::move(handed.outcome);
+    ControlsOutcome& out = handed.outcome;
+    const std::string cause = controls::stop_cause(*stop);
+    if (auto* finished = std::get_if<outcome::Finished>(&out)) {
+      finished->notice = controls::stopped_notice(cause, seconds, handed.kept_ms, handed.tracks);
+    } else if (auto* stopped = std::get_if<outcome::Stopped>(&out)) {
+      stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
+    }
+    return std::move(out);
+  })};
 }
 
 }  // namespace
 
 ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services) {
-  return finish_into_project(s, services).outcome;
+  start_finish(s, services, std::nullopt);
+  return outcome::Continue{};
 }
 
-ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop, std::uint64_t seconds,
-                                  const RecorderServices& services) {
-  HandedOff handed = finish_into_project(s, services);
-  ControlsOutcome& out = handed.outcome;
-  const std::string cause = controls::stop_cause(stop);
-  if (auto* finished = std::get_if<outcome::Finished>(&out)) {
-    finished->notice =
-        controls::kept_notice(cause, seconds, handed.kept_ms) + controls::tracks_text(handed.tracks, handed.kept_ms);
-  } else if (auto* stopped = std::get_if<outcome::Stopped>(&out)) {
-    stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
-  }
-  return out;
+ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop, const RecorderServices& services) {
+  start_finish(s, services, stop);
+  return outcome::Continue{};
+}
+
+ControlsOutcome finish_now(RecordingScreen& s, const RecorderServices& services) {
+  start_finish(s, services, std::nullopt);
+  auto* finishing = std::get_if<phase::Finishing>(&s.phase);
+  if (!finishing || !finishing->work) return outcome::Continue{};
+  return finishing->work->wait();
 }
 
 }  // namespace vorelle::recorder

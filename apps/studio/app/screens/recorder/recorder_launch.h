@@ -1,7 +1,8 @@
 #pragma once
-// The two steps of the recording controls that talk to the rest of the system in bulk, on the
-// interface thread inside one frame: starting the Recorder when the countdown is over, and
-// finishing it and making the project package the shell opens.
+// The two steps of the recording controls that talk to the rest of the system in bulk: starting
+// the Recorder when the countdown is over (on the interface thread, inside one frame), and
+// finishing it and making the project package the shell opens (on a thread of its own, see
+// finish_work.h).
 
 #include "app/screens/recorder/recording_screen.h"
 
@@ -34,11 +35,16 @@ std::optional<std::string> refused_for_room(const std::filesystem::path& folder,
 
 // The countdown is over: the phase becomes Recording, or the screen ends with the reason.
 ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services);
-// Finish clicked or Escape: the Recorder finished, the package made, its preview started.
+// Finish clicked or Escape: the Recorder's finish starts on a thread of its own (FinishWork)
+// and the phase becomes Finishing; the package is made and its preview started there, and a
+// later frame of the controls hands out the outcome.
 ControlsOutcome hand_off(RecordingScreen& s, const RecorderServices& services);
-// The recording ended by itself (`stop`, at `seconds` recorded): the hand-off, its outcome
-// saying why, and whether the recording was kept.
-ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop, std::uint64_t seconds,
+// The recording ended by itself (`stop`): the hand-off, its outcome saying why, and whether the
+// recording was kept.
+ControlsOutcome stopped_by_itself(RecordingScreen& s, const vl_capture::RecordingStop& stop,
                                   const RecorderServices& services);
+// The program is going: the recording that runs is finished, or the finish under way waited
+// for, and its outcome returned here (Continue when there was none).
+ControlsOutcome finish_now(RecordingScreen& s, const RecorderServices& services);
 
 }  // namespace vorelle::recorder

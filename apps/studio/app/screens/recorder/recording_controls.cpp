@@ -1,6 +1,8 @@
 #include "app/screens/recorder/recording_controls.h"
 
 #include "app/screens/recorder/controls_rules.h"
+#include "app/screens/recorder/finish_work.h"
+#include "app/screens/recorder/recorder_launch.h"
 #include "vl_capture/recorder_thread.h"
 #include "widgets/area.h"
 #include "widgets/fonts.h"
@@ -239,7 +241,7 @@ ControlsOutcome recording_branch(Bar& b, RecordingScreen& s, const RecorderServi
   const auto seconds = std::uint64_t(std::floor(std::max(ms / 1000, 0.0)));
   // A full disk or a recorder that failed ends the recording as the finish button does, while
   // what was written can still be finished.
-  if (auto stop = recorder.watch()) return stopped_by_itself(s, *stop, seconds, services);
+  if (auto stop = recorder.watch()) return stopped_by_itself(s, *stop, services);
   in.finish_clicked = finish_button(b);
   paint_timer(b, paused, seconds);
 
@@ -270,23 +272,35 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
   if (std::exchange(s.window_hidden, false) && services.show_window) services.show_window();
   if (s.camera) {
     camera_bubble::show(*s.camera, ctx);
-    if (auto error = std::exchange(s.camera->error, std::nullopt)) return outcome::Stopped{"Camera: " + *error};
+    // A finish under way ends the screen itself: its outcome holds the project it makes.
+    const auto* finishing = std::get_if<phase::Finishing>(&s.phase);
+    if (!(finishing && finishing->work))
+      if (auto error = std::exchange(s.camera->error, std::nullopt)) return outcome::Stopped{"Camera: " + *error};
   }
   Bar b{ctx, widgets::palette(), widgets::painter(), {}};
   const double t = ImGui::GetTime();
   auto* running = std::get_if<phase::Recording>(&s.phase);
-  if (running && t - s.last_level_sample >= 0.06)
+  if (running && t - s.last_level_sample >= controls::kLevelEvery.count() / 1000.0)
     if (auto level = running->recorder.microphone_level()) {
       s.last_level_sample = t;
       controls::push_level(s.level_history, controls::meter_value(*level));
     }
   const bool microphone = s.request.microphone_id.has_value();
-  ctx.request_repaint_after(std::chrono::milliseconds(microphone ? 50 : 100));
+  ctx.request_repaint_after(controls::kBarRepaintEvery);
 
   const PhaseKind kind = std::holds_alternative<phase::Countdown>(s.phase)   ? PhaseKind::Countdown
                          : std::holds_alternative<phase::Recording>(s.phase) ? PhaseKind::Recording
                                                                              : PhaseKind::Finishing;
-  b.rect = controls::bar_rect(area, controls::bar_half_width(kind, microphone));
+  // The finish under way: its outcome once it is over, else the bar tells how far it has come.
+  std::string finishing_text;
+  float half_width = controls::bar_half_width(kind, microphone);
+  if (auto* finishing = std::get_if<phase::Finishing>(&s.phase)) {
+    if (finishing->work)
+      if (auto done = finishing->work->take()) return std::move(*done);
+    finishing_text = finishing->work ? finish_progress_text(finishing->work->progress()) : "Finishing\u2026";
+    half_width = std::max(half_width, b.painter.measure_text(13.5f, finishing_text).x / 2 + 18);
+  }
+  b.rect = controls::bar_rect(area, half_width);
   s.controls_rect = b.rect;
   s.error_line_rect = base::kNotLaidOut;
   b.painter.fill_rect(b.rect, 10, b.p.colors[role::OverlayFill]);
@@ -302,7 +316,7 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
     case PhaseKind::Recording:
       return recording_branch(b, s, services);
     case PhaseKind::Finishing:
-      text_centred(b.painter, b.rect.center(), 13.5f, b.p.colors[role::Inverse], "Finishing\u2026");
+      text_centred(b.painter, b.rect.center(), 13.5f, b.p.colors[role::Inverse], finishing_text);
       return outcome::Continue{};
   }
   return outcome::Continue{};

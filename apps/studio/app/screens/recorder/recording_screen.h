@@ -6,6 +6,7 @@
 #include "app/base/laid_out.h"
 #include "app/screens/recorder/camera_bubble.h"
 #include "app/screens/recorder/controls_rules.h"
+#include "app/screens/recorder/recording_lock.h"
 #include "app/screens/recorder/recording_request.h"
 #include "ui/interact.h"
 #include "vl_capture/recorder.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,6 +23,8 @@
 namespace vorelle::recorder {
 
 using Clock = std::chrono::steady_clock;
+
+class FinishWork;
 
 namespace phase {
 // Waiting before the Recorder starts; `total_ms` 0 means no countdown.
@@ -37,8 +41,10 @@ struct Recording {
   controls::PauseCall waiting = controls::PauseCall::None;
   int frames_before_call = 0;
 };
-// The Recorder was taken out to be finished or cancelled.
-struct Finishing {};
+// The Recorder was taken out to be finished (the work that finishes it) or cancelled (none).
+struct Finishing {
+  std::shared_ptr<FinishWork> work;
+};
 }  // namespace phase
 using RecordingPhase = std::variant<phase::Countdown, phase::Recording, phase::Finishing>;
 
@@ -57,6 +63,8 @@ struct RecordingScreen {
   ui::Rect error_line_rect = base::kNotLaidOut;
   // The window left the screen for the first picture; the next frame brings it back.
   bool window_hidden = false;
+  // Held while the screen lives: another program with the same data folder records nothing.
+  std::optional<RecordingLock> lock = std::nullopt;
 };
 
 namespace outcome {

@@ -131,23 +131,30 @@ TEST(RecordingControls, TheKeptNoticeSaysWhatWasKept) {
   }
 }
 
-// Each track that holds half a second or more less than the recording is named with what it
-// kept, and one that cannot be read as lost, in the order of the tracks.
-TEST(RecordingControls, TheTracksTextNamesWhatEachTrackKept) {
+// The notice says "was kept" of the whole only where every track holds the recording; else
+// it tells each track, in their order, as kept, cut to its first seconds, or lost, and never
+// "was kept" beside a track that was not.
+TEST(RecordingControls, TheStoppedNoticeTellsEachTrackAsTheFinishFoundIt) {
   using vl_capture::KeptTrack;
   const struct {
+    std::uint64_t seconds;
+    double kept_ms;
     std::vector<KeptTrack> tracks;
     const char* text;
   } cases[] = {
-      {{{"screen", 5000}, {"microphone", 4600}, {"camera", 5100}}, ""},
-      {{{"screen", 5000}, {"microphone", std::nullopt}, {"camera", 3240}},
-       "; the microphone track was lost; the camera track kept its first 3.2 s"},
-      {{{"screen", 4500}, {"system audio", 0}}, "; the screen track kept its first 4.5 s; the system audio track kept its first 0.0 s"},
-      {{}, ""},
+      {5, 5000, {{"screen", 5000}, {"microphone", 4600}, {"camera", 5100}}, "The disk is full: the recording stopped at 0:05 and was kept"},
+      {5, 4000, {{"screen", 4000}, {"microphone", 3900}}, "The disk is full: the recording stopped at 0:05 and its first 4.0 s were kept"},
+      {12, 12000, {{"screen", std::nullopt}, {"microphone", 12000}, {"camera", 3240}},
+       "The disk is full: the recording stopped at 0:12; the screen track was lost; the microphone track was kept; "
+       "the camera track kept its first 3.2 s"},
+      {5, 5000, {{"screen", 4500}, {"system audio", 0}},
+       "The disk is full: the recording stopped at 0:05; the screen track kept its first 4.5 s; the system audio "
+       "track kept its first 0.0 s"},
+      {5, 5000, {}, "The disk is full: the recording stopped at 0:05 and was kept"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(controls::tracks_text(c.tracks, 5000), c.text);
+    EXPECT_EQ(controls::stopped_notice("The disk is full", c.seconds, c.kept_ms, c.tracks), c.text);
   }
 }
 
@@ -208,6 +215,16 @@ struct ControlsFrames {
   RecorderServices services;
   ControlsOutcome outcome = outcome::Continue{};
 };
+
+// Frames until the finish that runs on its own thread hands out its outcome.
+void frames_until_finished(ControlsFrames& f) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (f.ended_with<outcome::Continue>() && std::holds_alternative<phase::Finishing>(f.screen->phase) &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    f.frames.frame();
+  }
+}
 
 fs::path test_dir(const std::string& name) {
   const fs::path d = fs::path(VL_TEST_TMP) / "recording-controls" / name;
@@ -386,6 +403,7 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
   EXPECT_TRUE(f.painted_text("1"));  // the badge
   wait_recorded(3000);
   f.frames.click(kFinish);
+  frames_until_finished(f);
   ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
   const fs::path package = std::get<outcome::Finished>(f.outcome).package;
   EXPECT_EQ(package.parent_path(), dir / "Projects");
@@ -403,6 +421,38 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
 // The window still shows the countdown when the Recorder starts: it is off the screen until
 // the start (which waits for the first picture) returns, and back in the next frame, which
 // draws the controls bar.
+// Finish hands the recording to a thread of its own: the frames go on meanwhile, and the bar
+// tells each step of the finish as it comes, in order, up to the project's, before the outcome.
+TEST_F(LiveRecording, TheBarTellsHowFarTheFinishHasCome) {
+  f.screen = screen_in(dir / "Area 1", area_request(0));
+  f.frames.frame();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(1500);
+  f.frames.click(kFinish);
+  std::vector<std::string> told;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (f.ended_with<outcome::Continue>() && std::chrono::steady_clock::now() < until) {
+    for (const auto& t : f.painted.all<ui::shape::Text>())
+      if (t.text.starts_with("Finishing") && (told.empty() || told.back() != t.text)) told.push_back(t.text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    f.frames.frame();
+  }
+  ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+  std::string all;
+  for (const std::string& t : told) all += "\n  " + t;
+  ASSERT_FALSE(told.empty()) << "no frame was drawn during the finish";
+  EXPECT_EQ(told.back(), "Finishing the recording: making the project (4 of 4)") << all;
+  // Steps: the screen, stopping the recorders, the files, the project; never back.
+  int last = 0;
+  for (const std::string& t : told) {
+    const auto open = t.rfind('(');
+    if (open == std::string::npos) continue;
+    const int step = std::stoi(t.substr(open + 1));
+    EXPECT_GE(step, last) << all;
+    last = step;
+  }
+}
+
 TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
   std::vector<std::string> calls;
   f.services.hide_window = [&] { calls.push_back("hide"); };
@@ -801,6 +851,7 @@ TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
     }
     const auto clicked = std::chrono::steady_clock::now();
     healthy.frames.click(finish);
+    frames_until_finished(healthy);
     healthy_took = std::chrono::steady_clock::now() - clicked;
     ASSERT_TRUE(healthy.ended_with<outcome::Finished>()) << healthy.stop_message();
   }
@@ -815,6 +866,7 @@ TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
   ::kill(microphone[0], SIGSTOP);
   const auto clicked = std::chrono::steady_clock::now();
   f.frames.click(finish);
+  frames_until_finished(f);
   const auto took = std::chrono::steady_clock::now() - clicked;
   const bool gone = vl_capture::testing::process_gone(microphone[0]);
   if (!gone) ::kill(microphone[0], SIGKILL);
@@ -897,6 +949,7 @@ TEST_F(LiveRecording, TheCameraTrackEndsWithItsSession) {
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(2500);
   f.frames.frame({ui::ev::Key{ui::key::Escape, true}});  // finishes
+  frames_until_finished(f);
   ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
   const fs::path package = std::get<outcome::Finished>(f.outcome).package;
   auto session = vl_session::EditSession::open(package, vl_session::testing::gpu());
