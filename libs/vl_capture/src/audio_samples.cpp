@@ -55,8 +55,8 @@ std::vector<float> reduce_channels(std::vector<float> samples, std::size_t devic
 
 double buffer_timestamp(double now_ms, const layer::CallbackInfo& info, std::size_t samples,
                         std::size_t device_channels, std::uint32_t rate) {
-  const double latency =
-      info.capture <= info.callback ? std::chrono::duration<double, std::milli>(info.callback - info.capture).count() : 0.0;
+  // Negative for a monitor of a sink: its samples are handed over before they are played.
+  const double latency = std::chrono::duration<double, std::milli>(info.callback - info.capture).count();
   const std::size_t frames = samples / std::max<std::size_t>(device_channels, 1);
   return now_ms - latency - double(frames) / double(rate) * 1000.0;
 }

@@ -44,9 +44,10 @@ TEST(AudioSamples, StampIsTheFirstFramesProcessTime) {
   const layer::CallbackInfo late{t, t - std::chrono::milliseconds(5)};
   // 480 stereo frames at 48 kHz is 10 ms, and 5 ms passed between capture and callback.
   EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, late, 960, 2, 48000), 985);
-  const layer::CallbackInfo odd{t, t + std::chrono::milliseconds(5)};  // capture after callback: no latency
-  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, odd, 960, 2, 48000), 990);
-  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, odd, 2, 6, 48000), 1000);
+  // A sink's monitor hands its samples over before they are played: the capture comes after.
+  const layer::CallbackInfo ahead{t, t + std::chrono::milliseconds(5)};
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, ahead, 960, 2, 48000), 995);
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, ahead, 2, 6, 48000), 1005);
 }
 
 std::shared_ptr<layer::SyntheticHost> host_with(layer::SyntheticDeviceSpec mic) {

@@ -136,14 +136,30 @@ std::vector<double> tone_onsets(const std::vector<float>& samples) {
 
 double duration_of(const fs::path& file) { return testing::number(testing::probe(file), "duration"); }
 
-void record_and_check(bool loaded) {
+// The sound server as the tests set it up: a sink kept busy at 10 ms by a reader of its own and a
+// player that never stops; or as on a desktop, a sink that idles between the tones, each played on
+// a stream of its own, with its monitor remapped as the microphone (so the microphone hears them
+// too).
+enum class Sink { Busy, Idle };
+
+struct Heard {
+  const char* track;
+  fs::path file;
+};
+
+void record_and_check(bool loaded, Sink sink = Sink::Busy) {
   vl_platform::XvfbServer x{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"};
   ASSERT_TRUE(x.ok());
   testing::run_first(x.pid());
-  PulseServer pulse;
+  PulseServer::Options server;
+  server.busy_sink = sink == Sink::Busy;
+  server.monitor_as_microphone = sink == Sink::Idle;
+  PulseServer pulse(server);
   ASSERT_TRUE(pulse.ok()) << pulse.log();
   testing::run_first(pulse.pid());
-  testing::ClickTarget target(PulseServer::kSink, kWidth, kHeight);
+  testing::ClickTarget target(PulseServer::kSink, kWidth, kHeight,
+                              sink == Sink::Busy ? testing::ClickTarget::Tones::OneStream
+                                                 : testing::ClickTarget::Tones::StreamEach);
   ASSERT_TRUE(target.ok());
   const auto monitors = win::list_monitors();
   ASSERT_FALSE(monitors.empty());
@@ -207,11 +223,14 @@ void record_and_check(bool loaded) {
     const Frames frames = frames_of(video);
     ASSERT_FALSE(frames.times.empty());
     ASSERT_EQ(frames.times.size(), frames.pictures.size());
-    const auto heard = testing::samples_of(system);
+    std::vector<Heard> tracks = {{"system audio", system}};
+    if (sink == Sink::Idle) tracks.push_back({"microphone", mic});
+    for (const Heard& track : tracks) {
+    const auto heard = testing::samples_of(track.file);
     const auto onsets = tone_onsets(heard);
     std::string onset_times;
     for (double onset : onsets) onset_times += " " + std::to_string(onset);
-    SCOPED_TRACE("system audio: " + std::to_string(heard.size()) + " samples, tones at" + onset_times + " s");
+    SCOPED_TRACE(std::string(track.track) + ": " + std::to_string(heard.size()) + " samples, tones at" + onset_times + " s");
     for (std::size_t k = 0; k < downs.size(); ++k) {
       const int n = clicks_before + int(k);
       const double t = downs[k];
@@ -229,10 +248,13 @@ void record_and_check(bool loaded) {
       double nearest = 1e9;
       for (double onset : onsets)
         if (std::fabs(onset - due) < std::fabs(nearest - due)) nearest = onset;
+      std::printf("%s session %d click %zu: tone heard %+.1f ms from when it left the sink\n", track.track, session, k,
+                  (nearest - due) * 1000);
       EXPECT_NEAR(nearest, due, kToneStamp);
       EXPECT_NEAR(nearest, t, 0.05);
     }
     EXPECT_EQ(onsets.size(), downs.size());
+    }
     clicks_before += int(downs.size());
   }
 }
@@ -240,6 +262,10 @@ void record_and_check(bool loaded) {
 TEST(RecordingSync, ClicksScreenAndSoundLineUpOnAQuietMachine) { record_and_check(false); }
 
 TEST(RecordingSync, ClicksScreenAndSoundLineUpWithEveryCoreBusy) { record_and_check(true); }
+
+TEST(RecordingSync, ToneOnAnIdleSinkIsHeardWhereItWasPlayed) { record_and_check(false, Sink::Idle); }
+
+TEST(RecordingSync, ToneOnAnIdleSinkIsHeardWhereItWasPlayedWithEveryCoreBusy) { record_and_check(true, Sink::Idle); }
 
 }  // namespace
 }  // namespace vl_capture
